@@ -1,0 +1,22 @@
+-- Core tables: installation parameters, stored statements, column catalogue,
+-- open documents, messages, users and profiles.
+
+CREATE TABLE IF NOT EXISTS VELMO_PARAMETROS (
+  PROPIEDAD VARCHAR(100) NOT NULL,
+  VALOR VARCHAR(255) NULL,
+  PRIMARY KEY (PROPIEDAD)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Surrogate key: two rows valid for one code on one date are reported at run time, so they must be storable.
+CREATE TABLE IF NOT EXISTS APP_SQLS (
+  ID INT NOT NULL AUTO_INCREMENT,
+  CODIGO VARCHAR(100) NOT NULL,
+  FECHA_INICIO DATE NOT NULL DEFAULT '1900-01-01',
+  FECHA_FIN DATE NOT NULL DEFAULT '9999-12-31',
+  SENTENCIA_SQL MEDIUMTEXT NULL,
+  PROCESO VARCHAR(100) NULL,
+  ORDEN INT NULL,
+  PRIMARY KEY (ID),
+  KEY IX_APP_SQLS_CODIGO (CODIGO, FECHA_INICIO, FECHA_FIN),
+  KEY IX_APP_SQLS_PROCESO (PROCESO, ORDEN)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
