@@ -1,0 +1,176 @@
+#include "core/errores.h"
+
+#include "core/mensajes.h"
+
+#include <cstdlib>
+
+// The provider errors of the global connection, kept by the database layer after each failed call.
+QList<ErrorProveedor> Errores_Proveedor_Conexion();
+
+namespace {
+ErrorVelmo& pendiente()
+{
+    static ErrorVelmo e;
+    return e;
+}
+QString& procesoActual()
+{
+    static QString p;
+    return p;
+}
+std::function<void()>& finPrograma()
+{
+    static std::function<void()> f = [] { std::exit(1); };
+    return f;
+}
+
+// Numbers are shown with a sign position: a blank before zero or a positive number.
+QString conSigno(long n)
+{
+    return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n);
+}
+
+QString componerMensaje(const ErrorVelmo& e, const QString& proceso)
+{
+    const QString fin = QStringLiteral("\r\n");
+    QString t = QStringLiteral("Error Nº : (") + conSigno(e.numero) + QStringLiteral(") ") + e.descripcion + fin;
+    t += QStringLiteral("Linea   : ") + conSigno(e.linea) + fin;
+    t += QStringLiteral("Proceso : ") + proceso + fin;
+    const QList<ErrorProveedor> proveedor = Errores_Proveedor_Conexion();
+    for (int i = 0; i < proveedor.size(); ++i)
+        t += QStringLiteral("ERR_") + QString::number(i) + QStringLiteral(": ") + QString::number(proveedor[i].numero) +
+             QStringLiteral(" ") + proveedor[i].descripcion + fin;
+    return t + fin;
+}
+}  // namespace
+
+ErrorEjecucion::ErrorEjecucion(ErrorVelmo e) : std::runtime_error(e.descripcion.toStdString()), error_(std::move(e)) {}
+
+ErrorEjecucion::ErrorEjecucion(long numero, const QString& descripcion)
+    : ErrorEjecucion(ErrorVelmo{numero, descripcion, 0, {}})
+{
+}
+
+Proceso::Proceso(QString nombre) : anterior_(procesoActual())
+{
+    procesoActual() = std::move(nombre);
+}
+
+Proceso::~Proceso()
+{
+    procesoActual() = anterior_;
+}
+
+QString Proceso::actual()
+{
+    return procesoActual();
+}
+
+void Pon_Error_Pendiente(const ErrorVelmo& e)
+{
+    pendiente() = e;
+}
+
+const ErrorVelmo& Error_Pendiente()
+{
+    return pendiente();
+}
+
+EstadoControlErrores& G_Control_Errores()
+{
+    static EstadoControlErrores estado;
+    return estado;
+}
+
+void Pon_Fin_Programa(std::function<void()> fin)
+{
+    finPrograma() = std::move(fin);
+}
+
+void Fin_Programa()
+{
+    finPrograma()();
+}
+
+int Control_Errores(const QString& proceso)
+{
+    EstadoControlErrores& s = G_Control_Errores();
+    const ErrorVelmo& e = Error_Pendiente();
+    const long n = e.numero;
+
+    if (n == errores::kReintento) {
+        if (!s.Reintentando) {
+            s.Repeticiones = 0;
+            s.Reintentando = true;
+        } else {
+            ++s.Repeticiones;
+        }
+        if (s.Repeticiones <= 10) {
+            Pitido();
+            Pitido();
+            return 2;
+        }
+        s.Repeticiones = 0;
+        s.Reintentando = false;
+    } else if (n == errores::kTiempoAgotado) {
+        return 3;
+    }
+
+    s.Reintentando = false;
+
+    if (!s.Proceso_Ignorado.isEmpty() && proceso == s.Proceso_Ignorado && n == s.Ultimo_Error) {
+        s.Repeticiones = 0;
+        return 3;
+    }
+
+    s.Proceso_Ignorado.clear();
+    if (n == s.Ultimo_Error) {
+        ++s.Repeticiones;
+    } else {
+        s.Repeticiones = 0;
+        s.Ultimo_Error = n;
+    }
+
+    const QString texto = componerMensaje(e, proceso);
+    const QString titulo = QStringLiteral("Control de Errores ");
+
+    if (n >= 3186 && n <= 3189) {
+        const Boton b = MsgBox(texto, QMessageBox::Retry | QMessageBox::Cancel, Icono::Pregunta, titulo,
+                               QMessageBox::Cancel);
+        return b == QMessageBox::Retry ? 2 : 1;
+    }
+
+    const Boton b = MsgBox(texto, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, Icono::Pregunta,
+                           titulo, QMessageBox::Retry);
+    const int a = b == QMessageBox::Retry ? 2 : b == QMessageBox::Ignore ? 3 : 1;
+
+    if (s.Repeticiones <= 10) {
+        if (a == 3) {
+            const Boton r = MsgBox(QStringLiteral("¿ Desea ignorar todos los errores del mismo tipo para el proceso actual ?"),
+                                   QMessageBox::Yes | QMessageBox::No, Icono::Pregunta,
+                                   QStringLiteral("Control de Errores"), QMessageBox::Yes);
+            if (r == QMessageBox::Yes) {
+                s.Proceso_Ignorado = proceso;
+                s.Ultimo_Error = n;
+            } else {
+                s.Proceso_Ignorado.clear();
+            }
+        } else {
+            s.Proceso_Ignorado.clear();
+        }
+        return a;
+    }
+
+    if (a == 2 || a == 3) {
+        const Boton r = MsgBox(QStringLiteral("Error reproducido 10 o más veces.\r\n\r\nDesea Salir de la Aplicación ?\r\n"),
+                               QMessageBox::Yes | QMessageBox::No, Icono::Pregunta,
+                               QStringLiteral("Control de Errores"), QMessageBox::No);
+        if (r == QMessageBox::Yes)
+            Fin_Programa();
+        else
+            s.Repeticiones = 0;
+    } else {
+        s.Proceso_Ignorado.clear();
+    }
+    return a;
+}

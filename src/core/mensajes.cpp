@@ -1,0 +1,98 @@
+#include "core/mensajes.h"
+
+#include <QApplication>
+#include <deque>
+
+namespace {
+struct Guion {
+    bool activo = false;
+    std::deque<Boton> respuestas;
+    QList<mensajes::Mensaje> mostrados;
+    int pitidos = 0;
+};
+Guion& guion()
+{
+    static Guion g;
+    return g;
+}
+
+Boton primerBoton(Botones botones)
+{
+    for (int b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1)
+        if (botones & b)
+            return static_cast<Boton>(b);
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon iconoQt(Icono i)
+{
+    switch (i) {
+    case Icono::Critico: return QMessageBox::Critical;
+    case Icono::Pregunta: return QMessageBox::Question;
+    case Icono::Exclamacion: return QMessageBox::Warning;
+    case Icono::Informacion: return QMessageBox::Information;
+    case Icono::Ninguno: break;
+    }
+    return QMessageBox::NoIcon;
+}
+}  // namespace
+
+Boton MsgBox(const QString& texto, Botones botones, Icono icono, const QString& titulo, Boton porDefecto)
+{
+    if (porDefecto == QMessageBox::NoButton)
+        porDefecto = primerBoton(botones);
+    Guion& g = guion();
+    if (g.activo) {
+        g.mostrados.push_back({texto, titulo, botones, icono, porDefecto});
+        if (g.respuestas.empty())
+            return porDefecto;
+        const Boton r = g.respuestas.front();
+        g.respuestas.pop_front();
+        return r;
+    }
+    QMessageBox caja(iconoQt(icono), titulo, texto, botones, QApplication::activeWindow());
+    caja.setDefaultButton(porDefecto);
+    return static_cast<Boton>(caja.exec());
+}
+
+void Pitido()
+{
+    Guion& g = guion();
+    if (g.activo)
+        ++g.pitidos;
+    else
+        QApplication::beep();
+}
+
+namespace mensajes {
+void guion(bool activo)
+{
+    ::guion().activo = activo;
+}
+void responder(Boton respuesta)
+{
+    ::guion().respuestas.push_back(respuesta);
+}
+const QList<Mensaje>& mostrados()
+{
+    return ::guion().mostrados;
+}
+QStringList textos()
+{
+    QStringList t;
+    for (const auto& m : ::guion().mostrados)
+        t << m.texto;
+    return t;
+}
+int pitidos()
+{
+    return ::guion().pitidos;
+}
+void limpiar()
+{
+    Guion& g = ::guion();
+    g.respuestas.clear();
+    g.mostrados.clear();
+    g.pitidos = 0;
+}
+}  // namespace mensajes

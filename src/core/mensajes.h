@@ -1,0 +1,42 @@
+#pragma once
+// The one message-box service. Every question and notice of the program goes through MsgBox, so tests
+// can queue the answers and read what was shown instead of blocking on a modal dialog.
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+inline const QString TITULO_VELMO = QStringLiteral("VELMO. Modulo de auditoria.");
+
+enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
+
+using Boton = QMessageBox::StandardButton;
+using Botones = QMessageBox::StandardButtons;
+
+// Shows a modal message box and returns the button pressed. `porDefecto` NoButton means the first button.
+Boton MsgBox(const QString& texto, Botones botones = QMessageBox::Ok, Icono icono = Icono::Ninguno,
+             const QString& titulo = TITULO_VELMO, Boton porDefecto = QMessageBox::NoButton);
+
+// Beep of the error handler's silent retries; tests count them.
+void Pitido();
+
+namespace mensajes {
+
+struct Mensaje {
+    QString texto;
+    QString titulo;
+    Botones botones;
+    Icono icono = Icono::Ninguno;
+    Boton porDefecto = QMessageBox::NoButton;
+};
+
+// Test script: once `guion()` is on, MsgBox shows nothing, records each message and answers with the
+// next queued button (or the box's default button when the queue is empty).
+void guion(bool activo = true);
+void responder(Boton respuesta);
+const QList<Mensaje>& mostrados();
+QStringList textos();
+int pitidos();
+void limpiar();
+
+}  // namespace mensajes

@@ -1,0 +1,73 @@
+#pragma once
+// Client-side recordset: every row is fetched when it opens; the cursor moves over the rows in memory.
+// An updatable recordset writes AddNew/Update/Delete back to its table by the primary key, with
+// bound parameters, inside the connection's open transaction when there is one.
+#include "platform/odbc/odbc.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class Conexion;
+
+namespace cursor {
+inline constexpr long adOpenKeyset = 1;
+inline constexpr long adOpenStatic = 3;
+inline constexpr long adLockReadOnly = 1;
+inline constexpr long adLockOptimistic = 3;
+}  // namespace cursor
+
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(Conexion& c, odbc::Result datos, bool actualizable);
+
+    bool estaAbierto() const { return abierto_; }
+    void Close();
+
+    bool Eof() const { return !abierto_ || pos_ >= static_cast<long>(filas_.size()); }
+    bool Bof() const { return !abierto_ || pos_ < 0 || filas_.empty(); }
+    long RecordCount() const { return abierto_ ? static_cast<long>(filas_.size()) : 0; }
+    long AbsolutePosition() const { return pos_ + 1; }
+    void MoveFirst() { pos_ = 0; }
+    void MoveNext();
+    void MovePrevious();
+    void MoveLast() { pos_ = static_cast<long>(filas_.size()) - 1; }
+
+    // Field value of the current row by column name (case-insensitive); NULL is an invalid QVariant.
+    // An unknown name or a cursor off the rows raises a run-time error.
+    QVariant Fields(const QString& nombre) const;
+    QVariant Fields(int indice) const;
+    void SetField(const QString& nombre, const QVariant& valor);
+    int FieldCount() const { return static_cast<int>(columnas_.size()); }
+    int FieldIndex(const QString& nombre) const;  // -1 when absent
+    const odbc::Column& Column(int indice) const { return columnas_.at(indice); }
+    qulonglong DefinedSize(const QString& nombre) const;
+
+    // Moves forward from the current row to the first whose column equals the value; Eof when none.
+    void Find(const QString& columna, const QVariant& valor);
+
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+
+    // All rows as [column][row], as grids take them.
+    std::vector<std::vector<QVariant>> GetRows() const;
+    const std::vector<std::vector<QVariant>>& filas() const { return filas_; }
+
+private:
+    int indiceObligado(const QString& nombre) const;
+    QString tabla() const;
+    void comprobarActualizable() const;
+
+    Conexion* con_ = nullptr;
+    std::vector<odbc::Column> columnas_;
+    std::vector<std::vector<QVariant>> filas_;
+    long pos_ = 0;
+    bool abierto_ = false;
+    bool actualizable_ = false;
+    bool nueva_ = false;                  // the edited row is an AddNew not yet written
+    std::vector<QVariant> original_;      // the row as read, for the key of the UPDATE
+    std::vector<bool> cambiados_;
+};
