@@ -1,0 +1,164 @@
+#include "core/esquema.h"
+
+#include "core/conexion.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#ifndef VELMO_SOURCE_DB
+#define VELMO_SOURCE_DB ""
+#endif
+
+namespace esquema {
+
+QStringList sentencias(const QString& guion)
+{
+    QStringList out;
+    QString delim = ";";
+    QString actual;
+    const QStringList lineas = guion.split('\n');
+    QChar comilla;  // open quote character, null when outside
+    bool enBloque = false;
+    for (const QString& lineaCruda : lineas) {
+        const QString linea = lineaCruda.endsWith('\r') ? lineaCruda.chopped(1) : lineaCruda;
+        if (comilla.isNull() && !enBloque && actual.trimmed().isEmpty()) {
+            const QString t = linea.trimmed();
+            if (t.startsWith("DELIMITER ", Qt::CaseInsensitive)) {
+                delim = t.mid(10).trimmed();
+                continue;
+            }
+        }
+        for (int i = 0; i < linea.size(); ++i) {
+            const QChar c = linea[i];
+            if (enBloque) {
+                if (c == '*' && i + 1 < linea.size() && linea[i + 1] == '/') {
+                    enBloque = false;
+                    ++i;
+                }
+                continue;
+            }
+            if (!comilla.isNull()) {
+                actual += c;
+                if (c == '\\' && comilla != '`' && i + 1 < linea.size()) {
+                    actual += linea[++i];
+                } else if (c == comilla) {
+                    if (i + 1 < linea.size() && linea[i + 1] == comilla)
+                        actual += linea[++i];
+                    else
+                        comilla = QChar();
+                }
+                continue;
+            }
+            if (c == '\'' || c == '"' || c == '`') {
+                comilla = c;
+                actual += c;
+                continue;
+            }
+            if (c == '-' && linea.mid(i, 3).startsWith("--") &&
+                (i + 2 >= linea.size() || linea[i + 2].isSpace()))
+                break;
+            if (c == '#')
+                break;
+            if (c == '/' && i + 1 < linea.size() && linea[i + 1] == '*') {
+                enBloque = true;
+                ++i;
+                continue;
+            }
+            if (linea.mid(i, delim.size()) == delim) {
+                if (!actual.trimmed().isEmpty())
+                    out << actual.trimmed();
+                actual.clear();
+                i += delim.size() - 1;
+                continue;
+            }
+            actual += c;
+        }
+        actual += '\n';
+    }
+    if (!actual.trimmed().isEmpty())
+        out << actual.trimmed();
+    return out;
+}
+
+QString carpeta()
+{
+    const QString env = QProcessEnvironment::systemEnvironment().value("VELMO_ESQUEMA");
+    if (!env.isEmpty())
+        return env;
+    const QString app = QCoreApplication::applicationDirPath();
+    for (const QString& c : {app + "/db", app + "/../db", app + "/../../db"})
+        if (QDir(c + "/schema").exists())
+            return QDir(c).absolutePath();
+    return QString::fromUtf8(VELMO_SOURCE_DB);
+}
+
+bool nombreValido(const QString& nombre)
+{
+    static const QRegularExpression re("^[A-Za-z0-9_]{1,64}$");
+    return re.match(nombre).hasMatch();
+}
+
+namespace {
+QStringList ficheros(const QString& dir)
+{
+    QStringList out;
+    const QDir d(dir);
+    for (const QString& f : d.entryList({"*.sql"}, QDir::Files, QDir::Name))
+        out << d.filePath(f);
+    return out;
+}
+}  // namespace
+
+void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpetaDb,
+                     const std::function<void(int, int)>& progreso)
+{
+    if (!nombreValido(nombre))
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de base de datos no válido: %1").arg(nombre));
+    const QStringList lista = ficheros(carpetaDb + "/schema") + ficheros(carpetaDb + "/data");
+    if (lista.isEmpty())
+        throw ErrorEjecucion(errores::kFicheroNoEncontrado,
+                             QStringLiteral("No se encuentran los ficheros de la base de datos en %1").arg(carpetaDb));
+    odbc::Connection& c = con.odbc();
+    try {
+        c.execute("CREATE DATABASE `" + nombre + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+    } catch (const odbc::Error& e) {
+        throw ErrorEjecucion(Error_De_Proveedor(e));
+    }
+    QString fichero;
+    try {
+        c.execute("USE `" + nombre + "`");
+        int hechos = 0;
+        for (const QString& f : lista) {
+            fichero = f;
+            QFile in(f);
+            if (!in.open(QIODevice::ReadOnly))
+                throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede leer %1").arg(f));
+            for (const QString& s : sentencias(QString::fromUtf8(in.readAll())))
+                c.execute(s);
+            if (progreso)
+                progreso(++hechos, static_cast<int>(lista.size()));
+        }
+    } catch (...) {
+        ErrorVelmo v;
+        try {
+            throw;
+        } catch (const odbc::Error& e) {
+            v = Error_De_Proveedor(e);
+        } catch (const ErrorEjecucion& e) {
+            v = e.error();
+        }
+        v.descripcion = QFileInfo(fichero).fileName() + ": " + v.descripcion;
+        try {
+            c.execute("DROP DATABASE IF EXISTS `" + nombre + "`");
+        } catch (const odbc::Error&) {
+            // The connection is gone; the server keeps the half-built database until it is dropped by hand.
+        }
+        throw ErrorEjecucion(v);
+    }
+}
+
+}  // namespace esquema

@@ -1,0 +1,30 @@
+#pragma once
+// Builds a VELMO database from the shipped files: db/schema/*.sql (tables, indexes, triggers) and then
+// db/data/*.sql (installation rows), each folder in file-name order. The same code serves the first
+// database set-up, scripts/run and the tests.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Conexion;
+
+namespace esquema {
+
+// Splits a script into statements: ';' ends one outside quotes and comments; "DELIMITER x" lines
+// change the terminator (trigger bodies), as the command-line client reads them.
+QStringList sentencias(const QString& guion);
+
+// The folder holding schema/ and data/: $VELMO_ESQUEMA, else db/ beside or above the program, else
+// the source tree's.
+QString carpeta();
+
+// True for a name usable as a database name without quoting tricks.
+bool nombreValido(const QString& nombre);
+
+// Creates database `nombre` on the server of `con` (which must not be inside a transaction) and loads
+// every file. Refuses an existing database. On failure drops what it created and raises ErrorEjecucion,
+// so no half-built database stays behind. Leaves `con` using the new database.
+void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpetaDb = carpeta(),
+                     const std::function<void(int hechos, int total)>& progreso = {});
+
+}  // namespace esquema

@@ -1,0 +1,103 @@
+#include "support/db/base_prueba.h"
+
+#include "core/errores.h"
+#include "core/esquema.h"
+#include "core/mensajes.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <cstdlib>
+
+namespace {
+QString env(const char* nombre, const QString& porDefecto = {})
+{
+    return QProcessEnvironment::systemEnvironment().value(nombre, porDefecto);
+}
+
+QString& base()
+{
+    static QString b;
+    return b;
+}
+
+void borrarBase()
+{
+    if (base().isEmpty())
+        return;
+    try {
+        Conexion c;
+        c.abrir(BaseDePrueba::cadenaServidor());
+        c.odbc().execute("DROP DATABASE IF EXISTS `" + base() + "`");
+    } catch (const std::exception&) {
+        // The server is already stopped: the temporary folder goes with it.
+    }
+}
+}  // namespace
+
+QString BaseDePrueba::servidor()
+{
+    const QString socket = env("VELMO_TEST_SOCKET");
+    if (!socket.isEmpty())
+        return socket;
+    return env("VELMO_TEST_HOST", "127.0.0.1") + ":" + env("VELMO_TEST_PORT", "3306");
+}
+
+QString BaseDePrueba::usuarioServidor()
+{
+    return env("VELMO_TEST_USER", "root");
+}
+
+QString BaseDePrueba::passwordServidor()
+{
+    return env("VELMO_TEST_PASSWORD");
+}
+
+QString BaseDePrueba::cadenaServidor(const QString& baseDatos)
+{
+    return Cadena_Conexion(servidor(), {}, usuarioServidor(), passwordServidor(), baseDatos);
+}
+
+QString BaseDePrueba::nombreBase()
+{
+    return base();
+}
+
+void BaseDePrueba::SetUpTestSuite()
+{
+    if (!base().isEmpty() && G_Conexion.abierta())
+        return;
+    if (env("VELMO_TEST_SOCKET").isEmpty() && env("VELMO_TEST_PORT").isEmpty())
+        FAIL() << "No test database server: run the tests through scripts/test (VELMO_TEST_SOCKET unset)";
+    if (base().isEmpty()) {
+        const QString nombre = "velmo_t_" + QCoreApplication::applicationName().remove('-') + "_" +
+                               QString::number(QCoreApplication::applicationPid());
+        Conexion admin;
+        admin.abrir(cadenaServidor());
+        esquema::Crea_Base_Datos(admin, nombre);
+        base() = nombre;
+        std::atexit(borrarBase);
+    }
+    G_Conexion.abrir(cadenaServidor(base()));
+}
+
+void BaseDePrueba::SetUp()
+{
+    ASSERT_TRUE(G_Conexion.abierta()) << "the test database could not be created";
+    mensajes::guion(true);
+    mensajes::limpiar();
+    G_Control_Errores() = {};
+    Pon_Fin_Programa([] { throw FinDelPrograma{}; });
+}
+
+void BaseDePrueba::TearDown()
+{
+    if (G_Conexion.enTransaccion())
+        G_Conexion.RollbackTrans();
+    mensajes::limpiar();
+}
+
+long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)
+{
+    const QString sql = "SELECT COUNT(*) FROM " + tabla + (donde.isEmpty() ? QString() : " WHERE " + donde);
+    return G_Conexion.odbc().query(sql).rows.at(0).at(0).toLongLong();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Test fixture on the real database server. The first test that needs it creates this binary's own
+// database from db/ on the private server that scripts/test started, opens G_Conexion on it and drops
+// it when the binary ends. Message boxes are scripted for every test.
+#include "core/conexion.h"
+
+#include <gtest/gtest.h>
+
+class BaseDePrueba : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    // Connection string of the private server as its administrator, on `baseDatos` (empty: none).
+    static QString cadenaServidor(const QString& baseDatos = {});
+    // Server address in the form Abre_Conexion takes: the socket path or host:port.
+    static QString servidor();
+    static QString usuarioServidor();
+    static QString passwordServidor();
+    static QString nombreBase();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static Conexion& con() { return G_Conexion; }
+    static long contarFilas(const QString& tabla, const QString& donde = {});
+};
+
+// Thrown by the scripted end of the program, so tests can see the handler end it.
+struct FinDelPrograma {};
