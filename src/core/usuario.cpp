@@ -1,0 +1,3 @@
+#include "core/usuario.h"
+
+CLS_USUARIO G_Usuario;
