@@ -1,0 +1,248 @@
+#include "core/configuracion.h"
+
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/modulo.h"
+#include "core/utilidades.h"
+#include "core/version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+bool G_Utilizar_Excel = false;
+bool G_Utilizar_Outlook = false;
+bool G_Utilizar_Preview = false;
+int G_Zoom_Impresion = 0;
+
+QString G_Path_Local;
+QString G_Path_Log;
+QString G_Path_Control;
+QString G_Path_Base_Datos_Local;
+QString G_Path_Exportacion;
+QString G_Path_Fusionados;
+
+QString G_Nombre_Base_Datos_Local;
+QString G_Ultima_Entrada;
+QString G_Direccion_Local;
+QString G_IP_Local;
+QString G_Nombre_BD_Local;
+QString G_Direccion_Servidor;
+QString G_IP_Servidor;
+QString G_Nombre_BD_Servidor;
+QString G_Direccion_Temporal;
+QString G_IP_Temporal;
+QString G_Nombre_BD_Temporal;
+
+QString G_Version;
+QString G_Unidad;
+
+namespace {
+
+const QString kFinLinea = QStringLiteral("\r\n");
+
+void traza(const QString& texto)
+{
+    trap([&] { Escribe_Log(texto); });
+}
+
+QString carpetaPrograma()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+// Where merged documents' data sheets go by default: "VELMO" under the base folder. The start-up's base folder
+// is the root of the system disk, where a user cannot create folders, so without a base folder of its own
+// the installation uses the user's home folder ($HOME/VELMO/).
+QString fusionadosPorDefecto()
+{
+    QString base = G_Unidad.trimmed();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return base + QStringLiteral("/VELMO/");
+}
+
+// Reads one key under the handler. When the user ignores a failure the variable takes the default, so the
+// program never goes on with a value left over from an earlier read.
+QString leer(const QString& ruta, const QString& seccion, const QString& clave, const QString& defecto,
+             bool guardarDefecto)
+{
+    QString valor = defecto;
+    trap([&] { valor = Lee_INI(seccion, clave, defecto, ruta, guardarDefecto); });
+    return valor;
+}
+
+int aEntero(const QString& texto)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    if (!ok)
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("No coinciden los tipos: \"%1\" no es un número").arg(texto));
+    return n;
+}
+
+QString conSeparador(QString carpeta)
+{
+    if (!carpeta.endsWith(u'/'))
+        carpeta += u'/';
+    return carpeta;
+}
+
+// Before anything is written: an existing file must be readable settings text, and a missing one must be
+// creatable. Otherwise the user is told and the file is left as it is.
+bool ficheroUtilizable(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    QString problema;
+    if (info.exists()) {
+        try {
+            if (info.isDir())
+                throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("La ruta es una carpeta."));
+            Lee_INI(SECCION_PARAMETROS_APLICACION, QStringLiteral("Utilizar_Excel"), QString(), ruta, false);
+            return true;
+        } catch (const ErrorEjecucion& e) {
+            problema = QStringLiteral("El fichero de configuración no se puede leer:") + kFinLinea + kFinLinea +
+                       ruta + kFinLinea + kFinLinea + e.error().descripcion + kFinLinea +
+                       kFinLinea + QStringLiteral("No se ha modificado. Corríjalo, o bórrelo para que se cree de nuevo.");
+        }
+    } else {
+        const QFileInfo carpeta(info.absolutePath());
+        if (carpeta.isDir() && carpeta.isWritable())
+            return true;
+        problema = QStringLiteral("No se puede crear el fichero de configuración:") + kFinLinea + kFinLinea +
+                   ruta + kFinLinea + kFinLinea +
+                   QStringLiteral("La carpeta no existe o no admite escritura.");
+    }
+    MsgBox(problema, QMessageBox::Ok, Icono::Critico);
+    return false;
+}
+
+}  // namespace
+
+QString Ruta_Fichero_INI(const QStringList& argumentos)
+{
+    QString ruta;
+    for (qsizetype i = 1; i < argumentos.size() && ruta.isEmpty(); ++i) {
+        if (argumentos[i] == QLatin1String("--ini") && i + 1 < argumentos.size())
+            ruta = argumentos[i + 1];
+        else if (argumentos[i].startsWith(QLatin1String("--ini=")))
+            ruta = argumentos[i].mid(6);
+    }
+    if (ruta.isEmpty())
+        ruta = qEnvironmentVariable("VELMO_INI");
+    if (!ruta.isEmpty())
+        return QFileInfo(ruta).absoluteFilePath();
+    return carpetaPrograma() + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+           QStringLiteral(".INI");
+}
+
+QString Ruta_Fichero_INI()
+{
+    return Ruta_Fichero_INI(QCoreApplication::arguments());
+}
+
+bool Lerr_Fichero_INI(const QString& ruta)
+{
+    Proceso p(QStringLiteral("Lerr_Fichero_INI"));
+    traza(QStringLiteral("Leer Ini (1)"));
+    if (!ficheroUtilizable(ruta))
+        return false;
+
+    traza(QStringLiteral("Leer Ini (2)"));
+    G_Utilizar_Excel = false;
+    G_Utilizar_Outlook = false;
+    G_Utilizar_Preview = false;
+
+    const QString& apl = SECCION_PARAMETROS_APLICACION;
+    const QString& loc = SECCION_DATOS_LOCALES;
+    const QString& bd = SECCION_BASE_DATOS;
+    const QString programa = carpetaPrograma();
+    const QString no = QStringLiteral("N");
+    const QString velmoExt = QStringLiteral("VELMO_EXT");
+
+    G_Utilizar_Excel = leer(ruta, apl, QStringLiteral("Utilizar_Excel"), no, true) == u"S";
+    G_Utilizar_Outlook = leer(ruta, apl, QStringLiteral("Utilizar_Outlook"), no, true) == u"S";
+    G_Utilizar_Preview = leer(ruta, apl, QStringLiteral("Utilizar_Preview"), no, true) == u"S";
+    const QString zoom = leer(ruta, apl, QStringLiteral("Zoom_Impresion"), QStringLiteral("6"), true);
+    trap([&] { G_Zoom_Impresion = aEntero(zoom); });
+
+    G_Path_Local = leer(ruta, loc, QStringLiteral("Path_Local"), programa + u'/', true);
+    G_Path_Log = leer(ruta, loc, QStringLiteral("Path_Log"), programa + QStringLiteral("/LOG/"), true);
+    G_Path_Control = leer(ruta, loc, QStringLiteral("Path_Control"), programa + QStringLiteral("/CONTROL/"), true);
+    G_Path_Base_Datos_Local =
+        leer(ruta, loc, QStringLiteral("Path_Base_Datos_Local"), programa + QStringLiteral("/BASE_DATOS/"), false);
+    G_Path_Fusionados = leer(ruta, loc, QStringLiteral("Path_Fusionados"), fusionadosPorDefecto(), true);
+    G_Nombre_Base_Datos_Local =
+        leer(ruta, loc, QStringLiteral("Nombre_Base_Datos_Local"), QStringLiteral("VELMO.MDB"), false);
+
+    G_Ultima_Entrada = leer(ruta, bd, QStringLiteral("ULTIMA_ENTRADA"), QStringLiteral("1"), false);
+    G_Direccion_Local = leer(ruta, bd, QStringLiteral("DIRECCION_LOCAL"), QString(), false);
+    G_IP_Local = leer(ruta, bd, QStringLiteral("IP_LOCAL"), QString(), false);
+    G_Nombre_BD_Local = leer(ruta, bd, QStringLiteral("NOMBRE_BD_LOCAL"), velmoExt, true);
+    G_Direccion_Servidor = leer(ruta, bd, QStringLiteral("DIRECCION_SERVIDOR"), QString(), false);
+    G_IP_Servidor = leer(ruta, bd, QStringLiteral("IP_SERVIDOR"), QString(), false);
+    G_Nombre_BD_Servidor = leer(ruta, bd, QStringLiteral("NOMBRE_BD_SERVIDOR"), velmoExt, true);
+    G_Direccion_Temporal = leer(ruta, bd, QStringLiteral("DIRECCION_TEMPORAL"), QString(), false);
+    G_IP_Temporal = leer(ruta, bd, QStringLiteral("IP_TEMPORAL"), QString(), false);
+    G_Nombre_BD_Temporal = leer(ruta, bd, QStringLiteral("NOMBRE_BD_TEMPORAL"), velmoExt, true);
+
+    G_Path_Exportacion = leer(ruta, SECCION_EXPORTACION_DATOS, QStringLiteral("Path_Exportacion"),
+                              programa + QStringLiteral("/EXPORTACION/"), true);
+
+    // Only the variables get the separator; the file keeps the folders as they were typed.
+    for (QString* carpeta : {&G_Path_Local, &G_Path_Log, &G_Path_Control, &G_Path_Base_Datos_Local,
+                             &G_Path_Exportacion, &G_Path_Fusionados})
+        *carpeta = conSeparador(*carpeta);
+
+    traza(QStringLiteral("Fin Leer Ini"));
+    return true;
+}
+
+bool IniciaAplicacion(QString& ruta)
+{
+    Proceso p(QStringLiteral("IniciaAplicacion"));
+    traza(QStringLiteral("IniciaAplicacion (1)"));
+    G_Version = QString::fromLatin1(velmo::kVersion);
+    bool correcto = true;
+
+    traza(QStringLiteral("IniciaAplicacion (2)"));
+    if (ruta.isEmpty())
+        ruta = Ruta_Fichero_INI();
+
+    traza(QStringLiteral("IniciaAplicacion (3)"));
+    if (!Lerr_Fichero_INI(ruta))
+        return false;
+
+    traza(QStringLiteral("IniciaAplicacion (4)"));
+    traza(QStringLiteral("IniciaAplicacion (5)"));
+
+    // The first folder is the log folder (the local folder is the program's own and always exists); its
+    // message keeps the label of the local folder and names the folder that was tried.
+    struct Carpeta {
+        const QString& ruta;
+        const char* etiqueta;
+        bool necesaria;
+    };
+    const Carpeta carpetas[] = {
+        {G_Path_Log, "No se ha podido crear el directorio (LOCAL):", true},
+        {G_Path_Control, "No se ha podido crear el directorio (CONTROL):", true},
+        {G_Path_Exportacion, "No se ha podido crear el directorio (EXPORTACION):", true},
+        {G_Path_Base_Datos_Local, "No se ha podido crear el directorio (BASE DE DATOS LOCAL):", false},
+        {G_Path_Fusionados, "No se ha podido crear el directorio (FUSIONADOS):", false},
+    };
+    for (const Carpeta& c : carpetas) {
+        if (Crea_Directorio(c.ruta))
+            continue;
+        MsgBox(QString::fromUtf8(c.etiqueta) + kFinLinea + kFinLinea + c.ruta + QStringLiteral(" en la ruta indicada en ") +
+                   kFinLinea + kFinLinea + ruta,
+               QMessageBox::Ok);
+        if (c.necesaria)
+            correcto = false;
+    }
+
+    traza(QStringLiteral("IniciaAplicacion (6)"));
+    return correcto;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The settings file of the installation and the working folders.
+//
+// The settings variables are filled by Lerr_Fichero_INI and read by the whole program instead of the file.
+// Folder variables always end in "/", so callers append file and folder names directly.
+#include <QString>
+#include <QStringList>
+
+extern bool G_Utilizar_Excel;
+extern bool G_Utilizar_Outlook;
+extern bool G_Utilizar_Preview;
+extern int G_Zoom_Impresion;
+
+extern QString G_Path_Local;
+extern QString G_Path_Log;
+extern QString G_Path_Control;
+extern QString G_Path_Base_Datos_Local;
+extern QString G_Path_Exportacion;
+extern QString G_Path_Fusionados;
+
+extern QString G_Nombre_Base_Datos_Local;
+extern QString G_Ultima_Entrada;
+extern QString G_Direccion_Local;
+extern QString G_IP_Local;
+extern QString G_Nombre_BD_Local;
+extern QString G_Direccion_Servidor;
+extern QString G_IP_Servidor;
+extern QString G_Nombre_BD_Servidor;
+extern QString G_Direccion_Temporal;
+extern QString G_IP_Temporal;
+extern QString G_Nombre_BD_Temporal;
+
+// The program's version as major.minor.revision, for example "1.0.65".
+extern QString G_Version;
+// The base folder set by the start-up before the settings are read; the default of Path_Fusionados hangs from it.
+extern QString G_Unidad;
+
+// Sections of the settings file.
+inline const QString SECCION_PARAMETROS_APLICACION = QStringLiteral("PARAMETROS_APLICACION");
+inline const QString SECCION_DATOS_LOCALES = QStringLiteral("DATOS_LOCALES");
+inline const QString SECCION_EXPORTACION_DATOS = QStringLiteral("EXPORTACION_DATOS");
+inline const QString SECCION_BASE_DATOS = QStringLiteral("BASE_DATOS");
+inline const QString SECCION_FTP = QStringLiteral("FTP");
+
+// The settings file of this run: the file named by "--ini <ruta>" (or "--ini=<ruta>") on the command line,
+// else by the environment variable VELMO_INI, else the standard one: program folder + "/" + program name +
+// ".INI". Every routine that touches the settings file takes its path from here.
+QString Ruta_Fichero_INI();
+QString Ruta_Fichero_INI(const QStringList& argumentos);
+
+// Reads the whole settings file into the settings variables, storing the defaults of missing keys (so a missing
+// file is created). A file that exists but cannot be read, is not text, or cannot be created shows one message
+// and returns false without writing anything; otherwise returns true. Other failures go to the error handler
+// under "Lerr_Fichero_INI".
+bool Lerr_Fichero_INI(const QString& ruta);
+
+// The start of the program: version, settings file (an empty `ruta` becomes Ruta_Fichero_INI() and is handed
+// back) and working folders. False means the program cannot start; the user has been told why.
+bool IniciaAplicacion(QString& ruta);

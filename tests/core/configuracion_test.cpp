@@ -1,0 +1,269 @@
+#include "core/configuracion.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/modulo.h"
+#include "core/utilidades.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray leerBytes(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribirBytes(const QString& ruta, const QByteArray& datos)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(datos);
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class Entorno {
+public:
+    Entorno(const char* nombre, const QByteArray& valor) : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre))
+    {
+        antes_ = qgetenv(nombre);
+        if (valor.isNull())
+            qunsetenv(nombre);
+        else
+            qputenv(nombre, valor);
+    }
+    ~Entorno()
+    {
+        if (habia_)
+            qputenv(nombre_, antes_);
+        else
+            qunsetenv(nombre_);
+    }
+
+private:
+    const char* nombre_;
+    bool habia_;
+    QByteArray antes_;
+};
+
+class Configuracion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mensajes::guion(true);
+        mensajes::limpiar();
+        G_Control_Errores() = {};
+        G_Unidad = tmp.path();
+        G_Fichero_Log.reset();
+    }
+    void TearDown() override
+    {
+        G_Fichero_Log.reset();
+        G_Unidad.clear();
+        mensajes::limpiar();
+        mensajes::guion(false);
+    }
+
+    // A complete settings file whose folders all lie in the temporary folder.
+    QByteArray completo(const QByteArray& extra = {}) const
+    {
+        const QByteArray t = tmp.path().toUtf8();
+        return "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\nUtilizar_Outlook=N\nUtilizar_Preview=N\nZoom_Impresion=4\n"
+               "[DATOS_LOCALES]\nPath_Local=" + t + "/LOCAL/\nPath_Log=" + t + "/LOG/\nPath_Control=" + t +
+               "/CONTROL/\nPath_Base_Datos_Local=" + t + "/BD/\nPath_Fusionados=" + t + "/FUSIONADOS/\n" + extra +
+               "[BASE_DATOS]\nNOMBRE_BD_LOCAL=VELMO_EXT\nNOMBRE_BD_SERVIDOR=VELMO_EXT\nNOMBRE_BD_TEMPORAL=VELMO_EXT\n"
+               "[EXPORTACION_DATOS]\nPath_Exportacion=" + t + "/EXPORTACION/\n";
+    }
+
+    QTemporaryDir tmp;
+    QString ruta = tmp.filePath("VELMO.INI");
+};
+
+}  // namespace
+
+TEST_F(Configuracion, FicheroAusenteSeCreaConLasClavesQueSeGuardan)
+{
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+
+    const QByteArray programa = QCoreApplication::applicationDirPath().toUtf8();
+    EXPECT_EQ(leerBytes(ruta), "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\nUtilizar_Outlook=N\nUtilizar_Preview=N\n"
+                               "Zoom_Impresion=6\n\n"
+                               "[DATOS_LOCALES]\nPath_Local=" + programa + "/\nPath_Log=" + programa +
+                                   "/LOG/\nPath_Control=" + programa + "/CONTROL/\nPath_Fusionados=" +
+                                   tmp.path().toUtf8() + "/VELMO/\n\n"
+                                   "[BASE_DATOS]\nNOMBRE_BD_LOCAL=VELMO_EXT\nNOMBRE_BD_SERVIDOR=VELMO_EXT\n"
+                                   "NOMBRE_BD_TEMPORAL=VELMO_EXT\n\n"
+                                   "[EXPORTACION_DATOS]\nPath_Exportacion=" + programa + "/EXPORTACION/\n");
+
+    EXPECT_FALSE(G_Utilizar_Excel);
+    EXPECT_EQ(G_Zoom_Impresion, 6);
+    EXPECT_EQ(G_Path_Base_Datos_Local, QString::fromUtf8(programa) + "/BASE_DATOS/");
+    EXPECT_EQ(G_Nombre_Base_Datos_Local, "VELMO.MDB");
+    EXPECT_EQ(G_Ultima_Entrada, "1");
+    EXPECT_EQ(G_Direccion_Local, "");  // sends the installation to the first database set-up
+    EXPECT_EQ(G_Nombre_BD_Servidor, "VELMO_EXT");
+
+    // A second read finds every key and leaves the file alone.
+    const QByteArray creado = leerBytes(ruta);
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    EXPECT_EQ(leerBytes(ruta), creado);
+}
+
+TEST_F(Configuracion, SinCarpetaBaseFusionadosVaAlHogar)
+{
+    G_Unidad.clear();
+    QTemporaryDir hogar;
+    Entorno home("HOME", hogar.path().toUtf8());
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    EXPECT_EQ(G_Path_Fusionados, hogar.path() + "/VELMO/");
+}
+
+TEST_F(Configuracion, ValoresLeidos)
+{
+    const QByteArray t = tmp.path().toUtf8();
+    escribirBytes(ruta, "[PARAMETROS_APLICACION]\nUtilizar_Excel=s\nUtilizar_Outlook=S\nUtilizar_Preview=SI\n"
+                        "Zoom_Impresion= 3 \n"
+                        "[DATOS_LOCALES]\nPath_Local=/datos/velmo\nPath_Control=\nPath_Log=" + t + "/LOG/\n"
+                        "[BASE_DATOS]\nULTIMA_ENTRADA=0\nDIRECCION_LOCAL=servidor-local\nIP_SERVIDOR=10.0.0.7\n");
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    EXPECT_FALSE(G_Utilizar_Excel);   // only "S" reads as true
+    EXPECT_TRUE(G_Utilizar_Outlook);
+    EXPECT_FALSE(G_Utilizar_Preview);
+    EXPECT_EQ(G_Zoom_Impresion, 3);
+    EXPECT_EQ(G_Path_Local, "/datos/velmo/");
+    EXPECT_EQ(G_Path_Control, "/");
+    EXPECT_EQ(G_Path_Log, tmp.path() + "/LOG/");
+    EXPECT_EQ(G_Ultima_Entrada, "0");
+    EXPECT_EQ(G_Direccion_Local, "servidor-local");
+    EXPECT_EQ(G_IP_Servidor, "10.0.0.7");
+    // The separator goes into the variable only; the file keeps what was typed.
+    EXPECT_EQ(Lee_INI("DATOS_LOCALES", "Path_Local", "?", ruta, false), "/datos/velmo");
+    EXPECT_EQ(Lee_INI("DATOS_LOCALES", "Path_Control", "?", ruta, false), "");
+}
+
+TEST_F(Configuracion, ZoomQueNoEsNumeroPasaPorElControlDeErrores)
+{
+    escribirBytes(ruta, completo().replace("Zoom_Impresion=4", "Zoom_Impresion=grande"));
+    mensajes::responder(QMessageBox::Ignore);
+    mensajes::responder(QMessageBox::No);
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    ASSERT_EQ(mensajes::textos().size(), 2);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith(QStringLiteral("Error Nº : ( 13) ")));
+    EXPECT_TRUE(mensajes::textos()[0].contains(QStringLiteral("Proceso : Lerr_Fichero_INI\r\n")));
+    EXPECT_EQ(G_Path_Exportacion, tmp.path() + "/EXPORTACION/");  // the reading went on
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Abort);
+    EXPECT_THROW(Lerr_Fichero_INI(ruta), Abortar);
+}
+
+TEST_F(Configuracion, FicheroIlegibleAvisaYNoSeEscribe)
+{
+    const char binario[] = "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\n\x7f\x45\x4c\x46\x02\x01\x01\x00\x00\xff";
+    const QByteArray basura(binario, sizeof(binario) - 1);
+    escribirBytes(ruta, basura);
+    EXPECT_FALSE(Lerr_Fichero_INI(ruta));
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    const mensajes::Mensaje& m = mensajes::mostrados()[0];
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("El fichero de configuración no se puede leer:\r\n\r\n") + ruta));
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("no es un fichero de texto UTF-8")));
+    EXPECT_EQ(m.icono, Icono::Critico);
+    EXPECT_EQ(leerBytes(ruta), basura);
+
+    QString enCarpeta = tmp.path();
+    mensajes::limpiar();
+    EXPECT_FALSE(IniciaAplicacion(enCarpeta));
+    EXPECT_EQ(mensajes::textos().size(), 1);
+}
+
+TEST_F(Configuracion, CarpetaInexistenteNoCreaNada)
+{
+    const QString dentro = tmp.filePath("no_existe/VELMO.INI");
+    EXPECT_FALSE(Lerr_Fichero_INI(dentro));
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith(QStringLiteral("No se puede crear el fichero de configuración:")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("no_existe")));
+}
+
+TEST_F(Configuracion, CarpetaDeTrabajoQueNoSePuedeCrear)
+{
+    struct Caso {
+        const char* clave;
+        const char* etiqueta;
+        bool arranca;
+    };
+    const Caso casos[] = {
+        {"Path_Log", "No se ha podido crear el directorio (LOCAL):", false},
+        {"Path_Control", "No se ha podido crear el directorio (CONTROL):", false},
+        {"Path_Exportacion", "No se ha podido crear el directorio (EXPORTACION):", false},
+        {"Path_Base_Datos_Local", "No se ha podido crear el directorio (BASE DE DATOS LOCAL):", true},
+        {"Path_Fusionados", "No se ha podido crear el directorio (FUSIONADOS):", true},
+    };
+    escribirBytes(tmp.filePath("bloqueo"), "un fichero donde debería ir una carpeta");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clave);
+        mensajes::limpiar();
+        escribirBytes(ruta, completo());
+        const QString seccion = QString(c.clave) == "Path_Exportacion" ? "EXPORTACION_DATOS" : "DATOS_LOCALES";
+        const QString bloqueada = tmp.filePath("bloqueo/CARPETA");
+        Escribe_INI(seccion, c.clave, bloqueada, ruta);
+
+        QString r = ruta;
+        EXPECT_EQ(IniciaAplicacion(r), c.arranca);
+        EXPECT_EQ(mensajes::textos(), QStringList{QString::fromUtf8(c.etiqueta) + "\r\n\r\n" + bloqueada +
+                                                  "/ en la ruta indicada en \r\n\r\n" + ruta});
+        EXPECT_EQ(mensajes::mostrados()[0].botones, Botones(QMessageBox::Ok));
+    }
+    for (const char* creada : {"LOG", "CONTROL", "EXPORTACION", "BD", "FUSIONADOS"})
+        EXPECT_TRUE(QFileInfo(tmp.filePath(creada)).isDir()) << creada;
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("LOCAL")));  // the local folder is not created
+}
+
+TEST_F(Configuracion, ArranqueConRutaVaciaUsaLaDelEntornoYTraza)
+{
+    escribirBytes(ruta, completo());
+    Entorno ini("VELMO_INI", ruta.toUtf8());
+    G_Fichero_Log = std::make_unique<QFile>(tmp.filePath("Velmo_Entrada.log"));
+    ASSERT_TRUE(G_Fichero_Log->open(QIODevice::WriteOnly | QIODevice::Truncate));
+
+    QString r;
+    ASSERT_TRUE(IniciaAplicacion(r));
+    EXPECT_EQ(r, ruta);
+    EXPECT_EQ(G_Version, "1.0.65");
+    EXPECT_EQ(G_Zoom_Impresion, 4);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(leerBytes(tmp.filePath("Velmo_Entrada.log")),
+              "IniciaAplicacion (1)\nIniciaAplicacion (2)\nIniciaAplicacion (3)\nLeer Ini (1)\nLeer Ini (2)\n"
+              "Fin Leer Ini\nIniciaAplicacion (4)\nIniciaAplicacion (5)\nIniciaAplicacion (6)\n");
+}
+
+TEST(RutaFicheroIni, LineaDeOrdenesEntornoYRutaNormal)
+{
+    struct Caso {
+        QStringList argumentos;
+        QByteArray entorno;  // null: VELMO_INI unset
+        QString esperada;
+    };
+    const QString normal = QCoreApplication::applicationDirPath() + "/" +
+                           QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".INI";
+    const Caso casos[] = {
+        {{"velmo"}, QByteArray(), normal},
+        {{"velmo", "--ini", "/etc/velmo/a.ini"}, QByteArray(), "/etc/velmo/a.ini"},
+        {{"velmo", "LOG", "--ini=/etc/velmo/b.ini"}, QByteArray(), "/etc/velmo/b.ini"},
+        {{"velmo", "--ini", "relativo.ini"}, QByteArray(), QDir::current().absoluteFilePath("relativo.ini")},
+        {{"velmo"}, "/srv/c.ini", "/srv/c.ini"},
+        {{"velmo", "--ini", "/etc/velmo/a.ini"}, "/srv/c.ini", "/etc/velmo/a.ini"},
+        {{"velmo", "--ini"}, QByteArray(), normal},
+        {{"velmo"}, "", normal},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE((c.argumentos.join(' ') + " VELMO_INI=" + c.entorno).toStdString());
+        Entorno e("VELMO_INI", c.entorno);
+        EXPECT_EQ(Ruta_Fichero_INI(c.argumentos), c.esperada);
+    }
+}
