@@ -1,5 +1,5 @@
 -- Core tables: installation parameters, stored statements, column catalogue,
--- open documents, messages, users and profiles.
+-- open-document registry and the messages table.
 
 CREATE TABLE IF NOT EXISTS VELMO_PARAMETROS (
   PROPIEDAD VARCHAR(100) NOT NULL,
@@ -12,7 +12,7 @@ CREATE TABLE IF NOT EXISTS APP_SQLS (
   ID INT NOT NULL AUTO_INCREMENT,
   CODIGO VARCHAR(100) NOT NULL,
   FECHA_INICIO DATE NOT NULL DEFAULT '1900-01-01',
-  FECHA_FIN DATE NOT NULL DEFAULT '9999-12-31',
+  FECHA_FIN DATE NOT NULL DEFAULT '2222-12-31',
   SENTENCIA_SQL MEDIUMTEXT NULL,
   PROCESO VARCHAR(100) NULL,
   ORDEN INT NULL,
@@ -20,3 +20,51 @@ CREATE TABLE IF NOT EXISTS APP_SQLS (
   KEY IX_APP_SQLS_CODIGO (CODIGO, FECHA_INICIO, FECHA_FIN),
   KEY IX_APP_SQLS_PROCESO (PROCESO, ORDEN)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Column catalogue: captions, levels and key marks of the columns the list windows show.
+CREATE TABLE IF NOT EXISTS APP_COLUMNAS (
+  TABLA VARCHAR(64) NOT NULL,
+  COLUMNA VARCHAR(64) NOT NULL,
+  DESCRIPCION VARCHAR(100) NOT NULL,
+  NIVEL INT NOT NULL DEFAULT 10,
+  AYUDA VARCHAR(255) NOT NULL DEFAULT '',
+  PROPIEDADES VARCHAR(100) NULL,
+  ORDEN INT NOT NULL DEFAULT 0,
+  TABLA_RELACION VARCHAR(255) NULL,
+  PRIMARY KEY (TABLA, COLUMNA),
+  KEY IX_APP_COLUMNAS_ORDEN (TABLA, ORDEN)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- One registration per document: the key closes the race of two users registering the same paper at once.
+-- USUARIO is the holder's user code, not an audit column, so no trigger rewrites it.
+CREATE TABLE IF NOT EXISTS PRO_DOCUMENTOS_ABIERTOS (
+  ID_PROYECTO INT NOT NULL,
+  ID_DOCUMENTO INT NULL,
+  REFERENCIA VARCHAR(100) NOT NULL DEFAULT '',
+  BIS INT NOT NULL DEFAULT 0,
+  NOMBRE_DOC VARCHAR(255) NULL,
+  USUARIO VARCHAR(100) NULL,
+  FEULTMOD DATETIME NULL,
+  PRIMARY KEY (ID_PROYECTO, REFERENCIA, BIS),
+  KEY IX_PRO_DOCUMENTOS_ABIERTOS_USUARIO (ID_PROYECTO, USUARIO)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Messages to every program on this database ('DETENER_TODOS' stops them).
+-- USUARIO holds the writing account and its host, which can exceed 45 characters: widened to 255.
+CREATE TABLE IF NOT EXISTS usu_mensajes (
+  ID_MENSAJE VARCHAR(25) NOT NULL COMMENT 'Id de mensaje',
+  TITULO_MENSAJE VARCHAR(100) NOT NULL COMMENT 'Titulo del mensaje',
+  TEXTO_MENSAJE VARCHAR(1000) NOT NULL DEFAULT ' ' COMMENT 'Texto del mensaje',
+  ACCION VARCHAR(30) NOT NULL DEFAULT '' COMMENT 'Acción que tiene que realizar',
+  FECHA_LIMITE DATETIME DEFAULT NULL COMMENT 'Fecha limite para realizar la acción',
+  TIEMPO_AVISO INT DEFAULT NULL COMMENT 'Tiempo de refresco del mensaje',
+  SISTEMA SMALLINT DEFAULT 0,
+  USUARIO VARCHAR(255) DEFAULT NULL,
+  FEULTMOD DATETIME DEFAULT NULL,
+  PRIMARY KEY USING BTREE (ID_MENSAJE)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+DELIMITER $$
+CREATE TRIGGER IF NOT EXISTS TF_usu_mensajes_BEF_INS BEFORE INSERT ON usu_mensajes FOR EACH ROW SET NEW.USUARIO = case when length(substr(user() from 1 for (instr(user(),'$')-1))) = 0 then user() else CONCAT(substr(user() from 1 for (instr(user(),'$')-1)),substr(user() from instr(user(),'@') for length(user()))) end, NEW.FEULTMOD = SYSDATE()$$
+CREATE TRIGGER IF NOT EXISTS TF_usu_mensajes_BEF_UPD BEFORE UPDATE ON usu_mensajes FOR EACH ROW SET NEW.USUARIO = case when length(substr(user() from 1 for (instr(user(),'$')-1))) = 0 then user() else CONCAT(substr(user() from 1 for (instr(user(),'$')-1)),substr(user() from instr(user(),'@') for length(user()))) end, NEW.FEULTMOD = SYSDATE()$$
+DELIMITER ;
