@@ -3,6 +3,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/modulo.h"
+#include "core/usuario.h"
 #include "core/utilidades.h"
 #include "core/version.h"
 
@@ -207,6 +208,13 @@ bool IniciaAplicacion(QString& ruta)
     traza(QStringLiteral("IniciaAplicacion (1)"));
     G_Version = QString::fromLatin1(velmo::kVersion);
     bool correcto = true;
+
+    G_Usuario.CODIGO.clear();
+    G_Usuario.Nombre.clear();
+    G_Usuario.Perfil.clear();
+    G_Usuario.NIVEL = 0;
+    G_Usuario.Base_Datos_Origen.clear();
+    G_Usuario.Password.clear();
 
     traza(QStringLiteral("IniciaAplicacion (2)"));
     if (ruta.isEmpty())

@@ -2,6 +2,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/modulo.h"
+#include "core/usuario.h"
 #include "core/utilidades.h"
 
 #include <QCoreApplication>
@@ -231,8 +232,15 @@ TEST_F(Configuracion, ArranqueConRutaVaciaUsaLaDelEntornoYTraza)
     G_Fichero_Log = std::make_unique<QFile>(tmp.filePath("Velmo_Entrada.log"));
     ASSERT_TRUE(G_Fichero_Log->open(QIODevice::WriteOnly | QIODevice::Truncate));
 
+    G_Usuario.CODIGO = "ADMIN";
+    G_Usuario.NIVEL = 1;
+    G_Usuario.Password = "secreto";
+
     QString r;
     ASSERT_TRUE(IniciaAplicacion(r));
+    EXPECT_EQ(G_Usuario.CODIGO, "");
+    EXPECT_EQ(G_Usuario.NIVEL, 0);
+    EXPECT_EQ(G_Usuario.Password, "");
     EXPECT_EQ(r, ruta);
     EXPECT_EQ(G_Version, "1.0.65");
     EXPECT_EQ(G_Zoom_Impresion, 4);
