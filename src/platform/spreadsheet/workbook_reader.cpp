@@ -1,0 +1,512 @@
+#include "platform/spreadsheet/workbook_io.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <orcus/orcus_csv.hpp>
+#include <orcus/orcus_ods.hpp>
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/document.hpp>
+#include <orcus/spreadsheet/factory.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
+#include <orcus/spreadsheet/styles.hpp>
+
+#include <ixion/cell.hpp>
+#include <ixion/exceptions.hpp>
+#include <ixion/formula.hpp>
+#include <ixion/formula_result.hpp>
+#include <ixion/formula_name_resolver.hpp>
+#include <ixion/model_context.hpp>
+#include <ixion/model_iterator.hpp>
+
+#include <cmath>
+
+namespace spreadsheet {
+
+namespace ss = orcus::spreadsheet;
+namespace iface = orcus::spreadsheet::iface;
+
+namespace {
+
+// What orcus's document does not keep in a form we can read back: formats by position, widths, heights,
+// merges and the print area. The proxies below pass every call on to the document's own importer and note
+// these on the way.
+struct SheetLayout {
+    std::vector<std::tuple<int, int, int, int, size_t>> formats;   // rows, columns, xf
+    std::map<int, double> widths;
+    std::map<int, double> heights;
+    std::vector<CellRange> merges;
+    std::optional<CellRange> printArea;
+};
+
+double pixelsFrom(double v, orcus::length_unit_t unit)
+{
+    switch (unit) {
+    case orcus::length_unit_t::inch: return v * 96.0;
+    case orcus::length_unit_t::centimeter: return v / 2.54 * 96.0;
+    case orcus::length_unit_t::millimeter: return v / 25.4 * 96.0;
+    case orcus::length_unit_t::point: return v * 96.0 / 72.0;
+    case orcus::length_unit_t::twip: return v / 1440.0 * 96.0;
+    case orcus::length_unit_t::pixel: return v;
+    default: return v;
+    }
+}
+
+// Column width as stored in a file (characters plus cell padding, in a 7-pixel digit) back to characters.
+double widthChars(double width, orcus::length_unit_t unit)
+{
+    const double px = unit == orcus::length_unit_t::xlsx_column_digit ? std::round(width * 7.0)
+                                                                        : std::round(pixelsFrom(width, unit));
+    return px <= 12 ? px / 12.0 : (px - 5.0) / 7.0;
+}
+
+double heightPoints(double h, orcus::length_unit_t unit)
+{
+    return unit == orcus::length_unit_t::point ? h : pixelsFrom(h, unit) * 72.0 / 96.0;
+}
+
+std::optional<CellRange> printAreaFrom(std::string_view expr)
+{
+    QString s = QString::fromUtf8(expr.data(), qsizetype(expr.size()));
+    if (s.contains(u','))   // several areas: the first is kept
+        s = s.section(u',', 0, 0);
+    const qsizetype bang = s.lastIndexOf(u'!');
+    if (bang >= 0)
+        s = s.mid(bang + 1);
+    s.remove(u'$');
+    return parseRange(s);
+}
+
+bool isPrintAreaName(std::string_view name)
+{
+    return name == "_xlnm.Print_Area" || name == "Print_Area";
+}
+
+class NamedExpressionProxy : public iface::import_named_expression {
+public:
+    NamedExpressionProxy(iface::import_named_expression* real, std::function<void(std::optional<CellRange>)> onArea)
+        : real_(real), onArea_(std::move(onArea))
+    {
+    }
+    void set_base_position(const ss::src_address_t& pos) override
+    {
+        if (real_)
+            real_->set_base_position(pos);
+    }
+    void set_named_expression(std::string_view name, std::string_view expression) override
+    {
+        take(name, expression);
+        if (real_)
+            real_->set_named_expression(name, expression);
+    }
+    void set_named_range(std::string_view name, std::string_view range) override
+    {
+        take(name, range);
+        if (real_)
+            real_->set_named_range(name, range);
+    }
+    void commit() override
+    {
+        if (real_)
+            real_->commit();
+    }
+
+private:
+    void take(std::string_view name, std::string_view expr)
+    {
+        if (isPrintAreaName(name))
+            onArea_(printAreaFrom(expr));
+    }
+    iface::import_named_expression* real_;
+    std::function<void(std::optional<CellRange>)> onArea_;
+};
+
+class PropertiesProxy : public iface::import_sheet_properties {
+public:
+    PropertiesProxy(iface::import_sheet_properties* real, SheetLayout& out) : real_(real), out_(out) {}
+    void set_column_width(ss::col_t col, double width, orcus::length_unit_t unit) override
+    {
+        out_.widths[col] = widthChars(width, unit);
+        if (real_)
+            real_->set_column_width(col, width, unit);
+    }
+    void set_column_hidden(ss::col_t col, bool hidden) override
+    {
+        if (real_)
+            real_->set_column_hidden(col, hidden);
+    }
+    void set_row_height(ss::row_t row, double height, orcus::length_unit_t unit) override
+    {
+        out_.heights[row] = heightPoints(height, unit);
+        if (real_)
+            real_->set_row_height(row, height, unit);
+    }
+    void set_row_hidden(ss::row_t row, bool hidden) override
+    {
+        if (real_)
+            real_->set_row_hidden(row, hidden);
+    }
+    void set_merge_cell_range(const ss::range_t& r) override
+    {
+        out_.merges.push_back(CellRange(CellRef{r.first.row, r.first.column}, CellRef{r.last.row, r.last.column}));
+        if (real_)
+            real_->set_merge_cell_range(r);
+    }
+
+private:
+    iface::import_sheet_properties* real_;
+    SheetLayout& out_;
+};
+
+class SheetProxy : public iface::import_sheet {
+public:
+    SheetProxy(iface::import_sheet* real, SheetLayout& out)
+        : real_(real), out_(out), props_(real->get_sheet_properties(), out),
+          names_(real->get_named_expression(), [this](std::optional<CellRange> a) { out_.printArea = a; })
+    {
+    }
+    iface::import_sheet_view* get_sheet_view() override { return real_->get_sheet_view(); }
+    iface::import_sheet_properties* get_sheet_properties() override { return &props_; }
+    iface::import_data_table* get_data_table() override { return real_->get_data_table(); }
+    iface::import_auto_filter* get_auto_filter() override { return real_->get_auto_filter(); }
+    iface::import_table* get_table() override { return real_->get_table(); }
+    iface::import_conditional_format* get_conditional_format() override { return real_->get_conditional_format(); }
+    iface::import_named_expression* get_named_expression() override { return &names_; }
+    iface::import_array_formula* get_array_formula() override { return real_->get_array_formula(); }
+    iface::import_formula* get_formula() override { return real_->get_formula(); }
+    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override { real_->set_auto(row, col, s); }
+    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t id) override { real_->set_string(row, col, id); }
+    void set_value(ss::row_t row, ss::col_t col, double v) override { real_->set_value(row, col, v); }
+    void set_bool(ss::row_t row, ss::col_t col, bool b) override { real_->set_bool(row, col, b); }
+    void set_date_time(ss::row_t row, ss::col_t col, int y, int m, int d, int h, int min, double s) override
+    {
+        real_->set_date_time(row, col, y, m, d, h, min, s);
+    }
+    void set_format(ss::row_t row, ss::col_t col, size_t xf) override
+    {
+        out_.formats.emplace_back(row, col, row, col, xf);
+        real_->set_format(row, col, xf);
+    }
+    void set_format(ss::row_t r0, ss::col_t c0, ss::row_t r1, ss::col_t c1, size_t xf) override
+    {
+        out_.formats.emplace_back(r0, c0, r1, c1, xf);
+        real_->set_format(r0, c0, r1, c1, xf);
+    }
+    void fill_down_cells(ss::row_t row, ss::col_t col, ss::row_t n) override { real_->fill_down_cells(row, col, n); }
+    ss::range_size_t get_sheet_size() const override { return real_->get_sheet_size(); }
+
+private:
+    iface::import_sheet* real_;
+    SheetLayout& out_;
+    PropertiesProxy props_;
+    NamedExpressionProxy names_;
+};
+
+class FactoryProxy : public iface::import_factory {
+public:
+    explicit FactoryProxy(ss::document& doc)
+        : real_(doc), names_(real_.get_named_expression(), [this](std::optional<CellRange> a) { globalArea_ = a; })
+    {
+    }
+    iface::import_global_settings* get_global_settings() override { return real_.get_global_settings(); }
+    iface::import_shared_strings* get_shared_strings() override { return real_.get_shared_strings(); }
+    iface::import_styles* get_styles() override { return real_.get_styles(); }
+    iface::import_named_expression* get_named_expression() override { return &names_; }
+    iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t cxt) override
+    {
+        return real_.get_reference_resolver(cxt);
+    }
+    iface::import_sheet* append_sheet(ss::sheet_t index, std::string_view name) override
+    {
+        return wrap(index, real_.append_sheet(index, name));
+    }
+    iface::import_sheet* get_sheet(std::string_view name) override
+    {
+        iface::import_sheet* s = real_.get_sheet(name);
+        for (auto& [index, proxy] : proxies_)
+            if (proxy.first == s)
+                return proxy.second.get();
+        return s;
+    }
+    iface::import_sheet* get_sheet(ss::sheet_t index) override
+    {
+        const auto it = proxies_.find(index);
+        return it == proxies_.end() ? real_.get_sheet(index) : it->second.second.get();
+    }
+    void finalize() override { real_.finalize(); }
+
+    std::map<int, SheetLayout> layouts;
+    std::optional<CellRange> globalArea_;
+
+private:
+    iface::import_sheet* wrap(ss::sheet_t index, iface::import_sheet* s)
+    {
+        if (!s)
+            return nullptr;
+        auto proxy = std::make_unique<SheetProxy>(s, layouts[index]);
+        auto* p = proxy.get();
+        proxies_[index] = {s, std::move(proxy)};
+        return p;
+    }
+    ss::import_factory real_;
+    NamedExpressionProxy names_;
+    std::map<int, std::pair<iface::import_sheet*, std::unique_ptr<SheetProxy>>> proxies_;
+};
+
+QColor colorOf(const ss::color_t& c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+
+LineStyle lineOf(ss::border_style_t s)
+{
+    switch (s) {
+    case ss::border_style_t::thin: return LineStyle::Thin;
+    case ss::border_style_t::medium: return LineStyle::Medium;
+    case ss::border_style_t::thick: return LineStyle::Thick;
+    case ss::border_style_t::hair: return LineStyle::Hair;
+    case ss::border_style_t::dotted: return LineStyle::Dotted;
+    case ss::border_style_t::dashed:
+    case ss::border_style_t::medium_dashed:
+    case ss::border_style_t::dash_dot:
+    case ss::border_style_t::dash_dot_dot:
+    case ss::border_style_t::medium_dash_dot:
+    case ss::border_style_t::medium_dash_dot_dot:
+    case ss::border_style_t::slant_dash_dot:
+    case ss::border_style_t::fine_dashed: return LineStyle::Dashed;
+    case ss::border_style_t::double_border:
+    case ss::border_style_t::double_thin: return LineStyle::Double;
+    default: return LineStyle::None;
+    }
+}
+
+// Number formats every xlsx reader knows by number without the file spelling them out.
+QString builtinNumberFormat(size_t id)
+{
+    switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 14: return QStringLiteral("dd/mm/yyyy");
+    case 15: return QStringLiteral("d-mmm-yy");
+    case 16: return QStringLiteral("d-mmm");
+    case 17: return QStringLiteral("mmm-yy");
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: return QStringLiteral("h:mm:ss");
+    case 22: return QStringLiteral("dd/mm/yyyy h:mm");
+    case 49: return QStringLiteral("@");
+    default: return {};
+    }
+}
+
+// The cell format of an xf, keeping only what differs from the workbook's default xf so that a plain cell
+// stays without format.
+CellFormat formatOf(const ss::styles& styles, size_t xf)
+{
+    CellFormat f;
+    const ss::cell_format_t* cf = styles.get_cell_format(xf);
+    if (!cf)
+        return f;
+    const ss::cell_format_t* base = styles.get_cell_format(0);
+
+    if (const ss::number_format_t* nf = styles.get_number_format(cf->number_format)) {
+        QString code = QString::fromUtf8(nf->format_string.data(), qsizetype(nf->format_string.size()));
+        if (code.isEmpty())
+            code = builtinNumberFormat(nf->identifier);
+        if (!code.isEmpty() && code.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
+            f.numberFormat = code;
+    }
+    const ss::font_t* font = styles.get_font(cf->font);
+    const ss::font_t* baseFont = base ? styles.get_font(base->font) : nullptr;
+    if (font) {
+        if (!baseFont || font->name != baseFont->name)
+            f.fontName = QString::fromUtf8(font->name.data(), qsizetype(font->name.size()));
+        if (!baseFont || font->size != baseFont->size)
+            f.fontSize = font->size;
+        if (font->bold)
+            f.bold = true;
+        if (font->italic)
+            f.italic = true;
+        if (font->underline_style != ss::underline_t::none && font->underline_style != ss::underline_t{})
+            f.underline = true;
+        const QColor c = colorOf(font->color);
+        if ((font->color.alpha || font->color.red || font->color.green || font->color.blue) &&
+            (!baseFont || font->color != baseFont->color))
+            f.fontColor = c;
+    }
+    if (const ss::fill_t* fill = styles.get_fill(cf->fill); fill && fill->pattern_type != ss::fill_pattern_t::none) {
+        f.fill = Fill{int(fill->pattern_type), colorOf(fill->fg_color), colorOf(fill->bg_color)};
+    }
+    if (const ss::border_t* b = styles.get_border(cf->border)) {
+        const std::pair<Edge, const ss::border_attrs_t*> sides[] = {
+            {Edge::Top, &b->top}, {Edge::Left, &b->left}, {Edge::Bottom, &b->bottom}, {Edge::Right, &b->right}};
+        for (const auto& [edge, attrs] : sides)
+            if (lineOf(attrs->style) != LineStyle::None)
+                f.setBorder(edge, lineOf(attrs->style), colorOf(attrs->border_color));
+    }
+    switch (cf->hor_align) {
+    case ss::hor_alignment_t::left: f.hAlign = HAlign::Left; break;
+    case ss::hor_alignment_t::center: f.hAlign = HAlign::Center; break;
+    case ss::hor_alignment_t::right: f.hAlign = HAlign::Right; break;
+    case ss::hor_alignment_t::justified: f.hAlign = HAlign::Justify; break;
+    case ss::hor_alignment_t::distributed: f.hAlign = HAlign::Distributed; break;
+    case ss::hor_alignment_t::filled: f.hAlign = HAlign::Fill; break;
+    default: break;
+    }
+    switch (cf->ver_align) {
+    case ss::ver_alignment_t::top: f.vAlign = VAlign::Top; break;
+    case ss::ver_alignment_t::middle: f.vAlign = VAlign::Center; break;
+    case ss::ver_alignment_t::justified: f.vAlign = VAlign::Justify; break;
+    default: break;
+    }
+    if (const ss::protection_t* p = styles.get_protection(cf->protection); p && !p->locked)
+        f.locked = false;
+    return f;
+}
+
+void copySheet(const ss::document& doc, int index, const SheetLayout& layout, Workbook& book)
+{
+    const ixion::model_context& cxt = doc.get_model_context();
+    const auto resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &cxt);
+    const ixion::abs_range_t range = cxt.get_data_range(index);
+    if (range.valid()) {
+        auto it = cxt.get_model_iterator(index, ixion::rc_direction_t::vertical, range);
+        for (; it.has(); it.next()) {
+            const auto& c = it.get();
+            const CellRef ref{c.row, c.col};
+            switch (c.type) {
+            case ixion::celltype_t::numeric: book.setNumber(index, ref, std::get<double>(c.value)); break;
+            case ixion::celltype_t::boolean: book.setBoolean(index, ref, std::get<bool>(c.value)); break;
+            case ixion::celltype_t::string: {
+                const std::string* s = cxt.get_string(std::get<ixion::string_id_t>(c.value));
+                if (s && !s->empty())
+                    book.setText(index, ref, QString::fromStdString(*s));
+                break;
+            }
+            case ixion::celltype_t::formula: {
+                const ixion::formula_cell* fc = std::get<const ixion::formula_cell*>(c.value);
+                const ixion::abs_address_t pos(index, c.row, c.col);
+                const std::string text = ixion::print_formula_tokens(cxt, pos, *resolver, fc->get_tokens()->get());
+                CellValue stored;
+                try {
+                    const ixion::formula_result r =
+                        fc->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
+                    if (r.get_type() == ixion::formula_result::result_type::value)
+                        stored = CellValue{CellKind::Number, r.get_value(), {}, false};
+                    else if (r.get_type() == ixion::formula_result::result_type::string)
+                        stored = CellValue{CellKind::Text, 0, QString::fromStdString(r.get_string()), false};
+                } catch (const ixion::formula_error&) {
+                    // the file stored no result
+                }
+                try {
+                    book.setFormula(index, ref, QString::fromStdString(text), stored);
+                } catch (const Error&) {
+                    book.setText(index, ref, u'=' + QString::fromStdString(text));
+                }
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+
+    const ss::styles& styles = doc.get_styles();
+    std::map<size_t, CellFormat> byXf;
+    for (const auto& [r0, c0, r1, c1, xf] : layout.formats) {
+        auto it = byXf.find(xf);
+        if (it == byXf.end())
+            it = byXf.emplace(xf, formatOf(styles, xf)).first;
+        if (!it->second.empty())
+            book.applyFormat(index, CellRange(CellRef{r0, c0}, CellRef{r1, c1}), it->second);
+    }
+    for (const auto& [col, w] : layout.widths)
+        book.setColumnWidth(index, col, std::clamp(w, 0.0, 255.0));
+    for (const auto& [row, h] : layout.heights)
+        book.setRowHeight(index, row, std::clamp(h, 0.0, 409.0));
+    for (const auto& m : layout.merges)
+        book.merge(index, m);
+    if (layout.printArea)
+        book.setPrintArea(index, layout.printArea);
+}
+
+} // namespace
+
+Workbook readWithOrcus(const QString& path, const QString& kind)
+{
+    ss::document doc{ss::range_size_t{kMaxRows, kMaxCols}};
+    FactoryProxy factory(doc);
+    try {
+        const std::string file = QFile::encodeName(path).toStdString();
+        if (kind == QLatin1String("xlsx"))
+            orcus::orcus_xlsx(&factory).read_file(file);
+        else if (kind == QLatin1String("ods"))
+            orcus::orcus_ods(&factory).read_file(file);
+        else
+            orcus::orcus_csv(&factory).read_file(file);
+    } catch (const std::exception& e) {
+        throw Error(QStringLiteral("No se puede leer el fichero %1: %2").arg(path, QString::fromUtf8(e.what())));
+    }
+
+    Workbook book;
+    book.setAutoRecalc(false);
+    const int sheets = int(doc.get_sheet_count());
+    for (int i = 0; i < sheets; ++i) {
+        const std::string_view n = doc.get_sheet_name(i);
+        QString name = QString::fromUtf8(n.data(), qsizetype(n.size()));
+        if (kind == QLatin1String("csv") || name.isEmpty())
+            name = QFileInfo(path).completeBaseName().left(31);
+        if (i == 0)
+            book.setSheetName(0, name);
+        else
+            book.addSheet(name);
+    }
+    for (int i = 0; i < sheets; ++i)
+        copySheet(doc, i, factory.layouts[i], book);
+    book.recalcAll();
+    book.setAutoRecalc(true);
+    return book;
+}
+
+namespace {
+
+QString detectKind(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("No se puede abrir el fichero %1").arg(path));
+    const QByteArray head = f.read(256);
+    if (head.startsWith("PK\x03\x04"))
+        return head.contains("application/vnd.oasis.opendocument.spreadsheet") ? QStringLiteral("ods")
+                                                                              : QStringLiteral("xlsx");
+    if (head.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
+        return QStringLiteral("xls");
+    return QStringLiteral("csv");
+}
+
+} // namespace
+
+LoadResult loadWorkbook(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        throw Error(QStringLiteral("No existe el fichero %1").arg(path));
+    const QString kind = detectKind(path);
+    if (kind != QLatin1String("xls"))
+        return {readWithOrcus(path, kind), {}};
+
+    QTemporaryDir dir;
+    const QString converted = dir.isValid() ? convertWithOffice(path, dir.path()) : QString();
+    if (!converted.isEmpty())
+        return {readWithOrcus(converted, QStringLiteral("xlsx")),
+                QStringLiteral("Libro de Excel antiguo convertido con LibreOffice.")};
+    return {readXlsValues(path),
+            QStringLiteral("Libro de Excel antiguo leído solo con sus valores: LibreOffice no está instalado.")};
+}
+
+} // namespace spreadsheet
