@@ -111,8 +111,8 @@ QStringList Conexion::clavePrimaria(const QString& tabla)
         "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION",
         {tabla.toLower()});
     QStringList cols;
-    for (const auto& row : r.rows)
-        cols << row[0].toString();
+    for (size_t i = 0; i < r.rowCount(); ++i)
+        cols << r.value(i, 0).toString();
     claves_.insert(k, cols);
     return cols;
 }
@@ -162,7 +162,7 @@ QString Cadena_Conexion(const QString& servidor, const QString& driver, const QS
         s += "DATABASE=" + odbc::connectionValue(baseDatos) + ";";
     s += "UID=" + odbc::connectionValue(usuario) + ";PWD=" + odbc::connectionValue(password) + ";";
     // The driver reads OPTION as one number: 1+2+8+32+16384 written out.
-    s += "OPTION=16427;";
+    s += "OPTION=16427;NO_SSPS=1;";
     return s;
 }
 

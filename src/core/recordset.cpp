@@ -3,35 +3,35 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 
-namespace {
-ErrorEjecucion errorRecordset(long numero, const QString& texto)
-{
-    return ErrorEjecucion(numero, texto);
-}
-}  // namespace
+#include <numeric>
 
 Recordset::Recordset(Conexion& c, odbc::Result datos, bool actualizable)
-    : con_(&c),
-      columnas_(std::move(datos.columns)),
-      filas_(std::move(datos.rows)),
-      abierto_(true),
-      actualizable_(actualizable)
+    : con_(&c), datos_(std::move(datos)), abierto_(true), actualizable_(actualizable)
 {
 }
 
 void Recordset::Close()
 {
     abierto_ = false;
-    filas_.clear();
-    columnas_.clear();
+    datos_ = {};
+    orden_.clear();
+    nuevas_.clear();
+    editadas_.clear();
     pos_ = 0;
-    nueva_ = false;
+    nueva_ = editando_ = false;
+}
+
+long Recordset::RecordCount() const
+{
+    if (!abierto_)
+        return 0;
+    return orden_.empty() ? static_cast<long>(datos_.rowCount()) : static_cast<long>(orden_.size());
 }
 
 void Recordset::MoveNext()
 {
     if (Eof())
-        throw errorRecordset(3021, QStringLiteral("No hay registro actual (fin del recordset)"));
+        throw ErrorEjecucion(3021, QStringLiteral("No hay registro actual (fin del recordset)"));
     ++pos_;
 }
 
@@ -43,8 +43,8 @@ void Recordset::MovePrevious()
 
 int Recordset::FieldIndex(const QString& nombre) const
 {
-    for (size_t i = 0; i < columnas_.size(); ++i)
-        if (columnas_[i].name.compare(nombre, Qt::CaseInsensitive) == 0)
+    for (size_t i = 0; i < datos_.columns.size(); ++i)
+        if (datos_.columns[i].name.compare(nombre, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
     return -1;
 }
@@ -53,8 +53,25 @@ int Recordset::indiceObligado(const QString& nombre) const
 {
     const int i = FieldIndex(nombre);
     if (i < 0)
-        throw errorRecordset(3265, QStringLiteral("No se encuentra el campo '%1' en el recordset").arg(nombre));
+        throw ErrorEjecucion(3265, QStringLiteral("No se encuentra el campo '%1' en el recordset").arg(nombre));
     return i;
+}
+
+void Recordset::comprobarFila() const
+{
+    if (Eof() || Bof())
+        throw ErrorEjecucion(3021, QStringLiteral("No hay registro actual"));
+}
+
+QVariant Recordset::valor(long fila, int columna) const
+{
+    const long f = fuente(fila);
+    if (f < 0)
+        return nuevas_[-1 - f].at(columna);
+    auto it = editadas_.find(f);
+    if (it != editadas_.end())
+        return it->second.at(columna);
+    return datos_.value(f, columna);
 }
 
 QVariant Recordset::Fields(const QString& nombre) const
@@ -64,38 +81,65 @@ QVariant Recordset::Fields(const QString& nombre) const
 
 QVariant Recordset::Fields(int indice) const
 {
-    if (Eof() || Bof())
-        throw errorRecordset(3021, QStringLiteral("No hay registro actual"));
-    return filas_[pos_].at(indice);
+    comprobarFila();
+    return valor(pos_, indice);
 }
 
 qulonglong Recordset::DefinedSize(const QString& nombre) const
 {
-    return columnas_.at(indiceObligado(nombre)).size;
+    return datos_.columns.at(indiceObligado(nombre)).size;
 }
 
-void Recordset::SetField(const QString& nombre, const QVariant& valor)
+std::vector<QVariant> Recordset::filaLeida(long f) const
+{
+    std::vector<QVariant> fila(datos_.columns.size());
+    for (size_t c = 0; c < fila.size(); ++c)
+        fila[c] = valor(f, static_cast<int>(c));
+    return fila;
+}
+
+std::vector<QVariant>& Recordset::filaEditable()
+{
+    const long f = fuente(pos_);
+    if (f < 0)
+        return nuevas_[-1 - f];
+    auto it = editadas_.find(f);
+    if (it == editadas_.end())
+        it = editadas_.emplace(f, filaLeida(pos_)).first;
+    return it->second;
+}
+
+void Recordset::materializarOrden()
+{
+    if (!orden_.empty() || datos_.rowCount() == 0)
+        return;
+    orden_.resize(datos_.rowCount());
+    std::iota(orden_.begin(), orden_.end(), 0L);
+}
+
+void Recordset::SetField(const QString& nombre, const QVariant& valorNuevo)
 {
     comprobarActualizable();
     const int i = indiceObligado(nombre);
-    if (Eof() || Bof())
-        throw errorRecordset(3021, QStringLiteral("No hay registro actual"));
-    if (original_.empty()) {
-        original_ = filas_[pos_];
-        cambiados_.assign(columnas_.size(), false);
+    comprobarFila();
+    if (!editando_) {
+        original_ = filaLeida(pos_);
+        cambiados_.assign(datos_.columns.size(), false);
+        editando_ = true;
     }
-    filas_[pos_][i] = valor;
+    filaEditable()[i] = valorNuevo;
     cambiados_[i] = true;
 }
 
-void Recordset::Find(const QString& columna, const QVariant& valor)
+void Recordset::Find(const QString& columna, const QVariant& buscado)
 {
     const int i = indiceObligado(columna);
     if (pos_ < 0)
         pos_ = 0;
-    for (; pos_ < static_cast<long>(filas_.size()); ++pos_) {
-        const QVariant& v = filas_[pos_][i];
-        if (v.isValid() && v.toString() == valor.toString())
+    const QString texto = buscado.toString();
+    for (; pos_ < RecordCount(); ++pos_) {
+        const QVariant v = valor(pos_, i);
+        if (v.isValid() && v.toString() == texto)
             return;
     }
 }
@@ -103,51 +147,52 @@ void Recordset::Find(const QString& columna, const QVariant& valor)
 void Recordset::comprobarActualizable() const
 {
     if (!abierto_)
-        throw errorRecordset(3704, QStringLiteral("El recordset está cerrado"));
+        throw ErrorEjecucion(3704, QStringLiteral("El recordset está cerrado"));
     if (!actualizable_)
-        throw errorRecordset(3251, QStringLiteral("El recordset es de solo lectura"));
+        throw ErrorEjecucion(3251, QStringLiteral("El recordset es de solo lectura"));
 }
 
 QString Recordset::tabla() const
 {
     QString t;
-    for (const auto& c : columnas_) {
+    for (const auto& c : datos_.columns) {
         if (c.table.isEmpty())
             continue;
         if (t.isEmpty())
             t = c.table;
         else if (t.compare(c.table, Qt::CaseInsensitive) != 0)
-            throw errorRecordset(3251, QStringLiteral("El recordset combina varias tablas y no se puede actualizar"));
+            throw ErrorEjecucion(3251, QStringLiteral("El recordset combina varias tablas y no se puede actualizar"));
     }
     if (t.isEmpty())
-        throw errorRecordset(3251, QStringLiteral("El recordset no tiene tabla base y no se puede actualizar"));
+        throw ErrorEjecucion(3251, QStringLiteral("El recordset no tiene tabla base y no se puede actualizar"));
     return t;
 }
 
 void Recordset::AddNew()
 {
     comprobarActualizable();
-    if (!original_.empty())
+    if (editando_)
         Update();
-    filas_.push_back(std::vector<QVariant>(columnas_.size()));
-    pos_ = static_cast<long>(filas_.size()) - 1;
-    original_ = filas_[pos_];
-    cambiados_.assign(columnas_.size(), false);
-    nueva_ = true;
+    materializarOrden();
+    nuevas_.push_back(std::vector<QVariant>(datos_.columns.size()));
+    orden_.push_back(-static_cast<long>(nuevas_.size()));
+    pos_ = RecordCount() - 1;
+    original_ = nuevas_.back();
+    cambiados_.assign(datos_.columns.size(), false);
+    nueva_ = editando_ = true;
 }
 
 void Recordset::CancelUpdate()
 {
-    if (original_.empty())
+    if (!editando_)
         return;
     if (nueva_) {
-        filas_.erase(filas_.begin() + pos_);
-        pos_ = static_cast<long>(filas_.size());
+        orden_.erase(orden_.begin() + pos_);
+        pos_ = RecordCount();
     } else {
-        filas_[pos_] = original_;
+        filaEditable() = original_;
     }
-    original_.clear();
-    nueva_ = false;
+    nueva_ = editando_ = false;
 }
 
 static QString nombreColumna(const odbc::Column& c)
@@ -158,38 +203,35 @@ static QString nombreColumna(const odbc::Column& c)
 void Recordset::Update()
 {
     comprobarActualizable();
-    if (original_.empty())
+    if (!editando_)
         return;
     const QString t = tabla();
+    const std::vector<QVariant>& fila = filaEditable();
     QVector<QVariant> params;
     QString sql;
     if (nueva_) {
         QStringList cols, marcas;
-        for (size_t i = 0; i < columnas_.size(); ++i)
+        for (size_t i = 0; i < fila.size(); ++i)
             if (cambiados_[i]) {
-                cols << nombreColumna(columnas_[i]);
+                cols << nombreColumna(datos_.columns[i]);
                 marcas << "?";
-                params << filas_[pos_][i];
+                params << fila[i];
             }
         sql = "INSERT INTO `" + t + "` (" + cols.join(", ") + ") VALUES (" + marcas.join(", ") + ")";
     } else {
         const QStringList clave = con_->clavePrimaria(t);
         if (clave.isEmpty())
-            throw errorRecordset(3251, QStringLiteral("La tabla %1 no tiene clave primaria").arg(t));
+            throw ErrorEjecucion(3251, QStringLiteral("La tabla %1 no tiene clave primaria").arg(t));
         QStringList sets, donde;
-        for (size_t i = 0; i < columnas_.size(); ++i)
+        for (size_t i = 0; i < fila.size(); ++i)
             if (cambiados_[i]) {
-                sets << nombreColumna(columnas_[i]) + " = ?";
-                params << filas_[pos_][i];
+                sets << nombreColumna(datos_.columns[i]) + " = ?";
+                params << fila[i];
             }
-        if (sets.isEmpty()) {
-            original_.clear();
-            return;
-        }
         for (const QString& k : clave) {
             const int i = FieldIndex(k);
             if (i < 0)
-                throw errorRecordset(3251, QStringLiteral("El recordset no lee la clave %1 de %2").arg(k, t));
+                throw ErrorEjecucion(3251, QStringLiteral("El recordset no lee la clave %1 de %2").arg(k, t));
             donde << "`" + k + "` = ?";
             params << original_[i];
         }
@@ -198,21 +240,19 @@ void Recordset::Update()
     try {
         con_->odbc().execute(sql, params);
         if (nueva_)
-            for (size_t i = 0; i < columnas_.size(); ++i)
-                if (columnas_[i].autoIncrement && !cambiados_[i])
-                    filas_[pos_][i] = con_->odbc().query("SELECT LAST_INSERT_ID()").rows.at(0).at(0);
+            for (size_t i = 0; i < datos_.columns.size(); ++i)
+                if (datos_.columns[i].autoIncrement && !cambiados_[i])
+                    filaEditable()[i] = con_->odbc().query("SELECT LAST_INSERT_ID()").value(0, 0);
     } catch (const odbc::Error& e) {
         throw ErrorEjecucion(Error_De_Proveedor(e));
     }
-    original_.clear();
-    nueva_ = false;
+    nueva_ = editando_ = false;
 }
 
 void Recordset::Delete()
 {
     comprobarActualizable();
-    if (Eof() || Bof())
-        throw errorRecordset(3021, QStringLiteral("No hay registro actual"));
+    comprobarFila();
     if (nueva_) {
         CancelUpdate();
         return;
@@ -220,14 +260,14 @@ void Recordset::Delete()
     const QString t = tabla();
     const QStringList clave = con_->clavePrimaria(t);
     if (clave.isEmpty())
-        throw errorRecordset(3251, QStringLiteral("La tabla %1 no tiene clave primaria").arg(t));
-    const std::vector<QVariant>& fila = original_.empty() ? filas_[pos_] : original_;
+        throw ErrorEjecucion(3251, QStringLiteral("La tabla %1 no tiene clave primaria").arg(t));
+    const std::vector<QVariant> fila = editando_ ? original_ : filaLeida(pos_);
     QStringList donde;
     QVector<QVariant> params;
     for (const QString& k : clave) {
         const int i = FieldIndex(k);
         if (i < 0)
-            throw errorRecordset(3251, QStringLiteral("El recordset no lee la clave %1 de %2").arg(k, t));
+            throw ErrorEjecucion(3251, QStringLiteral("El recordset no lee la clave %1 de %2").arg(k, t));
         donde << "`" + k + "` = ?";
         params << fila[i];
     }
@@ -236,17 +276,19 @@ void Recordset::Delete()
     } catch (const odbc::Error& e) {
         throw ErrorEjecucion(Error_De_Proveedor(e));
     }
-    filas_.erase(filas_.begin() + pos_);
-    original_.clear();
+    materializarOrden();
+    orden_.erase(orden_.begin() + pos_);
+    editando_ = false;
 }
 
 std::vector<std::vector<QVariant>> Recordset::GetRows() const
 {
-    std::vector<std::vector<QVariant>> out(columnas_.size());
-    for (size_t c = 0; c < columnas_.size(); ++c) {
-        out[c].reserve(filas_.size());
-        for (const auto& f : filas_)
-            out[c].push_back(f[c]);
+    std::vector<std::vector<QVariant>> out(datos_.columns.size());
+    const long n = RecordCount();
+    for (size_t c = 0; c < out.size(); ++c) {
+        out[c].reserve(n);
+        for (long f = 0; f < n; ++f)
+            out[c].push_back(valor(f, static_cast<int>(c)));
     }
     return out;
 }

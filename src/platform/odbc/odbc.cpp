@@ -179,7 +179,7 @@ void Connection::open(const QString& connectionString)
     open_ = true;
     autocommit_ = true;
     const Result mode = query("SELECT @@SESSION.sql_mode");
-    backslashEscapes_ = mode.rows.empty() || !mode.rows[0][0].toString().contains("NO_BACKSLASH_ESCAPES");
+    backslashEscapes_ = mode.rowCount() == 0 || !mode.value(0, 0).toString().contains("NO_BACKSLASH_ESCAPES");
 }
 
 void Connection::close() noexcept
@@ -248,7 +248,7 @@ QString Connection::quote(const QString& text) const
 long long Connection::connectionId()
 {
     const Result r = query("SELECT CONNECTION_ID()");
-    return r.rows.at(0).at(0).toLongLong();
+    return r.value(0, 0).toLongLong();
 }
 
 // Prepares (or directly runs) a statement with bound parameters and streams large binaries.
@@ -376,6 +376,96 @@ private:
     std::vector<Param> p_;
 };
 
+void ColumnData::appendNull()
+{
+    null_.push_back(1);
+    switch (kind_) {
+    case Kind::Real: real_.push_back(0); break;
+    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: num_.push_back(0); break;
+    default: num_.push_back(bytes_.size()); break;
+    }
+}
+
+void ColumnData::appendInt(qint64 v)
+{
+    null_.push_back(0);
+    num_.push_back(v);
+}
+
+void ColumnData::appendReal(double v)
+{
+    null_.push_back(0);
+    real_.push_back(v);
+}
+
+void ColumnData::appendBytes(const char* p, qsizetype n)
+{
+    null_.push_back(0);
+    bytes_.append(p, n);
+    num_.push_back(bytes_.size());
+}
+
+void ColumnData::appendDate(const QDate& d)
+{
+    if (!d.isValid())
+        return appendNull();
+    appendInt(d.toJulianDay());
+}
+
+void ColumnData::appendDateTime(const QDateTime& t)
+{
+    if (!t.isValid())
+        return appendNull();
+    appendInt(t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay());
+}
+
+void ColumnData::appendTime(const QTime& t)
+{
+    if (!t.isValid())
+        return appendNull();
+    appendInt(t.msecsSinceStartOfDay());
+}
+
+void ColumnData::reserve(size_t n)
+{
+    null_.reserve(n);
+    if (kind_ == Kind::Real)
+        real_.reserve(n);
+    else
+        num_.reserve(n);
+}
+
+void ColumnData::reserveLike(size_t total)
+{
+    if (null_.empty() || bytes_.isEmpty())
+        return;
+    const double porFila = static_cast<double>(bytes_.size()) / static_cast<double>(null_.size());
+    bytes_.reserve(static_cast<qsizetype>(porFila * static_cast<double>(total) * 1.1) + 64);
+}
+
+QVariant ColumnData::value(size_t row) const
+{
+    if (null_.at(row))
+        return {};
+    switch (kind_) {
+    case Kind::Integer: return QVariant(static_cast<qlonglong>(num_[row]));
+    case Kind::Real: return real_[row];
+    case Kind::Date: return QDate::fromJulianDay(num_[row]);
+    case Kind::DateTime: {
+        const qint64 v = num_[row];
+        return QDateTime(QDate::fromJulianDay(v / 86400000LL), QTime::fromMSecsSinceStartOfDay(v % 86400000LL));
+    }
+    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(num_[row]));
+    default: {
+        const qint64 inicio = row == 0 ? 0 : num_[row - 1];
+        const qint64 fin = num_[row];
+        if (kind_ == Kind::Binary)
+            return bytes_.mid(inicio, fin - inicio);
+        return QString::fromUtf8(bytes_.constData() + inicio, fin - inicio);
+    }
+    }
+}
+
 long long Connection::execute(const QString& sql, const QVector<QVariant>& params)
 {
     Statement st(*this, sql, params);
@@ -393,22 +483,21 @@ struct Bound {
     std::unique_ptr<SQLLEN[]> ind;
 };
 
-QVariant readBound(const Column& c, const Bound& b, SQLULEN row)
+void appendBound(ColumnData& out, const Bound& b, SQLULEN row)
 {
     const SQLLEN ind = b.ind[row];
     if (ind == SQL_NULL_DATA)
-        return {};
+        return out.appendNull();
     const char* p = b.buf.get() + row * b.width;
     switch (b.ctype) {
-    case SQL_C_SBIGINT: { SQLBIGINT v; std::memcpy(&v, p, sizeof v); return QVariant(static_cast<qlonglong>(v)); }
-    case SQL_C_DOUBLE: { double v; std::memcpy(&v, p, sizeof v); return v; }
-    case SQL_C_TYPE_DATE: return fromDate(*reinterpret_cast<const SQL_DATE_STRUCT*>(p));
-    case SQL_C_TYPE_TIMESTAMP: return fromTimestamp(*reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p));
-    case SQL_C_TYPE_TIME: return fromTime(*reinterpret_cast<const SQL_TIME_STRUCT*>(p));
-    case SQL_C_BINARY: return QByteArray(p, std::min<SQLLEN>(ind, b.width));
-    default:
-        (void)c;
-        return QString::fromUtf8(p, std::min<SQLLEN>(ind, b.width - 1));
+    case SQL_C_SBIGINT: { SQLBIGINT v; std::memcpy(&v, p, sizeof v); return out.appendInt(v); }
+    case SQL_C_DOUBLE: { double v; std::memcpy(&v, p, sizeof v); return out.appendReal(v); }
+    case SQL_C_TYPE_DATE: return out.appendDate(fromDate(*reinterpret_cast<const SQL_DATE_STRUCT*>(p)).toDate());
+    case SQL_C_TYPE_TIMESTAMP:
+        return out.appendDateTime(fromTimestamp(*reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p)).toDateTime());
+    case SQL_C_TYPE_TIME: return out.appendTime(fromTime(*reinterpret_cast<const SQL_TIME_STRUCT*>(p)).toTime());
+    case SQL_C_BINARY: return out.appendBytes(p, std::min<SQLLEN>(ind, b.width));
+    default: return out.appendBytes(p, std::min<SQLLEN>(ind, b.width - 1));
     }
 }
 
@@ -471,8 +560,13 @@ Result Connection::query(const QString& sql, const QVector<QVariant>& params)
         if (ok(SQLColAttribute(h, i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &num)))
             c.autoIncrement = num == SQL_TRUE;
         pieces = pieces || needsPieces(c);
+        res.data.emplace_back(c.kind);
         res.columns.push_back(std::move(c));
     }
+    SQLLEN total = 0;
+    if (ok(SQLRowCount(h, &total)) && total > 0)
+        for (auto& d : res.data)
+            d.reserve(static_cast<size_t>(total));
 
     if (!pieces) {
         std::vector<Bound> bound;
@@ -488,17 +582,16 @@ Result Connection::query(const QString& sql, const QVector<QVariant>& params)
             st.check(SQLBindCol(h, i + 1, b.ctype, b.buf.get(), b.width, b.ind.get()));
             bound.push_back(std::move(b));
         }
-        for (;;) {
+        for (bool primera = true;; primera = false) {
             const SQLRETURN r = SQLFetch(h);
             if (r == SQL_NO_DATA)
                 break;
             st.check(r);
-            for (SQLULEN row = 0; row < fetched; ++row) {
-                std::vector<QVariant> values;
-                values.reserve(ncols);
-                for (SQLUSMALLINT i = 0; i < ncols; ++i)
-                    values.push_back(readBound(res.columns[i], bound[i], row));
-                res.rows.push_back(std::move(values));
+            for (SQLUSMALLINT i = 0; i < ncols; ++i) {
+                for (SQLULEN row = 0; row < fetched; ++row)
+                    appendBound(res.data[i], bound[i], row);
+                if (primera && total > 0)
+                    res.data[i].reserveLike(static_cast<size_t>(total));
             }
         }
         return res;
@@ -511,40 +604,39 @@ Result Connection::query(const QString& sql, const QVector<QVariant>& params)
         if (r == SQL_NO_DATA)
             break;
         st.check(r);
-        std::vector<QVariant> values;
-        values.reserve(ncols);
         for (SQLUSMALLINT i = 0; i < ncols; ++i) {
             const Column& c = res.columns[i];
+            ColumnData& out = res.data[i];
             SQLLEN ind = 0;
             switch (c.kind) {
             case Kind::Integer: {
                 SQLBIGINT v = 0;
                 st.check(SQLGetData(h, i + 1, SQL_C_SBIGINT, &v, 0, &ind));
-                values.push_back(ind == SQL_NULL_DATA ? QVariant() : QVariant(static_cast<qlonglong>(v)));
+                ind == SQL_NULL_DATA ? out.appendNull() : out.appendInt(v);
                 break;
             }
             case Kind::Real: {
                 double v = 0;
                 st.check(SQLGetData(h, i + 1, SQL_C_DOUBLE, &v, 0, &ind));
-                values.push_back(ind == SQL_NULL_DATA ? QVariant() : QVariant(v));
+                ind == SQL_NULL_DATA ? out.appendNull() : out.appendReal(v);
                 break;
             }
             case Kind::Date: {
                 SQL_DATE_STRUCT v{};
                 st.check(SQLGetData(h, i + 1, SQL_C_TYPE_DATE, &v, 0, &ind));
-                values.push_back(ind == SQL_NULL_DATA ? QVariant() : fromDate(v));
+                ind == SQL_NULL_DATA ? out.appendNull() : out.appendDate(fromDate(v).toDate());
                 break;
             }
             case Kind::DateTime: {
                 SQL_TIMESTAMP_STRUCT v{};
                 st.check(SQLGetData(h, i + 1, SQL_C_TYPE_TIMESTAMP, &v, 0, &ind));
-                values.push_back(ind == SQL_NULL_DATA ? QVariant() : fromTimestamp(v));
+                ind == SQL_NULL_DATA ? out.appendNull() : out.appendDateTime(fromTimestamp(v).toDateTime());
                 break;
             }
             case Kind::Time: {
                 SQL_TIME_STRUCT v{};
                 st.check(SQLGetData(h, i + 1, SQL_C_TYPE_TIME, &v, 0, &ind));
-                values.push_back(ind == SQL_NULL_DATA ? QVariant() : fromTime(v));
+                ind == SQL_NULL_DATA ? out.appendNull() : out.appendTime(fromTime(v).toTime());
                 break;
             }
             default: {
@@ -568,16 +660,13 @@ Result Connection::query(const QString& sql, const QVector<QVariant>& params)
                         break;
                 }
                 if (isNull)
-                    values.push_back(QVariant());
-                else if (binary)
-                    values.push_back(all);
+                    out.appendNull();
                 else
-                    values.push_back(QString::fromUtf8(all));
+                    out.appendBytes(all.constData(), all.size());
                 break;
             }
             }
         }
-        res.rows.push_back(std::move(values));
     }
     return res;
 }

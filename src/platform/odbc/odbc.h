@@ -49,9 +49,38 @@ struct Column {
     bool autoIncrement = false;
 };
 
+// The values of one column of a result, stored by type in contiguous arrays: a million-row result is
+// a few large blocks, not millions of small objects. Values become QVariants only when read.
+class ColumnData {
+public:
+    explicit ColumnData(Kind kind = Kind::Other) : kind_(kind) {}
+    void appendNull();
+    void appendInt(qint64 v);
+    void appendReal(double v);
+    void appendBytes(const char* p, qsizetype n);
+    void appendDate(const QDate& d);
+    void appendDateTime(const QDateTime& t);
+    void appendTime(const QTime& t);
+    void reserve(size_t n);
+    // After the first rows: reserves room for `total` rows at the text size seen so far.
+    void reserveLike(size_t total);
+    size_t size() const { return null_.size(); }
+    bool isNull(size_t row) const { return null_[row] != 0; }
+    QVariant value(size_t row) const;
+
+private:
+    Kind kind_;
+    std::vector<quint8> null_;
+    std::vector<qint64> num_;    // integers, dates (Julian day), date-times (ms), times (ms), or end offsets
+    std::vector<double> real_;
+    QByteArray bytes_;           // text, decimals and binaries, one after another
+};
+
 struct Result {
     std::vector<Column> columns;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<ColumnData> data;  // one per column
+    size_t rowCount() const { return data.empty() ? 0 : data.front().size(); }
+    QVariant value(size_t row, int column) const { return data.at(column).value(row); }
 };
 
 // Escapes one value for a connection string: wrapped in braces, '}' doubled.

@@ -99,5 +99,5 @@ void BaseDePrueba::TearDown()
 long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)
 {
     const QString sql = "SELECT COUNT(*) FROM " + tabla + (donde.isEmpty() ? QString() : " WHERE " + donde);
-    return G_Conexion.odbc().query(sql).rows.at(0).at(0).toLongLong();
+    return G_Conexion.odbc().query(sql).value(0, 0).toLongLong();
 }

@@ -1,0 +1,57 @@
+// Fetch of 1,000,000 rows x 8 columns through Abre_Recordset, next to the mariadb client with --quick
+// on the same table and query. Needs the private server of scripts/db (VELMO_TEST_SOCKET).
+//   VELMO_TEST_SOCKET=... build/bench/odbc_fetch [filas]
+#include "core/bd_datos.h"
+#include "core/esquema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString socket = QProcessEnvironment::systemEnvironment().value("VELMO_TEST_SOCKET");
+    if (socket.isEmpty()) {
+        std::fprintf(stderr, "VELMO_TEST_SOCKET no está definido (scripts/db start)\n");
+        return 2;
+    }
+    const int filas = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const QString base = "velmo_bench_fetch";
+    Conexion admin;
+    admin.abrir(Cadena_Conexion(socket, {}, "root", {}, {}));
+    admin.odbc().execute("CREATE DATABASE IF NOT EXISTS " + base);
+    G_Conexion.abrir(Cadena_Conexion(socket, {}, "root", {}, base));
+    auto& c = G_Conexion.odbc();
+    c.execute("DROP TABLE IF EXISTS LINEAS");
+    c.execute("CREATE TABLE LINEAS (ID INT PRIMARY KEY, ID_PROYECTO INT, AGNO INT, CUENTA VARCHAR(20), "
+              "CONCEPTO VARCHAR(60), FECHA DATE, DEBE DECIMAL(18,2), HABER DECIMAL(18,2))");
+    c.execute(QString("INSERT INTO LINEAS SELECT seq, 7, 2024, CONCAT('5720', seq % 1000), "
+                      "CONCAT('Asiento de prueba número ', seq), DATE '2024-01-01' + INTERVAL (seq % 365) DAY, "
+                      "(seq % 100000) / 100, (seq % 777) / 100 FROM seq_1_to_%1").arg(filas));
+    const QString sql = "SELECT ID, ID_PROYECTO, AGNO, CUENTA, CONCEPTO, FECHA, DEBE, HABER FROM LINEAS";
+
+    QElapsedTimer t;
+    t.start();
+    QProcess cliente;
+    cliente.setStandardOutputFile(QProcess::nullDevice());
+    cliente.start("mariadb", {"--no-defaults", "--quick", "--batch", "-S", socket, "-uroot", base, "-e", sql});
+    cliente.waitForFinished(-1);
+    const double tCliente = t.nsecsElapsed() / 1e9;
+
+    t.restart();
+    long err = 0;
+    Recordset rs = BD_Datos::Abre_Recordset(sql, err);
+    const double tNuestro = t.nsecsElapsed() / 1e9;
+    if (err != 0 || rs.RecordCount() != filas) {
+        std::fprintf(stderr, "lectura incompleta: %ld filas, error %ld\n", rs.RecordCount(), err);
+        return 1;
+    }
+    rs.Close();
+    admin.odbc().execute("DROP DATABASE " + base);
+    std::printf("filas=%d cliente_mariadb_quick=%.3fs Abre_Recordset=%.3fs razon=%.2f\n", filas, tCliente, tNuestro,
+                tNuestro / tCliente);
+    return 0;
+}
