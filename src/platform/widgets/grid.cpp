@@ -1,0 +1,746 @@
+#include "platform/widgets/grid.h"
+
+#include "platform/widgets/cell_format.h"
+#include "platform/widgets/grid_delegate.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+
+int keyForCharacter(int ch)
+{
+    switch (ch) {
+    case 8:
+        return Qt::Key_Backspace;
+    case 9:
+        return Qt::Key_Tab;
+    case 13:
+        return Qt::Key_Return;
+    case 27:
+        return Qt::Key_Escape;
+    default:
+        return QChar(ch).toUpper().unicode();
+    }
+}
+
+Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), delegate_(new GridDelegate(this))
+{
+    setModel(model_);
+    setItemDelegate(delegate_);
+    model_->setBaseFont(font());
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    // Fixed row heights keep 200,000 rows cheap: the view never measures rows.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    connect(model_, &QAbstractItemModel::modelReset, this, &Grid::applyColumnLayout);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        if (!applyingLayout_ && c < model_->cols() && size > 0)
+            model_->columnRef(c).width = size;
+        updateFrozen();
+    });
+}
+
+int Grid::twipsToPixels(int twips) const
+{
+    return (twips * logicalDpiX() + 720) / 1440;
+}
+
+int Grid::pixelsToTwips(int pixels) const
+{
+    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return (pixels * 1440 + dpi / 2) / dpi;
+}
+
+QModelIndex Grid::viewIndex(int r, int c) const
+{
+    const int vr = model_->viewRow(modelRow(r));
+    if (vr < 0 || c < 0 || c >= model_->cols())
+        return {};
+    return model_->index(vr, c);
+}
+
+int Grid::apiRow(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return -1;
+    return model_->modelRow(index.row()) + fixedRows_;
+}
+
+void Grid::applyColumnLayout()
+{
+    applyingLayout_ = true;
+    for (int c = 0; c < model_->cols(); ++c) {
+        const GridColumn& col = model_->column(c);
+        setColumnHidden(c, col.hidden);
+        if (!col.hidden)
+            setColumnWidth(c, col.width);
+    }
+    applyingLayout_ = false;
+    updateFrozen();
+}
+
+void Grid::setRows(int n)
+{
+    model_->setRows(n - fixedRows_);
+}
+
+void Grid::setCols(int n)
+{
+    const int old = model_->cols();
+    model_->setCols(n);
+    for (int c = old; c < n; ++c)
+        model_->columnRef(c).width = horizontalHeader()->defaultSectionSize();
+    applyColumnLayout();
+}
+
+void Grid::setFixedRows(int n)
+{
+    const int wanted = n > 0 ? 1 : 0;
+    if (wanted == fixedRows_)
+        return;
+    fixedRows_ = wanted;
+    horizontalHeader()->setVisible(fixedRows_ == 1);
+    updateFrozen();
+}
+
+void Grid::setFixedCols(int n)
+{
+    fixedCols_ = std::max(0, n);
+    if (fixedCols_ > 0 && !frozen_) {
+        frozen_ = new QTableView(this);
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(selectionModel());
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setWordWrap(false);
+        QPalette p = frozen_->palette();
+        p.setColor(QPalette::Base, palette().color(QPalette::Button));
+        frozen_->setPalette(p);
+        viewport()->stackUnder(frozen_);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        connect(model_, &QAbstractItemModel::modelReset, this, &Grid::updateFrozen);
+    }
+    updateFrozen();
+}
+
+void Grid::updateFrozen()
+{
+    if (!frozen_)
+        return;
+    frozen_->setVisible(fixedCols_ > 0);
+    if (fixedCols_ <= 0)
+        return;
+    int width = 0;
+    for (int c = 0; c < model_->cols(); ++c) {
+        const bool shown = c < fixedCols_ && !isColumnHidden(c);
+        frozen_->setColumnHidden(c, !shown);
+        if (shown) {
+            frozen_->setColumnWidth(c, columnWidth(c));
+            width += columnWidth(c);
+        }
+    }
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen_->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
+    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    frozen_->setGridStyle(gridStyle());
+    if (gridColor_.isValid())
+        frozen_->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(gridColor_.name()));
+    frozen_->setFont(font());
+    frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
+                         viewport()->height() + (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0));
+}
+
+void Grid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    updateFrozen();
+}
+
+QString Grid::columnKey(int c) const
+{
+    return c >= 0 && c < cols() ? model_->column(c).key : QString();
+}
+
+void Grid::setColumnKey(int c, const QString& key)
+{
+    if (c >= 0 && c < cols())
+        model_->columnRef(c).key = key;
+}
+
+QString Grid::columnCaption(int c) const
+{
+    return c >= 0 && c < cols() ? model_->column(c).caption : QString();
+}
+
+void Grid::setColumnCaption(int c, const QString& caption)
+{
+    if (c < 0 || c >= cols())
+        return;
+    model_->columnRef(c).caption = caption;
+    emit model_->headerDataChanged(Qt::Horizontal, c, c);
+}
+
+int Grid::columnWidthTwips(int c) const
+{
+    return c >= 0 && c < cols() ? pixelsToTwips(model_->column(c).width) : 0;
+}
+
+void Grid::setColumnWidthTwips(int c, int twips)
+{
+    if (c < 0 || c >= cols())
+        return;
+    model_->columnRef(c).width = twipsToPixels(twips);
+    if (!model_->column(c).hidden)
+        setColumnWidth(c, model_->column(c).width);
+}
+
+void Grid::setColumnAlignment(int c, Qt::Alignment a)
+{
+    if (c < 0 || c >= cols())
+        return;
+    model_->columnRef(c).alignment = a;
+    model_->columnChanged(c);
+}
+
+void Grid::setColumnType(int c, ColumnType t)
+{
+    if (c >= 0 && c < cols())
+        model_->columnRef(c).type = t;
+}
+
+void Grid::setColumnFormat(int c, const QString& format)
+{
+    if (c < 0 || c >= cols())
+        return;
+    model_->columnRef(c).format = format;
+    model_->columnChanged(c);
+}
+
+QString Grid::columnFormat(int c) const
+{
+    return c >= 0 && c < cols() ? model_->column(c).format : QString();
+}
+
+void Grid::setColumnSort(int c, SortSetting s)
+{
+    if (c >= 0 && c < cols())
+        model_->columnRef(c).sort = s;
+}
+
+void Grid::setColHidden(int c, bool hidden)
+{
+    if (c < 0 || c >= cols())
+        return;
+    model_->columnRef(c).hidden = hidden;
+    applyingLayout_ = true;
+    setColumnHidden(c, hidden);
+    if (!hidden)
+        setColumnWidth(c, model_->column(c).width);
+    applyingLayout_ = false;
+    updateFrozen();
+}
+
+bool Grid::colHidden(int c) const
+{
+    return c >= 0 && c < cols() && model_->column(c).hidden;
+}
+
+void Grid::setColumnMerge(int c, bool merge)
+{
+    if (c < 0 || c >= cols())
+        return;
+    model_->columnRef(c).merge = merge;
+    model_->columnChanged(c);
+}
+
+void Grid::setColumnMoney(int c, bool money, int decimals)
+{
+    if (c < 0 || c >= cols())
+        return;
+    model_->columnRef(c).money = money;
+    model_->columnRef(c).moneyDecimals = std::clamp(decimals, 0, 9);
+}
+
+void Grid::setColumnComboList(int c, const QString& list)
+{
+    if (c >= 0 && c < cols())
+        model_->columnRef(c).comboList = list;
+}
+
+void Grid::setColumnMaxLength(int c, int length)
+{
+    if (c >= 0 && c < cols())
+        model_->columnRef(c).maxLength = std::max(0, length);
+}
+
+void Grid::moveColumn(int from, int to)
+{
+    model_->moveColumn(from, to);
+}
+
+int Grid::textWidth(const QString& text, bool bold) const
+{
+    // Sum of cached character widths: measuring every cell of a large grid through the text engine
+    // would take seconds, and kerning does not matter for a column width.
+    QHash<char16_t, int>& cache = charWidths_[bold ? 1 : 0];
+    QFont f = font();
+    f.setBold(bold);
+    const QFontMetrics fm(f);
+    int width = 0;
+    for (const QChar ch : text) {
+        auto it = cache.constFind(ch.unicode());
+        if (it == cache.constEnd())
+            it = cache.insert(ch.unicode(), fm.horizontalAdvance(ch));
+        width += *it;
+    }
+    return width;
+}
+
+void Grid::autoSize(int c1, int c2, int maxTwips)
+{
+    if (c2 < 0)
+        c2 = c1;
+    c1 = std::max(0, c1);
+    c2 = std::min(c2, cols() - 1);
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 3);
+    const int cap = maxTwips > 0 ? twipsToPixels(maxTwips) : 0;
+    charWidths_[0].clear();
+    charWidths_[1].clear();
+    for (int c = c1; c <= c2; ++c) {
+        int width = horizontalHeader()->isVisible() ? textWidth(model_->column(c).caption, true) : 0;
+        for (int r = 0; r < model_->rows(); ++r) {
+            const QString text = model_->displayText(r, c);
+            if (text.isEmpty())
+                continue;
+            const CellStyle s = model_->cellStyle(r, c);
+            width = std::max(width, textWidth(text, s.bold.value_or(false)));
+        }
+        width += margin;
+        if (cap > 0 && width > cap)
+            width = cap;
+        model_->columnRef(c).width = width;
+        if (!model_->column(c).hidden)
+            setColumnWidth(c, width);
+    }
+}
+
+QVariant Grid::value(int r, int c) const
+{
+    if (r < fixedRows_)
+        return columnCaption(c);
+    return model_->value(modelRow(r), c);
+}
+
+void Grid::setValue(int r, int c, const QVariant& v)
+{
+    if (r < fixedRows_)
+        setColumnCaption(c, v.toString());
+    else
+        model_->setValue(modelRow(r), c, v);
+}
+
+QString Grid::text(int r, int c) const
+{
+    if (r < fixedRows_)
+        return columnCaption(c);
+    const QVariant v = model_->value(modelRow(r), c);
+    return v.typeId() == QMetaType::QString ? v.toString() : cell_format::format(v, QString());
+}
+
+void Grid::setText(int r, int c, const QString& t)
+{
+    setValue(r, c, t);
+}
+
+QString Grid::displayText(int r, int c) const
+{
+    if (r < fixedRows_)
+        return columnCaption(c);
+    return model_->displayText(modelRow(r), c);
+}
+
+void Grid::setCellBackColor(int r, int c, const QColor& color)
+{
+    CellStyle s;
+    s.back = color;
+    setCellStyle(r, c, r, c, s);
+}
+
+void Grid::setCellForeColor(int r, int c, const QColor& color)
+{
+    CellStyle s;
+    s.fore = color;
+    setCellStyle(r, c, r, c, s);
+}
+
+void Grid::setCellStyle(int r1, int c1, int r2, int c2, const CellStyle& style)
+{
+    model_->setCellStyle(modelRow(r1), c1, modelRow(r2), c2, style);
+}
+
+CellStyle Grid::cellStyle(int r, int c) const
+{
+    const int m = modelRow(r);
+    if (m < 0 || m >= model_->rows() || c < 0 || c >= cols())
+        return {};
+    return model_->cellStyle(m, c);
+}
+
+void Grid::addRow(QVector<QVariant> cells, int at)
+{
+    model_->insertRow(at < 0 ? -1 : modelRow(at), std::move(cells));
+}
+
+void Grid::addItem(const QString& tabSeparated, int at)
+{
+    QVector<QVariant> cells;
+    for (const QString& part : tabSeparated.split(u'\t'))
+        cells.append(part);
+    addRow(std::move(cells), at);
+}
+
+void Grid::removeRow(int r)
+{
+    model_->removeRow(modelRow(r));
+}
+
+void Grid::clearRows()
+{
+    model_->clearRows();
+}
+
+void Grid::load(QVector<QVector<QVariant>> data, const QStringList& columnNames, bool append)
+{
+    int width = columnNames.size();
+    for (const auto& row : data)
+        width = std::max<int>(width, row.size());
+    if (width > cols())
+        setCols(width);
+    for (int c = 0; c < columnNames.size(); ++c) {
+        GridColumn& col = model_->columnRef(c);
+        if (col.key.isEmpty())
+            col.key = columnNames[c];
+        if (col.caption.isEmpty())
+            col.caption = columnNames[c];
+    }
+    model_->load(std::move(data), append);
+}
+
+void Grid::load(GridSource& source, bool append)
+{
+    QStringList names;
+    for (int c = 0; c < source.columnCount(); ++c)
+        names.append(source.columnName(c));
+    QVector<QVector<QVariant>> data;
+    QVector<QVariant> row;
+    while (source.next(row))
+        data.append(std::exchange(row, {}));
+    load(std::move(data), names, append);
+}
+
+void Grid::subtotal(int groupOn, int totalOn, const QString& format, const QColor& back, const QColor& fore,
+                    bool bold, const QString& caption)
+{
+    TotalLevel level;
+    level.groupColumn = groupOn < 0 ? -1 : groupOn;
+    if (totalOn >= 0 && totalOn < cols())
+        level.sumColumns.append(totalOn);
+    level.format = format;
+    level.caption = caption;
+    if (back.isValid())
+        level.style.back = back;
+    if (fore.isValid())
+        level.style.fore = fore;
+    level.style.bold = bold;
+    model_->subtotal(level);
+}
+
+void Grid::clearSubtotals()
+{
+    model_->clearSubtotals();
+}
+
+void Grid::setSubtotalPosition(SubtotalPosition p)
+{
+    model_->setSubtotalPosition(p);
+}
+
+bool Grid::isSubtotal(int r) const
+{
+    return model_->isTotal(modelRow(r));
+}
+
+int Grid::subtotalDepth(int r) const
+{
+    return isSubtotal(r) ? model_->row(modelRow(r)).total->depth : -1;
+}
+
+void Grid::setCollapsed(int r, bool collapsed)
+{
+    const int keepRow = row();
+    const int keepCol = col();
+    model_->setCollapsed(modelRow(r), collapsed);
+    if (keepRow >= 0 && isRowShown(keepRow))
+        setCurrentCell(keepRow, keepCol);
+}
+
+bool Grid::isCollapsed(int r) const
+{
+    return model_->isCollapsed(modelRow(r));
+}
+
+void Grid::setAllCollapsed(bool collapsed)
+{
+    model_->setAllCollapsed(collapsed);
+}
+
+bool Grid::isRowShown(int r) const
+{
+    const int m = modelRow(r);
+    return m >= 0 && m < model_->rows() && model_->isRowVisible(m);
+}
+
+void Grid::sortByColumnSettings()
+{
+    QList<QPair<int, SortSetting>> keys;
+    for (int c = 0; c < cols(); ++c)
+        if (model_->column(c).sort != SortSetting::None)
+            keys.append({c, model_->column(c).sort});
+    model_->sortRows(keys);
+}
+
+void Grid::sortBy(int c, SortSetting s)
+{
+    model_->sortRows({{c, s}});
+}
+
+void Grid::setMergeCells(bool on)
+{
+    model_->setMergeCells(on);
+}
+
+int Grid::row() const
+{
+    return apiRow(currentIndex());
+}
+
+int Grid::col() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void Grid::setCurrentCell(int r, int c)
+{
+    const QModelIndex index = viewIndex(r, c);
+    if (index.isValid())
+        setCurrentIndex(index);
+}
+
+void Grid::setRowSelection(bool on)
+{
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> Grid::selectedRows() const
+{
+    QList<int> out;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    for (const QModelIndex& index : rows)
+        out.append(apiRow(index));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Grid::selectRows(int r1, int r2)
+{
+    if (r1 > r2)
+        std::swap(r1, r2);
+    QItemSelection selection;
+    for (int r = r1; r <= r2; ++r) {
+        const QModelIndex index = viewIndex(r, 0);
+        if (index.isValid())
+            selection.select(index, model_->index(index.row(), std::max(0, cols() - 1)));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void Grid::setEditable(bool on)
+{
+    model_->setEditable(on);
+    setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed)
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+QString Grid::editText() const
+{
+    return isEditing() ? delegate_->editorText() : QString();
+}
+
+void Grid::selectEditText()
+{
+    QWidget* editor = delegate_->currentEditor();
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
+
+void Grid::setGridColor(const QColor& color)
+{
+    gridColor_ = color;
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(color.name()));
+    updateFrozen();
+}
+
+void Grid::setForeColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+    if (frozen_)
+        frozen_->setPalette(p);
+}
+
+void Grid::setDefaultRowHeightTwips(int twips)
+{
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(twips));
+    updateFrozen();
+}
+
+void Grid::setRedraw(bool on)
+{
+    setUpdatesEnabled(on);
+}
+
+bool Grid::commitEdit(const QModelIndex& index, QString text)
+{
+    const int r = apiRow(index);
+    const int c = index.column();
+    if (r < fixedRows_)
+        return false;
+    bool cancel = false;
+    emit validateEdit(r, c, text, cancel);
+    if (cancel)
+        return false;
+    model_->setValue(modelRow(r), c, text);
+    emit afterEdit(r, c);
+    return true;
+}
+
+// A move can be refused by the before-notification; the grid then goes back to the cell it left.
+// A handler may move the current cell itself: the nested move is reported on its own and the outer
+// one ends there.
+void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (reverting_)
+        return;
+    const int oldRow = apiRow(previous);
+    const int oldCol = previous.isValid() ? previous.column() : -1;
+    const int newRow = apiRow(current);
+    const int newCol = current.isValid() ? current.column() : -1;
+    if (oldRow == newRow && oldCol == newCol)
+        return;
+    bool cancel = false;
+    emit beforeRowColChange(oldRow, oldCol, newRow, newCol, cancel);
+    if (cancel && previous.isValid()) {
+        reverting_ = true;
+        revertedInPress_ = true;
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect |
+                                                        (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                                           : QItemSelectionModel::NoUpdate));
+        reverting_ = false;
+        return;
+    }
+    if (currentIndex() != current)
+        return;
+    emit afterRowColChange(oldRow, oldCol, newRow, newCol);
+}
+
+bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool wanted = trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger);
+    if (!wanted || state() == QAbstractItemView::EditingState || !index.isValid() ||
+        !(model_->flags(index) & Qt::ItemIsEditable))
+        return QTableView::edit(index, trigger, event);
+    if (index != currentIndex())
+        return false;
+    bool cancel = false;
+    emit beforeEdit(apiRow(index), index.column(), cancel);
+    if (cancel)
+        return false;
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened)
+        emit startEdit(apiRow(index), index.column());
+    return opened;
+}
+
+void Grid::keyPressEvent(QKeyEvent* e)
+{
+    int key = e->key();
+    emit keyDown(key, e->modifiers());
+    if (key == 0) {
+        e->accept();
+        return;
+    }
+    int ch = 0;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        ch = 13;
+    else if (!e->text().isEmpty())
+        ch = e->text().at(0).unicode();
+    if (ch != 0) {
+        const int original = ch;
+        emit keyPress(ch);
+        if (ch == 0) {
+            e->accept();
+            return;
+        }
+        if (ch != original) {
+            QKeyEvent replaced(QEvent::KeyPress, keyForCharacter(ch), e->modifiers(), QString(QChar(ch)));
+            QTableView::keyPressEvent(&replaced);
+            e->setAccepted(replaced.isAccepted());
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    emit dblClick();
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+void Grid::mousePressEvent(QMouseEvent* e)
+{
+    revertedInPress_ = false;
+    QTableView::mousePressEvent(e);
+    // The press selected the cell it hit even though the move there was refused.
+    if (revertedInPress_ && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect |
+                                                     (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                                        : QItemSelectionModel::NoUpdate));
+    revertedInPress_ = false;
+}
+
+void Grid::focusOutEvent(QFocusEvent* e)
+{
+    QTableView::focusOutEvent(e);
+    if (!isEditing())
+        emit focusLeft();
+}

@@ -1,0 +1,145 @@
+#include "platform/widgets/grid_delegate.h"
+
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+ComboChoices parseComboList(const QString& list)
+{
+    ComboChoices choices;
+    QString body = list;
+    if (body.startsWith(u'|')) {
+        choices.editable = true;
+        body.remove(0, 1);
+    }
+    if (body.isEmpty())
+        return choices;
+    for (QString item : body.split(u'|')) {
+        // "#data;text": the data part is not shown.
+        if (item.startsWith(u'#')) {
+            const qsizetype semi = item.indexOf(u';');
+            if (semi >= 0)
+                item.remove(0, semi + 1);
+        }
+        choices.items.append(item.split(u'\t'));
+    }
+    return choices;
+}
+
+GridDelegate::GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const GridColumn& column = grid_->gridModel()->column(index.column());
+    QWidget* editor = nullptr;
+    if (!column.comboList.isEmpty()) {
+        const ComboChoices choices = parseComboList(column.comboList);
+        auto* combo = new MultiColumnCombo(parent);
+        combo->setEditable(choices.editable);
+        for (const QStringList& item : choices.items)
+            combo->addRow(item);
+        combo->setFrame(false);
+        editor = combo;
+        if (choices.editable)
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, index](const QString& t) {
+                emit grid_->editTextChanged(grid_->apiRow(index), index.column(), t);
+            });
+    } else {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        const int limit = grid_->editMaxLength() > 0 ? grid_->editMaxLength() : column.maxLength;
+        if (limit > 0)
+            line->setMaxLength(limit);
+        connect(line, &QLineEdit::textEdited, this, [this, index](const QString& t) {
+            emit grid_->editTextChanged(grid_->apiRow(index), index.column(), t);
+        });
+        editor = line;
+    }
+    editor->installEventFilter(const_cast<GridDelegate*>(this));
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(const_cast<GridDelegate*>(this));
+    editor_ = editor;
+    editing_ = index;
+    connect(editor, &QObject::destroyed, this, [this, editor] {
+        if (editor_ == editor)
+            editor_ = nullptr;
+    });
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<MultiColumnCombo*>(editor)) {
+        int r = -1;
+        for (int i = 0; i < combo->rows(); ++i)
+            if (combo->cell(i, 0) == text)
+                r = i;
+        combo->setCurrentIndex(r);
+        if (r < 0 && combo->isEditable())
+            combo->setEditText(text);
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(text);
+    }
+}
+
+QString GridDelegate::editorText() const
+{
+    if (auto* combo = qobject_cast<MultiColumnCombo*>(editor_)) {
+        const int r = combo->currentIndex();
+        if (r >= 0 && (!combo->isEditable() || combo->currentText() == combo->itemText(r)))
+            return combo->cell(r, 0);
+        return combo->isEditable() ? combo->currentText() : QString();
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor_))
+        return line->text();
+    return {};
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    QWidget* keep = editor_;
+    editor_ = editor;
+    const QString text = editorText();
+    editor_ = keep;
+    grid_->commitEdit(index, text);
+}
+
+// Key notifications of the open editor come before the editor sees the key, so a handler can swallow
+// it or type another character in its place.
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    const bool isEditor = object == editor_;
+    if (event->type() == QEvent::KeyPress && editing_.isValid() && !replaying_) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        const int row = grid_->apiRow(editing_);
+        const int col = editing_.column();
+        int key = e->key();
+        emit grid_->keyDownEdit(row, col, key, e->modifiers());
+        if (key == 0)
+            return true;
+        int ch = 0;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            ch = 13;
+        else if (!e->text().isEmpty())
+            ch = e->text().at(0).unicode();
+        if (ch != 0) {
+            const int original = ch;
+            emit grid_->keyPressEdit(row, col, ch);
+            if (ch == 0)
+                return true;
+            if (ch != original) {
+                QKeyEvent replaced(QEvent::KeyPress, keyForCharacter(ch), e->modifiers(), QString(QChar(ch)));
+                replaying_ = true;
+                QApplication::sendEvent(object, &replaced);
+                replaying_ = false;
+                return true;
+            }
+        }
+    }
+    // The line edit inside an editable drop-down is not the editor the view knows.
+    return isEditor ? QStyledItemDelegate::eventFilter(object, event) : false;
+}

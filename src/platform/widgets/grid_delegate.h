@@ -1,0 +1,35 @@
+#pragma once
+// Cell editors of the grid: a line edit with the grid's length limit, or a drop-down of the column's
+// choice list. The list is written "a|b|c"; a leading "|" lets the user type a value that is not in
+// the list; an item may carry columns separated by tabs, of which the first is written to the cell.
+#include <QStyledItemDelegate>
+
+class Grid;
+
+struct ComboChoices {
+    bool editable = false;
+    QList<QStringList> items;
+};
+ComboChoices parseComboList(const QString& list);
+
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(Grid* grid);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+    QWidget* currentEditor() const { return editor_; }
+    QString editorText() const;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    Grid* grid_;
+    mutable QWidget* editor_ = nullptr;
+    mutable QPersistentModelIndex editing_;
+    bool replaying_ = false;
+};

@@ -1,0 +1,168 @@
+#pragma once
+// The grid's data: columns with keys and display settings, data rows, total rows inserted by the
+// subtotal facility, per-cell styles, and the outline state of total rows. Rows are addressed by their
+// position among all rows (data and totals, hidden or not); the view sees only the rows that no
+// compressed total row hides, through a mapping kept here, so collapsing 200,000 rows is one pass.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QVector>
+#include <memory>
+#include <optional>
+
+// The data types of the callers' column settings (the numbers they use).
+enum class ColumnType { Empty = 0, Integer = 3, Double = 5, Date = 7, Text = 8 };
+
+enum class SortSetting {
+    None,
+    GenericAscending,   // numbers as numbers, dates as dates, the rest as text
+    GenericDescending,
+    NumericAscending,   // every value read as a number (non-numbers as 0)
+    NumericDescending,
+    StringAscending,    // every value as text, case-insensitive
+    StringDescending,
+};
+
+enum class SubtotalPosition { Above, Below };
+
+// A cell's own look; unset fields fall back to the total row's look, then to the grid's.
+struct CellStyle {
+    std::optional<QColor> back;
+    std::optional<QColor> fore;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> strike;
+    std::optional<bool> underline;
+
+    void apply(const CellStyle& over);  // fields set in `over` replace ours
+    bool hasFont() const { return bold || italic || strike || underline; }
+    bool isEmpty() const { return !back && !fore && !hasFont(); }
+};
+
+struct GridColumn {
+    QString key;
+    QString caption;
+    int width = 75;                   // pixels
+    Qt::Alignment alignment;          // empty: numbers right, the rest left
+    ColumnType type = ColumnType::Empty;
+    QString format;
+    SortSetting sort = SortSetting::None;
+    bool hidden = false;
+    bool merge = false;               // equal adjacent values show once
+    bool money = false;               // totals summed exactly in units of 10^-moneyDecimals
+    int moneyDecimals = 2;
+    QString comboList;                // drop-down choices of the editor ("a|b|c", see GridDelegate)
+    int maxLength = 0;                // editor length limit of the column; 0 = none
+};
+
+// One level of the subtotal facility: a grand total (groupColumn -1) or a total per run of equal
+// values in groupColumn, inside each group of the levels before it.
+struct TotalLevel {
+    int groupColumn = -1;
+    QList<int> sumColumns;
+    QString format;                   // format of the sums; empty: the column's format
+    QString caption;                  // shown in the group column (first visible column for a grand total)
+    CellStyle style;
+};
+
+struct TotalInfo {
+    int level = 0;                    // index into the model's levels
+    int depth = 0;                    // outline depth: 0 for the outermost level
+    int begin = 0;                    // the rows of its group: [begin, end)
+    int end = 0;
+    bool collapsed = false;
+};
+
+struct GridRow {
+    QVector<QVariant> cells;
+    QHash<int, CellStyle> styles;     // by column; empty for almost every row
+    std::shared_ptr<TotalInfo> total; // set on total rows only
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    // QAbstractTableModel, in view rows.
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Columns.
+    int cols() const { return columns_.size(); }
+    void setCols(int n);
+    const GridColumn& column(int c) const { return columns_[c]; }
+    GridColumn& columnRef(int c) { return columns_[c]; }
+    void columnChanged(int c);        // repaint after a change through columnRef
+    int columnIndex(const QString& key) const;
+    void moveColumn(int from, int to);
+
+    // Rows, by position among all rows.
+    int rows() const { return rows_.size(); }
+    void setRows(int n);
+    const GridRow& row(int r) const { return rows_[r]; }
+    QVariant value(int r, int c) const;
+    void setValue(int r, int c, const QVariant& v);
+    void insertRow(int at, QVector<QVariant> cells);
+    void removeRow(int r);
+    void clearRows();
+    void load(QVector<QVector<QVariant>> data, bool append);
+
+    // Styles.
+    CellStyle cellStyle(int r, int c) const;
+    void setCellStyle(int r1, int c1, int r2, int c2, const CellStyle& style);
+    void clearCellStyles();
+    void setBaseFont(const QFont& f);
+
+    // Subtotals and outline.
+    void subtotal(const TotalLevel& level);
+    void clearSubtotals();
+    const QList<TotalLevel>& levels() const { return levels_; }
+    void setSubtotalPosition(SubtotalPosition p) { position_ = p; }
+    SubtotalPosition subtotalPosition() const { return position_; }
+    bool isTotal(int r) const { return r >= 0 && r < rows_.size() && rows_[r].total; }
+    void setCollapsed(int r, bool collapsed);
+    void setAllCollapsed(bool collapsed);
+    bool isCollapsed(int r) const { return isTotal(r) && rows_[r].total->collapsed; }
+    bool isRowVisible(int r) const { return identity_ ? true : rowToView_[r] >= 0; }
+
+    // Order.
+    void sortRows(const QList<QPair<int, SortSetting>>& keys);
+
+    // Display settings.
+    void setMergeCells(bool on);
+    bool mergeCells() const { return merge_; }
+    void setEditable(bool on) { editable_ = on; }
+    bool editable() const { return editable_; }
+    QString displayText(int r, int c) const;
+    QString cellFormat(int r, int c) const;
+
+    // Mapping between all rows and the rows the view shows (-1: hidden).
+    int viewRow(int r) const { return identity_ ? r : (r >= 0 && r < rowToView_.size() ? rowToView_[r] : -1); }
+    int modelRow(int viewRow) const { return identity_ ? viewRow : viewToRow_.value(viewRow, -1); }
+
+private:
+    void rebuildTotals();
+    void buildLevel(QVector<GridRow>& data, int b, int e, int li, const QList<int>& order, QVector<GridRow>& out);
+    QVariant sumOf(const QVector<GridRow>& data, int b, int e, int c) const;
+    void computeVisibility();
+    void shiftTotals(int at, int delta);
+    bool isMergedAway(int r, int c) const;
+
+    QList<GridColumn> columns_;
+    QVector<GridRow> rows_;
+    QList<TotalLevel> levels_;
+    SubtotalPosition position_ = SubtotalPosition::Above;
+    bool identity_ = true;
+    QVector<int> viewToRow_;
+    QVector<int> rowToView_;
+    bool merge_ = false;
+    bool editable_ = false;
+    QFont baseFont_;
+};

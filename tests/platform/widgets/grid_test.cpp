@@ -1,0 +1,408 @@
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/widget_error.h"
+#include "qt_print.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A journal by account: two accounts, each with lines on two dates. Amounts are decimal text, as the
+// database hands them over.
+class GridDiario : public ::testing::Test {
+protected:
+    enum { SUBCUENTA, FECHA, ASIENTO, CONCEPTO, DEBE, HABER };
+
+    void SetUp() override
+    {
+        grid.setCols(6);
+        const char* keys[] = {"SUBCUENTA", "FECHA", "ASIENTO", "CONCEPTO", "DEBE", "HABER"};
+        for (int c = 0; c < 6; ++c) {
+            grid.setColumnKey(c, keys[c]);
+            grid.setColumnCaption(c, keys[c]);
+        }
+        grid.setColumnFormat(DEBE, "#,##0.00");
+        grid.setColumnFormat(HABER, "#,##0.00");
+        grid.setColumnMoney(DEBE, true);
+        grid.setColumnMoney(HABER, true);
+        const QDate d1(2024, 1, 5), d2(2024, 2, 1), d3(2024, 3, 1);
+        grid.load({
+            {430001, d1, 1, "Factura A", "100.10", "0"},
+            {430001, d1, 2, "Factura B", "0.20", ""},
+            {430001, d2, 3, "Cobro", "0", "100.30"},
+            {570000, d1, 1, "Caja", "0.10", "0"},
+            {570000, d3, 4, "Pago", QVariant(), "0.10"},
+        });
+    }
+
+    void subtotalizar()
+    {
+        const QColor acumulado(255, 157, 111), nivel1(255, 255, 192), nivel2(192, 255, 192);
+        for (int c : {DEBE, HABER})
+            grid.subtotal(-1, c, "#,##0.00,", acumulado, {}, true, "Acumulado");
+        for (int c : {DEBE, HABER})
+            grid.subtotal(SUBCUENTA, c, "#,##0.00,", nivel1);
+        for (int c : {DEBE, HABER})
+            grid.subtotal(FECHA, c, "#,##0.00,", nivel2);
+    }
+
+    struct Total {
+        int fila;
+        const char* debe;
+        const char* haber;
+    };
+    // Total rows by grid row (the header is row 0), with the sums worked out by hand.
+    const std::vector<Total> totales{
+        {1, "100.40", "100.40"},  // Acumulado
+        {2, "100.30", "100.30"},  // 430001
+        {3, "100.30", "0.00"},    // 430001, 05/01/2024
+        {6, "0.00", "100.30"},    // 430001, 01/02/2024
+        {8, "0.10", "0.10"},      // 570000
+        {9, "0.10", "0.00"},      // 570000, 05/01/2024
+        {11, "0.00", "0.10"},     // 570000, 01/03/2024
+    };
+
+    void esperarTotales()
+    {
+        ASSERT_EQ(grid.rows(), 13);
+        for (const Total& t : totales) {
+            SCOPED_TRACE(t.fila);
+            EXPECT_TRUE(grid.isSubtotal(t.fila));
+            EXPECT_EQ(grid.text(t.fila, DEBE), t.debe);
+            EXPECT_EQ(grid.text(t.fila, HABER), t.haber);
+        }
+        int datos = 0;
+        for (int r = 1; r < grid.rows(); ++r)
+            datos += grid.isSubtotal(r) ? 0 : 1;
+        EXPECT_EQ(datos, 5);
+    }
+
+    Grid grid;
+};
+
+TEST_F(GridDiario, SubtotalesPorNivelYAcumuladoExactos)
+{
+    subtotalizar();
+    esperarTotales();
+    EXPECT_EQ(grid.text(1, SUBCUENTA), "Acumulado");
+    EXPECT_EQ(grid.displayText(1, DEBE), "100,40");
+    EXPECT_EQ(grid.value(2, SUBCUENTA).toInt(), 430001);  // a level total shows its group's value
+    EXPECT_EQ(grid.subtotalDepth(1), 0);
+    EXPECT_EQ(grid.subtotalDepth(2), 1);
+    EXPECT_EQ(grid.subtotalDepth(3), 2);
+    EXPECT_EQ(grid.subtotalDepth(4), -1);
+    EXPECT_EQ(grid.cellStyle(2, DEBE).back, QColor(255, 255, 192));
+    EXPECT_TRUE(grid.cellStyle(2, DEBE).bold.value_or(false));
+}
+
+TEST_F(GridDiario, ComprimirYExpandirConservaLosTotales)
+{
+    subtotalizar();
+    grid.setAllCollapsed(true);
+    QList<int> visibles;
+    for (int r = 1; r < grid.rows(); ++r)
+        if (grid.isRowShown(r))
+            visibles.append(r);
+    // The grand total hides only the lines; each account's total hides its whole group.
+    EXPECT_EQ(visibles, (QList<int>{1, 2, 8}));
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    esperarTotales();
+
+    grid.setCollapsed(2, false);
+    EXPECT_TRUE(grid.isRowShown(3));
+    EXPECT_FALSE(grid.isRowShown(4));  // its date total is still compressed
+
+    grid.setAllCollapsed(false);
+    EXPECT_EQ(grid.model()->rowCount(), 12);
+    esperarTotales();
+}
+
+TEST_F(GridDiario, TotalesDebajoYRegrupadoSinDuplicar)
+{
+    grid.setSubtotalPosition(SubtotalPosition::Below);
+    grid.subtotal(-1, DEBE, {}, {}, {}, true, "Acumulado");
+    grid.subtotal(SUBCUENTA, DEBE);
+    ASSERT_EQ(grid.rows(), 1 + 5 + 3);
+    EXPECT_TRUE(grid.isSubtotal(4));  // after the three lines of 430001
+    EXPECT_EQ(grid.text(4, DEBE), "100.30");
+    EXPECT_EQ(grid.text(8, DEBE), "100.40");
+    EXPECT_EQ(grid.text(8, SUBCUENTA), "Acumulado");
+
+    grid.clearSubtotals();
+    EXPECT_EQ(grid.rows(), 6);
+    grid.subtotal(-1, DEBE);
+    grid.subtotal(-1, DEBE);  // asked twice: still one total row
+    EXPECT_EQ(grid.rows(), 7);
+}
+
+TEST_F(GridDiario, ColumnaPorClaveTrasMoverColumnas)
+{
+    grid.moveColumn(CONCEPTO, 5);  // as a loader moves a column last
+    grid.moveColumn(HABER - 1, 0);
+    EXPECT_EQ(grid.columnIndex("CONCEPTO"), 5);
+    EXPECT_EQ(grid.columnIndex("HABER"), 0);
+    EXPECT_EQ(grid.columnIndex("SUBCUENTA"), 1);
+    EXPECT_EQ(grid.columnIndex("NO_EXISTE"), -1);
+    EXPECT_EQ(grid.text(1, grid.columnIndex("CONCEPTO")), "Factura A");
+    EXPECT_EQ(grid.text(3, grid.columnIndex("HABER")), "100.30");
+    EXPECT_EQ(grid.columnCaption(grid.columnIndex("HABER")), "HABER");
+
+    grid.subtotal(grid.columnIndex("SUBCUENTA"), grid.columnIndex("HABER"));
+    EXPECT_EQ(grid.text(1, grid.columnIndex("HABER")), "100.30");
+    EXPECT_EQ(grid.text(5, grid.columnIndex("HABER")), "0.10");
+}
+
+TEST_F(GridDiario, OrdenaPorLasColumnasConOrdenDeIzquierdaADerecha)
+{
+    grid.setValue(1, SUBCUENTA, "9");  // as text "9" would come after "570000"
+    grid.setColumnSort(SUBCUENTA, SortSetting::NumericAscending);
+    grid.setColumnSort(ASIENTO, SortSetting::GenericDescending);
+    grid.sortByColumnSettings();
+    QStringList orden;
+    for (int r = 1; r < grid.rows(); ++r)
+        orden.append(grid.text(r, SUBCUENTA) + "/" + grid.text(r, ASIENTO));
+    EXPECT_EQ(orden, (QStringList{"9/1", "430001/3", "430001/2", "570000/4", "570000/1"}));
+}
+
+TEST_F(GridDiario, ValoresRepetidosSeMuestranUnaVez)
+{
+    grid.setColumnMerge(SUBCUENTA, true);
+    grid.setMergeCells(true);
+    EXPECT_EQ(grid.model()->index(0, SUBCUENTA).data().toString(), "430001");
+    EXPECT_EQ(grid.model()->index(1, SUBCUENTA).data().toString(), "");
+    EXPECT_EQ(grid.model()->index(3, SUBCUENTA).data().toString(), "570000");
+    EXPECT_EQ(grid.value(2, SUBCUENTA).toInt(), 430001);
+    grid.subtotal(SUBCUENTA, DEBE);
+    // The first line under a total row shows its value again.
+    EXPECT_EQ(grid.model()->index(1, SUBCUENTA).data().toString(), "430001");
+}
+
+TEST_F(GridDiario, ExportaAXlsx)
+{
+    subtotalizar();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("diario.xlsx");
+    grid.exportXlsx(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(2), "PK");
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    if (unzip.isEmpty())
+        GTEST_SKIP() << "unzip is not installed: content not checked";
+    QProcess p;
+    p.start(unzip, {"-p", path, "xl/worksheets/sheet1.xml"});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(xml.contains("Acumulado"));
+    EXPECT_TRUE(xml.contains("<v>100.4</v>"));
+    EXPECT_TRUE(xml.contains("Factura A"));
+
+    EXPECT_THROW(grid.exportXlsx(dir.filePath("no/existe/x.xlsx")), WidgetError);
+}
+
+// An editable grid of amounts with every notification recorded in order.
+class GridEdicion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.setCols(3);
+        grid.setRows(3);
+        grid.setEditable(true);
+        grid.setValue(1, 0, "inicial");
+        grid.resize(400, 200);
+        grid.show();
+        QApplication::processEvents();
+        connect();
+    }
+
+    void connect()
+    {
+        QObject::connect(&grid, &Grid::beforeRowColChange, [this](int r0, int c0, int r1, int c1, bool& cancel) {
+            log.append(QString("before %1,%2>%3,%4").arg(r0).arg(c0).arg(r1).arg(c1));
+            cancel = refuseMove;
+        });
+        QObject::connect(&grid, &Grid::afterRowColChange, [this](int r0, int c0, int r1, int c1) {
+            log.append(QString("after %1,%2>%3,%4").arg(r0).arg(c0).arg(r1).arg(c1));
+        });
+        QObject::connect(&grid, &Grid::beforeEdit, [this](int r, int c, bool& cancel) {
+            log.append(QString("beforeEdit %1,%2").arg(r).arg(c));
+            grid.setEditMaxLength(c == 1 ? 3 : 0);
+            cancel = refuseEdit;
+        });
+        QObject::connect(&grid, &Grid::startEdit, [this](int r, int c) { log.append(QString("startEdit %1,%2").arg(r).arg(c)); });
+        QObject::connect(&grid, &Grid::validateEdit, [this](int r, int c, QString& text, bool& cancel) {
+            log.append(QString("validateEdit %1,%2 %3").arg(r).arg(c).arg(text));
+            cancel = refuseCommit;
+        });
+        QObject::connect(&grid, &Grid::afterEdit, [this](int r, int c) { log.append(QString("afterEdit %1,%2").arg(r).arg(c)); });
+        QObject::connect(&grid, &Grid::keyPressEdit, [](int, int, int& ch) {
+            if (ch == '.')
+                ch = ',';  // amounts are typed with a decimal comma
+        });
+    }
+
+    QLineEdit* abrirEditor(int r, int c)
+    {
+        grid.setCurrentCell(r, c);
+        log.clear();
+        grid.edit(grid.currentIndex());
+        QApplication::processEvents();
+        return grid.viewport()->findChild<QLineEdit*>();
+    }
+
+    Grid grid;
+    QStringList log;
+    bool refuseMove = false;
+    bool refuseEdit = false;
+    bool refuseCommit = false;
+};
+
+TEST_F(GridEdicion, NotificacionesDeEdicionEnOrden)
+{
+    QLineEdit* editor = abrirEditor(1, 0);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1.5");
+    EXPECT_EQ(grid.editText(), "1,5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits through a queued call
+    EXPECT_EQ(log, (QStringList{"beforeEdit 1,0", "startEdit 1,0", "validateEdit 1,0 1,5", "afterEdit 1,0"}));
+    EXPECT_EQ(grid.text(1, 0), "1,5");
+}
+
+TEST_F(GridEdicion, EdicionCanceladaConservaElValor)
+{
+    refuseCommit = true;
+    QLineEdit* editor = abrirEditor(1, 0);
+    ASSERT_NE(editor, nullptr);
+    editor->setText("cambiado");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits through a queued call
+    EXPECT_EQ(grid.text(1, 0), "inicial");
+    EXPECT_FALSE(log.contains("afterEdit 1,0"));
+
+    refuseCommit = false;
+    refuseEdit = true;
+    EXPECT_EQ(abrirEditor(1, 0), nullptr);
+    EXPECT_EQ(log, QStringList{"beforeEdit 1,0"});
+}
+
+TEST_F(GridEdicion, LimiteDeLongitudDelEditor)
+{
+    QLineEdit* editor = abrirEditor(1, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "abcdef");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits through a queued call
+    EXPECT_EQ(grid.text(1, 1), "abc");
+}
+
+TEST_F(GridEdicion, MovimientoRechazadoDejaLaCeldaActual)
+{
+    grid.setCurrentCell(1, 0);
+    log.clear();
+    refuseMove = true;
+    grid.setCurrentCell(2, 1);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.col(), 0);
+    EXPECT_EQ(log, QStringList{"before 1,0>2,1"});
+
+    refuseMove = false;
+    log.clear();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(log, (QStringList{"before 1,0>2,0", "after 1,0>2,0"}));
+}
+
+TEST_F(GridEdicion, ListaDesplegableEscribeLaPrimeraColumna)
+{
+    grid.setColumnComboList(2, "|430000\tClientes|572000\tBancos");
+    grid.setCurrentCell(1, 2);
+    grid.edit(grid.currentIndex());
+    QApplication::processEvents();
+    auto* combo = grid.viewport()->findChild<MultiColumnCombo*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->rows(), 2);
+    EXPECT_TRUE(combo->isEditable());
+    combo->setCurrentIndex(1);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.text(1, 2), "572000");
+}
+
+TEST_F(GridEdicion, TeclasDeLaRejillaSePuedenAnularYSustituir)
+{
+    grid.setEditable(false);
+    QList<int> pulsadas;
+    QObject::connect(&grid, &Grid::keyDown, [&](int& key, Qt::KeyboardModifiers) {
+        pulsadas.append(key);
+        if (key == Qt::Key_Down)
+            key = 0;
+    });
+    grid.setCurrentCell(1, 0);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.row(), 1);  // swallowed
+    EXPECT_EQ(pulsadas, QList<int>{Qt::Key_Down});
+}
+
+TEST(Grid, FilasFijasYCabecera)
+{
+    Grid grid;
+    grid.setCols(2);
+    grid.setText(0, 1, "Importe");
+    EXPECT_EQ(grid.columnCaption(1), "Importe");
+    EXPECT_EQ(grid.rows(), 1);
+    grid.addItem("a\t1");
+    grid.addItem("b\t2");
+    EXPECT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.text(2, 0), "b");
+    grid.removeRow(1);
+    EXPECT_EQ(grid.text(1, 0), "b");
+    grid.setFixedRows(0);
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(grid.text(0, 0), "b");
+}
+
+TEST(Grid, CargaDesdeUnaFuenteDeFilas)
+{
+    struct Fuente : GridSource {
+        int n = 0;
+        int columnCount() const override { return 2; }
+        QString columnName(int c) const override { return c == 0 ? "CODIGO" : "IMPORTE"; }
+        bool next(QVector<QVariant>& row) override
+        {
+            if (n == 3)
+                return false;
+            row = {QString("C%1").arg(n), 0.1 * ++n};
+            return true;
+        }
+    } fuente;
+    Grid grid;
+    grid.load(fuente);
+    EXPECT_EQ(grid.rows(), 4);
+    EXPECT_EQ(grid.columnIndex("IMPORTE"), 1);
+    EXPECT_EQ(grid.columnCaption(0), "CODIGO");
+    grid.setColumnMoney(1, true);
+    grid.subtotal(-1, 1);
+    EXPECT_EQ(grid.text(1, 1), "0.60");  // 0.1 + 0.2 + 0.3 in doubles is 0.6000000000000001
+}
+
+TEST(Grid, SeleccionDeFilas)
+{
+    Grid grid;
+    grid.setCols(2);
+    grid.setRows(6);
+    grid.setRowSelection(true);
+    grid.selectRows(2, 4);
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 3, 4}));
+}
+
+}  // namespace
