@@ -1,0 +1,11 @@
+#pragma once
+// The program's QApplication: the event-loop boundary of the error convention. An Abortar that
+// reaches it (the user chose Abort, or a fatal condition) ends the program as the handler says;
+// any other exception escaping an event handler is reported and ends it too, never silently.
+#include <QApplication>
+
+class AplicacionVelmo : public QApplication {
+public:
+    AplicacionVelmo(int& argc, char** argv);
+    bool notify(QObject* receptor, QEvent* evento) override;
+};
