@@ -316,10 +316,18 @@ CellFormat formatOf(const ss::styles& styles, size_t xf)
         return f;
     const ss::cell_format_t* base = styles.get_cell_format(0);
 
-    if (const ss::number_format_t* nf = styles.get_number_format(cf->number_format)) {
-        QString code = QString::fromUtf8(nf->format_string.data(), qsizetype(nf->format_string.size()));
+    {
+        // The xf names its number format by the file's format number, not by orcus's list position.
+        QString code;
+        for (size_t i = 0; i < styles.get_number_format_count(); ++i) {
+            const ss::number_format_t* nf = styles.get_number_format(i);
+            if (nf && nf->identifier == cf->number_format && !nf->format_string.empty()) {
+                code = QString::fromUtf8(nf->format_string.data(), qsizetype(nf->format_string.size()));
+                break;
+            }
+        }
         if (code.isEmpty())
-            code = builtinNumberFormat(nf->identifier);
+            code = builtinNumberFormat(cf->number_format);
         if (!code.isEmpty() && code.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
             f.numberFormat = code;
     }

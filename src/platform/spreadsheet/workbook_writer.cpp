@@ -105,7 +105,12 @@ private:
             format_set_text_wrap(x);
         if (f.locked && !*f.locked)
             format_set_unlocked(x);
-        if (f.fill && f.fill->pattern > 0) {
+        if (f.fill && f.fill->pattern == 1) {
+            // libxlsxwriter takes a solid fill's colour as its "background" and stores it as the xlsx pattern
+            // colour, which is what readers show.
+            format_set_pattern(x, LXW_PATTERN_SOLID);
+            format_set_bg_color(x, rgb(f.fill->foreground));
+        } else if (f.fill && f.fill->pattern > 1) {
             format_set_pattern(x, uint8_t(f.fill->pattern));
             format_set_fg_color(x, rgb(f.fill->foreground));
             format_set_bg_color(x, rgb(f.fill->background));

@@ -1,0 +1,174 @@
+#include "platform/spreadsheet/workbook_io.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace spreadsheet;
+
+namespace {
+
+CellRef at(const char* a)
+{
+    return *parseAddress(QString::fromLatin1(a));
+}
+
+Workbook sample()
+{
+    Workbook b;
+    b.setSheetName(0, QStringLiteral("Sumaria"));
+    b.addSheet(QStringLiteral("Datos año"));
+    b.setText(0, at("A1"), QStringLiteral("Cuenta 570 – Caja"));
+    b.setNumber(0, at("B2"), 1234.5);
+    b.setNumber(0, at("B3"), -20.25);
+    b.setBoolean(0, at("C1"), true);
+    b.setFormula(0, at("B4"), QStringLiteral("SUM(B2:B3)*2"));
+    b.setFormula(0, at("C4"), QStringLiteral("A1&\" total\""));
+    b.setNumber(1, at("A1"), 10);
+    b.setFormula(0, at("B5"), QStringLiteral("'Datos año'!A1+B4"));
+
+    CellFormat money;
+    money.numberFormat = QStringLiteral("#,##0.00;-#,##0.00;");
+    money.fontName = QStringLiteral("Verdana");
+    money.fontSize = 7;
+    money.bold = true;
+    money.fontColor = QColor(255, 0, 0);
+    money.hAlign = HAlign::Right;
+    money.vAlign = VAlign::Center;
+    money.fill = Fill{1, QColor(192, 192, 192), QColor(255, 255, 255)};
+    money.setBorder(Edge::Top, LineStyle::Medium, QColor(0, 0, 255));
+    money.setBorder(Edge::Bottom, LineStyle::Double);
+    b.applyFormat(0, *parseRange(u"B2:B5"), money);
+    CellFormat blank;
+    blank.fill = Fill{1, QColor(255, 255, 0), QColor(255, 255, 255)};
+    b.applyFormat(0, at("F9"), blank);
+
+    b.setColumnWidth(0, 0, 30);
+    b.setColumnWidth(0, 1, 11.7);
+    b.setRowHeight(0, 0, 24);
+    b.merge(0, *parseRange(u"A7:C8"));
+    b.setText(0, at("A7"), QStringLiteral("combinada"));
+    b.setPrintArea(0, *parseRange(u"A1:D20"));
+    return b;
+}
+
+} // namespace
+
+TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("libro.XLS"));   // the callers' names end in .XLS
+    const Workbook original = sample();
+    saveWorkbook(original, path);
+    const LoadResult r = loadWorkbook(path);
+    const Workbook& b = r.workbook;
+
+    ASSERT_EQ(b.sheetCount(), 2);
+    EXPECT_EQ(b.sheetName(0), "Sumaria");
+    EXPECT_EQ(b.sheetName(1), "Datos año");
+    EXPECT_EQ(b.value(0, at("A1")).text, "Cuenta 570 – Caja");
+    EXPECT_EQ(b.value(0, at("B2")).number, 1234.5);
+    EXPECT_EQ(b.value(0, at("C1")).kind, CellKind::Boolean);
+    EXPECT_EQ(b.formula(0, at("B4")), "SUM(B2:B3)*2");
+    EXPECT_EQ(b.value(0, at("B4")).number, 2428.5);
+    EXPECT_EQ(b.value(0, at("C4")).text, "Cuenta 570 – Caja total");
+    EXPECT_EQ(b.value(0, at("B5")).number, 2438.5);
+    EXPECT_TRUE(b.uncomputableCells().empty());
+
+    const CellFormat& f = b.format(0, at("B3"));
+    EXPECT_EQ(f.numberFormat, QStringLiteral("#,##0.00;-#,##0.00;"));
+    EXPECT_EQ(f.fontName, QStringLiteral("Verdana"));
+    EXPECT_EQ(f.fontSize, 7);
+    EXPECT_EQ(f.bold, true);
+    EXPECT_EQ(f.fontColor, QColor(255, 0, 0));
+    EXPECT_EQ(f.hAlign, HAlign::Right);
+    EXPECT_EQ(f.vAlign, VAlign::Center);
+    ASSERT_TRUE(f.fill.has_value());
+    EXPECT_EQ(f.fill->pattern, 1);
+    EXPECT_EQ(f.fill->foreground, QColor(192, 192, 192));
+    EXPECT_FALSE(f.border(Edge::Top).has_value());   // an inner row of the formatted range
+    const auto top = b.format(0, at("B2")).border(Edge::Top);
+    ASSERT_TRUE(top.has_value());
+    EXPECT_EQ(top->style, LineStyle::Medium);
+    EXPECT_EQ(top->color, QColor(0, 0, 255));
+    ASSERT_TRUE(b.format(0, at("B5")).border(Edge::Bottom).has_value());
+    EXPECT_EQ(b.format(0, at("B5")).border(Edge::Bottom)->style, LineStyle::Double);
+    EXPECT_EQ(b.format(0, at("F9")).fill->foreground, QColor(255, 255, 0));
+    EXPECT_TRUE(b.format(0, at("A2")).empty());
+
+    EXPECT_NEAR(b.columnWidth(0, 0), 30, 0.15);
+    EXPECT_NEAR(b.columnWidth(0, 1), 11.7, 0.15);
+    EXPECT_NEAR(b.rowHeight(0, 0), 24, 0.01);
+    ASSERT_EQ(b.merges(0).size(), 1u);
+    EXPECT_EQ(b.merges(0)[0], *parseRange(u"A7:C8"));
+    EXPECT_EQ(b.value(0, at("A7")).text, "combinada");
+    EXPECT_EQ(b.printArea(0), parseRange(u"A1:D20"));
+    EXPECT_TRUE(r.note.isEmpty());
+}
+
+TEST(WorkbookFiles, FormulaOfAMissingFunctionKeepsTheFileResult)
+{
+    // ixion lacks ROUND; the result the file stored is what the cell keeps showing.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+    Workbook b;
+    b.setNumber(0, at("A1"), 2.345);
+    b.setFormula(0, at("B1"), QStringLiteral("ROUND(A1,2)"), CellValue{CellKind::Number, 2.35, {}, false});
+    b.setFormula(0, at("C1"), QStringLiteral("B1*2"));
+    saveWorkbook(b, path);
+    const Workbook back = loadWorkbook(path).workbook;
+    EXPECT_EQ(back.value(0, at("B1")).number, 2.35);
+    EXPECT_EQ(back.value(0, at("C1")).number, 4.7);
+}
+
+TEST(WorkbookFiles, UnreadableAndUnwritableFilesRaiseErrors)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(loadWorkbook(dir.filePath(QStringLiteral("no.xlsx"))), Error);
+    const QString broken = dir.filePath(QStringLiteral("roto.xlsx"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 not really a zip");
+    f.close();
+    EXPECT_THROW(loadWorkbook(broken), Error);
+    EXPECT_THROW(saveWorkbook(sample(), dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))), Error);
+}
+
+TEST(WorkbookFiles, ReadsCsv)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saldos.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("cuenta,saldo\n570,1500.25\n572,-30\n");
+    f.close();
+    const Workbook b = loadWorkbook(path).workbook;
+    EXPECT_EQ(b.sheetName(0), "saldos");
+    EXPECT_EQ(b.value(0, at("A1")).text, "cuenta");
+    EXPECT_EQ(b.value(0, at("B2")).number, 1500.25);
+    EXPECT_EQ(b.value(0, at("B3")).number, -30);
+}
+
+TEST(WorkbookFiles, OpensAWorkbookWrittenByLibreOffice)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("origen.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("concepto,importe\nventas,1000.5\ncompras,250\n");
+    f.close();
+    QProcess p;
+    p.start(office, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                     QStringLiteral("--outdir"), dir.path(), csv});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    const Workbook b = loadWorkbook(dir.filePath(QStringLiteral("origen.xlsx"))).workbook;
+    EXPECT_EQ(b.value(0, at("A2")).text, "ventas");
+    EXPECT_EQ(b.value(0, at("B2")).number, 1000.5);
+    EXPECT_EQ(b.value(0, at("B3")).number, 250);
+}
