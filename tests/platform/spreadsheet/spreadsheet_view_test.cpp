@@ -1,0 +1,168 @@
+#include "platform/spreadsheet/spreadsheet_view.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace spreadsheet;
+
+namespace {
+
+class VistaHoja : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.resize(800, 600);
+        view.show();
+        view.workbook().setNumber(0, CellRef{0, 0}, 10);
+        view.workbook().setNumber(0, CellRef{1, 0}, 5);
+        view.workbook().setFormula(0, CellRef{2, 0}, QStringLiteral("SUM(A1:A2)"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    QPoint centre(int row, int col) const
+    {
+        return view.table()->visualRect(view.table()->model()->index(row, col)).center();
+    }
+
+    QLineEdit* editor() const { return view.table()->viewport()->findChild<QLineEdit*>(); }
+
+    void typeInto(int row, int col, const QString& text)
+    {
+        QWidget* vp = view.table()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, centre(row, col));
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, centre(row, col));
+        QLineEdit* e = editor();
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();   // the item view commits the editor through a queued call
+    }
+
+    SpreadsheetView view;
+};
+
+} // namespace
+
+TEST_F(VistaHoja, EditRecomputesDependants)
+{
+    typeInto(0, 0, QStringLiteral("32"));
+    EXPECT_EQ(view.workbook().value(0, CellRef{0, 0}).number, 32);
+    EXPECT_EQ(view.table()->model()->index(2, 0).data().toString(), "37");
+}
+
+TEST_F(VistaHoja, CancelledEditKeepsTheValue)
+{
+    // Cancelled at the start: no editor opens.
+    QObject::connect(&view, &SpreadsheetView::startEdit, [](int, int, bool& cancel) { cancel = true; });
+    QTest::mouseDClick(view.table()->viewport(), Qt::LeftButton, {}, centre(0, 0));
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(view.workbook().value(0, CellRef{0, 0}).number, 10);
+}
+
+TEST_F(VistaHoja, EditCancelledAtItsEndOrWithEscapeKeepsTheValue)
+{
+    bool cancelEnd = true;
+    QObject::connect(&view, &SpreadsheetView::endEdit, [&](int, int, QString&, bool& cancel) { cancel = cancelEnd; });
+    typeInto(0, 0, QStringLiteral("99"));
+    EXPECT_EQ(view.workbook().value(0, CellRef{0, 0}).number, 10);
+
+    cancelEnd = false;
+    QTest::mouseDClick(view.table()->viewport(), Qt::LeftButton, {}, centre(1, 0));
+    QLineEdit* e = editor();
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, QStringLiteral("7"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(view.workbook().value(0, CellRef{1, 0}).number, 5);
+}
+
+TEST_F(VistaHoja, InvalidFormulaIsRefusedWithAMessage)
+{
+    QString refused;
+    QObject::connect(&view, &SpreadsheetView::entryRefused, [&](const QString& m) { refused = m; });
+    typeInto(1, 0, QStringLiteral("=SUM(A1:"));
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_EQ(view.workbook().value(0, CellRef{1, 0}).number, 5);
+}
+
+TEST_F(VistaHoja, EventsFireInOrder)
+{
+    QStringList events;
+    QObject::connect(&view, &SpreadsheetView::mouseDown, [&](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+        events << QStringLiteral("mouseDown %1").arg(int(b));
+    });
+    QObject::connect(&view, &SpreadsheetView::cellClicked, [&](int r, int c) { events << QStringLiteral("click %1,%2").arg(r).arg(c); });
+    QObject::connect(&view, &SpreadsheetView::cellDoubleClicked,
+            [&](int r, int c) { events << QStringLiteral("dblClick %1,%2").arg(r).arg(c); });
+    QObject::connect(&view, &SpreadsheetView::startEdit, [&](int r, int c, bool&) { events << QStringLiteral("startEdit %1,%2").arg(r).arg(c); });
+    QObject::connect(&view, &SpreadsheetView::endEdit, [&](int, int, QString& t, bool&) { events << QStringLiteral("endEdit ") + t; });
+    QObject::connect(&view, &SpreadsheetView::focusLost, [&] { events << QStringLiteral("focusLost"); });
+
+    QWidget* vp = view.table()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, centre(1, 2));
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, centre(1, 2));
+    QLineEdit* e = editor();
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, QStringLiteral("4"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents();
+
+    QLineEdit outside;
+    outside.show();
+    outside.activateWindow();
+    outside.setFocus();
+    QApplication::processEvents();
+
+    // Qt delivers the second press of a double click as the double-click event itself.
+    const QStringList expected{"mouseDown 1", "click 2,3", "dblClick 2,3", "startEdit 2,3", "endEdit 4", "focusLost"};
+    EXPECT_EQ(events, expected) << events.join(u" | ").toStdString();
+    EXPECT_EQ(view.workbook().value(0, CellRef{1, 2}).number, 4);
+}
+
+TEST_F(VistaHoja, KeyDownCanSwallowOrReplaceTheKey)
+{
+    QObject::connect(&view, &SpreadsheetView::keyDown, [](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete)
+            key = 0;
+        else if (key == Qt::Key_Return)
+            key = Qt::Key_Down;
+    });
+    view.select(QStringLiteral("B2"));
+    view.table()->setFocus();
+    QTest::keyClick(view.table(), Qt::Key_Return);
+    EXPECT_EQ(view.row(), 3);
+    EXPECT_EQ(view.col(), 2);
+}
+
+TEST_F(VistaHoja, SelectionByAddressAndActiveCellOperations)
+{
+    view.select(QStringLiteral("E1:K25"));
+    EXPECT_EQ(view.row(), 1);
+    EXPECT_EQ(view.col(), 5);
+    EXPECT_EQ(view.selection(), *parseRange(u"E1:K25"));
+    CellFormat red;
+    red.fontColor = QColor(Qt::white);
+    view.applyFormat(red);
+    EXPECT_EQ(bgrFromColor(view.workbook().format(0, *parseAddress(u"K25")).fontColor.value()), 16777215);
+    EXPECT_TRUE(view.workbook().format(0, *parseAddress(u"L25")).empty());
+
+    view.select(QStringLiteral("A3"));
+    EXPECT_EQ(view.formula(), "SUM(A1:A2)");
+    EXPECT_EQ(view.entry(), "=SUM(A1:A2)");
+    EXPECT_EQ(view.number(), 15);
+    EXPECT_THROW(view.select(QStringLiteral("A0")), Error);
+
+    view.setSheetCount(2);
+    view.setSheetName(2, QStringLiteral("Notas"));
+    view.setSheet(2);
+    EXPECT_EQ(view.sheet(), 2);
+    view.select(QStringLiteral("AB300"));   // past the rows and columns shown so far
+    view.setEntry(QStringLiteral("=Hoja1!A3*2"));
+    EXPECT_EQ(view.text(), "30");
+    EXPECT_GE(view.table()->model()->rowCount(), 300);
+}
