@@ -44,33 +44,44 @@ std::optional<std::int64_t> fromDouble(double v, int scale)
 }
 
 // Text in either convention (see the header). Digits past `scale` decide the rounding only through
-// the first of them, which is what rounding half away from zero needs.
+// the first of them, which is what rounding half away from zero needs. Written over the raw UTF-16
+// units: grouping a large grid reads every amount of a column once per level.
 std::optional<std::int64_t> fromText(QStringView text, int scale)
 {
-    text = text.trimmed();
-    if (text.isEmpty())
+    const char16_t* p = text.utf16();
+    const char16_t* end = p + text.size();
+    while (p < end && (*p == u' ' || *p == u'\t'))
+        ++p;
+    while (end > p && (end[-1] == u' ' || end[-1] == u'\t'))
+        --end;
+    if (p == end)
         return std::nullopt;
-    const bool comma = text.contains(u',');
-    const QChar decimalSep = comma ? u',' : u'.';
+    bool comma = false;
+    for (const char16_t* q = p; q < end; ++q)
+        if (*q == u',') {
+            comma = true;
+            break;
+        }
+    const char16_t decimalSep = comma ? u',' : u'.';
     bool negative = false;
-    qsizetype i = 0;
-    if (text[0] == u'-' || text[0] == u'+') {
-        negative = text[0] == u'-';
-        ++i;
+    if (*p == u'-' || *p == u'+') {
+        negative = *p == u'-';
+        ++p;
     }
+    const std::int64_t limit = (std::numeric_limits<std::int64_t>::max() - 9) / 10 / pow10(scale);
     std::int64_t whole = 0;
     std::int64_t frac = 0;
     int fracDigits = 0;
     bool afterSep = false;
     bool roundUp = false;
     bool anyDigit = false;
-    for (; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch.isDigit()) {
-            const int d = ch.digitValue();
+    for (; p < end; ++p) {
+        const char16_t ch = *p;
+        if (ch >= u'0' && ch <= u'9') {
+            const int d = ch - u'0';
             anyDigit = true;
             if (!afterSep) {
-                if (whole > (std::numeric_limits<std::int64_t>::max() - d) / 10 / pow10(scale))
+                if (whole > limit)
                     return std::nullopt;
                 whole = whole * 10 + d;
             } else if (fracDigits < scale) {

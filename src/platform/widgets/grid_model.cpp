@@ -186,6 +186,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 
 void GridModel::setCols(int n)
 {
+    dataChangedInRows();
     n = std::max(0, n);
     if (n == columns_.size())
         return;
@@ -222,6 +223,7 @@ int GridModel::columnIndex(const QString& key) const
 // subtotal levels follow their column.
 void GridModel::moveColumn(int from, int to)
 {
+    dataChangedInRows();
     const int n = columns_.size();
     if (from < 0 || from >= n || to < 0 || to >= n || from == to)
         return;
@@ -254,6 +256,7 @@ void GridModel::moveColumn(int from, int to)
 
 void GridModel::setRows(int n)
 {
+    dataChangedInRows();
     n = std::max(0, n);
     const int old = rows_.size();
     if (n == old)
@@ -289,6 +292,7 @@ QVariant GridModel::value(int r, int c) const
 
 void GridModel::setValue(int r, int c, const QVariant& v)
 {
+    dataChangedInRows();
     if (r < 0 || r >= rows_.size() || c < 0 || c >= columns_.size())
         return;
     rows_[r].cells[c] = v;
@@ -322,6 +326,7 @@ void GridModel::shiftTotals(int at, int delta)
 
 void GridModel::insertRow(int at, QVector<QVariant> cells)
 {
+    dataChangedInRows();
     if (at < 0 || at > rows_.size())
         at = rows_.size();
     cells.resize(columns_.size());
@@ -343,6 +348,7 @@ void GridModel::insertRow(int at, QVector<QVariant> cells)
 
 void GridModel::removeRow(int r)
 {
+    dataChangedInRows();
     if (r < 0 || r >= rows_.size())
         return;
     if (identity_) {
@@ -361,6 +367,7 @@ void GridModel::removeRow(int r)
 
 void GridModel::clearRows()
 {
+    dataChangedInRows();
     beginResetModel();
     rows_.clear();
     levels_.clear();
@@ -374,6 +381,7 @@ void GridModel::clearRows()
 // vector is shared with the caller's when its length already fits.
 void GridModel::load(QVector<QVector<QVariant>> data, bool append)
 {
+    dataChangedInRows();
     beginResetModel();
     if (!append) {
         rows_.clear();

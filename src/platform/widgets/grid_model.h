@@ -80,6 +80,11 @@ struct GridRow {
     QHash<int, CellStyle> styles;     // by column; empty for almost every row
     std::shared_ptr<TotalInfo> total; // set on total rows only
 };
+// Its members can be moved in memory as bytes, so inserting and removing rows in a large grid is a
+// block move rather than one move per row.
+Q_DECLARE_TYPEINFO(GridRow, Q_RELOCATABLE_TYPE);
+
+class ColumnSums;
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -149,8 +154,9 @@ public:
 
 private:
     void rebuildTotals();
-    void buildLevel(QVector<GridRow>& data, int b, int e, int li, const QList<int>& order, QVector<GridRow>& out);
-    QVariant sumOf(const QVector<GridRow>& data, int b, int e, int c) const;
+    void addSums(int level, const QList<int>& columns);
+    std::shared_ptr<ColumnSums> sumsOf(int c, const QVector<GridRow>& rows);
+    void dataChangedInRows() { ++dataVersion_; }
     void computeVisibility();
     void shiftTotals(int at, int delta);
     bool isMergedAway(int r, int c) const;
@@ -165,4 +171,9 @@ private:
     bool merge_ = false;
     bool editable_ = false;
     QFont baseFont_;
+    // Column values read for the sums, kept while no data row changes (grouping asks for one level
+    // and one column at a time).
+    QHash<int, std::shared_ptr<ColumnSums>> sums_;
+    quint64 dataVersion_ = 0;
+    quint64 sumsVersion_ = ~quint64(0);
 };

@@ -8,23 +8,230 @@
 #include <algorithm>
 #include <cmath>
 
+// The values of one column over the data rows (total rows skipped), read once so that every group of
+// every level is summed from them. Money columns are kept in units of 10^-scale with prefix sums
+// (exact, so a group's sum is one subtraction); other columns as integers while every value is one,
+// else as a compensated double sum. Indices are positions among the data rows.
+class ColumnSums {
+public:
+    ColumnSums(const QVector<GridRow>& rows, const GridColumn& column, int c)
+        : money_(column.money), scale_(column.moneyDecimals), type_(column.type)
+    {
+        if (money_) {
+            prefix_.reserve(static_cast<size_t>(rows.size()) + 1);
+            prefix_.push_back(0);
+            std::int64_t running = 0;
+            for (const GridRow& row : rows) {
+                if (row.total)
+                    continue;
+                running += decimal_value::toScaled(row.cells.at(c), scale_).value_or(0);
+                prefix_.push_back(running);
+            }
+            return;
+        }
+        for (const GridRow& row : rows) {
+            if (row.total)
+                continue;
+            const QVariant& v = row.cells.at(c);
+            const int t = v.typeId();
+            std::uint8_t kind = 0;
+            std::int64_t whole = 0;
+            double d = 0;
+            if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt) {
+                kind = 1;
+                whole = v.toLongLong();
+            } else if (const auto parsed = decimal_value::toDouble(v)) {
+                kind = 2;
+                d = *parsed;
+            }
+            kind_.push_back(kind);
+            ints_.push_back(whole);
+            values_.push_back(d);
+        }
+    }
+
+    bool fits(const GridColumn& column) const
+    {
+        return money_ == column.money && (!money_ || scale_ == column.moneyDecimals) && type_ == column.type;
+    }
+
+    QVariant sum(int b, int e) const
+    {
+        if (money_)
+            return decimal_value::scaledToText(prefix_[static_cast<size_t>(e)] - prefix_[static_cast<size_t>(b)], scale_);
+        std::int64_t whole = 0;
+        bool integral = true;
+        double total = 0;
+        double compensation = 0;
+        for (int i = b; i < e; ++i) {
+            if (kind_[i] == 0)
+                continue;
+            if (integral && kind_[i] == 1) {
+                whole += ints_[i];
+                continue;
+            }
+            const double d = kind_[i] == 1 ? static_cast<double>(ints_[i]) : values_[i];
+            if (integral) {
+                integral = false;
+                total = static_cast<double>(whole);
+            }
+            const double y = total + d;
+            compensation += std::fabs(total) >= std::fabs(d) ? (total - y) + d : (d - y) + total;
+            total = y;
+        }
+        if (integral)
+            return type_ == ColumnType::Double ? QVariant(static_cast<double>(whole)) : QVariant(qlonglong(whole));
+        const double result = total + compensation;
+        if (type_ == ColumnType::Integer)
+            return qlonglong(std::llround(result));
+        return result;
+    }
+
+private:
+    bool money_;
+    int scale_;
+    ColumnType type_;
+    std::vector<std::int64_t> prefix_;
+    std::vector<std::uint8_t> kind_;  // 0 empty, 1 integer, 2 double
+    std::vector<std::int64_t> ints_;
+    std::vector<double> values_;
+};
+
+namespace {
+
+struct Builder {
+    const QList<GridColumn>& columns;
+    const QList<TotalLevel>& levels;
+    const QList<int>& order;
+    SubtotalPosition position;
+    QVector<GridRow>& data;
+    const QHash<int, std::shared_ptr<ColumnSums>>& sums;
+    QVector<GridRow>& out;
+
+    void build(int b, int e, int li)
+    {
+        if (li == order.size()) {
+            for (int i = b; i < e; ++i)
+                out.push_back(std::move(data[i]));
+            return;
+        }
+        const TotalLevel& level = levels[order[li]];
+        if (level.groupColumn < 0) {
+            emitGroup(b, e, li);
+            return;
+        }
+        const int g = level.groupColumn;
+        for (int i = b; i < e;) {
+            int j = i + 1;
+            while (j < e && data[j].cells.at(g) == data[i].cells.at(g))
+                ++j;
+            emitGroup(i, j, li);
+            i = j;
+        }
+    }
+
+    void emitGroup(int gb, int ge, int li)
+    {
+        const TotalLevel& level = levels[order[li]];
+        GridRow t;
+        t.cells.resize(columns.size());
+        t.total = std::make_shared<TotalInfo>();
+        t.total->level = order[li];
+        t.total->depth = li;
+        int captionColumn = level.groupColumn;
+        if (captionColumn < 0) {
+            captionColumn = 0;
+            while (captionColumn < columns.size() && columns[captionColumn].hidden)
+                ++captionColumn;
+        }
+        if (captionColumn < columns.size()) {
+            if (!level.caption.isEmpty())
+                t.cells[captionColumn] = level.caption;
+            else if (level.groupColumn >= 0 && gb < ge)
+                t.cells[captionColumn] = data[gb].cells.at(level.groupColumn);
+        }
+        for (int c : level.sumColumns)
+            t.cells[c] = sums.value(c)->sum(gb, ge);
+        if (position == SubtotalPosition::Above) {
+            const int at = out.size();
+            out.push_back(std::move(t));
+            build(gb, ge, li + 1);
+            out[at].total->begin = at + 1;
+            out[at].total->end = out.size();
+        } else {
+            const int begin = out.size();
+            build(gb, ge, li + 1);
+            t.total->begin = begin;
+            t.total->end = out.size();
+            out.push_back(std::move(t));
+        }
+    }
+};
+
+}  // namespace
+
+// Asking again for a level that exists adds its new columns to the total rows already there; a new
+// level rebuilds the total rows.
 void GridModel::subtotal(const TotalLevel& spec)
 {
-    auto same = std::find_if(levels_.begin(), levels_.end(),
-                             [&](const TotalLevel& l) { return l.groupColumn == spec.groupColumn; });
+    const auto same = std::find_if(levels_.begin(), levels_.end(),
+                                   [&](const TotalLevel& l) { return l.groupColumn == spec.groupColumn; });
     if (same == levels_.end()) {
         levels_.append(spec);
-    } else {
-        for (int c : spec.sumColumns)
-            if (!same->sumColumns.contains(c))
-                same->sumColumns.append(c);
-        if (!spec.format.isEmpty())
-            same->format = spec.format;
-        if (!spec.caption.isEmpty())
-            same->caption = spec.caption;
-        same->style.apply(spec.style);
+        rebuildTotals();
+        return;
     }
-    rebuildTotals();
+    QList<int> added;
+    for (int c : spec.sumColumns)
+        if (!same->sumColumns.contains(c) && !added.contains(c))
+            added.append(c);
+    same->sumColumns.append(added);
+    if (!spec.format.isEmpty())
+        same->format = spec.format;
+    same->style.apply(spec.style);
+    if (!spec.caption.isEmpty() && spec.caption != same->caption) {
+        same->caption = spec.caption;
+        rebuildTotals();
+        return;
+    }
+    addSums(static_cast<int>(same - levels_.begin()), added);
+    if (rowCount() > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columns_.size() - 1));
+}
+
+std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const QVector<GridRow>& rows)
+{
+    if (sumsVersion_ != dataVersion_) {
+        sums_.clear();
+        sumsVersion_ = dataVersion_;
+    }
+    auto it = sums_.find(c);
+    if (it != sums_.end() && (*it)->fits(columns_[c]))
+        return *it;
+    auto sums = std::make_shared<ColumnSums>(rows, columns_[c], c);
+    sums_.insert(c, sums);
+    return sums;
+}
+
+void GridModel::addSums(int level, const QList<int>& columns)
+{
+    // Ranges of total rows are positions among all rows; the sums index data rows only.
+    const int n = rows_.size();
+    std::vector<int> dataBefore(static_cast<size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        dataBefore[static_cast<size_t>(i) + 1] = dataBefore[static_cast<size_t>(i)] + (rows_[i].total ? 0 : 1);
+    for (int c : columns) {
+        if (c < 0 || c >= columns_.size())
+            continue;
+        const std::shared_ptr<ColumnSums> sums = sumsOf(c, rows_);
+        for (GridRow& row : rows_) {
+            if (!row.total || row.total->level != level)
+                continue;
+            const int b = std::clamp(row.total->begin, 0, n);
+            const int e = std::clamp(row.total->end, b, n);
+            row.cells[c] = sums->sum(dataBefore[static_cast<size_t>(b)], dataBefore[static_cast<size_t>(e)]);
+        }
+    }
 }
 
 void GridModel::clearSubtotals()
@@ -53,112 +260,18 @@ void GridModel::rebuildTotals()
     if (order.isEmpty()) {
         rows_ = std::move(data);
     } else {
+        QHash<int, std::shared_ptr<ColumnSums>> sums;
+        for (int li : order)
+            for (int c : levels_[li].sumColumns)
+                if (!sums.contains(c))
+                    sums.insert(c, sumsOf(c, data));
         QVector<GridRow> out;
         out.reserve(data.size() + data.size() / 4 + 1);
-        buildLevel(data, 0, data.size(), 0, order, out);
+        Builder{columns_, levels_, order, position_, data, sums, out}.build(0, data.size(), 0);
         rows_ = std::move(out);
     }
     computeVisibility();
     endResetModel();
-}
-
-void GridModel::buildLevel(QVector<GridRow>& data, int b, int e, int li, const QList<int>& order,
-                           QVector<GridRow>& out)
-{
-    if (li == order.size()) {
-        for (int i = b; i < e; ++i)
-            out.push_back(std::move(data[i]));
-        return;
-    }
-    const TotalLevel& level = levels_[order[li]];
-    auto emitGroup = [&](int gb, int ge) {
-        GridRow t;
-        t.cells.resize(columns_.size());
-        t.total = std::make_shared<TotalInfo>();
-        t.total->level = order[li];
-        t.total->depth = li;
-        int captionColumn = level.groupColumn;
-        if (captionColumn < 0) {
-            captionColumn = 0;
-            while (captionColumn < columns_.size() && columns_[captionColumn].hidden)
-                ++captionColumn;
-        }
-        if (captionColumn < columns_.size()) {
-            if (!level.caption.isEmpty())
-                t.cells[captionColumn] = level.caption;
-            else if (level.groupColumn >= 0 && gb < ge)
-                t.cells[captionColumn] = data[gb].cells[level.groupColumn];
-        }
-        for (int c : level.sumColumns)
-            t.cells[c] = sumOf(data, gb, ge, c);
-        if (position_ == SubtotalPosition::Above) {
-            const int at = out.size();
-            out.push_back(std::move(t));
-            buildLevel(data, gb, ge, li + 1, order, out);
-            out[at].total->begin = at + 1;
-            out[at].total->end = out.size();
-        } else {
-            const int begin = out.size();
-            buildLevel(data, gb, ge, li + 1, order, out);
-            t.total->begin = begin;
-            t.total->end = out.size();
-            out.push_back(std::move(t));
-        }
-    };
-    if (level.groupColumn < 0) {
-        emitGroup(b, e);
-        return;
-    }
-    const int g = level.groupColumn;
-    for (int i = b; i < e;) {
-        int j = i + 1;
-        while (j < e && data[j].cells[g] == data[i].cells[g])
-            ++j;
-        emitGroup(i, j);
-        i = j;
-    }
-}
-
-// Money columns are summed exactly in units of 10^-scale and handed back as decimal text; other
-// columns as integers while every value is one, else as a compensated double sum.
-QVariant GridModel::sumOf(const QVector<GridRow>& data, int b, int e, int c) const
-{
-    const GridColumn& col = columns_[c];
-    if (col.money) {
-        std::int64_t units = 0;
-        for (int i = b; i < e; ++i)
-            if (const auto v = decimal_value::toScaled(data[i].cells[c], col.moneyDecimals))
-                units += *v;
-        return decimal_value::scaledToText(units, col.moneyDecimals);
-    }
-    std::int64_t whole = 0;
-    bool integral = true;
-    double sum = 0;
-    double compensation = 0;
-    for (int i = b; i < e; ++i) {
-        const QVariant& v = data[i].cells[c];
-        const int t = v.typeId();
-        if (integral && (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt)) {
-            whole += v.toLongLong();
-            continue;
-        }
-        const auto d = decimal_value::toDouble(v);
-        if (!d)
-            continue;
-        if (integral) {
-            integral = false;
-            sum = static_cast<double>(whole);
-        }
-        const double y = sum + *d;
-        compensation += std::fabs(sum) >= std::fabs(*d) ? (sum - y) + *d : (*d - y) + sum;
-        sum = y;
-    }
-    if (integral)
-        return col.type == ColumnType::Double ? QVariant(static_cast<double>(whole)) : QVariant(qlonglong(whole));
-    const double total = sum + compensation;
-    if (col.type == ColumnType::Integer)
-        return qlonglong(std::llround(total));
-    return total;
 }
 
 // A compressed level total hides every row of its group; a compressed grand total hides only the
@@ -294,6 +407,7 @@ bool descending(SortSetting s)
 // Sorting drops the total rows first: they describe groups of the old order.
 void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
 {
+    dataChangedInRows();
     QList<QPair<int, SortSetting>> keys;
     for (const auto& k : sortKeys)
         if (k.first >= 0 && k.first < columns_.size() && k.second != SortSetting::None)
@@ -308,7 +422,7 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
     for (int r = 0; r < n; ++r)
         for (int j = 0; j < k; ++j)
             table[static_cast<size_t>(r) * k + j] =
-                keyOf(rows_[r].cells[keys[j].first], keys[j].second, columns_[keys[j].first].type);
+                keyOf(rows_[r].cells.at(keys[j].first), keys[j].second, columns_[keys[j].first].type);
     std::vector<int> order(n);
     for (int r = 0; r < n; ++r)
         order[r] = r;
