@@ -39,7 +39,9 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), d
     // Fixed row heights keep 200,000 rows cheap: the view never measures rows.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &Grid::saveCurrent);
     connect(model_, &QAbstractItemModel::modelReset, this, &Grid::applyColumnLayout);
+    connect(model_, &QAbstractItemModel::modelReset, this, &Grid::restoreCurrent);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         if (!applyingLayout_ && c < model_->cols() && size > 0)
             model_->columnRef(c).width = size;
@@ -84,6 +86,38 @@ void Grid::applyColumnLayout()
     }
     applyingLayout_ = false;
     updateFrozen();
+}
+
+void Grid::saveCurrent()
+{
+    savedOrdinal_ = savedRow_ = savedCol_ = -1;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const int r = model_->modelRow(current.row());
+    savedCol_ = current.column();
+    savedOrdinal_ = model_->dataOrdinal(r);
+    if (savedOrdinal_ < 0)
+        savedRow_ = r;
+}
+
+// A reset (totals rebuilt while a handler recomputes them, for instance) would leave the grid without
+// a current cell; the cell goes back to the same data row, without notifications.
+void Grid::restoreCurrent()
+{
+    if (savedCol_ < 0)
+        return;
+    int r = savedOrdinal_ >= 0 ? model_->rowOfDataOrdinal(savedOrdinal_) : std::min(savedRow_, model_->rows() - 1);
+    const int vr = model_->viewRow(r);
+    savedOrdinal_ = savedRow_ = -1;
+    const int c = std::exchange(savedCol_, -1);
+    if (vr < 0 || c >= model_->cols())
+        return;
+    reverting_ = true;
+    selectionModel()->setCurrentIndex(model_->index(vr, c), QItemSelectionModel::ClearAndSelect |
+                                                                 (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                                                    : QItemSelectionModel::NoUpdate));
+    reverting_ = false;
 }
 
 void Grid::setRows(int n)
@@ -658,16 +692,19 @@ void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previou
         return;
     bool cancel = false;
     emit beforeRowColChange(oldRow, oldCol, newRow, newCol, cancel);
-    if (cancel && previous.isValid()) {
-        reverting_ = true;
-        revertedInPress_ = true;
-        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect |
+    if (cancel && oldRow >= 0) {
+        const QModelIndex back = viewIndex(oldRow, oldCol);
+        if (back.isValid()) {
+            reverting_ = true;
+            revertedInPress_ = true;
+            selectionModel()->setCurrentIndex(back, QItemSelectionModel::ClearAndSelect |
                                                         (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
                                                                                            : QItemSelectionModel::NoUpdate));
-        reverting_ = false;
+            reverting_ = false;
+        }
         return;
     }
-    if (currentIndex() != current)
+    if (row() != newRow || col() != newCol)
         return;
     emit afterRowColChange(oldRow, oldCol, newRow, newCol);
 }

@@ -166,6 +166,8 @@ private:
     int modelRow(int r) const { return r - fixedRows_; }
     QModelIndex viewIndex(int r, int c) const;
     void applyColumnLayout();
+    void saveCurrent();
+    void restoreCurrent();
     void updateFrozen();
     int textWidth(const QString& text, bool bold) const;
 
@@ -178,6 +180,10 @@ private:
     bool reverting_ = false;
     bool revertedInPress_ = false;
     bool applyingLayout_ = false;
+    // The current cell across a model reset (totals rebuilt, rows sorted): the data row it was on.
+    int savedOrdinal_ = -1;
+    int savedRow_ = -1;
+    int savedCol_ = -1;
     QColor gridColor_;
     mutable QHash<char16_t, int> charWidths_[2];
 };

@@ -444,3 +444,23 @@ void GridModel::setMergeCells(bool on)
     if (rowCount() > 0 && !columns_.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columns_.size() - 1));
 }
+
+int GridModel::dataOrdinal(int r) const
+{
+    if (r < 0 || r >= rows_.size() || rows_[r].total)
+        return -1;
+    int k = 0;
+    for (int i = 0; i < r; ++i)
+        k += rows_[i].total ? 0 : 1;
+    return k;
+}
+
+int GridModel::rowOfDataOrdinal(int k) const
+{
+    if (k < 0)
+        return -1;
+    for (int i = 0; i < rows_.size(); ++i)
+        if (!rows_[i].total && k-- == 0)
+            return i;
+    return -1;
+}

@@ -148,6 +148,10 @@ public:
     QString displayText(int r, int c) const;
     QString cellFormat(int r, int c) const;
 
+    // Position of a data row among the data rows (-1 for a total row), and back.
+    int dataOrdinal(int r) const;
+    int rowOfDataOrdinal(int k) const;
+
     // Mapping between all rows and the rows the view shows (-1: hidden).
     int viewRow(int r) const { return identity_ ? r : (r >= 0 && r < rowToView_.size() ? rowToView_[r] : -1); }
     int modelRow(int viewRow) const { return identity_ ? viewRow : viewToRow_.value(viewRow, -1); }

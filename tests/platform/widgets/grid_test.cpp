@@ -406,3 +406,88 @@ TEST(Grid, SeleccionDeFilas)
 }
 
 }  // namespace
+
+namespace {
+
+// A lines grid whose handler recomputes the totals row while the cursor moves, as an entry window does
+// after every accepted amount: the move must still land and be reported.
+TEST(Grid, RecalcularTotalesAlMoverseNoPierdeLaCelda)
+{
+    Grid grid;
+    grid.setCols(2);
+    grid.setColumnMoney(1, true);
+    grid.setEditable(true);
+    grid.load({{"a", "1.10"}, {"b", "2.20"}});
+    auto calculaAcumulado = [&] {
+        grid.clearSubtotals();
+        grid.subtotal(-1, 1, "#,##0.00,", QColor(255, 255, 192), {}, true, "Acumulado");
+    };
+    calculaAcumulado();
+    QStringList log;
+    QObject::connect(&grid, &Grid::beforeRowColChange, [&](int, int, int, int, bool&) {
+        grid.setValue(2, 1, "5.00");
+        calculaAcumulado();
+    });
+    QObject::connect(&grid, &Grid::afterRowColChange, [&](int r0, int c0, int r1, int c1) {
+        log.append(QString("%1,%2>%3,%4").arg(r0).arg(c0).arg(r1).arg(c1));
+    });
+    grid.setCurrentCell(2, 1);
+    grid.setCurrentCell(3, 1);
+    EXPECT_EQ(grid.row(), 3);
+    EXPECT_EQ(grid.col(), 1);
+    EXPECT_EQ(log, (QStringList{"-1,-1>2,1", "2,1>3,1"}));
+    EXPECT_EQ(grid.text(1, 1), "7.20");
+    EXPECT_EQ(grid.text(1, 0), "Acumulado");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Grid, AnchosEnTwipsYAutoAnchoConTope)
+{
+    Grid grid;
+    grid.setCols(3);
+    grid.setColumnWidthTwips(0, 1545);
+    EXPECT_NEAR(grid.columnWidthTwips(0), 1545, 15);  // one pixel
+    grid.load({{"x", QString(200, u'W'), "corto"}});
+    grid.autoSize(1, 2, 2000);
+    EXPECT_NEAR(grid.columnWidthTwips(1), 2000, 15);
+    EXPECT_LT(grid.columnWidthTwips(2), 2000);
+    EXPECT_GT(grid.columnWidth(2), grid.fontMetrics().horizontalAdvance("corto"));
+    grid.setColHidden(1, true);
+    grid.setColHidden(1, false);
+    EXPECT_NEAR(grid.columnWidthTwips(1), 2000, 15) << "showing a column again keeps its width";
+}
+
+// Paints a grid with every display feature on: totals, compressed rows, merged cells, cell styles,
+// a fixed column and a hidden one.
+TEST(Grid, PintaConTodasLasOpciones)
+{
+    Grid grid;
+    grid.setCols(4);
+    grid.load({{1, "a", 1.5, QDate(2024, 1, 2)}, {1, "a", 2.5, QDate(2024, 1, 2)}, {2, "b", QString("3,25"), QVariant()}});
+    grid.setColumnFormat(2, "#,##0.00");
+    grid.setColumnFormat(3, "dd/mm/yyyy");
+    grid.setColumnMerge(1, true);
+    grid.setMergeCells(true);
+    grid.subtotal(-1, 2, "#,##0.00,", QColor(255, 157, 111), {}, true, "Acumulado");
+    grid.subtotal(0, 2, "#,##0.00,", QColor(255, 255, 192));
+    CellStyle propuesto;
+    propuesto.fore = Qt::red;
+    propuesto.italic = true;
+    grid.setCellStyle(3, 0, 4, 3, propuesto);
+    grid.setFixedCols(1);
+    grid.setColHidden(3, true);
+    grid.setGridColor(QColor(177, 205, 224));
+    grid.resize(500, 300);
+    grid.show();
+    grid.setCollapsed(2, true);
+    EXPECT_FALSE(grid.grab().isNull());
+    EXPECT_DOUBLE_EQ(grid.value(1, 2).toDouble(), 7.25);  // 1.5 + 2.5 + "3,25" typed with a comma
+    EXPECT_EQ(grid.cellStyle(3, 1).italic, true);
+    grid.setAllCollapsed(false);
+    EXPECT_FALSE(grid.grab().isNull());
+}
+
+}  // namespace
