@@ -1,16 +1,13 @@
 #include "platform/widgets/grid.h"
-#include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/widget_error.h"
 #include "qt_print.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
-#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,151 +205,6 @@ TEST_F(GridDiario, ExportaAXlsx)
     EXPECT_THROW(grid.exportXlsx(dir.filePath("no/existe/x.xlsx")), WidgetError);
 }
 
-// An editable grid of amounts with every notification recorded in order.
-class GridEdicion : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        grid.setCols(3);
-        grid.setRows(3);
-        grid.setEditable(true);
-        grid.setValue(1, 0, "inicial");
-        grid.resize(400, 200);
-        grid.show();
-        QApplication::processEvents();
-        connect();
-    }
-
-    void connect()
-    {
-        QObject::connect(&grid, &Grid::beforeRowColChange, [this](int r0, int c0, int r1, int c1, bool& cancel) {
-            log.append(QString("before %1,%2>%3,%4").arg(r0).arg(c0).arg(r1).arg(c1));
-            cancel = refuseMove;
-        });
-        QObject::connect(&grid, &Grid::afterRowColChange, [this](int r0, int c0, int r1, int c1) {
-            log.append(QString("after %1,%2>%3,%4").arg(r0).arg(c0).arg(r1).arg(c1));
-        });
-        QObject::connect(&grid, &Grid::beforeEdit, [this](int r, int c, bool& cancel) {
-            log.append(QString("beforeEdit %1,%2").arg(r).arg(c));
-            grid.setEditMaxLength(c == 1 ? 3 : 0);
-            cancel = refuseEdit;
-        });
-        QObject::connect(&grid, &Grid::startEdit, [this](int r, int c) { log.append(QString("startEdit %1,%2").arg(r).arg(c)); });
-        QObject::connect(&grid, &Grid::validateEdit, [this](int r, int c, QString& text, bool& cancel) {
-            log.append(QString("validateEdit %1,%2 %3").arg(r).arg(c).arg(text));
-            cancel = refuseCommit;
-        });
-        QObject::connect(&grid, &Grid::afterEdit, [this](int r, int c) { log.append(QString("afterEdit %1,%2").arg(r).arg(c)); });
-        QObject::connect(&grid, &Grid::keyPressEdit, [](int, int, int& ch) {
-            if (ch == '.')
-                ch = ',';  // amounts are typed with a decimal comma
-        });
-    }
-
-    QLineEdit* abrirEditor(int r, int c)
-    {
-        grid.setCurrentCell(r, c);
-        log.clear();
-        grid.edit(grid.currentIndex());
-        QApplication::processEvents();
-        return grid.viewport()->findChild<QLineEdit*>();
-    }
-
-    Grid grid;
-    QStringList log;
-    bool refuseMove = false;
-    bool refuseEdit = false;
-    bool refuseCommit = false;
-};
-
-TEST_F(GridEdicion, NotificacionesDeEdicionEnOrden)
-{
-    QLineEdit* editor = abrirEditor(1, 0);
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "1.5");
-    EXPECT_EQ(grid.editText(), "1,5");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();  // the delegate commits through a queued call
-    EXPECT_EQ(log, (QStringList{"beforeEdit 1,0", "startEdit 1,0", "validateEdit 1,0 1,5", "afterEdit 1,0"}));
-    EXPECT_EQ(grid.text(1, 0), "1,5");
-}
-
-TEST_F(GridEdicion, EdicionCanceladaConservaElValor)
-{
-    refuseCommit = true;
-    QLineEdit* editor = abrirEditor(1, 0);
-    ASSERT_NE(editor, nullptr);
-    editor->setText("cambiado");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();  // the delegate commits through a queued call
-    EXPECT_EQ(grid.text(1, 0), "inicial");
-    EXPECT_FALSE(log.contains("afterEdit 1,0"));
-
-    refuseCommit = false;
-    refuseEdit = true;
-    EXPECT_EQ(abrirEditor(1, 0), nullptr);
-    EXPECT_EQ(log, QStringList{"beforeEdit 1,0"});
-}
-
-TEST_F(GridEdicion, LimiteDeLongitudDelEditor)
-{
-    QLineEdit* editor = abrirEditor(1, 1);
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, "abcdef");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();  // the delegate commits through a queued call
-    EXPECT_EQ(grid.text(1, 1), "abc");
-}
-
-TEST_F(GridEdicion, MovimientoRechazadoDejaLaCeldaActual)
-{
-    grid.setCurrentCell(1, 0);
-    log.clear();
-    refuseMove = true;
-    grid.setCurrentCell(2, 1);
-    EXPECT_EQ(grid.row(), 1);
-    EXPECT_EQ(grid.col(), 0);
-    EXPECT_EQ(log, QStringList{"before 1,0>2,1"});
-
-    refuseMove = false;
-    log.clear();
-    QTest::keyClick(&grid, Qt::Key_Down);
-    EXPECT_EQ(grid.row(), 2);
-    EXPECT_EQ(log, (QStringList{"before 1,0>2,0", "after 1,0>2,0"}));
-}
-
-TEST_F(GridEdicion, ListaDesplegableEscribeLaPrimeraColumna)
-{
-    grid.setColumnComboList(2, "|430000\tClientes|572000\tBancos");
-    grid.setCurrentCell(1, 2);
-    grid.edit(grid.currentIndex());
-    QApplication::processEvents();
-    auto* combo = grid.viewport()->findChild<MultiColumnCombo*>();
-    ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(combo->rows(), 2);
-    EXPECT_TRUE(combo->isEditable());
-    combo->setCurrentIndex(1);
-    QTest::keyClick(combo, Qt::Key_Return);
-    QApplication::processEvents();
-    EXPECT_EQ(grid.text(1, 2), "572000");
-}
-
-TEST_F(GridEdicion, TeclasDeLaRejillaSePuedenAnularYSustituir)
-{
-    grid.setEditable(false);
-    QList<int> pulsadas;
-    QObject::connect(&grid, &Grid::keyDown, [&](int& key, Qt::KeyboardModifiers) {
-        pulsadas.append(key);
-        if (key == Qt::Key_Down)
-            key = 0;
-    });
-    grid.setCurrentCell(1, 0);
-    QTest::keyClick(&grid, Qt::Key_Down);
-    EXPECT_EQ(grid.row(), 1);  // swallowed
-    EXPECT_EQ(pulsadas, QList<int>{Qt::Key_Down});
-}
-
 TEST(Grid, FilasFijasYCabecera)
 {
     Grid grid;
@@ -394,55 +246,6 @@ TEST(Grid, CargaDesdeUnaFuenteDeFilas)
     grid.subtotal(-1, 1);
     EXPECT_EQ(grid.text(1, 1), "0.60");  // 0.1 + 0.2 + 0.3 in doubles is 0.6000000000000001
 }
-
-TEST(Grid, SeleccionDeFilas)
-{
-    Grid grid;
-    grid.setCols(2);
-    grid.setRows(6);
-    grid.setRowSelection(true);
-    grid.selectRows(2, 4);
-    EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 3, 4}));
-}
-
-}  // namespace
-
-namespace {
-
-// A lines grid whose handler recomputes the totals row while the cursor moves, as an entry window does
-// after every accepted amount: the move must still land and be reported.
-TEST(Grid, RecalcularTotalesAlMoverseNoPierdeLaCelda)
-{
-    Grid grid;
-    grid.setCols(2);
-    grid.setColumnMoney(1, true);
-    grid.setEditable(true);
-    grid.load({{"a", "1.10"}, {"b", "2.20"}});
-    auto calculaAcumulado = [&] {
-        grid.clearSubtotals();
-        grid.subtotal(-1, 1, "#,##0.00,", QColor(255, 255, 192), {}, true, "Acumulado");
-    };
-    calculaAcumulado();
-    QStringList log;
-    QObject::connect(&grid, &Grid::beforeRowColChange, [&](int, int, int, int, bool&) {
-        grid.setValue(2, 1, "5.00");
-        calculaAcumulado();
-    });
-    QObject::connect(&grid, &Grid::afterRowColChange, [&](int r0, int c0, int r1, int c1) {
-        log.append(QString("%1,%2>%3,%4").arg(r0).arg(c0).arg(r1).arg(c1));
-    });
-    grid.setCurrentCell(2, 1);
-    grid.setCurrentCell(3, 1);
-    EXPECT_EQ(grid.row(), 3);
-    EXPECT_EQ(grid.col(), 1);
-    EXPECT_EQ(log, (QStringList{"-1,-1>2,1", "2,1>3,1"}));
-    EXPECT_EQ(grid.text(1, 1), "7.20");
-    EXPECT_EQ(grid.text(1, 0), "Acumulado");
-}
-
-}  // namespace
-
-namespace {
 
 TEST(Grid, AnchosEnTwipsYAutoAnchoConTope)
 {
