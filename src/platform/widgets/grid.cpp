@@ -3,6 +3,7 @@
 #include "platform/widgets/cell_format.h"
 #include "platform/widgets/grid_delegate.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -143,6 +144,17 @@ void Grid::updateFrozen()
     frozen_->setFont(font());
     frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
                          viewport()->height() + (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0));
+}
+
+void Grid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        model_->setBaseFont(font());
+        charWidths_[0].clear();
+        charWidths_[1].clear();
+        updateFrozen();
+    }
 }
 
 void Grid::resizeEvent(QResizeEvent* e)

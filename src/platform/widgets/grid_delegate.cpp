@@ -42,6 +42,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         for (const QStringList& item : choices.items)
             combo->addRow(item);
         combo->setFrame(false);
+        // Picking from the list is the end of the edit.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            emit const_cast<GridDelegate*>(this)->commitData(combo);
+            emit const_cast<GridDelegate*>(this)->closeEditor(combo);
+        });
         editor = combo;
         if (choices.editable)
             connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, index](const QString& t) {

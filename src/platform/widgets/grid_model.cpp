@@ -113,7 +113,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
                                  (t == ColumnType::Empty && isNumberValue(row.cells[c]));
             a = numeric ? Qt::AlignRight : Qt::AlignLeft;
         }
-        return QVariant::fromValue(a | Qt::AlignVCenter);
+        return int(a | Qt::AlignVCenter);  // views of Qt 6.4 read the alignment as an int
     }
     case Qt::BackgroundRole: {
         if (!row.total && row.styles.isEmpty())
@@ -166,7 +166,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         if (role == Qt::DisplayRole)
             return columns_[section].caption;
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return modelRow(section) + 1;
