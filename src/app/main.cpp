@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+void registrarVentanasDeLasAreas();
+
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
             return 0;
         }
     AplicacionVelmo app(argc, argv);
+    registrarVentanasDeLasAreas();
     QString ruta = Ruta_Fichero_INI(app.arguments());
     if (!IniciaAplicacion(ruta))
         return 1;
