@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
@@ -65,6 +66,10 @@ void subtotalizar(Grid& grid)
 void CargaYSubtotales(benchmark::State& state)
 {
     const QVector<QVector<QVariant>> datos = diario(state.range(0) == 1);
+    {
+        Grid primera;  // the program has its fonts and styles loaded long before its first journal
+        primera.show();
+    }
     for (auto _ : state) {
         Grid grid;
         prepararColumnas(grid);
@@ -77,7 +82,7 @@ void CargaYSubtotales(benchmark::State& state)
     }
     state.SetLabel(state.range(0) == 1 ? "importes como texto decimal" : "importes como double");
 }
-BENCHMARK(CargaYSubtotales)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(CargaYSubtotales)->Arg(1)->Arg(0)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 void SubtotalesEnUnaLlamada(benchmark::State& state)
 {
@@ -115,6 +120,31 @@ void OrdenDeCargaYComprimir(benchmark::State& state)
     }
 }
 BENCHMARK(OrdenDeCargaYComprimir)->Unit(benchmark::kMillisecond);
+
+void PintarYAutoAncho(benchmark::State& state)
+{
+    // What the user waits for after a grouping: one screen of the grid painted in the middle of the
+    // rows (merged cells and total rows included), and the column widths fitted to every row.
+    Grid grid;
+    prepararColumnas(grid);
+    grid.load(diario(true));
+    subtotalizar(grid);
+    grid.setColumnMerge(SUBCUENTA, true);
+    grid.setColumnMerge(FECHA, true);
+    grid.setMergeCells(true);
+    grid.resize(1200, 800);
+    grid.show();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() / 2);
+            benchmark::DoNotOptimize(grid.viewport()->grab());
+        } else {
+            grid.autoSize(0, COLUMNAS - 1, 2000);
+        }
+    }
+    state.SetLabel(state.range(0) == 0 ? "pintar una pantalla" : "auto ancho de las 8 columnas");
+}
+BENCHMARK(PintarYAutoAncho)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
