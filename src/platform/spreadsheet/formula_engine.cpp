@@ -43,7 +43,6 @@ struct Engine::Impl {
     // such a formula keeps the stored result instead of failing the whole computation.
     std::unordered_map<ixion::abs_address_t, ixion::formula_result, ixion::abs_address_t::hash> stored;
     std::vector<std::pair<int, CellRef>> uncomputable;
-
     // ixion 0.17 also returns its internal error (#ERR!) from some functions it lists (MAX, MIN, IFERROR).
     bool failed(const ixion::abs_address_t& pos) const
     {
@@ -155,25 +154,23 @@ void Engine::appendSheet(const QString& name)
     d->cxt->append_sheet(utf8(name));
 }
 
-void Engine::renameSheet(int sheet, const QString& name)
+void Engine::copyFrom(const ixion::model_context& src, const std::vector<std::string>& names)
 {
-    // Formulas keep their tokens (which name sheets by position) and string cells their string ids, so the
-    // new model gets the same string pool in the same order before anything else.
-    auto old = std::move(d->cxt);
-    auto oldFormulas = std::move(d->formulas);
+    // Formulas keep their tokens (which name sheets by position and strings by pool id) and string cells their
+    // string ids, so the new model gets the same string pool in the same order before anything else.
     d->reset();
-    for (size_t s = 0; s < old->get_sheet_count(); ++s)
-        d->cxt->append_sheet(int(s) == sheet ? utf8(name) : old->get_sheet_name(ixion::sheet_t(s)));
-    const size_t strings = old->get_string_count();
+    for (const auto& n : names)
+        d->cxt->append_sheet(n);
+    const size_t strings = src.get_string_count();
     for (size_t i = 0; i < strings; ++i) {
-        const std::string* s = old->get_string(ixion::string_id_t(i));
+        const std::string* s = src.get_string(ixion::string_id_t(i));
         d->cxt->append_string(s ? *s : std::string());
     }
-    for (size_t s = 0; s < old->get_sheet_count(); ++s) {
-        const ixion::abs_range_t range = old->get_data_range(ixion::sheet_t(s));
+    for (size_t s = 0; s < names.size() && s < src.get_sheet_count(); ++s) {
+        const ixion::abs_range_t range = src.get_data_range(ixion::sheet_t(s));
         if (!range.valid())
             continue;
-        auto it = old->get_model_iterator(ixion::sheet_t(s), ixion::rc_direction_t::vertical, range);
+        auto it = src.get_model_iterator(ixion::sheet_t(s), ixion::rc_direction_t::vertical, range);
         for (; it.has(); it.next()) {
             const auto& c = it.get();
             const ixion::abs_address_t pos(ixion::sheet_t(s), c.row, c.col);
@@ -185,6 +182,15 @@ void Engine::renameSheet(int sheet, const QString& name)
                 break;
             case ixion::celltype_t::formula: {
                 const ixion::formula_cell* fc = std::get<const ixion::formula_cell*>(c.value);
+                try {
+                    ixion::formula_result r = fc->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
+                    if (r.get_type() == ixion::formula_result::result_type::value ||
+                        r.get_type() == ixion::formula_result::result_type::string)
+                        d->stored[pos] = r;
+                } catch (const ixion::formula_error&) {
+                    // no result stored for it
+                }
+                // Registration with ixion's dependency tracker is also what orders a full computation.
                 d->cxt->set_formula_cell(pos, fc->get_tokens());
                 ixion::register_formula_cell(*d->cxt, pos);
                 d->formulas.insert(ixion::abs_range_t(pos));
@@ -195,6 +201,17 @@ void Engine::renameSheet(int sheet, const QString& name)
         }
     }
     recalcAll();
+}
+
+void Engine::renameSheet(int sheet, const QString& name)
+{
+    // The copy takes each formula's current result as its stored one, so a formula the engine cannot
+    // compute keeps what it showed.
+    auto old = std::move(d->cxt);
+    std::vector<std::string> names;
+    for (size_t s = 0; s < old->get_sheet_count(); ++s)
+        names.push_back(int(s) == sheet ? utf8(name) : old->get_sheet_name(ixion::sheet_t(s)));
+    copyFrom(*old, names);
 }
 
 void Engine::removeSheet(int sheet)

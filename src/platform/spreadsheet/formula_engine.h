@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace ixion {
+class model_context;
+}
+
 namespace spreadsheet {
 
 // Cell contents and formulas of a workbook, kept in an ixion model and computed by it.
@@ -16,6 +20,9 @@ public:
     int sheetCount() const;
     QString sheetName(int sheet) const;
     void appendSheet(const QString& name);
+    // Replaces everything with the cells of `src`, whose sheets are named `names`, and computes them. The
+    // results `src` holds for its formulas are kept for those the engine cannot compute.
+    void copyFrom(const ixion::model_context& src, const std::vector<std::string>& names);
     void renameSheet(int sheet, const QString& name);
     void removeSheet(int sheet);
 

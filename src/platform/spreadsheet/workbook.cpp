@@ -176,6 +176,15 @@ void Workbook::setSheetCount(int count)
         removeSheet(sheetCount() - 1);
 }
 
+void Workbook::copyCellsFrom(const ixion::model_context& src)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < sheetCount(); ++i)
+        names.push_back(sheetName(i).toStdString());
+    engine_->copyFrom(src, names);
+    notify({Change::Cells, -1, {}});
+}
+
 CellValue Workbook::value(int sheet, CellRef c) const
 {
     checkSheet(sheet);

@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace ixion {
+class model_context;
+}
+
 namespace spreadsheet {
 
 // Raised by the component where an operation cannot be done (bad sheet name, unreadable file, invalid formula).
@@ -149,6 +153,10 @@ public:
     void removeListener(int id);
 
 private:
+    friend Workbook readWithOrcus(const QString& path, const QString& kind);
+    // Takes over the cells and formulas of a model read from a file, whose sheets match this book's.
+    void copyCellsFrom(const ixion::model_context& src);
+
     struct SheetData;
     SheetData& data(int sheet);
     const SheetData& data(int sheet) const;

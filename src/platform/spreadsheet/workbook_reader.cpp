@@ -12,13 +12,7 @@
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <orcus/spreadsheet/styles.hpp>
 
-#include <ixion/cell.hpp>
-#include <ixion/exceptions.hpp>
-#include <ixion/formula.hpp>
-#include <ixion/formula_result.hpp>
-#include <ixion/formula_name_resolver.hpp>
 #include <ixion/model_context.hpp>
-#include <ixion/model_iterator.hpp>
 
 #include <cmath>
 
@@ -379,52 +373,8 @@ CellFormat formatOf(const ss::styles& styles, size_t xf)
     return f;
 }
 
-void copySheet(const ss::document& doc, int index, const SheetLayout& layout, Workbook& book)
+void copyLayout(const ss::document& doc, int index, const SheetLayout& layout, Workbook& book)
 {
-    const ixion::model_context& cxt = doc.get_model_context();
-    const auto resolver = ixion::formula_name_resolver::get(ixion::formula_name_resolver_t::excel_a1, &cxt);
-    const ixion::abs_range_t range = cxt.get_data_range(index);
-    if (range.valid()) {
-        auto it = cxt.get_model_iterator(index, ixion::rc_direction_t::vertical, range);
-        for (; it.has(); it.next()) {
-            const auto& c = it.get();
-            const CellRef ref{c.row, c.col};
-            switch (c.type) {
-            case ixion::celltype_t::numeric: book.setNumber(index, ref, std::get<double>(c.value)); break;
-            case ixion::celltype_t::boolean: book.setBoolean(index, ref, std::get<bool>(c.value)); break;
-            case ixion::celltype_t::string: {
-                const std::string* s = cxt.get_string(std::get<ixion::string_id_t>(c.value));
-                if (s && !s->empty())
-                    book.setText(index, ref, QString::fromStdString(*s));
-                break;
-            }
-            case ixion::celltype_t::formula: {
-                const ixion::formula_cell* fc = std::get<const ixion::formula_cell*>(c.value);
-                const ixion::abs_address_t pos(index, c.row, c.col);
-                const std::string text = ixion::print_formula_tokens(cxt, pos, *resolver, fc->get_tokens()->get());
-                CellValue stored;
-                try {
-                    const ixion::formula_result r =
-                        fc->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
-                    if (r.get_type() == ixion::formula_result::result_type::value)
-                        stored = CellValue{CellKind::Number, r.get_value(), {}, false};
-                    else if (r.get_type() == ixion::formula_result::result_type::string)
-                        stored = CellValue{CellKind::Text, 0, QString::fromStdString(r.get_string()), false};
-                } catch (const ixion::formula_error&) {
-                    // the file stored no result
-                }
-                try {
-                    book.setFormula(index, ref, QString::fromStdString(text), stored);
-                } catch (const Error&) {
-                    book.setText(index, ref, u'=' + QString::fromStdString(text));
-                }
-                break;
-            }
-            default: break;
-            }
-        }
-    }
-
     const ss::styles& styles = doc.get_styles();
     std::map<size_t, CellFormat> byXf;
     for (const auto& [r0, c0, r1, c1, xf] : layout.formats) {
@@ -475,9 +425,9 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
         else
             book.addSheet(name);
     }
+    book.copyCellsFrom(doc.get_model_context());
     for (int i = 0; i < sheets; ++i)
-        copySheet(doc, i, factory.layouts[i], book);
-    book.recalcAll();
+        copyLayout(doc, i, factory.layouts[i], book);
     book.setAutoRecalc(true);
     return book;
 }

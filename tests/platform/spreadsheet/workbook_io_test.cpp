@@ -108,6 +108,28 @@ TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
     EXPECT_TRUE(r.note.isEmpty());
 }
 
+TEST(WorkbookFiles, ReadWorkbookRecomputesOnChange)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cadena.xlsx"));
+    Workbook b;
+    for (int r = 0; r < 50; ++r) {
+        b.setNumber(0, {r, 0}, r + 1);
+        b.setFormula(0, {r, 1}, r == 0 ? QStringLiteral("A1") : QStringLiteral("B%1+A%2").arg(r).arg(r + 1));
+    }
+    b.setFormula(0, at("C1"), QStringLiteral("SUM(B1:B50)"));
+    saveWorkbook(b, path);
+
+    Workbook back = loadWorkbook(path).workbook;
+    EXPECT_EQ(back.value(0, at("B50")).number, 1275);
+    EXPECT_EQ(back.value(0, at("C1")).number, 22100);
+    back.setNumber(0, at("A1"), 101);   // feeds every running total below
+    EXPECT_EQ(back.value(0, at("B50")).number, 1375);
+    EXPECT_EQ(back.value(0, at("C1")).number, 27100);
+    back.setFormula(0, at("B25"), QStringLiteral("0"));
+    EXPECT_EQ(back.value(0, at("B50")).number, 950);   // A26 to A50
+}
+
 TEST(WorkbookFiles, FormulaOfAMissingFunctionKeepsTheFileResult)
 {
     // ixion lacks ROUND; the result the file stored is what the cell keeps showing.

@@ -173,8 +173,9 @@ TEST(Entries, TypedTextBecomesTheRightKindOfCell)
         SCOPED_TRACE(c.typed);
         b.setEntry(0, at("A1"), QString::fromUtf8(c.typed), es);
         EXPECT_EQ(b.value(0, at("A1")).kind, c.kind);
-        if (c.kind == CellKind::Number)
+        if (c.kind == CellKind::Number) {
             EXPECT_NEAR(b.value(0, at("A1")).number, c.number, 1e-12);
+        }
         EXPECT_EQ(b.entry(0, at("A1"), es), QString::fromUtf8(c.entry));
     }
 }
