@@ -1,10 +1,12 @@
 #include "platform/spreadsheet/spreadsheet_view.h"
 
 #include "platform/spreadsheet/sheet_model.h"
+#include "platform/spreadsheet/workbook_editor.h"
 #include "platform/spreadsheet/workbook_io.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -417,6 +419,22 @@ void SpreadsheetView::setAutoRecalc(bool on)
 void SpreadsheetView::recalc()
 {
     book_->recalcAll();
+}
+
+WorkbookEditor* SpreadsheetView::openEditor()
+{
+    auto* editor = new WorkbookEditor(book_, model_->sheet() + 1, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->open();
+    return editor;
+}
+
+void SpreadsheetView::chooseSaveFile(QString& name)
+{
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar libro"), name,
+                                                        QStringLiteral("Libro de Excel (*.xlsx *.xls)"));
+    if (!chosen.isEmpty())
+        name = chosen;
 }
 
 void SpreadsheetView::setEditable(bool on)

@@ -12,6 +12,7 @@ namespace spreadsheet {
 
 class SheetModel;
 class SheetTable;
+class WorkbookEditor;
 
 // The sheet control of the windows: a workbook shown one sheet at a time with sheet tabs, a selection with an
 // active cell, in-place editing and the events the windows react to. Sheets, rows and columns are counted from
@@ -66,6 +67,11 @@ public:
     bool autoRecalc() const;
     void setAutoRecalc(bool on);
     void recalc();
+
+    // Opens the control's own editing window on this workbook (window-modal, returns at once).
+    WorkbookEditor* openEditor();
+    // Asks for the file to write, starting from `name`; `name` is left as it was when the user cancels.
+    void chooseSaveFile(QString& name);
 
     void setEditable(bool on);
     bool editable() const { return editable_; }

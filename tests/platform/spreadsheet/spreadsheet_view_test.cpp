@@ -1,4 +1,5 @@
 #include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook_editor.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -165,4 +166,18 @@ TEST_F(VistaHoja, SelectionByAddressAndActiveCellOperations)
     view.setEntry(QStringLiteral("=Hoja1!A3*2"));
     EXPECT_EQ(view.text(), "30");
     EXPECT_GE(view.table()->model()->rowCount(), 300);
+}
+
+TEST_F(VistaHoja, OwnEditorWorksOnTheSameWorkbook)
+{
+    WorkbookEditor* editor = view.openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->sheetView()->select(QStringLiteral("A3"));
+    EXPECT_EQ(editor->entryLine()->text(), "=SUM(A1:A2)");
+    editor->sheetView()->select(QStringLiteral("A2"));
+    editor->entryLine()->setText(QStringLiteral("=A1*3"));
+    QTest::keyClick(editor->entryLine(), Qt::Key_Return);
+    editor->close();
+    EXPECT_EQ(view.workbook().formula(0, CellRef{1, 0}), "A1*3");
+    EXPECT_EQ(view.table()->model()->index(2, 0).data().toString(), "40");
 }
