@@ -1,0 +1,41 @@
+#include "core/contrasenas.h"
+
+#include "core/errores.h"
+
+#include <sodium.h>
+
+namespace contrasenas {
+
+namespace {
+void iniciar()
+{
+    static const bool listo = sodium_init() >= 0;
+    if (!listo)
+        throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("No se ha podido iniciar libsodium"));
+}
+}  // namespace
+
+QString hash(const QString& password)
+{
+    iniciar();
+    const QByteArray p = password.toUtf8();
+    char salida[crypto_pwhash_STRBYTES];
+    // Interactive limits: a login stays well under a second on a laptop.
+    if (crypto_pwhash_str_alg(salida, p.constData(), static_cast<unsigned long long>(p.size()),
+                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("No hay memoria para calcular la clave"));
+    return QString::fromLatin1(salida);
+}
+
+bool verifica(const QString& password, const QString& almacenado)
+{
+    iniciar();
+    const QByteArray h = almacenado.toLatin1();
+    if (h.isEmpty() || h.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    const QByteArray p = password.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), p.constData(), static_cast<unsigned long long>(p.size())) == 0;
+}
+
+}  // namespace contrasenas

@@ -1,0 +1,96 @@
+#include "support/db/base_prueba.h"
+
+#include "core/conexion_explicita.h"
+#include "core/contrasenas.h"
+#include "core/cuentas_bd.h"
+
+namespace {
+
+class CuentasBd : public BaseDePrueba {
+protected:
+    void TearDown() override
+    {
+        for (const char* c : {"PRUEBA$1", "JEFE$2", "NUEVO$3"})
+            cuentas_bd::borrar(con(), c);
+        BaseDePrueba::TearDown();
+    }
+    static bool conecta(const QString& cuenta, const QString& password, const QString& base)
+    {
+        long estado = 0;
+        QString proveedor;
+        Conexion c = Conecta_ADO_CONEX(servidor(), {}, cuenta, password, base, estado, proveedor);
+        return estado == 1 && c.abierta();
+    }
+};
+
+TEST_F(CuentasBd, CuentaDeUsuarioSoloVeLaBaseDeLaAplicacion)
+{
+    con().odbc().execute("CREATE DATABASE IF NOT EXISTS otra_base_ajena");
+    cuentas_bd::crear(con(), "PRUEBA$1", "Se;cr}e't", nombreBase(), false);
+    EXPECT_TRUE(cuentas_bd::existe(con(), "PRUEBA$1"));
+    ASSERT_TRUE(conecta("PRUEBA$1", "Se;cr}e't", nombreBase()));
+    EXPECT_FALSE(conecta("PRUEBA$1", "otra", nombreBase()));
+    EXPECT_FALSE(conecta("PRUEBA$1", "Se;cr}e't", "otra_base_ajena"));
+
+    long estado = 0;
+    QString proveedor;
+    Conexion c = Conecta_ADO_CONEX(servidor(), {}, "PRUEBA$1", "Se;cr}e't", nombreBase(), estado, proveedor);
+    EXPECT_EQ(proveedor, "MSDASQL.1");
+    EXPECT_GT(c.odbc().query("SELECT COUNT(*) FROM USU_USUARIOS").value(0, 0).toInt(), 0);
+    EXPECT_THROW(c.odbc().execute("CREATE USER 'X$9'@'%'"), odbc::Error);  // not an administrator
+    con().odbc().execute("DROP DATABASE otra_base_ajena");
+}
+
+TEST_F(CuentasBd, AdministradorCreaCuentasYBloquearImpideEntrar)
+{
+    cuentas_bd::crear(con(), "JEFE$2", "clave", nombreBase(), true);
+    Conexion jefe;
+    jefe.abrir(Cadena_Conexion(servidor(), {}, "JEFE$2", "clave", nombreBase()));
+    cuentas_bd::crear(jefe, "NUEVO$3", "otra", nombreBase(), false);
+    EXPECT_TRUE(conecta("NUEVO$3", "otra", nombreBase()));
+    cuentas_bd::cambiarPassword(jefe, "NUEVO$3", "cambiada");
+    EXPECT_FALSE(conecta("NUEVO$3", "otra", nombreBase()));
+    EXPECT_TRUE(conecta("NUEVO$3", "cambiada", nombreBase()));
+    cuentas_bd::bloquear(jefe, "NUEVO$3");
+    EXPECT_FALSE(conecta("NUEVO$3", "cambiada", nombreBase()));
+}
+
+TEST_F(CuentasBd, ErrorDeCuentaNoMuestraLaPassword)
+{
+    cuentas_bd::crear(con(), "PRUEBA$1", "x", nombreBase(), false);
+    Conexion limitado;
+    limitado.abrir(Cadena_Conexion(servidor(), {}, "PRUEBA$1", "x", nombreBase()));
+    try {
+        cuentas_bd::cambiarPassword(limitado, "JEFE$2", "MuySecreta99");
+        FAIL() << "an ordinary account changed another account";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_FALSE(e.error().descripcion.contains("MuySecreta99"));
+        for (const auto& p : e.error().proveedor)
+            EXPECT_FALSE(p.descripcion.contains("MuySecreta99"));
+    }
+}
+
+TEST(Contrasenas, HashArgon2idVerificable)
+{
+    const QString h = contrasenas::hash("Kov3ñ");
+    EXPECT_TRUE(h.startsWith("$argon2id$"));
+    EXPECT_FALSE(h.contains("Kov3"));
+    EXPECT_NE(h, contrasenas::hash("Kov3ñ"));  // salted
+    EXPECT_TRUE(contrasenas::verifica("Kov3ñ", h));
+    EXPECT_FALSE(contrasenas::verifica("kov3ñ", h));
+    EXPECT_FALSE(contrasenas::verifica("Kov3ñ", ""));
+    EXPECT_FALSE(contrasenas::verifica("Kov3ñ", "Kov3ñ"));
+}
+
+TEST(ConexionExplicita, ProveedorSinDriverNoAbre)
+{
+    long estado = 0;
+    QString proveedor = "MSDASQL.1";
+    Conexion c = Conecta_ADO_CONEX(BaseDePrueba::servidor(), {}, "root", "", {}, estado, proveedor);
+    EXPECT_EQ(estado, -99);
+    EXPECT_FALSE(c.abierta());
+    long n = 0;
+    EXPECT_NE(Lanza_ExADO_CONEX(nullptr, "SELECT 1", n), 0);
+}
+
+}  // namespace
