@@ -113,7 +113,8 @@ public:
     QList<int> selectedRows() const;
     void selectRows(int r1, int r2);
 
-    // Editing.
+    // Editing. An editor opens on the current cell only (double-click, F2 or typing), after
+    // beforeEdit; its text is committed through validateEdit (which may refuse it) and afterEdit.
     void setEditable(bool on);
     bool editable() const { return model_->editable(); }
     void setEditMaxLength(int n) { editMaxLength_ = n; }  // applies to editors opened from now on
