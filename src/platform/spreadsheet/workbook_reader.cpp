@@ -455,6 +455,18 @@ LoadResult loadWorkbook(const QString& path)
     if (!QFileInfo::exists(path))
         throw Error(QStringLiteral("No existe el fichero %1").arg(path));
     const QString kind = detectKind(path);
+    if (kind == QLatin1String("xlsx")) {
+        // An OpenDocument file whose "mimetype" entry is not stored first looks like any other zip.
+        try {
+            return {readWithOrcus(path, kind), {}};
+        } catch (const Error& asXlsx) {
+            try {
+                return {readWithOrcus(path, QStringLiteral("ods")), {}};
+            } catch (const Error&) {
+                throw asXlsx;
+            }
+        }
+    }
     if (kind != QLatin1String("xls"))
         return {readWithOrcus(path, kind), {}};
 

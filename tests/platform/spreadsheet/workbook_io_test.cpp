@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/workbook_io.h"
 
 #include <QFile>
+#include <cstring>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,6 +53,132 @@ Workbook sample()
     b.setText(0, at("A7"), QStringLiteral("combinada"));
     b.setPrintArea(0, *parseRange(u"A1:D20"));
     return b;
+}
+
+void le16(QByteArray& b, quint16 v)
+{
+    b.append(char(v & 0xFF)).append(char(v >> 8));
+}
+
+void le32(QByteArray& b, quint32 v)
+{
+    le16(b, quint16(v & 0xFFFF));
+    le16(b, quint16(v >> 16));
+}
+
+void record(QByteArray& b, quint16 type, const QByteArray& body)
+{
+    le16(b, type);
+    le16(b, quint16(body.size()));
+    b.append(body);
+}
+
+QByteArray biffBof(quint16 kind)
+{
+    QByteArray x;
+    le16(x, 0x0600);
+    le16(x, kind);
+    le16(x, 0x0DBB);
+    le16(x, 0x07CC);
+    le32(x, 0);
+    le32(x, 6);
+    return x;
+}
+
+// The smallest legacy workbook: a BIFF8 stream of one sheet "Datos" (A1 "cuenta", B1 1500.25, A2 570,
+// B2 -30) in a compound file of one FAT sector, one directory sector and the stream.
+void writeLegacyXls(const QString& path)
+{
+    QByteArray wb;
+    record(wb, 0x0809, biffBof(0x0005));
+    QByteArray codepage;
+    le16(codepage, 1200);
+    record(wb, 0x0042, codepage);
+    const int sheetEntry = wb.size() + 4;
+    QByteArray sheet;
+    le32(sheet, 0);   // position of the sheet's BOF, set below
+    sheet.append(char(0)).append(char(0)).append(char(5)).append(char(0)).append("Datos");
+    record(wb, 0x0085, sheet);
+    record(wb, 0x000A, {});
+    QByteArray pos;
+    le32(pos, quint32(wb.size()));
+    wb.replace(sheetEntry, 4, pos);
+    record(wb, 0x0809, biffBof(0x0010));
+    QByteArray dims;
+    le32(dims, 0);
+    le32(dims, 2);
+    le16(dims, 0);
+    le16(dims, 2);
+    le16(dims, 0);
+    record(wb, 0x0200, dims);
+    auto number = [&](quint16 r, quint16 c, double v) {
+        QByteArray x;
+        le16(x, r);
+        le16(x, c);
+        le16(x, 0);
+        x.append(reinterpret_cast<const char*>(&v), 8);
+        record(wb, 0x0203, x);
+    };
+    QByteArray label;
+    le16(label, 0);
+    le16(label, 0);
+    le16(label, 0);
+    le16(label, 6);
+    label.append(char(0)).append("cuenta");
+    record(wb, 0x0204, label);
+    number(0, 1, 1500.25);
+    number(1, 0, 570);
+    number(1, 1, -30);
+    record(wb, 0x000A, {});
+    wb.append(QByteArray(4096 - wb.size(), '\0'));   // a stream this size lives in ordinary sectors
+
+    const int n = wb.size() / 512;
+    QByteArray f(512 * (3 + n), '\0');
+    auto put16 = [&](int off, quint16 v) { f[off] = char(v & 0xFF); f[off + 1] = char(v >> 8); };
+    auto put32 = [&](int off, quint32 v) { put16(off, quint16(v & 0xFFFF)); put16(off + 2, quint16(v >> 16)); };
+    f.replace(0, 8, QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    put16(24, 0x003E);
+    put16(26, 3);
+    put16(28, 0xFFFE);
+    put16(30, 9);
+    put16(32, 6);
+    put32(44, 1);            // one FAT sector
+    put32(48, 1);            // directory in sector 1
+    put32(56, 0x1000);
+    put32(60, 0xFFFFFFFE);
+    put32(68, 0xFFFFFFFE);
+    put32(76, 0);            // FAT in sector 0
+    for (int i = 1; i < 109; ++i)
+        put32(76 + 4 * i, 0xFFFFFFFF);
+    const int fat = 512;
+    for (int i = 0; i < 128; ++i)
+        put32(fat + 4 * i, 0xFFFFFFFF);
+    put32(fat, 0xFFFFFFFD);
+    put32(fat + 4, 0xFFFFFFFE);
+    for (int i = 0; i < n; ++i)
+        put32(fat + 4 * (2 + i), i == n - 1 ? 0xFFFFFFFE : quint32(3 + i));
+    auto entry = [&](int idx, const char* name, int type, quint32 child, quint32 start, quint32 size) {
+        const int o = 1024 + 128 * idx;
+        const int len = int(strlen(name));
+        for (int i = 0; i < len; ++i)
+            put16(o + 2 * i, quint16(name[i]));
+        put16(o + 64, len ? quint16((len + 1) * 2) : 0);
+        f[o + 66] = char(type);
+        f[o + 67] = char(1);
+        put32(o + 68, 0xFFFFFFFF);
+        put32(o + 72, 0xFFFFFFFF);
+        put32(o + 76, child);
+        put32(o + 116, start);
+        put32(o + 120, size);
+    };
+    entry(0, "Root Entry", 5, 1, 0xFFFFFFFE, 0);
+    entry(1, "Workbook", 2, 0xFFFFFFFF, 2, quint32(wb.size()));
+    entry(2, "", 0, 0xFFFFFFFF, 0, 0);
+    entry(3, "", 0, 0xFFFFFFFF, 0, 0);
+    f.replace(512 * 3, wb.size(), wb);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f);
 }
 
 } // namespace
@@ -193,4 +320,30 @@ TEST(WorkbookFiles, OpensAWorkbookWrittenByLibreOffice)
     EXPECT_EQ(b.value(0, at("A2")).text, "ventas");
     EXPECT_EQ(b.value(0, at("B2")).number, 1000.5);
     EXPECT_EQ(b.value(0, at("B3")).number, 250);
+}
+
+TEST(WorkbookFiles, LegacyXlsIsReadAndTheNoteSaysHow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("antiguo.xls"));
+    writeLegacyXls(path);
+
+    const Workbook values = readXlsValues(path);
+    EXPECT_EQ(values.sheetName(0), "Datos");
+    EXPECT_EQ(values.value(0, at("A1")).text, "cuenta");
+    EXPECT_EQ(values.value(0, at("B1")).number, 1500.25);
+    EXPECT_EQ(values.value(0, at("B2")).number, -30);
+
+    const LoadResult r = loadWorkbook(path);
+    EXPECT_EQ(r.workbook.value(0, at("A2")).number, 570);
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        EXPECT_TRUE(r.note.contains(QStringLiteral("solo con sus valores"))) << r.note.toStdString();
+    else
+        EXPECT_TRUE(r.note.contains(QStringLiteral("LibreOffice"))) << r.note.toStdString();
+
+    QFile junk(dir.filePath(QStringLiteral("roto.xls")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, 'x'));
+    junk.close();
+    EXPECT_THROW(readXlsValues(junk.fileName()), Error);
 }
