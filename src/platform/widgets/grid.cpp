@@ -23,6 +23,8 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), d
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &Grid::saveCurrent);
     connect(model_, &QAbstractItemModel::modelReset, this, &Grid::applyColumnLayout);
     connect(model_, &QAbstractItemModel::modelReset, this, &Grid::restoreCurrent);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &Grid::headerClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &Grid::headerMoved);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         if (!applyingLayout_ && c < model_->cols() && size > 0)
             model_->columnRef(c).width = size;
@@ -519,6 +521,45 @@ void Grid::sortByColumnSettings()
 void Grid::sortBy(int c, SortSetting s)
 {
     model_->sortRows({{c, s}});
+}
+
+void Grid::headerClicked(int c)
+{
+    if (!userSorting_ || c < 0 || c >= cols())
+        return;
+    const SortSetting order = (c == lastSortColumn_ && lastSort_ == SortSetting::GenericAscending)
+                                  ? SortSetting::GenericDescending
+                                  : SortSetting::GenericAscending;
+    bool cancel = false;
+    emit beforeSort(c, order, cancel);
+    if (cancel)
+        return;
+    lastSortColumn_ = c;
+    lastSort_ = order;
+    sortBy(c, order);
+    emit afterSort(c, order);
+}
+
+void Grid::setUserColumnMoving(bool on)
+{
+    horizontalHeader()->setSectionsMovable(on);
+}
+
+// The header only shows the drag: the model moves the column, so that positions, keys and cells stay
+// one order for the code.
+void Grid::headerMoved(int, int oldVisual, int newVisual)
+{
+    if (movingSection_)
+        return;
+    movingSection_ = true;
+    horizontalHeader()->moveSection(newVisual, oldVisual);
+    movingSection_ = false;
+    bool cancel = false;
+    emit beforeMoveColumn(oldVisual, newVisual, cancel);
+    if (cancel)
+        return;
+    model_->moveColumn(oldVisual, newVisual);
+    emit afterMoveColumn(oldVisual, newVisual);
 }
 
 void Grid::setMergeCells(bool on)

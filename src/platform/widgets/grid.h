@@ -105,6 +105,11 @@ public:
 
     void setMergeCells(bool on);
 
+    // User actions on the header: a click sorts by that column (ascending, then descending), a drag
+    // moves the column. Both are announced before (with cancel) and after.
+    void setUserSorting(bool on) { userSorting_ = on; }
+    void setUserColumnMoving(bool on);
+
     // Current cell and selection.
     int row() const;
     int col() const;
@@ -153,6 +158,10 @@ signals:
     void keyDownEdit(int row, int col, int& key, Qt::KeyboardModifiers modifiers);
     void keyPressEdit(int row, int col, int& ch);
     void focusLeft();
+    void beforeSort(int col, SortSetting order, bool& cancel);
+    void afterSort(int col, SortSetting order);
+    void beforeMoveColumn(int col, int position, bool& cancel);
+    void afterMoveColumn(int col, int position);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -169,6 +178,8 @@ private:
     QModelIndex viewIndex(int r, int c) const;
     void applyColumnLayout();
     void saveCurrent();
+    void headerClicked(int c);
+    void headerMoved(int logical, int oldVisual, int newVisual);
     void restoreCurrent();
     void updateFrozen();
     int textWidth(const QString& text, bool bold) const;
@@ -187,6 +198,10 @@ private:
     int savedRow_ = -1;
     int savedCol_ = -1;
     QColor gridColor_;
+    bool userSorting_ = false;
+    bool movingSection_ = false;
+    int lastSortColumn_ = -1;
+    SortSetting lastSort_ = SortSetting::None;
     mutable QHash<char16_t, int> charWidths_[2];
 };
 

@@ -2,6 +2,7 @@
 #include "platform/widgets/multi_column_combo.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -194,6 +195,48 @@ TEST(Grid, SeleccionDeFilas)
     grid.setRowSelection(true);
     grid.selectRows(2, 4);
     EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 3, 4}));
+}
+
+TEST(Grid, CabeceraOrdenaYMueveColumnasAvisando)
+{
+    Grid grid;
+    grid.setCols(3);
+    for (int c = 0; c < 3; ++c)
+        grid.setColumnKey(c, QString("K%1").arg(c));
+    grid.load({{"b", 2, "x"}, {"a", 10, "y"}, {"c", 1, "z"}});
+    grid.subtotal(-1, 1);
+    grid.setUserSorting(true);
+    grid.setUserColumnMoving(true);
+    QStringList log;
+    bool refuse = false;
+    QObject::connect(&grid, &Grid::beforeSort, [&](int c, SortSetting, bool& cancel) {
+        log.append(QString("beforeSort %1").arg(c));
+        cancel = refuse;
+    });
+    QObject::connect(&grid, &Grid::afterSort, [&](int c, SortSetting) { log.append(QString("afterSort %1").arg(c)); });
+    QObject::connect(&grid, &Grid::beforeMoveColumn, [&](int c, int p, bool& cancel) {
+        log.append(QString("beforeMove %1>%2").arg(c).arg(p));
+        cancel = refuse;
+    });
+    QObject::connect(&grid, &Grid::afterMoveColumn, [&](int c, int p) { log.append(QString("afterMove %1>%2").arg(c).arg(p)); });
+
+    emit grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(grid.text(1, 0), "c");  // numbers as numbers; the total rows are gone
+    EXPECT_FALSE(grid.isSubtotal(1));
+    emit grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(grid.text(1, 0), "a");
+
+    grid.horizontalHeader()->moveSection(0, 2);
+    EXPECT_EQ(grid.columnIndex("K0"), 2);
+    EXPECT_EQ(grid.text(1, 2), "a");
+    EXPECT_EQ(grid.horizontalHeader()->visualIndex(2), 2) << "the header shows the model's order";
+
+    refuse = true;
+    grid.horizontalHeader()->moveSection(0, 1);
+    emit grid.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(grid.columnIndex("K1"), 0);
+    EXPECT_EQ(log, (QStringList{"beforeSort 1", "afterSort 1", "beforeSort 1", "afterSort 1", "beforeMove 0>2",
+                                "afterMove 0>2", "beforeMove 0>1", "beforeSort 0"}));
 }
 
 }  // namespace
