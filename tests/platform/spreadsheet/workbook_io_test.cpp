@@ -181,6 +181,81 @@ void writeLegacyXls(const QString& path)
     out.write(f);
 }
 
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (char ch : data) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// An OpenDocument spreadsheet as a zip of stored entries: sheet "Balance" with A1 "activo", B1 120.5 and
+// B2 the formula B1*2.
+void writeOds(const QString& path)
+{
+    const QByteArray content = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"><office:body><office:spreadsheet>
+<table:table table:name="Balance"><table:table-row>
+<table:table-cell office:value-type="string"><text:p>activo</text:p></table:table-cell>
+<table:table-cell office:value-type="float" office:value="120.5"><text:p>120,5</text:p></table:table-cell>
+</table:table-row><table:table-row><table:table-cell/>
+<table:table-cell table:formula="of:=[.B1]*2" office:value-type="float" office:value="241"><text:p>241</text:p></table:table-cell>
+</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)";
+    const std::pair<QByteArray, QByteArray> entries[] = {
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}};
+    QByteArray zip, central;
+    for (const auto& [name, data] : entries) {
+        const quint32 offset = quint32(zip.size());
+        const quint32 crc = crc32(data);
+        le32(zip, 0x04034b50);
+        le16(zip, 20);
+        le16(zip, 0);
+        le16(zip, 0);   // stored
+        le16(zip, 0);
+        le16(zip, 0x21);
+        le32(zip, crc);
+        le32(zip, quint32(data.size()));
+        le32(zip, quint32(data.size()));
+        le16(zip, quint16(name.size()));
+        le16(zip, 0);
+        zip.append(name).append(data);
+        le32(central, 0x02014b50);
+        le16(central, 20);
+        le16(central, 20);
+        le16(central, 0);
+        le16(central, 0);
+        le16(central, 0);
+        le16(central, 0x21);
+        le32(central, crc);
+        le32(central, quint32(data.size()));
+        le32(central, quint32(data.size()));
+        le16(central, quint16(name.size()));
+        for (int i = 0; i < 4; ++i)
+            le16(central, 0);
+        le32(central, 0);
+        le32(central, offset);
+        central.append(name);
+    }
+    const quint32 centralAt = quint32(zip.size());
+    zip.append(central);
+    le32(zip, 0x06054b50);
+    le16(zip, 0);
+    le16(zip, 0);
+    le16(zip, 2);
+    le16(zip, 2);
+    le32(zip, quint32(central.size()));
+    le32(zip, centralAt);
+    le16(zip, 0);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(zip);
+}
+
 } // namespace
 
 TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
@@ -346,4 +421,17 @@ TEST(WorkbookFiles, LegacyXlsIsReadAndTheNoteSaysHow)
     junk.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, 'x'));
     junk.close();
     EXPECT_THROW(readXlsValues(junk.fileName()), Error);
+}
+
+TEST(WorkbookFiles, ReadsOpenDocument)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("balance.ods"));
+    writeOds(path);
+    Workbook b = loadWorkbook(path).workbook;
+    EXPECT_EQ(b.sheetName(0), "Balance");
+    EXPECT_EQ(b.value(0, at("A1")).text, "activo");
+    EXPECT_EQ(b.formula(0, at("B2")), "B1*2");
+    b.setNumber(0, at("B1"), 10);
+    EXPECT_EQ(b.value(0, at("B2")).number, 20);
 }
