@@ -43,6 +43,8 @@ struct Engine::Impl {
     // such a formula keeps the stored result instead of failing the whole computation.
     std::unordered_map<ixion::abs_address_t, ixion::formula_result, ixion::abs_address_t::hash> stored;
     std::vector<std::pair<int, CellRef>> uncomputable;
+    // Formulas that named a removed sheet: their text as written, shown as #REF!.
+    std::unordered_map<ixion::abs_address_t, std::string, ixion::abs_address_t::hash> broken;
     // ixion 0.17 also returns its internal error (#ERR!) from some functions it lists (MAX, MIN, IFERROR).
     bool failed(const ixion::abs_address_t& pos) const
     {
@@ -105,6 +107,7 @@ struct Engine::Impl {
         formulas.clear();
         modified.clear();
         newFormulas.clear();
+        broken.clear();
     }
 
     void dropFormula(const ixion::abs_address_t& pos)
@@ -114,6 +117,7 @@ struct Engine::Impl {
             formulas.erase(ixion::abs_range_t(pos));
             newFormulas.erase(ixion::abs_range_t(pos));
             stored.erase(pos);
+            broken.erase(pos);
         }
     }
 
@@ -127,6 +131,8 @@ struct Engine::Impl {
 
     QString print(const ixion::abs_address_t& pos) const
     {
+        if (const auto it = broken.find(pos); it != broken.end())
+            return QString::fromStdString(it->second);
         const ixion::formula_cell* fc = cxt->get_formula_cell(pos);
         return fc ? qs(ixion::print_formula_tokens(*cxt, pos, *resolver, fc->get_tokens()->get())) : QString();
     }
@@ -208,10 +214,12 @@ void Engine::renameSheet(int sheet, const QString& name)
     // The copy takes each formula's current result as its stored one, so a formula the engine cannot
     // compute keeps what it showed.
     auto old = std::move(d->cxt);
+    auto broken = std::move(d->broken);
     std::vector<std::string> names;
     for (size_t s = 0; s < old->get_sheet_count(); ++s)
         names.push_back(int(s) == sheet ? utf8(name) : old->get_sheet_name(ixion::sheet_t(s)));
     copyFrom(*old, names);
+    d->broken = std::move(broken);
 }
 
 void Engine::removeSheet(int sheet)
@@ -220,6 +228,7 @@ void Engine::removeSheet(int sheet)
     // the removed sheet no longer resolves and shows as an error.
     auto old = std::move(d->cxt);
     auto oldResolver = std::move(d->resolver);
+    const auto oldBroken = std::move(d->broken);
     d->reset();
     for (size_t s = 0; s < old->get_sheet_count(); ++s)
         if (int(s) != sheet)
@@ -247,16 +256,30 @@ void Engine::removeSheet(int sheet)
             case ixion::celltype_t::formula: {
                 const ixion::formula_cell* fc = std::get<const ixion::formula_cell*>(c.value);
                 const ixion::abs_address_t oldPos(ixion::sheet_t(s), c.row, c.col);
-                formulas.emplace_back(pos, ixion::print_formula_tokens(*old, oldPos, *oldResolver,
-                                                                       fc->get_tokens()->get()));
+                const auto b = oldBroken.find(oldPos);
+                formulas.emplace_back(pos, b != oldBroken.end() ? b->second
+                                                                : ixion::print_formula_tokens(*old, oldPos, *oldResolver,
+                                                                                              fc->get_tokens()->get()));
                 break;
             }
             default: break;
             }
         }
     }
-    for (auto& [pos, text] : formulas)
-        d->putFormula(pos, ixion::parse_formula_string(*d->cxt, pos, *d->resolver, text));
+    for (auto& [pos, text] : formulas) {
+        ixion::formula_tokens_t tokens;
+        bool named = true;
+        try {
+            tokens = ixion::parse_formula_string(*d->cxt, pos, *d->resolver, text);
+        } catch (const std::exception&) {
+            // It named the removed sheet: the formula is kept as written and shows #REF!.
+            tokens = ixion::create_formula_error_tokens(*d->cxt, text, "#REF!");
+            named = false;
+        }
+        d->putFormula(pos, std::move(tokens));
+        if (!named)
+            d->broken[pos] = text;
+    }
     recalcAll();
 }
 
@@ -264,6 +287,8 @@ CellValue Engine::value(int sheet, CellRef c) const
 {
     const auto pos = at(sheet, c);
     CellValue v;
+    if (d->broken.count(pos))
+        return CellValue{CellKind::Error, 0, QStringLiteral("#REF!"), false};
     switch (d->cxt->get_celltype(pos)) {
     case ixion::celltype_t::numeric:
         v.kind = CellKind::Number;

@@ -77,8 +77,12 @@ void SheetModel::onChange(const Workbook::Change& ch)
         emit layoutOfSheetChanged();
         return;
     }
-    if (ch.sheet == sheet_)
+    // A cleared block must not stretch the sheet to its far corner: only a single cell, or what is used
+    // after a change of a block, decides how far the table reaches.
+    if (ch.sheet == sheet_ && ch.range.first == ch.range.last)
         ensureVisible(ch.range.last);
+    else if (ch.sheet == sheet_)
+        resize();
     // Dependants may sit anywhere; the view asks again only for what it shows.
     emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
 }

@@ -269,6 +269,11 @@ void SpreadsheetView::setSheetName(int n, const QString& name)
     book_->setSheetName(n - 1, name);
 }
 
+void SpreadsheetView::deleteSheet(int n)
+{
+    book_->removeSheet(n - 1);
+}
+
 void SpreadsheetView::select(const QString& address)
 {
     const auto r = parseRange(address);

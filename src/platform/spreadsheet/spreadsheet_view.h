@@ -36,6 +36,7 @@ public:
     void setSheet(int n);
     QString sheetName(int n) const;
     void setSheetName(int n, const QString& name);
+    void deleteSheet(int n);
 
     // Selects "C12" or "E1:K25"; the first cell becomes the active cell. Raises Error for a bad address.
     void select(const QString& address);

@@ -166,6 +166,12 @@ TEST_F(VistaHoja, SelectionByAddressAndActiveCellOperations)
     view.setEntry(QStringLiteral("=Hoja1!A3*2"));
     EXPECT_EQ(view.text(), "30");
     EXPECT_GE(view.table()->model()->rowCount(), 300);
+
+    view.clearRange(1, 1, kMaxRows, 20);   // a whole block cleared does not stretch the table
+    EXPECT_LT(view.table()->model()->rowCount(), 1000);
+    view.deleteSheet(1);
+    EXPECT_EQ(view.sheetCount(), 1);
+    EXPECT_EQ(view.sheetName(1), "Notas");
 }
 
 TEST_F(VistaHoja, OwnEditorWorksOnTheSameWorkbook)

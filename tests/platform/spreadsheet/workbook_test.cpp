@@ -202,9 +202,18 @@ TEST(Sheets, RenameAndRemoveKeepFormulasRight)
     b.setNumber(1, at("A1"), 6);
     EXPECT_EQ(b.value(0, at("B1")).number, 12);
 
+    // A formula naming a removed sheet stays, showing an error.
+    b.setFormula(1, at("C1"), QStringLiteral("Hoja1!A1&\"x\""));
+    b.removeSheet(0);
+    EXPECT_EQ(b.value(0, at("C1")).kind, CellKind::Error);
+    EXPECT_EQ(b.value(0, at("C1")).text, "#REF!");
+    EXPECT_EQ(b.formula(0, at("C1")), "Hoja1!A1&\"x\"");
+    EXPECT_EQ(b.value(0, at("A1")).number, 6);
+    b.addSheet();
+
     for (const char* bad : {"", "a:b", "Mayo/Junio", "[x]", "'q", "1234567890123456789012345678901x", "balance 2024"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(b.setSheetName(0, QString::fromUtf8(bad)), Error);
+        EXPECT_THROW(b.setSheetName(1, QString::fromUtf8(bad)), Error);
     }
     b.setSheetCount(4);
     EXPECT_EQ(b.sheetName(3), "Hoja4");
