@@ -178,13 +178,22 @@ QString formatDate(double serial, const QString& body)
     return out;
 }
 
-QString formatDigits(double v, const QString& body, const QLocale& locale)
+// Where the number sits in a numeric section and how it is written.
+struct NumberShape {
+    int intZeros = 0;     // integer digits always shown
+    int decZeros = 0;     // decimals always shown
+    int decAll = 0;       // decimals shown at most
+    int scale = 0;        // thousands dropped by trailing commas
+    bool grouping = false;
+    bool percent = false;
+    qsizetype first = -1; // first and last character of the number's placeholders
+    qsizetype last = -1;
+};
+
+NumberShape shapeOf(const QString& body)
 {
-    // First pass: the shape of the number.
-    int intZeros = 0, decZeros = 0, decAll = 0, scale = 0;
-    bool inDecimals = false, grouping = false, percent = false, seenDigit = false;
-    qsizetype firstPlaceholder = -1, lastPlaceholder = -1;
-    bool quoted = false;
+    NumberShape n;
+    bool inDecimals = false, seenDigit = false, quoted = false;
     for (qsizetype i = 0; i < body.size(); ++i) {
         const QChar c = body[i];
         if (c == u'"') {
@@ -198,64 +207,67 @@ QString formatDigits(double v, const QString& body, const QLocale& locale)
             continue;
         }
         if (c == u'0' || c == u'#' || c == u'?') {
-            if (firstPlaceholder < 0)
-                firstPlaceholder = i;
-            lastPlaceholder = i;
+            if (n.first < 0)
+                n.first = i;
+            n.last = i;
             seenDigit = true;
             if (inDecimals) {
-                ++decAll;
+                ++n.decAll;
                 if (c != u'#')
-                    decZeros = decAll;
+                    n.decZeros = n.decAll;
             } else if (c == u'0')
-                ++intZeros;
+                ++n.intZeros;
         } else if (c == u'.' && seenDigit) {
             inDecimals = true;
-            lastPlaceholder = i;
+            n.last = i;
         } else if (c == u',' && seenDigit) {
             // A comma followed by a placeholder groups thousands; after the last one it scales by 1000.
             qsizetype j = i + 1;
             while (j < body.size() && body[j] == u',')
                 ++j;
             if (j < body.size() && (body[j] == u'0' || body[j] == u'#' || body[j] == u'?') && !inDecimals)
-                grouping = true;
+                n.grouping = true;
             else
-                scale += int(j - i);
-            lastPlaceholder = j - 1;
+                n.scale += int(j - i);
+            n.last = j - 1;
             i = j - 1;
         } else if (c == u'%')
-            percent = true;
+            n.percent = true;
     }
-    if (percent)
+    return n;
+}
+
+QString digitsOf(double v, const NumberShape& n, const QLocale& locale)
+{
+    const double factor = std::pow(10.0, n.decAll);
+    const QString digits = QString::number(std::round(std::fabs(v) * factor) / factor, 'f', n.decAll);
+    QString intPart = digits.section(u'.', 0, 0);
+    QString decPart = n.decAll > 0 ? digits.section(u'.', 1, 1) : QString();
+    while (decPart.size() > n.decZeros && decPart.endsWith(u'0'))
+        decPart.chop(1);
+    if (intPart == QLatin1String("0") && n.intZeros == 0)
+        intPart.clear();
+    while (intPart.size() < n.intZeros)
+        intPart.prepend(u'0');
+    if (n.grouping) {
+        const QString sep = locale.groupSeparator();
+        for (qsizetype k = intPart.size() - 3; k > 0; k -= 3)
+            intPart.insert(k, sep);
+    }
+    return decPart.isEmpty() ? intPart : intPart + locale.decimalPoint() + decPart;
+}
+
+QString formatDigits(double v, const QString& body, const QLocale& locale)
+{
+    const NumberShape n = shapeOf(body);
+    if (n.percent)
         v *= 100;
-    v /= std::pow(1000.0, scale);
+    v /= std::pow(1000.0, n.scale);
+    const QString number = n.first >= 0 ? digitsOf(v, n, locale) : QString();
 
-    QString number;
-    if (firstPlaceholder >= 0) {
-        const double rounded = std::round(std::fabs(v) * std::pow(10.0, decAll)) / std::pow(10.0, decAll);
-        QString digits = QString::number(rounded, 'f', decAll);
-        QString intPart = digits.section(u'.', 0, 0);
-        QString decPart = decAll > 0 ? digits.section(u'.', 1, 1) : QString();
-        while (decPart.size() > decZeros && decPart.endsWith(u'0'))
-            decPart.chop(1);
-        if (intPart == QLatin1String("0") && intZeros == 0)
-            intPart.clear();
-        while (intPart.size() < intZeros)
-            intPart.prepend(u'0');
-        if (grouping) {
-            const QString sep = locale.groupSeparator();
-            for (qsizetype k = intPart.size() - 3; k > 0; k -= 3)
-                intPart.insert(k, sep);
-        }
-        number = intPart;
-        if (decAll > 0 && (decZeros > 0 || !decPart.isEmpty()))
-            number += locale.decimalPoint() + decPart;
-        else if (decAll > 0 && decZeros == 0 && decPart.isEmpty())
-            number += QString();
-    }
-
-    // Second pass: literals around the number.
+    // The literals around the number, in place.
     QString out;
-    quoted = false;
+    bool quoted = false;
     for (qsizetype i = 0; i < body.size(); ++i) {
         const QChar c = body[i];
         if (c == u'"') {
@@ -266,9 +278,9 @@ QString formatDigits(double v, const QString& body, const QLocale& locale)
             out += c;
             continue;
         }
-        if (i == firstPlaceholder)
+        if (i == n.first)
             out += number;
-        if (i >= firstPlaceholder && i <= lastPlaceholder && firstPlaceholder >= 0)
+        if (n.first >= 0 && i >= n.first && i <= n.last)
             continue;
         if (c == u'\\' && i + 1 < body.size())
             out += body[++i];
@@ -277,9 +289,7 @@ QString formatDigits(double v, const QString& body, const QLocale& locale)
             ++i;
         } else if (c == u'*' && i + 1 < body.size())
             ++i;
-        else if (c == u',' || c == u'@')
-            continue;
-        else
+        else if (c != u',' && c != u'@')
             out += c;
     }
     return out;

@@ -300,6 +300,88 @@ QString builtinNumberFormat(size_t id)
     }
 }
 
+// orcus lists fill patterns alphabetically; the model numbers them as the xlsx format does.
+int patternOf(ss::fill_pattern_t p)
+{
+    using P = ss::fill_pattern_t;
+    switch (p) {
+    case P::none: return 0;
+    case P::solid: return 1;
+    case P::medium_gray: return 2;
+    case P::dark_gray: return 3;
+    case P::light_gray: return 4;
+    case P::dark_horizontal: return 5;
+    case P::dark_vertical: return 6;
+    case P::dark_down: return 7;
+    case P::dark_up: return 8;
+    case P::dark_grid: return 9;
+    case P::dark_trellis: return 10;
+    case P::light_horizontal: return 11;
+    case P::light_vertical: return 12;
+    case P::light_down: return 13;
+    case P::light_up: return 14;
+    case P::light_grid: return 15;
+    case P::light_trellis: return 16;
+    case P::gray_125: return 17;
+    case P::gray_0625: return 18;
+    }
+    return 0;
+}
+
+// The xf names its number format by the file's format number, not by orcus's list position.
+std::optional<QString> numberFormatOf(const ss::styles& styles, size_t id)
+{
+    QString code;
+    for (size_t i = 0; i < styles.get_number_format_count(); ++i) {
+        const ss::number_format_t* nf = styles.get_number_format(i);
+        if (nf && nf->identifier == id && !nf->format_string.empty()) {
+            code = QString::fromUtf8(nf->format_string.data(), qsizetype(nf->format_string.size()));
+            break;
+        }
+    }
+    if (code.isEmpty())
+        code = builtinNumberFormat(id);
+    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return code;
+}
+
+void takeFont(const ss::font_t& font, const ss::font_t* base, CellFormat& f)
+{
+    if (!base || font.name != base->name)
+        f.fontName = QString::fromUtf8(font.name.data(), qsizetype(font.name.size()));
+    if (!base || font.size != base->size)
+        f.fontSize = font.size;
+    if (font.bold)
+        f.bold = true;
+    if (font.italic)
+        f.italic = true;
+    if (font.underline_style != ss::underline_t::none && font.underline_style != ss::underline_t{})
+        f.underline = true;
+    const bool hasColor = font.color.alpha || font.color.red || font.color.green || font.color.blue;
+    if (hasColor && (!base || font.color != base->color))
+        f.fontColor = colorOf(font.color);
+}
+
+void takeAlignment(const ss::cell_format_t& cf, CellFormat& f)
+{
+    switch (cf.hor_align) {
+    case ss::hor_alignment_t::left: f.hAlign = HAlign::Left; break;
+    case ss::hor_alignment_t::center: f.hAlign = HAlign::Center; break;
+    case ss::hor_alignment_t::right: f.hAlign = HAlign::Right; break;
+    case ss::hor_alignment_t::justified: f.hAlign = HAlign::Justify; break;
+    case ss::hor_alignment_t::distributed: f.hAlign = HAlign::Distributed; break;
+    case ss::hor_alignment_t::filled: f.hAlign = HAlign::Fill; break;
+    default: break;
+    }
+    switch (cf.ver_align) {
+    case ss::ver_alignment_t::top: f.vAlign = VAlign::Top; break;
+    case ss::ver_alignment_t::middle: f.vAlign = VAlign::Center; break;
+    case ss::ver_alignment_t::justified: f.vAlign = VAlign::Justify; break;
+    default: break;
+    }
+}
+
 // The cell format of an xf, keeping only what differs from the workbook's default xf so that a plain cell
 // stays without format.
 CellFormat formatOf(const ss::styles& styles, size_t xf)
@@ -309,43 +391,11 @@ CellFormat formatOf(const ss::styles& styles, size_t xf)
     if (!cf)
         return f;
     const ss::cell_format_t* base = styles.get_cell_format(0);
-
-    {
-        // The xf names its number format by the file's format number, not by orcus's list position.
-        QString code;
-        for (size_t i = 0; i < styles.get_number_format_count(); ++i) {
-            const ss::number_format_t* nf = styles.get_number_format(i);
-            if (nf && nf->identifier == cf->number_format && !nf->format_string.empty()) {
-                code = QString::fromUtf8(nf->format_string.data(), qsizetype(nf->format_string.size()));
-                break;
-            }
-        }
-        if (code.isEmpty())
-            code = builtinNumberFormat(cf->number_format);
-        if (!code.isEmpty() && code.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
-            f.numberFormat = code;
-    }
-    const ss::font_t* font = styles.get_font(cf->font);
-    const ss::font_t* baseFont = base ? styles.get_font(base->font) : nullptr;
-    if (font) {
-        if (!baseFont || font->name != baseFont->name)
-            f.fontName = QString::fromUtf8(font->name.data(), qsizetype(font->name.size()));
-        if (!baseFont || font->size != baseFont->size)
-            f.fontSize = font->size;
-        if (font->bold)
-            f.bold = true;
-        if (font->italic)
-            f.italic = true;
-        if (font->underline_style != ss::underline_t::none && font->underline_style != ss::underline_t{})
-            f.underline = true;
-        const QColor c = colorOf(font->color);
-        if ((font->color.alpha || font->color.red || font->color.green || font->color.blue) &&
-            (!baseFont || font->color != baseFont->color))
-            f.fontColor = c;
-    }
-    if (const ss::fill_t* fill = styles.get_fill(cf->fill); fill && fill->pattern_type != ss::fill_pattern_t::none) {
-        f.fill = Fill{int(fill->pattern_type), colorOf(fill->fg_color), colorOf(fill->bg_color)};
-    }
+    f.numberFormat = numberFormatOf(styles, cf->number_format);
+    if (const ss::font_t* font = styles.get_font(cf->font))
+        takeFont(*font, base ? styles.get_font(base->font) : nullptr, f);
+    if (const ss::fill_t* fill = styles.get_fill(cf->fill); fill && fill->pattern_type != ss::fill_pattern_t::none)
+        f.fill = Fill{patternOf(fill->pattern_type), colorOf(fill->fg_color), colorOf(fill->bg_color)};
     if (const ss::border_t* b = styles.get_border(cf->border)) {
         const std::pair<Edge, const ss::border_attrs_t*> sides[] = {
             {Edge::Top, &b->top}, {Edge::Left, &b->left}, {Edge::Bottom, &b->bottom}, {Edge::Right, &b->right}};
@@ -353,21 +403,7 @@ CellFormat formatOf(const ss::styles& styles, size_t xf)
             if (lineOf(attrs->style) != LineStyle::None)
                 f.setBorder(edge, lineOf(attrs->style), colorOf(attrs->border_color));
     }
-    switch (cf->hor_align) {
-    case ss::hor_alignment_t::left: f.hAlign = HAlign::Left; break;
-    case ss::hor_alignment_t::center: f.hAlign = HAlign::Center; break;
-    case ss::hor_alignment_t::right: f.hAlign = HAlign::Right; break;
-    case ss::hor_alignment_t::justified: f.hAlign = HAlign::Justify; break;
-    case ss::hor_alignment_t::distributed: f.hAlign = HAlign::Distributed; break;
-    case ss::hor_alignment_t::filled: f.hAlign = HAlign::Fill; break;
-    default: break;
-    }
-    switch (cf->ver_align) {
-    case ss::ver_alignment_t::top: f.vAlign = VAlign::Top; break;
-    case ss::ver_alignment_t::middle: f.vAlign = VAlign::Center; break;
-    case ss::ver_alignment_t::justified: f.vAlign = VAlign::Justify; break;
-    default: break;
-    }
+    takeAlignment(*cf, f);
     if (const ss::protection_t* p = styles.get_protection(cf->protection); p && !p->locked)
         f.locked = false;
     return f;

@@ -45,6 +45,12 @@ Workbook sample()
     CellFormat blank;
     blank.fill = Fill{1, QColor(255, 255, 0), QColor(255, 255, 255)};
     b.applyFormat(0, at("F9"), blank);
+    CellFormat hatched;
+    hatched.fill = Fill{7, QColor(0, 0, 128), QColor(255, 255, 255)};   // dark diagonal lines
+    hatched.wrap = true;
+    hatched.italic = true;
+    hatched.locked = false;
+    b.applyFormat(0, at("F10"), hatched);
 
     b.setColumnWidth(0, 0, 30);
     b.setColumnWidth(0, 1, 11.7);
@@ -298,6 +304,12 @@ TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
     ASSERT_TRUE(b.format(0, at("B5")).border(Edge::Bottom).has_value());
     EXPECT_EQ(b.format(0, at("B5")).border(Edge::Bottom)->style, LineStyle::Double);
     EXPECT_EQ(b.format(0, at("F9")).fill->foreground, QColor(255, 255, 0));
+    const CellFormat& f10 = b.format(0, at("F10"));
+    ASSERT_TRUE(f10.fill.has_value());
+    EXPECT_EQ(f10.fill->pattern, 7);
+    EXPECT_EQ(f10.fill->foreground, QColor(0, 0, 128));
+    EXPECT_EQ(f10.italic, true);
+    EXPECT_EQ(f10.locked, false);   // wrapping is not read back: orcus 0.17 does not report it
     EXPECT_TRUE(b.format(0, at("A2")).empty());
 
     EXPECT_NEAR(b.columnWidth(0, 0), 30, 0.15);
