@@ -170,7 +170,10 @@ void Engine::copyFrom(const ixion::model_context& src, const std::vector<std::st
     const size_t strings = src.get_string_count();
     for (size_t i = 0; i < strings; ++i) {
         const std::string* s = src.get_string(ixion::string_id_t(i));
-        d->cxt->append_string(s ? *s : std::string());
+        // ixion gives no pool position to an empty string; a pool never holds one, and a gap would shift
+        // every later string, so it is refused rather than copied wrong.
+        if (!s || d->cxt->append_string(*s) != ixion::string_id_t(i))
+            throw Error(QStringLiteral("No se pueden copiar los textos del libro."));
     }
     for (size_t s = 0; s < names.size() && s < src.get_sheet_count(); ++s) {
         const ixion::abs_range_t range = src.get_data_range(ixion::sheet_t(s));
