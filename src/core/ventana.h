@@ -33,7 +33,6 @@ public:
     explicit Ventana(QWidget* parent = nullptr);
     ~Ventana() override;
 
-    // Subclasses that handle their own close call Ventana::closeEvent, which asks.
     // Empty: nothing unsaved. Written by Marca_Cambio, or directly by the window.
     QString VPF_SEMAFORO;
 
@@ -74,6 +73,7 @@ public:
     QColor colorGrabar() const;
 
 protected:
+    // Asks as Cerrar_Ventana_Pregunta does; a subclass that handles its own close calls it.
     void closeEvent(QCloseEvent* evento) override;
     void paintEvent(QPaintEvent* evento) override;
 
