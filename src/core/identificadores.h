@@ -1,0 +1,53 @@
+#pragma once
+// Identifiers of new rows and the database account names of application users.
+//
+// Identifiers are the table's largest identifier plus one (below 2,000,000 for Dame_Max_Id, except in the
+// two journal-entry tables; per project in the per-project tables). Several sessions allocate at once, so
+// an allocated identifier is also reserved on the server for the allocating connection: a named lock
+// per identifier that every other allocation skips, held at least kRetencionReserva and in any case
+// while the connection's transaction is open. The contract for callers:
+//   - allocate, then insert the row with that identifier on the same connection (in autocommit or inside
+//     the save's transaction); two allocations before the inserts give two different identifiers;
+//   - an identifier allocated and never inserted is a gap, never handed out twice while reserved;
+//   - a transaction whose read view is older than kRetencionReserva may still meet a row committed
+//     meanwhile with that identifier: the table's key then rejects the insert, nothing is duplicated.
+#include <QString>
+#include <chrono>
+
+class Conexion;
+
+namespace identificadores {
+
+inline constexpr std::chrono::seconds kRetencionReserva{600};
+
+// The allocation itself, on any connection, raising ErrorEjecucion on failure (no handler involved).
+// `proyecto` is the project of the per-project tables; `conLimite` applies the 2,000,000 bound and the
+// open-project rules of Dame_Max_Id, without it the rules of Dame_Max_Id_Proyecto.
+int siguienteId(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite);
+
+// Releases every reservation of the connection (for example after a bulk of inserts has committed).
+void liberarReservas(Conexion& con);
+
+}  // namespace identificadores
+
+// Next identifier of `tabla` on the global connection (in the open project G_Proyecto.ID for PRO_FICHEROS and
+// the journal-entry tables; USU_USUARIO_MENU_PROYECTO allocates ID_PROYECTO). 1 for an empty table. A table
+// name that is not a plain identifier, or a failed statement, goes to the handler under "Dame_Max_Id";
+// after Ignore the result is 0, which is never a valid identifier.
+int Dame_Max_Id(const QString& tabla);
+int Dame_Max_Id(Conexion& con, const QString& tabla);
+
+// Next identifier of `tabla` with no 2,000,000 bound; for PRO_FICHEROS within `proyecto`. Errors as above
+// under "Dame_Max_Id_Proyecto".
+int Dame_Max_Id_Proyecto(const QString& tabla, int proyecto);
+int Dame_Max_Id_Proyecto(Conexion& con, const QString& tabla, int proyecto);
+
+// The suffix that turns a user code into its database account name ("$" and digits; "-999" for an empty
+// code). It is computed from the code as it appears in the account name (blanks removed, upper case) and
+// the first and last characters' codes divided by the divisor in the settings file (BASE_DATOS,
+// DIVISOR_CUENTAS; installations that share accounts must share it). A divisor that is not a positive
+// number goes to the handler under "Dame_Cadena_Usuario_BBDD".
+QString Dame_Cadena_Usuario_BBDD(const QString& codigo);
+
+// Default of the divisor setting.
+inline constexpr const char* kDivisorCuentasDefecto = "13";
