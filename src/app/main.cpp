@@ -1,10 +1,7 @@
 #include "core/aplicacion.h"
-#include "core/configuracion.h"
-#include "core/mensajes.h"
 #include "core/version.h"
+#include "startup/NARO_FR_INICIO.h"
 
-#include <QLabel>
-#include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -20,19 +17,11 @@ int main(int argc, char** argv)
         }
     AplicacionVelmo app(argc, argv);
     registrarVentanasDeLasAreas();
-    QString ruta = Ruta_Fichero_INI(app.arguments());
-    if (!IniciaAplicacion(ruta))
+    auto* inicio = new NARO_FR_INICIO(app.arguments());
+    inicio->setAttribute(Qt::WA_DeleteOnClose);
+    if (!inicio->Form_Load())
         return 1;
-
-    QMainWindow marco;
-    marco.setObjectName("NARO_FR_MENU");
-    marco.setWindowTitle(TITULO_VELMO);
-    auto* estado = new QLabel(QStringLiteral("Base de datos local: %1 (%2)").arg(G_Direccion_Local, G_Nombre_BD_Local));
-    estado->setMargin(12);
-    marco.setCentralWidget(estado);
-    marco.resize(900, 600);
-    marco.show();
-    // --salir: start, show the frame and leave at once (checks that the program starts on this machine).
+    // --salir: start, show the start-up window and leave at once (checks that the program starts here).
     if (app.arguments().contains("--salir"))
         QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();

@@ -42,8 +42,10 @@ void crear(Conexion& c, const QString& cuenta, const QString& password, const QS
     ejecutar(c, "CREATE OR REPLACE USER " + u + " IDENTIFIED BY " + c.literal(password), password);
     ejecutar(c, "GRANT ALL PRIVILEGES ON `" + baseDatos + "`.* TO " + u +
                     (administrador ? QStringLiteral(" WITH GRANT OPTION") : QString()));
+    // The grant option at the global level covers only CREATE USER, the one global right an administrator
+    // holds; without it an administrator could not make another administrator.
     if (administrador)
-        ejecutar(c, "GRANT CREATE USER ON *.* TO " + u);
+        ejecutar(c, "GRANT CREATE USER ON *.* TO " + u + " WITH GRANT OPTION");
 }
 
 void cambiarPassword(Conexion& c, const QString& cuenta, const QString& password)

@@ -1,0 +1,91 @@
+#include "startup/NARO_FR_ACTUALIZADOR.h"
+
+#include "core/mensajes.h"
+#include "platform/widgets/grid.h"
+#include "startup/actualizador.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+NARO_FR_ACTUALIZADOR::NARO_FR_ACTUALIZADOR(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("NARO_FR_ACTUALIZADOR");
+    setWindowTitle(QStringLiteral("Actualización de VELMO"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    TB_FICHERO = new QLineEdit(this);
+    TB_FICHERO->setObjectName("TB_FICHERO");
+    CB_LANZAR = new QPushButton(QStringLiteral("Lanzar"), this);
+    CB_LANZAR->setObjectName("CB_LANZAR");
+    CB_IMPRIMIR = new QPushButton(QStringLiteral("Imprimir"), this);
+    CB_IMPRIMIR->setObjectName("CB_IMPRIMIR");
+    GRD_RESULTADO = new Grid(this);
+    GRD_RESULTADO->setObjectName("GRD_RESULTADO");
+    GRD_RESULTADO->setCols(4);
+    const char* titulos[] = {"Fichero", "Nº", "Sentencia", "Resultado"};
+    for (int c = 0; c < 4; ++c)
+        GRD_RESULTADO->setColumnCaption(c, QString::fromUtf8(titulos[c]));
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(TB_FICHERO, 1);
+    arriba->addWidget(CB_LANZAR);
+    arriba->addWidget(CB_IMPRIMIR);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(arriba);
+    v->addWidget(GRD_RESULTADO, 1);
+    resize(800, 400);
+    connect(CB_LANZAR, &QPushButton::clicked, this, &NARO_FR_ACTUALIZADOR::CB_LANZAR_Click);
+}
+
+void NARO_FR_ACTUALIZADOR::CB_LANZAR_Click()
+{
+    // File names keep their case: this platform's file systems tell upper from lower case.
+    const QFileInfo f(TB_FICHERO->text().trimmed());
+    const actualizador::Resultado r = actualizador::Lanza_Actualizacion(f.absolutePath(), f.fileName());
+    for (const auto& l : r.lineas)
+        GRD_RESULTADO->addRow({l.fichero, l.numero, l.sentencia, l.mensaje});
+    error_ = error_ || r.error;
+    if (!Modo_Automatico)
+        MsgBox(r.error ? QStringLiteral("La actualización ha terminado con errores.")
+                       : QStringLiteral("Actualización realizada"),
+               QMessageBox::Ok, r.error ? Icono::Critico : Icono::Informacion);
+}
+
+void NARO_FR_ACTUALIZADOR::Ejecuta_Actualizacion()
+{
+    error_ = false;
+    CB_LANZAR_Click();
+    ejecutado_ = true;
+    if (!error_)
+        QTimer::singleShot(1000, this, &QWidget::close);
+}
+
+void NARO_FR_ACTUALIZADOR::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (Modo_Automatico && !ejecutado_)
+        QTimer::singleShot(0, this, &NARO_FR_ACTUALIZADOR::Ejecuta_Actualizacion);
+}
+
+bool NARO_FR_ACTUALIZADOR::ejecutarModal()
+{
+    bool sinErrores = false;
+    QEventLoop bucle;
+    connect(this, &NARO_FR_ACTUALIZADOR::cerrada, &bucle, [&](bool ok) {
+        sinErrores = ok;
+        bucle.quit();
+    });
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    bucle.exec();
+    return sinErrores;
+}
+
+void NARO_FR_ACTUALIZADOR::closeEvent(QCloseEvent* e)
+{
+    emit cerrada(ejecutado_ && !error_);
+    QWidget::closeEvent(e);
+}

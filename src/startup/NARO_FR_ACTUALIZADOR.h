@@ -1,0 +1,37 @@
+#pragma once
+// The update runner: applies one update package and shows a line of result per statement.
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class Grid;
+
+class NARO_FR_ACTUALIZADOR : public QWidget {
+    Q_OBJECT
+public:
+    explicit NARO_FR_ACTUALIZADOR(QWidget* parent = nullptr);
+
+    QLineEdit* TB_FICHERO;
+    QPushButton* CB_LANZAR;
+    QPushButton* CB_IMPRIMIR;
+    Grid* GRD_RESULTADO;
+    // Run as soon as the window is shown, and close one second after a run without errors.
+    bool Modo_Automatico = false;
+
+    void CB_LANZAR_Click();
+    void Ejecuta_Actualizacion();
+    bool hayError() const { return error_; }
+    // Shows the window modally and returns, once it has closed, whether the run had no errors.
+    bool ejecutarModal();
+
+signals:
+    void cerrada(bool sinErrores);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool error_ = false;
+    bool ejecutado_ = false;
+};

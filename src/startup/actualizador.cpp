@@ -1,0 +1,65 @@
+#include "startup/actualizador.h"
+
+#include "core/conexion.h"
+#include "core/configuracion.h"
+#include "core/esquema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace actualizador {
+
+namespace {
+Linea lineaDePaquete(const QString& fichero, bool error, const QString& mensaje)
+{
+    return Linea{fichero, 0, QString(), error, mensaje};
+}
+}  // namespace
+
+QString rutaPaquete(const QString& fichero)
+{
+    const QString local = G_Path_Local + fichero;
+    if (!G_Path_Local.isEmpty() && QFileInfo::exists(local))
+        return local;
+    return esquema::carpeta() + "/updates/" + fichero;
+}
+
+Resultado Lanza_Actualizacion(const QString& carpeta, const QString& fichero)
+{
+    Resultado r;
+    const QString ruta = QDir(carpeta).filePath(fichero);
+    const QString tipo = QFileInfo(fichero).suffix().toUpper();
+    if (tipo == "MDB" && !QFileInfo::exists(ruta)) {
+        r.omitido = true;
+        r.lineas << lineaDePaquete(fichero, false, QStringLiteral("Paquete no incluido en esta instalación"));
+        return r;
+    }
+    if (tipo != "SQL") {
+        r.error = true;
+        r.lineas << lineaDePaquete(fichero, true, QStringLiteral("Tipo de paquete no admitido: %1").arg(tipo));
+        return r;
+    }
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.error = true;
+        r.lineas << lineaDePaquete(fichero, true, QStringLiteral("No se puede leer el paquete %1").arg(ruta));
+        return r;
+    }
+    const QStringList sentencias = esquema::sentencias(QString::fromUtf8(f.readAll()));
+    int n = 0;
+    for (const QString& s : sentencias) {
+        Linea l{fichero, ++n, s.left(200), false, QStringLiteral("Correcto")};
+        try {
+            G_Conexion.odbc().execute(s);
+        } catch (const odbc::Error& e) {
+            l.error = true;
+            l.mensaje = e.message();
+            r.error = true;
+        }
+        r.lineas << l;
+    }
+    return r;
+}
+
+}  // namespace actualizador

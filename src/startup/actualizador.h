@@ -1,0 +1,33 @@
+#pragma once
+// Update packages: SQL scripts applied statement by statement on the global connection, with a line of
+// result per statement. The program's own version chain and the pending-updates launcher use them.
+#include <QList>
+#include <QString>
+
+namespace actualizador {
+
+struct Linea {
+    QString fichero;
+    int numero = 0;        // statement number in the package, from 1; 0 for the package as a whole
+    QString sentencia;     // the statement, cut to a readable length
+    bool error = false;
+    QString mensaje;
+};
+
+struct Resultado {
+    bool error = false;    // some statement or the package itself failed
+    bool omitido = false;  // a package this installation does not ship, left out
+    QList<Linea> lineas;
+};
+
+// Applies the package carpeta + fichero. An .SQL package runs every statement in order; a failed
+// statement is recorded and the run goes on with the next. An .MDB package that is not present is left
+// out (an installation ships its Access packages' content as SQL); one that is present, and any other
+// kind of package, is refused and recorded as an error.
+Resultado Lanza_Actualizacion(const QString& carpeta, const QString& fichero);
+
+// Where a package of the version chain is found: the local folder of the settings when it holds the
+// file, else the updates folder shipped with the database files.
+QString rutaPaquete(const QString& fichero);
+
+}  // namespace actualizador

@@ -1,0 +1,295 @@
+#include "startup/login.h"
+
+#include "core/bd_datos.h"
+#include "core/conexion_explicita.h"
+#include "core/configuracion.h"
+#include "core/identificadores.h"
+#include "core/mensajes.h"
+#include "core/mensajes_detener.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "core/version.h"
+#include "core/utilidades.h"
+#include "startup/version_bd.h"
+
+#include <QDate>
+
+namespace login {
+
+namespace {
+const QString kFin = QStringLiteral("\r\n");
+
+QString valorO(const Recordset& rs, const char* campo, const QString& siNulo)
+{
+    const QVariant v = rs.Fields(campo);
+    return v.isValid() ? v.toString() : siNulo;
+}
+
+bool servidorSinMayusculas()
+{
+    const odbc::Result r = G_Conexion.odbc().query("SELECT @@lower_case_table_names");
+    return r.value(0, 0).toInt() != 1;
+}
+}  // namespace
+
+Cuenta cuentaDeLogin(const QString& codigo, const QString& password)
+{
+    const QString c = codigo.trimmed();
+    if (c == "Admin")
+        return {c, password.trimmed(), c};
+    const QString usado = c.toUpper();
+    return {usado, password.trimmed().toUpper(), usado + Dame_Cadena_Usuario_BBDD(usado)};
+}
+
+std::optional<Servidor> servidorElegido(int codigo)
+{
+    const auto elegir = [](const QString& dir, const QString& ip) { return dir.isEmpty() ? ip : dir; };
+    switch (codigo) {
+    case 0: return Servidor{elegir(G_Direccion_Servidor, G_IP_Servidor), G_Nombre_BD_Servidor, "Servidor central"};
+    case 1: return Servidor{elegir(G_Direccion_Local, G_IP_Local), G_Nombre_BD_Local, "Local"};
+    case 2: return Servidor{elegir(G_Direccion_Temporal, G_IP_Temporal), G_Nombre_BD_Temporal, "Servidor temporal"};
+    default: return std::nullopt;
+    }
+}
+
+bool Login::Inicia_Version(const QString& codigo, const QString& password, int base)
+{
+    Proceso p("Inicia_Version");
+    if (codigo.trimmed().isEmpty() || password.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("ATENCION: El nombre del usuario y la password son obligatorias."), QMessageBox::Ok,
+               Icono::Critico);
+        return false;
+    }
+    const Cuenta cuenta = cuentaDeLogin(codigo, password);
+
+    int fallos = 0;
+    for (;;) {
+        long estado = 0;
+        const std::optional<Servidor> s = servidorElegido(base);
+        if (s) {
+            QString errorTexto;
+            G_Conexion = BD_Datos::Abre_Conexion(s->direccion, {}, cuenta.cuenta, cuenta.password, s->baseDatos,
+                                                 estado, errorTexto);
+            G_Conexion_Actual = s->etiqueta;
+            if (estado == 1)
+                trap([&] { Escribe_INI("BASE_DATOS", "ULTIMA_ENTRADA", QString::number(base), Ruta_Fichero_INI()); });
+        }
+        if (estado == 1 && G_Conexion.abierta())
+            break;
+        if (++fallos >= 3) {
+            MsgBox(QStringLiteral("La conexión con la base de datos no ha podido completarse.") + kFin +
+                       QStringLiteral("Usuario/password errroneos "),
+                   QMessageBox::Ok, Icono::Critico);
+            Fin_Programa();
+            return false;
+        }
+        const Boton b = MsgBox(QStringLiteral("ERROR DE CONEXIÓN.") + kFin +
+                                   QStringLiteral("La conexión con la base de datos no ha podido completarse.") + kFin +
+                                   QStringLiteral("¿ Desea reintentar la conexión ? "),
+                               QMessageBox::Yes | QMessageBox::No, Icono::Critico, TITULO_VELMO, QMessageBox::No);
+        if (b != QMessageBox::Yes) {
+            tiempoEspera_ *= 2;
+            if (a_.esperar)
+                a_.esperar(tiempoEspera_);
+            return false;
+        }
+    }
+
+    // Table names are written in mixed case throughout: a server that keeps their case cannot serve.
+    if (servidorSinMayusculas()) {
+        MsgBox(QStringLiteral("El servidor de base de datos no está configurado con lower_case_table_names=1.") + kFin +
+                   kFin + QStringLiteral("VELMO no puede trabajar con este servidor. Consulte con su administrador."),
+               QMessageBox::Ok, Icono::Critico);
+        Fin_Programa();
+        return false;
+    }
+
+    if (!Comprueba_Conexion_Usuario(cuenta.codigo, cuenta.cuenta)) {
+        if (a_.esperar)
+            a_.esperar(500);
+        return false;
+    }
+    Comprueba_Mensajes_Detener(G_Conexion);
+    if (!Comprobar_Version(base, a_.ejecutarPaquete)) {
+        MsgBox(QStringLiteral("La versión del programa (") + QString::fromLatin1(velmo::kVersion) +
+                   QStringLiteral(") no es la adecuada para esta base de datos."),
+               QMessageBox::Ok, Icono::Critico);
+        Fin_Programa();
+        return false;
+    }
+    Lee_Parametros_Aplicacion();
+
+    Recordset rs = BD_Datos::Abre_Recordset(
+        " SELECT B.DESCRIPCION as DESCRIPCION, B.NIVEL, A.NOMBRE as NOMBRE,  A.APELLIDO1, A.APELLIDO2, A.INICIALES, "
+        "A.ID, A.PERFIL  from usu_usuarios a , usu_perfiles b where a.codigo = ? and " +
+            Formatea_Fecha_SQL(QDate::currentDate(), 3) + " between fecha_inicio and fecha_fin  AND B.ID = A.PERFIL ",
+        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {cuenta.codigo});
+    if (!rs.estaAbierto() || rs.Eof()) {
+        MsgBox(QStringLiteral("El usuario no existe en base de datos o su perfil es erroneo"), QMessageBox::Ok,
+               Icono::Critico);
+        return false;
+    }
+    G_Usuario.CODIGO = cuenta.codigo;
+    G_Usuario.Password = cuenta.password;
+    G_Usuario.Codigo_Real = cuenta.cuenta;
+    G_Usuario.ID = valorO(rs, "ID", "SIN ID");
+    G_Usuario.Perfil = valorO(rs, "PERFIL", "-1");
+    G_Usuario.Descripcion_Perfil = valorO(rs, "DESCRIPCION", "Perfil sin descripcion");
+    G_Usuario.NIVEL = rs.Fields("NIVEL").isValid() ? rs.Fields("NIVEL").toInt() : 0;
+    G_Usuario.Nombre = valorO(rs, "NOMBRE", "Sin Nombre");
+    G_Usuario.Apellido_1 = valorO(rs, "APELLIDO1", "Sin Apellido 1");
+    G_Usuario.Apellido_2 = valorO(rs, "APELLIDO2", "Sin Apellido 2");
+    G_Usuario.Iniciales = valorO(rs, "INICIALES", "Sin iniciales");
+    rs.Close();
+
+    Recordset otros = BD_Datos::Abre_Recordset("Select count(*) AS N from usu_usuarios where codigo <> 'Admin'",
+                                               G_Error_SQL);
+    if (otros.estaAbierto() && otros.Fields("N").toLongLong() == 0) {
+        if (a_.configuracionInicial)
+            a_.configuracionInicial();
+        return false;
+    }
+    Recordset perfil = BD_Datos::Abre_Recordset("select perfil from usu_usuarios where codigo = ?", G_Error_SQL,
+                                                cursor::adOpenKeyset, cursor::adLockReadOnly, {cuenta.codigo});
+    const int numeroPerfil = perfil.estaAbierto() && !perfil.Eof() ? perfil.Fields("perfil").toInt() : 0;
+    return pendientes(numeroPerfil);
+}
+
+bool Login::pendientes(int perfil)
+{
+    Recordset n = BD_Datos::Abre_Recordset("Select count(*) AS N from app_actualiza_menus", G_Error_SQL);
+    if (!n.estaAbierto() || n.Fields("N").toLongLong() <= 0)
+        return true;
+    Recordset g = BD_Datos::Abre_Recordset("Select max(obligatorio) AS G from app_actualiza_menus", G_Error_SQL);
+    const QVariant grado = g.estaAbierto() ? g.Fields("G") : QVariant();
+    if (!grado.isValid())
+        return false;
+    const auto menu = [this] {
+        if (a_.mostrarMenu)
+            a_.mostrarMenu();
+    };
+    const auto lanzar = [this] {
+        if (a_.lanzarActualizaciones)
+            a_.lanzarActualizaciones();
+    };
+    switch (grado.toInt()) {
+    case 0:
+        if (perfil == 1) {
+            const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones que realizar, ¿Desea hacerlas ahora?"),
+                                   QMessageBox::Yes | QMessageBox::No);
+            menu();
+            if (b == QMessageBox::Yes)
+                lanzar();
+        } else if (a_.avisoMenu) {
+            a_.avisoMenu(QStringLiteral("Tiene actualizaciones de aplicacion pendientes de realizar."));
+        }
+        return true;
+    case 1:
+        if (perfil == 1) {
+            const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones IMPORTANTES para la aplicacion, es MUY "
+                                                  "recomendable que las lanze lo antes posible, ¿Desea hacerlas ahora?"),
+                                   QMessageBox::Yes | QMessageBox::No);
+            menu();
+            if (b == QMessageBox::Yes)
+                lanzar();
+        } else {
+            MsgBox(QStringLiteral("Tiene actualizaciones IMPORTANTES para la aplicación. Hable con su administrador de "
+                                  "Velmo"));
+            menu();
+        }
+        return true;
+    case 2:
+        if (perfil == 1) {
+            const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones CRITICAS que realizar si no las hace no "
+                                                  "arrancara la aplicacion, ¿Desea hacerlas ahora?"),
+                                   QMessageBox::Yes | QMessageBox::No);
+            if (b != QMessageBox::Yes) {
+                Fin_Programa();
+                return false;
+            }
+            lanzar();
+        } else {
+            MsgBox(QStringLiteral("Tiene actualizaciones CRITICAS que realizar, hasta que no se instalen no puede ") +
+                   "\r" + QStringLiteral(" arrancar la aplicación. Hable con su administrador de Velmo"));
+            Fin_Programa();
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+}  // namespace login
+
+bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QString& cuenta)
+{
+    Proceso p("Comprueba_Conexion_Usuario");
+    const long long propia = G_Conexion.odbc().connectionId();
+    for (;;) {
+        long error = 0;
+        Recordset rs = Dame_RADO_CONEX(G_Conexion, "SHOW PROCESSLIST", error);
+        if (!rs.estaAbierto())
+            return true;
+        bool reiniciar = false;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QVariant usuario = rs.Fields("User");
+            if (!usuario.isValid())
+                continue;
+            if (rs.Fields("Id").toLongLong() == propia ||
+                rs.Fields("Info").toString().trimmed().toUpper() == "SHOW PROCESSLIST")
+                continue;
+            // Only sessions of this very account: another user's session is never offered for ending,
+            // even to an account that can see the whole process list.
+            if (usuario.toString() != cuenta)
+                continue;
+            QString texto = QStringLiteral("Este usuario ya se encuantra conectado a la base de datos.\r\n\r\n"
+                                           "No se permite establecer dos conexiones con el mismo usuario.\r\n\r\n"
+                                           "Conexión actual: \r\n\r\n");
+            if (rs.Fields("Host").isValid())
+                texto += QStringLiteral("Máquina:") + rs.Fields("Host").toString() + "\r\n\r\n";
+            texto += QStringLiteral("¿Desea entrar cerrando la otra sesión?");
+            const Boton b = MsgBox(texto, QMessageBox::Yes | QMessageBox::No, Icono::Critico, TITULO_VELMO,
+                                   QMessageBox::No);
+            if (b != QMessageBox::Yes)
+                return false;
+            long n = 0;
+            Lanza_ExADO_CONEX(&G_Conexion, "KILL " + QString::number(rs.Fields("Id").toLongLong()), n);
+            reiniciar = true;
+            break;
+        }
+        if (!reiniciar)
+            return true;
+    }
+}
+
+void Lee_Parametros_Aplicacion()
+{
+    Proceso p("Lee_Parametros_Aplicacion");
+    G_Tipo_Base_Datos.clear();
+    G_Version_BD.clear();
+    G_Modo_Funcionamiento = QStringLiteral("VELMO");
+    Recordset rs = BD_Datos::Abre_Recordset("Select * from VELMO_PARAMETROS ", G_Error_SQL);
+    for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext()) {
+        const QVariant prop = rs.Fields("PROPIEDAD");
+        const QVariant valor = rs.Fields("VALOR");
+        if (!prop.isValid() || !valor.isValid())
+            continue;
+        const QString clave = prop.toString().trimmed().toUpper();
+        if (clave == "TIPO_BASE_DE_DATOS")
+            G_Tipo_Base_Datos = valor.toString();
+        else if (clave == "VERSION_BD")
+            G_Version_BD = valor.toString();
+        else if (clave == "MODO_FUNCIONAMIENTO" && (valor.toString() == "VELMO" || valor.toString() == "MODO_TALVIR"))
+            G_Modo_Funcionamiento = valor.toString();
+    }
+}
+
+void Limpia_Variable_G_Usuario()
+{
+    G_Usuario.CODIGO.clear();
+    G_Usuario.Password.clear();
+    G_Usuario.Nombre.clear();
+    G_Usuario.Perfil.clear();
+    G_Usuario.Base_Datos_Origen.clear();
+    G_Usuario.NIVEL = 0;
+}

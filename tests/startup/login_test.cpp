@@ -1,0 +1,288 @@
+#include "support/db/base_prueba.h"
+
+#include "core/bd_datos.h"
+#include "core/configuracion.h"
+#include "core/cuentas_bd.h"
+#include "core/mensajes.h"
+#include "core/secretos.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "core/utilidades.h"
+#include "startup/config_inicial.h"
+#include "startup/login.h"
+#include "startup/version_bd.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// A database as the first installation leaves it: the shipped Admin with its first password.
+class Login : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        qputenv("VELMO_INI", ini_.filePath("VELMO.INI").toUtf8());
+        G_Direccion_Local = servidor();
+        G_IP_Local.clear();
+        G_Nombre_BD_Local = nombreBase();
+        admin().odbc().execute("USE `" + nombreBase() + "`");
+        cuentas_bd::crear(admin(), "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
+        admin().odbc().execute("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
+        admin().odbc().execute("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO <> 1");
+        admin().odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
+        admin().odbc().execute("DELETE FROM usu_mensajes");
+        admin().odbc().execute("DELETE FROM APP_ACTUALIZA_MENUS");
+        esperas_.clear();
+        paquetes_.clear();
+        configuracion_ = [] {};
+    }
+    void TearDown() override
+    {
+        G_Conexion.cerrar();
+        G_Conexion.abrir(cadenaServidor(nombreBase()));
+        for (const QString& c : cuentasCreadas_)
+            cuentas_bd::borrar(admin(), c);
+        BaseDePrueba::TearDown();
+    }
+    static Conexion& admin()
+    {
+        static Conexion c;
+        if (!c.abierta())
+            c.abrir(cadenaServidor());
+        return c;
+    }
+    login::Login nuevoLogin()
+    {
+        return login::Login(login::Acciones{
+            [this](int ms) { esperas_ << ms; },
+            [this] { configuracion_(); },
+            [this] { ++menus_; },
+            [] {},
+            [](const QString&) {},
+            [this](const QString& ruta) {
+                paquetes_ << QFileInfo(ruta).fileName();
+                return paquetesBien_;
+            }});
+    }
+    // Runs one login; true when it reached the main window, nullopt when it ended the program.
+    std::optional<bool> entrar(login::Login& l, const QString& codigo, const QString& password)
+    {
+        try {
+            return l.Inicia_Version(codigo, password, 1);
+        } catch (const FinDelPrograma&) {
+            return std::nullopt;
+        }
+    }
+    config_inicial::Administrador ana() const
+    {
+        return {" ana ", "Clave.Ana1", "Clave.Ana1", "Ana", "Ruiz", "Gil", "ARG", "01/01/2024"};
+    }
+
+    QTemporaryDir ini_;
+    QList<int> esperas_;
+    QStringList paquetes_;
+    bool paquetesBien_ = true;
+    int menus_ = 0;
+    std::function<void()> configuracion_;
+    QStringList cuentasCreadas_{"Admin"};
+};
+
+TEST_F(Login, PrimeraInstalacionCreaElAdministradorYRetiraAdmin)
+{
+    login::Login l = nuevoLogin();
+    bool guardado = false;
+    configuracion_ = [&] { guardado = config_inicial::Guarda_Usuario(ana()); };
+    EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::optional<bool>(false));
+    ASSERT_TRUE(guardado) << mensajes::textos().join("\n").toStdString();
+    const login::Cuenta cuentaAna = login::cuentaDeLogin("ana", "Clave.Ana1");
+    cuentasCreadas_ << cuentaAna.cuenta;
+    EXPECT_EQ(cuentaAna.codigo, "ANA");
+    EXPECT_EQ(cuentaAna.password, "CLAVE.ANA1");
+    EXPECT_TRUE(cuentaAna.cuenta.startsWith("ANA$"));
+
+    // Stored passwords are Argon2id hashes; no table holds one in clear.
+    Recordset rs = BD_Datos::Abre_Recordset("SELECT CODIGO, PASSWORD, PERFIL FROM USU_USUARIOS ORDER BY ID", G_Error_SQL);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        SCOPED_TRACE(rs.Fields("CODIGO").toString().toStdString());
+        EXPECT_TRUE(rs.Fields("PASSWORD").toString().startsWith("$argon2id$"));
+        EXPECT_FALSE(rs.Fields("PASSWORD").toString().contains("Clave"));
+    }
+    EXPECT_GT(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO = (SELECT ID FROM USU_USUARIOS WHERE CODIGO = 'ANA')"), 0);
+
+    // The shipped administrator no longer gets in, with either password.
+    login::Login otra = nuevoLogin();
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::No);
+    EXPECT_EQ(entrar(otra, "Admin", secretos::passwordAdminInicial()), std::optional<bool>(false));
+    mensajes::responder(QMessageBox::No);
+    EXPECT_EQ(entrar(otra, "Admin", secretos::passwordAdminRetirado()), std::optional<bool>(false));
+
+    // The new administrator reaches the main window, as ANA whatever case was typed.
+    login::Login suya = nuevoLogin();
+    mensajes::limpiar();
+    EXPECT_EQ(entrar(suya, "Ana", "clave.ana1"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(G_Usuario.CODIGO, "ANA");
+    EXPECT_EQ(G_Usuario.Nombre, "ANA");
+    EXPECT_EQ(G_Usuario.NIVEL, 1);
+    EXPECT_EQ(G_Conexion_Actual, "Local");
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "ULTIMA_ENTRADA", "", Ruta_Fichero_INI(), false), "1");
+
+    // Its account reads this database only (its one global right, creating accounts, opens no data).
+    admin().odbc().execute("CREATE DATABASE IF NOT EXISTS base_ajena_login");
+    admin().odbc().execute("CREATE TABLE IF NOT EXISTS base_ajena_login.T (X INT)");
+    Conexion c;
+    c.abrir(Cadena_Conexion(servidor(), {}, cuentaAna.cuenta, cuentaAna.password, nombreBase()));
+    EXPECT_THROW(c.odbc().query("SELECT * FROM base_ajena_login.T"), odbc::Error);
+    EXPECT_THROW(c.odbc().execute("GRANT SELECT ON base_ajena_login.* TO CURRENT_USER()"), odbc::Error);
+    admin().odbc().execute("DROP DATABASE base_ajena_login");
+}
+
+TEST_F(Login, DatosDelAdministradorSeCompruebanTodosJuntos)
+{
+    config_inicial::Administrador d{" admin ", "a", "A", "", "", "", "", "31/02/2024"};
+    EXPECT_EQ(config_inicial::compruebaDatos(d).toStdString(),
+              "\r\nEl campo CODIGO NO PUEDE SE ADMIN.\r\nEl campo NOMBRE del usuario es obligatorio."
+              "\r\nEl campo APELLIDO 1 del usuario es obligatorio.\r\nEl campo APELLIDO 2 del usuario es obligatorio."
+              "\r\nEl campo INICIALES del usuario es obligatorio.\r\nEl campo FECHA es obligatorio o es una fecha erronea."
+              "\r\nLa clave de usuario es distinta que su repetición.");
+    EXPECT_EQ(config_inicial::iniciales("Ana", "Ruiz", "", "X"), "AR");
+    EXPECT_EQ(config_inicial::iniciales(" ", "Ruiz", "Gil", "X"), "X");
+}
+
+TEST_F(Login, PasswordErroneaReintentosYEsperaCreciente)
+{
+    login::Login l = nuevoLogin();
+    mensajes::responder(QMessageBox::No);
+    EXPECT_EQ(entrar(l, "Admin", "mala"), std::optional<bool>(false));
+    mensajes::responder(QMessageBox::No);
+    EXPECT_EQ(entrar(l, "Admin", "mala"), std::optional<bool>(false));
+    EXPECT_EQ(esperas_, (QList<int>{1000, 2000}));
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(QMessageBox::Yes);
+    EXPECT_EQ(entrar(l, "Admin", "mala"), std::nullopt);  // the third failure of one Accept ends the program
+    ASSERT_EQ(mensajes::textos().size(), 3);
+    EXPECT_TRUE(mensajes::textos()[2].endsWith("Usuario/password errroneos "));
+    EXPECT_FALSE(mensajes::textos().join("").contains("mala"));
+}
+
+TEST_F(Login, CamposVaciosNoConectan)
+{
+    login::Login l = nuevoLogin();
+    EXPECT_EQ(entrar(l, "Admin", "   "), std::optional<bool>(false));
+    EXPECT_EQ(mensajes::textos(), QStringList{"ATENCION: El nombre del usuario y la password son obligatorias."});
+}
+
+TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
+{
+    admin().odbc().execute("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
+                           "(50, 'PEPE', 'Pepe', 2, '2000-01-01', '2222-12-31')");
+    const login::Cuenta pepe = login::cuentaDeLogin("pepe", "x");
+    cuentasCreadas_ << pepe.cuenta;
+    cuentas_bd::crear(admin(), pepe.cuenta, pepe.password, nombreBase(), false);
+    Conexion otra;
+    otra.abrir(Cadena_Conexion(servidor(), {}, pepe.cuenta, pepe.password, nombreBase()));
+
+    login::Login l = nuevoLogin();
+    mensajes::responder(QMessageBox::No);
+    EXPECT_EQ(entrar(l, "pepe", "x"), std::optional<bool>(false));
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("Este usuario ya se encuantra conectado a la base de datos."));
+    EXPECT_EQ(esperas_, QList<int>{500});
+    EXPECT_FALSE(otra.odbc().isDead());
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    EXPECT_EQ(entrar(l, "pepe", "x"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_THROW(otra.odbc().query("SELECT 1"), odbc::Error);  // the other session was ended
+}
+
+TEST_F(Login, MensajeDetenerTodosTerminaElPrograma)
+{
+    admin().odbc().execute("INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, TEXTO_MENSAJE, ACCION) VALUES "
+                           "('M1', 'Mantenimiento', 'Salgan todos', 'DETENER_TODOS')");
+    login::Login l = nuevoLogin();
+    EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
+    ASSERT_FALSE(mensajes::mostrados().isEmpty());
+    EXPECT_EQ(mensajes::mostrados().back().texto, "Salgan todos");
+    EXPECT_EQ(mensajes::mostrados().back().titulo, "Mantenimiento");
+}
+
+TEST_F(Login, VersionesDeLaBaseDeDatos)
+{
+    struct Caso {
+        const char* version;
+        bool paquetesBien;
+        QStringList paquetes;
+        const char* despues;
+    };
+    const Caso casos[] = {
+        {"1.0.5", true, {"ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"}, "1.0.65"},
+        {"1.0.4", true,
+         {"ACTUALIZACION_VERSION_1.4_A_1.5.SQL", "ACTUALIZA_VERSION_1.4_A_1.5.MDB", "ACTUALIZACION_VERSION_1.5_A_1.6.SQL",
+          "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"},
+         "1.0.65"},
+        {"1.0.5", false, {"ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"}, "1.0.5"},
+        {"1.0.6", true, {}, "1.0.6"},
+        {"1.0.65 ", true, {}, "1.0.65 "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.version) + (c.paquetesBien ? " bien" : " mal"));
+        admin().odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = ? WHERE PROPIEDAD = 'VERSION_BD'", {c.version});
+        paquetes_.clear();
+        paquetesBien_ = c.paquetesBien;
+        mensajes::limpiar();
+        mensajes::responder(QMessageBox::Yes);  // upgrade now
+        login::Login l = nuevoLogin();
+        EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);  // always ends
+        EXPECT_EQ(paquetes_, c.paquetes);
+        EXPECT_EQ(admin().odbc().query("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").value(0, 0),
+                  c.despues);
+    }
+}
+
+TEST_F(Login, SinRolSePreguntaYSeGraba)
+{
+    admin().odbc().execute("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+    mensajes::responder(QMessageBox::No);   // multi-seat
+    mensajes::responder(QMessageBox::No);   // this local machine is not the server
+    login::Login l = nuevoLogin();
+    EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
+    EXPECT_EQ(mensajes::mostrados()[1].porDefecto, QMessageBox::No);
+    EXPECT_EQ(admin().odbc().query("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'").value(0, 0),
+              "SERVIDOR_LOCAL");
+    EXPECT_TRUE(mensajes::textos().back().startsWith("Base de datos actualizada correctamente."));
+}
+
+TEST_F(Login, ActualizacionesPendientesSegunGradoYPerfil)
+{
+    // Admin has profile 1; grade 2 declined ends the program, grade 0 accepted shows the main window.
+    admin().odbc().execute("INSERT INTO APP_ACTUALIZA_MENUS (DESCRIPCION, OBLIGATORIO) VALUES ('critica', 2)");
+    // Another user so that the first-run set-up does not open.
+    admin().odbc().execute("INSERT INTO USU_USUARIOS (ID, CODIGO, PERFIL, FECHA_INICIO) VALUES (60, 'OTRO', 3, '2000-01-01')");
+    login::Login l = nuevoLogin();
+    mensajes::responder(QMessageBox::No);
+    EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
+    admin().odbc().execute("UPDATE APP_ACTUALIZA_MENUS SET OBLIGATORIO = 0");
+    mensajes::responder(QMessageBox::No);
+    menus_ = 0;
+    EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::optional<bool>(true));
+    EXPECT_EQ(menus_, 1);
+}
+
+TEST(LeeParametros, ModoDeFuncionamientoSoloConValorExacto)
+{
+    BaseDePrueba::SetUpTestSuite();
+    G_Conexion.odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = 'modo_talvir' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
+    Lee_Parametros_Aplicacion();
+    EXPECT_EQ(G_Modo_Funcionamiento, "VELMO");
+    EXPECT_EQ(G_Version_BD, "1.0.65");
+    G_Conexion.odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = 'MODO_TALVIR' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
+    Lee_Parametros_Aplicacion();
+    EXPECT_EQ(G_Modo_Funcionamiento, "MODO_TALVIR");
+    G_Conexion.odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = 'VELMO' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
+}
+
+}  // namespace
