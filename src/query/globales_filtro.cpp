@@ -1,0 +1,6 @@
+#include "query/globales_filtro.h"
+
+QString G_Filtro_Tabla;
+Recordset G_Filtro_Recordset;
+QString G_Filtro_SQL;
+QVector<DescripcionColumna> G_Descripciones_Columnas;

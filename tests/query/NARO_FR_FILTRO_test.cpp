@@ -1,0 +1,200 @@
+#include "tabla_prueba.h"
+
+#include "core/mensajes.h"
+#include "core/usuario.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "query/NARO_FR_FILTRO.h"
+#include "query/globales_filtro.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+class VentanaFiltro : public TablaFiltro {
+protected:
+    void SetUp() override
+    {
+        TablaFiltro::SetUp();
+        G_Usuario.ID = "7";
+        G_Filtro_Tabla = "PRUEBA_FILTRO";
+        G_Filtro_SQL.clear();
+        // The opener's grid shows the key, Cantidad and Nombre, in that order.
+        G_Descripciones_Columnas = {{"ID", "Identificador", 10, "", "PK"},
+                                    {"CANTIDAD", "Cantidad", 10, "", ""},
+                                    {"NOMBRE", "Nombre", 10, "", ""}};
+        NARO_FR_FILTRO::ponPedirNombre([] { return std::optional<QString>("mis importes"); });
+    }
+
+    static QStringList textos(QListWidget* l)
+    {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i)
+            r << l->item(i)->text();
+        return r;
+    }
+    static void dobleClic(QListWidget* l, const QString& texto)
+    {
+        const auto items = l->findItems(texto, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << texto.toStdString();
+        l->setCurrentItem(items[0]);
+        emit l->itemDoubleClicked(items[0]);
+    }
+    static void condicion(NARO_FR_FILTRO& w, const QString& campo, const QString& operacion, const QString& valor,
+                          QPushButton* boton)
+    {
+        w.CBB_CAMPO->setCurrentIndex(w.CBB_CAMPO->findText(campo));
+        w.CBB_OPERACION->setCurrentIndex(w.CBB_OPERACION->findText(operacion));
+        w.TB_CAMPO->setText(valor);
+        boton->click();
+    }
+    // The result as the opener's grid shows it: one line per row, cells joined by "|".
+    static QStringList rejilla()
+    {
+        Grid g;
+        QStringList columnas;
+        for (const auto& d : G_Descripciones_Columnas)
+            columnas << d.COLUMNA;
+        QVector<QVector<QVariant>> datos;
+        for (long f = 0; f < G_Filtro_Recordset.RecordCount(); ++f) {
+            QVector<QVariant> fila;
+            for (int c = 0; c < G_Filtro_Recordset.FieldCount(); ++c)
+                fila << G_Filtro_Recordset.valor(f, c);
+            datos << fila;
+        }
+        g.load(datos, columnas);
+        QStringList filas;
+        for (int r = g.fixedRows(); r < g.rows(); ++r) {
+            QStringList celdas;
+            for (int c = 0; c < g.cols(); ++c)
+                celdas << g.text(r, c);
+            filas << celdas.join('|');
+        }
+        return filas;
+    }
+};
+
+}  // namespace
+
+TEST_F(VentanaFiltro, UsuarioEligeColumnasCondicionesYLanzaLaConsulta)
+{
+    NARO_FR_FILTRO w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    EXPECT_EQ(textos(w.LST_CAMPOS_MOSTRAR), QStringList({"Cantidad", "Nombre"}));
+    EXPECT_EQ(textos(w.LST_DISPONIBLES_ORDEN_2), QStringList({"Importe", "Fecha", "Momento", "Cliente"}));
+    EXPECT_FALSE(w.CB_ANADIR->isHidden());
+    EXPECT_TRUE(w.CB_AND->isHidden());
+
+    dobleClic(w.LST_DISPONIBLES_ORDEN_2, "Importe");
+    w.LST_CAMPOS_MOSTRAR->setCurrentRow(2);
+    w.CBB_ARRIBA->click();
+    EXPECT_EQ(textos(w.LST_CAMPOS_MOSTRAR), QStringList({"Cantidad", "Importe", "Nombre"}));
+    EXPECT_EQ(w.LST_CAMPOS_MOSTRAR->currentRow(), -1);
+    dobleClic(w.LST_DISPONIBLES_ORDEN, "Importe");
+
+    condicion(w, "Cantidad", "Mayor", "doce", w.CB_ANADIR);
+    EXPECT_EQ(mensajes::textos(), QStringList({"DEBE INTRODUCIR UN NUMERO"}));
+    EXPECT_TRUE(w.RTF_WHERE->toPlainText().isEmpty());
+
+    condicion(w, "Cantidad", "Mayor", "4,5", w.CB_ANADIR);
+    EXPECT_TRUE(w.CB_ANADIR->isHidden());
+    EXPECT_FALSE(w.CB_AND->isHidden());
+    condicion(w, "Nombre", "Contiene", "a", w.CB_AND);
+    // A related column offers its values; the condition carries the identifier.
+    w.CBB_CAMPO->setCurrentIndex(w.CBB_CAMPO->findText("Cliente"));
+    EXPECT_TRUE(w.TB_CAMPO->isHidden());
+    ASSERT_EQ(w.CBB_VALORES->rows(), 2);
+    w.CBB_OPERACION->setCurrentIndex(0);
+    w.CBB_VALORES->selectByKey("1");
+    w.CB_OR->click();
+    EXPECT_EQ(w.RTF_WHERE->toPlainText(), "CANTIDAD > 4,5\n AND NOMBRE like '%a%'\n OR CLIENTE = 1");
+    EXPECT_EQ(w.RTF_SQL_FINAL->toPlainText(),
+              " SELECT * FROM PRUEBA_FILTRO WHERE CANTIDAD > 4,5 AND NOMBRE like '%a%' OR CLIENTE = 1 ORDER BY IMPORTE");
+
+    w.CB_LANZAR->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    ASSERT_TRUE(G_Filtro_Recordset.estaAbierto());
+    EXPECT_EQ(rejilla(), QStringList({"3|-3|0.01|Ana", "1|5|10.50|O'Brien", "2|10|1234.56|50% rebaja"}));
+}
+
+TEST_F(VentanaFiltro, GuardarYCargarDevuelvenLaMismaConsulta)
+{
+    {
+        NARO_FR_FILTRO w;
+        ASSERT_TRUE(w.Form_Load());
+        condicion(w, "Fecha", "Igual", "15/03/2010", w.CB_ANADIR);
+        dobleClic(w.LST_DISPONIBLES_ORDEN, "Nombre");
+        w.CB_GUARDAR->click();
+        EXPECT_EQ(mensajes::textos(), QStringList({"Consulta guardada"}));
+        EXPECT_EQ(textos(w.LST_ALMACENADAS), QStringList({"MIS IMPORTES"}));
+        EXPECT_EQ(G_Filtro_SQL, "Cantidad$Nombre$");
+        w.CB_GUARDAR->click();
+        EXPECT_EQ(mensajes::textos().last(), "No puede usar ese nombre ya que esta en uso, seleccione otro");
+        w.CB_CANCELAR->click();
+        EXPECT_FALSE(G_Filtro_Recordset.estaAbierto());
+    }
+    mensajes::limpiar();
+    G_Descripciones_Columnas.clear();  // another opener with no columns of its own
+    NARO_FR_FILTRO w;
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_TRUE(textos(w.LST_CAMPOS_MOSTRAR).isEmpty());
+    w.CB_LANZAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Debe de seleccionar al menos un campo a mostrar"}));
+
+    mensajes::responder(QMessageBox::No);
+    dobleClic(w.LST_ALMACENADAS, "MIS IMPORTES");
+    EXPECT_TRUE(textos(w.LST_CAMPOS_MOSTRAR).isEmpty());
+    mensajes::responder(QMessageBox::Yes);
+    dobleClic(w.LST_ALMACENADAS, "MIS IMPORTES");
+    EXPECT_EQ(textos(w.LST_CAMPOS_MOSTRAR), QStringList({"Cantidad", "Nombre"}));
+    EXPECT_EQ(textos(w.LST_ORDEN), QStringList({"Nombre"}));
+    EXPECT_EQ(w.RTF_WHERE->toPlainText(), "FECHA = 15/03/2010");
+    w.CB_LANZAR->click();
+    ASSERT_TRUE(G_Filtro_Recordset.estaAbierto());
+    EXPECT_EQ(rejilla(), QStringList({"6|7|", "1|5|O'Brien"}));
+
+    // Another user opening the window does not see it.
+    G_Usuario.ID = "8";
+    NARO_FR_FILTRO otro;
+    ASSERT_TRUE(otro.Form_Load());
+    EXPECT_EQ(otro.LST_ALMACENADAS->count(), 0);
+}
+
+TEST_F(VentanaFiltro, BorrarFiltroPreguntaYRefrescaLaLista)
+{
+    NARO_FR_FILTRO w;
+    ASSERT_TRUE(w.Form_Load());
+    w.CB_GUARDAR->click();
+    ASSERT_EQ(w.LST_ALMACENADAS->count(), 1);
+    mensajes::limpiar();
+    w.CB_BORRAR->click();  // nothing selected: nothing asked
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    w.LST_ALMACENADAS->setCurrentRow(0);
+    mensajes::responder(QMessageBox::No);
+    w.CB_BORRAR->click();
+    EXPECT_EQ(contarFilas("USU_FILTROS_GUARDADOS"), 1);
+    mensajes::responder(QMessageBox::Yes);
+    w.CB_BORRAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"¿Seguro que desea borrar la consulta marcada?",
+                                               "¿Seguro que desea borrar la consulta marcada?", "Consulta borrada"}));
+    EXPECT_EQ(w.LST_ALMACENADAS->count(), 0);
+    EXPECT_EQ(contarFilas("USU_FILTROS_GUARDADOS"), 0);
+}
+
+TEST_F(VentanaFiltro, SinTablaNoHayResultado)
+{
+    for (const char* t : {"", "NO_EXISTE"}) {
+        SCOPED_TRACE(t);
+        mensajes::limpiar();
+        G_Filtro_Tabla = t;
+        NARO_FR_FILTRO w;
+        EXPECT_EQ(w.exec(), QDialog::Rejected);
+        EXPECT_EQ(mensajes::textos(), QStringList({"Error en tabla"}));
+        EXPECT_FALSE(G_Filtro_Recordset.estaAbierto());
+    }
+}
