@@ -252,8 +252,13 @@ bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QS
                                    QMessageBox::No);
             if (b != QMessageBox::Yes)
                 return false;
-            long n = 0;
-            Lanza_ExADO_CONEX(&G_Conexion, "KILL " + QString::number(rs.Fields("Id").toLongLong()), n);
+            // A session that ended between the list and the KILL is no error: the check starts again
+            // with a fresh list, as it does after any failure of the list or the KILL.
+            try {
+                G_Conexion.odbc().execute("KILL " + QString::number(rs.Fields("Id").toLongLong()));
+            } catch (const odbc::Error&) {
+                G_Conexion.limpiarErrores();
+            }
             reiniciar = true;
             break;
         }

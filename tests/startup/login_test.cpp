@@ -194,7 +194,10 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     EXPECT_FALSE(otra.odbc().isDead());
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
+    // The first attempt's own connection may still be in the list while the server closes it: the
+    // question can come once for it and once for the other session.
+    for (int i = 0; i < 3; ++i)
+        mensajes::responder(QMessageBox::Yes);
     EXPECT_EQ(entrar(l, "pepe", "x"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
     EXPECT_THROW(otra.odbc().query("SELECT 1"), odbc::Error);  // the other session was ended
 }
