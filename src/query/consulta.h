@@ -23,7 +23,7 @@ struct Filtro {
 struct Consulta {
     QString sql;
     QVector<QVariant> parametros;
-    QVector<DescripcionColumna> descripciones;  // one per result column, in order
+    DescripcionesColumnas descripciones;  // one per result column, in order
 };
 
 // The statement as text, for showing: " SELECT * FROM T WHERE A = 1 AND B = 'x' ORDER BY C, D".

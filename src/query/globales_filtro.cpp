@@ -3,4 +3,4 @@
 QString G_Filtro_Tabla;
 Recordset G_Filtro_Recordset;
 QString G_Filtro_SQL;
-QVector<DescripcionColumna> G_Descripciones_Columnas;
+DescripcionesColumnas G_Descripciones_Columnas;

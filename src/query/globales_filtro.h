@@ -1,19 +1,11 @@
 #pragma once
 // Hand-over between a list window and the filter window: the opener names the table, shows the window
 // modally and reads the result and the description of its columns afterwards.
+#include "core/catalogo_columnas.h"
 #include "core/recordset.h"
 
 #include <QString>
 #include <QVector>
-
-// One column of a list: its catalogue entry as the list window captions its grid with it.
-struct DescripcionColumna {
-    QString COLUMNA;
-    QString DESCRIPCION;
-    int NIVEL = 0;
-    QString AYUDA;
-    QString PROPIEDADES;  // a NULL in the catalogue is held as ""
-};
 
 // The table the filter window works on; set by the opener, never written by the window.
 extern QString G_Filtro_Tabla;
@@ -22,4 +14,4 @@ extern Recordset G_Filtro_Recordset;
 // Captions of the shown columns of the filter last saved or loaded, each followed by "$".
 extern QString G_Filtro_SQL;
 // The opener's grid columns before the window opens; the result's columns, in order, after a launch.
-extern QVector<DescripcionColumna> G_Descripciones_Columnas;
+extern DescripcionesColumnas G_Descripciones_Columnas;

@@ -28,7 +28,7 @@ QStringList campo(const QVector<ColumnaLista>& lista, QString ColumnaLista::*m)
 }
 }  // namespace
 
-void SeleccionColumnas::cargar(const Catalogo& cat, const QVector<DescripcionColumna>& columnasDelLlamante)
+void SeleccionColumnas::cargar(const Catalogo& cat, const DescripcionesColumnas& columnasDelLlamante)
 {
     disponibles_ = disponiblesOrden_ = todas(cat);
     mostrar_.clear();

@@ -21,7 +21,7 @@ class SeleccionColumnas {
 public:
     // Every offered column available in both steps, then the opener's plain columns (empty PROPIEDADES)
     // shown in the opener's order, matched by caption; captions not offered are skipped.
-    void cargar(const Catalogo& cat, const QVector<DescripcionColumna>& columnasDelLlamante = {});
+    void cargar(const Catalogo& cat, const DescripcionesColumnas& columnasDelLlamante = {});
     // As after cargar, with the shown and sort columns given by name in their order; names no longer
     // offered are skipped.
     void restaurar(const Catalogo& cat, const QStringList& mostrar, const QStringList& orden);

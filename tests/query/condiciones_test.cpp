@@ -64,8 +64,12 @@ TEST(Condiciones, TextoDeLasCondicionesUnaPorLinea)
 {
     Catalogo cat;
     cat.tabla = "T";
-    cat.ofrecidas = {{"NOMBRE", "Nombre", "", 10, "", "T", TipoCampo::Texto},
-                     {"ID", "Id", "", 10, "", "T", TipoCampo::Entero}};
+    for (const auto& [nombre, tipo] : {std::pair{"NOMBRE", TipoCampo::Texto}, std::pair{"ID", TipoCampo::Entero}}) {
+        ColumnaCatalogo c;
+        c.columna = nombre;
+        c.tipo = tipo;
+        cat.ofrecidas.push_back(c);
+    }
     QVector<Condicion> cs;
     anadirCondicion(cs, {Enlace::Ninguno, "NOMBRE", Operador::Igual, "Ana"}, Enlace::Ninguno);
     anadirCondicion(cs, {Enlace::Ninguno, "ID", Operador::Mayor, "5"}, Enlace::Y);

@@ -5,12 +5,16 @@
 using namespace filtro;
 
 namespace {
-Catalogo catalogo()
+Catalogo cuatroColumnas()
 {
     Catalogo cat;
     cat.tabla = "T";
-    for (const char* n : {"A", "B", "C", "D"})
-        cat.ofrecidas.push_back({n, QString("Col ") + n, "", 10, "", "T", TipoCampo::Texto});
+    for (const char* n : {"A", "B", "C", "D"}) {
+        ColumnaCatalogo c;
+        c.columna = n;
+        c.descripcion = QString("Col ") + n;
+        cat.ofrecidas.push_back(c);
+    }
     return cat;
 }
 
@@ -28,7 +32,7 @@ QStringList nombres(const QVector<ColumnaLista>& l)
 TEST(SeleccionColumnas, PreseleccionSigueAlLlamanteYSaltaClavesYTitulosDesconocidos)
 {
     SeleccionColumnas s;
-    s.cargar(catalogo(), {{"ID", "Col A", 10, "", "PK"}, {"C", "Col C", 10, "", ""}, {"X", "Otra", 10, "", ""},
+    s.cargar(cuatroColumnas(), {{"ID", "Col A", 10, "", "PK"}, {"C", "Col C", 10, "", ""}, {"X", "Otra", 10, "", ""},
                           {"A", "Col A", 10, "", ""}});
     EXPECT_EQ(nombres(s.mostrar()), QStringList({"C", "A"}));
     EXPECT_EQ(nombres(s.disponibles()), QStringList({"B", "D"}));
@@ -39,7 +43,7 @@ TEST(SeleccionColumnas, PreseleccionSigueAlLlamanteYSaltaClavesYTitulosDesconoci
 TEST(SeleccionColumnas, MovimientosVanAlFinalYFueraDeRangoNoCambianNada)
 {
     SeleccionColumnas s;
-    s.cargar(catalogo());
+    s.cargar(cuatroColumnas());
     EXPECT_FALSE(s.mostrarColumna(-1));
     EXPECT_FALSE(s.mostrarColumna(4));
     ASSERT_TRUE(s.mostrarColumna(2));  // C
@@ -69,7 +73,7 @@ TEST(SeleccionColumnas, MovimientosVanAlFinalYFueraDeRangoNoCambianNada)
 TEST(SeleccionColumnas, RestaurarPoneLasColumnasEnElOrdenGuardado)
 {
     SeleccionColumnas s;
-    s.restaurar(catalogo(), {"D", "GONE", "b"}, {"C", "A", "NADA"});
+    s.restaurar(cuatroColumnas(), {"D", "GONE", "b"}, {"C", "A", "NADA"});
     EXPECT_EQ(nombres(s.mostrar()), QStringList({"D", "B"}));
     EXPECT_EQ(nombres(s.disponibles()), QStringList({"A", "C"}));
     EXPECT_EQ(s.nombresOrden(), QStringList({"C", "A"}));
