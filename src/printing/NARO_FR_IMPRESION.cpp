@@ -1,0 +1,570 @@
+#include "printing/NARO_FR_IMPRESION.h"
+
+#include "core/configuracion.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/recordset.h"
+#include "core/usuario.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/almacen_proyecto.h"
+#include "printing/salida.h"
+#include "printing/tabla_grid.h"
+#include "printing/vista_previa.h"
+#include "printing/vlm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace impresion;
+
+namespace {
+
+const QString kFicheroNoVelmo = QStringLiteral("El fichero no es de tipo VELMO");
+
+class CursorEspera {
+public:
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+};
+
+QRadioButton* opcion(const char* nombre, const QString& texto, QWidget* padre)
+{
+    auto* b = new QRadioButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    return b;
+}
+
+QPushButton* boton(const char* nombre, const QString& texto, const QString& ayuda, QWidget* padre)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setToolTip(ayuda);
+    return b;
+}
+
+}  // namespace
+
+NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
+{
+    setObjectName(QStringLiteral("NARO_FR_IMPRESION"));
+    setWindowTitle(QStringLiteral("Impresión de documentos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    crearControles();
+    dialogoFichero = [this](const QString& titulo, const QString& filtro, const QString& carpeta, bool guardar) {
+        return guardar ? QFileDialog::getSaveFileName(this, titulo, carpeta, filtro)
+                       : QFileDialog::getOpenFileName(this, titulo, carpeta, filtro);
+    };
+    crearImpresora = []() -> std::unique_ptr<QPrinter> {
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            MsgBox(QStringLiteral("No hay ninguna impresora disponible."), QMessageBox::Ok, Icono::Exclamacion);
+            return nullptr;
+        }
+        return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    };
+    ocultarPaneles();
+    VS->setDocumento(&trabajo_.documento());
+    mostrarPagina();
+}
+
+NARO_FR_IMPRESION::~NARO_FR_IMPRESION() = default;
+
+void NARO_FR_IMPRESION::crearControles()
+{
+    auto* raiz = new QVBoxLayout(this);
+    TBR_BARRA = new QToolBar(this);
+    TBR_BARRA->setObjectName(QStringLiteral("TBR_BARRA"));
+    const std::pair<const char*, QString> herramientas[] = {
+        {"ABRIR", QStringLiteral("Cambiar nombre de fichero")}, {"GUARDAR", QStringLiteral("Grabar el documento")},
+        {"IMPRIMIR", QStringLiteral("Imprimir")},                {"PRIMERA", QStringLiteral("Primera Página")},
+        {"PGUP", QStringLiteral("Página anterior")},             {"PGDN", QStringLiteral("Página Siguiente")},
+        {"ULTIMA", QStringLiteral("Ultima Página")},             {"ZOOM-", QStringLiteral("Zoom Menos (-)")},
+        {"ZOOM+", QStringLiteral("Zoom Mas (+)")},               {"SALIR", QStringLiteral("Salir")}};
+    for (const auto& [clave, texto] : herramientas) {
+        QAction* a = TBR_BARRA->addAction(texto);
+        a->setObjectName(QString::fromLatin1(clave));
+        a->setToolTip(texto);
+        const QString k = QString::fromLatin1(clave);
+        connect(a, &QAction::triggered, this, [this, k] { TBR_BARRA_Click(k); });
+    }
+    LB_PAGINA = new QLabel(this);
+    LB_PAGINA->setObjectName(QStringLiteral("LB_PAGINA"));
+    TBR_BARRA->addWidget(LB_PAGINA);
+    raiz->addWidget(TBR_BARRA);
+
+    auto* cuerpo = new QHBoxLayout;
+    raiz->addLayout(cuerpo, 1);
+    areaVista = new QScrollArea(this);
+    VS = new VistaPrevia;
+    areaVista->setWidget(VS);
+    areaVista->setAlignment(Qt::AlignHCenter);
+    cuerpo->addWidget(areaVista, 1);
+
+    auto* lateral = new QVBoxLayout;
+    cuerpo->addLayout(lateral);
+
+    PIC_Formato = new QGroupBox(QStringLiteral("Formato fichero:"), this);
+    PIC_Formato->setObjectName(QStringLiteral("PIC_Formato"));
+    auto* lf = new QVBoxLayout(PIC_Formato);
+    opt_VLM = opcion("opt_VLM", QStringLiteral(".VLM (Formato Velmo)"), PIC_Formato);
+    opt_PDF = opcion("opt_PDF", QStringLiteral(".PDF (formato PDF)"), PIC_Formato);
+    opt_Excel = opcion("opt_Excel", QStringLiteral(".XLSX (Formato Excel)"), PIC_Formato);
+    opt_Ambos = opcion("opt_Ambos", QStringLiteral("Todos (todos los formatos)"), PIC_Formato);
+    for (QRadioButton* b : {opt_VLM, opt_PDF, opt_Excel, opt_Ambos})
+        lf->addWidget(b);
+    opt_VLM->setChecked(true);
+    lateral->addWidget(PIC_Formato);
+
+    PIC_Seleccion = new QGroupBox(QStringLiteral("Páginas a imprimir:"), this);
+    PIC_Seleccion->setObjectName(QStringLiteral("PIC_Seleccion"));
+    auto* ls = new QVBoxLayout(PIC_Seleccion);
+    opt_Doc = opcion("opt_Doc", QStringLiteral("Todo"), PIC_Seleccion);
+    opt_Pag_Act = opcion("opt_Pag_Act", QStringLiteral("Página actual"), PIC_Seleccion);
+    opt_Hasta_Actual = opcion("opt_Hasta_Actual", QStringLiteral("Hasta la página actual"), PIC_Seleccion);
+    opt_Hasta_Final = opcion("opt_Hasta_Final", QStringLiteral("Desde actual hasta final"), PIC_Seleccion);
+    opt_Seleccion = opcion("opt_Seleccion", QStringLiteral("Selección:"), PIC_Seleccion);
+    for (QRadioButton* b : {opt_Doc, opt_Pag_Act, opt_Hasta_Actual, opt_Hasta_Final, opt_Seleccion})
+        ls->addWidget(b);
+    opt_Doc->setChecked(true);
+    auto* lr = new QHBoxLayout;
+    LB_DESDE = new QLineEdit(PIC_Seleccion);
+    LB_DESDE->setObjectName(QStringLiteral("LB_DESDE"));
+    LB_HASTA = new QLineEdit(PIC_Seleccion);
+    LB_HASTA->setObjectName(QStringLiteral("LB_HASTA"));
+    lr->addWidget(LB_DESDE);
+    lr->addWidget(LB_HASTA);
+    ls->addLayout(lr);
+    lateral->addWidget(PIC_Seleccion);
+
+    PIC_Opciones = new QGroupBox(QStringLiteral("Formato de impresión:"), this);
+    PIC_Opciones->setObjectName(QStringLiteral("PIC_Opciones"));
+    auto* lo = new QVBoxLayout(PIC_Opciones);
+    const QString hojas[3] = {QStringLiteral("Una página por hoja"), QStringLiteral("Dos páginas por hoja (H)"),
+                              QStringLiteral("Dos páginas por hoja (V)")};
+    for (int i = 0; i < 3; ++i) {
+        OP_DUPLEX[i] = new QRadioButton(hojas[i], PIC_Opciones);
+        OP_DUPLEX[i]->setObjectName(QStringLiteral("OP_DUPLEX_%1").arg(i));
+        lo->addWidget(OP_DUPLEX[i]);
+    }
+    OP_DUPLEX[0]->setChecked(true);
+    lateral->addWidget(PIC_Opciones);
+
+    PIC_Botones = new QWidget(this);
+    auto* lb = new QVBoxLayout(PIC_Botones);
+    CB_GUARDAR = boton("CB_GUARDAR", QStringLiteral("Guardar"),
+                       QStringLiteral("Guarda el documento actual en el formato seleccionado"), PIC_Botones);
+    CB_IMPRIMIR = boton("CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime el documento"), PIC_Botones);
+    CB_CANCELAR = boton("CB_CANCELAR", QStringLiteral("Cancelar"),
+                        QStringLiteral("Cancela la impresión/grabación del documento"), PIC_Botones);
+    CB_MENU = boton("CB_MENU", QStringLiteral("Insertar"), QStringLiteral("Inserta documento en el índice"), PIC_Botones);
+    for (QPushButton* b : {CB_GUARDAR, CB_IMPRIMIR, CB_MENU, CB_CANCELAR})
+        lb->addWidget(b);
+    lateral->addWidget(PIC_Botones);
+    lateral->addStretch(1);
+
+    CB_MENU->setEnabled(false);
+    connect(opt_PDF, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(true); });
+    connect(opt_Excel, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(true); });
+    connect(opt_VLM, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(false); });
+    connect(opt_Ambos, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(false); });
+    connect(CB_GUARDAR, &QPushButton::clicked, this, &NARO_FR_IMPRESION::CB_GUARDAR_Click);
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_IMPRESION::CB_IMPRIMIR_Click);
+    connect(CB_CANCELAR, &QPushButton::clicked, this, &NARO_FR_IMPRESION::ocultarPaneles);
+    connect(CB_MENU, &QPushButton::clicked, this, &NARO_FR_IMPRESION::CB_MENU_Click);
+    resize(900, 700);
+}
+
+void NARO_FR_IMPRESION::closeEvent(QCloseEvent* evento)
+{
+    Ventana::closeEvent(evento);
+    if (evento->isAccepted())
+        Limpia_Datos_Impresion();
+}
+
+void NARO_FR_IMPRESION::Cerrar_Ventana()
+{
+    close();
+}
+
+bool NARO_FR_IMPRESION::INICIA_IMPRESION(bool Mostrar_Pantalla)
+{
+    Proceso p(QStringLiteral("INICIA_IMPRESION"));
+    const auto r = trap([&] {
+        const std::optional<ImpresionPredeterminada> config = Carga_Arr_Impresion_Predeterminada();
+        if (G_Imp_Usuario == 0) {
+            MsgBox(QStringLiteral("Falta completar elementos de impresión."), QMessageBox::Ok);
+            return false;
+        }
+        // Without the installation's configuration there are no margins or font to lay the page out with.
+        if (!config) {
+            MsgBox(kFaltaConfiguracion, QMessageBox::Ok, Icono::Critico);
+            return false;
+        }
+        const BloqueImpresion bloque = bloqueActual();
+        ContextoPlantilla ctx;
+        if (bloque.Con_Logotipo) {
+            Proceso pl(QStringLiteral("Pintar_Logotipo"));
+            const auto logo = trap([&] { return Pintar_Logotipo(bloque.Auditor, bloque.Tipo); });
+            if (logo)
+                ctx.logotipo = *logo;
+            else
+                MsgBox(QStringLiteral("Error al extraer el logotipo asociado."), QMessageBox::Ok);
+        }
+        ctx.iniciales = G_Usuario.Iniciales;
+        ctx.ahora = QDateTime::currentDateTime();
+        ctx.programa = nombreYVersion();
+        trabajo_.iniciar(bloque, *config, ctx);
+        VS->setZoom(75);
+        documentoCambiado();
+        if (!Mostrar_Pantalla)
+            hide();
+        return true;
+    });
+    return r.value_or(false);
+}
+
+bool NARO_FR_IMPRESION::Pintar_Grid(Grid* grid, long)
+{
+    Proceso p(QStringLiteral("Pintar_Grid"));
+    const auto r = trap([&] {
+        if (!grid)
+            throw ErrorEjecucion(91, QStringLiteral("No se ha indicado la tabla a imprimir."));
+        // A job that did not start has no document to add to.
+        if (!trabajo_.iniciado())
+            return false;
+        DocumentoImpresion& d = trabajo_.documento();
+        d.x = d.margenIzquierdo;
+        d.y = trabajo_.inicioCuerpoGrid();
+        d.parrafoVacio();
+        const TablaImpresion t = tablaDeGrid(*grid);
+        trabajo_.pintarTabla(t);
+        trabajo_.ponerUltimaRejilla(t);
+        documentoCambiado();
+        return true;
+    });
+    return r.value_or(false);
+}
+
+bool NARO_FR_IMPRESION::Pintar_Recordset(Recordset& REG_IMP)
+{
+    Proceso p(QStringLiteral("Pintar_Recordset"));
+    const auto r = trap([&] {
+        if (!REG_IMP.estaAbierto() || REG_IMP.Eof())
+            return true;
+        if (!trabajo_.iniciado())
+            return false;
+        DocumentoImpresion& d = trabajo_.documento();
+        d.parrafoVacio();
+        trabajo_.pintarTabla(tablaDeRecordset(REG_IMP, d.fuente));
+        documentoCambiado();
+        return true;
+    });
+    return r.value_or(false);
+}
+
+bool NARO_FR_IMPRESION::FINALIZA_IMPRESION()
+{
+    Proceso p(QStringLiteral("FINALIZA_IMPRESION"));
+    const auto r = trap([&] {
+        if (!trabajo_.iniciado())
+            return false;
+        trabajo_.finalizar();
+        documentoCambiado();
+        if (salidaTrabajo(trabajo_.bloque().Salida, trabajo_.configuracion().IMP_SALIDA_IMPRESORA) == Salida::Vista)
+            show();
+        else
+            imprimirYa();
+        return true;
+    });
+    return r.value_or(false);
+}
+
+void NARO_FR_IMPRESION::imprimirYa()
+{
+    std::unique_ptr<QPrinter> impresora;
+    {
+        CursorEspera espera;
+        impresora = crearImpresora();
+        if (impresora) {
+            imprimir(trabajo_.documento(), *impresora, 1, trabajo_.documento().paginas(), ModoHoja::UnaCara);
+            QApplication::processEvents();
+        }
+    }
+    // Without a printer the document is kept in the preview rather than lost.
+    if (!impresora) {
+        show();
+        return;
+    }
+    close();
+}
+
+void NARO_FR_IMPRESION::Pintar_Plantilla()
+{
+    Proceso p(QStringLiteral("Pintar_Plantilla"));
+    trap([&] { trabajo_.pintarPlantilla(); });
+}
+
+void NARO_FR_IMPRESION::documentoCambiado()
+{
+    VS->setDocumento(&trabajo_.documento());
+    mostrarPagina();
+}
+
+void NARO_FR_IMPRESION::mostrarPagina()
+{
+    LB_PAGINA->setText(QStringLiteral("  %1 / %2").arg(VS->paginas() ? VS->pagina() : 0).arg(VS->paginas()));
+}
+
+void NARO_FR_IMPRESION::ocultarPaneles()
+{
+    PIC_Formato->hide();
+    PIC_Seleccion->hide();
+    PIC_Opciones->hide();
+    PIC_Botones->hide();
+}
+
+void NARO_FR_IMPRESION::TBR_BARRA_Click(const QString& clave)
+{
+    Proceso p(QStringLiteral("TBR_BARRA_Click"));
+    trap([&] {
+        for (QRadioButton* b : OP_DUPLEX)
+            b->setEnabled(true);
+        const QString k = clave.toUpper();
+        if (k == QLatin1String("ABRIR")) {
+            abrirFichero();
+        } else if (k == QLatin1String("GUARDAR")) {
+            for (QRadioButton* b : OP_DUPLEX)
+                b->setEnabled(false);
+            PIC_Formato->show();
+            PIC_Seleccion->show();
+            PIC_Opciones->show();
+            PIC_Botones->show();
+            CB_IMPRIMIR->setEnabled(false);
+            CB_GUARDAR->setEnabled(true);
+        } else if (k == QLatin1String("IMPRIMIR")) {
+            PIC_Formato->hide();
+            PIC_Seleccion->show();
+            PIC_Opciones->show();
+            PIC_Botones->show();
+            const ModoHoja m = modoElegido_ ? modoImpresion_ : trabajo_.documento().modoHoja();
+            OP_DUPLEX[m == ModoHoja::UnaCara ? 0 : m == ModoHoja::DobleCaraH ? 1 : 2]->setChecked(true);
+            CB_IMPRIMIR->setEnabled(true);
+            CB_GUARDAR->setEnabled(false);
+        } else if (k == QLatin1String("PGUP") || k == QLatin1String("PGDN") || k == QLatin1String("PRIMERA")
+                   || k == QLatin1String("ULTIMA") || k == QLatin1String("ZOOM-") || k == QLatin1String("ZOOM+")
+                   || k == QLatin1String("SALIR")) {
+            CursorEspera espera;
+            if (k == QLatin1String("PGUP"))
+                VS->setPagina(VS->pagina() - 1);
+            else if (k == QLatin1String("PGDN"))
+                VS->setPagina(VS->pagina() + 1);
+            else if (k == QLatin1String("PRIMERA"))
+                VS->setPagina(1);
+            else if (k == QLatin1String("ULTIMA"))
+                VS->setPagina(VS->paginas());
+            else if (k == QLatin1String("ZOOM-")) {
+                if (VS->zoom() > 20)
+                    VS->setZoom(VS->zoom() - 20);
+            } else if (k == QLatin1String("ZOOM+")) {
+                if (VS->zoom() != 0 && VS->zoom() <= 360)
+                    VS->setZoom(VS->zoom() + 20);
+            } else {
+                close();
+                return;
+            }
+            mostrarPagina();
+        }
+    });
+}
+
+QString NARO_FR_IMPRESION::pedirFichero(const QString& titulo, const QString& filtro, const QString& carpeta,
+                                        bool guardar)
+{
+    return dialogoFichero ? dialogoFichero(titulo, filtro, carpeta, guardar) : QString();
+}
+
+void NARO_FR_IMPRESION::abrirFichero()
+{
+    for (QRadioButton* b : OP_DUPLEX)
+        b->setEnabled(false);
+    const QString nombre = pedirFichero(QStringLiteral("Abrir fichero"), QStringLiteral("*.VLM"), {}, false).trimmed();
+    if (nombre.isEmpty())
+        return;
+    if (!QFileInfo::exists(nombre)) {
+        MsgBox(QStringLiteral("El fichero no existe"), QMessageBox::Ok, Icono::Critico);
+        return;
+    }
+    if (!nombre.right(4).toUpper().endsWith(QLatin1String(".VLM"))) {
+        MsgBox(kFicheroNoVelmo, QMessageBox::Ok, Icono::Critico);
+        return;
+    }
+    cargarDocumento(nombre);
+}
+
+void NARO_FR_IMPRESION::cargarDocumento(const QString& ruta)
+{
+    CursorEspera espera;
+    try {
+        trabajo_.cargar(ruta);
+    } catch (const ErrorEjecucion& e) {
+        // A damaged or foreign file is refused whole; the document shown stays as it was.
+        MsgBox(e.error().descripcion, QMessageBox::Ok, Icono::Critico);
+        return;
+    }
+    documentoCambiado();
+}
+
+void NARO_FR_IMPRESION::ABRE_DOCUMENTO(const QString& Ruta_Y_Nombre_Archivo)
+{
+    ocultarPaneles();
+    cargarDocumento(Ruta_Y_Nombre_Archivo);
+    show();
+}
+
+RangoPaginas NARO_FR_IMPRESION::Dame_Rango_Paginas() const
+{
+    const Rango r = opt_Doc->isChecked()            ? Rango::Todo
+                    : opt_Pag_Act->isChecked()      ? Rango::PaginaActual
+                    : opt_Hasta_Actual->isChecked() ? Rango::HastaActual
+                    : opt_Hasta_Final->isChecked()  ? Rango::DesdeActual
+                                                    : Rango::Seleccion;
+    return impresion::Dame_Rango_Paginas(r, VS->pagina(), VS->paginas(), LB_DESDE->text(), LB_HASTA->text());
+}
+
+ModoHoja NARO_FR_IMPRESION::opcionHoja() const
+{
+    if (OP_DUPLEX[0]->isChecked())
+        return ModoHoja::UnaCara;
+    return OP_DUPLEX[1]->isChecked() ? ModoHoja::DobleCaraH : ModoHoja::DobleCaraV;
+}
+
+void NARO_FR_IMPRESION::CB_GUARDAR_Click()
+{
+    Proceso p(QStringLiteral("CB_GUARDAR_Click"));
+    trap([&] {
+        const QString filtro = opt_VLM->isChecked()   ? QStringLiteral("*.vlm")
+                               : opt_PDF->isChecked() ? QStringLiteral("*.pdf")
+                               : opt_Excel->isChecked() ? QStringLiteral("*.xlsx")
+                                                        : QStringLiteral("*.*");
+        const QString nombre = pedirFichero(QStringLiteral("Guardar fichero"), filtro, {}, true);
+        if (!nombre.isEmpty()) {
+            CursorEspera espera;
+            const QString base = nombreBase(nombre);
+            RangoPaginas rango;
+            try {
+                rango = Dame_Rango_Paginas();
+            } catch (const ErrorEjecucion& e) {
+                MsgBox(e.error().descripcion, QMessageBox::Ok, Icono::Exclamacion);
+                return;
+            }
+            const DocumentoImpresion& d = trabajo_.documento();
+            if (opt_Ambos->isChecked() || opt_VLM->isChecked())
+                guardarVLM(d, base + QStringLiteral(".vlm"), rango.desde, rango.hasta);
+            if (opt_Ambos->isChecked() || opt_PDF->isChecked())
+                escribirPDF(d, base + QStringLiteral(".pdf"));
+            if ((opt_Excel->isChecked() || opt_Ambos->isChecked()) && trabajo_.ultimaRejilla())
+                escribirXlsx(*trabajo_.ultimaRejilla(), base + QStringLiteral(".xlsx"));
+        }
+        ocultarPaneles();
+    });
+}
+
+void NARO_FR_IMPRESION::CB_IMPRIMIR_Click()
+{
+    Proceso p(QStringLiteral("CB_IMPRIMIR_Click"));
+    trap([&] {
+        RangoPaginas rango;
+        try {
+            rango = Dame_Rango_Paginas();
+        } catch (const ErrorEjecucion& e) {
+            MsgBox(e.error().descripcion, QMessageBox::Ok, Icono::Exclamacion);
+            return;
+        }
+        modoImpresion_ = opcionHoja();
+        modoElegido_ = true;
+        {
+            CursorEspera espera;
+            std::unique_ptr<QPrinter> impresora = crearImpresora();
+            if (impresora)
+                imprimir(trabajo_.documento(), *impresora, rango.desde, rango.hasta, modoImpresion_);
+        }
+        ocultarPaneles();
+    });
+}
+
+void NARO_FR_IMPRESION::CB_MENU_Click()
+{
+    Proceso p(QStringLiteral("CB_MENU_Click"));
+    trap([&] {
+        // "0" is the state after the project was cleared: no project is open then either.
+        if (G_Proyecto.ID.isEmpty() || G_Proyecto.ID == QLatin1String("0")) {
+            MsgBox(QStringLiteral("Esta opción solo es operativa con un proyecto abierto."), QMessageBox::Ok);
+            return;
+        }
+        if (!opt_PDF->isChecked() && !opt_Excel->isChecked()) {
+            MsgBox(QStringLiteral("Seleccione tipo de fichero PDF o EXCEL"), QMessageBox::Ok, Icono::Pregunta);
+            return;
+        }
+        const bool pdf = opt_PDF->isChecked();
+        const QString nombre = pedirFichero(QStringLiteral("Nombre de Fichero"),
+                                            pdf ? QStringLiteral("*.pdf") : QStringLiteral("*.xlsx"),
+                                            G_Path_Exportacion, true);
+        if (!nombre.isEmpty()) {
+            const QString base = nombreBase(nombre);
+            const QString titulo = QFileInfo(base).fileName();
+            if (titulo.isEmpty())
+                return;
+            // Checked before anything is deleted, so a refused store leaves an earlier file alone.
+            if (!pdf && !trabajo_.ultimaRejilla()) {
+                MsgBox(QStringLiteral("La impresión no contiene una hoja de cálculo"), QMessageBox::Ok,
+                       Icono::Informacion);
+                return;
+            }
+            const QString ruta = base + (pdf ? QStringLiteral(".PDF") : QStringLiteral(".XLSX"));
+            {
+                CursorEspera espera;
+                QFile::remove(ruta);
+                if (pdf)
+                    escribirPDF(trabajo_.documento(), ruta);
+                else
+                    escribirXlsx(*trabajo_.ultimaRejilla(), ruta);
+            }
+            const std::optional<int> carpeta = carpetaSinClasificar(G_Proyecto.ID);
+            if (!carpeta) {
+                MsgBox(QStringLiteral("Error en sistema de carpetas de este proyecto."), QMessageBox::Ok);
+                return;
+            }
+            const int id = guardarDocumentoProyecto(G_Proyecto.ID, *carpeta, ruta, QFileInfo(ruta).fileName(), titulo,
+                                                    pdf ? kTipoFicheroPDF : kTipoFicheroExcel);
+            if (id > 0)
+                MsgBox(QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto."), QMessageBox::Ok,
+                       Icono::Informacion);
+        }
+        ocultarPaneles();
+    });
+}
+
+NARO_FR_IMPRESION* Nueva_Ventana_Impresion()
+{
+    auto* v = new NARO_FR_IMPRESION;
+    WindowRegistry::instance().track(v, QStringLiteral("NARO_FR_IMPRESION"));
+    return v;
+}

@@ -1,0 +1,47 @@
+#include "printing/almacen_proyecto.h"
+
+#include "core/bd_datos.h"
+#include "core/identificadores.h"
+
+#include <QFile>
+
+namespace impresion {
+
+std::optional<int> carpetaSinClasificar(const QString& proyecto)
+{
+    Recordset rs = BD_Datos::Abre_Recordset(
+        QStringLiteral("select id from pro_documentos_carpetas  where id_proyecto = ?   and nombre = 'SIN CLASIFICAR'"),
+        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {proyecto.toLongLong()});
+    if (!rs.estaAbierto() || rs.Eof())
+        return std::nullopt;
+    return rs.Fields(0).toInt();
+}
+
+int guardarDocumentoProyecto(const QString& proyecto, int carpeta, const QString& ruta, const QString& nombreFichero,
+                             const QString& nombre, int tipo)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErrorEjecucion(errores::kFicheroNoEncontrado,
+                             QStringLiteral("Falta el fichero indicado, no se encuentra en la ubicacion indicada: %1").arg(ruta));
+    const QByteArray bytes = f.readAll();
+    const qlonglong idProyecto = proyecto.toLongLong();
+
+    Transaccion t(G_Conexion);
+    const int idFichero = identificadores::siguienteId(G_Conexion, QStringLiteral("PRO_FICHEROS"), proyecto, true);
+    if (BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, ?, ?, ?)"),
+                              {idFichero, idProyecto, nombreFichero, bytes}) != 0)
+        return 0;
+    const int idDocumento =
+        identificadores::siguienteId(G_Conexion, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"), proyecto, true);
+    if (BD_Datos::Ejecuta_SQL(
+            QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, DETALLE, "
+                           "CARPETA, ESTADO, COLOR, CODIGO, COD_FICHERO_1, ORIGINAL) "
+                           "VALUES (?, ?, '', 0, ?, ?, '', ?, 0, 0, 0, ?, 0)"),
+            {idDocumento, idProyecto, tipo, nombre, carpeta, idFichero}) != 0)
+        return 0;  // the handler has reported it; the transaction rolls the file row back
+    t.commit();
+    return idDocumento;
+}
+
+}  // namespace impresion

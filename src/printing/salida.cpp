@@ -1,0 +1,194 @@
+#include "printing/salida.h"
+
+#include "core/errores.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QDir>
+#include <QSaveFile>
+#include <xlsxwriter.h>
+
+namespace impresion {
+
+namespace {
+
+QPageLayout disposicion(const DocumentoImpresion& doc)
+{
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       doc.orientacion() == Orientacion::Horizontal ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+void pintarEn(QPainter& p, const DocumentoImpresion& doc, int desde, int hasta, double puntosPorPulgada,
+              const std::function<bool()>& nueva)
+{
+    const double escala = puntosPorPulgada / 1440.0;
+    for (int i = desde; i <= hasta; ++i) {
+        if (i > desde && !nueva())
+            throw ErrorEjecucion(75, QStringLiteral("No se puede empezar la página %1 de la salida.").arg(i + 1));
+        p.save();
+        p.scale(escala, escala);
+        pintarPagina(p, doc.pagina(i));
+        p.restore();
+    }
+}
+
+}  // namespace
+
+void escribirPDF(const DocumentoImpresion& doc, const QString& ruta)
+{
+    if (doc.paginas() == 0)
+        throw ErrorEjecucion(5, QStringLiteral("El documento no tiene páginas."));
+    // The writer creates the file itself; a temporary name and a rename keep a failed write from
+    // leaving half a file under the chosen name.
+    const QString temporal = ruta + QStringLiteral(".tmp");
+    {
+        QPdfWriter pdf(temporal);
+        pdf.setResolution(1200);
+        pdf.setPageLayout(disposicion(doc));
+        pdf.setCreator(QStringLiteral("VELMO"));
+        QPainter p;
+        if (!p.begin(&pdf))
+            throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(ruta));
+        pintarEn(p, doc, 0, doc.paginas() - 1, pdf.resolution(), [&] { return pdf.newPage(); });
+        p.end();
+    }
+    QFile::remove(ruta);
+    if (!QFile::rename(temporal, ruta)) {
+        QFile::remove(temporal);
+        throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(ruta));
+    }
+}
+
+void imprimir(const DocumentoImpresion& doc, QPrinter& impresora, int desde, int hasta, ModoHoja modo)
+{
+    if (desde < 1 || hasta > doc.paginas() || desde > hasta)
+        throw ErrorEjecucion(9, QStringLiteral("Las páginas %1 a %2 no están en el documento.").arg(desde).arg(hasta));
+    impresora.setPageLayout(disposicion(doc));
+    impresora.setFullPage(true);
+    impresora.setCopyCount(1);
+    impresora.setColorMode(doc.color() ? QPrinter::Color : QPrinter::GrayScale);
+    impresora.setDuplex(duplexImpresora(modo));
+    QPainter p;
+    if (!p.begin(&impresora))
+        throw ErrorEjecucion(482, QStringLiteral("La impresora no acepta el documento."));
+    pintarEn(p, doc, desde - 1, hasta - 1, impresora.resolution(), [&] { return impresora.newPage(); });
+    if (!p.end())
+        throw ErrorEjecucion(482, QStringLiteral("La impresora no acepta el documento."));
+}
+
+QPrinter::DuplexMode duplexImpresora(ModoHoja modo)
+{
+    switch (modo) {
+    case ModoHoja::UnaCara:
+        return QPrinter::DuplexNone;
+    case ModoHoja::DobleCaraH:
+        return QPrinter::DuplexShortSide;
+    case ModoHoja::DobleCaraV:
+        break;
+    }
+    return QPrinter::DuplexLongSide;
+}
+
+QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulgada)
+{
+    const double escala = puntosPorPulgada / 1440.0;
+    QImage img(qCeil(doc.anchoPagina() * escala), qCeil(doc.altoPagina() * escala), QImage::Format_ARGB32);
+    img.setDotsPerMeterX(qRound(puntosPorPulgada / 0.0254));
+    img.setDotsPerMeterY(qRound(puntosPorPulgada / 0.0254));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(escala, escala);
+    pintarPagina(p, doc.pagina(pagina));
+    return img;
+}
+
+void escribirXlsx(const TablaImpresion& t, const QString& ruta)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    lxw_workbook* libro = workbook_new(nombre.constData());
+    if (!libro)
+        throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(ruta));
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, "Hoja1");
+    lxw_format* negrita = workbook_add_format(libro);
+    format_set_bold(negrita);
+    QHash<QString, lxw_format*> formatos;
+    auto formatoNumero = [&](const QString& f) -> lxw_format* {
+        if (f.isEmpty())
+            return nullptr;
+        if (!formatos.contains(f)) {
+            lxw_format* x = workbook_add_format(libro);
+            format_set_num_format(x, f.toUtf8().constData());
+            formatos.insert(f, x);
+        }
+        return formatos.value(f);
+    };
+    lxw_row_t fila = 0;
+    if (t.conCabecera) {
+        for (int c = 0; c < t.columnas.size(); ++c)
+            worksheet_write_string(hoja, fila, lxw_col_t(c), t.columnas[c].titulo.toUtf8().constData(), negrita);
+        ++fila;
+    }
+    for (const auto& celdas : t.filas) {
+        for (int c = 0; c < celdas.size() && c < t.columnas.size(); ++c) {
+            const CeldaTabla& celda = celdas[c];
+            const QVariant& v = celda.valor;
+            bool numero = false;
+            const int tipo = v.typeId();
+            if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Double
+                || tipo == QMetaType::UInt || tipo == QMetaType::ULongLong || tipo == QMetaType::Float) {
+                worksheet_write_number(hoja, fila, lxw_col_t(c), v.toDouble(), formatoNumero(t.columnas[c].formato));
+                numero = true;
+            }
+            if (!numero && !celda.texto.isEmpty())
+                worksheet_write_string(hoja, fila, lxw_col_t(c), celda.texto.toUtf8().constData(),
+                                       celda.negrita ? negrita : nullptr);
+        }
+        ++fila;
+    }
+    for (int c = 0; c < t.columnas.size(); ++c)
+        worksheet_set_column(hoja, lxw_col_t(c), lxw_col_t(c), qMax(4.0, t.columnas[c].ancho / 120.0), nullptr);
+    if (workbook_close(libro) != LXW_NO_ERROR)
+        throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(ruta));
+}
+
+QString nombreBase(const QString& ruta)
+{
+    const QString nombre = QFileInfo(ruta).fileName();
+    const int punto = nombre.lastIndexOf(QLatin1Char('.'));
+    if (punto <= 0)
+        return ruta;
+    const int sufijo = nombre.size() - punto - 1;
+    if (sufijo < 1 || sufijo > 3)
+        return ruta;
+    return ruta.left(ruta.size() - sufijo - 1);
+}
+
+RangoPaginas Dame_Rango_Paginas(Rango r, int paginaMostrada, int paginas, const QString& desde, const QString& hasta)
+{
+    switch (r) {
+    case Rango::Todo:
+        return {1, paginas};
+    case Rango::PaginaActual:
+        return {paginaMostrada, paginaMostrada};
+    case Rango::HastaActual:
+        return {1, paginaMostrada};
+    case Rango::DesdeActual:
+        return {paginaMostrada, paginas};
+    case Rango::Seleccion:
+        break;
+    }
+    bool ok1 = false, ok2 = false;
+    const int d = desde.trimmed().toInt(&ok1);
+    const int h = hasta.trimmed().toInt(&ok2);
+    if (!ok1 || !ok2 || d < 1 || h > paginas || d > h)
+        throw ErrorEjecucion(9, QStringLiteral("Indique las páginas a imprimir con números entre 1 y %1.").arg(paginas));
+    return {d, h};
+}
+
+}  // namespace impresion

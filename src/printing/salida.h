@@ -1,0 +1,45 @@
+#pragma once
+// Where a print document goes: a PDF file, a printer, a PNG picture of a page, or (for the job's last grid)
+// an xlsx workbook; and the file-name and page-range rules of the print window.
+#include "printing/documento.h"
+#include "printing/trabajo.h"
+
+#include <QPrinter>
+#include <QString>
+
+namespace impresion {
+
+// Writes the whole document as a PDF file, one PDF page per page, replacing the file. Raises
+// ErrorEjecucion 75 when the file cannot be written.
+void escribirPDF(const DocumentoImpresion& doc, const QString& ruta);
+
+// Sends pages desde..hasta (from 1) to the printer, with the document's orientation and the given sheet
+// mode as this job's duplex setting, one copy. Raises ErrorEjecucion when the printer refuses the job.
+void imprimir(const DocumentoImpresion& doc, QPrinter& impresora, int desde, int hasta, ModoHoja modo);
+
+// The printer's duplex setting for a sheet mode.
+QPrinter::DuplexMode duplexImpresora(ModoHoja modo);
+
+// A picture of one page (from 0) at the given resolution, white background.
+QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulgada);
+
+// The table as an xlsx workbook: the header row in bold, then the rows; numbers stay numbers. Raises
+// ErrorEjecucion 75 when the file cannot be written.
+void escribirXlsx(const TablaImpresion& t, const QString& ruta);
+
+// The chosen file name without the extension the user typed: the last suffix of the file's own name is
+// cut when it has one to three characters ("informe.v", "informe.pdf"); a dot in a folder name never
+// counts, and a longer suffix stays ("informe.data" gives "informe.data").
+QString nombreBase(const QString& ruta);
+
+enum class Rango { Todo, PaginaActual, HastaActual, DesdeActual, Seleccion };
+struct RangoPaginas {
+    int desde = 1;
+    int hasta = 1;
+};
+// The pages of a range option, from 1. A selection must be whole numbers within the document with
+// desde <= hasta; otherwise raises ErrorEjecucion 9 with a message for the user.
+RangoPaginas Dame_Rango_Paginas(Rango r, int paginaMostrada, int paginas, const QString& desde = {},
+                                const QString& hasta = {});
+
+}  // namespace impresion
