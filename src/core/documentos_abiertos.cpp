@@ -1,0 +1,105 @@
+#include "core/documentos_abiertos.h"
+
+#include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/bd_datos.h"
+#include "core/errores.h"
+#include "core/proyecto.h"
+#include "core/servidor.h"
+#include "core/usuario.h"
+
+#include <QDateTime>
+
+bool G_Continuar_Apertura = false;
+
+namespace {
+
+constexpr long kClaveDuplicada = 1062;  // the server's duplicate-key error
+constexpr int kIntentos = 3;
+
+QString comoTexto(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    return v.toString();
+}
+
+}  // namespace
+
+namespace documentos_abiertos {
+
+std::optional<Titular> registrar(Conexion& con, const QString& proyecto, const QString& usuario, long long idDocumento,
+                                 const QString& referencia, int bis, const QString& nombreDocumento)
+{
+    // The registration may be released between our failed insert and the read of its holder: then the
+    // document is free again and the insert is tried once more.
+    for (int intento = 0; intento < kIntentos; ++intento) {
+        try {
+            con.odbc().execute(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_ABIERTOS "
+                                              "(ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO, FEULTMOD) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                               {proyecto, idDocumento, referencia, bis, nombreDocumento, usuario,
+                                QDateTime::currentDateTime()});
+            return std::nullopt;
+        } catch (const odbc::Error& e) {
+            if (e.native() != kClaveDuplicada)
+                throw ErrorEjecucion(Error_De_Proveedor(e));
+        }
+        try {
+            const odbc::Result r = con.odbc().query(
+                QStringLiteral("SELECT USUARIO, FEULTMOD FROM PRO_DOCUMENTOS_ABIERTOS "
+                               "WHERE ID_PROYECTO = ? AND REFERENCIA = ? AND BIS = ?"),
+                {proyecto, referencia, bis});
+            if (r.rowCount() > 0)
+                return Titular{r.value(0, 0).toString(), comoTexto(r.value(0, 1))};
+        } catch (const odbc::Error& e) {
+            throw ErrorEjecucion(Error_De_Proveedor(e));
+        }
+    }
+    throw ErrorEjecucion(errores::kErrorProveedor,
+                         QStringLiteral("No se ha podido registrar la apertura del documento %1/%2").arg(referencia).arg(bis));
+}
+
+}  // namespace documentos_abiertos
+
+bool Esta_Documento_Abierto(int modo, QWidget* ventana, long long idDocumento, const QString& referencia, int bis,
+                            const QString& nombreDocumento)
+{
+    Proceso p(QStringLiteral("Esta_Documento_Abierto"));
+    const QString proyecto = G_Proyecto.ID;
+    if (proyecto.isEmpty())
+        return false;
+
+    switch (modo) {
+    case 1:
+        BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? AND usuario = ?"),
+                              {proyecto, G_Usuario.CODIGO});
+        return false;
+    case 3:
+        BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? "
+                                             "AND referencia = ? AND BIS = ? AND USUARIO = ?"),
+                              {proyecto, referencia, bis, G_Usuario.CODIGO});
+        return false;
+    case 2:
+        break;
+    default:
+        return false;
+    }
+
+    const auto titular = trap([&] {
+        return documentos_abiertos::registrar(G_Conexion, proyecto, G_Usuario.CODIGO, idDocumento, referencia, bis,
+                                              nombreDocumento);
+    });
+    if (!titular || !*titular)
+        return false;
+
+    NARO_FR_AVISO_APERTURA aviso(ventana);
+    aviso.L_USUARIO = (*titular)->usuario;
+    aviso.L_FECHA = (*titular)->fecha;
+    aviso.exec();
+    if (G_Continuar_Apertura) {
+        QString r;
+        int b = 0;
+        Comprueba_Estado_Documento_Master(ventana, QString(), 0, QString(), r, b, true);
+    }
+    return true;
+}
