@@ -121,7 +121,12 @@ void NARO_FR_FILTRO::crearControles()
     CB_GUARDAR->setText("Guardar filtro");
     CB_BORRAR = control<QPushButton>(this, "CB_BORRAR");
     CB_BORRAR->setText("Borrar filtro");
+    disponer();
+    conectar();
+}
 
+void NARO_FR_FILTRO::disponer()
+{
     auto parLista = [](const QString& a, QListWidget* la, const QString& b, QListWidget* lb, QWidget* lado) {
         auto* g = new QGridLayout;
         g->addWidget(new QLabel(a), 0, 0);
@@ -183,7 +188,10 @@ void NARO_FR_FILTRO::crearControles()
     todo->addLayout(fin);
     todo->addWidget(RTF_SQL_FINAL);
     todo->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void NARO_FR_FILTRO::conectar()
+{
     connect(CBB_CAMPO, &QComboBox::currentIndexChanged, this, &NARO_FR_FILTRO::CBB_CAMPO_Click);
     connect(CB_ANADIR, &QPushButton::clicked, this, &NARO_FR_FILTRO::CB_ANADIR_Click);
     connect(CB_AND, &QPushButton::clicked, this, &NARO_FR_FILTRO::CB_AND_Click);

@@ -88,6 +88,8 @@ protected:
 
 private:
     void crearControles();
+    void disponer();
+    void conectar();
     void anadir(filtro::Enlace enlace);
     void RTF_WHERE_Change();
     void pintarListas();
