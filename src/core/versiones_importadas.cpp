@@ -1,0 +1,141 @@
+#include "core/versiones_importadas.h"
+
+#include "core/bd_datos.h"
+#include "core/errores.h"
+#include "core/proyecto.h"
+#include "platform/widgets/grid.h"
+
+#include <QSet>
+
+namespace {
+
+qint64 cuentaAsientos(int idProyecto, int agno, int version)
+{
+    long error = 0;
+    Recordset rs = BD_Datos::Abre_Recordset(
+        QStringLiteral("SELECT COUNT(*) AS REGISTROS FROM PRO_CON_DATOS_ASIENTOS "
+                       "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?"),
+        error, cursor::adOpenKeyset, cursor::adLockReadOnly, {idProyecto, agno, version});
+    if (error != 0 || rs.Eof())
+        return 0;
+    return rs.Fields(QStringLiteral("REGISTROS")).toLongLong();
+}
+
+const QStringList kCabecerasSeleccion = {
+    QStringLiteral("Sel."),     QStringLiteral("Proyecto"),    QStringLiteral("Plan contable"),
+    QStringLiteral("Año"),      QStringLiteral("Versión"),     QStringLiteral("Nº regs."),
+    QStringLiteral("Nº regs. rech."), QStringLiteral("Descripción"), QStringLiteral("Fecha cierre"),
+    QString()};
+const QStringList kCabecerasSinSeleccion = {
+    QStringLiteral("Año"),          QStringLiteral("Versión"),  QStringLiteral("Descripción"),
+    QStringLiteral("Proyecto"),     QStringLiteral("Plan contable"), QStringLiteral("Nº regs."),
+    QStringLiteral("Nº regs. rech."), QStringLiteral("Fecha cierre"), QString()};
+
+QVector<QVariant> linea(const VersionImportada& v, bool seleccion)
+{
+    const QVariant fecha = v.FECHA_CIERRE.isValid() ? QVariant(v.FECHA_CIERRE) : QVariant();
+    if (seleccion)
+        return {0,         v.ID_PROYECTO, v.PLAN_CONTABLE, v.AGNO,           v.VERSION,
+                v.REGISTROS, v.RECHAZADOS, v.DESCRIPCION,  fecha,            v.PROYECTO_PADRE};
+    return {v.AGNO,      v.VERSION,   v.DESCRIPCION, v.ID_PROYECTO, v.PLAN_CONTABLE,
+            v.REGISTROS, v.RECHAZADOS, fecha,        v.PROYECTO_PADRE};
+}
+
+}  // namespace
+
+QList<VersionImportada> Carga_Grid_Plan_Versiones_Padre(int idProyecto, int& padre, const QString& tipo)
+{
+    Proceso p(QStringLiteral("Carga_Grid_Plan_Versiones_Padre"));
+    QString sql = QStringLiteral(
+        "SELECT A.ID_PROYECTO, B.PROYECTO_PADRE, B.PLAN_CONTABLE_INICIAL AS PLAN_CONTABLE, A.AGNO, A.VERSION, "
+        "A.REGISTROS, A.RECHAZADOS, A.DESCRIPCION, A.FECHA_DATOS AS FECHA_CIERRE "
+        "FROM PRO_IMPORT_EXPORT A JOIN USU_PROYECTOS B ON A.ID_PROYECTO = B.ID "
+        "WHERE A.ES = 'E' AND A.ID_PROYECTO = ?");
+    QVector<QVariant> parametros{idProyecto};
+    if (tipo != kTipoImportacionTodos) {
+        sql += QStringLiteral(" AND A.TIPO = ?");
+        parametros << tipo;
+    }
+    sql += QStringLiteral(" ORDER BY A.AGNO, A.VERSION");
+    long error = 0;
+    Recordset rs = BD_Datos::Abre_Recordset(sql, error, cursor::adOpenKeyset, cursor::adLockReadOnly, parametros);
+    QList<VersionImportada> out;
+    if (error != 0)
+        return out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        VersionImportada v;
+        v.ID_PROYECTO = rs.Fields(QStringLiteral("ID_PROYECTO")).toInt();
+        v.PROYECTO_PADRE = rs.Fields(QStringLiteral("PROYECTO_PADRE")).toInt();  // NULL reads as 0
+        v.PLAN_CONTABLE = rs.Fields(QStringLiteral("PLAN_CONTABLE")).toString();
+        v.AGNO = rs.Fields(QStringLiteral("AGNO")).toInt();
+        v.VERSION = rs.Fields(QStringLiteral("VERSION")).toInt();
+        v.RECHAZADOS = rs.Fields(QStringLiteral("RECHAZADOS")).toInt();
+        v.DESCRIPCION = rs.Fields(QStringLiteral("DESCRIPCION")).toString();
+        v.FECHA_CIERRE = rs.Fields(QStringLiteral("FECHA_CIERRE")).toDate();
+        out.append(v);
+    }
+    if (!out.isEmpty() && out.first().PROYECTO_PADRE != 0)
+        padre = out.first().PROYECTO_PADRE;
+    return out;
+}
+
+QList<VersionImportada> versiones::listar(int idProyecto, const QString& tipo, bool incluirPadres, int idProyectoActual)
+{
+    Proceso p(QStringLiteral("Carga_Grid_Plan_Versiones"));
+    QList<VersionImportada> out;
+    QSet<int> vistos;
+    int proyecto = idProyecto;
+    while (!vistos.contains(proyecto)) {
+        vistos.insert(proyecto);
+        int padre = 0;
+        QList<VersionImportada> propias = Carga_Grid_Plan_Versiones_Padre(proyecto, padre, tipo);
+        // A parent of 0 is no project, so it never matches "no project open" (identifier 0).
+        if (propias.isEmpty() || (padre != 0 && padre == idProyectoActual))
+            break;
+        for (VersionImportada& v : propias) {
+            v.REGISTROS = cuentaAsientos(v.ID_PROYECTO, v.AGNO, v.VERSION);
+            if (v.REGISTROS > 0 || v.ID_PROYECTO == idProyectoActual)
+                out.append(v);
+        }
+        if (!incluirPadres || padre == 0)
+            break;
+        proyecto = padre;
+    }
+    return out;
+}
+
+void Carga_Grid_Plan_Versiones(int idProyecto, Grid* grid, const QString& tipo, bool incluirPadres, bool seleccion)
+{
+    const QStringList& cabeceras = seleccion ? kCabecerasSeleccion : kCabecerasSinSeleccion;
+    grid->setRedraw(false);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    grid->clearRows();
+    QFont letra = grid->font();
+    letra.setPointSize(10);
+    grid->setFont(letra);
+    grid->setEditable(seleccion);
+    grid->setProperty("_versionesSeleccion", seleccion);
+    if (!grid->property("_versionesConectado").toBool()) {
+        grid->setProperty("_versionesConectado", true);
+        // Only the ticks may be changed; the listed values come from the register.
+        QObject::connect(grid, &Grid::beforeEdit, grid, [grid](int, int columna, bool& cancelar) {
+            if (grid->property("_versionesSeleccion").toBool() && columna != 0)
+                cancelar = true;
+        });
+    }
+    grid->setCols(static_cast<int>(cabeceras.size()));
+    for (int c = 0; c < cabeceras.size(); ++c) {
+        grid->setColumnCaption(c, cabeceras[c]);
+        grid->setColHidden(c, c == cabeceras.size() - 1);
+        grid->setColumnComboList(c, {});
+    }
+    if (seleccion)
+        grid->setColumnComboList(0, QStringLiteral("0\tNo|-1\tSí"));
+
+    const int actual = G_Proyecto.ID.toInt();
+    for (const VersionImportada& v : versiones::listar(idProyecto, tipo, incluirPadres, actual))
+        grid->addRow(linea(v, seleccion));
+    grid->autoSize(0, grid->cols() - 1);
+    grid->setRedraw(true);
+}
