@@ -84,7 +84,6 @@ bool Dame_Valor_Enabled(const QString& propietario)
     if (G_Usuario.NIVEL == 1)
         return true;
     bool resultado = propietario == G_Usuario.ID;
-    // The level lookup runs even when the owner is the user himself: both paths cost the same query.
     const auto nivel = trap([&] { return Dame_Valor_Usuario(propietario, 3); });
     if (nivel && !nivel->isEmpty()) {
         bool esNumero = false;
