@@ -14,11 +14,7 @@ int charOffset(const QTextCharFormat& format)
 
 void setCharOffset(QTextCharFormat& format, int twips)
 {
-    if (twips == 0) {
-        format.clearProperty(CharOffsetProperty);
-        format.clearProperty(QTextFormat::TextBaselineOffset);
-        return;
-    }
+    // Zero is set, not cleared, so that merging the format into a selection resets an offset.
     format.setProperty(CharOffsetProperty, twips);
     const double size = format.fontPointSize() > 0 ? format.fontPointSize() : 12.0;
     format.setBaselineOffset(twips / 20.0 / size * 100.0);
@@ -31,10 +27,7 @@ bool isProtected(const QTextCharFormat& format)
 
 void setProtected(QTextCharFormat& format, bool on)
 {
-    if (on)
-        format.setProperty(ProtectedProperty, true);
-    else
-        format.clearProperty(ProtectedProperty);
+    format.setProperty(ProtectedProperty, on);
 }
 
 quint32 toColorRef(const QColor& color)

@@ -20,6 +20,9 @@ class QTextTable;
 
 namespace rtf {
 
+inline constexpr double TwipsPerPixel = 15.0;  // Qt lengths are pixels at 96 dpi
+inline constexpr int MaxColumns = 63;          // the most columns a word processor's table has
+
 struct CharState {
     int font = -1;  // -1: the document's default font (\deff)
     int halfPoints = 24;

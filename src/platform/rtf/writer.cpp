@@ -396,15 +396,14 @@ void Writer::writeImage(const QTextImageFormat& f)
 
 int Writer::listIndex(QTextList* list)
 {
-    const auto it = std::find(lists_.begin(), lists_.end(), list);
-    if (it != lists_.end())
-        return static_cast<int>(it - lists_.begin()) + 1;
-    lists_.push_back(list);
-    return static_cast<int>(lists_.size());
+    const auto [it, added] = listIndexes_.try_emplace(list, static_cast<int>(lists_.size()) + 1);
+    if (added)
+        lists_.push_back(list);
+    return it->second;
 }
 
-// One RTF list per QTextList; its nine levels share the list's style, and a paragraph's level
-// is its list's indent, so nesting survives a round trip.
+// One RTF list per QTextList; a paragraph's level is its list's indent, so nesting survives a
+// round trip. The levels up to that one are written, all in the list's style.
 QByteArray Writer::listTables() const
 {
     if (lists_.empty())
@@ -414,9 +413,10 @@ QByteArray Writer::listTables() const
     for (size_t i = 0; i < lists_.size(); ++i) {
         const QByteArray id = QByteArray::number(static_cast<int>(i) + 1);
         const QTextListFormat::Style style = lists_[i] ? lists_[i]->format().style() : QTextListFormat::ListDisc;
+        const int levels = lists_[i] ? std::clamp(lists_[i]->format().indent(), 1, 9) : 1;
         const QByteArray nfc = QByteArray::number(levelNfc(style));
         t += "{\\list\\listtemplateid" + id;
-        for (int k = 0; k < 9; ++k) {
+        for (int k = 0; k < levels; ++k) {
             t += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc
                  + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
             if (levelNfc(style) == 23)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTextList>
 
+#include <map>
 #include <vector>
 
 class QColor;
@@ -53,6 +54,7 @@ private:
     QStringList fonts_;
     QList<QRgb> colors_;
     std::vector<QPointer<QTextList>> lists_;
+    std::map<const QTextList*, int> listIndexes_;  // 1-based \ls numbers
     RunFormat current_;
     bool pageBreakNext_ = false;
     QByteArray body_;

@@ -239,3 +239,33 @@ TEST(RtfSelection, SelectionWritesAndInsertsWithItsFormatting)
     rtf::insert(mixed, "{\\rtf1 {\\i cero}}");
     EXPECT_EQ(doc.toPlainText(), "cero tresdos");
 }
+
+TEST(RtfSelection, CharacterOffsetIsSetAndResetOnASelection)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText("x2 y");
+    QTextCursor sel(&doc);
+    sel.setPosition(1);
+    sel.setPosition(2, QTextCursor::KeepAnchor);
+
+    QTextCharFormat raised;
+    rtf::setCharOffset(raised, 50);
+    raised.setForeground(rtf::fromColorRef(8388736));
+    sel.mergeCharFormat(raised);
+    EXPECT_EQ(rtf::selectionFormat(sel).charOffset, 50);
+    QTextDocument copy;
+    rtf::read(rtf::write(doc), copy);
+    QTextCursor copied(&copy);
+    copied.setPosition(1);
+    copied.setPosition(2, QTextCursor::KeepAnchor);
+    EXPECT_EQ(rtf::selectionFormat(copied).charOffset, 50);
+    EXPECT_EQ(rtf::selectionFormat(copied).color, 8388736u);
+
+    // Merging a zero offset must take the raise away, not leave it in place.
+    QTextCharFormat level;
+    rtf::setCharOffset(level, 0);
+    sel.mergeCharFormat(level);
+    EXPECT_EQ(rtf::selectionFormat(sel).charOffset, 0);
+    EXPECT_EQ(sel.charFormat().baselineOffset(), 0);
+}
