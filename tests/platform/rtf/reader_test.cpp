@@ -125,6 +125,44 @@ TEST(RtfReader, CharacterAndParagraphFormattingAsAWordProcessorWritesIt)
     EXPECT_EQ(b.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
 }
 
+// The shape LibreOffice gives its RTF: associated-font words, runs in groups, words split
+// from their text by line ends, \uN with a \'hh fallback, a bordered table.
+TEST(RtfReader, LibreOfficeShapedDocument)
+{
+    const QByteArray rtf = R"({\rtf1\ansi\deff4\adeflang1025
+{\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;}{\f1\froman\fprq2\fcharset2 Symbol;}{\f3\froman\fprq2\fcharset0 Liberation Serif{\*\falt Times New Roman};}{\f4\fswiss\fprq2\fcharset0 Liberation Sans{\*\falt Arial};}}
+{\colortbl;\red0\green0\blue0;\red0\green0\blue255;}
+{\stylesheet{\s0\snext0\rtlch\af8\afs24\alang1081\ltrch\hich\af3\loch\widctlpar\cf0\f3\fs24\lang3082 Normal;}}
+{\*\generator LibreOffice/7.4.7.2$Linux_X86_64}{\info{\creatim\yr2024\mo1\dy1\hr0\min0}}{\*\userprops{\propname x}\proptype30{\staticval y}}\deftab709
+\hyphauto1\viewscale100\formshade\paperh16838\paperw11906\margl1134\margr1134\sectd\sbknone\pgndec\ftnbj{\*\ftnsep\chftnsep}
+\pgndec\pard\plain \s0\rtlch\af8\afs24\alang1081\ltrch\hich\af3\loch\widctlpar\hyphpar0\ltrpar\cf0\f3\fs24\lang3082\kerning1\dbch\af9\langfe2052\ql\sb0\sa140{\loch
+Normal }{\b\ab\loch
+negrita}{\loch
+ y }{\i\ai\loch
+cursiva}{\loch
+ con a\u241\'f1o y 100 \u8364\'80}
+\par \trowd\trql\trleft0\ltrrow\trpaddft3\trpaddt0\clbrdrt\brdrs\brdrw2\brdrcf1\clbrdrl\brdrs\brdrw2\brdrcf1\cellx4819\clbrdrt\brdrs\brdrw2\brdrcf1\cellx9638
+\pgndec\pard\plain \s20\rtlch\af8\intbl\ltrpar\cf0\f3\fs24{\loch
+A}\cell\pard\plain \s20\intbl\ltrpar{\cf2\loch
+B}\cell\row\pard\plain \s0\ltrpar\f3\fs24\ql\sb0\sa140{\loch
+Fin}
+\par })";
+    QTextDocument doc;
+    rtf::read(rtf, doc);
+    EXPECT_EQ(doc.toPlainText(), QString::fromUtf8("Normal negrita y cursiva con año y 100 €\nA\nB\nFin"));
+    EXPECT_EQ(formatAt(doc, "Normal").fontFamilies().toStringList(), QStringList{"Liberation Serif"});
+    EXPECT_EQ(formatAt(doc, "Normal").fontPointSize(), 12);
+    EXPECT_GE(formatAt(doc, "negrita").fontWeight(), QFont::DemiBold);
+    EXPECT_LT(formatAt(doc, " y ").fontWeight(), QFont::DemiBold);
+    EXPECT_TRUE(formatAt(doc, "cursiva").fontItalic());
+    EXPECT_EQ(formatAt(doc, "B").foreground().color(), QColor(0, 0, 255));
+    QTextCursor c(&doc);
+    c.setPosition(static_cast<int>(doc.toPlainText().indexOf("B")));
+    ASSERT_TRUE(c.currentTable());
+    EXPECT_EQ(c.currentTable()->columns(), 2);
+    EXPECT_EQ(c.currentTable()->format().border(), 1);
+}
+
 TEST(RtfReader, ListsAndTables)
 {
     const QByteArray rtf = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}
