@@ -30,12 +30,16 @@ bool esInterno(const QWidget* w)
            (qobject_cast<const QComboBox*>(padre) || qobject_cast<const QAbstractSpinBox*>(padre));
 }
 
+// The edit window whose field `w` is. A cell editor of a grid or list belongs to that view, which keeps
+// Enter and the arrows for its own editing, so it has none.
 Ventana* ventanaDe(QWidget* w)
 {
-    for (; w; w = w->parentWidget()) {
-        if (auto* v = qobject_cast<Ventana*>(w))
+    for (QWidget* c = w; c; c = c->parentWidget()) {
+        if (auto* v = qobject_cast<Ventana*>(c))
             return v;
-        if (w->isWindow())
+        if (c != w && qobject_cast<QAbstractItemView*>(c))
+            return nullptr;
+        if (c->isWindow())
             break;
     }
     return nullptr;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -118,6 +119,21 @@ TEST_F(VentanaTest, TeclasQueSeQuedanEnElCampo)
     pulsa(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), v.TXT_NOTAS);
     EXPECT_EQ(v.TXT_NOTAS->toPlainText(), "uno\ndos");
+
+    // A grid's cell editor keeps Enter: the edit is committed and the focus stays in the grid.
+    auto* tabla = new QTableWidget(2, 1, &v);
+    v.layout()->addWidget(tabla);
+    tabla->setItem(0, 0, new QTableWidgetItem("1"));
+    tabla->setCurrentCell(0, 0);
+    tabla->setFocus();
+    tabla->editItem(tabla->item(0, 0));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && tabla->isAncestorOf(editor));
+    QTest::keyClicks(editor, "12");
+    pulsa(Qt::Key_Return);
+    QApplication::processEvents();  // the view commits its editor from a queued call
+    EXPECT_EQ(tabla->item(0, 0)->text(), "12");
+    EXPECT_TRUE(QApplication::focusWidget() == tabla || tabla->isAncestorOf(QApplication::focusWidget()));
 
     QSignalSpy pulsado(v.CB_GRABAR, &QPushButton::clicked);
     v.CB_GRABAR->setFocus();
