@@ -30,7 +30,9 @@ struct Tabla {
 
 QVariant convierte(MdbHandle* mdb, MdbColumn* col, const char* texto, int longitud)
 {
-    if (col->col_type == MDB_OLE) {
+    if (longitud <= 0)
+        return {};
+    if (col->col_type == MDB_OLE) {  // the bound value is only the reference to the object's pages
         size_t tam = 0;
         void* datos = mdb_ole_read_full(mdb, col, &tam);
         if (!datos)
@@ -39,8 +41,6 @@ QVariant convierte(MdbHandle* mdb, MdbColumn* col, const char* texto, int longit
         free(datos);
         return bytes;
     }
-    if (longitud <= 0)
-        return {};
     const QString s = QString::fromUtf8(texto, longitud);
     switch (col->col_type) {
     case MDB_BOOL: return s != QLatin1String("0");
