@@ -66,6 +66,22 @@ TEST_F(BdDatos, RecordsetDevuelveLosValoresTalComoSeGuardaron)
     EXPECT_TRUE(leido.Eof());
 }
 
+TEST_F(BdDatos, FechasYHorasDeVariasFilas)
+{
+    // Fixed-size values are fetched in blocks of rows: each row must read its own slot.
+    for (int i = 1; i <= 5; ++i)
+        BD_Datos::Ejecuta_SQL("INSERT INTO PRUEBA_VALORES (ID, FECHA, MOMENTO) VALUES (?, ?, ?)",
+                              {i, QDate(2024, 1, i), QDateTime(QDate(2024, 2, i), QTime(i, 30, 0))});
+    Recordset rs = abrir("SELECT ID, FECHA, MOMENTO, CAST(MOMENTO AS TIME) AS HORA FROM PRUEBA_VALORES ORDER BY ID",
+                         cursor::adLockReadOnly);
+    for (int i = 1; i <= 5; ++i, rs.MoveNext()) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rs.Fields("FECHA").toDate(), QDate(2024, 1, i));
+        EXPECT_EQ(rs.Fields("MOMENTO").toDateTime(), QDateTime(QDate(2024, 2, i), QTime(i, 30, 0)));
+        EXPECT_EQ(rs.Fields("HORA").toTime(), QTime(i, 30, 0));
+    }
+}
+
 TEST_F(BdDatos, ImportesSumanAlCentimo)
 {
     // 0.10 added a thousand times is 100.00 in DECIMAL, not 99.99999 as in binary floating point.

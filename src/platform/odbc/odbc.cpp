@@ -514,7 +514,10 @@ Bound makeBound(const Column& c)
     case Kind::Decimal: b.ctype = SQL_C_CHAR; b.width = static_cast<SQLLEN>(c.size) + 4; break;
     default: b.ctype = SQL_C_CHAR; b.width = static_cast<SQLLEN>(c.size) * 4 + 1; break;
     }
-    b.width = (b.width + 7) / 8 * 8;
+    // Column-wise binding lays fixed-size types out at their own size (a date is 6 bytes); only the
+    // variable-length buffers take the width given here, which is rounded for alignment.
+    if (b.ctype == SQL_C_CHAR || b.ctype == SQL_C_BINARY)
+        b.width = (b.width + 7) / 8 * 8;
     return b;
 }
 
