@@ -9,7 +9,18 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <sys/resource.h>
 
+namespace {
+double cpu(int quien)
+{
+    rusage r{};
+    getrusage(quien, &r);
+    return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
+
+// Wall times vary with the machine's load; the CPU times of the two clients are printed beside them.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -35,23 +46,28 @@ int main(int argc, char** argv)
 
     QElapsedTimer t;
     t.start();
+    const double cpuHijos = cpu(RUSAGE_CHILDREN);
     QProcess cliente;
     cliente.setStandardOutputFile(QProcess::nullDevice());
     cliente.start("mariadb", {"--no-defaults", "--quick", "--batch", "-S", socket, "-uroot", base, "-e", sql});
     cliente.waitForFinished(-1);
     const double tCliente = t.nsecsElapsed() / 1e9;
+    const double cpuCliente = cpu(RUSAGE_CHILDREN) - cpuHijos;
 
+    const double cpuAntes = cpu(RUSAGE_SELF);
     t.restart();
     long err = 0;
     Recordset rs = BD_Datos::Abre_Recordset(sql, err);
     const double tNuestro = t.nsecsElapsed() / 1e9;
+    const double cpuNuestro = cpu(RUSAGE_SELF) - cpuAntes;
     if (err != 0 || rs.RecordCount() != filas) {
         std::fprintf(stderr, "lectura incompleta: %ld filas, error %ld\n", rs.RecordCount(), err);
         return 1;
     }
     rs.Close();
     admin.odbc().execute("DROP DATABASE " + base);
-    std::printf("filas=%d cliente_mariadb_quick=%.3fs Abre_Recordset=%.3fs razon=%.2f\n", filas, tCliente, tNuestro,
-                tNuestro / tCliente);
+    std::printf("filas=%d reloj: cliente_mariadb_quick=%.3fs Abre_Recordset=%.3fs razon=%.2f | "
+                "cpu: cliente=%.3fs Abre_Recordset=%.3fs razon=%.2f\n",
+                filas, tCliente, tNuestro, tNuestro / tCliente, cpuCliente, cpuNuestro, cpuNuestro / cpuCliente);
     return 0;
 }
