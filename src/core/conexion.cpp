@@ -162,7 +162,7 @@ QString Cadena_Conexion(const QString& servidor, const QString& driver, const QS
         s += "DATABASE=" + odbc::connectionValue(baseDatos) + ";";
     s += "UID=" + odbc::connectionValue(usuario) + ";PWD=" + odbc::connectionValue(password) + ";";
     // The driver reads OPTION as one number: 1+2+8+32+16384 written out.
-    s += "OPTION=16427;NO_SSPS=1;";
+    s += "OPTION=16427;";
     return s;
 }
 
