@@ -9,6 +9,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/almacen_proyecto.h"
+#include "printing/cursor_espera.h"
 #include "printing/salida.h"
 #include "printing/tabla_grid.h"
 #include "printing/vista_previa.h"
@@ -39,12 +40,6 @@ using namespace impresion;
 namespace {
 
 const QString kFicheroNoVelmo = QStringLiteral("El fichero no es de tipo VELMO");
-
-class CursorEspera {
-public:
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
 
 QRadioButton* opcion(const char* nombre, const QString& texto, QWidget* padre)
 {
@@ -320,6 +315,14 @@ void NARO_FR_IMPRESION::Pintar_Plantilla()
 {
     Proceso p(QStringLiteral("Pintar_Plantilla"));
     trap([&] { trabajo_.pintarPlantilla(); });
+}
+
+ImagenesCabecera NARO_FR_IMPRESION::Pintar_Plantilla_EXCEL()
+{
+    Proceso p(QStringLiteral("Pintar_Plantilla_EXCEL"));
+    const auto r = trap(
+        [&] { return impresion::Pintar_Plantilla_EXCEL(trabajo_.bloque(), trabajo_.contexto(), G_Path_Exportacion); });
+    return r.value_or(ImagenesCabecera{});
 }
 
 void NARO_FR_IMPRESION::documentoCambiado()

@@ -4,6 +4,7 @@
 // sheet mode of its own, saves it as .VLM, PDF or xlsx, reopens a saved .VLM and stores the PDF or the
 // workbook in the open project. Each instance owns its job and document.
 #include "core/ventana.h"
+#include "printing/imagenes_plantilla.h"
 #include "printing/salida.h"
 #include "printing/trabajo.h"
 
@@ -38,6 +39,9 @@ public:
     bool FINALIZA_IMPRESION();
     // Draws the page frame on the current page of this window's document.
     void Pintar_Plantilla();
+    // The frame as header and footer pictures for a printed spreadsheet, from this window's job, in the
+    // export folder.
+    impresion::ImagenesCabecera Pintar_Plantilla_EXCEL();
     void ABRE_DOCUMENTO(const QString& Ruta_Y_Nombre_Archivo);
     void Cerrar_Ventana();
 

@@ -117,6 +117,11 @@ int DocumentoImpresion::altoLinea() const
     return qCeil(QFontMetricsF(fuente.qfont()).lineSpacing());
 }
 
+QString DocumentoImpresion::recortado(const QString& t, int ancho) const
+{
+    return QFontMetricsF(fuente.qfont()).elidedText(t, Qt::ElideRight, ancho);
+}
+
 void DocumentoImpresion::ponerPaginas(QVector<Pagina> paginas)
 {
     paginas_ = std::move(paginas);
@@ -132,7 +137,9 @@ void pintarPagina(QPainter& p, const Pagina& pagina)
         case Operacion::Texto: {
             p.setFont(op.fuente.qfont());
             p.setPen(QColor::fromRgba(op.colorTexto));
-            int flags = op.alineacion;
+            // Text that does not fit its box runs past it, as on the pre-printed forms; tables shorten
+            // their cells' texts when they lay them out.
+            int flags = op.alineacion | Qt::TextDontClip;
             if (op.ajuste)
                 flags |= Qt::TextWordWrap;
             p.drawText(op.rect, flags, op.texto);

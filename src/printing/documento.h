@@ -106,6 +106,8 @@ public:
     // Width and line height of a text in the current font, in twips.
     int anchoTexto(const QString& t) const;
     int altoLinea() const;
+    // The text shortened with "…" to fit the width in the current font.
+    QString recortado(const QString& t, int ancho) const;
 
     const Pagina& pagina(int i) const { return paginas_.at(i); }
     const QVector<Pagina>& todas() const { return paginas_; }

@@ -87,7 +87,8 @@ void TrabajoImpresion::filaTabla(const TablaImpresion& t, const QVector<CeldaTab
         doc_.fuente.negrita = cabecera || celda.negrita || base.negrita;
         doc_.colorTexto = celda.color.isValid() ? celda.color : colorBase;
         doc_.alineacion = (cabecera ? Qt::AlignLeft : t.columnas[c].alineacion) | Qt::AlignVCenter;
-        doc_.texto(QRect(x + kRellenoCelda, doc_.y, anchos[c] - 2 * kRellenoCelda, alto), celda.texto, false);
+        const int ancho = anchos[c] - 2 * kRellenoCelda;
+        doc_.texto(QRect(x + kRellenoCelda, doc_.y, ancho, alto), doc_.recortado(celda.texto, ancho), false);
         x += anchos[c];
     }
     doc_.fuente = base;

@@ -73,6 +73,7 @@ public:
     DocumentoImpresion& documento() { return doc_; }
     const DocumentoImpresion& documento() const { return doc_; }
     const BloqueImpresion& bloque() const { return bloque_; }
+    const ContextoPlantilla& contexto() const { return ctx_; }
     const ImpresionPredeterminada& configuracion() const { return config_; }
     ImpresionPredeterminada& configuracion() { return config_; }
 

@@ -1,0 +1,121 @@
+#include "ayudas.h"
+#include "support/db/base_prueba.h"
+
+#include "core/bd_datos.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
+#include "platform/widgets/grid.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/NARO_FR_IMPRESION_ESTRUCTURA.h"
+#include "printing/estructura.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace estructura;
+
+namespace {
+
+class Estructura : public BaseDePrueba {
+protected:
+    static void SetUpTestSuite()
+    {
+        BaseDePrueba::SetUpTestSuite();
+        ASSERT_EQ(BD_Datos::Ejecuta_SQL(QStringLiteral(
+                      "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, PADRE, REFERENCIA, NOMBRE, FECHA_FIN) VALUES "
+                      "(1, 950, 0, 'A', 'Carpeta A', '2222-12-31'),"
+                      "(2, 950, 1, 'A.1', 'Subcarpeta', '2222-12-31'),"
+                      "(3, 950, 2, NULL, 'Nieta', '2222-12-31'),"
+                      "(4, 950, 0, 'Z', 'Cerrada', '2010-12-31'),"
+                      "(1, 951, 0, 'O', 'Otro proyecto', '2222-12-31'),"
+                      "(0, 952, 0, 'R', 'Raiz de si misma', '2222-12-31')")),
+                  0);
+        ASSERT_EQ(BD_Datos::Ejecuta_SQL(QStringLiteral(
+                      "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, CARPETA, REFERENCIA, NOMBRE) VALUES "
+                      "(101, 950, 1, 'A-1', 'Memoria'), (102, 950, 1, 'A-2', 'Balance'),"
+                      "(103, 950, 3, NULL, 'Sin referencia'), (104, 951, 1, 'X', 'Ajeno')")),
+                  0);
+    }
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        G_Proyecto = DatosProyecto{};
+        G_Usuario.ID = QStringLiteral("1");
+        Limpia_Datos_Impresion();
+    }
+};
+
+}  // namespace
+
+TEST_F(Estructura, CadaCarpetaConSusDocumentosYLuegoSusSubcarpetas)
+{
+    QStringList filas;
+    for (const EntradaEstructura& e : Carga_Carpetas_Estructura(950))
+        filas << e.TIPO + QLatin1Char('|') + textoFila(e);
+    const QString blancos(19, QLatin1Char(' '));
+    // The closed folder is listed; the order among roots is the server's, so it is compared as a set there.
+    ASSERT_EQ(filas.size(), 7);
+    const QStringList rama{QStringLiteral("C|A-Carpeta A"), QStringLiteral("F|") + blancos + QStringLiteral("A-1 - Memoria"),
+                           QStringLiteral("F|") + blancos + QStringLiteral("A-2 - Balance"), QStringLiteral("C|A.1-Subcarpeta"),
+                           QStringLiteral("C|-Nieta"), QStringLiteral("F|") + blancos + QStringLiteral(" - Sin referencia")};
+    const int inicio = filas.indexOf(QStringLiteral("C|A-Carpeta A"));
+    ASSERT_GE(inicio, 0);
+    QStringList documentos = filas.mid(inicio + 1, 2);
+    documentos.sort();
+    EXPECT_EQ(documentos, rama.mid(1, 2));
+    EXPECT_EQ(filas.mid(inicio + 3, 3), rama.mid(3));
+    EXPECT_TRUE(filas.contains(QStringLiteral("C|Z-Cerrada")));
+}
+
+TEST_F(Estructura, CarpetaQueEsSuPropioPadreNoSeRecorreSinFin)
+{
+    const auto lista = Carga_Carpetas_Estructura(952);
+    ASSERT_EQ(lista.size(), 1);
+    EXPECT_EQ(lista.first().NOMBRE, QStringLiteral("Raiz de si misma"));
+    EXPECT_TRUE(Carga_Carpetas_Estructura(999).isEmpty());
+}
+
+TEST_F(Estructura, VentanaMuestraLaListaYLaImprime)
+{
+    Transaccion t(con());  // the configuration's output goes back when the transaction rolls back
+    BD_Datos::Ejecuta_SQL(QStringLiteral("UPDATE USU_IMPRESION_CONFIGURACION SET IMP_SALIDA_IMPRESORA = 0"));
+    G_Proyecto.ID = QStringLiteral("950");
+    auto* v = new NARO_FR_IMPRESION_ESTRUCTURA;
+    EXPECT_EQ(v->GRD->rows(), 7);
+    EXPECT_EQ(v->Lista_Estructura().size(), 7);
+    v->CB_IMPRIMIR->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(QLatin1Char('|')).toStdString();
+    QPointer<NARO_FR_IMPRESION> impresion;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<NARO_FR_IMPRESION*>(w))
+            impresion = p;
+    ASSERT_TRUE(impresion);
+    EXPECT_TRUE(impresion->isVisible());
+    const auto& d = impresion->trabajo().documento();
+    EXPECT_EQ(d.orientacion(), impresion::Orientacion::Vertical);
+    EXPECT_TRUE(prueba::texto(d, 0, QStringLiteral("  Estructura de datos de proyecto.")));
+    EXPECT_TRUE(prueba::texto(d, 0, QStringLiteral("A-Carpeta A")));
+    EXPECT_TRUE(prueba::texto(d, 0, QStringLiteral("Pag.: 1/1")));
+    delete impresion.data();
+    delete v;
+}
+
+TEST_F(Estructura, UsuarioCeroNoImprimeYLoDice)
+{
+    G_Proyecto.ID = QStringLiteral("950");
+    G_Usuario.ID = QStringLiteral("0");
+    auto* v = new NARO_FR_IMPRESION_ESTRUCTURA;
+    v->CB_IMPRIMIR->click();
+    EXPECT_EQ(mensajes::textos(), (QStringList{QStringLiteral("Falta completar elementos de impresión."),
+                                               QStringLiteral("Error al imprimir listado de estructura de datos de proyecto."),
+                                               QStringLiteral("Error al imprimir tabla."),
+                                               QStringLiteral("Error al imprimir estructura de datos de proyecto.")}));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<NARO_FR_IMPRESION*>(w)) {
+            EXPECT_FALSE(p->isVisible());
+            p->deleteLater();
+        }
+    delete v;
+}
