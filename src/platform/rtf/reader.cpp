@@ -146,6 +146,7 @@ void Reader::endDest(const State& closing)
 {
     switch (closing.dest) {
     case Dest::FontTable: finishFont(); break;
+    case Dest::ColorTable: haveCached_ = false; break;
     case Dest::Pict:
         if (cur_.dest == Dest::Normal && !cur_.chr.hidden)
             insertPicture();
@@ -487,8 +488,11 @@ void Reader::unicode(char16_t c)
 
 void Reader::finishFont()
 {
-    if (fontId_ < 0)
+    if (fontId_ < 0) {
+        fontName_.clear();  // a name with no \fN before it belongs to no font
+        fontBytes_.clear();
         return;
+    }
     Font f;
     f.codePage = fontCpg_ ? fontCpg_ : codePageForCharset(fontCharset_);
     fontName_ += decoder_.decode(f.codePage ? f.codePage : docCodePage_, fontBytes_);

@@ -95,7 +95,7 @@ private:
     void flush();
     void ensureBlock();
     void applyBlockFormat();
-    QTextList* listFor(const ParaState& p);
+    void addToList(const ParaState& p);
     void endParagraph();
     void pageBreak();
     void startTable();

@@ -23,6 +23,14 @@ namespace {
 // and a longer run of rows starts a new table: reading stays near linear.
 constexpr int MaxRows = 10000;
 
+// The list and level a paragraph belongs to (\lsN\ilvlN, or an old-style \pn list); 0 for none.
+long long listKey(const ParaState& p)
+{
+    if (p.ls > 0)
+        return (static_cast<long long>(p.ls) << 8) | p.ilvl;
+    return p.pnStyle != 0 ? (1LL << 40) | p.pnStyle : 0;
+}
+
 QTextListFormat::Style styleForLevel(int nfc, const QString& text)
 {
     switch (nfc) {
@@ -174,9 +182,8 @@ void Reader::applyBlockFormat()
                     : p.align == 2 ? Qt::AlignHCenter
                     : p.align == 3 ? Qt::AlignJustify
                                    : Qt::AlignLeft);
-    QTextList* list = listFor(p);
     // A list item's indentation is its list's; RTF repeats it as \li and \fi for other readers.
-    if (p.ls <= 0 && p.pnStyle == 0) {
+    if (listKey(p) == 0) {
         bf.setLeftMargin(p.li / TwipsPerPixel);
         bf.setTextIndent(p.fi / TwipsPerPixel);
     }
@@ -196,33 +203,31 @@ void Reader::applyBlockFormat()
     pendingPageBreak_ = false;
     cursor_.setBlockFormat(bf);
     cursor_.setBlockCharFormat(formatFor(cur_.chr));
-    if (list) {
-        list->add(cursor_.block());
-    } else if (p.ls > 0 || p.pnStyle != 0) {
-        const long long key = p.ls > 0 ? (static_cast<long long>(p.ls) << 8) | p.ilvl : (1LL << 40) | p.pnStyle;
-        QTextListFormat lf;
-        QTextListFormat::Style style = QTextListFormat::ListDisc;
-        if (p.ls > 0) {
-            const auto ov = overrides_.find(p.ls);
-            const auto def = listDefs_.find(ov != overrides_.end() ? ov->second : -1);
-            if (def != listDefs_.end() && static_cast<size_t>(p.ilvl) < def->second.size())
-                style = styleForLevel(def->second[p.ilvl].nfc, def->second[p.ilvl].text);
-        } else {
-            style = static_cast<QTextListFormat::Style>(p.pnStyle);
-        }
-        lf.setStyle(style);
-        lf.setIndent(p.ilvl + 1);
-        lists_[key] = cursor_.createList(lf);
-    }
+    addToList(p);
 }
 
-QTextList* Reader::listFor(const ParaState& p)
+// Paragraphs of one list and level join one QTextList, as in the document they number on.
+void Reader::addToList(const ParaState& p)
 {
-    if (p.ls <= 0 && p.pnStyle == 0)
-        return nullptr;
-    const long long key = p.ls > 0 ? (static_cast<long long>(p.ls) << 8) | p.ilvl : (1LL << 40) | p.pnStyle;
-    const auto it = lists_.find(key);
-    return it == lists_.end() ? nullptr : it->second.data();
+    const long long key = listKey(p);
+    if (key == 0)
+        return;
+    if (QTextList* list = lists_[key]) {
+        list->add(cursor_.block());
+        return;
+    }
+    QTextListFormat::Style style = static_cast<QTextListFormat::Style>(p.pnStyle);
+    if (p.ls > 0) {
+        style = QTextListFormat::ListDisc;
+        const auto ov = overrides_.find(p.ls);
+        const auto def = listDefs_.find(ov != overrides_.end() ? ov->second : -1);
+        if (def != listDefs_.end() && static_cast<size_t>(p.ilvl) < def->second.size())
+            style = styleForLevel(def->second[p.ilvl].nfc, def->second[p.ilvl].text);
+    }
+    QTextListFormat lf;
+    lf.setStyle(style);
+    lf.setIndent(p.ilvl + 1);
+    lists_[key] = cursor_.createList(lf);
 }
 
 void Reader::endParagraph()

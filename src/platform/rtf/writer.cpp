@@ -64,7 +64,7 @@ QByteArray Writer::run()
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < fonts_.size(); ++i) {
         out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-        out += escaped(fonts_.at(i)) + ";}";
+        out += escaped(QString(fonts_.at(i)).remove(u';')) + ";}";  // ';' ends a name in the table
     }
     out += "}\n{\\colortbl ;";
     for (const QRgb c : colors_)
