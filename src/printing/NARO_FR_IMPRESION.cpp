@@ -41,21 +41,6 @@ namespace {
 
 const QString kFicheroNoVelmo = QStringLiteral("El fichero no es de tipo VELMO");
 
-QRadioButton* opcion(const char* nombre, const QString& texto, QWidget* padre)
-{
-    auto* b = new QRadioButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    return b;
-}
-
-QPushButton* boton(const char* nombre, const QString& texto, const QString& ayuda, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setToolTip(ayuda);
-    return b;
-}
-
 }  // namespace
 
 NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
@@ -81,111 +66,6 @@ NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
 }
 
 NARO_FR_IMPRESION::~NARO_FR_IMPRESION() = default;
-
-void NARO_FR_IMPRESION::crearControles()
-{
-    auto* raiz = new QVBoxLayout(this);
-    TBR_BARRA = new QToolBar(this);
-    TBR_BARRA->setObjectName(QStringLiteral("TBR_BARRA"));
-    const std::pair<const char*, QString> herramientas[] = {
-        {"ABRIR", QStringLiteral("Cambiar nombre de fichero")}, {"GUARDAR", QStringLiteral("Grabar el documento")},
-        {"IMPRIMIR", QStringLiteral("Imprimir")},                {"PRIMERA", QStringLiteral("Primera Página")},
-        {"PGUP", QStringLiteral("Página anterior")},             {"PGDN", QStringLiteral("Página Siguiente")},
-        {"ULTIMA", QStringLiteral("Ultima Página")},             {"ZOOM-", QStringLiteral("Zoom Menos (-)")},
-        {"ZOOM+", QStringLiteral("Zoom Mas (+)")},               {"SALIR", QStringLiteral("Salir")}};
-    for (const auto& [clave, texto] : herramientas) {
-        QAction* a = TBR_BARRA->addAction(texto);
-        a->setObjectName(QString::fromLatin1(clave));
-        a->setToolTip(texto);
-        const QString k = QString::fromLatin1(clave);
-        connect(a, &QAction::triggered, this, [this, k] { TBR_BARRA_Click(k); });
-    }
-    LB_PAGINA = new QLabel(this);
-    LB_PAGINA->setObjectName(QStringLiteral("LB_PAGINA"));
-    TBR_BARRA->addWidget(LB_PAGINA);
-    raiz->addWidget(TBR_BARRA);
-
-    auto* cuerpo = new QHBoxLayout;
-    raiz->addLayout(cuerpo, 1);
-    areaVista = new QScrollArea(this);
-    VS = new VistaPrevia;
-    areaVista->setWidget(VS);
-    areaVista->setAlignment(Qt::AlignHCenter);
-    cuerpo->addWidget(areaVista, 1);
-
-    auto* lateral = new QVBoxLayout;
-    cuerpo->addLayout(lateral);
-
-    PIC_Formato = new QGroupBox(QStringLiteral("Formato fichero:"), this);
-    PIC_Formato->setObjectName(QStringLiteral("PIC_Formato"));
-    auto* lf = new QVBoxLayout(PIC_Formato);
-    opt_VLM = opcion("opt_VLM", QStringLiteral(".VLM (Formato Velmo)"), PIC_Formato);
-    opt_PDF = opcion("opt_PDF", QStringLiteral(".PDF (formato PDF)"), PIC_Formato);
-    opt_Excel = opcion("opt_Excel", QStringLiteral(".XLSX (Formato Excel)"), PIC_Formato);
-    opt_Ambos = opcion("opt_Ambos", QStringLiteral("Todos (todos los formatos)"), PIC_Formato);
-    for (QRadioButton* b : {opt_VLM, opt_PDF, opt_Excel, opt_Ambos})
-        lf->addWidget(b);
-    opt_VLM->setChecked(true);
-    lateral->addWidget(PIC_Formato);
-
-    PIC_Seleccion = new QGroupBox(QStringLiteral("Páginas a imprimir:"), this);
-    PIC_Seleccion->setObjectName(QStringLiteral("PIC_Seleccion"));
-    auto* ls = new QVBoxLayout(PIC_Seleccion);
-    opt_Doc = opcion("opt_Doc", QStringLiteral("Todo"), PIC_Seleccion);
-    opt_Pag_Act = opcion("opt_Pag_Act", QStringLiteral("Página actual"), PIC_Seleccion);
-    opt_Hasta_Actual = opcion("opt_Hasta_Actual", QStringLiteral("Hasta la página actual"), PIC_Seleccion);
-    opt_Hasta_Final = opcion("opt_Hasta_Final", QStringLiteral("Desde actual hasta final"), PIC_Seleccion);
-    opt_Seleccion = opcion("opt_Seleccion", QStringLiteral("Selección:"), PIC_Seleccion);
-    for (QRadioButton* b : {opt_Doc, opt_Pag_Act, opt_Hasta_Actual, opt_Hasta_Final, opt_Seleccion})
-        ls->addWidget(b);
-    opt_Doc->setChecked(true);
-    auto* lr = new QHBoxLayout;
-    LB_DESDE = new QLineEdit(PIC_Seleccion);
-    LB_DESDE->setObjectName(QStringLiteral("LB_DESDE"));
-    LB_HASTA = new QLineEdit(PIC_Seleccion);
-    LB_HASTA->setObjectName(QStringLiteral("LB_HASTA"));
-    lr->addWidget(LB_DESDE);
-    lr->addWidget(LB_HASTA);
-    ls->addLayout(lr);
-    lateral->addWidget(PIC_Seleccion);
-
-    PIC_Opciones = new QGroupBox(QStringLiteral("Formato de impresión:"), this);
-    PIC_Opciones->setObjectName(QStringLiteral("PIC_Opciones"));
-    auto* lo = new QVBoxLayout(PIC_Opciones);
-    const QString hojas[3] = {QStringLiteral("Una página por hoja"), QStringLiteral("Dos páginas por hoja (H)"),
-                              QStringLiteral("Dos páginas por hoja (V)")};
-    for (int i = 0; i < 3; ++i) {
-        OP_DUPLEX[i] = new QRadioButton(hojas[i], PIC_Opciones);
-        OP_DUPLEX[i]->setObjectName(QStringLiteral("OP_DUPLEX_%1").arg(i));
-        lo->addWidget(OP_DUPLEX[i]);
-    }
-    OP_DUPLEX[0]->setChecked(true);
-    lateral->addWidget(PIC_Opciones);
-
-    PIC_Botones = new QWidget(this);
-    auto* lb = new QVBoxLayout(PIC_Botones);
-    CB_GUARDAR = boton("CB_GUARDAR", QStringLiteral("Guardar"),
-                       QStringLiteral("Guarda el documento actual en el formato seleccionado"), PIC_Botones);
-    CB_IMPRIMIR = boton("CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime el documento"), PIC_Botones);
-    CB_CANCELAR = boton("CB_CANCELAR", QStringLiteral("Cancelar"),
-                        QStringLiteral("Cancela la impresión/grabación del documento"), PIC_Botones);
-    CB_MENU = boton("CB_MENU", QStringLiteral("Insertar"), QStringLiteral("Inserta documento en el índice"), PIC_Botones);
-    for (QPushButton* b : {CB_GUARDAR, CB_IMPRIMIR, CB_MENU, CB_CANCELAR})
-        lb->addWidget(b);
-    lateral->addWidget(PIC_Botones);
-    lateral->addStretch(1);
-
-    CB_MENU->setEnabled(false);
-    connect(opt_PDF, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(true); });
-    connect(opt_Excel, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(true); });
-    connect(opt_VLM, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(false); });
-    connect(opt_Ambos, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(false); });
-    connect(CB_GUARDAR, &QPushButton::clicked, this, &NARO_FR_IMPRESION::CB_GUARDAR_Click);
-    connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_IMPRESION::CB_IMPRIMIR_Click);
-    connect(CB_CANCELAR, &QPushButton::clicked, this, &NARO_FR_IMPRESION::ocultarPaneles);
-    connect(CB_MENU, &QPushButton::clicked, this, &NARO_FR_IMPRESION::CB_MENU_Click);
-    resize(900, 700);
-}
 
 void NARO_FR_IMPRESION::closeEvent(QCloseEvent* evento)
 {
@@ -351,51 +231,59 @@ void NARO_FR_IMPRESION::TBR_BARRA_Click(const QString& clave)
         for (QRadioButton* b : OP_DUPLEX)
             b->setEnabled(true);
         const QString k = clave.toUpper();
-        if (k == QLatin1String("ABRIR")) {
+        if (k == QLatin1String("ABRIR"))
             abrirFichero();
-        } else if (k == QLatin1String("GUARDAR")) {
-            for (QRadioButton* b : OP_DUPLEX)
-                b->setEnabled(false);
-            PIC_Formato->show();
-            PIC_Seleccion->show();
-            PIC_Opciones->show();
-            PIC_Botones->show();
-            CB_IMPRIMIR->setEnabled(false);
-            CB_GUARDAR->setEnabled(true);
-        } else if (k == QLatin1String("IMPRIMIR")) {
-            PIC_Formato->hide();
-            PIC_Seleccion->show();
-            PIC_Opciones->show();
-            PIC_Botones->show();
-            const ModoHoja m = modoElegido_ ? modoImpresion_ : trabajo_.documento().modoHoja();
-            OP_DUPLEX[m == ModoHoja::UnaCara ? 0 : m == ModoHoja::DobleCaraH ? 1 : 2]->setChecked(true);
-            CB_IMPRIMIR->setEnabled(true);
-            CB_GUARDAR->setEnabled(false);
-        } else if (k == QLatin1String("PGUP") || k == QLatin1String("PGDN") || k == QLatin1String("PRIMERA")
-                   || k == QLatin1String("ULTIMA") || k == QLatin1String("ZOOM-") || k == QLatin1String("ZOOM+")
-                   || k == QLatin1String("SALIR")) {
-            CursorEspera espera;
-            if (k == QLatin1String("PGUP"))
-                VS->setPagina(VS->pagina() - 1);
-            else if (k == QLatin1String("PGDN"))
-                VS->setPagina(VS->pagina() + 1);
-            else if (k == QLatin1String("PRIMERA"))
-                VS->setPagina(1);
-            else if (k == QLatin1String("ULTIMA"))
-                VS->setPagina(VS->paginas());
-            else if (k == QLatin1String("ZOOM-")) {
-                if (VS->zoom() > 20)
-                    VS->setZoom(VS->zoom() - 20);
-            } else if (k == QLatin1String("ZOOM+")) {
-                if (VS->zoom() != 0 && VS->zoom() <= 360)
-                    VS->setZoom(VS->zoom() + 20);
-            } else {
-                close();
-                return;
-            }
-            mostrarPagina();
-        }
+        else if (k == QLatin1String("GUARDAR"))
+            modoGuardar();
+        else if (k == QLatin1String("IMPRIMIR"))
+            modoImprimir();
+        else if (k == QLatin1String("SALIR"))
+            close();
+        else
+            navegar(k);
     });
+}
+
+void NARO_FR_IMPRESION::modoGuardar()
+{
+    for (QRadioButton* b : OP_DUPLEX)
+        b->setEnabled(false);
+    PIC_Formato->show();
+    PIC_Seleccion->show();
+    PIC_Opciones->show();
+    PIC_Botones->show();
+    CB_IMPRIMIR->setEnabled(false);
+    CB_GUARDAR->setEnabled(true);
+}
+
+void NARO_FR_IMPRESION::modoImprimir()
+{
+    PIC_Formato->hide();
+    PIC_Seleccion->show();
+    PIC_Opciones->show();
+    PIC_Botones->show();
+    const ModoHoja m = modoElegido_ ? modoImpresion_ : trabajo_.documento().modoHoja();
+    OP_DUPLEX[m == ModoHoja::UnaCara ? 0 : m == ModoHoja::DobleCaraH ? 1 : 2]->setChecked(true);
+    CB_IMPRIMIR->setEnabled(true);
+    CB_GUARDAR->setEnabled(false);
+}
+
+void NARO_FR_IMPRESION::navegar(const QString& k)
+{
+    CursorEspera espera;
+    if (k == QLatin1String("PGUP"))
+        VS->setPagina(VS->pagina() - 1);
+    else if (k == QLatin1String("PGDN"))
+        VS->setPagina(VS->pagina() + 1);
+    else if (k == QLatin1String("PRIMERA"))
+        VS->setPagina(1);
+    else if (k == QLatin1String("ULTIMA"))
+        VS->setPagina(VS->paginas());
+    else if (k == QLatin1String("ZOOM-") && VS->zoom() > 20)
+        VS->setZoom(VS->zoom() - 20);
+    else if (k == QLatin1String("ZOOM+") && VS->zoom() != 0 && VS->zoom() <= 360)
+        VS->setZoom(VS->zoom() + 20);
+    mostrarPagina();
 }
 
 QString NARO_FR_IMPRESION::pedirFichero(const QString& titulo, const QString& filtro, const QString& carpeta,

@@ -88,10 +88,17 @@ protected:
 
 private:
     void crearControles();
+    void crearBarra();
+    void crearPaneles();
+    void conectar();
     void CB_GUARDAR_Click();
     void CB_IMPRIMIR_Click();
     void CB_MENU_Click();
     void ocultarPaneles();
+    void modoGuardar();
+    void modoImprimir();
+    // Page and zoom tools; other keys do nothing.
+    void navegar(const QString& clave);
     void abrirFichero();
     void cargarDocumento(const QString& ruta);
     void imprimirYa();
