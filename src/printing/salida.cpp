@@ -164,7 +164,8 @@ QString nombreBase(const QString& ruta)
     if (punto <= 0)
         return ruta;
     const int sufijo = nombre.size() - punto - 1;
-    if (sufijo < 1 || sufijo > 3)
+    const bool libro = nombre.mid(punto + 1).compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
+    if ((sufijo < 1 || sufijo > 3) && !libro)
         return ruta;
     return ruta.left(ruta.size() - sufijo - 1);
 }

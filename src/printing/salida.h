@@ -28,8 +28,8 @@ QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulg
 void escribirXlsx(const TablaImpresion& t, const QString& ruta);
 
 // The chosen file name without the extension the user typed: the last suffix of the file's own name is
-// cut when it has one to three characters ("informe.v", "informe.pdf"); a dot in a folder name never
-// counts, and a longer suffix stays ("informe.data" gives "informe.data").
+// cut when it has one to three characters ("informe.v", "informe.pdf") or is the workbook's "xlsx"; a dot
+// in a folder name never counts, and any other longer suffix stays ("informe.data" gives "informe.data").
 QString nombreBase(const QString& ruta);
 
 enum class Rango { Todo, PaginaActual, HastaActual, DesdeActual, Seleccion };

@@ -169,6 +169,27 @@ TEST_F(VentanaImpresion, CadaTrabajoTieneSuPropiaVistaPrevia)
     EXPECT_TRUE(prueba::texto(primera->trabajo().documento(), 0, QStringLiteral("Cliente 1")));
 }
 
+TEST_F(VentanaImpresion, CerrarOtraVistaMientrasSeConstruyeNoCambiaElMarco)
+{
+    auto a = grid(3);
+    bloqueDeListado();
+    NARO_FR_IMPRESION* abierta = imprimirGrid(*a);
+    bloqueDeListado();
+    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
+    ASSERT_TRUE(v->INICIA_IMPRESION(true));
+    abierta->close();  // resets the block while this job is under way
+    ASSERT_EQ(G_Imp_Con_Cabecera, false);
+    auto g = grid(150);
+    ASSERT_TRUE(v->Pintar_Grid(g.get(), 0));
+    ASSERT_TRUE(v->FINALIZA_IMPRESION());
+    const DocumentoImpresion& d = v->trabajo().documento();
+    ASSERT_GT(d.paginas(), 2);
+    for (int p = 0; p < d.paginas(); ++p) {
+        EXPECT_TRUE(prueba::texto(d, p, QStringLiteral("  Listado de usuarios del sistema."))) << p + 1;
+        EXPECT_TRUE(prueba::texto(d, p, QStringLiteral("Pag.: %1/%2").arg(p + 1).arg(d.paginas()))) << p + 1;
+    }
+}
+
 TEST_F(VentanaImpresion, ZoomYPaginas)
 {
     bloqueDeListado();

@@ -51,6 +51,7 @@ TEST(Salida, NombreBaseDesdeElSufijoDelPropioFichero)
         {"/trabajo/informe.vlm", "/trabajo/informe"},
         {"/trabajo/informe.pdf", "/trabajo/informe"},
         {"/trabajo/informe.data", "/trabajo/informe.data"},
+        {"/trabajo/informe.XLSX", "/trabajo/informe"},
         {"/trabajo.2024/informe", "/trabajo.2024/informe"},
         {"/trabajo.v1/informe.v", "/trabajo.v1/informe"},
         {"/trabajo/acta.2024.pdf", "/trabajo/acta.2024"},

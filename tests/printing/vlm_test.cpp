@@ -85,6 +85,11 @@ TEST(Vlm, FicheroDanadoSeRechazaSinTocarElDocumento)
 
     QByteArray alterado = bytes;
     alterado[bytes.size() / 2] = char(alterado[bytes.size() / 2] ^ 0x5a);
+    // A changed letter inside a text still reads as a document: only the checksum tells.
+    QByteArray texto = bytes;
+    const qsizetype letra = texto.indexOf(QByteArrayLiteral("Cía"));
+    ASSERT_GE(letra, 0);
+    texto[letra] = 'X';
     QByteArray version = bytes;
     version[13] = char(9);  // format version field, checksum left wrong as well
     const std::pair<const char*, QByteArray> casos[] = {
@@ -92,6 +97,7 @@ TEST(Vlm, FicheroDanadoSeRechazaSinTocarElDocumento)
         {"cortado", bytes.left(bytes.size() - 100)},
         {"sólo la firma", bytes.left(12)},
         {"un byte cambiado", alterado},
+        {"texto alterado", texto},
         {"versión", version},
         {"otro formato", QByteArrayLiteral("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n")},
         {"basura", QByteArray(5000, '\x7f')},
