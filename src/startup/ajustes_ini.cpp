@@ -1,0 +1,198 @@
+#include "startup/ajustes_ini.h"
+
+#include "core/bd_datos.h"
+#include "core/configuracion.h"
+#include "core/errores.h"
+#include "core/utilidades.h"
+#include "startup/alta_bbdd.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ajustes_ini {
+
+namespace {
+constexpr long kAccesoFichero = 75;
+const QString kFin = QStringLiteral("\r\n");
+
+QString erroresDe(const odbc::Error& e)
+{
+    QString texto;
+    for (const auto& d : e.diagnostics())
+        texto += QStringLiteral("(Nº:") + QString::number(d.native) + QStringLiteral(") ") + d.message + kFin;
+    if (texto.isEmpty())
+        texto = QStringLiteral("(Nº:0) ") + e.message() + kFin;
+    return texto;
+}
+}  // namespace
+
+QList<ClaveEditor> clavesEditor()
+{
+    const QString programa = QCoreApplication::applicationDirPath();
+    const QString& loc = SECCION_DATOS_LOCALES;
+    const QString& bd = SECCION_BASE_DATOS;
+    const QString velmoExt = QStringLiteral("VELMO_EXT");
+    return {
+        {"TB_PATH_LOCAL", loc, "Path_Local", programa + "/", Guardado::AlCrear},
+        {"TB_PATH_LOG", loc, "Path_Log", programa + "/LOG/", Guardado::AlCrear},
+        {"TB_PATH_CONTROL", loc, "Path_Control", programa + "/CONTROL/", Guardado::AlCrear},
+        {"TB_PATH_EXPORTACION", SECCION_EXPORTACION_DATOS, "Path_Exportacion", programa + "/EXPORTACION/",
+         Guardado::Siempre},
+        {"TB_MAQUINA_LOCAL", bd, "DIRECCION_LOCAL", {}, Guardado::Nunca},
+        {"TB_IP_LOCAL", bd, "IP_LOCAL", {}, Guardado::Nunca},
+        {"TB_NOMBRE_BD_LOCAL", bd, "NOMBRE_BD_LOCAL", velmoExt, Guardado::AlCrear},
+        {"TB_MAQUINA_SERVIDOR", bd, "DIRECCION_SERVIDOR", {}, Guardado::Nunca},
+        {"TB_IP_SERVIDOR", bd, "IP_SERVIDOR", {}, Guardado::Nunca},
+        {"TB_NOMBRE_BD_SERVIDOR", bd, "NOMBRE_BD_SERVIDOR", velmoExt, Guardado::AlCrear},
+        {"TB_MAQUINA_TEMPORAL", bd, "DIRECCION_TEMPORAL", {}, Guardado::Nunca},
+        {"TB_IP_TEMPORAL", bd, "IP_TEMPORAL", {}, Guardado::Nunca},
+        {"TB_NOMBRE_BD_TEMPORAL", bd, "NOMBRE_BD_TEMPORAL", velmoExt, Guardado::AlCrear},
+    };
+}
+
+Valores leer(const QString& ruta, bool crear)
+{
+    Valores v;
+    for (const ClaveEditor& c : clavesEditor()) {
+        const bool guardar = c.guardado == Guardado::Siempre || (crear && c.guardado == Guardado::AlCrear);
+        v.insert(c.control, Lee_INI(c.seccion, c.clave, c.defecto, ruta, guardar));
+    }
+    return v;
+}
+
+void comprobarEscribible(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    bool escribible;
+    if (info.exists())
+        escribible = info.isFile() && info.isWritable() &&
+                     (info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    else
+        escribible = QFileInfo(info.absolutePath()).isDir() && QFileInfo(info.absolutePath()).isWritable();
+    if (!escribible)
+        throw ErrorEjecucion(kAccesoFichero, QStringLiteral("El fichero de configuración ") + ruta +
+                                                 QStringLiteral(" no admite escritura (es de solo lectura o su "
+                                                                "carpeta no existe).") +
+                                                 kFin + kFin + QStringLiteral("No se ha modificado."));
+}
+
+void escribirClaves(const QString& ruta, const QList<Entrada>& entradas)
+{
+    comprobarEscribible(ruta);
+    QFile f(ruta);
+    const bool existia = f.exists();
+    QByteArray antes;
+    if (existia) {
+        if (!f.open(QIODevice::ReadOnly))
+            throw ErrorEjecucion(kAccesoFichero, QStringLiteral("No se puede leer el fichero de configuración ") +
+                                                     ruta + QStringLiteral(": ") + f.errorString());
+        antes = f.readAll();
+        f.close();
+    }
+    try {
+        for (const Entrada& e : entradas)
+            Escribe_INI(e.seccion, e.clave, e.valor, ruta);
+    } catch (const ErrorEjecucion&) {
+        // Put the file back as it was, so the settings never hold half of a change.
+        if (!existia) {
+            QFile::remove(ruta);
+        } else if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.write(antes);
+            f.close();
+        }
+        throw;
+    }
+}
+
+void grabar(const QString& ruta, const Valores& valores)
+{
+    QList<Entrada> entradas;
+    for (const ClaveEditor& c : clavesEditor())
+        entradas.push_back({c.seccion, c.clave, valores.value(c.control)});
+    escribirClaves(ruta, entradas);
+}
+
+QString maquina(const QString& direccion, const QString& ip)
+{
+    return direccion.isEmpty() ? ip : direccion;
+}
+
+Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario,
+                  const QString& password, QString& motivo)
+{
+    long estado = 0;
+    motivo.clear();
+    Conexion c = BD_Datos::Abre_Conexion(servidor.trimmed(), {}, usuario.trimmed(), password, baseDatos.trimmed(),
+                                         estado, motivo);
+    if (estado != 1 || !c.abierta()) {
+        c.cerrar();
+        return c;
+    }
+    if (!alta_bbdd::minusculasCorrectas(c)) {
+        motivo = alta_bbdd::textoSinMinusculas();
+        c.cerrar();
+    }
+    return c;
+}
+
+bool pruebaLectura(Conexion& c, const std::function<void(int)>& progreso, QString& error)
+{
+    error.clear();
+    try {
+        const odbc::Result r = c.odbc().query(QStringLiteral("SELECT * FROM app_textos_documentos_dinamicos"));
+        const int filas = static_cast<int>(r.rowCount());
+        if (filas == 0) {
+            error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFin +
+                    kFin + QStringLiteral("(Nº:3021) La tabla app_textos_documentos_dinamicos no tiene filas.") + kFin;
+            return false;
+        }
+        int texto = -1;
+        for (int i = 0; i < static_cast<int>(r.columns.size()); ++i)
+            if (r.columns[i].name.compare(QStringLiteral("TEXTO"), Qt::CaseInsensitive) == 0)
+                texto = i;
+        const long long total = static_cast<long long>(filas) * 10;
+        long long contador = 0;
+        for (int pasada = 0; pasada < 10; ++pasada)
+            for (int f = 0; f < filas; ++f) {
+                ++contador;
+                if (texto >= 0)
+                    r.value(f, texto).toString();  // each text is taken out of the result, as a reader would
+                if (progreso)
+                    progreso(static_cast<int>(contador * 100 / total));
+            }
+        return true;
+    } catch (const odbc::Error& e) {
+        c.limpiarErrores();
+        error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFin +
+                kFin + erroresDe(e);
+        return false;
+    }
+}
+
+bool pruebaEscritura(Conexion& c, const std::function<void(int)>& progreso, QString& error)
+{
+    error.clear();
+    const QString borrar = QStringLiteral("DELETE FROM pro_datos_asientos_importados WHERE ID_PROYECTO = -999");
+    try {
+        c.odbc().execute(borrar);
+        Transaccion t(c);
+        const QString fecha = Formatea_Fecha_SQL(QStringLiteral("01/01/2008"), 4);
+        for (int i = 1; i <= 50; ++i) {
+            if (progreso)
+                progreso(i * 100 / 50);
+            c.odbc().execute(QStringLiteral("INSERT INTO pro_datos_asientos_importados (ID, ID_PROYECTO, VERSION, "
+                                            "AGNO, NUMERO_ASIENTO, FECHA, CUENTA) VALUES (?, -999, 1, 2008, ?, ?, ?)"),
+                             {i, i, fecha, QString::number(i)});
+        }
+        // The transaction is not committed: the scratch rows go with the rollback.
+        return true;
+    } catch (const odbc::Error& e) {
+        c.limpiarErrores();
+        error = QStringLiteral("Se ha producido el siguiente error al intentar escribir en la base de datos:") + kFin +
+                kFin + erroresDe(e);
+        return false;
+    }
+}
+
+}  // namespace ajustes_ini

@@ -1,0 +1,171 @@
+#include "startup/alta_bbdd.h"
+
+#include "core/bd_datos.h"
+#include "core/configuracion.h"
+#include "core/cuentas_bd.h"
+#include "core/errores.h"
+#include "core/esquema.h"
+#include "core/secretos.h"
+#include "core/utilidades.h"
+#include "startup/ajustes_ini.h"
+
+namespace alta_bbdd {
+
+namespace {
+const QString kFin = QStringLiteral("\r\n");
+const QString kCuentaAdmin = QStringLiteral("Admin");
+
+bool existeBase(Conexion& c, const QString& base)
+{
+    const odbc::Result r =
+        c.odbc().query(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {base});
+    return r.value(0, 0).toInt() > 0;
+}
+
+// The shipped administrator gets the new database. An 'Admin' account the server already has (another
+// VELMO database on the same server) keeps its password and its other rights: replacing it would take
+// them away from that database.
+void cuentaAdmin(Conexion& c, const QString& base, bool nueva)
+{
+    if (nueva) {
+        cuentas_bd::crear(c, kCuentaAdmin, secretos::passwordAdminInicial(), base, true);
+        return;
+    }
+    try {
+        c.odbc().execute("GRANT ALL PRIVILEGES ON `" + base + "`.* TO 'Admin'@'%' WITH GRANT OPTION");
+    } catch (const odbc::Error& e) {
+        throw ErrorEjecucion(Error_De_Proveedor(e));
+    }
+}
+
+// Takes back what the set-up built on the server. Account statements and DDL commit at once, so this
+// is done by hand; a failure here leaves the rest to the administrator, whom the message already tells.
+void deshacer(Conexion& c, const QString& base, bool adminNueva)
+{
+    try {
+        c.odbc().execute("DROP DATABASE IF EXISTS `" + base + "`");
+        if (adminNueva)
+            cuentas_bd::borrar(c, kCuentaAdmin);
+    } catch (const odbc::Error&) {
+        c.limpiarErrores();
+    } catch (const ErrorEjecucion&) {
+        c.limpiarErrores();
+    }
+}
+}  // namespace
+
+bool minusculasCorrectas(Conexion& c)
+{
+    const odbc::Result r = c.odbc().query(QStringLiteral("SELECT @@lower_case_table_names"));
+    return r.rowCount() > 0 && r.value(0, 0).toInt() == 1;
+}
+
+QString textoSinMinusculas()
+{
+    return QStringLiteral("El servidor de base de datos no está configurado con lower_case_table_names=1.") + kFin +
+           kFin + QStringLiteral("VELMO no puede trabajar con este servidor. Consulte con su administrador.");
+}
+
+QString probarServidor(const QString& servidor, const QString& baseDatos)
+{
+    QString motivo;
+    Conexion c = ajustes_ini::conectar(servidor, baseDatos, kCuentaAdmin, secretos::passwordAdminRetirado(), motivo);
+    return motivo;
+}
+
+EstadoLocal probarLocal(const QString& servidor, const QString& usuario, const QString& password,
+                        const QString& baseDatos)
+{
+    EstadoLocal e;
+    Conexion c = ajustes_ini::conectar(servidor, {}, usuario, password, e.motivo);
+    if (e.motivo.isEmpty()) {
+        try {
+            e.existe = existeBase(c, baseDatos);
+        } catch (const odbc::Error& err) {
+            e.motivo = err.message();
+        }
+    }
+    return e;
+}
+
+Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<void(int, int)>& progreso)
+{
+    Resultado r;
+    const QString servidor = alta.servidor.trimmed();
+    const QString local = alta.local.trimmed();
+    if (servidor.isEmpty() || local.isEmpty()) {
+        r.rechazo = QStringLiteral("Debe indicar el nombre del servidor y del localhost (equipo cliente)") + u'\r' +
+                    QStringLiteral(" oblogatoriamente, los dos pueden referenciarse al mismo equipo.");
+        return r;
+    }
+    try {
+        ajustes_ini::comprobarEscribible(rutaIni);
+        r.baseDatos = Lee_INI(SECCION_BASE_DATOS, QStringLiteral("NOMBRE_BD_LOCAL"), QStringLiteral("VELMO_EXT"),
+                              rutaIni, false)
+                          .trimmed();
+    } catch (const ErrorEjecucion& e) {
+        r.rechazo = e.error().descripcion;
+        return r;
+    }
+    if (!esquema::nombreValido(r.baseDatos)) {
+        r.rechazo = QStringLiteral("El nombre de la base de datos local (NOMBRE_BD_LOCAL) no es válido: ") + r.baseDatos;
+        return r;
+    }
+
+    QString motivo;
+    Conexion c = ajustes_ini::conectar(local, {}, alta.usuarioAdmin, alta.passwordAdmin, motivo);
+    if (!motivo.isEmpty()) {
+        r.rechazo = (motivo == textoSinMinusculas())
+                        ? motivo
+                        : QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") + kFin +
+                              kFin + motivo;
+        return r;
+    }
+    bool adminNueva = false;
+    try {
+        if (!existeBase(c, r.baseDatos)) {
+            adminNueva = !cuentas_bd::existe(c, kCuentaAdmin);
+            esquema::Crea_Base_Datos(c, r.baseDatos, esquema::carpeta(), progreso);
+            r.baseCreada = true;
+            cuentaAdmin(c, r.baseDatos, adminNueva);
+        }
+    } catch (const std::exception& e) {
+        const ErrorEjecucion* ee = dynamic_cast<const ErrorEjecucion*>(&e);
+        const odbc::Error* oe = dynamic_cast<const odbc::Error*>(&e);
+        if (r.baseCreada)
+            deshacer(c, r.baseDatos, adminNueva);
+        r.baseCreada = false;
+        r.rechazo = QStringLiteral("No se ha podido crear la base de datos ") + r.baseDatos +
+                    QStringLiteral(" en el equipo indicado:") + kFin + kFin +
+                    (ee ? ee->error().descripcion : oe ? oe->message() : QString::fromUtf8(e.what()));
+        return r;
+    }
+
+    const struct {
+        const char* clave;
+        QString valor;
+    } claves[] = {{"DIRECCION_LOCAL", local},
+                  {"IP_LOCAL", QStringLiteral("0.0.0.0")},
+                  {"DIRECCION_SERVIDOR", servidor},
+                  {"IP_SERVIDOR", QStringLiteral("0.0.0.0")}};
+    QList<ajustes_ini::Entrada> entradas;
+    try {
+        for (const auto& k : claves) {
+            const QString actual = Lee_INI(SECCION_BASE_DATOS, k.clave, QString(), rutaIni, false).trimmed();
+            if (actual.isEmpty())
+                entradas.push_back({SECCION_BASE_DATOS, k.clave, k.valor});
+            else if (actual != k.valor)
+                r.conservadas << QString::fromLatin1(k.clave) + QStringLiteral(" = ") + actual;
+        }
+        ajustes_ini::escribirClaves(rutaIni, entradas);
+    } catch (const ErrorEjecucion& e) {
+        if (r.baseCreada)
+            deshacer(c, r.baseDatos, adminNueva);
+        r.baseCreada = false;
+        r.rechazo = e.error().descripcion;
+        r.conservadas.clear();
+    }
+    return r;
+}
+
+}  // namespace alta_bbdd

@@ -1,0 +1,290 @@
+#include "support/db/base_prueba.h"
+
+#include "core/configuracion.h"
+#include "core/cuentas_bd.h"
+#include "core/esquema.h"
+#include "core/mensajes.h"
+#include "core/secretos.h"
+#include "core/usuario.h"
+#include "core/utilidades.h"
+#include "startup/NARO_FR_ALTA_BBDD.h"
+#include "startup/NARO_FR_INICIO.h"
+#include "startup/alta_bbdd.h"
+#include "startup/login.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+void registrarVentanas_startup();
+
+namespace {
+
+QByteArray contenido(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin fichero>");
+}
+
+void escribe(const QString& ruta, const QString& texto)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(texto.toUtf8());
+}
+
+QString scriptDb()
+{
+    return QDir::cleanPath(esquema::carpeta() + "/../scripts/db");
+}
+
+// A second MariaDB server of its own in a temporary folder, empty like a new installation's; stopped
+// when the test ends. With `minusculas` false it is started by hand with lower_case_table_names=0, the
+// default of a server on Linux.
+class ServidorAparte {
+public:
+    explicit ServidorAparte(bool minusculas) : minusculas_(minusculas)
+    {
+        const QString dir = dir_.path();
+        if (minusculas_) {
+            QProcess p;
+            p.start(scriptDb(), {"start", dir});
+            p.waitForFinished(120000);
+            const QString salida = QString::fromLocal8Bit(p.readAllStandardOutput());
+            socket_ = salida.section("VELMO_DB_SOCKET=", 1).section(' ', 0, 0).trimmed();
+            return;
+        }
+        QDir().mkpath(dir + "/run");
+        QDir().mkpath(dir + "/tmp");
+        QProcess init;
+        init.start("mariadb-install-db", {"--no-defaults", "--user=" + qEnvironmentVariable("USER", "root"),
+                                          "--datadir=" + dir + "/data", "--auth-root-authentication-method=normal",
+                                          "--skip-test-db", "--lower-case-table-names=0", "--innodb-log-file-size=16M"});
+        init.waitForFinished(120000);
+        socket_ = dir + "/run/mysqld.sock";
+        servidor_.setProgram("mariadbd");
+        servidor_.setArguments({"--no-defaults", "--user=" + qEnvironmentVariable("USER", "root"), "--datadir=" + dir + "/data",
+                                "--socket=" + socket_, "--pid-file=" + dir + "/run/mysqld.pid", "--skip-networking",
+                                "--tmpdir=" + dir + "/tmp", "--log-error=" + dir + "/mysqld.err",
+                                "--lower-case-table-names=0", "--character-set-server=utf8mb4",
+                                "--collation-server=utf8mb4_unicode_ci", "--innodb-log-file-size=16M"});
+        servidor_.start();
+        for (int i = 0; i < 300 && !responde(); ++i)
+            QTest::qWait(100);
+    }
+    ~ServidorAparte()
+    {
+        if (minusculas_) {
+            QProcess::execute(scriptDb(), {"stop", dir_.path()});
+        } else if (servidor_.state() != QProcess::NotRunning) {
+            servidor_.terminate();
+            servidor_.waitForFinished(60000);
+        }
+    }
+    bool responde() const
+    {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start("mariadb-admin", {"--no-defaults", "--socket=" + socket_, "-uroot", "ping"});
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    const QString& socket() const { return socket_; }
+    bool existeBase(const QString& base) const
+    {
+        Conexion c;
+        c.abrir(Cadena_Conexion(socket_, {}, "root", {}, {}));
+        return c.odbc()
+                   .query("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
+                   .value(0, 0)
+                   .toInt() > 0;
+    }
+
+private:
+    QTemporaryDir dir_{QDir::tempPath() + "/velmo-ajustes-XXXXXX"};
+    bool minusculas_;
+    QString socket_;
+    QProcess servidor_;
+};
+
+class AltaBBDD : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        registrarVentanas_startup();
+        Pon_Fin_Programa([] {});
+        ini_ = dir_.filePath("VELMO.INI");
+        qputenv("VELMO_INI", ini_.toUtf8());
+    }
+    void TearDown() override
+    {
+        QFile::setPermissions(ini_, QFile::ReadOwner | QFile::WriteOwner);
+        if (!G_Conexion.abierta() || G_Conexion.odbc().query("SELECT DATABASE()").value(0, 0).toString() != nombreBase()) {
+            G_Conexion.cerrar();
+            G_Conexion.abrir(cadenaServidor(nombreBase()));
+        }
+        BaseDePrueba::TearDown();
+    }
+    // A settings file as the start leaves it on a new installation, with `baseDatos` as the local database.
+    void iniNuevo(const QString& baseDatos, const QString& extra = {})
+    {
+        escribe(ini_, QStringLiteral("[DATOS_LOCALES]\nPath_Local=%1/\nPath_Log=%1/LOG/\nPath_Control=%1/CONTROL/\n"
+                                     "Path_Fusionados=%1/FUS/\n[EXPORTACION_DATOS]\nPath_Exportacion=%1/EXP/\n"
+                                     "[BASE_DATOS]\nNOMBRE_BD_LOCAL=%2\nNOMBRE_BD_SERVIDOR=%2\n%3")
+                          .arg(dir_.path(), baseDatos, extra));
+    }
+
+    QTemporaryDir dir_;
+    QString ini_;
+};
+
+// The whole first installation: the start finds no local database address, the set-up builds the
+// database on an empty server, and the next start offers it and logs in with the shipped account.
+TEST_F(AltaBBDD, InstalacionNuevaCreaLaBaseYElSiguienteArranqueEntra)
+{
+    ServidorAparte servidor(true);
+    ASSERT_TRUE(servidor.responde());
+    // An empty address that is present must not keep every start in the set-up.
+    iniNuevo("VELMO_EXT", "DIRECCION_LOCAL=\nDIRECCION_SERVIDOR=\n");
+
+    bool visto = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<NARO_FR_ALTA_BBDD*>(t)) {
+                visto = true;
+                a->TX_NOMBRE_LOCAL->setText(servidor.socket());
+                a->TX_NOMBRE_SERVIDOR->setText(servidor.socket());
+                a->TX_USUARIO_ADMIN->setText("root");
+                a->TX_PASSWORD_ADMIN->setText("");
+                QTest::mouseClick(a->CB_GRABAR, Qt::LeftButton);
+            }
+    });
+    {
+        NARO_FR_INICIO primera({"VELMO"});
+        EXPECT_FALSE(primera.Form_Load());  // the set-up ends the start whatever it did
+    }
+    ASSERT_TRUE(visto);
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().back().startsWith("Datos grabados correctamente"))
+        << mensajes::textos().join("\n").toStdString();
+    EXPECT_TRUE(servidor.existeBase("VELMO_EXT"));
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_LOCAL", "?", ini_, false), servidor.socket());
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_SERVIDOR", "?", ini_, false), servidor.socket());
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "IP_LOCAL", "?", ini_, false), "0.0.0.0");
+
+    mensajes::limpiar();
+    NARO_FR_INICIO segunda({"VELMO"});
+    ASSERT_TRUE(segunda.Form_Load()) << mensajes::textos().join("\n").toStdString();
+    bool primeraEntrada = false;
+    login::Login l(login::Acciones{[](int) {}, [&] { primeraEntrada = true; }, [] {}, [] {}, [](const QString&) {},
+                                   [](const QString&) { return true; }});
+    l.Inicia_Version("Admin", secretos::passwordAdminInicial(), 1);
+    EXPECT_TRUE(primeraEntrada) << mensajes::textos().join("\n").toStdString();  // logged in: the first-run set-up follows
+    EXPECT_EQ(G_Usuario.CODIGO, "Admin");
+    G_Conexion.cerrar();
+    segunda.Descargar();
+}
+
+TEST_F(AltaBBDD, ServidorQueDistingueMayusculasSeRechaza)
+{
+    ServidorAparte servidor(false);
+    ASSERT_TRUE(servidor.responde());
+    iniNuevo("VELMO_EXT");
+    const QByteArray antes = contenido(ini_);
+    const alta_bbdd::Resultado r =
+        alta_bbdd::grabar(ini_, {servidor.socket(), servidor.socket(), "root", ""});
+    EXPECT_EQ(r.rechazo, alta_bbdd::textoSinMinusculas());
+    EXPECT_FALSE(servidor.existeBase("VELMO_EXT"));
+    EXPECT_EQ(contenido(ini_), antes);
+
+    // The window's local test says the same before anything is saved.
+    NARO_FR_ALTA_BBDD w;
+    w.TX_NOMBRE_LOCAL->setText(servidor.socket());
+    QTest::mouseClick(w.BN_COMPROBAR_2, Qt::LeftButton);
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos().front().contains("lower_case_table_names=1"));
+}
+
+// Nothing is written and nothing is built when the machine cannot be reached or the settings file cannot
+// take the change; the user is told why.
+TEST_F(AltaBBDD, RechazosDejanElFicheroComoEstaba)
+{
+    const QString otraBase = "velmo_t_alta_nueva";
+    struct Caso {
+        const char* nombre;
+        QString local;
+        bool soloLectura;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"maquina inexistente", "maquina-que-no-existe.invalid", false, "No se encuentra el servidor de BBDD local"},
+        {"puerto equivocado", "127.0.0.1:1", false, "No se encuentra el servidor de BBDD local"},
+        {"sin nombre local", "", false, "Debe indicar el nombre del servidor y del localhost"},
+        {"fichero de solo lectura", servidor(), true, "no admite escritura"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::setPermissions(ini_, QFile::ReadOwner | QFile::WriteOwner);
+        iniNuevo(otraBase);
+        if (c.soloLectura)
+            QFile::setPermissions(ini_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QByteArray antes = contenido(ini_);
+        const alta_bbdd::Resultado r =
+            alta_bbdd::grabar(ini_, {"localhost", c.local, usuarioServidor(), passwordServidor()});
+        EXPECT_TRUE(r.rechazo.contains(c.mensaje)) << r.rechazo.toStdString();
+        EXPECT_FALSE(r.baseCreada);
+        EXPECT_EQ(contenido(ini_), antes);
+        EXPECT_EQ(con().odbc()
+                      .query("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {otraBase})
+                      .value(0, 0)
+                      .toInt(),
+                  0);
+    }
+}
+
+// With the database already on the server only the settings are written: an empty key is filled, a key
+// with a value keeps it and the message says so.
+TEST_F(AltaBBDD, BaseExistenteSoloEscribeLasClavesQueFaltan)
+{
+    iniNuevo(nombreBase(), "DIRECCION_LOCAL=\nDIRECCION_SERVIDOR=central.oficina\n");
+    NARO_FR_ALTA_BBDD w;
+    w.TX_NOMBRE_LOCAL->setText(servidor());
+    w.TX_NOMBRE_SERVIDOR->setText("otro.servidor");
+    w.TX_USUARIO_ADMIN->setText(usuarioServidor());
+    w.TX_PASSWORD_ADMIN->setText(passwordServidor());
+    QTest::mouseClick(w.CB_GRABAR, Qt::LeftButton);
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    const QString texto = mensajes::textos().front();
+    EXPECT_TRUE(texto.startsWith("Datos grabados correctamente")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("Se ha creado"));
+    EXPECT_TRUE(texto.contains("DIRECCION_SERVIDOR = central.oficina"));
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_LOCAL", "?", ini_, false), servidor());
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_SERVIDOR", "?", ini_, false), "central.oficina");
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "IP_SERVIDOR", "?", ini_, false), "0.0.0.0");
+    if (!passwordServidor().isEmpty()) {
+        EXPECT_FALSE(contenido(ini_).contains(passwordServidor().toUtf8()));
+    }
+}
+
+TEST_F(AltaBBDD, PruebasDeConexionSinNombreOInalcanzables)
+{
+    iniNuevo("VELMO_EXT");
+    NARO_FR_ALTA_BBDD w;
+    w.TX_NOMBRE_LOCAL->clear();
+    QTest::mouseClick(w.BN_COMPROBAR_2, Qt::LeftButton);
+    w.TX_NOMBRE_SERVIDOR->setText("127.0.0.1:1");
+    QTest::mouseClick(w.BN_COMPROBAR_1, Qt::LeftButton);
+    ASSERT_EQ(mensajes::textos().size(), 2);
+    EXPECT_EQ(mensajes::textos()[0], "No ha indicado ningun nombre de maquina local");
+    EXPECT_TRUE(mensajes::textos()[1].startsWith("No se encuentra el servidor de BBDD en el equipo indicado\r\n\r\n"));
+    EXPECT_FALSE(mensajes::textos()[1].contains(secretos::passwordAdminRetirado()));
+}
+
+}  // namespace
