@@ -83,7 +83,7 @@ bool NARO_FR_IMPRESION::INICIA_IMPRESION(bool Mostrar_Pantalla)
 {
     Proceso p(QStringLiteral("INICIA_IMPRESION"));
     const auto r = trap([&] {
-        const std::optional<ImpresionPredeterminada> config = Carga_Arr_Impresion_Predeterminada();
+        const std::optional<ImpresionPredeterminada> config = configuracionPredeterminada();
         if (G_Imp_Usuario == 0) {
             MsgBox(QStringLiteral("Falta completar elementos de impresión."), QMessageBox::Ok);
             return false;

@@ -1,6 +1,7 @@
 #pragma once
-// The installation's default print configuration (USU_IMPRESION_CONFIGURACION, the row of user 0 marked
-// default with the code 'CONFIG_VELMO') and the decisions the print job takes from it.
+// The installation's default print configuration (core/impresion_predeterminada.h) as a print job takes it,
+// and the decisions the job takes from it.
+#include "core/impresion_predeterminada.h"
 #include "printing/documento.h"
 
 #include <QString>
@@ -8,38 +9,13 @@
 
 namespace impresion {
 
-struct ImpresionPredeterminada {
-    QString IMP_USUARIO;
-    QString IMP_TIPO_LETRA;
-    double IMP_TAMAGNO_LETRA = 0;
-    int IMP_NEGRITA = 0;
-    int IMP_ITALICA = 0;
-    int IMP_SUBRAYADA = 0;
-    int IMP_ORIENTACION = 0;
-    int IMP_BORDE = 0;
-    double IMP_MARGEN_SUPERIOR = 0;
-    double IMP_MARGEN_INFERIOR = 0;
-    double IMP_MARGEN_IZQUIERDO = 0;
-    double IMP_MARGEN_DERECHO = 0;
-    double IMP_INDENT_DERECHA = 0;
-    double IMP_INDENT_IZQUIERDA = 0;
-    double IMP_SALIDA_IMPRESORA = 0;
-    QString IMP_IMPRESORA;
-    int IMP_COLOR = 0;
-    int IMP_TIPO_FECHA = 0;
-    int IMP_OPCION_FECHA = 0;
-    int IMP_PAGINACION = 0;
-    int IMP_TIPO_IMPRESION = 0;
-    int IMP_BORRADOR = 0;
-    int IMP_CONFIDENCIAL = 0;
-};
 
 inline const QString kFaltaConfiguracion =
     QStringLiteral("No existe la configuración de impresión predeterminada (CONFIG_VELMO); no se puede imprimir.");
 
-// Reads the default row on the global connection; nothing when the installation has none. Failures of the
-// statement go to the error handler under the running procedure.
-std::optional<ImpresionPredeterminada> Carga_Arr_Impresion_Predeterminada();
+// Loads G_Impresion_Predeterminada again and hands back a copy of it, or nothing when the installation has no
+// default row (the record then keeps the values it had).
+std::optional<ImpresionPredeterminada> configuracionPredeterminada();
 
 // Orientation of a job: the job's own (1 portrait, 2 landscape, other portrait) or, for 0, the configuration's.
 Orientacion orientacionTrabajo(int gImpOrientacion, int impOrientacion);

@@ -2,6 +2,7 @@
 #include "support/db/base_prueba.h"
 
 #include "core/bd_datos.h"
+#include "core/impresion_predeterminada.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "platform/widgets/grid.h"
@@ -106,11 +107,32 @@ TEST_F(VentanaImpresion, SinConfiguracionPredeterminadaAvisaEnVezDeMargenesCero)
 {
     Transaccion t(con());  // the row comes back when the transaction rolls back
     BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM USU_IMPRESION_CONFIGURACION"));
+    G_Impresion_Predeterminada.IMP_TIPO_LETRA = QStringLiteral("Previa");
     bloqueDeListado();
     NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
     EXPECT_FALSE(v->INICIA_IMPRESION(true));
     EXPECT_EQ(mensajes::textos(), QStringList{kFaltaConfiguracion});
     EXPECT_EQ(v->trabajo().documento().paginas(), 0);
+    EXPECT_EQ(G_Impresion_Predeterminada.IMP_TIPO_LETRA, QStringLiteral("Previa"));  // the record keeps its values
+}
+
+TEST_F(VentanaImpresion, PaginaSegunLaFilaDeConfiguracion)
+{
+    Transaccion t(con());
+    BD_Datos::Ejecuta_SQL(QStringLiteral("UPDATE USU_IMPRESION_CONFIGURACION SET IMP_MARGEN_IZQUIERDO = 1000, "
+                                         "IMP_MARGEN_DERECHO = 500, IMP_ORIENTACION = 2, IMP_TIPO_LETRA = 'Verdana', "
+                                         "IMP_TAMAGNO_LETRA = 11"));
+    bloqueDeListado();
+    G_Imp_Orientacion = 0;
+    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
+    ASSERT_TRUE(v->INICIA_IMPRESION(true));
+    const DocumentoImpresion& d = v->trabajo().documento();
+    EXPECT_EQ(d.margenIzquierdo, 1000);
+    EXPECT_EQ(d.margenDerecho, 500);
+    EXPECT_EQ(d.orientacion(), Orientacion::Horizontal);
+    EXPECT_EQ(d.fuente.nombre, QStringLiteral("Verdana"));
+    EXPECT_EQ(d.fuente.puntos, 11);
+    EXPECT_EQ(v->VS->zoom(), 75);
 }
 
 TEST_F(VentanaImpresion, GridDeTresPaginasConMarcoYNumeracion)

@@ -45,9 +45,9 @@ inline bool hayLinea(const impresion::DocumentoImpresion& d, int pagina, int x1,
 }
 
 // The installed default configuration: Arial 9, margins 1440 / 1440 / 1080 / 1080, one-sided, colour.
-inline impresion::ImpresionPredeterminada configuracion()
+inline ImpresionPredeterminada configuracion()
 {
-    impresion::ImpresionPredeterminada c;
+    ImpresionPredeterminada c;
     c.IMP_TIPO_LETRA = QStringLiteral("Arial");
     c.IMP_TAMAGNO_LETRA = 9;
     c.IMP_ORIENTACION = 1;
