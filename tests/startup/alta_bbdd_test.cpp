@@ -192,6 +192,27 @@ TEST_F(AltaBBDD, InstalacionNuevaCreaLaBaseYElSiguienteArranqueEntra)
     segunda.Descargar();
 }
 
+// The close box is the set-up's other exit: nothing is written and the start ends too.
+TEST_F(AltaBBDD, CerrarSinGrabarTerminaElArranque)
+{
+    iniNuevo("VELMO_EXT");
+    bool visto = false;
+    QByteArray antes;
+    QTimer::singleShot(50, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == "NARO_FR_ALTA_BBDD") {
+                visto = true;
+                antes = contenido(ini_);
+                t->close();
+            }
+    });
+    NARO_FR_INICIO w({"VELMO"});
+    EXPECT_FALSE(w.Form_Load());
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(contenido(ini_), antes);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("\n").toStdString();
+}
+
 TEST_F(AltaBBDD, ServidorQueDistingueMayusculasSeRechaza)
 {
     ServidorAparte servidor(false);
