@@ -63,6 +63,9 @@ void NARO_FR_IMPRESION::crearBarra()
 {
     TBR_BARRA = new QToolBar(this);
     TBR_BARRA->setObjectName(QStringLiteral("TBR_BARRA"));
+    LB_PAGINA = new QLabel(this);
+    LB_PAGINA->setObjectName(QStringLiteral("LB_PAGINA"));
+    TBR_BARRA->addWidget(LB_PAGINA);
     const std::pair<const char*, QString> herramientas[] = {
         {"ABRIR", QStringLiteral("Cambiar nombre de fichero")}, {"GUARDAR", QStringLiteral("Grabar el documento")},
         {"IMPRIMIR", QStringLiteral("Imprimir")},                {"PRIMERA", QStringLiteral("Primera Página")},
@@ -76,9 +79,6 @@ void NARO_FR_IMPRESION::crearBarra()
         const QString k = QString::fromLatin1(clave);
         connect(a, &QAction::triggered, this, [this, k] { TBR_BARRA_Click(k); });
     }
-    LB_PAGINA = new QLabel(this);
-    LB_PAGINA->setObjectName(QStringLiteral("LB_PAGINA"));
-    TBR_BARRA->addWidget(LB_PAGINA);
 }
 
 void NARO_FR_IMPRESION::crearPaneles()

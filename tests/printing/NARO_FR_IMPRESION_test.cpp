@@ -162,6 +162,7 @@ TEST_F(VentanaImpresion, GridDeTresPaginasConMarcoYNumeracion)
     }
     EXPECT_TRUE(prueba::texto(d, 2, QStringLiteral("Usuario %1").arg(n)));
     EXPECT_TRUE(v->isVisible());  // G_Imp_Salida 0: the preview
+    v->grab().save(prueba::carpetaMuestras() + QStringLiteral("/ventana_impresion.png"));  // for a person to look at
     EXPECT_TRUE(v->trabajo().ultimaRejilla());
 }
 
