@@ -20,6 +20,7 @@ enum class Kw {
     // paragraph
     Pard, Par, Line, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, Slmult, Tx, Tqr, Tqc, Tqdec, Intbl, Itap,
     Ls, Ilvl, Pagebb, Page, Tab, Cell, Nestcell, Row, Nestrow, Trowd, Cellx, BorderTarget, BorderOn,
+    Clmgf, Clmrg, Clvmgf, Clvmrg,
     // characters named by a word
     Emdash, Endash, Emspace, Enspace, Qmspace, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Zwj, Zwnj,
     // lists

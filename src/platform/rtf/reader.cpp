@@ -327,11 +327,24 @@ void Reader::tableWord(Kw kw, const Token& t)
     case Kw::Nestcell: outChar(u'\t'); break;  // nested tables are flattened into their outer cell
     case Kw::Nestrow: outChar(QChar::LineSeparator); break;
     case Kw::Row: rowEnd(); break;
-    case Kw::Trowd: cellx_.clear(); borderTarget_ = false; rowBorders_ = false; break;
-    case Kw::Cellx:
-        if (cellx_.size() < MaxColumns)
-            cellx_.push_back(std::clamp(t.param, 0, 2 * MaxTwips));
+    case Kw::Trowd:
+        cellx_.clear();
+        cellMerge_.clear();
+        nextMerge_ = NoMerge;
+        borderTarget_ = false;
+        rowBorders_ = false;
         break;
+    case Kw::Cellx:
+        if (cellx_.size() < MaxColumns) {
+            cellx_.push_back(std::clamp(t.param, 0, 2 * MaxTwips));
+            cellMerge_.push_back(nextMerge_);
+        }
+        nextMerge_ = NoMerge;
+        break;
+    case Kw::Clmgf: nextMerge_ |= MergeFirst; break;
+    case Kw::Clmrg: nextMerge_ |= MergeNext; break;
+    case Kw::Clvmgf: nextMerge_ |= VMergeFirst; break;
+    case Kw::Clvmrg: nextMerge_ |= VMergeNext; break;
     case Kw::BorderTarget: borderTarget_ = true; break;
     case Kw::BorderOn: rowBorders_ = rowBorders_ || borderTarget_; break;
     default: break;

@@ -105,6 +105,8 @@ private:
     void cellEnd();
     void rowEnd();
     void applyRowDefinition();
+    void collectSpans();
+    void mergeSpans();
     void insertPicture();
     void finish();
 
@@ -151,7 +153,14 @@ private:
     QPointer<QTextTable> table_;
     int row_ = 0, col_ = 0;
     bool rowEnded_ = false, cellAdvance_ = false;
+    // Merge marks of the row definition's cells, one per \cellx.
+    enum Merge : unsigned char { NoMerge = 0, MergeFirst = 1, MergeNext = 2, VMergeFirst = 4, VMergeNext = 8 };
+    struct Span { int row, col, rows, cols; };
     std::vector<int> cellx_;
+    std::vector<unsigned char> cellMerge_;
+    unsigned char nextMerge_ = NoMerge;
+    std::vector<Span> spans_;
+    std::map<int, size_t> openVSpans_;  // column -> index in spans_ of the vertical merge running down it
     bool borderTarget_ = false, rowBorders_ = false;
 };
 

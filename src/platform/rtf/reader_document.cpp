@@ -22,6 +22,8 @@ namespace {
 // cell grid, so rows are added in growing batches (the spare ones removed when the table ends)
 // and a longer run of rows starts a new table: reading stays near linear.
 constexpr int MaxRows = 10000;
+// Each merge rebuilds the table's cell grid; past this many a table keeps its cells apart.
+constexpr size_t MaxSpans = 1000;
 
 // The list and level a paragraph belongs to (\lsN\ilvlN, or an old-style \pn list); 0 for none.
 long long listKey(const ParaState& p)
@@ -260,6 +262,8 @@ void Reader::startTable()
     tf.setBorder(rowBorders_ ? 1 : 0);
     const int columns = std::max(1, static_cast<int>(cellx_.size()));
     table_ = cursor_.insertTable(1, columns, tf);
+    spans_.clear();
+    openVSpans_.clear();
     row_ = col_ = 0;
     rowEnded_ = cellAdvance_ = false;
     needBlock_ = false;
@@ -270,6 +274,7 @@ void Reader::trimTable()
 {
     if (table_ && table_->rows() > row_ + 1)
         table_->removeRows(row_ + 1, table_->rows() - row_ - 1);
+    mergeSpans();
 }
 
 void Reader::leaveTable()
@@ -324,6 +329,7 @@ void Reader::rowEnd()
         return;
     if (row_ == 0)
         applyRowDefinition();
+    collectSpans();
     cellAdvance_ = false;
     needBlock_ = false;
     rowEnded_ = true;
@@ -350,6 +356,45 @@ void Reader::applyRowDefinition()
     }
     tf.setBorder(rowBorders_ ? 1 : 0);
     table_->setFormat(tf);
+}
+
+// Merged cells as the row definition marks them (\clmgf/\clmrg across, \clvmgf/\clvmrg down),
+// the k-th cell of a row standing in column k. They are merged once the table is complete.
+void Reader::collectSpans()
+{
+    for (size_t c = 0; c < cellMerge_.size(); ++c) {
+        const unsigned char m = cellMerge_[c];
+        const int col = static_cast<int>(c);
+        if (m & MergeNext)
+            continue;  // covered by the span that starts to its left
+        const auto open = openVSpans_.find(col);
+        if ((m & VMergeNext) && open != openVSpans_.end()) {
+            spans_[open->second].rows = row_ - spans_[open->second].row + 1;
+            continue;
+        }
+        if (open != openVSpans_.end())
+            openVSpans_.erase(open);
+        int cols = 1;
+        while ((m & MergeFirst) && c + cols < cellMerge_.size() && (cellMerge_[c + cols] & MergeNext))
+            ++cols;
+        if ((cols > 1 || (m & VMergeFirst)) && spans_.size() < MaxSpans) {
+            spans_.push_back({row_, col, 1, cols});
+            if (m & VMergeFirst)
+                openVSpans_[col] = spans_.size() - 1;
+        }
+    }
+}
+
+void Reader::mergeSpans()
+{
+    if (!table_)
+        return;
+    for (const Span& s : spans_) {
+        if (s.row + s.rows <= table_->rows() && s.col + s.cols <= table_->columns() && (s.rows > 1 || s.cols > 1))
+            table_->mergeCells(s.row, s.col, s.rows, s.cols);
+    }
+    spans_.clear();
+    openVSpans_.clear();
 }
 
 void Reader::insertPicture()

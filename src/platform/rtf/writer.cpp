@@ -107,8 +107,14 @@ Writer::RunFormat Writer::runFormat(const QTextCharFormat& f)
     if (family.isEmpty())
         family = f.property(QTextFormat::FontFamily).toString();
     r.font = fontIndex(family.isEmpty() ? defaultFamily_ : family);
-    const double points = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize()
-                                                                                              : defaultPoints_;
+    double points = defaultPoints_;
+    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0) {
+        points = f.fontPointSize();
+    } else if (f.hasProperty(QTextFormat::FontSizeAdjustment)) {
+        // Text pasted from HTML sizes headings relative to the document's font, as Qt draws them.
+        constexpr double scale[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+        points = defaultPoints_ * scale[std::clamp(f.intProperty(QTextFormat::FontSizeAdjustment) + 2, 0, 6)];
+    }
     r.halfPoints = std::clamp(qRound(points * 2), 2, 3276);
     r.bold = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : defaultBold_;
     r.italic = f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : defaultItalic_;
@@ -319,6 +325,18 @@ void Writer::writeTable(QTextTable* table)
         body_ += "\\trowd\\trgaph108\\trleft0";
         int edge = 0;
         for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() == r && cell.column() == c) {
+                if (cell.columnSpan() > 1)
+                    body_ += "\\clmgf";
+                if (cell.rowSpan() > 1)
+                    body_ += "\\clvmgf";
+            } else {
+                if (cell.row() < r)
+                    body_ += "\\clvmrg";
+                if (cell.column() < c)
+                    body_ += "\\clmrg";
+            }
             if (borders)
                 body_ += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
                          "\\clbrdrr\\brdrs\\brdrw10";
@@ -329,7 +347,7 @@ void Writer::writeTable(QTextTable* table)
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c) {
-                body_ += "\\pard\\intbl \\cell\n";  // covered by a merged cell: written empty
+                body_ += "\\pard\\intbl \\cell\n";  // covered by a merged cell: an empty cell marked merged
                 continue;
             }
             // Blocks of a nested table are written as paragraphs of this cell.

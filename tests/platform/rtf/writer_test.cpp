@@ -111,15 +111,17 @@ void buildSample(QTextDocument& doc)
     tf.setBorder(1);
     tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 120), QTextLength(QTextLength::FixedLength, 200),
                                   QTextLength(QTextLength::FixedLength, 80)});
-    QTextTable* table = c.insertTable(2, 3, tf);
-    const char* cells[] = {"Cuenta", "Descripción", "Importe", "430", "Clientes", "1.234,56 €"};
-    for (int i = 0; i < 6; ++i) {
+    QTextTable* table = c.insertTable(3, 3, tf);
+    const char* cells[] = {"Cuenta", "Descripción", "Importe", "430", "Clientes", "1.234,56 €", "Total"};
+    for (int i = 0; i < 7; ++i) {
         QTextCursor cc = table->cellAt(i / 3, i % 3).firstCursorPosition();
         cc.insertText(cells[i], i < 3 ? bold : plain);
     }
     QTextCursor second = table->cellAt(1, 1).lastCursorPosition();
     second.insertBlock(QTextBlockFormat(), plain);
     second.insertText("dos párrafos", plain);
+    table->mergeCells(2, 0, 1, 2);  // "Total" across two columns
+    table->mergeCells(1, 2, 2, 1);  // the amount down two rows
 
     c.setPosition(table->lastPosition() + 1);
     c.insertText("Imagen: ", plain);
