@@ -1,0 +1,51 @@
+#include "mainwin/globales_menu.h"
+
+#include "core/bd_datos.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "startup/login.h"
+
+#include <QProcessEnvironment>
+
+QString G_Parametros_Menu;
+QString G_Conexion_Driver;
+QString G_Conexion_Base_Datos;
+QString G_Conexion_Servidor;
+QString G_Conexion_Usuario;
+QString G_Conexion_Password;
+int G_Ancho_Menu = kAnchoMenuInicial;
+
+namespace globales_menu {
+
+namespace {
+
+// The code of the start-up window's list for a connection kind as the login names it.
+int codigoServidor(const QString& tipo)
+{
+    const QString t = tipo.trimmed().toUpper();
+    if (t == QLatin1String("LOCAL"))
+        return 1;
+    if (t == QLatin1String("SERVIDOR TEMPORAL"))
+        return 2;
+    return 0;
+}
+
+}  // namespace
+
+void cargaConexion()
+{
+    G_Conexion_Driver = QProcessEnvironment::systemEnvironment().value(QStringLiteral("VELMO_ODBC_DRIVER"),
+                                                                      QStringLiteral("MariaDB Unicode"));
+    G_Conexion_Usuario = G_Usuario.Codigo_Real;
+    G_Conexion_Password = G_Usuario.Password;
+    G_Conexion_Servidor.clear();
+    if (const auto s = login::servidorElegido(codigoServidor(G_Conexion_Actual)))
+        G_Conexion_Servidor = s->direccion;
+    G_Conexion_Base_Datos.clear();
+    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("SELECT DATABASE() AS BD"), G_Error_SQL);
+    if (rs.estaAbierto() && !rs.Eof())
+        G_Conexion_Base_Datos = rs.Fields("BD").toString();
+    rs.Close();
+}
+
+}  // namespace globales_menu

@@ -1,0 +1,132 @@
+#include "mainwin/proyecto_actual.h"
+
+#include "core/bd_datos.h"
+
+#include <QDate>
+#include <QVector>
+
+namespace proyecto_actual {
+
+namespace {
+
+// Membership of the user (bound twice: for the people columns and for the permitted list).
+const QString kMiembro = QStringLiteral(
+    "(p.GERENTE = ? OR p.JEFE_EQUIPO = ? OR p.SOCIO = ?"
+    " OR CONCAT('$', p.USUARIOS_PERMITIDOS, '$') LIKE CONCAT('%$', ?, '$%'))");
+
+QVector<QVariant> miembro(int usuario)
+{
+    return {usuario, usuario, usuario, QString::number(usuario)};
+}
+
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+std::optional<int> primerEntero(const QString& sql, const QVector<QVariant>& p, const QString& columna)
+{
+    Recordset rs = BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, p);
+    if (!rs.estaAbierto() || rs.Eof())
+        return std::nullopt;
+    bool ok = false;
+    const int n = rs.Fields(columna).toString().trimmed().toInt(&ok);
+    rs.Close();
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+}  // namespace
+
+QString nombreCliente(const QString& tipo, const QString& razonSocial, const QString& nombre, bool nombreNulo,
+                      const QString& apellidos)
+{
+    if (tipo == QLatin1String("S"))
+        return razonSocial;
+    if (tipo == QLatin1String("P"))
+        return nombreNulo ? QString() : nombre + QLatin1Char(' ') + apellidos;
+    return {};
+}
+
+QList<Cliente> clientesUsuario(int usuario)
+{
+    QList<Cliente> out;
+    Recordset rs = BD_Datos::Abre_Recordset(
+        QStringLiteral("SELECT c.ID, c.CODIGO, c.TIPO, c.RAZON_SOCIAL, c.NOMBRE, c.APELLIDOS FROM USU_CLIENTES c"
+                       " WHERE c.ID IN (SELECT p.CLIENTE FROM USU_PROYECTOS p WHERE ") +
+            kMiembro + QStringLiteral(") ORDER BY c.CODIGO"),
+        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, miembro(usuario));
+    if (!rs.estaAbierto())
+        return out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant nombre = rs.Fields("NOMBRE");
+        out.append({texto(rs.Fields("ID")), texto(rs.Fields("CODIGO")),
+                    nombreCliente(texto(rs.Fields("TIPO")), texto(rs.Fields("RAZON_SOCIAL")), texto(nombre),
+                                  nombre.isNull(), texto(rs.Fields("APELLIDOS")))});
+    }
+    rs.Close();
+    return out;
+}
+
+QList<Proyecto> proyectosUsuario(int usuario, std::optional<int> cliente)
+{
+    QVector<QVariant> p = miembro(usuario);
+    QString sql = QStringLiteral(
+        "SELECT p.ID, p.CODIGO, p.DESCRIPCION, p.FECHA_CIERRE,"
+        " (SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS c WHERE c.NIVEL = 1 AND c.ID_PROYECTO = p.ID) AS TOTAL"
+        " FROM USU_PROYECTOS p WHERE ") + kMiembro;
+    if (cliente) {
+        sql += QStringLiteral(" AND p.CLIENTE = ?");
+        p << *cliente;
+    }
+    sql += QStringLiteral(" ORDER BY p.ID");
+
+    QList<Proyecto> out;
+    Recordset rs = BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, p);
+    if (!rs.estaAbierto())
+        return out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant fecha = rs.Fields("FECHA_CIERRE");
+        out.append({texto(rs.Fields("ID")), texto(rs.Fields("CODIGO")), texto(rs.Fields("DESCRIPCION")),
+                    fecha.isNull() ? QString() : fecha.toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                    rs.Fields("TOTAL").toLongLong() > 0});
+    }
+    rs.Close();
+    return out;
+}
+
+bool esMiembro(int usuario, int proyecto)
+{
+    QVector<QVariant> p = miembro(usuario);
+    p << proyecto;
+    return primerEntero(QStringLiteral("SELECT p.ID FROM USU_PROYECTOS p WHERE ") + kMiembro +
+                            QStringLiteral(" AND p.ID = ?"),
+                        p, QStringLiteral("ID"))
+        .has_value();
+}
+
+std::optional<int> ultimoProyecto(int usuario)
+{
+    const auto guardado = primerEntero(
+        QStringLiteral("SELECT VALOR FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = ? AND PARAMETRO = 'ULTIMO_PROYECTO'"),
+        {usuario}, QStringLiteral("VALOR"));
+    if (guardado && *guardado != 0 && esMiembro(usuario, *guardado))
+        return guardado;
+
+    QVector<QVariant> p{usuario};
+    p << miembro(usuario);
+    return primerEntero(
+        QStringLiteral("SELECT m.ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO m JOIN USU_PROYECTOS p ON p.ID = m.ID_PROYECTO"
+                       " WHERE m.ID_USUARIO = ? AND ") +
+            kMiembro + QStringLiteral(" ORDER BY m.ID_PROYECTO LIMIT 1"),
+        p, QStringLiteral("ID_PROYECTO"));
+}
+
+bool grabaUltimoProyecto(int usuario, const QString& proyecto)
+{
+    return BD_Datos::Ejecuta_SQL(
+               QStringLiteral("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR)"
+                              " VALUES (?, 'ULTIMO_PROYECTO', ?) ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
+               {usuario, proyecto}) == 0;
+}
+
+}  // namespace proyecto_actual

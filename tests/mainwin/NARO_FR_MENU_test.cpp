@@ -1,0 +1,315 @@
+#include "support/db/base_prueba.h"
+
+#include "core/catalogo_columnas.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "core/ventana.h"
+#include "datos_menu.h"
+#include "mainwin/NARO_FR_MENU.h"
+#include "mainwin/globales_menu.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <memory>
+
+void registrarVentanas_mainwin();
+
+namespace {
+
+// An edit window of the tests: records the menu parameter it found while loading.
+class PruebaEdicion : public Ventana {
+public:
+    PruebaEdicion()
+    {
+        leido = G_Parametros_Menu;
+        ++creadas;
+    }
+    QString leido;
+    static inline int creadas = 0;
+};
+
+QStringList filas(const MultiColumnCombo* combo, int columna)
+{
+    QStringList out;
+    for (int r = 0; r < combo->rows(); ++r)
+        out << combo->cell(r, columna);
+    return out;
+}
+
+QStringList botones(const NARO_FR_MENU& w)
+{
+    QStringList out;
+    for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i)
+        out << w.CB_MENU[i]->text();
+    return out;
+}
+
+class VentanaMenu : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        datos_menu::crear(con());
+        con().odbc().execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (1, 2)");
+        con().odbc().execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO IN (1, 2)");
+        registrarVentanas_mainwin();
+        WindowRegistry::instance().registerWindow("PRUEBA_EDICION", [] { return new PruebaEdicion; });
+        WindowRegistry::instance().registerWindow("PRUEBA_VISOR", [] { return new QWidget; });
+        PruebaEdicion::creadas = 0;
+        G_Usuario = {};
+        G_Usuario.ID = QString::number(datos_menu::kUsuario);
+        G_Usuario.CODIGO = "RESTRINGIDO";
+        G_Usuario.Descripcion_Perfil = "AUDITOR";
+        G_Conexion_Actual = "Local";
+        G_Parametros_Menu.clear();
+        Limpia_Variable_G_Proyecto();
+    }
+    void TearDown() override
+    {
+        menu_.reset();
+        if (!G_Conexion.abierta())
+            G_Conexion.abrir(cadenaServidor(nombreBase()));
+        datos_menu::borrar(con());
+        con().odbc().execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (1, 2)");
+        con().odbc().execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO IN (1, 2)");
+        Limpia_Variable_G_Proyecto();
+        BaseDePrueba::TearDown();
+    }
+    NARO_FR_MENU& abrir()
+    {
+        menu_ = std::make_unique<NARO_FR_MENU>();
+        menu_->resize(1280, 800);
+        menu_->MDIForm_Load();
+        return *menu_;
+    }
+    static void pulsa(NARO_FR_MENU& w, const QString& clave)
+    {
+        QTreeWidgetItem* nodo = w.Arbol_Menu[1]->node(clave);
+        ASSERT_NE(nodo, nullptr) << clave.toStdString();
+        emit w.Arbol_Menu[1]->itemClicked(nodo, 0);
+    }
+
+    std::unique_ptr<NARO_FR_MENU> menu_;
+};
+
+TEST_F(VentanaMenu, UsuarioRestringidoConDerechosDeUsuarioYDeProyecto)
+{
+    NARO_FR_MENU& w = abrir();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+    // The project comes from his project menu rights; the other project is not his.
+    EXPECT_EQ(G_Proyecto.ID, "9001");
+    EXPECT_EQ(filas(w.CBB_PROYECTOS, 0), QStringList({"9001"}));
+    EXPECT_EQ(w.CBB_PROYECTOS->currentText(), "Proyecto del usuario    (P9001) (9001) ");
+    EXPECT_EQ(w.CB_FECHA_CIERRE->text(), "31/12/2025");
+    EXPECT_EQ(contarFilas("USU_USUARIOS_PARAMETROS", "ID_USUARIO = 901 AND VALOR = '9001'"), 1);
+    EXPECT_EQ(w.CB_USUARIO->text(), "RESTRINGIDO");
+    EXPECT_EQ(w.CB_BBDD->text(), "Local");
+    EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_BBDD), QColor(255, 128, 0));
+    EXPECT_EQ(w.CB_NOMBRE_BD->text(), nombreBase());
+    // The shipped parameters make the database a local server: no password change there.
+    EXPECT_EQ(w.TB_TIPO_BASE_DATOS->text(), "SL");
+    EXPECT_FALSE(w.CB_CLAVE->isEnabled());
+
+    // Type 1 granted both ways is listed once; 101 granted both ways is one button.
+    EXPECT_EQ(filas(w.CBB_TIPOS_MENU, 0), QStringList({"1", "2"}));
+    EXPECT_EQ(botones(w), QStringList({"Proyectos", "Tareas"}));
+    EXPECT_EQ(w.LST_ID_MENU_N_1->count(), 3);
+
+    w.CB_MENU_Click(1);
+    Tree* arbol = w.Arbol_Menu[1];
+    EXPECT_EQ(arbol->nodeCount(), 7);
+    ASSERT_NE(arbol->node("1000000"), nullptr);
+    EXPECT_EQ(Tree::key(arbol->node("1000000")->parent()), "10000");
+    EXPECT_EQ(arbol->node("1000001"), nullptr);
+    EXPECT_FALSE(arbol->isHidden());
+    EXPECT_EQ(w.Menu_Abierto, 1);
+
+    // Another type: the project's own type 2 and its button.
+    Pon_Valor_Combo(w.CBB_TIPOS_MENU, "2");
+    w.Carga_Menu_Tipo();
+    EXPECT_EQ(botones(w), QStringList({"Datos contables"}));
+    w.CB_MENU_Click(1);
+    EXPECT_EQ(w.Arbol_Menu[1]->nodeCount(), 2);
+}
+
+TEST_F(VentanaMenu, AdministradorSinTiposRepetidosAlCambiarDeProyecto)
+{
+    G_Usuario.ID = "1";
+    G_Usuario.CODIGO = "Admin";
+    con().odbc().execute("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES"
+                         " (1, 9001, 5), (1, 9001, 500), (1, 9002, 5)");
+    NARO_FR_MENU& w = abrir();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+    EXPECT_EQ(filas(w.CBB_PROYECTOS, 0), QStringList({"9001", "9002"}));
+    EXPECT_EQ(filas(w.CBB_TIPOS_MENU, 0), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(botones(w), QStringList({"Proyectos", "Tareas", "Riesgos y controles"}));
+
+    Pon_Valor_Combo(w.CBB_PROYECTOS, "9002");
+    w.CBB_PROYECTOS_Click();
+    Pon_Valor_Combo(w.CBB_PROYECTOS, "9001");
+    w.CBB_PROYECTOS_Click();
+    w.CB_CLIENTE_Click();
+    w.CB_CLIENTE_Click();
+    EXPECT_EQ(filas(w.CBB_TIPOS_MENU, 0), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(G_Proyecto.ID, "9001");
+
+    // The special type opens its first button by itself; the projects combo is locked while it shows.
+    Pon_Valor_Combo(w.CBB_TIPOS_MENU, "5");
+    w.Carga_Menu_Tipo();
+    EXPECT_EQ(botones(w), QStringList({"Documentos del proyecto", "Consultas de documentos"}));
+    EXPECT_EQ(w.Menu_Abierto, 1);
+    EXPECT_TRUE(w.BN_NUMEROS->isChecked());
+    EXPECT_FALSE(w.CBB_PROYECTOS->isEnabled());
+    EXPECT_FALSE(w.FR_EXPANSOR_NIVELES->isHidden());
+}
+
+TEST_F(VentanaMenu, ProyectoDeUltimaVezSinDerechosNoSeReabre)
+{
+    con().odbc().execute("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (901, 'ULTIMO_PROYECTO', '9002')");
+    abrir();
+    EXPECT_EQ(G_Proyecto.ID, "9001");
+    EXPECT_EQ(contarFilas("USU_USUARIOS_PARAMETROS", "ID_USUARIO = 901 AND VALOR = '9001'"), 1);
+}
+
+TEST_F(VentanaMenu, SinNingunMenuElProgramaTermina)
+{
+    G_Usuario.ID = "903";
+    menu_ = std::make_unique<NARO_FR_MENU>();
+    EXPECT_THROW(menu_->MDIForm_Load(), FinDelPrograma);
+    const QStringList t = mensajes::textos();
+    ASSERT_EQ(t.size(), 3) << t.join("|").toStdString();
+    EXPECT_TRUE(t[0].contains("No tiene proyectos asignados."));
+    EXPECT_EQ(t[1], "Error en la carga de menus de usuario");
+    EXPECT_TRUE(t[2].contains("La aplicación no puede continuar."));
+}
+
+TEST_F(VentanaMenu, DespachoAbreUnaVezYTraeAlFrente)
+{
+    NARO_FR_MENU& w = abrir();
+    w.CB_MENU_Click(1);
+    WindowRegistry& r = WindowRegistry::instance();
+
+    pulsa(w, "10005");
+    QPointer<QWidget> edicion = r.findLoaded("PRUEBA_EDICION");
+    ASSERT_TRUE(edicion);
+    EXPECT_EQ(static_cast<PruebaEdicion*>(edicion.data())->leido, "SELECT * FROM USU_CLIENTES");
+    EXPECT_EQ(G_Parametros_Menu, "SELECT * FROM USU_CLIENTES");
+    EXPECT_EQ(w.Arbol_Menu[1]->node("10005")->background(0).color(), QColor(186, 212, 229));
+
+    pulsa(w, "1000000");  // an entry without a window: only the highlight moves
+    EXPECT_EQ(w.Arbol_Menu[1]->node("10005")->background(0).style(), Qt::NoBrush);
+    pulsa(w, "10005");
+    EXPECT_EQ(PruebaEdicion::creadas, 1);
+    EXPECT_EQ(r.findAllLoaded("PRUEBA_EDICION").size(), 1);
+    ASSERT_NE(w.MDI->activeSubWindow(), nullptr);
+    EXPECT_EQ(w.MDI->activeSubWindow()->widget(), edicion.data());
+
+    // An entry with no window leaves the parameter as it was.
+    pulsa(w, "10008");
+    EXPECT_EQ(G_Parametros_Menu, "SELECT * FROM USU_CLIENTES");
+
+    // Another window: the edit window has nothing unsaved and closes; the viewer opens.
+    pulsa(w, "10007");
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));
+    QPointer<QWidget> visor = r.findLoaded("PRUEBA_VISOR");
+    ASSERT_TRUE(visor);
+    EXPECT_EQ(G_Parametros_Menu, "LIBRE");
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+
+    // A viewer keeps no changes: it stays open and does not stop the next opening.
+    pulsa(w, "10005");
+    EXPECT_TRUE(WindowRegistry::instance().isLoaded(visor));
+    EXPECT_TRUE(r.findLoaded("PRUEBA_EDICION"));
+}
+
+TEST_F(VentanaMenu, CambiosSinGrabarDetienenElDespacho)
+{
+    NARO_FR_MENU& w = abrir();
+    w.CB_MENU_Click(1);
+    WindowRegistry& r = WindowRegistry::instance();
+    pulsa(w, "10005");
+    QPointer<QWidget> edicion = r.findLoaded("PRUEBA_EDICION");
+    ASSERT_TRUE(edicion);
+    static_cast<PruebaEdicion*>(edicion.data())->VPF_SEMAFORO = "$TX_NOMBRE$#";
+
+    mensajes::responder(QMessageBox::No);
+    pulsa(w, "10007");
+    EXPECT_EQ(mensajes::textos(), QStringList({kPreguntaCerrarSinGrabar}));
+    EXPECT_TRUE(WindowRegistry::instance().isLoaded(edicion));
+    EXPECT_FALSE(r.findLoaded("PRUEBA_VISOR"));
+    EXPECT_EQ(G_Parametros_Menu, "LIBRE");  // written before the closing pass
+
+    // Yes closes the window, and the opening still stops: the user clicks the entry again.
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    pulsa(w, "10007");
+    EXPECT_EQ(mensajes::textos(), QStringList({kPreguntaCerrarSinGrabar}));
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));
+    EXPECT_FALSE(r.findLoaded("PRUEBA_VISOR"));
+    pulsa(w, "10007");
+    EXPECT_TRUE(r.findLoaded("PRUEBA_VISOR"));
+}
+
+TEST_F(VentanaMenu, VentanaDesconocida)
+{
+    NARO_FR_MENU& w = abrir();
+    w.CB_MENU_Click(1);
+    pulsa(w, "10005");
+    QPointer<QWidget> edicion = WindowRegistry::instance().findLoaded("PRUEBA_EDICION");
+    const auto cargadas = WindowRegistry::instance().loadedWindows().size();
+    pulsa(w, "10006");
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].texto, kFormularioNoEncontrado);
+    EXPECT_EQ(mensajes::mostrados()[0].icono, Icono::Ninguno);
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));  // the closing pass ran before the name was looked up
+    EXPECT_EQ(WindowRegistry::instance().loadedWindows().size(), cargadas - 1);
+}
+
+TEST_F(VentanaMenu, SenalesDeTareasYPanelDelMenu)
+{
+    con().odbc().execute("DELETE FROM PRO_TAREAS WHERE PROYECTO = 9001");
+    con().odbc().execute("INSERT INTO PRO_TAREAS (PROYECTO, ID, ASIGNADA_A) VALUES (9001, 'TAR_1', '901')");
+    NARO_FR_MENU& w = abrir();
+    con().odbc().execute("DELETE FROM PRO_TAREAS WHERE PROYECTO = 9001");
+    EXPECT_EQ(w.CBB_PROYECTOS->property("BackColor").value<QColor>(), QColor(247, 144, 48));
+    EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_USUARIO), QColor(255, 128, 0));
+    w.Comprobar_Tareas();
+    EXPECT_EQ(w.CBB_PROYECTOS->property("BackColor").value<QColor>(), QColor(186, 212, 229));
+    EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_USUARIO), QColor(77, 163, 250));
+
+    // The panel hides, shows and toggles, keeping its width.
+    w.show();
+    w.Ocultar_Mostrar_Menu(false, false);
+    EXPECT_TRUE(w.Menu_Oculto);
+    EXPECT_TRUE(w.PIC_PRINCIPAL->isHidden());
+    w.Ocultar_Mostrar_Menu(true, true);
+    EXPECT_FALSE(w.Menu_Oculto);
+    EXPECT_FALSE(w.PIC_PRINCIPAL->isHidden());
+    EXPECT_EQ(G_Ancho_Menu, kAnchoMenuInicial);
+    w.hide();
+}
+
+// Without a project the accounting drop-down and the new-task buttons do nothing; the about item asks
+// for its window by name.
+TEST_F(VentanaMenu, BarraSinProyecto)
+{
+    NARO_FR_MENU& w = abrir();
+    G_Proyecto.ID = "0";
+    w.BN_NUMEROS_MenuItemClicked(3);
+    w.CB_TAREAS_Click();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    w.CB_VARIOS_MenuItemClicked(13);
+    EXPECT_EQ(mensajes::textos(), QStringList({kFormularioNoEncontrado}));
+}
+
+}  // namespace

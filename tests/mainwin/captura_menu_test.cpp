@@ -1,0 +1,91 @@
+// The main window as a person sees it, saved next to the test binary (build folder, never committed)
+// for a look: the installation's administrator with a project open. Run it under a real X server with
+// QT_QPA_PLATFORM=xcb xvfb-run to see the platform's own rendering; offscreen draws the same widgets.
+#include "support/db/base_prueba.h"
+
+#include "core/configuracion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "mainwin/NARO_FR_MENU.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/tree.h"
+
+#include <QPushButton>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+class CapturaMenu : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        borrar();
+        auto& o = con().odbc();
+        o.execute("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, CATEGORIA,"
+                  " ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES"
+                  " (950, 'MARTA', 'MARTA', 'GIL', 'SANZ', 'MGS', '0', 7, 1, 2, '2024-01-01', '2222-12-31')");
+        o.execute("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR)"
+                  " SELECT 950, CODIGO_MENU, 'S' FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = 2");
+        o.execute("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL) VALUES"
+                  " (9501, 'CN001', 'S', 'Construcciones del Norte, S.A.'), (9502, 'HM002', 'S', 'Hoteles del Mar, S.L.')");
+        o.execute("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, FECHA_CIERRE, CLIENTE, SOCIO, GERENTE, JEFE_EQUIPO)"
+                  " VALUES (9501, 'CN-2025', 'Auditoría de cuentas anuales 2025', '2025-12-31', 9501, 950, 950, 950),"
+                  " (9502, 'HM-2025', 'Revisión limitada 2025', '2025-06-30', 9502, 950, 950, 950)");
+        o.execute("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES"
+                  " (950, 9501, 1), (950, 9501, 5), (950, 9502, 1)");
+        o.execute("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NIVEL, NOMBRE) VALUES (1, 9501, 1, 'A')");
+        o.execute("INSERT INTO PRO_TAREAS (PROYECTO, ID, ASIGNADA_A) VALUES (9501, 'TAR_1', '950')");
+        G_Usuario = {};
+        G_Usuario.ID = "950";
+        G_Usuario.CODIGO = "MARTA";
+        G_Usuario.Descripcion_Perfil = "ADMINISTRADOR";
+        G_Conexion_Actual = "Servidor central";
+        G_Direccion_Servidor = "velmo-central";
+        Limpia_Variable_G_Proyecto();
+    }
+    void TearDown() override
+    {
+        borrar();
+        Limpia_Variable_G_Proyecto();
+        BaseDePrueba::TearDown();
+    }
+    static void borrar()
+    {
+        auto& o = con().odbc();
+        o.execute("DELETE FROM USU_USUARIOS WHERE ID = 950");
+        o.execute("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = 950");
+        o.execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 950");
+        o.execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 950");
+        o.execute("DELETE FROM USU_CLIENTES WHERE ID IN (9501, 9502)");
+        o.execute("DELETE FROM USU_PROYECTOS WHERE ID IN (9501, 9502)");
+        o.execute("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = 9501");
+        o.execute("DELETE FROM PRO_TAREAS WHERE PROYECTO = 9501");
+    }
+};
+
+TEST_F(CapturaMenu, VentanaPrincipalConProyectoAbierto)
+{
+    NARO_FR_MENU w;
+    w.resize(1280, 800);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+    EXPECT_EQ(G_Proyecto.ID, "9501");
+    EXPECT_EQ(w.CB_CLIENTE->text(), "Construcciones del Norte, S.A.");
+    EXPECT_EQ(w.CB_BBDD->text(), "velmo-central");
+    w.CB_MENU_Click(1);
+    w.Arbol_Menu[1]->expandAll();
+    QTest::qWait(200);
+
+    const QString ruta = QDir(QCoreApplication::applicationDirPath()).filePath("NARO_FR_MENU.png");
+    ASSERT_TRUE(w.grab().save(ruta, "PNG")) << ruta.toStdString();
+    w.hide();
+}
+
+}  // namespace
