@@ -132,6 +132,7 @@ private:
     void creaBarraSuperior();
     void creaPanelMenu();
     void creaBarraHerramientas();
+    void colocaBarraSuperior();
 
     void Inicializa_Pantalla();
     void Carga_Clientes_Usuario();

@@ -260,6 +260,58 @@ TEST_F(VentanaMenu, CambiosSinGrabarDetienenElDespacho)
     EXPECT_TRUE(r.findLoaded("PRUEBA_VISOR"));
 }
 
+// Changing project, by the projects combo or by the client filter, closes the other windows through their
+// own close: a window that keeps unsaved changes and stays open keeps the previous project.
+TEST_F(VentanaMenu, CambioDeProyectoConVentanasAbiertas)
+{
+    con().odbc().execute("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL) VALUES (9601, 'Z1', 'S', 'Cliente Z')");
+    con().odbc().execute("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, USUARIOS_PERMITIDOS)"
+                         " VALUES (9003, 'P9003', 'Otro proyecto', 9601, '901')");
+    NARO_FR_MENU& w = abrir();
+    ASSERT_EQ(filas(w.CBB_PROYECTOS, 0), QStringList({"9001", "9003"}));
+    EXPECT_EQ(filas(w.CBB_CLIENTES, 2), QStringList({"Todos los clientes", "Cliente Z"}));
+    w.CB_MENU_Click(1);
+    pulsa(w, "10005");
+    auto* edicion = static_cast<PruebaEdicion*>(WindowRegistry::instance().findLoaded("PRUEBA_EDICION"));
+    ASSERT_NE(edicion, nullptr);
+    edicion->VPF_SEMAFORO = "$TX_NOMBRE$#";
+
+    const QString pregunta = "Tiene ventanas abiertas del proyecto anterior.\r\n\r\nLa aplicación intetará cerrarlas "
+                             "antes de cambiar de proyecto.¿Desea continuar con el cambio de proyecto?";
+    mensajes::responder(QMessageBox::No);
+    Pon_Valor_Combo(w.CBB_PROYECTOS, "9003");
+    w.CBB_PROYECTOS_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList({pregunta}));
+    EXPECT_EQ(G_Proyecto.ID, "9001");
+    EXPECT_EQ(w.CBB_PROYECTOS->value(), "9001");
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(QMessageBox::No);  // the edit window's own question
+    Pon_Valor_Combo(w.CBB_PROYECTOS, "9003");
+    w.CBB_PROYECTOS_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList({pregunta, kPreguntaCerrarSinGrabar}));
+    EXPECT_EQ(G_Proyecto.ID, "9001");
+    EXPECT_TRUE(WindowRegistry::instance().isLoaded(edicion));
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::No);
+    Pon_Valor_Combo(w.CBB_CLIENTES, "9601");
+    w.CBB_CLIENTES_Click();
+    EXPECT_EQ(w.CBB_CLIENTES->value(), "-1");
+    EXPECT_EQ(filas(w.CBB_PROYECTOS, 0), QStringList({"9001", "9003"}));
+    EXPECT_EQ(G_Proyecto.ID, "9001");
+
+    edicion->VPF_SEMAFORO.clear();
+    Pon_Valor_Combo(w.CBB_CLIENTES, "9601");
+    w.CBB_CLIENTES_Click();
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));
+    EXPECT_EQ(filas(w.CBB_PROYECTOS, 0), QStringList({"9003"}));
+    EXPECT_EQ(G_Proyecto.ID, "9003");
+    EXPECT_EQ(w.CB_CLIENTE->text(), "Cliente Z");
+    EXPECT_EQ(contarFilas("USU_USUARIOS_PARAMETROS", "ID_USUARIO = 901 AND VALOR = '9003'"), 1);
+}
+
 TEST_F(VentanaMenu, VentanaDesconocida)
 {
     NARO_FR_MENU& w = abrir();
@@ -299,11 +351,36 @@ TEST_F(VentanaMenu, SenalesDeTareasYPanelDelMenu)
     w.hide();
 }
 
-// Without a project the accounting drop-down and the new-task buttons do nothing; the about item asks
-// for its window by name.
-TEST_F(VentanaMenu, BarraSinProyecto)
+// Two new tasks in the same second still get different identifiers.
+TEST_F(VentanaMenu, TareasNuevasConIdentificadoresDistintos)
+{
+    WindowRegistry::instance().registerWindow("NARO_FR_TAREAS", [] { return new QWidget; });
+    NARO_FR_MENU& w = abrir();
+    w.CB_TAREAS_Click();
+    QWidget* tareas = WindowRegistry::instance().findLoaded("NARO_FR_TAREAS");
+    ASSERT_NE(tareas, nullptr);
+    const QVariantMap primera = tareas->property("MI_Tarea").toMap();
+    w.CB_PUNTOS_Click();
+    const QVariantMap segunda = tareas->property("MI_Tarea").toMap();
+    EXPECT_TRUE(primera.value("ID_Tarea").toString().startsWith("TAR_"));
+    EXPECT_EQ(primera.value("Programa"), "MENU");
+    EXPECT_EQ(segunda.value("Tipo"), "PTO");
+    w.CB_TAREAS_Click();
+    EXPECT_NE(tareas->property("MI_Tarea").toMap().value("ID_Tarea").toString().mid(4),
+              segunda.value("ID_Tarea").toString().mid(4));
+}
+
+// The accounting drop-down offers only the windows the user's menu rights reach, and only with a project
+// open; the new-task buttons need a project too.
+TEST_F(VentanaMenu, BarraSegunDerechosYProyecto)
 {
     NARO_FR_MENU& w = abrir();
+    w.BN_NUMEROS_MenuItemClicked(5);  // NARO_FR_IMPORTADOR: not granted to him
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    w.BN_NUMEROS_MenuItemClicked(3);  // NARO_FR_VISOR: granted in the project, asked for by name
+    EXPECT_EQ(mensajes::textos(), QStringList({kFormularioNoEncontrado}));
+
+    mensajes::limpiar();
     G_Proyecto.ID = "0";
     w.BN_NUMEROS_MenuItemClicked(3);
     w.CB_TAREAS_Click();

@@ -1,0 +1,367 @@
+// The frame's toolbar: the accounting drop-down, new tasks and review points, options, own password,
+// mail capture, help, the miscellaneous drop-down and the arrangement of the windows.
+#include "mainwin/NARO_FR_MENU.h"
+
+#include "core/catalogo_columnas.h"
+#include "core/captura.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
+#include "mainwin/globales_menu.h"
+#include "mainwin/reloj.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kWebVelmo = QStringLiteral("https://www.velmo.es/");
+const QString kAsistencia = QStringLiteral("https://www.velmo.es/asistencia/");
+
+struct Elemento {
+    int id;
+    const char* texto;
+    const char* formulario;  // nullptr: no window of its own
+};
+
+// The accounting windows of BN_NUMEROS, by identifier.
+const Elemento kNumeros[] = {
+    {0, "Balance oficial", "NARO_FR_BALANCES_OFICIALES"},
+    {1, "BT y Sumarias", "NARO_FR_BALANCES_PARAMETROS"},
+    {2, "-", nullptr},
+    {3, "Visor de asientos", "NARO_FR_VISOR"},
+    {4, "-", nullptr},
+    {5, "Importador", "NARO_FR_IMPORTADOR"},
+    {6, "Importador desde Excel", "NARO_FR_EXCEL_IMPORTA_V2"},
+    {7, "Importador OBX", "NARO_FR_IMPORTA_OBX"},
+    {8, "-", nullptr},
+    {9, "Editor de documentos vinculados", "NARO_FR_DOC_VINCULADOS_VISOR"},
+    {10, "Editor de documentos fusionados", "NARO_FR_DOC_FUSIONADOS_VISOR"},
+};
+
+const Elemento kVarios[] = {
+    {2, "Web de Velmo", nullptr},
+    {3, "S.A.T. Online", nullptr},
+    {7, "-", nullptr},
+    {4, "Buscar actualizaciones", "NARO_FR_ACTUALIZA_VELMO"},
+    {15, "Actualizaciones manuales", "NARO_FR_ACTUALIZADOR"},
+    {19, "Ver actualizaciones realizadas", "NARO_FR_VER_ACTUALIZACIONES"},
+    {17, "-", nullptr},
+    {5, "Documentos abiertos", "NARO_FR_VER_DOCS_ABIERTOS"},
+    {12, "-", nullptr},
+    {13, "Acerca de Velmo", "NARO_FR_ACERCA_DE"},
+};
+
+const Elemento kVentanas[] = {
+    {3, "Horizontal", nullptr},
+    {2, "Vertical", nullptr},
+    {0, "Cascada", nullptr},
+};
+
+template <std::size_t N>
+const Elemento* busca(const Elemento (&lista)[N], int id)
+{
+    for (const Elemento& e : lista)
+        if (e.id == id)
+            return &e;
+    return nullptr;
+}
+
+template <std::size_t N>
+QMenu* creaLista(QToolButton* boton, const Elemento (&lista)[N], std::function<void(int)> elegido)
+{
+    auto* menu = new QMenu(boton);
+    menu->setObjectName(boton->objectName() + QStringLiteral("_LISTA"));
+    for (const Elemento& e : lista) {
+        if (QLatin1String(e.texto) == QLatin1String("-")) {
+            menu->addSeparator()->setData(e.id);
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromUtf8(e.texto));
+        a->setData(e.id);
+    }
+    QObject::connect(menu, &QMenu::triggered, boton, [elegido](QAction* a) { elegido(a->data().toInt()); });
+    boton->setMenu(menu);
+    boton->setPopupMode(QToolButton::MenuButtonPopup);
+    return menu;
+}
+
+// A toolbar window is offered when a permitted menu entry opens it, or when no menu entry names it at all.
+bool permitido(const char* formulario)
+{
+    if (!formulario)
+        return true;
+    const QString nombre = QLatin1String(formulario);
+    return !menus::formularioDeMenu(nombre) ||
+           menus::formularioPermitido({G_Usuario.ID.toInt(), Proyecto_Abierto()}, nombre);
+}
+
+}  // namespace
+
+void NARO_FR_MENU::creaBarraHerramientas()
+{
+    QFrame* b = PIC_BARRA_SUPERIOR;
+    auto herramienta = [&](const char* nombre, const QString& ayuda, QStyle::StandardPixmap icono) {
+        auto* t = new QToolButton(b);
+        t->setObjectName(QLatin1String(nombre));
+        t->setToolTip(ayuda);
+        t->setIcon(style()->standardIcon(icono));
+        t->setIconSize(QSize(22, 22));
+        t->setAutoRaise(true);
+        t->setFocusPolicy(Qt::NoFocus);
+        return t;
+    };
+    CB_OCULTAR_MENU = herramienta("CB_OCULTAR_MENU", QStringLiteral("Ocultar menú"), QStyle::SP_ArrowLeft);
+    CB_MOSTRAR_MENU = herramienta("CB_MOSTRAR_MENU", QStringLiteral("Mostrar menú"), QStyle::SP_ArrowRight);
+    BN_NUMEROS = herramienta("BN_NUMEROS", QStringLiteral("Menú de números"), QStyle::SP_FileDialogContentsView);
+    BN_NUMEROS->setCheckable(true);
+    BN_NUMEROS->setText(QStringLiteral("123"));
+    BN_NUMEROS->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    CB_TAREAS = herramienta("CB_TAREAS", QStringLiteral("Añadir una tarea"), QStyle::SP_FileIcon);
+    CB_PUNTOS = herramienta("CB_PUNTOS", QStringLiteral("Añadir un punto"), QStyle::SP_MessageBoxInformation);
+    CB_PARAMETROS = herramienta("CB_PARAMETROS", QStringLiteral("Parámetros de la aplicación"),
+                                QStyle::SP_FileDialogDetailedView);
+    CB_VENTANAS = herramienta("CB_VENTANAS", QStringLiteral("Vista de las ventanas"), QStyle::SP_TitleBarNormalButton);
+    CB_EMAIL = herramienta("CB_EMAIL", QStringLiteral("Enviar ventana por correo"), QStyle::SP_DriveNetIcon);
+    CB_Ayuda = herramienta("CB_Ayuda", QStringLiteral("Ayuda"), QStyle::SP_DialogHelpButton);
+    CB_VARIOS = herramienta("CB_VARIOS", QStringLiteral("Vista de las ventanas"), QStyle::SP_ComputerIcon);
+
+    QMenu* numeros = creaLista(BN_NUMEROS, kNumeros, [this](int id) { BN_NUMEROS_MenuItemClicked(id); });
+    connect(numeros, &QMenu::aboutToShow, this, [numeros] {
+        for (QAction* a : numeros->actions())
+            if (const Elemento* e = busca(kNumeros, a->data().toInt()); e && e->formulario)
+                a->setEnabled(permitido(e->formulario));
+    });
+    QMenu* varios = creaLista(CB_VARIOS, kVarios, [this](int id) { CB_VARIOS_MenuItemClicked(id); });
+    for (QAction* a : varios->actions())
+        if (a->data().toInt() == 5)
+            a->setEnabled(false);
+    connect(varios, &QMenu::aboutToShow, this, [this, varios] {
+        for (QAction* a : varios->actions()) {
+            const Elemento* e = busca(kVarios, a->data().toInt());
+            if (!e || !e->formulario)
+                continue;
+            if (e->id == 5 && !CBB_PROYECTOS->currentText().isEmpty())
+                a->setEnabled(true);
+            if (e->id != 5 || a->isEnabled())
+                a->setEnabled(permitido(e->formulario));
+        }
+    });
+    creaLista(CB_VENTANAS, kVentanas, [this](int id) { CB_VENTANAS_MenuItemClicked(id); });
+
+    connect(CB_OCULTAR_MENU, &QToolButton::clicked, this, [this] { Ocultar_Mostrar_Menu(true, false); });
+    connect(CB_MOSTRAR_MENU, &QToolButton::clicked, this, [this] { Ocultar_Mostrar_Menu(false, true); });
+    connect(BN_NUMEROS, &QToolButton::clicked, this, [this] { BN_NUMEROS_Click(); });
+    connect(CB_TAREAS, &QToolButton::clicked, this, [this] { CB_TAREAS_Click(); });
+    connect(CB_PUNTOS, &QToolButton::clicked, this, [this] { CB_PUNTOS_Click(); });
+    connect(CB_PARAMETROS, &QToolButton::clicked, this, [this] { CB_PARAMETROS_Click(); });
+    connect(CB_EMAIL, &QToolButton::clicked, this, [this] { CB_EMAIL_Click(); });
+    connect(CB_Ayuda, &QToolButton::clicked, this, [this] { CB_Ayuda_Click(); });
+    connect(CB_CLAVE, &QPushButton::clicked, this, [this] { CB_CLAVE_Click(); });
+    connect(CB_CLIENTE, &QPushButton::clicked, this, [this] { CB_CLIENTE_Click(); });
+    connect(CBB_PROYECTOS, qOverload<int>(&QComboBox::activated), this, [this] { CBB_PROYECTOS_Click(); });
+    connect(CBB_CLIENTES, qOverload<int>(&QComboBox::activated), this, [this] { CBB_CLIENTES_Click(); });
+
+    colocaBarraSuperior();
+}
+
+// The top bar: the logo, the project row over the toolbar, and the session indicators on the right.
+void NARO_FR_MENU::colocaBarraSuperior()
+{
+    QFrame* b = PIC_BARRA_SUPERIOR;
+    auto* h = new QHBoxLayout(b);
+    h->setContentsMargins(4, 2, 4, 2);
+    h->setSpacing(6);
+    h->addWidget(Image1);
+    auto* centro = new QVBoxLayout;
+    centro->setSpacing(2);
+    auto* fila1 = new QHBoxLayout;
+    fila1->addWidget(CB_CLIENTE, 2);
+    fila1->addWidget(CBB_CLIENTES);
+    fila1->addWidget(CBB_PROYECTOS, 4);
+    fila1->addWidget(CB_FECHA_CIERRE);
+    centro->addLayout(fila1);
+    auto* fila2 = new QHBoxLayout;
+    fila2->setSpacing(2);
+    for (QToolButton* t : {CB_OCULTAR_MENU, CB_MOSTRAR_MENU, BN_NUMEROS, CB_TAREAS, CB_PUNTOS, CB_PARAMETROS,
+                           CB_VENTANAS, CB_EMAIL, CB_Ayuda, CB_VARIOS})
+        fila2->addWidget(t);
+    fila2->addStretch();
+    fila2->addWidget(CB_REF1);
+    fila2->addWidget(CB_REF2);
+    centro->addLayout(fila2);
+    h->addLayout(centro, 1);
+
+    auto* derecha = new QGridLayout;
+    derecha->setSpacing(2);
+    derecha->addWidget(CB_USUARIO, 0, 0);
+    derecha->addWidget(CB_CLAVE, 0, 1);
+    derecha->addWidget(CB_BBDD, 0, 2, 1, 2);
+    derecha->addWidget(CB_Perfil, 1, 0, 1, 2);
+    derecha->addWidget(CB_NOMBRE_BD, 1, 2);
+    derecha->addWidget(TB_TIPO_BASE_DATOS, 1, 3);
+    derecha->addWidget(LB_MENSAJE_SISTEMA, 2, 0, 1, 4);
+    derecha->setColumnMinimumWidth(0, 1500 / kTwipsPorPixel);
+
+    h->addLayout(derecha);
+}
+
+void NARO_FR_MENU::BN_NUMEROS_Click()
+{
+    if (CBB_TIPOS_MENU->currentText().trimmed().toUpper() == QLatin1String("DOCUMENTOS")) {
+        NIVEL_Click(3);
+        return;
+    }
+    {
+        Reloj reloj;
+        Pon_Valor_Combo(CBB_TIPOS_MENU, QStringLiteral("5"));
+        if (CBB_TIPOS_MENU->currentText().trimmed().toUpper() == QLatin1String("DOCUMENTOS"))
+            Carga_Menu_Tipo();
+        BN_NUMEROS->setChecked(true);
+        QApplication::processEvents();
+        NIVEL_Click(3);
+    }
+}
+
+void NARO_FR_MENU::BN_NUMEROS_MenuItemClicked(int id)
+{
+    Proceso p(QStringLiteral("BN_NUMEROS_MenuItemClicked"));
+    if (!Proyecto_Abierto())
+        return;
+    const Elemento* e = busca(kNumeros, id);
+    if (!e || !e->formulario || !permitido(e->formulario))
+        return;
+    if (id == 9 || id == 10)
+        abreDesdeBarra(QLatin1String(e->formulario), "L_DESDE_MENU", false);
+    else
+        abreDesdeBarra(QLatin1String(e->formulario));
+}
+
+void NARO_FR_MENU::CB_VARIOS_MenuItemClicked(int id)
+{
+    if (id == 2) {
+        QDesktopServices::openUrl(QUrl(kWebVelmo));
+        return;
+    }
+    if (id == 3) {
+        QDesktopServices::openUrl(QUrl(kAsistencia));
+        return;
+    }
+    const Elemento* e = busca(kVarios, id);
+    if (e && e->formulario && permitido(e->formulario))
+        abreDesdeBarra(QLatin1String(e->formulario));
+}
+
+// Tiles the frame's windows: "Horizontal" one above the other across the whole width, "Vertical" side by
+// side, "Cascada" overlapping.
+void NARO_FR_MENU::CB_VENTANAS_MenuItemClicked(int id)
+{
+    if (id == 0) {
+        MDI->cascadeSubWindows();
+        return;
+    }
+    if (id != 2 && id != 3)
+        return;
+    QList<QMdiSubWindow*> marcos;
+    for (QMdiSubWindow* m : MDI->subWindowList())
+        if (m->isVisible() && !m->isMinimized())
+            marcos.append(m);
+    if (marcos.isEmpty())
+        return;
+    const QRect area = MDI->viewport()->rect();
+    const int n = static_cast<int>(marcos.size());
+    for (int i = 0; i < n; ++i) {
+        marcos[i]->showNormal();
+        if (id == 3) {
+            const int alto = area.height() / n;
+            marcos[i]->setGeometry(0, i * alto, area.width(), alto);
+        } else {
+            const int ancho = area.width() / n;
+            marcos[i]->setGeometry(i * ancho, 0, ancho, area.height());
+        }
+    }
+}
+
+// A new task or review point: the task window receives its context and, finding no entry with that
+// identifier, opens a new one. The identifier is the date and time to the millisecond, and never repeats
+// one handed out before, so two quick clicks do not give two entries the same key.
+void NARO_FR_MENU::abreTarea(const QString& prefijo, const QString& tipo)
+{
+    if (!Proyecto_Abierto())
+        return;
+    static QDateTime ultimo;
+    QDateTime ahora = QDateTime::currentDateTime();
+    if (ultimo.isValid() && ahora <= ultimo)
+        ahora = ultimo.addMSecs(1);
+    ultimo = ahora;
+    const QVariantMap tarea{{QStringLiteral("ID_Tarea"), prefijo + ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz"))},
+                            {QStringLiteral("Modificada"), false},
+                            {QStringLiteral("Programa"), QStringLiteral("MENU")},
+                            {QStringLiteral("Tipo"), tipo}};
+    abreDesdeBarra(QStringLiteral("NARO_FR_TAREAS"), "MI_Tarea", tarea);
+}
+
+void NARO_FR_MENU::CB_TAREAS_Click()
+{
+    abreTarea(QStringLiteral("TAR_"), QStringLiteral("TAR"));
+}
+
+void NARO_FR_MENU::CB_PUNTOS_Click()
+{
+    abreTarea(QStringLiteral("PTO_"), QStringLiteral("PTO"));
+}
+
+void NARO_FR_MENU::CB_PARAMETROS_Click()
+{
+    QString error;
+    QWidget* w = WindowRegistry::instance().create(QStringLiteral("NARO_FR_PARAMETROS"), &error);
+    if (!w) {
+        MsgBox(error, QMessageBox::Ok, Icono::Ninguno);
+        return;
+    }
+    w->setParent(this, Qt::Dialog);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    QEventLoop bucle;
+    connect(w, &QObject::destroyed, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+void NARO_FR_MENU::CB_CLAVE_Click()
+{
+    Cambiar_Clave = true;
+    abreDesdeBarra(QStringLiteral("NARO_FR_USUARIOS"));
+}
+
+void NARO_FR_MENU::CB_CLIENTE_Click()
+{
+    Carga_Tipos_Menu_Proyecto();
+}
+
+void NARO_FR_MENU::CB_EMAIL_Click()
+{
+    OutLook_Captura(QStringLiteral(" "), PIC1);
+}
+
+void NARO_FR_MENU::CB_Ayuda_Click()
+{
+    QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+}

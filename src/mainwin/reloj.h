@@ -1,0 +1,11 @@
+#pragma once
+// The hourglass while the frame works; the arrow again when the work ends, however it ends.
+#include <QApplication>
+
+class Reloj {
+public:
+    Reloj() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Reloj() { QApplication::restoreOverrideCursor(); }
+    Reloj(const Reloj&) = delete;
+    Reloj& operator=(const Reloj&) = delete;
+};
