@@ -121,7 +121,7 @@ void NARO_FR_MENU::creaBarraSuperior()
     PIC_BARRA_SUPERIOR = new QFrame(this);
     QFrame* b = PIC_BARRA_SUPERIOR;
     b->setObjectName(QStringLiteral("PIC_BARRA_SUPERIOR"));
-    b->setFixedHeight(kAltoBarra + 10);
+    b->setFixedHeight(kAltoBarra + 18);
     b->setAutoFillBackground(true);
     b->setStyleSheet(QStringLiteral("#PIC_BARRA_SUPERIOR { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                                     " stop:0 #ffffff, stop:1 #d6def9); border-bottom: 1px solid #9fb2d9; }"));

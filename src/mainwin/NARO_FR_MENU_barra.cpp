@@ -187,7 +187,7 @@ void NARO_FR_MENU::colocaBarraSuperior()
 {
     QFrame* b = PIC_BARRA_SUPERIOR;
     auto* h = new QHBoxLayout(b);
-    h->setContentsMargins(4, 2, 4, 2);
+    h->setContentsMargins(4, 4, 4, 4);
     h->setSpacing(6);
     h->addWidget(Image1);
     auto* centro = new QVBoxLayout;
@@ -229,15 +229,13 @@ void NARO_FR_MENU::BN_NUMEROS_Click()
         NIVEL_Click(3);
         return;
     }
-    {
-        Reloj reloj;
-        Pon_Valor_Combo(CBB_TIPOS_MENU, QStringLiteral("5"));
-        if (CBB_TIPOS_MENU->currentText().trimmed().toUpper() == QLatin1String("DOCUMENTOS"))
-            Carga_Menu_Tipo();
-        BN_NUMEROS->setChecked(true);
-        QApplication::processEvents();
-        NIVEL_Click(3);
-    }
+    Reloj reloj;
+    Pon_Valor_Combo(CBB_TIPOS_MENU, QStringLiteral("5"));
+    if (CBB_TIPOS_MENU->currentText().trimmed().toUpper() == QLatin1String("DOCUMENTOS"))
+        Carga_Menu_Tipo();
+    BN_NUMEROS->setChecked(true);
+    QApplication::processEvents();
+    NIVEL_Click(3);
 }
 
 void NARO_FR_MENU::BN_NUMEROS_MenuItemClicked(int id)

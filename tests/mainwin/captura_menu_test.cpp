@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -81,6 +82,11 @@ TEST_F(CapturaMenu, VentanaPrincipalConProyectoAbierto)
     EXPECT_EQ(w.CB_BBDD->text(), "velmo-central");
     w.CB_MENU_Click(1);
     w.Arbol_Menu[1]->expandAll();
+    // The notice the login puts in the bar when updates are pending.
+    auto* aviso = w.findChild<QLabel*>("LB_MENSAJE_SISTEMA");
+    ASSERT_NE(aviso, nullptr);
+    aviso->setText("Tiene actualizaciones de aplicacion pendientes de realizar.");
+    aviso->setVisible(true);
     QTest::qWait(200);
 
     const QString ruta = QDir(QCoreApplication::applicationDirPath()).filePath("NARO_FR_MENU.png");
