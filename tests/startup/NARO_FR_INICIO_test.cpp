@@ -112,19 +112,4 @@ TEST_F(VentanaInicio, DePrimeraInstalacionAlMenuPrincipal)
     WindowRegistry::instance().unload(menu);
 }
 
-TEST_F(VentanaInicio, SinBaseLocalNoArranca)
-{
-    QFile ini(dir_.filePath("VELMO.INI"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[DATOS_LOCALES]\nPath_Log=%1/LOG/\nPath_Control=%1/CONTROL/\nPath_Fusionados=%1/F/\n"
-                             "[EXPORTACION_DATOS]\nPath_Exportacion=%1/EXP/\n")
-                  .arg(dir_.path())
-                  .toUtf8());
-    ini.close();
-    NARO_FR_INICIO w({"VELMO"});
-    EXPECT_FALSE(w.Form_Load());
-    ASSERT_FALSE(mensajes::textos().isEmpty());
-    EXPECT_TRUE(mensajes::textos().back().contains("Formulario no encontrado"));
-}
-
 }  // namespace

@@ -244,6 +244,7 @@ TEST_F(Login, VersionesDeLaBaseDeDatos)
         EXPECT_EQ(admin().odbc().query("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").value(0, 0),
                   c.despues);
     }
+    admin().odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
 }
 
 TEST_F(Login, SinRolSePreguntaYSeGraba)
