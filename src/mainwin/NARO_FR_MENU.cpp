@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,6 +104,8 @@ NARO_FR_MENU::NARO_FR_MENU(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     creaBarraHerramientas();
+    creaMenuContextual();
+    abrirExterno = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     Pon_Titulo_Principal([this](const QString& titulo) { setWindowTitle(titulo); });
     Pon_Indicador_Servidor([this](const IndicadorServidor& i) {
@@ -265,6 +269,7 @@ void NARO_FR_MENU::MDIForm_Load()
     cargado_ = true;
     Proceso p(QStringLiteral("MDI_Form_load"));
     Inicializa_Pantalla();
+    Inicializa_Imagenes();
     const int proyecto = Busca_Ultimo_Proyecto();
     Carga_Proyecto_Completo(proyecto);
     trap([] { Carga_Servidor_Activo(); });
@@ -339,6 +344,10 @@ bool NARO_FR_MENU::Cerrar_Formularios()
 // The splitter: a drag sets the panel's width; a click on it that moved nothing puts the default width back.
 bool NARO_FR_MENU::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::MouseButtonRelease)
+        for (std::size_t i = 1; i < Arbol_Menu.size(); ++i)
+            if (objeto == Arbol_Menu[i]->viewport())
+                Arbol_Menu_MouseUp(static_cast<int>(i));
     if (objeto == SPL_MENU->handle(1)) {
         if (evento->type() == QEvent::MouseButtonPress) {
             arrastrando_ = false;

@@ -5,10 +5,14 @@
 //
 // Other areas reach it through the window registry ("NARO_FR_MENU"): its public variables are properties
 // and its public procedures are invokable by name.
+#include "mainwin/arbol_proyecto.h"
+#include "mainwin/ficheros_proyecto.h"
 #include "mainwin/menus.h"
 
 #include <QMainWindow>
+#include <QIcon>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,7 +20,10 @@ class MultiColumnCombo;
 class QAbstractButton;
 class QFrame;
 class QLabel;
+class QAction;
 class QListWidget;
+class QMenu;
+class QUrl;
 class QMdiArea;
 class QPushButton;
 class QSplitter;
@@ -69,6 +76,34 @@ public:
     void CB_EMAIL_Click();
     void CB_Ayuda_Click();
 
+    // The project tree: context menu, opening by type, drag and drop, and the document actions. They all
+    // work on the selected node of Arbol_Menu[1], whichever tree raised the event.
+    void Arbol_Menu_MouseDown(int Index, int Button);
+    void Arbol_Menu_DblClick(int Index);
+    void Arbol_Menu_DragDrop(int Index, QTreeWidgetItem* origen, QTreeWidgetItem* destino);
+    void Arbol_Menu_MouseUp(int Index);
+    void mnu_Eliminar_Click();
+    void MNU_FIRMAR_Click();
+    void MNU_PROP_DOC_Click();
+    void mnu_carpeta_Click();
+    void mnu_fichero_Click();
+    void mnu_fichero_vn_Click();
+    void mnu_fichero_vn_fusionado_Click();
+    void mnu_documento_Click();
+    void mnu_doc_fisico_Click();
+    void mnu_import_doc_Click();
+    void mnu_import_rtf_Click();
+    void MNU_ABRIR_SUMARIA_Click();
+    void MNU_ABRIR_BALANCE_Click();
+    void mnu_din_edit_Click();
+    void MNU_FICH_ABRIR_Click();
+    void mnu_fich_desc_Click();
+    void MNU_FICH_RECARGAR_Click();
+    void CB_IMPRIMIR_Click();
+
+    // Hands a local copy to the desktop's program for its type; tests replace it.
+    std::function<bool(const QUrl&)> abrirExterno;
+
     // Top bar.
     QFrame* PIC_BARRA_SUPERIOR;
     QLabel* Image1;
@@ -111,6 +146,41 @@ public:
     std::vector<Tree*> Arbol_Menu;
     QListWidget* LST_ID_MENU_N_1;
     QMdiArea* MDI;
+
+    // The project tree's pictures (numbers from 1) and its context menu.
+    QList<QIcon> ImageList2;
+    QMenu* mnu_1;
+    QMenu* mnu_din;
+    QAction* mnu_din_edit;
+    QAction* mnu_din_ver_sin;
+    QAction* mnu_din_ver_con;
+    QMenu* mnu_fich;
+    QAction* mnu_fich_desc;
+    QAction* MNU_FICH_ABRIR;
+    QAction* MNU_FICH_RECARGAR;
+    QMenu* MNU_SUMARIA;
+    QAction* MNU_ABRIR_SUMARIA;
+    QMenu* MNU_BALANCE;
+    QAction* MNU_ABRIR_BALANCE;
+    QMenu* mnu_carp;
+    QAction* mnu_carpeta;
+    QAction* mnu_fichero;
+    QAction* mnu_fichero_vn;
+    QAction* mnu_fichero_vn_fusionado;
+    QAction* mnu_documento;
+    QAction* mnu_doc_fisico;
+    QAction* mnu_import_doc;
+    QAction* mnu_import_rtf;
+    QAction* MNU_FIRMAR;
+    QAction* mnu_Eliminar;
+    QAction* MNU_PROP_DOC;
+
+    // Drag state of the project tree: Raton_X -1 ignores the next drop (after a double-click).
+    double Raton_X = 0;
+    double Raton_Y = 0;
+    QTreeWidgetItem* Nodo_Origen = nullptr;
+    QTreeWidgetItem* Nodo_Destino = nullptr;
+    bool Arrastrando = false;
 
     int Tipo_Menu_Actual = 0;
     bool Menus_Con_Proyecto = false;
@@ -159,6 +229,22 @@ private:
     void abreTarea(const QString& prefijo, const QString& tipo);
 
     void cambiaAnchoMenu(int px);
+
+    void creaMenuContextual();
+    void conectaArbol(Tree* arbol, int Index);
+    void Inicializa_Imagenes();
+    bool menuEspecial() const;
+    QTreeWidgetItem* nodoSeleccionado() const;
+    bool Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidgetItem* destino);
+    void terminaArrastre();
+    bool abreCopiaExterna(const ficheros_proyecto::CopiaLocal& copia);
+    QWidget* ventanaUnica(const QString& nombre);
+    QWidget* ventanaNueva(const QString& nombre);
+    void muestraModal(QWidget* ventana);
+    void muestraNoModal(QWidget* ventana);
+    void leeFirma(int documento);
+
+    arbol_proyecto::ImagenesTipos imagenesTipos_;
 
     QVBoxLayout* tira_ = nullptr;  // the strip of level-1 buttons and their trees
     bool cargado_ = false;

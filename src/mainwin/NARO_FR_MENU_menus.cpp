@@ -137,6 +137,7 @@ void NARO_FR_MENU::Carga_Menus_Nivel_1()
         arbol->hide();
         connect(arbol, &QTreeWidget::itemClicked, this,
                 [this, i](QTreeWidgetItem* nodo) { Arbol_Menu_NodeClick(i, nodo); });
+        conectaArbol(arbol, i);
         Arbol_Menu.push_back(arbol);
     }
 }
@@ -216,6 +217,7 @@ void NARO_FR_MENU::Carga_Menus_Nivel_2(int Index)
         CBB_CLIENTES->setEnabled(false);
         BN_NUMEROS->setChecked(true);
         Cargar_Sistema_Referencia(arbol, 1, G_Proyecto.ID);
+        arbol->setNodeDragging(true);
         letra.setPointSize(8);
         arbol->setFont(letra);
         FR_EXPANSOR_NIVELES->show();
@@ -229,23 +231,9 @@ void NARO_FR_MENU::Carga_Menus_Nivel_2(int Index)
     letra.setPointSize(10);
     arbol->setFont(letra);
     BN_NUMEROS->setChecked(false);
+    arbol->setNodeDragging(false);
     for (const menus::Entrada& e : menus::arbolEntrada(derechos(), codigo))
         arbol->addNode(e.nivel == 2 ? QString() : e.padre, e.codigo, e.descripcion);
-}
-
-// The special entry's tree holds the open project's folders and documents. They are loaded here once the
-// project tree exists; until then the tree stays empty.
-void NARO_FR_MENU::Cargar_Sistema_Referencia(Tree* arbol, int Sistema, const QString& Proyecto)
-{
-    Q_UNUSED(arbol);
-    Q_UNUSED(Sistema);
-    Q_UNUSED(Proyecto);
-}
-
-// Opens the project tree to a level (3: every level); part of the project tree.
-void NARO_FR_MENU::NIVEL_Click(int Index)
-{
-    Q_UNUSED(Index);
 }
 
 // Hides or shows the menu panel: Forzar_Mostrar shows it, else Forzar_Ocultar hides it, else it toggles.

@@ -1,0 +1,558 @@
+// The project tree of the frame: its pictures and loading, the level buttons, the context menu, the
+// double-click that opens a document by its type, drag and drop, and deleting.
+#include "mainwin/NARO_FR_MENU.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "mainwin/entrega_documentos.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+
+using namespace arbol_proyecto;
+
+namespace {
+
+QAction* entrada(QMenu* menu, const char* nombre, const QString& texto)
+{
+    QAction* a = menu->addAction(texto);
+    a->setObjectName(QLatin1String(nombre));
+    return a;
+}
+
+QMenu* submenu(QMenu* menu, const char* nombre, const QString& texto)
+{
+    QMenu* m = menu->addMenu(texto);
+    m->setObjectName(QLatin1String(nombre));
+    m->menuAction()->setObjectName(QLatin1String(nombre));
+    return m;
+}
+
+QIcon iconoDe(const QByteArray& datos, const QIcon& porDefecto)
+{
+    QPixmap p;
+    if (!datos.isEmpty() && p.loadFromData(datos))
+        return QIcon(p);
+    return porDefecto;
+}
+
+int proyectoActual()
+{
+    return Proyecto_Abierto().value_or(0);
+}
+
+}  // namespace
+
+void NARO_FR_MENU::creaMenuContextual()
+{
+    mnu_1 = new QMenu(QStringLiteral("menu1"), this);
+    mnu_1->setObjectName(QStringLiteral("mnu_1"));
+    mnu_din = submenu(mnu_1, "mnu_din", QStringLiteral("Fichero Dinámico"));
+    mnu_din_edit = entrada(mnu_din, "mnu_din_edit", QStringLiteral("Editar / Modificar"));
+    mnu_din_ver_sin = entrada(mnu_din, "mnu_din_ver_sin", QStringLiteral("Ver SIN ayuda"));
+    mnu_din_ver_con = entrada(mnu_din, "mnu_din_ver_con", QStringLiteral("Ver CON ayuda"));
+    mnu_fich = submenu(mnu_1, "mnu_fich", QStringLiteral("Fichero"));
+    mnu_fich_desc = entrada(mnu_fich, "mnu_fich_desc", QStringLiteral("Descargar fichero"));
+    MNU_FICH_ABRIR = entrada(mnu_fich, "MNU_FICH_ABRIR", QStringLiteral("Abrir"));
+    MNU_FICH_RECARGAR = entrada(mnu_fich, "MNU_FICH_RECARGAR", QStringLiteral("Recargar fichero"));
+    MNU_SUMARIA = submenu(mnu_1, "MNU_SUMARIA", QStringLiteral("Sumaria"));
+    MNU_ABRIR_SUMARIA = entrada(MNU_SUMARIA, "MNU_ABRIR_SUMARIA", QStringLiteral("Abrir Sumaria"));
+    MNU_BALANCE = submenu(mnu_1, "MNU_BALANCE", QStringLiteral("Balance"));
+    MNU_ABRIR_BALANCE = entrada(MNU_BALANCE, "MNU_ABRIR_BALANCE", QStringLiteral("Abrir Balance"));
+    mnu_carp = submenu(mnu_1, "mnu_carp", QStringLiteral("Añadir"));
+    mnu_carpeta = entrada(mnu_carp, "mnu_carpeta", QStringLiteral("Carpeta"));
+    mnu_fichero = entrada(mnu_carp, "mnu_fichero", QStringLiteral("Documento plantilla"));
+    mnu_fichero_vn = entrada(mnu_carp, "mnu_fichero_vn", QStringLiteral("Documento vinculado"));
+    mnu_fichero_vn_fusionado = entrada(mnu_carp, "mnu_fichero_vn_fusionado", QStringLiteral("Documento fusionado"));
+    mnu_documento = entrada(mnu_carp, "mnu_documento", QStringLiteral("Documento externo"));
+    mnu_doc_fisico = entrada(mnu_carp, "mnu_doc_fisico", QStringLiteral("Documento fisico"));
+    mnu_import_doc = entrada(mnu_carp, "mnu_import_doc", QStringLiteral("Documento de otro proyecto"));
+    mnu_import_rtf = entrada(mnu_carp, "mnu_import_rtf", QStringLiteral("Insertar RTF en blanco"));
+    MNU_FIRMAR = entrada(mnu_1, "MNU_FIRMAR", QStringLiteral("Firmar"));
+    mnu_Eliminar = entrada(mnu_1, "mnu_Eliminar", QStringLiteral("Eliminar"));
+    MNU_PROP_DOC = entrada(mnu_1, "MNU_PROP_DOC", QStringLiteral("Propiedades"));
+    for (QMenu* m : {mnu_din, mnu_fich, MNU_SUMARIA, MNU_BALANCE})
+        m->menuAction()->setVisible(false);
+
+    const std::pair<QAction*, void (NARO_FR_MENU::*)()> acciones[] = {
+        {mnu_din_edit, &NARO_FR_MENU::mnu_din_edit_Click},
+        {mnu_fich_desc, &NARO_FR_MENU::mnu_fich_desc_Click},
+        {MNU_FICH_ABRIR, &NARO_FR_MENU::MNU_FICH_ABRIR_Click},
+        {MNU_FICH_RECARGAR, &NARO_FR_MENU::MNU_FICH_RECARGAR_Click},
+        {MNU_ABRIR_SUMARIA, &NARO_FR_MENU::MNU_ABRIR_SUMARIA_Click},
+        {MNU_ABRIR_BALANCE, &NARO_FR_MENU::MNU_ABRIR_BALANCE_Click},
+        {mnu_carpeta, &NARO_FR_MENU::mnu_carpeta_Click},
+        {mnu_fichero, &NARO_FR_MENU::mnu_fichero_Click},
+        {mnu_fichero_vn, &NARO_FR_MENU::mnu_fichero_vn_Click},
+        {mnu_fichero_vn_fusionado, &NARO_FR_MENU::mnu_fichero_vn_fusionado_Click},
+        {mnu_documento, &NARO_FR_MENU::mnu_documento_Click},
+        {mnu_doc_fisico, &NARO_FR_MENU::mnu_doc_fisico_Click},
+        {mnu_import_doc, &NARO_FR_MENU::mnu_import_doc_Click},
+        {mnu_import_rtf, &NARO_FR_MENU::mnu_import_rtf_Click},
+        {MNU_FIRMAR, &NARO_FR_MENU::MNU_FIRMAR_Click},
+        {mnu_Eliminar, &NARO_FR_MENU::mnu_Eliminar_Click},
+        {MNU_PROP_DOC, &NARO_FR_MENU::MNU_PROP_DOC_Click},
+    };
+    for (const auto& [accion, manejador] : acciones)
+        connect(accion, &QAction::triggered, this, manejador);
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_MENU::CB_IMPRIMIR_Click);
+}
+
+// The events of a level-1 button's tree. A right press first selects the node under the pointer, so
+// that the menu never acts on a node other than the one the user pointed at.
+void NARO_FR_MENU::conectaArbol(Tree* arbol, int Index)
+{
+    connect(arbol, &Tree::nodeMousePressed, this, [this, arbol, Index](QTreeWidgetItem* nodo, Qt::MouseButton boton) {
+        if (boton == Qt::RightButton && nodo && Arbol_Menu.size() > 1 && arbol == Arbol_Menu[1])
+            arbol->setCurrentItem(nodo);
+        Arbol_Menu_MouseDown(Index, boton);
+    });
+    connect(arbol, &QTreeWidget::itemDoubleClicked, this, [this, Index] { Arbol_Menu_DblClick(Index); });
+    connect(arbol, &Tree::nodeDropped, this,
+            [this, Index](QTreeWidgetItem* origen, QTreeWidgetItem* destino) { Arbol_Menu_DragDrop(Index, origen, destino); });
+    arbol->viewport()->installEventFilter(this);
+}
+
+bool NARO_FR_MENU::menuEspecial() const
+{
+    return CBB_TIPOS_MENU->rows() > 0 && CBB_TIPOS_MENU->currentIndex() >= 0 &&
+           CBB_TIPOS_MENU->columnValue(2) == QLatin1String("True");
+}
+
+QTreeWidgetItem* NARO_FR_MENU::nodoSeleccionado() const
+{
+    if (Arbol_Menu.size() < 2)
+        return nullptr;
+    const QList<QTreeWidgetItem*> seleccion = Arbol_Menu[1]->selectedItems();
+    return seleccion.isEmpty() ? nullptr : seleccion.first();
+}
+
+// Pictures 1 to 4 are the folders'; then two per file type, its icon and its alert icon. A type
+// without a stored picture shows the standard file picture (and a warning picture as its alert), so
+// that no type takes the picture of the type before it.
+void NARO_FR_MENU::Inicializa_Imagenes()
+{
+    Proceso p(QStringLiteral("Inicializa_Imagenes"));
+    QStyle* s = style();
+    ImageList2 = {s->standardIcon(QStyle::SP_DirIcon), s->standardIcon(QStyle::SP_DirClosedIcon),
+                  s->standardIcon(QStyle::SP_DirLinkIcon), s->standardIcon(QStyle::SP_DriveNetIcon)};
+    imagenesTipos_ = {};
+    const QIcon fichero = s->standardIcon(QStyle::SP_FileIcon);
+    const QIcon alerta = s->standardIcon(QStyle::SP_MessageBoxWarning);
+    const auto tipos = trap([] { return iconosTipos(G_Conexion); });
+    if (!tipos)
+        return;
+    for (const IconosTipo& t : *tipos) {
+        imagenesTipos_.anadir(t.tipo);
+        ImageList2 << iconoDe(t.icono, fichero) << iconoDe(t.alerta, alerta);
+    }
+}
+
+void NARO_FR_MENU::Cargar_Sistema_Referencia(Tree* arbol, int Sistema, const QString& Proyecto)
+{
+    Q_UNUSED(Sistema);
+    Proceso p(QStringLiteral("Cargar_Sistema_Referencia"));
+    if (!arbol)
+        return;
+    arbol->setImageList(ImageList2);
+    arbol->clearNodes();
+    bool ok = false;
+    const int proyecto = Proyecto.trimmed().toInt(&ok);
+    if (!ok || proyecto == 0)
+        return;
+    const auto nodos = trap([&] { return cargaArbol(G_Conexion, proyecto, imagenesTipos_); });
+    if (!nodos)
+        return;
+    for (const Nodo& n : *nodos) {
+        QTreeWidgetItem* item = arbol->addNode(n.padre, n.clave, n.texto, n.imagen, n.imagen);
+        if (n.color)
+            Tree::setForeColor(item, *n.color);
+        if (n.cursiva) {
+            QFont f = item->font(0);
+            f.setItalic(*n.cursiva);
+            item->setFont(0, f);
+        }
+    }
+}
+
+void NARO_FR_MENU::NIVEL_Click(int Index)
+{
+    if (Arbol_Menu.size() < 2)
+        return;
+    Tree* arbol = Arbol_Menu[1];
+    const int nivel = Index > 2 ? 9 : Index;
+    for (int i = 1; i <= arbol->nodeCount(); ++i) {
+        QTreeWidgetItem* n = arbol->nodeAt(i);
+        n->setExpanded(Tree::level(n) < nivel + 1);
+    }
+    if (arbol->nodeCount() > 0) {
+        QTreeWidgetItem* actual = nodoSeleccionado();
+        arbol->setCurrentItem(actual ? actual : arbol->nodeAt(1));
+    }
+}
+
+void NARO_FR_MENU::Arbol_Menu_MouseDown(int Index, int Button)
+{
+    Q_UNUSED(Index);
+    Proceso p(QStringLiteral("Arbol_Menu_MouseDown"));
+    if (!menuEspecial() || Button != Qt::RightButton)
+        return;
+    MNU_PROP_DOC->setVisible(false);
+    for (QAction* a : {mnu_carp->menuAction(), MNU_FIRMAR, mnu_carpeta, mnu_fichero, mnu_documento, mnu_doc_fisico,
+                       mnu_import_doc})
+        a->setEnabled(false);
+    for (QMenu* m : {mnu_fich, MNU_SUMARIA, mnu_din, MNU_BALANCE})
+        m->menuAction()->setVisible(false);
+    mnu_Eliminar->setEnabled(true);
+
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    if (!nodo) {
+        mnu_carp->menuAction()->setEnabled(true);
+        mnu_carpeta->setEnabled(true);
+    } else if (esCarpetaSistema(nodo->text(0))) {
+        // Orphans of every load are placed in "SIN CLASIFICAR": the system folders are never deleted.
+        mnu_Eliminar->setEnabled(false);
+    } else {
+        const QString clave = Tree::key(nodo);
+        const bool documento = claseNodo(clave) == QLatin1Char('F');
+        if (!documento)
+            for (QAction* a : {mnu_carp->menuAction(), mnu_carpeta, mnu_fichero, mnu_documento, mnu_doc_fisico,
+                               mnu_import_doc})
+                a->setEnabled(true);
+        else
+            MNU_FIRMAR->setEnabled(true);
+        MNU_PROP_DOC->setVisible(true);
+        if (documento) {
+            const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), idNumerico(clave).value_or(0)); });
+            if (!fila)
+                return;
+            if (!*fila) {
+                MsgBox(QStringLiteral("Error al cargar el item ") + nodo->text(0) +
+                           QStringLiteral(" este item de menu es defectuoso"),
+                       QMessageBox::Ok, Icono::Critico);
+                return;
+            }
+            const FilaDocumento& d = **fila;
+            const int fichero1 = d.codFichero1.isNull() ? 0 : d.codFichero1.toInt();
+            const int fichero2 = d.codFichero2.isNull() ? 0 : d.codFichero2.toInt();
+            ID_Cod_Fichero = fichero1;
+            const int tipo = d.tipo.isNull() ? -1 : d.tipo.toInt();
+            switch (tipo) {
+            case 1:
+                MNU_FICH_ABRIR->setVisible(false);
+                MNU_SUMARIA->menuAction()->setVisible(true);
+                break;
+            case 2:
+                MNU_FICH_ABRIR->setVisible(false);
+                mnu_Eliminar->setEnabled(false);
+                mnu_din_ver_sin->setVisible(fichero1 > 0);
+                mnu_din_ver_con->setVisible(fichero2 > 0);
+                // The dynamic-document window takes the document when it is loaded; an unloaded one receives
+                // it from "Editar / Modificar".
+                if (QWidget* parrafos = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_PARRAFOS"))) {
+                    parrafos->setProperty("Documento_Act", d.iddocDinamico.toString());
+                    parrafos->setProperty("ID_Documento", d.id.toString());
+                }
+                mnu_din->menuAction()->setVisible(true);
+                break;
+            case 3:
+                MNU_FICH_ABRIR->setVisible(false);
+                MNU_BALANCE->menuAction()->setVisible(true);
+                break;
+            case 4:
+                break;
+            case 5:
+                mnu_Eliminar->setEnabled(false);
+                break;
+            case 6:
+                MNU_FICH_ABRIR->setVisible(false);
+                mnu_fich->menuAction()->setVisible(true);
+                mnu_fich_desc->setVisible(true);
+                break;
+            case 7:
+            case 8:
+                MNU_FICH_ABRIR->setVisible(!d.codFichero1.isNull());
+                mnu_fich->menuAction()->setVisible(true);
+                break;
+            case kTipoFisico:
+                MNU_FICH_ABRIR->setVisible(false);
+                break;
+            default:
+                MNU_FICH_ABRIR->setVisible(false);
+                if (fichero1 == 0)
+                    return;
+                mnu_fich->menuAction()->setVisible(true);
+                break;
+            }
+        }
+    }
+    mnu_1->popup(QCursor::pos());
+}
+
+void NARO_FR_MENU::Arbol_Menu_DblClick(int Index)
+{
+    Q_UNUSED(Index);
+    Proceso p(QStringLiteral("Arbol_Menu_DblClick"));
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    if (!nodo)
+        return;
+    const bool especial = menuEspecial();
+    terminaArrastre();
+    Raton_X = -1;
+    if (!especial || claseNodo(Tree::key(nodo)) != QLatin1Char('F'))
+        return;
+    const QString id = idNodo(Tree::key(nodo));
+    const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), idNumerico(Tree::key(nodo)).value_or(0)); });
+    if (!fila || !*fila)
+        return;
+    const FilaDocumento& d = **fila;
+    ID_Cod_Fichero = d.codFichero1.isNull() ? 0 : d.codFichero1.toInt();
+    const QString detalle = d.detalle.toString();
+    const QString grupo = detalle.section(QLatin1Char('$'), 0, 0);
+    const QString programa = detalle.contains(QLatin1Char('$')) ? detalle.section(QLatin1Char('$'), 1, 1) : QString();
+
+    switch (d.tipo.isNull() ? -1 : d.tipo.toInt()) {
+    case 1:
+        MNU_ABRIR_SUMARIA_Click();
+        break;
+    case 2:
+        mnu_din_edit_Click();
+        break;
+    case 3:
+        MNU_ABRIR_BALANCE_Click();
+        break;
+    case 4:
+        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_LANZA_PROGRAMAS"))) {
+            w->setProperty("L_ID", d.id.toInt());
+            if (!QMetaObject::invokeMethod(w, "Mostrar_Programa", Q_ARG(QString, grupo), Q_ARG(QString, programa),
+                                           Q_ARG(int, id.toInt())))
+                muestraNoModal(w);
+        }
+        break;
+    case 5:
+        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_GESTION_TAREAS"))) {
+            w->setProperty("MODO", QStringLiteral("PRO"));
+            w->setProperty("GRUPO_PROGRAMA", grupo);
+            w->setProperty("ID_PROGRAMA", programa);
+            w->setProperty("L_ID", d.id.toInt());
+            muestraNoModal(w);
+        }
+        break;
+    case 6:
+        mnu_fich_desc_Click();
+        break;
+    case 7:
+    case 8:
+        MNU_FICH_ABRIR_Click();
+        break;
+    case 12:
+        G_Id_Seleccionado = id;
+        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_EDITOR_RTF")))
+            muestraNoModal(w);
+        break;
+    case 13:
+    case 15:
+        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_DOC_VINCULADOS_CALC"))) {
+            // Every value is set, NULLs as empty or 0, so nothing of the document opened before stays behind.
+            const bool fusionado = d.tipo.toInt() == 15;
+            w->setProperty("G_Cod_Modelo", d.nombre.toString());
+            w->setProperty("G_ID_CAB", fusionado ? d.codFichero1.toInt() : d.codigo.toInt());
+            w->setProperty("L_Referencia", id);
+            w->setProperty("G_Cod_Fusionado", fusionado ? d.codFichero2.toInt() : 0);
+            w->setProperty("G_Cod_Fusionado_ORG", fusionado ? d.codigo.toInt() : 0);
+            w->setProperty("G_Tipo_Vinculado", fusionado ? 15 : 14);
+            muestraNoModal(w);
+        }
+        break;
+    case 14:
+        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_CONSULTA_RIESGOS"))) {
+            w->setProperty("MI_Referencias_ASIG", QString());
+            w->setProperty("Referencia_Llamante", 0);
+            muestraNoModal(w);
+        }
+        break;
+    case kTipoFisico:
+        MNU_FICH_ABRIR->setVisible(false);
+        break;
+    default:
+        MNU_FICH_ABRIR->setVisible(false);
+        if (ID_Cod_Fichero != 0)
+            mnu_fich_desc_Click();
+        break;
+    }
+}
+
+void NARO_FR_MENU::terminaArrastre()
+{
+    Raton_X = 0;
+    Raton_Y = 0;
+    Nodo_Origen = nullptr;
+    Nodo_Destino = nullptr;
+    Arrastrando = false;
+    if (Arbol_Menu.size() > 1)
+        Arbol_Menu[1]->setDropHighlight(nullptr);
+}
+
+void NARO_FR_MENU::Arbol_Menu_MouseUp(int Index)
+{
+    Q_UNUSED(Index);
+    terminaArrastre();
+}
+
+void NARO_FR_MENU::Arbol_Menu_DragDrop(int Index, QTreeWidgetItem* origen, QTreeWidgetItem* destino)
+{
+    Q_UNUSED(Index);
+    Proceso p(QStringLiteral("Arbol_Menu_DragDrop"));
+    if (Raton_X == -1 || !menuEspecial() || Arbol_Menu.size() < 2)
+        return;
+    Tree* arbol = Arbol_Menu[1];
+    if (origen && origen->treeWidget() != arbol)
+        return;
+    Nodo_Origen = origen;
+    Arrastrando = origen != nullptr;
+    if (destino && destino->treeWidget() == arbol) {
+        Nodo_Destino = destino;
+        if (Tree::level(destino) > 8) {
+            MsgBox(QStringLiteral("No puede crear mas de nueve niveles de carpetas"));
+            return;
+        }
+    }
+    if (!Nodo_Origen || !Nodo_Destino)
+        return;
+    if (Tree::level(Nodo_Origen) == 1 && claseNodo(Tree::key(Nodo_Origen)) == QLatin1Char('C'))
+        return;
+    const QString textoOrigen = Nodo_Origen->text(0);
+    const QString textoDestino = Nodo_Destino->text(0);
+    if (Nodo_Origen == Nodo_Destino)
+        return;
+    if (esCarpetaSistema(textoOrigen) || esCarpetaSistema(textoDestino)) {
+        MsgBox(QStringLiteral("No puede mover las carpetas de sistema ('SIN CLASIFICAR' O 'CONFLICTOS') ni cambiar nada en ellas"));
+        return;
+    }
+    if (claseNodo(Tree::key(Nodo_Destino)) != QLatin1Char('C')) {
+        if (textoDestino.endsWith(QLatin1String("Ver")))
+            return;
+        MsgBox(QStringLiteral("El destino no es una carpeta"), QMessageBox::Ok, Icono::Critico);
+        terminaArrastre();
+        return;
+    }
+    Nodo_Destino->setExpanded(true);
+    const QString pregunta = QStringLiteral("¿Está seguro de que desea mover el elemento: \n\n") + textoOrigen +
+                             QStringLiteral("\n\nsobre la carpeta : \n\n") + textoDestino + QStringLiteral("\n");
+    if (MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta) != QMessageBox::Yes) {
+        terminaArrastre();
+        return;
+    }
+    if (Grabar_Nodo(arbol, Nodo_Origen, Nodo_Destino))
+        arbol->setDropHighlight(nullptr);
+}
+
+// Writes the new place first and moves the node only when the database took it, so the tree never
+// shows a move that did not happen. The node is moved with everything below it as it stands (colours
+// and italics included), the way the next load shows it.
+bool NARO_FR_MENU::Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidgetItem* destino)
+{
+    Proceso p(QStringLiteral("Grabar_Nodo"));
+    if (origen == destino)
+        return false;
+    const QString claveOrigen = Tree::key(origen);
+    const auto idOrigen = idNumerico(claveOrigen);
+    const auto idDestino = idNumerico(Tree::key(destino));
+    if (!idOrigen || !idDestino)
+        return false;
+    const int proyecto = proyectoActual();
+    if (claseNodo(claveOrigen) == QLatin1Char('F')) {
+        const auto movido = trap([&] { return moverDocumento(G_Conexion, proyecto, *idOrigen, *idDestino); });
+        if (!movido)
+            return false;
+        if (!*movido) {
+            MsgBox(QStringLiteral("Error al localizar el item en este proyecto"), QMessageBox::Ok, Icono::Critico);
+            return false;
+        }
+    } else {
+        const auto r = trap([&] {
+            return moverCarpeta(G_Conexion, proyecto, *idOrigen, *idDestino, Tree::level(destino));
+        });
+        if (!r)
+            return false;
+        switch (*r) {
+        case Movimiento::Movido:
+            break;
+        case Movimiento::NoEncontrado:
+            MsgBox(QStringLiteral("Error al grabar nodo en este proyecto"), QMessageBox::Ok, Icono::Critico);
+            return false;
+        case Movimiento::Ciclo:
+            return false;
+        case Movimiento::DemasiadoHondo:
+            MsgBox(QStringLiteral("No puede crear mas de nueve niveles de carpetas"));
+            return false;
+        }
+    }
+    const bool actual = arbol->currentItem() == origen;
+    if (QTreeWidgetItem* padre = origen->parent())
+        padre->takeChild(padre->indexOfChild(origen));
+    else
+        arbol->takeTopLevelItem(arbol->indexOfTopLevelItem(origen));
+    destino->addChild(origen);
+    origen->setExpanded(true);
+    if (actual)
+        arbol->setCurrentItem(origen);
+    return true;
+}
+
+void NARO_FR_MENU::mnu_Eliminar_Click()
+{
+    Proceso p(QStringLiteral("MNU_ELIMINAR_Click"));
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    if (!nodo)
+        return;
+    const QString clave = Tree::key(nodo);
+    const auto id = idNumerico(clave);
+    const int proyecto = proyectoActual();
+    const QString hijos = QStringLiteral("Esta carpeta no se puede borrar ya que tiene hijos, borre sus hijos antes de eliminarla");
+    if (claseNodo(clave) == QLatin1Char('C')) {
+        if (nodo->childCount() > 0) {
+            MsgBox(hijos);
+            return;
+        }
+        if (!id || esCarpetaSistema(nodo->text(0)))
+            return;
+        if (MsgBox(QStringLiteral("¿Seguro que desea borrar la carpeta ") + nodo->text(0) + QStringLiteral(" ?"),
+                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        const auto r = trap([&] { return borrarCarpeta(G_Conexion, proyecto, *id); });
+        if (!r)
+            return;
+        if (*r == Borrado::TieneHijos) {
+            MsgBox(hijos);
+            return;
+        }
+        Arbol_Menu[1]->removeNode(nodo);
+        if (*r == Borrado::Borrado)
+            MsgBox(QStringLiteral("Carpeta eliminada"));
+        return;
+    }
+    if (claseNodo(clave) != QLatin1Char('F') || !id)
+        return;
+    if (MsgBox(QStringLiteral("¿Seguro que desea borrar el fichero ") + nodo->text(0) + QStringLiteral(" ?"),
+               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const auto r = trap([&] { return borrarDocumento(G_Conexion, proyecto, *id); });
+    if (!r)
+        return;
+    if (*r == Borrado::NoEncontrado) {
+        MsgBox(QStringLiteral("Error ficheros de proyecto"), QMessageBox::Ok, Icono::Critico);
+        return;
+    }
+    Arbol_Menu[1]->removeNode(nodo);
+}

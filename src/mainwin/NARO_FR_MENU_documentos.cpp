@@ -1,0 +1,485 @@
+// The document actions of the project tree's context menu: opening in the windows of other areas,
+// stored files (open, download, reload), sign-off and properties, adding, and the printed index.
+#include "mainwin/NARO_FR_MENU.h"
+
+#include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/catalogo_columnas.h"
+#include "core/conexion.h"
+#include "core/configuracion.h"
+#include "core/documentos_abiertos.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
+#include "mainwin/entrega_documentos.h"
+#include "mainwin/indice_papeles.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/bloque_impresion.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+using namespace arbol_proyecto;
+
+namespace {
+
+int proyectoActual()
+{
+    return Proyecto_Abierto().value_or(0);
+}
+
+// A control of another area's window, by name: its text, enabled state and visibility.
+void ponTexto(QWidget* ventana, const char* control, const QString& texto)
+{
+    if (QWidget* c = ventana->findChild<QWidget*>(QLatin1String(control)))
+        c->setProperty("text", texto);
+}
+
+void habilita(QWidget* ventana, const char* control, bool si)
+{
+    if (QWidget* c = ventana->findChild<QWidget*>(QLatin1String(control)))
+        c->setEnabled(si);
+}
+
+void muestraControl(QWidget* ventana, const char* control, bool si)
+{
+    if (QWidget* c = ventana->findChild<QWidget*>(QLatin1String(control)))
+        c->setVisible(si);
+}
+
+void eligeEnCombo(QWidget* ventana, const char* control, const QString& valor)
+{
+    if (valor.isEmpty())
+        return;
+    if (auto* c = ventana->findChild<MultiColumnCombo*>(QLatin1String(control)))
+        Pon_Valor_Combo(c, valor);
+}
+
+// The hourglass while an action runs; every way out puts the pointer back.
+struct CursorEspera {
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+};
+
+// Ends a local event loop when the watched window is hidden or closed.
+class AlCerrar : public QObject {
+public:
+    AlCerrar(QWidget* w, QEventLoop& bucle) : bucle_(bucle) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+            bucle_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& bucle_;
+};
+
+}  // namespace
+
+QWidget* NARO_FR_MENU::ventanaUnica(const QString& nombre)
+{
+    if (QWidget* w = WindowRegistry::instance().findLoaded(nombre))
+        return w;
+    return ventanaNueva(nombre);
+}
+
+QWidget* NARO_FR_MENU::ventanaNueva(const QString& nombre)
+{
+    QString error;
+    QWidget* w = WindowRegistry::instance().create(nombre, &error);
+    if (!w)
+        MsgBox(error, QMessageBox::Ok, Icono::Ninguno);
+    return w;
+}
+
+void NARO_FR_MENU::muestraNoModal(QWidget* ventana)
+{
+    muestraEnMarco(ventana);
+}
+
+void NARO_FR_MENU::muestraModal(QWidget* ventana)
+{
+    if (auto* dialogo = qobject_cast<QDialog*>(ventana)) {
+        dialogo->exec();
+        return;
+    }
+    QPointer<QWidget> w = ventana;
+    QEventLoop bucle;
+    AlCerrar vigia(ventana, bucle);
+    connect(ventana, &QObject::destroyed, &bucle, &QEventLoop::quit);
+    ventana->setWindowModality(Qt::ApplicationModal);
+    ventana->show();
+    if (w && w->isVisible())
+        bucle.exec();
+}
+
+void NARO_FR_MENU::leeFirma(int documento)
+{
+    const auto firma = trap([&] { return arbol_proyecto::leeFirma(G_Conexion, proyectoActual(), documento); });
+    const Firma f = firma && *firma ? **firma : Firma{};
+    G_Doc_Referencia = f.referencia;
+    G_Doc_Ini_Preparado = f.iniPreparado;
+    G_Doc_Fecha_Preparado = f.fechaPreparado;
+    G_Doc_Ini_Revisado = f.iniRevisado;
+    G_Doc_Fecha_Revisado = f.fechaRevisado;
+}
+
+void NARO_FR_MENU::MNU_ABRIR_SUMARIA_Click()
+{
+    Proceso p(QStringLiteral("MNU_ABRIR_SUMARIA_Click"));
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    if (!nodo)
+        return;
+    leeFirma(idNumerico(Tree::key(nodo)).value_or(0));
+    if (QWidget* w = ventanaNueva(QStringLiteral("NARO_FR_SUMARIAS"))) {
+        muestraNoModal(w);
+        QMetaObject::invokeMethod(w, "Lanzar_Sumaria", Q_ARG(QString, G_Doc_Referencia), Q_ARG(bool, false));
+    }
+}
+
+void NARO_FR_MENU::MNU_ABRIR_BALANCE_Click()
+{
+    Proceso p(QStringLiteral("MNU_ABRIR_BALANCE_Click"));
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    if (!nodo)
+        return;
+    leeFirma(idNumerico(Tree::key(nodo)).value_or(0));
+    if (QWidget* w = ventanaNueva(QStringLiteral("NARO_FR_BALANCES_DE_TRABAJO"))) {
+        if (!QMetaObject::invokeMethod(w, "Lanzar_Balance_Trabajo", Q_ARG(bool, false)))
+            muestraNoModal(w);
+    }
+}
+
+// The dynamic document, or the register lists of the two reserved codes ("V" risks, "XX" controls).
+void NARO_FR_MENU::mnu_din_edit_Click()
+{
+    Proceso p(QStringLiteral("mnu_din_edit_Click"));
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    if (!nodo)
+        return;
+    std::optional<std::optional<FilaDocumento>> fila;
+    {
+        CursorEspera espera;
+        fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), idNumerico(Tree::key(nodo)).value_or(0)); });
+    }
+    if (!fila || !*fila || (*fila)->iddocDinamico.isNull())
+        return;
+    const QString codigo = (*fila)->iddocDinamico.toString();
+    if (codigo == QLatin1String("V") || codigo == QLatin1String("XX")) {
+        const QString nombre = codigo == QLatin1String("V") ? QStringLiteral("NARO_FR_CONSULTA_RIESGOS")
+                                                           : QStringLiteral("NARO_FR_CONSULTA_CONTROLES");
+        if (QWidget* w = ventanaUnica(nombre)) {
+            w->setProperty("MI_Referencias_ASIG", QString());
+            w->setProperty("Referencia_Llamante", 0);
+            muestraNoModal(w);
+        }
+        return;
+    }
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_PARRAFOS"))) {
+        w->setProperty("ID_Documento", codigo);
+        w->setProperty("ID_fichero", (*fila)->id.toString());
+        muestraNoModal(w);
+    }
+}
+
+// Opens the document's stored file from a copy in the export folder: Word and PDF files, and every
+// file while the settings ask for the desktop's spreadsheet program, in the desktop's program for
+// their type; the other types in a new spreadsheet window.
+void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
+{
+    Proceso p(QStringLiteral("MNU_FICH_ABRIR_Click"));
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    if (!nodo)
+        return;
+    CursorEspera espera;
+    const QString id = idNodo(Tree::key(nodo));
+    const int documento = idNumerico(Tree::key(nodo)).value_or(0);
+    const auto r = trap([&] { return ficheros_proyecto::ficheroDocumento(G_Conexion, proyectoActual(), documento); });
+    if (!r)
+        return;
+    if (const auto* falta = std::get_if<ficheros_proyecto::FaltaFichero>(&*r)) {
+        switch (*falta) {
+        case ficheros_proyecto::FaltaFichero::SinCodigo:
+            MsgBox(QStringLiteral("Error al abrir el fichero ID : ") + id, QMessageBox::Ok, Icono::Ninguno, QString());
+            break;
+        case ficheros_proyecto::FaltaFichero::SinTipo:
+            MsgBox(QStringLiteral("Error al abrir el fichero ID (Sin tipo): ") + id, QMessageBox::Ok, Icono::Ninguno,
+                   QString());
+            break;
+        default:
+            MsgBox(QStringLiteral("Error en ficheros de proyecto al abrir"), QMessageBox::Ok, Icono::Critico);
+            break;
+        }
+        return;
+    }
+    const auto& fichero = std::get<ficheros_proyecto::FicheroDocumento>(*r);
+    const auto copia = trap([&] {
+        return ficheros_proyecto::escribeCopia(G_Conexion, proyectoActual(), fichero, G_Path_Exportacion);
+    });
+    if (!copia)
+        return;
+    if (copia->tipo == QLatin1String("6") || copia->tipo == QLatin1String("8") || G_Utilizar_Excel) {
+        abreCopiaExterna(*copia);
+        return;
+    }
+    leeFirma(documento);
+    if (QWidget* w = ventanaNueva(QStringLiteral("NARO_FR_ABRIR_EXCEL")))
+        QMetaObject::invokeMethod(w, "Abrir_Documento_Excel", Q_ARG(int, copia->idFichero), Q_ARG(QString, copia->ruta),
+                                  Q_ARG(bool, false));
+}
+
+// A copy handed to the desktop's program has no window of ours to lock, so the open itself registers
+// the document as open: when another user has it, the notice asks; leaving opens nothing and continuing
+// opens the copy read-only. The registration is released with the user's others when the frame unloads.
+bool NARO_FR_MENU::abreCopiaExterna(const ficheros_proyecto::CopiaLocal& copia)
+{
+    const auto titular = trap([&] {
+        return documentos_abiertos::registrar(G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO, copia.idFichero,
+                                              copia.referencia, copia.bis, QFileInfo(copia.ruta).fileName());
+    });
+    if (!titular)
+        return false;
+    if (*titular && (*titular)->usuario != G_Usuario.CODIGO) {
+        G_Continuar_Apertura = false;
+        NARO_FR_AVISO_APERTURA aviso(this);
+        aviso.L_USUARIO = (*titular)->usuario;
+        aviso.L_FECHA = (*titular)->fecha;
+        aviso.exec();
+        if (!G_Continuar_Apertura)
+            return false;
+        QFile::setPermissions(copia.ruta, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    }
+    return abrirExterno(QUrl::fromLocalFile(copia.ruta));
+}
+
+void NARO_FR_MENU::mnu_fich_desc_Click()
+{
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_GUARDAR_FICHERO")))
+        muestraModal(w);
+}
+
+// The import window in its reload mode, prefilled from the document; choosing the file and replacing
+// the stored bytes are that window's (ficheros_proyecto::recargaFichero).
+void NARO_FR_MENU::MNU_FICH_RECARGAR_Click()
+{
+    Proceso p(QStringLiteral("MNU_FICH_RECARGAR_Click"));
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    if (!nodo)
+        return;
+    const QString id = idNodo(Tree::key(nodo));
+    const int documento = idNumerico(Tree::key(nodo)).value_or(0);
+    const auto r = trap([&] { return ficheros_proyecto::ficheroDocumento(G_Conexion, proyectoActual(), documento); });
+    if (!r)
+        return;
+    if (const auto* falta = std::get_if<ficheros_proyecto::FaltaFichero>(&*r)) {
+        if (*falta == ficheros_proyecto::FaltaFichero::SinCodigo)
+            MsgBox(QStringLiteral("Error al abrir el fichero ID : ") + id, QMessageBox::Ok, Icono::Ninguno, QString());
+        else if (*falta == ficheros_proyecto::FaltaFichero::SinTipo)
+            MsgBox(QStringLiteral("Error al abrir el fichero ID (Sin tipo): ") + id, QMessageBox::Ok, Icono::Ninguno,
+                   QString());
+        else
+            MsgBox(QStringLiteral("Error en ficheros de proyecto al abrir"), QMessageBox::Ok, Icono::Critico);
+        return;
+    }
+    const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), documento); });
+    if (!fila || !*fila)
+        return;
+    const FilaDocumento& d = **fila;
+    QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_IMP_DOC"));
+    if (!w)
+        return;
+    ponTexto(w, "CB_GRABAR", QStringLiteral("Recargar"));
+    w->setProperty("ID_fichero", std::get<ficheros_proyecto::FicheroDocumento>(*r).idFichero);
+    w->setWindowTitle(QStringLiteral("Recargar un fichero"));
+    w->setProperty("Tag", QStringLiteral("REC"));
+    w->setProperty("ID_Carpeta", Tree::key(nodo));
+    ponTexto(w, "TX_CARPETA", nodo->text(0));
+    habilita(w, "TX_CARPETA", false);
+    habilita(w, "BN_CARPETA", false);
+    ponTexto(w, "TX_REFERENCIA", d.referencia.toString());
+    ponTexto(w, "TX_NOMBRE", d.nombre.toString());
+    eligeEnCombo(w, "CBB_TIPO_DOC", d.tipo.toString());
+    eligeEnCombo(w, "CBB_CATEGORIAS", d.categoria.toString());
+    eligeEnCombo(w, "CBB_IDIOMA", d.idioma.toString());
+    eligeEnCombo(w, "CBB_ORIGEN", d.origen.toString());
+    muestraModal(w);
+}
+
+void NARO_FR_MENU::MNU_FIRMAR_Click()
+{
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    const auto id = nodo ? idNumerico(Tree::key(nodo)) : std::nullopt;
+    if (!id || claseNodo(Tree::key(nodo)) != QLatin1Char('F'))
+        return;
+    ID_Cod_Fichero = *id;
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_FIRMAR"))) {
+        ponTexto(w, "LB_FICHERO", nodo->text(0));
+        muestraModal(w);
+    }
+}
+
+void NARO_FR_MENU::MNU_PROP_DOC_Click()
+{
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    const auto id = nodo ? idNumerico(Tree::key(nodo)) : std::nullopt;
+    if (!id)
+        return;
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_PROPIEDADES_DOCS"))) {
+        w->setProperty("ID_Doc", *id);
+        w->setProperty("Tipo", QString(claseNodo(Tree::key(nodo))));
+        muestraModal(w);
+    }
+}
+
+void NARO_FR_MENU::mnu_carpeta_Click()
+{
+    Proceso p(QStringLiteral("mnu_carpeta_Click"));
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_ALTA_SIS_REF_EN_PROY")))
+        muestraModal(w);
+}
+
+// The template window puts the pointer back at the end of its load.
+void NARO_FR_MENU::mnu_fichero_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_AGREGAR_DOC"));
+    if (!w) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    muestraModal(w);
+}
+
+void NARO_FR_MENU::mnu_fichero_vn_Click()
+{
+    CursorEspera espera;
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"))) {
+        w->setProperty("L_DESDE_MENU", true);
+        muestraNoModal(w);
+    }
+}
+
+void NARO_FR_MENU::mnu_fichero_vn_fusionado_Click()
+{
+    CursorEspera espera;
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_DOC_FUSIONADOS_VISOR"))) {
+        w->setProperty("L_DESDE_MENU", true);
+        muestraNoModal(w);
+    }
+}
+
+namespace {
+
+// The import window reads the frame's Tipo while it loads, so Tipo is set before the window is made.
+void preparaImportacion(QWidget* w, QTreeWidgetItem* nodo, bool fisico)
+{
+    w->setProperty("ID_Carpeta", nodo ? Tree::key(nodo) : QString());
+    ponTexto(w, "TX_CARPETA", nodo ? nodo->text(0) : QString());
+    if (!fisico)
+        return;
+    eligeEnCombo(w, "CBB_TIPO_DOC", QString::number(kTipoFisico));
+    habilita(w, "CBB_TIPO_DOC", false);
+    for (const char* c : {"LB_FICHERO", "TX_FICHERO", "BN_FICHERO"})
+        muestraControl(w, c, false);
+}
+
+}  // namespace
+
+void NARO_FR_MENU::mnu_documento_Click()
+{
+    Tipo = QStringLiteral("CON");
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_IMP_DOC"))) {
+        preparaImportacion(w, nodoSeleccionado(), false);
+        muestraModal(w);
+    }
+}
+
+void NARO_FR_MENU::mnu_doc_fisico_Click()
+{
+    Tipo = QStringLiteral("SIN");
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_IMP_DOC"))) {
+        preparaImportacion(w, nodoSeleccionado(), true);
+        muestraModal(w);
+    }
+}
+
+void NARO_FR_MENU::mnu_import_doc_Click()
+{
+    QTreeWidgetItem* nodo = nodoSeleccionado();
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_IMP_DOC_PRO"))) {
+        w->setProperty("ID_Carpeta", nodo ? Tree::key(nodo) : QString());
+        ponTexto(w, "TX_CARPETA", nodo ? nodo->text(0) : QString());
+        muestraModal(w);
+    }
+}
+
+void NARO_FR_MENU::mnu_import_rtf_Click()
+{
+    G_Id_Seleccionado.clear();
+    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_EDITOR_RTF")))
+        muestraNoModal(w);
+}
+
+namespace {
+
+void lineasIndice(const QTreeWidgetItem* nodo, const QList<QIcon>& imagenes, QList<indice_papeles::Linea>& out)
+{
+    indice_papeles::Linea l;
+    l.nivel = Tree::level(nodo);
+    l.texto = nodo->text(0);
+    const QBrush color = nodo->foreground(0);
+    if (color.style() != Qt::NoBrush)
+        l.color = color.color();
+    const int imagen = Tree::image(nodo);
+    if (imagen >= 1 && imagen <= imagenes.size())
+        l.icono = imagenes[imagen - 1].pixmap(32, 32).toImage();
+    out.append(l);
+    for (int i = 0; i < nodo->childCount(); ++i)
+        lineasIndice(nodo->child(i), imagenes, out);
+}
+
+}  // namespace
+
+void NARO_FR_MENU::CB_IMPRIMIR_Click()
+{
+    Proceso p(QStringLiteral("CB_IMPRIMIR_Click"));
+    QList<indice_papeles::Linea> lineas;
+    if (Arbol_Menu.size() > 1)
+        for (int i = 0; i < Arbol_Menu[1]->topLevelItemCount(); ++i)
+            lineasIndice(Arbol_Menu[1]->topLevelItem(i), ImageList2, lineas);
+
+    G_Imp_Tipo = 1;
+    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
+    G_Imp_Usuario = G_Usuario.ID.toInt();
+    G_Imp_Con_Logotipo = true;
+    G_Imp_Con_Cabecera = true;
+    G_Imp_Con_Pie = true;
+    G_Imp_Orientacion = 1;
+    G_Imp_Con_Fecha = true;
+    G_Imp_Con_Usuario = true;
+    G_Imp_Con_Paginacion = true;
+    G_Imp_Con_Version = true;
+    G_Imp_Salida = 0;
+    G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
+    G_Imp_Titulo = indice_papeles::kTitulo;
+    G_Imp_Fecha_Examen = G_Proyecto.Fecha_Cierre;
+
+    NARO_FR_IMPRESION* impresion = Nueva_Ventana_Impresion();
+    // A job the print service refused to start has no document to write into; the service has said why.
+    if (!impresion->INICIA_IMPRESION(true)) {
+        impresion->close();
+        return;
+    }
+    trap([&] { indice_papeles::pinta(impresion->trabajo(), lineas); });
+    impresion->FINALIZA_IMPRESION();
+}

@@ -1,0 +1,134 @@
+#include "mainwin/ficheros_proyecto.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace ficheros_proyecto {
+
+namespace {
+
+odbc::Result consulta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
+{
+    try {
+        return con.odbc().query(sql, parametros);
+    } catch (const odbc::Error& e) {
+        throw ErrorEjecucion(Error_De_Proveedor(e));
+    }
+}
+
+long long ejecuta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
+{
+    try {
+        return con.odbc().execute(sql, parametros);
+    } catch (const odbc::Error& e) {
+        throw ErrorEjecucion(Error_De_Proveedor(e));
+    }
+}
+
+bool terminaEn(const QString& nombre, const char* extension)
+{
+    return nombre.endsWith(QLatin1String(extension));
+}
+
+}  // namespace
+
+QString nombreLocal(const QString& nombre, const QString& tipo, int idFichero)
+{
+    QString n = nombre.trimmed().toUpper();
+    const qsizetype corte = std::max({n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')),
+                                      n.lastIndexOf(QLatin1Char(':'))});
+    if (corte >= 0)
+        n = n.mid(corte + 1).trimmed();
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
+        return QStringLiteral("FICHERO_%1").arg(idFichero);
+    if (tipo == QLatin1String("6") && !terminaEn(n, ".DOC"))
+        n += QStringLiteral(".DOC");
+    else if (tipo == QLatin1String("7") && !terminaEn(n, ".XLS") && !terminaEn(n, ".XLSX"))
+        n += QStringLiteral(".XLS");
+    else if (tipo == QLatin1String("8") && !terminaEn(n, ".PDF"))
+        n += QStringLiteral(".PDF");
+    return n;
+}
+
+std::variant<FicheroDocumento, FaltaFichero> ficheroDocumento(Conexion& con, int proyecto, int documento)
+{
+    const odbc::Result doc = consulta(
+        con, QStringLiteral("SELECT COD_FICHERO_1, TIPO, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
+                            "WHERE ID = ? AND ID_PROYECTO = ?"),
+        {documento, proyecto});
+    if (doc.rowCount() == 0)
+        return FaltaFichero::SinDocumento;
+    if (doc.value(0, 0).isNull())
+        return FaltaFichero::SinCodigo;
+    if (doc.value(0, 1).isNull())
+        return FaltaFichero::SinTipo;
+    FicheroDocumento f;
+    f.idFichero = doc.value(0, 0).toInt();
+    f.tipo = doc.value(0, 1).toString();
+    f.referencia = doc.value(0, 2).toString();
+    f.bis = doc.value(0, 3).toInt();
+    const odbc::Result fichero = consulta(
+        con, QStringLiteral("SELECT NOMBRE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {f.idFichero, proyecto});
+    if (fichero.rowCount() == 0)
+        return FaltaFichero::SinAlmacenado;
+    f.nombre = fichero.value(0, 0).toString();
+    return f;
+}
+
+QByteArray bytesFichero(Conexion& con, int proyecto, int idFichero)
+{
+    const odbc::Result r = consulta(
+        con, QStringLiteral("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {idFichero, proyecto});
+    if (r.rowCount() == 0)
+        throw ErrorEjecucion(errores::kFicheroNoEncontrado,
+                             QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero));
+    return r.value(0, 0).toByteArray();
+}
+
+CopiaLocal escribeCopia(Conexion& con, int proyecto, const FicheroDocumento& f, const QString& carpeta)
+{
+    const QByteArray bytes = bytesFichero(con, proyecto, f.idFichero);
+    const QString dir = QDir(carpeta).filePath(QStringLiteral("P%1_F%2").arg(proyecto).arg(f.idFichero));
+    if (!QDir().mkpath(dir))
+        throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede crear la carpeta %1").arg(dir));
+    CopiaLocal c{f.idFichero, f.tipo, QDir(dir).filePath(nombreLocal(f.nombre, f.tipo, f.idFichero)), f.referencia, f.bis};
+    // An earlier copy opened read-only (another user had the document) must not stop the new one.
+    if (QFile::exists(c.ruta))
+        QFile::setPermissions(c.ruta, QFile::permissions(c.ruta) | QFileDevice::WriteOwner);
+    QSaveFile salida(c.ruta);
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(bytes) != bytes.size() || !salida.commit())
+        throw ErrorEjecucion(errores::kRutaNoValida,
+                             QStringLiteral("No se puede escribir el fichero %1: %2").arg(c.ruta, salida.errorString()));
+    return c;
+}
+
+void recargaFichero(Conexion& con, int proyecto, int idFichero, const QString& ruta, const QString& nombre)
+{
+    QFile entrada(ruta);
+    if (!entrada.open(QIODevice::ReadOnly))
+        throw ErrorEjecucion(errores::kFicheroNoEncontrado,
+                             QStringLiteral("Falta el fichero indicado, no se encuentra en la ubicacion indicada"));
+    const QByteArray bytes = entrada.readAll();
+    if (entrada.error() != QFileDevice::NoError)
+        throw ErrorEjecucion(errores::kFicheroNoEncontrado, entrada.errorString());
+
+    Transaccion t(con);
+    const odbc::Result fila = consulta(
+        con, QStringLiteral("SELECT ID FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"), {idFichero, proyecto});
+    if (fila.rowCount() == 0)
+        throw ErrorEjecucion(errores::kFicheroNoEncontrado,
+                             QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero));
+    if (nombre.isEmpty())
+        ejecuta(con, QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+                {bytes, idFichero, proyecto});
+    else
+        ejecuta(con, QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ?, NOMBRE = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+                {bytes, nombre, idFichero, proyecto});
+    t.commit();
+}
+
+}  // namespace ficheros_proyecto
