@@ -7,14 +7,6 @@
 
 #include <QProcessEnvironment>
 
-QString G_Parametros_Menu;
-QString G_Conexion_Driver;
-QString G_Conexion_Base_Datos;
-QString G_Conexion_Servidor;
-QString G_Conexion_Usuario;
-QString G_Conexion_Password;
-int G_Ancho_Menu = kAnchoMenuInicial;
-
 namespace globales_menu {
 
 namespace {

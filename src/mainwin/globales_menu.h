@@ -1,23 +1,9 @@
 #pragma once
-// Globals the main window fills for the windows it opens. They belong with the session state of the
-// core; they live here until the core declares them.
+// How the main window fills the session globals it hands to the windows it opens (declared in core).
+#include "core/sesion.h"
+
 #include <QString>
 
-// The parameter of the menu entry being opened ("" when the entry has none); the opened window reads it
-// while it loads.
-extern QString G_Parametros_Menu;
-
-// The parts of the session's connection, for windows that open another connection to the same database.
-extern QString G_Conexion_Driver;
-extern QString G_Conexion_Base_Datos;
-extern QString G_Conexion_Servidor;
-extern QString G_Conexion_Usuario;
-extern QString G_Conexion_Password;
-
-// The width of the main window's menu panel when it is shown, in twips (1/1440 inch); windows that open
-// beside the panel place themselves from it.
-extern int G_Ancho_Menu;
-inline constexpr int kAnchoMenuInicial = 3500;
 inline constexpr int kTwipsPorPixel = 15;  // at 96 dots per inch
 
 namespace globales_menu {
