@@ -1,0 +1,398 @@
+#include "support/db/base_prueba.h"
+
+#include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/catalogo_columnas.h"
+#include "core/configuracion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "datos_arbol.h"
+#include "mainwin/NARO_FR_MENU.h"
+#include "mainwin/ficheros_proyecto.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+void registrarVentanas_mainwin();
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+QT_END_NAMESPACE
+
+namespace {
+
+// Stand-in of the import window of the documents area, as far as the reload needs it: the controls the
+// frame fills, and a save that stores the chosen file the way the reload mode does.
+class ImportacionDePrueba : public QDialog {
+public:
+    ImportacionDePrueba()
+    {
+        for (const char* n : {"TX_CARPETA", "TX_REFERENCIA", "TX_NOMBRE", "TX_FICHERO"}) {
+            auto* e = new QLineEdit(this);
+            e->setObjectName(n);
+        }
+        for (const char* n : {"CB_GRABAR", "BN_CARPETA"}) {
+            auto* b = new QPushButton(this);
+            b->setObjectName(n);
+        }
+    }
+    int exec() override
+    {
+        visto = findChild<QLineEdit*>("TX_REFERENCIA")->text() + "|" + findChild<QLineEdit*>("TX_NOMBRE")->text() + "|" +
+                findChild<QPushButton*>("CB_GRABAR")->text() + "|" + property("Tag").toString() + "|" +
+                property("ID_Carpeta").toString() + "|" + (findChild<QLineEdit*>("TX_CARPETA")->isEnabled() ? "1" : "0");
+        if (!elegido.isEmpty() && property("Tag").toString() == "REC")
+            ficheros_proyecto::recargaFichero(G_Conexion, datos_arbol::kProyecto, property("ID_fichero").toInt(), elegido);
+        return Accepted;
+    }
+    static inline QString visto;
+    static inline QString elegido;
+};
+
+void responderAviso(bool& mostrado, const char* boton)
+{
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [t, &mostrado, boton] {
+        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(QApplication::activeModalWidget());
+        if (!aviso)
+            return;
+        t->stop();
+        t->deleteLater();
+        mostrado = aviso->findChild<QLineEdit*>("TB_PROPIETARIO")->text() == "OTRO";
+        aviso->findChild<QPushButton*>(boton)->click();
+    });
+    t->start(5);
+}
+
+class ArbolVentana : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        datos_arbol::crear(con());
+        con().odbc().execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
+        con().odbc().execute("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (1, 'ULTIMO_PROYECTO', '9101')");
+        con().odbc().execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 1 AND ID_PROYECTO = 9101");
+        con().odbc().execute("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (1, 9101, 5), (1, 9101, 500)");
+        registrarVentanas_mainwin();
+        WindowRegistry::instance().registerWindow("NARO_FR_IMP_DOC", [] { return new ImportacionDePrueba; });
+        ImportacionDePrueba::visto.clear();
+        ImportacionDePrueba::elegido.clear();
+        G_Usuario = {};
+        G_Usuario.ID = "1";
+        G_Usuario.CODIGO = "Admin";
+        G_Conexion_Actual = "Local";
+        G_Path_Exportacion = carpeta_.path() + "/";
+        G_Utilizar_Excel = false;
+        Limpia_Variable_G_Proyecto();
+        menu_ = std::make_unique<NARO_FR_MENU>();
+        menu_->resize(1280, 800);
+        menu_->abrirExterno = [this](const QUrl& url) {
+            abiertos_ << url.toLocalFile();
+            return true;
+        };
+        menu_->MDIForm_Load();
+        Pon_Valor_Combo(menu_->CBB_TIPOS_MENU, "5");
+        menu_->Carga_Menu_Tipo();
+        EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+        mensajes::limpiar();
+    }
+    void TearDown() override
+    {
+        menu_.reset();
+        datos_arbol::borrar(con());
+        con().odbc().execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
+        con().odbc().execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 1 AND ID_PROYECTO = 9101");
+        Limpia_Variable_G_Proyecto();
+        BaseDePrueba::TearDown();
+    }
+    Tree* arbol() { return menu_->Arbol_Menu[1]; }
+    QTreeWidgetItem* selecciona(const QString& clave)
+    {
+        if (clave.isEmpty()) {
+            arbol()->clearSelection();
+            arbol()->setCurrentItem(nullptr);
+            return nullptr;
+        }
+        QTreeWidgetItem* n = arbol()->node(clave);
+        EXPECT_NE(n, nullptr) << clave.toStdString();
+        arbol()->setCurrentItem(n);
+        return n;
+    }
+    QString padre(const QString& clave)
+    {
+        QTreeWidgetItem* n = arbol()->node(clave);
+        return n ? Tree::key(n->parent()) : QStringLiteral("(no está)");
+    }
+
+    QTemporaryDir carpeta_;
+    std::unique_ptr<NARO_FR_MENU> menu_;
+    QStringList abiertos_;
+};
+
+TEST_F(ArbolVentana, ArbolDelProyectoYNiveles)
+{
+    NARO_FR_MENU& w = *menu_;
+    ASSERT_EQ(w.Menu_Abierto, 1);
+    EXPECT_EQ(arbol()->nodeCount(), 15);
+    EXPECT_EQ(padre("C30"), "C20");
+    EXPECT_EQ(padre("F100"), "C30");
+    EXPECT_EQ(padre("C40"), "C90");
+    EXPECT_EQ(padre("F104"), "C90");
+    EXPECT_EQ(arbol()->node("F101")->text(0), "[A.1.2]/B2 - Acta");
+    EXPECT_EQ(arbol()->node("F100")->foreground(0).color(), QColor(128, 128, 128));
+    EXPECT_TRUE(arbol()->node("F100")->font(0).italic());
+    EXPECT_EQ(Tree::image(arbol()->node("F103")), 6);
+    EXPECT_EQ(w.ImageList2.size(), 36);
+
+    struct Caso {
+        int indice;
+        const char* abiertos;  // keys of the expanded nodes with children
+    };
+    const Caso casos[] = {{0, ""}, {1, "C10 C11 C90"}, {2, "C10 C11 C90 C20 C21"}, {3, "C10 C11 C90 C20 C21 C30"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.indice);
+        w.NIVEL_Click(c.indice);
+        QStringList abiertos;
+        for (int i = 1; i <= arbol()->nodeCount(); ++i)
+            if (arbol()->nodeAt(i)->childCount() > 0 && arbol()->nodeAt(i)->isExpanded())
+                abiertos << Tree::key(arbol()->nodeAt(i));
+        EXPECT_EQ(abiertos.join(' '), c.abiertos);
+    }
+}
+
+TEST_F(ArbolVentana, MenuContextualSegunElNodo)
+{
+    NARO_FR_MENU& w = *menu_;
+    struct Caso {
+        const char* clave;
+        bool anadir, firmar, propiedades, eliminar, fichero, abrir, sumaria;
+        int codFichero;
+    };
+    const Caso casos[] = {
+        {"", true, false, false, true, false, true, false, 0},
+        {"C90", false, false, false, false, false, true, false, 0},
+        {"C20", true, false, true, true, false, true, false, 0},
+        {"F100", false, true, true, true, true, true, false, 500},
+        {"F101", false, true, true, true, true, false, false, 0},
+        {"F102", false, true, true, true, false, false, false, 0},
+        {"F103", false, true, true, true, false, false, true, 0},
+        {"F105", false, true, true, true, true, false, false, 500},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clave);
+        w.ID_Cod_Fichero = -1;
+        selecciona(c.clave);
+        w.Arbol_Menu_MouseDown(1, Qt::RightButton);
+        EXPECT_TRUE(w.mnu_1->isVisible());
+        EXPECT_EQ(w.mnu_carp->menuAction()->isEnabled(), c.anadir);
+        EXPECT_EQ(w.MNU_FIRMAR->isEnabled(), c.firmar);
+        EXPECT_EQ(w.MNU_PROP_DOC->isVisible(), c.propiedades);
+        EXPECT_EQ(w.mnu_Eliminar->isEnabled(), c.eliminar);
+        EXPECT_EQ(w.mnu_fich->menuAction()->isVisible(), c.fichero);
+        EXPECT_EQ(w.MNU_FICH_ABRIR->isVisible(), c.abrir);
+        EXPECT_EQ(w.MNU_SUMARIA->menuAction()->isVisible(), c.sumaria);
+        if (c.clave[0] == 'F')
+            EXPECT_EQ(w.ID_Cod_Fichero, c.codFichero);
+        w.mnu_1->hide();
+    }
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+
+    // A document deleted meanwhile by another user: the message names it and no menu opens.
+    con().odbc().execute("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 9101 AND ID = 106");
+    selecciona("F106");
+    w.ID_Cod_Fichero = 77;
+    w.Arbol_Menu_MouseDown(1, Qt::RightButton);
+    EXPECT_FALSE(w.mnu_1->isVisible());
+    EXPECT_EQ(mensajes::textos(), QStringList({"Error al cargar el item [S.2] - Perdido este item de menu es defectuoso"}));
+    EXPECT_EQ(w.ID_Cod_Fichero, 77);
+}
+
+TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
+{
+    NARO_FR_MENU& w = *menu_;
+    // Refusals first: a top-level folder, a system folder, a document as destination.
+    w.Arbol_Menu_DragDrop(1, arbol()->node("C10"), arbol()->node("C21"));
+    w.Arbol_Menu_DragDrop(1, arbol()->node("C20"), arbol()->node("C90"));
+    w.Arbol_Menu_DragDrop(1, arbol()->node("C20"), arbol()->node("F103"));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"No puede mover las carpetas de sistema ('SIN CLASIFICAR' O 'CONFLICTOS') ni cambiar nada en ellas",
+                           "El destino no es una carpeta"}));
+    EXPECT_EQ(padre("C20"), "C10");
+
+    // Into its own subfolder: asked, then refused without a change.
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    w.Arbol_Menu_DragDrop(1, arbol()->node("C20"), arbol()->node("C30"));
+    EXPECT_EQ(padre("C20"), "C10");
+
+    // After a double-click the next drop is ignored.
+    selecciona("C20");
+    w.Arbol_Menu_DblClick(1);
+    w.Arbol_Menu_DragDrop(1, arbol()->node("C20"), arbol()->node("C21"));
+    EXPECT_EQ(padre("C20"), "C10");
+    w.Arbol_Menu_MouseUp(1);
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    w.Arbol_Menu_DragDrop(1, arbol()->node("C20"), arbol()->node("C21"));
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("¿Está seguro de que desea mover el elemento: \n\n[A.1] - Caja"));
+    EXPECT_EQ(padre("C20"), "C21");
+    EXPECT_EQ(padre("C30"), "C20");
+    EXPECT_EQ(padre("F100"), "C30");
+
+    // Loaded again from the tables, every descendant stays under the moved folder.
+    w.CB_MENU_Click(1);
+    EXPECT_EQ(padre("C20"), "C21");
+    EXPECT_EQ(padre("C30"), "C20");
+    EXPECT_EQ(padre("F100"), "C30");
+    EXPECT_EQ(padre("F101"), "C20");
+    EXPECT_EQ(arbol()->node("C90")->childCount(), 2);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO = 9101 AND ((ID = 20 AND NIVEL = 3 AND PADRE = 21)"
+                                                      " OR (ID = 30 AND NIVEL = 4))"),
+              2);
+}
+
+TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
+{
+    NARO_FR_MENU& w = *menu_;
+    con().odbc().execute("CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
+                         "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
+    selecciona("F104");
+    mensajes::responder(QMessageBox::Yes);     // the question
+    mensajes::responder(QMessageBox::Ignore);  // the error handler
+    mensajes::responder(QMessageBox::No);      // not every error of the kind
+    w.mnu_Eliminar_Click();
+    EXPECT_EQ(mensajes::textos().value(0), "¿Seguro que desea borrar el fichero [N.1] - Nota ?");
+    EXPECT_NE(arbol()->node("F104"), nullptr);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
+
+    con().odbc().execute("DROP TRIGGER PRUEBA_FALLA_BORRADO");
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    w.mnu_Eliminar_Click();
+    EXPECT_EQ(arbol()->node("F104"), nullptr);
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 0);
+
+    // Folders: one with children is refused by the tree; an empty one goes with its message.
+    mensajes::limpiar();
+    selecciona("C20");
+    w.mnu_Eliminar_Click();
+    selecciona("C40");
+    mensajes::responder(QMessageBox::Yes);
+    w.mnu_Eliminar_Click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Esta carpeta no se puede borrar ya que tiene hijos, borre sus hijos antes de eliminarla",
+                           "¿Seguro que desea borrar la carpeta [X] - Huerfana ?", "Carpeta eliminada"}));
+    EXPECT_EQ(arbol()->node("C40"), nullptr);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO = 9101 AND ID = 40"), 0);
+}
+
+TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
+{
+    NARO_FR_MENU& w = *menu_;
+    G_Utilizar_Excel = true;  // spreadsheets in the desktop's program
+    selecciona("F100");
+    w.MNU_FICH_ABRIR_Click();
+    ASSERT_EQ(abiertos_.size(), 1);
+    const QString copia = abiertos_[0];
+    EXPECT_TRUE(copia.startsWith(G_Path_Exportacion));
+    EXPECT_TRUE(copia.endsWith("ARQUEO.XLSX"));
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101 AND REFERENCIA = 'A.1.1.1' AND USUARIO = 'Admin'"), 1);
+
+    QFile f(copia);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("cambiado en disco");
+    f.close();
+
+    ImportacionDePrueba::elegido = copia;
+    w.MNU_FICH_RECARGAR_Click();
+    EXPECT_EQ(ImportacionDePrueba::visto, "A.1.1.1|Arqueo caja|Recargar|REC|F100|0");
+    EXPECT_EQ(ficheros_proyecto::bytesFichero(con(), datos_arbol::kProyecto, 500), QByteArray("cambiado en disco"));
+
+    // Opening it again is no notice for the same user; the errors of the open keep their messages.
+    w.MNU_FICH_ABRIR_Click();
+    EXPECT_EQ(abiertos_.size(), 2);
+    for (const char* clave : {"F101", "F105", "F106"}) {
+        selecciona(clave);
+        w.MNU_FICH_ABRIR_Click();
+    }
+    EXPECT_EQ(mensajes::textos(), QStringList({"Error al abrir el fichero ID : 101", "Error al abrir el fichero ID (Sin tipo): 105",
+                                               "Error en ficheros de proyecto al abrir"}));
+}
+
+TEST_F(ArbolVentana, DocumentoAbiertoPorOtroMuestraElAviso)
+{
+    NARO_FR_MENU& w = *menu_;
+    con().odbc().execute("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+                         "VALUES (9101, 'N.1', 0, 'OTRO', '2025-03-05 10:20:30')");
+    selecciona("F104");
+    bool mostrado = false;
+    responderAviso(mostrado, "CB_NO_CONTINUAR");
+    w.MNU_FICH_ABRIR_Click();
+    EXPECT_TRUE(mostrado);
+    EXPECT_TRUE(abiertos_.isEmpty());
+
+    mostrado = false;
+    responderAviso(mostrado, "CB_CONTINUAR");
+    w.MNU_FICH_ABRIR_Click();
+    EXPECT_TRUE(mostrado);
+    ASSERT_EQ(abiertos_.size(), 1);
+    // Continuing gives a copy the desktop's program opens read-only.
+    EXPECT_FALSE(QFile::permissions(abiertos_[0]) & QFileDevice::WriteOwner);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101 AND REFERENCIA = 'N.1'"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArbolVentana, IndiceDePapelesSangradoYEnColor)
+{
+    menu_->CB_IMPRIMIR->click();
+    NARO_FR_IMPRESION* impresion = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<NARO_FR_IMPRESION*>(w))
+            impresion = v;
+    ASSERT_NE(impresion, nullptr) << mensajes::textos().join("|").toStdString();
+    std::unique_ptr<NARO_FR_IMPRESION> propia(impresion);
+    EXPECT_EQ(impresion->trabajo().bloque().Titulo, "Indice de papeles");
+
+    // Every text line of the body with its colour, in order.
+    QStringList lineas;
+    int imagenes = 0;
+    for (const impresion::Pagina& p : impresion->trabajo().documento().todas())
+        for (const impresion::Operacion& op : p) {
+            if (op.tipo == impresion::Operacion::Imagen)
+                ++imagenes;
+            if (op.tipo == impresion::Operacion::Texto && op.texto.startsWith("      "))
+                lineas << op.texto + "|" + QColor(op.colorTexto).name();
+        }
+    const QString seis(6, ' ');
+    EXPECT_EQ(lineas.value(0), seis + "[A] - Activo|#000000");
+    EXPECT_EQ(lineas.value(1), seis.repeated(2) + "[A.1] - Caja|#000000");
+    EXPECT_EQ(lineas.value(2), seis.repeated(3) + "[A.1.1] - Arqueo|#000000");
+    EXPECT_EQ(lineas.value(3), seis.repeated(4) + "[A.1.1.1] - Arqueo caja|#808080");
+    EXPECT_EQ(lineas.value(4), seis.repeated(3) + "[A.1.2]/B2 - Acta|#00b140");
+    EXPECT_EQ(lineas.size(), 15);
+    EXPECT_GE(imagenes, 14);  // every node but the document without a type has its picture
+}
+
+}  // namespace
