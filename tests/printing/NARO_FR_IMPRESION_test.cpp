@@ -42,6 +42,7 @@ protected:
                 ventanas << v;
         for (const auto& v : ventanas)
             delete v.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         BaseDePrueba::TearDown();
     }
 
@@ -387,6 +388,7 @@ TEST_F(VentanaImpresion, ImpresionDirectaDescargaLaVentana)
 
 TEST_F(VentanaImpresion, LogotipoDelAuditorSoloEnSuTrabajo)
 {
+    BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM USU_AUDITORES WHERE ID IN (71, 72)"));
     BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO) VALUES (71, 'A71', 'S'), (72, 'A72', 'S')"));
     QImage logo(140, 100, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
@@ -464,6 +466,7 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoVaALaCarpetaSinClasificar)
     EXPECT_EQ(mensajes::textos(), QStringList{QStringLiteral("Error en sistema de carpetas de este proyecto.")});
     EXPECT_EQ(contarFilas(QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = 900")), 0);
 
+    BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO IN (900, 901)"));
     BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES "
                                          "(5000, 900, 'PLANIFICACION'), (5001, 900, 'SIN CLASIFICAR'), (5002, 901, 'SIN CLASIFICAR')"));
     mensajes::limpiar();

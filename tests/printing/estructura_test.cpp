@@ -11,7 +11,6 @@
 #include "printing/estructura.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 
 using namespace estructura;
@@ -23,6 +22,9 @@ protected:
     static void SetUpTestSuite()
     {
         BaseDePrueba::SetUpTestSuite();
+        // The suite may run more than once in one binary (repeated runs): it starts from its own rows only.
+        BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO IN (950, 951, 952)"));
+        BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO IN (950, 951, 952)"));
         ASSERT_EQ(BD_Datos::Ejecuta_SQL(QStringLiteral(
                       "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, PADRE, REFERENCIA, NOMBRE, FECHA_FIN) VALUES "
                       "(1, 950, 0, 'A', 'Carpeta A', '2222-12-31'),"
@@ -44,6 +46,22 @@ protected:
         G_Proyecto = DatosProyecto{};
         G_Usuario.ID = QStringLiteral("1");
         Limpia_Datos_Impresion();
+    }
+    void TearDown() override
+    {
+        for (NARO_FR_IMPRESION* p : ventanasImpresion())
+            delete p;
+        BaseDePrueba::TearDown();
+    }
+    // The print windows open now; every test starts with none.
+    static QList<NARO_FR_IMPRESION*> ventanasImpresion()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<NARO_FR_IMPRESION*> lista;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<NARO_FR_IMPRESION*>(w))
+                lista << p;
+        return lista;
     }
 };
 
@@ -82,23 +100,22 @@ TEST_F(Estructura, VentanaMuestraLaListaYLaImprime)
     Transaccion t(con());  // the configuration's output goes back when the transaction rolls back
     BD_Datos::Ejecuta_SQL(QStringLiteral("UPDATE USU_IMPRESION_CONFIGURACION SET IMP_SALIDA_IMPRESORA = 0"));
     G_Proyecto.ID = QStringLiteral("950");
+    ASSERT_TRUE(ventanasImpresion().isEmpty());
     auto* v = new NARO_FR_IMPRESION_ESTRUCTURA;
     EXPECT_EQ(v->GRD->rows(), 7);
     EXPECT_EQ(v->Lista_Estructura().size(), 7);
     v->CB_IMPRIMIR->click();
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(QLatin1Char('|')).toStdString();
-    QPointer<NARO_FR_IMPRESION> impresion;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<NARO_FR_IMPRESION*>(w))
-            impresion = p;
-    ASSERT_TRUE(impresion);
+    const QList<NARO_FR_IMPRESION*> nuevas = ventanasImpresion();
+    ASSERT_EQ(nuevas.size(), 1);
+    NARO_FR_IMPRESION* impresion = nuevas.first();
     EXPECT_TRUE(impresion->isVisible());
     const auto& d = impresion->trabajo().documento();
+    ASSERT_EQ(d.paginas(), 1);
     EXPECT_EQ(d.orientacion(), impresion::Orientacion::Vertical);
     EXPECT_TRUE(prueba::texto(d, 0, QStringLiteral("  Estructura de datos de proyecto.")));
     EXPECT_TRUE(prueba::texto(d, 0, QStringLiteral("A-Carpeta A")));
     EXPECT_TRUE(prueba::texto(d, 0, QStringLiteral("Pag.: 1/1")));
-    delete impresion.data();
     delete v;
 }
 
@@ -112,10 +129,7 @@ TEST_F(Estructura, UsuarioCeroNoImprimeYLoDice)
                                                QStringLiteral("Error al imprimir listado de estructura de datos de proyecto."),
                                                QStringLiteral("Error al imprimir tabla."),
                                                QStringLiteral("Error al imprimir estructura de datos de proyecto.")}));
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<NARO_FR_IMPRESION*>(w)) {
-            EXPECT_FALSE(p->isVisible());
-            p->deleteLater();
-        }
+    for (NARO_FR_IMPRESION* p : ventanasImpresion())
+        EXPECT_FALSE(p->isVisible());
     delete v;
 }

@@ -26,7 +26,10 @@ protected:
     static void SetUpTestSuite()
     {
         BaseDePrueba::SetUpTestSuite();
+        // The suite may run more than once in one binary (repeated runs): it starts from its own rows only.
         const QString sql[] = {
+            QStringLiteral("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 8101 AND 8107"),
+            QStringLiteral("DELETE FROM USU_AUDITORES WHERE ID BETWEEN 80 AND 83"),
             QStringLiteral("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, ROAC, NIF, "
                            "FECHA_INICIO, FECHA_FIN) VALUES "
                            "(80, 'A80', 'S', NULL, NULL, 'Otra Auditora S.L.', 'S0999', 'B99999999', '2000-01-01', '2222-12-31'),"
