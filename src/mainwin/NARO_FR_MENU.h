@@ -235,6 +235,8 @@ private:
     void Inicializa_Imagenes();
     bool menuEspecial() const;
     QTreeWidgetItem* nodoSeleccionado() const;
+    bool preparaMenuDocumento(const arbol_proyecto::FilaDocumento& d);
+    void abrePorTipo(const arbol_proyecto::FilaDocumento& d, const QString& id);
     bool Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidgetItem* destino);
     void terminaArrastre();
     bool abreCopiaExterna(const ficheros_proyecto::CopiaLocal& copia);

@@ -51,6 +51,38 @@ int proyectoActual()
     return Proyecto_Abierto().value_or(0);
 }
 
+// The work program of a work-program document: DETALLE holds the group, "$" and the program.
+QString grupoPrograma(const FilaDocumento& d)
+{
+    return d.detalle.toString().section(QLatin1Char('$'), 0, 0);
+}
+
+QString idPrograma(const FilaDocumento& d)
+{
+    const QString detalle = d.detalle.toString();
+    return detalle.contains(QLatin1Char('$')) ? detalle.section(QLatin1Char('$'), 1, 1) : QString();
+}
+
+void entregaTareas(QWidget* w, const FilaDocumento& d)
+{
+    w->setProperty("MODO", QStringLiteral("PRO"));
+    w->setProperty("GRUPO_PROGRAMA", grupoPrograma(d));
+    w->setProperty("ID_PROGRAMA", idPrograma(d));
+    w->setProperty("L_ID", d.id.toInt());
+}
+
+// Every value is set, NULLs as empty or 0, so that nothing of the document opened before stays behind.
+void entregaVinculado(QWidget* w, const FilaDocumento& d, const QString& id)
+{
+    const bool fusionado = d.tipo.toInt() == 15;
+    w->setProperty("G_Cod_Modelo", d.nombre.toString());
+    w->setProperty("G_ID_CAB", fusionado ? d.codFichero1.toInt() : d.codigo.toInt());
+    w->setProperty("L_Referencia", id);
+    w->setProperty("G_Cod_Fusionado", fusionado ? d.codFichero2.toInt() : 0);
+    w->setProperty("G_Cod_Fusionado_ORG", fusionado ? d.codigo.toInt() : 0);
+    w->setProperty("G_Tipo_Vinculado", fusionado ? 15 : 14);
+}
+
 }  // namespace
 
 void NARO_FR_MENU::creaMenuContextual()
@@ -242,61 +274,68 @@ void NARO_FR_MENU::Arbol_Menu_MouseDown(int Index, int Button)
                        QMessageBox::Ok, Icono::Critico);
                 return;
             }
-            const FilaDocumento& d = **fila;
-            const int fichero1 = d.codFichero1.isNull() ? 0 : d.codFichero1.toInt();
-            const int fichero2 = d.codFichero2.isNull() ? 0 : d.codFichero2.toInt();
-            ID_Cod_Fichero = fichero1;
-            const int tipo = d.tipo.isNull() ? -1 : d.tipo.toInt();
-            switch (tipo) {
-            case 1:
-                MNU_FICH_ABRIR->setVisible(false);
-                MNU_SUMARIA->menuAction()->setVisible(true);
-                break;
-            case 2:
-                MNU_FICH_ABRIR->setVisible(false);
-                mnu_Eliminar->setEnabled(false);
-                mnu_din_ver_sin->setVisible(fichero1 > 0);
-                mnu_din_ver_con->setVisible(fichero2 > 0);
-                // The dynamic-document window takes the document when it is loaded; an unloaded one receives
-                // it from "Editar / Modificar".
-                if (QWidget* parrafos = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_PARRAFOS"))) {
-                    parrafos->setProperty("Documento_Act", d.iddocDinamico.toString());
-                    parrafos->setProperty("ID_Documento", d.id.toString());
-                }
-                mnu_din->menuAction()->setVisible(true);
-                break;
-            case 3:
-                MNU_FICH_ABRIR->setVisible(false);
-                MNU_BALANCE->menuAction()->setVisible(true);
-                break;
-            case 4:
-                break;
-            case 5:
-                mnu_Eliminar->setEnabled(false);
-                break;
-            case 6:
-                MNU_FICH_ABRIR->setVisible(false);
-                mnu_fich->menuAction()->setVisible(true);
-                mnu_fich_desc->setVisible(true);
-                break;
-            case 7:
-            case 8:
-                MNU_FICH_ABRIR->setVisible(!d.codFichero1.isNull());
-                mnu_fich->menuAction()->setVisible(true);
-                break;
-            case kTipoFisico:
-                MNU_FICH_ABRIR->setVisible(false);
-                break;
-            default:
-                MNU_FICH_ABRIR->setVisible(false);
-                if (fichero1 == 0)
-                    return;
-                mnu_fich->menuAction()->setVisible(true);
-                break;
-            }
+            if (!preparaMenuDocumento(**fila))
+                return;
         }
     }
     mnu_1->popup(QCursor::pos());
+}
+
+// The document's entries by its type; false when a document of its type offers no menu.
+bool NARO_FR_MENU::preparaMenuDocumento(const FilaDocumento& d)
+{
+    const int fichero1 = d.codFichero1.isNull() ? 0 : d.codFichero1.toInt();
+    const int fichero2 = d.codFichero2.isNull() ? 0 : d.codFichero2.toInt();
+    ID_Cod_Fichero = fichero1;
+    const int tipo = d.tipo.isNull() ? -1 : d.tipo.toInt();
+    switch (tipo) {
+    case 1:
+        MNU_FICH_ABRIR->setVisible(false);
+        MNU_SUMARIA->menuAction()->setVisible(true);
+        break;
+    case 2:
+        MNU_FICH_ABRIR->setVisible(false);
+        mnu_Eliminar->setEnabled(false);
+        mnu_din_ver_sin->setVisible(fichero1 > 0);
+        mnu_din_ver_con->setVisible(fichero2 > 0);
+        // The dynamic-document window takes the document when it is loaded; an unloaded one receives
+        // it from "Editar / Modificar".
+        if (QWidget* parrafos = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_PARRAFOS"))) {
+            parrafos->setProperty("Documento_Act", d.iddocDinamico.toString());
+            parrafos->setProperty("ID_Documento", d.id.toString());
+        }
+        mnu_din->menuAction()->setVisible(true);
+        break;
+    case 3:
+        MNU_FICH_ABRIR->setVisible(false);
+        MNU_BALANCE->menuAction()->setVisible(true);
+        break;
+    case 4:
+        break;
+    case 5:
+        mnu_Eliminar->setEnabled(false);
+        break;
+    case 6:
+        MNU_FICH_ABRIR->setVisible(false);
+        mnu_fich->menuAction()->setVisible(true);
+        mnu_fich_desc->setVisible(true);
+        break;
+    case 7:
+    case 8:
+        MNU_FICH_ABRIR->setVisible(!d.codFichero1.isNull());
+        mnu_fich->menuAction()->setVisible(true);
+        break;
+    case kTipoFisico:
+        MNU_FICH_ABRIR->setVisible(false);
+        break;
+    default:
+        MNU_FICH_ABRIR->setVisible(false);
+        if (fichero1 == 0)
+            return false;
+        mnu_fich->menuAction()->setVisible(true);
+        break;
+    }
+    return true;
 }
 
 void NARO_FR_MENU::Arbol_Menu_DblClick(int Index)
@@ -315,12 +354,14 @@ void NARO_FR_MENU::Arbol_Menu_DblClick(int Index)
     const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), idNumerico(Tree::key(nodo)).value_or(0)); });
     if (!fila || !*fila)
         return;
-    const FilaDocumento& d = **fila;
-    ID_Cod_Fichero = d.codFichero1.isNull() ? 0 : d.codFichero1.toInt();
-    const QString detalle = d.detalle.toString();
-    const QString grupo = detalle.section(QLatin1Char('$'), 0, 0);
-    const QString programa = detalle.contains(QLatin1Char('$')) ? detalle.section(QLatin1Char('$'), 1, 1) : QString();
+    ID_Cod_Fichero = (*fila)->codFichero1.isNull() ? 0 : (*fila)->codFichero1.toInt();
+    abrePorTipo(**fila, id);
+}
 
+// Opens the document in the window of its type; types 6 and the other stored files show the
+// save-to-disk window, 7 and 8 open the stored file.
+void NARO_FR_MENU::abrePorTipo(const FilaDocumento& d, const QString& id)
+{
     switch (d.tipo.isNull() ? -1 : d.tipo.toInt()) {
     case 1:
         MNU_ABRIR_SUMARIA_Click();
@@ -334,17 +375,14 @@ void NARO_FR_MENU::Arbol_Menu_DblClick(int Index)
     case 4:
         if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_LANZA_PROGRAMAS"))) {
             w->setProperty("L_ID", d.id.toInt());
-            if (!QMetaObject::invokeMethod(w, "Mostrar_Programa", Q_ARG(QString, grupo), Q_ARG(QString, programa),
+            if (!QMetaObject::invokeMethod(w, "Mostrar_Programa", Q_ARG(QString, grupoPrograma(d)), Q_ARG(QString, idPrograma(d)),
                                            Q_ARG(int, id.toInt())))
                 muestraNoModal(w);
         }
         break;
     case 5:
         if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_GESTION_TAREAS"))) {
-            w->setProperty("MODO", QStringLiteral("PRO"));
-            w->setProperty("GRUPO_PROGRAMA", grupo);
-            w->setProperty("ID_PROGRAMA", programa);
-            w->setProperty("L_ID", d.id.toInt());
+            entregaTareas(w, d);
             muestraNoModal(w);
         }
         break;
@@ -363,14 +401,7 @@ void NARO_FR_MENU::Arbol_Menu_DblClick(int Index)
     case 13:
     case 15:
         if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_DOC_VINCULADOS_CALC"))) {
-            // Every value is set, NULLs as empty or 0, so nothing of the document opened before stays behind.
-            const bool fusionado = d.tipo.toInt() == 15;
-            w->setProperty("G_Cod_Modelo", d.nombre.toString());
-            w->setProperty("G_ID_CAB", fusionado ? d.codFichero1.toInt() : d.codigo.toInt());
-            w->setProperty("L_Referencia", id);
-            w->setProperty("G_Cod_Fusionado", fusionado ? d.codFichero2.toInt() : 0);
-            w->setProperty("G_Cod_Fusionado_ORG", fusionado ? d.codigo.toInt() : 0);
-            w->setProperty("G_Tipo_Vinculado", fusionado ? 15 : 14);
+            entregaVinculado(w, d, id);
             muestraNoModal(w);
         }
         break;
@@ -390,124 +421,6 @@ void NARO_FR_MENU::Arbol_Menu_DblClick(int Index)
             mnu_fich_desc_Click();
         break;
     }
-}
-
-void NARO_FR_MENU::terminaArrastre()
-{
-    Raton_X = 0;
-    Raton_Y = 0;
-    Nodo_Origen = nullptr;
-    Nodo_Destino = nullptr;
-    Arrastrando = false;
-    if (Arbol_Menu.size() > 1)
-        Arbol_Menu[1]->setDropHighlight(nullptr);
-}
-
-void NARO_FR_MENU::Arbol_Menu_MouseUp(int Index)
-{
-    Q_UNUSED(Index);
-    terminaArrastre();
-}
-
-void NARO_FR_MENU::Arbol_Menu_DragDrop(int Index, QTreeWidgetItem* origen, QTreeWidgetItem* destino)
-{
-    Q_UNUSED(Index);
-    Proceso p(QStringLiteral("Arbol_Menu_DragDrop"));
-    if (Raton_X == -1 || !menuEspecial() || Arbol_Menu.size() < 2)
-        return;
-    Tree* arbol = Arbol_Menu[1];
-    if (origen && origen->treeWidget() != arbol)
-        return;
-    Nodo_Origen = origen;
-    Arrastrando = origen != nullptr;
-    if (destino && destino->treeWidget() == arbol) {
-        Nodo_Destino = destino;
-        if (Tree::level(destino) > 8) {
-            MsgBox(QStringLiteral("No puede crear mas de nueve niveles de carpetas"));
-            return;
-        }
-    }
-    if (!Nodo_Origen || !Nodo_Destino)
-        return;
-    if (Tree::level(Nodo_Origen) == 1 && claseNodo(Tree::key(Nodo_Origen)) == QLatin1Char('C'))
-        return;
-    const QString textoOrigen = Nodo_Origen->text(0);
-    const QString textoDestino = Nodo_Destino->text(0);
-    if (Nodo_Origen == Nodo_Destino)
-        return;
-    if (esCarpetaSistema(textoOrigen) || esCarpetaSistema(textoDestino)) {
-        MsgBox(QStringLiteral("No puede mover las carpetas de sistema ('SIN CLASIFICAR' O 'CONFLICTOS') ni cambiar nada en ellas"));
-        return;
-    }
-    if (claseNodo(Tree::key(Nodo_Destino)) != QLatin1Char('C')) {
-        if (textoDestino.endsWith(QLatin1String("Ver")))
-            return;
-        MsgBox(QStringLiteral("El destino no es una carpeta"), QMessageBox::Ok, Icono::Critico);
-        terminaArrastre();
-        return;
-    }
-    Nodo_Destino->setExpanded(true);
-    const QString pregunta = QStringLiteral("¿Está seguro de que desea mover el elemento: \n\n") + textoOrigen +
-                             QStringLiteral("\n\nsobre la carpeta : \n\n") + textoDestino + QStringLiteral("\n");
-    if (MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta) != QMessageBox::Yes) {
-        terminaArrastre();
-        return;
-    }
-    if (Grabar_Nodo(arbol, Nodo_Origen, Nodo_Destino))
-        arbol->setDropHighlight(nullptr);
-}
-
-// Writes the new place first and moves the node only when the database took it, so the tree never
-// shows a move that did not happen. The node is moved with everything below it as it stands (colours
-// and italics included), the way the next load shows it.
-bool NARO_FR_MENU::Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidgetItem* destino)
-{
-    Proceso p(QStringLiteral("Grabar_Nodo"));
-    if (origen == destino)
-        return false;
-    const QString claveOrigen = Tree::key(origen);
-    const auto idOrigen = idNumerico(claveOrigen);
-    const auto idDestino = idNumerico(Tree::key(destino));
-    if (!idOrigen || !idDestino)
-        return false;
-    const int proyecto = proyectoActual();
-    if (claseNodo(claveOrigen) == QLatin1Char('F')) {
-        const auto movido = trap([&] { return moverDocumento(G_Conexion, proyecto, *idOrigen, *idDestino); });
-        if (!movido)
-            return false;
-        if (!*movido) {
-            MsgBox(QStringLiteral("Error al localizar el item en este proyecto"), QMessageBox::Ok, Icono::Critico);
-            return false;
-        }
-    } else {
-        const auto r = trap([&] {
-            return moverCarpeta(G_Conexion, proyecto, *idOrigen, *idDestino, Tree::level(destino));
-        });
-        if (!r)
-            return false;
-        switch (*r) {
-        case Movimiento::Movido:
-            break;
-        case Movimiento::NoEncontrado:
-            MsgBox(QStringLiteral("Error al grabar nodo en este proyecto"), QMessageBox::Ok, Icono::Critico);
-            return false;
-        case Movimiento::Ciclo:
-            return false;
-        case Movimiento::DemasiadoHondo:
-            MsgBox(QStringLiteral("No puede crear mas de nueve niveles de carpetas"));
-            return false;
-        }
-    }
-    const bool actual = arbol->currentItem() == origen;
-    if (QTreeWidgetItem* padre = origen->parent())
-        padre->takeChild(padre->indexOfChild(origen));
-    else
-        arbol->takeTopLevelItem(arbol->indexOfTopLevelItem(origen));
-    destino->addChild(origen);
-    origen->setExpanded(true);
-    if (actual)
-        arbol->setCurrentItem(origen);
-    return true;
 }
 
 void NARO_FR_MENU::mnu_Eliminar_Click()

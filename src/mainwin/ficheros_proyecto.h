@@ -16,7 +16,7 @@ namespace ficheros_proyecto {
 // outside its folder. An empty name becomes "FICHERO_" and the stored file's ID.
 QString nombreLocal(const QString& nombre, const QString& tipo, int idFichero);
 
-// Why a document has no copy to open; each is the Part of the window's message.
+// Why a document has no copy to open; the window has a message for each.
 enum class FaltaFichero {
     SinDocumento,  // no document row in the project
     SinCodigo,     // COD_FICHERO_1 is NULL

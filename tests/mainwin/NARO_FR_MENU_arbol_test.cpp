@@ -207,11 +207,18 @@ TEST_F(ArbolVentana, MenuContextualSegunElNodo)
         EXPECT_EQ(w.mnu_fich->menuAction()->isVisible(), c.fichero);
         EXPECT_EQ(w.MNU_FICH_ABRIR->isVisible(), c.abrir);
         EXPECT_EQ(w.MNU_SUMARIA->menuAction()->isVisible(), c.sumaria);
-        if (c.clave[0] == 'F')
+        if (c.clave[0] == 'F') {
             EXPECT_EQ(w.ID_Cod_Fichero, c.codFichero);
+        }
         w.mnu_1->hide();
     }
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+
+    // A type with no entries of its own and no stored file: no menu at all.
+    con().odbc().execute("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 9, COD_FICHERO_1 = 0 WHERE ID_PROYECTO = 9101 AND ID = 106");
+    selecciona("F106");
+    w.Arbol_Menu_MouseDown(1, Qt::RightButton);
+    EXPECT_FALSE(w.mnu_1->isVisible());
 
     // A document deleted meanwhile by another user: the message names it and no menu opens.
     con().odbc().execute("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 9101 AND ID = 106");
@@ -393,6 +400,85 @@ TEST_F(ArbolVentana, IndiceDePapelesSangradoYEnColor)
     EXPECT_EQ(lineas.value(4), seis.repeated(3) + "[A.1.2]/B2 - Acta|#00b140");
     EXPECT_EQ(lineas.size(), 15);
     EXPECT_GE(imagenes, 14);  // every node but the document without a type has its picture
+}
+
+}  // namespace
+
+namespace {
+
+// Stand-ins of other areas' windows: they only keep what the frame handed them.
+class VentanaDePrueba : public QWidget {};
+class DialogoDePrueba : public QDialog {
+public:
+    DialogoDePrueba() { setObjectName("DialogoDePrueba"); }
+    int exec() override
+    {
+        ++mostrados;
+        return Accepted;
+    }
+    static inline int mostrados = 0;
+};
+
+TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
+{
+    NARO_FR_MENU& w = *menu_;
+    WindowRegistry& r = WindowRegistry::instance();
+    for (const char* n : {"NARO_FR_DOC_VINCULADOS_CALC", "NARO_FR_GESTION_TAREAS"})
+        r.registerWindow(n, [] { return new VentanaDePrueba; });
+    r.registerWindow("NARO_FR_PROPIEDADES_DOCS", [] { return new DialogoDePrueba; });
+    con().odbc().execute("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 15, CODIGO = 7, NOMBRE = 'Modelo' WHERE ID_PROYECTO = 9101 AND ID = 105");
+    con().odbc().execute("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 13, CODIGO = NULL, NOMBRE = NULL WHERE ID_PROYECTO = 9101 AND ID = 106");
+    con().odbc().execute("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 5, DETALLE = 'G1$P9' WHERE ID_PROYECTO = 9101 AND ID = 102");
+
+    auto abre = [&](const char* clave, const char* ventana) {
+        selecciona(clave);
+        w.Arbol_Menu_DblClick(1);
+        w.Arbol_Menu_MouseUp(1);
+        return r.findLoaded(ventana);
+    };
+    QWidget* calc = abre("F105", "NARO_FR_DOC_VINCULADOS_CALC");
+    ASSERT_NE(calc, nullptr);
+    EXPECT_EQ(calc->property("G_Tipo_Vinculado").toInt(), 15);
+    EXPECT_EQ(calc->property("G_ID_CAB").toInt(), 500);
+    EXPECT_EQ(calc->property("G_Cod_Fusionado_ORG").toInt(), 7);
+    EXPECT_EQ(calc->property("G_Cod_Modelo").toString(), "Modelo");
+    EXPECT_EQ(calc->property("L_Referencia").toString(), "105");
+    // A linked document without model or code leaves nothing of the merged one behind.
+    abre("F106", "NARO_FR_DOC_VINCULADOS_CALC");
+    EXPECT_EQ(calc->property("G_Tipo_Vinculado").toInt(), 14);
+    EXPECT_EQ(calc->property("G_ID_CAB").toInt(), 0);
+    EXPECT_EQ(calc->property("G_Cod_Fusionado_ORG").toInt(), 0);
+    EXPECT_EQ(calc->property("G_Cod_Modelo").toString(), "");
+
+    QWidget* tareas = abre("F102", "NARO_FR_GESTION_TAREAS");
+    ASSERT_NE(tareas, nullptr);
+    EXPECT_EQ(tareas->property("MODO").toString(), "PRO");
+    EXPECT_EQ(tareas->property("GRUPO_PROGRAMA").toString(), "G1");
+    EXPECT_EQ(tareas->property("ID_PROGRAMA").toString(), "P9");
+    EXPECT_EQ(tareas->property("L_ID").toInt(), 102);
+
+    // A window of an area not built yet.
+    abre("F103", "NARO_FR_SUMARIAS");
+    EXPECT_EQ(mensajes::textos(), QStringList({"Formulario no encontrado"}));
+
+    DialogoDePrueba::mostrados = 0;
+    selecciona("C30");
+    w.MNU_PROP_DOC_Click();
+    QWidget* propiedades = r.findLoaded("NARO_FR_PROPIEDADES_DOCS");
+    ASSERT_NE(propiedades, nullptr);
+    EXPECT_EQ(propiedades->property("ID_Doc").toInt(), 30);
+    EXPECT_EQ(propiedades->property("Tipo").toString(), "C");
+    EXPECT_EQ(DialogoDePrueba::mostrados, 1);
+
+    // "Documento fisico": the import window gets the folder's whole key and its mode through Tipo.
+    selecciona("C20");
+    w.mnu_doc_fisico_Click();
+    EXPECT_EQ(w.Tipo, "SIN");
+    QWidget* importacion = r.findLoaded("NARO_FR_IMP_DOC");
+    ASSERT_NE(importacion, nullptr);
+    EXPECT_EQ(importacion->property("ID_Carpeta").toString(), "C20");
+    EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_CARPETA")->text(), "[A.1] - Caja");
+    EXPECT_TRUE(importacion->findChild<QLineEdit*>("TX_FICHERO")->isHidden());
 }
 
 }  // namespace
