@@ -44,8 +44,10 @@ Boton MsgBox(const QString& texto, Botones botones, Icono icono, const QString& 
     Guion& g = guion();
     if (g.activo) {
         g.mostrados.push_back({texto, titulo, botones, icono, porDefecto});
+        // Nothing queued: the box's default, except for an error dialogue, which aborts so that an
+        // unexpected failure ends the test instead of retrying the failed statement without end.
         if (g.respuestas.empty())
-            return porDefecto;
+            return (botones & QMessageBox::Abort) ? QMessageBox::Abort : porDefecto;
         const Boton r = g.respuestas.front();
         g.respuestas.pop_front();
         return r;

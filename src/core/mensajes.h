@@ -31,7 +31,7 @@ struct Mensaje {
 };
 
 // Test script: once `guion()` is on, MsgBox shows nothing, records each message and answers with the
-// next queued button (or the box's default button when the queue is empty).
+// next queued button; with the queue empty, the box's default button, or Abort where the box offers it.
 void guion(bool activo = true);
 void responder(Boton respuesta);
 const QList<Mensaje>& mostrados();
