@@ -7,6 +7,8 @@
 #include "core/mensajes.h"
 #include "platform/widgets/tree.h"
 
+#include <QScopeGuard>
+
 using namespace arbol_proyecto;
 
 namespace {
@@ -42,6 +44,8 @@ void NARO_FR_MENU::Arbol_Menu_DragDrop(int Index, QTreeWidgetItem* origen, QTree
     if (Raton_X == -1 || !menuEspecial() || Arbol_Menu.size() < 2)
         return;
     Tree* arbol = Arbol_Menu[1];
+    // The drag ends with the drop: the drag loop swallows the button's release, so the highlight goes here.
+    const auto limpia = qScopeGuard([arbol] { arbol->setDropHighlight(nullptr); });
     if (origen && origen->treeWidget() != arbol)
         return;
     Nodo_Origen = origen;
@@ -79,8 +83,7 @@ void NARO_FR_MENU::Arbol_Menu_DragDrop(int Index, QTreeWidgetItem* origen, QTree
         terminaArrastre();
         return;
     }
-    if (Grabar_Nodo(arbol, Nodo_Origen, Nodo_Destino))
-        arbol->setDropHighlight(nullptr);
+    Grabar_Nodo(arbol, Nodo_Origen, Nodo_Destino);
 }
 
 // Writes the new place first and moves the node only when the database took it, so the tree never
