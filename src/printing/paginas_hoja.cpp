@@ -1,0 +1,521 @@
+#include "printing/paginas_hoja.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QSet>
+#include <QtMath>
+#include <algorithm>
+#include <functional>
+
+using spreadsheet::CellFormat;
+using spreadsheet::CellKind;
+using spreadsheet::CellRange;
+using spreadsheet::CellRef;
+using spreadsheet::PageSetup;
+using spreadsheet::Workbook;
+
+namespace impresion {
+
+namespace {
+
+constexpr int kRellenoH = 30;  // twips between a cell's side and its text, as the sheet shows it
+constexpr int kRellenoV = 15;
+
+Fuente fuenteLibro()
+{
+    Fuente f;
+    f.nombre = QStringLiteral("Calibri");
+    f.puntos = 11;
+    return f;
+}
+
+int twips(double pulgadas)
+{
+    return qRound(pulgadas * 1440);
+}
+
+QSize tamanoPagina(bool apaisada)
+{
+    return apaisada ? QSize(kAltoA4, kAnchoA4) : QSize(kAnchoA4, kAltoA4);
+}
+
+// The cells of the printable part of a page: margins of the page set-up.
+QRect cuerpo(const PageSetup& p, QSize pagina)
+{
+    const int izq = twips(p.leftMargin);
+    const int sup = twips(p.topMargin);
+    return QRect(izq, sup, qMax(1, pagina.width() - izq - twips(p.rightMargin)),
+                 qMax(1, pagina.height() - sup - twips(p.bottomMargin)));
+}
+
+// Consecutive runs of columns (or rows) that fit in `disponible`; one that is larger alone gets a run
+// of its own.
+QVector<QPair<int, int>> tramos(int primero, int ultimo, const std::function<int(int)>& medida, int disponible)
+{
+    QVector<QPair<int, int>> r;
+    int inicio = primero;
+    qint64 acumulado = 0;
+    for (int i = primero; i <= ultimo; ++i) {
+        const int m = medida(i);
+        if (acumulado > 0 && acumulado + m > disponible) {
+            r.append({inicio, i - 1});
+            inicio = i;
+            acumulado = 0;
+        }
+        acumulado += m;
+    }
+    r.append({inicio, ultimo});
+    return r;
+}
+
+QVector<PaginaHoja> paginasEn(const Workbook& libro, int hoja, QSize pagina)
+{
+    const std::optional<CellRange> zona = zonaImpresion(libro, hoja);
+    if (!zona)
+        return {};
+    const QRect c = cuerpo(libro.pageSetup(hoja), pagina);
+    const auto columnas = tramos(zona->first.col, zona->last.col,
+                                 [&](int col) { return anchoColumnaTwips(libro.columnWidth(hoja, col)); }, c.width());
+    const auto filas = tramos(zona->first.row, zona->last.row,
+                              [&](int row) { return altoFilaTwips(libro.rowHeight(hoja, row)); }, c.height());
+    QVector<PaginaHoja> r;
+    for (const auto& [c1, c2] : columnas)
+        for (const auto& [f1, f2] : filas)
+            r.append(PaginaHoja{hoja, CellRange(CellRef{f1, c1}, CellRef{f2, c2})});
+    return r;
+}
+
+// Where the columns and rows of a page fall on paper.
+struct Rejilla {
+    CellRange celdas;
+    QVector<int> x;  // left edge of each column of the page, and the right edge of the last after them
+    QVector<int> y;
+    int derecha = 0;  // the body's right edge
+
+    QRect rect(const CellRange& r) const
+    {
+        const int c1 = qMax(r.first.col, celdas.first.col) - celdas.first.col;
+        const int c2 = qMin(r.last.col, celdas.last.col) - celdas.first.col;
+        const int f1 = qMax(r.first.row, celdas.first.row) - celdas.first.row;
+        const int f2 = qMin(r.last.row, celdas.last.row) - celdas.first.row;
+        return QRect(QPoint(x[c1], y[f1]), QPoint(x[c2 + 1], y[f2 + 1])).adjusted(0, 0, -1, -1);
+    }
+};
+
+Rejilla rejilla(const Workbook& libro, const PaginaHoja& p, const QRect& cuerpoPagina)
+{
+    Rejilla g{p.celdas, {cuerpoPagina.left()}, {cuerpoPagina.top()}, cuerpoPagina.right()};
+    for (int col = p.celdas.first.col; col <= p.celdas.last.col; ++col)
+        g.x.append(g.x.last() + anchoColumnaTwips(libro.columnWidth(p.hoja, col)));
+    for (int row = p.celdas.first.row; row <= p.celdas.last.row; ++row)
+        g.y.append(g.y.last() + altoFilaTwips(libro.rowHeight(p.hoja, row)));
+    return g;
+}
+
+Fuente fuenteCelda(const CellFormat& f)
+{
+    Fuente r = fuenteLibro();
+    if (f.fontName && !f.fontName->isEmpty())
+        r.nombre = *f.fontName;
+    if (f.fontSize && *f.fontSize > 0)
+        r.puntos = *f.fontSize;
+    r.negrita = f.bold.value_or(false);
+    r.cursiva = f.italic.value_or(false);
+    r.subrayada = f.underline.value_or(false);
+    return r;
+}
+
+Qt::Alignment alineacionCelda(const CellFormat& f, CellKind tipo)
+{
+    Qt::Alignment v = Qt::AlignBottom;
+    if (f.vAlign)
+        v = *f.vAlign == spreadsheet::VAlign::Top      ? Qt::AlignTop
+            : *f.vAlign == spreadsheet::VAlign::Center ? Qt::AlignVCenter
+                                                      : Qt::AlignBottom;
+    switch (f.hAlign.value_or(spreadsheet::HAlign::General)) {
+    case spreadsheet::HAlign::Left: return Qt::AlignLeft | v;
+    case spreadsheet::HAlign::Center: return Qt::AlignHCenter | v;
+    case spreadsheet::HAlign::Right: return Qt::AlignRight | v;
+    case spreadsheet::HAlign::Justify:
+    case spreadsheet::HAlign::Distributed: return Qt::AlignJustify | v;
+    default: break;
+    }
+    const Qt::Alignment h = tipo == CellKind::Number                                   ? Qt::AlignRight
+                            : tipo == CellKind::Boolean || tipo == CellKind::Error ? Qt::AlignHCenter
+                                                                                   : Qt::AlignLeft;
+    return h | v;
+}
+
+// The text as it fits the width: a number that does not fit shows "#" across the cell, as spreadsheets
+// do, so a cut figure is never taken for a smaller one; other text is cut at the cell's edge.
+QString ajustado(const QString& texto, const Fuente& fuente, int ancho, bool numero)
+{
+    const QFontMetricsF m(fuente.qfont());
+    if (m.horizontalAdvance(texto) <= ancho)
+        return texto;
+    if (numero)
+        return QString(qMax(0, int(ancho / qMax(1.0, m.horizontalAdvance(QLatin1Char('#'))))), QLatin1Char('#'));
+    int bajo = 0, alto = texto.size();
+    while (bajo < alto) {
+        const int medio = (bajo + alto + 1) / 2;
+        if (m.horizontalAdvance(texto.left(medio)) <= ancho)
+            bajo = medio;
+        else
+            alto = medio - 1;
+    }
+    return texto.left(bajo);
+}
+
+// The merged ranges that reach into a page; each shows its first cell's fill and content over the part
+// of the range on the page.
+struct Combinadas {
+    QVector<CellRange> rangos;
+    QSet<quint64> cubiertas;
+
+    Combinadas(const Workbook& libro, const PaginaHoja& p)
+    {
+        const CellRange& b = p.celdas;
+        for (const CellRange& m : libro.merges(p.hoja)) {
+            if (m.last.row < b.first.row || m.last.col < b.first.col || m.first.row > b.last.row
+                || m.first.col > b.last.col)
+                continue;
+            rangos.append(m);
+            for (int row = qMax(m.first.row, b.first.row); row <= qMin(m.last.row, b.last.row); ++row)
+                for (int col = qMax(m.first.col, b.first.col); col <= qMin(m.last.col, b.last.col); ++col)
+                    cubiertas.insert(clave(CellRef{row, col}));
+        }
+    }
+    bool cubre(CellRef c) const { return cubiertas.contains(clave(c)); }
+    static quint64 clave(CellRef c) { return quint64(c.row) * spreadsheet::kMaxCols + quint64(c.col); }
+};
+
+void relleno(DocumentoImpresion& d, const CellFormat& f, const QRect& r)
+{
+    if (!f.fill || f.fill->pattern == 0)
+        return;
+    const QColor color = f.fill->pattern == 1 ? f.fill->foreground : f.fill->background;
+    d.colorLinea = color;
+    d.colorRelleno = color;
+    d.caja(r);
+}
+
+void rellenos(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p, const Rejilla& g,
+              const Combinadas& combinadas)
+{
+    for (const CellRange& m : combinadas.rangos)
+        relleno(d, libro.format(p.hoja, m.first), g.rect(m));
+    for (int row = p.celdas.first.row; row <= p.celdas.last.row; ++row)
+        for (int col = p.celdas.first.col; col <= p.celdas.last.col; ++col) {
+            const CellRef c{row, col};
+            if (!combinadas.cubre(c))
+                relleno(d, libro.format(p.hoja, c), g.rect(CellRange(c)));
+        }
+    d.colorRelleno = Qt::white;
+}
+
+void texto(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p, const Rejilla& g,
+           const Combinadas& combinadas, CellRef c, const CellRange& zona, bool combinada)
+{
+    const spreadsheet::CellValue valor = libro.value(p.hoja, c);
+    if (valor.kind == CellKind::Empty)
+        return;
+    const spreadsheet::FormattedText mostrado = libro.displayed(p.hoja, c);
+    if (mostrado.text.isEmpty())
+        return;
+    const CellFormat& f = libro.format(p.hoja, c);
+    const Qt::Alignment alineacion = alineacionCelda(f, valor.kind);
+    const bool ajuste = f.wrap.value_or(false);
+    QRect r = g.rect(zona);
+    // Text on the left runs on over empty neighbours to its right, as on the sheet; past the page's last
+    // column it may use the free paper up to the right margin.
+    if (!combinada && !ajuste && valor.kind == CellKind::Text && (alineacion & Qt::AlignLeft)) {
+        for (CellRef s{c.row, c.col + 1}; s.col < spreadsheet::kMaxCols && r.right() < g.derecha; ++s.col) {
+            if (combinadas.cubre(s) || libro.value(p.hoja, s).kind != CellKind::Empty)
+                break;
+            if (s.col <= p.celdas.last.col)
+                r.setRight(g.rect(CellRange(s)).right());
+            else
+                r.setRight(qMin(g.derecha, r.right() + anchoColumnaTwips(libro.columnWidth(p.hoja, s.col))));
+        }
+    }
+    d.fuente = fuenteCelda(f);
+    d.colorTexto = mostrado.color ? *mostrado.color : f.fontColor ? *f.fontColor : QColor(Qt::black);
+    d.alineacion = alineacion;
+    const QRect caja = r.adjusted(kRellenoH, kRellenoV, -kRellenoH, -kRellenoV);
+    const QString t =
+        ajuste ? mostrado.text : ajustado(mostrado.text, d.fuente, caja.width(), valor.kind == CellKind::Number);
+    d.texto(caja, t, ajuste);
+}
+
+void textos(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p, const Rejilla& g,
+            const Combinadas& combinadas)
+{
+    for (const CellRange& m : combinadas.rangos)
+        texto(d, libro, p, g, combinadas, m.first, m, true);
+    for (int row = p.celdas.first.row; row <= p.celdas.last.row; ++row)
+        for (int col = p.celdas.first.col; col <= p.celdas.last.col; ++col) {
+            const CellRef c{row, col};
+            if (!combinadas.cubre(c))
+                texto(d, libro, p, g, combinadas, c, CellRange(c), false);
+        }
+}
+
+void bordes(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p, const Rejilla& g)
+{
+    using spreadsheet::Edge;
+    for (int row = p.celdas.first.row; row <= p.celdas.last.row; ++row)
+        for (int col = p.celdas.first.col; col <= p.celdas.last.col; ++col) {
+            const CellFormat& f = libro.format(p.hoja, CellRef{row, col});
+            const QRect r = g.rect(CellRange(CellRef{row, col}));
+            auto lado = [&](Edge e, int x1, int y1, int x2, int y2) {
+                const auto b = f.border(e);
+                if (!b || b->style == spreadsheet::LineStyle::None)
+                    return;
+                d.colorLinea = b->color;
+                d.linea(x1, y1, x2, y2);
+            };
+            lado(Edge::Top, r.left(), r.top(), r.right() + 1, r.top());
+            lado(Edge::Bottom, r.left(), r.bottom() + 1, r.right() + 1, r.bottom() + 1);
+            lado(Edge::Left, r.left(), r.top(), r.left(), r.bottom() + 1);
+            lado(Edge::Right, r.right() + 1, r.top(), r.right() + 1, r.bottom() + 1);
+        }
+}
+
+QString estiloFuente(Fuente& f, const QString& especificacion)
+{
+    const QString nombre = especificacion.section(QLatin1Char(','), 0, 0).trimmed();
+    const QString estilo = especificacion.section(QLatin1Char(','), 1).trimmed().toLower();
+    if (!nombre.isEmpty() && nombre != QLatin1String("-"))
+        f.nombre = nombre;
+    if (!estilo.isEmpty()) {
+        f.negrita = estilo.contains(QLatin1String("negrita")) || estilo.contains(QLatin1String("bold"));
+        f.cursiva = estilo.contains(QLatin1String("cursiva")) || estilo.contains(QLatin1String("italic"));
+    }
+    return nombre;
+}
+
+struct Seccion {
+    QVector<LineaCabecera> lineas;
+    QImage imagen;
+    Qt::Alignment lado;
+};
+
+// Draws a header (from the top edge down) or a footer (from the bottom edge up) section.
+void dibujarSeccion(DocumentoImpresion& d, const Seccion& s, bool cabecera, int borde, const QRect& cuerpoPagina,
+                    double escala)
+{
+    if (s.lineas.isEmpty())
+        return;
+    const QSize imagen = s.imagen.isNull() ? QSize() : tamanoNatural(s.imagen) * escala;
+    QVector<int> altos;
+    int total = 0;
+    for (const LineaCabecera& l : s.lineas) {
+        d.fuente = l.fuente;
+        const int alto = l.imagen && !s.imagen.isNull() ? qMax(imagen.height(), l.texto.isEmpty() ? 0 : d.altoLinea())
+                                                        : d.altoLinea();
+        altos.append(alto);
+        total += alto;
+    }
+    int y = cabecera ? borde : borde - total;
+    for (int i = 0; i < s.lineas.size(); ++i) {
+        const LineaCabecera& l = s.lineas[i];
+        if (l.imagen && !s.imagen.isNull()) {
+            const int x = s.lado & Qt::AlignLeft    ? cuerpoPagina.left()
+                          : s.lado & Qt::AlignRight ? cuerpoPagina.right() + 1 - imagen.width()
+                                                    : cuerpoPagina.center().x() - imagen.width() / 2;
+            d.imagen(s.imagen, QRect(QPoint(x, y), imagen));
+        }
+        if (!l.texto.isEmpty()) {
+            d.fuente = l.fuente;
+            d.colorTexto = Qt::black;
+            d.alineacion = s.lado | Qt::AlignTop;
+            d.texto(QRect(cuerpoPagina.left(), y, cuerpoPagina.width(), altos[i]), l.texto, false);
+        }
+        y += altos[i];
+    }
+}
+
+QImage cargarImagen(QHash<QString, QImage>& cache, const QString& ruta)
+{
+    if (ruta.isEmpty())
+        return {};
+    auto it = cache.find(ruta);
+    if (it == cache.end())
+        it = cache.insert(ruta, QImage(ruta));
+    return *it;
+}
+
+void cabecerasYPies(DocumentoImpresion& d, const Workbook& libro, int hoja, int pagina, int paginas,
+                    const ContextoHojas& ctx, QHash<QString, QImage>& imagenes)
+{
+    const PageSetup& p = libro.pageSetup(hoja);
+    const QSize tam(d.anchoPagina(), d.altoPagina());
+    const QRect c = cuerpo(p, tam);
+    const QString nombre = libro.sheetName(hoja);
+    auto seccion = [&](const QString& codigo, const QString& imagen, Qt::Alignment lado) {
+        return Seccion{lineasSeccion(codigo, pagina, paginas, nombre, ctx), cargarImagen(imagenes, imagen), lado};
+    };
+    const Seccion cabeceras[] = {seccion(p.leftHeader, p.leftHeaderPicture, Qt::AlignLeft),
+                                 seccion(p.centerHeader, p.centerHeaderPicture, Qt::AlignHCenter),
+                                 seccion(p.rightHeader, p.rightHeaderPicture, Qt::AlignRight)};
+    const Seccion pies[] = {seccion(p.leftFooter, p.leftFooterPicture, Qt::AlignLeft),
+                            seccion(p.centerFooter, p.centerFooterPicture, Qt::AlignHCenter),
+                            seccion(p.rightFooter, p.rightFooterPicture, Qt::AlignRight)};
+    // All pictures of the page shrink by one factor, so that the widest fits between the margins and
+    // pictures made to meet each other (the frame's parts) still meet.
+    int masAncha = 0;
+    for (const Seccion* grupo : {cabeceras, pies})
+        for (int i = 0; i < 3; ++i)
+            if (!grupo[i].imagen.isNull())
+                masAncha = qMax(masAncha, tamanoNatural(grupo[i].imagen).width());
+    const double escala = masAncha > c.width() ? double(c.width()) / masAncha : 1.0;
+    for (const Seccion& s : cabeceras)
+        dibujarSeccion(d, s, true, twips(p.headerMargin), c, escala);
+    for (const Seccion& s : pies)
+        dibujarSeccion(d, s, false, tam.height() - twips(p.footerMargin), c, escala);
+}
+
+}  // namespace
+
+int anchoColumnaTwips(double caracteres)
+{
+    // Seven pixels to the character of the default font plus five of padding, at 15 twips to the pixel.
+    if (caracteres <= 0)
+        return 0;
+    return int(std::floor(caracteres * 7 + 5)) * 15;
+}
+
+int altoFilaTwips(double puntos)
+{
+    return puntos <= 0 ? 0 : qRound(puntos * 20);
+}
+
+QSize tamanoNatural(const QImage& imagen)
+{
+    const auto ppp = [](int puntosPorMetro) { return puntosPorMetro > 0 ? puntosPorMetro * 0.0254 : 96.0; };
+    return QSize(qRound(imagen.width() * 1440 / ppp(imagen.dotsPerMeterX())),
+                 qRound(imagen.height() * 1440 / ppp(imagen.dotsPerMeterY())));
+}
+
+std::optional<CellRange> zonaImpresion(const Workbook& libro, int hoja)
+{
+    if (const auto area = libro.printArea(hoja))
+        return area;
+    std::optional<CellRange> r;
+    auto extender = [&r](const CellRange& x) {
+        r = r ? CellRange(CellRef{qMin(r->first.row, x.first.row), qMin(r->first.col, x.first.col)},
+                          CellRef{qMax(r->last.row, x.last.row), qMax(r->last.col, x.last.col)})
+              : x;
+    };
+    libro.forEachCell(hoja, [&](const spreadsheet::SheetCell& c) {
+        if (c.value.kind != CellKind::Empty)
+            extender(CellRange(c.ref));
+    });
+    libro.forEachFormat(hoja, [&](CellRef c, const CellFormat& f) {
+        const bool relleno = f.fill && f.fill->pattern != 0;
+        const bool borde = std::any_of(f.borders.begin(), f.borders.end(), [](const auto& b) {
+            return b && b->style != spreadsheet::LineStyle::None;
+        });
+        if (relleno || borde)
+            extender(CellRange(c));
+    });
+    if (r)
+        for (const CellRange& m : libro.merges(hoja))
+            if (m.first.row <= r->last.row && m.first.col <= r->last.col && m.last.row >= r->first.row
+                && m.last.col >= r->first.col)
+                extender(m);
+    return r;
+}
+
+QVector<PaginaHoja> paginasDeHoja(const Workbook& libro, int hoja)
+{
+    return paginasEn(libro, hoja, tamanoPagina(libro.pageSetup(hoja).landscape));
+}
+
+QVector<LineaCabecera> lineasSeccion(const QString& codigo, int pagina, int paginas, const QString& nombreHoja,
+                                     const ContextoHojas& ctx)
+{
+    QVector<LineaCabecera> r;
+    if (codigo.isEmpty())
+        return r;
+    LineaCabecera l;
+    l.fuente = fuenteLibro();
+    for (int i = 0; i < codigo.size(); ++i) {
+        const QChar ch = codigo[i];
+        if (ch == QLatin1Char('\n')) {
+            r.append(l);
+            l = LineaCabecera{QString(), l.fuente, false};
+            continue;
+        }
+        if (ch != QLatin1Char('&') || i + 1 >= codigo.size()) {
+            l.texto += ch;
+            continue;
+        }
+        const QChar c = codigo[++i];
+        if (c == QLatin1Char('"')) {
+            const int fin = codigo.indexOf(QLatin1Char('"'), i + 1);
+            const int hasta = fin < 0 ? codigo.size() : fin;
+            estiloFuente(l.fuente, codigo.mid(i + 1, hasta - i - 1));
+            i = hasta;
+        } else if (c.isDigit()) {
+            int j = i;
+            while (j < codigo.size() && codigo[j].isDigit())
+                ++j;
+            l.fuente.puntos = codigo.mid(i, j - i).toInt();
+            i = j - 1;
+        } else {
+            switch (c.toUpper().unicode()) {
+            case '&': l.texto += QLatin1Char('&'); break;
+            case 'D': l.texto += ctx.ahora.date().toString(QStringLiteral("dd/MM/yyyy")); break;
+            case 'T': l.texto += ctx.ahora.time().toString(QStringLiteral("HH:mm")); break;
+            case 'P': l.texto += QString::number(pagina); break;
+            case 'N': l.texto += QString::number(paginas); break;
+            case 'A': l.texto += nombreHoja; break;
+            case 'F': l.texto += ctx.nombreFichero; break;
+            case 'G': l.imagen = true; break;
+            case 'B': l.fuente.negrita = !l.fuente.negrita; break;
+            case 'I': l.fuente.cursiva = !l.fuente.cursiva; break;
+            case 'U': l.fuente.subrayada = !l.fuente.subrayada; break;
+            default: break;  // codes with no meaning on our paper (&Z, &K colours, ...) are dropped
+            }
+        }
+    }
+    r.append(l);
+    return r;
+}
+
+DocumentoImpresion documentoDeHojas(const Workbook& libro, const QVector<int>& hojas, const ContextoHojas& ctx)
+{
+    DocumentoImpresion d;
+    const bool apaisada = !hojas.isEmpty() && libro.pageSetup(hojas.first()).landscape;
+    d.setOrientacion(apaisada ? Orientacion::Horizontal : Orientacion::Vertical);
+    const QSize tam(d.anchoPagina(), d.altoPagina());
+
+    QVector<PaginaHoja> paginas;
+    for (int h : hojas)
+        paginas += paginasEn(libro, h, tam);
+    const int n = qMax(1, int(paginas.size()));
+    QHash<QString, QImage> imagenes;
+    d.empezar();
+    if (paginas.isEmpty()) {
+        if (!hojas.isEmpty())
+            cabecerasYPies(d, libro, hojas.first(), 1, 1, ctx, imagenes);
+        d.terminar();
+        return d;
+    }
+    for (int i = 0; i < paginas.size(); ++i) {
+        if (i > 0)
+            d.nuevaPagina();
+        const PaginaHoja& p = paginas[i];
+        const Rejilla g = rejilla(libro, p, cuerpo(libro.pageSetup(p.hoja), tam));
+        const Combinadas combinadas(libro, p);
+        rellenos(d, libro, p, g, combinadas);
+        textos(d, libro, p, g, combinadas);
+        bordes(d, libro, p, g);
+        cabecerasYPies(d, libro, p.hoja, i + 1, n, ctx, imagenes);
+    }
+    d.terminar();
+    return d;
+}
+
+}  // namespace impresion
