@@ -63,21 +63,19 @@ bool Imprime_Hoja_F1(NARO_FR_IMPRESION& v, const QString& Nombre_Fich, int Hoja)
 {
     Proceso p(QStringLiteral("Imprime_Hoja_F1"));
     BorrarAlSalir borrar(Nombre_Fich);
-    std::optional<DocumentoImpresion> documento;
-    {
+    const ImagenesCabecera imagenes = v.Pintar_Plantilla_EXCEL();
+    const ContextoPlantilla& ctx = v.trabajo().contexto();
+    // The busy pointer lives inside the step, so that the handler's question is asked with the normal one.
+    std::optional<DocumentoImpresion> documento = trap([&] {
         CursorEspera espera;
-        const ImagenesCabecera imagenes = v.Pintar_Plantilla_EXCEL();
-        const ContextoPlantilla& ctx = v.trabajo().contexto();
-        documento = trap([&] {
-            spreadsheet::Workbook libro = leerLibro(Nombre_Fich);
-            DocumentoImpresion d = documentoHojaTrabajo(libro, hojasAImprimir(libro, Hoja), imagenes, ctx.iniciales,
-                                                        ctx.programa, ctx.ahora, QFileInfo(Nombre_Fich).fileName());
-            // Sheet mode and colour stay those of the job's configuration.
-            d.setModoHoja(v.trabajo().documento().modoHoja());
-            d.setColor(v.trabajo().documento().color());
-            return d;
-        });
-    }
+        spreadsheet::Workbook libro = leerLibro(Nombre_Fich);
+        DocumentoImpresion d = documentoHojaTrabajo(libro, hojasAImprimir(libro, Hoja), imagenes, ctx.iniciales,
+                                                    ctx.programa, ctx.ahora, QFileInfo(Nombre_Fich).fileName());
+        // Sheet mode and colour stay those of the job's configuration.
+        d.setModoHoja(v.trabajo().documento().modoHoja());
+        d.setColor(v.trabajo().documento().color());
+        return d;
+    });
     if (!documento)
         return false;
     DocumentoImpresion& destino = v.trabajo().documento();

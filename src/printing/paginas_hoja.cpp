@@ -112,6 +112,19 @@ Rejilla rejilla(const Workbook& libro, const PaginaHoja& p, const QRect& cuerpoP
     return g;
 }
 
+// Column widths count digits of the workbook's default font, 7 pixels (105 twips) each at 11 points. Where
+// this machine draws that font wider (another font stands in for it), cell text is drawn smaller in the
+// same proportion, so that figures fit their columns as they do on the sheet instead of printing as "#".
+double escalaFuente()
+{
+    static const double escala = [] {
+        const Fuente f = fuenteLibro();
+        const double digito = QFontMetricsF(f.qfont()).horizontalAdvance(QLatin1Char('0'));
+        return digito > 105 ? 105 / digito : 1.0;
+    }();
+    return escala;
+}
+
 Fuente fuenteCelda(const CellFormat& f)
 {
     Fuente r = fuenteLibro();
@@ -119,6 +132,7 @@ Fuente fuenteCelda(const CellFormat& f)
         r.nombre = *f.fontName;
     if (f.fontSize && *f.fontSize > 0)
         r.puntos = *f.fontSize;
+    r.puntos *= escalaFuente();
     r.negrita = f.bold.value_or(false);
     r.cursiva = f.italic.value_or(false);
     r.subrayada = f.underline.value_or(false);

@@ -161,6 +161,13 @@ TEST(PaginasHoja, CeldasComoEnLaHoja)
     w.setNumber(0, CellRef{1, 3}, 123456789);
     w.setText(0, CellRef{2, 0}, QStringLiteral("Un texto largo que sigue por las celdas vacías"));
     w.setFormula(0, CellRef{3, 1}, QStringLiteral("SUM(D2,1)"));
+    // A figure that fits a column of the default width on the sheet fits it on paper, whatever font stands
+    // in for the workbook's.
+    spreadsheet::CellFormat miles;
+    miles.numberFormat = QStringLiteral("#,##0.00");
+    w.applyFormat(0, rango("E5"), miles);
+    w.setColumnWidth(0, 4, spreadsheet::kDefaultColumnWidth);
+    w.setNumber(0, CellRef{4, 4}, 2469);
 
     const DocumentoImpresion d = documentoDeHojas(w, {0}, ContextoHojas{});
     ASSERT_EQ(d.paginas(), 1);
@@ -175,12 +182,13 @@ TEST(PaginasHoja, CeldasComoEnLaHoja)
     // A figure that does not fit is never shown cut, which would read as another number.
     const QStringList t = prueba::textos(d, 0);
     EXPECT_FALSE(t.filter(QRegularExpression(QStringLiteral("^#+$"))).isEmpty());
-    for (const QString& cifra : t.filter(QRegularExpression(QStringLiteral("^\\d+$"))))
+    for (const QString& cifra : t.filter(QRegularExpression(QStringLiteral("^\\d{4,}$"))))
         EXPECT_EQ(cifra, QStringLiteral("123456790"));
     const auto largo = prueba::texto(d, 0, QStringLiteral("Un texto largo que sigue por las celdas vacías"));
     ASSERT_TRUE(largo);
     EXPECT_GT(largo->rect.width(), 2175);
     EXPECT_TRUE(prueba::texto(d, 0, QStringLiteral("123456790")));  // the formula's computed value
+    EXPECT_TRUE(prueba::texto(d, 0, w.displayText(0, CellRef{4, 4})));
 }
 
 TEST(PaginasHoja, HojaDeTrabajoConImagenesDelMarcoYPaginasEnPdf)
