@@ -4,10 +4,9 @@
 // down and then across, inside the margins of the sheet's page set-up, and every page carries the sheet's
 // header and footer (texts with their &-codes and the pictures named for "&G").
 #include "platform/spreadsheet/workbook.h"
+#include "printing/cabeceras_hoja.h"
 #include "printing/documento.h"
 
-#include <QDateTime>
-#include <QImage>
 #include <QVector>
 
 namespace impresion {
@@ -30,28 +29,10 @@ QVector<PaginaHoja> paginasDeHoja(const spreadsheet::Workbook& libro, int hoja);
 int anchoColumnaTwips(double caracteres);
 int altoFilaTwips(double puntos);
 
-struct ContextoHojas {
-    QDateTime ahora;         // for &D and &T
-    QString nombreFichero;   // for &F
-};
-
 // The document of the given sheets (from 0, in the order given) with continuous page numbers for &P and
 // &N. Orientation is the first sheet's. A workbook with nothing to print gives one page with the header
 // and footer alone, so that the paper still shows its frame.
 DocumentoImpresion documentoDeHojas(const spreadsheet::Workbook& libro, const QVector<int>& hojas,
                                     const ContextoHojas& contexto);
-
-// A header or footer section with its codes expanded, as lines of text (and the picture where "&G"
-// stands), for tests and for the drawing.
-struct LineaCabecera {
-    QString texto;
-    Fuente fuente;
-    bool imagen = false;
-};
-QVector<LineaCabecera> lineasSeccion(const QString& codigo, int pagina, int paginas, const QString& nombreHoja,
-                                     const ContextoHojas& contexto);
-
-// A picture's size on paper in twips, from the resolution stored in it (96 dots per inch when none).
-QSize tamanoNatural(const QImage& imagen);
 
 }  // namespace impresion
