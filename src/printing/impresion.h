@@ -13,3 +13,4 @@
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/bloque_impresion.h"
 #include "printing/imagenes_plantilla.h"
+#include "printing/imprime_hoja_calculo.h"
