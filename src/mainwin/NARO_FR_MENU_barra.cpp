@@ -8,6 +8,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
+#include "core/ventanas_modales.h"
 #include "mainwin/globales_menu.h"
 #include "mainwin/reloj.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -328,18 +329,7 @@ void NARO_FR_MENU::CB_PUNTOS_Click()
 
 void NARO_FR_MENU::CB_PARAMETROS_Click()
 {
-    QString error;
-    QWidget* w = WindowRegistry::instance().create(QStringLiteral("NARO_FR_PARAMETROS"), &error);
-    if (!w) {
-        MsgBox(error, QMessageBox::Ok, Icono::Ninguno);
-        return;
-    }
-    w->setParent(this, Qt::Dialog);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
-    QEventLoop bucle;
-    connect(w, &QObject::destroyed, &bucle, &QEventLoop::quit);
-    bucle.exec();
+    Abre_Modal(QStringLiteral("NARO_FR_PARAMETROS"), this);
 }
 
 void NARO_FR_MENU::CB_CLAVE_Click()

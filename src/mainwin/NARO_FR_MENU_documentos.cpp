@@ -11,6 +11,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
+#include "core/ventanas_modales.h"
 #include "mainwin/entrega_documentos.h"
 #include "mainwin/indice_papeles.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -70,19 +71,6 @@ struct CursorEspera {
 };
 
 // Ends a local event loop when the watched window is hidden or closed.
-class AlCerrar : public QObject {
-public:
-    AlCerrar(QWidget* w, QEventLoop& bucle) : bucle_(bucle) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
-            bucle_.quit();
-        return false;
-    }
-
-private:
-    QEventLoop& bucle_;
-};
 
 }  // namespace
 
@@ -109,18 +97,7 @@ void NARO_FR_MENU::muestraNoModal(QWidget* ventana)
 
 void NARO_FR_MENU::muestraModal(QWidget* ventana)
 {
-    if (auto* dialogo = qobject_cast<QDialog*>(ventana)) {
-        dialogo->exec();
-        return;
-    }
-    QPointer<QWidget> w = ventana;
-    QEventLoop bucle;
-    AlCerrar vigia(ventana, bucle);
-    connect(ventana, &QObject::destroyed, &bucle, &QEventLoop::quit);
-    ventana->setWindowModality(Qt::ApplicationModal);
-    ventana->show();
-    if (w && w->isVisible())
-        bucle.exec();
+    Muestra_Modal(ventana);
 }
 
 void NARO_FR_MENU::leeFirma(int documento)

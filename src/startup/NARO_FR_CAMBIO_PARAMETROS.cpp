@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/secretos.h"
+#include "core/ventanas_modales.h"
 #include "startup/NARO_FR_INICIO.h"
 #include "startup/NARO_FR_SERVICIO_BD.h"
 #include "startup/ajustes_ini.h"
@@ -63,15 +64,6 @@ QProgressBar* panel(QWidget* padre, const char* nombre)
     return p;
 }
 
-void muestraModal(QWidget* ventana, QWidget* dueno)
-{
-    ventana->setParent(dueno, Qt::Dialog);
-    ventana->setWindowModality(Qt::ApplicationModal);
-    ventana->show();
-    QEventLoop bucle;
-    QObject::connect(ventana, &QObject::destroyed, &bucle, &QEventLoop::quit);
-    bucle.exec();
-}
 }  // namespace
 
 NARO_FR_CAMBIO_PARAMETROS::NARO_FR_CAMBIO_PARAMETROS(QWidget* parent) : Ventana(parent)
@@ -453,5 +445,5 @@ void NARO_FR_CAMBIO_PARAMETROS::CB_SALIR_Click()
 
 void NARO_FR_CAMBIO_PARAMETROS::CB_COMPROBAR_SERVICIO_Click()
 {
-    muestraModal(new NARO_FR_SERVICIO_BD, this);
+    Muestra_Modal(new NARO_FR_SERVICIO_BD, this);
 }

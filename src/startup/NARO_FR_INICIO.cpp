@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/modulo.h"
 #include "core/secretos.h"
+#include "core/ventanas_modales.h"
 #include "core/version.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
@@ -68,31 +69,9 @@ NARO_FR_INICIO::NARO_FR_INICIO(QStringList argumentos, QWidget* parent)
       argumentos_(std::move(argumentos)),
       login_(login::Acciones{
           esperar,
-          [this] {
-              QString error;
-              QWidget* w = WindowRegistry::instance().create("NARO_FR_CONFIG_INICIAL", &error);
-              if (!w) {
-                  MsgBox(error, QMessageBox::Ok, Icono::Critico);
-                  return;
-              }
-              w->setParent(this, Qt::Dialog);
-              w->setWindowModality(Qt::ApplicationModal);
-              w->show();
-              QEventLoop bucle;
-              connect(w, &QObject::destroyed, &bucle, &QEventLoop::quit);
-              bucle.exec();
-          },
+          [this] { Abre_Modal("NARO_FR_CONFIG_INICIAL", this); },
           Muestra_Menu_Principal,
-          [] {
-              QString error;
-              if (QWidget* w = WindowRegistry::instance().create("NARO_FR_ACT_MENU", &error)) {
-                  w->setWindowModality(Qt::ApplicationModal);
-                  w->show();
-                  QEventLoop bucle;
-                  connect(w, &QObject::destroyed, &bucle, &QEventLoop::quit);
-                  bucle.exec();
-              }
-          },
+          [] { Abre_Modal("NARO_FR_ACT_MENU"); },
           [](const QString& aviso) {
               if (QWidget* menu = WindowRegistry::instance().findLoaded("NARO_FR_MENU"))
                   if (auto* panel = menu->findChild<QLabel*>("LB_MENSAJE_SISTEMA")) {
@@ -206,13 +185,7 @@ bool NARO_FR_INICIO::Form_Load()
     Escribe_Log("Fin Iniciando aplicación");
     if (G_Direccion_Local.isEmpty()) {
         QString error;
-        if (QWidget* alta = WindowRegistry::instance().create("NARO_FR_ALTA_BBDD", &error)) {
-            alta->setWindowModality(Qt::ApplicationModal);
-            alta->show();
-            QEventLoop bucle;
-            connect(alta, &QObject::destroyed, &bucle, &QEventLoop::quit);
-            bucle.exec();
-        } else {
+        if (!Abre_Modal("NARO_FR_ALTA_BBDD", nullptr, &error)) {
             MsgBox(QStringLiteral("No hay ninguna base de datos local configurada (DIRECCION_LOCAL) en ") + ruta +
                        kFin + kFin + error,
                    QMessageBox::Ok, Icono::Critico);
@@ -305,17 +278,8 @@ void NARO_FR_INICIO::CB_CONEXIONES_Click()
         QLineEdit::Password, QString(), &aceptado);
     if (!aceptado || clave != secretos::claveParametros())
         return;
-    QString error;
-    if (QWidget* w = WindowRegistry::instance().create("NARO_FR_CAMBIO_PARAMETROS", &error)) {
-        w->setWindowModality(Qt::ApplicationModal);
-        w->show();
-        QEventLoop bucle;
-        connect(w, &QObject::destroyed, &bucle, &QEventLoop::quit);
-        bucle.exec();
+    if (Abre_Modal("NARO_FR_CAMBIO_PARAMETROS"))
         Carga_Bases_Datos();
-    } else {
-        MsgBox(error, QMessageBox::Ok, Icono::Critico);
-    }
 }
 
 bool NARO_FR_INICIO::ejecutarPaquete(const QString& ruta)

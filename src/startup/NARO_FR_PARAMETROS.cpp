@@ -6,6 +6,7 @@
 #include "core/proyecto.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
+#include "core/ventanas_modales.h"
 #include "platform/widgets/window_registry.h"
 #include "startup/NARO_FR_CAMBIO_PARAMETROS.h"
 #include "startup/opciones_aplicacion.h"
@@ -175,12 +176,7 @@ void NARO_FR_PARAMETROS::CB_DEFINIR_INI_Click()
     auto* editor = new NARO_FR_CAMBIO_PARAMETROS;
     editor->L_Modo = QStringLiteral("T");
     QWidget* dueno = WindowRegistry::instance().findLoaded("NARO_FR_MENU");
-    editor->setParent(dueno ? dueno : this, Qt::Dialog);
-    editor->setWindowModality(Qt::ApplicationModal);
-    editor->show();
-    QEventLoop bucle;
-    connect(editor, &QObject::destroyed, &bucle, &QEventLoop::quit);
-    bucle.exec();
+    Muestra_Modal(editor, dueno ? dueno : this);
     activateWindow();
 }
 
