@@ -3,6 +3,7 @@
 #include "core/bd_datos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/reloj.h"
 #include "core/usuario.h"
 #include "platform/widgets/multi_column_combo.h"
 
@@ -10,12 +11,6 @@
 
 namespace {
 constexpr int kFilasDesplegable = 8;
-
-// The hourglass for the duration of a fill; restored however the fill ends.
-struct RelojDeArena {
-    RelojDeArena() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RelojDeArena() { QApplication::restoreOverrideCursor(); }
-};
 
 bool esComprimido(const QString& campo)
 {
@@ -86,7 +81,7 @@ QString Dame_Descripcion_Campo(const DescripcionesColumnas& descripciones, const
 void Carga_Combo(MultiColumnCombo* combo, Recordset& rs, int)
 {
     Proceso p(QStringLiteral("Carga_Combo"));
-    RelojDeArena reloj;
+    Reloj reloj;
     const int campos = rs.FieldCount();
     QStringList cabeceras;
     for (int i = 0; i < campos; ++i) {

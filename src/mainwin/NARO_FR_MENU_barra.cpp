@@ -10,7 +10,7 @@
 #include "core/usuario.h"
 #include "core/ventanas_modales.h"
 #include "mainwin/globales_menu.h"
-#include "mainwin/reloj.h"
+#include "core/reloj.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 

@@ -5,7 +5,7 @@
 #include "core/mensajes.h"
 #include "core/ventana.h"
 #include "mainwin/globales_menu.h"
-#include "mainwin/reloj.h"
+#include "core/reloj.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"

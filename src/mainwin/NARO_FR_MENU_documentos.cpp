@@ -10,6 +10,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/reloj.h"
 #include "core/usuario.h"
 #include "core/ventanas_modales.h"
 #include "mainwin/entrega_documentos.h"
@@ -65,10 +66,6 @@ void eligeEnCombo(QWidget* ventana, const char* control, const QString& valor)
 }
 
 // The hourglass while an action runs; every way out puts the pointer back.
-struct CursorEspera {
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
 
 // Ends a local event loop when the watched window is hidden or closed.
 
@@ -146,7 +143,7 @@ void NARO_FR_MENU::mnu_din_edit_Click()
         return;
     std::optional<std::optional<FilaDocumento>> fila;
     {
-        CursorEspera espera;
+        Reloj espera;
         fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), idNumerico(Tree::key(nodo)).value_or(0)); });
     }
     if (!fila || !*fila || (*fila)->iddocDinamico.isNull())
@@ -178,7 +175,7 @@ void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
     QTreeWidgetItem* nodo = nodoSeleccionado();
     if (!nodo)
         return;
-    CursorEspera espera;
+    Reloj espera;
     const QString id = idNodo(Tree::key(nodo));
     const int documento = idNumerico(Tree::key(nodo)).value_or(0);
     const auto r = trap([&] { return ficheros_proyecto::ficheroDocumento(G_Conexion, proyectoActual(), documento); });
@@ -339,7 +336,7 @@ void NARO_FR_MENU::mnu_fichero_Click()
 
 void NARO_FR_MENU::mnu_fichero_vn_Click()
 {
-    CursorEspera espera;
+    Reloj espera;
     if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"))) {
         w->setProperty("L_DESDE_MENU", true);
         muestraNoModal(w);
@@ -348,7 +345,7 @@ void NARO_FR_MENU::mnu_fichero_vn_Click()
 
 void NARO_FR_MENU::mnu_fichero_vn_fusionado_Click()
 {
-    CursorEspera espera;
+    Reloj espera;
     if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_DOC_FUSIONADOS_VISOR"))) {
         w->setProperty("L_DESDE_MENU", true);
         muestraNoModal(w);

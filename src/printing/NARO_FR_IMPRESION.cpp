@@ -9,7 +9,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/almacen_proyecto.h"
-#include "printing/cursor_espera.h"
+#include "core/reloj.h"
 #include "printing/salida.h"
 #include "printing/tabla_grid.h"
 #include "printing/vista_previa.h"
@@ -176,7 +176,7 @@ void NARO_FR_IMPRESION::imprimirYa()
 {
     std::unique_ptr<QPrinter> impresora;
     {
-        CursorEspera espera;
+        Reloj espera;
         impresora = crearImpresora();
         if (impresora) {
             imprimir(trabajo_.documento(), *impresora, 1, trabajo_.documento().paginas(), ModoHoja::UnaCara);
@@ -270,7 +270,7 @@ void NARO_FR_IMPRESION::modoImprimir()
 
 void NARO_FR_IMPRESION::navegar(const QString& k)
 {
-    CursorEspera espera;
+    Reloj espera;
     if (k == QLatin1String("PGUP"))
         VS->setPagina(VS->pagina() - 1);
     else if (k == QLatin1String("PGDN"))
@@ -312,7 +312,7 @@ void NARO_FR_IMPRESION::abrirFichero()
 
 void NARO_FR_IMPRESION::cargarDocumento(const QString& ruta)
 {
-    CursorEspera espera;
+    Reloj espera;
     try {
         trabajo_.cargar(ruta);
     } catch (const ErrorEjecucion& e) {
@@ -357,7 +357,7 @@ void NARO_FR_IMPRESION::CB_GUARDAR_Click()
                                                         : QStringLiteral("*.*");
         const QString nombre = pedirFichero(QStringLiteral("Guardar fichero"), filtro, {}, true);
         if (!nombre.isEmpty()) {
-            CursorEspera espera;
+            Reloj espera;
             const QString base = nombreBase(nombre);
             RangoPaginas rango;
             try {
@@ -392,7 +392,7 @@ void NARO_FR_IMPRESION::CB_IMPRIMIR_Click()
         modoImpresion_ = opcionHoja();
         modoElegido_ = true;
         {
-            CursorEspera espera;
+            Reloj espera;
             std::unique_ptr<QPrinter> impresora = crearImpresora();
             if (impresora)
                 imprimir(trabajo_.documento(), *impresora, rango.desde, rango.hasta, modoImpresion_);
@@ -431,7 +431,7 @@ void NARO_FR_IMPRESION::CB_MENU_Click()
             }
             const QString ruta = base + (pdf ? QStringLiteral(".PDF") : QStringLiteral(".XLSX"));
             {
-                CursorEspera espera;
+                Reloj espera;
                 QFile::remove(ruta);
                 if (pdf)
                     escribirPDF(trabajo_.documento(), ruta);

@@ -6,7 +6,7 @@
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "printing/NARO_FR_IMPRESION.h"
-#include "printing/cursor_espera.h"
+#include "core/reloj.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -45,7 +45,7 @@ void NARO_FR_IMPRESION_ESTRUCTURA::Form_Load()
 {
     VPF_SEMAFORO.clear();
     lista_.clear();
-    impresion::CursorEspera espera;
+    Reloj espera;
     Proceso p(QStringLiteral("Form_Load"));
     trap([&] { lista_ = estructura::Carga_Carpetas_Estructura(G_Proyecto.ID.toInt()); });
     GRD->setFixedRows(0);

@@ -5,7 +5,7 @@
 #include "core/mensajes.h"
 #include "platform/spreadsheet/workbook_io.h"
 #include "printing/NARO_FR_IMPRESION.h"
-#include "printing/cursor_espera.h"
+#include "core/reloj.h"
 #include "printing/salida.h"
 #include "printing/vista_previa.h"
 
@@ -45,7 +45,7 @@ spreadsheet::Workbook leerLibro(const QString& ruta)
 bool imprimirYa(NARO_FR_IMPRESION& v)
 {
     const auto r = trap([&] {
-        CursorEspera espera;
+        Reloj espera;
         std::unique_ptr<QPrinter> impresora = v.crearImpresora ? v.crearImpresora() : nullptr;
         if (!impresora)
             return false;
@@ -67,7 +67,7 @@ bool Imprime_Hoja_F1(NARO_FR_IMPRESION& v, const QString& Nombre_Fich, int Hoja)
     const ContextoPlantilla& ctx = v.trabajo().contexto();
     // The busy pointer lives inside the step, so that the handler's question is asked with the normal one.
     std::optional<DocumentoImpresion> documento = trap([&] {
-        CursorEspera espera;
+        Reloj espera;
         spreadsheet::Workbook libro = leerLibro(Nombre_Fich);
         DocumentoImpresion d = documentoHojaTrabajo(libro, hojasAImprimir(libro, Hoja), imagenes, ctx.iniciales,
                                                     ctx.programa, ctx.ahora, QFileInfo(Nombre_Fich).fileName());
@@ -96,7 +96,7 @@ void Imprime_Hoja_Calculo(const QString& ruta, int hoja, const QString& titulo, 
     BorrarAlSalir borrar(ruta);
     NARO_FR_IMPRESION* v = nullptr;
     {
-        CursorEspera espera;
+        Reloj espera;
         QApplication::processEvents();
         v = Nueva_Ventana_Impresion();
         Rellena_Bloque_Hoja_Calculo(titulo, firmas);

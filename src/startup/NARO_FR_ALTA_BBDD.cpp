@@ -3,6 +3,7 @@
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/reloj.h"
 #include "startup/alta_bbdd.h"
 
 #include <QApplication>
@@ -19,11 +20,6 @@
 namespace {
 const QString kFin = QStringLiteral("\r\n");
 
-// Hourglass for as long as it lives, whatever way the scope is left.
-struct Reloj {
-    Reloj() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Reloj() { QApplication::restoreOverrideCursor(); }
-};
 }  // namespace
 
 NARO_FR_ALTA_BBDD::NARO_FR_ALTA_BBDD(QWidget* parent) : Ventana(parent)

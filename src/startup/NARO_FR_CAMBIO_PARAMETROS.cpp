@@ -3,6 +3,7 @@
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/reloj.h"
 #include "core/secretos.h"
 #include "core/ventanas_modales.h"
 #include "startup/NARO_FR_INICIO.h"
@@ -30,10 +31,6 @@ const QString kFin = QStringLiteral("\r\n");
 const QColor kGrabarSinCambios{0xDD, 0xDD, 0xDD};
 const QColor kGrabarConCambios{255, 0, 0};
 
-struct Reloj {
-    Reloj() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Reloj() { QApplication::restoreOverrideCursor(); }
-};
 
 QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = {})
 {

@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/reloj.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "core/ventanas_modales.h"
@@ -25,10 +26,6 @@
 namespace {
 const QString kFin = QStringLiteral("\r\n");
 
-struct Reloj {
-    Reloj() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Reloj() { QApplication::restoreOverrideCursor(); }
-};
 }  // namespace
 
 NARO_FR_PARAMETROS::NARO_FR_PARAMETROS(QWidget* parent) : Ventana(parent)

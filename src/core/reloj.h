@@ -1,5 +1,5 @@
 #pragma once
-// The hourglass while the frame works; the arrow again when the work ends, however it ends.
+// The hourglass while a step works; the arrow again when the step ends, however it ends.
 #include <QApplication>
 
 class Reloj {
