@@ -172,25 +172,25 @@ struct Builder {
 
 // Asking again for a level that exists adds its new columns to the total rows already there; a new
 // level rebuilds the total rows.
-void GridModel::subtotal(const TotalLevel& spec)
+void GridModel::subtotal(const TotalLevel& level)
 {
     const auto same = std::find_if(levels_.begin(), levels_.end(),
-                                   [&](const TotalLevel& l) { return l.groupColumn == spec.groupColumn; });
+                                   [&](const TotalLevel& l) { return l.groupColumn == level.groupColumn; });
     if (same == levels_.end()) {
-        levels_.append(spec);
+        levels_.append(level);
         rebuildTotals();
         return;
     }
     QList<int> added;
-    for (int c : spec.sumColumns)
+    for (int c : level.sumColumns)
         if (!same->sumColumns.contains(c) && !added.contains(c))
             added.append(c);
     same->sumColumns.append(added);
-    if (!spec.format.isEmpty())
-        same->format = spec.format;
-    same->style.apply(spec.style);
-    if (!spec.caption.isEmpty() && spec.caption != same->caption) {
-        same->caption = spec.caption;
+    if (!level.format.isEmpty())
+        same->format = level.format;
+    same->style.apply(level.style);
+    if (!level.caption.isEmpty() && level.caption != same->caption) {
+        same->caption = level.caption;
         rebuildTotals();
         return;
     }
