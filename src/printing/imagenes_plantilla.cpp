@@ -1,11 +1,10 @@
 #include "printing/imagenes_plantilla.h"
 
 #include "core/errores.h"
+#include "printing/salida.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <QtMath>
 
 namespace impresion {
 
@@ -96,18 +95,7 @@ void dibujarTres(DocumentoImpresion& d)
 // The picture of the part of a page given in twips.
 QImage recorte(const DocumentoImpresion& d, const QRect& zona)
 {
-    const double escala = kPuntosPorPulgada / 1440.0;
-    QImage img(qCeil(zona.width() * escala), qCeil(zona.height() * escala), QImage::Format_ARGB32);
-    img.setDotsPerMeterX(qRound(kPuntosPorPulgada / 0.0254));
-    img.setDotsPerMeterY(qRound(kPuntosPorPulgada / 0.0254));
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(escala, escala);
-    p.translate(-zona.topLeft());
-    pintarPagina(p, d.pagina(0));
-    return img;
+    return imagenZona(d, 0, zona, kPuntosPorPulgada);
 }
 
 void guardar(const QImage& img, const QString& ruta)

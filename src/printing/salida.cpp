@@ -95,8 +95,13 @@ QPrinter::DuplexMode duplexImpresora(ModoHoja modo)
 
 QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulgada)
 {
+    return imagenZona(doc, pagina, QRect(0, 0, doc.anchoPagina(), doc.altoPagina()), puntosPorPulgada);
+}
+
+QImage imagenZona(const DocumentoImpresion& doc, int pagina, const QRect& zona, int puntosPorPulgada)
+{
     const double escala = puntosPorPulgada / 1440.0;
-    QImage img(qCeil(doc.anchoPagina() * escala), qCeil(doc.altoPagina() * escala), QImage::Format_ARGB32);
+    QImage img(qCeil(zona.width() * escala), qCeil(zona.height() * escala), QImage::Format_ARGB32);
     img.setDotsPerMeterX(qRound(puntosPorPulgada / 0.0254));
     img.setDotsPerMeterY(qRound(puntosPorPulgada / 0.0254));
     img.fill(Qt::white);
@@ -104,6 +109,7 @@ QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulg
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(escala, escala);
+    p.translate(-zona.topLeft());
     pintarPagina(p, doc.pagina(pagina));
     return img;
 }

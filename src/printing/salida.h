@@ -22,6 +22,8 @@ QPrinter::DuplexMode duplexImpresora(ModoHoja modo);
 
 // A picture of one page (from 0) at the given resolution, white background.
 QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulgada);
+// The same for the part `zona` of the page, given in twips.
+QImage imagenZona(const DocumentoImpresion& doc, int pagina, const QRect& zona, int puntosPorPulgada);
 
 // The table as an xlsx workbook: the header row in bold, then the rows; numbers stay numbers. Raises
 // ErrorEjecucion 75 when the file cannot be written.
