@@ -432,21 +432,10 @@ void NARO_FR_MENU::CB_IMPRIMIR_Click()
         for (int i = 0; i < Arbol_Menu[1]->topLevelItemCount(); ++i)
             lineasIndice(Arbol_Menu[1]->topLevelItem(i), ImageList2, lineas);
 
-    G_Imp_Tipo = 1;
-    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
-    G_Imp_Usuario = G_Usuario.ID.toInt();
-    G_Imp_Con_Logotipo = true;
-    G_Imp_Con_Cabecera = true;
-    G_Imp_Con_Pie = true;
+    Rellena_Bloque_Papel_Proyecto(indice_papeles::kTitulo);
     G_Imp_Orientacion = 1;
-    G_Imp_Con_Fecha = true;
-    G_Imp_Con_Usuario = true;
-    G_Imp_Con_Paginacion = true;
-    G_Imp_Con_Version = true;
     G_Imp_Salida = 0;
     G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
-    G_Imp_Titulo = indice_papeles::kTitulo;
-    G_Imp_Fecha_Examen = G_Proyecto.Fecha_Cierre;
 
     NARO_FR_IMPRESION* impresion = Nueva_Ventana_Impresion();
     // A job the print service refused to start has no document to write into; the service has said why.

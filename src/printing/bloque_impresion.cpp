@@ -1,5 +1,8 @@
 #include "printing/bloque_impresion.h"
 
+#include "core/proyecto.h"
+#include "core/usuario.h"
+
 int G_Imp_Orientacion = 1;
 int G_Imp_Tipo = 1;
 int G_Imp_Usuario = 0;
@@ -22,6 +25,22 @@ bool G_Imp_Con_Fecha = false;
 bool G_Imp_Con_Version = false;
 bool G_Imp_Con_Usuario = false;
 bool G_Imp_Con_Paginacion = false;
+
+void Rellena_Bloque_Papel_Proyecto(const QString& titulo)
+{
+    G_Imp_Tipo = 1;
+    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
+    G_Imp_Usuario = G_Usuario.ID.toInt();
+    G_Imp_Con_Logotipo = true;
+    G_Imp_Con_Cabecera = true;
+    G_Imp_Con_Pie = true;
+    G_Imp_Titulo = titulo;
+    G_Imp_Fecha_Examen = G_Proyecto.Fecha_Cierre;
+    G_Imp_Con_Fecha = true;
+    G_Imp_Con_Usuario = true;
+    G_Imp_Con_Paginacion = true;
+    G_Imp_Con_Version = true;
+}
 
 namespace impresion {
 

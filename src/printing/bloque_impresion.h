@@ -28,6 +28,11 @@ extern bool G_Imp_Con_Version;
 extern bool G_Imp_Con_Usuario;
 extern bool G_Imp_Con_Paginacion;
 
+// Fills the block for a working paper of the open project: working-paper header band with logo, header
+// and footer, date, user, page numbers and version, the project's auditor and closing date, and the
+// title. Output, orientation, client, reference and sign-offs are the caller's.
+void Rellena_Bloque_Papel_Proyecto(const QString& titulo);
+
 namespace impresion {
 
 // A copy of the block, taken when a job starts.

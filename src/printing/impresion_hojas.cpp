@@ -78,25 +78,14 @@ QString Dame_Nombre_Cliente()
 
 void Rellena_Bloque_Hoja_Calculo(const QString& titulo, const FirmasDocumento& firmas)
 {
-    G_Imp_Tipo = 1;
-    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
-    G_Imp_Usuario = G_Usuario.ID.toInt();
-    G_Imp_Con_Logotipo = true;
-    G_Imp_Con_Cabecera = true;
-    G_Imp_Con_Pie = true;
+    Rellena_Bloque_Papel_Proyecto(titulo);
     G_Imp_Salida = 2;
-    G_Imp_Titulo = titulo;
-    G_Imp_Fecha_Examen = G_Proyecto.Fecha_Cierre;
     G_Imp_Cliente = Dame_Nombre_Cliente();
     G_Imp_Referencia = firmas.Referencia;
     G_Imp_Ini_Revisado = firmas.Ini_Revisado;
     G_Imp_Fecha_Revisado = firmas.Fecha_Revisado;
     G_Imp_Ini_Preparado = firmas.Ini_Preparado;
     G_Imp_Fecha_Preparado = firmas.Fecha_Preparado;
-    G_Imp_Con_Fecha = true;
-    G_Imp_Con_Usuario = true;
-    G_Imp_Con_Paginacion = true;
-    G_Imp_Con_Version = true;
 }
 
 QVector<int> hojasAImprimir(const spreadsheet::Workbook& libro, int hoja)
