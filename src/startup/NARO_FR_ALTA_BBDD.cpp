@@ -19,7 +19,6 @@
 
 namespace {
 const QString kFin = QStringLiteral("\r\n");
-
 }  // namespace
 
 NARO_FR_ALTA_BBDD::NARO_FR_ALTA_BBDD(QWidget* parent) : Ventana(parent)

@@ -60,7 +60,6 @@ QProgressBar* panel(QWidget* padre, const char* nombre)
     p->setVisible(false);
     return p;
 }
-
 }  // namespace
 
 NARO_FR_CAMBIO_PARAMETROS::NARO_FR_CAMBIO_PARAMETROS(QWidget* parent) : Ventana(parent)

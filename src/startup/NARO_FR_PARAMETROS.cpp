@@ -25,7 +25,6 @@
 
 namespace {
 const QString kFin = QStringLiteral("\r\n");
-
 }  // namespace
 
 NARO_FR_PARAMETROS::NARO_FR_PARAMETROS(QWidget* parent) : Ventana(parent)

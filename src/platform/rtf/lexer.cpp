@@ -10,6 +10,8 @@ namespace {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+}  // namespace
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -19,8 +21,6 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
 }
 
 Lexer::Lexer(const QByteArray& data) : data_(data.constData()), size_(data.size()) {}

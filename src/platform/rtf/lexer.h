@@ -19,6 +19,9 @@ struct Token {
     unsigned char byte = 0;  // Hex: the escaped byte
 };
 
+// The value of a hexadecimal digit, -1 for any other character.
+int hexValue(char c);
+
 class Lexer {
 public:
     explicit Lexer(const QByteArray& data);

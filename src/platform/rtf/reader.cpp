@@ -20,17 +20,6 @@ constexpr int MaxTwips = 31680;  // 22 inches, the widest page RTF readers accep
 int toggle(const Token& t) { return !t.hasParam || t.param != 0; }
 int twips(const Token& t) { return std::clamp(t.param, -MaxTwips, MaxTwips); }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }
 
 Reader::Reader(QTextDocument& doc, bool rawUtf8) : doc_(doc), cursor_(&doc), rawUtf8_(rawUtf8) {}
