@@ -84,6 +84,24 @@ void Conexion::RollbackTrans()
     odbc().setAutocommit(true);
 }
 
+Recordset Conexion::consulta(const QString& sql, const QVector<QVariant>& parametros, bool actualizable)
+{
+    try {
+        return Recordset(*this, odbc().query(sql, parametros), actualizable);
+    } catch (const odbc::Error& e) {
+        throw ErrorEjecucion(Error_De_Proveedor(e));
+    }
+}
+
+long long Conexion::ejecuta(const QString& sql, const QVector<QVariant>& parametros)
+{
+    try {
+        return odbc().execute(sql, parametros);
+    } catch (const odbc::Error& e) {
+        throw ErrorEjecucion(Error_De_Proveedor(e));
+    }
+}
+
 QList<ErrorProveedor> Conexion::Errors() const
 {
     QList<ErrorProveedor> out;

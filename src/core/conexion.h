@@ -1,6 +1,7 @@
 #pragma once
 // The program's database connections: the global connection G_Conexion and the transaction guard.
 #include "core/errores.h"
+#include "core/recordset.h"
 #include "platform/odbc/odbc.h"
 
 #include <QHash>
@@ -33,6 +34,13 @@ public:
     // Provider errors of the last failed call on this connection.
     QList<ErrorProveedor> Errors() const;
     void limpiarErrores();
+
+    // The idiom of logic code: a statement with bound parameters on this connection. A failure raises
+    // ErrorEjecucion (the server's number and messages in its provider errors); the caller's handler or
+    // Transaccion decides what follows. `consulta` reads every row into a client-side recordset, which
+    // writes back by primary key when `actualizable`; `ejecuta` returns the rows the statement changed.
+    Recordset consulta(const QString& sql, const QVector<QVariant>& parametros = {}, bool actualizable = false);
+    long long ejecuta(const QString& sql, const QVector<QVariant>& parametros = {});
 
     // Primary-key columns of a table, read once from the server.
     QStringList clavePrimaria(const QString& tabla);

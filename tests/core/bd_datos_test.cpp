@@ -278,3 +278,26 @@ TEST(CadenaConexion, ValoresConLlavesYPuntoYComaVanEntreLlaves)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BdDatos, ConsultaYEjecutaDeLaConexionLevantanElErrorDelServidor)
+{
+    EXPECT_EQ(con().ejecuta("INSERT INTO PRUEBA_VALORES (ID, TEXTO) VALUES (?, ?), (?, ?)",
+                            {7, QStringLiteral("a'b"), 8, QVariant()}),
+              2);
+    Recordset rs = con().consulta("SELECT TEXTO FROM PRUEBA_VALORES WHERE ID = ?", {7});
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Fields("TEXTO").toString(), "a'b");
+
+    try {
+        con().ejecuta("INSERT INTO PRUEBA_VALORES (ID) VALUES (?)", {7});
+        FAIL() << "una clave repetida debe fallar";
+    } catch (const ErrorEjecucion& e) {
+        ASSERT_FALSE(e.error().proveedor.isEmpty());
+        EXPECT_EQ(e.error().proveedor.front().numero, 1062);
+    }
+    EXPECT_THROW(con().consulta("SELECT NO_EXISTE FROM PRUEBA_VALORES"), ErrorEjecucion);
+}
+
+}  // namespace
