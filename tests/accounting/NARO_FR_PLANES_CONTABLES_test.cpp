@@ -14,6 +14,8 @@
 #include "platform/widgets/window_registry.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -183,4 +185,53 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     v->MNU_Agregar_Click();
     EXPECT_EQ(mensajes::textos().count("Este plan contable esta bloqueado para cualquier modificación"), 3);
     EXPECT_EQ(estado(c), antes);
+}
+
+TEST_F(VentanaPlanes, CopiaYBorraDesdeLosBotones)
+{
+    crearPlan(false);
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("proyecto");  // only the exact word chooses the project's tables
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->Modo_Proyecto());
+    v->chk_Copia_Plan->click();
+    EXPECT_EQ(v->TB_Agno_Plan->text(), "2007");
+    v->TB_Codigo_Plan->setText("PC");
+    v->TB_Descripcion_Plan->setText("Copia");
+    mensajes::responder(QMessageBox::No);  // the copied plan's review
+    v->CB_GRABAR_Plan->click();
+    EXPECT_EQ(v->GRD_Planes->rows(), 3);
+    EXPECT_EQ(v->LB_Plan->text(), "PC");
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PC'"), 5);
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);  // delete the copy
+    mensajes::responder(QMessageBox::No);   // the next plan's review
+    v->CB_Eliminar_Plan->click();
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PC'"), 0);
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PT'"), 5);
+    EXPECT_EQ(v->GRD_Planes->rows(), 2);
+}
+
+TEST_F(VentanaPlanes, AuxiliarAbreConElCodigoDelMayor)
+{
+    crearPlan(false);
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("");
+    v->Arbol_MenuPlan->setCurrentItem(nodo("C3|572|3"));
+    NARO_FR_ALTA_SIS_CUEN_EN_PROY alta;
+    EXPECT_TRUE(alta.Cargada());
+    EXPECT_EQ(alta.tipo(), elementos_plan::Tipo::Auxiliar);
+    EXPECT_EQ(alta.TB_Cuenta_Cta->text(), "572");
+    alta.TB_Cuenta_Cta->setFocus();
+    alta.TB_Cuenta_Cta->end(false);
+    QKeyEvent borrar(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(alta.TB_Cuenta_Cta, &borrar);
+    EXPECT_EQ(alta.TB_Cuenta_Cta->text(), "572");
+
+    // The root names no element to modify.
+    v->Arbol_MenuPlan->setCurrentItem(v->Arbol_MenuPlan->nodeAt(1));
+    mensajes::limpiar();
+    v->MNU_Modificar_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Primero deberá seleccionar una cuenta con el botón izquierdo del ratón"});
 }
