@@ -63,6 +63,34 @@ bool tieneComprimido(Conexion& con, const QString& tabla)
                 .Eof();
 }
 
+QVector<PlanDelAmbito> planes(Conexion& con, const Ambito& a)
+{
+    Recordset rs = con.consulta("SELECT DISTINCT AGNO, NOMBRE, CODIGO FROM " + a.planes + " ORDER BY CODIGO");
+    QVector<PlanDelAmbito> out;
+    for (; !rs.Eof(); rs.MoveNext())
+        out.push_back({texto(rs.Fields(0)).trimmed(), texto(rs.Fields(1)).trimmed(), texto(rs.Fields(2)).trimmed()});
+    return out;
+}
+
+QVector<SumariaII> sumariasII(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo)
+{
+    Recordset rs = con.consulta("SELECT CODIGO, BLOQUE, DESCRIPCION FROM " + a.sumariasII +
+                                    " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? ORDER BY CODIGO, BLOQUE",
+                                {plan, grupo, a.idProyecto});
+    QVector<SumariaII> out;
+    for (; !rs.Eof(); rs.MoveNext())
+        out.push_back({texto(rs.Fields(0)), texto(rs.Fields(1)), texto(rs.Fields(2))});
+    return out;
+}
+
+QString listaBloques(const QVector<SumariaII>& sumarias)
+{
+    QString lista;
+    for (const auto& s : sumarias)
+        lista += s.codigo + "(" + s.bloque + ")\t" + s.descripcion + "|";
+    return lista;
+}
+
 QVector<Modelo> listar(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo)
 {
     const bool comprimido = tieneComprimido(con, a.cabecera);

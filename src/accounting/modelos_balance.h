@@ -53,6 +53,19 @@ std::pair<QString, int> parteSumariaBloque(const QString& celda);
 // the same server does not decide it).
 bool tieneComprimido(Conexion& con, const QString& tabla);
 
+// Plans of the scope's plan table, every project's in the project scope: distinct year, name and code.
+struct PlanDelAmbito {
+    QString agno, nombre, codigo;
+};
+QVector<PlanDelAmbito> planes(Conexion& con, const Ambito& a);
+// Sub-schedules of the plan and group, by code and block, and the grid's pick list built from them:
+// "code(block)", a tab and the description, each entry ended by "|".
+struct SumariaII {
+    QString codigo, bloque, descripcion;
+};
+QVector<SumariaII> sumariasII(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo);
+QString listaBloques(const QVector<SumariaII>& sumarias);
+
 // Models of a plan and group in the scope, by code; lines of one model, by page, side and line.
 QVector<Modelo> listar(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo);
 QVector<Linea> lineas(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo,

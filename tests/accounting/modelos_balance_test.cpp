@@ -132,6 +132,8 @@ TEST(LineasDeBalance, CeldasYAmbito)
     EXPECT_EQ(parteSumariaBloque("410(2)"), std::make_pair(QString("410"), 2));
     EXPECT_EQ(parteSumariaBloque(""), std::make_pair(QString(), 0));
     EXPECT_EQ(normalizaCodigo("  bal_1 "), "BAL_1");
+    EXPECT_EQ(listaBloques({{"B1", "1", "Caja"}, {"B2", "2", "Bancos"}}), "B1(1)\tCaja|B2(2)\tBancos|");
+    EXPECT_EQ(listaBloques({}), "");
     struct Caso { const char* parametro; bool proyecto; int id; const char* cabecera; };
     const Caso casos[] = {{"PROYECTO", true, 70000, "PRO_CON_BALANCES_CAB"},
                           {"proyecto", false, -999, "USU_CON_BALANCES_CAB"},
