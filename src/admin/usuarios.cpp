@@ -332,6 +332,13 @@ void cambiarPasswordPropia(Conexion& c, int id, const QString& password)
 {
     if (password.trimmed().isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Se requiere password de usuario."));
+    // The statement changes the password of whoever the connection is: it must be the user's own session.
+    const Recordset rs = c.consulta("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AS CUENTA, "
+                                    "(SELECT MAX(CODIGO) FROM USU_USUARIOS WHERE ID = ?) AS CODIGO",
+                                    {id});
+    if (rs.Fields("CODIGO").isNull() || rs.Fields("CUENTA").toString() != cuentaDe(rs.Fields("CODIGO").toString()))
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Solo se puede cambiar la password propia desde la sesión del usuario."));
     const QString hash = contrasenas::hash(password.trimmed());
     conCuenta(
         c, id, [&] { c.ejecuta("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE ID = ?", {hash, id}); },

@@ -70,6 +70,7 @@ enum class Filas { Nuevo, EnSitio, NuevaFila };
 void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual, Filas filas);
 
 // Own-password mode: the password of every row of `id` and of the connection's own account, nothing else.
+// Refused unless the connection is the account of user `id`.
 void cambiarPasswordPropia(Conexion& c, int id, const QString& password);
 
 // True when the profile's users get the administrator role (profile level 1 or less).

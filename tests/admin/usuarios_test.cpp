@@ -339,3 +339,15 @@ TEST_F(UsuariosGuardar, ValidacionEnOrden)
 }
 
 }  // namespace
+
+namespace {
+TEST_F(UsuariosBase, PasswordPropiaRehusaLaSesionDeOtro)
+{
+    alta(ficha(901, "PRUEBA", "Vieja1"));
+    alta(ficha(902, "PRUOTRO", "Otra1"));
+    Conexion otro = conectar("PRUOTRO", "Otra1");
+    EXPECT_THROW(usuarios::cambiarPasswordPropia(otro, 901, "Nueva2"), ErrorEjecucion);
+    EXPECT_TRUE(entra("PRUEBA", "Vieja1"));
+    EXPECT_TRUE(entra("PRUOTRO", "Otra1"));
+}
+}  // namespace
