@@ -1,7 +1,11 @@
+#include "admin/NARO_FR_PERFILES_PERMISOS.h"
 #include "admin/NARO_FR_USUARIOS.h"
+#include "admin/NARO_FR_USUARIOS_PER.h"
 #include "platform/widgets/window_registry.h"
 
 void registrarVentanas_admin()
 {
     WindowRegistry::instance().registerWindow("NARO_FR_USUARIOS", [] { return new NARO_FR_USUARIOS; });
+    WindowRegistry::instance().registerWindow("NARO_FR_PERFILES_PERMISOS", [] { return new NARO_FR_PERFILES_PERMISOS; });
+    WindowRegistry::instance().registerWindow("NARO_FR_USUARIOS_PER", [] { return new NARO_FR_USUARIOS_PER; });
 }
