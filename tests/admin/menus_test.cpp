@@ -1,4 +1,5 @@
 #include "admin/menus.h"
+#include "datos_menus.h"
 #include "support/db/base_prueba.h"
 
 namespace {
@@ -9,11 +10,7 @@ protected:
     {
         if (con().enTransaccion())
             con().RollbackTrans();
-        for (const char* t : {"APP_MENUS WHERE CODIGO >= 502 AND CODIGO < 600 OR CODIGO >= 50200 AND CODIGO < 50300",
-                              "USU_PERFILES_MENUS WHERE CODIGO_MENU BETWEEN 50200 AND 50299",
-                              "USU_USUARIOS_MENUS WHERE ID_MENU BETWEEN 50200 AND 50299",
-                              "USU_USUARIO_MENU_PROYECTO WHERE ID_MENU BETWEEN 50200 AND 50299"})
-            con().ejecuta(QStringLiteral("DELETE FROM ") + t);
+        borrarMenusDePrueba(con());
         BaseDePrueba::TearDown();
     }
     static menus::Entrada entrada(int codigo, int nivel, int padre, const char* formulario = "NARO_FR_X")
