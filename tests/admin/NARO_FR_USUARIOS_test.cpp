@@ -1,6 +1,7 @@
 #include "admin/NARO_FR_USUARIOS.h"
 #include "core/contrasenas.h"
 #include "core/mensajes.h"
+#include "core/sesion.h"
 #include "core/usuario.h"
 #include "datos_usuarios.h"
 #include "platform/widgets/grid.h"
@@ -54,6 +55,22 @@ TEST_F(UsuariosVentana, ListaDeVigentesSinElAdministradorNiPasswords)
     EXPECT_TRUE(w.GRD_Usuarios->isVisible());
     EXPECT_FALSE(w.FICHA->isVisible());
     EXPECT_FALSE(w.CB_GRABAR->isEnabled());
+}
+
+TEST_F(UsuariosVentana, ListaPedidaConLaPasswordNoLaMuestra)
+{
+    alta(ficha(901, "PRUEBA", "Secreta9"));
+    G_Parametros_Menu = "SELECT ID, CODIGO, PASSWORD FROM USU_USUARIOS$";
+    NARO_FR_USUARIOS w;
+    G_Parametros_Menu.clear();
+    w.show();
+    ASSERT_GT(w.GRD_Usuarios->rows(), 1);
+    for (int f = 0; f < w.GRD_Usuarios->rows(); ++f)
+        for (int c = 0; c < w.GRD_Usuarios->cols(); ++c) {
+            EXPECT_FALSE(w.GRD_Usuarios->text(f, c).contains("argon2")) << f << "," << c;
+            EXPECT_FALSE(w.GRD_Usuarios->text(f, c).contains("Secreta9"));
+        }
+    EXPECT_TRUE(w.GRD_Usuarios->colHidden(2));
 }
 
 TEST_F(UsuariosVentana, AltaCamposYGuardar)

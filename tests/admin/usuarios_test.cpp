@@ -66,7 +66,14 @@ TEST_F(UsuariosGuardar, UsuarioCorrienteNoPuedeCrearUsuarios)
 {
     alta(ficha(901, "PRUEBA"));
     Conexion corriente = conectar("PRUEBA", "Clave1");
-    EXPECT_THROW(usuarios::guardar(corriente, ficha(902, "PRUOTRO"), std::nullopt, Filas::Nuevo), ErrorEjecucion);
+    try {
+        usuarios::guardar(corriente, ficha(902, "PRUOTRO", "MuySecreta99"), std::nullopt, Filas::Nuevo);
+        ADD_FAILURE() << "an ordinary user created a user";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_FALSE(e.error().descripcion.contains("MuySecreta99"));
+        for (const auto& p : e.error().proveedor)
+            EXPECT_FALSE(p.descripcion.contains("MUYSECRETA99", Qt::CaseInsensitive));
+    }
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 902"), 0);
     EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO = 902"), 0);
     EXPECT_FALSE(cuentas_bd::existe(con(), usuarios::cuentaDe("PRUOTRO")));
