@@ -147,7 +147,8 @@ void NARO_FR_CLIENTES::crearControles()
     lista_ = std::make_unique<FichaLista>(pila, GRD_Clientes, FICHA, QStringLiteral("USU_CLIENTES"),
                                           [this](const QString& columna, const QVariant& valor) {
                                               const QString c = columna.toUpper();
-                                              if (c == QLatin1String("TIPOCLIENTE1") || c == QLatin1String("TIPOCLIENTE2"))
+                                              if (c == QLatin1String("TIPOCLIENTE1") ||
+                                                  c == QLatin1String("TIPOCLIENTE2"))
                                                   return Dame_Descripcion_Tipo_Cliente_12(valor);
                                               return clientes::textoLista(columna, valor);
                                           });

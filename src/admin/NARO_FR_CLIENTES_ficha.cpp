@@ -17,8 +17,9 @@
 namespace {
 
 const QString kTituloAplicacion = QStringLiteral("VELMO");
-const QString kPreguntaBaja1 = QStringLiteral("Por favor, si lo que desea es tener un registro adecuado\n"
-                                              "de los datos, no de de baja Clientes con proyectos asignados. ¿Continuar?");
+const QString kPreguntaBaja1 = QStringLiteral(
+    "Por favor, si lo que desea es tener un registro adecuado\n"
+    "de los datos, no de de baja Clientes con proyectos asignados. ¿Continuar?");
 const QString kPreguntaBaja2 =
     QStringLiteral("Existen proyectos abiertos a nombre\ndel cliente que se pretende dar de baja. ¿Continuar?");
 
@@ -173,11 +174,11 @@ void NARO_FR_CLIENTES::Guarda_Cliente()
     try {
         Reloj espera;
         clientes::guardar(G_Conexion, f, Es_Nuevo, direcciones, contactos);
-    } catch (const clientes::FalloGuardado& e) {
+    } catch (const filas_hijas::FalloGuardado& e) {
         QString mensaje = QStringLiteral("El cliente no se ha grabado: ") + e.error.descripcion;
-        if (e.etapa == clientes::Etapa::Direcciones)
+        if (e.tabla == clientes::kDirecciones.tabla)
             mensaje.prepend(QStringLiteral("Las modificaciones en direcciones no se han realizado.\n"));
-        else if (e.etapa == clientes::Etapa::Contactos)
+        else if (e.tabla == clientes::kContactos.tabla)
             mensaje.prepend(QStringLiteral("Las modificaciones en contactos no se han realizado.\n"));
         avisa(mensaje);
         Pon_Error_Pendiente(e.error);

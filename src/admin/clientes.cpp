@@ -1,5 +1,6 @@
 #include "admin/clientes.h"
 
+#include "admin/maestros.h"
 #include "core/conexion.h"
 #include "core/mensajes.h"
 
@@ -68,24 +69,16 @@ std::optional<Aviso> validar(Conexion& con, const FichaCliente& f)
         return aviso(QStringLiteral("Se requiere NIF/CIF de cliente."));
     if (!leerImporte(f.honorarios) || !leerImporte(f.gastos))
         return aviso(QStringLiteral("Los campos 'Honorarios' y 'Gastos', debes ser numéricos."), TITULO_VELMO);
-    if (f.tipoId == QLatin1String(kTipoSociedadId)) {
-        if (f.razonSocial.trimmed().isEmpty())
-            return aviso(QStringLiteral("Se requiere razón social."));
-    } else {
-        if (f.nombre.trimmed().isEmpty())
-            return aviso(QStringLiteral("Se requiere nombre del particular."));
-        if (f.apellidos.trimmed().isEmpty())
-            return aviso(QStringLiteral("Se requieren apellidos del particular."));
+    if (const auto falta =
+            maestros::faltaNombre(f.tipoId == QLatin1String(kTipoSociedadId), f.razonSocial, f.nombre, f.apellidos))
+        return aviso(*falta);
+    switch (maestros::buscaRepetido(con, QStringLiteral("USU_CLIENTES"), f.id.trimmed().toInt(), f.codigo, f.nif)) {
+        case maestros::Repetido::Codigo:
+            return aviso(QStringLiteral("El código de cliente ya existe en la tabla de clientes."));
+        case maestros::Repetido::Nif:
+            return aviso(QStringLiteral("El NIF/CIF de cliente ya existe en la tabla de clientes."));
+        case maestros::Repetido::Ninguno: break;
     }
-    const int id = f.id.trimmed().toInt();
-    if (con.consulta(QStringLiteral("SELECT ID FROM USU_CLIENTES WHERE ID <> ? AND CODIGO = ?"),
-                     {id, f.codigo.trimmed()})
-            .RecordCount() > 0)
-        return aviso(QStringLiteral("El código de cliente ya existe en la tabla de clientes."));
-    if (con.consulta(QStringLiteral("SELECT ID FROM USU_CLIENTES WHERE ID <> ? AND NIF = ?"),
-                     {id, f.nif.trimmed().toUpper()})
-            .RecordCount() > 0)
-        return aviso(QStringLiteral("El NIF/CIF de cliente ya existe en la tabla de clientes."));
     return std::nullopt;
 }
 
@@ -121,43 +114,14 @@ void escribeCliente(Conexion& con, const FichaCliente& f, bool nuevo)
                     valores);
 }
 
-template <class F>
-void etapa(Etapa e, F&& paso)
-{
-    try {
-        paso();
-    } catch (const ErrorEjecucion& err) {
-        throw FalloGuardado{e, err.error()};
-    }
-}
-
-void limpiaMarcas(QVector<FilaHija>& filas)
-{
-    for (auto& f : filas)
-        f.marcada = false;
-}
-
 }  // namespace
 
 void guardar(Conexion& con, const FichaCliente& f, bool nuevo, QVector<FilaHija>& direcciones,
              QVector<FilaHija>& contactos)
 {
-    const int id = f.id.trimmed().toInt();
-    // The rows get their numbers on copies: a save rolled back must leave the grids as the user had them.
-    QVector<FilaHija> dirs = direcciones;
-    QVector<FilaHija> conts = contactos;
-    std::optional<Transaccion> t;
-    etapa(Etapa::Cliente, [&] {
-        t.emplace(con);
-        escribeCliente(con, f, nuevo);
-    });
-    etapa(Etapa::Direcciones, [&] { filas_hijas::guardar(con, kDirecciones, id, dirs); });
-    etapa(Etapa::Contactos, [&] { filas_hijas::guardar(con, kContactos, id, conts); });
-    etapa(Etapa::Cliente, [&] { t->commit(); });
-    limpiaMarcas(dirs);
-    limpiaMarcas(conts);
-    direcciones = dirs;
-    contactos = conts;
+    filas_hijas::guardarConHijas(con, QStringLiteral("USU_CLIENTES"), f.id.trimmed().toInt(),
+                                 [&] { escribeCliente(con, f, nuevo); },
+                                 {{&kDirecciones, &direcciones}, {&kContactos, &contactos}});
 }
 
 bool tieneProyectos(Conexion& con, int id)

@@ -2,7 +2,6 @@
 // The client master data: the record as the client window edits it, its checks, its save with the
 // addresses and contacts, retirement, deletion, and the lists other windows read.
 #include "admin/filas_hijas.h"
-#include "core/errores.h"
 
 #include <QDate>
 #include <QString>
@@ -61,16 +60,10 @@ struct Aviso {
 // trimmed and in upper case.
 std::optional<Aviso> validar(Conexion& con, const FichaCliente& f);
 
-// The stage of a save that failed, so the message can say what was not written.
-enum class Etapa { Cliente, Direcciones, Contactos };
-struct FalloGuardado {
-    Etapa etapa;
-    ErrorVelmo error;
-};
-
 // Stores the client (inserted when `nuevo`, else updated by its ID) and the marked addresses and contacts
 // in one transaction: all of it or, on any failure, nothing (the rows' marks and numbers are then left
-// as they were). On success the rows come back with their numbers and no marks. Raises FalloGuardado.
+// as they were). On success the rows come back with their numbers and no marks. Raises
+// filas_hijas::FalloGuardado naming the table that failed.
 void guardar(Conexion& con, const FichaCliente& f, bool nuevo, QVector<filas_hijas::FilaHija>& direcciones,
              QVector<filas_hijas::FilaHija>& contactos);
 

@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 
 #include <QHash>
+#include <optional>
 
 namespace filas_hijas {
 
@@ -101,6 +102,35 @@ void guardar(Conexion& con, const TablaHija& t, int id, QVector<FilaHija>& filas
             con.ejecuta(inserta, todos << valores);
             fila.orden = orden;
         }
+    }
+}
+
+void guardarConHijas(Conexion& con, const QString& tablaMaestra, int id, const std::function<void()>& maestro,
+                     const QVector<HijasDeGuardado>& hijas)
+{
+    auto paso = [](const QString& tabla, const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ErrorEjecucion& e) {
+            throw FalloGuardado{tabla, e.error()};
+        }
+    };
+    // The rows get their numbers on copies: a save rolled back must leave the grids as the user had them.
+    QVector<QVector<FilaHija>> copias;
+    for (const auto& h : hijas)
+        copias << *h.filas;
+    std::optional<Transaccion> t;
+    paso(tablaMaestra, [&] {
+        t.emplace(con);
+        maestro();
+    });
+    for (int i = 0; i < hijas.size(); ++i)
+        paso(hijas[i].tabla->tabla, [&] { guardar(con, *hijas[i].tabla, id, copias[i]); });
+    paso(tablaMaestra, [&] { t->commit(); });
+    for (int i = 0; i < hijas.size(); ++i) {
+        for (auto& f : copias[i])
+            f.marcada = false;
+        *hijas[i].filas = copias[i];
     }
 }
 

@@ -2,10 +2,13 @@
 // The rows that belong to a master record (a client's addresses, an auditor's offices...): a table keyed
 // by the master's ID and a running number ORDEN per master. Rows are edited in a grid and written by the
 // master's save; this file reads, writes and deletes them on a connection, with no widget involved.
+#include "core/errores.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class Conexion;
 
@@ -39,6 +42,25 @@ int siguienteOrden(Conexion& con, const TablaHija& t, int id);
 // Date cells must be empty or valid dd/mm/yyyy (the caller checks them first). Marks are left alone: the
 // caller clears them once its transaction has committed. Raises ErrorEjecucion on any failure.
 void guardar(Conexion& con, const TablaHija& t, int id, QVector<FilaHija>& filas);
+
+// One child table of a master's save and the grid rows to write into it.
+struct HijasDeGuardado {
+    const TablaHija* tabla;
+    QVector<FilaHija>* filas;
+};
+
+// A save that failed: the table being written (the master's own for its row or the commit) and the error.
+struct FalloGuardado {
+    QString tabla;
+    ErrorVelmo error;
+};
+
+// Runs `maestro` (the master row's insert or update) and then writes the marked rows of each child table,
+// in order, all in one transaction: the master and its rows land together or not at all. On success the
+// rows come back with their numbers and without marks; on any failure they are left exactly as they
+// were (marks kept, no numbers), nothing is stored, and FalloGuardado is raised.
+void guardarConHijas(Conexion& con, const QString& tablaMaestra, int id, const std::function<void()>& maestro,
+                     const QVector<HijasDeGuardado>& hijas);
 
 // Deletes row (id, orden); the number of rows deleted (0 for a row that was never stored).
 long long eliminar(Conexion& con, const TablaHija& t, int id, int orden);

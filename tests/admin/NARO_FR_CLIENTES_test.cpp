@@ -208,9 +208,11 @@ TEST_F(ClientesVentana, AltaConDireccionYGuardar)
                                                          "'B99' AND HONORARIOS = 1500.25 AND ESTATUS = 1")
                                               .arg(id)),
               1);
-    EXPECT_EQ(contarFilas("USU_CLIENTES_DIRECCIONES",
-                          QStringLiteral("ID = %1 AND ORDEN = 1 AND MUNICIPIO = '%2' AND CP = ''").arg(id).arg(QString(25, 'M'))),
-              1);
+    EXPECT_EQ(
+        contarFilas(
+            "USU_CLIENTES_DIRECCIONES",
+            QStringLiteral("ID = %1 AND ORDEN = 1 AND MUNICIPIO = '%2' AND CP = ''").arg(id).arg(QString(25, 'M'))),
+        1);
     EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
     EXPECT_EQ(v->pila->currentWidget(), v->GRD_Clientes);
     EXPECT_EQ(v->GRD_Clientes->text(v->GRD_Clientes->row(), columna("ID")), QString::number(id));

@@ -153,8 +153,8 @@ TEST_F(ClientesBase, FalloEnElUltimoContactoNoDejaNada)
     try {
         clientes::guardar(con(), ficha(9003, "C9003", "N3"), true, dirs, conts);
         FAIL() << "the save went through";
-    } catch (const clientes::FalloGuardado& e) {
-        EXPECT_EQ(e.etapa, clientes::Etapa::Contactos);
+    } catch (const filas_hijas::FalloGuardado& e) {
+        EXPECT_EQ(e.tabla, "USU_CLIENTES_CONTACTOS");
         EXPECT_TRUE(e.error.descripcion.contains("fallo provocado")) << e.error.descripcion.toStdString();
     }
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9003"), 0);
@@ -168,7 +168,7 @@ TEST_F(ClientesBase, FalloEnElUltimoContactoNoDejaNada)
     QVector<FilaHija> ninguna;
     clientes::guardar(con(), ficha(9003, "C9003", "N3"), true, ninguna, ninguna);
     FichaCliente cambiada = ficha(9003, "OTRO", "N3");
-    EXPECT_THROW(clientes::guardar(con(), cambiada, false, dirs, conts), clientes::FalloGuardado);
+    EXPECT_THROW(clientes::guardar(con(), cambiada, false, dirs, conts), filas_hijas::FalloGuardado);
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9003 AND CODIGO = 'C9003'"), 1);
     EXPECT_EQ(contarFilas("USU_CLIENTES_DIRECCIONES", "ID = 9003"), 0);
 }
@@ -180,8 +180,8 @@ TEST_F(ClientesBase, IdentificadorRepetidoEsUnFalloDelCliente)
     try {
         clientes::guardar(con(), ficha(9004, "C9005", "N5"), true, ninguna, ninguna);
         FAIL() << "a duplicate identifier was stored";
-    } catch (const clientes::FalloGuardado& e) {
-        EXPECT_EQ(e.etapa, clientes::Etapa::Cliente);
+    } catch (const filas_hijas::FalloGuardado& e) {
+        EXPECT_EQ(e.tabla, "USU_CLIENTES");
         EXPECT_FALSE(e.error.descripcion.isEmpty());
     }
 }
@@ -197,24 +197,83 @@ TEST_F(ClientesBase, ValidacionesEnOrden)
         QString mensaje;
     };
     const Caso casos[] = {
-        {"sin estado", [](FichaCliente& f) { f.estado = 0; f.id.clear(); }, "Se requiere estado del cliente."},
-        {"sin id", [](FichaCliente& f) { f.id = "  "; f.codigo.clear(); }, "Se requiere Id cliente."},
-        {"sin código", [](FichaCliente& f) { f.codigo = " "; f.nif.clear(); }, "Se requiere código de cliente."},
-        {"sin nif", [](FichaCliente& f) { f.nif = " "; f.honorarios = "abc"; }, "Se requiere NIF/CIF de cliente."},
-        {"honorarios", [](FichaCliente& f) { f.honorarios = "abc"; f.nombre.clear(); }, numerico},
+        {"sin estado",
+         [](FichaCliente& f) {
+             f.estado = 0;
+             f.id.clear();
+         },
+         "Se requiere estado del cliente."},
+        {"sin id",
+         [](FichaCliente& f) {
+             f.id = "  ";
+             f.codigo.clear();
+         },
+         "Se requiere Id cliente."},
+        {"sin código",
+         [](FichaCliente& f) {
+             f.codigo = " ";
+             f.nif.clear();
+         },
+         "Se requiere código de cliente."},
+        {"sin nif",
+         [](FichaCliente& f) {
+             f.nif = " ";
+             f.honorarios = "abc";
+         },
+         "Se requiere NIF/CIF de cliente."},
+        {"honorarios",
+         [](FichaCliente& f) {
+             f.honorarios = "abc";
+             f.nombre.clear();
+         },
+         numerico},
         {"gastos", [](FichaCliente& f) { f.gastos = "1,2,3"; }, numerico},
-        {"importes válidos", [](FichaCliente& f) { f.honorarios = "1234,5"; f.gastos = "1.234,56"; }, {}},
-        {"sociedad", [](FichaCliente& f) { f.tipoId = "2"; f.razonSocial = " "; }, "Se requiere razón social."},
-        {"sociedad con nombre", [](FichaCliente& f) { f.tipoId = "2"; f.razonSocial = "X SA"; f.nombre.clear(); },
+        {"importes válidos",
+         [](FichaCliente& f) {
+             f.honorarios = "1234,5";
+             f.gastos = "1.234,56";
+         },
          {}},
-        {"particular", [](FichaCliente& f) { f.nombre = " "; f.apellidos.clear(); },
+        {"sociedad",
+         [](FichaCliente& f) {
+             f.tipoId = "2";
+             f.razonSocial = " ";
+         },
+         "Se requiere razón social."},
+        {"sociedad con nombre",
+         [](FichaCliente& f) {
+             f.tipoId = "2";
+             f.razonSocial = "X SA";
+             f.nombre.clear();
+         },
+         {}},
+        {"particular",
+         [](FichaCliente& f) {
+             f.nombre = " ";
+             f.apellidos.clear();
+         },
          "Se requiere nombre del particular."},
-        {"sin tipo", [](FichaCliente& f) { f.tipoId.clear(); f.apellidos = " "; },
+        {"sin tipo",
+         [](FichaCliente& f) {
+             f.tipoId.clear();
+             f.apellidos = " ";
+         },
          "Se requieren apellidos del particular."},
-        {"código repetido", [](FichaCliente& f) { f.codigo = " O'BRIEN "; f.nif = "B-1'2"; },
+        {"código repetido",
+         [](FichaCliente& f) {
+             f.codigo = " O'BRIEN ";
+             f.nif = "B-1'2";
+         },
          "El código de cliente ya existe en la tabla de clientes."},
-        {"nif repetido", [](FichaCliente& f) { f.nif = " b-1'2 "; }, "El NIF/CIF de cliente ya existe en la tabla de clientes."},
-        {"el propio cliente", [](FichaCliente& f) { f.id = "9010"; f.codigo = "O'BRIEN"; f.nif = "b-1'2"; }, {}},
+        {"nif repetido", [](FichaCliente& f) { f.nif = " b-1'2 "; },
+         "El NIF/CIF de cliente ya existe en la tabla de clientes."},
+        {"el propio cliente",
+         [](FichaCliente& f) {
+             f.id = "9010";
+             f.codigo = "O'BRIEN";
+             f.nif = "b-1'2";
+         },
+         {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
