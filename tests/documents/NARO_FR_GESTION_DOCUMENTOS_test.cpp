@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,9 +40,14 @@ protected:
     {
         for (const char* t : {"USU_DOCUMENTOS", "USU_FICHEROS", "USU_DOCUMENTOS_SISTEMAS"})
             con().ejecuta(QString("DELETE FROM ") + t);
+        // Deleting one window may take others with it: hold them by guarded pointers.
+        QList<QPointer<QWidget>> ventanas;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<NARO_FR_IMPRESION*>(w))
-                delete w;
+                ventanas << w;
+        for (const auto& w : ventanas)
+            delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SistemasDePrueba::TearDown();
     }
     static void plantilla(int id, const QString& referencia, const QString& nombre, const QVariant& sistema,
