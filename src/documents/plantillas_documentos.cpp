@@ -66,16 +66,24 @@ QString comprobarColocaciones(Conexion& con, const Plantilla& p)
     return {};
 }
 
+// Readers write the stored file under its NOMBRE, so only the bare name is kept, whatever folder
+// (with either separator) came with it.
+QString nombreSimple(const QString& nombre)
+{
+    return QFileInfo(QString(nombre).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+}
+
 // The template's file row rewritten in place, or a new row when it has none.
 int grabarFichero(Conexion& con, std::optional<int> existente, const FicheroPlantilla& f)
 {
     if (existente && !con.consulta(QStringLiteral("SELECT ID FROM USU_FICHEROS WHERE ID = ?"), {*existente}).Eof()) {
         con.ejecuta(QStringLiteral("UPDATE USU_FICHEROS SET NOMBRE = ?, FICHERO = ? WHERE ID = ?"),
-                    {f.nombre, f.datos, *existente});
+                    {nombreSimple(f.nombre), f.datos, *existente});
         return *existente;
     }
     const int id = identificadores::siguienteId(con, QStringLiteral("USU_FICHEROS"), {}, true);
-    con.ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)"), {id, f.nombre, f.datos});
+    con.ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)"),
+                {id, nombreSimple(f.nombre), f.datos});
     return id;
 }
 
@@ -225,6 +233,8 @@ Grabada grabar(Conexion& con, const Plantilla& p, const std::optional<FicheroPla
                     {g.idPlantilla, opcional(p.origen), opcional(p.idioma), opcional(p.categoria), p.referencia, tipo,
                      p.nombre, detalle, carpeta, cod, p.activo ? 1 : 0});
     }
+    if (p.descripcion)
+        con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS SET DESCRIPCION = ? WHERE ID = ?"), {*p.descripcion, g.idPlantilla});
     grabarColocaciones(con, g.idPlantilla, p.colocaciones);
     t.commit();
     return g;

@@ -46,6 +46,7 @@ struct Plantilla {
     bool ficheroVisible = false;  // the file controls are shown (the type asks for a file)
     QString textoFichero;         // the file text shown: a path to read, or the stored file's name
     std::optional<int> sistema;   // SISTEMA as stored (1: built-in)
+    std::optional<QString> descripcion;  // DESCRIPCION, written only when given
     std::vector<Colocacion> colocaciones;
 };
 
@@ -57,7 +58,7 @@ std::optional<Plantilla> cargar(Conexion& con, int id, const std::vector<Sistema
 QString comprobar(Conexion& con, const Plantilla& p);
 
 struct FicheroPlantilla {
-    QString nombre;  // bare file name
+    QString nombre;  // stored as a bare file name: any folder part is dropped
     QByteArray datos;
 };
 

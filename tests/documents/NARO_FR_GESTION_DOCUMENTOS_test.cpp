@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,9 +40,14 @@ protected:
     {
         for (const char* t : {"USU_DOCUMENTOS", "USU_FICHEROS", "USU_DOCUMENTOS_SISTEMAS"})
             con().ejecuta(QString("DELETE FROM ") + t);
+        // Deleting one window may take others with it: hold them by guarded pointers.
+        QList<QPointer<QWidget>> ventanas;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<NARO_FR_IMPRESION*>(w))
-                delete w;
+                ventanas << w;
+        for (const auto& w : ventanas)
+            delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SistemasDePrueba::TearDown();
     }
     static void plantilla(int id, const QString& referencia, const QString& nombre, const QVariant& sistema,
@@ -93,6 +99,18 @@ TEST_F(VentanaPlantillas, ListaConFilasGrisesYCabecerasSegunElNivel)
     EXPECT_TRUE(w.FR_ALTA->isHidden());
     EXPECT_EQ(cabeceras(*w.LST_LISTADO), (QStringList{"Identificador*", "Referencia", "Descripción", "Nombre", "SISTEMA"}));
     EXPECT_EQ(lista(*w.LST_LISTADO), (QStringList{"2|A|Detalle A|Propia|", "1|B|Detalle B|Del sistema|1 (gris)"}));
+
+    // A built-in template opens with its identifying fields locked; its active flag stays usable.
+    w.LST_LISTADO->setCurrentCell(2, 1);
+    emit w.LST_LISTADO->dblClick();
+    ASSERT_FALSE(w.FR_ALTA->isHidden());
+    EXPECT_EQ(w.TX_NOMBRE->text(), "Del sistema");
+    for (QWidget* c : std::initializer_list<QWidget*>{w.TX_NOMBRE, w.TX_REFERENCIA, w.TX_CARPETA, w.BN_CARPETA,
+                                                      w.CBB_TIPO_DOC, w.CBB_ORIGEN})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(w.CK_ACTIVO->isEnabled());
+    w.PowerButton1->click();
+    EXPECT_FALSE(w.FR_GESTION->isHidden());
 
     G_Usuario.NIVEL = 11;  // above every caption's level
     NARO_FR_GESTION_DOCUMENTOS alto;

@@ -86,6 +86,12 @@ TEST_F(Plantillas, FicherosGuardadosSeLeenConLosMismosBytesYNombre)
         EXPECT_EQ(rs.Fields("FICHERO").toByteArray(), datos);
         EXPECT_EQ(rs.Fields("NOMBRE").toString(), nombre);
     }
+    // A name that comes with a folder is stored bare: readers write it to disk as it stands.
+    for (const char* conCarpeta : {"../../etc/modelo.xlsx", "C:\\Plantillas\\modelo.xlsx"}) {
+        SCOPED_TRACE(conCarpeta);
+        const auto g = pd::grabar(con(), nueva(conCarpeta), pd::FicheroPlantilla{conCarpeta, "x"});
+        EXPECT_EQ(con().consulta("SELECT NOMBRE FROM USU_FICHEROS WHERE ID = ?", {*g.idFichero}).Fields(0), "modelo.xlsx");
+    }
     EXPECT_FALSE(pd::leerFichero(dir.filePath("no-existe.pdf")));
     EXPECT_FALSE(pd::leerFichero(escribir("vacio.rtf", {})));
 }
