@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace modelos_balance {
 
@@ -301,7 +302,7 @@ std::optional<Linea> nuevaLinea(const Linea* anterior)
     return l;
 }
 
-void ordenar(QVector<Linea>& ls)
+QVector<int> orden(const QVector<Linea>& ls)
 {
     auto compara = [](const QString& a, const QString& b) {
         bool na = false, nb = false;
@@ -311,13 +312,26 @@ void ordenar(QVector<Linea>& ls)
             return x < y ? -1 : (x > y ? 1 : 0);
         return a.compare(b);
     };
-    std::stable_sort(ls.begin(), ls.end(), [&](const Linea& a, const Linea& b) {
+    QVector<int> posiciones(ls.size());
+    std::iota(posiciones.begin(), posiciones.end(), 0);
+    std::stable_sort(posiciones.begin(), posiciones.end(), [&](int i, int j) {
+        const Linea& a = ls[i];
+        const Linea& b = ls[j];
         if (int c = compara(a.pagina, b.pagina))
             return c < 0;
         if (int c = compara(a.lado, b.lado))
             return c < 0;
         return compara(a.linea, b.linea) < 0;
     });
+    return posiciones;
+}
+
+void ordenar(QVector<Linea>& ls)
+{
+    QVector<Linea> ordenadas;
+    for (int i : orden(ls))
+        ordenadas.push_back(ls[i]);
+    ls = ordenadas;
 }
 
 Importe aplicaCondicion(Importe importe, const QString& condicion)

@@ -103,7 +103,9 @@ void copiarAPlantillas(Conexion& con, const QString& plan, const QString& grupo,
 // "Nueva línea": the numbers of a line added after `anterior` (none: the first line); std::nullopt
 // when page 10 is full.
 std::optional<Linea> nuevaLinea(const Linea* anterior);
-// "Ordenar": by page, side and line, as numbers when both are numeric.
+// "Ordenar": by page, side and line, as numbers when both are numeric. `orden` gives the positions of
+// the lines in their new order, for callers that move more than the stored fields.
+QVector<int> orden(const QVector<Linea>& lineas);
 void ordenar(QVector<Linea>& lineas);
 
 // Amounts are exact: integer units of one cent.
