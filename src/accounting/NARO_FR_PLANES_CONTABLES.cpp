@@ -195,7 +195,7 @@ void NARO_FR_PLANES_CONTABLES::showEvent(QShowEvent* e)
 
 Contexto NARO_FR_PLANES_CONTABLES::contexto() const
 {
-    return {tablas_, LB_Plan->text(), idProyectoPlan_, TB_Codigo_Grupo->text()};
+    return {tablas_, planArbol_, idProyectoPlan_, grupoArbol_};
 }
 
 void NARO_FR_PLANES_CONTABLES::Carga_Planes_Contables(const QString& codigo, const QString& agno)

@@ -235,3 +235,21 @@ TEST_F(VentanaPlanes, AuxiliarAbreConElCodigoDelMayor)
     v->MNU_Modificar_Click();
     EXPECT_EQ(mensajes::textos(), QStringList{"Primero deberá seleccionar una cuenta con el botón izquierdo del ratón"});
 }
+
+TEST_F(VentanaPlanes, LosCambiosVanAlGrupoQueMuestraElArbol)
+{
+    const auto c = crearPlan(false);
+    con().ejecuta("UPDATE USU_CON_SUMARIA_GRUPOS SET POR_DEFECTO = 0 WHERE ID_PROYECTO = -999");
+    planes_contables::guardarGrupo(con(), c.tablas, "PT", planes_contables::kIdPlantillas, "G2");
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("");
+    // In template mode a click on another group shows its code but keeps the tree of the first one.
+    v->GRD_Grupos_Click(2, 0);
+    EXPECT_EQ(v->TB_Codigo_Grupo->text(), "G2");
+    ASSERT_NE(nodo("C1|10|1"), nullptr);
+    v->Arbol_MenuPlan->setCurrentItem(v->Arbol_MenuPlan->nodeAt(1));
+    alAbrir<NARO_FR_ALTA_SIS_CUEN_EN_PROY>("20", "Pasivo");
+    v->MNU_Agregar_Click();
+    EXPECT_EQ(contarFilas("USU_CON_SUMARIA_CAB", "CODIGO = '20' AND COD_GRUPO = 'G1'"), 1);
+    EXPECT_EQ(contarFilas("USU_CON_SUMARIA_CAB", "CODIGO = '20' AND COD_GRUPO = 'G2'"), 0);
+}
