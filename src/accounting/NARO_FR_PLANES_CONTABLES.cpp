@@ -136,8 +136,8 @@ void NARO_FR_PLANES_CONTABLES::construir()
     todo->addLayout(izquierda, 1);
     todo->addLayout(derecha, 1);
 
-    connect(GRD_Planes, &Grid::afterRowColChange, this, [this](int, int, int nueva, int) {
-        if (!cargandoPlanes_ && nueva >= 1)
+    connect(GRD_Planes, &Grid::afterRowColChange, this, [this](int anterior, int, int nueva, int) {
+        if (!cargandoPlanes_ && nueva >= 1 && nueva != anterior)
             GRD_Planes_RowColChange();
     });
     connect(GRD_Grupos, &QAbstractItemView::clicked, this,
@@ -223,11 +223,11 @@ void NARO_FR_PLANES_CONTABLES::Carga_Planes_Contables(const QString& codigo, con
             fila = r;
             break;
         }
-    cargandoPlanes_ = false;
-    if (fila > 0) {
+    if (fila > 0)
         GRD_Planes->setCurrentCell(fila, 0);
+    cargandoPlanes_ = false;
+    if (fila > 0)
         GRD_Planes_RowColChange();
-    }
     GRD_Planes->autoSize(0, 2);
 }
 

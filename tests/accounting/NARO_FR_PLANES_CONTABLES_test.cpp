@@ -100,7 +100,7 @@ TEST_F(VentanaPlanes, PlantillasComoUnUsuario)
     EXPECT_EQ(v->GRD_Planes->rows(), 2);
     EXPECT_EQ(v->LB_Plan->text(), "PT");
     EXPECT_EQ(v->TB_Codigo_Grupo->text(), "G1");
-    EXPECT_TRUE(mensajes::textos().contains(revision_plan::kConProblemas));
+    EXPECT_EQ(mensajes::textos().count(revision_plan::kConProblemas), 1);
     ASSERT_NE(nodo("C3|600|1"), nullptr);
     EXPECT_EQ(nodo("C3|600|1")->parent(), nodo("C8888"));
 
