@@ -168,7 +168,10 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     EXPECT_EQ(v->contexto().tablas.cuentas, "PRO_CON_CUENTAS_CONTABLES");
 
     // Clicking the ACTIVO mark of the default group leaves the plan without one.
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);  // review the reloaded tree: nothing to file
     v->GRD_Grupos_Click(1, 1);
+    EXPECT_EQ(mensajes::textos().last(), revision_plan::kSinProblemas);
     EXPECT_EQ(contarFilas("PRO_CON_SUMARIA_GRUPOS", "ID_PROYECTO = 77 AND POR_DEFECTO = 1"), 0);
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", "ID_PROYECTO = -999 AND POR_DEFECTO = 1"), 1);
 
@@ -252,4 +255,22 @@ TEST_F(VentanaPlanes, LosCambiosVanAlGrupoQueMuestraElArbol)
     v->MNU_Agregar_Click();
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_CAB", "CODIGO = '20' AND COD_GRUPO = 'G1'"), 1);
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_CAB", "CODIGO = '20' AND COD_GRUPO = 'G2'"), 0);
+}
+
+TEST_F(VentanaPlanes, MovimientoQueNoSeGrabaNoMueveElArbol)
+{
+    crearPlan(false);
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("");
+    // The auxiliary account went away behind the window's back: its move cannot be stored.
+    con().ejecuta("DELETE FROM USU_CON_CUENTAS_CONTABLES WHERE CODIGO = '43000001'");
+    const QStringList antes = estructura();
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);     // move it
+    mensajes::responder(QMessageBox::Ignore);  // the error handler's answer
+    v->Arbol_MenuPlan_DragDrop(nodo("F4|43000001|1"), nodo("C3|572|3"));
+    ASSERT_GE(mensajes::textos().size(), 2);
+    EXPECT_TRUE(mensajes::textos()[1].contains("Grabar_Nodo"));
+    EXPECT_EQ(estructura(), antes);
+    EXPECT_EQ(nodo("F4|43000001|1")->parent(), nodo("C3|430|1"));
 }
