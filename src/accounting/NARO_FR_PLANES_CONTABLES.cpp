@@ -42,6 +42,7 @@ NARO_FR_PLANES_CONTABLES::NARO_FR_PLANES_CONTABLES(QWidget* parent) : Ventana(pa
     setObjectName("NARO_FR_PLANES_CONTABLES");
     setWindowTitle("Gestión de planes contables");
     construir();
+    conectar();
     Form_Load();
 }
 
@@ -136,6 +137,10 @@ void NARO_FR_PLANES_CONTABLES::construir()
     todo->addLayout(izquierda, 1);
     todo->addLayout(derecha, 1);
 
+}
+
+void NARO_FR_PLANES_CONTABLES::conectar()
+{
     connect(GRD_Planes, &Grid::afterRowColChange, this, [this](int anterior, int, int nueva, int) {
         if (!cargandoPlanes_ && nueva >= 1 && nueva != anterior)
             GRD_Planes_RowColChange();

@@ -97,6 +97,7 @@ protected:
 
 private:
     void construir();
+    void conectar();
     void Form_Load();
     void GRD_Planes_RowColChange();
     void Botones_Bloqueo(bool activar);
