@@ -2,6 +2,8 @@
 
 #include "core/conexion.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <numeric>
 
@@ -24,6 +26,18 @@ int numero(const QString& s)
 QString detalles(const Linea& l)
 {
     return "\r\nPágina: " + l.pagina + "\r\nLínea : " + l.linea + "\r\nLado  : " + l.lado;
+}
+
+// The second of two lines with one key, or null.
+const Linea* repetida(const QVector<Linea>& ls)
+{
+    QSet<QString> claves;
+    for (const auto& l : ls)
+        if (claves.contains(l.concatenado()))
+            return &l;
+        else
+            claves.insert(l.concatenado());
+    return nullptr;
 }
 
 QString dosCifras(int n)
@@ -162,6 +176,8 @@ QString validar(const QVector<Linea>& lineas, const QString& codigo, const QStri
         if (l.nivel == 3 && l.sumariaBloque.isEmpty())
             return "Falta definir sumaria(bloque): " + detalles(l);
     }
+    if (const Linea* l = repetida(lineas))
+        return "Hay dos líneas con la misma página, lado y línea: " + detalles(*l);
     return {};
 }
 
@@ -169,11 +185,9 @@ void guardar(Conexion& con, const Ambito& a, const QString& plan, const QString&
              const QString& descripcion, std::optional<int> comprimido, const QVector<Linea>& ls)
 {
     // Two lines with one key would share a cell of the balance: refused before anything is written.
-    for (int i = 0; i < ls.size(); ++i)
-        for (int j = 0; j < i; ++j)
-            if (ls[i].concatenado() == ls[j].concatenado())
-                throw ErrorEjecucion(errores::kErrorProveedor,
-                                     "El balance tiene dos líneas con la misma página, lado y línea:" + detalles(ls[i]));
+    if (const Linea* l = repetida(ls))
+        throw ErrorEjecucion(errores::kErrorProveedor,
+                             "Hay dos líneas con la misma página, lado y línea: " + detalles(*l));
     const bool conComprimido = comprimido && tieneComprimido(con, a.cabecera);
     const QString desc = descripcion.trimmed().left(200);
     Transaccion tr(con);

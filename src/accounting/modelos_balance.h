@@ -72,7 +72,8 @@ QVector<Linea> lineas(Conexion& con, const Ambito& a, const QString& plan, const
                       const QString& codigo);
 bool existe(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo);
 
-// The first refusal before a save, in the configurator's order, or an empty string.
+// The first refusal before a save, in the configurator's order, or an empty string; last, two lines
+// with one page, side and line.
 QString validar(const QVector<Linea>& lineas, const QString& codigo, const QString& plan, const QString& grupo);
 
 // Writes the model: a new header (ACTIVO 1) or the stored one rewritten (ACTIVO kept), BLOQUEO_SISTEMA
