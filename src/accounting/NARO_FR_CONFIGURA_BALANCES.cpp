@@ -29,6 +29,7 @@ NARO_FR_CONFIGURA_BALANCES::NARO_FR_CONFIGURA_BALANCES(QWidget* parent) : Ventan
         return QInputDialog::getText(this, "Copia de balances de proyecto a genéricos", "Introducir código del modelo");
     };
     construir();
+    conectar();
     Form_Load();
 }
 
@@ -112,6 +113,10 @@ void NARO_FR_CONFIGURA_BALANCES::construir()
     todo->addWidget(GRID_BAL, 1);
     todo->addLayout(botones);
 
+}
+
+void NARO_FR_CONFIGURA_BALANCES::conectar()
+{
     connect(CBB_PLAN, &QComboBox::activated, this, &NARO_FR_CONFIGURA_BALANCES::CBB_PLAN_Change);
     connect(CBB_GRUPO, &QComboBox::activated, this, &NARO_FR_CONFIGURA_BALANCES::CBB_GRUPO_Change);
     connect(CBB_BALANCE, &QComboBox::activated, this, &NARO_FR_CONFIGURA_BALANCES::CBB_BALANCE_Change);

@@ -76,6 +76,7 @@ public:
 
 private:
     void construir();
+    void conectar();
     void Form_Load();
     void ponLinea(int fila, const modelos_balance::Linea& l);
     QString codigoPlan() const;

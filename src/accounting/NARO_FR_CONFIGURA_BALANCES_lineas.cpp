@@ -80,12 +80,23 @@ void NARO_FR_CONFIGURA_BALANCES::CB_ELIMINAR_LINEA_Click()
 
 void NARO_FR_CONFIGURA_BALANCES::CB_Ordenar_Click()
 {
-    auto ls = lineasDelGrid();
+    const auto ls = lineasDelGrid();
     if (ls.isEmpty())
         return;
-    // The cells a line does not store (its level marks as shown) go with it: the line is read whole.
-    ordenar(ls);
-    ponLineas(ls);
+    // Every cell moves with its line, as shown, not only the values a save would keep.
+    QVector<QStringList> celdas;
+    for (int r = 1; r < GRID_BAL->rows(); ++r) {
+        QStringList fila;
+        for (int c = 0; c < kColumnas; ++c)
+            fila << GRID_BAL->text(r, c);
+        celdas.push_back(fila);
+    }
+    const QVector<int> posiciones = orden(ls);
+    for (int r = 0; r < posiciones.size(); ++r)
+        for (int c = 0; c < kColumnas; ++c)
+            GRID_BAL->setText(r + 1, c, celdas[posiciones[r]][c]);
+    GRID_BAL->setCurrentCell(1, cPagina);
+    GRID_BAL->selectRows(1, GRID_BAL->rows() - 1);
 }
 
 void NARO_FR_CONFIGURA_BALANCES::GRID_BAL_Click(int fila, int columna)

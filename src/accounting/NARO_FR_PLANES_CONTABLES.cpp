@@ -42,6 +42,7 @@ NARO_FR_PLANES_CONTABLES::NARO_FR_PLANES_CONTABLES(QWidget* parent) : Ventana(pa
     setObjectName("NARO_FR_PLANES_CONTABLES");
     setWindowTitle("Gestión de planes contables");
     construir();
+    conectar();
     Form_Load();
 }
 
@@ -136,8 +137,12 @@ void NARO_FR_PLANES_CONTABLES::construir()
     todo->addLayout(izquierda, 1);
     todo->addLayout(derecha, 1);
 
-    connect(GRD_Planes, &Grid::afterRowColChange, this, [this](int, int, int nueva, int) {
-        if (!cargandoPlanes_ && nueva >= 1)
+}
+
+void NARO_FR_PLANES_CONTABLES::conectar()
+{
+    connect(GRD_Planes, &Grid::afterRowColChange, this, [this](int anterior, int, int nueva, int) {
+        if (!cargandoPlanes_ && nueva >= 1 && nueva != anterior)
             GRD_Planes_RowColChange();
     });
     connect(GRD_Grupos, &QAbstractItemView::clicked, this,
@@ -195,7 +200,7 @@ void NARO_FR_PLANES_CONTABLES::showEvent(QShowEvent* e)
 
 Contexto NARO_FR_PLANES_CONTABLES::contexto() const
 {
-    return {tablas_, LB_Plan->text(), idProyectoPlan_, TB_Codigo_Grupo->text()};
+    return {tablas_, planArbol_, idProyectoPlan_, grupoArbol_};
 }
 
 void NARO_FR_PLANES_CONTABLES::Carga_Planes_Contables(const QString& codigo, const QString& agno)
@@ -223,11 +228,11 @@ void NARO_FR_PLANES_CONTABLES::Carga_Planes_Contables(const QString& codigo, con
             fila = r;
             break;
         }
-    cargandoPlanes_ = false;
-    if (fila > 0) {
+    if (fila > 0)
         GRD_Planes->setCurrentCell(fila, 0);
+    cargandoPlanes_ = false;
+    if (fila > 0)
         GRD_Planes_RowColChange();
-    }
     GRD_Planes->autoSize(0, 2);
 }
 

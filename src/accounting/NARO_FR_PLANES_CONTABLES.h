@@ -62,7 +62,8 @@ public:
     bool Modo_Proyecto() const { return modoProyecto_; }
     bool Plan_Bloqueado() const { return planBloqueado_ != 0; }
     QString Cod_Grupo() const { return codGrupo_; }
-    // The plan, project and group the tree shows, with the family's tables.
+    // The plan, project and group the tree shows, with the family's tables. Every change made through
+    // the tree goes to them, even after another group was clicked without reloading the tree.
     planes_contables::Contexto contexto() const;
 
     // Adds a node to the tree (under its parent key, or at the top level) with the colour of its level.
@@ -96,6 +97,7 @@ protected:
 
 private:
     void construir();
+    void conectar();
     void Form_Load();
     void GRD_Planes_RowColChange();
     void Botones_Bloqueo(bool activar);
@@ -121,4 +123,6 @@ private:
     bool cerrarAlActivar_ = false;
     bool cargandoPlanes_ = false;
     QVector<arbol_plan::Nodo> nodosCargados_;
+    QString planArbol_;
+    QString grupoArbol_;
 };

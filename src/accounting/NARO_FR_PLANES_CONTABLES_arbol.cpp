@@ -92,13 +92,9 @@ void NARO_FR_PLANES_CONTABLES::Carga_Cuentas()
     Proceso p("Carga_Cuentas");
     Arbol_MenuPlan->clearNodes();
     nodosCargados_.clear();
-    const auto ctx = contexto();
-    const auto nodos = trap([&] {
-        planes_contables::Contexto c = ctx;
-        c.plan = codPlan_;
-        c.grupo = codGrupo_;
-        return arbol_plan::cargar(G_Conexion, c, Cont_Nod);
-    });
+    planArbol_ = codPlan_;
+    grupoArbol_ = codGrupo_;
+    const auto nodos = trap([&] { return arbol_plan::cargar(G_Conexion, contexto(), Cont_Nod); });
     if (!nodos)
         return;
     nodosCargados_ = *nodos;
@@ -116,11 +112,8 @@ void NARO_FR_PLANES_CONTABLES::Revisar_Planes()
 {
     Proceso p("Revisar_Planes");
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    planes_contables::Contexto c = contexto();
-    c.plan = codPlan_;
-    c.grupo = codGrupo_;
     const auto r = trap([&] {
-        return revision_plan::revisar(G_Conexion, c, nodosCargados_, Cont_Nod, [this](long filas) {
+        return revision_plan::revisar(G_Conexion, contexto(), nodosCargados_, Cont_Nod, [this](long filas) {
             LB_TOT_CTAS->setText(QString::number(filas));
             QCoreApplication::processEvents();
         });

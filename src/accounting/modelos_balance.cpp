@@ -2,7 +2,10 @@
 
 #include "core/conexion.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <numeric>
 
 namespace modelos_balance {
 
@@ -23,6 +26,18 @@ int numero(const QString& s)
 QString detalles(const Linea& l)
 {
     return "\r\nPágina: " + l.pagina + "\r\nLínea : " + l.linea + "\r\nLado  : " + l.lado;
+}
+
+// The second of two lines with one key, or null.
+const Linea* repetida(const QVector<Linea>& ls)
+{
+    QSet<QString> claves;
+    for (const auto& l : ls)
+        if (claves.contains(l.concatenado()))
+            return &l;
+        else
+            claves.insert(l.concatenado());
+    return nullptr;
 }
 
 QString dosCifras(int n)
@@ -161,6 +176,8 @@ QString validar(const QVector<Linea>& lineas, const QString& codigo, const QStri
         if (l.nivel == 3 && l.sumariaBloque.isEmpty())
             return "Falta definir sumaria(bloque): " + detalles(l);
     }
+    if (const Linea* l = repetida(lineas))
+        return "Hay dos líneas con la misma página, lado y línea: " + detalles(*l);
     return {};
 }
 
@@ -168,11 +185,9 @@ void guardar(Conexion& con, const Ambito& a, const QString& plan, const QString&
              const QString& descripcion, std::optional<int> comprimido, const QVector<Linea>& ls)
 {
     // Two lines with one key would share a cell of the balance: refused before anything is written.
-    for (int i = 0; i < ls.size(); ++i)
-        for (int j = 0; j < i; ++j)
-            if (ls[i].concatenado() == ls[j].concatenado())
-                throw ErrorEjecucion(errores::kErrorProveedor,
-                                     "El balance tiene dos líneas con la misma página, lado y línea:" + detalles(ls[i]));
+    if (const Linea* l = repetida(ls))
+        throw ErrorEjecucion(errores::kErrorProveedor,
+                             "Hay dos líneas con la misma página, lado y línea: " + detalles(*l));
     const bool conComprimido = comprimido && tieneComprimido(con, a.cabecera);
     const QString desc = descripcion.trimmed().left(200);
     Transaccion tr(con);
@@ -301,7 +316,7 @@ std::optional<Linea> nuevaLinea(const Linea* anterior)
     return l;
 }
 
-void ordenar(QVector<Linea>& ls)
+QVector<int> orden(const QVector<Linea>& ls)
 {
     auto compara = [](const QString& a, const QString& b) {
         bool na = false, nb = false;
@@ -311,13 +326,26 @@ void ordenar(QVector<Linea>& ls)
             return x < y ? -1 : (x > y ? 1 : 0);
         return a.compare(b);
     };
-    std::stable_sort(ls.begin(), ls.end(), [&](const Linea& a, const Linea& b) {
+    QVector<int> posiciones(ls.size());
+    std::iota(posiciones.begin(), posiciones.end(), 0);
+    std::stable_sort(posiciones.begin(), posiciones.end(), [&](int i, int j) {
+        const Linea& a = ls[i];
+        const Linea& b = ls[j];
         if (int c = compara(a.pagina, b.pagina))
             return c < 0;
         if (int c = compara(a.lado, b.lado))
             return c < 0;
         return compara(a.linea, b.linea) < 0;
     });
+    return posiciones;
+}
+
+void ordenar(QVector<Linea>& ls)
+{
+    QVector<Linea> ordenadas;
+    for (int i : orden(ls))
+        ordenadas.push_back(ls[i]);
+    ls = ordenadas;
 }
 
 Importe aplicaCondicion(Importe importe, const QString& condicion)

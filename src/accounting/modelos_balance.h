@@ -72,7 +72,8 @@ QVector<Linea> lineas(Conexion& con, const Ambito& a, const QString& plan, const
                       const QString& codigo);
 bool existe(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo);
 
-// The first refusal before a save, in the configurator's order, or an empty string.
+// The first refusal before a save, in the configurator's order, or an empty string; last, two lines
+// with one page, side and line.
 QString validar(const QVector<Linea>& lineas, const QString& codigo, const QString& plan, const QString& grupo);
 
 // Writes the model: a new header (ACTIVO 1) or the stored one rewritten (ACTIVO kept), BLOQUEO_SISTEMA
@@ -103,7 +104,9 @@ void copiarAPlantillas(Conexion& con, const QString& plan, const QString& grupo,
 // "Nueva línea": the numbers of a line added after `anterior` (none: the first line); std::nullopt
 // when page 10 is full.
 std::optional<Linea> nuevaLinea(const Linea* anterior);
-// "Ordenar": by page, side and line, as numbers when both are numeric.
+// "Ordenar": by page, side and line, as numbers when both are numeric. `orden` gives the positions of
+// the lines in their new order, for callers that move more than the stored fields.
+QVector<int> orden(const QVector<Linea>& lineas);
 void ordenar(QVector<Linea>& lineas);
 
 // Amounts are exact: integer units of one cent.

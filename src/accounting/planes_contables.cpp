@@ -1,5 +1,6 @@
 #include "accounting/planes_contables.h"
 
+#include "accounting/modelos_balance.h"
 #include "core/conexion.h"
 
 namespace planes_contables {
@@ -123,6 +124,9 @@ void copiarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& o
                  nuevo.bloqueoSistema});
     for (const auto& d : kTablasDelPlan) {
         QString columnas = QString::fromLatin1(d.columnas);
+        // COMPRIMIDO is optional: a database whose model headers lack it copies them without it.
+        if (d.nombre == &Tablas::balancesCab && !modelos_balance::tieneComprimido(con, t.balancesCab))
+            columnas.remove(", COMPRIMIDO");
         QString seleccion = columnas;
         if (d.nombre == &Tablas::grupos)
             seleccion.replace("POR_DEFECTO", "0");

@@ -64,7 +64,8 @@ void ponGrupoPorDefecto(Conexion& con, const Tablas& t, const QString& plan, int
 void guardarPlan(Conexion& con, const Tablas& t, const Plan& p);
 
 // Copies plan `origen` (all nine tables of the family, within t and idProyecto) under the code, year,
-// name and flags of `nuevo`; the copied groups start without a default. One transaction. Raises
+// name and flags of `nuevo`; the copied groups start without a default, the balance models keep
+// COMPRIMIDO where the table has it. One transaction. Raises
 // ErrorEjecucion (for instance when the new code already exists) with nothing written.
 void copiarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& origen, const Plan& nuevo);
 

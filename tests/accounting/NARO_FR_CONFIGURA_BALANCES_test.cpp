@@ -195,6 +195,19 @@ TEST_F(Configurador, EscapeVaciaSoloTextoYBloque)
         QApplication::sendEvent(v->GRID_BAL, &escape);
     }
     EXPECT_EQ(filasDelGrid(), QStringList{"1,1,01,,,,,,,x,,"});
+
+    // "Ordenar" sorts pages as numbers; each line takes its cells along.
+    v->CB_NUEVA_LINEA->click();
+    v->CB_NUEVA_LINEA->click();
+    const char* paginas[] = {"10", "9", "2"};
+    for (int r = 1; r <= 3; ++r) {
+        v->GRID_BAL->setText(r, V::cPagina, paginas[r - 1]);
+        v->GRID_BAL_Click(r, V::cNivel0 + r);
+    }
+    v->CB_Ordenar->click();
+    EXPECT_EQ(filasDelGrid(), QStringList({"2,1,03,0,0,0,1,,,,,", "9,1,02,0,0,1,0,,,,,", "10,1,01,0,1,0,0,,,x,,"}));
+    v->CB_ELIMINAR_LINEA->click();
+    v->CB_ELIMINAR_LINEA->click();
     v->CB_ELIMINAR_LINEA->click();
     EXPECT_EQ(v->GRID_BAL->rows(), 1);
     v->CB_ELIMINAR_LINEA->click();  // nothing left to remove

@@ -100,7 +100,7 @@ TEST_F(VentanaPlanes, PlantillasComoUnUsuario)
     EXPECT_EQ(v->GRD_Planes->rows(), 2);
     EXPECT_EQ(v->LB_Plan->text(), "PT");
     EXPECT_EQ(v->TB_Codigo_Grupo->text(), "G1");
-    EXPECT_TRUE(mensajes::textos().contains(revision_plan::kConProblemas));
+    EXPECT_EQ(mensajes::textos().count(revision_plan::kConProblemas), 1);
     ASSERT_NE(nodo("C3|600|1"), nullptr);
     EXPECT_EQ(nodo("C3|600|1")->parent(), nodo("C8888"));
 
@@ -168,7 +168,10 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     EXPECT_EQ(v->contexto().tablas.cuentas, "PRO_CON_CUENTAS_CONTABLES");
 
     // Clicking the ACTIVO mark of the default group leaves the plan without one.
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);  // review the reloaded tree: nothing to file
     v->GRD_Grupos_Click(1, 1);
+    EXPECT_EQ(mensajes::textos().last(), revision_plan::kSinProblemas);
     EXPECT_EQ(contarFilas("PRO_CON_SUMARIA_GRUPOS", "ID_PROYECTO = 77 AND POR_DEFECTO = 1"), 0);
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", "ID_PROYECTO = -999 AND POR_DEFECTO = 1"), 1);
 
@@ -234,4 +237,40 @@ TEST_F(VentanaPlanes, AuxiliarAbreConElCodigoDelMayor)
     mensajes::limpiar();
     v->MNU_Modificar_Click();
     EXPECT_EQ(mensajes::textos(), QStringList{"Primero deberá seleccionar una cuenta con el botón izquierdo del ratón"});
+}
+
+TEST_F(VentanaPlanes, LosCambiosVanAlGrupoQueMuestraElArbol)
+{
+    const auto c = crearPlan(false);
+    con().ejecuta("UPDATE USU_CON_SUMARIA_GRUPOS SET POR_DEFECTO = 0 WHERE ID_PROYECTO = -999");
+    planes_contables::guardarGrupo(con(), c.tablas, "PT", planes_contables::kIdPlantillas, "G2");
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("");
+    // In template mode a click on another group shows its code but keeps the tree of the first one.
+    v->GRD_Grupos_Click(2, 0);
+    EXPECT_EQ(v->TB_Codigo_Grupo->text(), "G2");
+    ASSERT_NE(nodo("C1|10|1"), nullptr);
+    v->Arbol_MenuPlan->setCurrentItem(v->Arbol_MenuPlan->nodeAt(1));
+    alAbrir<NARO_FR_ALTA_SIS_CUEN_EN_PROY>("20", "Pasivo");
+    v->MNU_Agregar_Click();
+    EXPECT_EQ(contarFilas("USU_CON_SUMARIA_CAB", "CODIGO = '20' AND COD_GRUPO = 'G1'"), 1);
+    EXPECT_EQ(contarFilas("USU_CON_SUMARIA_CAB", "CODIGO = '20' AND COD_GRUPO = 'G2'"), 0);
+}
+
+TEST_F(VentanaPlanes, MovimientoQueNoSeGrabaNoMueveElArbol)
+{
+    crearPlan(false);
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("");
+    // The auxiliary account went away behind the window's back: its move cannot be stored.
+    con().ejecuta("DELETE FROM USU_CON_CUENTAS_CONTABLES WHERE CODIGO = '43000001'");
+    const QStringList antes = estructura();
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);     // move it
+    mensajes::responder(QMessageBox::Ignore);  // the error handler's answer
+    v->Arbol_MenuPlan_DragDrop(nodo("F4|43000001|1"), nodo("C3|572|3"));
+    ASSERT_GE(mensajes::textos().size(), 2);
+    EXPECT_TRUE(mensajes::textos()[1].contains("Grabar_Nodo"));
+    EXPECT_EQ(estructura(), antes);
+    EXPECT_EQ(nodo("F4|43000001|1")->parent(), nodo("C3|430|1"));
 }

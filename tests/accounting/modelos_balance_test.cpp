@@ -119,6 +119,8 @@ TEST(LineasDeBalance, OrdenYComprobaciones)
          "Falta definir nivel: " + det},
         {{linea("2", "1", "05", 3)}, "A", "PB", "G1", "Falta definir sumaria(bloque): " + det},
         {{linea("2", "1", "", 3)}, "A", "PB", "G1", "Falta definir página,línea y fila: \r\nPágina: 2\r\nLínea : \r\nLado  : 1"},
+        {{linea("2", "1", "05", 2), linea("1", "1", "01", 0), linea("2", "1", "05", 3, "410(2)")}, "A", "PB", "G1",
+         "Hay dos líneas con la misma página, lado y línea: " + det},
         {{linea("2", "1", "05", 2), linea("2", "1", "06", 3, "410(2)")}, "A", "PB", "G1", ""},
     };
     for (const auto& c : casos) {

@@ -46,8 +46,8 @@ TEST_F(PlanesContables, UnSoloGrupoPorDefecto)
 TEST_F(PlanesContables, CopiaLasNueveTablasConElCodigoLiteral)
 {
     const Contexto c = crearPlan(false);
-    con().ejecuta("INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO) "
-                  "VALUES ('PT', -999, 'G1', 'B1', 'BTS')");
+    con().ejecuta("INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, COMPRIMIDO) "
+                  "VALUES ('PT', -999, 'G1', 'B1', 'BTS', 1)");
     con().ejecuta("INSERT INTO USU_CON_BALANCES_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_BALANCE, CONCATENADO, "
                   "CTA_PYG) VALUES ('PT', -999, 'G1', 'B1', '1101', 1)");
     const QString codigo = "P'X%_";  // quote, percent and underscore are stored as typed
@@ -59,7 +59,7 @@ TEST_F(PlanesContables, CopiaLasNueveTablasConElCodigoLiteral)
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_DET", donde), 2);
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_II_CAB", donde), 2);
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_II_DET", donde), 3);
-    EXPECT_EQ(contarFilas("USU_CON_BALANCES_CAB", donde), 1);
+    EXPECT_EQ(contarFilas("USU_CON_BALANCES_CAB", donde + " AND COMPRIMIDO = 1"), 1);
     EXPECT_EQ(contarFilas("USU_CON_BALANCES_DET", donde + " AND CTA_PYG = 1"), 1);
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", donde + " AND POR_DEFECTO = 0"), 1);
     EXPECT_EQ(leer(con(), c.tablas, kIdPlantillas, codigo, "2007").bloqueoUsuarios, 1);
