@@ -1,0 +1,20 @@
+#pragma once
+// The history of the update packages applied to this database, newest first.
+#include "core/ventana.h"
+
+class Grid;
+class QLabel;
+class QPushButton;
+
+class NARO_FR_VER_ACTUALIZACIONES : public Ventana {
+    Q_OBJECT
+public:
+    explicit NARO_FR_VER_ACTUALIZACIONES(QWidget* parent = nullptr);
+
+    void Carga_Grid();
+
+    Grid* GRD_ACTUALIZACIONES;
+    QLabel* LB_VACIO;
+    QPushButton* CB_ACTUALIZAR;
+    QPushButton* CB_SALIR;
+};
