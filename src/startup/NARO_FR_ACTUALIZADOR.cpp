@@ -31,8 +31,12 @@ NARO_FR_ACTUALIZADOR::NARO_FR_ACTUALIZADOR(QWidget* parent) : QWidget(parent)
     GRD_RESULTADO->setObjectName("GRD_RESULTADO");
     GRD_RESULTADO->setCols(4);
     const char* titulos[] = {"Fichero", "Nº", "Sentencia", "Resultado"};
-    for (int c = 0; c < 4; ++c)
+    // Wide enough for a statement and its message to be read, on screen and in the printed list.
+    const int anchos[] = {3200, 600, 7000, 3800};
+    for (int c = 0; c < 4; ++c) {
         GRD_RESULTADO->setColumnCaption(c, QString::fromUtf8(titulos[c]));
+        GRD_RESULTADO->setColumnWidthTwips(c, anchos[c]);
+    }
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(TB_FICHERO, 1);
     arriba->addWidget(CB_LANZAR);

@@ -88,7 +88,6 @@ NARO_FR_ACTUALIZA_VELMO::NARO_FR_ACTUALIZA_VELMO(QWidget* parent) : Ventana(pare
     v->addWidget(LB_AVISO);
     v->addWidget(GRD_PAQUETES, 1);
     v->addLayout(botones);
-    resize(760, 420);
 
     connect(CB_BUSCAR, &QPushButton::clicked, this, &NARO_FR_ACTUALIZA_VELMO::Carga_Datos);
     connect(CB_LANZAR, &QPushButton::clicked, this, &NARO_FR_ACTUALIZA_VELMO::CB_LANZAR_Click);

@@ -15,6 +15,8 @@ class NARO_FR_ACTUALIZA_VELMO : public Ventana {
     Q_OBJECT
 public:
     explicit NARO_FR_ACTUALIZA_VELMO(QWidget* parent = nullptr);
+    // The frame gives a window its preferred size: this one shows every column of its list.
+    QSize sizeHint() const override { return {780, 440}; }
 
     void Carga_Datos();
     void CB_LANZAR_Click();

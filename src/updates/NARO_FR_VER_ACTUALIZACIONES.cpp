@@ -47,7 +47,6 @@ NARO_FR_VER_ACTUALIZACIONES::NARO_FR_VER_ACTUALIZACIONES(QWidget* parent) : Vent
     v->addWidget(LB_VACIO);
     v->addWidget(GRD_ACTUALIZACIONES, 1);
     v->addLayout(botones);
-    resize(900, 400);
     connect(CB_ACTUALIZAR, &QPushButton::clicked, this, &NARO_FR_VER_ACTUALIZACIONES::Carga_Grid);
     connect(CB_SALIR, &QPushButton::clicked, this, &QWidget::close);
     Carga_Grid();

@@ -10,6 +10,8 @@ class NARO_FR_VER_ACTUALIZACIONES : public Ventana {
     Q_OBJECT
 public:
     explicit NARO_FR_VER_ACTUALIZACIONES(QWidget* parent = nullptr);
+    // The frame gives a window its preferred size: this one shows every column of its list.
+    QSize sizeHint() const override { return {920, 420}; }
 
     void Carga_Grid();
 
