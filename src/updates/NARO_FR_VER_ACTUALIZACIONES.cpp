@@ -22,7 +22,7 @@ NARO_FR_VER_ACTUALIZACIONES::NARO_FR_VER_ACTUALIZACIONES(QWidget* parent) : Vent
         const char* titulo;
         int ancho;
     };
-    const Columna columnas[] = {{"Fecha", 1900}, {"Paquete", 4200}, {"Tipo", 700}, {"Versión BD", 1200},
+    const Columna columnas[] = {{"Fecha", 2300}, {"Paquete", 4200}, {"Tipo", 700}, {"Versión BD", 1200},
                                 {"Errores", 900}, {"Descripción", 4500}, {"Usuario", 1800}};
     GRD_ACTUALIZACIONES->setCols(7);
     for (int c = 0; c < 7; ++c) {

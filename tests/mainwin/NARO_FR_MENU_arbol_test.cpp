@@ -18,6 +18,7 @@
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
+#include "printing/bloque_impresion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTimer>
@@ -494,6 +496,37 @@ TEST_F(ArbolVentana, IndiceDePapelesSangradoYEnColor)
     EXPECT_EQ(lineas.value(4), seis.repeated(3) + "[A.1.2]/B2 - Acta|#00b140");
     EXPECT_EQ(lineas.size(), 15);
     EXPECT_GE(imagenes, 14);  // every node but the document without a type has its picture
+}
+
+// With the document-import window in the program, a print stored in the project goes through it, with
+// the written file, its type and the unclassified folder fixed; nothing is stored behind its back.
+TEST_F(ArbolVentana, ImpresionGuardadaEnElProyectoPasaPorLaVentanaDeImportacion)
+{
+    Rellena_Bloque_Papel_Proyecto("Indice de papeles");
+    G_Imp_Salida = 0;
+    std::unique_ptr<NARO_FR_IMPRESION> v(Nueva_Ventana_Impresion());
+    ASSERT_TRUE(v->INICIA_IMPRESION(true));
+    ASSERT_TRUE(v->FINALIZA_IMPRESION());
+    const QString elegido = carpeta_.filePath("indice.pdf");
+    v->dialogoFichero = [&](const QString&, const QString&, const QString&, bool) { return elegido; };
+    v->pedirDatosDocumento = [](const impresion::DatosDocumento&) -> std::optional<impresion::DatosDocumento> {
+        ADD_FAILURE() << "the print window asked what the import window asks";
+        return std::nullopt;
+    };
+    const long antes = contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101");
+    v->TBR_BARRA_Click("GUARDAR");
+    v->opt_PDF->setChecked(true);
+    v->CB_MENU->click();
+    // A window of its own for this document, whatever another use left loaded.
+    const QList<QWidget*> importaciones = WindowRegistry::instance().findAllLoaded("NARO_FR_IMP_DOC");
+    ASSERT_FALSE(importaciones.isEmpty()) << mensajes::textos().join("|").toStdString();
+    QWidget* importacion = importaciones.last();
+    EXPECT_EQ(ImportacionDePrueba::visto, "||||C90|1");
+    EXPECT_EQ(importacion->property("MI_Nombre_Fichero").toString(), "indice.PDF");
+    EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_FICHERO")->text(), carpeta_.filePath("indice.PDF"));
+    EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_CARPETA")->text(), "SIN CLASIFICAR");
+    EXPECT_TRUE(QFile::exists(carpeta_.filePath("indice.PDF")));
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101"), antes);
 }
 
 }  // namespace

@@ -40,9 +40,13 @@ protected:
     }
     void TearDown() override
     {
+        // A window deleted may take others with it (its own dialogs), so only those still alive go.
+        QList<QPointer<QWidget>> abiertas;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<NARO_FR_IMPRESION*>(w) || qobject_cast<NARO_FR_ACTUALIZADOR*>(w))
-                delete w;
+                abiertas << w;
+        for (const auto& w : abiertas)
+            delete w.data();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         con().ejecuta("DELETE FROM APP_HISTORICO_ACTUALIZACIONES");
         con().ejecuta("DROP TABLE IF EXISTS PRUEBA_PAQUETE");
