@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -264,12 +263,11 @@ void NARO_FR_MENU::BN_NUMEROS_MenuItemClicked(int id)
 
 void NARO_FR_MENU::CB_VARIOS_MenuItemClicked(int id)
 {
-    if (id == 2) {
-        QDesktopServices::openUrl(QUrl(kWebVelmo));
-        return;
-    }
-    if (id == 3) {
-        QDesktopServices::openUrl(QUrl(kAsistencia));
+    if (id == 2 || id == 3) {
+        // Without a web browser on the desktop the link would do nothing at all: say so.
+        const QString direccion = id == 2 ? kWebVelmo : kAsistencia;
+        if (!abrirExterno(QUrl(direccion)))
+            MsgBox(QStringLiteral("No se ha podido abrir la dirección ") + direccion, QMessageBox::Ok, Icono::Exclamacion);
         return;
     }
     const Elemento* e = busca(kVarios, id);

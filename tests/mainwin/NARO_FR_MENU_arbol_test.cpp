@@ -419,8 +419,9 @@ TEST_F(ArbolVentana, HojaDeCalculoEnElVisorODeshechaConAviso)
     EXPECT_EQ(G_Doc_Referencia, "A.1.1.1");
 }
 
-// The help button opens what the settings name, or says that there is no help; it never does nothing.
-TEST_F(ArbolVentana, AyudaDeLosAjustesOAvisoDeQueNoHay)
+// The help button opens what the settings name, or says that there is no help; the web entries say when
+// the desktop cannot open them. None of them ever does nothing.
+TEST_F(ArbolVentana, AyudaYEnlacesWebAbrenOAvisan)
 {
     const QByteArray iniAnterior = qgetenv("VELMO_INI");
     const QString ini = carpeta_.filePath("VELMO.INI");
@@ -454,6 +455,19 @@ TEST_F(ArbolVentana, AyudaDeLosAjustesOAvisoDeQueNoHay)
         menu_->CB_Ayuda->click();
         EXPECT_EQ(dados, c.abierto.isEmpty() ? QStringList() : QStringList({c.abierto}));
         EXPECT_EQ(mensajes::textos(), c.mensaje.isEmpty() ? QStringList() : QStringList({c.mensaje}));
+    }
+    // The web entries of the miscellaneous list: a desktop without a browser is said, not kept silent.
+    for (const bool abre : {true, false}) {
+        mensajes::limpiar();
+        QStringList dados;
+        menu_->abrirExterno = [&](const QUrl& url) {
+            dados << url.toString();
+            return abre;
+        };
+        menu_->CB_VARIOS_MenuItemClicked(2);
+        menu_->CB_VARIOS_MenuItemClicked(3);
+        EXPECT_EQ(dados.size(), 2);
+        EXPECT_EQ(mensajes::textos().size(), abre ? 0 : 2) << mensajes::textos().join("|").toStdString();
     }
     menu_->abrirExterno = [](const QUrl&) { return true; };
     EXPECT_EQ(menu_->CB_CLAVE->toolTip(), "Usuario");
