@@ -89,8 +89,6 @@ private:
     void Pinta_Campos_Obligatorios();
     void Abre_Fila();
     void CB_NUEVO_Click();
-    // The unsaved-changes question when there are changes; true when they may go (the list is emptied).
-    bool Descarta_Cambios();
     void CB_Volver_Click();
     void CB_SALIR_Click();
     void CB_FILTRAR_Click();
