@@ -10,6 +10,7 @@
 #include "platform/widgets/window_registry.h"
 #include "printing/impresion.h"
 #include "query/globales_filtro.h"
+#include "salida_pdf.h"
 #include "support/db/base_prueba.h"
 
 #include <QApplication>
@@ -24,14 +25,6 @@
 #include <QTimer>
 
 namespace {
-
-QString pdfATexto(const QString& ruta)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {ruta, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Stands in for the query builder: hands over the statement given (or no result) and closes at once.
 class FiltroDePrueba : public QDialog {
@@ -157,22 +150,10 @@ TEST_F(ClientesVentana, ParametroDeMenuSoloEnLaPrimeraCarga)
 TEST_F(ClientesVentana, ImprimeElListadoEnPdf)
 {
     QTemporaryDir dir;
-    const QString salida = dir.filePath("clientes.pdf");
-    auto enlace = QObject::connect(&WindowRegistry::instance(), &WindowRegistry::windowLoaded,
-                                   [&](QWidget* w, const QString& nombre) {
-                                       if (nombre != "NARO_FR_IMPRESION")
-                                           return;
-                                       static_cast<NARO_FR_IMPRESION*>(w)->crearImpresora = [salida] {
-                                           auto p = std::make_unique<QPrinter>();
-                                           p->setOutputFormat(QPrinter::PdfFormat);
-                                           p->setOutputFileName(salida);
-                                           return p;
-                                       };
-                                   });
+    SalidaPdf salida(dir.filePath("clientes.pdf"));
     v->CB_IMPRIMIR->click();
-    QObject::disconnect(enlace);
     EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
-    const QString texto = pdfATexto(salida);
+    const QString texto = salida.texto();
     EXPECT_TRUE(texto.contains("Listado de clientes del sistema.")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("Bertasa SL")) << texto.toStdString();
 }

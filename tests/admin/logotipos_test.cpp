@@ -8,6 +8,7 @@
 #include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/impresion.h"
+#include "salida_pdf.h"
 #include "support/db/base_prueba.h"
 
 #include <QApplication>
@@ -137,31 +138,15 @@ TEST_F(LogotiposBase, ListadoDelProyectoLlevaElLogoDeSuAuditor)
     G_Parametros_Menu.clear();
     const int auditorAntes = G_Proyecto.AUDITOR;
     G_Proyecto.AUDITOR = 9201;
-    const QString salida = dir.filePath("listado.pdf");
-    auto enlace = QObject::connect(&WindowRegistry::instance(), &WindowRegistry::windowLoaded,
-                                   [&](QWidget* w, const QString& nombre) {
-                                       if (nombre != "NARO_FR_IMPRESION")
-                                           return;
-                                       static_cast<NARO_FR_IMPRESION*>(w)->crearImpresora = [salida] {
-                                           auto p = std::make_unique<QPrinter>();
-                                           p->setOutputFormat(QPrinter::PdfFormat);
-                                           p->setOutputFileName(salida);
-                                           return p;
-                                       };
-                                   });
+    SalidaPdf salida(dir.filePath("listado.pdf"));
     {
         NARO_FR_CLIENTES v;
         v.CB_IMPRIMIR->click();
     }
-    QObject::disconnect(enlace);
     G_Proyecto.AUDITOR = auditorAntes;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
-    QProcess p;
-    p.start("pdfimages", {"-list", salida});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_GE(lineas.size(), 3) << lineas.join('\n').toStdString();  // two header lines, then the images
+    EXPECT_EQ(salida.imagenes().size(), 1) << salida.imagenes().join('\n').toStdString();
 }
 
 }  // namespace
