@@ -335,3 +335,8 @@ void NARO_FR_AUDITORES::Cerrar_Ventana()
 {
     Descargar();
 }
+
+bool NARO_FR_AUDITORES::Cerrar_Ventana_Pregunta()
+{
+    return ficha_lista::cierraPreguntando(*this, TITULO_VELMO);
+}

@@ -25,6 +25,8 @@ public:
     ~NARO_FR_AUDITORES() override;
 
     void Cerrar_Ventana();
+    // Asks the unsaved-changes question under the program's title when the change list is not empty.
+    bool Cerrar_Ventana_Pregunta() override;
     void Carga_Lista_Auditores(const QString& idSeleccion);
 
     bool Auditor_Nuevo = false;

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
@@ -180,6 +181,8 @@ QWidget* NARO_FR_LOGOTIPOS::crearMaquetas()
 
 void NARO_FR_LOGOTIPOS::conectar()
 {
+    IMG_Logo_1->installEventFilter(this);
+    IMG_Logo_3->installEventFilter(this);
     connect(CBB_AUDITOR, &QComboBox::currentIndexChanged, this, [this] {
         // The combo passes through "no row" while it settles a choice; the logos are read once per auditor.
         if (auditorActual() == 0 || auditorActual() == auditorMostrado_)
@@ -223,6 +226,27 @@ void NARO_FR_LOGOTIPOS::conectar()
 void NARO_FR_LOGOTIPOS::Cerrar_Ventana()
 {
     Descargar();
+}
+
+bool NARO_FR_LOGOTIPOS::Cerrar_Ventana_Pregunta()
+{
+    return ficha_lista::cierraPreguntando(*this, TITULO_VELMO);
+}
+
+bool NARO_FR_LOGOTIPOS::eventFilter(QObject* objeto, QEvent* evento)
+{
+    auto* logo = qobject_cast<QLabel*>(objeto);
+    if (logo && (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseMove)) {
+        auto* raton = static_cast<QMouseEvent*>(evento);
+        if (raton->buttons() == Qt::LeftButton) {
+            if (evento->type() == QEvent::MouseButtonPress)
+                agarre_ = raton->position().toPoint();
+            else
+                logo->move(logo->mapToParent(raton->position().toPoint()) - agarre_);
+            return true;
+        }
+    }
+    return Ventana::eventFilter(objeto, evento);
 }
 
 void NARO_FR_LOGOTIPOS::Muestra_Carpeta(const QString& carpeta)

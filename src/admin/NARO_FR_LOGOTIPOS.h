@@ -3,6 +3,8 @@
 // from a file browser, previewed on a mock-up of the page, stored and deleted.
 #include "core/ventana.h"
 
+#include <QPoint>
+
 class MultiColumnCombo;
 class QFileSystemModel;
 class QFrame;
@@ -18,6 +20,8 @@ public:
     explicit NARO_FR_LOGOTIPOS(QWidget* parent = nullptr);
 
     void Cerrar_Ventana();
+    // Asks the unsaved-changes question under the program's title when the change list is not empty.
+    bool Cerrar_Ventana_Pregunta() override;
     // Shows `carpeta` in the browser (the tree's folder and the list's contents).
     void Muestra_Carpeta(const QString& carpeta);
 
@@ -44,6 +48,11 @@ public:
     QPushButton* CB_ELIMINAR;
     QPushButton* CB_SALIR;
 
+protected:
+    // The logos of the working-paper and blank pages can be moved inside their spaces with the left button;
+    // the place is shown only, never stored.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     void crearControles();
     QWidget* crearMaquetas();
@@ -62,4 +71,5 @@ private:
     QFileSystemModel* carpetas_;
     QFileSystemModel* ficheros_;
     int auditorMostrado_ = 0;
+    QPoint agarre_;
 };

@@ -271,4 +271,13 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
     return true;
 }
 
+bool cierraPreguntando(Ventana& ventana, const QString& titulo)
+{
+    if (!ventana.VPF_SEMAFORO.isEmpty() && MsgBox(kPreguntaCerrarSinGrabar, QMessageBox::Yes | QMessageBox::No,
+                                                  Icono::Ninguno, titulo) != QMessageBox::Yes)
+        return false;
+    ventana.Descargar();
+    return true;
+}
+
 }  // namespace ficha_lista

@@ -128,5 +128,7 @@ Marco creaMarco(QWidget* ventana, const QString& nombreLista, QWidget* ficha, co
 
 // The unsaved-changes question when the window has changes; true when they may go (the list is emptied).
 bool descartaCambios(Ventana& ventana, const QString& titulo);
+// The close asked for from outside: the same question, leaving the change list as it is; true when closed.
+bool cierraPreguntando(Ventana& ventana, const QString& titulo);
 
 }  // namespace ficha_lista

@@ -6,6 +6,7 @@
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
+#include "salida_pdf.h"
 #include "support/db/base_prueba.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -219,6 +221,25 @@ TEST_F(AuditoresVentana, CancelarPreguntaTrasEscribir)
     mensajes::responder(QMessageBox::Yes);
     v->CB_Volver->click();
     EXPECT_EQ(v->pila->currentWidget(), v->GRD_Auditores);
+}
+
+TEST_F(AuditoresVentana, ImprimeElListadoYCierraConPregunta)
+{
+    QTemporaryDir dir;
+    {
+        SalidaPdf salida(dir.filePath("auditores.pdf"));
+        v->CB_IMPRIMIR->click();
+        const QString texto = salida.texto();
+        EXPECT_TRUE(texto.contains("Listado de auditores del sistema.")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Censores Asociados SL")) << texto.toStdString();
+    }
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
+
+    v->VPF_SEMAFORO = "ok";
+    mensajes::responder(QMessageBox::No);
+    EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
+    EXPECT_EQ(mensajes::mostrados().value(0).titulo, "VELMO. Modulo de auditoria.");
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
 }
 
 }  // namespace

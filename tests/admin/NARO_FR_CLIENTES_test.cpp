@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -314,6 +315,25 @@ TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
     EXPECT_EQ(contarFilas("USU_CLIENTES_DIRECCIONES", "ID = 9101"), 1);
     EXPECT_EQ(v->GRD_SITUACION->rows(), 2);
     EXPECT_EQ(v->GRD_SITUACION->text(1, 1), "Uno");
+}
+
+TEST_F(ClientesVentana, EtiquetasObligatoriasPorTipoYEscapeEnLasClases)
+{
+    auto rojo = [](QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(192, 0, 0); };
+    v->CB_NUEVO->click();
+    EXPECT_FALSE(rojo(v->LB_Nombre) || rojo(v->LB_Apellidos) || rojo(v->LB_Razon_Social));
+    v->CBB_Tipo_Cliente->selectByKey("1");
+    EXPECT_TRUE(rojo(v->LB_Nombre) && rojo(v->LB_Apellidos) && rojo(v->LB_Nif));
+    EXPECT_FALSE(rojo(v->LB_Razon_Social));
+    v->CBB_Tipo_Cliente->selectByKey("2");
+    EXPECT_TRUE(rojo(v->LB_Razon_Social) && rojo(v->LB_Nif));
+    EXPECT_FALSE(rojo(v->LB_Nombre) || rojo(v->LB_Apellidos));
+
+    v->CBB_Tipo_Cliente1->selectByKey("3");
+    QTest::keyClick(v->CBB_Tipo_Cliente1, Qt::Key_Escape);
+    EXPECT_EQ(v->CBB_Tipo_Cliente1->currentIndex(), -1);
+    QTest::keyClick(v->CBB_Tipo_Cliente, Qt::Key_Escape);  // no special meaning in the type combo
+    EXPECT_EQ(v->CBB_Tipo_Cliente->value(), "2");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -125,6 +126,29 @@ TEST_F(LogotiposVentana, AuditorRetiradoSaleDelCombo)
     auditores::darDeBaja(con(), 9301, QDate::currentDate());
     NARO_FR_LOGOTIPOS v;
     EXPECT_FALSE(codigos(v).contains("AU-V"));
+}
+
+TEST_F(LogotiposVentana, ElLogoSeMueveConElBotonIzquierdo)
+{
+    NARO_FR_LOGOTIPOS v;
+    v.show();
+    auto arrastra = [](QLabel* logo, Qt::MouseButtons botones) {
+        QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), logo->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          botones, Qt::NoModifier);
+        QApplication::sendEvent(logo, &pulsa);
+        QMouseEvent mueve(QEvent::MouseMove, QPointF(25, 15), logo->mapToGlobal(QPointF(25, 15)), Qt::NoButton,
+                          botones, Qt::NoModifier);
+        QApplication::sendEvent(logo, &mueve);
+    };
+    const QPoint antes1 = v.IMG_Logo_1->pos();
+    arrastra(v.IMG_Logo_1, Qt::LeftButton);
+    EXPECT_EQ(v.IMG_Logo_1->pos(), antes1 + QPoint(20, 10));
+    arrastra(v.IMG_Logo_1, Qt::LeftButton | Qt::RightButton);  // the left button alone moves it
+    EXPECT_EQ(v.IMG_Logo_1->pos(), antes1 + QPoint(20, 10));
+    const QPoint antes2 = v.IMG_Logo_2->pos();
+    arrastra(v.IMG_Logo_2, Qt::LeftButton);  // the list page's logo stays where it is
+    EXPECT_EQ(v.IMG_Logo_2->pos(), antes2);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID >= 9300"), 0);
 }
 
 }  // namespace
