@@ -134,7 +134,7 @@ bool NARO_FR_CLIENTES::Validaciones_Al_Grabar_Cliente()
     if (!aviso)
         return false;
     if (*aviso) {
-        avisa((*aviso)->texto, (*aviso)->titulo.isEmpty() ? kTituloAplicacion : (*aviso)->titulo);
+        avisa((*aviso)->texto, (*aviso)->tituloPrograma ? TITULO_VELMO : kTituloAplicacion);
         return false;
     }
     return true;
