@@ -156,7 +156,7 @@ bool NARO_FR_AUDITORES::Guarda_Auditor()
         if (e.tabla == auditores::kDirecciones.tabla)
             mensaje.prepend(QStringLiteral("Las modificaciones en direcciones no se han realizado.\n"));
         else if (e.tabla == auditores::kComunicaciones.tabla)
-            mensaje.prepend(QStringLiteral("Las modificaciones en contactos no se han realizado.\n"));
+            mensaje.prepend(QStringLiteral("Las modificaciones en comunicaciones no se han realizado.\n"));
         else if (e.tabla == auditores::kOficinas.tabla)
             mensaje.prepend(QStringLiteral("Las modificaciones en oficinas no se han realizado.\n"));
         avisa(mensaje);

@@ -242,4 +242,33 @@ TEST_F(AuditoresVentana, ImprimeElListadoYCierraConPregunta)
     EXPECT_EQ(v->VPF_SEMAFORO, "ok");
 }
 
+TEST_F(AuditoresVentana, FalloAlGrabarUnaOficinaLoDiceYNoGrabaNada)
+{
+    con().ejecuta("CREATE TRIGGER PRUEBA_FALLO_OFICINA BEFORE INSERT ON USU_AUDITORES_OFICINAS FOR EACH ROW "
+                  "BEGIN IF NEW.DOMICILIO = 'ROTA' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sin espacio'; "
+                  "END IF; END");
+    v->CB_NUEVO->click();
+    QTest::keyClicks(v->TB_CODIGO, "AU-F");
+    v->CBB_Tipo_Auditor->selectByKey("2");
+    QTest::keyClicks(v->TB_Razon_Social, "Fallida SL");
+    QTest::keyClicks(v->TB_Nif, "B88");
+    QTest::keyClicks(v->TB_Roac, "S8");
+    v->CB_Nueva_Dom->click();
+    v->CB_Nuevo_Ofi->click();
+    edita(v->GRD_Oficina, 1, 1, "ROTA");
+    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(QMessageBox::Retry);
+    v->CB_GRABAR->click();
+    con().ejecuta("DROP TRIGGER PRUEBA_FALLO_OFICINA");
+    const QString aviso = mensajes::textos().value(0);
+    EXPECT_TRUE(aviso.startsWith("Las modificaciones en oficinas no se han realizado.\nEl auditor no se ha grabado:"))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("sin espacio")) << aviso.toStdString();
+    EXPECT_EQ(contarFilas("USU_AUDITORES", "CODIGO = 'AU-F'"), 0);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_DIRECCIONES", "ID > 9102"), 0);
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_EQ(v->GRD_Domicilio->text(1, v->GRD_Domicilio->columnaMarca()), "X");
+    EXPECT_TRUE(v->Auditor_Nuevo);  // the next save inserts it, once
+}
+
 }  // namespace
