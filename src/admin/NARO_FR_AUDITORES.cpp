@@ -42,8 +42,9 @@ NARO_FR_AUDITORES::~NARO_FR_AUDITORES() = default;
 void NARO_FR_AUDITORES::crearControles()
 {
     FICHA = crearFicha();
-    const ficha_lista::Marco m = ficha_lista::creaMarco(this, QStringLiteral("GRD_Auditores"), FICHA,
-                                                        QStringLiteral("Altas"), QStringLiteral("Bajas"));
+    const ficha_lista::Marco m =
+        ficha_lista::creaMarco(this, QSize(11220 / 15, 9090 / 15), QStringLiteral("GRD_Auditores"), FICHA,
+                               QStringLiteral("Altas"), QStringLiteral("Bajas"));
     FR_PRINCIPAL = m.FR_PRINCIPAL;
     CB_FILTRAR = m.CB_FILTRAR;
     CB_EMAIL = m.CB_EMAIL;
@@ -339,4 +340,10 @@ void NARO_FR_AUDITORES::Cerrar_Ventana()
 bool NARO_FR_AUDITORES::Cerrar_Ventana_Pregunta()
 {
     return ficha_lista::cierraPreguntando(*this, TITULO_VELMO);
+}
+
+void NARO_FR_AUDITORES::resizeEvent(QResizeEvent* evento)
+{
+    Ventana::resizeEvent(evento);
+    FR_PRINCIPAL->move(ficha_lista::colocaPanel(size(), FR_PRINCIPAL->size(), FR_PRINCIPAL->pos()));
 }

@@ -80,8 +80,9 @@ NARO_FR_CLIENTES::~NARO_FR_CLIENTES() = default;
 void NARO_FR_CLIENTES::crearControles()
 {
     FICHA = crearFicha();
-    const ficha_lista::Marco m = ficha_lista::creaMarco(this, QStringLiteral("GRD_Clientes"), FICHA,
-                                                        QStringLiteral("Alta"), QStringLiteral("Baja"));
+    const ficha_lista::Marco m =
+        ficha_lista::creaMarco(this, QSize(11415 / 15, 9825 / 15), QStringLiteral("GRD_Clientes"), FICHA,
+                               QStringLiteral("Alta"), QStringLiteral("Baja"));
     FR_PRINCIPAL = m.FR_PRINCIPAL;
     CB_FILTRAR = m.CB_FILTRAR;
     CB_EMAIL = m.CB_EMAIL;
@@ -315,8 +316,11 @@ void NARO_FR_CLIENTES::Carga_Lista_Clientes(const QString& idSeleccion)
     for (int c = 0; c < GRD_Clientes->cols(); ++c)
         GRD_Clientes->setItemDelegateForColumn(c, nullptr);
     const int estatus = GRD_Clientes->columnIndex(QStringLiteral("ESTATUS"));
-    if (estatus >= 0)
+    if (estatus >= 0) {
         GRD_Clientes->setItemDelegateForColumn(estatus, new DelegadoEstado(GRD_Clientes));
+        // Room for the 18-pixel picture beside the text the column was sized to.
+        GRD_Clientes->setColumnWidthTwips(estatus, GRD_Clientes->columnWidthTwips(estatus) + 24 * 15);
+    }
 }
 
 QString NARO_FR_CLIENTES::Dame_Descripcion_Tipo_Cliente_12(const QVariant& valor)
@@ -442,4 +446,10 @@ void NARO_FR_CLIENTES::CBB_ESTADO_Change()
     if (guardado.isNull() || guardado.toString().trimmed().isEmpty() || guardado.toInt() == clientes::kEstadoActivo)
         return;
     CB_GRABAR->setEnabled(CBB_ESTADO->columnValue(0).toInt() == clientes::kEstadoActivo);
+}
+
+void NARO_FR_CLIENTES::resizeEvent(QResizeEvent* evento)
+{
+    Ventana::resizeEvent(evento);
+    FR_PRINCIPAL->move(ficha_lista::colocaPanel(size(), FR_PRINCIPAL->size(), FR_PRINCIPAL->pos()));
 }

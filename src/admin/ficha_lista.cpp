@@ -225,14 +225,14 @@ void seleccionaPorColumna(MultiColumnCombo* combo, int columna, const QString& v
     combo->setCurrentIndex(-1);
 }
 
-Marco creaMarco(QWidget* ventana, const QString& nombreLista, QWidget* ficha, const QString& textoAlta,
-                const QString& textoBaja)
+Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWidget* ficha,
+                const QString& textoAlta, const QString& textoBaja)
 {
     Marco m;
-    auto* exterior = new QVBoxLayout(ventana);
-    m.FR_PRINCIPAL = new QWidget;
+    m.FR_PRINCIPAL = new QWidget(ventana);
     m.FR_PRINCIPAL->setObjectName(QStringLiteral("FR_PRINCIPAL"));
-    exterior->addWidget(m.FR_PRINCIPAL);
+    m.FR_PRINCIPAL->setFixedSize(tamano);
+    ventana->resize(tamano);
     m.capas = new QVBoxLayout(m.FR_PRINCIPAL);
     m.CB_FILTRAR = boton(QStringLiteral("CB_FILTRAR"), QStringLiteral("Filtro"));
     m.CB_EMAIL = boton(QStringLiteral("CB_EMAIL"), QStringLiteral("E-Mail"));
@@ -258,6 +258,17 @@ Marco creaMarco(QWidget* ventana, const QString& nombreLista, QWidget* ficha, co
         QCoreApplication::sendEvent(ventana, &f1);
     });
     return m;
+}
+
+QPoint colocaPanel(QSize ventana, QSize panel, QPoint actual)
+{
+    constexpr int kSubida = 600 / 15;  // 600 twips at 15 twips to the pixel
+    QPoint p = actual;
+    if (panel.width() < ventana.width())
+        p.setX((ventana.width() - panel.width()) / 2);
+    if (panel.height() < ventana.height())
+        p.setY((ventana.height() - panel.height()) / 2 - kSubida);
+    return p;
 }
 
 bool descartaCambios(Ventana& ventana, const QString& titulo)

@@ -7,6 +7,8 @@
 #include "core/recordset.h"
 
 #include <QFont>
+#include <QPoint>
+#include <QSize>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -122,9 +124,13 @@ struct Marco {
     QPushButton* CB_SALIR;
     QVBoxLayout* capas;
 };
-// Builds the frame into `ventana`; "Ayuda" sends F1 to the window.
-Marco creaMarco(QWidget* ventana, const QString& nombreLista, QWidget* ficha, const QString& textoAlta,
-                const QString& textoBaja);
+// Builds the frame into `ventana` with the panel `tamano` big (never resized); "Ayuda" sends F1 to the window.
+Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWidget* ficha,
+                const QString& textoAlta, const QString& textoBaja);
+
+// Where the fixed panel goes in a resized window: centred across when the window is wider, and 600 twips
+// above the middle when it is higher; in a direction where the window is not larger it stays where it is.
+QPoint colocaPanel(QSize ventana, QSize panel, QPoint actual);
 
 // The unsaved-changes question when the window has changes; true when they may go (the list is emptied).
 bool descartaCambios(Ventana& ventana, const QString& titulo);

@@ -3,6 +3,7 @@
 #include "admin/grid_filas_hijas.h"
 #include "core/mensajes.h"
 #include "core/recordset.h"
+#include "core/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
@@ -334,6 +335,18 @@ TEST_F(ClientesVentana, EtiquetasObligatoriasPorTipoYEscapeEnLasClases)
     EXPECT_EQ(v->CBB_Tipo_Cliente1->currentIndex(), -1);
     QTest::keyClick(v->CBB_Tipo_Cliente, Qt::Key_Escape);  // no special meaning in the type combo
     EXPECT_EQ(v->CBB_Tipo_Cliente->value(), "2");
+}
+
+TEST_F(ClientesVentana, ServidorLocalBloqueaLasAltasBajasYGrabaciones)
+{
+    const QString antes = G_Servidor_Activo;
+    G_Servidor_Activo = "SERVIDOR_LOCAL";
+    NARO_FR_CLIENTES w;
+    for (QPushButton* b : {w.CB_NUEVO, w.CB_Baja, w.CB_GRABAR, w.CB_ELIMINAR})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {w.CB_FILTRAR, w.CB_IMPRIMIR, w.CB_Detalle, w.CB_Nueva_Dir})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    G_Servidor_Activo = antes;
 }
 
 }  // namespace
