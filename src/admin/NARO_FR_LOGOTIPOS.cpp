@@ -69,6 +69,8 @@ NARO_FR_LOGOTIPOS::NARO_FR_LOGOTIPOS(QWidget* parent) : Ventana(parent)
     Bloqueo_Pantalla_Servidor_Local(this);
     Elige_Tipo(PIC_Oficial);
     Carga_Combo_Auditores();
+    Muestra_Carpeta(QDir::homePath());
+    setWindowTitle(QStringLiteral("Configuración de impresión"));
 }
 
 void NARO_FR_LOGOTIPOS::crearControles()
@@ -107,6 +109,7 @@ void NARO_FR_LOGOTIPOS::crearControles()
     ExplorerTree1->setModel(carpetas_);
     for (int c = 1; c < carpetas_->columnCount(); ++c)
         ExplorerTree1->hideColumn(c);
+    ExplorerTree1->setHeaderHidden(true);
     ExplorerList1 = new QListView;
     ExplorerList1->setObjectName(QStringLiteral("ExplorerList1"));
     ExplorerList1->setModel(ficheros_);
