@@ -311,6 +311,7 @@ void NARO_FR_CLIENTES::Carga_Combos()
 void NARO_FR_CLIENTES::Carga_Lista_Clientes(const QString& idSeleccion)
 {
     Proceso p(QStringLiteral("Carga_Lista_Clientes"));
+    tiposCliente_.clear();
     trap([&] { lista_->carga([] { return clientes::lista(G_Conexion); }, idSeleccion); });
     // The status picture goes with the column that shows the status.
     for (int c = 0; c < GRD_Clientes->cols(); ++c)
@@ -325,7 +326,12 @@ void NARO_FR_CLIENTES::Carga_Lista_Clientes(const QString& idSeleccion)
 
 QString NARO_FR_CLIENTES::Dame_Descripcion_Tipo_Cliente_12(const QVariant& valor)
 {
-    return clientes::descripcionTipoCliente(G_Conexion, valor);
+    // A list of many clients names few kinds: each kind is read once per list load.
+    const QString clave = valor.toString();
+    const auto leido = tiposCliente_.constFind(clave);
+    if (leido != tiposCliente_.cend())
+        return *leido;
+    return tiposCliente_[clave] = clientes::descripcionTipoCliente(G_Conexion, valor);
 }
 
 void NARO_FR_CLIENTES::Limpia_Ficha()

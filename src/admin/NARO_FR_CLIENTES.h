@@ -5,6 +5,8 @@
 #include "core/recordset.h"
 #include "core/ventana.h"
 
+#include <QHash>
+
 #include <memory>
 #include <optional>
 
@@ -114,4 +116,5 @@ private:
 
     std::unique_ptr<FichaLista> lista_;
     std::optional<Recordset> RS_Cliente;
+    QHash<QString, QString> tiposCliente_;  // descriptions of the client kinds read for the current list
 };

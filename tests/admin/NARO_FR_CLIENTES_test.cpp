@@ -124,13 +124,14 @@ TEST_F(ClientesVentana, ListaFiltroYCancelacion)
     EXPECT_EQ(filas(), QStringList({"Activo|CLI-A|Aurelio|Zamora|", "Baja|CLI-B|Berta||Bertasa SL",
                                     "Baja|CLI-C|Carmen|Ros|"}));
 
-    filtroDevuelve("SELECT ID, CODIGO, TIPO FROM USU_CLIENTES WHERE ID IN (9101, 9102) ORDER BY ID");
+    con().ejecuta("UPDATE USU_CLIENTES SET TIPOCLIENTE1 = 3 WHERE ID = 9101");
+    filtroDevuelve("SELECT ID, CODIGO, TIPO, TIPOCLIENTE1 FROM USU_CLIENTES WHERE ID IN (9101, 9102) ORDER BY ID");
     v->CB_FILTRAR->click();
-    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular", "CLI-B|Sociedad"}));
+    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular|FUNDACIÓN", "CLI-B|Sociedad|"}));
 
     filtroDevuelve({});  // closed without running a query: the list stays
     v->CB_FILTRAR->click();
-    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular", "CLI-B|Sociedad"}));
+    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular|FUNDACIÓN", "CLI-B|Sociedad|"}));
 
     v->Carga_Lista_Clientes({});  // the next load lists every client again
     EXPECT_EQ(filas().size(), 3);
@@ -347,6 +348,16 @@ TEST_F(ClientesVentana, ServidorLocalBloqueaLasAltasBajasYGrabaciones)
     for (QPushButton* b : {w.CB_FILTRAR, w.CB_IMPRIMIR, w.CB_Detalle, w.CB_Nueva_Dir})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     G_Servidor_Activo = antes;
+}
+
+TEST_F(ClientesVentana, ImpresionRechazadaDiceCadaPasoYSigue)
+{
+    G_Usuario.ID = "0";  // the print service refuses a job without a user
+    v->CB_IMPRIMIR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Falta completar elementos de impresión.",
+                                               "Error al imprimir listado de clientes.", "Error al imprimir tabla.",
+                                               "Error al imprimir listado de clientes."}));
+    EXPECT_EQ(mensajes::mostrados().value(1).titulo, "VELMO");
 }
 
 }  // namespace
