@@ -218,6 +218,9 @@ TEST_F(AuditoresVentana, CancelarPreguntaTrasEscribir)
     v->CB_Volver->click();
     EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
     EXPECT_EQ(mensajes::mostrados().value(0).titulo, "VELMO. Modulo de auditoria.");
+    v->CB_NUEVO->click();  // a new record asks nothing and the window still counts as changed
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->TB_NOMBRE->text().isEmpty());
     mensajes::responder(QMessageBox::Yes);
     v->CB_Volver->click();
     EXPECT_EQ(v->pila->currentWidget(), v->GRD_Auditores);

@@ -19,7 +19,7 @@
 
 namespace {
 
-class LogotiposVentana : public BaseDePrueba {
+class AuditoresLogotiposVentana : public BaseDePrueba {
 protected:
     void SetUp() override
     {
@@ -56,7 +56,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(LogotiposVentana, EligeAuditorYFicheroGuardaYElimina)
+TEST_F(AuditoresLogotiposVentana, EligeAuditorYFicheroGuardaYElimina)
 {
     NARO_FR_LOGOTIPOS v;
     EXPECT_EQ(v.windowTitle(), "Configuración de impresión");
@@ -100,7 +100,7 @@ TEST_F(LogotiposVentana, EligeAuditorYFicheroGuardaYElimina)
     EXPECT_TRUE(v.IMG_Logo_2->pixmap().isNull());
 }
 
-TEST_F(LogotiposVentana, FicheroNoSoportadoNoSeGuarda)
+TEST_F(AuditoresLogotiposVentana, FicheroNoSoportadoNoSeGuarda)
 {
     QFile wmf(dir.filePath("dibujo.wmf"));
     wmf.open(QIODevice::WriteOnly);
@@ -121,14 +121,14 @@ TEST_F(LogotiposVentana, FicheroNoSoportadoNoSeGuarda)
     EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301"), 0);
 }
 
-TEST_F(LogotiposVentana, AuditorRetiradoSaleDelCombo)
+TEST_F(AuditoresLogotiposVentana, AuditorRetiradoSaleDelCombo)
 {
     auditores::darDeBaja(con(), 9301, QDate::currentDate());
     NARO_FR_LOGOTIPOS v;
     EXPECT_FALSE(codigos(v).contains("AU-V"));
 }
 
-TEST_F(LogotiposVentana, ElLogoSeMueveConElBotonIzquierdo)
+TEST_F(AuditoresLogotiposVentana, ElLogoSeMueveConElBotonIzquierdo)
 {
     NARO_FR_LOGOTIPOS v;
     v.show();

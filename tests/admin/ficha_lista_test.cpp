@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(FichaListaPanel, SeCentraSoloDondeLaVentanaEsMayor)
+TEST(ClientesFichaListaPanel, SeCentraSoloDondeLaVentanaEsMayor)
 {
     const QSize panel(700, 600);
     const QPoint antes(10, 20);

@@ -24,7 +24,7 @@ namespace {
 // The smallest GIF there is: one white pixel (Qt writes no GIF, so the fixture is its bytes).
 const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
 
-TEST(LogotiposFicheros, ExtensionYFormato)
+TEST(AuditoresLogotiposFicheros, ExtensionYFormato)
 {
     struct Caso {
         const char* ruta;
@@ -46,7 +46,7 @@ TEST(LogotiposFicheros, ExtensionYFormato)
     EXPECT_EQ(logotipos::nombreCombo(" Ana ", "Ruiz", " Ruiz SL "), "Ruiz SL");
 }
 
-class LogotiposBase : public BaseDePrueba {
+class AuditoresLogotiposBase : public BaseDePrueba {
 protected:
     void SetUp() override
     {
@@ -84,7 +84,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(LogotiposBase, GuardaSustituyeYEliminaPorAuditorYTipo)
+TEST_F(AuditoresLogotiposBase, GuardaSustituyeYEliminaPorAuditorYTipo)
 {
     const QString bmp = imagen("logo.Bmp", "BMP", Qt::red);
     const QString jpg = imagen("logo.jpg", "JPG", Qt::blue);
@@ -112,7 +112,7 @@ TEST_F(LogotiposBase, GuardaSustituyeYEliminaPorAuditorYTipo)
     EXPECT_EQ(logotipos::cargar(con(), 9202).size(), 1);  // another auditor's logos stay
 }
 
-TEST_F(LogotiposBase, FicheroIlegibleONoSoportadoNoGuardaNada)
+TEST_F(AuditoresLogotiposBase, FicheroIlegibleONoSoportadoNoGuardaNada)
 {
     struct Caso {
         QString ruta;
@@ -130,7 +130,7 @@ TEST_F(LogotiposBase, FicheroIlegibleONoSoportadoNoGuardaNada)
     EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9201"), 0);
 }
 
-TEST_F(LogotiposBase, ListadoDelProyectoLlevaElLogoDeSuAuditor)
+TEST_F(AuditoresLogotiposBase, ListadoDelProyectoLlevaElLogoDeSuAuditor)
 {
     ASSERT_EQ(logotipos::guardar(con(), 9201, 2, imagen("cabecera.bmp", "BMP", Qt::darkGreen)),
               logotipos::Resultado::Guardado);
