@@ -30,7 +30,6 @@
 
 namespace {
 
-const QColor kRojoObligatorio{192, 0, 0};
 const QString kTituloAplicacion = QStringLiteral("VELMO");
 
 // The 18 by 18 status pictures: a filled disc in the status colour.
@@ -61,23 +60,11 @@ public:
     }
 };
 
-QPushButton* boton(const QString& nombre, const QString& texto)
-{
-    auto* b = new QPushButton(texto);
-    b->setObjectName(nombre);
-    return b;
-}
-
-template <class T>
-T* campo(const QString& nombre)
-{
-    auto* c = new T;
-    c->setObjectName(nombre);
-    c->setFont(QFont(QStringLiteral("Verdana"), 9));
-    return c;
-}
-
 }  // namespace
+
+using ficha_lista::boton;
+using ficha_lista::campo;
+using ficha_lista::etiqueta;
 
 NARO_FR_CLIENTES::NARO_FR_CLIENTES(QWidget* parent) : Ventana(parent)
 {
@@ -92,44 +79,24 @@ NARO_FR_CLIENTES::~NARO_FR_CLIENTES() = default;
 
 void NARO_FR_CLIENTES::crearControles()
 {
-    auto* exterior = new QVBoxLayout(this);
-    FR_PRINCIPAL = new QWidget;
-    FR_PRINCIPAL->setObjectName(QStringLiteral("FR_PRINCIPAL"));
-    exterior->addWidget(FR_PRINCIPAL);
-    auto* v = new QVBoxLayout(FR_PRINCIPAL);
-
-    auto* arriba = new QHBoxLayout;
-    CB_FILTRAR = boton(QStringLiteral("CB_FILTRAR"), QStringLiteral("Filtro"));
-    CB_EMAIL = boton(QStringLiteral("CB_EMAIL"), QStringLiteral("E-Mail"));
-    CB_IMPRIMIR = boton(QStringLiteral("CB_IMPRIMIR"), QStringLiteral("Imprimir"));
-    CB_Ayuda = boton(QStringLiteral("CB_Ayuda"), QStringLiteral("Ayuda"));
-    arriba->addWidget(CB_FILTRAR);
-    arriba->addWidget(CB_EMAIL);
-    arriba->addWidget(CB_IMPRIMIR);
-    arriba->addStretch();
-    arriba->addWidget(CB_Ayuda);
-    v->addLayout(arriba);
-
-    pila = new QStackedWidget;
-    GRD_Clientes = new Grid;
-    GRD_Clientes->setObjectName(QStringLiteral("GRD_Clientes"));
     FICHA = crearFicha();
-    pila->addWidget(GRD_Clientes);
-    pila->addWidget(FICHA);
-    v->addWidget(pila, 1);
-
-    auto* abajo = new QHBoxLayout;
-    CB_NUEVO = boton(QStringLiteral("CB_NUEVO"), QStringLiteral("Alta"));
-    CB_Baja = boton(QStringLiteral("CB_Baja"), QStringLiteral("Baja"));
-    CB_ELIMINAR = boton(QStringLiteral("CB_ELIMINAR"), QStringLiteral("Eliminar"));
-    CB_Detalle = boton(QStringLiteral("CB_Detalle"), QStringLiteral("Ver detalle"));
-    CB_GRABAR = boton(QStringLiteral("CB_GRABAR"), QStringLiteral("Guardar"));
-    CB_SALIR = boton(QStringLiteral("CB_SALIR"), QStringLiteral("Salir"));
-    for (auto* b : {CB_NUEVO, CB_Baja, CB_ELIMINAR, CB_Detalle, CB_GRABAR})
-        abajo->addWidget(b);
-    abajo->addStretch();
-    abajo->addWidget(CB_SALIR);
-    v->addLayout(abajo);
+    const ficha_lista::Marco m =
+        ficha_lista::creaMarco(this, QSize(11415 / 15, 9825 / 15), QStringLiteral("GRD_Clientes"), FICHA,
+                               QStringLiteral("Alta"), QStringLiteral("Baja"));
+    FR_PRINCIPAL = m.FR_PRINCIPAL;
+    CB_FILTRAR = m.CB_FILTRAR;
+    CB_EMAIL = m.CB_EMAIL;
+    CB_IMPRIMIR = m.CB_IMPRIMIR;
+    CB_Ayuda = m.CB_Ayuda;
+    pila = m.pila;
+    GRD_Clientes = m.lista;
+    CB_NUEVO = m.CB_NUEVO;
+    CB_Baja = m.CB_Baja;
+    CB_ELIMINAR = m.CB_ELIMINAR;
+    CB_Detalle = m.CB_Detalle;
+    CB_GRABAR = m.CB_GRABAR;
+    CB_SALIR = m.CB_SALIR;
+    auto* v = m.capas;
 
     auto* leyenda = new QHBoxLayout;
     const std::pair<const char*, int> estados[] = {{"Activo:", 1}, {"Inactivo:", 2}, {"Baja:", 3}};
@@ -177,16 +144,6 @@ QWidget* NARO_FR_CLIENTES::crearFicha()
     TB_Id_Cliente = campo<QLineEdit>(QStringLiteral("TB_Id_Cliente"));
     TB_Comentario->setMaximumHeight(70);
 
-    auto etiqueta = [](const QString& texto, bool obligatoria = false) {
-        auto* l = new QLabel(texto);
-        l->setFont(QFont(QStringLiteral("Verdana"), 9));
-        if (obligatoria) {
-            QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, kRojoObligatorio);
-            l->setPalette(p);
-        }
-        return l;
-    };
     LB_Razon_Social = etiqueta(QStringLiteral("Razón Social:"));
     LB_Nombre = etiqueta(QStringLiteral("Nombre:"));
     LB_Apellidos = etiqueta(QStringLiteral("Apellidos:"));
@@ -226,39 +183,24 @@ QWidget* NARO_FR_CLIENTES::crearFicha()
 
     SSTab1 = new QTabWidget;
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto pestana = [&](GridFilasHijas*& grid, const QString& nombreGrid, GridFilasHijas* nuevo, QPushButton*& nuevoBoton,
-                       const QString& nombreNuevo, QPushButton*& eliminar, const QString& nombreEliminar,
-                       const QString& titulo) {
-        grid = nuevo;
-        grid->setObjectName(nombreGrid);
-        nuevoBoton = boton(nombreNuevo, QStringLiteral("Nuevo"));
-        eliminar = boton(nombreEliminar, QStringLiteral("Eliminar"));
-        auto* w = new QWidget;
-        auto* l = new QVBoxLayout(w);
-        l->addWidget(grid, 1);
-        auto* b = new QHBoxLayout;
-        b->addWidget(nuevoBoton);
-        b->addWidget(eliminar);
-        b->addStretch();
-        l->addLayout(b);
-        SSTab1->addTab(w, titulo);
-    };
-    pestana(GRD_SITUACION, QStringLiteral("GRD_SITUACION"),
-            new GridFilasHijas(QStringLiteral("Orden"),
-                               {{QStringLiteral("Domicilio"), 100}, {QStringLiteral("Municipio"), 25},
-                                {QStringLiteral("Provincia"), 50}, {QStringLiteral("CP"), 10},
-                                {QStringLiteral("Telefono"), 10}, {QStringLiteral("Fax"), 10},
-                                {QStringLiteral("E-Mail"), 100}, {QStringLiteral("Web"), 25}}),
-            CB_Nueva_Dir, QStringLiteral("CB_Nueva_Dir"), CB_EliminarSit, QStringLiteral("CB_EliminarSit"),
-            QStringLiteral("Domicilios"));
-    pestana(GRD_CONTACTO, QStringLiteral("GRD_CONTACTO"),
-            new GridFilasHijas(QStringLiteral("Orden"),
-                               {{QStringLiteral("Contacto"), 100}, {QStringLiteral("Departamento"), 50},
-                                {QStringLiteral("Teléfono"), 25}, {QStringLiteral("Móvil"), 25},
-                                {QStringLiteral("E-Mail"), 100}, {QStringLiteral("Fax"), 25},
-                                {QStringLiteral("Comentarios"), 200}}),
-            CB_Nuevo_Cont, QStringLiteral("CB_Nuevo_Cont"), CB_EliminarCont, QStringLiteral("CB_EliminarCont"),
-            QStringLiteral("Contactos"));
+    GRD_SITUACION = new GridFilasHijas(QStringLiteral("Orden"),
+                                       {{QStringLiteral("Domicilio"), 100}, {QStringLiteral("Municipio"), 25},
+                                        {QStringLiteral("Provincia"), 50}, {QStringLiteral("CP"), 10},
+                                        {QStringLiteral("Telefono"), 10}, {QStringLiteral("Fax"), 10},
+                                        {QStringLiteral("E-Mail"), 100}, {QStringLiteral("Web"), 25}});
+    GRD_SITUACION->setObjectName(QStringLiteral("GRD_SITUACION"));
+    CB_Nueva_Dir = boton(QStringLiteral("CB_Nueva_Dir"), QStringLiteral("Nuevo"));
+    CB_EliminarSit = boton(QStringLiteral("CB_EliminarSit"), QStringLiteral("Eliminar"));
+    ficha_lista::pestana(SSTab1, QStringLiteral("Domicilios"), GRD_SITUACION, CB_Nueva_Dir, CB_EliminarSit);
+    GRD_CONTACTO = new GridFilasHijas(QStringLiteral("Orden"),
+                                      {{QStringLiteral("Contacto"), 100}, {QStringLiteral("Departamento"), 50},
+                                       {QStringLiteral("Teléfono"), 25}, {QStringLiteral("Móvil"), 25},
+                                       {QStringLiteral("E-Mail"), 100}, {QStringLiteral("Fax"), 25},
+                                       {QStringLiteral("Comentarios"), 200}});
+    GRD_CONTACTO->setObjectName(QStringLiteral("GRD_CONTACTO"));
+    CB_Nuevo_Cont = boton(QStringLiteral("CB_Nuevo_Cont"), QStringLiteral("Nuevo"));
+    CB_EliminarCont = boton(QStringLiteral("CB_EliminarCont"), QStringLiteral("Eliminar"));
+    ficha_lista::pestana(SSTab1, QStringLiteral("Contactos"), GRD_CONTACTO, CB_Nuevo_Cont, CB_EliminarCont);
     g->addWidget(SSTab1, r++, 0, 1, 4);
 
     auto* pie = new QHBoxLayout;
@@ -291,10 +233,6 @@ void NARO_FR_CLIENTES::conectar()
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_Baja, &QPushButton::clicked, this, [this] { CB_Baja_Click(); });
     connect(CB_ELIMINAR, &QPushButton::clicked, this, [this] { CB_ELIMINAR_Click(); });
-    connect(CB_Ayuda, &QPushButton::clicked, this, [this] {
-        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-        QCoreApplication::sendEvent(this, &f1);
-    });
     connect(CB_Nueva_Dir, &QPushButton::clicked, this, [this] { GRD_SITUACION->nuevaFila(); });
     connect(CB_Nuevo_Cont, &QPushButton::clicked, this, [this] { GRD_CONTACTO->nuevaFila(); });
     connect(CB_EliminarSit, &QPushButton::clicked, this, [this] {
@@ -360,40 +298,40 @@ void NARO_FR_CLIENTES::Form_Load()
 void NARO_FR_CLIENTES::Carga_Combos()
 {
     Proceso p(QStringLiteral("Carga_Combos"));
-    auto llena = [](MultiColumnCombo* combo, const QString& sql) {
-        trap([&] {
-            long error = 0;
-            Recordset rs = BD_Datos::Abre_Recordset(sql, error, cursor::adOpenKeyset, cursor::adLockOptimistic);
-            Carga_Combo(combo, rs);
-            combo->setBoundColumn(0);
-            combo->setDisplayColumn(2);
-            combo->setColumnHidden(0, true);
-            combo->setColumnHidden(1, true);
-            combo->setCurrentIndex(-1);
-        });
-    };
-    llena(CBB_ESTADO, QStringLiteral("select id,codigo,descripcion from app_estados order by codigo"));
-    llena(CBB_Tipo_Cliente, QStringLiteral("select ID,codigo,descripcion from app_clientes_tipos  order  by descripcion"));
+    ficha_lista::llenaCombo(CBB_ESTADO,
+                            QStringLiteral("select id,codigo,descripcion from app_estados order by codigo"));
+    ficha_lista::llenaCombo(
+        CBB_Tipo_Cliente,
+        QStringLiteral("select ID,codigo,descripcion from app_clientes_tipos  order  by descripcion"));
     const QString tipos = QStringLiteral("select ID,codigo,descripcion from usu_clientes_tipos  order  by descripcion");
-    llena(CBB_Tipo_Cliente1, tipos);
-    llena(CBB_Tipo_Cliente2, tipos);
+    ficha_lista::llenaCombo(CBB_Tipo_Cliente1, tipos);
+    ficha_lista::llenaCombo(CBB_Tipo_Cliente2, tipos);
 }
 
 void NARO_FR_CLIENTES::Carga_Lista_Clientes(const QString& idSeleccion)
 {
     Proceso p(QStringLiteral("Carga_Lista_Clientes"));
+    tiposCliente_.clear();
     trap([&] { lista_->carga([] { return clientes::lista(G_Conexion); }, idSeleccion); });
     // The status picture goes with the column that shows the status.
     for (int c = 0; c < GRD_Clientes->cols(); ++c)
         GRD_Clientes->setItemDelegateForColumn(c, nullptr);
     const int estatus = GRD_Clientes->columnIndex(QStringLiteral("ESTATUS"));
-    if (estatus >= 0)
+    if (estatus >= 0) {
         GRD_Clientes->setItemDelegateForColumn(estatus, new DelegadoEstado(GRD_Clientes));
+        // Room for the 18-pixel picture beside the text the column was sized to.
+        GRD_Clientes->setColumnWidthTwips(estatus, GRD_Clientes->columnWidthTwips(estatus) + 24 * 15);
+    }
 }
 
 QString NARO_FR_CLIENTES::Dame_Descripcion_Tipo_Cliente_12(const QVariant& valor)
 {
-    return clientes::descripcionTipoCliente(G_Conexion, valor);
+    // A list of many clients names few kinds: each kind is read once per list load.
+    const QString clave = valor.toString();
+    const auto leido = tiposCliente_.constFind(clave);
+    if (leido != tiposCliente_.cend())
+        return *leido;
+    return tiposCliente_[clave] = clientes::descripcionTipoCliente(G_Conexion, valor);
 }
 
 void NARO_FR_CLIENTES::Limpia_Ficha()
@@ -407,11 +345,8 @@ void NARO_FR_CLIENTES::Limpia_Ficha()
     TB_Comentario->clear();
     for (MultiColumnCombo* c : {CBB_ESTADO, CBB_Tipo_Cliente, CBB_Tipo_Cliente1, CBB_Tipo_Cliente2})
         c->setCurrentIndex(-1);
-    for (QLabel* l : {LB_Razon_Social, LB_Nombre, LB_Apellidos}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, Qt::black);
-        l->setPalette(p);
-    }
+    for (QLabel* l : {LB_Razon_Social, LB_Nombre, LB_Apellidos})
+        ficha_lista::pintaObligatoria(l, false);
     GRD_SITUACION->inicializa();
     GRD_CONTACTO->inicializa();
     lista_->muestraFicha();
@@ -420,11 +355,7 @@ void NARO_FR_CLIENTES::Limpia_Ficha()
 void NARO_FR_CLIENTES::Pinta_Campos_Obligatorios()
 {
     const bool particular = CBB_Tipo_Cliente->columnValue(0) == QLatin1String(clientes::kTipoParticularId);
-    auto pinta = [](QLabel* l, bool obligatorio) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, obligatorio ? kRojoObligatorio : QColor(Qt::black));
-        l->setPalette(p);
-    };
+    const auto pinta = ficha_lista::pintaObligatoria;
     pinta(LB_Nombre, particular);
     pinta(LB_Apellidos, particular);
     pinta(LB_Nif, true);
@@ -467,20 +398,9 @@ void NARO_FR_CLIENTES::CB_NUEVO_Click()
     TB_CODIGO->setFocus();
 }
 
-bool NARO_FR_CLIENTES::Descarta_Cambios()
-{
-    if (VPF_SEMAFORO.isEmpty())
-        return true;
-    if (MsgBox(kPreguntaCerrarSinGrabar, QMessageBox::Yes | QMessageBox::No, Icono::Ninguno, kTituloAplicacion) !=
-        QMessageBox::Yes)
-        return false;
-    VPF_SEMAFORO.clear();
-    return true;
-}
-
 void NARO_FR_CLIENTES::CB_Volver_Click()
 {
-    if (!Descarta_Cambios())
+    if (!ficha_lista::descartaCambios(*this, kTituloAplicacion))
         return;
     RS_Cliente.reset();
     lista_->muestraLista();
@@ -492,7 +412,7 @@ void NARO_FR_CLIENTES::CB_Volver_Click()
 
 void NARO_FR_CLIENTES::CB_SALIR_Click()
 {
-    if (!Descarta_Cambios())
+    if (!ficha_lista::descartaCambios(*this, kTituloAplicacion))
         return;
     G_Filtro_SQL.clear();
     Descargar();
@@ -532,4 +452,10 @@ void NARO_FR_CLIENTES::CBB_ESTADO_Change()
     if (guardado.isNull() || guardado.toString().trimmed().isEmpty() || guardado.toInt() == clientes::kEstadoActivo)
         return;
     CB_GRABAR->setEnabled(CBB_ESTADO->columnValue(0).toInt() == clientes::kEstadoActivo);
+}
+
+void NARO_FR_CLIENTES::resizeEvent(QResizeEvent* evento)
+{
+    Ventana::resizeEvent(evento);
+    FR_PRINCIPAL->move(ficha_lista::colocaPanel(size(), FR_PRINCIPAL->size(), FR_PRINCIPAL->pos()));
 }

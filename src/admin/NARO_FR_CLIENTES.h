@@ -5,6 +5,8 @@
 #include "core/recordset.h"
 #include "core/ventana.h"
 
+#include <QHash>
+
 #include <memory>
 #include <optional>
 
@@ -77,6 +79,8 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    // The panel keeps its size; a larger window centres it (Form_Resize).
+    void resizeEvent(QResizeEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
 
 private:
@@ -89,8 +93,6 @@ private:
     void Pinta_Campos_Obligatorios();
     void Abre_Fila();
     void CB_NUEVO_Click();
-    // The unsaved-changes question when there are changes; true when they may go (the list is emptied).
-    bool Descarta_Cambios();
     void CB_Volver_Click();
     void CB_SALIR_Click();
     void CB_FILTRAR_Click();
@@ -114,4 +116,5 @@ private:
 
     std::unique_ptr<FichaLista> lista_;
     std::optional<Recordset> RS_Cliente;
+    QHash<QString, QString> tiposCliente_;  // descriptions of the client kinds read for the current list
 };

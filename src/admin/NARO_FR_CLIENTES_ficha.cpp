@@ -34,17 +34,6 @@ void avisa(const QString& texto, const QString& titulo = kTituloAplicacion)
     MsgBox(texto, QMessageBox::Ok, Icono::Exclamacion, titulo);
 }
 
-// Selects the first row whose column holds the value; no row when none does.
-void seleccionaPorColumna(MultiColumnCombo* combo, int columna, const QString& valor)
-{
-    for (int r = 0; r < combo->rows(); ++r)
-        if (combo->cell(r, columna) == valor) {
-            combo->setCurrentIndex(r);
-            return;
-        }
-    combo->setCurrentIndex(-1);
-}
-
 QString texto(const Recordset& rs, const char* columna)
 {
     if (rs.RecordCount() == 0)
@@ -84,14 +73,14 @@ void NARO_FR_CLIENTES::Carga_Cliente()
     TB_HONORARIOS->setText(importe("HONORARIOS"));
     TB_Gastos->setText(importe("GASTOS_FAC"));
     const QString estatus = texto(rs, "ESTATUS");
-    seleccionaPorColumna(CBB_ESTADO, 1, estatus.isEmpty() ? QStringLiteral("0") : estatus);
+    ficha_lista::seleccionaPorColumna(CBB_ESTADO, 1, estatus.isEmpty() ? QStringLiteral("0") : estatus);
     const QString tipo = texto(rs, "TIPO");
-    seleccionaPorColumna(CBB_Tipo_Cliente, 1, tipo.isEmpty() ? QStringLiteral("P") : tipo);
+    ficha_lista::seleccionaPorColumna(CBB_Tipo_Cliente, 1, tipo.isEmpty() ? QStringLiteral("P") : tipo);
     Pinta_Campos_Obligatorios();
     const QString t1 = texto(rs, "TIPOCLIENTE1");
     const QString t2 = texto(rs, "TIPOCLIENTE2");
-    seleccionaPorColumna(CBB_Tipo_Cliente1, 0, t1.isEmpty() ? QStringLiteral("0") : t1);
-    seleccionaPorColumna(CBB_Tipo_Cliente2, 0, t2.isEmpty() ? QStringLiteral("0") : t2);
+    ficha_lista::seleccionaPorColumna(CBB_Tipo_Cliente1, 0, t1.isEmpty() ? QStringLiteral("0") : t1);
+    ficha_lista::seleccionaPorColumna(CBB_Tipo_Cliente2, 0, t2.isEmpty() ? QStringLiteral("0") : t2);
     CB_GRABAR->setEnabled(estatus.toInt() == clientes::kEstadoActivo);
     CARGA_TAG();
     lista_->muestraFicha();
@@ -145,7 +134,7 @@ bool NARO_FR_CLIENTES::Validaciones_Al_Grabar_Cliente()
     if (!aviso)
         return false;
     if (*aviso) {
-        avisa((*aviso)->texto, (*aviso)->titulo.isEmpty() ? kTituloAplicacion : (*aviso)->titulo);
+        avisa((*aviso)->texto, (*aviso)->tituloPrograma ? TITULO_VELMO : kTituloAplicacion);
         return false;
     }
     return true;
@@ -251,7 +240,7 @@ void NARO_FR_CLIENTES::Dar_De_Baja(int id)
             RS_Cliente = *rs;
         Carga_Cliente();
     }
-    seleccionaPorColumna(CBB_ESTADO, 1, QString::number(clientes::kEstadoBaja));
+    ficha_lista::seleccionaPorColumna(CBB_ESTADO, 1, QString::number(clientes::kEstadoBaja));
 }
 
 void NARO_FR_CLIENTES::CB_ELIMINAR_Click()

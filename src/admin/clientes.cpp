@@ -2,7 +2,6 @@
 
 #include "admin/maestros.h"
 #include "core/conexion.h"
-#include "core/mensajes.h"
 
 #include <QRegularExpression>
 
@@ -21,7 +20,6 @@ const TablaHija kContactos{QStringLiteral("USU_CLIENTES_CONTACTOS"),
                             QStringLiteral("COMENTARIOS")}};
 
 namespace {
-const QString kTituloAplicacion = QStringLiteral("VELMO");
 
 QVariant opcional(const std::optional<int>& v)
 {
@@ -56,8 +54,8 @@ QString muestraImporte(const QVariant& valor)
 
 std::optional<Aviso> validar(Conexion& con, const FichaCliente& f)
 {
-    auto aviso = [](const QString& t, const QString& titulo = kTituloAplicacion) {
-        return std::optional<Aviso>(Aviso{t, titulo});
+    auto aviso = [](const QString& t, bool tituloPrograma = false) {
+        return std::optional<Aviso>(Aviso{t, tituloPrograma});
     };
     if (f.estado == 0)
         return aviso(QStringLiteral("Se requiere estado del cliente."));
@@ -68,7 +66,7 @@ std::optional<Aviso> validar(Conexion& con, const FichaCliente& f)
     if (f.nif.trimmed().isEmpty())
         return aviso(QStringLiteral("Se requiere NIF/CIF de cliente."));
     if (!leerImporte(f.honorarios) || !leerImporte(f.gastos))
-        return aviso(QStringLiteral("Los campos 'Honorarios' y 'Gastos', debes ser numéricos."), TITULO_VELMO);
+        return aviso(QStringLiteral("Los campos 'Honorarios' y 'Gastos', debes ser numéricos."), true);
     if (const auto falta =
             maestros::faltaNombre(f.tipoId == QLatin1String(kTipoSociedadId), f.razonSocial, f.nombre, f.apellidos))
         return aviso(*falta);

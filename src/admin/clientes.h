@@ -49,10 +49,10 @@ std::optional<QString> leerImporte(const QString& texto);
 // A stored amount as the fee fields show it: decimal comma, no thousand points ("1234,50").
 QString muestraImporte(const QVariant& valor);
 
-// A refused check: the message and the title of its box (empty: the program's plain title).
+// A refused check: the message, and whether its box carries the program's full title rather than its name.
 struct Aviso {
     QString texto;
-    QString titulo;
+    bool tituloPrograma = false;
 };
 
 // The checks before a save, in order; the first that fails. Code and tax number are looked up with

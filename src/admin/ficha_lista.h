@@ -6,13 +6,25 @@
 #include "core/catalogo_columnas.h"
 #include "core/recordset.h"
 
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
 
 class Grid;
+class GridFilasHijas;
+class MultiColumnCombo;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
 class QStackedWidget;
+class QTabWidget;
+class QVBoxLayout;
 class QWidget;
+class Ventana;
 
 class FichaLista {
 public:
@@ -62,3 +74,67 @@ private:
     std::optional<Recordset> entrega_;  // RS_Lista: the one-shot hand-over
     int colId_ = 0;
 };
+
+// Pieces the master-data windows build their panels from.
+namespace ficha_lista {
+
+QPushButton* boton(const QString& nombre, const QString& texto);
+
+template <class T>
+T* campo(const QString& nombre)
+{
+    auto* c = new T;
+    c->setObjectName(nombre);
+    c->setFont(QFont(QStringLiteral("Verdana"), 9));
+    return c;
+}
+
+// A label in the panels' font; a field the record must have has its label in dark red.
+QLabel* etiqueta(const QString& texto, bool obligatoria = false);
+void pintaObligatoria(QLabel* etiqueta, bool obligatoria);
+
+// A row of buttons: `izquierda` from the left edge, `derecha` at the right edge.
+QHBoxLayout* filaBotones(const QList<QPushButton*>& izquierda, const QList<QPushButton*>& derecha);
+
+// A tab holding a child-row grid with its "Nuevo" and "Eliminar" buttons under it.
+void pestana(QTabWidget* tabs, const QString& titulo, GridFilasHijas* grid, QPushButton* nuevo, QPushButton* eliminar);
+
+// Fills a combo with the rows of an (ID, CODIGO, DESCRIPCION) statement, showing the description only and
+// selecting nothing. Errors go to the handler under the running procedure.
+void llenaCombo(MultiColumnCombo* combo, const QString& sql);
+// Selects the first row whose column holds the value; none when no row does.
+void seleccionaPorColumna(MultiColumnCombo* combo, int columna, const QString& valor);
+
+// The frame of a master-data window: the panel FR_PRINCIPAL with the top row of buttons, the list and the
+// record panel in one place, and the bottom row of buttons. `capas` is the panel's layout, for what a
+// window adds under them.
+struct Marco {
+    QWidget* FR_PRINCIPAL;
+    QPushButton* CB_FILTRAR;
+    QPushButton* CB_EMAIL;
+    QPushButton* CB_IMPRIMIR;
+    QPushButton* CB_Ayuda;
+    QStackedWidget* pila;
+    Grid* lista;
+    QPushButton* CB_NUEVO;
+    QPushButton* CB_Baja;
+    QPushButton* CB_ELIMINAR;
+    QPushButton* CB_Detalle;
+    QPushButton* CB_GRABAR;
+    QPushButton* CB_SALIR;
+    QVBoxLayout* capas;
+};
+// Builds the frame into `ventana` with the panel `tamano` big (never resized); "Ayuda" sends F1 to the window.
+Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWidget* ficha,
+                const QString& textoAlta, const QString& textoBaja);
+
+// Where the fixed panel goes in a resized window: centred across when the window is wider, and 600 twips
+// above the middle when it is higher; in a direction where the window is not larger it stays where it is.
+QPoint colocaPanel(QSize ventana, QSize panel, QPoint actual);
+
+// The unsaved-changes question when the window has changes; true when they may go (the list is emptied).
+bool descartaCambios(Ventana& ventana, const QString& titulo);
+// The close asked for from outside: the same question, leaving the change list as it is; true when closed.
+bool cierraPreguntando(Ventana& ventana, const QString& titulo);
+
+}  // namespace ficha_lista

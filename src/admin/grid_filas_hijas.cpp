@@ -33,10 +33,9 @@ void GridFilasHijas::inicializa()
 void GridFilasHijas::muestra(const QVector<filas_hijas::FilaHija>& filas)
 {
     inicializa();
-    if (filas.isEmpty()) {
+    if (filas.isEmpty() || anchoFijo_) {
         for (int c = 0; c < cols(); ++c)
             setColumnWidthTwips(c, kAnchoVacio);
-        return;
     }
     for (const auto& f : filas) {
         QVector<QVariant> celdas{f.orden > 0 ? QVariant(QString::number(f.orden)) : QVariant(QString())};
@@ -45,14 +44,17 @@ void GridFilasHijas::muestra(const QVector<filas_hijas::FilaHija>& filas)
         celdas << (f.marcada ? kMarca : QString());
         addRow(celdas);
     }
-    autoSize(0, columnaMarca());
+    if (!filas.isEmpty() && !anchoFijo_)
+        autoSize(0, columnaMarca());
 }
 
-void GridFilasHijas::nuevaFila()
+void GridFilasHijas::nuevaFila(const QStringList& valores)
 {
     if (rows() > fixedRows())
         autoSize(1, columnaMarca());
     QVector<QVariant> celdas(cols(), QString());
+    for (int c = 0; c < valores.size() && c + 1 < columnaMarca(); ++c)
+        celdas[c + 1] = valores[c];
     celdas[columnaMarca()] = kMarca;
     addRow(celdas);
     const int r = rows() - 1;
@@ -83,6 +85,12 @@ void GridFilasHijas::actualiza(const QVector<filas_hijas::FilaHija>& filas)
         setText(f, 0, filas[i].orden > 0 ? QString::number(filas[i].orden) : QString());
         setText(f, columnaMarca(), filas[i].marcada ? kMarca : QString());
     }
+}
+
+void GridFilasHijas::quitaFilaActual()
+{
+    if (row() >= fixedRows())
+        removeRow(row());
 }
 
 int GridFilasHijas::ordenActual() const

@@ -21,10 +21,14 @@ public:
 
     // Empty grid: captions only, hidden number and mark columns, columns sized to their captions.
     void inicializa();
-    // Shows the stored rows; an empty list leaves every column 3000 twips wide.
+    // Shows the stored rows; an empty list (or any list, with anchoFijo) leaves every column 3000 twips wide.
     void muestra(const QVector<filas_hijas::FilaHija>& filas);
-    // Appends a marked empty row, makes it current and opens its first editable cell.
-    void nuevaFila();
+    void setAnchoFijo(bool fijo) { anchoFijo_ = fijo; }
+    // Appends a marked row (empty, or with these texts from column 1), makes it current and opens its
+    // first editable cell.
+    void nuevaFila(const QStringList& valores = {});
+    // Removes the current data row from the grid only.
+    void quitaFilaActual();
     // The rows as the save writes them.
     QVector<filas_hijas::FilaHija> filas() const;
     // Takes the numbers and marks back after a save has committed.
@@ -38,4 +42,5 @@ private:
 
     QString tituloOrden_;
     QVector<Columna> columnas_;
+    bool anchoFijo_ = false;
 };

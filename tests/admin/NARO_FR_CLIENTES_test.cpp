@@ -3,6 +3,7 @@
 #include "admin/grid_filas_hijas.h"
 #include "core/mensajes.h"
 #include "core/recordset.h"
+#include "core/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
@@ -10,10 +11,12 @@
 #include "platform/widgets/window_registry.h"
 #include "printing/impresion.h"
 #include "query/globales_filtro.h"
+#include "salida_pdf.h"
 #include "support/db/base_prueba.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -24,14 +27,6 @@
 #include <QTimer>
 
 namespace {
-
-QString pdfATexto(const QString& ruta)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {ruta, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Stands in for the query builder: hands over the statement given (or no result) and closes at once.
 class FiltroDePrueba : public QDialog {
@@ -129,13 +124,14 @@ TEST_F(ClientesVentana, ListaFiltroYCancelacion)
     EXPECT_EQ(filas(), QStringList({"Activo|CLI-A|Aurelio|Zamora|", "Baja|CLI-B|Berta||Bertasa SL",
                                     "Baja|CLI-C|Carmen|Ros|"}));
 
-    filtroDevuelve("SELECT ID, CODIGO, TIPO FROM USU_CLIENTES WHERE ID IN (9101, 9102) ORDER BY ID");
+    con().ejecuta("UPDATE USU_CLIENTES SET TIPOCLIENTE1 = 3 WHERE ID = 9101");
+    filtroDevuelve("SELECT ID, CODIGO, TIPO, TIPOCLIENTE1 FROM USU_CLIENTES WHERE ID IN (9101, 9102) ORDER BY ID");
     v->CB_FILTRAR->click();
-    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular", "CLI-B|Sociedad"}));
+    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular|FUNDACIÓN", "CLI-B|Sociedad|"}));
 
     filtroDevuelve({});  // closed without running a query: the list stays
     v->CB_FILTRAR->click();
-    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular", "CLI-B|Sociedad"}));
+    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular|FUNDACIÓN", "CLI-B|Sociedad|"}));
 
     v->Carga_Lista_Clientes({});  // the next load lists every client again
     EXPECT_EQ(filas().size(), 3);
@@ -157,22 +153,10 @@ TEST_F(ClientesVentana, ParametroDeMenuSoloEnLaPrimeraCarga)
 TEST_F(ClientesVentana, ImprimeElListadoEnPdf)
 {
     QTemporaryDir dir;
-    const QString salida = dir.filePath("clientes.pdf");
-    auto enlace = QObject::connect(&WindowRegistry::instance(), &WindowRegistry::windowLoaded,
-                                   [&](QWidget* w, const QString& nombre) {
-                                       if (nombre != "NARO_FR_IMPRESION")
-                                           return;
-                                       static_cast<NARO_FR_IMPRESION*>(w)->crearImpresora = [salida] {
-                                           auto p = std::make_unique<QPrinter>();
-                                           p->setOutputFormat(QPrinter::PdfFormat);
-                                           p->setOutputFileName(salida);
-                                           return p;
-                                       };
-                                   });
+    SalidaPdf salida(dir.filePath("clientes.pdf"));
     v->CB_IMPRIMIR->click();
-    QObject::disconnect(enlace);
     EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
-    const QString texto = pdfATexto(salida);
+    const QString texto = salida.texto();
     EXPECT_TRUE(texto.contains("Listado de clientes del sistema.")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("Bertasa SL")) << texto.toStdString();
 }
@@ -333,6 +317,47 @@ TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
     EXPECT_EQ(contarFilas("USU_CLIENTES_DIRECCIONES", "ID = 9101"), 1);
     EXPECT_EQ(v->GRD_SITUACION->rows(), 2);
     EXPECT_EQ(v->GRD_SITUACION->text(1, 1), "Uno");
+}
+
+TEST_F(ClientesVentana, EtiquetasObligatoriasPorTipoYEscapeEnLasClases)
+{
+    auto rojo = [](QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(192, 0, 0); };
+    v->CB_NUEVO->click();
+    EXPECT_FALSE(rojo(v->LB_Nombre) || rojo(v->LB_Apellidos) || rojo(v->LB_Razon_Social));
+    v->CBB_Tipo_Cliente->selectByKey("1");
+    EXPECT_TRUE(rojo(v->LB_Nombre) && rojo(v->LB_Apellidos) && rojo(v->LB_Nif));
+    EXPECT_FALSE(rojo(v->LB_Razon_Social));
+    v->CBB_Tipo_Cliente->selectByKey("2");
+    EXPECT_TRUE(rojo(v->LB_Razon_Social) && rojo(v->LB_Nif));
+    EXPECT_FALSE(rojo(v->LB_Nombre) || rojo(v->LB_Apellidos));
+
+    v->CBB_Tipo_Cliente1->selectByKey("3");
+    QTest::keyClick(v->CBB_Tipo_Cliente1, Qt::Key_Escape);
+    EXPECT_EQ(v->CBB_Tipo_Cliente1->currentIndex(), -1);
+    QTest::keyClick(v->CBB_Tipo_Cliente, Qt::Key_Escape);  // no special meaning in the type combo
+    EXPECT_EQ(v->CBB_Tipo_Cliente->value(), "2");
+}
+
+TEST_F(ClientesVentana, ServidorLocalBloqueaLasAltasBajasYGrabaciones)
+{
+    const QString antes = G_Servidor_Activo;
+    G_Servidor_Activo = "SERVIDOR_LOCAL";
+    NARO_FR_CLIENTES w;
+    for (QPushButton* b : {w.CB_NUEVO, w.CB_Baja, w.CB_GRABAR, w.CB_ELIMINAR})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {w.CB_FILTRAR, w.CB_IMPRIMIR, w.CB_Detalle, w.CB_Nueva_Dir})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    G_Servidor_Activo = antes;
+}
+
+TEST_F(ClientesVentana, ImpresionRechazadaDiceCadaPasoYSigue)
+{
+    G_Usuario.ID = "0";  // the print service refuses a job without a user
+    v->CB_IMPRIMIR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Falta completar elementos de impresión.",
+                                               "Error al imprimir listado de clientes.", "Error al imprimir tabla.",
+                                               "Error al imprimir listado de clientes."}));
+    EXPECT_EQ(mensajes::mostrados().value(1).titulo, "VELMO");
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(ClientesBase, ValidacionesEnOrden)
         const auto aviso = clientes::validar(con(), f);
         EXPECT_EQ(aviso ? aviso->texto : QString(), c.mensaje);
         if (aviso) {
-            EXPECT_EQ(aviso->titulo, c.mensaje == numerico ? "VELMO. Modulo de auditoria." : "VELMO");
+            EXPECT_EQ(aviso->tituloPrograma, c.mensaje == numerico);
         }
     }
 }
