@@ -3,14 +3,20 @@
 #include "core/bd_datos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/salida.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 AplicacionVelmo::AplicacionVelmo(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName("VELMO");
     Pon_Fin_Programa([] {
         Cierra_Conexion();
-        std::exit(1);
+        std::exit(Estado_Salida());
     });
+    Carga_Traduccion_Qt(*this);
 }
 
 bool AplicacionVelmo::notify(QObject* receptor, QEvent* evento)
@@ -24,4 +30,16 @@ bool AplicacionVelmo::notify(QObject* receptor, QEvent* evento)
         Fin_Programa();
     }
     return false;
+}
+
+bool Carga_Traduccion_Qt(QCoreApplication& app)
+{
+    // Qt's own texts (standard buttons, file and print dialogues) in Spanish, as every other text.
+    auto* t = new QTranslator(&app);
+    if (!t->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    return QCoreApplication::installTranslator(t);
 }

@@ -9,3 +9,7 @@ public:
     AplicacionVelmo(int& argc, char** argv);
     bool notify(QObject* receptor, QEvent* evento) override;
 };
+
+// Installs Qt's Spanish translation (package qt6-translations-l10n) so that standard buttons and
+// dialogues speak Spanish; false when it is not installed (Qt's English texts stay).
+bool Carga_Traduccion_Qt(QCoreApplication& app);
