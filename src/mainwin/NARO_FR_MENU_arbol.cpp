@@ -140,13 +140,20 @@ void NARO_FR_MENU::creaMenuContextual()
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_MENU::CB_IMPRIMIR_Click);
 }
 
-// The events of a level-1 button's tree. A right press first selects the node under the pointer, so
-// that the menu never acts on a node other than the one the user pointed at.
+// The events of a level-1 button's tree. A right press first selects the node under the pointer, and on
+// empty space clears the selection (the menu of no node), so that the menu never acts on a node other
+// than the one the user pointed at.
 void NARO_FR_MENU::conectaArbol(Tree* arbol, int Index)
 {
     connect(arbol, &Tree::nodeMousePressed, this, [this, arbol, Index](QTreeWidgetItem* nodo, Qt::MouseButton boton) {
-        if (boton == Qt::RightButton && nodo && Arbol_Menu.size() > 1 && arbol == Arbol_Menu[1])
-            arbol->setCurrentItem(nodo);
+        if (boton == Qt::RightButton && Arbol_Menu.size() > 1 && arbol == Arbol_Menu[1]) {
+            if (nodo) {
+                arbol->setCurrentItem(nodo);
+            } else {
+                arbol->clearSelection();
+                arbol->setCurrentItem(nullptr);
+            }
+        }
         Arbol_Menu_MouseDown(Index, boton);
     });
     connect(arbol, &QTreeWidget::itemDoubleClicked, this, [this, Index] { Arbol_Menu_DblClick(Index); });
@@ -440,8 +447,8 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
         }
         if (!id || esCarpetaSistema(nodo->text(0)))
             return;
-        if (MsgBox(QStringLiteral("¿Seguro que desea borrar la carpeta ") + nodo->text(0) + QStringLiteral(" ?"),
-                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        if (MsgBoxBorrar(QStringLiteral("¿Seguro que desea borrar la carpeta ") + nodo->text(0) + QStringLiteral(" ?")) !=
+            QMessageBox::Yes)
             return;
         const auto r = trap([&] { return borrarCarpeta(G_Conexion, proyecto, *id); });
         if (!r)
@@ -457,8 +464,8 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
     }
     if (claseNodo(clave) != QLatin1Char('F') || !id)
         return;
-    if (MsgBox(QStringLiteral("¿Seguro que desea borrar el fichero ") + nodo->text(0) + QStringLiteral(" ?"),
-               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (MsgBoxBorrar(QStringLiteral("¿Seguro que desea borrar el fichero ") + nodo->text(0) + QStringLiteral(" ?")) !=
+        QMessageBox::Yes)
         return;
     const auto r = trap([&] { return borrarDocumento(G_Conexion, proyecto, *id); });
     if (!r)

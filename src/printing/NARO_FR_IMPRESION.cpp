@@ -9,6 +9,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/almacen_proyecto.h"
+#include "printing/bloque_impresion.h"
 #include "core/reloj.h"
 #include "printing/salida.h"
 #include "printing/tabla_grid.h"
@@ -49,9 +50,12 @@ NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
     setWindowTitle(QStringLiteral("Impresión de documentos"));
     setAttribute(Qt::WA_DeleteOnClose);
     crearControles();
+    // The dialogues start in the folder asked for, else in the user's documents; a save suggests the
+    // document's title as the file name.
     dialogoFichero = [this](const QString& titulo, const QString& filtro, const QString& carpeta, bool guardar) {
-        return guardar ? QFileDialog::getSaveFileName(this, titulo, carpeta, filtro)
-                       : QFileDialog::getOpenFileName(this, titulo, carpeta, filtro);
+        return guardar ? QFileDialog::getSaveFileName(this, titulo, Inicio_Dialogo_Fichero(carpeta, G_Imp_Titulo, filtro),
+                                                      filtro)
+                       : QFileDialog::getOpenFileName(this, titulo, Inicio_Dialogo_Fichero(carpeta), filtro);
     };
     crearImpresora = []() -> std::unique_ptr<QPrinter> {
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {

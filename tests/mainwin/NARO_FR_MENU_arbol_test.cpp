@@ -18,11 +18,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -230,6 +233,66 @@ TEST_F(ArbolVentana, MenuContextualSegunElNodo)
     EXPECT_EQ(w.ID_Cod_Fichero, 77);
 }
 
+// A right press acts on what is under the pointer: a node is selected first; empty space below the nodes
+// drops the earlier selection and shows the menu of no node.
+TEST_F(ArbolVentana, ClicDerechoSobreEspacioVacioNoActuaSobreElNodoAnterior)
+{
+    NARO_FR_MENU& w = *menu_;
+    w.show();
+    arbol()->expandAll();
+    QTreeWidgetItem* f104 = arbol()->node("F104");
+    ASSERT_NE(f104, nullptr);
+    selecciona("C20");
+    const QRect fila = arbol()->visualItemRect(f104);
+    QTest::mousePress(arbol()->viewport(), Qt::RightButton, {}, fila.center());
+    EXPECT_EQ(arbol()->selectedItems(), QList<QTreeWidgetItem*>{f104});
+    EXPECT_TRUE(w.MNU_PROP_DOC->isVisible());
+    w.mnu_1->hide();
+
+    const QPoint vacio(5, arbol()->viewport()->height() - 3);
+    ASSERT_EQ(arbol()->itemAt(vacio), nullptr) << "the tree fills its view: no empty space to press on";
+    QTest::mousePress(arbol()->viewport(), Qt::RightButton, {}, vacio);
+    EXPECT_TRUE(arbol()->selectedItems().isEmpty());
+    EXPECT_TRUE(w.mnu_1->isVisible());
+    EXPECT_TRUE(w.mnu_carpeta->isEnabled());  // the menu of no node: a new top-level folder
+    EXPECT_FALSE(w.MNU_PROP_DOC->isVisible());
+    w.mnu_1->hide();
+    w.mnu_Eliminar_Click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+    EXPECT_NE(arbol()->node("F104"), nullptr);
+    w.hide();
+}
+
+// Under the special type the other buttons' entries open their windows like any entry; one whose part
+// of the program is not built says so by its caption.
+TEST_F(ArbolVentana, EntradasDelTipoEspecialSeDespachan)
+{
+    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES "
+                  "(1, 9101, 501), (1, 9101, 50100)");
+    NARO_FR_MENU& w = *menu_;
+    w.Carga_Menu_Tipo();
+    int boton = 0;
+    for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i)
+        if (w.CB_MENU[i]->text() == "Consultas de documentos")
+            boton = i;
+    ASSERT_GT(boton, 0);
+    w.CB_MENU_Click(boton);
+    QTreeWidgetItem* entrada = w.Arbol_Menu[boton]->node("50100");
+    ASSERT_NE(entrada, nullptr);
+    mensajes::limpiar();
+    emit w.Arbol_Menu[boton]->itemClicked(entrada, 0);
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].texto,
+              "La función «Gestión de documentos del proyecto» no está disponible en esta versión de VELMO.");
+    EXPECT_EQ(mensajes::mostrados()[0].titulo, TITULO_VELMO);
+
+    // The project's folders and documents still only take the highlight.
+    w.CB_MENU_Click(1);
+    mensajes::limpiar();
+    emit arbol()->itemClicked(arbol()->node("F100"), 0);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
 TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
 {
     NARO_FR_MENU& w = *menu_;
@@ -287,6 +350,7 @@ TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
     mensajes::responder(QMessageBox::No);      // not every error of the kind
     w.mnu_Eliminar_Click();
     EXPECT_EQ(mensajes::textos().value(0), "¿Seguro que desea borrar el fichero [N.1] - Nota ?");
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, QMessageBox::No);  // Enter never deletes
     EXPECT_NE(arbol()->node("F104"), nullptr);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
@@ -343,6 +407,15 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
     }
     EXPECT_EQ(mensajes::textos(), QStringList({"Error al abrir el fichero ID : 101", "Error al abrir el fichero ID (Sin tipo): 105",
                                                "Error en ficheros de proyecto al abrir"}));
+
+    // No desktop program for the type: said, with the folder where the copy is.
+    mensajes::limpiar();
+    w.abrirExterno = [](const QUrl&) { return false; };
+    selecciona("F100");
+    w.MNU_FICH_ABRIR_Click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("No hay ningún programa en este equipo para abrir el fichero ARQUEO.XLSX."));
+    EXPECT_TRUE(mensajes::textos()[0].endsWith(QDir::toNativeSeparators(QFileInfo(copia).absolutePath())));
 }
 
 TEST_F(ArbolVentana, DocumentoAbiertoPorOtroMuestraElAviso)
@@ -459,7 +532,8 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
 
     // A window of an area not built yet.
     abre("F103", "NARO_FR_SUMARIAS");
-    EXPECT_EQ(mensajes::textos(), QStringList({"Formulario no encontrado"}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"La función «NARO_FR_SUMARIAS» no está disponible en esta versión de VELMO."}));
 
     DialogoDePrueba::mostrados = 0;
     selecciona("C30");

@@ -321,8 +321,8 @@ TEST_F(VentanaMenu, VentanaDesconocida)
     const auto cargadas = WindowRegistry::instance().loadedWindows().size();
     pulsa(w, "10006");
     ASSERT_EQ(mensajes::mostrados().size(), 1);
-    EXPECT_EQ(mensajes::mostrados()[0].texto, kFormularioNoEncontrado);
-    EXPECT_EQ(mensajes::mostrados()[0].icono, Icono::Ninguno);
+    EXPECT_EQ(mensajes::mostrados()[0].texto,
+              "La función «Ventana inexistente» no está disponible en esta versión de VELMO.");
     EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));  // the closing pass ran before the name was looked up
     EXPECT_EQ(WindowRegistry::instance().loadedWindows().size(), cargadas - 1);
 }
@@ -378,7 +378,8 @@ TEST_F(VentanaMenu, BarraSegunDerechosYProyecto)
     w.BN_NUMEROS_MenuItemClicked(5);  // NARO_FR_IMPORTADOR: not granted to him
     EXPECT_TRUE(mensajes::textos().isEmpty());
     w.BN_NUMEROS_MenuItemClicked(3);  // NARO_FR_VISOR: granted in the project, asked for by name
-    EXPECT_EQ(mensajes::textos(), QStringList({kFormularioNoEncontrado}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"La función «Visor contable» no está disponible en esta versión de VELMO."}));
 
     mensajes::limpiar();
     G_Proyecto.ID = "0";
@@ -386,7 +387,8 @@ TEST_F(VentanaMenu, BarraSegunDerechosYProyecto)
     w.CB_TAREAS_Click();
     EXPECT_TRUE(mensajes::textos().isEmpty());
     w.CB_VARIOS_MenuItemClicked(13);
-    EXPECT_EQ(mensajes::textos(), QStringList({kFormularioNoEncontrado}));
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].endsWith("no está disponible en esta versión de VELMO."));
 }
 
 }  // namespace
