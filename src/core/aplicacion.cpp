@@ -5,7 +5,11 @@
 #include "core/mensajes.h"
 #include "core/salida.h"
 
+#include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
+#include <QPainter>
+#include <QPixmap>
 #include <QLocale>
 #include <QTranslator>
 
@@ -17,6 +21,10 @@ AplicacionVelmo::AplicacionVelmo(int& argc, char** argv) : QApplication(argc, ar
         std::exit(Estado_Salida());
     });
     Carga_Traduccion_Qt(*this);
+    // Pictures of the Debian icon theme (adwaita-icon-theme) where the desktop names none.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    setWindowIcon(Icono_Programa());
 }
 
 bool AplicacionVelmo::notify(QObject* receptor, QEvent* evento)
@@ -42,4 +50,26 @@ bool Carga_Traduccion_Qt(QCoreApplication& app)
         return false;
     }
     return QCoreApplication::installTranslator(t);
+}
+
+QIcon Icono_Programa()
+{
+    QIcon icono;
+    for (int lado : {16, 32, 48, 64, 128}) {
+        QPixmap p(lado, lado);
+        p.fill(Qt::transparent);
+        QPainter pintor(&p);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        pintor.setPen(Qt::NoPen);
+        pintor.setBrush(QColor(0, 64, 64));
+        pintor.drawRoundedRect(QRectF(0, 0, lado, lado), lado / 6.0, lado / 6.0);
+        QFont letra(QStringLiteral("DejaVu Sans"));
+        letra.setBold(true);
+        letra.setPixelSize(lado * 3 / 4);
+        pintor.setFont(letra);
+        pintor.setPen(Qt::white);
+        pintor.drawText(QRect(0, 0, lado, lado), Qt::AlignCenter, QStringLiteral("V"));
+        icono.addPixmap(p);
+    }
+    return icono;
 }

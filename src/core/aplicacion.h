@@ -3,6 +3,7 @@
 // reaches it (the user chose Abort, or a fatal condition) ends the program as the handler says;
 // any other exception escaping an event handler is reported and ends it too, never silently.
 #include <QApplication>
+#include <QIcon>
 
 class AplicacionVelmo : public QApplication {
 public:
@@ -13,3 +14,6 @@ public:
 // Installs Qt's Spanish translation (package qt6-translations-l10n) so that standard buttons and
 // dialogues speak Spanish; false when it is not installed (Qt's English texts stay).
 bool Carga_Traduccion_Qt(QCoreApplication& app);
+
+// The program's own picture: windows and the desktop's task bar show it.
+QIcon Icono_Programa();

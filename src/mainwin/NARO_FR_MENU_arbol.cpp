@@ -12,6 +12,8 @@
 #include "platform/widgets/window_registry.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIcon>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -176,6 +178,21 @@ QTreeWidgetItem* NARO_FR_MENU::nodoSeleccionado() const
     return seleccion.isEmpty() ? nullptr : seleccion.first();
 }
 
+// A type without a stored picture takes the desktop theme's picture of its kind of file, so that a
+// spreadsheet, a text and a PDF do not look alike in the tree; the standard file picture otherwise.
+static QIcon iconoDeTipo(int tipo, const QIcon& respaldo)
+{
+    static const QHash<int, QString> temas = {
+        {1, "x-office-spreadsheet"},           {2, "x-office-document-template"}, {3, "x-office-drawing"},
+        {4, "text-x-generic-template"},        {5, "x-office-calendar"},          {6, "x-office-document"},
+        {7, "x-office-spreadsheet"},           {8, "text-x-preview"},             {9, "x-office-presentation"},
+        {10, "text-x-generic"},                {11, "image-x-generic"},           {12, "x-office-document"},
+        {13, "x-office-spreadsheet-template"}, {15, "security-high"},             {999, "package-x-generic"},
+    };
+    const QString tema = temas.value(tipo);
+    return tema.isEmpty() ? respaldo : QIcon::fromTheme(tema, respaldo);
+}
+
 // Pictures 1 to 4 are the folders'; then two per file type, its icon and its alert icon. A type
 // without a stored picture shows the standard file picture (and a warning picture as its alert), so
 // that no type takes the picture of the type before it.
@@ -193,7 +210,7 @@ void NARO_FR_MENU::Inicializa_Imagenes()
         return;
     for (const IconosTipo& t : *tipos) {
         imagenesTipos_.anadir(t.tipo);
-        ImageList2 << iconoDe(t.icono, fichero) << iconoDe(t.alerta, alerta);
+        ImageList2 << iconoDe(t.icono, iconoDeTipo(t.tipo, fichero)) << iconoDe(t.alerta, alerta);
     }
 }
 

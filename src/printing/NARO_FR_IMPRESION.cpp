@@ -1,6 +1,7 @@
 #include "printing/NARO_FR_IMPRESION.h"
 
 #include "core/configuracion.h"
+#include "core/geometria.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -74,8 +75,11 @@ NARO_FR_IMPRESION::~NARO_FR_IMPRESION() = default;
 void NARO_FR_IMPRESION::closeEvent(QCloseEvent* evento)
 {
     Ventana::closeEvent(evento);
-    if (evento->isAccepted())
-        Limpia_Datos_Impresion();
+    if (!evento->isAccepted())
+        return;
+    if (isWindow())
+        Guarda_Geometria(this, objectName());
+    Limpia_Datos_Impresion();
 }
 
 void NARO_FR_IMPRESION::Cerrar_Ventana()

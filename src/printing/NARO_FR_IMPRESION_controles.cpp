@@ -1,5 +1,6 @@
 #include "printing/NARO_FR_IMPRESION.h"
 
+#include "core/geometria.h"
 #include "printing/vista_previa.h"
 
 #include <QAction>
@@ -96,6 +97,10 @@ void NARO_FR_IMPRESION::crearControles()
     lateral->addStretch(1);
     conectar();
     resize(900, 700);
+    // A preview of its own opens where the user left it, the first time maximised; one shown inside the
+    // main window's area follows that area.
+    if (!parentWidget())
+        Restaura_Geometria(this, objectName());
 }
 
 void NARO_FR_IMPRESION::crearBarra()

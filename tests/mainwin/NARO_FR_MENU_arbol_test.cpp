@@ -3,6 +3,8 @@
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/catalogo_columnas.h"
 #include "core/configuracion.h"
+#include "core/aplicacion.h"
+#include "core/geometria.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
@@ -18,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <memory>
 
@@ -553,6 +558,73 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
     EXPECT_EQ(importacion->property("ID_Carpeta").toString(), "C20");
     EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_CARPETA")->text(), "[A.1] - Caja");
     EXPECT_TRUE(importacion->findChild<QLineEdit*>("TX_FICHERO")->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+void captura(const QString& nombre)
+{
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    QDir().mkpath(carpeta);
+    QApplication::processEvents();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/" + nombre)) << nombre.toStdString();
+}
+
+// On a real X server with a window manager (scripts/capturas, at 1366x768): the main window as a
+// laptop shows it after login, every level-1 button on the screen, and the print preview with its
+// page buttons and "Salir" in view. Pictures go to $VELMO_CAPTURAS.
+TEST_F(ArbolVentana, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only under scripts/capturas";
+    QTemporaryDir ajustes;
+    const QByteArray ini = qgetenv("VELMO_INI");
+    qputenv("VELMO_INI", ajustes.filePath("VELMO.INI").toUtf8());
+    // A new frame as the program makes it: the icon theme it sets where the desktop names none, and no
+    // place saved yet, as at the first start of an installation.
+    QIcon::setThemeName("Adwaita");
+    QApplication::setWindowIcon(Icono_Programa());
+    menu_.reset();  // the old frame's unload would take the caption hook of the new one
+    menu_ = std::make_unique<NARO_FR_MENU>();
+    menu_->MDIForm_Load();
+    Pon_Valor_Combo(menu_->CBB_TIPOS_MENU, "5");
+    menu_->Carga_Menu_Tipo();
+    NARO_FR_MENU& w = *menu_;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(500);
+    const QRect pantalla = w.screen()->availableGeometry();
+    EXPECT_TRUE(pantalla.contains(w.frameGeometry())) << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i) {
+        SCOPED_TRACE(w.CB_MENU[i]->text().toStdString());
+        const QRect boton(w.CB_MENU[i]->mapToGlobal(QPoint(0, 0)), w.CB_MENU[i]->size());
+        EXPECT_TRUE(pantalla.contains(boton));
+    }
+    captura("menu_principal.png");
+
+    w.CB_IMPRIMIR->click();
+    NARO_FR_IMPRESION* vista = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<NARO_FR_IMPRESION*>(t); v && v->isVisible())
+            vista = v;
+    ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vista));
+    QTest::qWait(500);
+    for (const char* herramienta : {"PRIMERA", "PGUP", "PGDN", "ULTIMA", "SALIR"}) {
+        SCOPED_TRACE(herramienta);
+        auto* accion = vista->TBR_BARRA->findChild<QAction*>(herramienta);
+        ASSERT_NE(accion, nullptr);
+        QWidget* boton = vista->TBR_BARRA->widgetForAction(accion);
+        ASSERT_NE(boton, nullptr);
+        EXPECT_TRUE(boton->isVisible());  // not moved into the toolbar's overflow
+        EXPECT_TRUE(pantalla.contains(QRect(boton->mapToGlobal(QPoint(0, 0)), boton->size())));
+    }
+    captura("vista_previa.png");
+    vista->close();
+    w.hide();
+    qputenv("VELMO_INI", ini);
 }
 
 }  // namespace
