@@ -155,6 +155,9 @@ void NARO_FR_MENU::creaBarraSuperior()
     CBB_PROYECTOS->setBoundColumn(0);
     CBB_PROYECTOS->setDisplayColumn(2);
     CBB_PROYECTOS->setMinimumWidth(3255 / kTwipsPorPixel);
+    // The identifier is the combo's value and CARGADO only colours the row: neither is for reading.
+    CBB_PROYECTOS->setColumnHidden(0, true);
+    CBB_PROYECTOS->setColumnHidden(4, true);
     CB_FECHA_CIERRE = boton(b, "CB_FECHA_CIERRE", QStringLiteral("Fecha de cierre"));
     CB_REF1 = boton(b, "CB_REF1", QStringLiteral("Referencia 1"));
     CB_REF2 = boton(b, "CB_REF2", QStringLiteral("Referencia 2"));

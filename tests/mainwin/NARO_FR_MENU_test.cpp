@@ -18,7 +18,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <memory>
 
@@ -325,6 +327,32 @@ TEST_F(VentanaMenu, VentanaDesconocida)
               "La función «Ventana inexistente» no está disponible en esta versión de VELMO.");
     EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));  // the closing pass ran before the name was looked up
     EXPECT_EQ(WindowRegistry::instance().loadedWindows().size(), cargadas - 1);
+}
+
+// The project and client lists: internal columns hidden, every shown column as wide as its longest
+// text and its header.
+TEST_F(VentanaMenu, ListasDeProyectosYClientesSeLeenEnteras)
+{
+    NARO_FR_MENU& w = abrir();
+    auto* proyectos = qobject_cast<QTableView*>(w.CBB_PROYECTOS->view());
+    ASSERT_NE(proyectos, nullptr);
+    EXPECT_TRUE(proyectos->isColumnHidden(0));
+    EXPECT_TRUE(proyectos->isColumnHidden(4));
+    for (MultiColumnCombo* combo : {w.CBB_PROYECTOS, w.CBB_CLIENTES}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        auto* vista = qobject_cast<QTableView*>(combo->view());
+        ASSERT_GT(combo->rows(), 0);
+        for (int c = 0; c < combo->columns(); ++c) {
+            if (vista->isColumnHidden(c))
+                continue;
+            const QString cabecera = combo->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(vista->columnWidth(c), vista->horizontalHeader()->fontMetrics().horizontalAdvance(cabecera))
+                << cabecera.toStdString();
+            for (int r = 0; r < combo->rows(); ++r)
+                EXPECT_GE(vista->columnWidth(c), vista->fontMetrics().horizontalAdvance(combo->cell(r, c)))
+                    << combo->cell(r, c).toStdString();
+        }
+    }
 }
 
 TEST_F(VentanaMenu, SenalesDeTareasYPanelDelMenu)
