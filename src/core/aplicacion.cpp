@@ -40,16 +40,17 @@ bool AplicacionVelmo::notify(QObject* receptor, QEvent* evento)
     return false;
 }
 
-bool Carga_Traduccion_Qt(QCoreApplication& app)
+QTranslator* Carga_Traduccion_Qt(QCoreApplication& app)
 {
     // Qt's own texts (standard buttons, file and print dialogues) in Spanish, as every other text.
     auto* t = new QTranslator(&app);
     if (!t->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(t)) {
         delete t;
-        return false;
+        return nullptr;
     }
-    return QCoreApplication::installTranslator(t);
+    return t;
 }
 
 QIcon Icono_Programa()

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QIcon>
 
+class QTranslator;
+
 class AplicacionVelmo : public QApplication {
 public:
     AplicacionVelmo(int& argc, char** argv);
@@ -12,8 +14,9 @@ public:
 };
 
 // Installs Qt's Spanish translation (package qt6-translations-l10n) so that standard buttons and
-// dialogues speak Spanish; false when it is not installed (Qt's English texts stay).
-bool Carga_Traduccion_Qt(QCoreApplication& app);
+// dialogues speak Spanish; the installed translator (owned by `app`), or nullptr when it is not
+// installed and Qt's English texts stay.
+QTranslator* Carga_Traduccion_Qt(QCoreApplication& app);
 
 // The program's own picture: windows and the desktop's task bar show it.
 QIcon Icono_Programa();
