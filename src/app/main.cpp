@@ -1,4 +1,5 @@
 #include "core/aplicacion.h"
+#include "core/salida.h"
 #include "core/version.h"
 #include "startup/NARO_FR_INICIO.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     auto* inicio = new NARO_FR_INICIO(app.arguments());
     inicio->setAttribute(Qt::WA_DeleteOnClose);
     if (!inicio->Form_Load())
-        return 1;
+        return Estado_Salida();
     // --salir: start, show the start-up window and leave at once (checks that the program starts here).
     if (app.arguments().contains("--salir"))
         QTimer::singleShot(0, &app, &QApplication::quit);

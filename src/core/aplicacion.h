@@ -3,9 +3,20 @@
 // reaches it (the user chose Abort, or a fatal condition) ends the program as the handler says;
 // any other exception escaping an event handler is reported and ends it too, never silently.
 #include <QApplication>
+#include <QIcon>
+
+class QTranslator;
 
 class AplicacionVelmo : public QApplication {
 public:
     AplicacionVelmo(int& argc, char** argv);
     bool notify(QObject* receptor, QEvent* evento) override;
 };
+
+// Installs Qt's Spanish translation (package qt6-translations-l10n) so that standard buttons and
+// dialogues speak Spanish; the installed translator (owned by `app`), or nullptr when it is not
+// installed and Qt's English texts stay.
+QTranslator* Carga_Traduccion_Qt(QCoreApplication& app);
+
+// The program's own picture: windows and the desktop's task bar show it.
+QIcon Icono_Programa();

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QFileInfo>
 
 bool G_Utilizar_Excel = false;
@@ -51,6 +53,39 @@ QString carpetaPrograma()
 {
     return QCoreApplication::applicationDirPath();
 }
+
+}  // namespace
+
+QString Carpeta_Datos_Usuario()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return base + QStringLiteral("/VELMO");
+}
+
+QString Inicio_Dialogo_Fichero(const QString& carpeta, const QString& titulo, const QString& filtro)
+{
+    QString inicio = !carpeta.isEmpty() && QFileInfo(carpeta).isDir()
+                         ? carpeta
+                         : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (inicio.isEmpty())
+        inicio = QDir::homePath();
+    while (inicio.size() > 1 && inicio.endsWith(u'/'))
+        inicio.chop(1);
+    QString nombre = titulo.trimmed();
+    if (nombre.isEmpty())
+        return inicio;
+    static const QRegularExpression prohibidos(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    nombre.replace(prohibidos, QStringLiteral("_"));
+    static const QRegularExpression extension(QStringLiteral("^\\*(\\.[A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = extension.match(filtro.trimmed());
+    if (m.hasMatch() && !nombre.endsWith(m.captured(1), Qt::CaseInsensitive))
+        nombre += m.captured(1).toLower();
+    return inicio + u'/' + nombre;
+}
+
+namespace {
 
 // Where merged documents' data sheets go by default: "VELMO" under the base folder. The start-up's base folder
 // is the root of the system disk, where a user cannot create folders, so without a base folder of its own
@@ -160,7 +195,7 @@ bool Lerr_Fichero_INI(const QString& ruta)
     const QString& apl = SECCION_PARAMETROS_APLICACION;
     const QString& loc = SECCION_DATOS_LOCALES;
     const QString& bd = SECCION_BASE_DATOS;
-    const QString programa = carpetaPrograma();
+    const QString datos = Carpeta_Datos_Usuario();
     const QString no = QStringLiteral("N");
     const QString velmoExt = QStringLiteral("VELMO_EXT");
 
@@ -170,11 +205,11 @@ bool Lerr_Fichero_INI(const QString& ruta)
     const QString zoom = leer(ruta, apl, QStringLiteral("Zoom_Impresion"), QStringLiteral("6"), true);
     trap([&] { G_Zoom_Impresion = aEntero(zoom); });
 
-    G_Path_Local = leer(ruta, loc, QStringLiteral("Path_Local"), programa + u'/', true);
-    G_Path_Log = leer(ruta, loc, QStringLiteral("Path_Log"), programa + QStringLiteral("/LOG/"), true);
-    G_Path_Control = leer(ruta, loc, QStringLiteral("Path_Control"), programa + QStringLiteral("/CONTROL/"), true);
+    G_Path_Local = leer(ruta, loc, QStringLiteral("Path_Local"), datos + u'/', true);
+    G_Path_Log = leer(ruta, loc, QStringLiteral("Path_Log"), datos + QStringLiteral("/LOG/"), true);
+    G_Path_Control = leer(ruta, loc, QStringLiteral("Path_Control"), datos + QStringLiteral("/CONTROL/"), true);
     G_Path_Base_Datos_Local =
-        leer(ruta, loc, QStringLiteral("Path_Base_Datos_Local"), programa + QStringLiteral("/BASE_DATOS/"), false);
+        leer(ruta, loc, QStringLiteral("Path_Base_Datos_Local"), datos + QStringLiteral("/BASE_DATOS/"), false);
     G_Path_Fusionados = leer(ruta, loc, QStringLiteral("Path_Fusionados"), fusionadosPorDefecto(), true);
     G_Nombre_Base_Datos_Local =
         leer(ruta, loc, QStringLiteral("Nombre_Base_Datos_Local"), QStringLiteral("VELMO.MDB"), false);
@@ -191,7 +226,7 @@ bool Lerr_Fichero_INI(const QString& ruta)
     G_Nombre_BD_Temporal = leer(ruta, bd, QStringLiteral("NOMBRE_BD_TEMPORAL"), velmoExt, true);
 
     G_Path_Exportacion = leer(ruta, SECCION_EXPORTACION_DATOS, QStringLiteral("Path_Exportacion"),
-                              programa + QStringLiteral("/EXPORTACION/"), true);
+                              datos + QStringLiteral("/EXPORTACION/"), true);
 
     // Only the variables get the separator; the file keeps the folders as they were typed.
     for (QString* carpeta : {&G_Path_Local, &G_Path_Log, &G_Path_Control, &G_Path_Base_Datos_Local,

@@ -46,6 +46,14 @@ inline const QString SECCION_FTP = QStringLiteral("FTP");
 // else by the environment variable VELMO_INI, else the standard one: program folder + "/" + program name +
 // ".INI". Every routine that touches the settings file takes its path from here.
 QString Ruta_Fichero_INI();
+// The user's own VELMO folder under the desktop's data folder (~/.local/share/VELMO): where the working
+// folders go by default. Beside the executable they would be shared by every user of the machine, copies
+// of clients' documents among them, and are often not writable.
+QString Carpeta_Datos_Usuario();
+// Where a file dialogue starts: `carpeta` when it exists, else the user's documents folder; with a
+// `titulo`, followed by a name made from it (characters a file name cannot hold replaced) and the
+// extension of `filtro` ("*.pdf" gives ".pdf").
+QString Inicio_Dialogo_Fichero(const QString& carpeta, const QString& titulo = {}, const QString& filtro = {});
 QString Ruta_Fichero_INI(const QStringList& argumentos);
 
 // Reads the whole settings file into the settings variables, storing the defaults of missing keys (so a missing

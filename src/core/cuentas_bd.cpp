@@ -32,12 +32,20 @@ void ejecutar(Conexion& c, const QString& sql, const QString& secreto = {})
     }
 }
 
+// An account without a password lets anyone in under its name.
+void exigePassword(const QString& password)
+{
+    if (password.trimmed().isEmpty())
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Una cuenta de la base de datos necesita password"));
+}
+
 }  // namespace
 
 void crear(Conexion& c, const QString& cuenta, const QString& password, const QString& baseDatos, bool administrador)
 {
     if (!esquema::nombreValido(baseDatos))
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de base de datos no válido: %1").arg(baseDatos));
+    exigePassword(password);
     const QString u = usuario(c, cuenta);
     ejecutar(c, "CREATE OR REPLACE USER " + u + " IDENTIFIED BY " + c.literal(password), password);
     ejecutar(c, "GRANT ALL PRIVILEGES ON `" + baseDatos + "`.* TO " + u +
@@ -50,6 +58,7 @@ void crear(Conexion& c, const QString& cuenta, const QString& password, const QS
 
 void cambiarPassword(Conexion& c, const QString& cuenta, const QString& password)
 {
+    exigePassword(password);
     ejecutar(c, "ALTER USER " + usuario(c, cuenta) + " IDENTIFIED BY " + c.literal(password), password);
 }
 

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QStandardPaths>
 
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <deque>
 
 namespace {
@@ -61,6 +63,12 @@ Boton MsgBox(const QString& texto, Botones botones, Icono icono, const QString& 
     }
     QMessageBox caja(iconoQt(icono), titulo, texto, botones, QApplication::activeWindow());
     caja.setDefaultButton(porDefecto);
+    // A short text makes a box narrower than its title, which the window manager then cuts: the box is
+    // made at least as wide as the title and the frame's buttons.
+    if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout()))
+        rejilla->addItem(new QSpacerItem(caja.fontMetrics().horizontalAdvance(titulo) + 120, 0, QSizePolicy::Minimum,
+                                         QSizePolicy::Fixed),
+                         rejilla->rowCount(), 0, 1, rejilla->columnCount());
     return static_cast<Boton>(caja.exec());
 }
 
@@ -110,6 +118,11 @@ std::optional<QString> PideFichero(const QString& titulo, const QString& filtro,
     if (r.isEmpty())
         return std::nullopt;
     return r;
+}
+
+Boton MsgBoxBorrar(const QString& texto, Icono icono, const QString& titulo)
+{
+    return MsgBox(texto, QMessageBox::Yes | QMessageBox::No, icono, titulo, QMessageBox::No);
 }
 
 void Pitido()

@@ -19,6 +19,9 @@ using Botones = QMessageBox::StandardButtons;
 Boton MsgBox(const QString& texto, Botones botones = QMessageBox::Ok, Icono icono = Icono::Ninguno,
              const QString& titulo = TITULO_VELMO, Boton porDefecto = QMessageBox::NoButton);
 
+// A question whose Yes deletes something: Yes and No with No as the default, so Enter never deletes.
+Boton MsgBoxBorrar(const QString& texto, Icono icono = Icono::Ninguno, const QString& titulo = TITULO_VELMO);
+
 // Beep of the error handler's silent retries; tests count them.
 void Pitido();
 

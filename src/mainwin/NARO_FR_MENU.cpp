@@ -1,5 +1,7 @@
 #include "mainwin/NARO_FR_MENU.h"
 
+#include "core/geometria.h"
+#include "core/salida.h"
 #include "core/bd_datos.h"
 #include "core/documentos_abiertos.h"
 #include "core/errores.h"
@@ -75,7 +77,7 @@ NARO_FR_MENU::NARO_FR_MENU(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_MENU"));
     setWindowTitle(TITULO_VELMO);
-    resize(1280, 800);
+    Restaura_Geometria(this, objectName());
 
     auto* central = new QWidget(this);
     auto* vertical = new QVBoxLayout(central);
@@ -153,6 +155,9 @@ void NARO_FR_MENU::creaBarraSuperior()
     CBB_PROYECTOS->setBoundColumn(0);
     CBB_PROYECTOS->setDisplayColumn(2);
     CBB_PROYECTOS->setMinimumWidth(3255 / kTwipsPorPixel);
+    // The identifier is the combo's value and CARGADO only colours the row: neither is for reading.
+    CBB_PROYECTOS->setColumnHidden(0, true);
+    CBB_PROYECTOS->setColumnHidden(4, true);
     CB_FECHA_CIERRE = boton(b, "CB_FECHA_CIERRE", QStringLiteral("Fecha de cierre"));
     CB_REF1 = boton(b, "CB_REF1", QStringLiteral("Referencia 1"));
     CB_REF2 = boton(b, "CB_REF2", QStringLiteral("Referencia 2"));
@@ -283,7 +288,10 @@ void NARO_FR_MENU::Inicializa_Pantalla()
     Menu_Oculto = false;
     CB_USUARIO->setText(G_Usuario.CODIGO);
     CB_Perfil->setText(G_Usuario.Descripcion_Perfil);
-    G_Ancho_Menu = kAnchoMenuInicial;
+    // The panel keeps the width the user left it at (within the widths a drag accepts).
+    G_Ancho_Menu = Lee_Valor_Ventana(QStringLiteral("NARO_FR_MENU_ANCHO_MENU"), kAnchoMenuInicial);
+    if (G_Ancho_Menu <= 200 || G_Ancho_Menu >= 7000)
+        G_Ancho_Menu = kAnchoMenuInicial;
     SPL_MENU->setSizes({G_Ancho_Menu / kTwipsPorPixel, qMax(1, width() - G_Ancho_Menu / kTwipsPorPixel)});
 
     const QString tipo = G_Conexion_Actual.trimmed().toUpper();
@@ -307,8 +315,10 @@ void NARO_FR_MENU::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
+    Guarda_Geometria(this, objectName());
+    Guarda_Valor_Ventana(QStringLiteral("NARO_FR_MENU_ANCHO_MENU"), G_Ancho_Menu);
     Descarga();
-    Fin_Programa();
+    Fin_Programa_Normal();
 }
 
 void NARO_FR_MENU::Descarga()

@@ -223,6 +223,7 @@ private:
 
     void AbrirFormulario(const QString& nombre);
     QWidget* muestraVentana(const QString& nombre);
+    void noDisponible(const QString& nombre);
     void muestraEnMarco(QWidget* ventana);
     void activa(QWidget* ventana);
     void abreDesdeBarra(const QString& nombre, const char* propiedad = nullptr, const QVariant& valor = {});

@@ -12,6 +12,8 @@
 #include "platform/widgets/window_registry.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIcon>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -140,13 +142,20 @@ void NARO_FR_MENU::creaMenuContextual()
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_MENU::CB_IMPRIMIR_Click);
 }
 
-// The events of a level-1 button's tree. A right press first selects the node under the pointer, so
-// that the menu never acts on a node other than the one the user pointed at.
+// The events of a level-1 button's tree. A right press first selects the node under the pointer, and on
+// empty space clears the selection (the menu of no node), so that the menu never acts on a node other
+// than the one the user pointed at.
 void NARO_FR_MENU::conectaArbol(Tree* arbol, int Index)
 {
     connect(arbol, &Tree::nodeMousePressed, this, [this, arbol, Index](QTreeWidgetItem* nodo, Qt::MouseButton boton) {
-        if (boton == Qt::RightButton && nodo && Arbol_Menu.size() > 1 && arbol == Arbol_Menu[1])
-            arbol->setCurrentItem(nodo);
+        if (boton == Qt::RightButton && Arbol_Menu.size() > 1 && arbol == Arbol_Menu[1]) {
+            if (nodo) {
+                arbol->setCurrentItem(nodo);
+            } else {
+                arbol->clearSelection();
+                arbol->setCurrentItem(nullptr);
+            }
+        }
         Arbol_Menu_MouseDown(Index, boton);
     });
     connect(arbol, &QTreeWidget::itemDoubleClicked, this, [this, Index] { Arbol_Menu_DblClick(Index); });
@@ -169,6 +178,21 @@ QTreeWidgetItem* NARO_FR_MENU::nodoSeleccionado() const
     return seleccion.isEmpty() ? nullptr : seleccion.first();
 }
 
+// A type without a stored picture takes the desktop theme's picture of its kind of file, so that a
+// spreadsheet, a text and a PDF do not look alike in the tree; the standard file picture otherwise.
+static QIcon iconoDeTipo(int tipo, const QIcon& respaldo)
+{
+    static const QHash<int, QString> temas = {
+        {1, "x-office-spreadsheet"},           {2, "x-office-document-template"}, {3, "x-office-drawing"},
+        {4, "text-x-generic-template"},        {5, "x-office-calendar"},          {6, "x-office-document"},
+        {7, "x-office-spreadsheet"},           {8, "text-x-preview"},             {9, "x-office-presentation"},
+        {10, "text-x-generic"},                {11, "image-x-generic"},           {12, "x-office-document"},
+        {13, "x-office-spreadsheet-template"}, {15, "security-high"},             {999, "package-x-generic"},
+    };
+    const QString tema = temas.value(tipo);
+    return tema.isEmpty() ? respaldo : QIcon::fromTheme(tema, respaldo);
+}
+
 // Pictures 1 to 4 are the folders'; then two per file type, its icon and its alert icon. A type
 // without a stored picture shows the standard file picture (and a warning picture as its alert), so
 // that no type takes the picture of the type before it.
@@ -186,7 +210,7 @@ void NARO_FR_MENU::Inicializa_Imagenes()
         return;
     for (const IconosTipo& t : *tipos) {
         imagenesTipos_.anadir(t.tipo);
-        ImageList2 << iconoDe(t.icono, fichero) << iconoDe(t.alerta, alerta);
+        ImageList2 << iconoDe(t.icono, iconoDeTipo(t.tipo, fichero)) << iconoDe(t.alerta, alerta);
     }
 }
 
@@ -440,8 +464,8 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
         }
         if (!id || esCarpetaSistema(nodo->text(0)))
             return;
-        if (MsgBox(QStringLiteral("¿Seguro que desea borrar la carpeta ") + nodo->text(0) + QStringLiteral(" ?"),
-                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        if (MsgBoxBorrar(QStringLiteral("¿Seguro que desea borrar la carpeta ") + nodo->text(0) + QStringLiteral(" ?")) !=
+            QMessageBox::Yes)
             return;
         const auto r = trap([&] { return borrarCarpeta(G_Conexion, proyecto, *id); });
         if (!r)
@@ -457,8 +481,8 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
     }
     if (claseNodo(clave) != QLatin1Char('F') || !id)
         return;
-    if (MsgBox(QStringLiteral("¿Seguro que desea borrar el fichero ") + nodo->text(0) + QStringLiteral(" ?"),
-               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (MsgBoxBorrar(QStringLiteral("¿Seguro que desea borrar el fichero ") + nodo->text(0) + QStringLiteral(" ?")) !=
+        QMessageBox::Yes)
         return;
     const auto r = trap([&] { return borrarDocumento(G_Conexion, proyecto, *id); });
     if (!r)

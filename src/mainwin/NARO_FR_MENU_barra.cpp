@@ -26,6 +26,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -119,6 +121,20 @@ bool permitido(const char* formulario)
            menus::formularioPermitido({G_Usuario.ID.toInt(), Proyecto_Abierto()}, nombre);
 }
 
+// An envelope, for the mail button where the desktop has no icon theme.
+QIcon sobre()
+{
+    QPixmap p(22, 22);
+    p.fill(Qt::transparent);
+    QPainter pintor(&p);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setPen(QPen(QColor(40, 70, 120), 1.5));
+    pintor.setBrush(QColor(250, 250, 240));
+    pintor.drawRect(QRectF(2.5, 5.5, 17, 12));
+    pintor.drawPolyline(QPolygonF({QPointF(2.5, 5.5), QPointF(11, 12.5), QPointF(19.5, 5.5)}));
+    return QIcon(p);
+}
+
 }  // namespace
 
 void NARO_FR_MENU::creaBarraHerramientas()
@@ -149,6 +165,11 @@ void NARO_FR_MENU::creaBarraHerramientas()
     CB_Ayuda = herramienta("CB_Ayuda", QStringLiteral("Ayuda"), QStyle::SP_DialogHelpButton);
     CB_VARIOS = herramienta("CB_VARIOS", QStringLiteral("Vista de las ventanas"), QStyle::SP_ComputerIcon);
     CB_CLAVE->setToolTip(QStringLiteral("Usuario"));
+    // The style has no picture for mail, and its help picture is a red cross: the desktop theme's
+    // pictures where it has them, else ones that say what the buttons do.
+    CB_EMAIL->setIcon(QIcon::fromTheme(QStringLiteral("mail-send"), sobre()));
+    CB_Ayuda->setIcon(QIcon::fromTheme(QStringLiteral("help-browser"), style()->standardIcon(QStyle::SP_MessageBoxQuestion)));
+    CB_TAREAS->setIcon(QIcon::fromTheme(QStringLiteral("document-new"), CB_TAREAS->icon()));
 
     QMenu* numeros = creaLista(BN_NUMEROS, kNumeros, [this](int id) { BN_NUMEROS_MenuItemClicked(id); });
     connect(numeros, &QMenu::aboutToShow, this, [numeros] {

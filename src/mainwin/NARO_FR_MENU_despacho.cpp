@@ -4,7 +4,9 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/ventana.h"
+#include "mainwin/arbol_proyecto.h"
 #include "mainwin/globales_menu.h"
+#include "mainwin/menus.h"
 #include "core/reloj.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
@@ -34,7 +36,12 @@ void NARO_FR_MENU::Arbol_Menu_NodeClick(int Index, QTreeWidgetItem* Node)
     Node->setBackground(0, kResaltado);
     Q_UNUSED(Index);
 
-    if (CBB_TIPOS_MENU->currentIndex() >= 0 && CBB_TIPOS_MENU->columnValue(2) == QLatin1String("True"))
+    // Under a special type the project's folders and documents only take the highlight (they open by
+    // double click); their keys are not menu codes. The type's own menu entries open their windows like
+    // those of any other type.
+    if (menuEspecial() && Arbol_Menu.size() > 1 && Node->treeWidget() == Arbol_Menu[1] &&
+        (arbol_proyecto::claseNodo(Tree::key(Node)) == QLatin1Char('C') ||
+         arbol_proyecto::claseNodo(Tree::key(Node)) == QLatin1Char('F')))
         return;
     const auto destino = menus::destino(Tree::key(Node));
     if (!destino || !destino->formulario)
@@ -83,7 +90,17 @@ void NARO_FR_MENU::AbrirFormulario(const QString& nombre)
     muestraVentana(nombre);
 }
 
-// A new window of that name shown in the frame; nullptr, after "Formulario no encontrado", when no window
+// A window that this installation does not have (its part of the program is not built yet) is not a
+// broken installation: the user is told, by the entry's caption, that the function is not available.
+void NARO_FR_MENU::noDisponible(const QString& nombre)
+{
+    const QString titulo = trap([&] { return menus::tituloFormulario(nombre); }).value_or(QString());
+    MsgBox(QStringLiteral("La función «%1» no está disponible en esta versión de VELMO.")
+               .arg(titulo.isEmpty() ? nombre : titulo),
+           QMessageBox::Ok, Icono::Informacion);
+}
+
+// A new window of that name shown in the frame; nullptr, after saying it is not available, when no window
 // has that name.
 QWidget* NARO_FR_MENU::muestraVentana(const QString& nombre)
 {
@@ -91,7 +108,7 @@ QWidget* NARO_FR_MENU::muestraVentana(const QString& nombre)
     QWidget* w = WindowRegistry::instance().create(nombre, &error);
     if (!w) {
         QApplication::restoreOverrideCursor();
-        MsgBox(error, QMessageBox::Ok, Icono::Ninguno);
+        noDisponible(nombre);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return nullptr;
     }
@@ -145,7 +162,7 @@ void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const char* propiedad, 
     QString error;
     QWidget* w = r.create(nombre, &error);
     if (!w) {
-        MsgBox(error, QMessageBox::Ok, Icono::Ninguno);
+        noDisponible(nombre);
         return;
     }
     if (propiedad)

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -84,7 +85,7 @@ QWidget* NARO_FR_MENU::ventanaNueva(const QString& nombre)
     QString error;
     QWidget* w = WindowRegistry::instance().create(nombre, &error);
     if (!w)
-        MsgBox(error, QMessageBox::Ok, Icono::Ninguno);
+        noDisponible(nombre);
     return w;
 }
 
@@ -272,7 +273,14 @@ bool NARO_FR_MENU::abreCopiaExterna(const ficheros_proyecto::CopiaLocal& copia)
             return false;
         QFile::setPermissions(copia.ruta, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     }
-    return abrirExterno(QUrl::fromLocalFile(copia.ruta));
+    if (abrirExterno(QUrl::fromLocalFile(copia.ruta)))
+        return true;
+    // No desktop program for the type: the copy is there all the same, so the user can open it by hand.
+    const QFileInfo f(copia.ruta);
+    MsgBox(QStringLiteral("No hay ningún programa en este equipo para abrir el fichero %1.").arg(f.fileName()) +
+               QStringLiteral("\r\n\r\nLa copia está en la carpeta %1").arg(QDir::toNativeSeparators(f.absolutePath())),
+           QMessageBox::Ok, Icono::Exclamacion);
+    return false;
 }
 
 void NARO_FR_MENU::mnu_fich_desc_Click()

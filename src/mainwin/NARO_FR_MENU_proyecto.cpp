@@ -14,6 +14,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QPushButton>
+#include <QTableView>
 
 void pintaBoton(QWidget* b, const QColor& primero, const QColor& segundo);
 
@@ -27,6 +28,13 @@ int usuarioActual()
     return G_Usuario.ID.toInt();
 }
 
+// The drop-down's columns as wide as their longest text or header, so that descriptions are read whole.
+void ajustaColumnas(MultiColumnCombo* combo)
+{
+    if (auto* vista = qobject_cast<QTableView*>(combo->view()))
+        vista->resizeColumnsToContents();
+}
+
 }  // namespace
 
 void NARO_FR_MENU::Carga_Clientes_Usuario()
@@ -37,6 +45,7 @@ void NARO_FR_MENU::Carga_Clientes_Usuario()
     CBB_CLIENTES->addRow({QStringLiteral("-1"), QString(), QStringLiteral("Todos los clientes")});
     for (const auto& c : clientes)
         CBB_CLIENTES->addRow({c.id, c.codigo, c.nombre});
+    ajustaColumnas(CBB_CLIENTES);
     Pon_Valor_Combo(CBB_CLIENTES, QStringLiteral("-1"));
     clienteAnterior_ = QStringLiteral("-1");
 }
@@ -77,6 +86,7 @@ void NARO_FR_MENU::Carga_Proyectos_Usuario(int Proyecto_Actual)
         }
     }
 
+    ajustaColumnas(CBB_PROYECTOS);
     if (Proyecto_Actual != 0 && Pon_Valor_Combo(CBB_PROYECTOS, QString::number(Proyecto_Actual)))
         return;
     if (CBB_PROYECTOS->rows() > 0) {

@@ -184,4 +184,12 @@ bool formularioDeMenu(const QString& formulario)
     return hay;
 }
 
+QString tituloFormulario(const QString& formulario)
+{
+    Recordset rs = BD_Datos::Abre_Recordset(
+        QStringLiteral("SELECT DESCRIPCION FROM APP_MENUS WHERE FORMULARIO = ? ORDER BY CODIGO LIMIT 1"), G_Error_SQL,
+        cursor::adOpenKeyset, cursor::adLockReadOnly, {formulario});
+    return rs.estaAbierto() && !rs.Eof() ? rs.Fields("DESCRIPCION").toString().trimmed() : QString();
+}
+
 }  // namespace menus

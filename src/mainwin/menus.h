@@ -59,5 +59,7 @@ QString parametroMenu(const QVariant& parametros);
 bool formularioPermitido(const Derechos& d, const QString& formulario);
 // True when `formulario` is named by some entry of APP_MENUS, permitted or not.
 bool formularioDeMenu(const QString& formulario);
+// The caption of the first entry (lowest code) that opens `formulario`; empty when none does.
+QString tituloFormulario(const QString& formulario);
 
 }  // namespace menus

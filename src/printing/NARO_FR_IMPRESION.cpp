@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/configuracion.h"
+#include "core/geometria.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -14,6 +15,7 @@
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/almacen_proyecto.h"
+#include "printing/bloque_impresion.h"
 #include "core/reloj.h"
 #include "printing/salida.h"
 #include "printing/tabla_grid.h"
@@ -116,9 +118,12 @@ NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
     setWindowTitle(QStringLiteral("Impresión de documentos"));
     setAttribute(Qt::WA_DeleteOnClose);
     crearControles();
+    // The dialogues start in the folder asked for, else in the user's documents; a save suggests the
+    // document's title as the file name.
     dialogoFichero = [this](const QString& titulo, const QString& filtro, const QString& carpeta, bool guardar) {
-        return guardar ? QFileDialog::getSaveFileName(this, titulo, carpeta, filtro)
-                       : QFileDialog::getOpenFileName(this, titulo, carpeta, filtro);
+        return guardar ? QFileDialog::getSaveFileName(this, titulo, Inicio_Dialogo_Fichero(carpeta, G_Imp_Titulo, filtro),
+                                                      filtro)
+                       : QFileDialog::getOpenFileName(this, titulo, Inicio_Dialogo_Fichero(carpeta), filtro);
     };
     pedirDatosDocumento = [this](const DatosDocumento& propuesta) { return dialogoDatosDocumento(this, propuesta); };
     crearImpresora = []() -> std::unique_ptr<QPrinter> {
@@ -138,8 +143,11 @@ NARO_FR_IMPRESION::~NARO_FR_IMPRESION() = default;
 void NARO_FR_IMPRESION::closeEvent(QCloseEvent* evento)
 {
     Ventana::closeEvent(evento);
-    if (evento->isAccepted())
-        Limpia_Datos_Impresion();
+    if (!evento->isAccepted())
+        return;
+    if (isWindow())
+        Guarda_Geometria(this, objectName());
+    Limpia_Datos_Impresion();
 }
 
 void NARO_FR_IMPRESION::Cerrar_Ventana()

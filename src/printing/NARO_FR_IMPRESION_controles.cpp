@@ -1,8 +1,13 @@
 #include "printing/NARO_FR_IMPRESION.h"
 
+#include "core/geometria.h"
 #include "printing/vista_previa.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +37,41 @@ QPushButton* boton(const char* nombre, const QString& texto, const QString& ayud
     return b;
 }
 
+// The desktop theme's picture for a tool, else the style's own; the zoom tools have no picture in the
+// style and keep a short sign.
+QIcon iconoHerramienta(const char* clave, const QStyle* estilo)
+{
+    struct Icono {
+        const char* clave;
+        const char* tema;
+        QStyle::StandardPixmap estandar;
+    };
+    static const Icono iconos[] = {
+        {"ABRIR", "document-open", QStyle::SP_DialogOpenButton},  {"GUARDAR", "document-save", QStyle::SP_DialogSaveButton},
+        {"IMPRIMIR", "document-print", QStyle::SP_FileIcon},       {"PRIMERA", "go-first", QStyle::SP_MediaSkipBackward},
+        {"PGUP", "go-previous", QStyle::SP_ArrowLeft},            {"PGDN", "go-next", QStyle::SP_ArrowRight},
+        {"ULTIMA", "go-last", QStyle::SP_MediaSkipForward},       {"SALIR", "application-exit", QStyle::SP_DialogCloseButton},
+    };
+    for (const Icono& i : iconos)
+        if (qstrcmp(i.clave, clave) == 0)
+            return QIcon::fromTheme(QString::fromLatin1(i.tema), estilo->standardIcon(i.estandar));
+    const bool mas = qstrcmp(clave, "ZOOM+") == 0;
+    const QIcon delTema = QIcon::fromTheme(mas ? QStringLiteral("zoom-in") : QStringLiteral("zoom-out"));
+    if (!delTema.isNull())
+        return delTema;
+    QPixmap signo(24, 24);
+    signo.fill(Qt::transparent);
+    QPainter p(&signo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(estilo->standardPalette().color(QPalette::ButtonText), 2.5));
+    p.drawEllipse(QRectF(3, 3, 14, 14));
+    p.drawLine(QPointF(15, 15), QPointF(21, 21));
+    p.drawLine(QPointF(6.5, 10), QPointF(13.5, 10));
+    if (mas)
+        p.drawLine(QPointF(10, 6.5), QPointF(10, 13.5));
+    return QIcon(signo);
+}
+
 }  // namespace
 
 void NARO_FR_IMPRESION::crearControles()
@@ -57,12 +97,19 @@ void NARO_FR_IMPRESION::crearControles()
     lateral->addStretch(1);
     conectar();
     resize(900, 700);
+    // A preview of its own opens where the user left it, the first time maximised; one shown inside the
+    // main window's area follows that area.
+    if (!parentWidget())
+        Restaura_Geometria(this, objectName());
 }
 
 void NARO_FR_IMPRESION::crearBarra()
 {
     TBR_BARRA = new QToolBar(this);
     TBR_BARRA->setObjectName(QStringLiteral("TBR_BARRA"));
+    // Pictures with the text as tool tip: as text the ten buttons are wider than a laptop's preview, and
+    // the last ones ("Salir" among them) went into the overflow.
+    TBR_BARRA->setToolButtonStyle(Qt::ToolButtonIconOnly);
     LB_PAGINA = new QLabel(this);
     LB_PAGINA->setObjectName(QStringLiteral("LB_PAGINA"));
     TBR_BARRA->addWidget(LB_PAGINA);
@@ -70,10 +117,10 @@ void NARO_FR_IMPRESION::crearBarra()
         {"ABRIR", QStringLiteral("Cambiar nombre de fichero")}, {"GUARDAR", QStringLiteral("Grabar el documento")},
         {"IMPRIMIR", QStringLiteral("Imprimir")},                {"PRIMERA", QStringLiteral("Primera Página")},
         {"PGUP", QStringLiteral("Página anterior")},             {"PGDN", QStringLiteral("Página Siguiente")},
-        {"ULTIMA", QStringLiteral("Ultima Página")},             {"ZOOM-", QStringLiteral("Zoom Menos (-)")},
+        {"ULTIMA", QStringLiteral("Última página")},             {"ZOOM-", QStringLiteral("Zoom Menos (-)")},
         {"ZOOM+", QStringLiteral("Zoom Mas (+)")},               {"SALIR", QStringLiteral("Salir")}};
     for (const auto& [clave, texto] : herramientas) {
-        QAction* a = TBR_BARRA->addAction(texto);
+        QAction* a = TBR_BARRA->addAction(iconoHerramienta(clave, style()), texto);
         a->setObjectName(QString::fromLatin1(clave));
         a->setToolTip(texto);
         const QString k = QString::fromLatin1(clave);

@@ -1,5 +1,6 @@
 #include "startup/NARO_FR_CONFIG_INICIAL.h"
 
+#include "core/salida.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/secretos.h"
@@ -108,7 +109,8 @@ void NARO_FR_CONFIG_INICIAL::GGCommand1_Click()
         MsgBox(errores);
         return;
     }
-    if (config_inicial::Guarda_Usuario(d))
+    const bool creado = config_inicial::Guarda_Usuario(d);
+    if (creado)
         MsgBox(QStringLiteral("Usuario creado con éxito.\r\n\r\nAhora la aplicación se cerrará para que inice el "
                               "programa con el nuevo usuario."),
                QMessageBox::Ok, Icono::Informacion);
@@ -116,6 +118,9 @@ void NARO_FR_CONFIG_INICIAL::GGCommand1_Click()
         MsgBox(QStringLiteral("El usuario no se ha creado.\r\n\r\nConsulte con su administrador para comprobar los "
                               "permisos de acceso a la base de datos."),
                QMessageBox::Ok, Icono::Critico);
-    Fin_Programa();
+    if (creado)
+        Fin_Programa_Normal();
+    else
+        Fin_Programa();
     Descargar();
 }

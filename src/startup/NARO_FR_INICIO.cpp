@@ -1,5 +1,6 @@
 #include "startup/NARO_FR_INICIO.h"
 
+#include "core/salida.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -95,6 +96,9 @@ NARO_FR_INICIO::NARO_FR_INICIO(QStringList argumentos, QWidget* parent)
         TB_CAMPO[i]->installEventFilter(this);
     }
     TB_CAMPO[1]->setEchoMode(QLineEdit::Password);
+    // Enter in the password must reach this window before the program-wide field navigation takes it as
+    // "next field": an application filter installed later runs first.
+    qApp->installEventFilter(this);
     CBB_BASE = new MultiColumnCombo(this);
     CBB_BASE->setObjectName("CBB_BASE");
     CBB_BASE->setColumns({QStringLiteral("Código"), QStringLiteral("Base de datos"), QStringLiteral("Máquina")});
@@ -141,6 +145,15 @@ NARO_FR_INICIO::NARO_FR_INICIO(QStringList argumentos, QWidget* parent)
 
 bool NARO_FR_INICIO::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::KeyPress && objeto == TB_CAMPO[1]) {
+        // Enter in the last field is the user's "log me in": it presses Aceptar.
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            CB_Aceptar->click();
+            return true;
+        }
+    }
     if (evento->type() == QEvent::KeyPress && (objeto == TB_CAMPO[0] || objeto == TB_CAMPO[1]))
         if (SaltaCampo(static_cast<QKeyEvent*>(evento), static_cast<QWidget*>(objeto)))
             return true;
@@ -189,6 +202,8 @@ bool NARO_FR_INICIO::Form_Load()
             MsgBox(QStringLiteral("No hay ninguna base de datos local configurada (DIRECCION_LOCAL) en ") + ruta +
                        kFin + kFin + error,
                    QMessageBox::Ok, Icono::Critico);
+        } else {
+            Pon_Salida_Normal();  // the set-up is done; the next start logs in
         }
         return false;
     }
@@ -244,7 +259,7 @@ void NARO_FR_INICIO::CB_Aceptar_Click()
 void NARO_FR_INICIO::CB_CANCELAR_Click()
 {
     Descargar();
-    Fin_Programa();
+    Fin_Programa_Normal();
 }
 
 void NARO_FR_INICIO::CB_CONEXIONES_Click()

@@ -192,9 +192,7 @@ void NARO_FR_SERVICIO_BD::CB_ACCION_Click(int indice)
     switch (indice) {
     case 0: Iniciar_Servicio(); break;
     case 1: Detener_Servicio(); break;
-    case 2: Pausar_Servicio(); break;
-    case 3: Continuar_Servicio(); break;
-    default: break;
+    default: break;  // "Pausa" and "Reanudar" stay disabled: a database server is started or stopped, never paused
     }
     if (!servicio_.ocupado()) {  // nothing was started: refresh at once
         libera();

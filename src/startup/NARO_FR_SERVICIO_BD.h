@@ -18,11 +18,9 @@ public:
     explicit NARO_FR_SERVICIO_BD(QWidget* parent = nullptr);
     ~NARO_FR_SERVICIO_BD() override;
 
+    // MariaDB has no paused state: "Pausa" and "Reanudar" stay disabled and ask for nothing.
     void Iniciar_Servicio();
     void Detener_Servicio();
-    // MariaDB has no paused state; the buttons that would ask for one stay disabled.
-    void Pausar_Servicio() {}
-    void Continuar_Servicio() {}
     // Refreshes every field from the service. `avisar`: a failure is shown even when it is the one
     // shown last (the timer's refreshes show a lasting failure once, not every five seconds).
     void Comprueba_Servicio(bool avisar = true);

@@ -29,7 +29,7 @@ QString erroresDe(const odbc::Error& e)
 
 QList<ClaveEditor> clavesEditor()
 {
-    const QString programa = QCoreApplication::applicationDirPath();
+    const QString programa = Carpeta_Datos_Usuario();
     const QString& loc = SECCION_DATOS_LOCALES;
     const QString& bd = SECCION_BASE_DATOS;
     const QString velmoExt = QStringLiteral("VELMO_EXT");

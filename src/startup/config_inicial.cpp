@@ -9,6 +9,7 @@
 #include "core/usuario.h"
 
 #include <QDate>
+#include <optional>
 
 namespace config_inicial {
 
@@ -23,6 +24,75 @@ QDate fechaDe(const QString& texto)
 void fallo(const QString& mensaje)
 {
     MsgBox(mensaje, QMessageBox::Ok, Icono::Ninguno, QString());
+}
+
+// MariaDB refuses a password that its password-validation rules do not accept with ER_NOT_VALID_PASSWORD.
+bool passwordRechazada(const ErrorVelmo& e)
+{
+    for (const ErrorProveedor& p : e.proveedor)
+        if (p.numero == 1819)
+            return true;
+    return false;
+}
+
+void quitarCuenta(const QString& cuenta)
+{
+    try {
+        cuentas_bd::borrar(G_Conexion, cuenta);
+    } catch (const ErrorEjecucion&) {
+        // The account stays without rows; the next set-up replaces it (CREATE OR REPLACE).
+    }
+}
+
+// The user row, the retired hash of Admin and the menu rights, in one transaction. The new identifier,
+// or nothing when a step failed (its message shown, nothing written).
+std::optional<long> grabarFilas(const Administrador& d, const QString& codigo)
+{
+    try {
+        Transaccion t;
+        const long id = Dame_Max_Id("USU_USUARIOS");
+        Recordset rs = BD_Datos::Abre_Recordset("select * from USU_USUARIOS where 1 = 0", G_Error_SQL,
+                                                cursor::adOpenKeyset, cursor::adLockOptimistic);
+        rs.AddNew();
+        rs.SetField("CODIGO", codigo);
+        rs.SetField("ID", static_cast<qlonglong>(id));
+        rs.SetField("PASSWORD", contrasenas::hash(d.password.trimmed()));
+        rs.SetField("NOMBRE", d.nombre.trimmed().toUpper());
+        rs.SetField("APELLIDO1", d.apellido1.trimmed().toUpper());
+        rs.SetField("APELLIDO2", d.apellido2.trimmed().toUpper());
+        rs.SetField("INICIALES", d.iniciales.trimmed().toUpper());
+        rs.SetField("CATEGORIA", 7);
+        rs.SetField("ESTADO", 1);
+        rs.SetField("PERFIL", 2);
+        rs.SetField("NIF", "0");
+        rs.SetField("FECHA_INICIO", fechaDe(d.fecha));
+        rs.SetField("FECHA_FIN", QDate(2222, 12, 31));
+        rs.Update();
+        if (BD_Datos::Ejecuta_SQL("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE CODIGO = 'Admin'",
+                                  {contrasenas::hash(secretos::passwordAdminRetirado())}) != 0) {
+            fallo(QStringLiteral("Error paso 2. No se creara el usuario."));
+            return std::nullopt;
+        }
+        if (!Carga_Menus_Por_Defecto(id, 1)) {
+            fallo(QStringLiteral("Error al crear los menus de usuario."));
+            return std::nullopt;
+        }
+        t.commit();
+        return id;
+    } catch (const ErrorEjecucion& e) {
+        MsgBox(QStringLiteral("El usuario no se ha grabado:") + e.error().descripcion, QMessageBox::Ok, Icono::Critico);
+        return std::nullopt;
+    }
+}
+
+// Undoes what grabarFilas committed: the new user's rows go and Admin's stored hash comes back.
+void deshacerFilas(long id, const QVariant& hashAdmin)
+{
+    Transaccion t;
+    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {static_cast<qlonglong>(id)});
+    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {static_cast<qlonglong>(id)});
+    G_Conexion.ejecuta("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE CODIGO = 'Admin'", {hashAdmin});
+    t.commit();
 }
 }  // namespace
 
@@ -44,6 +114,10 @@ QString compruebaDatos(const Administrador& d)
         anade("El campo INICIALES del usuario es obligatorio.");
     if (!fechaDe(d.fecha).isValid())
         anade("El campo FECHA es obligatorio o es una fecha erronea.");
+    // An account without a password is open to anyone, and the shipped administrator is retired by the
+    // same save: nobody could log in safely afterwards.
+    if (d.password.trimmed().isEmpty())
+        anade("El campo PASSWORD del usuario es obligatorio.");
     if (d.password.trimmed() != d.password2.trimmed())
         anade("La clave de usuario es distinta que su repetición.");
     return m;
@@ -78,63 +152,41 @@ bool Guarda_Usuario(const Administrador& d)
     const QString cuenta = codigo + Dame_Cadena_Usuario_BBDD(codigo);
     const QString baseDatos = G_Conexion.odbc().query("SELECT DATABASE()").value(0, 0).toString();
 
-    // Account statements commit on their own: the account comes first and is removed again when the
-    // rows cannot be written, so a failure leaves neither an account without a user nor the reverse.
+    // Account statements commit on their own: the account comes first and is removed again when a later
+    // step fails, so a failure leaves neither an account without a user nor the reverse.
     try {
         cuentas_bd::crear(G_Conexion, cuenta, d.password.trimmed().toUpper(), baseDatos, true);
-    } catch (const ErrorEjecucion&) {
-        fallo(QStringLiteral("Error paso 1. No se creara el usuario."));
-        return false;
-    }
-
-    bool filas = false;
-    try {
-        Transaccion t;
-        const long id = Dame_Max_Id("USU_USUARIOS");
-        Recordset rs = BD_Datos::Abre_Recordset("select * from USU_USUARIOS where 1 = 0", G_Error_SQL,
-                                                cursor::adOpenKeyset, cursor::adLockOptimistic);
-        rs.AddNew();
-        rs.SetField("CODIGO", codigo);
-        rs.SetField("ID", static_cast<qlonglong>(id));
-        rs.SetField("PASSWORD", contrasenas::hash(d.password.trimmed()));
-        rs.SetField("NOMBRE", d.nombre.trimmed().toUpper());
-        rs.SetField("APELLIDO1", d.apellido1.trimmed().toUpper());
-        rs.SetField("APELLIDO2", d.apellido2.trimmed().toUpper());
-        rs.SetField("INICIALES", d.iniciales.trimmed().toUpper());
-        rs.SetField("CATEGORIA", 7);
-        rs.SetField("ESTADO", 1);
-        rs.SetField("PERFIL", 2);
-        rs.SetField("NIF", "0");
-        rs.SetField("FECHA_INICIO", fechaDe(d.fecha));
-        rs.SetField("FECHA_FIN", QDate(2222, 12, 31));
-        rs.Update();
-        if (BD_Datos::Ejecuta_SQL("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE CODIGO = 'Admin'",
-                                  {contrasenas::hash(secretos::passwordAdminRetirado())}) != 0) {
-            fallo(QStringLiteral("Error paso 2. No se creara el usuario."));
-        } else if (!Carga_Menus_Por_Defecto(id, 1)) {
-            fallo(QStringLiteral("Error al crear los menus de usuario."));
-        } else {
-            t.commit();
-            filas = true;
-        }
     } catch (const ErrorEjecucion& e) {
-        MsgBox(QStringLiteral("El usuario no se ha grabado:") + e.error().descripcion, QMessageBox::Ok, Icono::Critico);
-    }
-    if (!filas) {
-        try {
-            cuentas_bd::borrar(G_Conexion, cuenta);
-        } catch (const ErrorEjecucion&) {
-            // The account stays without rows; the next set-up replaces it (CREATE OR REPLACE).
-        }
+        fallo(passwordRechazada(e.error())
+                  ? QStringLiteral("La password no cumple las reglas de contraseñas del servidor de base de datos.") +
+                        kFin + QStringLiteral("No se creara el usuario.")
+                  : QStringLiteral("Error paso 1. No se creara el usuario."));
+        quitarCuenta(cuenta);
         return false;
     }
 
-    // The shipped administrator can no longer be used: new password, and the account is locked.
+    const QVariant hashAdmin = G_Conexion.consulta("SELECT PASSWORD FROM USU_USUARIOS WHERE CODIGO = 'Admin'")
+                                   .Fields("PASSWORD");
+    const std::optional<long> id = grabarFilas(d, codigo);
+    if (!id) {
+        quitarCuenta(cuenta);
+        return false;
+    }
+
+    // The shipped administrator can no longer be used: new password, and the account is locked. When it
+    // cannot be retired the new administrator is undone as well, so the set-up can run again.
     try {
         cuentas_bd::cambiarPassword(G_Conexion, G_Usuario.Codigo_Real, secretos::passwordAdminRetirado());
         cuentas_bd::bloquear(G_Conexion, G_Usuario.Codigo_Real);
     } catch (const ErrorEjecucion&) {
         fallo(QStringLiteral("Error paso 3. No se creara el usuario."));
+        try {
+            cuentas_bd::cambiarPassword(G_Conexion, G_Usuario.Codigo_Real, G_Usuario.Password);
+        } catch (const ErrorEjecucion&) {
+            // The account never changed (the step failed on it): its password is the one it had.
+        }
+        deshacerFilas(*id, hashAdmin);
+        quitarCuenta(cuenta);
         return false;
     }
     return true;

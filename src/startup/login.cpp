@@ -25,6 +25,41 @@ QString valorO(const Recordset& rs, const char* campo, const QString& siNulo)
     return v.isValid() ? v.toString() : siNulo;
 }
 
+// The server refused the account itself (unknown user, wrong password, locked account), as opposed to a
+// server that could not be reached: asking again with the same credentials cannot help.
+bool loginRechazado(const ErrorVelmo& e)
+{
+    for (const ErrorProveedor& p : e.proveedor)
+        if (p.numero == 1045 || p.numero == 1044 || p.numero == 1698 || p.numero == 4151)
+            return true;
+    return false;
+}
+
+// Opens the session's connection; `rechazado` tells a refused login from any other failure.
+Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, bool& rechazado)
+{
+    Conexion c;
+    estado = 0;
+    rechazado = false;
+    try {
+        c.abrir(Cadena_Conexion(s.direccion, {}, cuenta.cuenta, cuenta.password, s.baseDatos));
+        estado = 1;
+    } catch (const ErrorEjecucion& e) {
+        rechazado = loginRechazado(e.error());
+    } catch (const odbc::Error& e) {
+        rechazado = loginRechazado(Error_De_Proveedor(e));
+    }
+    return c;
+}
+
+void finPorFallos()
+{
+    MsgBox(QStringLiteral("La conexión con la base de datos no ha podido completarse.") + kFin +
+               QStringLiteral("Usuario/password errroneos "),
+           QMessageBox::Ok, Icono::Critico);
+    Fin_Programa();
+}
+
 bool servidorSinMayusculas()
 {
     const odbc::Result r = G_Conexion.odbc().query("SELECT @@lower_case_table_names");
@@ -65,22 +100,31 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     int fallos = 0;
     for (;;) {
         long estado = 0;
+        bool rechazado = false;
         const std::optional<Servidor> s = servidorElegido(base);
         if (s) {
-            QString errorTexto;
-            G_Conexion = BD_Datos::Abre_Conexion(s->direccion, {}, cuenta.cuenta, cuenta.password, s->baseDatos,
-                                                 estado, errorTexto);
+            G_Conexion = abrirSesion(*s, cuenta, estado, rechazado);
             G_Conexion_Actual = s->etiqueta;
             if (estado == 1)
                 trap([&] { Escribe_INI("BASE_DATOS", "ULTIMA_ENTRADA", QString::number(base), Ruta_Fichero_INI()); });
         }
         if (estado == 1 && G_Conexion.abierta())
             break;
+        // A refused login goes back to the fields; refusals count across presses of Accept, so guessing
+        // passwords still meets the growing wait and the end of the program at the third.
+        if (rechazado) {
+            if (++rechazos_ >= 3) {
+                finPorFallos();
+                return false;
+            }
+            MsgBox(QStringLiteral("El usuario o la password no son correctos."), QMessageBox::Ok, Icono::Critico);
+            tiempoEspera_ *= 2;
+            if (a_.esperar)
+                a_.esperar(tiempoEspera_);
+            return false;
+        }
         if (++fallos >= 3) {
-            MsgBox(QStringLiteral("La conexión con la base de datos no ha podido completarse.") + kFin +
-                       QStringLiteral("Usuario/password errroneos "),
-                   QMessageBox::Ok, Icono::Critico);
-            Fin_Programa();
+            finPorFallos();
             return false;
         }
         const Boton b = MsgBox(QStringLiteral("ERROR DE CONEXIÓN.") + kFin +

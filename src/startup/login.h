@@ -49,6 +49,7 @@ private:
     bool pendientes(int perfil);
     Acciones a_;
     int tiempoEspera_ = 500;  // doubled each time the user declines to retry a failed connection
+    int rechazos_ = 0;        // logins the server refused, across presses of Accept
 };
 
 }  // namespace login

@@ -1,5 +1,6 @@
 #include "startup/version_bd.h"
 
+#include "core/salida.h"
 #include "core/bd_datos.h"
 #include "core/mensajes.h"
 #include "core/version.h"
@@ -131,7 +132,7 @@ bool Comprobar_Version(int tipoServidor, const version_bd::Ejecutor& ejecutar)
                 break;
             if (actualizada) {
                 mensajeCompletado();
-                Fin_Programa();
+                Fin_Programa_Normal();
                 return false;
             }
             return true;
@@ -196,6 +197,6 @@ bool Comprobar_Version(int tipoServidor, const version_bd::Ejecutor& ejecutar)
     }
     t.commit();
     mensajeCompletado();
-    Fin_Programa();
+    Fin_Programa_Normal();
     return false;
 }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -91,7 +92,10 @@ TEST_F(Configuracion, FicheroAusenteSeCreaConLasClavesQueSeGuardan)
     ASSERT_TRUE(Lerr_Fichero_INI(ruta));
     EXPECT_TRUE(mensajes::textos().isEmpty());
 
-    const QByteArray programa = QCoreApplication::applicationDirPath().toUtf8();
+    // The working folders are the user's, under the data folder, never beside the executable.
+    const QByteArray programa =
+        (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/VELMO").toUtf8();
+    ASSERT_FALSE(programa.startsWith(QCoreApplication::applicationDirPath().toUtf8()));
     EXPECT_EQ(leerBytes(ruta), "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\nUtilizar_Outlook=N\nUtilizar_Preview=N\n"
                                "Zoom_Impresion=6\n\n"
                                "[DATOS_LOCALES]\nPath_Local=" + programa + "/\nPath_Log=" + programa +
@@ -273,5 +277,25 @@ TEST(RutaFicheroIni, LineaDeOrdenesEntornoYRutaNormal)
         SCOPED_TRACE((c.argumentos.join(' ') + " VELMO_INI=" + c.entorno).toStdString());
         Entorno e("VELMO_INI", c.entorno);
         EXPECT_EQ(Ruta_Fichero_INI(c.argumentos), c.esperada);
+    }
+}
+
+TEST_F(Configuracion, DialogoDeFicheroEmpiezaEnDocumentosConNombreSugerido)
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    struct Caso {
+        QString carpeta, titulo, filtro, esperado;
+    };
+    const Caso casos[] = {
+        {tmp.path(), {}, {}, tmp.path()},
+        {tmp.path() + "/", "Balance", "*.xlsx", tmp.path() + "/Balance.xlsx"},
+        {{}, "Balance: 2024/25", "*.PDF", documentos + "/Balance_ 2024_25.pdf"},
+        {tmp.filePath("no_existe"), "Acta.pdf", "*.pdf", documentos + "/Acta.pdf"},
+        {{}, "Indice", "*.*", documentos + "/Indice"},
+        {{}, "  ", "*.pdf", documentos},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.titulo.toStdString() + " en " + c.carpeta.toStdString());
+        EXPECT_EQ(Inicio_Dialogo_Fichero(c.carpeta, c.titulo, c.filtro), c.esperado);
     }
 }

@@ -3,6 +3,8 @@
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/catalogo_columnas.h"
 #include "core/configuracion.h"
+#include "core/aplicacion.h"
+#include "core/geometria.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
@@ -25,14 +27,19 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <memory>
 
@@ -240,6 +247,66 @@ TEST_F(ArbolVentana, MenuContextualSegunElNodo)
     EXPECT_EQ(w.ID_Cod_Fichero, 77);
 }
 
+// A right press acts on what is under the pointer: a node is selected first; empty space below the nodes
+// drops the earlier selection and shows the menu of no node.
+TEST_F(ArbolVentana, ClicDerechoSobreEspacioVacioNoActuaSobreElNodoAnterior)
+{
+    NARO_FR_MENU& w = *menu_;
+    w.show();
+    arbol()->expandAll();
+    QTreeWidgetItem* f104 = arbol()->node("F104");
+    ASSERT_NE(f104, nullptr);
+    selecciona("C20");
+    const QRect fila = arbol()->visualItemRect(f104);
+    QTest::mousePress(arbol()->viewport(), Qt::RightButton, {}, fila.center());
+    EXPECT_EQ(arbol()->selectedItems(), QList<QTreeWidgetItem*>{f104});
+    EXPECT_TRUE(w.MNU_PROP_DOC->isVisible());
+    w.mnu_1->hide();
+
+    const QPoint vacio(5, arbol()->viewport()->height() - 3);
+    ASSERT_EQ(arbol()->itemAt(vacio), nullptr) << "the tree fills its view: no empty space to press on";
+    QTest::mousePress(arbol()->viewport(), Qt::RightButton, {}, vacio);
+    EXPECT_TRUE(arbol()->selectedItems().isEmpty());
+    EXPECT_TRUE(w.mnu_1->isVisible());
+    EXPECT_TRUE(w.mnu_carpeta->isEnabled());  // the menu of no node: a new top-level folder
+    EXPECT_FALSE(w.MNU_PROP_DOC->isVisible());
+    w.mnu_1->hide();
+    w.mnu_Eliminar_Click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+    EXPECT_NE(arbol()->node("F104"), nullptr);
+    w.hide();
+}
+
+// Under the special type the other buttons' entries open their windows like any entry; one whose part
+// of the program is not built says so by its caption.
+TEST_F(ArbolVentana, EntradasDelTipoEspecialSeDespachan)
+{
+    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES "
+                  "(1, 9101, 501), (1, 9101, 50100)");
+    NARO_FR_MENU& w = *menu_;
+    w.Carga_Menu_Tipo();
+    int boton = 0;
+    for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i)
+        if (w.CB_MENU[i]->text() == "Consultas de documentos")
+            boton = i;
+    ASSERT_GT(boton, 0);
+    w.CB_MENU_Click(boton);
+    QTreeWidgetItem* entrada = w.Arbol_Menu[boton]->node("50100");
+    ASSERT_NE(entrada, nullptr);
+    mensajes::limpiar();
+    emit w.Arbol_Menu[boton]->itemClicked(entrada, 0);
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].texto,
+              "La función «Gestión de documentos del proyecto» no está disponible en esta versión de VELMO.");
+    EXPECT_EQ(mensajes::mostrados()[0].titulo, TITULO_VELMO);
+
+    // The project's folders and documents still only take the highlight.
+    w.CB_MENU_Click(1);
+    mensajes::limpiar();
+    emit arbol()->itemClicked(arbol()->node("F100"), 0);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
 TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
 {
     NARO_FR_MENU& w = *menu_;
@@ -297,6 +364,7 @@ TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
     mensajes::responder(QMessageBox::No);      // not every error of the kind
     w.mnu_Eliminar_Click();
     EXPECT_EQ(mensajes::textos().value(0), "¿Seguro que desea borrar el fichero [N.1] - Nota ?");
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, QMessageBox::No);  // Enter never deletes
     EXPECT_NE(arbol()->node("F104"), nullptr);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
@@ -353,6 +421,15 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
     }
     EXPECT_EQ(mensajes::textos(), QStringList({"Error al abrir el fichero ID : 101", "Error al abrir el fichero ID (Sin tipo): 105",
                                                "Error en ficheros de proyecto al abrir"}));
+
+    // No desktop program for the type: said, with the folder where the copy is.
+    mensajes::limpiar();
+    w.abrirExterno = [](const QUrl&) { return false; };
+    selecciona("F100");
+    w.MNU_FICH_ABRIR_Click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("No hay ningún programa en este equipo para abrir el fichero ARQUEO.XLSX."));
+    EXPECT_TRUE(mensajes::textos()[0].endsWith(QDir::toNativeSeparators(QFileInfo(copia).absolutePath())));
 }
 
 TEST_F(ArbolVentana, DocumentoAbiertoPorOtroMuestraElAviso)
@@ -600,7 +677,8 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
 
     // A window of an area not built yet.
     abre("F103", "NARO_FR_SUMARIAS");
-    EXPECT_EQ(mensajes::textos(), QStringList({"Formulario no encontrado"}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"La función «NARO_FR_SUMARIAS» no está disponible en esta versión de VELMO."}));
 
     DialogoDePrueba::mostrados = 0;
     selecciona("C30");
@@ -620,6 +698,73 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
     EXPECT_EQ(importacion->property("ID_Carpeta").toString(), "C20");
     EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_CARPETA")->text(), "[A.1] - Caja");
     EXPECT_TRUE(importacion->findChild<QLineEdit*>("TX_FICHERO")->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+void captura(const QString& nombre)
+{
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    QDir().mkpath(carpeta);
+    QApplication::processEvents();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/" + nombre)) << nombre.toStdString();
+}
+
+// On a real X server with a window manager (scripts/capturas, at 1366x768): the main window as a
+// laptop shows it after login, every level-1 button on the screen, and the print preview with its
+// page buttons and "Salir" in view. Pictures go to $VELMO_CAPTURAS.
+TEST_F(ArbolVentana, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only under scripts/capturas";
+    QTemporaryDir ajustes;
+    const QByteArray ini = qgetenv("VELMO_INI");
+    qputenv("VELMO_INI", ajustes.filePath("VELMO.INI").toUtf8());
+    // A new frame as the program makes it: the icon theme it sets where the desktop names none, and no
+    // place saved yet, as at the first start of an installation.
+    QIcon::setThemeName("Adwaita");
+    QApplication::setWindowIcon(Icono_Programa());
+    menu_.reset();  // the old frame's unload would take the caption hook of the new one
+    menu_ = std::make_unique<NARO_FR_MENU>();
+    menu_->MDIForm_Load();
+    Pon_Valor_Combo(menu_->CBB_TIPOS_MENU, "5");
+    menu_->Carga_Menu_Tipo();
+    NARO_FR_MENU& w = *menu_;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(500);
+    const QRect pantalla = w.screen()->availableGeometry();
+    EXPECT_TRUE(pantalla.contains(w.frameGeometry())) << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i) {
+        SCOPED_TRACE(w.CB_MENU[i]->text().toStdString());
+        const QRect boton(w.CB_MENU[i]->mapToGlobal(QPoint(0, 0)), w.CB_MENU[i]->size());
+        EXPECT_TRUE(pantalla.contains(boton));
+    }
+    captura("menu_principal.png");
+
+    w.CB_IMPRIMIR->click();
+    NARO_FR_IMPRESION* vista = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<NARO_FR_IMPRESION*>(t); v && v->isVisible())
+            vista = v;
+    ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vista));
+    QTest::qWait(500);
+    for (const char* herramienta : {"PRIMERA", "PGUP", "PGDN", "ULTIMA", "SALIR"}) {
+        SCOPED_TRACE(herramienta);
+        auto* accion = vista->TBR_BARRA->findChild<QAction*>(herramienta);
+        ASSERT_NE(accion, nullptr);
+        QWidget* boton = vista->TBR_BARRA->widgetForAction(accion);
+        ASSERT_NE(boton, nullptr);
+        EXPECT_TRUE(boton->isVisible());  // not moved into the toolbar's overflow
+        EXPECT_TRUE(pantalla.contains(QRect(boton->mapToGlobal(QPoint(0, 0)), boton->size())));
+    }
+    captura("vista_previa.png");
+    vista->close();
+    w.hide();
+    qputenv("VELMO_INI", ini);
 }
 
 }  // namespace

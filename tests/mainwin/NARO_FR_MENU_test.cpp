@@ -18,7 +18,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <memory>
 
@@ -321,10 +323,36 @@ TEST_F(VentanaMenu, VentanaDesconocida)
     const auto cargadas = WindowRegistry::instance().loadedWindows().size();
     pulsa(w, "10006");
     ASSERT_EQ(mensajes::mostrados().size(), 1);
-    EXPECT_EQ(mensajes::mostrados()[0].texto, kFormularioNoEncontrado);
-    EXPECT_EQ(mensajes::mostrados()[0].icono, Icono::Ninguno);
+    EXPECT_EQ(mensajes::mostrados()[0].texto,
+              "La función «Ventana inexistente» no está disponible en esta versión de VELMO.");
     EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));  // the closing pass ran before the name was looked up
     EXPECT_EQ(WindowRegistry::instance().loadedWindows().size(), cargadas - 1);
+}
+
+// The project and client lists: internal columns hidden, every shown column as wide as its longest
+// text and its header.
+TEST_F(VentanaMenu, ListasDeProyectosYClientesSeLeenEnteras)
+{
+    NARO_FR_MENU& w = abrir();
+    auto* proyectos = qobject_cast<QTableView*>(w.CBB_PROYECTOS->view());
+    ASSERT_NE(proyectos, nullptr);
+    EXPECT_TRUE(proyectos->isColumnHidden(0));
+    EXPECT_TRUE(proyectos->isColumnHidden(4));
+    for (MultiColumnCombo* combo : {w.CBB_PROYECTOS, w.CBB_CLIENTES}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        auto* vista = qobject_cast<QTableView*>(combo->view());
+        ASSERT_GT(combo->rows(), 0);
+        for (int c = 0; c < combo->columns(); ++c) {
+            if (vista->isColumnHidden(c))
+                continue;
+            const QString cabecera = combo->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(vista->columnWidth(c), vista->horizontalHeader()->fontMetrics().horizontalAdvance(cabecera))
+                << cabecera.toStdString();
+            for (int r = 0; r < combo->rows(); ++r)
+                EXPECT_GE(vista->columnWidth(c), vista->fontMetrics().horizontalAdvance(combo->cell(r, c)))
+                    << combo->cell(r, c).toStdString();
+        }
+    }
 }
 
 TEST_F(VentanaMenu, SenalesDeTareasYPanelDelMenu)
@@ -378,7 +406,8 @@ TEST_F(VentanaMenu, BarraSegunDerechosYProyecto)
     w.BN_NUMEROS_MenuItemClicked(5);  // NARO_FR_IMPORTADOR: not granted to him
     EXPECT_TRUE(mensajes::textos().isEmpty());
     w.BN_NUMEROS_MenuItemClicked(3);  // NARO_FR_VISOR: granted in the project, asked for by name
-    EXPECT_EQ(mensajes::textos(), QStringList({kFormularioNoEncontrado}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"La función «Visor contable» no está disponible en esta versión de VELMO."}));
 
     mensajes::limpiar();
     G_Proyecto.ID = "0";
@@ -386,7 +415,8 @@ TEST_F(VentanaMenu, BarraSegunDerechosYProyecto)
     w.CB_TAREAS_Click();
     EXPECT_TRUE(mensajes::textos().isEmpty());
     w.CB_VARIOS_MenuItemClicked(13);
-    EXPECT_EQ(mensajes::textos(), QStringList({kFormularioNoEncontrado}));
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].endsWith("no está disponible en esta versión de VELMO."));
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include "core/configuracion.h"
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
+#include "core/salida.h"
 #include "core/secretos.h"
 #include "core/usuario.h"
+#include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "startup/NARO_FR_ACTUALIZADOR.h"
 #include "startup/NARO_FR_CONFIG_INICIAL.h"
 #include "startup/NARO_FR_INICIO.h"
 #include "startup/login.h"
@@ -110,6 +113,83 @@ TEST_F(VentanaInicio, DePrimeraInstalacionAlMenuPrincipal)
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(G_Usuario.CODIGO, "LUIS");
     WindowRegistry::instance().unload(menu);
+}
+
+TEST_F(VentanaInicio, IntroEnLaPasswordEntra)
+{
+    NARO_FR_INICIO w({"VELMO"});
+    ASSERT_TRUE(w.Form_Load()) << mensajes::textos().join("\n").toStdString();
+    w.TB_CAMPO[0]->setText("Admin");
+    QTest::keyClick(w.TB_CAMPO[0], Qt::Key_Return);  // the user code: Enter moves to the password
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    w.TB_CAMPO[1]->setText("mala");
+    QTest::keyClick(w.TB_CAMPO[1], Qt::Key_Return);
+    EXPECT_EQ(mensajes::textos(), QStringList{"El usuario o la password no son correctos."});
+    EXPECT_EQ(finales_, 0);
+}
+
+// The upgrade chain as a user meets it: a database one version behind, Accept, the runner applying the
+// shipped SQL package, the version stamped and the program ending normally. A package that fails leaves
+// the version as it was, says so and ends the program as a failure.
+TEST_F(VentanaInicio, CadenaDeActualizacionConElActualizadorReal)
+{
+    QList<int> estados;
+    Pon_Fin_Programa([&] { estados << Estado_Salida(); });
+    // A runner that met an error stays open for the user to read it: the test closes it.
+    QTimer cierra;
+    QObject::connect(&cierra, &QTimer::timeout, [] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<NARO_FR_ACTUALIZADOR*>(t);
+                a && a->isVisible() && a->GRD_RESULTADO->rows() > a->GRD_RESULTADO->fixedRows())
+                a->close();
+    });
+    cierra.start(50);
+
+    struct Caso {
+        const char* paqueteLocal;  // a package of the same name in the local folder, which wins over the shipped one
+        const char* version;
+        int estado;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {nullptr, "1.0.65", 0, "Base de datos actualizada correctamente."},
+        {"UPDATE TABLA_QUE_NO_EXISTE SET X = 1;\n", "1.0.5", 1,
+         "Error actualizando la base de datos a nueva versión. (VERSION_BD)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.version);
+        con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.5' WHERE PROPIEDAD = 'VERSION_BD'");
+        QFile::remove(dir_.filePath("ACTUALIZACION_VERSION_1.5_A_1.6.SQL"));
+        if (c.paqueteLocal) {
+            QFile f(dir_.filePath("ACTUALIZACION_VERSION_1.5_A_1.6.SQL"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.paqueteLocal);
+        }
+        NARO_FR_INICIO w({"VELMO"});
+        ASSERT_TRUE(w.Form_Load()) << mensajes::textos().join("\n").toStdString();
+        mensajes::limpiar();
+        estados.clear();
+        mensajes::responder(QMessageBox::Yes);  // update now
+        entrar(w, "Admin", secretos::passwordAdminInicial());
+        EXPECT_EQ(con().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").Fields("VALOR"),
+                  c.version);
+        ASSERT_FALSE(estados.isEmpty());
+        EXPECT_EQ(estados.first(), c.estado);  // the program leaves at its first end
+        EXPECT_TRUE(mensajes::textos().join("\n").contains(c.mensaje)) << mensajes::textos().join("\n").toStdString();
+    }
+    QFile::remove(dir_.filePath("ACTUALIZACION_VERSION_1.5_A_1.6.SQL"));
+    con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
+}
+
+TEST_F(VentanaInicio, CancelarTerminaSinError)
+{
+    QList<int> estados;
+    Pon_Fin_Programa([&] { estados << Estado_Salida(); });
+    auto* w = new NARO_FR_INICIO({"VELMO"});
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    ASSERT_TRUE(w->Form_Load());
+    QTest::mouseClick(w->CB_CANCELAR, Qt::LeftButton);
+    EXPECT_EQ(estados, QList<int>{0});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
 #include "core/secretos.h"
+#include "core/salida.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
@@ -36,6 +37,10 @@ protected:
         esperas_.clear();
         paquetes_.clear();
         configuracion_ = [] {};
+        Pon_Fin_Programa([this] {
+            estados_ << Estado_Salida();
+            throw FinDelPrograma{};
+        });
     }
     void TearDown() override
     {
@@ -45,6 +50,7 @@ protected:
             cuentas_bd::borrar(admin(), c);
         BaseDePrueba::TearDown();
     }
+    static Conexion& admin_() { return admin(); }
     static Conexion& admin()
     {
         static Conexion c;
@@ -58,8 +64,8 @@ protected:
             [this](int ms) { esperas_ << ms; },
             [this] { configuracion_(); },
             [this] { ++menus_; },
-            [] {},
-            [](const QString&) {},
+            [this] { ++lanzados_; },
+            [this](const QString& aviso) { avisos_ << aviso; },
             [this](const QString& ruta) {
                 paquetes_ << QFileInfo(ruta).fileName();
                 return paquetesBien_;
@@ -84,8 +90,11 @@ protected:
     QStringList paquetes_;
     bool paquetesBien_ = true;
     int menus_ = 0;
+    int lanzados_ = 0;     // the pending-updates launcher opened
+    QStringList avisos_;   // texts put in the main window's notice panel
     std::function<void()> configuracion_;
     QStringList cuentasCreadas_{"Admin"};
+    QList<int> estados_;  // exit status of each end of the program
 };
 
 TEST_F(Login, PrimeraInstalacionCreaElAdministradorYRetiraAdmin)
@@ -150,22 +159,41 @@ TEST_F(Login, DatosDelAdministradorSeCompruebanTodosJuntos)
     EXPECT_EQ(config_inicial::iniciales(" ", "Ruiz", "Gil", "X"), "X");
 }
 
-TEST_F(Login, PasswordErroneaReintentosYEsperaCreciente)
+TEST_F(Login, PasswordErroneaVuelveALosCamposConEsperaCreciente)
 {
+    // The server refuses the account: no retry question (it would send the same password again); each
+    // refusal waits twice as long, and the third, over several presses of Accept, ends the program.
+    login::Login l = nuevoLogin();
+    EXPECT_EQ(entrar(l, "Admin", "mala"), std::optional<bool>(false));
+    EXPECT_EQ(entrar(l, "nadie", "mala"), std::optional<bool>(false));
+    EXPECT_EQ(esperas_, (QList<int>{1000, 2000}));
+    EXPECT_EQ(mensajes::textos(), QStringList(2, "El usuario o la password no son correctos."));
+
+    mensajes::limpiar();
+    EXPECT_EQ(entrar(l, "Admin", "mala"), std::nullopt);
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].endsWith("Usuario/password errroneos "));
+    EXPECT_FALSE(mensajes::textos().join("").contains("mala"));
+}
+
+TEST_F(Login, ServidorInalcanzablePreguntaSiReintentar)
+{
+    G_Direccion_Local = ini_.filePath("no_hay_servidor.sock");
     login::Login l = nuevoLogin();
     mensajes::responder(QMessageBox::No);
-    EXPECT_EQ(entrar(l, "Admin", "mala"), std::optional<bool>(false));
-    mensajes::responder(QMessageBox::No);
-    EXPECT_EQ(entrar(l, "Admin", "mala"), std::optional<bool>(false));
-    EXPECT_EQ(esperas_, (QList<int>{1000, 2000}));
+    EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::optional<bool>(false));
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_TRUE(mensajes::mostrados()[0].texto.startsWith("ERROR DE CONEXIÓN."));
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(esperas_, QList<int>{1000});
 
+    // Yes tries again; the third failure of one Accept ends the program.
     mensajes::limpiar();
     mensajes::responder(QMessageBox::Yes);
     mensajes::responder(QMessageBox::Yes);
-    EXPECT_EQ(entrar(l, "Admin", "mala"), std::nullopt);  // the third failure of one Accept ends the program
+    EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
     ASSERT_EQ(mensajes::textos().size(), 3);
     EXPECT_TRUE(mensajes::textos()[2].endsWith("Usuario/password errroneos "));
-    EXPECT_FALSE(mensajes::textos().join("").contains("mala"));
 }
 
 TEST_F(Login, CamposVaciosNoConectan)
@@ -220,16 +248,17 @@ TEST_F(Login, VersionesDeLaBaseDeDatos)
         bool paquetesBien;
         QStringList paquetes;
         const char* despues;
+        int estado;  // a completed upgrade ends the program normally, a refused or failed one does not
     };
     const Caso casos[] = {
-        {"1.0.5", true, {"ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"}, "1.0.65"},
+        {"1.0.5", true, {"ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"}, "1.0.65", 0},
         {"1.0.4", true,
          {"ACTUALIZACION_VERSION_1.4_A_1.5.SQL", "ACTUALIZA_VERSION_1.4_A_1.5.MDB", "ACTUALIZACION_VERSION_1.5_A_1.6.SQL",
           "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"},
-         "1.0.65"},
-        {"1.0.5", false, {"ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"}, "1.0.5"},
-        {"1.0.6", true, {}, "1.0.6"},
-        {"1.0.65 ", true, {}, "1.0.65 "},
+         "1.0.65", 0},
+        {"1.0.5", false, {"ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"}, "1.0.5", 1},
+        {"1.0.6", true, {}, "1.0.6", 1},
+        {"1.0.65 ", true, {}, "1.0.65 ", 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.version) + (c.paquetesBien ? " bien" : " mal"));
@@ -239,7 +268,9 @@ TEST_F(Login, VersionesDeLaBaseDeDatos)
         mensajes::limpiar();
         mensajes::responder(QMessageBox::Yes);  // upgrade now
         login::Login l = nuevoLogin();
+        estados_.clear();
         EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);  // always ends
+        EXPECT_EQ(estados_, QList<int>{c.estado});
         EXPECT_EQ(paquetes_, c.paquetes);
         EXPECT_EQ(admin().odbc().query("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").value(0, 0),
                   c.despues);
@@ -260,6 +291,39 @@ TEST_F(Login, SinRolSePreguntaYSeGraba)
     EXPECT_TRUE(mensajes::textos().back().startsWith("Base de datos actualizada correctamente."));
 }
 
+// The role question's other answers: a single-seat installation is the organisation's server; Cancel
+// writes nothing and ends the program as a refusal.
+TEST_F(Login, RolMonopuestoOCancelado)
+{
+    struct Caso {
+        QList<Boton> respuestas;
+        QVariant rol;
+        int estado;
+        const char* ultimo;
+    };
+    const Caso casos[] = {
+        {{QMessageBox::Yes}, "SERVIDOR_CENTRAL", 0, "Base de datos actualizada correctamente."},
+        {{QMessageBox::No, QMessageBox::Cancel}, QVariant(), 1, "La aplicación se cerrará."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.estado);
+        admin().ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+        mensajes::limpiar();
+        for (Boton b : c.respuestas)
+            mensajes::responder(b);
+        estados_.clear();
+        login::Login l = nuevoLogin();
+        EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
+        EXPECT_EQ(estados_, QList<int>{c.estado});
+        Recordset rol =
+            admin().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+        EXPECT_EQ(rol.Eof() ? QVariant() : rol.Fields("VALOR"), c.rol);
+        ASSERT_FALSE(mensajes::textos().isEmpty());
+        EXPECT_TRUE(mensajes::textos().back().startsWith(c.ultimo)) << mensajes::textos().back().toStdString();
+    }
+    admin().ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_LOCAL')");
+}
+
 TEST_F(Login, ActualizacionesPendientesSegunGradoYPerfil)
 {
     // Admin has profile 1; grade 2 declined ends the program, grade 0 accepted shows the main window.
@@ -274,6 +338,61 @@ TEST_F(Login, ActualizacionesPendientesSegunGradoYPerfil)
     menus_ = 0;
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::optional<bool>(true));
     EXPECT_EQ(menus_, 1);
+}
+
+// What each grade of pending update does to a user of profile 1 and to any other user.
+TEST_F(Login, ActualizacionesPendientesPorGradoParaCadaPerfil)
+{
+    admin().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
+                    "(61, 'PEPE', 'Pepe', 3, '2000-01-01', '2222-12-31')");
+    const login::Cuenta pepe = login::cuentaDeLogin("pepe", "Clave.Pepe1");
+    cuentasCreadas_ << pepe.cuenta;
+    cuentas_bd::crear(admin(), pepe.cuenta, pepe.password, nombreBase(), false);
+    struct Caso {
+        const char* usuario;
+        const char* password;
+        int grado;
+        QList<Boton> respuestas;
+        std::optional<bool> resultado;  // nullopt: the program ended
+        QStringList mensajes;
+        QStringList avisos;
+        int menus;
+        int lanzados;
+    };
+    const QString admin = secretos::passwordAdminInicial();
+    const QString importantes = QStringLiteral("Tiene actualizaciones IMPORTANTES para la aplicacion, es MUY recomendable "
+                                               "que las lanze lo antes posible, ¿Desea hacerlas ahora?");
+    const Caso casos[] = {
+        {"pepe", "clave.pepe1", 0, {}, true, {}, {"Tiene actualizaciones de aplicacion pendientes de realizar."}, 0, 0},
+        {"pepe", "clave.pepe1", 1, {}, true,
+         {"Tiene actualizaciones IMPORTANTES para la aplicación. Hable con su administrador de Velmo"}, {}, 1, 0},
+        {"pepe", "clave.pepe1", 2, {}, std::nullopt,
+         {"Tiene actualizaciones CRITICAS que realizar, hasta que no se instalen no puede \r arrancar la aplicación. "
+          "Hable con su administrador de Velmo"},
+         {}, 0, 0},
+        {"Admin", nullptr, 1, {QMessageBox::Yes}, true, {importantes}, {}, 1, 1},
+        {"Admin", nullptr, 1, {QMessageBox::No}, true, {importantes}, {}, 1, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.usuario) + " grado " + std::to_string(c.grado));
+        admin_().ejecuta("DELETE FROM APP_ACTUALIZA_MENUS");
+        admin_().ejecuta("INSERT INTO APP_ACTUALIZA_MENUS (DESCRIPCION, OBLIGATORIO) VALUES ('pendiente', ?)", {c.grado});
+        mensajes::limpiar();
+        for (Boton b : c.respuestas)
+            mensajes::responder(b);
+        avisos_.clear();
+        menus_ = 0;
+        lanzados_ = 0;
+        estados_.clear();
+        login::Login l = nuevoLogin();
+        EXPECT_EQ(entrar(l, c.usuario, c.password ? QString::fromUtf8(c.password) : admin), c.resultado);
+        EXPECT_EQ(mensajes::textos(), c.mensajes);
+        EXPECT_EQ(avisos_, c.avisos);
+        EXPECT_EQ(menus_, c.menus);
+        EXPECT_EQ(lanzados_, c.lanzados);
+        EXPECT_EQ(estados_, c.resultado ? QList<int>{} : QList<int>{1});
+        G_Conexion.cerrar();
+    }
 }
 
 TEST(LeeParametros, ModoDeFuncionamientoSoloConValorExacto)

@@ -1,0 +1,106 @@
+#include "support/db/base_prueba.h"
+
+#include "core/conexion_explicita.h"
+#include "core/cuentas_bd.h"
+#include "core/identificadores.h"
+#include "core/mensajes.h"
+#include "core/secretos.h"
+#include "core/usuario.h"
+#include "startup/config_inicial.h"
+
+namespace {
+
+// The shipped Admin logged in for the first time, with its account on the server; the set-up runs on
+// the test's own connection.
+class ConfigInicial : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        cuentas_bd::crear(con(), "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
+        con().ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
+        con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO <> 1");
+        G_Usuario.CODIGO = "Admin";
+        G_Usuario.Codigo_Real = "Admin";
+        G_Usuario.Password = secretos::passwordAdminInicial();
+        hashAdmin_ = hashDeAdmin();
+    }
+    void TearDown() override
+    {
+        con().ejecuta("DROP TRIGGER IF EXISTS menus_rechazados");
+        cuentas_bd::borrar(con(), cuentaAna());
+        cuentas_bd::borrar(con(), "Admin");
+        BaseDePrueba::TearDown();
+    }
+    static QString cuentaAna() { return "ANA" + Dame_Cadena_Usuario_BBDD("ANA"); }
+    static QVariant hashDeAdmin()
+    {
+        return con().consulta("SELECT PASSWORD FROM USU_USUARIOS WHERE CODIGO = 'Admin'").Fields("PASSWORD");
+    }
+    static bool entra(const QString& cuenta, const QString& password)
+    {
+        long estado = 0;
+        QString proveedor;
+        Conexion c = Conecta_ADO_CONEX(servidor(), {}, cuenta, password, nombreBase(), estado, proveedor);
+        return estado == 1 && c.abierta();
+    }
+    static config_inicial::Administrador ana(const QString& password = "Clave.Ana1")
+    {
+        return {" ana ", password, password, "Ana", "Ruiz", "Gil", "ARG", "01/01/2024"};
+    }
+
+    QVariant hashAdmin_;
+};
+
+TEST_F(ConfigInicial, PasswordVaciaSeRechazaAntesDeEscribir)
+{
+    for (const QString& p : {QString(), QStringLiteral("   ")}) {
+        SCOPED_TRACE(p.toStdString());
+        EXPECT_TRUE(config_inicial::compruebaDatos(ana(p)).contains("El campo PASSWORD del usuario es obligatorio."));
+        // Even past the window's checks no account is made without a password.
+        mensajes::limpiar();
+        EXPECT_FALSE(config_inicial::Guarda_Usuario(ana(p)));
+        EXPECT_EQ(mensajes::textos(), QStringList{"Error paso 1. No se creara el usuario."});
+        EXPECT_FALSE(cuentas_bd::existe(con(), cuentaAna()));
+        EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'ANA'"), 0);
+    }
+    EXPECT_THROW(cuentas_bd::cambiarPassword(con(), "Admin", " "), ErrorEjecucion);
+    EXPECT_TRUE(entra("Admin", secretos::passwordAdminInicial()));
+}
+
+// Every failure after the account was made takes the account and the rows away again and leaves the
+// shipped Admin as it was, so the next start can run the set-up once more.
+TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"copia de menus",
+         [] {
+             con().ejecuta("CREATE TRIGGER menus_rechazados BEFORE INSERT ON USU_USUARIOS_MENUS FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
+             mensajes::responder(QMessageBox::Ignore);  // the handler's question on the failed copy
+         },
+         "Error al crear los menus de usuario."},
+        {"retirada de Admin", [] { G_Usuario.Codigo_Real = "NO_EXISTE$1"; }, "Error paso 3. No se creara el usuario."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        mensajes::limpiar();
+        c.preparar();
+        EXPECT_FALSE(config_inicial::Guarda_Usuario(ana()));
+        EXPECT_TRUE(mensajes::textos().contains(c.mensaje)) << mensajes::textos().join("\n").toStdString();
+        EXPECT_FALSE(cuentas_bd::existe(con(), cuentaAna()));
+        EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'ANA'"), 0);
+        EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO <> 1"), 0);
+        EXPECT_EQ(hashDeAdmin(), hashAdmin_);
+        EXPECT_TRUE(entra("Admin", secretos::passwordAdminInicial()));
+        con().ejecuta("DROP TRIGGER IF EXISTS menus_rechazados");
+        G_Usuario.Codigo_Real = "Admin";
+    }
+}
+
+}  // namespace
