@@ -183,7 +183,7 @@ void NARO_FR_USUARIOS::Carga_Lista_Usuarios(int id)
         Carga_Grid(GRD_Usuarios, rs);
         if (id != 0)
             for (int r = 1; r < GRD_Usuarios->rows(); ++r)
-                if (GRD_Usuarios->text(r, Col_ID).trimmed().toInt() == id) {
+                if (textoLista(r, Col_ID).trimmed().toInt() == id) {
                     GRD_Usuarios->setCurrentCell(r, 0);
                     break;
                 }
@@ -196,6 +196,9 @@ void NARO_FR_USUARIOS::Carga_Grid(Grid* grid, Recordset& reg)
     Reloj espera;
     G_Filtro_SQL.clear();
     grid->setCols(reg.FieldCount());
+    // A list without ID or CODIGO names no user: the buttons that act on the list's user find none,
+    // rather than a column left over from an earlier list.
+    Col_ID = Col_Codigo = -1;
     for (int i = 0; i < reg.FieldCount(); ++i) {
         const QString nombre = reg.Column(i).name;
         bool oculta = false;
@@ -264,8 +267,8 @@ QString NARO_FR_USUARIOS::Dame_Descripcion_Vinculo(const QVariant& valor)
 
 QString NARO_FR_USUARIOS::textoLista(int fila, int columna) const
 {
-    return fila > 0 && fila < GRD_Usuarios->rows() && columna < GRD_Usuarios->cols() ? GRD_Usuarios->text(fila, columna)
-                                                                                     : QString();
+    const bool dentro = fila > 0 && fila < GRD_Usuarios->rows() && columna >= 0 && columna < GRD_Usuarios->cols();
+    return dentro ? GRD_Usuarios->text(fila, columna) : QString();
 }
 
 bool NARO_FR_USUARIOS::preguntaSinGrabar()

@@ -48,8 +48,8 @@ public:
     void GRD_Usuarios_Abrir();
 
     bool Registro_Nuevo = false;
-    int Col_ID = 0;
-    int Col_Codigo = 0;
+    int Col_ID = -1;      // list column of ID; -1 when the list has none
+    int Col_Codigo = -1;  // list column of CODIGO; -1 when the list has none
 
     QFrame* FR_PRINCIPAL;
     Grid* GRD_Usuarios;

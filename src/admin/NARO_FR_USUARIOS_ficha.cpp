@@ -351,7 +351,7 @@ void NARO_FR_USUARIOS::GRD_Usuarios_Abrir()
     if (GRD_Usuarios->rows() <= 1 || GRD_Usuarios->row() < 1)
         return;
     const auto fila = trap([&] {
-        return usuarios::filaVigente(G_Conexion, GRD_Usuarios->text(GRD_Usuarios->row(), Col_ID).trimmed().toInt());
+        return usuarios::filaVigente(G_Conexion, textoLista(GRD_Usuarios->row(), Col_ID).trimmed().toInt());
     });
     if (!fila)
         return;

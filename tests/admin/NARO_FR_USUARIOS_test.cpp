@@ -144,6 +144,40 @@ TEST_F(UsuariosVentana, VolverPreguntaConCambios)
     EXPECT_EQ(con().consulta("SELECT NOMBRE FROM USU_USUARIOS WHERE ID = 901").Fields(0).toString(), "Ana");
 }
 
+TEST_F(UsuariosVentana, EliminarRehusaConProyectosYElPropioCierraElPrograma)
+{
+    alta(ficha(901, "PRUEBA"));
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, SOCIO, USUARIOS_PERMITIDOS) "
+                  "VALUES (901, 'PRUP1', 'Auditoría 2026', 901, '1901$')");
+    const CLS_USUARIO usuarioAntes = G_Usuario;
+    G_Usuario.CODIGO = "PRUEBA";
+    NARO_FR_USUARIOS w;
+    w.show();
+    const auto eligePrueba = [&] {
+        const int fila = codigosListados(w).indexOf("PRUEBA") + 1;
+        ASSERT_GT(fila, 0);
+        w.GRD_Usuarios->setCurrentCell(fila, 0);
+    };
+    eligePrueba();
+    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(QMessageBox::Yes);
+    w.CB_ELIMINAR_Click();
+    ASSERT_EQ(mensajes::textos().size(), 3);
+    EXPECT_EQ(mensajes::textos()[2], "No es posible eliminar el usuario. \r\n\r\nEstá asignado en los siguientes "
+                                     "proyectos:\r\n\r\nCODIGO\tDESCRIPCION\r\n\r\nPRUP1\tAuditoría 2026\r\n");
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 1);
+
+    con().ejecuta("UPDATE USU_PROYECTOS SET SOCIO = NULL WHERE ID = 901");  // "1901$" does not hold 901
+    mensajes::limpiar();
+    eligePrueba();
+    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(QMessageBox::Yes);
+    EXPECT_THROW(w.CB_ELIMINAR_Click(), FinDelPrograma);
+    G_Usuario = usuarioAntes;
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 0);
+    EXPECT_FALSE(entra("PRUEBA", "Clave1"));
+}
+
 TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
 {
     alta(ficha(901, "PRUEBA", "Vieja1"));
