@@ -16,7 +16,9 @@
 #include "printing/impresion.h"
 #include "query/globales_filtro.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -71,6 +73,11 @@ void NARO_FR_USUARIOS::construirBotones()
     CB_IMPRIMIR = boton("CB_IMPRIMIR", QStringLiteral("Imprimir"), &NARO_FR_USUARIOS::CB_IMPRIMIR_Click);
     CB_Ayuda = new QPushButton(QStringLiteral("Ayuda"), this);
     CB_Ayuda->setObjectName("CB_Ayuda");
+    // Help opens on F1 in the active window, as from the main window's help button.
+    connect(CB_Ayuda, &QPushButton::clicked, this, [this] {
+        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+    });
     CB_ELIMINAR = boton("CB_ELIMINAR", QStringLiteral("Eliminar"), &NARO_FR_USUARIOS::CB_ELIMINAR_Click);
     CB_Detalle = boton("CB_Detalle", QStringLiteral("Ver detalle"), &NARO_FR_USUARIOS::CB_Detalle_Click);
     CB_Perfiles = boton("CB_Perfiles", QStringLiteral("Permisos"), &NARO_FR_USUARIOS::CB_Perfiles_Click);
@@ -132,7 +139,8 @@ void NARO_FR_USUARIOS::Form_Load()
     } else {
         GRD_Usuarios->show();
     }
-    CB_GRABAR->setEnabled(cambiarClave());
+    // In own-password mode there is something to save only when the user's row was found.
+    CB_GRABAR->setEnabled(cambiarClave() && Reg_Usuario.has_value());
     CARGA_TAG();
 }
 

@@ -212,4 +212,21 @@ TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
               antes);
 }
 
+TEST_F(UsuariosVentana, PasswordPropiaSinFilaVigenteNoAbreNada)
+{
+    menuConCambiarClave(true);
+    const CLS_USUARIO usuarioAntes = G_Usuario;
+    G_Usuario.CODIGO = "PRUNADIE";
+    NARO_FR_USUARIOS w;
+    w.show();
+    G_Usuario = usuarioAntes;
+    EXPECT_FALSE(w.GRD_Usuarios->isVisible());
+    for (QWidget* b : {static_cast<QWidget*>(w.CB_GRABAR), static_cast<QWidget*>(w.CB_Volver),
+                       static_cast<QWidget*>(w.CB_NUEVO), static_cast<QWidget*>(w.TB_Usuario)})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    w.CB_NUEVO_Click();  // the pop-up entry
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID >= 900"), 0);
+    w.CB_SALIR->click();
+}
+
 }  // namespace
