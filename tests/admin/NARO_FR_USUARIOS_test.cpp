@@ -212,6 +212,58 @@ TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
               antes);
 }
 
+TEST_F(UsuariosVentana, CambioDeCategoriaConFechaAbreFilaNuevaYLaMuestraEnElHistorico)
+{
+    alta(ficha(901, "PRUEBA"));
+    NARO_FR_USUARIOS w;
+    w.show();
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_Detalle->click();
+    ASSERT_TRUE(w.FICHA->isVisible());
+    EXPECT_FALSE(w.DT_FechaVig->isEnabled());
+    elige(w.CBB_Categoria, 5);
+    EXPECT_TRUE(w.DT_FechaVig->isEnabled());
+    const QDate desde = QDate::currentDate().addDays(-10);
+    w.DT_FechaVig->setDate(desde);
+    mensajes::responder(QMessageBox::Yes);  // the validity date is right
+    w.CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"¿La fecha inicial de vigencia es la correcta?"});
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 2);
+    const auto nueva = usuarios::filaVigente(con(), 901);
+    ASSERT_TRUE(nueva);
+    EXPECT_EQ(nueva->inicio, desde);
+    EXPECT_EQ(nueva->categoria, 5);
+
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_Detalle->click();
+    ASSERT_EQ(w.GRD_HISTORICO->rows(), 2);
+    EXPECT_EQ(w.GRD_HISTORICO->text(1, 0), w.Dame_Descripcion_Categoria(4));
+    EXPECT_EQ(w.GRD_HISTORICO->text(1, 5), "01/01/2020");
+    EXPECT_EQ(w.GRD_HISTORICO->text(1, 6), desde.addDays(-1).toString("dd/MM/yyyy"));
+    EXPECT_EQ(w.GRD_FUTURO->rows(), 1);
+}
+
+TEST_F(UsuariosVentana, BajaDesdeLaFichaPreguntaYBloquea)
+{
+    alta(ficha(901, "PRUEBA"));
+    NARO_FR_USUARIOS w;
+    w.show();
+    w.CB_Baja->click();  // no user opened yet: nothing happens
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_Detalle->click();
+    mensajes::responder(QMessageBox::No);
+    w.CB_Baja->click();
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO = 3"), 0);
+    mensajes::responder(QMessageBox::Yes);
+    w.CB_Baja->click();
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO = 3"), 1);
+    EXPECT_FALSE(entra("PRUEBA", "Clave1"));
+    EXPECT_TRUE(w.FICHA->isVisible());
+    EXPECT_EQ(w.CBB_ESTADO->findKey("3"), w.CBB_ESTADO->currentIndex());
+    EXPECT_FALSE(w.CB_GRABAR->isEnabled());  // a deactivated user is saved only once made active again
+}
+
 TEST_F(UsuariosVentana, PasswordPropiaSinFilaVigenteNoAbreNada)
 {
     menuConCambiarClave(true);
