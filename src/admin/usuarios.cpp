@@ -298,7 +298,7 @@ void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actua
         const QString rolNuevo = cuentas_bd::rol(base, adminAhora);
         if (nuevo) {
             cuentas_bd::asegurarRol(c, base, adminAhora);
-            cuentas_bd::crearConRol(c, cuenta, passwordDeCuenta(f.password), rolNuevo);
+            cuentas_bd::crearConRol(c, cuenta, passwordDeCuenta(f.password), base, adminAhora);
             d.agregar([&] { cuentas_bd::borrar(c, cuenta); });
             if (f.estado == 3)
                 cuentas_bd::bloquear(c, cuenta);

@@ -62,6 +62,23 @@ TEST_F(UsuariosGuardar, AltaGuardaHashCuentaConRolDelPerfilYSusPermisos)
     EXPECT_EQ(permisos(901), (QStringList{"1S", "100L", "10000N"}));  // codes not in the menu are not copied
 }
 
+TEST_F(UsuariosGuardar, AdministradorDeLaInstalacionCreaUsuariosQueEntranYTrabajan)
+{
+    for (bool admin : {false, true})
+        cuentas_bd::asegurarRol(con(), nombreBase(), admin);
+    // As the first-run set-up makes it: rights on the application database and the making of accounts.
+    cuentas_bd::crear(con(), usuarios::cuentaDe("PRUEBA"), usuarios::passwordDeCuenta("Clave1"), nombreBase(), true);
+    {
+        Conexion administrador = conectar("PRUEBA", "Clave1");
+        usuarios::guardar(administrador, ficha(902, "PRUOTRO", "Otra1"), std::nullopt, Filas::Nuevo);
+    }
+    ASSERT_TRUE(entra("PRUOTRO", "Otra1"));
+    Conexion nuevo = conectar("PRUOTRO", "Otra1");
+    EXPECT_EQ(nuevo.consulta("SELECT COUNT(*) FROM USU_USUARIOS WHERE ID = 902").Fields(0).toInt(), 1);
+    EXPECT_THROW(nuevo.ejecuta("CREATE TABLE PRU_TABLA (A INT)"), ErrorEjecucion);
+    cuentas_bd::borrar(con(), usuarios::cuentaDe("PRUEBA"));
+}
+
 TEST_F(UsuariosGuardar, UsuarioCorrienteNoPuedeCrearUsuarios)
 {
     alta(ficha(901, "PRUEBA"));
