@@ -295,7 +295,6 @@ void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actua
     };
 
     const auto cuentaPasos = [&](Deshacer& d) {
-        const QString rolNuevo = cuentas_bd::rol(base, adminAhora);
         if (nuevo) {
             cuentas_bd::asegurarRol(c, base, adminAhora);
             cuentas_bd::crearConRol(c, cuenta, passwordDeCuenta(f.password), base, adminAhora);
@@ -309,10 +308,9 @@ void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actua
             d.agregar([&] { cuentas_bd::renombrar(c, cuenta, cuentaVieja); });
         }
         if (adminAhora != adminAntes) {
-            const QString rolViejo = cuentas_bd::rol(base, adminAntes);
             cuentas_bd::asegurarRol(c, base, adminAhora);
-            cuentas_bd::cambiarRol(c, cuenta, rolViejo, rolNuevo);
-            d.agregar([&c, cuenta, rolViejo, rolNuevo] { cuentas_bd::cambiarRol(c, cuenta, rolNuevo, rolViejo); });
+            cuentas_bd::cambiarRol(c, cuenta, base, adminAntes, adminAhora);
+            d.agregar([&] { cuentas_bd::cambiarRol(c, cuenta, base, adminAhora, adminAntes); });
         }
         if (f.estado == 3 && actual->estado != 3) {
             cuentas_bd::bloquear(c, cuenta);

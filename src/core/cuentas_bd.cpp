@@ -129,16 +129,24 @@ void crearConRol(Conexion& c, const QString& cuenta, const QString& password, co
     }
 }
 
-void cambiarRol(Conexion& c, const QString& cuenta, const QString& deRol, const QString& aRol)
+void cambiarRol(Conexion& c, const QString& cuenta, const QString& baseDatos, bool deAdministrador,
+                bool aAdministrador)
 {
     const QString u = usuario(c, cuenta);
-    ejecutar(c, "GRANT " + c.literal(aRol) + " TO " + u);
-    ejecutar(c, "SET DEFAULT ROLE " + c.literal(aRol) + " FOR " + u);
-    if (deRol != aRol) {
+    const QString de = c.literal(rol(baseDatos, deAdministrador)), a = c.literal(rol(baseDatos, aAdministrador));
+    try {
+        ejecutar(c, "GRANT " + a + " TO " + u);
+        ejecutar(c, "SET DEFAULT ROLE " + a + " FOR " + u);
+    } catch (const ErrorEjecucion&) {
+        // As in crearConRol: without the right to set the role, the account's own rights are replaced.
+        ejecutar(c, "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + u);
+        concederDerechos(c, u, baseDatos, aAdministrador);
+    }
+    if (de != a) {
         try {
-            ejecutar(c, "REVOKE " + c.literal(deRol) + " FROM " + u);
+            ejecutar(c, "REVOKE " + de + " FROM " + u);
         } catch (const ErrorEjecucion&) {
-            // The account did not hold the old role: nothing to take away.
+            // The account did not hold the old role (or got its rights directly): nothing to take away.
         }
     }
 }

@@ -29,7 +29,9 @@ void asegurarRol(Conexion& c, const QString& baseDatos, bool administrador);
 // the account's default, the account gets the role's rights on `baseDatos` directly instead.
 void crearConRol(Conexion& c, const QString& cuenta, const QString& password, const QString& baseDatos,
                  bool administrador);
-// Moves the account from one role to another (revoking a role it does not hold is not an error).
-void cambiarRol(Conexion& c, const QString& cuenta, const QString& deRol, const QString& aRol);
+// Moves the account from the role of one kind to the other's (revoking a role it does not hold is not an
+// error); falls back to the rights themselves as crearConRol does.
+void cambiarRol(Conexion& c, const QString& cuenta, const QString& baseDatos, bool deAdministrador,
+                bool aAdministrador);
 
 }  // namespace cuentas_bd

@@ -73,10 +73,36 @@ TEST_F(UsuariosGuardar, AdministradorDeLaInstalacionCreaUsuariosQueEntranYTrabaj
         usuarios::guardar(administrador, ficha(902, "PRUOTRO", "Otra1"), std::nullopt, Filas::Nuevo);
     }
     ASSERT_TRUE(entra("PRUOTRO", "Otra1"));
-    Conexion nuevo = conectar("PRUOTRO", "Otra1");
-    EXPECT_EQ(nuevo.consulta("SELECT COUNT(*) FROM USU_USUARIOS WHERE ID = 902").Fields(0).toInt(), 1);
-    EXPECT_THROW(nuevo.ejecuta("CREATE TABLE PRU_TABLA (A INT)"), ErrorEjecucion);
+    {
+        Conexion nuevo = conectar("PRUOTRO", "Otra1");
+        EXPECT_EQ(nuevo.consulta("SELECT COUNT(*) FROM USU_USUARIOS WHERE ID = 902").Fields(0).toInt(), 1);
+        EXPECT_THROW(nuevo.ejecuta("CREATE USER 'PRU_X'@'%'"), ErrorEjecucion);
+    }
+    // Made an administrator by the same administrator, the user may then make accounts.
+    {
+        Conexion administrador = conectar("PRUEBA", "Clave1");
+        usuarios::Ficha f = ficha(902, "PRUOTRO", "");
+        f.perfil = 2;
+        usuarios::guardar(administrador, f, usuarios::filaVigente(con(), 902), Filas::EnSitio);
+    }
+    {
+        Conexion ascendido = conectar("PRUOTRO", "Otra1");
+        EXPECT_NO_THROW(ascendido.ejecuta("CREATE USER 'PRU_X'@'%'"));
+    }
+    cuentas_bd::borrar(con(), "PRU_X");
     cuentas_bd::borrar(con(), usuarios::cuentaDe("PRUEBA"));
+}
+
+TEST_F(UsuariosGuardar, CambioAPerfilDeAdministradorCambiaElRolDeLaCuenta)
+{
+    const usuarios::FilaActual a = alta(ficha(901, "PRUEBA"));
+    usuarios::Ficha f = ficha(901, "PRUEBA", "");
+    f.perfil = 2;
+    usuarios::guardar(con(), f, a, Filas::EnSitio);
+    const QString g = grants("PRUEBA");
+    EXPECT_TRUE(g.contains(cuentas_bd::rol(nombreBase(), true))) << g.toStdString();
+    EXPECT_FALSE(g.contains(cuentas_bd::rol(nombreBase(), false))) << g.toStdString();
+    EXPECT_TRUE(entra("PRUEBA", "Clave1"));
 }
 
 TEST_F(UsuariosGuardar, UsuarioCorrienteNoPuedeCrearUsuarios)
