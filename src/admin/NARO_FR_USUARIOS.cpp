@@ -20,11 +20,22 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+// The list marks each user's state in its ESTADO cell: active, inactive, and any other value as "baja".
+QColor colorEstado(const QVariant& estado)
+{
+    if (!estado.isNull() && estado.toInt() == 1)
+        return QColor(0, 150, 0);
+    if (!estado.isNull() && estado.toInt() == 2)
+        return QColor(128, 128, 128);
+    return QColor(200, 0, 0);
+}
+
 const QString kListaCabeceras = QStringLiteral("'ID','ESTADO','CODIGO','NOMBRE','APELLIDO1','INICIALES','CATEGORIA','PERFIL'");
 }  // namespace
 
@@ -44,6 +55,21 @@ NARO_FR_USUARIOS::NARO_FR_USUARIOS(QWidget* parent) : Ventana(parent)
     auto* v = new QVBoxLayout(FR_PRINCIPAL);
     v->addWidget(GRD_Usuarios, 1);
     v->addWidget(FICHA, 1);
+    auto* leyenda = new QHBoxLayout;
+    const auto marca = [this, leyenda](const char* nombre, const QString& texto, int estado) {
+        auto* l = new QLabel(this);
+        l->setObjectName(nombre);
+        l->setFixedSize(14, 14);
+        l->setStyleSheet(QStringLiteral("background-color: %1;").arg(colorEstado(estado).name()));
+        leyenda->addWidget(new QLabel(texto, this));
+        leyenda->addWidget(l);
+        return l;
+    };
+    imgActivo = marca("imgActivo", QStringLiteral("Activo:"), 1);
+    imginactivo = marca("imginactivo", QStringLiteral("Inactivo:"), 2);
+    imgbaja = marca("imgbaja", QStringLiteral("Baja:"), 3);
+    leyenda->addStretch();
+    v->addLayout(leyenda);
     auto* botones = new QHBoxLayout;
     for (QPushButton* b : {CB_NUEVO, CB_Detalle, CB_Baja, CB_ELIMINAR, CB_GRABAR, CB_Volver, CB_FILTRAR, CB_Perfiles,
                            CB_IMPRIMIR, CB_Ayuda, CB_SALIR})
@@ -243,6 +269,8 @@ void NARO_FR_USUARIOS::Carga_Grid(Grid* grid, Recordset& reg)
             else if (nombre == QStringLiteral("PERFIL"))
                 texto = Dame_Descripcion_Perfil(v);
             grid->setText(fila, i, texto);
+            if (reg.Column(i).name == QStringLiteral("ESTADO"))
+                grid->setCellForeColor(fila, i, colorEstado(v));
         }
     }
     if (grid->cols() > 0)

@@ -67,6 +67,7 @@ public:
     QPushButton *CB_NUEVO, *CB_Baja, *CB_GRABAR, *CB_FILTRAR, *CB_SALIR, *CB_IMPRIMIR, *CB_Ayuda, *CB_ELIMINAR,
         *CB_Detalle, *CB_Perfiles, *CB_Volver, *CB_Costes;
     QMenu* mnuUsuario;
+    QLabel *imgActivo, *imginactivo, *imgbaja;  // the state marks of the list, with their legend
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
