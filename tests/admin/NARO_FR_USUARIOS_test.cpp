@@ -7,7 +7,9 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "printing/bloque_impresion.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,6 +264,27 @@ TEST_F(UsuariosVentana, BajaDesdeLaFichaPreguntaYBloquea)
     EXPECT_TRUE(w.FICHA->isVisible());
     EXPECT_EQ(w.CBB_ESTADO->findKey("3"), w.CBB_ESTADO->currentIndex());
     EXPECT_FALSE(w.CB_GRABAR->isEnabled());  // a deactivated user is saved only once made active again
+}
+
+TEST_F(UsuariosVentana, ImprimirLaListaAbreSuVistaPrevia)
+{
+    alta(ficha(901, "PRUEBA"));
+    const CLS_USUARIO usuarioAntes = G_Usuario;
+    G_Usuario.ID = "901";
+    const int salidaAntes = G_Imp_Salida;
+    G_Imp_Salida = 0;  // preview: the test machine has no printer
+    NARO_FR_USUARIOS w;
+    w.show();
+    w.CB_IMPRIMIR->click();
+    G_Usuario = usuarioAntes;
+    G_Imp_Salida = salidaAntes;
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+    QWidget* vista = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == "NARO_FR_IMPRESION" && t->isVisible())
+            vista = t;
+    ASSERT_NE(vista, nullptr);
+    delete vista;
 }
 
 TEST_F(UsuariosVentana, PasswordPropiaSinFilaVigenteNoAbreNada)
