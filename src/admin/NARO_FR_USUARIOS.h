@@ -74,6 +74,7 @@ protected:
 
 private:
     void construirFicha();
+    void construirPestanas();
     void construirBotones();
     void Form_Load();
     void Carga_Combos();
