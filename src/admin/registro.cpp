@@ -1,4 +1,7 @@
 #include "admin/NARO_FR_ALTA_PROYECTO_USUARIOS.h"
+#include "admin/NARO_FR_AUDITORES.h"
+#include "admin/NARO_FR_CLIENTES.h"
+#include "admin/NARO_FR_LOGOTIPOS.h"
 #include "admin/NARO_FR_MANTE_MENUS.h"
 #include "admin/NARO_FR_PERFILES_PERMISOS.h"
 #include "admin/NARO_FR_USUARIOS.h"
@@ -13,4 +16,7 @@ void registrarVentanas_admin()
     WindowRegistry::instance().registerWindow("NARO_FR_MANTE_MENUS", [] { return new NARO_FR_MANTE_MENUS; });
     WindowRegistry::instance().registerWindow("NARO_FR_ALTA_PROYECTO_USUARIOS",
                                               [] { return new NARO_FR_ALTA_PROYECTO_USUARIOS; });
+    WindowRegistry::instance().registerWindow("NARO_FR_CLIENTES", [] { return new NARO_FR_CLIENTES; });
+    WindowRegistry::instance().registerWindow("NARO_FR_AUDITORES", [] { return new NARO_FR_AUDITORES; });
+    WindowRegistry::instance().registerWindow("NARO_FR_LOGOTIPOS", [] { return new NARO_FR_LOGOTIPOS; });
 }

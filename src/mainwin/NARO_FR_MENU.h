@@ -240,6 +240,7 @@ private:
     bool Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidgetItem* destino);
     void terminaArrastre();
     bool abreCopiaExterna(const ficheros_proyecto::CopiaLocal& copia);
+    QString abreHojaDeCalculo(const ficheros_proyecto::CopiaLocal& copia);
     QWidget* ventanaUnica(const QString& nombre);
     QWidget* ventanaNueva(const QString& nombre);
     void muestraModal(QWidget* ventana);

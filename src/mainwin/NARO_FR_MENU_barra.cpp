@@ -4,10 +4,12 @@
 
 #include "core/catalogo_columnas.h"
 #include "core/captura.h"
+#include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
+#include "core/utilidades.h"
 #include "core/ventanas_modales.h"
 #include "mainwin/globales_menu.h"
 #include "core/reloj.h"
@@ -16,16 +18,16 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
@@ -35,6 +37,9 @@ namespace {
 
 const QString kWebVelmo = QStringLiteral("https://www.velmo.es/");
 const QString kAsistencia = QStringLiteral("https://www.velmo.es/asistencia/");
+// The help the settings name: a local file or a web address, opened by the desktop.
+const QString kClaveAyuda = QStringLiteral("Ayuda");
+const QString kSinAyuda = QStringLiteral("No hay ninguna ayuda instalada en este equipo.");
 
 struct Elemento {
     int id;
@@ -143,6 +148,7 @@ void NARO_FR_MENU::creaBarraHerramientas()
     CB_EMAIL = herramienta("CB_EMAIL", QStringLiteral("Enviar ventana por correo"), QStyle::SP_DriveNetIcon);
     CB_Ayuda = herramienta("CB_Ayuda", QStringLiteral("Ayuda"), QStyle::SP_DialogHelpButton);
     CB_VARIOS = herramienta("CB_VARIOS", QStringLiteral("Vista de las ventanas"), QStyle::SP_ComputerIcon);
+    CB_CLAVE->setToolTip(QStringLiteral("Usuario"));
 
     QMenu* numeros = creaLista(BN_NUMEROS, kNumeros, [this](int id) { BN_NUMEROS_MenuItemClicked(id); });
     connect(numeros, &QMenu::aboutToShow, this, [numeros] {
@@ -175,6 +181,8 @@ void NARO_FR_MENU::creaBarraHerramientas()
     connect(CB_PARAMETROS, &QToolButton::clicked, this, [this] { CB_PARAMETROS_Click(); });
     connect(CB_EMAIL, &QToolButton::clicked, this, [this] { CB_EMAIL_Click(); });
     connect(CB_Ayuda, &QToolButton::clicked, this, [this] { CB_Ayuda_Click(); });
+    // F1 anywhere in the frame, its windows included, opens the same help as the button.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] { CB_Ayuda_Click(); });
     connect(CB_CLAVE, &QPushButton::clicked, this, [this] { CB_CLAVE_Click(); });
     connect(CB_CLIENTE, &QPushButton::clicked, this, [this] { CB_CLIENTE_Click(); });
     connect(CBB_PROYECTOS, qOverload<int>(&QComboBox::activated), this, [this] { CBB_PROYECTOS_Click(); });
@@ -255,12 +263,11 @@ void NARO_FR_MENU::BN_NUMEROS_MenuItemClicked(int id)
 
 void NARO_FR_MENU::CB_VARIOS_MenuItemClicked(int id)
 {
-    if (id == 2) {
-        QDesktopServices::openUrl(QUrl(kWebVelmo));
-        return;
-    }
-    if (id == 3) {
-        QDesktopServices::openUrl(QUrl(kAsistencia));
+    if (id == 2 || id == 3) {
+        // Without a web browser on the desktop the link would do nothing at all: say so.
+        const QString direccion = id == 2 ? kWebVelmo : kAsistencia;
+        if (!abrirExterno(QUrl(direccion)))
+            MsgBox(QStringLiteral("No se ha podido abrir la dirección ") + direccion, QMessageBox::Ok, Icono::Exclamacion);
         return;
     }
     const Elemento* e = busca(kVarios, id);
@@ -348,8 +355,33 @@ void NARO_FR_MENU::CB_EMAIL_Click()
     OutLook_Captura(QStringLiteral(" "), PIC1);
 }
 
+namespace {
+
+QString rutaAyuda()
+{
+    const QString defecto = QCoreApplication::applicationDirPath() + QStringLiteral("/ayuda/Ayuda Velmo.chm");
+    const auto valor = trap([&] {
+        return Lee_INI(SECCION_PARAMETROS_APLICACION, kClaveAyuda, defecto, Ruta_Fichero_INI(), false);
+    });
+    return valor ? valor->trimmed() : QString();
+}
+
+}  // namespace
+
+// The help named in the settings (key "Ayuda" of PARAMETROS_APLICACION; by default the help file in the
+// program's "ayuda" folder): a web address, or a local file that exists. Without one the user is told
+// that no help is installed, rather than the button doing nothing.
 void NARO_FR_MENU::CB_Ayuda_Click()
 {
-    QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+    const QString ayuda = rutaAyuda();
+    const QUrl direccion(ayuda, QUrl::StrictMode);
+    const bool web = direccion.isValid() && (direccion.scheme() == QLatin1String("http") ||
+                                             direccion.scheme() == QLatin1String("https"));
+    if (!web && (ayuda.isEmpty() || !QFileInfo(ayuda).isFile())) {
+        MsgBox(kSinAyuda, QMessageBox::Ok, Icono::Informacion);
+        return;
+    }
+    const QUrl url = web ? direccion : QUrl::fromLocalFile(QFileInfo(ayuda).absoluteFilePath());
+    if (!abrirExterno(url))
+        MsgBox(QStringLiteral("No se ha podido abrir la ayuda: ") + ayuda, QMessageBox::Ok, Icono::Exclamacion);
 }

@@ -15,6 +15,8 @@
 #include "core/ventanas_modales.h"
 #include "mainwin/entrega_documentos.h"
 #include "mainwin/indice_papeles.h"
+#include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
@@ -32,6 +34,9 @@
 using namespace arbol_proyecto;
 
 namespace {
+
+const QString kVentanaHoja = QStringLiteral("NARO_FR_ABRIR_EXCEL");
+const QString kVisorLibros = QStringLiteral("NARO_FR_MOSTRAR_EXCEL");
 
 int proyectoActual()
 {
@@ -64,10 +69,6 @@ void eligeEnCombo(QWidget* ventana, const char* control, const QString& valor)
     if (auto* c = ventana->findChild<MultiColumnCombo*>(QLatin1String(control)))
         Pon_Valor_Combo(c, valor);
 }
-
-// The hourglass while an action runs; every way out puts the pointer back.
-
-// Ends a local event loop when the watched window is hidden or closed.
 
 }  // namespace
 
@@ -207,9 +208,47 @@ void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
         return;
     }
     leeFirma(documento);
-    if (QWidget* w = ventanaNueva(QStringLiteral("NARO_FR_ABRIR_EXCEL")))
-        QMetaObject::invokeMethod(w, "Abrir_Documento_Excel", Q_ARG(int, copia->idFichero), Q_ARG(QString, copia->ruta),
-                                  Q_ARG(bool, false));
+    if (const QString fallo = abreHojaDeCalculo(*copia); !fallo.isEmpty()) {
+        QFile::remove(copia->ruta);
+        MsgBox(QStringLiteral("No se ha podido abrir el documento: ") + fallo, QMessageBox::Ok, Icono::Exclamacion);
+    }
+}
+
+// The spreadsheet working-paper window when the program has it; until then the workbook viewer, which
+// shows the copy read-only (nothing typed there could be saved back). Returns why the copy could not be
+// handed over, or "" when a window took it.
+QString NARO_FR_MENU::abreHojaDeCalculo(const ficheros_proyecto::CopiaLocal& copia)
+{
+    WindowRegistry& r = WindowRegistry::instance();
+    if (r.isRegistered(kVentanaHoja)) {
+        QWidget* w = ventanaNueva(kVentanaHoja);
+        if (!w)
+            return kFormularioNoEncontrado;
+        if (QMetaObject::invokeMethod(w, "Abrir_Documento_Excel", Q_ARG(int, copia.idFichero),
+                                      Q_ARG(QString, copia.ruta), Q_ARG(bool, false)))
+            return {};
+        w->close();
+        return QStringLiteral("la ventana de hojas de cálculo no admite la apertura.");
+    }
+    if (!r.isRegistered(kVisorLibros))
+        return QStringLiteral("no hay ninguna ventana para ver hojas de cálculo.");
+    QPointer<QWidget> w = ventanaNueva(kVisorLibros);
+    auto* hoja = w ? w->findChild<spreadsheet::SpreadsheetView*>(QStringLiteral("F1Book1")) : nullptr;
+    if (!hoja) {
+        delete w;
+        return QStringLiteral("no hay ninguna ventana para ver hojas de cálculo.");
+    }
+    try {
+        Reloj espera;
+        hoja->read(copia.ruta);
+    } catch (const spreadsheet::Error& e) {
+        delete w;
+        return e.text();
+    }
+    hoja->setEditable(false);
+    w->setWindowTitle(w->windowTitle() + QStringLiteral(": ") + QFileInfo(copia.ruta).fileName());
+    muestraNoModal(w);
+    return {};
 }
 
 // A copy handed to the desktop's program has no window of ours to lock, so the open itself registers

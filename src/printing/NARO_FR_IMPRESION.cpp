@@ -1,12 +1,17 @@
 #include "printing/NARO_FR_IMPRESION.h"
 
+#include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
 #include "core/usuario.h"
+#include "core/catalogo_columnas.h"
+#include "core/ventanas_modales.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/almacen_proyecto.h"
 #include "core/reloj.h"
@@ -20,6 +25,9 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -40,6 +48,65 @@ using namespace impresion;
 namespace {
 
 const QString kFicheroNoVelmo = QStringLiteral("El fichero no es de tipo VELMO");
+const QString kVentanaImportacion = QStringLiteral("NARO_FR_IMP_DOC");
+
+// The name and reference of a stored print, as the document-import window asks them.
+std::optional<DatosDocumento> dialogoDatosDocumento(QWidget* dueno, const DatosDocumento& propuesta)
+{
+    QDialog d(dueno);
+    d.setWindowTitle(QStringLiteral("Insertar documento"));
+    auto* nombre = new QLineEdit(propuesta.nombre, &d);
+    nombre->setObjectName(QStringLiteral("TX_NOMBRE"));
+    auto* referencia = new QLineEdit(propuesta.referencia, &d);
+    referencia->setObjectName(QStringLiteral("TX_REFERENCIA"));
+    auto* carpeta = new QLineEdit(QStringLiteral("SIN CLASIFICAR"), &d);
+    carpeta->setObjectName(QStringLiteral("TX_CARPETA"));
+    carpeta->setEnabled(false);
+    auto* botones = new QDialogButtonBox(&d);
+    QPushButton* grabar = botones->addButton(QStringLiteral("Agregar"), QDialogButtonBox::AcceptRole);
+    grabar->setObjectName(QStringLiteral("CB_GRABAR"));
+    QPushButton* salir = botones->addButton(QStringLiteral("Salir"), QDialogButtonBox::RejectRole);
+    salir->setObjectName(QStringLiteral("CB_SALIR"));
+    QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    auto* formulario = new QFormLayout(&d);
+    formulario->addRow(QStringLiteral("Nombre:"), nombre);
+    formulario->addRow(QStringLiteral("Referencia:"), referencia);
+    formulario->addRow(QStringLiteral("Carpeta:"), carpeta);
+    formulario->addRow(botones);
+    d.resize(420, d.sizeHint().height());
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return DatosDocumento{nombre->text(), referencia->text()};
+}
+
+// The project tree of the main window, when one is showing the project, is loaded again so that the new
+// document appears; the folders the user had open stay open and the new document is selected.
+void refrescaArbolProyecto(int carpeta, int documento)
+{
+    QWidget* menu = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
+    if (!menu)
+        return;
+    const QString claveCarpeta = QStringLiteral("C") + QString::number(carpeta);
+    for (Tree* arbol : menu->findChildren<Tree*>()) {
+        if (!arbol->node(claveCarpeta))
+            continue;
+        QStringList abiertos;
+        for (int i = 1; i <= arbol->nodeCount(); ++i)
+            if (arbol->nodeAt(i)->isExpanded())
+                abiertos << Tree::key(arbol->nodeAt(i));
+        if (!QMetaObject::invokeMethod(menu, "Cargar_Sistema_Referencia", Q_ARG(Tree*, arbol), Q_ARG(int, 1),
+                                       Q_ARG(QString, G_Proyecto.ID)))
+            continue;
+        for (const QString& clave : abiertos)
+            if (QTreeWidgetItem* n = arbol->node(clave))
+                n->setExpanded(true);
+        if (QTreeWidgetItem* n = arbol->node(QStringLiteral("F") + QString::number(documento))) {
+            arbol->setCurrentItem(n);
+            arbol->scrollToItem(n);
+        }
+    }
+}
 
 }  // namespace
 
@@ -53,6 +120,7 @@ NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
         return guardar ? QFileDialog::getSaveFileName(this, titulo, carpeta, filtro)
                        : QFileDialog::getOpenFileName(this, titulo, carpeta, filtro);
     };
+    pedirDatosDocumento = [this](const DatosDocumento& propuesta) { return dialogoDatosDocumento(this, propuesta); };
     crearImpresora = []() -> std::unique_ptr<QPrinter> {
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
             MsgBox(QStringLiteral("No hay ninguna impresora disponible."), QMessageBox::Ok, Icono::Exclamacion);
@@ -443,14 +511,70 @@ void NARO_FR_IMPRESION::CB_MENU_Click()
                 MsgBox(QStringLiteral("Error en sistema de carpetas de este proyecto."), QMessageBox::Ok);
                 return;
             }
-            const int id = guardarDocumentoProyecto(G_Proyecto.ID, *carpeta, ruta, QFileInfo(ruta).fileName(), titulo,
-                                                    pdf ? kTipoFicheroPDF : kTipoFicheroExcel);
-            if (id > 0)
-                MsgBox(QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto."), QMessageBox::Ok,
-                       Icono::Informacion);
+            const int tipo = pdf ? kTipoFicheroPDF : kTipoFicheroExcel;
+            if (WindowRegistry::instance().isRegistered(kVentanaImportacion)) {
+                entregaAImportacion(ruta, tipo, *carpeta);
+            } else if (const auto datos = datosDelDocumento(titulo)) {
+                const int id = guardarDocumentoProyecto(G_Proyecto.ID, *carpeta, ruta, QFileInfo(ruta).fileName(),
+                                                        datos->first, datos->second, tipo);
+                if (id > 0) {
+                    refrescaArbolProyecto(*carpeta, id);
+                    MsgBox(QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto."),
+                           QMessageBox::Ok, Icono::Informacion);
+                }
+            }
         }
         ocultarPaneles();
     });
+}
+
+// The document-import window, prepared as for a file the user picked: the written file, its type and the
+// unclassified folder fixed; the user completes name, reference and the rest there and saves.
+void NARO_FR_IMPRESION::entregaAImportacion(const QString& ruta, int tipo, int carpeta)
+{
+    QString error;
+    QWidget* w = WindowRegistry::instance().create(kVentanaImportacion, &error);
+    if (!w) {
+        MsgBox(error, QMessageBox::Ok);
+        return;
+    }
+    w->setProperty("MI_Nombre_Fichero", QFileInfo(ruta).fileName());
+    w->setProperty("ID_Carpeta", QStringLiteral("C") + QString::number(carpeta));
+    if (auto* fichero = w->findChild<QLineEdit*>(QStringLiteral("TX_FICHERO")))
+        fichero->setText(ruta);
+    if (auto* boton = w->findChild<QWidget*>(QStringLiteral("BN_FICHERO")))
+        boton->setEnabled(false);
+    if (auto* tipos = w->findChild<MultiColumnCombo*>(QStringLiteral("CBB_TIPO_DOC"))) {
+        Pon_Valor_Combo(tipos, tipo);
+        tipos->setEnabled(false);
+    }
+    if (auto* texto = w->findChild<QLineEdit*>(QStringLiteral("TX_CARPETA")))
+        texto->setText(QStringLiteral("SIN CLASIFICAR"));
+    Muestra_Modal(w, this);
+}
+
+// Until the document-import window is part of the program, the print window asks what that window would:
+// a name and a reference, with its checks, and the next "bis" when the reference is taken. Nothing when
+// the user gives up.
+std::optional<std::pair<DatosDocumento, int>> NARO_FR_IMPRESION::datosDelDocumento(const QString& titulo)
+{
+    DatosDocumento datos{titulo, {}};
+    for (;;) {
+        const std::optional<DatosDocumento> r = pedirDatosDocumento ? pedirDatosDocumento(datos) : std::nullopt;
+        if (!r)
+            return std::nullopt;
+        datos = *r;
+        if (const QString fallo = compruebaDatosDocumento(datos); !fallo.isEmpty()) {
+            MsgBox(fallo, QMessageBox::Ok, Icono::Exclamacion);
+            continue;
+        }
+        const std::optional<int> maximo = maximoBis(G_Conexion, G_Proyecto.ID, datos.referencia);
+        if (!maximo)
+            return std::pair{datos, 0};
+        if (MsgBox(preguntaBis(datos.referencia), QMessageBox::Yes | QMessageBox::No, Icono::Pregunta) ==
+            QMessageBox::Yes)
+            return std::pair{datos, *maximo + 1};
+    }
 }
 
 NARO_FR_IMPRESION* Nueva_Ventana_Impresion()

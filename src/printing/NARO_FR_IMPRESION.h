@@ -4,6 +4,7 @@
 // sheet mode of its own, saves it as .VLM, PDF or xlsx, reopens a saved .VLM and stores the PDF or the
 // workbook in the open project. Each instance owns its job and document.
 #include "core/ventana.h"
+#include "printing/almacen_proyecto.h"
 #include "printing/imagenes_plantilla.h"
 #include "printing/salida.h"
 #include "printing/trabajo.h"
@@ -11,6 +12,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Grid;
 class QGroupBox;
@@ -55,6 +58,10 @@ public:
     // The file dialog: title, filter, starting folder, save (true) or open; returns the chosen path or
     // empty text. Tests replace it.
     std::function<QString(const QString&, const QString&, const QString&, bool)> dialogoFichero;
+    // Asks the name and reference of a print stored in the project, starting from `propuesta`; nothing
+    // when the user gives up. Tests replace it.
+    std::function<std::optional<impresion::DatosDocumento>(const impresion::DatosDocumento& propuesta)>
+        pedirDatosDocumento;
     // The printer of a print; null when there is none (the user has been told). Tests replace it.
     std::function<std::unique_ptr<QPrinter>()> crearImpresora;
 
@@ -107,6 +114,8 @@ private:
     impresion::RangoPaginas Dame_Rango_Paginas() const;
     impresion::ModoHoja opcionHoja() const;
     QString pedirFichero(const QString& titulo, const QString& filtro, const QString& carpeta, bool guardar);
+    void entregaAImportacion(const QString& ruta, int tipo, int carpeta);
+    std::optional<std::pair<impresion::DatosDocumento, int>> datosDelDocumento(const QString& titulo);
 
     impresion::TrabajoImpresion trabajo_;
     // The sheet option of this window's prints; the next print offers the same one.

@@ -1,6 +1,7 @@
 #include "printing/almacen_proyecto.h"
 
 #include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/identificadores.h"
 
 #include <QFile>
@@ -17,8 +18,35 @@ std::optional<int> carpetaSinClasificar(const QString& proyecto)
     return rs.Fields(0).toInt();
 }
 
+QString compruebaDatosDocumento(const DatosDocumento& d)
+{
+    if (d.nombre.isEmpty())
+        return QStringLiteral("El campo 'nombre' es obligarotio.");
+    if (d.referencia.contains(QLatin1Char('/')))
+        return QStringLiteral("Carácter '/' no permitido.");
+    if (d.referencia.isEmpty())
+        return QStringLiteral("El campo 'referencia' es obligarotio.");
+    return {};
+}
+
+std::optional<int> maximoBis(Conexion& con, const QString& proyecto, const QString& referencia)
+{
+    Recordset rs = con.consulta(
+        QStringLiteral("SELECT MAX(BIS) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND REFERENCIA = ?"),
+        {proyecto.toLongLong(), referencia});
+    if (rs.Eof() || rs.Fields(0).isNull())
+        return std::nullopt;
+    return rs.Fields(0).toInt();
+}
+
+QString preguntaBis(const QString& referencia)
+{
+    return QStringLiteral("Ya existe un documento con esta referencia. (") + referencia +
+           QStringLiteral(")\n\n¿Desea guardar el documento con un BIS?\n\nNOTA: Otra opción es modificar la referencia.");
+}
+
 int guardarDocumentoProyecto(const QString& proyecto, int carpeta, const QString& ruta, const QString& nombreFichero,
-                             const QString& nombre, int tipo)
+                             const DatosDocumento& datos, int bis, int tipo)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
@@ -37,8 +65,8 @@ int guardarDocumentoProyecto(const QString& proyecto, int carpeta, const QString
     if (BD_Datos::Ejecuta_SQL(
             QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, DETALLE, "
                            "CARPETA, ESTADO, COLOR, CODIGO, COD_FICHERO_1, ORIGINAL) "
-                           "VALUES (?, ?, '', 0, ?, ?, '', ?, 0, 0, 0, ?, 0)"),
-            {idDocumento, idProyecto, tipo, nombre, carpeta, idFichero}) != 0)
+                           "VALUES (?, ?, ?, ?, ?, ?, '', ?, 0, 0, 0, ?, 0)"),
+            {idDocumento, idProyecto, datos.referencia, bis, tipo, datos.nombre, carpeta, idFichero}) != 0)
         return 0;  // the handler has reported it; the transaction rolls the file row back
     t.commit();
     return idDocumento;

@@ -26,8 +26,30 @@ bool G_Imp_Con_Version = false;
 bool G_Imp_Con_Usuario = false;
 bool G_Imp_Con_Paginacion = false;
 
+namespace {
+
+// What names one paper: its reference, sign-offs, client, titles and description.
+void limpiaDatosPapel()
+{
+    G_Imp_Referencia.clear();
+    G_Imp_Ini_Revisado.clear();
+    G_Imp_Ini_Preparado.clear();
+    G_Imp_Fecha_Revisado.clear();
+    G_Imp_Fecha_Preparado.clear();
+    G_Imp_Cliente.clear();
+    G_Imp_Fecha_Examen.clear();
+    G_Imp_Titulo.clear();
+    G_Imp_Titulo_2.clear();
+    G_Imp_Descripcion.clear();
+}
+
+}  // namespace
+
 void Rellena_Bloque_Papel_Proyecto(const QString& titulo)
 {
+    // The block outlives the job that filled it: a paper printed next must never carry an earlier
+    // paper's reference or sign-off.
+    limpiaDatosPapel();
     G_Imp_Tipo = 1;
     G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
     G_Imp_Usuario = G_Usuario.ID.toInt();
@@ -84,16 +106,7 @@ void Limpia_Datos_Impresion()
     G_Imp_Con_Logotipo = false;
     G_Imp_Salida = 2;
     G_Imp_Auditor.clear();
-    G_Imp_Referencia.clear();
-    G_Imp_Ini_Revisado.clear();
-    G_Imp_Ini_Preparado.clear();
-    G_Imp_Fecha_Revisado.clear();
-    G_Imp_Fecha_Preparado.clear();
-    G_Imp_Cliente.clear();
-    G_Imp_Fecha_Examen.clear();
-    G_Imp_Titulo.clear();
-    G_Imp_Titulo_2.clear();
-    G_Imp_Descripcion.clear();
+    limpiaDatosPapel();
     G_Imp_Con_Fecha = false;
     G_Imp_Con_Version = false;
     G_Imp_Con_Usuario = false;

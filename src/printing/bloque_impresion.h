@@ -30,7 +30,8 @@ extern bool G_Imp_Con_Paginacion;
 
 // Fills the block for a working paper of the open project: working-paper header band with logo, header
 // and footer, date, user, page numbers and version, the project's auditor and closing date, and the
-// title. Output, orientation, client, reference and sign-offs are the caller's.
+// title. Clears what belongs to one paper (reference, sign-offs, client, second title, description), so
+// a paper that sets none of them prints none; output and orientation keep their values.
 void Rellena_Bloque_Papel_Proyecto(const QString& titulo);
 
 namespace impresion {

@@ -41,8 +41,8 @@ QString Dame_Nombre_Cliente();
 
 // Fills the print-job block for a working paper: header kind 1, the open project's auditor, client and
 // closing date, the user printing, the title and the document's reference and sign-off, every part of
-// the frame on, output as the default configuration says. Orientation, second title and description keep
-// their values.
+// the frame on, output as the default configuration says. Orientation keeps its value; second title and
+// description are cleared with the rest of an earlier paper.
 void Rellena_Bloque_Hoja_Calculo(const QString& titulo, const FirmasDocumento& firmas);
 
 // The sheets that print: every sheet for 0, else sheet `hoja` (from 1) alone. Raises ErrorEjecucion 9

@@ -1,7 +1,11 @@
 #include "startup/NARO_FR_ACTUALIZADOR.h"
 
+#include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/usuario.h"
 #include "platform/widgets/grid.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/bloque_impresion.h"
 #include "startup/actualizador.h"
 
 #include <QEventLoop>
@@ -27,8 +31,12 @@ NARO_FR_ACTUALIZADOR::NARO_FR_ACTUALIZADOR(QWidget* parent) : QWidget(parent)
     GRD_RESULTADO->setObjectName("GRD_RESULTADO");
     GRD_RESULTADO->setCols(4);
     const char* titulos[] = {"Fichero", "Nº", "Sentencia", "Resultado"};
-    for (int c = 0; c < 4; ++c)
+    // Wide enough for a statement and its message to be read, on screen and in the printed list.
+    const int anchos[] = {3200, 600, 7000, 3800};
+    for (int c = 0; c < 4; ++c) {
         GRD_RESULTADO->setColumnCaption(c, QString::fromUtf8(titulos[c]));
+        GRD_RESULTADO->setColumnWidthTwips(c, anchos[c]);
+    }
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(TB_FICHERO, 1);
     arriba->addWidget(CB_LANZAR);
@@ -38,6 +46,7 @@ NARO_FR_ACTUALIZADOR::NARO_FR_ACTUALIZADOR(QWidget* parent) : QWidget(parent)
     v->addWidget(GRD_RESULTADO, 1);
     resize(800, 400);
     connect(CB_LANZAR, &QPushButton::clicked, this, &NARO_FR_ACTUALIZADOR::CB_LANZAR_Click);
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_ACTUALIZADOR::CB_IMPRIMIR_Click);
 }
 
 void NARO_FR_ACTUALIZADOR::CB_LANZAR_Click()
@@ -52,6 +61,35 @@ void NARO_FR_ACTUALIZADOR::CB_LANZAR_Click()
         MsgBox(r.error ? QStringLiteral("La actualización ha terminado con errores.")
                        : QStringLiteral("Actualización realizada"),
                QMessageBox::Ok, r.error ? Icono::Critico : Icono::Informacion);
+}
+
+void NARO_FR_ACTUALIZADOR::CB_IMPRIMIR_Click()
+{
+    Proceso p(QStringLiteral("CB_IMPRIMIR_Click"));
+    if (GRD_RESULTADO->rows() <= GRD_RESULTADO->fixedRows()) {
+        MsgBox(QStringLiteral("No hay resultados que imprimir."), QMessageBox::Ok, Icono::Informacion);
+        return;
+    }
+    Limpia_Datos_Impresion();
+    G_Imp_Tipo = 2;
+    G_Imp_Usuario = G_Usuario.ID.toInt();
+    G_Imp_Con_Cabecera = G_Imp_Con_Pie = G_Imp_Con_Fecha = G_Imp_Con_Version = G_Imp_Con_Usuario =
+        G_Imp_Con_Paginacion = true;
+    G_Imp_Salida = 0;
+    G_Imp_Orientacion = 2;
+    G_Imp_Titulo = windowTitle();
+    G_Imp_Descripcion = TB_FICHERO->text().trimmed();
+    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
+    // Over a runner shown modally, the preview must be modal too, or it could not be used.
+    if (windowModality() != Qt::NonModal)
+        v->setWindowModality(Qt::ApplicationModal);
+    // A job the print service refused has told the user why.
+    if (!v->INICIA_IMPRESION(true)) {
+        v->close();
+        return;
+    }
+    v->Pintar_Grid(GRD_RESULTADO, 0);
+    v->FINALIZA_IMPRESION();
 }
 
 void NARO_FR_ACTUALIZADOR::Ejecuta_Actualizacion()

@@ -19,6 +19,8 @@ public:
     bool Modo_Automatico = false;
 
     void CB_LANZAR_Click();
+    // Prints the result grid through the print service, as a listing with a preview.
+    void CB_IMPRIMIR_Click();
     void Ejecuta_Actualizacion();
     bool hayError() const { return error_; }
     // Shows the window modally and returns, once it has closed, whether the run had no errors.

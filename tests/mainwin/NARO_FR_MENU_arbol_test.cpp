@@ -7,27 +7,37 @@
 #include "core/proyecto.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
+#include "core/utilidades.h"
 #include "datos_arbol.h"
 #include "mainwin/NARO_FR_MENU.h"
+#include "mainwin/entrega_documentos.h"
 #include "mainwin/ficheros_proyecto.h"
+#include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
+#include "printing/bloque_impresion.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
 
 void registrarVentanas_mainwin();
+void registrarVentanas_printing();
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -367,6 +377,106 @@ TEST_F(ArbolVentana, DocumentoAbiertoPorOtroMuestraElAviso)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101 AND REFERENCIA = 'N.1'"), 1);
 }
 
+// Without the spreadsheet working-paper window, a stored workbook opens read-only in the workbook viewer;
+// a copy that cannot be shown is removed and the user is told why.
+TEST_F(ArbolVentana, HojaDeCalculoEnElVisorODeshechaConAviso)
+{
+    registrarVentanas_printing();
+    NARO_FR_MENU& w = *menu_;
+    WindowRegistry& r = WindowRegistry::instance();
+    ASSERT_FALSE(r.isRegistered("NARO_FR_ABRIR_EXCEL"));
+    selecciona("F100");
+
+    // The stored bytes are a damaged workbook.
+    con().ejecuta("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = 500 AND ID_PROYECTO = 9101",
+                  {QByteArray("PK\x03\x04 esto no es un libro")});
+    w.MNU_FICH_ABRIR_Click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("No se ha podido abrir el documento: "));
+    EXPECT_EQ(r.findLoaded("NARO_FR_MOSTRAR_EXCEL"), nullptr);
+    QDirIterator copias(G_Path_Exportacion, {"ARQUEO.XLSX"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(copias.hasNext()) << copias.next().toStdString();
+
+    // A real workbook.
+    mensajes::limpiar();
+    spreadsheet::Workbook libro;
+    libro.setText(0, spreadsheet::CellRef{0, 0}, "Arqueo a 31/12");
+    const QString origen = carpeta_.filePath("origen.xlsx");
+    spreadsheet::saveWorkbook(libro, origen);
+    QFile f(origen);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    con().ejecuta("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = 500 AND ID_PROYECTO = 9101", {f.readAll()});
+    w.MNU_FICH_ABRIR_Click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+    QWidget* visor = r.findLoaded("NARO_FR_MOSTRAR_EXCEL");
+    ASSERT_NE(visor, nullptr);
+    std::unique_ptr<QWidget> propio(visor);
+    EXPECT_TRUE(visor->windowTitle().endsWith(": ARQUEO.XLSX")) << visor->windowTitle().toStdString();
+    auto* hoja = visor->findChild<spreadsheet::SpreadsheetView*>("F1Book1");
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_EQ(hoja->workbook().displayText(0, spreadsheet::CellRef{0, 0}), "Arqueo a 31/12");
+    EXPECT_FALSE(hoja->editable());  // nothing typed there could be saved back
+    EXPECT_EQ(G_Doc_Referencia, "A.1.1.1");
+}
+
+// The help button opens what the settings name, or says that there is no help; the web entries say when
+// the desktop cannot open them. None of them ever does nothing.
+TEST_F(ArbolVentana, AyudaYEnlacesWebAbrenOAvisan)
+{
+    const QByteArray iniAnterior = qgetenv("VELMO_INI");
+    const QString ini = carpeta_.filePath("VELMO.INI");
+    qputenv("VELMO_INI", ini.toUtf8());
+    const QString fichero = carpeta_.filePath("Ayuda Velmo.html");
+    QFile(fichero).open(QIODevice::WriteOnly);
+    const QString sinAyuda = "No hay ninguna ayuda instalada en este equipo.";
+    struct Caso {
+        QString ajuste;
+        bool abre;           // what the desktop answers
+        QString abierto;     // what the desktop was given
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {fichero, true, QUrl::fromLocalFile(fichero).toString(), {}},
+        {"https://ayuda.example.org/velmo/", true, "https://ayuda.example.org/velmo/", {}},
+        {carpeta_.filePath("no-esta.chm"), true, {}, sinAyuda},
+        {carpeta_.path(), true, {}, sinAyuda},  // a folder is no help file
+        {"", true, {}, sinAyuda},
+        {fichero, false, QUrl::fromLocalFile(fichero).toString(), "No se ha podido abrir la ayuda: " + fichero},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ajuste.toStdString());
+        mensajes::limpiar();
+        Escribe_INI(SECCION_PARAMETROS_APLICACION, "Ayuda", c.ajuste, ini);
+        QStringList dados;
+        menu_->abrirExterno = [&](const QUrl& url) {
+            dados << url.toString();
+            return c.abre;
+        };
+        menu_->CB_Ayuda->click();
+        EXPECT_EQ(dados, c.abierto.isEmpty() ? QStringList() : QStringList({c.abierto}));
+        EXPECT_EQ(mensajes::textos(), c.mensaje.isEmpty() ? QStringList() : QStringList({c.mensaje}));
+    }
+    // The web entries of the miscellaneous list: a desktop without a browser is said, not kept silent.
+    for (const bool abre : {true, false}) {
+        mensajes::limpiar();
+        QStringList dados;
+        menu_->abrirExterno = [&](const QUrl& url) {
+            dados << url.toString();
+            return abre;
+        };
+        menu_->CB_VARIOS_MenuItemClicked(2);
+        menu_->CB_VARIOS_MenuItemClicked(3);
+        EXPECT_EQ(dados.size(), 2);
+        EXPECT_EQ(mensajes::textos().size(), abre ? 0 : 2) << mensajes::textos().join("|").toStdString();
+    }
+    menu_->abrirExterno = [](const QUrl&) { return true; };
+    EXPECT_EQ(menu_->CB_CLAVE->toolTip(), "Usuario");
+    if (iniAnterior.isNull())
+        qunsetenv("VELMO_INI");
+    else
+        qputenv("VELMO_INI", iniAnterior);
+}
+
 }  // namespace
 
 namespace {
@@ -400,6 +510,37 @@ TEST_F(ArbolVentana, IndiceDePapelesSangradoYEnColor)
     EXPECT_EQ(lineas.value(4), seis.repeated(3) + "[A.1.2]/B2 - Acta|#00b140");
     EXPECT_EQ(lineas.size(), 15);
     EXPECT_GE(imagenes, 14);  // every node but the document without a type has its picture
+}
+
+// With the document-import window in the program, a print stored in the project goes through it, with
+// the written file, its type and the unclassified folder fixed; nothing is stored behind its back.
+TEST_F(ArbolVentana, ImpresionGuardadaEnElProyectoPasaPorLaVentanaDeImportacion)
+{
+    Rellena_Bloque_Papel_Proyecto("Indice de papeles");
+    G_Imp_Salida = 0;
+    std::unique_ptr<NARO_FR_IMPRESION> v(Nueva_Ventana_Impresion());
+    ASSERT_TRUE(v->INICIA_IMPRESION(true));
+    ASSERT_TRUE(v->FINALIZA_IMPRESION());
+    const QString elegido = carpeta_.filePath("indice.pdf");
+    v->dialogoFichero = [&](const QString&, const QString&, const QString&, bool) { return elegido; };
+    v->pedirDatosDocumento = [](const impresion::DatosDocumento&) -> std::optional<impresion::DatosDocumento> {
+        ADD_FAILURE() << "the print window asked what the import window asks";
+        return std::nullopt;
+    };
+    const long antes = contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101");
+    v->TBR_BARRA_Click("GUARDAR");
+    v->opt_PDF->setChecked(true);
+    v->CB_MENU->click();
+    // A window of its own for this document, whatever another use left loaded.
+    const QList<QWidget*> importaciones = WindowRegistry::instance().findAllLoaded("NARO_FR_IMP_DOC");
+    ASSERT_FALSE(importaciones.isEmpty()) << mensajes::textos().join("|").toStdString();
+    QWidget* importacion = importaciones.last();
+    EXPECT_EQ(ImportacionDePrueba::visto, "||||C90|1");
+    EXPECT_EQ(importacion->property("MI_Nombre_Fichero").toString(), "indice.PDF");
+    EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_FICHERO")->text(), carpeta_.filePath("indice.PDF"));
+    EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_CARPETA")->text(), "SIN CLASIFICAR");
+    EXPECT_TRUE(QFile::exists(carpeta_.filePath("indice.PDF")));
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101"), antes);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/vista_previa.h"
 #include "printing/vlm.h"
@@ -85,6 +87,18 @@ protected:
     static void dialogoDevuelve(NARO_FR_IMPRESION* v, const QString& ruta)
     {
         v->dialogoFichero = [ruta](const QString&, const QString&, const QString&, bool) { return ruta; };
+    }
+
+    // A listing of the grid in its preview, in save mode with the PDF format chosen and the file dialog
+    // answering `ruta`.
+    static NARO_FR_IMPRESION* guardandoPdf(Grid& g, const QString& ruta)
+    {
+        bloqueDeListado();
+        NARO_FR_IMPRESION* v = imprimirGrid(g);
+        dialogoDevuelve(v, ruta);
+        v->TBR_BARRA_Click(QStringLiteral("GUARDAR"));
+        v->opt_PDF->setChecked(true);
+        return v;
     }
 };
 
@@ -448,13 +462,9 @@ TEST_F(VentanaImpresion, RecordsetDesdeSuRegistroActual)
 
 TEST_F(VentanaImpresion, GuardarEnElProyectoVaALaCarpetaSinClasificar)
 {
-    bloqueDeListado();
     auto g = grid(4);
-    NARO_FR_IMPRESION* v = imprimirGrid(*g);
     QTemporaryDir dir;
-    dialogoDevuelve(v, dir.filePath(QStringLiteral("balance.pdf")));
-    v->TBR_BARRA_Click(QStringLiteral("GUARDAR"));
-    v->opt_PDF->setChecked(true);
+    NARO_FR_IMPRESION* v = guardandoPdf(*g, dir.filePath(QStringLiteral("balance.pdf")));
     EXPECT_TRUE(v->CB_MENU->isEnabled());
 
     v->CB_MENU->click();  // no project open ("0" after a reset)
@@ -470,16 +480,20 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoVaALaCarpetaSinClasificar)
     BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES "
                                          "(5000, 900, 'PLANIFICACION'), (5001, 900, 'SIN CLASIFICAR'), (5002, 901, 'SIN CLASIFICAR')"));
     mensajes::limpiar();
+    v->pedirDatosDocumento = [](const DatosDocumento& propuesta) {
+        return DatosDocumento{propuesta.nombre, QStringLiteral("B.1")};
+    };
     v->CB_MENU->click();
     EXPECT_EQ(mensajes::textos(), QStringList{QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto.")});
     Recordset doc = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT D.TIPO, D.CARPETA, D.NOMBRE, F.NOMBRE AS FICHERO_NOMBRE, F.FICHERO FROM PRO_DOCUMENTOS_FICHEROS D "
+        QStringLiteral("SELECT D.TIPO, D.CARPETA, D.NOMBRE, D.REFERENCIA, F.NOMBRE AS FICHERO_NOMBRE, F.FICHERO FROM PRO_DOCUMENTOS_FICHEROS D "
                        "JOIN PRO_FICHEROS F ON F.ID_PROYECTO = D.ID_PROYECTO AND F.ID = D.COD_FICHERO_1 WHERE D.ID_PROYECTO = 900"),
         G_Error_SQL);
     ASSERT_EQ(doc.RecordCount(), 1);
     EXPECT_EQ(doc.Fields(QStringLiteral("TIPO")).toInt(), 8);
     EXPECT_EQ(doc.Fields(QStringLiteral("CARPETA")).toInt(), 5001);
     EXPECT_EQ(doc.Fields(QStringLiteral("NOMBRE")).toString(), QStringLiteral("balance"));
+    EXPECT_EQ(doc.Fields(QStringLiteral("REFERENCIA")).toString(), QStringLiteral("B.1"));
     EXPECT_EQ(doc.Fields(QStringLiteral("FICHERO_NOMBRE")).toString(), QStringLiteral("balance.PDF"));
     QFile pdf(dir.filePath(QStringLiteral("balance.PDF")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
@@ -511,3 +525,108 @@ TEST_F(VentanaImpresion, LibroSinRejillaNoBorraElFicheroAnterior)
     v->opt_VLM->setChecked(true);
     EXPECT_FALSE(v->CB_MENU->isEnabled());
 }
+
+namespace {
+
+// The main window as far as a stored print needs it: a tree of the project's folders and documents that
+// it loads again when asked.
+class MenuDePrueba : public QWidget {
+    Q_OBJECT
+public:
+    MenuDePrueba() : arbol(new Tree(this)) {}
+    Q_INVOKABLE void Cargar_Sistema_Referencia(Tree* t, int, const QString& proyecto)
+    {
+        ++cargas;
+        t->clearNodes();
+        Recordset c = G_Conexion.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? "
+                                                         "ORDER BY ID"), {proyecto.toLongLong()});
+        for (; !c.Eof(); c.MoveNext())
+            t->addNode(QString(), QStringLiteral("C") + c.Fields(0).toString(), c.Fields(0).toString());
+        Recordset d = G_Conexion.consulta(QStringLiteral("SELECT ID, CARPETA, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
+                                                         "WHERE ID_PROYECTO = ? ORDER BY ID"), {proyecto.toLongLong()});
+        for (; !d.Eof(); d.MoveNext())
+            t->addNode(QStringLiteral("C") + d.Fields(1).toString(), QStringLiteral("F") + d.Fields(0).toString(),
+                       d.Fields(2).toString() + QStringLiteral("/") + d.Fields(3).toString());
+    }
+    Tree* arbol;
+    int cargas = 0;
+};
+
+}  // namespace
+
+// Until the document-import window is part of the program, the store asks its name and reference with that
+// window's checks, offers the next "bis" for a reference in use, and shows the document in the project tree.
+TEST_F(VentanaImpresion, GuardarEnElProyectoPideNombreYReferenciaYRefrescaElArbol)
+{
+    G_Proyecto.ID = QStringLiteral("900");
+    BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES "
+                                         "(5000, 900, 'PLANIFICACION'), (5001, 900, 'SIN CLASIFICAR')"));
+    BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, NOMBRE, "
+                                         "CARPETA) VALUES (1990001, 900, 'B.1', 0, 'Anterior', 5000)"));
+    MenuDePrueba menu;
+    WindowRegistry::instance().track(&menu, QStringLiteral("NARO_FR_MENU"));
+    menu.Cargar_Sistema_Referencia(menu.arbol, 1, G_Proyecto.ID);
+    menu.arbol->node(QStringLiteral("C5000"))->setExpanded(true);
+
+    auto g = grid(2);
+    QTemporaryDir dir;
+    NARO_FR_IMPRESION* v = guardandoPdf(*g, dir.filePath(QStringLiteral("sumaria.pdf")));
+    QList<DatosDocumento> respuestas = {{QString(), QStringLiteral("B.2")},
+                                        {QStringLiteral("Sumaria"), QStringLiteral("B/2")},
+                                        {QStringLiteral("Sumaria"), QString()},
+                                        {QStringLiteral("Sumaria"), QStringLiteral("B.1")},   // No: another one
+                                        {QStringLiteral("Sumaria"), QStringLiteral("B.1")}};  // Yes: the next bis
+    QStringList propuestas;
+    v->pedirDatosDocumento = [&](const DatosDocumento& p) -> std::optional<DatosDocumento> {
+        propuestas << p.nombre + QLatin1Char('|') + p.referencia;
+        if (respuestas.isEmpty())
+            return std::nullopt;
+        return respuestas.takeFirst();
+    };
+    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(QMessageBox::No);
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_MENU->click();
+    const QString pregunta = QStringLiteral("Ya existe un documento con esta referencia. (B.1)\n\n¿Desea guardar el documento "
+                                            "con un BIS?\n\nNOTA: Otra opción es modificar la referencia.");
+    EXPECT_EQ(mensajes::textos(), (QStringList{QStringLiteral("El campo 'nombre' es obligarotio."),
+                                               QStringLiteral("Carácter '/' no permitido."),
+                                               QStringLiteral("El campo 'referencia' es obligarotio."), pregunta, pregunta,
+                                               QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto.")}));
+    // Each question starts from what the user typed last; the first from the file's name.
+    EXPECT_EQ(propuestas.value(0), QStringLiteral("sumaria|"));
+    EXPECT_EQ(propuestas.value(1), QStringLiteral("|B.2"));
+    Recordset doc = BD_Datos::Abre_Recordset(
+        QStringLiteral("SELECT ID, NOMBRE, REFERENCIA, BIS, CARPETA FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 900 "
+                       "AND CARPETA = 5001"), G_Error_SQL);
+    ASSERT_EQ(doc.RecordCount(), 1);
+    EXPECT_EQ(doc.Fields(QStringLiteral("NOMBRE")).toString(), QStringLiteral("Sumaria"));
+    EXPECT_EQ(doc.Fields(QStringLiteral("REFERENCIA")).toString(), QStringLiteral("B.1"));
+    EXPECT_EQ(doc.Fields(QStringLiteral("BIS")).toInt(), 1);
+
+    // The tree was loaded again: the new document is there and selected, the open folder is still open.
+    EXPECT_EQ(menu.cargas, 2);
+    QTreeWidgetItem* nuevo = menu.arbol->node(QStringLiteral("F") + doc.Fields(QStringLiteral("ID")).toString());
+    ASSERT_NE(nuevo, nullptr);
+    EXPECT_EQ(Tree::key(nuevo->parent()), QStringLiteral("C5001"));
+    EXPECT_EQ(menu.arbol->currentItem(), nuevo);
+    EXPECT_TRUE(menu.arbol->node(QStringLiteral("C5000"))->isExpanded());
+
+    // Giving up stores nothing; a reference no document has is free.
+    mensajes::limpiar();
+    respuestas = {};
+    v->TBR_BARRA_Click(QStringLiteral("GUARDAR"));
+    v->opt_PDF->setChecked(true);
+    v->CB_MENU->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(contarFilas(QStringLiteral("PRO_DOCUMENTOS_FICHEROS"), QStringLiteral("ID_PROYECTO = 900")), 2);
+    EXPECT_EQ(maximoBis(G_Conexion, QStringLiteral("900"), QStringLiteral("B.2")), std::nullopt);
+
+    BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 900"));
+    BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO = 900"));
+    BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = 900"));
+}
+
+#include "NARO_FR_IMPRESION_test.moc"

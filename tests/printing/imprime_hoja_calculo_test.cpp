@@ -267,3 +267,30 @@ TEST_F(ImpresionHojas, LibroIlegibleOHojaQueNoExisteVanAlControlDeErrores)
         EXPECT_EQ(vistaPrevia(), nullptr);  // nothing half-made is shown
     }
 }
+
+// The block outlives the job that filled it: a paper printed next, while the first one's preview is still
+// open, must carry none of that paper's reference, sign-off or second title.
+TEST_F(ImpresionHojas, PapelSiguienteNoHeredaReferenciaNiFirmasDelAnterior)
+{
+    G_Imp_Titulo_2 = QStringLiteral("Anexo del balance");
+    G_Imp_Descripcion = QStringLiteral("Descripción del balance");
+    Imprime_Hoja_Calculo(libroTemporal(), 0, QStringLiteral("Balance de trabajo."), firmas());
+    NARO_FR_IMPRESION* hoja = vistaPrevia();
+    ASSERT_NE(hoja, nullptr);
+
+    Rellena_Bloque_Papel_Proyecto(QStringLiteral("Indice de papeles"));
+    G_Imp_Salida = 0;
+    NARO_FR_IMPRESION* indice = Nueva_Ventana_Impresion();
+    ASSERT_TRUE(indice->INICIA_IMPRESION(true));
+    const BloqueImpresion b = indice->trabajo().bloque();
+    EXPECT_EQ(b.Titulo, QStringLiteral("Indice de papeles"));
+    for (const QString& campo : {b.Referencia, b.Ini_Preparado, b.Fecha_Preparado, b.Ini_Revisado, b.Fecha_Revisado,
+                                 b.Titulo_2, b.Descripcion, b.Cliente})
+        EXPECT_EQ(campo, QString());
+    for (const QString& t : prueba::textos(indice->trabajo().documento(), 0))
+        EXPECT_FALSE(t.contains(QStringLiteral("D.4")) || t.contains(QStringLiteral("15/03/2025"))) << t.toStdString();
+
+    // The open preview keeps its own paper.
+    EXPECT_EQ(hoja->trabajo().bloque().Referencia, QStringLiteral("D.4"));
+    EXPECT_EQ(hoja->trabajo().bloque().Ini_Preparado, QStringLiteral("AB"));
+}

@@ -1,0 +1,277 @@
+#include "admin/NARO_FR_AUDITORES.h"
+
+#include "admin/grid_filas_hijas.h"
+#include "core/mensajes.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "salida_pdf.h"
+#include "support/db/base_prueba.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class AuditoresVentana : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        G_Usuario.ID = QStringLiteral("1");
+        G_Usuario.NIVEL = 1;
+        G_Parametros_Menu.clear();
+        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, ROAC, NIF, "
+                      "CORPORACION, FECHA_INICIO, FECHA_FIN) VALUES "
+                      "(9101, 'AU-A', 'S', '', '', 'Censores Asociados SL', 'S1', 'B1', 1, '2020-01-01', '2222-12-31'), "
+                      "(9102, 'AU-B', 'I', 'Luisa', 'Peña', '', 'I2', 'X2', 3, '2021-03-04', '2222-12-31')");
+        con().ejecuta("INSERT INTO USU_AUDITORES_DIRECCIONES (ID, ORDEN, DOMICILIO) VALUES (9101, 1, 'Mayor 1')");
+        v = new NARO_FR_AUDITORES;
+        v->show();
+    }
+    void TearDown() override
+    {
+        v->VPF_SEMAFORO.clear();
+        v->Cerrar_Ventana();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID >= 9100");
+        for (const char* t : {"USU_AUDITORES_LOGOTIPOS", "USU_AUDITORES_OFICINAS", "USU_AUDITORES_COMUNICACIONES",
+                              "USU_AUDITORES_DIRECCIONES", "USU_AUDITORES"})
+            con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID >= 9100").arg(t));
+        BaseDePrueba::TearDown();
+    }
+    int columna(const QString& clave) const { return v->GRD_Auditores->columnIndex(clave); }
+    QStringList filas() const
+    {
+        QStringList r;
+        Grid* g = v->GRD_Auditores;
+        for (int f = g->fixedRows(); f < g->rows(); ++f) {
+            if (g->text(f, columna("ID")).toInt() < 9100)
+                continue;
+            QStringList celdas;
+            for (int c = 0; c < g->cols(); ++c)
+                if (!g->colHidden(c))
+                    celdas << g->text(f, c);
+            r << celdas.join('|');
+        }
+        return r;
+    }
+    void selecciona(int id)
+    {
+        Grid* g = v->GRD_Auditores;
+        for (int f = g->fixedRows(); f < g->rows(); ++f)
+            if (g->text(f, columna("ID")).toInt() == id)
+                g->setCurrentCell(f, 1);
+    }
+    static void edita(Grid* g, int fila, int col, const QString& texto)
+    {
+        g->commitEdit(g->model()->index(fila - g->fixedRows(), col), texto);
+    }
+    static QString hoy() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+    NARO_FR_AUDITORES* v = nullptr;
+};
+
+TEST_F(AuditoresVentana, ListaConTiposYCorporaciones)
+{
+    EXPECT_EQ(v->windowTitle(), "Gestión de auditores.");
+    EXPECT_TRUE(v->GRD_Auditores->colHidden(columna("ID")));
+    EXPECT_EQ(filas(), QStringList({"Sociedad||Censores Asociados SL|S1|ICJCE|01/01/2020",
+                                    "Individual|Peña||I2|REGA|04/03/2021"}));
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
+}
+
+TEST_F(AuditoresVentana, AltaConLasTresPestanasYGuardar)
+{
+    v->CB_NUEVO->click();
+    ASSERT_EQ(v->pila->currentWidget(), v->FICHA);
+    const int id = v->TB_Id_Auditor->text().toInt();
+    EXPECT_GT(id, 9102);
+    EXPECT_EQ(v->DT_FechaIniVig->text(), hoy());
+    EXPECT_EQ(v->DT_FechaFinVig->text(), "31/12/2222");
+    QTest::keyClicks(v->TB_CODIGO, "AU-NUEVO");
+    v->CBB_Tipo_Auditor->selectByKey("2");
+    QTest::keyClicks(v->TB_Razon_Social, "Revisores del Norte SL");
+    QTest::keyClicks(v->TB_Nif, "b55");
+    QTest::keyClicks(v->TB_Roac, "s0999");
+    v->CBB_Corporacion->selectByKey("2");
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+
+    v->CB_Nueva_Dom->click();
+    edita(v->GRD_Domicilio, 1, 1, "Paseo de Gracia 5");
+    v->CB_Nueva_Com->click();
+    edita(v->GRD_Comunicacion, 1, 7, QString(30, 'e'));  // e-mail keeps 25 characters
+    v->CB_Nuevo_Ofi->click();
+    v->CB_Nuevo_Ofi->click();
+    ASSERT_EQ(v->GRD_Oficina->rows(), 3);
+    EXPECT_EQ(v->GRD_Oficina->text(1, 7), hoy());
+    EXPECT_EQ(v->GRD_Oficina->text(1, 8), "31/12/2222");
+    edita(v->GRD_Oficina, 1, 1, "Bilbao");
+    edita(v->GRD_Oficina, 2, 8, "30/06/2030 10:00");  // a time after the date is cut away
+
+    v->CB_GRABAR->click();
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
+    EXPECT_EQ(contarFilas("USU_AUDITORES", QStringLiteral("ID = %1 AND TIPO = 'S' AND NIF = 'B55' AND ROAC = 'S0999' "
+                                                          "AND CORPORACION = 2 AND FECHA_FIN = '2222-12-31'")
+                                               .arg(id)),
+              1);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_DIRECCIONES", QStringLiteral("ID = %1 AND ORDEN = 1 AND NUMERO = ''").arg(id)),
+              1);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_COMUNICACIONES", QStringLiteral("ID = %1 AND LENGTH(EMAIL) = 25").arg(id)), 1);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_OFICINAS",
+                          QStringLiteral("ID = %1 AND ORDEN = 1 AND DOMICILIO = 'Bilbao' AND FECHA_INICIO = CURDATE()")
+                              .arg(id)),
+              1);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_OFICINAS", QStringLiteral("ID = %1 AND ORDEN = 2 AND FECHA_FIN = '2030-06-30'")
+                                                        .arg(id)),
+              1);
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+    EXPECT_EQ(v->pila->currentWidget(), v->GRD_Auditores);
+}
+
+TEST_F(AuditoresVentana, OficinaSinFechaDetieneElGuardado)
+{
+    v->CB_NUEVO->click();
+    QTest::keyClicks(v->TB_CODIGO, "AU-X");
+    v->CBB_Tipo_Auditor->selectByKey("2");
+    QTest::keyClicks(v->TB_Razon_Social, "X SL");
+    QTest::keyClicks(v->TB_Nif, "B77");
+    QTest::keyClicks(v->TB_Roac, "S7");
+    v->CB_Nuevo_Ofi->click();
+    edita(v->GRD_Oficina, 1, 1, "Vigo");
+    edita(v->GRD_Oficina, 1, 8, "");
+    mensajes::responder(QMessageBox::Ok);
+    v->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Faltan fechas inicio y fin en registro de oficina:Vigo"}));
+    EXPECT_EQ(contarFilas("USU_AUDITORES", "CODIGO = 'AU-X'"), 0);
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
+}
+
+TEST_F(AuditoresVentana, FilasNuevasSeQuitanSinPreguntaYLasGuardadasConDos)
+{
+    selecciona(9101);
+    v->CB_Detalle->click();
+    ASSERT_EQ(v->GRD_Domicilio->rows(), 2);
+    EXPECT_EQ(v->GRD_Domicilio->columnWidthTwips(1), 3000);
+    v->CB_Nueva_Dom->click();
+    v->GRD_Domicilio->setCurrentCell(2, 1);
+    v->CB_EliminarDom->click();
+    EXPECT_TRUE(mensajes::mostrados().isEmpty());
+    EXPECT_EQ(v->GRD_Domicilio->rows(), 2);
+
+    v->GRD_Domicilio->setCurrentCell(1, 1);
+    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(QMessageBox::No);
+    v->CB_EliminarDom->click();
+    EXPECT_EQ(mensajes::mostrados().size(), 2);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_DIRECCIONES", "ID = 9101"), 1);
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_EliminarDom->click();
+    EXPECT_EQ(contarFilas("USU_AUDITORES_DIRECCIONES", "ID = 9101"), 0);
+    EXPECT_EQ(v->GRD_Domicilio->rows(), 1);
+}
+
+TEST_F(AuditoresVentana, BajaYEliminacionRechazadaConProyecto)
+{
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, AUDITOR) VALUES (9101, 'P9101', 9101)");
+    selecciona(9101);
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_Baja->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"¿Dar de baja el auditor seleccionado?"}));
+    EXPECT_EQ(contarFilas("USU_AUDITORES", "ID = 9101 AND FECHA_FIN = CURDATE() - INTERVAL 1 DAY"), 1);
+
+    mensajes::limpiar();
+    selecciona(9101);
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"¿Eliminar el Auditor seleccionado?",
+                                               "No es posible eliminar al auditor, existen proyectos a su nombre."}));
+    EXPECT_EQ(contarFilas("USU_AUDITORES", "ID = 9101"), 1);
+
+    mensajes::limpiar();
+    selecciona(9102);
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(contarFilas("USU_AUDITORES", "ID = 9102"), 0);
+    EXPECT_EQ(filas().size(), 1);
+}
+
+TEST_F(AuditoresVentana, CancelarPreguntaTrasEscribir)
+{
+    selecciona(9102);
+    v->CB_Detalle->click();
+    EXPECT_EQ(v->TB_NOMBRE->text(), "Luisa");
+    EXPECT_EQ(v->DT_FechaIniVig->text(), "04/03/2021");
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+    QTest::keyClick(v->TB_Roac, Qt::Key_Z);
+    mensajes::responder(QMessageBox::No);
+    v->CB_Volver->click();
+    EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
+    EXPECT_EQ(mensajes::mostrados().value(0).titulo, "VELMO. Modulo de auditoria.");
+    v->CB_NUEVO->click();  // a new record asks nothing and the window still counts as changed
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_TRUE(v->TB_NOMBRE->text().isEmpty());
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_Volver->click();
+    EXPECT_EQ(v->pila->currentWidget(), v->GRD_Auditores);
+}
+
+TEST_F(AuditoresVentana, ImprimeElListadoYCierraConPregunta)
+{
+    QTemporaryDir dir;
+    {
+        SalidaPdf salida(dir.filePath("auditores.pdf"));
+        v->CB_IMPRIMIR->click();
+        const QString texto = salida.texto();
+        EXPECT_TRUE(texto.contains("Listado de auditores del sistema.")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Censores Asociados SL")) << texto.toStdString();
+    }
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
+
+    v->VPF_SEMAFORO = "ok";
+    mensajes::responder(QMessageBox::No);
+    EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
+    EXPECT_EQ(mensajes::mostrados().value(0).titulo, "VELMO. Modulo de auditoria.");
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+}
+
+TEST_F(AuditoresVentana, FalloAlGrabarUnaOficinaLoDiceYNoGrabaNada)
+{
+    con().ejecuta("CREATE TRIGGER PRUEBA_FALLO_OFICINA BEFORE INSERT ON USU_AUDITORES_OFICINAS FOR EACH ROW "
+                  "BEGIN IF NEW.DOMICILIO = 'ROTA' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sin espacio'; "
+                  "END IF; END");
+    v->CB_NUEVO->click();
+    QTest::keyClicks(v->TB_CODIGO, "AU-F");
+    v->CBB_Tipo_Auditor->selectByKey("2");
+    QTest::keyClicks(v->TB_Razon_Social, "Fallida SL");
+    QTest::keyClicks(v->TB_Nif, "B88");
+    QTest::keyClicks(v->TB_Roac, "S8");
+    v->CB_Nueva_Dom->click();
+    v->CB_Nuevo_Ofi->click();
+    edita(v->GRD_Oficina, 1, 1, "ROTA");
+    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(QMessageBox::Retry);
+    v->CB_GRABAR->click();
+    con().ejecuta("DROP TRIGGER PRUEBA_FALLO_OFICINA");
+    const QString aviso = mensajes::textos().value(0);
+    EXPECT_TRUE(aviso.startsWith("Las modificaciones en oficinas no se han realizado.\nEl auditor no se ha grabado:"))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("sin espacio")) << aviso.toStdString();
+    EXPECT_EQ(contarFilas("USU_AUDITORES", "CODIGO = 'AU-F'"), 0);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_DIRECCIONES", "ID > 9102"), 0);
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_EQ(v->GRD_Domicilio->text(1, v->GRD_Domicilio->columnaMarca()), "X");
+    EXPECT_TRUE(v->Auditor_Nuevo);  // the next save inserts it, once
+}
+
+}  // namespace

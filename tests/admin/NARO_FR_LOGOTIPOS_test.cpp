@@ -1,0 +1,154 @@
+#include "admin/NARO_FR_LOGOTIPOS.h"
+
+#include "admin/auditores.h"
+#include "core/mensajes.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "support/db/base_prueba.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class AuditoresLogotiposVentana : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, NIF, "
+                      "FECHA_INICIO, FECHA_FIN) VALUES (9301, 'AU-V', 'I', 'Eva', 'Gil', '', 'ZZ1', '2020-01-01', "
+                      "'2222-12-31'), (9302, 'AU-W', 'S', '', '', 'Retirada SA', 'ZZ2', '2020-01-01', '2020-12-31')");
+        QImage i(30, 10, QImage::Format_RGB32);
+        i.fill(Qt::magenta);
+        i.save(dir.filePath("marca.bmp"), "BMP");
+        QFile texto(dir.filePath("nota.txt"));
+        texto.open(QIODevice::WriteOnly);
+        texto.write("texto");
+    }
+    void TearDown() override
+    {
+        con().ejecuta("DELETE FROM USU_AUDITORES_LOGOTIPOS WHERE ID >= 9300");
+        con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID >= 9300");
+        BaseDePrueba::TearDown();
+    }
+    static void elige(NARO_FR_LOGOTIPOS& v, const QString& ruta)
+    {
+        auto* modelo = static_cast<QFileSystemModel*>(v.ExplorerList1->model());
+        v.Muestra_Carpeta(QFileInfo(ruta).absolutePath());
+        v.ExplorerList1->setCurrentIndex(modelo->index(ruta));
+    }
+    static QStringList codigos(const NARO_FR_LOGOTIPOS& v)
+    {
+        QStringList r;
+        for (int f = 0; f < v.CBB_AUDITOR->rows(); ++f)
+            r << v.CBB_AUDITOR->cell(f, 1);
+        return r;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(AuditoresLogotiposVentana, EligeAuditorYFicheroGuardaYElimina)
+{
+    NARO_FR_LOGOTIPOS v;
+    EXPECT_EQ(v.windowTitle(), "Configuración de impresión");
+    EXPECT_TRUE(v.optTrabajo->isChecked());
+    EXPECT_EQ(v.CBB_AUDITOR->currentIndex(), -1);
+    EXPECT_TRUE(codigos(v).contains("AU-V"));
+    EXPECT_FALSE(codigos(v).contains("AU-W"));  // its validity has ended
+
+    mensajes::responder(QMessageBox::Ok);
+    v.CBB_AUDITOR->selectByKey("9301");
+    EXPECT_EQ(mensajes::textos(), QStringList({"Auditor sin logotipos asociados."})) << mensajes::textos().join("|").toStdString();
+    EXPECT_EQ(v.CBB_AUDITOR->columnValue(2), "Eva Gil");
+
+    elige(v, dir.filePath("nota.txt"));
+    EXPECT_FALSE(v.CB_Cargar_Logo->isEnabled());
+    EXPECT_TRUE(v.LB_Ruta->text().isEmpty());
+    elige(v, dir.filePath("marca.bmp"));
+    EXPECT_TRUE(v.CB_Cargar_Logo->isEnabled());
+    EXPECT_EQ(v.LB_Ruta->text(), dir.filePath("marca.bmp"));
+
+    v.optGenerico->click();
+    EXPECT_TRUE(v.LB_Ruta->text().isEmpty());  // a new kind asks for the file again
+    v.CB_Cargar_Logo->click();
+    EXPECT_FALSE(v.IMG_Logo_2->pixmap().isNull());
+    EXPECT_EQ(v.LB_Ruta->text(), dir.filePath("marca.bmp"));
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Ok);
+    v.CB_GUARDAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Imagen asociada."}));
+    EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301 AND TIPO_PLANTILLA = 2 AND FORMATO = 'bmp'"), 1);
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::No);
+    v.CB_ELIMINAR->click();
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, QMessageBox::No);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301"), 1);
+    mensajes::responder(QMessageBox::Yes);
+    v.CB_ELIMINAR->click();
+    EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301"), 0);
+    EXPECT_TRUE(v.IMG_Logo_2->pixmap().isNull());
+}
+
+TEST_F(AuditoresLogotiposVentana, FicheroNoSoportadoNoSeGuarda)
+{
+    QFile wmf(dir.filePath("dibujo.wmf"));
+    wmf.open(QIODevice::WriteOnly);
+    wmf.write("no legible aqui");
+    wmf.close();
+    NARO_FR_LOGOTIPOS v;
+    v.CBB_AUDITOR->selectByKey("9301");
+    mensajes::limpiar();
+    elige(v, wmf.fileName());
+    EXPECT_TRUE(v.CB_Cargar_Logo->isEnabled());
+    mensajes::responder(QMessageBox::Ok);
+    v.CB_Cargar_Logo->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Imagen no soportada por la aplicación: WMF"}));
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Ok);
+    v.CB_GUARDAR->click();  // nothing was previewed: the path is gone
+    EXPECT_EQ(mensajes::textos(), QStringList({"Debe seleccionar un fichero de imagen."}));
+    EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301"), 0);
+}
+
+TEST_F(AuditoresLogotiposVentana, AuditorRetiradoSaleDelCombo)
+{
+    auditores::darDeBaja(con(), 9301, QDate::currentDate());
+    NARO_FR_LOGOTIPOS v;
+    EXPECT_FALSE(codigos(v).contains("AU-V"));
+}
+
+TEST_F(AuditoresLogotiposVentana, ElLogoSeMueveConElBotonIzquierdo)
+{
+    NARO_FR_LOGOTIPOS v;
+    v.show();
+    auto arrastra = [](QLabel* logo, Qt::MouseButtons botones) {
+        QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), logo->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          botones, Qt::NoModifier);
+        QApplication::sendEvent(logo, &pulsa);
+        QMouseEvent mueve(QEvent::MouseMove, QPointF(25, 15), logo->mapToGlobal(QPointF(25, 15)), Qt::NoButton,
+                          botones, Qt::NoModifier);
+        QApplication::sendEvent(logo, &mueve);
+    };
+    const QPoint antes1 = v.IMG_Logo_1->pos();
+    arrastra(v.IMG_Logo_1, Qt::LeftButton);
+    EXPECT_EQ(v.IMG_Logo_1->pos(), antes1 + QPoint(20, 10));
+    arrastra(v.IMG_Logo_1, Qt::LeftButton | Qt::RightButton);  // the left button alone moves it
+    EXPECT_EQ(v.IMG_Logo_1->pos(), antes1 + QPoint(20, 10));
+    const QPoint antes2 = v.IMG_Logo_2->pos();
+    arrastra(v.IMG_Logo_2, Qt::LeftButton);  // the list page's logo stays where it is
+    EXPECT_EQ(v.IMG_Logo_2->pos(), antes2);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID >= 9300"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "admin/NARO_FR_AUDITORES.h"
+#include "admin/NARO_FR_CLIENTES.h"
+#include "admin/NARO_FR_LOGOTIPOS.h"
+#include "platform/widgets/window_registry.h"
+#include "support/db/base_prueba.h"
+
+void registrarVentanas_admin();
+
+namespace {
+
+class ClientesYAuditoresRegistro : public BaseDePrueba {};
+
+TEST_F(ClientesYAuditoresRegistro, SeAbrenPorSuNombre)
+{
+    registrarVentanas_admin();
+    for (const char* nombre : {"NARO_FR_CLIENTES", "NARO_FR_AUDITORES", "NARO_FR_LOGOTIPOS"}) {
+        SCOPED_TRACE(nombre);
+        QWidget* w = WindowRegistry::instance().create(QString::fromLatin1(nombre));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), nombre);
+        EXPECT_TRUE(WindowRegistry::instance().unload(w));
+    }
+}
+
+}  // namespace

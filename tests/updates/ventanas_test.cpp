@@ -1,0 +1,189 @@
+#include "support/db/base_prueba.h"
+
+#include "core/configuracion.h"
+#include "core/mensajes.h"
+#include "core/usuario.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/bloque_impresion.h"
+#include "startup/NARO_FR_ACTUALIZADOR.h"
+#include "updates/NARO_FR_ACERCA_DE.h"
+#include "updates/NARO_FR_ACTUALIZA_VELMO.h"
+#include "updates/NARO_FR_VER_ACTUALIZACIONES.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+void registrarVentanas_updates();
+
+namespace {
+
+class VentanasActualizacion : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        con().ejecuta("DELETE FROM APP_HISTORICO_ACTUALIZACIONES");
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_PAQUETE");
+        G_Usuario = {};
+        G_Usuario.ID = "1";
+        G_Usuario.CODIGO = "Admin";
+        Limpia_Datos_Impresion();
+    }
+    void TearDown() override
+    {
+        // A window deleted may take others with it (its own dialogs), so only those still alive go.
+        QList<QPointer<QWidget>> abiertas;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<NARO_FR_IMPRESION*>(w) || qobject_cast<NARO_FR_ACTUALIZADOR*>(w))
+                abiertas << w;
+        for (const auto& w : abiertas)
+            delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        con().ejecuta("DELETE FROM APP_HISTORICO_ACTUALIZACIONES");
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_PAQUETE");
+        G_Usuario = {};
+        BaseDePrueba::TearDown();
+    }
+    QString paquete(const QString& nombre, const QByteArray& sql)
+    {
+        QFile f(dir_.filePath(nombre));
+        f.open(QIODevice::WriteOnly);
+        f.write(sql);
+        return f.fileName();
+    }
+    // The runner stays open after a run with errors, waiting for the user: the test closes it.
+    static void cerrarActualizadorConErrores()
+    {
+        auto* t = new QTimer;
+        QObject::connect(t, &QTimer::timeout, [t] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* r = qobject_cast<NARO_FR_ACTUALIZADOR*>(w); r && r->isVisible() && r->hayError()) {
+                    t->stop();
+                    t->deleteLater();
+                    r->close();
+                }
+        });
+        t->start(20);
+    }
+    static QStringList columna(const Grid* g, int c)
+    {
+        QStringList out;
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            out << g->text(r, c);
+        return out;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(VentanasActualizacion, LaBarraEncuentraLasTresVentanas)
+{
+    registrarVentanas_updates();
+    for (const char* n : {"NARO_FR_ACTUALIZA_VELMO", "NARO_FR_VER_ACTUALIZACIONES", "NARO_FR_ACERCA_DE"}) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<QWidget> w(WindowRegistry::instance().create(n));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), n);
+    }
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+}
+
+// A package runs through the update runner; the history records each run with its outcome, and a
+// package already applied runs again only after the user agrees.
+TEST_F(VentanasActualizacion, AplicarPaqueteConElActualizadorYRegistrarlo)
+{
+    paquete("PRUEBA_1.SQL", "CREATE TABLE IF NOT EXISTS PRUEBA_PAQUETE (ID INT);\nINSERT INTO PRUEBA_PAQUETE VALUES (1);\n");
+    paquete("PRUEBA_2.SQL", "INSERT INTO PRUEBA_NO_EXISTE VALUES (1);\n");
+    NARO_FR_ACTUALIZA_VELMO w;
+    w.carpetas = {dir_.path()};
+    w.Carga_Datos();
+    EXPECT_EQ(w.LB_VERSION_PROGRAMA->text(), G_Version);
+    EXPECT_FALSE(w.LB_VERSION_BD->text().isEmpty());
+    EXPECT_EQ(columna(w.GRD_PAQUETES, 0), QStringList({"PRUEBA_1.SQL", "PRUEBA_2.SQL"}));
+    EXPECT_EQ(columna(w.GRD_PAQUETES, 1), QStringList({"No", "No"}));
+
+    w.GRD_PAQUETES->setCurrentCell(w.GRD_PAQUETES->fixedRows(), 0);
+    w.CB_LANZAR->click();
+    EXPECT_EQ(contarFilas("PRUEBA_PAQUETE"), 1);
+    EXPECT_EQ(contarFilas("APP_HISTORICO_ACTUALIZACIONES", "FICHERO = 'PRUEBA_1.SQL' AND ERRORES = 0"), 1);
+    EXPECT_NE(columna(w.GRD_PAQUETES, 1).value(0), "No");
+
+    // Applied already: No leaves it, Yes runs it again.
+    mensajes::responder(QMessageBox::No);
+    w.GRD_PAQUETES->setCurrentCell(w.GRD_PAQUETES->fixedRows(), 0);
+    w.CB_LANZAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("El paquete PRUEBA_1.SQL ya se aplicó el "));
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(contarFilas("PRUEBA_PAQUETE"), 1);
+    mensajes::responder(QMessageBox::Yes);
+    w.GRD_PAQUETES->setCurrentCell(w.GRD_PAQUETES->fixedRows(), 0);
+    w.CB_LANZAR->click();
+    EXPECT_EQ(contarFilas("PRUEBA_PAQUETE"), 2);
+
+    // A failing package is recorded with its errors and stays "not applied".
+    cerrarActualizadorConErrores();
+    w.GRD_PAQUETES->setCurrentCell(w.GRD_PAQUETES->fixedRows() + 1, 0);
+    w.CB_LANZAR->click();
+    EXPECT_EQ(contarFilas("APP_HISTORICO_ACTUALIZACIONES", "FICHERO = 'PRUEBA_2.SQL' AND ERRORES > 0"), 1);
+    EXPECT_EQ(columna(w.GRD_PAQUETES, 1).value(1), "No");
+
+    NARO_FR_VER_ACTUALIZACIONES h;
+    EXPECT_TRUE(h.LB_VACIO->isHidden());
+    EXPECT_EQ(columna(h.GRD_ACTUALIZACIONES, 1), QStringList({"PRUEBA_2.SQL", "PRUEBA_1.SQL", "PRUEBA_1.SQL"}));
+    EXPECT_EQ(columna(h.GRD_ACTUALIZACIONES, 4), QStringList({"1", "0", "0"}));
+}
+
+TEST_F(VentanasActualizacion, HistoricoVacioLoDice)
+{
+    NARO_FR_VER_ACTUALIZACIONES h;
+    EXPECT_FALSE(h.LB_VACIO->isHidden());
+    EXPECT_EQ(h.GRD_ACTUALIZACIONES->rows(), h.GRD_ACTUALIZACIONES->fixedRows());
+}
+
+TEST_F(VentanasActualizacion, AcercaDeMuestraVersionesServidorYUsuario)
+{
+    NARO_FR_ACERCA_DE a;
+    EXPECT_EQ(a.LB_PROGRAMA->text(), "VELMO " + G_Version);
+    EXPECT_FALSE(a.LB_VERSION_BD->text().isEmpty());
+    EXPECT_EQ(a.LB_BASE_DATOS->text(), nombreBase());
+    EXPECT_EQ(a.LB_USUARIO->text(), "Admin");
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
+// The runner's print button prints its result grid through the print service.
+TEST_F(VentanasActualizacion, ActualizadorImprimeSuRejillaDeResultados)
+{
+    QPointer<NARO_FR_ACTUALIZADOR> r = new NARO_FR_ACTUALIZADOR;
+    r->CB_IMPRIMIR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"No hay resultados que imprimir."}));
+
+    mensajes::limpiar();
+    r->TB_FICHERO->setText(paquete("PRUEBA_3.SQL", "CREATE TABLE IF NOT EXISTS PRUEBA_PAQUETE (ID INT);\n"));
+    mensajes::responder(QMessageBox::Ok);
+    r->CB_LANZAR->click();
+    r->CB_IMPRIMIR->click();
+    NARO_FR_IMPRESION* vista = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<NARO_FR_IMPRESION*>(w); v && v->isVisible())
+            vista = v;
+    ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
+    QStringList textos;
+    for (const auto& op : vista->trabajo().documento().pagina(0))
+        if (op.tipo == impresion::Operacion::Texto)
+            textos << op.texto;
+    EXPECT_TRUE(textos.contains("PRUEBA_3.SQL")) << textos.join("|").toStdString();
+    EXPECT_TRUE(textos.contains("Correcto"));
+    EXPECT_EQ(vista->trabajo().bloque().Titulo, r->windowTitle());
+    delete r.data();
+}
+
+}  // namespace
