@@ -101,6 +101,7 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click()
         if (presente)
             continue;
         miembros->addItem(equipo_proyecto::filaMiembro({id.toInt(), LST_USUARIOS_DISPONIBLES->item(i)->text(), {}}, perfil));
+        QMetaObject::invokeMethod(proyecto, "Pinta_Tipo_Acceso", Q_ARG(int, miembros->rows() - 1));
         anadidos = true;
     }
     // New members are unsaved changes of the project window: closing it must ask.

@@ -16,13 +16,26 @@
 #include "printing/impresion.h"
 #include "query/globales_filtro.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+// The list marks each user's state in its ESTADO cell: active, inactive, and any other value as "baja".
+QColor colorEstado(const QVariant& estado)
+{
+    if (!estado.isNull() && estado.toInt() == 1)
+        return QColor(0, 150, 0);
+    if (!estado.isNull() && estado.toInt() == 2)
+        return QColor(128, 128, 128);
+    return QColor(200, 0, 0);
+}
+
 const QString kListaCabeceras = QStringLiteral("'ID','ESTADO','CODIGO','NOMBRE','APELLIDO1','INICIALES','CATEGORIA','PERFIL'");
 }  // namespace
 
@@ -42,6 +55,21 @@ NARO_FR_USUARIOS::NARO_FR_USUARIOS(QWidget* parent) : Ventana(parent)
     auto* v = new QVBoxLayout(FR_PRINCIPAL);
     v->addWidget(GRD_Usuarios, 1);
     v->addWidget(FICHA, 1);
+    auto* leyenda = new QHBoxLayout;
+    const auto marca = [this, leyenda](const char* nombre, const QString& texto, int estado) {
+        auto* l = new QLabel(this);
+        l->setObjectName(nombre);
+        l->setFixedSize(14, 14);
+        l->setStyleSheet(QStringLiteral("background-color: %1;").arg(colorEstado(estado).name()));
+        leyenda->addWidget(new QLabel(texto, this));
+        leyenda->addWidget(l);
+        return l;
+    };
+    imgActivo = marca("imgActivo", QStringLiteral("Activo:"), 1);
+    imginactivo = marca("imginactivo", QStringLiteral("Inactivo:"), 2);
+    imgbaja = marca("imgbaja", QStringLiteral("Baja:"), 3);
+    leyenda->addStretch();
+    v->addLayout(leyenda);
     auto* botones = new QHBoxLayout;
     for (QPushButton* b : {CB_NUEVO, CB_Detalle, CB_Baja, CB_ELIMINAR, CB_GRABAR, CB_Volver, CB_FILTRAR, CB_Perfiles,
                            CB_IMPRIMIR, CB_Ayuda, CB_SALIR})
@@ -71,6 +99,11 @@ void NARO_FR_USUARIOS::construirBotones()
     CB_IMPRIMIR = boton("CB_IMPRIMIR", QStringLiteral("Imprimir"), &NARO_FR_USUARIOS::CB_IMPRIMIR_Click);
     CB_Ayuda = new QPushButton(QStringLiteral("Ayuda"), this);
     CB_Ayuda->setObjectName("CB_Ayuda");
+    // Help opens on F1 in the active window, as from the main window's help button.
+    connect(CB_Ayuda, &QPushButton::clicked, this, [this] {
+        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+    });
     CB_ELIMINAR = boton("CB_ELIMINAR", QStringLiteral("Eliminar"), &NARO_FR_USUARIOS::CB_ELIMINAR_Click);
     CB_Detalle = boton("CB_Detalle", QStringLiteral("Ver detalle"), &NARO_FR_USUARIOS::CB_Detalle_Click);
     CB_Perfiles = boton("CB_Perfiles", QStringLiteral("Permisos"), &NARO_FR_USUARIOS::CB_Perfiles_Click);
@@ -132,7 +165,8 @@ void NARO_FR_USUARIOS::Form_Load()
     } else {
         GRD_Usuarios->show();
     }
-    CB_GRABAR->setEnabled(cambiarClave());
+    // In own-password mode there is something to save only when the user's row was found.
+    CB_GRABAR->setEnabled(cambiarClave() && Reg_Usuario.has_value());
     CARGA_TAG();
 }
 
@@ -183,7 +217,7 @@ void NARO_FR_USUARIOS::Carga_Lista_Usuarios(int id)
         Carga_Grid(GRD_Usuarios, rs);
         if (id != 0)
             for (int r = 1; r < GRD_Usuarios->rows(); ++r)
-                if (GRD_Usuarios->text(r, Col_ID).trimmed().toInt() == id) {
+                if (textoLista(r, Col_ID).trimmed().toInt() == id) {
                     GRD_Usuarios->setCurrentCell(r, 0);
                     break;
                 }
@@ -196,6 +230,9 @@ void NARO_FR_USUARIOS::Carga_Grid(Grid* grid, Recordset& reg)
     Reloj espera;
     G_Filtro_SQL.clear();
     grid->setCols(reg.FieldCount());
+    // A list without ID or CODIGO names no user: the buttons that act on the list's user find none,
+    // rather than a column left over from an earlier list.
+    Col_ID = Col_Codigo = -1;
     for (int i = 0; i < reg.FieldCount(); ++i) {
         const QString nombre = reg.Column(i).name;
         bool oculta = false;
@@ -232,6 +269,8 @@ void NARO_FR_USUARIOS::Carga_Grid(Grid* grid, Recordset& reg)
             else if (nombre == QStringLiteral("PERFIL"))
                 texto = Dame_Descripcion_Perfil(v);
             grid->setText(fila, i, texto);
+            if (reg.Column(i).name == QStringLiteral("ESTADO"))
+                grid->setCellForeColor(fila, i, colorEstado(v));
         }
     }
     if (grid->cols() > 0)
@@ -264,8 +303,8 @@ QString NARO_FR_USUARIOS::Dame_Descripcion_Vinculo(const QVariant& valor)
 
 QString NARO_FR_USUARIOS::textoLista(int fila, int columna) const
 {
-    return fila > 0 && fila < GRD_Usuarios->rows() && columna < GRD_Usuarios->cols() ? GRD_Usuarios->text(fila, columna)
-                                                                                     : QString();
+    const bool dentro = fila > 0 && fila < GRD_Usuarios->rows() && columna >= 0 && columna < GRD_Usuarios->cols();
+    return dentro ? GRD_Usuarios->text(fila, columna) : QString();
 }
 
 bool NARO_FR_USUARIOS::preguntaSinGrabar()

@@ -48,8 +48,8 @@ public:
     void GRD_Usuarios_Abrir();
 
     bool Registro_Nuevo = false;
-    int Col_ID = 0;
-    int Col_Codigo = 0;
+    int Col_ID = -1;      // list column of ID; -1 when the list has none
+    int Col_Codigo = -1;  // list column of CODIGO; -1 when the list has none
 
     QFrame* FR_PRINCIPAL;
     Grid* GRD_Usuarios;
@@ -67,12 +67,14 @@ public:
     QPushButton *CB_NUEVO, *CB_Baja, *CB_GRABAR, *CB_FILTRAR, *CB_SALIR, *CB_IMPRIMIR, *CB_Ayuda, *CB_ELIMINAR,
         *CB_Detalle, *CB_Perfiles, *CB_Volver, *CB_Costes;
     QMenu* mnuUsuario;
+    QLabel *imgActivo, *imginactivo, *imgbaja;  // the state marks of the list, with their legend
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void construirFicha();
+    void construirPestanas();
     void construirBotones();
     void Form_Load();
     void Carga_Combos();

@@ -102,6 +102,27 @@ void NARO_FR_USUARIOS::construirFicha()
         ++i;
     }
 
+    construirPestanas();
+    f->addWidget(SSTab1, 10, 0, 1, 4);
+
+    for (MultiColumnCombo* c : {CBB_Categoria, CBB_Centro, CBB_Departamento, CBB_ESTADO, CBB_Perfil})
+        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, c] {
+            Marca_Cambio(c);
+            DT_FechaVig->setEnabled(true);
+            VPF_SEMAFORO = c->objectName();
+            // A user who is not active is saved only once the active state is chosen again.
+            if (c == CBB_ESTADO && !Registro_Nuevo && Reg_Usuario && Reg_Usuario->estado != 1)
+                CB_GRABAR->setEnabled(elegido(CBB_ESTADO) == 1);
+        });
+    for (QLineEdit* e : FICHA->findChildren<QLineEdit*>())
+        if (e->parent() == FICHA)
+            connect(e, &QLineEdit::textEdited, this, [this, e] { Marca_Cambio(e); });
+    connect(DT_FechaVig, &QDateEdit::dateChanged, this, [this] { Marca_Cambio(DT_FechaVig); });
+}
+
+// The tabs beside the record: the current staff cost row (filled only) and the earlier and later dated rows.
+void NARO_FR_USUARIOS::construirPestanas()
+{
     SSTab1 = new QTabWidget(FICHA);
     SSTab1->setObjectName("SSTab1");
     auto* costes = new QWidget;
@@ -140,21 +161,6 @@ void NARO_FR_USUARIOS::construirFicha()
     GRD_FUTURO->setObjectName("GRD_FUTURO");
     SSTab1->addTab(GRD_HISTORICO, QStringLiteral("Histórico"));
     SSTab1->addTab(GRD_FUTURO, QStringLiteral("Futuro"));
-    f->addWidget(SSTab1, 10, 0, 1, 4);
-
-    for (MultiColumnCombo* c : {CBB_Categoria, CBB_Centro, CBB_Departamento, CBB_ESTADO, CBB_Perfil})
-        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, c] {
-            Marca_Cambio(c);
-            DT_FechaVig->setEnabled(true);
-            VPF_SEMAFORO = c->objectName();
-            // A user who is not active is saved only once the active state is chosen again.
-            if (c == CBB_ESTADO && !Registro_Nuevo && Reg_Usuario && Reg_Usuario->estado != 1)
-                CB_GRABAR->setEnabled(elegido(CBB_ESTADO) == 1);
-        });
-    for (QLineEdit* e : FICHA->findChildren<QLineEdit*>())
-        if (e->parent() == FICHA)
-            connect(e, &QLineEdit::textEdited, this, [this, e] { Marca_Cambio(e); });
-    connect(DT_FechaVig, &QDateEdit::dateChanged, this, [this] { Marca_Cambio(DT_FechaVig); });
 }
 
 bool NARO_FR_USUARIOS::eventFilter(QObject* objeto, QEvent* evento)
@@ -351,7 +357,7 @@ void NARO_FR_USUARIOS::GRD_Usuarios_Abrir()
     if (GRD_Usuarios->rows() <= 1 || GRD_Usuarios->row() < 1)
         return;
     const auto fila = trap([&] {
-        return usuarios::filaVigente(G_Conexion, GRD_Usuarios->text(GRD_Usuarios->row(), Col_ID).trimmed().toInt());
+        return usuarios::filaVigente(G_Conexion, textoLista(GRD_Usuarios->row(), Col_ID).trimmed().toInt());
     });
     if (!fila)
         return;

@@ -71,6 +71,8 @@ void NARO_FR_USUARIOS::Guarda_Usuario()
 
     if (cambiarClave()) {
         // Own-password mode: the password of the logged-in user and nothing else.
+        if (!Reg_Usuario)
+            return;
         if (f.password.isEmpty()) {
             MsgBox(QStringLiteral("Se requiere password de usuario."));
             TB_PASSWORD->setFocus();

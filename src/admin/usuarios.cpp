@@ -260,72 +260,94 @@ bool perfilAdministrador(Conexion& c, int perfil)
     return !rs.Eof() && rs.Fields("NIVEL").isValid() && rs.Fields("NIVEL").toInt() <= 1;
 }
 
+namespace {
+
+// One save of the record panel, worked out before anything is written: the rows it writes, then the
+// account steps, each with its undo.
+struct Guardado {
+    Guardado(Conexion& con, const Ficha& ficha, const std::optional<FilaActual>& fila, Filas modo)
+        : c(con), f(ficha), actual(fila), filas(modo)
+    {
+    }
+    Conexion& c;
+    const Ficha& f;
+    const std::optional<FilaActual>& actual;
+    Filas filas;
+    bool nuevo = false, passwordNueva = false, adminAhora = false, adminAntes = false;
+    QString cuenta, cuentaVieja, hash, base;
+
+    void escribirFilas() const;
+    void cambiarCuenta(Deshacer& d) const;
+};
+
+void Guardado::escribirFilas() const
+{
+    if (nuevo) {
+        if (hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE ID = ? LIMIT 1", {f.id}))
+            throw ErrorEjecucion(errores::kErrorProveedor,
+                                 QStringLiteral("El identificador %1 ya pertenece a otro usuario.").arg(f.id));
+        escribirFila(c, f, hash, f.vigencia, {});
+    } else if (filas == Filas::NuevaFila) {
+        c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO > ?", {f.id, actual->fin});
+        c.ejecuta("UPDATE USU_USUARIOS SET FECHA_FIN = ? WHERE ID = ? AND FECHA_INICIO = ?",
+                  {f.vigencia.addDays(-1), f.id, actual->inicio});
+        escribirFila(c, f, hash, f.vigencia, {});
+    } else {
+        escribirFila(c, f, hash, std::nullopt, actual->inicio);
+    }
+    // Every dated row of a user carries its code and password.
+    if (!nuevo)
+        c.ejecuta("UPDATE USU_USUARIOS SET CODIGO = ?, PASSWORD = ? WHERE ID = ?", {f.codigo, hash, f.id});
+    if (nuevo || actual->perfil != f.perfil)
+        copiarPermisosPerfil(c, f.id, f.perfil.value_or(0));
+}
+
+void Guardado::cambiarCuenta(Deshacer& d) const
+{
+    if (nuevo) {
+        cuentas_bd::asegurarRol(c, base, adminAhora);
+        cuentas_bd::crearConRol(c, cuenta, passwordDeCuenta(f.password), base, adminAhora);
+        d.agregar([this] { cuentas_bd::borrar(c, cuenta); });
+        if (f.estado == 3)
+            cuentas_bd::bloquear(c, cuenta);
+        return;
+    }
+    if (cuenta != cuentaVieja) {
+        cuentas_bd::renombrar(c, cuentaVieja, cuenta);
+        d.agregar([this] { cuentas_bd::renombrar(c, cuenta, cuentaVieja); });
+    }
+    if (adminAhora != adminAntes) {
+        cuentas_bd::asegurarRol(c, base, adminAhora);
+        cuentas_bd::cambiarRol(c, cuenta, base, adminAntes, adminAhora);
+        d.agregar([this] { cuentas_bd::cambiarRol(c, cuenta, base, adminAhora, adminAntes); });
+    }
+    if (f.estado == 3 && actual->estado != 3) {
+        cuentas_bd::bloquear(c, cuenta);
+        d.agregar([this] { cuentas_bd::desbloquear(c, cuenta); });
+    } else if (f.estado == 1 && actual->estado == 3) {
+        cuentas_bd::desbloquear(c, cuenta);
+        d.agregar([this] { cuentas_bd::bloquear(c, cuenta); });
+    }
+    if (passwordNueva)
+        cuentas_bd::cambiarPassword(c, cuenta, passwordDeCuenta(f.password));
+}
+
+}  // namespace
+
 void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual, Filas filas)
 {
-    const QString cuenta = cuentaValida(f.codigo);
-    const bool nuevo = !actual;
-    if (nuevo && f.password.isEmpty())
+    Guardado g(c, f, actual, filas);
+    g.nuevo = !actual;
+    g.cuenta = cuentaValida(f.codigo);
+    if (g.nuevo && f.password.isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Se requiere password de usuario."));
-    const bool passwordNueva = !f.password.isEmpty() && (nuevo || !contrasenas::verifica(f.password, actual->hash));
-    const QString hash = passwordNueva ? contrasenas::hash(f.password) : actual->hash;
-    const QString cuentaVieja = nuevo ? cuenta : cuentaValida(actual->codigo);
-    const bool adminAhora = f.perfil && perfilAdministrador(c, *f.perfil);
-    const bool adminAntes = !nuevo && actual->perfil && perfilAdministrador(c, *actual->perfil);
-    const QString base = baseActual(c);
-
-    const auto escribir = [&] {
-        if (nuevo) {
-            if (hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE ID = ? LIMIT 1", {f.id}))
-                throw ErrorEjecucion(errores::kErrorProveedor,
-                                     QStringLiteral("El identificador %1 ya pertenece a otro usuario.").arg(f.id));
-            escribirFila(c, f, hash, f.vigencia, {});
-        } else if (filas == Filas::NuevaFila) {
-            c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO > ?", {f.id, actual->fin});
-            c.ejecuta("UPDATE USU_USUARIOS SET FECHA_FIN = ? WHERE ID = ? AND FECHA_INICIO = ?",
-                      {f.vigencia.addDays(-1), f.id, actual->inicio});
-            escribirFila(c, f, hash, f.vigencia, {});
-        } else {
-            escribirFila(c, f, hash, std::nullopt, actual->inicio);
-        }
-        // Every dated row of a user carries its code and password.
-        if (!nuevo)
-            c.ejecuta("UPDATE USU_USUARIOS SET CODIGO = ?, PASSWORD = ? WHERE ID = ?", {f.codigo, hash, f.id});
-        if (nuevo || actual->perfil != f.perfil)
-            copiarPermisosPerfil(c, f.id, f.perfil.value_or(0));
-    };
-
-    const auto cuentaPasos = [&](Deshacer& d) {
-        const QString rolNuevo = cuentas_bd::rol(base, adminAhora);
-        if (nuevo) {
-            cuentas_bd::asegurarRol(c, base, adminAhora);
-            cuentas_bd::crearConRol(c, cuenta, passwordDeCuenta(f.password), rolNuevo);
-            d.agregar([&] { cuentas_bd::borrar(c, cuenta); });
-            if (f.estado == 3)
-                cuentas_bd::bloquear(c, cuenta);
-            return;
-        }
-        if (cuenta != cuentaVieja) {
-            cuentas_bd::renombrar(c, cuentaVieja, cuenta);
-            d.agregar([&] { cuentas_bd::renombrar(c, cuenta, cuentaVieja); });
-        }
-        if (adminAhora != adminAntes) {
-            const QString rolViejo = cuentas_bd::rol(base, adminAntes);
-            cuentas_bd::asegurarRol(c, base, adminAhora);
-            cuentas_bd::cambiarRol(c, cuenta, rolViejo, rolNuevo);
-            d.agregar([&c, cuenta, rolViejo, rolNuevo] { cuentas_bd::cambiarRol(c, cuenta, rolNuevo, rolViejo); });
-        }
-        if (f.estado == 3 && actual->estado != 3) {
-            cuentas_bd::bloquear(c, cuenta);
-            d.agregar([&] { cuentas_bd::desbloquear(c, cuenta); });
-        } else if (f.estado == 1 && actual->estado == 3) {
-            cuentas_bd::desbloquear(c, cuenta);
-            d.agregar([&] { cuentas_bd::bloquear(c, cuenta); });
-        }
-        if (passwordNueva)
-            cuentas_bd::cambiarPassword(c, cuenta, passwordDeCuenta(f.password));
-    };
-
-    conCuenta(c, f.id, escribir, cuentaPasos);
+    g.passwordNueva = !f.password.isEmpty() && (g.nuevo || !contrasenas::verifica(f.password, actual->hash));
+    g.hash = g.passwordNueva ? contrasenas::hash(f.password) : actual->hash;
+    g.cuentaVieja = g.nuevo ? g.cuenta : cuentaValida(actual->codigo);
+    g.adminAhora = f.perfil && perfilAdministrador(c, *f.perfil);
+    g.adminAntes = !g.nuevo && actual->perfil && perfilAdministrador(c, *actual->perfil);
+    g.base = baseActual(c);
+    conCuenta(c, f.id, [&] { g.escribirFilas(); }, [&](Deshacer& d) { g.cambiarCuenta(d); });
 }
 
 void cambiarPasswordPropia(Conexion& c, int id, const QString& password)

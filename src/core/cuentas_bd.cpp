@@ -93,44 +93,69 @@ QString rol(const QString& baseDatos, bool administrador)
            (administrador ? QStringLiteral("_ADMINISTRADOR") : QStringLiteral("_USUARIO"));
 }
 
-void asegurarRol(Conexion& c, const QString& baseDatos, bool administrador)
+namespace {
+// The rights of each kind of account on the application database, given to a role or to an account.
+void concederDerechos(Conexion& c, const QString& destino, const QString& baseDatos, bool administrador)
 {
     if (!esquema::nombreValido(baseDatos))
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de base de datos no válido: %1").arg(baseDatos));
-    const QString r = c.literal(rol(baseDatos, administrador));
-    ejecutar(c, "CREATE ROLE IF NOT EXISTS " + r);
     if (administrador) {
-        ejecutar(c, "GRANT ALL PRIVILEGES ON `" + baseDatos + "`.* TO " + r + " WITH GRANT OPTION");
-        ejecutar(c, "GRANT CREATE USER ON *.* TO " + r);
+        ejecutar(c, "GRANT ALL PRIVILEGES ON `" + baseDatos + "`.* TO " + destino + " WITH GRANT OPTION");
+        ejecutar(c, "GRANT CREATE USER ON *.* TO " + destino);
     } else {
         ejecutar(c, "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES, EXECUTE, "
-                    "SHOW VIEW ON `" + baseDatos + "`.* TO " + r);
+                    "SHOW VIEW ON `" + baseDatos + "`.* TO " + destino);
     }
 }
+}  // namespace
 
-void crearConRol(Conexion& c, const QString& cuenta, const QString& password, const QString& rolCuenta)
+void asegurarRol(Conexion& c, const QString& baseDatos, bool administrador)
+{
+    const QString r = c.literal(rol(baseDatos, administrador));
+    ejecutar(c, "CREATE ROLE IF NOT EXISTS " + r);
+    concederDerechos(c, r, baseDatos, administrador);
+}
+
+void crearConRol(Conexion& c, const QString& cuenta, const QString& password, const QString& baseDatos,
+                 bool administrador)
 {
     const QString u = usuario(c, cuenta);
+    const QString r = c.literal(rol(baseDatos, administrador));
     ejecutar(c, "CREATE USER " + u + " IDENTIFIED BY " + c.literal(password), password);
     try {
-        ejecutar(c, "GRANT " + c.literal(rolCuenta) + " TO " + u);
-        ejecutar(c, "SET DEFAULT ROLE " + c.literal(rolCuenta) + " FOR " + u);
+        try {
+            ejecutar(c, "GRANT " + r + " TO " + u);
+            ejecutar(c, "SET DEFAULT ROLE " + r + " FOR " + u);
+        } catch (const ErrorEjecucion&) {
+            // Making a role another account's default, or handing on a role that another account made,
+            // takes more than an administrator account holds: without it the account works with the rights
+            // themselves.
+            concederDerechos(c, u, baseDatos, administrador);
+        }
     } catch (const ErrorEjecucion&) {
         ejecutar(c, "DROP USER IF EXISTS " + u);
         throw;
     }
 }
 
-void cambiarRol(Conexion& c, const QString& cuenta, const QString& deRol, const QString& aRol)
+void cambiarRol(Conexion& c, const QString& cuenta, const QString& baseDatos, bool deAdministrador,
+                bool aAdministrador)
 {
     const QString u = usuario(c, cuenta);
-    ejecutar(c, "GRANT " + c.literal(aRol) + " TO " + u);
-    ejecutar(c, "SET DEFAULT ROLE " + c.literal(aRol) + " FOR " + u);
-    if (deRol != aRol) {
+    const QString de = c.literal(rol(baseDatos, deAdministrador)), a = c.literal(rol(baseDatos, aAdministrador));
+    try {
+        ejecutar(c, "GRANT " + a + " TO " + u);
+        ejecutar(c, "SET DEFAULT ROLE " + a + " FOR " + u);
+    } catch (const ErrorEjecucion&) {
+        // As in crearConRol: without the right to set the role, the account's own rights are replaced.
+        ejecutar(c, "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + u);
+        concederDerechos(c, u, baseDatos, aAdministrador);
+    }
+    if (de != a) {
         try {
-            ejecutar(c, "REVOKE " + c.literal(deRol) + " FROM " + u);
+            ejecutar(c, "REVOKE " + de + " FROM " + u);
         } catch (const ErrorEjecucion&) {
-            // The account did not hold the old role: nothing to take away.
+            // The account did not hold the old role (or got its rights directly): nothing to take away.
         }
     }
 }

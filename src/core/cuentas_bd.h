@@ -24,10 +24,14 @@ void cambiarPasswordPropia(Conexion& c, const QString& password);
 QString rol(const QString& baseDatos, bool administrador);
 // Creates the role when missing and gives it its rights on `baseDatos` (both idempotent).
 void asegurarRol(Conexion& c, const QString& baseDatos, bool administrador);
-// A new account (an existing one of that name is an error, never taken over) whose only right is `rol`,
-// active from its login on.
-void crearConRol(Conexion& c, const QString& cuenta, const QString& password, const QString& rol);
-// Moves the account from one role to another (revoking a role it does not hold is not an error).
-void cambiarRol(Conexion& c, const QString& cuenta, const QString& deRol, const QString& aRol);
+// A new account (an existing one of that name is an error, never taken over) whose only right is the
+// role of its kind, active from its login on. Where the connection may not hand that role on or make it
+// the account's default, the account gets the role's rights on `baseDatos` directly instead.
+void crearConRol(Conexion& c, const QString& cuenta, const QString& password, const QString& baseDatos,
+                 bool administrador);
+// Moves the account from the role of one kind to the other's (revoking a role it does not hold is not an
+// error); falls back to the rights themselves as crearConRol does.
+void cambiarRol(Conexion& c, const QString& cuenta, const QString& baseDatos, bool deAdministrador,
+                bool aAdministrador);
 
 }  // namespace cuentas_bd

@@ -15,6 +15,15 @@ namespace {
 
 using UsuariosEquipo = UsuariosBase;
 
+// The project window as the picker meets it: loaded under its name, with its member list, drawing the
+// access-type picture of the rows it is told.
+class ProyectoDePrueba : public Ventana {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void Pinta_Tipo_Acceso(int fila) { pintadas << fila; }
+    QList<int> pintadas;
+};
+
 TEST_F(UsuariosEquipo, AnadeLosElegidosAlProyectoAbiertoSinRepetir)
 {
     fila(901, "PRUEBA", QDate(2000, 1, 1), QDate(2222, 12, 31), 4);
@@ -23,8 +32,7 @@ TEST_F(UsuariosEquipo, AnadeLosElegidosAlProyectoAbiertoSinRepetir)
     con().ejecuta("UPDATE USU_USUARIOS SET PERFIL = 999 WHERE ID = 903");  // a profile that does not exist
     con().ejecuta("UPDATE USU_USUARIOS SET NOMBRE = 'Berta' WHERE ID = 902");
 
-    // The project window as the picker meets it: loaded under its name, with its member list.
-    auto* proyecto = new Ventana;
+    auto* proyecto = new ProyectoDePrueba;
     proyecto->setObjectName("NARO_FR_ALTA_PROYECTO");
     auto* miembros = new Grid(proyecto);
     miembros->setObjectName("MGR_PERMISOS");
@@ -56,7 +64,10 @@ TEST_F(UsuariosEquipo, AnadeLosElegidosAlProyectoAbiertoSinRepetir)
     EXPECT_EQ(filas, (QStringList{"901\tAna Prueba\tSOCIO\t \t1\t3",
                                   QStringLiteral("902\tBerta Prueba\tPERFIL %1\t \t0\t%1").arg(kOtroPerfil)}));
     EXPECT_EQ(proyecto->VPF_SEMAFORO, "C");
+    EXPECT_EQ(proyecto->pintadas, QList<int>{miembros->rows() - 1});
     delete proyecto;
 }
 
 }  // namespace
+
+#include "NARO_FR_ALTA_PROYECTO_USUARIOS_test.moc"

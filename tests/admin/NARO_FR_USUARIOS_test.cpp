@@ -7,7 +7,9 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "printing/bloque_impresion.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,6 +146,40 @@ TEST_F(UsuariosVentana, VolverPreguntaConCambios)
     EXPECT_EQ(con().consulta("SELECT NOMBRE FROM USU_USUARIOS WHERE ID = 901").Fields(0).toString(), "Ana");
 }
 
+TEST_F(UsuariosVentana, EliminarRehusaConProyectosYElPropioCierraElPrograma)
+{
+    alta(ficha(901, "PRUEBA"));
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, SOCIO, USUARIOS_PERMITIDOS) "
+                  "VALUES (901, 'PRUP1', 'Auditoría 2026', 901, '1901$')");
+    const CLS_USUARIO usuarioAntes = G_Usuario;
+    G_Usuario.CODIGO = "PRUEBA";
+    NARO_FR_USUARIOS w;
+    w.show();
+    const auto eligePrueba = [&] {
+        const int fila = codigosListados(w).indexOf("PRUEBA") + 1;
+        ASSERT_GT(fila, 0);
+        w.GRD_Usuarios->setCurrentCell(fila, 0);
+    };
+    eligePrueba();
+    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(QMessageBox::Yes);
+    w.CB_ELIMINAR_Click();
+    ASSERT_EQ(mensajes::textos().size(), 3);
+    EXPECT_EQ(mensajes::textos()[2], "No es posible eliminar el usuario. \r\n\r\nEstá asignado en los siguientes "
+                                     "proyectos:\r\n\r\nCODIGO\tDESCRIPCION\r\n\r\nPRUP1\tAuditoría 2026\r\n");
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 1);
+
+    con().ejecuta("UPDATE USU_PROYECTOS SET SOCIO = NULL WHERE ID = 901");  // "1901$" does not hold 901
+    mensajes::limpiar();
+    eligePrueba();
+    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(QMessageBox::Yes);
+    EXPECT_THROW(w.CB_ELIMINAR_Click(), FinDelPrograma);
+    G_Usuario = usuarioAntes;
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 0);
+    EXPECT_FALSE(entra("PRUEBA", "Clave1"));
+}
+
 TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
 {
     alta(ficha(901, "PRUEBA", "Vieja1"));
@@ -176,6 +212,96 @@ TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
     EXPECT_FALSE(entra("PRUEBA", "Vieja1"));
     EXPECT_EQ(con().consulta("SELECT NOMBRE, NIF, CATEGORIA, PERFIL, ESTADO FROM USU_USUARIOS WHERE ID = 901").GetRows(),
               antes);
+}
+
+TEST_F(UsuariosVentana, CambioDeCategoriaConFechaAbreFilaNuevaYLaMuestraEnElHistorico)
+{
+    alta(ficha(901, "PRUEBA"));
+    NARO_FR_USUARIOS w;
+    w.show();
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_Detalle->click();
+    ASSERT_TRUE(w.FICHA->isVisible());
+    EXPECT_FALSE(w.DT_FechaVig->isEnabled());
+    elige(w.CBB_Categoria, 5);
+    EXPECT_TRUE(w.DT_FechaVig->isEnabled());
+    const QDate desde = QDate::currentDate().addDays(-10);
+    w.DT_FechaVig->setDate(desde);
+    mensajes::responder(QMessageBox::Yes);  // the validity date is right
+    w.CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"¿La fecha inicial de vigencia es la correcta?"});
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 2);
+    const auto nueva = usuarios::filaVigente(con(), 901);
+    ASSERT_TRUE(nueva);
+    EXPECT_EQ(nueva->inicio, desde);
+    EXPECT_EQ(nueva->categoria, 5);
+
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_Detalle->click();
+    ASSERT_EQ(w.GRD_HISTORICO->rows(), 2);
+    EXPECT_EQ(w.GRD_HISTORICO->text(1, 0), w.Dame_Descripcion_Categoria(4));
+    EXPECT_EQ(w.GRD_HISTORICO->text(1, 5), "01/01/2020");
+    EXPECT_EQ(w.GRD_HISTORICO->text(1, 6), desde.addDays(-1).toString("dd/MM/yyyy"));
+    EXPECT_EQ(w.GRD_FUTURO->rows(), 1);
+}
+
+TEST_F(UsuariosVentana, BajaDesdeLaFichaPreguntaYBloquea)
+{
+    alta(ficha(901, "PRUEBA"));
+    NARO_FR_USUARIOS w;
+    w.show();
+    w.CB_Baja->click();  // no user opened yet: nothing happens
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_Detalle->click();
+    mensajes::responder(QMessageBox::No);
+    w.CB_Baja->click();
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO = 3"), 0);
+    mensajes::responder(QMessageBox::Yes);
+    w.CB_Baja->click();
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO = 3"), 1);
+    EXPECT_FALSE(entra("PRUEBA", "Clave1"));
+    EXPECT_TRUE(w.FICHA->isVisible());
+    EXPECT_EQ(w.CBB_ESTADO->findKey("3"), w.CBB_ESTADO->currentIndex());
+    EXPECT_FALSE(w.CB_GRABAR->isEnabled());  // a deactivated user is saved only once made active again
+}
+
+TEST_F(UsuariosVentana, ImprimirLaListaAbreSuVistaPrevia)
+{
+    alta(ficha(901, "PRUEBA"));
+    const CLS_USUARIO usuarioAntes = G_Usuario;
+    G_Usuario.ID = "901";
+    const int salidaAntes = G_Imp_Salida;
+    G_Imp_Salida = 0;  // preview: the test machine has no printer
+    NARO_FR_USUARIOS w;
+    w.show();
+    w.CB_IMPRIMIR->click();
+    G_Usuario = usuarioAntes;
+    G_Imp_Salida = salidaAntes;
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+    QWidget* vista = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == "NARO_FR_IMPRESION" && t->isVisible())
+            vista = t;
+    ASSERT_NE(vista, nullptr);
+    delete vista;
+}
+
+TEST_F(UsuariosVentana, PasswordPropiaSinFilaVigenteNoAbreNada)
+{
+    menuConCambiarClave(true);
+    const CLS_USUARIO usuarioAntes = G_Usuario;
+    G_Usuario.CODIGO = "PRUNADIE";
+    NARO_FR_USUARIOS w;
+    w.show();
+    G_Usuario = usuarioAntes;
+    EXPECT_FALSE(w.GRD_Usuarios->isVisible());
+    for (QWidget* b : {static_cast<QWidget*>(w.CB_GRABAR), static_cast<QWidget*>(w.CB_Volver),
+                       static_cast<QWidget*>(w.CB_NUEVO), static_cast<QWidget*>(w.TB_Usuario)})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    w.CB_NUEVO_Click();  // the pop-up entry
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID >= 900"), 0);
+    w.CB_SALIR->click();
 }
 
 }  // namespace

@@ -26,6 +26,16 @@ protected:
     }
 };
 
+TEST_F(UsuariosMenus, CodigoDeUnHijoNuevo)
+{
+    EXPECT_EQ(menus::siguienteCodigoHijo(con(), 103, 1), 10300);
+    for (int codigo : {10300, 10301})
+        con().ejecuta("INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE) VALUES (?, 'x', 2, 103)", {codigo});
+    EXPECT_EQ(menus::siguienteCodigoHijo(con(), 103, 1), 10302);
+    con().ejecuta("INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE) VALUES (10399, 'x', 2, 103)");
+    EXPECT_THROW(menus::siguienteCodigoHijo(con(), 103, 1), ErrorEjecucion);  // a 101st child would carry
+}
+
 TEST_F(UsuariosMenus, CodigosNuevosYOrdenDeHermanos)
 {
     EXPECT_EQ(menus::siguienteCodigoHijo(con(), 5, 0), 502);

@@ -62,6 +62,49 @@ TEST_F(UsuariosGuardar, AltaGuardaHashCuentaConRolDelPerfilYSusPermisos)
     EXPECT_EQ(permisos(901), (QStringList{"1S", "100L", "10000N"}));  // codes not in the menu are not copied
 }
 
+TEST_F(UsuariosGuardar, AdministradorDeLaInstalacionCreaUsuariosQueEntranYTrabajan)
+{
+    for (bool admin : {false, true})
+        cuentas_bd::asegurarRol(con(), nombreBase(), admin);
+    // As the first-run set-up makes it: rights on the application database and the making of accounts.
+    cuentas_bd::crear(con(), usuarios::cuentaDe("PRUEBA"), usuarios::passwordDeCuenta("Clave1"), nombreBase(), true);
+    {
+        Conexion administrador = conectar("PRUEBA", "Clave1");
+        usuarios::guardar(administrador, ficha(902, "PRUOTRO", "Otra1"), std::nullopt, Filas::Nuevo);
+    }
+    ASSERT_TRUE(entra("PRUOTRO", "Otra1"));
+    {
+        Conexion nuevo = conectar("PRUOTRO", "Otra1");
+        EXPECT_EQ(nuevo.consulta("SELECT COUNT(*) FROM USU_USUARIOS WHERE ID = 902").Fields(0).toInt(), 1);
+        EXPECT_THROW(nuevo.ejecuta("CREATE USER 'PRU_X'@'%'"), ErrorEjecucion);
+    }
+    // Made an administrator by the same administrator, the user may then make accounts.
+    {
+        Conexion administrador = conectar("PRUEBA", "Clave1");
+        usuarios::Ficha f = ficha(902, "PRUOTRO", "");
+        f.perfil = 2;
+        usuarios::guardar(administrador, f, usuarios::filaVigente(con(), 902), Filas::EnSitio);
+    }
+    {
+        Conexion ascendido = conectar("PRUOTRO", "Otra1");
+        EXPECT_NO_THROW(ascendido.ejecuta("CREATE USER 'PRU_X'@'%'"));
+    }
+    cuentas_bd::borrar(con(), "PRU_X");
+    cuentas_bd::borrar(con(), usuarios::cuentaDe("PRUEBA"));
+}
+
+TEST_F(UsuariosGuardar, CambioAPerfilDeAdministradorCambiaElRolDeLaCuenta)
+{
+    const usuarios::FilaActual a = alta(ficha(901, "PRUEBA"));
+    usuarios::Ficha f = ficha(901, "PRUEBA", "");
+    f.perfil = 2;
+    usuarios::guardar(con(), f, a, Filas::EnSitio);
+    const QString g = grants("PRUEBA");
+    EXPECT_TRUE(g.contains(cuentas_bd::rol(nombreBase(), true))) << g.toStdString();
+    EXPECT_FALSE(g.contains(cuentas_bd::rol(nombreBase(), false))) << g.toStdString();
+    EXPECT_TRUE(entra("PRUEBA", "Clave1"));
+}
+
 TEST_F(UsuariosGuardar, UsuarioCorrienteNoPuedeCrearUsuarios)
 {
     alta(ficha(901, "PRUEBA"));
