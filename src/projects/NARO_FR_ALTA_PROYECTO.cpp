@@ -628,9 +628,8 @@ void NARO_FR_ALTA_PROYECTO::CB_GRABAR_Click()
 // project list and its menu.
 void NARO_FR_ALTA_PROYECTO::refrescaPrincipal(int id)
 {
-    if (id != 0 && QString::number(id) == G_Proyecto.ID) {
-        Carga_Variable_G_Proyecto(G_Proyecto.ID);
-    }
+    if (id != 0 && QString::number(id) == G_Proyecto.ID)
+        Carga_Variable_G_Proyecto(QString::number(id));  // never the global itself: the load resets it first
     QWidget* principal = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
     if (!principal)
         return;
