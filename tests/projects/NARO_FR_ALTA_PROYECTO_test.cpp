@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/servidor.h"
 #include "core/sesion.h"
 #include "datos_proyectos.h"
 #include "mainwin/entrega_documentos.h"
@@ -190,6 +191,26 @@ TEST_F(VentanaProyecto, MarcasDeCambioYCierre)
     EXPECT_TRUE(v.isNull());
     EXPECT_EQ(mensajes::textos().size(), 1);  // the exit asked nothing
     EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
+}
+
+TEST_F(VentanaProyecto, BloqueosAlCargar)
+{
+    const int padre = alta_proyecto::grabar(con(), altaNueva("PADRE")).id;
+    alta_proyecto::Alta hijo = altaNueva("HIJO");
+    hijo.ficha.padre = QString::number(padre);
+    const int id = alta_proyecto::grabar(con(), hijo).id;
+    ASSERT_GT(id, padre);
+
+    G_Id_Seleccionado = QString::number(id);
+    G_Servidor_Activo = "SERVIDOR_LOCAL";
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    G_Servidor_Activo.clear();
+    EXPECT_EQ(v->CBB_PROYECTOS->value(), QString::number(padre));
+    for (QWidget* w : std::initializer_list<QWidget*>{v->CBB_PROYECTOS, v->CBB_SIS_REF, v->CBB_DOC_DINAMICOS,
+                                                      v->CB_GRABAR, v->CB_ANADIR, v->CB_BORRAR, v->MGR_PERMISOS})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(v->TB_DESCRIPCION->isEnabled());
+    delete v;
 }
 
 }  // namespace
