@@ -320,8 +320,9 @@ void NARO_FR_ALTA_PROYECTO::Form_Load()
     Cargando = true;
     int fondo = 0;
     Pinta_Fondo(fondo);
+    // "0" is no current project: the window then creates one instead of editing a row that is not there.
     if (G_Parametros_Menu == QLatin1String("ABRIR_ACTIVO"))
-        G_Id_Seleccionado = G_Proyecto.ID;
+        G_Id_Seleccionado = G_Proyecto.ID.trimmed() == QLatin1String("0") ? QString() : G_Proyecto.ID;
     Traer_Plan = 0;
     LB_ID_PROYECTO->setText(G_Id_Seleccionado.trimmed());
     VPF_SEMAFORO.clear();

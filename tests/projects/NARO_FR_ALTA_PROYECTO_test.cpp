@@ -63,8 +63,11 @@ protected:
 
 TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
 {
+    // The current-project entry with no project current creates one.
+    G_Parametros_Menu = "ABRIR_ACTIVO";
     QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
     v->show();
+    EXPECT_EQ(v->LB_ID_PROYECTO->text(), "");
     const QDate hoy = QDate::currentDate();
     EXPECT_EQ(v->DT_CIERRE->date(), QDate(hoy.month() <= 7 ? hoy.year() - 1 : hoy.year(), 12, 31));
     EXPECT_FALSE(NARO_FR_ALTA_PROYECTO::tieneFecha(v->DT_EMISION_INFORME));
