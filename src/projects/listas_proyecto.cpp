@@ -98,7 +98,7 @@ Filas usuarios(Conexion& con)
                 QStringLiteral("SELECT ID, NOMBRE, APELLIDO1, APELLIDO2 FROM USU_USUARIOS "
                                "WHERE CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN AND ID <> 1 "
                                "AND CODIGO <> 'Admin' "
-                               "AND CATEGORIA IN (SELECT CODIGO FROM USU_CATEGORIAS)"),
+                               "AND CATEGORIA IN (SELECT ID FROM USU_CATEGORIAS)"),
                 [](const Recordset& rs) {
                     return QStringList{t(rs, "ID"), t(rs, "NOMBRE") + QLatin1Char(' ') + t(rs, "APELLIDO1") +
                                                         QLatin1Char(' ') + t(rs, "APELLIDO2")};

@@ -22,7 +22,8 @@ Filas tiposTrabajo(Conexion& con);
 Filas planes(Conexion& con);
 // CODIGO, PROVINCIA.
 Filas provincias(Conexion& con);
-// ID, "NOMBRE APELLIDO1 APELLIDO2": users valid today with a known category, never the administrator.
+// ID, "NOMBRE APELLIDO1 APELLIDO2": users valid today whose category exists (USU_USUARIOS.CATEGORIA holds
+// the category's ID), never the administrator.
 Filas usuarios(Conexion& con);
 // ID, DESCRIPCION: every reference system, the built-in one included.
 Filas sistemas(Conexion& con);
