@@ -165,6 +165,9 @@ Resultado grabar(Conexion& con, const Alta& a)
             return true;
         });
         t.commit();
+        // Committed rows hold their identifiers now; inside a caller's transaction they do not yet.
+        if (!con.enTransaccion())
+            identificadores::liberarReservas(con);
         r.fin = Fin::Grabado;
     } catch (const PasoFallido& f) {
         critico(f.mensaje);
