@@ -1,0 +1,93 @@
+#pragma once
+// "Proyectos": creates a project (G_Id_Seleccionado empty) or edits one (its ID, or the current project
+// when opened from the menu with "ABRIR_ACTIVO"). The save runs alta_proyecto::grabar; the window then
+// refreshes the main window and closes.
+#include "core/ventana.h"
+#include "projects/proyectos.h"
+
+class Grid;
+class MultiColumnCombo;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class NARO_FR_ALTA_PROYECTO : public Ventana {
+    Q_OBJECT
+    Q_PROPERTY(int Tipo_Herencia MEMBER Tipo_Herencia)
+    Q_PROPERTY(int Traer_Plan MEMBER Traer_Plan)
+public:
+    explicit NARO_FR_ALTA_PROYECTO(QWidget* parent = nullptr);
+
+    // Set by the parent-project options: the inheritance option (0-4) and whether the parent's plan is
+    // brought (-1 true, 0 false).
+    int Tipo_Herencia = 0;
+    int Traer_Plan = 0;
+
+    void CB_GRABAR_Click();
+    void CB_SALIR_Click();
+    void CB_ANADIR_Click();
+    void CB_BORRAR_Click();
+    void MGR_PERMISOS_dblClick();
+    void CBB_PROYECTOS_Click();
+    void Perder_Foco(QWidget* campo);
+
+    QLineEdit* TB_PROYECTO;
+    QLineEdit* TB_DESCRIPCION;
+    MultiColumnCombo* CBB_CLIENTE;
+    MultiColumnCombo* CBB_AUDITOR;
+    MultiColumnCombo* CBB_PROYECTOS;
+    MultiColumnCombo* CBB_ESTADO;
+    MultiColumnCombo* CB_ANIO_INICIO_CONTRATO;
+    MultiColumnCombo* CB_ANIO_AUDITADO;
+    MultiColumnCombo* CB_ANIO_FIN_CONTRATO;
+    MultiColumnCombo* CBB_TIPO_TRABAJO;
+    QDateEdit* DT_CIERRE;
+    QDateEdit* DT_EMISION_INFORME;
+    MultiColumnCombo* CBB_PROVINCIA;
+    MultiColumnCombo* CBB_PLAN_CONTABLE;
+    QLineEdit* TB_HONORARIOS;
+    QLineEdit* TB_HONORARIOS_FACTURADOS;
+    MultiColumnCombo* CB_MONEDA;
+    QLineEdit* TB_HONORARIOS_OTROS;
+    QLineEdit* TB_NEGOCIO_ENTIDAD;
+    MultiColumnCombo* CBB_SOCIO;
+    MultiColumnCombo* CBB_GERENTE;
+    MultiColumnCombo* CBB_JEFE;
+    MultiColumnCombo* CBB_SIS_REF;
+    MultiColumnCombo* CBB_DOC_DINAMICOS;
+    QLineEdit* TB_MEMO_1;
+    QLineEdit* TB_MEMO_2;
+    Grid* MGR_PERMISOS;
+    QLabel* LB_ID_PROYECTO;
+    QLabel* LB_ESTADO;
+    QPushButton* CB_GRABAR;
+    QPushButton* CB_SALIR;
+    QPushButton* CB_ANADIR;
+    QPushButton* CB_BORRAR;
+    QPushButton* BN_AYUDA_PRO_PADRE;
+
+    // A date picker without a date (the report date of a new project).
+    static void vaciaFecha(QDateEdit* fecha);
+    static bool tieneFecha(const QDateEdit* fecha);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void construye();
+    void conecta();
+    void Form_Load();
+    void Carga_Combos();
+    void Carga_Datos_Proyecto();
+    proyectos::FichaProyecto ficha() const;
+    QVector<proyectos::Miembro> equipo() const;
+    void pintaEstados();
+    void pintaGrabar(const QColor& color);
+    void refrescaPrincipal(int id);
+
+    bool Cargando = true;
+    bool pintando_ = false;
+    QString Usuarios_Iniciales;
+};

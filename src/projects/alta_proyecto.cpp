@@ -1,0 +1,180 @@
+#include "projects/alta_proyecto.h"
+
+#include "core/conexion.h"
+#include "core/identificadores.h"
+#include "core/mensajes.h"
+#include "projects/copias_proyecto.h"
+#include "projects/derechos_proyecto.h"
+#include "projects/herencia_proyecto.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace alta_proyecto {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void critico(const QString& texto)
+{
+    MsgBox(texto, QMessageBox::Ok, Icono::Critico);
+}
+
+// A building step: false or a database error ends the save with its message.
+struct PasoFallido {
+    QString mensaje;
+};
+
+void paso(const QString& mensaje, const std::function<bool()>& accion)
+{
+    bool hecho = false;
+    try {
+        hecho = accion();
+    } catch (const ErrorEjecucion&) {
+        hecho = false;
+    }
+    if (!hecho)
+        throw PasoFallido{mensaje};
+}
+
+bool preguntaSi(const QString& texto)
+{
+    return MsgBox(texto, QMessageBox::Yes | QMessageBox::No, Icono::Critico, TITULO_VELMO, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+// The stored plan against the chosen one: true when the plan is to be replaced (a project without a
+// stored plan takes the chosen one without a question); nullopt when the user refuses.
+std::optional<bool> cambioDePlan(Conexion& con, int id, const QString& elegido)
+{
+    const QVariant almacenado =
+        con.consulta(QStringLiteral("SELECT PLAN_CONTABLE_INICIAL FROM USU_PROYECTOS WHERE ID = ?"), {id})
+            .Fields(0);
+    if (almacenado.isNull() || almacenado.toString().isEmpty())
+        return true;
+    if (almacenado.toString() == elegido)
+        return false;
+    if (!preguntaSi(QStringLiteral("ATENCION: ") + kCrLf + kCrLf +
+                    QStringLiteral("Si cambia el plan contable de un proyecto abierto perdera todos los datos "
+                                   "relacionados al mismo.") +
+                    kCrLf + kCrLf + QStringLiteral("¿Está seguro de que desea continuar?")))
+        return std::nullopt;
+    if (!preguntaSi(QStringLiteral("ATENCION:") + kCrLf + kCrLf + QStringLiteral("Ha seleccionado cambiar el plan contable.") +
+                    kCrLf + kCrLf + QStringLiteral("Esto eliminará todos los datos económicos.") +
+                    QStringLiteral("¿Está seguro de que desea continuar?")))
+        return std::nullopt;
+    return true;
+}
+
+// One above the largest project and above every project still named by the menu rights, so the rights
+// of a deleted project never pass to a new one; both reserved for this connection.
+int nuevoId(Conexion& con)
+{
+    const int proyectos = identificadores::siguienteId(con, QStringLiteral("USU_PROYECTOS"), {}, true);
+    const int derechos = identificadores::siguienteId(con, QStringLiteral("USU_USUARIO_MENU_PROYECTO"), {}, true);
+    return std::max(proyectos, derechos);
+}
+
+void documentosDinamicos(Conexion& con, const Alta& a, int id, int padre)
+{
+    const QString punto = QStringLiteral("DOCUMENTOS_DINAMICOS");
+    con.ejecuta(QStringLiteral("SAVEPOINT ") + punto);
+    bool hecho = false;
+    try {
+        hecho = copias_proyecto::Copiar_Doc_Dinamicos(con, id, padre, a.ficha.sistemaRef, a.descripcionSistema);
+    } catch (const ErrorEjecucion&) {
+        hecho = false;
+    }
+    if (hecho) {
+        con.ejecuta(QStringLiteral("RELEASE SAVEPOINT ") + punto);
+        return;
+    }
+    con.ejecuta(QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto);
+    critico(QStringLiteral("Error copiando documentos dinámicos al generar proyecto (3)."));
+}
+
+}  // namespace
+
+Resultado grabar(Conexion& con, const Alta& a)
+{
+    const bool nuevo = a.idProyecto.trimmed().isEmpty();
+    const QString aviso = proyectos::comprobar(con, a.ficha, a.idProyecto, a.codigoPadre);
+    if (!aviso.isEmpty()) {
+        critico(aviso);
+        critico(QStringLiteral("Error comprobando datos al generar proyecto (1)."));
+        return {};
+    }
+    const int padre = a.ficha.padre.trimmed().isEmpty() ? 0 : a.ficha.padre.trimmed().toInt();
+    const proyectos::ListasEquipo listas = proyectos::listasEquipo(a.equipo);
+    const QString plan = a.ficha.planContable.trimmed();
+
+    bool cambioPlan = false;
+    if (!nuevo) {
+        const std::optional<bool> cambio = cambioDePlan(con, a.idProyecto.trimmed().toInt(), plan);
+        if (!cambio)
+            return {};
+        cambioPlan = *cambio;
+    }
+
+    Resultado r;
+    r.id = nuevo ? 0 : a.idProyecto.trimmed().toInt();
+    try {
+        Transaccion t(con);
+        if (nuevo) {
+            paso(QStringLiteral("Error generando proyecto (1.2)."), [&] {
+                r.id = nuevoId(con);
+                proyectos::escribir(con, r.id, true, a.ficha, listas);
+                return true;
+            });
+            if (a.traerPlan)
+                paso(QStringLiteral("Error generando plan contable al generar proyecto (4)."), [&] {
+                    copias_proyecto::Traer_Plan(con, r.id, padre);
+                    return true;
+                });
+            paso(QStringLiteral("Error comprobando sistema de carpetas al generar proyecto (2)."), [&] {
+                copias_proyecto::Sistema_Carpetas(con, r.id, a.ficha.sistemaRef, a.tipoHerencia);
+                return true;
+            });
+            if (a.documentosDinamicos && a.tipoHerencia != 2 && a.tipoHerencia != 3)
+                documentosDinamicos(con, a, r.id, padre);
+        } else {
+            paso(QStringLiteral("Error generando proyecto (X.2)."), [&] {
+                proyectos::escribir(con, r.id, false, a.ficha, listas);
+                return true;
+            });
+        }
+        if ((nuevo || cambioPlan) && !plan.isEmpty())
+            paso(QStringLiteral("Error generando plan contable al generar proyecto (4)."), [&] {
+                copias_proyecto::Realizar_Copia(con, r.id, plan, a.traerPlan, nuevo);
+                return true;
+            });
+        if (nuevo || cambioPlan)
+            paso(QStringLiteral("Error generando ficheros de datos estandar al generar proyecto (5)."), [&] {
+                copias_proyecto::Alta_asientos(con, r.id, a.ficha.ejercicioAuditado.toInt(), a.importadoPor);
+                return true;
+            });
+        paso(QStringLiteral("Error generando estructura de carpetas y documentos al generar proyecto (6)."),
+             [&] { return herencia_proyecto::Copia_Herencia(con, a.tipoHerencia, r.id, padre); });
+        paso(QStringLiteral("Error generando estructura de menu al generar proyecto (7)."), [&] {
+            QVector<derechos_proyecto::Persona> miembros;
+            for (const proyectos::Miembro& m : a.equipo)
+                miembros << derechos_proyecto::Persona{m.id, m.estado};
+            derechos_proyecto::Copia_Estructura(con, r.id, miembros, {a.ficha.jefe, a.ficha.socio, a.ficha.gerente},
+                                                nuevo ? QString() : a.usuariosIniciales);
+            return true;
+        });
+        t.commit();
+        // Committed rows hold their identifiers now; inside a caller's transaction they do not yet.
+        if (!con.enTransaccion())
+            identificadores::liberarReservas(con);
+        r.fin = Fin::Grabado;
+    } catch (const PasoFallido& f) {
+        critico(f.mensaje);
+        critico(kErrorNoGuardado);
+        r.fin = Fin::Deshecho;
+    }
+    return r;
+}
+
+}  // namespace alta_proyecto

@@ -1,0 +1,221 @@
+#include "projects/NARO_FR_ALTA_PROYECTO.h"
+
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/servidor.h"
+#include "core/sesion.h"
+#include "datos_proyectos.h"
+#include "mainwin/entrega_documentos.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+// The main window as the project window reaches it: by name, through its public methods.
+class PrincipalDePrueba : public QWidget {
+    Q_OBJECT
+public:
+    QStringList llamadas;
+    Q_INVOKABLE void Carga_Proyecto_Completo(int p) { llamadas << QString("Carga_Proyecto_Completo(%1)").arg(p); }
+    Q_INVOKABLE void Carga_Proyectos_Usuario(int p) { llamadas << QString("Carga_Proyectos_Usuario(%1)").arg(p); }
+    Q_INVOKABLE void Recarga_Menu() { llamadas << "Recarga_Menu"; }
+};
+
+namespace {
+
+class VentanaProyecto : public BaseProyectos {
+protected:
+    void SetUp() override
+    {
+        BaseProyectos::SetUp();
+        mensajes::guion();
+        G_Parametros_Menu.clear();
+        G_Id_Seleccionado.clear();
+        Limpia_Variable_G_Proyecto();
+        principal = new PrincipalDePrueba;
+        WindowRegistry::instance().track(principal, "NARO_FR_MENU");
+    }
+    void TearDown() override
+    {
+        delete principal;
+        G_Parametros_Menu.clear();
+        G_Id_Seleccionado.clear();
+        Limpia_Variable_G_Proyecto();
+        BaseProyectos::TearDown();
+    }
+
+    static void elige(MultiColumnCombo* c, const QString& clave)
+    {
+        c->setCurrentIndex(c->findKey(clave));
+        emit c->activated(c->currentIndex());
+    }
+    static void cierraPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    PrincipalDePrueba* principal = nullptr;
+};
+
+TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
+{
+    // The current-project entry with no project current creates one.
+    G_Parametros_Menu = "ABRIR_ACTIVO";
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    EXPECT_EQ(v->LB_ID_PROYECTO->text(), "");
+    const QDate hoy = QDate::currentDate();
+    EXPECT_EQ(v->DT_CIERRE->date(), QDate(hoy.month() <= 7 ? hoy.year() - 1 : hoy.year(), 12, 31));
+    EXPECT_FALSE(NARO_FR_ALTA_PROYECTO::tieneFecha(v->DT_EMISION_INFORME));
+    EXPECT_EQ(v->CBB_DOC_DINAMICOS->value(), "1");
+    EXPECT_EQ(v->CBB_ESTADO->value(), "0");
+    EXPECT_EQ(v->CBB_PROYECTOS->currentText(), "Sin proyecto padre");
+    EXPECT_EQ(v->CBB_SIS_REF->value(), "0");
+    EXPECT_TRUE(v->CBB_SIS_REF->isEnabled());
+    EXPECT_EQ(v->CB_ANIO_AUDITADO->rows(), 51);
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+
+    QTest::keyClicks(v->TB_PROYECTO, "ventana1");
+    QTest::keyClicks(v->TB_HONORARIOS, "1.234,50");
+    EXPECT_EQ(v->TB_HONORARIOS->text(), "1234,50");
+    elige(v->CB_ANIO_AUDITADO, "2009");
+    elige(v->CBB_AUDITOR, "901");
+    elige(v->CBB_CLIENTE, "901");
+    elige(v->CBB_PLAN_CONTABLE, "PRU_PLAN");
+    elige(v->CBB_DOC_DINAMICOS, "0");
+    EXPECT_EQ(v->CBB_CLIENTE->currentText(), "CLIENTE SA");
+
+    // A member as the picker appends him: green, permitted; double-clicks cycle the three states.
+    v->MGR_PERMISOS->addItem("901\tUsu901 Prueba\tSOCIO\t \t0\t3");
+    v->MGR_PERMISOS->addItem("902\tUsu902 Prueba\tGERENTE\t \t0\t4");
+    EXPECT_EQ(v->MGR_PERMISOS->cellStyle(0, 3).back.value_or(QColor()), QColor(0, 160, 0));
+    v->MGR_PERMISOS->setCurrentCell(1, 1);
+    QStringList estados;
+    for (int i = 0; i < 3; ++i) {
+        emit v->MGR_PERMISOS->dblClick();
+        estados << v->MGR_PERMISOS->text(1, 4);
+    }
+    EXPECT_EQ(estados, (QStringList{"1", "2", "0"}));
+    EXPECT_EQ(v->VPF_SEMAFORO, "C");
+    emit v->MGR_PERMISOS->dblClick();
+    emit v->MGR_PERMISOS->dblClick();
+    EXPECT_EQ(v->MGR_PERMISOS->cellStyle(1, 3).back.value_or(QColor()), QColor(200, 0, 0));
+
+    v->CB_GRABAR->click();
+    cierraPendientes();
+    EXPECT_TRUE(v.isNull());
+    const QString id = G_Id_Seleccionado;
+    EXPECT_EQ(campo("SELECT CONCAT_WS('|', CODIGO, FACT_EUROS, EJERCICIO_AUDITADO, AUDITOR, CLIENTE, "
+                    "USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO, USUARIOS_PERMITIDOS_PERFIL) FROM USU_PROYECTOS "
+                    "WHERE ID = ?",
+                    {id}),
+              "VENTANA1|1234.50|2009|901|901|901$902|0$2$|3$4");
+    EXPECT_EQ(menusDe(id.toInt(), "901"), (QSet<int>{99001, 99002}));
+    EXPECT_TRUE(menusDe(id.toInt(), "902").isEmpty());
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = " + id), 2);
+    EXPECT_EQ(principal->llamadas, (QStringList{"Carga_Proyecto_Completo(0)", "Recarga_Menu"}));
+}
+
+TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
+{
+    alta_proyecto::Alta a = altaNueva("ACTIVO");
+    a.equipo = {miembro("901", "1")};
+    a.ficha.memo1 = "nota";
+    const int id = alta_proyecto::grabar(con(), a).id;
+    ASSERT_GT(id, 0);
+    G_Proyecto.ID = QString::number(id);
+    G_Parametros_Menu = "ABRIR_ACTIVO";
+    G_Id_Seleccionado = "77";
+
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    EXPECT_EQ(G_Id_Seleccionado, QString::number(id));
+    EXPECT_EQ(v->LB_ID_PROYECTO->text(), QString::number(id));
+    EXPECT_EQ(v->TB_PROYECTO->text(), "ACTIVO");
+    EXPECT_EQ(v->CB_ANIO_AUDITADO->value(), "2009");
+    EXPECT_EQ(v->CBB_CLIENTE->value(), "901");
+    EXPECT_FALSE(v->CBB_SIS_REF->isEnabled());
+    EXPECT_FALSE(v->CBB_DOC_DINAMICOS->isEnabled());
+    ASSERT_EQ(v->MGR_PERMISOS->rows(), 1);
+    EXPECT_EQ(v->MGR_PERMISOS->text(0, 4), "1");
+    EXPECT_EQ(v->MGR_PERMISOS->cellStyle(0, 3).back.value_or(QColor()), QColor(230, 200, 0));
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+
+    v->TB_DESCRIPCION->setText("otra descripción");
+    v->TB_MEMO_1->clear();
+    v->CB_GRABAR->click();
+    cierraPendientes();
+    EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(campo("SELECT CONCAT_WS('|', DESCRIPCION, MEMO1, USUARIOS_PERMITIDOS_TIPO) FROM USU_PROYECTOS WHERE ID = ?",
+                    {id}),
+              "OTRA DESCRIPCIÓN||1$");
+    EXPECT_EQ(principal->llamadas, (QStringList{QString("Carga_Proyectos_Usuario(%1)").arg(id), "Recarga_Menu"}));
+}
+
+TEST_F(VentanaProyecto, MarcasDeCambioYCierre)
+{
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    const QColor gris(0xDD, 0xDD, 0xDD);
+
+    QTest::keyClicks(v->TB_PROYECTO, "x");
+    EXPECT_EQ(v->VPF_SEMAFORO, "$TB_PROYECTO$#");
+    EXPECT_EQ(v->colorGrabar(), kColorGrabarConCambios);
+    QTest::keyClick(v->TB_PROYECTO, Qt::Key_Backspace);
+    EXPECT_EQ(v->VPF_SEMAFORO, "");
+    EXPECT_EQ(v->colorGrabar(), gris);
+
+    const QDate cierre = v->DT_CIERRE->date();
+    v->DT_CIERRE->setDate(cierre.addDays(-1));
+    EXPECT_EQ(v->VPF_SEMAFORO, "$DT_CIERRE$#");
+    v->DT_CIERRE->setDate(cierre);
+    EXPECT_EQ(v->VPF_SEMAFORO, "");
+    EXPECT_EQ(v->colorGrabar(), kColorGrabarSinCambios);
+
+    // Touching a list marks it for good, whatever it holds.
+    elige(v->CBB_CLIENTE, "901");
+    v->Perder_Foco(v->CBB_CLIENTE);
+    EXPECT_EQ(v->VPF_SEMAFORO, "$CBB_CLIENTE$#");
+    EXPECT_EQ(v->CBB_CLIENTE->palette().color(QPalette::Base), kColorCampoCambiado);
+
+    // Amount fields never take a typed full stop.
+    QTest::keyClicks(v->TB_NEGOCIO_ENTIDAD, "1.000,5");
+    EXPECT_EQ(v->TB_NEGOCIO_ENTIDAD->text(), "1000,5");
+
+    mensajes::responder(QMessageBox::No);
+    EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    ASSERT_FALSE(v.isNull());
+    v->CB_SALIR->click();
+    cierraPendientes();
+    EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(mensajes::textos().size(), 1);  // the exit asked nothing
+    EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
+}
+
+TEST_F(VentanaProyecto, BloqueosAlCargar)
+{
+    const int padre = alta_proyecto::grabar(con(), altaNueva("PADRE")).id;
+    alta_proyecto::Alta hijo = altaNueva("HIJO");
+    hijo.ficha.padre = QString::number(padre);
+    const int id = alta_proyecto::grabar(con(), hijo).id;
+    ASSERT_GT(id, padre);
+
+    G_Id_Seleccionado = QString::number(id);
+    G_Servidor_Activo = "SERVIDOR_LOCAL";
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    G_Servidor_Activo.clear();
+    EXPECT_EQ(v->CBB_PROYECTOS->value(), QString::number(padre));
+    for (QWidget* w : std::initializer_list<QWidget*>{v->CBB_PROYECTOS, v->CBB_SIS_REF, v->CBB_DOC_DINAMICOS,
+                                                      v->CB_GRABAR, v->CB_ANADIR, v->CB_BORRAR, v->MGR_PERMISOS})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(v->TB_DESCRIPCION->isEnabled());
+    delete v;
+}
+
+}  // namespace
+
+#include "NARO_FR_ALTA_PROYECTO_test.moc"

@@ -1,0 +1,129 @@
+#include "datos_proyectos.h"
+#include "projects/proyectos.h"
+
+#include "core/mensajes.h"
+
+namespace {
+
+TEST(Proyectos, ImportesComoLosTecleaUnUsuario)
+{
+    struct Caso {
+        const char* tecleado;
+        std::optional<QString> almacenado;
+    };
+    const Caso casos[] = {{"1.234,56", QString("1234.56")}, {"1234,50", QString("1234.50")}, {"12", QString("12")},
+                          {"", QString()},                  {"12a", std::nullopt},           {"1.5", std::nullopt}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        EXPECT_EQ(proyectos::importe(c.tecleado), c.almacenado);
+    }
+}
+
+TEST(Proyectos, ListasDelEquipoConservanSuFormato)
+{
+    const QVector<proyectos::Miembro> equipo{{"12", "", "", "0", "3"}, {"7", "", "", "2", "5"},
+                                             {"31", "", "", "9", "3"}};
+    const proyectos::ListasEquipo l = proyectos::listasEquipo(equipo);
+    EXPECT_EQ(l.usuarios, "12$7$31");
+    EXPECT_EQ(l.tipos, "0$2$");  // a type outside 0-2 adds nothing; the type list keeps its final "$"
+    EXPECT_EQ(l.perfiles, "3$5$3");
+    EXPECT_EQ(proyectos::listasEquipo({}).usuarios, "");
+}
+
+using Ficha = BaseProyectos;
+
+TEST_F(Ficha, ComprobacionesEnSuOrden)
+{
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO) VALUES (501, 'OTRO'), (502, 'D''ARTAGNAN')");
+    struct Caso {
+        const char* nombre;
+        std::function<void(proyectos::FichaProyecto&)> cambia;
+        QString idActual;
+        QString codigoPadre;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"todo bien", [](auto&) {}, "", "", ""},
+        {"sin año ni auditor", [](auto& f) { f.ejercicioAuditado.clear(); f.auditor.clear(); }, "", "",
+         "El ejercicio auditado es un campo obligatorio."},
+        {"sin auditor", [](auto& f) { f.auditor.clear(); }, "", "",
+         "Para dar de alta un proyecto es imprescindible que complete el campo Auditor"},
+        {"código de otro, en minúsculas", [](auto& f) { f.codigo = "otro"; }, "", "",
+         "El código de proyecto ya existe, seleccione otro código antes de grabar"},
+        {"código con apóstrofo", [](auto& f) { f.codigo = "d'artagnan"; }, "", "",
+         "El código de proyecto ya existe, seleccione otro código antes de grabar"},
+        {"su propio código", [](auto& f) { f.codigo = "OTRO"; }, "501", "", ""},
+        {"cifra de negocios no numérica", [](auto& f) { f.negocio = "12a"; }, "", "", "Error en datos numéricos."},
+        {"honorarios no numéricos", [](auto& f) { f.honorarios = "1.5"; }, "", "", "Error en datos numéricos."},
+        {"padre él mismo", [](auto& f) { f.codigo = " otro "; }, "501", "OTRO",
+         "El código del proyecto padre no puede ser el mismo que el del proyecto."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        proyectos::FichaProyecto f = altaNueva("NUEVO").ficha;
+        c.cambia(f);
+        EXPECT_EQ(proyectos::comprobar(con(), f, c.idActual, c.codigoPadre), c.mensaje);
+    }
+}
+
+TEST_F(Ficha, EdicionConservaLoVacioYLosEstadosVanYVuelven)
+{
+    const alta_proyecto::Alta a = [] {
+        auto a = altaNueva("EDITA");
+        a.ficha.honorarios = "1.234,56";
+        a.ficha.memo1 = "nota";
+        return a;
+    }();
+    const int id = alta_proyecto::grabar(con(), a).id;
+    ASSERT_GT(id, 0);
+
+    for (const char* letra : {"S", "N", "L"}) {
+        SCOPED_TRACE(letra);
+        con().ejecuta("UPDATE USU_PROYECTOS SET SITUACION = ? WHERE ID = ?", {letra, id});
+        auto cargado = proyectos::cargar(con(), id);
+        ASSERT_TRUE(cargado);
+        proyectos::FichaProyecto f = cargado->ficha;
+        EXPECT_EQ(f.honorarios, "1234,56");
+        f.descripcion.clear();
+        f.honorarios.clear();
+        f.memo1.clear();
+        proyectos::escribir(con(), id, false, f, {});
+        EXPECT_EQ(campo("SELECT SITUACION FROM USU_PROYECTOS WHERE ID = ?", {id}), letra);
+        EXPECT_EQ(campo("SELECT DESCRIPCION FROM USU_PROYECTOS WHERE ID = ?", {id}), "PROYECTO DE PRUEBA");
+        EXPECT_EQ(campo("SELECT FACT_EUROS FROM USU_PROYECTOS WHERE ID = ?", {id}), "1234.56");
+        EXPECT_EQ(campo("SELECT MEMO1 FROM USU_PROYECTOS WHERE ID = ?", {id}), "");
+    }
+    // Never rewritten after creation.
+    con().ejecuta("UPDATE USU_PROYECTOS SET PORCENTAJE = 40, VERSION = '3' WHERE ID = ?", {id});
+    auto f = proyectos::cargar(con(), id)->ficha;
+    f.sistemaRef = "7";
+    proyectos::escribir(con(), id, false, f, {});
+    EXPECT_EQ(campo("SELECT CONCAT(PORCENTAJE, '/', VERSION, '/', ID_SISTEMA_REF) FROM USU_PROYECTOS WHERE ID = ?", {id}),
+              "40/3/0");
+}
+
+TEST_F(Ficha, ListasGuardadasCarganSoloLosUsuariosQueExisten)
+{
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO, "
+                  "USUARIOS_PERMITIDOS_PERFIL) VALUES (601, 'LISTAS', ' 901$99$902 ', '0$1$2', '5$5$'), "
+                  "(602, 'SINLISTA', NULL, NULL, NULL)");
+    const auto c = proyectos::cargar(con(), 601);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->usuariosIniciales, "901$99$902");
+    ASSERT_EQ(c->equipo.size(), 2);
+    EXPECT_EQ(c->equipo[0].id, "901");
+    EXPECT_EQ(c->equipo[0].nombre, "Usu901 Prueba");
+    EXPECT_EQ(c->equipo[0].perfil, "SOCIO");
+    EXPECT_EQ(c->equipo[0].estado, "0");
+    EXPECT_EQ(c->equipo[0].idPerfil, "5");  // the profile stored for the project
+    EXPECT_EQ(c->equipo[1].id, "902");
+    EXPECT_EQ(c->equipo[1].estado, "2");
+    EXPECT_EQ(c->equipo[1].idPerfil, "4");  // none stored at that position: the user's own
+    const auto vacio = proyectos::cargar(con(), 602);
+    ASSERT_TRUE(vacio);
+    EXPECT_TRUE(vacio->equipo.isEmpty());
+    EXPECT_EQ(vacio->usuariosIniciales, "");
+    EXPECT_FALSE(proyectos::cargar(con(), 603));
+}
+
+}  // namespace
