@@ -74,7 +74,7 @@ CarpetaAnadida anadeCarpeta(Conexion& con, int proyecto, const NuevaCarpeta& c, 
     int grupo = 0;
     r.rechazo = rechazoCarpeta(con, proyecto, c, elegido, grupo);
     if (!r.rechazo.isEmpty()) {
-        r.critico = r.rechazo.endsWith(QLatin1String("obligatorio")) || r.rechazo.endsWith(QLatin1String("numérico")) ||
+        r.critico = r.rechazo.contains(QLatin1String("obligatori")) || r.rechazo.endsWith(QLatin1String("numérico")) ||
                     r.rechazo.startsWith(QLatin1String("Error"));
         return r;
     }

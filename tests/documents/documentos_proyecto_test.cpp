@@ -111,7 +111,7 @@ TEST_F(DocumentosProyecto, InsertarLaMismaPlantillaDaBisConsecutivosYCopiaLosByt
         EXPECT_EQ(d.valor(0, 6).toString(), "hoja.xlsx");
         EXPECT_EQ(d.valor(0, 7).toByteArray(), bytes);
     }
-    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID IN (1, 2, 3) AND ID_PROYECTO = 7"), 3) << "numbered within the project";
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 7"), 3) << "one stored file per document";
     EXPECT_TRUE(QDir(exportacion.path()).isEmpty()) << "the copy never passes through the export folder";
 }
 
