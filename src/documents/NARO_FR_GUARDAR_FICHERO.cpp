@@ -99,6 +99,13 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
         MsgBox(QStringLiteral("Seleccione ruta a grabar"));
         return;
     }
+    const int id = LB_ID->text().toInt();
+    const QString sinFichero = QStringLiteral("El documento no tiene fichero guardado en el proyecto");
+    if (id <= 0) {
+        MsgBox(sinFichero, QMessageBox::Ok, Icono::Critico);
+        close();
+        return;
+    }
     const QString nombre = TX_FICHERO->text();
     if (nombre.trimmed().isEmpty() || dp::nombreSeguro(nombre) != nombre) {
         MsgBox(QStringLiteral("El nombre del fichero no puede estar vacío ni contener una ruta"), QMessageBox::Ok,
@@ -106,12 +113,12 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto fichero = trap([&] { return dp::leeFichero(G_Conexion, G_Proyecto.ID.toInt(), LB_ID->text().toInt()); });
+    const auto fichero = trap([&] { return dp::leeFichero(G_Conexion, G_Proyecto.ID.toInt(), id); });
     QApplication::restoreOverrideCursor();
     if (!fichero)
         return;
     if (!*fichero) {
-        MsgBox(QStringLiteral("El documento no tiene fichero guardado en el proyecto"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(sinFichero, QMessageBox::Ok, Icono::Critico);
         close();
         return;
     }

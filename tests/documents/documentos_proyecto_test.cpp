@@ -115,6 +115,31 @@ TEST_F(DocumentosProyecto, InsertarLaMismaPlantillaDaBisConsecutivosYCopiaLosByt
     EXPECT_TRUE(QDir(exportacion.path()).isEmpty()) << "the copy never passes through the export folder";
 }
 
+TEST_F(DocumentosProyecto, NuevoDocumentoConSusBytesParaOtrosSubsistemas)
+{
+    documento(40, "L1", 4, kCarpetaA);
+    dp::NuevoDocumento d;
+    d.referencia = "L1";
+    d.nombre = "Vinculado";
+    d.tipo = 13;
+    d.carpeta = kCarpetaA;
+    const QByteArray bytes = binario(3000);
+    const dp::DocumentoCreado a = dp::creaDocumento(con(), kProyecto, d, dp::FicheroNuevo{"v.xlsx", bytes, 0});
+    d.referencia = "L2";
+    const dp::DocumentoCreado b = dp::creaDocumento(con(), kProyecto, d, std::nullopt);
+    EXPECT_EQ(a.bis, 5) << "the largest bis of the reference plus one";
+    EXPECT_EQ(b.bis, 0);
+    EXPECT_EQ(b.idFichero, 0);
+    const auto leido = dp::leeFichero(con(), kProyecto, a.idFichero);
+    ASSERT_TRUE(leido);
+    EXPECT_EQ(leido->bytes, bytes);
+    EXPECT_EQ(leido->nombre, "v.xlsx");
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", QString("ID = %1 AND COD_FICHERO_2 IS NULL AND COD_FICHERO_1 = %2")
+                                                         .arg(a.id).arg(a.idFichero)), 1);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", QString("ID = %1 AND COD_FICHERO_1 IS NULL").arg(b.id)), 1);
+    EXPECT_FALSE(dp::leeFichero(con(), 8, a.idFichero)) << "a stored file belongs to its project";
+}
+
 TEST_F(DocumentosProyecto, CategoriaElegidaSustituyeALaDeLaPlantilla)
 {
     plantilla(100, "B1", 7, binario());

@@ -350,6 +350,15 @@ TEST_F(VentanasProyecto, GuardarFicheroEnDisco)
     v->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"El documento no tiene fichero guardado en el proyecto"}));
     EXPECT_FALSE(v->isVisible());
+
+    // A document without a stored file: nothing to read, told at once.
+    mensajes::limpiar();
+    marco->ID_Cod_Fichero = 0;
+    v = abrir();
+    EXPECT_TRUE(v->TX_FICHERO->text().isEmpty());
+    v->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"El documento no tiene fichero guardado en el proyecto"}));
+    EXPECT_FALSE(v->isVisible());
 }
 
 TEST_F(VentanasProyecto, VisorMuestraLasClavesTextosEImagenesDelMarco)
