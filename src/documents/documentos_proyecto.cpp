@@ -266,6 +266,31 @@ QString rechazoComun(const QString& nombre, const QString& referencia, bool& foc
 
 }  // namespace
 
+std::optional<QString> Existe_Carpeta(Conexion& con, int proyecto, int id, const QString& referencia)
+{
+    const Recordset otra = con.consulta(
+        QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE REFERENCIA = ? AND ID <> ? AND ID_PROYECTO = ?"),
+        {referencia, id, proyecto});
+    if (otra.valor(0, 0).toLongLong() == 0)
+        return std::nullopt;
+    return QStringLiteral("La referencia de la carpeta ya existe en el proyecto.\n\n"
+                          "Cambie la referencia, no se admiten carpetas con referencias duplicadas.\n\n");
+}
+
+std::optional<QString> Existe_Fichero(Conexion& con, int proyecto, int id, const QString& referencia, int bis)
+{
+    const Recordset choca = con.consulta(
+        QStringLiteral("SELECT COUNT(*), (SELECT MAX(BIS) FROM PRO_DOCUMENTOS_FICHEROS WHERE REFERENCIA = ? AND ID <> ? "
+                       "AND ID_PROYECTO = ?) FROM PRO_DOCUMENTOS_FICHEROS WHERE REFERENCIA = ? AND BIS = ? AND ID <> ? "
+                       "AND ID_PROYECTO = ?"),
+        {referencia, id, proyecto, referencia, bis, id, proyecto});
+    if (choca.valor(0, 0).toLongLong() == 0)
+        return std::nullopt;
+    return QStringLiteral("La referencia y bis ya existe en el proyecto.\n\nCambie la referencia o asigne un bis "
+                          "diferente.\n\nEl siguiente número de bis disponible para esta referencia es : ") +
+           QString::number(choca.valor(0, 1).toLongLong() + 1);
+}
+
 Guardado guardaCarpeta(Conexion& con, int proyecto, int id, const QString& nombre, const QString& referencia,
                        const QString& orden, const QList<int>& documentos)
 {
@@ -273,12 +298,8 @@ Guardado guardaCarpeta(Conexion& con, int proyecto, int id, const QString& nombr
     g.rechazo = rechazoComun(nombre, referencia, g.focoReferencia);
     if (!g.rechazo.isEmpty())
         return g;
-    const Recordset otra = con.consulta(
-        QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE REFERENCIA = ? AND ID <> ? AND ID_PROYECTO = ?"),
-        {referencia, id, proyecto});
-    if (otra.valor(0, 0).toLongLong() > 0) {
-        g.rechazo = QStringLiteral("La referencia de la carpeta ya existe en el proyecto.\n\n"
-                                   "Cambie la referencia, no se admiten carpetas con referencias duplicadas.\n\n");
+    if (const auto m = Existe_Carpeta(con, proyecto, id, referencia)) {
+        g.rechazo = *m;
         return g;
     }
     Transaccion t(con);
@@ -306,15 +327,8 @@ Guardado guardaDocumento(Conexion& con, int proyecto, int id, const QString& nom
         g.rechazo = QStringLiteral("El bis tiene que ser numérico");
         return g;
     }
-    const Recordset choca = con.consulta(
-        QStringLiteral("SELECT COUNT(*), (SELECT MAX(BIS) FROM PRO_DOCUMENTOS_FICHEROS WHERE REFERENCIA = ? AND ID <> ? "
-                       "AND ID_PROYECTO = ?) FROM PRO_DOCUMENTOS_FICHEROS WHERE REFERENCIA = ? AND BIS = ? AND ID <> ? "
-                       "AND ID_PROYECTO = ?"),
-        {referencia, id, proyecto, referencia, *b, id, proyecto});
-    if (choca.valor(0, 0).toLongLong() > 0) {
-        g.rechazo = QStringLiteral("La referencia y bis ya existe en el proyecto.\n\nCambie la referencia o asigne un bis "
-                                   "diferente.\n\nEl siguiente número de bis disponible para esta referencia es : ") +
-                    QString::number(choca.valor(0, 1).toLongLong() + 1);
+    if (const auto m = Existe_Fichero(con, proyecto, id, referencia, *b)) {
+        g.rechazo = *m;
         return g;
     }
     Transaccion t(con);

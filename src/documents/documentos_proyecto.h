@@ -135,6 +135,12 @@ struct Guardado {
     QString texto;     // the node's new text
 };
 
+// The message when another folder of the project, of any code group, holds the reference.
+std::optional<QString> Existe_Carpeta(Conexion& con, int proyecto, int id, const QString& referencia);
+// The message, naming the next free bis (the largest used by the other documents plus one), when another
+// document of the project holds the reference and bis.
+std::optional<QString> Existe_Fichero(Conexion& con, int proyecto, int id, const QString& referencia, int bis);
+
 // Saves a folder's name, reference and order (when numeric) and renumbers `documentos` 0, 1, 2, ... in
 // the order given.
 Guardado guardaCarpeta(Conexion& con, int proyecto, int id, const QString& nombre, const QString& referencia,
