@@ -3,9 +3,8 @@
 // from that tree: moving a document or a folder with everything below it, and deleting a folder or a
 // document with its stored files.
 //
-// Node keys: "C" followed by the folder's ID, "F" followed by the document's ID. The rest of the key,
-// from its second character on, is the row's ID; every reader of a key goes through claveCarpeta,
-// claveDocumento, claseNodo and idNodo.
+// The tree's conventions (node keys, texts, pictures, colours) and its load are shared with the other
+// windows that show the project tree, in core/nodos_proyecto.h; they are reached here by their names.
 //
 // Every function takes the connection and the project; outside values reach the server only as bound
 // parameters. Failures of the server are raised as ErrorEjecucion; changes of several rows run in one
