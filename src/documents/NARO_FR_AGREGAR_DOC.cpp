@@ -223,7 +223,10 @@ void NARO_FR_AGREGAR_DOC::BN_GRABAR_Click()
     const int fila = GRID_DOCUMENTOS->row();
     if (fila < GRID_DOCUMENTOS->fixedRows() || fila >= GRID_DOCUMENTOS->rows())
         return;
+    // Documents go into a folder node only; anything else leaves them at the top of the tree.
     QTreeWidgetItem* nodo = arbol_principal::nodoElegido();
+    if (nodo && nodos_proyecto::claseNodo(Tree::key(nodo)) != QLatin1Char('C'))
+        nodo = nullptr;
     const int carpeta = nodo ? nodos_proyecto::idNumerico(Tree::key(nodo)).value_or(0) : 0;
     const dp::Plantilla plantilla{celda(fila, "TIPO"),   celda(fila, "ID"),           celda(fila, "REFERENCIA"),
                                   celda(fila, "NOMBRE"), celda(fila, "DETALLE"),      celda(fila, "ID_CATEGORIA"),

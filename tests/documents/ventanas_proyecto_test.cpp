@@ -304,9 +304,15 @@ TEST_F(VentanasProyecto, GuardarFicheroEnDisco)
         v->Dir1->setText(destino.path());
         return v;
     };
-    auto* v = abrir();
+    auto* v = abre<NARO_FR_GUARDAR_FICHERO>("NARO_FR_GUARDAR_FICHERO");
+    v->show();
+    EXPECT_EQ(v->Dir1->text(), exportacion.path() + "/") << "the chooser starts in the export folder";
     EXPECT_EQ(v->TX_FICHERO->text(), " libro.xlsx");
-    v->TX_FICHERO->setText("libro.xlsx");
+    mensajes::responderFichero(destino.filePath("libro.xlsx"));
+    v->Drive1->click();
+    EXPECT_EQ(v->Dir1->text(), destino.path());
+    EXPECT_EQ(v->TX_FICHERO->text(), "libro.xlsx");
+    mensajes::limpiar();
     v->CB_GRABAR->click();
     const QString ruta = destino.filePath("libro.xlsx");
     EXPECT_EQ(mensajes::textos(), QStringList({"Fichero descargado en \r\n\r\n" + ruta}));
