@@ -1,0 +1,63 @@
+#pragma once
+// The properties of one node of the project tree: a folder (Tipo "C": name, reference, order and the
+// order of its documents) or a document (Tipo "F": name, reference, bis, order and category). The opener
+// sets ID_Doc and Tipo and shows the window modally; "Grabar Cambios" stores the row and then updates
+// the main tree's selected node; "Salir" stores nothing.
+#include "documents/documentos_proyecto.h"
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class MultiColumnCombo;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+class NARO_FR_PROPIEDADES_DOCS : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int ID_Doc MEMBER ID_Doc)
+    Q_PROPERTY(QString Tipo MEMBER Tipo)
+public:
+    explicit NARO_FR_PROPIEDADES_DOCS(QWidget* parent = nullptr);
+
+    QString VPF_SEMAFORO;  // always empty
+    int ID_Doc = 0;
+    QString Tipo;
+
+    QPushButton* BN_GRABAR;
+    QPushButton* CB_SALIR;
+    QLabel* LB_CATEGORIA;
+    MultiColumnCombo* CBB_CATEGORIAS;
+    QLineEdit* TB_ORDEN;
+    QLineEdit* TB_REFERENCIA;
+    QLabel* LB_BIS;
+    QLineEdit* TB_BIS;
+    QLineEdit* TB_NOMBRE;
+    QListWidget* LST_FICHEROS;
+    QListWidget* LST_ID_FICHEROS;
+    QToolButton* CBB_ARRIBA;
+    QToolButton* CBB_ABAJO;
+    QGroupBox* FR_ESTADO;
+    QRadioButton* OPT_ORIGINAL;
+    QRadioButton* OPT_COPIA;
+
+    void Form_Load();
+    void Carga_Pantalla();
+    void Carga_Combo_Categorias();
+    void CBB_ARRIBA_Click();
+    void CBB_ABAJO_Click();
+    void BN_GRABAR_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void intercambia(int a, int b);
+    std::optional<int> marca_;
+    bool cursiva_ = false;
+};

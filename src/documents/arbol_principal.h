@@ -1,0 +1,26 @@
+#pragma once
+// What the project-tree windows of this area need of the main window, reached by name: the loaded frame
+// "NARO_FR_MENU", its project tree "Arbol_Menu_1" and the heights of its top bar and menu frame. The
+// frame's tree is changed only after a save has been stored.
+#include <QString>
+
+class QTreeWidgetItem;
+class QWidget;
+class Tree;
+
+namespace arbol_principal {
+
+Tree* arbol();                     // nullptr when the frame or its project tree is not loaded
+QTreeWidgetItem* nodoElegido();    // the tree's selected node, nullptr when none
+// Right of the frame's menu panel and under its top bar.
+void colocaJuntoAlMenu(QWidget* ventana);
+// Adds a node as the last child of `padre` (top level when null); nothing when the tree is not loaded or
+// already shows the key.
+QTreeWidgetItem* anadeNodo(QTreeWidgetItem* padre, const QString& clave, const QString& texto, int imagen,
+                           int imagenElegida);
+// Sets a node's italics.
+void ponCursiva(QTreeWidgetItem* nodo, bool cursiva);
+// The frame's public variable `nombre` (0 when the frame is not loaded).
+int variableEntera(const char* nombre);
+
+}  // namespace arbol_principal
