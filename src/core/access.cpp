@@ -132,10 +132,12 @@ private:
     // Waits until n bytes are buffered; the pointer holds until the next call.
     const char* necesita(qint64 n)
     {
-        buffer_.remove(0, pos_);
-        pos_ = 0;
-        while (buffer_.size() < n) {
-            const QByteArray llegado = proceso_.read(std::max<qint64>(n - buffer_.size(), 64 * 1024));
+        if (pos_ > 0 && buffer_.size() - pos_ < n) {  // compacted only when more must be read
+            buffer_.remove(0, pos_);
+            pos_ = 0;
+        }
+        while (buffer_.size() - pos_ < n) {
+            const QByteArray llegado = proceso_.read(std::max<qint64>(n - (buffer_.size() - pos_), 64 * 1024));
             if (!llegado.isEmpty()) {
                 leidos_ += llegado.size();
                 if (leidos_ > maxBytes_)
@@ -153,8 +155,9 @@ private:
                 falla(QStringLiteral("no responde tras %1 s").arg(limites().segundosSinRespuesta));
             }
         }
-        pos_ = n;
-        return buffer_.constData();
+        const char* datos = buffer_.constData() + pos_;
+        pos_ += n;
+        return datos;
     }
     QString terminacion()
     {
