@@ -41,6 +41,24 @@ QString programaLector()
 #endif
 }
 
+// "yyyy-MM-dd HH:mm:ss" as the helper writes it. Read by hand: QDateTime::fromString consults the
+// time zone files dozens of times for each value, which made dates most of the cost of a large table.
+QDateTime fechaHora(const QByteArray& v)
+{
+    const auto n = [&v](int desde, int largo) {
+        int r = 0;
+        for (int i = desde; i < desde + largo; ++i) {
+            if (v[i] < '0' || v[i] > '9')
+                return -1;
+            r = r * 10 + (v[i] - '0');
+        }
+        return r;
+    };
+    if (v.size() != 19 || v[4] != '-' || v[7] != '-' || v[10] != ' ' || v[13] != ':' || v[16] != ':')
+        return {};
+    return QDateTime(QDate(n(0, 4), n(5, 2), n(8, 2)), QTime(n(11, 2), n(14, 2), n(17, 2)));
+}
+
 QVariant convierte(int tipo, const QByteArray& valor)
 {
     if (tipo == Ole || tipo == Binary)
@@ -53,7 +71,7 @@ QVariant convierte(int tipo, const QByteArray& valor)
     case LongInt: return s.toLongLong();
     case Float:
     case Double: return s.toDouble();
-    case DateTime: return QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case DateTime: return fechaHora(valor);
     default: return s;  // text, memo, currency and decimal (exact text), replication ids
     }
 }
