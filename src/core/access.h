@@ -5,6 +5,11 @@
 // Access files are only read: mdbtools cannot write them. Nothing creates an Access file; a file that
 // does not exist is an error, never a new empty database. Whatever the program keeps goes to its own
 // database on the server.
+//
+// mdbtools trusts a file's structure, and a damaged file can crash it or make it read forever with
+// growing memory. So the program never loads it: every read runs the helper velmo_lector_access in a
+// process of its own, under a memory limit, and gives up on it when it stays silent too long. Whatever
+// happens to the helper reaches the caller as ErrorEjecucion kErrorAccessNoReconocido, naming the file.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +28,15 @@ struct ColumnaAccess {
     int tamano = 0;
 };
 
+// The helper and its limits; tests shorten them. `programa` empty: the helper next to the program, else
+// the one the build made.
+struct LimitesLectorAccess {
+    QString programa;
+    int segundosSinRespuesta = 30;
+    qint64 memoria = qint64(2) << 30;
+};
+LimitesLectorAccess& limitesLectorAccess();
+
 class BaseAccess {
 public:
     // Opens the file read-only. Raises ErrorEjecucion 53 when it does not exist (or is not a file) and
@@ -39,7 +53,8 @@ public:
     // The columns of a table in their order. An unknown table raises kErrorAccessTablaNoExiste.
     QList<ColumnaAccess> columnas(const QString& tabla) const;
 
-    // Hands each row to `fila` in storage order until it returns false. Values by column order: NULL as an
+    // Hands each row to `fila` in storage order until it returns false. A file that fails part way raises
+    // after the rows already handed over: a caller that must have all or nothing collects first. Values by column order: NULL as an
     // invalid QVariant (mdbtools reads an empty text as NULL too); yes/no as bool; whole numbers as
     // qlonglong; single and double as double; currency and decimal as their exact decimal text; dates
     // as QDateTime; text and memo as QString; binary and OLE as QByteArray.

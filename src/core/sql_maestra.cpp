@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int kProfundidadMaxima = 16;
@@ -94,6 +98,35 @@ QString dameSql(const QString& codigo, QString& fecha, bool silencioso, QStringL
     return texto;
 }
 
+// One pass from left to right: an inserted value is never searched again, so a value can neither add a
+// placeholder nor complete one with the text that follows it. Where two placeholders start at one place
+// the longest wins.
+QString reemplazaEnUnaPasada(const QString& texto, const std::vector<std::pair<QString, QString>>& valores)
+{
+    QString out;
+    out.reserve(texto.size());
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype i = texto.indexOf(QLatin1Char('@'), desde);
+        if (i < 0)
+            break;
+        const std::pair<QString, QString>* elegido = nullptr;
+        for (const auto& v : valores)
+            if ((!elegido || v.first.size() > elegido->first.size()) && QStringView(texto).mid(i).startsWith(v.first))
+                elegido = &v;
+        if (elegido) {
+            out += QStringView(texto).mid(desde, i - desde);
+            out += elegido->second;
+            desde = i + elegido->first.size();
+        } else {
+            out += QStringView(texto).mid(desde, i + 1 - desde);
+            desde = i + 1;
+        }
+    }
+    out += QStringView(texto).mid(desde);
+    return out;
+}
+
 }  // namespace
 
 QString Dame_SQL_Maestra(const QString& codigo, int& tipo, bool& marca, QString& fecha, bool silencioso)
@@ -115,46 +148,49 @@ QString Dame_SQL_Maestra(const QString& codigo)
 QString Reemplaza_Parametros(const QString& texto, const Parametros_SQL& p)
 {
     Proceso proc("Reemplaza_Parametros");
-    QString t = texto;
-    const auto pon = [&t](const char* marca, const QString& valor) {
-        t = Reemplaza_Texto(t, QString::fromUtf8(marca), valor);
+    // Every value is computed first, in the order of the steps, so a date that fails reaches the handler
+    // at its own step; a value the handler skipped leaves its placeholder as it stands.
+    std::vector<std::pair<QString, QString>> valores;
+    const auto pon = [&valores](const QString& marca, const QString& valor) { valores.emplace_back(marca, valor); };
+    const auto ponSi = [&](const char* marca, const std::optional<QString>& valor) {
+        if (valor)
+            pon(QString::fromUtf8(marca), *valor);
     };
     const int c = p.FORMATO_FECHA != 0 ? 0 : 1;
-    trap([&] { pon("@FECHA_1", Formatea_Fecha_SQL(p.FECHA_1, c)); });
-    trap([&] { pon("@FECHA_2", Formatea_Fecha_SQL(p.FECHA_2, c)); });
+    ponSi("@FECHA_1", trap([&] { return Formatea_Fecha_SQL(p.FECHA_1, c); }));
+    ponSi("@FECHA_2", trap([&] { return Formatea_Fecha_SQL(p.FECHA_2, c); }));
     // Year and month of FECHA_1 come from its ISO literal 'yyyy-mm-dd'.
-    trap([&] {
-        const QString v = p.AÑO_1 != 0      ? QString::number(p.AÑO_1)
+    ponSi("@AÑO_1", trap([&] {
+        const QString v = p.AÑO_1 != 0          ? QString::number(p.AÑO_1)
                           : !p.FECHA_1.isEmpty() ? Formatea_Fecha_SQL(p.FECHA_1, 1).mid(1, 4)
                                                  : QStringLiteral("0");
-        pon("@AÑO_1", QString::number(v.toInt()));
-    });
-    trap([&] {
-        const QString v = p.MES_1 != 0      ? QString::number(p.MES_1)
+        return QString::number(v.toInt());
+    }));
+    ponSi("@MES_1", trap([&] {
+        const QString v = p.MES_1 != 0          ? QString::number(p.MES_1)
                           : !p.FECHA_1.isEmpty() ? Formatea_Fecha_SQL(p.FECHA_1, 1).mid(6, 2)
                                                  : QStringLiteral("1");
-        pon("@MES_1", QString::number(v.toInt()));
-    });
+        return QString::number(v.toInt());
+    }));
     pon("@USUARIO_1", p.USUARIO_1);
     pon("@PASSWORD_1", p.PASSWORD_1);
     const QString cadenas[] = {p.CADENA_1, p.CADENA_2, p.CADENA_3, p.CADENA_4, p.CADENA_5,
                                p.CADENA_6, p.CADENA_7, p.CADENA_8, p.CADENA_9};
     for (int i = 0; i < 9; ++i)
-        t = Reemplaza_Texto(t, "@CADENA_" + QString::number(i + 1), cadenas[i]);
+        pon("@CADENA_" + QString::number(i + 1), cadenas[i]);
     pon("@TABLA", p.TABLA);
     const int numeros[] = {p.NUMERO_1, p.NUMERO_2, p.NUMERO_3, p.NUMERO_4};
     for (int i = 0; i < 4; ++i)
-        t = Reemplaza_Texto(t, "@NUMERO_" + QString::number(i + 1), QString::number(numeros[i]));
+        pon("@NUMERO_" + QString::number(i + 1), QString::number(numeros[i]));
     pon("@VERSION_1", QString::number(p.VERSION_1));
     pon("@FACTURACION_1", QString::number(p.FACTURACION_1));
     pon("@CADENA_PREVIA_1", p.CADENA_PREVIA_1);
     pon("@TIPOS_LANZADOS_1", p.TIPOS_LANZADOS_1);
     pon("@PROYECTO_1", p.PROYECTO_1);
-    pon("@USUARIO_1", G_Usuario.ID);
     pon("@NIVEL_1", QString::number(G_Usuario.NIVEL));
     pon("@PERFIL_1", G_Usuario.Perfil);
     pon("@PLAN_1", p.PLAN_1);
     pon("@CUENTAS_1", p.CUENTAS_1);
     pon("@ASIENTOS_1", p.ASIENTOS_1);
-    return t;
+    return reemplazaEnUnaPasada(texto, valores);
 }

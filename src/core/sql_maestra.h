@@ -36,6 +36,8 @@ struct Parametros_SQL {
 QString Dame_SQL_Maestra(const QString& codigo, int& tipo, bool& marca, QString& fecha, bool silencioso);
 QString Dame_SQL_Maestra(const QString& codigo);
 
-// `texto` with its placeholders replaced, in the fixed order of the steps; values go in as they are
-// (the stored statements carry their own quotes).
+// `texto` with its placeholders replaced in one pass: values go in as they are (the stored statements
+// carry their own quotes) and are never searched again, so a value holding "@TABLA" or "@USUARIO_1"
+// stays as it is. "@USUARIO_1" takes the record's USUARIO_1. A FECHA_1 or FECHA_2 that is not a date
+// goes to the handler; when it lets the caller go on, the placeholders that needed it stay unchanged.
 QString Reemplaza_Parametros(const QString& texto, const Parametros_SQL& p);

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
@@ -13,11 +14,17 @@ namespace impresion {
 
 namespace {
 
-const QByteArray kFirma = QByteArrayLiteral("VELMO-VLM\n");
+const QByteArray kCabecera = QByteArrayLiteral("VELMO-VLM\n");
 constexpr quint32 kVersion = 1;
 constexpr int kLongitudHash = 32;
 // Larger files are refused before they are read: a print document of this size is not one we wrote.
 constexpr qint64 kTamanoMaximo = qint64(1) << 30;
+// Coordinates and sizes in twips, about 11,000 inches either way: far beyond any page, and small enough
+// that x + width and every later sum in the renderer stay inside an int.
+constexpr qint32 kCoordenadaMaxima = qint32(1) << 24;
+// Pixels of all pictures of one document together (a gigabyte decoded), counted from their headers before
+// any is decoded: a small file of many small pictures must not unpack into gigabytes.
+constexpr qint64 kPixelesMaximos = qint64(1) << 28;
 
 class Escritor {
 public:
@@ -101,9 +108,17 @@ public:
         return b;
     }
     QString texto() { return QString::fromUtf8(bytes()); }
+    // A coordinate or size, checked before any arithmetic is done with it.
+    qint32 coordenada()
+    {
+        const qint32 v = i32();
+        if (v < -kCoordenadaMaxima || v > kCoordenadaMaxima)
+            danado(ruta_, QStringLiteral("coordenada fuera de la página"));
+        return v;
+    }
     QRect rect()
     {
-        const int x = i32(), y = i32(), w = i32(), h = i32();
+        const int x = coordenada(), y = coordenada(), w = coordenada(), h = coordenada();
         return QRect(x, y, w, h);
     }
     // A count of items that each take at least `minimo` bytes cannot exceed what is left.
@@ -116,10 +131,32 @@ public:
     }
     [[noreturn]] void error(const QString& motivo) { danado(ruta_, motivo); }
 
+    // Decodes a PNG once its header says it fits in what is left of the document's picture budget.
+    QImage imagen(const QByteArray& png)
+    {
+        QBuffer b;
+        b.setData(png);
+        b.open(QIODevice::ReadOnly);
+        QImageReader lector(&b, "PNG");
+        const QSize tam = lector.size();
+        // Qt's reader gives no size for a header it cannot read or a picture past its own allocation limit.
+        if (!tam.isValid() || tam.isEmpty())
+            error(QStringLiteral("imagen ilegible o demasiado grande"));
+        const qint64 pixeles = qint64(tam.width()) * tam.height();
+        if (pixeles > pixelesLibres_)
+            error(QStringLiteral("imágenes demasiado grandes"));
+        pixelesLibres_ -= pixeles;
+        QImage img;
+        if (!lector.read(&img) || img.size() != tam)
+            error(QStringLiteral("imagen ilegible"));
+        return img;
+    }
+
 private:
     const QByteArray& datos_;
     QString ruta_;
     qsizetype pos_ = 0;
+    qint64 pixelesLibres_ = kPixelesMaximos;
 };
 
 constexpr qsizetype kMinimoOperacion = 1 + 16 + 16 + 4 + 4 + 8 + 1 + 12 + 4 + 1 + 4;
@@ -158,7 +195,7 @@ Operacion leerOperacion(Lector& l)
         l.error(QStringLiteral("operación desconocida"));
     op.tipo = Operacion::Tipo(tipo);
     op.rect = l.rect();
-    const int x1 = l.i32(), y1 = l.i32(), x2 = l.i32(), y2 = l.i32();
+    const int x1 = l.coordenada(), y1 = l.coordenada(), x2 = l.coordenada(), y2 = l.coordenada();
     op.linea = QLine(x1, y1, x2, y2);
     op.texto = l.texto();
     op.fuente.nombre = l.texto();
@@ -173,10 +210,12 @@ Operacion leerOperacion(Lector& l)
     op.colorLinea = l.u32();
     op.colorRelleno = l.u32();
     op.alineacion = l.i32();
+    if (op.alineacion & ~int(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask))
+        l.error(QStringLiteral("alineación desconocida"));
     op.ajuste = l.u8() != 0;
     const QByteArray png = l.bytes();
-    if (!png.isEmpty() && !op.imagen.loadFromData(png, "PNG"))
-        l.error(QStringLiteral("imagen ilegible"));
+    if (!png.isEmpty())
+        op.imagen = l.imagen(png);
     if (op.tipo == Operacion::Imagen && op.imagen.isNull())
         l.error(QStringLiteral("imagen ausente"));
     return op;
@@ -189,7 +228,7 @@ void guardarVLM(const DocumentoImpresion& doc, const QString& ruta, int desde, i
     if (desde < 1 || hasta > doc.paginas() || desde > hasta)
         throw ErrorEjecucion(9, QStringLiteral("Las páginas %1 a %2 no están en el documento.").arg(desde).arg(hasta));
     Escritor e;
-    e.datos = kFirma;
+    e.datos = kCabecera;
     e.u32(kVersion);
     e.u8(doc.orientacion() == Orientacion::Horizontal ? 1 : 0);
     e.u8(quint8(doc.modoHoja()));
@@ -222,16 +261,18 @@ void leerVLM(const QString& ruta, DocumentoImpresion& doc)
     if (f.size() > kTamanoMaximo)
         danado(ruta, QStringLiteral("tamaño excesivo"));
     const QByteArray todo = f.readAll();
-    if (!todo.startsWith(kFirma))
+    if (!todo.startsWith(kCabecera))
         danado(ruta, QStringLiteral("no es un documento de impresión"));
-    if (todo.size() < kFirma.size() + 4 + kLongitudHash)
+    if (todo.size() < kCabecera.size() + 4 + kLongitudHash)
         danado(ruta, QStringLiteral("datos incompletos"));
     const QByteArray cuerpo = todo.left(todo.size() - kLongitudHash);
     if (QCryptographicHash::hash(cuerpo, QCryptographicHash::Sha256) != todo.right(kLongitudHash))
         danado(ruta, QStringLiteral("el contenido no coincide con su suma de control"));
+    // The checksum finds damage, not editing: it holds no key, so what follows reads the body as
+    // untrusted and checks every value before it is used.
 
     Lector l(cuerpo, ruta);
-    for (qsizetype i = 0; i < kFirma.size(); ++i)
+    for (qsizetype i = 0; i < kCabecera.size(); ++i)
         l.u8();
     if (l.u32() != kVersion)
         l.error(QStringLiteral("versión de formato desconocida"));
@@ -240,7 +281,7 @@ void leerVLM(const QString& ruta, DocumentoImpresion& doc)
     if (orientacion > 1 || modo > 2)
         l.error(QStringLiteral("página desconocida"));
     const bool color = l.u8() != 0;
-    const int ms = l.i32(), mi = l.i32(), mz = l.i32(), md = l.i32();
+    const int ms = l.coordenada(), mi = l.coordenada(), mz = l.coordenada(), md = l.coordenada();
     const quint32 npag = l.cuenta(4);
     QVector<Pagina> paginas;
     paginas.reserve(npag);

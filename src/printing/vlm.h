@@ -1,8 +1,11 @@
 #pragma once
 // The .VLM file: a print document saved as its recorded pages, so that reopening it shows and prints the
-// same pages. Layout: the signature "VELMO-VLM", a format version, the pages, and a SHA-256 of everything
-// before it. A file that is cut short, altered or not of this kind is refused whole with error 321; nothing
-// of it is shown.
+// same pages. Layout: the header mark "VELMO-VLM", a format version, the pages, and a SHA-256 of everything
+// before it. The files are not signed: the SHA-256 finds a file that was cut short or damaged, but anyone
+// who edits a file can recompute it, so a .VLM proves nothing about who made it. A file that is damaged,
+// not of this kind, or holds values no document of ours has (coordinates beyond 2^24 twips, unknown
+// operations or alignments, pictures of more than 2^28 pixels in all) is refused whole with error 321;
+// nothing of it is shown.
 #include "printing/documento.h"
 
 #include <QString>

@@ -127,13 +127,44 @@ TEST(ReemplazaParametros, OrdenDeLosPasos)
         {"@AÑO_1/@MES_1", conFecha, "2024/3"},
         {"@AÑO_1/@MES_1", fijos, "2023/11"},
         {"F=@FECHA_1", conFecha, "F='2024-03-15'"},
-        {"@CADENA_1 @CADENA_2", cadenas, "PRO_X 17"},  // inserted placeholders of later steps are replaced
+        {"@CADENA_1 @CADENA_2 @TABLA", cadenas, "@TABLA @USUARIO_1 PRO_X"},  // values are not searched again
         {"@NIVEL_1 @PERFIL_1", vacio, "3 2"},
         {"@NUMERO_1 v@VERSION_1 p@PROYECTO_1 @OTRO", numeros, "-4 v2 p88 @OTRO"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(Reemplaza_Parametros(QString::fromUtf8(c.texto), c.p), QString::fromUtf8(c.esperado));
+    }
+    G_Usuario = {};
+}
+
+// A value is inserted once and never read as statement text again, whatever it holds.
+TEST(ReemplazaParametros, UnaSolaPasada)
+{
+    G_Usuario.ID = "17";
+    G_Usuario.NIVEL = 3;
+    G_Usuario.Perfil = "2";
+    struct Caso { const char* nombre; const char* texto; const char* c1; const char* c2; const char* esperado; };
+    const Caso casos[] = {
+        // The caller doubled the quote as the contract asks; the value's own "@CADENA_2" must not open the quote.
+        {"inyeccion", "WHERE N = '@CADENA_1' AND P = @PROYECTO_1", "x'' @CADENA_2", "' OR 1=1 --",
+         "WHERE N = 'x'' @CADENA_2' AND P = 9"},
+        {"completa con lo que sigue", "@CADENA_1LA", "@TAB", "", "@TABLA"},
+        {"marcas del usuario", "@CADENA_1", "@NIVEL_1 @PERFIL_1 @USUARIO_1", "", "@NIVEL_1 @PERFIL_1 @USUARIO_1"},
+        {"valor vacio junto a otra", "@CADENA_1@CADENA_2", "", "b", "b"},
+        {"marca mas larga sin valor", "@CADENA_10 @CADENA_PREVIA_1", "a", "", "a0 previa"},
+        {"arroba suelta", "a@b @ @@CADENA_1", "c", "", "a@b @ @c"},
+        {"valor con la marca de una referencia", "@CADENA_1", "@SQL_OTRA", "", "@SQL_OTRA"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Parametros_SQL p;
+        p.CADENA_1 = QString::fromUtf8(c.c1);
+        p.CADENA_2 = QString::fromUtf8(c.c2);
+        p.CADENA_PREVIA_1 = "previa";
+        p.TABLA = "PRO_X";
+        p.PROYECTO_1 = "9";
+        EXPECT_EQ(Reemplaza_Parametros(QString::fromUtf8(c.texto), p), QString::fromUtf8(c.esperado));
     }
     G_Usuario = {};
 }

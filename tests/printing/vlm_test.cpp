@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace impresion;
@@ -95,7 +98,7 @@ TEST(Vlm, FicheroDanadoSeRechazaSinTocarElDocumento)
     const std::pair<const char*, QByteArray> casos[] = {
         {"vacío", QByteArray()},
         {"cortado", bytes.left(bytes.size() - 100)},
-        {"sólo la firma", bytes.left(12)},
+        {"sólo la cabecera", bytes.left(12)},
         {"un byte cambiado", alterado},
         {"texto alterado", texto},
         {"versión", version},
@@ -132,6 +135,144 @@ TEST(Vlm, RecuentosImposiblesConSumaCorrectaNoReservanMemoria)
     escribir(ruta, cuerpo);
     DocumentoImpresion doc;
     EXPECT_THROW(leerVLM(ruta, doc), ErrorEjecucion);
+}
+
+namespace {
+
+// A one-page file written field by field, with its checksum recomputed as anyone editing a file can.
+struct OperacionCruda {
+    quint8 tipo = 3;
+    qint32 rect[4] = {100, 100, 500, 500};
+    qint32 linea[4] = {0, 0, 10, 10};
+    qint32 alineacion = 0x21;
+    QByteArray png;
+};
+
+QByteArray ficheroCrudo(const OperacionCruda& op, qint32 margen = 0)
+{
+    QByteArray d = QByteArrayLiteral("VELMO-VLM\n");
+    const auto u32 = [&d](quint32 v) {
+        char b[4];
+        qToBigEndian(v, b);
+        d.append(b, 4);
+    };
+    const auto texto = [&](const QByteArray& t) {
+        u32(quint32(t.size()));
+        d.append(t);
+    };
+    u32(1);
+    d.append(char(0)).append(char(0)).append(char(1));
+    for (int i = 0; i < 4; ++i)
+        u32(quint32(margen));
+    u32(1);  // pages
+    u32(1);  // operations
+    d.append(char(op.tipo));
+    for (qint32 v : op.rect)
+        u32(quint32(v));
+    for (qint32 v : op.linea)
+        u32(quint32(v));
+    texto("hola");
+    texto("Arial");
+    const double puntos = 10;
+    quint64 bits;
+    std::memcpy(&bits, &puntos, sizeof bits);
+    char b[8];
+    qToBigEndian(bits, b);
+    d.append(b, 8);
+    d.append(char(0));
+    u32(0xff000000);
+    u32(0xff000000);
+    u32(0xffffffff);
+    u32(quint32(op.alineacion));
+    d.append(char(1));
+    texto(op.png);
+    d.append(QCryptographicHash::hash(d, QCryptographicHash::Sha256));
+    return d;
+}
+
+// A PNG that is only its signature and header chunk: it says how large it is without holding the pixels.
+QByteArray cabeceraPng(quint32 ancho, quint32 alto)
+{
+    QByteArray ihdr("IHDR");
+    char b[4];
+    qToBigEndian(ancho, b);
+    ihdr.append(b, 4);
+    qToBigEndian(alto, b);
+    ihdr.append(b, 4);
+    ihdr.append("\x08\x06\x00\x00\x00", 5);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    qToBigEndian(quint32(13), b);
+    png.append(b, 4).append(ihdr);
+    quint32 crc = 0xffffffff;
+    for (char c : ihdr) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    qToBigEndian(~crc, b);
+    return png.append(b, 4);  // no pixel data follows: the size alone must be refused
+}
+
+}  // namespace
+
+// Values that no document of ours holds, in a file whose checksum is right: each refused with its reason
+// before it reaches arithmetic or an allocation.
+TEST(Vlm, ValoresHostilesConSumaCorrectaSeRechazan)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("hostil.vlm"));
+    {
+        SCOPED_TRACE("sano");
+        escribir(ruta, ficheroCrudo({}));
+        DocumentoImpresion doc;
+        leerVLM(ruta, doc);
+        ASSERT_EQ(doc.paginas(), 1);
+        EXPECT_EQ(doc.pagina(0)[0].rect, QRect(100, 100, 500, 500));
+    }
+    const auto conRect = [](qint32 x, qint32 w) {
+        OperacionCruda op;
+        op.rect[0] = x;
+        op.rect[2] = w;
+        return op;
+    };
+    OperacionCruda lineaLejana;
+    lineaLejana.linea[3] = std::numeric_limits<qint32>::min();
+    OperacionCruda alineacion;
+    alineacion.alineacion = 0x7fffffff;
+    OperacionCruda enorme;
+    enorme.tipo = 4;
+    enorme.png = cabeceraPng(20000, 20000);
+    OperacionCruda sinPixeles;
+    sinPixeles.tipo = 4;
+    sinPixeles.png = cabeceraPng(0, 10);
+    struct Caso {
+        const char* nombre;
+        QByteArray datos;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"x + ancho desborda", ficheroCrudo(conRect(std::numeric_limits<qint32>::max(), 10)), "coordenada"},
+        {"ancho negativo enorme", ficheroCrudo(conRect(0, std::numeric_limits<qint32>::min())), "coordenada"},
+        {"línea", ficheroCrudo(lineaLejana), "coordenada"},
+        {"margen", ficheroCrudo({}, std::numeric_limits<qint32>::max()), "coordenada"},
+        {"alineación", ficheroCrudo(alineacion), "alineación"},
+        {"operación", ficheroCrudo(OperacionCruda{9}), "operación desconocida"},
+        {"imagen de 400 millones de píxeles", ficheroCrudo(enorme), "demasiado grande"},
+        {"imagen sin píxeles", ficheroCrudo(sinPixeles), "imagen ilegible"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        escribir(ruta, c.datos);
+        DocumentoImpresion doc;
+        try {
+            leerVLM(ruta, doc);
+            ADD_FAILURE() << "aceptado";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_EQ(e.error().numero, kErrorFormatoFichero);
+            EXPECT_TRUE(e.error().descripcion.contains(QString::fromUtf8(c.motivo))) << e.error().descripcion.toStdString();
+        }
+        EXPECT_EQ(doc.paginas(), 0);
+    }
 }
 
 TEST(Vlm, FicheroInexistente)
