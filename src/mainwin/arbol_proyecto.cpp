@@ -10,22 +10,14 @@ namespace arbol_proyecto {
 
 namespace {
 
-odbc::Result consulta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros = {})
+Recordset consulta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros = {})
 {
-    try {
-        return con.odbc().query(sql, parametros);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    return con.consulta(sql, parametros);
 }
 
 long long ejecuta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros = {})
 {
-    try {
-        return con.odbc().execute(sql, parametros);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    return con.ejecuta(sql, parametros);
 }
 
 int entero(const QVariant& v)
@@ -127,10 +119,10 @@ int ImagenesTipos::alerta(const QVariant& tipo) const
 
 QList<IconosTipo> iconosTipos(Conexion& con)
 {
-    const odbc::Result r = consulta(con, QStringLiteral("SELECT ID, ICONO, ICONO_ALERTA FROM APP_TIPOS_FICHEROS ORDER BY ID"));
+    const Recordset r = consulta(con, QStringLiteral("SELECT ID, ICONO, ICONO_ALERTA FROM APP_TIPOS_FICHEROS ORDER BY ID"));
     QList<IconosTipo> out;
-    for (size_t f = 0; f < r.rowCount(); ++f)
-        out.append({r.value(f, 0).toInt(), r.value(f, 1).toByteArray(), r.value(f, 2).toByteArray()});
+    for (size_t f = 0; f < r.RecordCount(); ++f)
+        out.append({r.valor(f, 0).toInt(), r.valor(f, 1).toByteArray(), r.valor(f, 2).toByteArray()});
     return out;
 }
 
@@ -139,15 +131,15 @@ namespace {
 // The deeper folders, placed once their parent is placed. The loader orders them by NIVEL, but NIVEL is
 // only a hint: a parent listed after its child still takes it, and whatever never finds its parent is an
 // orphan.
-void colocaSubcarpetas(const odbc::Result& r, QSet<QString>& presentes, const QString& sinClasificar, QList<Nodo>& out)
+void colocaSubcarpetas(const Recordset& r, QSet<QString>& presentes, const QString& sinClasificar, QList<Nodo>& out)
 {
     struct Pendiente {
         QString clave, padre, texto;
     };
     QList<Pendiente> pendientes;
-    for (size_t f = 0; f < r.rowCount(); ++f)
-        pendientes.append({claveCarpeta(r.value(f, 0)), claveCarpeta(r.value(f, 1)),
-                           textoCarpeta(r.value(f, 2), r.value(f, 3))});
+    for (size_t f = 0; f < r.RecordCount(); ++f)
+        pendientes.append({claveCarpeta(r.valor(f, 0)), claveCarpeta(r.valor(f, 1)),
+                           textoCarpeta(r.valor(f, 2), r.valor(f, 3))});
     bool avance = true;
     while (!pendientes.isEmpty() && avance) {
         avance = false;
@@ -195,16 +187,16 @@ QList<Nodo> cargaArbol(Conexion& con, int proyecto, const ImagenesTipos& imagene
     QSet<QString> presentes;
     QString sinClasificar;
 
-    const odbc::Result primeras = consulta(
+    const Recordset primeras = consulta(
         con, QStringLiteral("SELECT ID, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS "
                             "WHERE NIVEL = 1 AND ID_PROYECTO = ? ORDER BY ORDEN, ID"),
         {proyecto});
-    for (size_t f = 0; f < primeras.rowCount(); ++f) {
-        const QString clave = claveCarpeta(primeras.value(f, 0));
+    for (size_t f = 0; f < primeras.RecordCount(); ++f) {
+        const QString clave = claveCarpeta(primeras.valor(f, 0));
         if (presentes.contains(clave))
             continue;
-        const QString referencia = primeras.value(f, 1).toString();
-        const QString nombre = primeras.value(f, 2).toString();
+        const QString referencia = primeras.valor(f, 1).toString();
+        const QString nombre = primeras.valor(f, 2).toString();
         Nodo n{clave, {}, textoCarpeta(referencia, nombre), kImagenCarpeta, {}, {}, false};
         if (referencia == kReferenciaSistema) {
             n.texto = nombre;
@@ -216,40 +208,40 @@ QList<Nodo> cargaArbol(Conexion& con, int proyecto, const ImagenesTipos& imagene
         presentes.insert(clave);
     }
 
-    const odbc::Result hondas = consulta(
+    const Recordset hondas = consulta(
         con, QStringLiteral("SELECT ID, PADRE, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS "
                             "WHERE NIVEL > 1 AND ID_PROYECTO = ? ORDER BY NIVEL, ORDEN, ID"),
         {proyecto});
     colocaSubcarpetas(hondas, presentes, sinClasificar, out);
 
     QHash<QString, int> tareas;
-    const odbc::Result t = consulta(
+    const Recordset t = consulta(
         con, QStringLiteral("SELECT DOCUMENTO, COUNT(*) FROM PRO_ENLACES_DOCUMENTOS "
                             "WHERE TIPO = 'TAREA' AND ID_PROYECTO = ? GROUP BY DOCUMENTO"),
         {proyecto});
-    for (size_t f = 0; f < t.rowCount(); ++f)
-        tareas.insert(t.value(f, 0).toString().trimmed(), t.value(f, 1).toInt());
+    for (size_t f = 0; f < t.RecordCount(); ++f)
+        tareas.insert(t.valor(f, 0).toString().trimmed(), t.valor(f, 1).toInt());
 
-    const odbc::Result docs = consulta(
+    const Recordset docs = consulta(
         con, QStringLiteral("SELECT ID, REFERENCIA, BIS, NOMBRE, TIPO, CARPETA, ESTADO, ORIGINAL "
                             "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? ORDER BY ORDEN, ID"),
         {proyecto});
-    for (size_t f = 0; f < docs.rowCount(); ++f) {
+    for (size_t f = 0; f < docs.RecordCount(); ++f) {
         Nodo n;
         n.documento = true;
-        n.clave = claveDocumento(docs.value(f, 0));
+        n.clave = claveDocumento(docs.valor(f, 0));
         if (presentes.contains(n.clave))
             continue;
-        n.texto = textoDocumento(docs.value(f, 1), docs.value(f, 2), docs.value(f, 3));
-        const QVariant tipo = docs.value(f, 4);
+        n.texto = textoDocumento(docs.valor(f, 1), docs.valor(f, 2), docs.valor(f, 3));
+        const QVariant tipo = docs.valor(f, 4);
         n.imagen = imagenes.normal(tipo);
-        if (tareas.value(docs.value(f, 0).toString(), 0) > 0 && imagenes.alerta(tipo) > 0)
+        if (tareas.value(docs.valor(f, 0).toString(), 0) > 0 && imagenes.alerta(tipo) > 0)
             n.imagen = imagenes.alerta(tipo);
-        const int carpeta = entero(docs.value(f, 5));
+        const int carpeta = entero(docs.valor(f, 5));
         if (carpeta > 0)
             n.padre = presentes.contains(claveCarpeta(carpeta)) ? claveCarpeta(carpeta) : sinClasificar;
-        n.color = colorEstado(docs.value(f, 6));
-        const QVariant original = docs.value(f, 7);
+        n.color = colorEstado(docs.valor(f, 6));
+        const QVariant original = docs.valor(f, 7);
         if (!original.isNull() && (original.toInt() == 0 || original.toInt() == 1))
             n.cursiva = original.toInt() == 1;
         out.append(n);
@@ -260,27 +252,27 @@ QList<Nodo> cargaArbol(Conexion& con, int proyecto, const ImagenesTipos& imagene
 
 std::optional<FilaDocumento> leeDocumento(Conexion& con, int proyecto, int documento)
 {
-    const odbc::Result r = consulta(
+    const Recordset r = consulta(
         con, QStringLiteral("SELECT ID, NOMBRE, TIPO, COD_FICHERO_1, COD_FICHERO_2, IDDOC_DINAMICO, CODIGO, DETALLE, "
                             "REFERENCIA, BIS, CATEGORIA, IDIOMA, ORIGEN FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND ID = ?"),
         {proyecto, documento});
-    if (r.rowCount() == 0)
+    if (r.RecordCount() == 0)
         return std::nullopt;
-    return FilaDocumento{r.value(0, 0), r.value(0, 1), r.value(0, 2), r.value(0, 3), r.value(0, 4),
-                         r.value(0, 5), r.value(0, 6), r.value(0, 7), r.value(0, 8), r.value(0, 9),
-                         r.value(0, 10), r.value(0, 11), r.value(0, 12)};
+    return FilaDocumento{r.valor(0, 0), r.valor(0, 1), r.valor(0, 2), r.valor(0, 3), r.valor(0, 4),
+                         r.valor(0, 5), r.valor(0, 6), r.valor(0, 7), r.valor(0, 8), r.valor(0, 9),
+                         r.valor(0, 10), r.valor(0, 11), r.valor(0, 12)};
 }
 
 std::optional<Firma> leeFirma(Conexion& con, int proyecto, int documento)
 {
-    const odbc::Result r = consulta(
+    const Recordset r = consulta(
         con, QStringLiteral("SELECT REFERENCIA, INI_PREPARADO, FECHA_PREPARADO, INI_REVISADO, FECHA_REVISADO "
                             "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
         {documento, proyecto});
-    if (r.rowCount() == 0)
+    if (r.RecordCount() == 0)
         return std::nullopt;
     auto texto = [&](int c) {
-        const QVariant v = r.value(0, c);
+        const QVariant v = r.valor(0, c);
         if (v.isNull())
             return QString();
         return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
@@ -291,13 +283,13 @@ std::optional<Firma> leeFirma(Conexion& con, int proyecto, int documento)
 bool moverDocumento(Conexion& con, int proyecto, int documento, int destino)
 {
     Transaccion t(con);
-    const odbc::Result carpeta = consulta(
+    const Recordset carpeta = consulta(
         con, QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ? LOCK IN SHARE MODE"),
         {destino, proyecto});
-    const odbc::Result doc = consulta(
+    const Recordset doc = consulta(
         con, QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
         {documento, proyecto});
-    if (carpeta.rowCount() == 0 || doc.rowCount() == 0)
+    if (carpeta.RecordCount() == 0 || doc.RecordCount() == 0)
         return false;
     ejecuta(con, QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET CARPETA = ? WHERE ID = ? AND ID_PROYECTO = ?"),
             {destino, documento, proyecto});
@@ -310,16 +302,16 @@ Movimiento moverCarpeta(Conexion& con, int proyecto, int carpeta, int destino, i
     Transaccion t(con);
     // The project's folders are locked while the subtree is read and rewritten, so that a folder added
     // or moved meanwhile by another user cannot be left with a level that no longer matches its depth.
-    const odbc::Result todas = consulta(
+    const Recordset todas = consulta(
         con, QStringLiteral("SELECT ID, PADRE, NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? FOR UPDATE"),
         {proyecto});
     QHash<int, QList<int>> hijos;
     QSet<int> existen;
-    for (size_t f = 0; f < todas.rowCount(); ++f) {
-        const int id = entero(todas.value(f, 0));
+    for (size_t f = 0; f < todas.RecordCount(); ++f) {
+        const int id = entero(todas.valor(f, 0));
         existen.insert(id);
-        if (entero(todas.value(f, 2)) > 1)
-            hijos[entero(todas.value(f, 1))].append(id);
+        if (entero(todas.valor(f, 2)) > 1)
+            hijos[entero(todas.valor(f, 1))].append(id);
     }
     if (!existen.contains(carpeta) || !existen.contains(destino))
         return Movimiento::NoEncontrado;
@@ -355,16 +347,16 @@ Movimiento moverCarpeta(Conexion& con, int proyecto, int carpeta, int destino, i
 Borrado borrarCarpeta(Conexion& con, int proyecto, int carpeta)
 {
     Transaccion t(con);
-    const odbc::Result fila = consulta(
+    const Recordset fila = consulta(
         con, QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
         {carpeta, proyecto});
-    if (fila.rowCount() == 0)
+    if (fila.RecordCount() == 0)
         return Borrado::NoEncontrado;
-    const odbc::Result hijos = consulta(
+    const Recordset hijos = consulta(
         con, QStringLiteral("SELECT (SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND PADRE = ? AND NIVEL > 1)"
                             " + (SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND CARPETA = ?)"),
         {proyecto, carpeta, proyecto, carpeta});
-    if (hijos.value(0, 0).toLongLong() > 0)
+    if (hijos.valor(0, 0).toLongLong() > 0)
         return Borrado::TieneHijos;
     ejecuta(con, QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ?"), {carpeta, proyecto});
     t.commit();
@@ -374,14 +366,14 @@ Borrado borrarCarpeta(Conexion& con, int proyecto, int carpeta)
 Borrado borrarDocumento(Conexion& con, int proyecto, int documento)
 {
     Transaccion t(con);
-    const odbc::Result fila = consulta(
+    const Recordset fila = consulta(
         con, QStringLiteral("SELECT COD_FICHERO_1, COD_FICHERO_2 FROM PRO_DOCUMENTOS_FICHEROS "
                             "WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
         {documento, proyecto});
-    if (fila.rowCount() == 0)
+    if (fila.RecordCount() == 0)
         return Borrado::NoEncontrado;
     for (int c = 0; c < 2; ++c) {
-        const QVariant fichero = fila.value(0, c);
+        const QVariant fichero = fila.valor(0, c);
         if (!fichero.isNull())
             ejecuta(con, QStringLiteral("DELETE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {fichero, proyecto});
     }
