@@ -1,5 +1,8 @@
 #include "core/conexion.h"
 
+#include <QRegularExpression>
+#include <cstring>
+
 Conexion G_Conexion;
 
 Conexion::Conexion() = default;
@@ -139,6 +142,76 @@ long long Conexion::recorre(const QString& sql, const QVector<QVariant>& paramet
                             const std::function<bool(const mariadb::Result&)>& bloque)
 {
     return protegido([&] { return c().stream(sql, parametros, filasPorBloque, bloque); });
+}
+
+long long Conexion::cargaMasiva(const QString& tabla, const QStringList& columnas,
+                                const std::function<bool(QVector<QVariant>&)>& siguiente)
+{
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    QStringList nombres = columnas;
+    nombres << tabla;
+    for (const QString& n : nombres)
+        if (!identificador.match(n).hasMatch())
+            throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre no válido para la carga: \"%1\"").arg(n));
+    const QString sql = QStringLiteral("LOAD DATA LOCAL INFILE 'velmo' INTO TABLE `") + tabla +
+                        QStringLiteral("` CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' "
+                                       "LINES TERMINATED BY '\\n' (`") +
+                        columnas.join(QStringLiteral("`, `")) + QStringLiteral("`)");
+    long long enviadas = 0;
+    QByteArray pendiente;
+    qsizetype leido = 0;
+    QVector<QVariant> fila;
+    bool fin = false;
+    const auto alimenta = [&](char* destino, qsizetype max) -> qsizetype {
+        while (!fin && pendiente.size() - leido < max) {
+            if (leido > 0) {
+                pendiente.remove(0, leido);
+                leido = 0;
+            }
+            fila.clear();
+            if (!siguiente(fila)) {
+                fin = true;
+                break;
+            }
+            if (fila.size() != columnas.size())
+                throw ErrorEjecucion(errores::kTipoNoValido,
+                                     QStringLiteral("La fila %1 de la carga tiene %2 valores y se esperaban %3")
+                                         .arg(enviadas + 1)
+                                         .arg(fila.size())
+                                         .arg(columnas.size()));
+            for (int i = 0; i < fila.size(); ++i) {
+                if (i)
+                    pendiente += '\t';
+                mariadb::appendLoadField(pendiente, fila[i]);
+            }
+            pendiente += '\n';
+            ++enviadas;
+        }
+        const qsizetype n = std::min(max, pendiente.size() - leido);
+        std::memcpy(destino, pendiente.constData() + leido, static_cast<size_t>(n));
+        leido += n;
+        return n;
+    };
+    Transaccion t(*this);
+    const mariadb::LoadResult r = protegido([&] { return c().loadLocal(sql, alimenta); });
+    if (r.warningCount > 0 || r.rows != enviadas) {
+        ErrorVelmo v{errores::kErrorProveedor,
+                     QStringLiteral("La carga en %1 no se ha hecho: el servidor ha tomado %2 de %3 filas con %4 avisos")
+                         .arg(tabla)
+                         .arg(r.rows)
+                         .arg(enviadas)
+                         .arg(r.warningCount),
+                     0,
+                     {}};
+        for (const auto& d : r.warnings) {
+            v.proveedor.push_back({d.native, d.sqlstate, d.message});
+            if (v.proveedor.size() <= 5)
+                v.descripcion += QStringLiteral("\r\n") + d.message;
+        }
+        throw ErrorEjecucion(v);
+    }
+    t.commit();
+    return r.rows;
 }
 
 QList<ErrorProveedor> Conexion::Errors() const

@@ -57,6 +57,17 @@ public:
     long long recorre(const QString& sql, const QVector<QVariant>& parametros, size_t filasPorBloque,
                       const std::function<bool(const mariadb::Result&)>& bloque);
 
+    // Bulk load: writes into `tabla` (its `columnas`, in order) the rows that `siguiente` hands over, one
+    // per call, until it returns false, through LOAD DATA LOCAL INFILE fed from memory (no file is
+    // written). Values are escaped for the data format, NULL included. The load runs in one transaction:
+    // its own, or the caller's when one is open. Any warning of the server (a value a column cannot take,
+    // a duplicate key, a missing field) or a count of rows taken that differs from the rows sent fails
+    // the whole load: it raises ErrorEjecucion with the server's warnings (they name the row, counted
+    // from 1) and its own transaction leaves nothing written. Returns the rows written. Table and column
+    // names must be plain identifiers.
+    long long cargaMasiva(const QString& tabla, const QStringList& columnas,
+                          const std::function<bool(QVector<QVariant>& fila)>& siguiente);
+
     // Primary-key columns of a table, read once from the server.
     QStringList clavePrimaria(const QString& tabla);
 
@@ -64,7 +75,6 @@ private:
     mariadb::Connection& c();
     template <class F>
     auto protegido(F&& paso) -> decltype(paso());
-    friend class CargaMasiva;
 
     std::unique_ptr<mariadb::Connection> c_;
     bool transaccion_ = false;

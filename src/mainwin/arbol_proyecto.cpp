@@ -121,7 +121,7 @@ QList<IconosTipo> iconosTipos(Conexion& con)
 {
     const Recordset r = consulta(con, QStringLiteral("SELECT ID, ICONO, ICONO_ALERTA FROM APP_TIPOS_FICHEROS ORDER BY ID"));
     QList<IconosTipo> out;
-    for (size_t f = 0; f < r.RecordCount(); ++f)
+    for (long f = 0; f < r.RecordCount(); ++f)
         out.append({r.valor(f, 0).toInt(), r.valor(f, 1).toByteArray(), r.valor(f, 2).toByteArray()});
     return out;
 }
@@ -137,7 +137,7 @@ void colocaSubcarpetas(const Recordset& r, QSet<QString>& presentes, const QStri
         QString clave, padre, texto;
     };
     QList<Pendiente> pendientes;
-    for (size_t f = 0; f < r.RecordCount(); ++f)
+    for (long f = 0; f < r.RecordCount(); ++f)
         pendientes.append({claveCarpeta(r.valor(f, 0)), claveCarpeta(r.valor(f, 1)),
                            textoCarpeta(r.valor(f, 2), r.valor(f, 3))});
     bool avance = true;
@@ -191,7 +191,7 @@ QList<Nodo> cargaArbol(Conexion& con, int proyecto, const ImagenesTipos& imagene
         con, QStringLiteral("SELECT ID, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS "
                             "WHERE NIVEL = 1 AND ID_PROYECTO = ? ORDER BY ORDEN, ID"),
         {proyecto});
-    for (size_t f = 0; f < primeras.RecordCount(); ++f) {
+    for (long f = 0; f < primeras.RecordCount(); ++f) {
         const QString clave = claveCarpeta(primeras.valor(f, 0));
         if (presentes.contains(clave))
             continue;
@@ -219,14 +219,14 @@ QList<Nodo> cargaArbol(Conexion& con, int proyecto, const ImagenesTipos& imagene
         con, QStringLiteral("SELECT DOCUMENTO, COUNT(*) FROM PRO_ENLACES_DOCUMENTOS "
                             "WHERE TIPO = 'TAREA' AND ID_PROYECTO = ? GROUP BY DOCUMENTO"),
         {proyecto});
-    for (size_t f = 0; f < t.RecordCount(); ++f)
+    for (long f = 0; f < t.RecordCount(); ++f)
         tareas.insert(t.valor(f, 0).toString().trimmed(), t.valor(f, 1).toInt());
 
     const Recordset docs = consulta(
         con, QStringLiteral("SELECT ID, REFERENCIA, BIS, NOMBRE, TIPO, CARPETA, ESTADO, ORIGINAL "
                             "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? ORDER BY ORDEN, ID"),
         {proyecto});
-    for (size_t f = 0; f < docs.RecordCount(); ++f) {
+    for (long f = 0; f < docs.RecordCount(); ++f) {
         Nodo n;
         n.documento = true;
         n.clave = claveDocumento(docs.valor(f, 0));
@@ -307,7 +307,7 @@ Movimiento moverCarpeta(Conexion& con, int proyecto, int carpeta, int destino, i
         {proyecto});
     QHash<int, QList<int>> hijos;
     QSet<int> existen;
-    for (size_t f = 0; f < todas.RecordCount(); ++f) {
+    for (long f = 0; f < todas.RecordCount(); ++f) {
         const int id = entero(todas.valor(f, 0));
         existen.insert(id);
         if (entero(todas.valor(f, 2)) > 1)

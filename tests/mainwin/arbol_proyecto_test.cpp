@@ -38,7 +38,7 @@ protected:
         QList<int> out;
         const auto r = con().consulta("SELECT NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ID IN (20, 30) "
                                           "ORDER BY ID", {datos_arbol::kProyecto});
-        for (size_t f = 0; f < r.RecordCount(); ++f)
+        for (long f = 0; f < r.RecordCount(); ++f)
             out << r.valor(f, 0).toInt();
         return out;
     }

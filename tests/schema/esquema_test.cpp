@@ -21,7 +21,7 @@ protected:
         QSet<QString> out;
         const Recordset r = con().consulta(
             "SELECT UPPER(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
-        for (size_t i = 0; i < r.RecordCount(); ++i)
+        for (long i = 0; i < r.RecordCount(); ++i)
             out.insert(r.valor(i, 0).toString());
         return out;
     }
@@ -69,7 +69,7 @@ TEST_F(Esquema, TiposDeLasColumnas)
         "WHERE c.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE'");
     QStringList malas;
     static const QRegularExpression dinero("^(IMPORTE|SALDO|DEBE|HABER)(_.*)?$");
-    for (size_t i = 0; i < r.RecordCount(); ++i) {
+    for (long i = 0; i < r.RecordCount(); ++i) {
         const QString col = r.valor(i, 1).toString().toUpper();
         const QString tipo = r.valor(i, 2).toString().toLower();
         const QString donde = r.valor(i, 0).toString() + "." + col + " " + tipo;

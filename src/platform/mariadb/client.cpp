@@ -164,6 +164,48 @@ int infileError(void* ptr, char* msg, unsigned int len)
 
 }  // namespace
 
+void appendLoadField(QByteArray& out, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    QByteArray raw;
+    switch (v.typeId()) {
+    case QMetaType::Bool: out += v.toBool() ? '1' : '0'; return;
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Long: case QMetaType::Short:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::ULong: case QMetaType::UShort:
+        out += QByteArray::number(v.toULongLong());
+        return;
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        out += std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArrayLiteral("\\N");
+        return;
+    }
+    case QMetaType::QDate: raw = v.toDate().toString(Qt::ISODate).toLatin1(); break;
+    case QMetaType::QDateTime: raw = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1(); break;
+    case QMetaType::QTime: raw = v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1(); break;
+    case QMetaType::QByteArray: raw = v.toByteArray(); break;
+    default: raw = v.toString().toUtf8(); break;
+    }
+    if (raw.isEmpty() && v.typeId() != QMetaType::QByteArray && v.typeId() != QMetaType::QString) {
+        out += "\\N";  // an invalid date or time, as a bound parameter would send it
+        return;
+    }
+    for (const char c : raw) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\0': out += "\\0"; break;
+        default: out += c; break;
+        }
+    }
+}
+
 unsigned long clientVersion()
 {
     return mysql_get_client_version();

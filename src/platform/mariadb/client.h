@@ -171,6 +171,10 @@ private:
     QVector<Diagnostic> last_;
 };
 
+// Appends one value as a field of LOAD DATA's default text format: NULL as \N; a backslash, tab,
+// newline, carriage return and NUL escaped with a backslash, so no value can end its field or row.
+void appendLoadField(QByteArray& out, const QVariant& value);
+
 // Version of the client library loaded at run time, as major * 10000 + minor * 100 + patch.
 unsigned long clientVersion();
 
