@@ -194,15 +194,18 @@ void appendLoadField(QByteArray& out, const QVariant& v)
         out += "\\N";  // an invalid date or time, as a bound parameter would send it
         return;
     }
-    for (const char c : raw) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\0': out += "\\0"; break;
-        default: out += c; break;
-        }
+    const char* p = raw.constData();
+    const char* const end = p + raw.size();
+    while (p < end) {
+        const char* q = p;  // the run of bytes that need no escape goes in one piece
+        while (q < end && *q != '\\' && *q != '\t' && *q != '\n' && *q != '\r' && *q != '\0')
+            ++q;
+        out.append(p, q - p);
+        if (q == end)
+            break;
+        out += '\\';
+        out += *q == '\t' ? 't' : *q == '\n' ? 'n' : *q == '\r' ? 'r' : *q == '\0' ? '0' : '\\';
+        p = q + 1;
     }
 }
 
