@@ -31,7 +31,7 @@ const QString kBase = QStringLiteral("velmo_bench_datos");
 const QString kSql = QStringLiteral("SELECT ID, ID_PROYECTO, AGNO, CUENTA, CONCEPTO, FECHA, DEBE, HABER FROM LINEAS");
 
 struct Suma {
-    long long filas = 0, ids = 0, centimos = 0, letras = 0;
+    long long filas = 0, ids = 0, centimos = 0, letras = 0, resto = 0;
     bool operator==(const Suma&) const = default;
 };
 
@@ -143,6 +143,8 @@ Suma sumaSalidaCliente(const QString& fichero)
         s.ids += c[0].toLongLong();
         s.centimos += centimos(c[6].constData(), c[6].size());
         s.letras += c[4].size();
+        s.resto += c[1].toLongLong() + c[2].toLongLong() + QDate::fromString(QString::fromLatin1(c[5]), Qt::ISODate).toJulianDay() +
+                   c[3].size() + centimos(c[7].constData(), c[7].size() - 1);
     }
     return s;
 }
@@ -154,24 +156,31 @@ Conexion conecta()
     return c;
 }
 
+// Every value of a block of LINEAS rows, into the sums.
+void sumaFilas(const mariadb::Result& b, Suma& s)
+{
+    for (size_t i = 0; i < b.rowCount(); ++i) {
+        qsizetype n = 0;
+        s.ids += b.data[0].intAt(i);
+        s.resto += b.data[1].intAt(i) + b.data[2].intAt(i) + b.data[5].intAt(i);
+        b.data[3].bytesAt(i, n);
+        s.resto += n;
+        b.data[4].bytesAt(i, n);
+        s.letras += n;
+        const char* p = b.data[6].bytesAt(i, n);
+        s.centimos += centimos(p, n);
+        p = b.data[7].bytesAt(i, n);
+        s.resto += centimos(p, n);
+    }
+    s.filas += static_cast<long long>(b.rowCount());
+}
+
 Suma leeFlujo()
 {
     Conexion c = conecta();
     Suma s;
     c.recorre(kSql, {}, 4096, [&](const mariadb::Result& b) {
-        for (size_t i = 0; i < b.rowCount(); ++i) {
-            qsizetype n = 0;
-            s.ids += b.data[0].intAt(i);
-            const char* p = b.data[6].bytesAt(i, n);
-            s.centimos += centimos(p, n);
-            b.data[4].bytesAt(i, n);
-            s.letras += n;
-            for (int col : {1, 2, 5})
-                s.ids += b.data[col].intAt(i) * 0;  // read, not counted
-            b.data[3].bytesAt(i, n);
-            b.data[7].bytesAt(i, n);
-        }
-        s.filas += static_cast<long long>(b.rowCount());
+        sumaFilas(b, s);
         return true;
     });
     return s;
@@ -183,23 +192,14 @@ Suma leeRecordset()
     long error = 0;
     Recordset rs = BD_Datos::Abre_Recordset(kSql, error);
     Suma s;
-    const mariadb::Result& d = rs.datos();
-    for (size_t i = 0; i < d.rowCount(); ++i) {
-        qsizetype n = 0;
-        s.ids += d.data[0].intAt(i);
-        const char* p = d.data[6].bytesAt(i, n);
-        s.centimos += centimos(p, n);
-        d.data[4].bytesAt(i, n);
-        s.letras += n;
-    }
-    s.filas = rs.RecordCount();
+    sumaFilas(rs.datos(), s);
     return s;
 }
 
 Suma sumaTablaCarga(Conexion& c)
 {
-    const Recordset r = c.consulta("SELECT COUNT(*), SUM(ID), SUM(DEBE * 100), SUM(CHAR_LENGTH(CONCEPTO)) FROM CARGA");
-    return {r.valor(0, 0).toLongLong(), r.valor(0, 1).toLongLong(), r.valor(0, 2).toLongLong(), r.valor(0, 3).toLongLong()};
+    const Recordset r = c.consulta("SELECT COUNT(*), SUM(ID), SUM(DEBE * 100), SUM(LENGTH(CONCEPTO)) FROM CARGA");
+    return {r.valor(0, 0).toLongLong(), r.valor(0, 1).toLongLong(), r.valor(0, 2).toLongLong(), r.valor(0, 3).toLongLong(), 0};
 }
 
 QVector<QVariant> filaCarga(long long i)
