@@ -62,6 +62,7 @@ Medida enHijo(F&& trabajo)
     int p[2];
     if (pipe(p) != 0)
         std::abort();
+    std::fflush(stdout);  // a child must not write out the parent's buffered lines again
     const pid_t pid = fork();
     if (pid == 0) {
         close(p[0]);
@@ -95,6 +96,7 @@ Medida cliente(const QStringList& argumentos, const QString& salida)
 {
     QElapsedTimer t;
     t.start();
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         if (!salida.isEmpty()) {

@@ -6,7 +6,6 @@
 #include "platform/widgets/widget_error.h"
 
 #include <QCoreApplication>
-#include <QInputDialog>
 #include <QLineEdit>
 
 namespace {
@@ -47,8 +46,8 @@ bool Copia_Nodos(Tree* arbol, QTreeWidgetItem* inicio, QTreeWidgetItem* destino,
 
 QString Pide_Codigo_Oculto(QWidget* padre, const QString& pregunta, bool& aceptado)
 {
-    aceptado = false;
-    const QString codigo = QInputDialog::getText(padre, QCoreApplication::applicationName(), pregunta,
-                                                 QLineEdit::Password, QString(), &aceptado);
-    return aceptado ? codigo : QString();
+    Q_UNUSED(padre);  // the question goes over the active window, as every question of the service
+    const auto codigo = PideTexto(pregunta, QCoreApplication::applicationName(), {}, true);
+    aceptado = codigo.has_value();
+    return codigo.value_or(QString());
 }

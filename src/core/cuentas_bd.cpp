@@ -63,6 +63,69 @@ void borrar(Conexion& c, const QString& cuenta)
     ejecutar(c, "DROP USER IF EXISTS " + usuario(c, cuenta));
 }
 
+void desbloquear(Conexion& c, const QString& cuenta)
+{
+    ejecutar(c, "ALTER USER " + usuario(c, cuenta) + " ACCOUNT UNLOCK");
+}
+
+void renombrar(Conexion& c, const QString& de, const QString& a)
+{
+    ejecutar(c, "RENAME USER " + usuario(c, de) + " TO " + usuario(c, a));
+}
+
+void cambiarPasswordPropia(Conexion& c, const QString& password)
+{
+    ejecutar(c, "SET PASSWORD = PASSWORD(" + c.literal(password) + ")", password);
+}
+
+QString rol(const QString& baseDatos, bool administrador)
+{
+    return QStringLiteral("VELMO_") + baseDatos.toUpper() +
+           (administrador ? QStringLiteral("_ADMINISTRADOR") : QStringLiteral("_USUARIO"));
+}
+
+void asegurarRol(Conexion& c, const QString& baseDatos, bool administrador)
+{
+    if (!esquema::nombreValido(baseDatos))
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de base de datos no válido: %1").arg(baseDatos));
+    const QString r = c.literal(rol(baseDatos, administrador));
+    ejecutar(c, "CREATE ROLE IF NOT EXISTS " + r);
+    if (administrador) {
+        ejecutar(c, "GRANT ALL PRIVILEGES ON `" + baseDatos + "`.* TO " + r + " WITH GRANT OPTION");
+        ejecutar(c, "GRANT CREATE USER ON *.* TO " + r);
+    } else {
+        ejecutar(c, "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES, EXECUTE, "
+                    "SHOW VIEW ON `" + baseDatos + "`.* TO " + r);
+    }
+}
+
+void crearConRol(Conexion& c, const QString& cuenta, const QString& password, const QString& rolCuenta)
+{
+    const QString u = usuario(c, cuenta);
+    ejecutar(c, "CREATE USER " + u + " IDENTIFIED BY " + c.literal(password), password);
+    try {
+        ejecutar(c, "GRANT " + c.literal(rolCuenta) + " TO " + u);
+        ejecutar(c, "SET DEFAULT ROLE " + c.literal(rolCuenta) + " FOR " + u);
+    } catch (const ErrorEjecucion&) {
+        ejecutar(c, "DROP USER IF EXISTS " + u);
+        throw;
+    }
+}
+
+void cambiarRol(Conexion& c, const QString& cuenta, const QString& deRol, const QString& aRol)
+{
+    const QString u = usuario(c, cuenta);
+    ejecutar(c, "GRANT " + c.literal(aRol) + " TO " + u);
+    ejecutar(c, "SET DEFAULT ROLE " + c.literal(aRol) + " FOR " + u);
+    if (deRol != aRol) {
+        try {
+            ejecutar(c, "REVOKE " + c.literal(deRol) + " FROM " + u);
+        } catch (const ErrorEjecucion&) {
+            // The account did not hold the old role: nothing to take away.
+        }
+    }
+}
+
 bool existe(Conexion& c, const QString& cuenta)
 {
     try {

@@ -1,12 +1,19 @@
 #include "core/mensajes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QStandardPaths>
+
 #include <deque>
 
 namespace {
 struct Guion {
     bool activo = false;
     std::deque<Boton> respuestas;
+    std::deque<std::optional<QString>> textos;
+    std::deque<std::optional<QString>> ficheros;
     QList<mensajes::Mensaje> mostrados;
     int pitidos = 0;
 };
@@ -57,6 +64,54 @@ Boton MsgBox(const QString& texto, Botones botones, Icono icono, const QString& 
     return static_cast<Boton>(caja.exec());
 }
 
+namespace {
+
+std::optional<QString> siguiente(std::deque<std::optional<QString>>& cola, const QString& pregunta,
+                                 const QString& titulo)
+{
+    Guion& g = guion();
+    g.mostrados.push_back({pregunta, titulo, QMessageBox::Ok | QMessageBox::Cancel, Icono::Pregunta, QMessageBox::Ok});
+    if (cola.empty())
+        return std::nullopt;
+    auto r = cola.front();
+    cola.pop_front();
+    return r;
+}
+
+}  // namespace
+
+std::optional<QString> PideTexto(const QString& pregunta, const QString& titulo, const QString& inicial, bool oculto)
+{
+    if (guion().activo)
+        return siguiente(guion().textos, pregunta, titulo);
+    bool aceptado = false;
+    const QString t = QInputDialog::getText(QApplication::activeWindow(), titulo, pregunta,
+                                            oculto ? QLineEdit::Password : QLineEdit::Normal, inicial, &aceptado);
+    if (!aceptado)
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QString> PideFichero(const QString& titulo, const QString& filtro, bool guardar, const QString& carpeta,
+                                   const QString& nombre)
+{
+    if (guion().activo)
+        return siguiente(guion().ficheros, titulo, titulo);
+    QString inicio = carpeta;
+    if (inicio.isEmpty()) {
+        inicio = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir().mkpath(inicio);
+    }
+    if (!nombre.isEmpty())
+        inicio = QDir(inicio).filePath(nombre);
+    QWidget* padre = QApplication::activeWindow();
+    const QString r = guardar ? QFileDialog::getSaveFileName(padre, titulo, inicio, filtro)
+                              : QFileDialog::getOpenFileName(padre, titulo, inicio, filtro);
+    if (r.isEmpty())
+        return std::nullopt;
+    return r;
+}
+
 void Pitido()
 {
     Guion& g = guion();
@@ -74,6 +129,14 @@ void guion(bool activo)
 void responder(Boton respuesta)
 {
     ::guion().respuestas.push_back(respuesta);
+}
+void responderTexto(std::optional<QString> respuesta)
+{
+    ::guion().textos.push_back(std::move(respuesta));
+}
+void responderFichero(std::optional<QString> ruta)
+{
+    ::guion().ficheros.push_back(std::move(ruta));
 }
 const QList<Mensaje>& mostrados()
 {
@@ -94,6 +157,8 @@ void limpiar()
 {
     Guion& g = ::guion();
     g.respuestas.clear();
+    g.textos.clear();
+    g.ficheros.clear();
     g.mostrados.clear();
     g.pitidos = 0;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QList>
 
+#include <optional>
+
 inline const QString TITULO_VELMO = QStringLiteral("VELMO. Modulo de auditoria.");
 
 enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
@@ -19,6 +21,17 @@ Boton MsgBox(const QString& texto, Botones botones = QMessageBox::Ok, Icono icon
 
 // Beep of the error handler's silent retries; tests count them.
 void Pitido();
+
+// A line of text asked of the user (a filter's name, a hidden code); std::nullopt when cancelled.
+// `oculto` masks what is typed.
+std::optional<QString> PideTexto(const QString& pregunta, const QString& titulo = TITULO_VELMO,
+                                 const QString& inicial = {}, bool oculto = false);
+
+// A file chosen by the user, to open or (when `guardar`) to write; std::nullopt when cancelled. The
+// chooser starts in `carpeta`, or the user's documents folder when empty, with `nombre` suggested.
+// `filtro` as Qt's file dialogues take it ("Libros (*.xlsx)").
+std::optional<QString> PideFichero(const QString& titulo, const QString& filtro, bool guardar,
+                                   const QString& carpeta = {}, const QString& nombre = {});
 
 namespace mensajes {
 
@@ -34,6 +47,10 @@ struct Mensaje {
 // next queued button; with the queue empty, the box's default button, or Abort where the box offers it.
 void guion(bool activo = true);
 void responder(Boton respuesta);
+// Answers of PideTexto and PideFichero, in order; std::nullopt answers Cancel. Unanswered questions are
+// cancelled. Each question asked is recorded in mostrados() with its question as the text.
+void responderTexto(std::optional<QString> respuesta);
+void responderFichero(std::optional<QString> ruta);
 const QList<Mensaje>& mostrados();
 QStringList textos();
 int pitidos();

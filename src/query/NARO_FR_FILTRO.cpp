@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,21 +24,6 @@
 using namespace filtro;
 
 namespace {
-
-NARO_FR_FILTRO::PedirNombre& pedirNombre()
-{
-    static NARO_FR_FILTRO::PedirNombre f = []() -> std::optional<QString> {
-        bool ok = false;
-        const QString nombre =
-            QInputDialog::getText(QApplication::activeWindow(), "Nombre de filtro",
-                                  "Indique el nombre que le quiere dar a este filtro para guardarlo",
-                                  QLineEdit::Normal, QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        return nombre;
-    };
-    return f;
-}
 
 // The messages of this window carry the application's own title, not the program's message title.
 Boton aviso(const QString& texto, Botones botones = QMessageBox::Ok)
@@ -74,10 +58,6 @@ NARO_FR_FILTRO::NARO_FR_FILTRO(QWidget* parent) : QDialog(parent)
     crearControles();
 }
 
-void NARO_FR_FILTRO::ponPedirNombre(PedirNombre f)
-{
-    pedirNombre() = std::move(f);
-}
 
 void NARO_FR_FILTRO::crearControles()
 {
@@ -457,7 +437,8 @@ void NARO_FR_FILTRO::CB_GUARDAR_Click()
     }
     G_Filtro_SQL = camposDesdeTitulos(seleccion_.titulosMostrar());
     // Cancelling the name box, or giving no name, saves nothing.
-    const std::optional<QString> nombre = pedirNombre()();
+    const std::optional<QString> nombre =
+        PideTexto("Indique el nombre que le quiere dar a este filtro para guardarlo", "Nombre de filtro");
     if (!nombre || nombre->trimmed().isEmpty())
         return;
     const auto r =

@@ -24,10 +24,6 @@ class NARO_FR_FILTRO : public QDialog, public VentanaCerrable {
 public:
     explicit NARO_FR_FILTRO(QWidget* parent = nullptr);
 
-    // Asks the name of a filter to save; nullopt when the user cancels. Tests replace it.
-    using PedirNombre = std::function<std::optional<QString>()>;
-    static void ponPedirNombre(PedirNombre f);
-
     QString VPF_SEMAFORO;  // the window edits no record: always empty
     bool Cerrar_Ventana_Pregunta() override;
 

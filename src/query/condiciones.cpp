@@ -1,6 +1,7 @@
 #include "query/condiciones.h"
 
 #include "core/errores.h"
+#include "platform/decimal/typed_amount.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -62,27 +63,15 @@ bool esComparacionDeTexto(Operador op)
 
 std::optional<QString> leerNumero(const QString& texto)
 {
-    static const QRegularExpression conComa(QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+),(\\d+)$"));
-    static const QRegularExpression agrupado(QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+)$"));
-    static const QRegularExpression conPunto(QStringLiteral("^([+-]?)(\\d+)(?:\\.(\\d+))?$"));
-    static const QRegularExpression soloDecimales(QStringLiteral("^([+-]?),(\\d+)$"));
-    const QString t = texto.trimmed();
-    QString signo, entera, decimales;
-    if (auto m = conComa.match(t); m.hasMatch()) {
-        signo = m.captured(1), entera = m.captured(2).remove('.'), decimales = m.captured(3);
-    } else if (auto m2 = agrupado.match(t); m2.hasMatch()) {
-        signo = m2.captured(1), entera = m2.captured(2).remove('.');
-    } else if (auto m3 = conPunto.match(t); m3.hasMatch()) {
-        signo = m3.captured(1), entera = m3.captured(2), decimales = m3.captured(3);
-    } else if (auto m4 = soloDecimales.match(t); m4.hasMatch()) {
-        signo = m4.captured(1), entera = "0", decimales = m4.captured(2);
-    } else {
+    auto n = decimal::plainFromTyped(texto);
+    if (!n)
         return std::nullopt;
-    }
     // Beyond what the exact comparison (DECIMAL(65,30)) holds.
-    if (entera.size() > 35 || decimales.size() > 30)
+    const qsizetype punto = n->indexOf('.');
+    const qsizetype entera = (punto < 0 ? n->size() : punto) - (n->startsWith('-') ? 1 : 0);
+    if (entera > 35 || (punto >= 0 && n->size() - punto - 1 > 30))
         return std::nullopt;
-    return (signo == "-" ? "-" : "") + entera + (decimales.isEmpty() ? QString() : "." + decimales);
+    return n;
 }
 
 std::optional<QDate> leerFecha(const QString& texto)

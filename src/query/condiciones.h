@@ -32,8 +32,8 @@ struct Condicion {
 inline const QString kMensajeNumero = QStringLiteral("DEBE INTRODUCIR UN NUMERO");
 inline const QString kMensajeFecha = QStringLiteral("DEBE DE INTRODUCIR UN FORMATO FECHA DD/MM/AAAA");
 
-// A number typed the Spanish way or plainly ("1.234,56", "-0,5", "12", "1.5") as plain decimal text
-// ("1234.56"); nullopt when it is no number. With a comma the dots must group thousands.
+// A number typed the Spanish way ("1.234,56", "-0,5", "12", "1.234") as plain decimal text ("1234.56"),
+// by the program's one rule for typed numbers (platform/decimal/typed_amount.h); nullopt when it is none.
 std::optional<QString> leerNumero(const QString& texto);
 // A date typed as dd/mm/yyyy (one-digit day and month allowed); nullopt when it is no real date.
 std::optional<QDate> leerFecha(const QString& texto);

@@ -92,7 +92,10 @@ QVector<Condicion> condicionesDesdeTexto(const QString& t, int& p)
         } else {
             static const QStringList simbolos = {"=", ">", "<", ">=", "<=", "<>"};
             c.operador = static_cast<Operador>(simbolos.indexOf(op));
-            c.valor = valor;
+            // The text form holds numbers as SQL writes them ("30000.01"); conditions keep what a user
+            // types, where the comma is the decimal separator.
+            static const QRegularExpression numeroSql(QStringLiteral("^-?\\d+\\.\\d+$"));
+            c.valor = !entreComillas && numeroSql.match(valor).hasMatch() ? QString(valor).replace('.', ',') : valor;
         }
         r.push_back(c);
         const auto e = resto.match(t.mid(p));

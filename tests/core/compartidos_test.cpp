@@ -74,6 +74,8 @@ TEST_F(CopiaNodos, ClaveRepetidaDetieneLaCopia)
 
 TEST(CodigoOculto, SeEscribeSinMostrarse)
 {
+    // The real dialogue once: what is typed is masked.
+    mensajes::guion(false);
     bool oculto = false;
     QTimer::singleShot(0, [&] {
         auto* dialogo = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
@@ -87,14 +89,30 @@ TEST(CodigoOculto, SeEscribeSinMostrarse)
     EXPECT_TRUE(aceptado);
     EXPECT_TRUE(oculto);
 
-    QTimer::singleShot(0, [] {
-        auto* dialogo = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialogo, nullptr);
-        dialogo->setTextValue("escrito");
-        dialogo->reject();
-    });
+    // Scripted, as every other test asks: a cancelled question gives no code.
+    mensajes::guion(true);
+    mensajes::limpiar();
     EXPECT_EQ(Pide_Codigo_Oculto(nullptr, "Código de acceso", aceptado), "");
     EXPECT_FALSE(aceptado);
+    EXPECT_EQ(mensajes::textos(), QStringList({"Código de acceso"}));
+    mensajes::limpiar();
+    mensajes::guion(false);
+}
+
+TEST(PreguntasDelServicio, TextoYFicheroSeContestanPorGuion)
+{
+    mensajes::guion(true);
+    mensajes::limpiar();
+    mensajes::responderTexto(QStringLiteral("Mi filtro"));
+    mensajes::responderFichero(QStringLiteral("/tmp/libro.xlsx"));
+    mensajes::responderFichero(std::nullopt);
+    EXPECT_EQ(PideTexto("Nombre"), "Mi filtro");
+    EXPECT_EQ(PideTexto("Otro nombre"), std::nullopt);  // nothing queued: cancelled
+    EXPECT_EQ(PideFichero("Guardar libro", "Libros (*.xlsx)", true), "/tmp/libro.xlsx");
+    EXPECT_EQ(PideFichero("Abrir libro", "Libros (*.xlsx)", false), std::nullopt);
+    EXPECT_EQ(mensajes::textos(), QStringList({"Nombre", "Otro nombre", "Guardar libro", "Abrir libro"}));
+    mensajes::limpiar();
+    mensajes::guion(false);
 }
 
 }  // namespace

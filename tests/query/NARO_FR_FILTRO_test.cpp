@@ -27,7 +27,7 @@ protected:
         G_Descripciones_Columnas = {{"ID", "Identificador", 10, "", "PK"},
                                     {"CANTIDAD", "Cantidad", 10, "", ""},
                                     {"NOMBRE", "Nombre", 10, "", ""}};
-        NARO_FR_FILTRO::ponPedirNombre([] { return std::optional<QString>("mis importes"); });
+        mensajes::responderTexto(QStringLiteral("mis importes"));
     }
 
     static QStringList textos(QListWidget* l)
@@ -130,9 +130,11 @@ TEST_F(VentanaFiltro, GuardarYCargarDevuelvenLaMismaConsulta)
         condicion(w, "Fecha", "Igual", "15/03/2010", w.CB_ANADIR);
         dobleClic(w.LST_DISPONIBLES_ORDEN, "Nombre");
         w.CB_GUARDAR->click();
-        EXPECT_EQ(mensajes::textos(), QStringList({"Consulta guardada"}));
+        const QString pregunta = "Indique el nombre que le quiere dar a este filtro para guardarlo";
+        EXPECT_EQ(mensajes::textos(), QStringList({pregunta, "Consulta guardada"}));
         EXPECT_EQ(textos(w.LST_ALMACENADAS), QStringList({"MIS IMPORTES"}));
         EXPECT_EQ(G_Filtro_SQL, "Cantidad$Nombre$");
+        mensajes::responderTexto(QStringLiteral("mis importes"));
         w.CB_GUARDAR->click();
         EXPECT_EQ(mensajes::textos().last(), "No puede usar ese nombre ya que esta en uso, seleccione otro");
         w.CB_CANCELAR->click();

@@ -6,11 +6,11 @@
 
 using namespace filtro;
 
-TEST(Condiciones, NumeroSeLeeConComaDecimalOComoTextoPlano)
+TEST(Condiciones, NumeroSeLeeComoLoTecleaUnUsuarioEspanol)
 {
     struct Caso { const char* texto; std::optional<QString> valor; };
     const Caso casos[] = {
-        {"1.234,56", "1234.56"}, {"-0,01", "-0.01"}, {"12", "12"},     {" 7 ", "7"},      {"1.5", "1.5"},
+        {"1.234,56", "1234.56"}, {"-0,01", "-0.01"}, {"12", "12"},     {" 7 ", "7"},      {"1.5", {}},
         {"1.234", "1234"},       {",5", "0.5"},      {"+3", "3"},       {"1,2,3", {}},     {"1.23,4", {}},
         {"", {}},                {"1e5", {}},        {"12a", {}},       {"1 OR 1=1", {}},  {"0x10", {}},
     };

@@ -35,7 +35,7 @@ TEST_F(TablaFiltro, CadaOperadorYTipoDevuelveLasFilasEsperadas)
         {"IMPORTE", O::MenorOIgual, "10,5", {1, 3}},
         {"IMPORTE", O::Mayor, "30000", {6}},
         {"IMPORTE", O::MayorOIgual, "30.000,01", {6}},
-        {"IMPORTE", O::Distinto, "0.01", {1, 2, 5, 6}},
+        {"IMPORTE", O::Distinto, "0,01", {1, 2, 5, 6}},
         {"IMPORTE", O::EmpiezaPor, "1234,5", {2}},
         {"CANTIDAD", O::Mayor, "-3", {1, 2, 5, 6}},
         {"CANTIDAD", O::Menor, "0", {3}},

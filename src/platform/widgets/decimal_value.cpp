@@ -1,5 +1,7 @@
 #include "platform/widgets/decimal_value.h"
 
+#include "platform/decimal/typed_amount.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
@@ -62,7 +64,9 @@ std::optional<std::int64_t> fromText(QStringView text, int scale)
             comma = true;
             break;
         }
-    const char16_t decimalSep = comma ? u',' : u'.';
+    if (comma)
+        return decimal::scaledFromTyped(QStringView(p, end), scale);
+    const char16_t decimalSep = u'.';
     bool negative = false;
     if (*p == u'-' || *p == u'+') {
         negative = *p == u'-';
@@ -95,9 +99,7 @@ std::optional<std::int64_t> fromText(QStringView text, int scale)
             if (afterSep)
                 return std::nullopt;
             afterSep = true;
-        } else if (comma && ch == u'.' && !afterSep) {
-            continue;
-        } else if (!comma && (ch == u'e' || ch == u'E')) {
+        } else if (ch == u'e' || ch == u'E') {
             bool ok = false;
             const double v = text.toString().toDouble(&ok);
             return ok ? fromDouble(v, scale) : std::nullopt;
@@ -176,10 +178,10 @@ std::optional<double> toDouble(const QVariant& value)
     if (text.isEmpty())
         return std::nullopt;
     if (text.contains(u',')) {
-        if (text.count(u',') > 1)
+        const auto plain = decimal::plainFromTyped(text);
+        if (!plain)
             return std::nullopt;
-        text.remove(u'.');
-        text.replace(u',', u'.');
+        text = *plain;
     }
     bool ok = false;
     const double v = text.toDouble(&ok);

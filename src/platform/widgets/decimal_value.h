@@ -10,8 +10,8 @@
 namespace decimal_value {
 
 // The value in units of 10^-scale, rounded half away from zero; std::nullopt for an empty or
-// non-numeric value. Text is read as a Spanish user types it when it holds a comma ("1.234,56":
-// comma decimal, dots grouping) and as database text otherwise ("1234.56").
+// non-numeric value. Text that holds a comma is read by the one rule for typed numbers
+// (platform/decimal/typed_amount.h: "1.234,56"); other text is database text ("1234.56").
 std::optional<std::int64_t> toScaled(const QVariant& value, int scale);
 
 // Text with a full stop as decimal separator and exactly `scale` decimals: 123456, 2 -> "1234.56".

@@ -1,0 +1,318 @@
+#include "accounting/NARO_FR_CONFIGURA_BALANCES.h"
+
+#include "accounting/planes_contables.h"
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/proyecto.h"
+#include "core/servidor.h"
+#include "core/sesion.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace modelos_balance;
+
+NARO_FR_CONFIGURA_BALANCES::NARO_FR_CONFIGURA_BALANCES(QWidget* parent) : Ventana(parent)
+{
+    setObjectName("NARO_FR_CONFIGURA_BALANCES");
+    setWindowTitle("Configurador de balances");
+    pideCodigo = [this] {
+        return QInputDialog::getText(this, "Copia de balances de proyecto a genéricos", "Introducir código del modelo");
+    };
+    construir();
+    conectar();
+    Form_Load();
+}
+
+void NARO_FR_CONFIGURA_BALANCES::construir()
+{
+    auto boton = [this](QPushButton*& b, const char* nombre, const char* texto) {
+        b = new QPushButton(QString::fromUtf8(texto), this);
+        b->setObjectName(nombre);
+    };
+    auto combo = [this](MultiColumnCombo*& c, const char* nombre) {
+        c = new MultiColumnCombo(this);
+        c->setObjectName(nombre);
+        c->setBoundColumn(2);
+    };
+    op_Proyecto = new QRadioButton("Balances de proyecto", this);
+    op_Proyecto->setObjectName("op_Proyecto");
+    op_Generico = new QRadioButton("Balances genéricos", this);
+    op_Generico->setObjectName("op_Generico");
+    // The scope is fixed when the window opens; the buttons only show it.
+    op_Proyecto->setEnabled(false);
+    op_Generico->setEnabled(false);
+    combo(CBB_PLAN, "CBB_PLAN");
+    combo(CBB_GRUPO, "CBB_GRUPO");
+    combo(CBB_BALANCE, "CBB_BALANCE");
+    combo(CBB_BAL_PROYECTOS, "CBB_BAL_PROYECTOS");
+    CBB_PLAN->setColumns({"AGNO", "NOMBRE", "CODIGO"});
+    CBB_PLAN->setColumnHidden(0, true);
+    CBB_GRUPO->setColumns({"COD_PLAN", "POR_DEFECTO", "CODIGO"});
+    CBB_GRUPO->setColumnHidden(0, true);
+    CBB_GRUPO->setColumnHidden(1, true);
+    CBB_BALANCE->setColumns({"COD_PLAN", "DESCRIPCION", "CODIGO", "BLOQUEO"});
+    for (int c : {0, 1, 3})
+        CBB_BALANCE->setColumnHidden(c, true);
+    CBB_BAL_PROYECTOS->setColumns({"COD_PLAN", "COD_GRUPO", "CODIGO", "DESCRIPCION", "ID_PROYECTO"});
+    for (int c : {0, 1, 4})
+        CBB_BAL_PROYECTOS->setColumnHidden(c, true);
+    for (MultiColumnCombo* c : {CBB_PLAN, CBB_GRUPO, CBB_BALANCE, CBB_BAL_PROYECTOS})
+        c->setDisplayColumn(2);
+    TB_Balance = new QLineEdit(this);
+    TB_Balance->setObjectName("TB_Balance");
+    TB_DESCRIPCION = new QLineEdit(this);
+    TB_DESCRIPCION->setObjectName("TB_DESCRIPCION");
+    chk_Bloqueo = new QCheckBox("Bloqueo sistema", this);
+    chk_Bloqueo->setObjectName("chk_Bloqueo");
+    chk_Bloqueo->setEnabled(false);
+    CK_COMPRIMIR = new QCheckBox("Balance comprimido", this);
+    CK_COMPRIMIR->setObjectName("CK_COMPRIMIR");
+    CK_COMPRIMIR->setToolTip("Si no está activo es posible que la aplicación no esté instalada en su equipo.");
+    GRID_BAL = new Grid(this);
+    GRID_BAL->setObjectName("GRID_BAL");
+    boton(CBB_Cargar, "CBB_Cargar", "Cargar");
+    boton(CB_NuevoBal, "CB_NuevoBal", "Nuevo balance");
+    boton(CB_EliminarBal, "CB_EliminarBal", "Eliminar balance");
+    boton(CB_GRABAR, "CB_GRABAR", "Guardar");
+    boton(CB_Copiar_Desde_Proyecto, "CB_Copiar_Desde_Proyecto", "Copiar de proyecto a genérico");
+    boton(CB_NUEVA_LINEA, "CB_NUEVA_LINEA", "Nueva línea");
+    boton(CB_ELIMINAR_LINEA, "CB_ELIMINAR_LINEA", "Eliminar línea");
+    boton(CB_Ordenar, "CB_Ordenar", "Ordenar");
+    boton(CB_SALIR, "CB_SALIR", "Salir");
+
+    auto* cabecera = new QGridLayout;
+    cabecera->addWidget(op_Proyecto, 0, 0);
+    cabecera->addWidget(op_Generico, 0, 1);
+    const std::pair<const char*, QWidget*> filas[] = {
+        {"Plan contable:", CBB_PLAN},        {"Grupo de sumarias:", CBB_GRUPO}, {"Tipos de balance:", CBB_BALANCE},
+        {"Balances de proyecto:", CBB_BAL_PROYECTOS}, {"Código balance:", TB_Balance}, {"Descripción:", TB_DESCRIPCION}};
+    int f = 1;
+    for (const auto& [etiqueta, control] : filas) {
+        cabecera->addWidget(new QLabel(QString::fromUtf8(etiqueta), this), f, 0);
+        cabecera->addWidget(control, f++, 1);
+    }
+    cabecera->addWidget(chk_Bloqueo, f, 0);
+    cabecera->addWidget(CK_COMPRIMIR, f, 1);
+    auto* botones = new QHBoxLayout;
+    for (QPushButton* b : {CBB_Cargar, CB_NuevoBal, CB_GRABAR, CB_EliminarBal, CB_Copiar_Desde_Proyecto, CB_NUEVA_LINEA,
+                           CB_ELIMINAR_LINEA, CB_Ordenar, CB_SALIR})
+        botones->addWidget(b);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(cabecera);
+    todo->addWidget(new QLabel("Detalle del balance", this));
+    todo->addWidget(GRID_BAL, 1);
+    todo->addLayout(botones);
+
+}
+
+void NARO_FR_CONFIGURA_BALANCES::conectar()
+{
+    connect(CBB_PLAN, &QComboBox::activated, this, &NARO_FR_CONFIGURA_BALANCES::CBB_PLAN_Change);
+    connect(CBB_GRUPO, &QComboBox::activated, this, &NARO_FR_CONFIGURA_BALANCES::CBB_GRUPO_Change);
+    connect(CBB_BALANCE, &QComboBox::activated, this, &NARO_FR_CONFIGURA_BALANCES::CBB_BALANCE_Change);
+    connect(TB_Balance, &QLineEdit::textEdited, this, &NARO_FR_CONFIGURA_BALANCES::TB_Balance_KeyUp);
+    connect(CBB_Cargar, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CBB_Cargar_Click);
+    connect(CB_NuevoBal, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_NuevoBal_Click);
+    connect(CB_EliminarBal, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_EliminarBal_Click);
+    connect(CB_GRABAR, &QPushButton::clicked, this, [this] { Guardar_Balance(); });
+    connect(CB_Copiar_Desde_Proyecto, &QPushButton::clicked, this,
+            &NARO_FR_CONFIGURA_BALANCES::CB_Copiar_Desde_Proyecto_Click);
+    connect(CB_NUEVA_LINEA, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_NUEVA_LINEA_Click);
+    connect(CB_ELIMINAR_LINEA, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_ELIMINAR_LINEA_Click);
+    connect(CB_Ordenar, &QPushButton::clicked, this, &NARO_FR_CONFIGURA_BALANCES::CB_Ordenar_Click);
+    connect(CB_SALIR, &QPushButton::clicked, this, &Ventana::Descargar);
+    // Check-box columns toggle on a click instead of opening an editor.
+    connect(GRID_BAL, &Grid::beforeEdit, this, [](int, int c, bool& cancel) {
+        if ((c >= cNivel0 && c <= cNivel3) || c == cCtaPyG)
+            cancel = true;
+    });
+    connect(GRID_BAL, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex&) { GRID_BAL_Click(GRID_BAL->row(), GRID_BAL->col()); });
+    connect(GRID_BAL, &Grid::keyDown, this, [this](int& tecla, Qt::KeyboardModifiers) {
+        const int c = GRID_BAL->col();
+        if (tecla != Qt::Key_Escape || (c != cDescripcion && c != cSumBloque))
+            return;
+        QList<int> filas = GRID_BAL->selectedRows();
+        if (filas.isEmpty())
+            filas << GRID_BAL->row();
+        for (int r : filas)
+            if (r >= 1)
+                GRID_BAL->setText(r, c, QString());
+    });
+}
+
+void NARO_FR_CONFIGURA_BALANCES::Form_Load()
+{
+    Proceso p("Form_Load");
+    Bloqueo_Pantalla_Copia_Master(this, "PLAN_CONTABLE", "PLAN_CONTABLE");
+    ambito_ = modelos_balance::ambito(G_Parametros_Menu, G_Proyecto.ID.toInt());
+    (ambito_.proyecto ? op_Proyecto : op_Generico)->setChecked(true);
+    Inicializa_Grid_Balance();
+    Carga_Planes(G_Proyecto.Plan_Contable_Inicial);
+}
+
+QString NARO_FR_CONFIGURA_BALANCES::codigoPlan() const
+{
+    return CBB_PLAN->currentIndex() < 0 ? QString() : CBB_PLAN->columnValue(2);
+}
+
+QString NARO_FR_CONFIGURA_BALANCES::codigoGrupo() const
+{
+    return CBB_GRUPO->currentIndex() < 0 ? QString() : CBB_GRUPO->columnValue(2);
+}
+
+void NARO_FR_CONFIGURA_BALANCES::Inicializa_Grid_Balance()
+{
+    GRID_BAL->setRedraw(false);
+    GRID_BAL->clearRows();
+    GRID_BAL->setFixedRows(1);
+    GRID_BAL->setCols(kColumnas);
+    QStringList lineas;
+    for (int n = 1; n <= 45; ++n)
+        lineas << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    struct Col { const char* cabecera; int ancho; QString lista; };
+    const Col columnas[kColumnas] = {
+        {"Página", 900, "1|2|3|4|5|6|7|8|9|10"}, {"Lado", 900, "1\tIzq|2\tDer"}, {"Linea", 900, lineas.join('|')},
+        {"Nivel0", 900, {}}, {"Nivel1", 900, {}}, {"Nivel2", 900, {}}, {"Nivel3", 900, {}},
+        {"Descripción", 2000, {}}, {"Sum(Bloque)", 2000, {}}, {"Fórmula", 3000, {}}, {"Condición", 900, "+|-| "},
+        {"Cta. PyG", 900, {}}};
+    for (int c = 0; c < kColumnas; ++c) {
+        GRID_BAL->setColumnCaption(c, QString::fromUtf8(columnas[c].cabecera));
+        GRID_BAL->setColumnWidthTwips(c, columnas[c].ancho);
+        GRID_BAL->setColumnComboList(c, columnas[c].lista);
+    }
+    GRID_BAL->setEditable(true);
+    GRID_BAL->setRedraw(true);
+}
+
+void NARO_FR_CONFIGURA_BALANCES::Carga_Planes(const QString& plan)
+{
+    Proceso p("Carga_Planes");
+    const auto lista = trap([&] { return planes(G_Conexion, ambito_); });
+    CBB_PLAN->clearRows();
+    if (!lista || lista->isEmpty())
+        return;
+    for (const auto& pl : *lista)
+        CBB_PLAN->addRow({pl.agno, pl.nombre, pl.codigo});
+    if (plan.isEmpty())
+        CBB_PLAN->setCurrentIndex(0);
+    else
+        CBB_PLAN->selectByKey(plan);
+    if (!codigoPlan().isEmpty())
+        Carga_Grupos(codigoPlan(), {});
+    Carga_Balances_Proyectos(codigoPlan());
+}
+
+void NARO_FR_CONFIGURA_BALANCES::Carga_Grupos(const QString& plan, const QString& grupo)
+{
+    Proceso p("Carga_Grupos");
+    const auto lista = trap([&] {
+        return planes_contables::grupos(G_Conexion, planes_contables::tablas(ambito_.proyecto), plan,
+                                        ambito_.idProyecto);
+    });
+    CBB_GRUPO->clearRows();
+    if (!lista || lista->isEmpty())
+        return;
+    int fila = -1;
+    for (const auto& g : *lista) {
+        CBB_GRUPO->addRow({plan, g.porDefecto ? "1" : "0", g.codigo});
+        if (fila < 0 && (grupo.isEmpty() ? g.porDefecto : g.codigo == grupo))
+            fila = CBB_GRUPO->rows() - 1;
+    }
+    CBB_GRUPO->setCurrentIndex(fila);
+    if (codigoGrupo().isEmpty())
+        return;
+    Carga_Balances(plan, codigoGrupo());
+    Carga_Bloques();
+}
+
+void NARO_FR_CONFIGURA_BALANCES::Carga_Balances(const QString& plan, const QString& grupo)
+{
+    Proceso p("Carga_Balances");
+    const auto comprimido = trap([&] { return tieneComprimido(G_Conexion, ambito_.cabecera); });
+    CK_COMPRIMIR->setEnabled(comprimido && *comprimido);
+    const auto lista = trap([&] { return listar(G_Conexion, ambito_, plan, grupo); });
+    CBB_BALANCE->clearRows();
+    if (!lista || lista->isEmpty()) {
+        TB_Balance->clear();
+        TB_DESCRIPCION->clear();
+        return;
+    }
+    for (const auto& m : *lista)
+        CBB_BALANCE->addRow({plan, m.descripcion, m.codigo, QString::number(m.bloqueo)});
+    if (CK_COMPRIMIR->isEnabled())
+        CK_COMPRIMIR->setChecked(lista->first().comprimido.toInt() != 0);
+    CBB_BALANCE->setCurrentIndex(0);
+    TB_Balance->setText(CBB_BALANCE->columnValue(2));
+    TB_DESCRIPCION->setText(CBB_BALANCE->columnValue(1));
+    Aplica_Bloqueo_Balance(CBB_BALANCE->columnValue(3) == "1");
+}
+
+void NARO_FR_CONFIGURA_BALANCES::Carga_Balances_Proyectos(const QString& plan)
+{
+    Proceso p("Carga_Balances_Proyectos");
+    const auto lista = trap([&] { return modelosDeProyectos(G_Conexion, plan); });
+    CBB_BAL_PROYECTOS->clearRows();
+    if (lista)
+        for (const auto& m : *lista)
+            CBB_BAL_PROYECTOS->addRow({plan, m.grupo, m.codigo, m.descripcion, QString::number(m.idProyecto)});
+    CBB_BAL_PROYECTOS->setCurrentIndex(-1);
+}
+
+void NARO_FR_CONFIGURA_BALANCES::Carga_Bloques()
+{
+    Proceso p("Carga_Bloques");
+    const auto lista = trap([&] { return sumariasII(G_Conexion, ambito_, codigoPlan(), codigoGrupo()); });
+    if (!lista || lista->isEmpty())
+        return;
+    // The grid reads a trailing "|" as one more, empty, entry.
+    GRID_BAL->setColumnComboList(cSumBloque, listaBloques(*lista).chopped(1));
+}
+
+void NARO_FR_CONFIGURA_BALANCES::Aplica_Bloqueo_Balance(bool bloqueado)
+{
+    for (QPushButton* b : {CB_EliminarBal, CB_GRABAR, CB_NUEVA_LINEA, CB_ELIMINAR_LINEA})
+        b->setEnabled(!bloqueado);
+    chk_Bloqueo->setChecked(bloqueado);
+    CB_Copiar_Desde_Proyecto->setEnabled(!op_Proyecto->isChecked());
+    if (bloqueado)
+        Bloqueo_Pantalla_Servidor_Local(this);
+    Bloqueo_Pantalla_Copia_Master(this, "PLAN_CONTABLE", "PLAN_CONTABLE");
+}
+
+void NARO_FR_CONFIGURA_BALANCES::CBB_Cargar_Click()
+{
+    Proceso p("CBB_Cargar_Click");
+    GRID_BAL->clearRows();
+    GRID_BAL->addRow();
+    const QString codigo = CBB_BALANCE->currentIndex() < 0 ? QString() : CBB_BALANCE->columnValue(2);
+    const auto ls = trap([&] { return lineas(G_Conexion, ambito_, codigoPlan(), codigoGrupo(), codigo); });
+    if (!ls || ls->isEmpty())
+        return;
+    ponLineas(*ls);
+    GRID_BAL->autoSize(0, kColumnas - 1);
+}
+
+void NARO_FR_CONFIGURA_BALANCES::CBB_PLAN_Change()
+{
+    Inicializa_Grid_Balance();
+    Carga_Grupos(codigoPlan(), {});
+    Carga_Balances_Proyectos(codigoPlan());
+}
+
+void NARO_FR_CONFIGURA_BALANCES::CBB_GRUPO_Change()
+{
+    Inicializa_Grid_Balance();
+    Carga_Bloques();
+    Carga_Balances(codigoPlan(), codigoGrupo());
+}

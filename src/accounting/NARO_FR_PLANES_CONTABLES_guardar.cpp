@@ -1,0 +1,112 @@
+// Saving, copying and deleting plans and groups from the plans window.
+#include "accounting/NARO_FR_PLANES_CONTABLES.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace planes_contables;
+
+namespace {
+bool pregunta(const QString& texto)
+{
+    return MsgBox(texto, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, TITULO_VELMO, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+}  // namespace
+
+void NARO_FR_PLANES_CONTABLES::CB_GRABAR_Plan_Click()
+{
+    Proceso p("CB_GRABAR_Plan_Click");
+    if (panelGrupos_)
+        grabarGrupo();
+    else
+        grabarPlan();
+}
+
+bool NARO_FR_PLANES_CONTABLES::grabarPlan()
+{
+    Plan nuevo;
+    nuevo.codigo = TB_Codigo_Plan->text().trimmed();
+    nuevo.agno = TB_Agno_Plan->text().trimmed();
+    nuevo.nombre = TB_Descripcion_Plan->text().trimmed();
+    nuevo.idProyecto = idProyectoPlan_;
+    if (nuevo.codigo.isEmpty() || nuevo.agno.isEmpty() || nuevo.nombre.isEmpty()) {
+        MsgBox("Debe indicar el código, el año y la descripción del plan contable", QMessageBox::Ok, Icono::Critico);
+        return false;
+    }
+    if (nuevo.agno != "1990" && nuevo.agno != "2007" &&
+        !pregunta("El año " + nuevo.agno + " no es el de ningún plan general (1990 o 2007). ¿Desea continuar?"))
+        return false;
+    nuevo.bloqueoUsuarios = opt_Usuario_Plan->isChecked() ? 1 : 0;
+    const bool copia = chk_Copia_Plan->isChecked();
+    if (copia) {
+        // A copy made in project mode is the project's plan; one made in template mode is open to edit.
+        nuevo.bloqueoProyecto = modoProyecto_ ? 1 : 0;
+        const QString origen = codPlan_;
+        if (!trap([&] { copiarPlan(G_Conexion, tablas_, idProyectoPlan_, origen, nuevo); }))
+            return false;
+    } else {
+        nuevo.bloqueoProyecto = opt_Proyecto_Plan->isChecked() ? 1 : 0;
+        nuevo.bloqueoSistema = opt_Sistema_Plan->isChecked() ? 1 : 0;
+        if (!trap([&] { guardarPlan(G_Conexion, tablas_, nuevo); }))
+            return false;
+    }
+    Carga_Planes_Contables(nuevo.codigo, nuevo.agno);
+    return true;
+}
+
+bool NARO_FR_PLANES_CONTABLES::grabarGrupo()
+{
+    const QString grupo = TB_Codigo_Grupo->text().trimmed();
+    if (grupoExistente_ || grupo.isEmpty())
+        return false;
+    if (!trap([&] { guardarGrupo(G_Conexion, tablas_, codPlan_, idProyectoPlan_, grupo); }))
+        return false;
+    Carga_Grupos(grupo);
+    return true;
+}
+
+void NARO_FR_PLANES_CONTABLES::CB_Nuevo_Plan_Click()
+{
+    if (panelGrupos_) {
+        Limpiar_Controles(3);
+        grupoExistente_ = false;
+        TB_Codigo_Grupo->setEnabled(true);
+        TB_Codigo_Grupo->setFocus();
+        CB_GRABAR_Plan->setEnabled(true);
+        return;
+    }
+    Limpiar_Controles(1);
+    TB_Codigo_Plan->setFocus();
+}
+
+void NARO_FR_PLANES_CONTABLES::CB_Eliminar_Plan_Click()
+{
+    Proceso p("CB_Eliminar_Plan_Click");
+    if (panelGrupos_) {
+        const QString grupo = codGrupo_;
+        if (grupo.isEmpty() || grupoDelSistema(grupo))
+            return;
+        if (!pregunta("¿Seguro que desea eliminar el grupo " + grupo + " con sus sumarias?"))
+            return;
+        if (trap([&] { eliminarGrupo(G_Conexion, tablas_, codPlan_, idProyectoPlan_, grupo); }))
+            Carga_Grupos({});
+        return;
+    }
+    if (!planExistente_)
+        return;
+    if (!pregunta("¿Seguro que desea eliminar el plan contable " + codPlan_ + " (" + agnoPlan_ + ")?"))
+        return;
+    const QString codigo = codPlan_;
+    const QString agno = agnoPlan_;
+    if (!trap([&] { eliminarPlan(G_Conexion, tablas_, idProyectoPlan_, codigo, agno); }))
+        return;
+    Limpiar_Controles(1);
+    TB_Codigo_Plan->setFocus();
+    Carga_Planes_Contables({}, {});
+}

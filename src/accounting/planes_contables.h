@@ -1,0 +1,82 @@
+#pragma once
+// Accounting plans in their two families of tables: the installation's templates (USU_CON_, every row
+// at ID_PROYECTO -999) and each project's own copy (PRO_CON_, at the project's id). Table names come
+// only from `tablas()`; plan, group and account codes reach SQL only as bound parameters. Every
+// statement filters by plan code and ID_PROYECTO together, so a template and a project copy with the
+// same code never meet.
+#include <QString>
+#include <QVector>
+
+class Conexion;
+
+namespace planes_contables {
+
+inline constexpr int kIdPlantillas = -999;
+
+// The nine tables of one family, in the order the plan copy and deletion walk them.
+struct Tablas {
+    QString planes, cuentas, sumariaCab, sumariaDet, sumariaIICab, sumariaIIDet, grupos, balancesCab, balancesDet;
+};
+Tablas tablas(bool proyecto);
+
+// The plan being worked on: family, plan code, ID_PROYECTO and the current group.
+struct Contexto {
+    Tablas tablas;
+    QString plan;
+    int idProyecto = kIdPlantillas;
+    QString grupo;
+};
+
+struct Plan {
+    QString codigo;
+    QString agno;
+    QString nombre;
+    int idProyecto = kIdPlantillas;
+    int bloqueoUsuarios = 0;
+    int bloqueoProyecto = 0;
+    int bloqueoSistema = 0;
+    bool bloqueado() const { return bloqueoUsuarios != 0 || bloqueoProyecto != 0 || bloqueoSistema != 0; }
+};
+
+struct Grupo {
+    QString codigo;
+    bool porDefecto = false;
+};
+
+// The groups "G_1990_GENERAL_S1" and "G_2007_GENERAL_S1" are shipped and cannot be deleted.
+bool grupoDelSistema(const QString& codigo);
+
+// The plans of one ID_PROYECTO, ordered by code.
+QVector<Plan> listar(Conexion& con, const Tablas& t, int idProyecto);
+// The plan row of code and year, or a plan with an empty code when there is none.
+Plan leer(Conexion& con, const Tablas& t, int idProyecto, const QString& codigo, const QString& agno);
+
+// The groups of a plan, ordered by code.
+QVector<Grupo> grupos(Conexion& con, const Tablas& t, const QString& plan, int idProyecto);
+// The plan's default group, or an empty string.
+QString grupoPorDefecto(Conexion& con, const Tablas& t, const QString& plan, int idProyecto);
+// Makes `grupo` the plan's only default group (porDefecto) or leaves the plan without one: clearing the
+// flag on every group and setting it on one run as one transaction, so a failure keeps the old default.
+void ponGrupoPorDefecto(Conexion& con, const Tablas& t, const QString& plan, int idProyecto, const QString& grupo,
+                        bool porDefecto);
+
+// Inserts the plan row, or rewrites name and lock flags of the existing one (code and year identify it).
+void guardarPlan(Conexion& con, const Tablas& t, const Plan& p);
+
+// Copies plan `origen` (all nine tables of the family, within t and idProyecto) under the code, year,
+// name and flags of `nuevo`; the copied groups start without a default, the balance models keep
+// COMPRIMIDO where the table has it. One transaction. Raises
+// ErrorEjecucion (for instance when the new code already exists) with nothing written.
+void copiarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& origen, const Plan& nuevo);
+
+// Deletes the plan row of code and year and, when no other year keeps that code, every row of the plan in
+// the other eight tables. One transaction. Returns the plan rows deleted (0: the plan was not there).
+long long eliminarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& codigo, const QString& agno);
+
+// Adds an empty group (not the default). Raises ErrorEjecucion when the code exists in the plan.
+void guardarGrupo(Conexion& con, const Tablas& t, const QString& plan, int idProyecto, const QString& grupo);
+// Deletes a group with its schedules, links and balance models. One transaction; returns the group rows
+// deleted.
+long long eliminarGrupo(Conexion& con, const Tablas& t, const QString& plan, int idProyecto, const QString& grupo);
+
+}  // namespace planes_contables

@@ -1,0 +1,110 @@
+#include "admin/NARO_FR_ALTA_PROYECTO_USUARIOS.h"
+#include "admin/equipo_proyecto.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/ventana.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NARO_FR_ALTA_PROYECTO_USUARIOS::NARO_FR_ALTA_PROYECTO_USUARIOS(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("NARO_FR_ALTA_PROYECTO_USUARIOS");
+    setAttribute(Qt::WA_DeleteOnClose);
+    const auto lista = [this](const char* nombre, bool visible) {
+        auto* l = new QListWidget(this);
+        l->setObjectName(nombre);
+        l->setVisible(visible);
+        return l;
+    };
+    LST_USUARIOS_DISPONIBLES = lista("LST_USUARIOS_DISPONIBLES", true);
+    LST_USUARIOS_DISPONIBLES->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LST_ID_USUARIOS_DISPONIBLES = lista("LST_ID_USUARIOS_DISPONIBLES", false);
+    LST_PERFILES = lista("LST_PERFILES", false);
+    Label1 = new QLabel(QStringLiteral("Añadir al proyecto con el perfil de:"), this);
+    Label1->setObjectName("Label1");
+    CBB_PERFILES = new MultiColumnCombo(this);
+    CBB_PERFILES->setObjectName("CBB_PERFILES");
+    CB_GRABAR = new QPushButton(this);
+    CB_GRABAR->setObjectName("CB_GRABAR");
+    CB_GRABAR->setText(QStringLiteral("Añadir"));
+    CB_GRABAR->setToolTip(QStringLiteral("Añade el usuario seleccionado"));
+    CB_SALIR = new QPushButton(QStringLiteral("Salir"), this);
+    CB_SALIR->setObjectName("CB_SALIR");
+    CB_SALIR->setToolTip(QStringLiteral("Salir de la pantalla actual"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(LST_USUARIOS_DISPONIBLES, 1);
+    v->addWidget(Label1);
+    v->addWidget(CBB_PERFILES);
+    auto* b = new QHBoxLayout;
+    b->addWidget(CB_GRABAR);
+    b->addWidget(CB_SALIR);
+    v->addLayout(b);
+    resize(288, 428);
+    connect(CB_GRABAR, &QPushButton::clicked, this, &NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click);
+    connect(CB_SALIR, &QPushButton::clicked, this, &QDialog::close);
+    Form_Load();
+}
+
+void NARO_FR_ALTA_PROYECTO_USUARIOS::Form_Load()
+{
+    Proceso p(QStringLiteral("Form_Load"));
+    trap([&] {
+        CBB_PERFILES->setColumns({QStringLiteral("ID"), QStringLiteral("DESCRIPCION")});
+        CBB_PERFILES->setColumnHidden(0, true);
+        CBB_PERFILES->setDisplayColumn(1);
+        for (const auto& perfil : equipo_proyecto::perfiles(G_Conexion))
+            CBB_PERFILES->addRow({QString::number(perfil.id), perfil.descripcion});
+        CBB_PERFILES->setCurrentIndex(CBB_PERFILES->rows() > 0 ? 0 : -1);
+    });
+    trap([&] {
+        for (const auto& u : equipo_proyecto::disponibles(G_Conexion)) {
+            LST_ID_USUARIOS_DISPONIBLES->addItem(QString::number(u.id));
+            LST_USUARIOS_DISPONIBLES->addItem(u.nombre);
+            LST_PERFILES->addItem(u.perfil);
+        }
+    });
+}
+
+void NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click()
+{
+    QWidget* proyecto = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_ALTA_PROYECTO"));
+    Grid* miembros = proyecto ? proyecto->findChild<Grid*>(QStringLiteral("MGR_PERMISOS")) : nullptr;
+    if (!miembros) {
+        MsgBox(QStringLiteral("No hay ninguna ventana de proyecto abierta a la que añadir usuarios."));
+        close();
+        return;
+    }
+    const int fila = CBB_PERFILES->currentIndex();
+    // With no profile to choose no member could be stored with one: nothing is added.
+    if (fila < 0) {
+        close();
+        return;
+    }
+    const equipo_proyecto::Perfil perfil{CBB_PERFILES->cell(fila, 0).toInt(), CBB_PERFILES->cell(fila, 1)};
+    bool anadidos = false;
+    for (int i = 0; i < LST_USUARIOS_DISPONIBLES->count(); ++i) {
+        if (!LST_USUARIOS_DISPONIBLES->item(i)->isSelected())
+            continue;
+        const QString id = LST_ID_USUARIOS_DISPONIBLES->item(i)->text();
+        bool presente = false;
+        for (int r = 0; r < miembros->rows() && !presente; ++r)
+            presente = miembros->text(r, 0) == id;
+        if (presente)
+            continue;
+        miembros->addItem(equipo_proyecto::filaMiembro({id.toInt(), LST_USUARIOS_DISPONIBLES->item(i)->text(), {}}, perfil));
+        anadidos = true;
+    }
+    // New members are unsaved changes of the project window: closing it must ask.
+    if (auto* v = qobject_cast<Ventana*>(proyecto); v && anadidos && v->VPF_SEMAFORO.isEmpty())
+        v->VPF_SEMAFORO = QStringLiteral("C");
+    close();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The project team picker. It adds the chosen users, all with the chosen profile, to the member list of
+// the open project window: the window loaded under the name "NARO_FR_ALTA_PROYECTO", whose member list
+// is its Grid named "MGR_PERMISOS" (rows as equipo_proyecto::filaMiembro writes them). A user already in
+// column 0 of that list is not added again, and the project window is marked changed when rows are added.
+#include <QDialog>
+
+class MultiColumnCombo;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class NARO_FR_ALTA_PROYECTO_USUARIOS : public QDialog {
+    Q_OBJECT
+public:
+    explicit NARO_FR_ALTA_PROYECTO_USUARIOS(QWidget* parent = nullptr);
+
+    void CB_GRABAR_Click();
+
+    QListWidget* LST_USUARIOS_DISPONIBLES;
+    QListWidget* LST_ID_USUARIOS_DISPONIBLES;
+    QListWidget* LST_PERFILES;
+    QLabel* Label1;
+    MultiColumnCombo* CBB_PERFILES;
+    QPushButton* CB_GRABAR;
+    QPushButton* CB_SALIR;
+
+private:
+    void Form_Load();
+};

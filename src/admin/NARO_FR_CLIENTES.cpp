@@ -1,0 +1,535 @@
+#include "admin/NARO_FR_CLIENTES.h"
+
+#include "admin/ficha_lista.h"
+#include "admin/grid_filas_hijas.h"
+#include "core/bd_datos.h"
+#include "core/catalogo_columnas.h"
+#include "core/errores.h"
+#include "core/identificadores.h"
+#include "core/mensajes.h"
+#include "core/servidor.h"
+#include "core/sesion.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "query/globales_filtro.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kRojoObligatorio{192, 0, 0};
+const QString kTituloAplicacion = QStringLiteral("VELMO");
+
+// The 18 by 18 status pictures: a filled disc in the status colour.
+QPixmap imagenEstado(int estado)
+{
+    QPixmap p(18, 18);
+    p.fill(Qt::transparent);
+    QPainter pintor(&p);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    const QColor color = estado == 1 ? QColor(0, 160, 0) : estado == 2 ? QColor(230, 160, 0) : QColor(200, 0, 0);
+    pintor.setBrush(color);
+    pintor.setPen(color.darker());
+    pintor.drawEllipse(2, 2, 14, 14);
+    return p;
+}
+
+// Draws the status picture beside the text of a list cell that shows a status.
+class DelegadoEstado : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        const int estado = o->text == QLatin1String("Activo") ? 1 : o->text == QLatin1String("Inactivo") ? 2 : 0;
+        o->features |= QStyleOptionViewItem::HasDecoration;
+        o->icon = QIcon(imagenEstado(estado));
+        o->decorationSize = QSize(18, 18);
+    }
+};
+
+QPushButton* boton(const QString& nombre, const QString& texto)
+{
+    auto* b = new QPushButton(texto);
+    b->setObjectName(nombre);
+    return b;
+}
+
+template <class T>
+T* campo(const QString& nombre)
+{
+    auto* c = new T;
+    c->setObjectName(nombre);
+    c->setFont(QFont(QStringLiteral("Verdana"), 9));
+    return c;
+}
+
+}  // namespace
+
+NARO_FR_CLIENTES::NARO_FR_CLIENTES(QWidget* parent) : Ventana(parent)
+{
+    setObjectName(QStringLiteral("NARO_FR_CLIENTES"));
+    setWindowTitle(QStringLiteral("Gestión de clientes"));
+    crearControles();
+    conectar();
+    Form_Load();
+}
+
+NARO_FR_CLIENTES::~NARO_FR_CLIENTES() = default;
+
+void NARO_FR_CLIENTES::crearControles()
+{
+    auto* exterior = new QVBoxLayout(this);
+    FR_PRINCIPAL = new QWidget;
+    FR_PRINCIPAL->setObjectName(QStringLiteral("FR_PRINCIPAL"));
+    exterior->addWidget(FR_PRINCIPAL);
+    auto* v = new QVBoxLayout(FR_PRINCIPAL);
+
+    auto* arriba = new QHBoxLayout;
+    CB_FILTRAR = boton(QStringLiteral("CB_FILTRAR"), QStringLiteral("Filtro"));
+    CB_EMAIL = boton(QStringLiteral("CB_EMAIL"), QStringLiteral("E-Mail"));
+    CB_IMPRIMIR = boton(QStringLiteral("CB_IMPRIMIR"), QStringLiteral("Imprimir"));
+    CB_Ayuda = boton(QStringLiteral("CB_Ayuda"), QStringLiteral("Ayuda"));
+    arriba->addWidget(CB_FILTRAR);
+    arriba->addWidget(CB_EMAIL);
+    arriba->addWidget(CB_IMPRIMIR);
+    arriba->addStretch();
+    arriba->addWidget(CB_Ayuda);
+    v->addLayout(arriba);
+
+    pila = new QStackedWidget;
+    GRD_Clientes = new Grid;
+    GRD_Clientes->setObjectName(QStringLiteral("GRD_Clientes"));
+    FICHA = crearFicha();
+    pila->addWidget(GRD_Clientes);
+    pila->addWidget(FICHA);
+    v->addWidget(pila, 1);
+
+    auto* abajo = new QHBoxLayout;
+    CB_NUEVO = boton(QStringLiteral("CB_NUEVO"), QStringLiteral("Alta"));
+    CB_Baja = boton(QStringLiteral("CB_Baja"), QStringLiteral("Baja"));
+    CB_ELIMINAR = boton(QStringLiteral("CB_ELIMINAR"), QStringLiteral("Eliminar"));
+    CB_Detalle = boton(QStringLiteral("CB_Detalle"), QStringLiteral("Ver detalle"));
+    CB_GRABAR = boton(QStringLiteral("CB_GRABAR"), QStringLiteral("Guardar"));
+    CB_SALIR = boton(QStringLiteral("CB_SALIR"), QStringLiteral("Salir"));
+    for (auto* b : {CB_NUEVO, CB_Baja, CB_ELIMINAR, CB_Detalle, CB_GRABAR})
+        abajo->addWidget(b);
+    abajo->addStretch();
+    abajo->addWidget(CB_SALIR);
+    v->addLayout(abajo);
+
+    auto* leyenda = new QHBoxLayout;
+    const std::pair<const char*, int> estados[] = {{"Activo:", 1}, {"Inactivo:", 2}, {"Baja:", 3}};
+    const char* nombres[] = {"imgActivo", "imginactivo", "imgbaja"};
+    for (int i = 0; i < 3; ++i) {
+        leyenda->addWidget(new QLabel(QString::fromUtf8(estados[i].first)));
+        auto* img = new QLabel;
+        img->setObjectName(QString::fromLatin1(nombres[i]));
+        img->setPixmap(imagenEstado(estados[i].second));
+        leyenda->addWidget(img);
+    }
+    leyenda->addStretch();
+    v->addLayout(leyenda);
+
+    lista_ = std::make_unique<FichaLista>(pila, GRD_Clientes, FICHA, QStringLiteral("USU_CLIENTES"),
+                                          [this](const QString& columna, const QVariant& valor) {
+                                              const QString c = columna.toUpper();
+                                              if (c == QLatin1String("TIPOCLIENTE1") ||
+                                                  c == QLatin1String("TIPOCLIENTE2"))
+                                                  return Dame_Descripcion_Tipo_Cliente_12(valor);
+                                              return clientes::textoLista(columna, valor);
+                                          });
+}
+
+QWidget* NARO_FR_CLIENTES::crearFicha()
+{
+    auto* ficha = new QWidget;
+    ficha->setObjectName(QStringLiteral("FICHA"));
+    auto* g = new QGridLayout(ficha);
+
+    CBB_ESTADO = campo<MultiColumnCombo>(QStringLiteral("CBB_ESTADO"));
+    TB_CODIGO = campo<QLineEdit>(QStringLiteral("TB_CODIGO"));
+    CBB_Tipo_Cliente = campo<MultiColumnCombo>(QStringLiteral("CBB_Tipo_Cliente"));
+    TB_Razon_Social = campo<QLineEdit>(QStringLiteral("TB_Razon_Social"));
+    TB_NOMBRE = campo<QLineEdit>(QStringLiteral("TB_NOMBRE"));
+    TB_Apellidos = campo<QLineEdit>(QStringLiteral("TB_Apellidos"));
+    TB_Nif = campo<QLineEdit>(QStringLiteral("TB_Nif"));
+    CBB_Tipo_Cliente1 = campo<MultiColumnCombo>(QStringLiteral("CBB_Tipo_Cliente1"));
+    CBB_Tipo_Cliente2 = campo<MultiColumnCombo>(QStringLiteral("CBB_Tipo_Cliente2"));
+    TB_Interesado1 = campo<QLineEdit>(QStringLiteral("TB_Interesado1"));
+    TB_Interesado2 = campo<QLineEdit>(QStringLiteral("TB_Interesado2"));
+    TB_Comentario = campo<QPlainTextEdit>(QStringLiteral("TB_Comentario"));
+    TB_HONORARIOS = campo<QLineEdit>(QStringLiteral("TB_HONORARIOS"));
+    TB_Gastos = campo<QLineEdit>(QStringLiteral("TB_Gastos"));
+    TB_Id_Cliente = campo<QLineEdit>(QStringLiteral("TB_Id_Cliente"));
+    TB_Comentario->setMaximumHeight(70);
+
+    auto etiqueta = [](const QString& texto, bool obligatoria = false) {
+        auto* l = new QLabel(texto);
+        l->setFont(QFont(QStringLiteral("Verdana"), 9));
+        if (obligatoria) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, kRojoObligatorio);
+            l->setPalette(p);
+        }
+        return l;
+    };
+    LB_Razon_Social = etiqueta(QStringLiteral("Razón Social:"));
+    LB_Nombre = etiqueta(QStringLiteral("Nombre:"));
+    LB_Apellidos = etiqueta(QStringLiteral("Apellidos:"));
+    LB_Nif = etiqueta(QStringLiteral("Nif/Cif:"), true);
+    LB_Razon_Social->setObjectName(QStringLiteral("LB_Razon_Social"));
+    LB_Nombre->setObjectName(QStringLiteral("LB_Nombre"));
+    LB_Apellidos->setObjectName(QStringLiteral("LB_Apellidos"));
+    LB_Nif->setObjectName(QStringLiteral("LB_Nif"));
+
+    const std::pair<QLabel*, QWidget*> filas[] = {
+        {etiqueta(QStringLiteral("Estado:"), true), CBB_ESTADO},
+        {etiqueta(QStringLiteral("Código:"), true), TB_CODIGO},
+        {etiqueta(QStringLiteral("Tipo de cliente"), true), CBB_Tipo_Cliente},
+        {LB_Razon_Social, TB_Razon_Social},
+        {LB_Nombre, TB_NOMBRE},
+        {LB_Apellidos, TB_Apellidos},
+        {LB_Nif, TB_Nif},
+        {etiqueta(QStringLiteral("Tipo de cliente 1:")), CBB_Tipo_Cliente1},
+        {etiqueta(QStringLiteral("Tipo de cliente 2:")), CBB_Tipo_Cliente2},
+        {etiqueta(QStringLiteral("Interesado1:")), TB_Interesado1},
+        {etiqueta(QStringLiteral("Interesado2:")), TB_Interesado2},
+        {etiqueta(QStringLiteral("Comentario:")), TB_Comentario},
+        {etiqueta(QStringLiteral("Honorarios:")), TB_HONORARIOS},
+        {etiqueta(QStringLiteral("Gastos facturados:")), TB_Gastos},
+    };
+    int fila = 0;
+    QWidget* anterior = nullptr;
+    for (const auto& [l, c] : filas) {
+        g->addWidget(l, fila / 2 * 1, (fila % 2) * 2);
+        g->addWidget(c, fila / 2 * 1, (fila % 2) * 2 + 1);
+        if (anterior)
+            setTabOrder(anterior, c);
+        anterior = c;
+        ++fila;
+    }
+    int r = (fila + 1) / 2;
+
+    SSTab1 = new QTabWidget;
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto pestana = [&](GridFilasHijas*& grid, const QString& nombreGrid, GridFilasHijas* nuevo, QPushButton*& nuevoBoton,
+                       const QString& nombreNuevo, QPushButton*& eliminar, const QString& nombreEliminar,
+                       const QString& titulo) {
+        grid = nuevo;
+        grid->setObjectName(nombreGrid);
+        nuevoBoton = boton(nombreNuevo, QStringLiteral("Nuevo"));
+        eliminar = boton(nombreEliminar, QStringLiteral("Eliminar"));
+        auto* w = new QWidget;
+        auto* l = new QVBoxLayout(w);
+        l->addWidget(grid, 1);
+        auto* b = new QHBoxLayout;
+        b->addWidget(nuevoBoton);
+        b->addWidget(eliminar);
+        b->addStretch();
+        l->addLayout(b);
+        SSTab1->addTab(w, titulo);
+    };
+    pestana(GRD_SITUACION, QStringLiteral("GRD_SITUACION"),
+            new GridFilasHijas(QStringLiteral("Orden"),
+                               {{QStringLiteral("Domicilio"), 100}, {QStringLiteral("Municipio"), 25},
+                                {QStringLiteral("Provincia"), 50}, {QStringLiteral("CP"), 10},
+                                {QStringLiteral("Telefono"), 10}, {QStringLiteral("Fax"), 10},
+                                {QStringLiteral("E-Mail"), 100}, {QStringLiteral("Web"), 25}}),
+            CB_Nueva_Dir, QStringLiteral("CB_Nueva_Dir"), CB_EliminarSit, QStringLiteral("CB_EliminarSit"),
+            QStringLiteral("Domicilios"));
+    pestana(GRD_CONTACTO, QStringLiteral("GRD_CONTACTO"),
+            new GridFilasHijas(QStringLiteral("Orden"),
+                               {{QStringLiteral("Contacto"), 100}, {QStringLiteral("Departamento"), 50},
+                                {QStringLiteral("Teléfono"), 25}, {QStringLiteral("Móvil"), 25},
+                                {QStringLiteral("E-Mail"), 100}, {QStringLiteral("Fax"), 25},
+                                {QStringLiteral("Comentarios"), 200}}),
+            CB_Nuevo_Cont, QStringLiteral("CB_Nuevo_Cont"), CB_EliminarCont, QStringLiteral("CB_EliminarCont"),
+            QStringLiteral("Contactos"));
+    g->addWidget(SSTab1, r++, 0, 1, 4);
+
+    auto* pie = new QHBoxLayout;
+    auto* lbId = etiqueta(QStringLiteral("Id cliente:"));
+    QFont negrita = lbId->font();
+    negrita.setBold(true);
+    lbId->setFont(negrita);
+    QPalette azul = lbId->palette();
+    azul.setColor(QPalette::WindowText, Qt::blue);
+    lbId->setPalette(azul);
+    pie->addWidget(lbId);
+    pie->addWidget(TB_Id_Cliente);
+    pie->addStretch();
+    CB_Volver = boton(QStringLiteral("CB_Volver"), QStringLiteral("Volver"));
+    pie->addWidget(CB_Volver);
+    g->addLayout(pie, r, 0, 1, 4);
+    TB_Id_Cliente->setEnabled(false);
+    return ficha;
+}
+
+void NARO_FR_CLIENTES::conectar()
+{
+    connect(CB_NUEVO, &QPushButton::clicked, this, [this] { CB_NUEVO_Click(); });
+    connect(CB_Volver, &QPushButton::clicked, this, [this] { CB_Volver_Click(); });
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { CB_SALIR_Click(); });
+    connect(CB_FILTRAR, &QPushButton::clicked, this, [this] { CB_FILTRAR_Click(); });
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
+    connect(CB_Detalle, &QPushButton::clicked, this, [this] { Abre_Fila(); });
+    connect(GRD_Clientes, &Grid::dblClick, this, [this] { Abre_Fila(); });
+    connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
+    connect(CB_Baja, &QPushButton::clicked, this, [this] { CB_Baja_Click(); });
+    connect(CB_ELIMINAR, &QPushButton::clicked, this, [this] { CB_ELIMINAR_Click(); });
+    connect(CB_Ayuda, &QPushButton::clicked, this, [this] {
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &f1);
+    });
+    connect(CB_Nueva_Dir, &QPushButton::clicked, this, [this] { GRD_SITUACION->nuevaFila(); });
+    connect(CB_Nuevo_Cont, &QPushButton::clicked, this, [this] { GRD_CONTACTO->nuevaFila(); });
+    connect(CB_EliminarSit, &QPushButton::clicked, this, [this] {
+        Elimina_Fila(GRD_SITUACION, clientes::kDirecciones, QStringLiteral("¿Eliminar domicilio seleccionado?"));
+    });
+    connect(CB_EliminarCont, &QPushButton::clicked, this, [this] {
+        Elimina_Fila(GRD_CONTACTO, clientes::kContactos, QStringLiteral("¿Eliminar contacto seleccionado?"));
+    });
+    connect(CBB_ESTADO, &QComboBox::currentIndexChanged, this, [this] { CBB_ESTADO_Change(); });
+    connect(CBB_Tipo_Cliente, &QComboBox::currentIndexChanged, this, [this] { Pinta_Campos_Obligatorios(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{CBB_ESTADO, TB_CODIGO, CBB_Tipo_Cliente, TB_Razon_Social,
+                                                      TB_NOMBRE, TB_Apellidos, TB_Nif, CBB_Tipo_Cliente1,
+                                                      CBB_Tipo_Cliente2, TB_Interesado1, TB_Interesado2,
+                                                      TB_HONORARIOS, TB_Gastos, TB_Id_Cliente, TB_Comentario})
+        w->installEventFilter(this);
+}
+
+bool NARO_FR_CLIENTES::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return Ventana::eventFilter(objeto, evento);
+    auto* tecla = static_cast<QKeyEvent*>(evento);
+    auto* control = static_cast<QWidget*>(objeto);
+    if (control != TB_Comentario && SaltaCampo(tecla, control))
+        return true;
+    if ((control == CBB_Tipo_Cliente1 || control == CBB_Tipo_Cliente2) && tecla->key() == Qt::Key_Escape) {
+        static_cast<QComboBox*>(control)->setCurrentIndex(-1);
+        return true;
+    }
+    const bool marcaCambio = control == TB_Razon_Social || control == TB_NOMBRE || control == TB_Apellidos ||
+                             control == TB_Nif || control == TB_Interesado1 || control == TB_Interesado2 ||
+                             control == TB_HONORARIOS || control == TB_Gastos || control == TB_Comentario;
+    if (marcaCambio && !tecla->text().isEmpty() && tecla->text().at(0).isPrint()) {
+        VPF_SEMAFORO = QStringLiteral("ok");
+        // Amounts take a decimal comma; a point would be read as a thousands mark.
+        if ((control == TB_HONORARIOS || control == TB_Gastos) && tecla->text() == QLatin1String("."))
+            return true;
+    }
+    return Ventana::eventFilter(objeto, evento);
+}
+
+void NARO_FR_CLIENTES::Form_Load()
+{
+    Proceso p(QStringLiteral("Form_Load"));
+    G_Filtro_SQL.clear();
+    CB_GRABAR->setEnabled(false);
+    VPF_SEMAFORO.clear();
+    GRD_SITUACION->inicializa();
+    GRD_CONTACTO->inicializa();
+    trap([&] {
+        const QString columnas = lista_->tomaParametroMenu(
+            G_Parametros_Menu, QStringLiteral("'ID','ESTATUS','CODIGO','NOMBRE','APELLIDOS','RAZON_SOCIAL'"));
+        lista_->descripciones = Carga_Descripcion_Cabeceras(QStringLiteral("USU_CLIENTES"), columnas);
+    });
+    Carga_Combos();
+    Carga_Lista_Clientes(QString());
+    Limpia_Ficha();
+    lista_->muestraLista();
+    CARGA_TAG();
+    Bloqueo_Pantalla_Servidor_Local(this);
+}
+
+void NARO_FR_CLIENTES::Carga_Combos()
+{
+    Proceso p(QStringLiteral("Carga_Combos"));
+    auto llena = [](MultiColumnCombo* combo, const QString& sql) {
+        trap([&] {
+            long error = 0;
+            Recordset rs = BD_Datos::Abre_Recordset(sql, error, cursor::adOpenKeyset, cursor::adLockOptimistic);
+            Carga_Combo(combo, rs);
+            combo->setBoundColumn(0);
+            combo->setDisplayColumn(2);
+            combo->setColumnHidden(0, true);
+            combo->setColumnHidden(1, true);
+            combo->setCurrentIndex(-1);
+        });
+    };
+    llena(CBB_ESTADO, QStringLiteral("select id,codigo,descripcion from app_estados order by codigo"));
+    llena(CBB_Tipo_Cliente, QStringLiteral("select ID,codigo,descripcion from app_clientes_tipos  order  by descripcion"));
+    const QString tipos = QStringLiteral("select ID,codigo,descripcion from usu_clientes_tipos  order  by descripcion");
+    llena(CBB_Tipo_Cliente1, tipos);
+    llena(CBB_Tipo_Cliente2, tipos);
+}
+
+void NARO_FR_CLIENTES::Carga_Lista_Clientes(const QString& idSeleccion)
+{
+    Proceso p(QStringLiteral("Carga_Lista_Clientes"));
+    trap([&] { lista_->carga([] { return clientes::lista(G_Conexion); }, idSeleccion); });
+    // The status picture goes with the column that shows the status.
+    for (int c = 0; c < GRD_Clientes->cols(); ++c)
+        GRD_Clientes->setItemDelegateForColumn(c, nullptr);
+    const int estatus = GRD_Clientes->columnIndex(QStringLiteral("ESTATUS"));
+    if (estatus >= 0)
+        GRD_Clientes->setItemDelegateForColumn(estatus, new DelegadoEstado(GRD_Clientes));
+}
+
+QString NARO_FR_CLIENTES::Dame_Descripcion_Tipo_Cliente_12(const QVariant& valor)
+{
+    return clientes::descripcionTipoCliente(G_Conexion, valor);
+}
+
+void NARO_FR_CLIENTES::Limpia_Ficha()
+{
+    Proceso p(QStringLiteral("Limpia_Ficha"));
+    TB_Razon_Social->clear();
+    TB_Id_Cliente->setText(QString::number(Dame_Max_Id(QStringLiteral("USU_CLIENTES"))));
+    for (QLineEdit* t : {TB_CODIGO, TB_NOMBRE, TB_Apellidos, TB_Nif, TB_Interesado1, TB_Interesado2, TB_HONORARIOS,
+                         TB_Gastos})
+        t->clear();
+    TB_Comentario->clear();
+    for (MultiColumnCombo* c : {CBB_ESTADO, CBB_Tipo_Cliente, CBB_Tipo_Cliente1, CBB_Tipo_Cliente2})
+        c->setCurrentIndex(-1);
+    for (QLabel* l : {LB_Razon_Social, LB_Nombre, LB_Apellidos}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(p);
+    }
+    GRD_SITUACION->inicializa();
+    GRD_CONTACTO->inicializa();
+    lista_->muestraFicha();
+}
+
+void NARO_FR_CLIENTES::Pinta_Campos_Obligatorios()
+{
+    const bool particular = CBB_Tipo_Cliente->columnValue(0) == QLatin1String(clientes::kTipoParticularId);
+    auto pinta = [](QLabel* l, bool obligatorio) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, obligatorio ? kRojoObligatorio : QColor(Qt::black));
+        l->setPalette(p);
+    };
+    pinta(LB_Nombre, particular);
+    pinta(LB_Apellidos, particular);
+    pinta(LB_Nif, true);
+    pinta(LB_Razon_Social, !particular);
+}
+
+void NARO_FR_CLIENTES::Abre_Fila()
+{
+    if (!lista_->hayFilas())
+        return;
+    Proceso p(QStringLiteral("Abre_Fila"));
+    const auto rs = trap([&] {
+        return G_Conexion.consulta(QStringLiteral("SELECT * FROM USU_CLIENTES WHERE ID = ?"),
+                                   {lista_->idActual().toInt()});
+    });
+    if (!rs)
+        return;
+    RS_Cliente = *rs;
+    Es_Nuevo = RS_Cliente->RecordCount() == 0;
+    Carga_Cliente();
+    Carga_Direcciones();
+    Carga_Contactos();
+    CB_NUEVO->setEnabled(true);
+    CB_ELIMINAR->setEnabled(true);
+    CB_FILTRAR->setEnabled(false);
+    CB_Detalle->setEnabled(false);
+    SSTab1->setCurrentIndex(0);
+    lista_->muestraFicha();
+    Bloqueo_Pantalla_Servidor_Local(this);
+}
+
+void NARO_FR_CLIENTES::CB_NUEVO_Click()
+{
+    lista_->muestraFicha();
+    RS_Cliente.reset();
+    Limpia_Ficha();
+    Es_Nuevo = true;
+    CB_GRABAR->setEnabled(true);
+    CBB_ESTADO->selectByKey(QString::number(clientes::kEstadoActivo));
+    TB_CODIGO->setFocus();
+}
+
+bool NARO_FR_CLIENTES::Descarta_Cambios()
+{
+    if (VPF_SEMAFORO.isEmpty())
+        return true;
+    if (MsgBox(kPreguntaCerrarSinGrabar, QMessageBox::Yes | QMessageBox::No, Icono::Ninguno, kTituloAplicacion) !=
+        QMessageBox::Yes)
+        return false;
+    VPF_SEMAFORO.clear();
+    return true;
+}
+
+void NARO_FR_CLIENTES::CB_Volver_Click()
+{
+    if (!Descarta_Cambios())
+        return;
+    RS_Cliente.reset();
+    lista_->muestraLista();
+    CB_GRABAR->setEnabled(false);
+    CB_FILTRAR->setEnabled(true);
+    CB_Detalle->setEnabled(true);
+    VPF_SEMAFORO.clear();
+}
+
+void NARO_FR_CLIENTES::CB_SALIR_Click()
+{
+    if (!Descarta_Cambios())
+        return;
+    G_Filtro_SQL.clear();
+    Descargar();
+}
+
+void NARO_FR_CLIENTES::Cerrar_Ventana()
+{
+    Descargar();
+}
+
+void NARO_FR_CLIENTES::closeEvent(QCloseEvent* evento)
+{
+    Ventana::closeEvent(evento);
+    if (evento->isAccepted()) {
+        RS_Cliente.reset();
+        G_Filtro_SQL.clear();
+    }
+}
+
+void NARO_FR_CLIENTES::CB_FILTRAR_Click()
+{
+    lista_->filtra();
+    Carga_Lista_Clientes(QString());
+}
+
+void NARO_FR_CLIENTES::CB_IMPRIMIR_Click()
+{
+    lista_->imprime(QStringLiteral("Listado de clientes del sistema."),
+                    QStringLiteral("Error al imprimir listado de clientes."), kTituloAplicacion);
+}
+
+void NARO_FR_CLIENTES::CBB_ESTADO_Change()
+{
+    if (Es_Nuevo || !RS_Cliente || RS_Cliente->RecordCount() == 0)
+        return;
+    const QVariant guardado = RS_Cliente->valor(0, RS_Cliente->FieldIndex(QStringLiteral("ESTATUS")));
+    if (guardado.isNull() || guardado.toString().trimmed().isEmpty() || guardado.toInt() == clientes::kEstadoActivo)
+        return;
+    CB_GRABAR->setEnabled(CBB_ESTADO->columnValue(0).toInt() == clientes::kEstadoActivo);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// "Gestión de clientes": the client list, the record panel over it with the addresses and contacts,
+// new, save, retirement, deletion, filter and print.
+#include "admin/clientes.h"
+#include "core/recordset.h"
+#include "core/ventana.h"
+
+#include <memory>
+#include <optional>
+
+class FichaLista;
+class Grid;
+class GridFilasHijas;
+class MultiColumnCombo;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+
+class NARO_FR_CLIENTES : public Ventana {
+    Q_OBJECT
+public:
+    explicit NARO_FR_CLIENTES(QWidget* parent = nullptr);
+    ~NARO_FR_CLIENTES() override;
+
+    void Cerrar_Ventana();
+    // Reloads the list ("" selects nothing); the query builder's or the menu's result once, when handed over.
+    void Carga_Lista_Clientes(const QString& idSeleccion);
+    QString Dame_Descripcion_Tipo_Cliente_12(const QVariant& valor);
+
+    bool Es_Nuevo = false;
+
+    QWidget* FR_PRINCIPAL;
+    QPushButton* CB_FILTRAR;
+    QPushButton* CB_EMAIL;
+    QPushButton* CB_IMPRIMIR;
+    QPushButton* CB_Ayuda;
+    QStackedWidget* pila;
+    Grid* GRD_Clientes;
+    QWidget* FICHA;
+    QPushButton* CB_NUEVO;
+    QPushButton* CB_Baja;
+    QPushButton* CB_ELIMINAR;
+    QPushButton* CB_Detalle;
+    QPushButton* CB_GRABAR;
+    QPushButton* CB_SALIR;
+
+    MultiColumnCombo* CBB_ESTADO;
+    QLineEdit* TB_CODIGO;
+    MultiColumnCombo* CBB_Tipo_Cliente;
+    QLineEdit* TB_Razon_Social;
+    QLineEdit* TB_NOMBRE;
+    QLineEdit* TB_Apellidos;
+    QLineEdit* TB_Nif;
+    MultiColumnCombo* CBB_Tipo_Cliente1;
+    MultiColumnCombo* CBB_Tipo_Cliente2;
+    QLineEdit* TB_Interesado1;
+    QLineEdit* TB_Interesado2;
+    QPlainTextEdit* TB_Comentario;
+    QLineEdit* TB_HONORARIOS;
+    QLineEdit* TB_Gastos;
+    QLineEdit* TB_Id_Cliente;
+    QLabel* LB_Razon_Social;
+    QLabel* LB_Nombre;
+    QLabel* LB_Apellidos;
+    QLabel* LB_Nif;
+    QTabWidget* SSTab1;
+    GridFilasHijas* GRD_SITUACION;
+    QPushButton* CB_Nueva_Dir;
+    QPushButton* CB_EliminarSit;
+    GridFilasHijas* GRD_CONTACTO;
+    QPushButton* CB_Nuevo_Cont;
+    QPushButton* CB_EliminarCont;
+    QPushButton* CB_Volver;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void crearControles();
+    QWidget* crearFicha();
+    void conectar();
+    void Form_Load();
+    void Carga_Combos();
+    void Limpia_Ficha();
+    void Pinta_Campos_Obligatorios();
+    void Abre_Fila();
+    void CB_NUEVO_Click();
+    // The unsaved-changes question when there are changes; true when they may go (the list is emptied).
+    bool Descarta_Cambios();
+    void CB_Volver_Click();
+    void CB_SALIR_Click();
+    void CB_FILTRAR_Click();
+    void CB_IMPRIMIR_Click();
+    void CBB_ESTADO_Change();
+
+    // The record panel and its grids (NARO_FR_CLIENTES_ficha.cpp).
+    void Carga_Cliente();
+    void Carga_Direcciones();
+    void Carga_Contactos();
+    bool Validaciones_Al_Grabar_Cliente();
+    void Guarda_Cliente();
+    void CB_GRABAR_Click();
+    void Elimina_Fila(GridFilasHijas* grid, const filas_hijas::TablaHija& tabla, const QString& pregunta);
+    void CB_Baja_Click();
+    void Dar_De_Baja(int id);
+    void CB_ELIMINAR_Click();
+    void Eliminar_Cliente(int id);
+    clientes::FichaCliente fichaActual() const;
+    int idCliente() const;
+
+    std::unique_ptr<FichaLista> lista_;
+    std::optional<Recordset> RS_Cliente;
+};

@@ -1,0 +1,351 @@
+#include "admin/NARO_FR_MANTE_MENUS.h"
+#include "admin/menus.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    return b;
+}
+
+QLabel* etiqueta(QWidget* padre, const char* nombre)
+{
+    auto* l = new QLabel(padre);
+    l->setObjectName(nombre);
+    return l;
+}
+
+// Runs one change of the menu table; a refusal or failure is said in its own words.
+bool intenta(const std::function<void()>& paso)
+{
+    try {
+        paso();
+        return true;
+    } catch (const ErrorEjecucion& e) {
+        MsgBox(e.error().descripcion, QMessageBox::Ok, Icono::Exclamacion);
+        return false;
+    }
+}
+}  // namespace
+
+NARO_FR_MANTE_MENUS::NARO_FR_MANTE_MENUS(QWidget* parent) : Ventana(parent)
+{
+    setObjectName("NARO_FR_MANTE_MENUS");
+    setWindowTitle(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Pide_Nombre = [this]() -> std::optional<QString> {
+        bool ok = false;
+        const QString t = QInputDialog::getText(this, QString(), QStringLiteral("Dime el nombre"), QLineEdit::Normal, {}, &ok);
+        return ok ? std::optional<QString>(t) : std::nullopt;
+    };
+    LST_TIPOS_MENU = new QListWidget(this);
+    LST_TIPOS_MENU->setObjectName("LST_TIPOS_MENU");
+    CB_ALTA_BOTON = boton(this, "CB_ALTA_BOTON", QStringLiteral("Nuevo tipo"));
+    Command1 = boton(this, "Command1", QStringLiteral("Borrar tipo"));
+    auto* niveles = new QGridLayout;
+    for (int i = 0; i < menus::kNivelMaximo; ++i) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QStringLiteral("CBB_MENU_%1").arg(i));
+        CBB_MENU << c;
+        CB_CREAR << boton(this, QStringLiteral("CB_CREAR_%1").arg(i), QStringLiteral("Crear"));
+        CB_EDITAR << boton(this, QStringLiteral("CB_EDITAR_%1").arg(i), QStringLiteral("Editar"));
+        CB_BORRAR << boton(this, QStringLiteral("CB_BORRAR_%1").arg(i), QStringLiteral("Borrar"));
+        niveles->addWidget(new QLabel(QStringLiteral("Nivel %1").arg(i + 1), this), i, 0);
+        niveles->addWidget(c, i, 1);
+        niveles->addWidget(CB_CREAR[i], i, 2);
+        niveles->addWidget(CB_EDITAR[i], i, 3);
+        niveles->addWidget(CB_BORRAR[i], i, 4);
+        connect(c, qOverload<int>(&QComboBox::activated), this, [this, i] { CBB_MENU_Click(i); });
+        connect(CB_CREAR[i], &QPushButton::clicked, this, [this, i] { CB_CREAR_Click(i); });
+        connect(CB_EDITAR[i], &QPushButton::clicked, this, [this, i] { CB_EDITAR_Click(i); });
+        connect(CB_BORRAR[i], &QPushButton::clicked, this, [this, i] { CB_BORRAR_Click(i); });
+    }
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName("Frame1");
+    TX_MENU_NUEVO = new QLineEdit(Frame1);
+    TX_MENU_NUEVO->setObjectName("TX_MENU_NUEVO");
+    TX_FORMULARIO = new QLineEdit(Frame1);
+    TX_FORMULARIO->setObjectName("TX_FORMULARIO");
+    MENU_DEFECTO = new QCheckBox(QStringLiteral("menu por defecto"), Frame1);
+    MENU_DEFECTO->setObjectName("MENU_DEFECTO");
+    LST_ORDEN = new QListWidget(Frame1);
+    LST_ORDEN->setObjectName("LST_ORDEN");
+    CB_SUBIR = boton(Frame1, "CB_SUBIR", QStringLiteral("Subir"));
+    CB_BAJAR = boton(Frame1, "CB_BAJAR", QStringLiteral("Bajar"));
+    CB_PASAR = boton(Frame1, "CB_PASAR", QStringLiteral("Pasar"));
+    CB_GRABAR = boton(Frame1, "CB_GRABAR", QStringLiteral("Grabar"));
+    CB_CANCELAR = boton(Frame1, "CB_CANCELAR", QStringLiteral("Cancelar"));
+    LB_Codigo = etiqueta(Frame1, "LB_Codigo");
+    LB_ID_MENU = etiqueta(Frame1, "LB_ID_MENU");
+    LB_PADRE = etiqueta(Frame1, "LB_PADRE");
+    LB_NIVEL = etiqueta(Frame1, "LB_NIVEL");
+    auto* fp = new QFormLayout(Frame1);
+    fp->addRow(QStringLiteral("Código:"), LB_Codigo);
+    fp->addRow(QStringLiteral("Padre:"), LB_PADRE);
+    fp->addRow(QStringLiteral("Nivel:"), LB_NIVEL);
+    fp->addRow(QStringLiteral("Menú:"), TX_MENU_NUEVO);
+    fp->addRow(QStringLiteral("Formulario:"), TX_FORMULARIO);
+    fp->addRow(MENU_DEFECTO);
+    fp->addRow(CB_PASAR);
+    fp->addRow(LST_ORDEN);
+    auto* orden = new QHBoxLayout;
+    for (QPushButton* b : {CB_SUBIR, CB_BAJAR, CB_GRABAR, CB_CANCELAR})
+        orden->addWidget(b);
+    fp->addRow(orden);
+    Frame1->hide();
+
+    auto* tipos = new QVBoxLayout;
+    tipos->addWidget(LST_TIPOS_MENU);
+    tipos->addWidget(CB_ALTA_BOTON);
+    tipos->addWidget(Command1);
+    auto* h = new QHBoxLayout(this);
+    h->addLayout(tipos);
+    h->addLayout(niveles, 1);
+    h->addWidget(Frame1);
+    resize(1000, 480);
+
+    connect(LST_TIPOS_MENU, &QListWidget::itemClicked, this, [this] { LST_TIPOS_MENU_Click(); });
+    connect(CB_ALTA_BOTON, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::CB_ALTA_BOTON_Click);
+    connect(Command1, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::Command1_Click);
+    connect(CB_PASAR, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::CB_PASAR_Click);
+    connect(CB_SUBIR, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::CB_SUBIR_Click);
+    connect(CB_BAJAR, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::CB_BAJAR_Click);
+    connect(CB_GRABAR, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::CB_GRABAR_Click);
+    connect(CB_CANCELAR, &QPushButton::clicked, this, &NARO_FR_MANTE_MENUS::CB_CANCELAR_Click);
+
+    Proceso p(QStringLiteral("Form_Load"));
+    trap([&] {
+        for (const auto& e : menus::hijos(G_Conexion, 0)) {
+            auto* item = new QListWidgetItem(e.descripcion, LST_TIPOS_MENU);
+            item->setData(Qt::UserRole, e.codigo);
+        }
+    });
+}
+
+NARO_FR_MANTE_MENUS::~NARO_FR_MANTE_MENUS()
+{
+    if (QWidget* menu = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")))
+        if (auto* aviso = menu->findChild<QWidget*>(QStringLiteral("LB_MENSAJE_SISTEMA")))
+            aviso->setVisible(false);
+}
+
+void NARO_FR_MANTE_MENUS::vaciaDesde(int i)
+{
+    for (int j = i; j < CBB_MENU.size(); ++j)
+        CBB_MENU[j]->clear();
+}
+
+void NARO_FR_MANTE_MENUS::cargaNivel(int i, int padre)
+{
+    vaciaDesde(i);
+    if (i >= CBB_MENU.size())
+        return;
+    trap([&] {
+        for (const auto& e : menus::hijos(G_Conexion, padre))
+            CBB_MENU[i]->addItem(e.descripcion, e.codigo);
+    });
+    CBB_MENU[i]->setCurrentIndex(-1);
+}
+
+void NARO_FR_MANTE_MENUS::LST_TIPOS_MENU_Click()
+{
+    if (QListWidgetItem* t = LST_TIPOS_MENU->currentItem())
+        cargaNivel(0, t->data(Qt::UserRole).toInt());
+    else
+        vaciaDesde(0);
+}
+
+void NARO_FR_MANTE_MENUS::CBB_MENU_Click(int i)
+{
+    if (LST_TIPOS_MENU->currentItem() && CBB_MENU[i]->currentIndex() >= 0)
+        cargaNivel(i + 1, CBB_MENU[i]->currentData().toInt());
+}
+
+void NARO_FR_MANTE_MENUS::CB_ALTA_BOTON_Click()
+{
+    const std::optional<QString> nombre = Pide_Nombre();
+    if (!nombre)
+        return;
+    int codigo = 0;
+    if (!intenta([&] { codigo = menus::crearTipo(G_Conexion, *nombre); }))
+        return;
+    auto* item = new QListWidgetItem(nombre->trimmed(), LST_TIPOS_MENU);
+    item->setData(Qt::UserRole, codigo);
+}
+
+void NARO_FR_MANTE_MENUS::cargaOrden(int padre)
+{
+    LST_ORDEN->clear();
+    trap([&] {
+        for (const auto& e : menus::hijos(G_Conexion, padre)) {
+            auto* item = new QListWidgetItem(e.descripcion, LST_ORDEN);
+            item->setData(Qt::UserRole, e.codigo);
+        }
+    });
+}
+
+void NARO_FR_MANTE_MENUS::CB_CREAR_Click(int i)
+{
+    CB_PASAR->setEnabled(true);
+    LB_ID_MENU->clear();
+    int padre = 0;
+    if (i == 0) {
+        if (!LST_TIPOS_MENU->currentItem())
+            return;
+        padre = LST_TIPOS_MENU->currentItem()->data(Qt::UserRole).toInt();
+    } else {
+        if (CBB_MENU[i - 1]->currentIndex() < 0)
+            return;
+        padre = CBB_MENU[i - 1]->currentData().toInt();
+    }
+    int codigo = 0;
+    if (!intenta([&] { codigo = menus::siguienteCodigoHijo(G_Conexion, padre, i); }))
+        return;
+    LB_PADRE->setText(QString::number(padre));
+    LB_Codigo->setText(QString::number(codigo));
+    LB_NIVEL->setText(QString::number(i + 1));
+    cargaOrden(padre);
+    CB_GRABAR->setEnabled(false);
+    TX_MENU_NUEVO->clear();
+    TX_FORMULARIO->clear();
+    Frame1->show();
+}
+
+void NARO_FR_MANTE_MENUS::CB_PASAR_Click()
+{
+    if (TX_MENU_NUEVO->text().isEmpty())
+        return;
+    auto* item = new QListWidgetItem(TX_MENU_NUEVO->text(), LST_ORDEN);
+    item->setData(Qt::UserRole, LB_Codigo->text().toInt());
+    CB_PASAR->setEnabled(false);
+    CB_GRABAR->setEnabled(true);
+}
+
+void NARO_FR_MANTE_MENUS::muevePorOrden(int desde, int hasta)
+{
+    QListWidgetItem* item = LST_ORDEN->takeItem(desde);
+    LST_ORDEN->insertItem(hasta, item);
+    LST_ORDEN->setCurrentRow(hasta);
+}
+
+void NARO_FR_MANTE_MENUS::CB_SUBIR_Click()
+{
+    const int r = LST_ORDEN->currentRow();
+    if (r >= 1)
+        muevePorOrden(r, r - 1);
+}
+
+void NARO_FR_MANTE_MENUS::CB_BAJAR_Click()
+{
+    const int r = LST_ORDEN->currentRow();
+    if (r < 0 && LST_ORDEN->count() > 0)
+        LST_ORDEN->setCurrentRow(0);
+    else if (r >= 0 && r < LST_ORDEN->count() - 1)
+        muevePorOrden(r, r + 1);
+}
+
+void NARO_FR_MANTE_MENUS::CB_EDITAR_Click(int i)
+{
+    if (CBB_MENU[i]->currentIndex() < 0)
+        return;
+    const int codigo = CBB_MENU[i]->currentData().toInt();
+    LST_ORDEN->clear();
+    CB_PASAR->setEnabled(false);
+    const auto fila = trap([&] {
+        return G_Conexion.consulta("SELECT CODIGO, PADRE, NIVEL, FORMULARIO, DESCRIPCION, DEFECTO FROM APP_MENUS "
+                                   "WHERE CODIGO = ?",
+                                   {codigo});
+    });
+    if (!fila || fila->Eof())
+        return;
+    LB_Codigo->setText(QString::number(codigo));
+    LB_ID_MENU->setText(QString::number(codigo));
+    LB_PADRE->setText(fila->Fields("PADRE").toString());
+    LB_NIVEL->setText(fila->Fields("NIVEL").toString());
+    TX_FORMULARIO->setText(fila->Fields("FORMULARIO").toString());
+    TX_MENU_NUEVO->setText(fila->Fields("DESCRIPCION").toString());
+    MENU_DEFECTO->setChecked(fila->Fields("DEFECTO").toInt() == 1);
+    Frame1->show();
+    CB_GRABAR->setEnabled(true);
+    cargaOrden(fila->Fields("PADRE").toInt());
+}
+
+void NARO_FR_MANTE_MENUS::CB_GRABAR_Click()
+{
+    if (TX_FORMULARIO->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("INDICA UN FORMULARIO"));
+        return;
+    }
+    QVector<int> orden;
+    for (int p = 0; p < LST_ORDEN->count(); ++p)
+        orden << LST_ORDEN->item(p)->data(Qt::UserRole).toInt();
+    const menus::Entrada e{LB_Codigo->text().toInt(), TX_MENU_NUEVO->text(), LB_NIVEL->text().toInt(),
+                           LB_PADRE->text().toInt(), TX_FORMULARIO->text(), MENU_DEFECTO->isChecked()};
+    if (intenta([&] { menus::guardar(G_Conexion, e, orden); }))
+        Frame1->hide();
+}
+
+void NARO_FR_MANTE_MENUS::CB_CANCELAR_Click()
+{
+    Frame1->hide();
+}
+
+void NARO_FR_MANTE_MENUS::borrar(int codigo, const std::function<void()>& quitarDeLista)
+{
+    const QString conHijos =
+        QStringLiteral("Este item de menu tiene menus por debajo, borra primero sus hijos antes de borrarlo");
+    const auto hijos = trap([&] { return menus::hijos(G_Conexion, codigo); });
+    if (!hijos)
+        return;
+    if (!hijos->isEmpty()) {
+        MsgBox(conHijos);
+        return;
+    }
+    if (MsgBox(QStringLiteral("¿Seguro que quieres borrar este menu?"), QMessageBox::Yes | QMessageBox::No,
+               Icono::Pregunta, TITULO_VELMO, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    bool borrado = false;
+    if (!intenta([&] { borrado = menus::borrar(G_Conexion, codigo); }))
+        return;
+    if (!borrado) {
+        MsgBox(conHijos);
+        return;
+    }
+    quitarDeLista();
+    MsgBox(QStringLiteral("Item borrado"));
+}
+
+void NARO_FR_MANTE_MENUS::CB_BORRAR_Click(int i)
+{
+    const int fila = CBB_MENU[i]->currentIndex();
+    if (fila < 0)
+        return;
+    borrar(CBB_MENU[i]->currentData().toInt(), [this, i, fila] { CBB_MENU[i]->removeItem(fila); });
+}
+
+void NARO_FR_MANTE_MENUS::Command1_Click()
+{
+    QListWidgetItem* t = LST_TIPOS_MENU->currentItem();
+    if (!t)
+        return;
+    borrar(t->data(Qt::UserRole).toInt(), [t] { delete t; });
+}

@@ -1,0 +1,38 @@
+#include "admin/NARO_FR_USUARIOS_PER.h"
+
+#include "core/conexion.h"
+
+#include <QLabel>
+
+NARO_FR_USUARIOS_PER::NARO_FR_USUARIOS_PER(QWidget* parent)
+    : NARO_FR_PERFILES_PERMISOS(parent, QStringLiteral("NARO_FR_USUARIOS_PER"), QStringLiteral("USUARIOS - PERMISOS"),
+                                false)
+{
+    LB_Titulo->setText(QStringLiteral("Gestión de Usuarios - Menus"));
+}
+
+void NARO_FR_USUARIOS_PER::ponIdUsuario(int id)
+{
+    idUsuario_ = id;
+    Form_Load();
+}
+
+permisos::Matriz NARO_FR_USUARIOS_PER::cargar()
+{
+    return permisos::cargarUsuario(G_Conexion, idUsuario_);
+}
+
+void NARO_FR_USUARIOS_PER::cambiar(int fila, int columna)
+{
+    permisos::cambiarEnUsuario(matriz_, fila, columna);
+}
+
+void NARO_FR_USUARIOS_PER::grabar()
+{
+    permisos::guardarUsuario(G_Conexion, matriz_);
+}
+
+void NARO_FR_USUARIOS_PER::CB_SALIR_Click()
+{
+    Descargar();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The menu table APP_MENUS as its editor changes it. Codes: one digit at level 0, the parent's code and
+// two digits below; codes past nine types, a hundred children or level 4 would not fit the readers'
+// prefix tests and integer walks, so they are refused. A deleted entry takes its rights rows and project
+// grants with it: a later entry that reuses its code starts with none.
+#include <QString>
+#include <QVector>
+
+class Conexion;
+
+namespace menus {
+
+inline constexpr int kNivelMaximo = 4;
+
+struct Entrada {
+    int codigo = 0;
+    QString descripcion;
+    int nivel = 0;
+    int padre = 0;
+    QString formulario;
+    bool defecto = false;
+};
+
+// Children of `padre` (0: the types) in their order.
+QVector<Entrada> hijos(Conexion& c, int padre);
+
+// The code a new type takes; raises ErrorEjecucion past the ninth.
+int siguienteCodigoTipo(Conexion& c);
+// The code a new child of `padre` (at `nivelPadre`) takes: "00" after the parent's code for the first,
+// else the highest sibling plus one; raises ErrorEjecucion past the hundredth child or below kNivelMaximo.
+int siguienteCodigoHijo(Conexion& c, int padre, int nivelPadre);
+
+// A new type with the next code (its description may not be empty); returns its code.
+int crearTipo(Conexion& c, const QString& descripcion);
+
+// Writes the entry (new when its code is not in the table) and numbers the siblings 0..n-1 in the order
+// of `ordenHermanos`, in one transaction. An empty FORMULARIO is refused.
+void guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos);
+
+// False, with nothing deleted, when the entry has children; otherwise deletes it with its rights rows
+// and project grants in one transaction.
+bool borrar(Conexion& c, int codigo);
+
+}  // namespace menus

@@ -1,0 +1,411 @@
+#include "admin/usuarios.h"
+
+#include "core/conexion.h"
+#include "core/contrasenas.h"
+#include "core/cuentas_bd.h"
+#include "core/identificadores.h"
+
+#include <functional>
+#include <vector>
+
+namespace usuarios {
+
+namespace {
+
+QVariant nulo(const std::optional<int>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+std::optional<int> entero(const QVariant& v)
+{
+    return v.isValid() && !v.isNull() ? std::optional<int>(v.toInt()) : std::nullopt;
+}
+
+std::optional<FilaActual> primeraFila(Recordset rs)
+{
+    if (rs.Eof())
+        return std::nullopt;
+    return FilaActual{rs.Fields("ID").toInt(),          rs.Fields("CODIGO").toString(),
+                      rs.Fields("PASSWORD").toString(), entero(rs.Fields("CATEGORIA")),
+                      entero(rs.Fields("ESTADO")),      entero(rs.Fields("PERFIL")),
+                      rs.Fields("FECHA_INICIO").toDate(), rs.Fields("FECHA_FIN").toDate()};
+}
+
+const QString kColumnasFila =
+    QStringLiteral("SELECT ID, CODIGO, PASSWORD, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN FROM USU_USUARIOS ");
+
+// The rows and rights of one user as they were before a writer began, to put back when an account step
+// fails after the rows were committed.
+struct Instantanea {
+    int id = 0;
+    QStringList columnasFilas, columnasPermisos;
+    std::vector<std::vector<QVariant>> filas, permisos;
+};
+
+QStringList columnas(const Recordset& rs)
+{
+    QStringList r;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        r << rs.Column(i).name;
+    return r;
+}
+
+std::vector<std::vector<QVariant>> porFilas(const Recordset& rs)
+{
+    std::vector<std::vector<QVariant>> r(rs.RecordCount());
+    for (long f = 0; f < rs.RecordCount(); ++f)
+        for (int k = 0; k < rs.FieldCount(); ++k)
+            r[f].push_back(rs.valor(f, k));
+    return r;
+}
+
+Instantanea tomar(Conexion& c, int id)
+{
+    const Recordset f = c.consulta("SELECT * FROM USU_USUARIOS WHERE ID = ?", {id});
+    const Recordset p = c.consulta("SELECT * FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {id});
+    return {id, columnas(f), columnas(p), porFilas(f), porFilas(p)};
+}
+
+void reinsertar(Conexion& c, const QString& tabla, const QStringList& cols, const std::vector<std::vector<QVariant>>& filas)
+{
+    QStringList marcas;
+    for (int i = 0; i < cols.size(); ++i)
+        marcas << QStringLiteral("?");
+    const QString sql = "INSERT INTO " + tabla + " (" + cols.join(',') + ") VALUES (" + marcas.join(',') + ")";
+    for (const auto& f : filas)
+        c.ejecuta(sql, QVector<QVariant>(f.begin(), f.end()));
+}
+
+void restaurar(Conexion& c, const Instantanea& s)
+{
+    Transaccion t(c);
+    c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {s.id});
+    c.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {s.id});
+    reinsertar(c, "USU_USUARIOS", s.columnasFilas, s.filas);
+    reinsertar(c, "USU_USUARIOS_MENUS", s.columnasPermisos, s.permisos);
+    t.commit();
+}
+
+// Account steps done so far, undone newest first when a later step fails.
+class Deshacer {
+public:
+    void agregar(std::function<void()> paso) { pasos_.push_back(std::move(paso)); }
+    void ejecutar() noexcept
+    {
+        for (auto it = pasos_.rbegin(); it != pasos_.rend(); ++it) {
+            try {
+                (*it)();
+            } catch (const ErrorEjecucion&) {
+                // The failure the caller reports is the step that broke the save; an undo the server also
+                // refuses leaves that account as the failed step left it, and the next undo still runs.
+                continue;
+            }
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> pasos_;
+};
+
+// Rows first, in one transaction; then the account steps. A failed account step undoes the steps
+// before it and puts the user's rows and rights back.
+void conCuenta(Conexion& c, int id, const std::function<void()>& filas, const std::function<void(Deshacer&)>& cuenta)
+{
+    if (c.enTransaccion())
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Las cuentas de usuario no se cambian dentro de una transacción."));
+    const Instantanea antes = tomar(c, id);
+    {
+        Transaccion t(c);
+        filas();
+        t.commit();
+    }
+    Deshacer d;
+    try {
+        cuenta(d);
+    } catch (const ErrorEjecucion&) {
+        d.ejecutar();
+        restaurar(c, antes);
+        throw;
+    }
+}
+
+QString baseActual(Conexion& c)
+{
+    return c.consulta("SELECT DATABASE() AS BASE").Fields("BASE").toString();
+}
+
+QString cuentaValida(const QString& codigo)
+{
+    const QString cuenta = cuentaDe(codigo);
+    if (cuenta == QStringLiteral("-999"))
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("El código de usuario no da nombre a una cuenta."));
+    return cuenta;
+}
+
+void escribirFila(Conexion& c, const Ficha& f, const QString& hash, const std::optional<QDate>& inicioNuevo,
+                  const QDate& inicioActual)
+{
+    QVector<QVariant> v{f.codigo,       hash,           f.nombre,    f.apellido1,       f.apellido2,
+                        f.iniciales,    f.nif,          f.email,     f.nroac.isEmpty() ? QVariant(0) : QVariant(f.nroac),
+                        nulo(f.categoria), nulo(f.centro), nulo(f.departamento), f.clave1, f.codEmpleado,
+                        nulo(f.estado), nulo(f.perfil)};
+    if (inicioNuevo) {
+        v << f.id << *inicioNuevo << kFinAbierto;
+        c.ejecuta("INSERT INTO USU_USUARIOS (CODIGO, PASSWORD, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, EMAIL, "
+                  "NROAC, CATEGORIA, CENTRO, DEPARTAMENTO, CLAVE1, COD_EMPLEADO, ESTADO, PERFIL, ID, FECHA_INICIO, "
+                  "FECHA_FIN) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                  v);
+    } else {
+        v << f.id << inicioActual;
+        if (c.ejecuta("UPDATE USU_USUARIOS SET CODIGO = ?, PASSWORD = ?, NOMBRE = ?, APELLIDO1 = ?, APELLIDO2 = ?, "
+                      "INICIALES = ?, NIF = ?, EMAIL = ?, NROAC = ?, CATEGORIA = ?, CENTRO = ?, DEPARTAMENTO = ?, "
+                      "CLAVE1 = ?, COD_EMPLEADO = ?, ESTADO = ?, PERFIL = ? WHERE ID = ? AND FECHA_INICIO = ?",
+                      v) == 0 &&
+            c.consulta("SELECT 1 FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO = ?", {f.id, inicioActual}).Eof())
+            throw ErrorEjecucion(errores::kErrorProveedor,
+                                 QStringLiteral("La fila del usuario ya no existe en la base de datos."));
+    }
+}
+
+void copiarPermisosPerfil(Conexion& c, int id, int perfil)
+{
+    c.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {id});
+    c.ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) SELECT ?, CODIGO_MENU, VALOR "
+              "FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = ? AND CODIGO_MENU IN (SELECT CODIGO FROM APP_MENUS)",
+              {id, perfil});
+}
+
+bool hayFila(Conexion& c, const QString& sql, const QVector<QVariant>& p)
+{
+    return !c.consulta(sql, p).Eof();
+}
+
+}  // namespace
+
+std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia)
+{
+    return primeraFila(c.consulta(kColumnasFila + "WHERE ID = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN "
+                                                  "ORDER BY FECHA_INICIO",
+                                  {id, dia}));
+}
+
+std::optional<FilaActual> filaVigentePorCodigo(Conexion& c, const QString& codigo, const QDate& dia)
+{
+    return primeraFila(c.consulta(kColumnasFila + "WHERE CODIGO = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN "
+                                                  "ORDER BY FECHA_INICIO",
+                                  {codigo.trimmed(), dia}));
+}
+
+QString cuentaDe(const QString& codigo)
+{
+    const QString c = codigo.trimmed().toUpper();
+    const QString sufijo = Dame_Cadena_Usuario_BBDD(c);
+    return sufijo == QStringLiteral("-999") ? sufijo : c + sufijo;
+}
+
+QString passwordDeCuenta(const QString& tecleada)
+{
+    return tecleada.trimmed().toUpper();
+}
+
+std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual)
+{
+    const bool nuevo = !actual;
+    const bool conPassword = nuevo || !f.password.isEmpty() || !f.confirmacion.isEmpty();
+    if (f.id <= 0)
+        return Fallo{QStringLiteral("Se requiere ID de usuario."), Campo::Usuario};
+    if (f.codigo.isEmpty())
+        return Fallo{QStringLiteral("Se requiere código de usuario."), Campo::Usuario};
+    if (f.codigo.contains('$'))
+        return Fallo{QStringLiteral("El código de usuario no puede contener el carácter '$'"), Campo::Usuario};
+    if (conPassword && f.password.isEmpty())
+        return Fallo{QStringLiteral("Se requiere password de usuario."), Campo::Password};
+    if (conPassword && f.confirmacion.isEmpty())
+        return Fallo{QStringLiteral("Se requiere confirmación de password."), Campo::Confirmar};
+    if (conPassword && f.password != f.confirmacion)
+        return Fallo{QStringLiteral("La password no coincide con el texto de confirmación"), Campo::Confirmar};
+    if (f.nombre.isEmpty())
+        return Fallo{QStringLiteral("Se requiere nombre de usuario."), Campo::Nombre};
+    if (f.apellido1.isEmpty())
+        return Fallo{QStringLiteral("Se requiere apellido1 de usuario."), Campo::Apellido1};
+    if (f.iniciales.isEmpty())
+        return Fallo{QStringLiteral("Se requiere iniciales de trabajo del usuario."), Campo::Iniciales};
+    if (f.nif.isEmpty())
+        return Fallo{QStringLiteral("Se requiere nif/cif de usuario."), Campo::Nif};
+    if (!f.estado)
+        return Fallo{QStringLiteral("Se requiere estado del usuario."), Campo::Estado};
+    if (!f.perfil)
+        return Fallo{QStringLiteral("Se requiere perfil de usuario."), Campo::Perfil};
+    if (!f.categoria)
+        return Fallo{QStringLiteral("Se requiere categoría de usuario."), Campo::Categoria};
+    if (hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE INICIALES = ? AND ID <> ? LIMIT 1", {f.iniciales, f.id}))
+        return Fallo{QStringLiteral("Las iniciales utilizadas ya se encuentran registradas para otro usuario."),
+                     Campo::Iniciales};
+    if (hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE NIF = ? AND ID <> ? LIMIT 1", {f.nif, f.id}))
+        return Fallo{QStringLiteral("El nif/cif ya se encuentran registrado para otro usuario."), Campo::Nif};
+    // An existing user who takes another user's code would share that user's login and account.
+    const bool codigoNuevo = nuevo || f.codigo.toUpper() != actual->codigo.trimmed().toUpper();
+    if (codigoNuevo &&
+        hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE UPPER(CODIGO) = UPPER(?) AND ID <> ? LIMIT 1", {f.codigo, f.id}))
+        return Fallo{QStringLiteral("El código de usuario utilizado ya se encuentra registrado para otro usuario."),
+                     Campo::Password};
+    return std::nullopt;
+}
+
+bool perfilAdministrador(Conexion& c, int perfil)
+{
+    const Recordset rs = c.consulta("SELECT NIVEL FROM USU_PERFILES WHERE ID = ?", {perfil});
+    return !rs.Eof() && rs.Fields("NIVEL").isValid() && rs.Fields("NIVEL").toInt() <= 1;
+}
+
+void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual, Filas filas)
+{
+    const QString cuenta = cuentaValida(f.codigo);
+    const bool nuevo = !actual;
+    if (nuevo && f.password.isEmpty())
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Se requiere password de usuario."));
+    const bool passwordNueva = !f.password.isEmpty() && (nuevo || !contrasenas::verifica(f.password, actual->hash));
+    const QString hash = passwordNueva ? contrasenas::hash(f.password) : actual->hash;
+    const QString cuentaVieja = nuevo ? cuenta : cuentaValida(actual->codigo);
+    const bool adminAhora = f.perfil && perfilAdministrador(c, *f.perfil);
+    const bool adminAntes = !nuevo && actual->perfil && perfilAdministrador(c, *actual->perfil);
+    const QString base = baseActual(c);
+
+    const auto escribir = [&] {
+        if (nuevo) {
+            if (hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE ID = ? LIMIT 1", {f.id}))
+                throw ErrorEjecucion(errores::kErrorProveedor,
+                                     QStringLiteral("El identificador %1 ya pertenece a otro usuario.").arg(f.id));
+            escribirFila(c, f, hash, f.vigencia, {});
+        } else if (filas == Filas::NuevaFila) {
+            c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO > ?", {f.id, actual->fin});
+            c.ejecuta("UPDATE USU_USUARIOS SET FECHA_FIN = ? WHERE ID = ? AND FECHA_INICIO = ?",
+                      {f.vigencia.addDays(-1), f.id, actual->inicio});
+            escribirFila(c, f, hash, f.vigencia, {});
+        } else {
+            escribirFila(c, f, hash, std::nullopt, actual->inicio);
+        }
+        // Every dated row of a user carries its code and password.
+        if (!nuevo)
+            c.ejecuta("UPDATE USU_USUARIOS SET CODIGO = ?, PASSWORD = ? WHERE ID = ?", {f.codigo, hash, f.id});
+        if (nuevo || actual->perfil != f.perfil)
+            copiarPermisosPerfil(c, f.id, f.perfil.value_or(0));
+    };
+
+    const auto cuentaPasos = [&](Deshacer& d) {
+        const QString rolNuevo = cuentas_bd::rol(base, adminAhora);
+        if (nuevo) {
+            cuentas_bd::asegurarRol(c, base, adminAhora);
+            cuentas_bd::crearConRol(c, cuenta, passwordDeCuenta(f.password), rolNuevo);
+            d.agregar([&] { cuentas_bd::borrar(c, cuenta); });
+            if (f.estado == 3)
+                cuentas_bd::bloquear(c, cuenta);
+            return;
+        }
+        if (cuenta != cuentaVieja) {
+            cuentas_bd::renombrar(c, cuentaVieja, cuenta);
+            d.agregar([&] { cuentas_bd::renombrar(c, cuenta, cuentaVieja); });
+        }
+        if (adminAhora != adminAntes) {
+            const QString rolViejo = cuentas_bd::rol(base, adminAntes);
+            cuentas_bd::asegurarRol(c, base, adminAhora);
+            cuentas_bd::cambiarRol(c, cuenta, rolViejo, rolNuevo);
+            d.agregar([&c, cuenta, rolViejo, rolNuevo] { cuentas_bd::cambiarRol(c, cuenta, rolNuevo, rolViejo); });
+        }
+        if (f.estado == 3 && actual->estado != 3) {
+            cuentas_bd::bloquear(c, cuenta);
+            d.agregar([&] { cuentas_bd::desbloquear(c, cuenta); });
+        } else if (f.estado == 1 && actual->estado == 3) {
+            cuentas_bd::desbloquear(c, cuenta);
+            d.agregar([&] { cuentas_bd::bloquear(c, cuenta); });
+        }
+        if (passwordNueva)
+            cuentas_bd::cambiarPassword(c, cuenta, passwordDeCuenta(f.password));
+    };
+
+    conCuenta(c, f.id, escribir, cuentaPasos);
+}
+
+void cambiarPasswordPropia(Conexion& c, int id, const QString& password)
+{
+    if (password.trimmed().isEmpty())
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Se requiere password de usuario."));
+    // The statement changes the password of whoever the connection is: it must be the user's own session.
+    const Recordset rs = c.consulta("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AS CUENTA, "
+                                    "(SELECT MAX(CODIGO) FROM USU_USUARIOS WHERE ID = ?) AS CODIGO",
+                                    {id});
+    if (rs.Fields("CODIGO").isNull() || rs.Fields("CUENTA").toString() != cuentaDe(rs.Fields("CODIGO").toString()))
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Solo se puede cambiar la password propia desde la sesión del usuario."));
+    const QString hash = contrasenas::hash(password.trimmed());
+    conCuenta(
+        c, id, [&] { c.ejecuta("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE ID = ?", {hash, id}); },
+        [&](Deshacer&) { cuentas_bd::cambiarPasswordPropia(c, passwordDeCuenta(password)); });
+}
+
+void darDeBaja(Conexion& c, int id, const QString& codigo)
+{
+    const QString cuenta = cuentaValida(codigo);
+    conCuenta(
+        c, id, [&] { c.ejecuta("UPDATE USU_USUARIOS SET ESTADO = 3 WHERE ID = ? AND CODIGO = ?", {id, codigo}); },
+        [&](Deshacer&) { cuentas_bd::bloquear(c, cuenta); });
+}
+
+bool enLista(const QString& lista, int id)
+{
+    const QString buscado = QString::number(id);
+    const QStringList entradas = lista.trimmed().split('$');
+    for (const QString& e : entradas)
+        if (e.trimmed() == buscado)
+            return true;
+    return false;
+}
+
+bool tieneProyectosBaja(Conexion& c, int id)
+{
+    Recordset rs = c.consulta("SELECT USUARIOS_PERMITIDOS, GERENTE, JEFE_EQUIPO FROM USU_PROYECTOS "
+                              "WHERE USUARIOS_PERMITIDOS LIKE CONCAT('%', ?, '%') OR GERENTE = ? OR JEFE_EQUIPO = ?",
+                              {id, id, id});
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rs.Fields("GERENTE").toString() == QString::number(id) ||
+            rs.Fields("JEFE_EQUIPO").toString() == QString::number(id) ||
+            enLista(rs.Fields("USUARIOS_PERMITIDOS").toString(), id))
+            return true;
+    return false;
+}
+
+QStringList rolesEnProyectos(Conexion& c, int id)
+{
+    Recordset rs = c.consulta("SELECT CODIGO, DESCRIPCION, GERENTE, SOCIO, JEFE_EQUIPO, USUARIOS_PERMITIDOS "
+                              "FROM USU_PROYECTOS WHERE USUARIOS_PERMITIDOS LIKE CONCAT('%', ?, '%') "
+                              "OR GERENTE = ? OR JEFE_EQUIPO = ? OR SOCIO = ?",
+                              {id, id, id, id});
+    QStringList lineas;
+    const QString texto = QString::number(id);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString linea =
+            rs.Fields("CODIGO").toString().trimmed() + '\t' + rs.Fields("DESCRIPCION").toString().trimmed();
+        for (const char* rol : {"GERENTE", "SOCIO", "JEFE_EQUIPO"})
+            if (rs.Fields(rol).toString().trimmed() == texto)
+                lineas << linea;
+        if (enLista(rs.Fields("USUARIOS_PERMITIDOS").toString(), id))
+            lineas << linea;
+    }
+    return lineas;
+}
+
+void eliminar(Conexion& c, int id, const QString& codigo)
+{
+    const QString cuenta = cuentaValida(codigo);
+    conCuenta(
+        c, id,
+        [&] {
+            c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ? AND CODIGO = ?", {id, codigo});
+            c.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {id});
+        },
+        [&](Deshacer&) { cuentas_bd::borrar(c, cuenta); });
+}
+
+}  // namespace usuarios

@@ -1,0 +1,93 @@
+#pragma once
+// Application users: dated rows of USU_USUARIOS, each user also a database account.
+//
+// A user is a chain of rows with one ID and one CODIGO; the row in force today is the one the windows
+// edit. PASSWORD holds an Argon2id hash. The account is named from the code (cuentaDe) and holds the role
+// of its profile's kind; the server authenticates it with the password as the login sends it.
+//
+// Every writer here keeps rows, rights and account together: the rows change in one transaction, the
+// account statements (which commit on their own) run after it, and when one of them fails the user's
+// rows and rights are put back as they were and the account steps already done are undone.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Conexion;
+
+namespace usuarios {
+
+inline const QDate kFinAbierto{2222, 12, 31};
+
+// The record panel's values (texts already trimmed). An empty password on an existing user keeps it.
+struct Ficha {
+    int id = 0;
+    QString codigo, password, confirmacion, nombre, apellido1, apellido2, iniciales, nif, email, nroac, clave1,
+        codEmpleado;
+    std::optional<int> categoria, centro, departamento, estado, perfil;
+    QDate vigencia;
+};
+
+// The user's row in force, as loaded.
+struct FilaActual {
+    int id = 0;
+    QString codigo;
+    QString hash;
+    std::optional<int> categoria, estado, perfil;
+    QDate inicio, fin;
+};
+
+// The row of `id` in force on `dia`, if any.
+std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia = QDate::currentDate());
+// The same, found by the login code.
+std::optional<FilaActual> filaVigentePorCodigo(Conexion& c, const QString& codigo,
+                                               const QDate& dia = QDate::currentDate());
+
+// The account of a code ("-999" when the code gives none, which no writer accepts).
+QString cuentaDe(const QString& codigo);
+// The password the login sends to the server for what the user types.
+QString passwordDeCuenta(const QString& tecleada);
+
+enum class Campo { Usuario, Password, Confirmar, Nombre, Apellido1, Iniciales, Nif, Estado, Perfil, Categoria };
+struct Fallo {
+    QString mensaje;
+    Campo campo;
+};
+
+// The save's checks in their order; the first that fails. Values reach SQL bound. The code is checked for
+// uniqueness (ignoring case) on a new user and whenever an existing user's code changes.
+std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual);
+
+// What a save does with the dated rows of an existing user (see historico_usuarios::decidir).
+enum class Filas { Nuevo, EnSitio, NuevaFila };
+
+// Writes the user. `actual` empty: a new user (row from f.vigencia to the open end, account, the profile's
+// rights). Otherwise EnSitio updates the row in force; NuevaFila drops the rows that start after it,
+// closes it the day before f.vigencia and inserts the new row. The profile's rights are copied for a new
+// user or a changed profile only; the account is renamed, moved to another role, locked (state 3),
+// unlocked (from state 3) or given the new password only when that changed. Raises ErrorEjecucion,
+// after putting everything back, when a step fails.
+void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual, Filas filas);
+
+// Own-password mode: the password of every row of `id` and of the connection's own account, nothing else.
+// Refused unless the connection is the account of user `id`.
+void cambiarPasswordPropia(Conexion& c, int id, const QString& password);
+
+// True when the profile's users get the administrator role (profile level 1 or less).
+bool perfilAdministrador(Conexion& c, int perfil);
+
+// Deactivation: every row of the user takes state 3 and the account is locked.
+void darDeBaja(Conexion& c, int id, const QString& codigo);
+
+// True when `lista` (ids each followed by "$") holds `id` as a whole entry: 12 is not in "112$".
+bool enLista(const QString& lista, int id);
+// Projects where the user is manager, team leader or permitted (not partner): deactivation warns.
+bool tieneProyectosBaja(Conexion& c, int id);
+// One "CODIGO\tDESCRIPCION" line per role the user holds in a project (manager, partner, team leader,
+// permitted), projects in the server's order: deletion is refused while there is any.
+QStringList rolesEnProyectos(Conexion& c, int id);
+
+// Deletion: every row and the user's rights in one transaction, then the account.
+void eliminar(Conexion& c, int id, const QString& codigo);
+
+}  // namespace usuarios

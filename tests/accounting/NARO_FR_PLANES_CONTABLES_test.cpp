@@ -1,0 +1,276 @@
+#include "plan_prueba.h"
+
+#include "accounting/NARO_FR_ALTA_SIS_CUEN_EN_PROY.h"
+#include "accounting/NARO_FR_MODIF_SIS_CUEN_EN_PROY.h"
+#include "accounting/NARO_FR_PLANES_CONTABLES.h"
+#include "accounting/revision_plan.h"
+#include "core/conexion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+void registrarVentanas_accounting();
+
+namespace {
+
+class VentanaPlanes : public PlanPrueba {
+protected:
+    void SetUp() override
+    {
+        PlanPrueba::SetUp();
+        registrarVentanas_accounting();
+        G_Usuario.Perfil = "1";
+        Limpia_Variable_G_Proyecto();
+    }
+
+    void TearDown() override
+    {
+        delete ventana_;
+        G_Parametros_Menu.clear();
+        Limpia_Variable_G_Proyecto();
+        PlanPrueba::TearDown();
+    }
+
+    NARO_FR_PLANES_CONTABLES* abrir(const QString& parametro)
+    {
+        G_Parametros_Menu = parametro;
+        ventana_ = qobject_cast<NARO_FR_PLANES_CONTABLES*>(WindowRegistry::instance().create("NARO_FR_PLANES_CONTABLES"));
+        return ventana_;
+    }
+
+    QTreeWidgetItem* nodo(const QString& clave) { return ventana_->Arbol_MenuPlan->node(clave); }
+
+    // The tree as "parent text > text" lines, without the review folders and what they hold.
+    QStringList estructura()
+    {
+        QStringList out;
+        Tree* t = ventana_->Arbol_MenuPlan;
+        for (int i = 1; i <= t->nodeCount(); ++i) {
+            QTreeWidgetItem* n = t->nodeAt(i);
+            QTreeWidgetItem* arriba = n;
+            while (arriba->parent())
+                arriba = arriba->parent();
+            const QString raiz = Tree::key(arriba);
+            if (raiz == "C8888" || raiz == "C7777")
+                continue;
+            out << (n->parent() ? n->parent()->text(0) : QString()) + " > " + n->text(0);
+        }
+        out.sort();
+        return out;
+    }
+
+    // Fills the element window that the menu handler is about to show, then saves it.
+    template <class V>
+    void alAbrir(const QString& codigo, const QString& nombre)
+    {
+        QTimer::singleShot(0, [=] {
+            auto* w = qobject_cast<V*>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            w->TB_Cuenta_Cta->setText(codigo);
+            w->TX_NOMBRE->setText(nombre);
+            w->CB_GRABAR->click();
+        });
+    }
+
+    NARO_FR_PLANES_CONTABLES* ventana_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VentanaPlanes, PlantillasComoUnUsuario)
+{
+    const auto c = crearPlan(false);
+    crearPlan(true);  // the project's copy never shows among the templates
+    mayor(c, "", 0, "600", "Ventas");
+    auxiliar(c, "600", "60000001", "Venta uno");
+    mensajes::responder(QMessageBox::Yes);  // review the plan
+    auto* v = abrir("");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GRD_Planes->rows(), 2);
+    EXPECT_EQ(v->LB_Plan->text(), "PT");
+    EXPECT_EQ(v->TB_Codigo_Grupo->text(), "G1");
+    EXPECT_EQ(mensajes::textos().count(revision_plan::kConProblemas), 1);
+    ASSERT_NE(nodo("C3|600|1"), nullptr);
+    EXPECT_EQ(nodo("C3|600|1")->parent(), nodo("C8888"));
+
+    // Drag the unclassified ledger account onto a sub-schedule: its link row is stored, its auxiliary
+    // account moves with it.
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    v->Arbol_MenuPlan_DragDrop(nodo("C3|600|1"), nodo("C2|100|1|1"));
+    EXPECT_EQ(contarFilas("USU_CON_SUMARIA_II_DET", "CUENTA = '600' AND CODIGO = '100' AND BLOQUE = 1"), 1);
+    EXPECT_EQ(nodo("C3|600|1")->parent(), nodo("C2|100|1|1"));
+    EXPECT_EQ(nodo("F4|60000001|1")->parent(), nodo("C3|600|1"));
+
+    // A refused move says why and writes nothing.
+    mensajes::limpiar();
+    v->Arbol_MenuPlan_DragDrop(nodo("F4|43000001|1"), nodo("C2|101|1|2"));
+    EXPECT_EQ(mensajes::textos(), QStringList{"Las cuentas auxiliares solo se pueden incluir en cuentas de mayor"});
+
+    // Add a ledger account under a sub-schedule from the context menu, then re-code it.
+    v->Arbol_MenuPlan->setCurrentItem(nodo("C2|101|1|2"));
+    alAbrir<NARO_FR_ALTA_SIS_CUEN_EN_PROY>("610", "Nueva's 10%");
+    v->MNU_Agregar_Click();
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "CODIGO = '610' AND DESCRIPCION = 'Nueva''s 10%'"), 1);
+    const QString clave610 = "C3|610|" + QString::number(v->Cont_Nod_Mayor);
+    ASSERT_NE(nodo(clave610), nullptr);
+    v->Arbol_MenuPlan->setCurrentItem(nodo(clave610));
+    alAbrir<NARO_FR_MODIF_SIS_CUEN_EN_PROY>("611", "Cambiada");
+    v->MNU_Modificar_Click();
+    EXPECT_EQ(contarFilas("USU_CON_SUMARIA_II_DET", "CUENTA = '611'"), 1);
+    EXPECT_NE(nodo("C3|611|" + clave610.section('|', 2)), nullptr);
+
+    // Delete an auxiliary account; a lead schedule with children is refused.
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    v->Arbol_MenuPlan->setCurrentItem(nodo("F4|43000002|2"));
+    v->MNU_ELIMINAR_Click();
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "CODIGO = '43000002'"), 0);
+    EXPECT_EQ(nodo("F4|43000002|2"), nullptr);
+    v->Arbol_MenuPlan->setCurrentItem(nodo("C1|10|1"));
+    v->MNU_ELIMINAR_Click();
+    EXPECT_TRUE(mensajes::textos().contains("Esta sumaria no se puede borrar ya que tiene cuentas relacionadas, "
+                                            "borre dichas cuentas antes de eliminarla"));
+
+    // Reloading from the tables gives the tree the user built.
+    const QStringList antes = estructura();
+    mensajes::responder(QMessageBox::No);
+    v->Carga_Cuentas();
+    EXPECT_EQ(estructura().join('\n').toStdString(), antes.join('\n').toStdString());
+    EXPECT_TRUE(antes.contains("101(1) Tesoreria > 611 Cambiada"));
+    EXPECT_TRUE(antes.contains("100(1) Inmovilizado > 600 Ventas"));
+}
+
+TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
+{
+    crearPlan(false);
+    const auto c = crearPlan(true);
+    G_Proyecto.ID = QString::number(kProyecto);
+    G_Proyecto.Plan_Contable_Inicial = "PT";
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("PROYECTO");
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->Modo_Proyecto());
+    EXPECT_TRUE(v->CB_EMAIL->isHidden());
+    EXPECT_EQ(v->LB_Plan->text(), "PT");
+    EXPECT_EQ(v->LB_TOT_CTAS->text(), "8");
+    EXPECT_EQ(v->contexto().tablas.cuentas, "PRO_CON_CUENTAS_CONTABLES");
+
+    // Clicking the ACTIVO mark of the default group leaves the plan without one.
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);  // review the reloaded tree: nothing to file
+    v->GRD_Grupos_Click(1, 1);
+    EXPECT_EQ(mensajes::textos().last(), revision_plan::kSinProblemas);
+    EXPECT_EQ(contarFilas("PRO_CON_SUMARIA_GRUPOS", "ID_PROYECTO = 77 AND POR_DEFECTO = 1"), 0);
+    EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", "ID_PROYECTO = -999 AND POR_DEFECTO = 1"), 1);
+
+    // A locked plan refuses every tree change.
+    con().ejecuta("UPDATE PRO_CON_PLANES_CONTABLES SET BLOQUEO_USU_TODOS = 1 WHERE ID_PROYECTO = 77");
+    delete ventana_;
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::No);
+    v = abrir("PROYECTO");
+    const auto antes = estado(c);
+    v->Arbol_MenuPlan->setCurrentItem(nodo("F4|43000001|1"));
+    v->MNU_ELIMINAR_Click();
+    v->Arbol_MenuPlan_DragDrop(nodo("F4|43000001|1"), nodo("C3|572|3"));
+    v->MNU_Agregar_Click();
+    EXPECT_EQ(mensajes::textos().count("Este plan contable esta bloqueado para cualquier modificación"), 3);
+    EXPECT_EQ(estado(c), antes);
+}
+
+TEST_F(VentanaPlanes, CopiaYBorraDesdeLosBotones)
+{
+    crearPlan(false);
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("proyecto");  // only the exact word chooses the project's tables
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->Modo_Proyecto());
+    v->chk_Copia_Plan->click();
+    EXPECT_EQ(v->TB_Agno_Plan->text(), "2007");
+    v->TB_Codigo_Plan->setText("PC");
+    v->TB_Descripcion_Plan->setText("Copia");
+    mensajes::responder(QMessageBox::No);  // the copied plan's review
+    v->CB_GRABAR_Plan->click();
+    EXPECT_EQ(v->GRD_Planes->rows(), 3);
+    EXPECT_EQ(v->LB_Plan->text(), "PC");
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PC'"), 5);
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);  // delete the copy
+    mensajes::responder(QMessageBox::No);   // the next plan's review
+    v->CB_Eliminar_Plan->click();
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PC'"), 0);
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PT'"), 5);
+    EXPECT_EQ(v->GRD_Planes->rows(), 2);
+}
+
+TEST_F(VentanaPlanes, AuxiliarAbreConElCodigoDelMayor)
+{
+    crearPlan(false);
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("");
+    v->Arbol_MenuPlan->setCurrentItem(nodo("C3|572|3"));
+    NARO_FR_ALTA_SIS_CUEN_EN_PROY alta;
+    EXPECT_TRUE(alta.Cargada());
+    EXPECT_EQ(alta.tipo(), elementos_plan::Tipo::Auxiliar);
+    EXPECT_EQ(alta.TB_Cuenta_Cta->text(), "572");
+    alta.TB_Cuenta_Cta->setFocus();
+    alta.TB_Cuenta_Cta->end(false);
+    QKeyEvent borrar(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(alta.TB_Cuenta_Cta, &borrar);
+    EXPECT_EQ(alta.TB_Cuenta_Cta->text(), "572");
+
+    // The root names no element to modify.
+    v->Arbol_MenuPlan->setCurrentItem(v->Arbol_MenuPlan->nodeAt(1));
+    mensajes::limpiar();
+    v->MNU_Modificar_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Primero deberá seleccionar una cuenta con el botón izquierdo del ratón"});
+}
+
+TEST_F(VentanaPlanes, LosCambiosVanAlGrupoQueMuestraElArbol)
+{
+    const auto c = crearPlan(false);
+    con().ejecuta("UPDATE USU_CON_SUMARIA_GRUPOS SET POR_DEFECTO = 0 WHERE ID_PROYECTO = -999");
+    planes_contables::guardarGrupo(con(), c.tablas, "PT", planes_contables::kIdPlantillas, "G2");
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("");
+    // In template mode a click on another group shows its code but keeps the tree of the first one.
+    v->GRD_Grupos_Click(2, 0);
+    EXPECT_EQ(v->TB_Codigo_Grupo->text(), "G2");
+    ASSERT_NE(nodo("C1|10|1"), nullptr);
+    v->Arbol_MenuPlan->setCurrentItem(v->Arbol_MenuPlan->nodeAt(1));
+    alAbrir<NARO_FR_ALTA_SIS_CUEN_EN_PROY>("20", "Pasivo");
+    v->MNU_Agregar_Click();
+    EXPECT_EQ(contarFilas("USU_CON_SUMARIA_CAB", "CODIGO = '20' AND COD_GRUPO = 'G1'"), 1);
+    EXPECT_EQ(contarFilas("USU_CON_SUMARIA_CAB", "CODIGO = '20' AND COD_GRUPO = 'G2'"), 0);
+}
+
+TEST_F(VentanaPlanes, MovimientoQueNoSeGrabaNoMueveElArbol)
+{
+    crearPlan(false);
+    mensajes::responder(QMessageBox::No);
+    auto* v = abrir("");
+    // The auxiliary account went away behind the window's back: its move cannot be stored.
+    con().ejecuta("DELETE FROM USU_CON_CUENTAS_CONTABLES WHERE CODIGO = '43000001'");
+    const QStringList antes = estructura();
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);     // move it
+    mensajes::responder(QMessageBox::Ignore);  // the error handler's answer
+    v->Arbol_MenuPlan_DragDrop(nodo("F4|43000001|1"), nodo("C3|572|3"));
+    ASSERT_GE(mensajes::textos().size(), 2);
+    EXPECT_TRUE(mensajes::textos()[1].contains("Grabar_Nodo"));
+    EXPECT_EQ(estructura(), antes);
+    EXPECT_EQ(nodo("F4|43000001|1")->parent(), nodo("C3|430|1"));
+}

@@ -1,0 +1,338 @@
+#include "admin/NARO_FR_CLIENTES.h"
+
+#include "admin/grid_filas_hijas.h"
+#include "core/mensajes.h"
+#include "core/recordset.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/impresion.h"
+#include "query/globales_filtro.h"
+#include "support/db/base_prueba.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString pdfATexto(const QString& ruta)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {ruta, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Stands in for the query builder: hands over the statement given (or no result) and closes at once.
+class FiltroDePrueba : public QDialog {
+public:
+    explicit FiltroDePrueba(QString sql) : sql_(std::move(sql)) {}
+    int exec() override
+    {
+        if (!sql_.isEmpty())
+            G_Filtro_Recordset = G_Conexion.consulta(sql_);
+        return 0;
+    }
+
+private:
+    QString sql_;
+};
+
+class ClientesVentana : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        G_Usuario.ID = QStringLiteral("1");
+        G_Usuario.NIVEL = 1;
+        G_Parametros_Menu.clear();
+        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, NIF, ESTATUS) VALUES "
+                      "(9101, 'CLI-A', 'P', 'Aurelio', 'Zamora', 'A1', 1), "
+                      "(9102, 'CLI-B', 'S', 'Berta', '', 'B2', NULL), "
+                      "(9103, 'CLI-C', 'P', 'Carmen', 'Ros', 'C3', 3)");
+        con().ejecuta("UPDATE USU_CLIENTES SET RAZON_SOCIAL = 'Bertasa SL' WHERE ID = 9102");
+        v = new NARO_FR_CLIENTES;
+        v->show();
+    }
+    void TearDown() override
+    {
+        v->VPF_SEMAFORO.clear();
+        v->Cerrar_Ventana();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID >= 9100");
+        for (const char* t : {"USU_CLIENTES_CONTACTOS", "USU_CLIENTES_DIRECCIONES", "USU_CLIENTES"})
+            con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID >= 9100").arg(t));
+        WindowRegistry::instance().registerWindow(QStringLiteral("NARO_FR_FILTRO"), [] { return nullptr; });
+        BaseDePrueba::TearDown();
+    }
+
+    int columna(const QString& clave) const { return v->GRD_Clientes->columnIndex(clave); }
+    // The list's rows of the fixture's clients, cells of the shown columns joined by "|".
+    QStringList filas() const
+    {
+        QStringList r;
+        Grid* g = v->GRD_Clientes;
+        const int id = columna("ID");
+        for (int f = g->fixedRows(); f < g->rows(); ++f) {
+            if (id >= 0 && g->text(f, id).toInt() < 9100)
+                continue;
+            QStringList celdas;
+            for (int c = 0; c < g->cols(); ++c)
+                if (!g->colHidden(c))
+                    celdas << g->text(f, c);
+            r << celdas.join('|');
+        }
+        return r;
+    }
+    void selecciona(int id)
+    {
+        Grid* g = v->GRD_Clientes;
+        for (int f = g->fixedRows(); f < g->rows(); ++f)
+            if (g->text(f, columna("ID")).toInt() == id)
+                g->setCurrentCell(f, 1);
+    }
+    void abre(int id)
+    {
+        selecciona(id);
+        v->CB_Detalle->click();
+        ASSERT_EQ(v->pila->currentWidget(), v->FICHA);
+    }
+    static void edita(Grid* g, int fila, int col, const QString& texto)
+    {
+        g->commitEdit(g->model()->index(fila - g->fixedRows(), col), texto);
+    }
+    static void filtroDevuelve(const QString& sql)
+    {
+        WindowRegistry::instance().registerWindow(QStringLiteral("NARO_FR_FILTRO"),
+                                                  [sql] { return new FiltroDePrueba(sql); });
+    }
+
+    NARO_FR_CLIENTES* v = nullptr;
+};
+
+TEST_F(ClientesVentana, ListaFiltroYCancelacion)
+{
+    EXPECT_EQ(v->windowTitle(), "Gestión de clientes");
+    EXPECT_EQ(v->pila->currentWidget(), v->GRD_Clientes);
+    EXPECT_TRUE(v->GRD_Clientes->colHidden(columna("ID")));
+    EXPECT_EQ(v->GRD_Clientes->columnCaption(columna("RAZON_SOCIAL")), "Razón social");
+    EXPECT_EQ(filas(), QStringList({"Activo|CLI-A|Aurelio|Zamora|", "Baja|CLI-B|Berta||Bertasa SL",
+                                    "Baja|CLI-C|Carmen|Ros|"}));
+
+    filtroDevuelve("SELECT ID, CODIGO, TIPO FROM USU_CLIENTES WHERE ID IN (9101, 9102) ORDER BY ID");
+    v->CB_FILTRAR->click();
+    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular", "CLI-B|Sociedad"}));
+
+    filtroDevuelve({});  // closed without running a query: the list stays
+    v->CB_FILTRAR->click();
+    EXPECT_EQ(filas(), QStringList({"CLI-A|Particular", "CLI-B|Sociedad"}));
+
+    v->Carga_Lista_Clientes({});  // the next load lists every client again
+    EXPECT_EQ(filas().size(), 3);
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
+}
+
+TEST_F(ClientesVentana, ParametroDeMenuSoloEnLaPrimeraCarga)
+{
+    G_Parametros_Menu = "SELECT ID, CODIGO FROM USU_CLIENTES WHERE ID = 9103$otra cosa";
+    NARO_FR_CLIENTES w;
+    G_Parametros_Menu.clear();
+    EXPECT_EQ(w.GRD_Clientes->rows(), 2);
+    EXPECT_EQ(w.GRD_Clientes->text(1, w.GRD_Clientes->columnIndex("CODIGO")), "CLI-C");
+    w.Carga_Lista_Clientes("9103");
+    EXPECT_GT(w.GRD_Clientes->rows(), 3);
+    EXPECT_EQ(w.GRD_Clientes->text(w.GRD_Clientes->row(), w.GRD_Clientes->columnIndex("ID")), "9103");
+}
+
+TEST_F(ClientesVentana, ImprimeElListadoEnPdf)
+{
+    QTemporaryDir dir;
+    const QString salida = dir.filePath("clientes.pdf");
+    auto enlace = QObject::connect(&WindowRegistry::instance(), &WindowRegistry::windowLoaded,
+                                   [&](QWidget* w, const QString& nombre) {
+                                       if (nombre != "NARO_FR_IMPRESION")
+                                           return;
+                                       static_cast<NARO_FR_IMPRESION*>(w)->crearImpresora = [salida] {
+                                           auto p = std::make_unique<QPrinter>();
+                                           p->setOutputFormat(QPrinter::PdfFormat);
+                                           p->setOutputFileName(salida);
+                                           return p;
+                                       };
+                                   });
+    v->CB_IMPRIMIR->click();
+    QObject::disconnect(enlace);
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
+    const QString texto = pdfATexto(salida);
+    EXPECT_TRUE(texto.contains("Listado de clientes del sistema.")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Bertasa SL")) << texto.toStdString();
+}
+
+TEST_F(ClientesVentana, AltaConDireccionYGuardar)
+{
+    v->CB_NUEVO->click();
+    EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
+    const int id = v->TB_Id_Cliente->text().toInt();
+    EXPECT_GT(id, 9103);
+    EXPECT_EQ(v->CBB_ESTADO->value(), "1");
+    EXPECT_TRUE(v->CB_GRABAR->isEnabled());
+
+    QTest::keyClicks(v->TB_CODIGO, "NUEVO-1");
+    v->CBB_Tipo_Cliente->selectByKey(clientes::kTipoSociedadId);
+    QTest::keyClicks(v->TB_Razon_Social, "Nuevos Tiempos SA");
+    QTest::keyClicks(v->TB_Nif, "b99");
+    QTest::keyClicks(v->TB_HONORARIOS, "1.500,25");  // the point is refused as it is typed
+    EXPECT_EQ(v->TB_HONORARIOS->text(), "1500,25");
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+
+    v->CB_Nueva_Dir->click();
+    ASSERT_EQ(v->GRD_SITUACION->rows(), 2);
+    if (v->GRD_SITUACION->isEditing())
+        v->GRD_SITUACION->closePersistentEditor(v->GRD_SITUACION->currentIndex());
+    edita(v->GRD_SITUACION, 1, 1, "Avenida de la Constitución 1");
+    edita(v->GRD_SITUACION, 1, 2, QString(30, 'M'));  // the town keeps 25 characters
+    EXPECT_EQ(v->GRD_SITUACION->text(1, 2), QString(25, 'M'));
+
+    v->CB_GRABAR->click();
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
+    EXPECT_EQ(contarFilas("USU_CLIENTES", QStringLiteral("ID = %1 AND CODIGO = 'NUEVO-1' AND TIPO = 'S' AND NIF = "
+                                                         "'B99' AND HONORARIOS = 1500.25 AND ESTATUS = 1")
+                                              .arg(id)),
+              1);
+    EXPECT_EQ(
+        contarFilas(
+            "USU_CLIENTES_DIRECCIONES",
+            QStringLiteral("ID = %1 AND ORDEN = 1 AND MUNICIPIO = '%2' AND CP = ''").arg(id).arg(QString(25, 'M'))),
+        1);
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+    EXPECT_EQ(v->pila->currentWidget(), v->GRD_Clientes);
+    EXPECT_EQ(v->GRD_Clientes->text(v->GRD_Clientes->row(), columna("ID")), QString::number(id));
+}
+
+TEST_F(ClientesVentana, VolverPreguntaTrasEscribir)
+{
+    abre(9101);
+    EXPECT_EQ(v->TB_NOMBRE->text(), "Aurelio");
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+    QTest::keyClick(v->TB_NOMBRE, Qt::Key_X);
+    QTest::keyClick(v->TB_NOMBRE, Qt::Key_Backspace);
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");  // typing counts even when the text is back as it was
+
+    mensajes::responder(QMessageBox::No);
+    v->CB_Volver->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({kPreguntaCerrarSinGrabar}));
+    EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
+
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_Volver->click();
+    EXPECT_EQ(v->pila->currentWidget(), v->GRD_Clientes);
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+    EXPECT_TRUE(v->CB_Detalle->isEnabled());
+}
+
+TEST_F(ClientesVentana, GuardadoDetenidoConservaLosCambios)
+{
+    abre(9101);
+    QTest::keyClicks(v->TB_Nif, "x");
+    v->TB_Nif->setText("b2");  // the tax number of another client
+    mensajes::responder(QMessageBox::Ok);
+    v->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"El NIF/CIF de cliente ya existe en la tabla de clientes."}));
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::No);
+    EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
+    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND NIF = 'A1'"), 1);
+}
+
+TEST_F(ClientesVentana, EstadoDecideElBotonGuardar)
+{
+    abre(9103);  // stored as retired
+    EXPECT_FALSE(v->CB_GRABAR->isEnabled());
+    v->CBB_ESTADO->selectByKey("1");
+    EXPECT_TRUE(v->CB_GRABAR->isEnabled());
+    v->CBB_ESTADO->selectByKey("2");
+    EXPECT_FALSE(v->CB_GRABAR->isEnabled());
+    v->CB_Volver->click();
+    abre(9101);
+    EXPECT_TRUE(v->CB_GRABAR->isEnabled());
+    v->CBB_ESTADO->selectByKey("2");  // an active client keeps the button whatever is chosen
+    EXPECT_TRUE(v->CB_GRABAR->isEnabled());
+}
+
+TEST_F(ClientesVentana, BajaDesdeLaListaYEliminacionRechazada)
+{
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE) VALUES (9101, 'P9101', 9101)");
+    selecciona(9101);
+    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_Baja->click();
+    EXPECT_EQ(mensajes::mostrados().size(), 2);
+    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND ESTATUS = 3"), 1);
+    EXPECT_TRUE(filas().contains("Baja|CLI-A|Aurelio|Zamora|"));
+
+    mensajes::limpiar();
+    abre(9101);
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"¿Eliminar el cliente seleccionado?",
+                                               "No es posible eliminar al cliente, existen proyectos abiertos su nombre\n"}));
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101"), 1);
+
+    mensajes::limpiar();
+    v->CB_Volver->click();
+    selecciona(9102);
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9102"), 0);
+    EXPECT_FALSE(filas().join('\n').contains("CLI-B"));
+}
+
+TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
+{
+    con().ejecuta("INSERT INTO USU_CLIENTES_DIRECCIONES (ID, ORDEN, DOMICILIO) VALUES (9101, 1, 'Uno'), (9101, 2, 'Dos')");
+    con().ejecuta("CREATE TRIGGER PRUEBA_FALLO_VENTANA BEFORE INSERT ON USU_CLIENTES_DIRECCIONES FOR EACH ROW "
+                  "BEGIN IF NEW.DOMICILIO = 'ROTO' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disco lleno'; "
+                  "END IF; END");
+    abre(9101);
+    ASSERT_EQ(v->GRD_SITUACION->rows(), 3);
+    QTest::keyClicks(v->TB_Interesado1, "Socio");
+    v->CB_Nueva_Dir->click();
+    edita(v->GRD_SITUACION, 3, 1, "ROTO");
+    mensajes::responder(QMessageBox::Yes);    // update the stored client
+    mensajes::responder(QMessageBox::Ok);     // the failure
+    mensajes::responder(QMessageBox::Retry);  // the handler: the save ends
+    v->CB_GRABAR->click();
+    con().ejecuta("DROP TRIGGER PRUEBA_FALLO_VENTANA");
+    ASSERT_GE(mensajes::textos().size(), 2);
+    const QString aviso = mensajes::textos()[1];
+    EXPECT_TRUE(aviso.startsWith("Las modificaciones en direcciones no se han realizado.")) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("El cliente no se ha grabado: ")) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("disco lleno")) << aviso.toStdString();
+    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND ESTATUS = 1 AND TERCERO1 IS NULL"), 1);
+    EXPECT_EQ(v->VPF_SEMAFORO, "ok");
+    EXPECT_EQ(v->GRD_SITUACION->text(3, v->GRD_SITUACION->columnaMarca()), "X");
+    EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
+
+    // Deleting a stored row reaches the database at once and rebuilds the grid.
+    mensajes::limpiar();
+    v->GRD_SITUACION->setCurrentCell(2, 1);
+    mensajes::responder(QMessageBox::Yes);
+    v->CB_EliminarSit->click();
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, QMessageBox::No);
+    EXPECT_EQ(contarFilas("USU_CLIENTES_DIRECCIONES", "ID = 9101"), 1);
+    EXPECT_EQ(v->GRD_SITUACION->rows(), 2);
+    EXPECT_EQ(v->GRD_SITUACION->text(1, 1), "Uno");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "admin/NARO_FR_MANTE_MENUS.h"
+#include "core/mensajes.h"
+#include "datos_menus.h"
+#include "support/db/base_prueba.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+class UsuariosMenusVentana : public BaseDePrueba {
+protected:
+    void TearDown() override
+    {
+        borrarMenusDePrueba(con());
+        BaseDePrueba::TearDown();
+    }
+    static void eligeTipo(NARO_FR_MANTE_MENUS& w, int codigo)
+    {
+        for (int i = 0; i < w.LST_TIPOS_MENU->count(); ++i)
+            if (w.LST_TIPOS_MENU->item(i)->data(Qt::UserRole).toInt() == codigo)
+                w.LST_TIPOS_MENU->setCurrentRow(i);
+        w.LST_TIPOS_MENU_Click();
+    }
+    static void elige(QComboBox* c, int codigo) { c->setCurrentIndex(c->findData(codigo)); }
+    static QString orden(int padre)
+    {
+        QStringList r;
+        for (Recordset rs = con().consulta("SELECT CODIGO FROM APP_MENUS WHERE PADRE = ? ORDER BY ORDEN", {padre});
+             !rs.Eof(); rs.MoveNext())
+            r << rs.Fields(0).toString();
+        return r.join(',');
+    }
+};
+
+TEST_F(UsuariosMenusVentana, CrearColocarYBorrarUnaEntrada)
+{
+    NARO_FR_MANTE_MENUS w;
+    eligeTipo(w, 5);
+    w.CB_CREAR[0]->click();
+    EXPECT_FALSE(w.CB_GRABAR->isEnabled());
+    w.TX_MENU_NUEVO->setText("Nueva");
+    w.CB_PASAR->click();
+    w.LST_ORDEN->setCurrentRow(2);
+    w.CB_SUBIR->click();
+    w.CB_GRABAR->click();
+    EXPECT_TRUE(mensajes::textos().contains("INDICA UN FORMULARIO"));
+    w.TX_FORMULARIO->setText("NARO_FR_X");
+    w.CB_GRABAR->click();
+    EXPECT_EQ(orden(5), "500,502,501");
+
+    eligeTipo(w, 4);
+    elige(w.CBB_MENU[0], 400);  // has entries below it
+    w.CB_BORRAR[0]->click();
+    EXPECT_EQ(mensajes::textos().last(),
+              "Este item de menu tiene menus por debajo, borra primero sus hijos antes de borrarlo");
+    EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 400"), 1);
+    eligeTipo(w, 5);
+    elige(w.CBB_MENU[0], 502);
+    mensajes::responder(QMessageBox::No);
+    w.CB_BORRAR[0]->click();
+    EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 502"), 1);
+    mensajes::responder(QMessageBox::Yes);
+    w.CB_BORRAR[0]->click();
+    EXPECT_EQ(mensajes::textos().last(), "Item borrado");
+    EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 502"), 0);
+    EXPECT_EQ(w.CBB_MENU[0]->findData(502), -1);
+}
+
+TEST_F(UsuariosMenusVentana, NuevoTipoCanceladoNoCreaNada)
+{
+    NARO_FR_MANTE_MENUS w;
+    const int tipos = w.LST_TIPOS_MENU->count();
+    w.Pide_Nombre = [] { return std::optional<QString>(); };
+    w.CB_ALTA_BOTON->click();
+    EXPECT_EQ(contarFilas("APP_MENUS", "NIVEL = 0"), tipos);
+    w.Pide_Nombre = [] { return std::optional<QString>("OTROS"); };
+    w.CB_ALTA_BOTON->click();
+    EXPECT_EQ(contarFilas("APP_MENUS", "NIVEL = 0 AND CODIGO = 6 AND DESCRIPCION = 'OTROS'"), 1);
+    EXPECT_EQ(w.LST_TIPOS_MENU->count(), tipos + 1);
+}
+
+}  // namespace

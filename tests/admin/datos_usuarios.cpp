@@ -1,0 +1,84 @@
+#include "datos_usuarios.h"
+
+#include "core/conexion_explicita.h"
+#include "core/cuentas_bd.h"
+
+void UsuariosBase::SetUp()
+{
+    BaseDePrueba::SetUp();
+    for (int p : {kPerfil, kOtroPerfil})
+        con().ejecuta("INSERT IGNORE INTO USU_PERFILES (CODIGO, NIVEL, ID, DESCRIPCION) VALUES (?, 5, ?, ?)",
+                      {QString::number(p), p, "PERFIL " + QString::number(p)});
+}
+
+void UsuariosBase::TearDown()
+{
+    if (G_Conexion.enTransaccion())
+        G_Conexion.RollbackTrans();
+    for (Recordset rs = con().consulta("SELECT DISTINCT CODIGO FROM USU_USUARIOS WHERE ID >= 900"); !rs.Eof();
+         rs.MoveNext())
+        cuentas_bd::borrar(con(), usuarios::cuentaDe(rs.Fields(0).toString()));
+    for (const char* c : {"PRUEBA", "PRUOTRO", "PRUNUEVO", "PRU'X"})
+        cuentas_bd::borrar(con(), usuarios::cuentaDe(c));
+    con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID >= 900");
+    con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO >= 900");
+    con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID >= 900");
+    con().ejecuta("DELETE FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL IN (?, ?)", {kPerfil, kOtroPerfil});
+    con().ejecuta("DELETE FROM USU_PERFILES WHERE ID IN (?, ?)", {kPerfil, kOtroPerfil});
+    BaseDePrueba::TearDown();
+}
+
+void UsuariosBase::TearDownTestSuite()
+{
+    if (!G_Conexion.abierta())
+        return;
+    for (bool admin : {false, true})
+        con().ejecuta("DROP ROLE IF EXISTS " + con().literal(cuentas_bd::rol(nombreBase(), admin)));
+}
+
+usuarios::Ficha UsuariosBase::ficha(int id, const QString& codigo, const QString& password)
+{
+    usuarios::Ficha f;
+    f.id = id;
+    f.codigo = codigo;
+    f.password = f.confirmacion = password;
+    f.nombre = "Ana";
+    f.apellido1 = "Prueba";
+    f.iniciales = "I" + QString::number(id);
+    f.nif = "N" + QString::number(id);
+    f.categoria = 4;
+    f.estado = 1;
+    f.perfil = kPerfil;
+    f.vigencia = QDate(2020, 1, 1);
+    return f;
+}
+
+usuarios::FilaActual UsuariosBase::alta(const usuarios::Ficha& f)
+{
+    usuarios::guardar(con(), f, std::nullopt, usuarios::Filas::Nuevo);
+    return *usuarios::filaVigente(con(), f.id);
+}
+
+void UsuariosBase::fila(int id, const QString& codigo, const QDate& inicio, const QDate& fin, int categoria)
+{
+    con().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, APELLIDO1, INICIALES, NIF, CATEGORIA, "
+                  "ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES (?, ?, '', 'Ana', 'Prueba', ?, ?, ?, 1, ?, ?, ?)",
+                  {id, codigo, "I" + QString::number(id), "N" + QString::number(id), categoria, kPerfil, inicio, fin});
+}
+
+Conexion UsuariosBase::conectar(const QString& codigo, const QString& password)
+{
+    Conexion c;
+    c.abrir(Parametros_Conexion(servidor(), {}, usuarios::cuentaDe(codigo), usuarios::passwordDeCuenta(password),
+                            nombreBase()));
+    return c;
+}
+
+bool UsuariosBase::entra(const QString& codigo, const QString& password)
+{
+    long estado = 0;
+    QString proveedor;
+    Conexion c = Conecta_ADO_CONEX(servidor(), {}, usuarios::cuentaDe(codigo), usuarios::passwordDeCuenta(password),
+                                   nombreBase(), estado, proveedor);
+    return estado == 1 && c.abierta();
+}
