@@ -53,7 +53,8 @@ public:
     // pieces of at most `filasPorBloque` rows (the same block object, refilled), so memory stays at one
     // block. `bloque` returns false to stop early. A connection lost in the middle raises the
     // lost-connection error, never a short result. Returns the rows read. An empty result still calls
-    // `bloque` once, with the columns and no rows.
+    // `bloque` once, with the columns and no rows. Until it returns, the connection is busy with the
+    // stream: `bloque` runs its statements on another connection.
     long long recorre(const QString& sql, const QVector<QVariant>& parametros, size_t filasPorBloque,
                       const std::function<bool(const mariadb::Result&)>& bloque);
 
