@@ -5,6 +5,7 @@
 //   VELMO_TEST_SOCKET=... build/bench/grid_recordset [filas[,filas...]] [repeticiones]
 // Prints min and median per side and razon_grid= (grid / minimal model, medians) for each size.
 #include "core/bd_datos.h"
+#include "core/fuente_grid.h"
 #include "platform/widgets/grid.h"
 
 #include <QAbstractTableModel>
@@ -107,20 +108,16 @@ Recordset lee()
 qint64 conGrid(int filas)
 {
     Recordset rs = lee();
-    const auto columnas = rs.GetRows();
-    QVector<QVector<QVariant>> datos(filas);
-    for (int f = 0; f < filas; ++f) {
-        datos[f].resize(COLUMNAS);
-        for (int c = 0; c < COLUMNAS; ++c)
-            datos[f][c] = columnas[c][f];
-    }
+    if (rs.RecordCount() != filas)
+        std::exit(1);
     Grid grid;
     grid.setCols(COLUMNAS);
     for (int c : {SALDO, DEBE, HABER}) {
         grid.setColumnFormat(c, "#,##0.00");
         grid.setColumnMoney(c, true);
     }
-    grid.load(std::move(datos));
+    FuenteRecordset fuente(rs);
+    grid.load(fuente);
     for (int c : {SALDO, DEBE, HABER})
         grid.subtotal(-1, c, "#,##0.00", QColor(255, 157, 111), {}, true, "Acumulado");
     for (int c : {SALDO, DEBE, HABER})
