@@ -180,12 +180,12 @@ int main(int argc, char** argv)
     mensajes::guion(true);
     const QString base = "velmo_bench_alta_proyecto";
     Conexion admin;
-    admin.abrir(Cadena_Conexion(socket, {}, "root", {}, {}));
+    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
     admin.ejecuta("DROP DATABASE IF EXISTS " + base);
     esquema::Crea_Base_Datos(admin, base);
     admin.cerrar();
     Conexion c;
-    c.abrir(Cadena_Conexion(socket, {}, "root", {}, base));
+    c.abrir(Parametros_Conexion(socket, {}, "root", {}, base));
     preparar(c);
 
     std::vector<double> nuestros, referencias;
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
                 *std::min_element(referencias.begin(), referencias.end()), mediana(referencias), uso.ru_maxrss);
     std::printf("alta_proyecto=%.3f\n", mediana(nuestros));
     c.cerrar();
-    admin.abrir(Cadena_Conexion(socket, {}, "root", {}, {}));
+    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
     admin.ejecuta("DROP DATABASE " + base);
     return 0;
 }

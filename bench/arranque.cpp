@@ -39,12 +39,12 @@ double desdeElInicio()
 void preparar(const QString& socket, const QString& base)
 {
     Conexion admin;
-    admin.abrir(Cadena_Conexion(socket, {}, "root", {}, {}));
-    if (admin.odbc().query("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
-            .value(0, 0)
+    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
+    if (admin.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
+            .valor(0, 0)
             .toInt() == 0) {
         esquema::Crea_Base_Datos(admin, base);
-        admin.odbc().execute("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) "
+        admin.ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) "
                              "VALUES (2, 'OTRO', 'Otro', 3, '2000-01-01')");
     }
     cuentas_bd::crear(admin, "Admin", secretos::passwordAdminInicial(), base, true);

@@ -103,13 +103,13 @@ int main(int argc, char** argv)
     const QString base = "velmo_bench_visor";
     {
         Conexion admin;
-        admin.abrir(Cadena_Conexion(socket, {}, "root", {}, {}));
+        admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
         if (admin.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
                 .valor(0, 0)
                 .toInt() == 0)
             esquema::Crea_Base_Datos(admin, base);
     }
-    G_Conexion.abrir(Cadena_Conexion(socket, {}, "root", {}, base));
+    G_Conexion.abrir(Parametros_Conexion(socket, {}, "root", {}, base));
     llenar(G_Conexion);
     G_Proyecto.ID = QString::number(kProyecto);
 

@@ -13,19 +13,6 @@ QList<ErrorProveedor> Errores_Proveedor_Conexion()
 
 namespace {
 
-// Runs a database step under the handler, turning driver failures into run-time errors.
-template <class F>
-auto bajoControl(F&& paso)
-{
-    return trap([&] {
-        try {
-            return paso();
-        } catch (const odbc::Error& e) {
-            throw ErrorEjecucion(Error_De_Proveedor(e));
-        }
-    });
-}
-
 QString ruta(const QString& carpeta, const QString& fichero)
 {
     if (carpeta.isEmpty() || carpeta.endsWith('/'))
@@ -42,10 +29,7 @@ Recordset Abre_Recordset(const QString& sql, long& error, long /*tipoCursor*/, l
 {
     error = 0;
     G_Conexion.limpiarErrores();
-    auto rs = bajoControl([&] {
-        return Recordset(G_Conexion, G_Conexion.odbc().query(sql, parametros),
-                         tipoBloqueo != cursor::adLockReadOnly);
-    });
+    auto rs = trap([&] { return G_Conexion.consulta(sql, parametros, tipoBloqueo != cursor::adLockReadOnly); });
     if (rs)
         return std::move(*rs);
     error = Error_Pendiente().numero ? Error_Pendiente().numero : errores::kErrorProveedor;
@@ -56,7 +40,7 @@ long Ejecuta_SQL(const QString& sql, long& filas, const QVector<QVariant>& param
 {
     filas = 0;
     G_Conexion.limpiarErrores();
-    auto n = bajoControl([&] { return G_Conexion.odbc().execute(sql, parametros); });
+    auto n = trap([&] { return G_Conexion.ejecuta(sql, parametros); });
     if (!n)
         return Error_Pendiente().numero ? Error_Pendiente().numero : errores::kErrorProveedor;
     filas = static_cast<long>(*n);
@@ -75,10 +59,10 @@ Conexion Abre_Conexion(const QString& servidor, const QString& driver, const QSt
     Conexion c;
     estado = 0;
     try {
-        c.abrir(Cadena_Conexion(servidor, driver, usuario, password, baseDatos));
+        c.abrir(Parametros_Conexion(servidor, driver, usuario, password, baseDatos));
         estado = 1;
-    } catch (const odbc::Error& e) {
-        errorTexto = e.message();
+    } catch (const ErrorEjecucion& e) {
+        errorTexto = e.error().descripcion;
     }
     return c;
 }

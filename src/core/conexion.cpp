@@ -1,6 +1,7 @@
 #include "core/conexion.h"
 
-#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <cstring>
 
 Conexion G_Conexion;
 
@@ -13,17 +14,22 @@ Conexion& Conexion::operator=(Conexion&& o) noexcept
         cerrar();
         c_ = std::move(o.c_);
         transaccion_ = o.transaccion_;
+        anulada_ = o.anulada_;
         claves_ = std::move(o.claves_);
-        o.transaccion_ = false;
+        o.transaccion_ = o.anulada_ = false;
     }
     return *this;
 }
 
-void Conexion::abrir(const QString& cadena)
+void Conexion::abrir(const ParametrosConexion& parametros)
 {
     cerrar();
-    auto c = std::make_unique<odbc::Connection>();
-    c->open(cadena);
+    auto c = std::make_unique<mariadb::Connection>();
+    try {
+        c->open(parametros);
+    } catch (const mariadb::Error& e) {
+        throw ErrorEjecucion(Error_De_Proveedor(e));
+    }
     c_ = std::move(c);
 }
 
@@ -32,7 +38,7 @@ void Conexion::cerrar() noexcept
     if (c_)
         c_->close();
     c_.reset();
-    transaccion_ = false;
+    transaccion_ = anulada_ = false;
     claves_.clear();
 }
 
@@ -41,65 +47,171 @@ bool Conexion::abierta() const
     return c_ && c_->isOpen();
 }
 
-odbc::Connection& Conexion::odbc()
+bool Conexion::perdida() const
+{
+    return !c_ || c_->isDead();
+}
+
+mariadb::Connection& Conexion::c()
 {
     if (!c_)
-        c_ = std::make_unique<odbc::Connection>();
+        c_ = std::make_unique<mariadb::Connection>();
     return *c_;
+}
+
+// Every statement goes through here: the client library's failure becomes the program's error, and a
+// deadlock inside a transaction marks it as rolled back, so nothing after it runs or commits as if the
+// earlier statements had stayed.
+template <class F>
+auto Conexion::protegido(F&& paso) -> decltype(paso())
+{
+    if (transaccion_ && anulada_)
+        throw ErrorEjecucion(errores::kTransaccionAnulada,
+                             QStringLiteral("El servidor ha deshecho la transacción por un bloqueo mutuo; "
+                                            "hay que repetirla entera"));
+    try {
+        return paso();
+    } catch (const mariadb::Error& e) {
+        ErrorVelmo v = Error_De_Proveedor(e);
+        if (transaccion_ && v.numero == errores::kReintento)
+            anulada_ = true;
+        throw ErrorEjecucion(std::move(v));
+    }
+}
+
+long long Conexion::idSesion()
+{
+    return protegido([&] { return c().connectionId(); });
 }
 
 QString Conexion::literal(const QString& texto) const
 {
     if (c_ && c_->isOpen())
         return c_->quote(texto);
-    // Without a connection: the server's default mode, where the backslash escapes.
-    QString t = texto;
-    t.replace('\\', "\\\\").replace('\'', "''").replace(QChar(0), "\\0");
-    return '\'' + t + '\'';
+    return mariadb::Connection().quote(texto);
 }
 
 void Conexion::BeginTrans()
 {
     if (transaccion_)
         throw ErrorEjecucion(3033, QStringLiteral("Ya hay una transacción abierta en la conexión"));
-    odbc().setAutocommit(false);
+    protegido([&] { c().setAutocommit(false); });
     transaccion_ = true;
+    anulada_ = false;
 }
 
 void Conexion::CommitTrans()
 {
     if (!transaccion_)
         throw ErrorEjecucion(3034, QStringLiteral("No hay ninguna transacción abierta"));
+    if (anulada_) {
+        RollbackTrans();
+        throw ErrorEjecucion(errores::kTransaccionAnulada,
+                             QStringLiteral("El servidor ha deshecho la transacción por un bloqueo mutuo; "
+                                            "no se ha guardado nada"));
+    }
     transaccion_ = false;
-    odbc().commit();
-    odbc().setAutocommit(true);
+    protegido([&] {
+        c().commit();
+        c().setAutocommit(true);
+    });
 }
 
 void Conexion::RollbackTrans()
 {
     if (!transaccion_)
         return;
-    transaccion_ = false;
-    odbc().rollback();
-    odbc().setAutocommit(true);
+    transaccion_ = anulada_ = false;
+    protegido([&] {
+        c().rollback();
+        c().setAutocommit(true);
+    });
 }
 
 Recordset Conexion::consulta(const QString& sql, const QVector<QVariant>& parametros, bool actualizable)
 {
-    try {
-        return Recordset(*this, odbc().query(sql, parametros), actualizable);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    return protegido([&] { return Recordset(*this, c().query(sql, parametros), actualizable); });
 }
 
 long long Conexion::ejecuta(const QString& sql, const QVector<QVariant>& parametros)
 {
-    try {
-        return odbc().execute(sql, parametros);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
+    return protegido([&] { return c().execute(sql, parametros); });
+}
+
+long long Conexion::recorre(const QString& sql, const QVector<QVariant>& parametros, size_t filasPorBloque,
+                            const std::function<bool(const mariadb::Result&)>& bloque)
+{
+    return protegido([&] { return c().stream(sql, parametros, filasPorBloque, bloque); });
+}
+
+long long Conexion::cargaMasiva(const QString& tabla, const QStringList& columnas,
+                                const std::function<bool(QVector<QVariant>&)>& siguiente)
+{
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    QStringList nombres = columnas;
+    nombres << tabla;
+    for (const QString& n : nombres)
+        if (!identificador.match(n).hasMatch())
+            throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre no válido para la carga: \"%1\"").arg(n));
+    const QString sql = QStringLiteral("LOAD DATA LOCAL INFILE 'velmo' INTO TABLE `") + tabla +
+                        QStringLiteral("` CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' "
+                                       "LINES TERMINATED BY '\\n' (`") +
+                        columnas.join(QStringLiteral("`, `")) + QStringLiteral("`)");
+    long long enviadas = 0;
+    QByteArray pendiente;
+    qsizetype leido = 0;
+    QVector<QVariant> fila;
+    bool fin = false;
+    const auto alimenta = [&](char* destino, qsizetype max) -> qsizetype {
+        while (!fin && pendiente.size() - leido < max) {
+            if (leido > 0) {
+                pendiente.remove(0, leido);
+                leido = 0;
+            }
+            fila.clear();
+            if (!siguiente(fila)) {
+                fin = true;
+                break;
+            }
+            if (fila.size() != columnas.size())
+                throw ErrorEjecucion(errores::kTipoNoValido,
+                                     QStringLiteral("La fila %1 de la carga tiene %2 valores y se esperaban %3")
+                                         .arg(enviadas + 1)
+                                         .arg(fila.size())
+                                         .arg(columnas.size()));
+            for (int i = 0; i < fila.size(); ++i) {
+                if (i)
+                    pendiente += '\t';
+                mariadb::appendLoadField(pendiente, fila[i]);
+            }
+            pendiente += '\n';
+            ++enviadas;
+        }
+        const qsizetype n = std::min(max, pendiente.size() - leido);
+        std::memcpy(destino, pendiente.constData() + leido, static_cast<size_t>(n));
+        leido += n;
+        return n;
+    };
+    Transaccion t(*this);
+    const mariadb::LoadResult r = protegido([&] { return c().loadLocal(sql, alimenta); });
+    if (r.warningCount > 0 || r.rows != enviadas) {
+        ErrorVelmo v{errores::kErrorProveedor,
+                     QStringLiteral("La carga en %1 no se ha hecho: el servidor ha tomado %2 de %3 filas con %4 avisos")
+                         .arg(tabla)
+                         .arg(r.rows)
+                         .arg(enviadas)
+                         .arg(r.warningCount),
+                     0,
+                     {}};
+        for (const auto& d : r.warnings) {
+            v.proveedor.push_back({d.native, d.sqlstate, d.message});
+            if (v.proveedor.size() <= 5)
+                v.descripcion += QStringLiteral("\r\n") + d.message;
+        }
+        throw ErrorEjecucion(v);
     }
+    t.commit();
+    return r.rows;
 }
 
 QList<ErrorProveedor> Conexion::Errors() const
@@ -124,10 +236,12 @@ QStringList Conexion::clavePrimaria(const QString& tabla)
     auto it = claves_.find(k);
     if (it != claves_.end())
         return *it;
-    const odbc::Result r = odbc().query(
-        "SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() "
-        "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION",
-        {tabla.toLower()});
+    const mariadb::Result r = protegido([&] {
+        return c().query(
+            "SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() "
+            "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION",
+            {tabla.toLower()});
+    });
     QStringList cols;
     for (size_t i = 0; i < r.rowCount(); ++i)
         cols << r.value(i, 0).toString();
@@ -146,7 +260,7 @@ Transaccion::~Transaccion()
     if (propia_ && !hecha_) {
         try {
             c_.RollbackTrans();
-        } catch (const odbc::Error&) {
+        } catch (const ErrorEjecucion&) {
             // The connection is gone: the server has already rolled the transaction back.
         }
     }
@@ -159,35 +273,40 @@ void Transaccion::commit()
     hecha_ = true;
 }
 
-QString Cadena_Conexion(const QString& servidor, const QString& driver, const QString& usuario,
-                        const QString& password, const QString& baseDatos)
+ParametrosConexion Parametros_Conexion(const QString& servidor, const QString& /*driver*/, const QString& usuario,
+                                       const QString& password, const QString& baseDatos)
 {
-    QString drv = driver;
-    if (drv.isEmpty())
-        drv = QProcessEnvironment::systemEnvironment().value("VELMO_ODBC_DRIVER", "MariaDB Unicode");
-    QString s = "DRIVER=" + odbc::connectionValue(drv) + ";";
+    ParametrosConexion p;
     if (servidor.startsWith('/')) {
-        s += "SERVER=localhost;SOCKET=" + odbc::connectionValue(servidor) + ";";
+        p.host = QStringLiteral("localhost");
+        p.socket = servidor;
     } else {
         const int dos = servidor.lastIndexOf(':');
         if (dos > 0 && !servidor.contains("::")) {
-            s += "SERVER=" + odbc::connectionValue(servidor.left(dos)) + ";PORT=" + servidor.mid(dos + 1) + ";";
+            p.host = servidor.left(dos);
+            p.port = servidor.mid(dos + 1).toUInt();
         } else {
-            s += "SERVER=" + odbc::connectionValue(servidor) + ";";
+            p.host = servidor;
         }
     }
-    if (!baseDatos.isEmpty())
-        s += "DATABASE=" + odbc::connectionValue(baseDatos) + ";";
-    s += "UID=" + odbc::connectionValue(usuario) + ";PWD=" + odbc::connectionValue(password) + ";";
-    // The driver reads OPTION as one number: 1+2+8+32+16384 written out.
-    s += "OPTION=16427;";
-    return s;
+    p.user = usuario;
+    p.password = password;
+    p.database = baseDatos;
+    return p;
 }
 
-ErrorVelmo Error_De_Proveedor(const odbc::Error& e)
+ErrorVelmo Error_De_Proveedor(const mariadb::Error& e)
 {
     ErrorVelmo v;
-    v.numero = e.connectionLost() ? errores::kConexionPerdida : errores::kErrorProveedor;
+    const long nativo = e.native();
+    if (e.connectionLost())
+        v.numero = errores::kConexionPerdida;
+    else if (nativo == 1205 || nativo == 1969 || nativo == 3024)  // lock wait, max_statement_time
+        v.numero = errores::kTiempoAgotado;
+    else if (nativo == 1213)  // deadlock: the server rolled the transaction back
+        v.numero = errores::kReintento;
+    else
+        v.numero = errores::kErrorProveedor;
     v.descripcion = e.connectionLost()
                         ? QStringLiteral("Se ha perdido la conexión con el servidor de base de datos. ") + e.message()
                         : e.message();

@@ -2,11 +2,15 @@
 // The program's database connections: the global connection G_Conexion and the transaction guard.
 #include "core/errores.h"
 #include "core/recordset.h"
-#include "platform/odbc/odbc.h"
+#include "platform/mariadb/client.h"
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+// Where a connection goes: server (host and port, or a local socket), account and database.
+using ParametrosConexion = mariadb::ConnectParams;
 
 class Conexion {
 public:
@@ -15,11 +19,14 @@ public:
     Conexion(Conexion&&) noexcept;
     Conexion& operator=(Conexion&&) noexcept;
 
-    // Opens on a full ODBC connection string; raises odbc::Error.
-    void abrir(const QString& cadena);
+    // Opens the connection; raises ErrorEjecucion with the server's reason.
+    void abrir(const ParametrosConexion& parametros);
     void cerrar() noexcept;
     bool abierta() const;
-    odbc::Connection& odbc();
+    // True when a call found the server gone (the session was killed, the server stopped).
+    bool perdida() const;
+    // The server's number of this session (for KILL and the process list).
+    long long idSesion();
 
     // Literal for a text value from outside, quoted for this connection.
     QString literal(const QString& texto) const;
@@ -42,12 +49,37 @@ public:
     Recordset consulta(const QString& sql, const QVector<QVariant>& parametros = {}, bool actualizable = false);
     long long ejecuta(const QString& sql, const QVector<QVariant>& parametros = {});
 
+    // Forward-only read of a result of any size: the rows stream from the server and reach `bloque` in
+    // pieces of at most `filasPorBloque` rows (the same block object, refilled), so memory stays at one
+    // block. `bloque` returns false to stop early. A connection lost in the middle raises the
+    // lost-connection error, never a short result. Returns the rows read. An empty result still calls
+    // `bloque` once, with the columns and no rows. Until it returns, the connection is busy with the
+    // stream: `bloque` runs its statements on another connection.
+    long long recorre(const QString& sql, const QVector<QVariant>& parametros, size_t filasPorBloque,
+                      const std::function<bool(const mariadb::Result&)>& bloque);
+
+    // Bulk load: writes into `tabla` (its `columnas`, in order) the rows that `siguiente` hands over, one
+    // per call, until it returns false, through LOAD DATA LOCAL INFILE fed from memory (no file is
+    // written). Values are escaped for the data format, NULL included. The load runs in one transaction:
+    // its own, or the caller's when one is open. Any warning of the server (a value a column cannot take,
+    // a duplicate key, a missing field) or a count of rows taken that differs from the rows sent fails
+    // the whole load: it raises ErrorEjecucion with the server's warnings (they name the row, counted
+    // from 1) and its own transaction leaves nothing written. Returns the rows written. Table and column
+    // names must be plain identifiers.
+    long long cargaMasiva(const QString& tabla, const QStringList& columnas,
+                          const std::function<bool(QVector<QVariant>& fila)>& siguiente);
+
     // Primary-key columns of a table, read once from the server.
     QStringList clavePrimaria(const QString& tabla);
 
 private:
-    std::unique_ptr<odbc::Connection> c_;
+    mariadb::Connection& c();
+    template <class F>
+    auto protegido(F&& paso) -> decltype(paso());
+
+    std::unique_ptr<mariadb::Connection> c_;
     bool transaccion_ = false;
+    bool anulada_ = false;  // the server rolled the open transaction back (deadlock)
     QHash<QString, QStringList> claves_;
 };
 
@@ -70,10 +102,31 @@ private:
     bool hecha_ = false;
 };
 
-// Builds the connection string for a server address ("host", "host:port" or a socket path),
-// user, password and database, with the driver name of the settings (empty: the default driver).
-QString Cadena_Conexion(const QString& servidor, const QString& driver, const QString& usuario,
-                        const QString& password, const QString& baseDatos);
+// Runs `paso` as one transaction and, when the server chose it as the victim of a deadlock (and so
+// rolled all of it back), runs the whole of it again, up to `intentos` times in all. Inside a
+// transaction already open it cannot start over alone: the deadlock goes to the caller.
+template <class F>
+void Reintenta_Transaccion(Conexion& c, F&& paso, int intentos = 5)
+{
+    for (int i = 1;; ++i) {
+        try {
+            Transaccion t(c);
+            paso();
+            t.commit();
+            return;
+        } catch (const ErrorEjecucion& e) {
+            if (e.error().numero != errores::kReintento || i >= intentos || c.enTransaccion())
+                throw;
+        }
+    }
+}
 
-// Turns a driver failure into the program's run-time error.
-ErrorVelmo Error_De_Proveedor(const odbc::Error& e);
+// Connection parameters for a server address ("host", "host:port" or a socket path), user, password
+// and database. The driver name that the settings may carry is accepted and not used.
+ParametrosConexion Parametros_Conexion(const QString& servidor, const QString& driver, const QString& usuario,
+                                       const QString& password, const QString& baseDatos);
+
+// Turns a failure of the client library into the program's run-time error: the number the handler's
+// rules test (lost connection, time-out, deadlock retried, any other) with the server's own number,
+// SQLSTATE and message as its provider error.
+ErrorVelmo Error_De_Proveedor(const mariadb::Error& e);

@@ -14,9 +14,9 @@ Conexion Conecta_ADO_CONEX(const QString& servidor, const QString& driver, const
     }
     Conexion c;
     try {
-        c.abrir(Cadena_Conexion(servidor.trimmed(), drv, usuario.trimmed(), password.trimmed(), baseDatos.trimmed()));
+        c.abrir(Parametros_Conexion(servidor.trimmed(), drv, usuario.trimmed(), password.trimmed(), baseDatos.trimmed()));
         estado = 1;
-    } catch (const odbc::Error&) {
+    } catch (const ErrorEjecucion&) {
         estado = -99;
     }
     return c;
@@ -27,13 +27,7 @@ Recordset Dame_RADO_CONEX(Conexion& conexion, const QString& sql, long& error, l
 {
     Proceso p("Dame_RADO_CONEX");
     error = 0;
-    auto rs = trap([&] {
-        try {
-            return Recordset(conexion, conexion.odbc().query(sql, parametros), true);
-        } catch (const odbc::Error& e) {
-            throw ErrorEjecucion(Error_De_Proveedor(e));
-        }
-    });
+    auto rs = trap([&] { return conexion.consulta(sql, parametros, true); });
     if (rs)
         return std::move(*rs);
     error = Error_Pendiente().numero;
@@ -46,13 +40,7 @@ long Lanza_ExADO_CONEX(Conexion* conexion, const QString& sql, long& registros, 
     if (!conexion || !conexion->abierta())
         return errores::kConexionPerdida;
     Proceso p("Lanza_ExADO_CONEX");
-    auto n = trap([&] {
-        try {
-            return conexion->odbc().execute(sql, parametros);
-        } catch (const odbc::Error& e) {
-            throw ErrorEjecucion(Error_De_Proveedor(e));
-        }
-    });
+    auto n = trap([&] { return conexion->ejecuta(sql, parametros); });
     if (!n)
         return Error_Pendiente().numero ? Error_Pendiente().numero : errores::kErrorProveedor;
     registros = static_cast<long>(*n);

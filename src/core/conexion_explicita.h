@@ -5,8 +5,9 @@
 #include "core/recordset.h"
 
 // Opens a connection; estado is 1 when open, -99 when opening failed (nothing is shown: the caller
-// decides). An empty provider is handed back as "MSDASQL.1" and selects the default driver. Values are
-// quoted for the connection string, so a ';' in a password cannot change the other settings.
+// decides). An empty provider is handed back as "MSDASQL.1"; the driver name is accepted and not used.
+// Each value reaches the client library as its own parameter, so nothing in a password can change the
+// other settings.
 Conexion Conecta_ADO_CONEX(const QString& servidor, const QString& driver, const QString& usuario,
                            const QString& password, const QString& baseDatos, long& estado, QString& proveedor);
 

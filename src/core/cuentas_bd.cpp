@@ -19,9 +19,9 @@ QString usuario(Conexion& c, const QString& cuenta)
 void ejecutar(Conexion& c, const QString& sql, const QString& secreto = {})
 {
     try {
-        c.odbc().execute(sql);
-    } catch (const odbc::Error& e) {
-        ErrorVelmo v = Error_De_Proveedor(e);
+        c.ejecuta(sql);
+    } catch (const ErrorEjecucion& e) {
+        ErrorVelmo v = e.error();
         if (!secreto.isEmpty()) {
             v.descripcion.replace(secreto, QStringLiteral("****"));
             for (auto& p : v.proveedor)
@@ -163,15 +163,15 @@ void cambiarRol(Conexion& c, const QString& cuenta, const QString& baseDatos, bo
 bool existe(Conexion& c, const QString& cuenta)
 {
     try {
-        const odbc::Result r =
-            c.odbc().query("SELECT COUNT(*) FROM mysql.user WHERE User = ? AND Host = '%'", {cuenta});
-        return r.value(0, 0).toInt() > 0;
-    } catch (const odbc::Error&) {
+        const Recordset r =
+            c.consulta("SELECT COUNT(*) FROM mysql.user WHERE User = ? AND Host = '%'", {cuenta});
+        return r.valor(0, 0).toInt() > 0;
+    } catch (const ErrorEjecucion&) {
         // Without rights on mysql.user: ask the server through the account's own grants.
         try {
-            c.odbc().query("SHOW GRANTS FOR " + usuario(c, cuenta));
+            c.consulta("SHOW GRANTS FOR " + usuario(c, cuenta));
             return true;
-        } catch (const odbc::Error&) {
+        } catch (const ErrorEjecucion&) {
             return false;
         }
     }

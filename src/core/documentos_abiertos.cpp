@@ -34,26 +34,22 @@ std::optional<Titular> registrar(Conexion& con, const QString& proyecto, const Q
     // document is free again and the insert is tried once more.
     for (int intento = 0; intento < kIntentos; ++intento) {
         try {
-            con.odbc().execute(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_ABIERTOS "
+            con.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_ABIERTOS "
                                               "(ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO, FEULTMOD) "
                                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                                {proyecto, idDocumento, referencia, bis, nombreDocumento, usuario,
                                 QDateTime::currentDateTime()});
             return std::nullopt;
-        } catch (const odbc::Error& e) {
-            if (e.native() != kClaveDuplicada)
-                throw ErrorEjecucion(Error_De_Proveedor(e));
+        } catch (const ErrorEjecucion& e) {
+            if (e.error().nativo() != kClaveDuplicada)
+                throw;
         }
-        try {
-            const odbc::Result r = con.odbc().query(
-                QStringLiteral("SELECT USUARIO, FEULTMOD FROM PRO_DOCUMENTOS_ABIERTOS "
-                               "WHERE ID_PROYECTO = ? AND REFERENCIA = ? AND BIS = ?"),
-                {proyecto, referencia, bis});
-            if (r.rowCount() > 0)
-                return Titular{r.value(0, 0).toString(), comoTexto(r.value(0, 1))};
-        } catch (const odbc::Error& e) {
-            throw ErrorEjecucion(Error_De_Proveedor(e));
-        }
+        const Recordset r = con.consulta(
+            QStringLiteral("SELECT USUARIO, FEULTMOD FROM PRO_DOCUMENTOS_ABIERTOS "
+                           "WHERE ID_PROYECTO = ? AND REFERENCIA = ? AND BIS = ?"),
+            {proyecto, referencia, bis});
+        if (r.RecordCount() > 0)
+            return Titular{r.valor(0, 0).toString(), comoTexto(r.valor(0, 1))};
     }
     throw ErrorEjecucion(errores::kErrorProveedor,
                          QStringLiteral("No se ha podido registrar la apertura del documento %1/%2").arg(referencia).arg(bis));

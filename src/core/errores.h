@@ -23,6 +23,8 @@ struct ErrorVelmo {
     QString descripcion;
     int linea = 0;
     QList<ErrorProveedor> proveedor;  // the connection's provider errors at the failure
+    // The server's own number of the failure (1062 duplicate key...), 0 when it did not come from the server.
+    long nativo() const { return proveedor.isEmpty() ? 0 : proveedor.front().numero; }
 };
 
 // Error numbers raised by the program itself.
@@ -33,7 +35,8 @@ inline constexpr long kRutaNoValida = 76;
 inline constexpr long kErrorProveedor = -2147467259;         // a statement rejected by the server
 inline constexpr long kTiempoAgotado = -2147217871;          // the server's query time-out
 inline constexpr long kConexionPerdida = -2147467260;        // the connection to the server is gone
-inline constexpr long kReintento = 40002;
+inline constexpr long kReintento = 40002;                      // a deadlock: the server rolled the work back
+inline constexpr long kTransaccionAnulada = 3035;            // a statement of a transaction already rolled back
 }  // namespace errores
 
 class ErrorEjecucion : public std::runtime_error {

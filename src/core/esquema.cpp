@@ -122,15 +122,11 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
     if (lista.isEmpty())
         throw ErrorEjecucion(errores::kFicheroNoEncontrado,
                              QStringLiteral("No se encuentran los ficheros de la base de datos en %1").arg(carpetaDb));
-    odbc::Connection& c = con.odbc();
-    try {
-        c.execute("CREATE DATABASE `" + nombre + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    Conexion& c = con;
+    c.ejecuta("CREATE DATABASE `" + nombre + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
     QString fichero;
     try {
-        c.execute("USE `" + nombre + "`");
+        c.ejecuta("USE `" + nombre + "`");
         int hechos = 0;
         for (const QString& f : lista) {
             fichero = f;
@@ -138,7 +134,7 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
             if (!in.open(QIODevice::ReadOnly))
                 throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede leer %1").arg(f));
             for (const QString& s : sentencias(QString::fromUtf8(in.readAll())))
-                c.execute(s);
+                c.ejecuta(s);
             if (progreso)
                 progreso(++hechos, static_cast<int>(lista.size()));
         }
@@ -146,15 +142,13 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
         ErrorVelmo v;
         try {
             throw;
-        } catch (const odbc::Error& e) {
-            v = Error_De_Proveedor(e);
         } catch (const ErrorEjecucion& e) {
             v = e.error();
         }
         v.descripcion = QFileInfo(fichero).fileName() + ": " + v.descripcion;
         try {
-            c.execute("DROP DATABASE IF EXISTS `" + nombre + "`");
-        } catch (const odbc::Error&) {
+            c.ejecuta("DROP DATABASE IF EXISTS `" + nombre + "`");
+        } catch (const ErrorEjecucion&) {
             // The connection is gone; the server keeps the half-built database until it is dropped by hand.
         }
         throw ErrorEjecucion(v);

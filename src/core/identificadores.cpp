@@ -39,13 +39,9 @@ std::map<const Conexion*, std::vector<Reserva>>& reservas()
 // Lock names are server-wide and at most 64 characters: the database and the scope are hashed.
 const QString kNombreBloqueo = QStringLiteral("CONCAT('vid:', MD5(CONCAT(DATABASE(), '/', ?)), ':', ?)");
 
-odbc::Result consultar(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
+Recordset consultar(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
 {
-    try {
-        return con.odbc().query(sql, parametros);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    return con.consulta(sql, parametros);
 }
 
 void comprobarNombreTabla(const QString& tabla)
@@ -121,10 +117,10 @@ int siguienteId(Conexion& con, const QString& tabla, const QString& proyecto, bo
 {
     comprobarNombreTabla(tabla.trimmed());
     const Consulta c = consultaMaximo(tabla, proyecto, conLimite);
-    const odbc::Result r = consultar(con, c.sql, c.parametros);
+    const Recordset r = consultar(con, c.sql, c.parametros);
     long long candidato = 1;
-    if (r.rowCount() > 0 && !r.value(0, 0).isNull())
-        candidato = r.value(0, 0).toLongLong();
+    if (r.RecordCount() > 0 && !r.valor(0, 0).isNull())
+        candidato = r.valor(0, 0).toLongLong();
 
     // Identifiers reserved by any session (this one included) are skipped; taking the lock with no wait
     // settles two sessions that try the same identifier at once.
@@ -134,9 +130,9 @@ int siguienteId(Conexion& con, const QString& tabla, const QString& proyecto, bo
     for (;; ++candidato) {
         if (candidato > std::numeric_limits<int>::max())
             throw ErrorEjecucion(6, QStringLiteral("Desbordamiento: no quedan identificadores en %1").arg(tabla));
-        const odbc::Result g = consultar(con, reservar, {c.ambito, candidato, c.ambito, candidato});
-        const long long sesion = g.value(0, 1).toLongLong();
-        if (g.value(0, 0).toLongLong() != 1)
+        const Recordset g = consultar(con, reservar, {c.ambito, candidato, c.ambito, candidato});
+        const long long sesion = g.valor(0, 1).toLongLong();
+        if (g.valor(0, 0).toLongLong() != 1)
             continue;
         liberarCaducadas(con, sesion);
         {

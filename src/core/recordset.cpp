@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-Recordset::Recordset(Conexion& c, odbc::Result datos, bool actualizable)
+Recordset::Recordset(Conexion& c, mariadb::Result datos, bool actualizable)
     : con_(&c), datos_(std::move(datos)), abierto_(true), actualizable_(actualizable)
 {
 }
@@ -195,7 +195,7 @@ void Recordset::CancelUpdate()
     nueva_ = editando_ = false;
 }
 
-static QString nombreColumna(const odbc::Column& c)
+static QString nombreColumna(const mariadb::Column& c)
 {
     return '`' + (c.baseName.isEmpty() ? c.name : c.baseName) + '`';
 }
@@ -237,15 +237,11 @@ void Recordset::Update()
         }
         sql = "UPDATE `" + t + "` SET " + sets.join(", ") + " WHERE " + donde.join(" AND ");
     }
-    try {
-        con_->odbc().execute(sql, params);
-        if (nueva_)
-            for (size_t i = 0; i < datos_.columns.size(); ++i)
-                if (datos_.columns[i].autoIncrement && !cambiados_[i])
-                    filaEditable()[i] = con_->odbc().query("SELECT LAST_INSERT_ID()").value(0, 0);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    con_->ejecuta(sql, params);
+    if (nueva_)
+        for (size_t i = 0; i < datos_.columns.size(); ++i)
+            if (datos_.columns[i].autoIncrement && !cambiados_[i])
+                filaEditable()[i] = con_->consulta("SELECT LAST_INSERT_ID()").valor(0, 0);
     nueva_ = editando_ = false;
 }
 
@@ -271,11 +267,7 @@ void Recordset::Delete()
         donde << "`" + k + "` = ?";
         params << fila[i];
     }
-    try {
-        con_->odbc().execute("DELETE FROM `" + t + "` WHERE " + donde.join(" AND "), params);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    con_->ejecuta("DELETE FROM `" + t + "` WHERE " + donde.join(" AND "), params);
     materializarOrden();
     orden_.erase(orden_.begin() + pos_);
     editando_ = false;

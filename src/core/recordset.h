@@ -2,7 +2,7 @@
 // Client-side recordset: every row is fetched when it opens; the cursor moves over the rows in memory.
 // An updatable recordset writes AddNew/Update/Delete back to its table by the primary key, with
 // bound parameters, inside the connection's open transaction when there is one.
-#include "platform/odbc/odbc.h"
+#include "platform/mariadb/client.h"
 
 #include <QString>
 #include <QVariant>
@@ -21,7 +21,7 @@ inline constexpr long adLockOptimistic = 3;
 class Recordset {
 public:
     Recordset() = default;
-    Recordset(Conexion& c, odbc::Result datos, bool actualizable);
+    Recordset(Conexion& c, mariadb::Result datos, bool actualizable);
 
     bool estaAbierto() const { return abierto_; }
     void Close();
@@ -42,7 +42,7 @@ public:
     void SetField(const QString& nombre, const QVariant& valor);
     int FieldCount() const { return static_cast<int>(datos_.columns.size()); }
     int FieldIndex(const QString& nombre) const;  // -1 when absent
-    const odbc::Column& Column(int indice) const { return datos_.columns.at(indice); }
+    const mariadb::Column& Column(int indice) const { return datos_.columns.at(indice); }
     qulonglong DefinedSize(const QString& nombre) const;
 
     // Moves forward from the current row to the first whose column equals the value; Eof when none.
@@ -55,6 +55,9 @@ public:
 
     // Value at any row (from 0) and column, without moving the cursor.
     QVariant valor(long fila, int columna) const;
+    // The fetched rows as the column store holds them, for readers that must not build a value per cell
+    // (rows added or deleted here are not in it).
+    const mariadb::Result& datos() const { return datos_; }
     // All rows as [column][row], as grids take them.
     std::vector<std::vector<QVariant>> GetRows() const;
 
@@ -70,7 +73,7 @@ private:
     void comprobarFila() const;
 
     Conexion* con_ = nullptr;
-    odbc::Result datos_;
+    mariadb::Result datos_;
     std::vector<long> orden_;                                 // empty while no row was added or deleted
     std::vector<std::vector<QVariant>> nuevas_;
     std::unordered_map<long, std::vector<QVariant>> editadas_;  // changed fetched rows, by source row

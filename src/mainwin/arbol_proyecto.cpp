@@ -10,22 +10,14 @@ namespace arbol_proyecto {
 
 namespace {
 
-odbc::Result consulta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros = {})
+Recordset consulta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros = {})
 {
-    try {
-        return con.odbc().query(sql, parametros);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    return con.consulta(sql, parametros);
 }
 
 long long ejecuta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros = {})
 {
-    try {
-        return con.odbc().execute(sql, parametros);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    return con.ejecuta(sql, parametros);
 }
 
 int entero(const QVariant& v)
@@ -42,27 +34,27 @@ bool esCarpetaSistema(const QString& texto)
 
 std::optional<FilaDocumento> leeDocumento(Conexion& con, int proyecto, int documento)
 {
-    const odbc::Result r = consulta(
+    const Recordset r = consulta(
         con, QStringLiteral("SELECT ID, NOMBRE, TIPO, COD_FICHERO_1, COD_FICHERO_2, IDDOC_DINAMICO, CODIGO, DETALLE, "
                             "REFERENCIA, BIS, CATEGORIA, IDIOMA, ORIGEN FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND ID = ?"),
         {proyecto, documento});
-    if (r.rowCount() == 0)
+    if (r.RecordCount() == 0)
         return std::nullopt;
-    return FilaDocumento{r.value(0, 0), r.value(0, 1), r.value(0, 2), r.value(0, 3), r.value(0, 4),
-                         r.value(0, 5), r.value(0, 6), r.value(0, 7), r.value(0, 8), r.value(0, 9),
-                         r.value(0, 10), r.value(0, 11), r.value(0, 12)};
+    return FilaDocumento{r.valor(0, 0), r.valor(0, 1), r.valor(0, 2), r.valor(0, 3), r.valor(0, 4),
+                         r.valor(0, 5), r.valor(0, 6), r.valor(0, 7), r.valor(0, 8), r.valor(0, 9),
+                         r.valor(0, 10), r.valor(0, 11), r.valor(0, 12)};
 }
 
 std::optional<Firma> leeFirma(Conexion& con, int proyecto, int documento)
 {
-    const odbc::Result r = consulta(
+    const Recordset r = consulta(
         con, QStringLiteral("SELECT REFERENCIA, INI_PREPARADO, FECHA_PREPARADO, INI_REVISADO, FECHA_REVISADO "
                             "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
         {documento, proyecto});
-    if (r.rowCount() == 0)
+    if (r.RecordCount() == 0)
         return std::nullopt;
     auto texto = [&](int c) {
-        const QVariant v = r.value(0, c);
+        const QVariant v = r.valor(0, c);
         if (v.isNull())
             return QString();
         return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
@@ -73,13 +65,13 @@ std::optional<Firma> leeFirma(Conexion& con, int proyecto, int documento)
 bool moverDocumento(Conexion& con, int proyecto, int documento, int destino)
 {
     Transaccion t(con);
-    const odbc::Result carpeta = consulta(
+    const Recordset carpeta = consulta(
         con, QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ? LOCK IN SHARE MODE"),
         {destino, proyecto});
-    const odbc::Result doc = consulta(
+    const Recordset doc = consulta(
         con, QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
         {documento, proyecto});
-    if (carpeta.rowCount() == 0 || doc.rowCount() == 0)
+    if (carpeta.RecordCount() == 0 || doc.RecordCount() == 0)
         return false;
     ejecuta(con, QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET CARPETA = ? WHERE ID = ? AND ID_PROYECTO = ?"),
             {destino, documento, proyecto});
@@ -92,16 +84,16 @@ Movimiento moverCarpeta(Conexion& con, int proyecto, int carpeta, int destino, i
     Transaccion t(con);
     // The project's folders are locked while the subtree is read and rewritten, so that a folder added
     // or moved meanwhile by another user cannot be left with a level that no longer matches its depth.
-    const odbc::Result todas = consulta(
+    const Recordset todas = consulta(
         con, QStringLiteral("SELECT ID, PADRE, NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? FOR UPDATE"),
         {proyecto});
     QHash<int, QList<int>> hijos;
     QSet<int> existen;
-    for (size_t f = 0; f < todas.rowCount(); ++f) {
-        const int id = entero(todas.value(f, 0));
+    for (long f = 0; f < todas.RecordCount(); ++f) {
+        const int id = entero(todas.valor(f, 0));
         existen.insert(id);
-        if (entero(todas.value(f, 2)) > 1)
-            hijos[entero(todas.value(f, 1))].append(id);
+        if (entero(todas.valor(f, 2)) > 1)
+            hijos[entero(todas.valor(f, 1))].append(id);
     }
     if (!existen.contains(carpeta) || !existen.contains(destino))
         return Movimiento::NoEncontrado;
@@ -137,16 +129,16 @@ Movimiento moverCarpeta(Conexion& con, int proyecto, int carpeta, int destino, i
 Borrado borrarCarpeta(Conexion& con, int proyecto, int carpeta)
 {
     Transaccion t(con);
-    const odbc::Result fila = consulta(
+    const Recordset fila = consulta(
         con, QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
         {carpeta, proyecto});
-    if (fila.rowCount() == 0)
+    if (fila.RecordCount() == 0)
         return Borrado::NoEncontrado;
-    const odbc::Result hijos = consulta(
+    const Recordset hijos = consulta(
         con, QStringLiteral("SELECT (SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND PADRE = ? AND NIVEL > 1)"
                             " + (SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND CARPETA = ?)"),
         {proyecto, carpeta, proyecto, carpeta});
-    if (hijos.value(0, 0).toLongLong() > 0)
+    if (hijos.valor(0, 0).toLongLong() > 0)
         return Borrado::TieneHijos;
     ejecuta(con, QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ?"), {carpeta, proyecto});
     t.commit();
@@ -156,14 +148,14 @@ Borrado borrarCarpeta(Conexion& con, int proyecto, int carpeta)
 Borrado borrarDocumento(Conexion& con, int proyecto, int documento)
 {
     Transaccion t(con);
-    const odbc::Result fila = consulta(
+    const Recordset fila = consulta(
         con, QStringLiteral("SELECT COD_FICHERO_1, COD_FICHERO_2 FROM PRO_DOCUMENTOS_FICHEROS "
                             "WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
         {documento, proyecto});
-    if (fila.rowCount() == 0)
+    if (fila.RecordCount() == 0)
         return Borrado::NoEncontrado;
     for (int c = 0; c < 2; ++c) {
-        const QVariant fichero = fila.value(0, c);
+        const QVariant fichero = fila.valor(0, c);
         if (!fichero.isNull())
             ejecuta(con, QStringLiteral("DELETE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {fichero, proyecto});
     }

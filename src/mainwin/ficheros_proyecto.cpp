@@ -11,22 +11,14 @@ namespace ficheros_proyecto {
 
 namespace {
 
-odbc::Result consulta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
+Recordset consulta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
 {
-    try {
-        return con.odbc().query(sql, parametros);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    return con.consulta(sql, parametros);
 }
 
 long long ejecuta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
 {
-    try {
-        return con.odbc().execute(sql, parametros);
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    return con.ejecuta(sql, parametros);
 }
 
 bool terminaEn(const QString& nombre, const char* extension)
@@ -56,37 +48,37 @@ QString nombreLocal(const QString& nombre, const QString& tipo, int idFichero)
 
 std::variant<FicheroDocumento, FaltaFichero> ficheroDocumento(Conexion& con, int proyecto, int documento)
 {
-    const odbc::Result doc = consulta(
+    const Recordset doc = consulta(
         con, QStringLiteral("SELECT COD_FICHERO_1, TIPO, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
                             "WHERE ID = ? AND ID_PROYECTO = ?"),
         {documento, proyecto});
-    if (doc.rowCount() == 0)
+    if (doc.RecordCount() == 0)
         return FaltaFichero::SinDocumento;
-    if (doc.value(0, 0).isNull())
+    if (doc.valor(0, 0).isNull())
         return FaltaFichero::SinCodigo;
-    if (doc.value(0, 1).isNull())
+    if (doc.valor(0, 1).isNull())
         return FaltaFichero::SinTipo;
     FicheroDocumento f;
-    f.idFichero = doc.value(0, 0).toInt();
-    f.tipo = doc.value(0, 1).toString();
-    f.referencia = doc.value(0, 2).toString();
-    f.bis = doc.value(0, 3).toInt();
-    const odbc::Result fichero = consulta(
+    f.idFichero = doc.valor(0, 0).toInt();
+    f.tipo = doc.valor(0, 1).toString();
+    f.referencia = doc.valor(0, 2).toString();
+    f.bis = doc.valor(0, 3).toInt();
+    const Recordset fichero = consulta(
         con, QStringLiteral("SELECT NOMBRE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {f.idFichero, proyecto});
-    if (fichero.rowCount() == 0)
+    if (fichero.RecordCount() == 0)
         return FaltaFichero::SinAlmacenado;
-    f.nombre = fichero.value(0, 0).toString();
+    f.nombre = fichero.valor(0, 0).toString();
     return f;
 }
 
 QByteArray bytesFichero(Conexion& con, int proyecto, int idFichero)
 {
-    const odbc::Result r = consulta(
+    const Recordset r = consulta(
         con, QStringLiteral("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {idFichero, proyecto});
-    if (r.rowCount() == 0)
+    if (r.RecordCount() == 0)
         throw ErrorEjecucion(errores::kFicheroNoEncontrado,
                              QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero));
-    return r.value(0, 0).toByteArray();
+    return r.valor(0, 0).toByteArray();
 }
 
 CopiaLocal escribeCopia(Conexion& con, int proyecto, const FicheroDocumento& f, const QString& carpeta)
@@ -117,9 +109,9 @@ void recargaFichero(Conexion& con, int proyecto, int idFichero, const QString& r
         throw ErrorEjecucion(errores::kFicheroNoEncontrado, entrada.errorString());
 
     Transaccion t(con);
-    const odbc::Result fila = consulta(
+    const Recordset fila = consulta(
         con, QStringLiteral("SELECT ID FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"), {idFichero, proyecto});
-    if (fila.rowCount() == 0)
+    if (fila.RecordCount() == 0)
         throw ErrorEjecucion(errores::kFicheroNoEncontrado,
                              QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero));
     if (nombre.isEmpty())

@@ -26,8 +26,9 @@ int codigoServidor(const QString& tipo)
 
 void cargaConexion()
 {
-    G_Conexion_Driver = QProcessEnvironment::systemEnvironment().value(QStringLiteral("VELMO_ODBC_DRIVER"),
-                                                                      QStringLiteral("MariaDB Unicode"));
+    // Connections speak the server's own protocol: a driver name is carried for the windows that show
+    // the connection's parts and is not used to connect.
+    G_Conexion_Driver = QStringLiteral("MariaDB");
     G_Conexion_Usuario = G_Usuario.Codigo_Real;
     G_Conexion_Password = G_Usuario.Password;
     G_Conexion_Servidor.clear();

@@ -162,15 +162,15 @@ TablaImpresion tablaDeRecordset(Recordset& rs, const Fuente& fuente)
     DocumentoImpresion medida;
     medida.fuente = fuente;
     for (int c = 0; c < rs.FieldCount(); ++c) {
-        const odbc::Column& col = rs.Column(c);
+        const mariadb::Column& col = rs.Column(c);
         ColumnaTabla ct;
         ct.titulo = col.name;
         switch (col.kind) {
-        case odbc::Kind::Integer:
-        case odbc::Kind::Real:
-        case odbc::Kind::Decimal:
-        case odbc::Kind::Date:
-        case odbc::Kind::DateTime:
+        case mariadb::Kind::Integer:
+        case mariadb::Kind::Real:
+        case mariadb::Kind::Decimal:
+        case mariadb::Kind::Date:
+        case mariadb::Kind::DateTime:
             ct.alineacion = Qt::AlignRight;
             break;
         default:

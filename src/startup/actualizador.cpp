@@ -51,10 +51,10 @@ Resultado Lanza_Actualizacion(const QString& carpeta, const QString& fichero)
     for (const QString& s : sentencias) {
         Linea l{fichero, ++n, s.left(200), false, QStringLiteral("Correcto")};
         try {
-            G_Conexion.odbc().execute(s);
-        } catch (const odbc::Error& e) {
+            G_Conexion.ejecuta(s);
+        } catch (const ErrorEjecucion& e) {
             l.error = true;
-            l.mensaje = e.message();
+            l.mensaje = e.error().descripcion;
             r.error = true;
         }
         r.lineas << l;

@@ -16,13 +16,13 @@ namespace {
 constexpr long kAccesoFichero = 75;
 const QString kFin = QStringLiteral("\r\n");
 
-QString erroresDe(const odbc::Error& e)
+QString erroresDe(const ErrorEjecucion& e)
 {
     QString texto;
-    for (const auto& d : e.diagnostics())
-        texto += QStringLiteral("(Nº:") + QString::number(d.native) + QStringLiteral(") ") + d.message + kFin;
+    for (const auto& d : e.error().proveedor)
+        texto += QStringLiteral("(Nº:") + QString::number(d.numero) + QStringLiteral(") ") + d.descripcion + kFin;
     if (texto.isEmpty())
-        texto = QStringLiteral("(Nº:0) ") + e.message() + kFin;
+        texto = QStringLiteral("(Nº:0) ") + e.error().descripcion + kFin;
     return texto;
 }
 }  // namespace
@@ -140,29 +140,26 @@ bool pruebaLectura(Conexion& c, const std::function<void(int)>& progreso, QStrin
 {
     error.clear();
     try {
-        const odbc::Result r = c.odbc().query(QStringLiteral("SELECT * FROM app_textos_documentos_dinamicos"));
-        const int filas = static_cast<int>(r.rowCount());
+        const Recordset r = c.consulta(QStringLiteral("SELECT * FROM app_textos_documentos_dinamicos"));
+        const int filas = static_cast<int>(r.RecordCount());
         if (filas == 0) {
             error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFin +
                     kFin + QStringLiteral("(Nº:3021) La tabla app_textos_documentos_dinamicos no tiene filas.") + kFin;
             return false;
         }
-        int texto = -1;
-        for (int i = 0; i < static_cast<int>(r.columns.size()); ++i)
-            if (r.columns[i].name.compare(QStringLiteral("TEXTO"), Qt::CaseInsensitive) == 0)
-                texto = i;
+        const int texto = r.FieldIndex(QStringLiteral("TEXTO"));
         const long long total = static_cast<long long>(filas) * 10;
         long long contador = 0;
         for (int pasada = 0; pasada < 10; ++pasada)
             for (int f = 0; f < filas; ++f) {
                 ++contador;
                 if (texto >= 0)
-                    r.value(f, texto).toString();  // each text is taken out of the result, as a reader would
+                    r.valor(f, texto).toString();  // each text is taken out of the result, as a reader would
                 if (progreso)
                     progreso(static_cast<int>(contador * 100 / total));
             }
         return true;
-    } catch (const odbc::Error& e) {
+    } catch (const ErrorEjecucion& e) {
         c.limpiarErrores();
         error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFin +
                 kFin + erroresDe(e);
@@ -175,19 +172,19 @@ bool pruebaEscritura(Conexion& c, const std::function<void(int)>& progreso, QStr
     error.clear();
     const QString borrar = QStringLiteral("DELETE FROM pro_datos_asientos_importados WHERE ID_PROYECTO = -999");
     try {
-        c.odbc().execute(borrar);
+        c.ejecuta(borrar);
         Transaccion t(c);
         const QString fecha = Formatea_Fecha_SQL(QStringLiteral("01/01/2008"), 4);
         for (int i = 1; i <= 50; ++i) {
             if (progreso)
                 progreso(i * 100 / 50);
-            c.odbc().execute(QStringLiteral("INSERT INTO pro_datos_asientos_importados (ID, ID_PROYECTO, VERSION, "
+            c.ejecuta(QStringLiteral("INSERT INTO pro_datos_asientos_importados (ID, ID_PROYECTO, VERSION, "
                                             "AGNO, NUMERO_ASIENTO, FECHA, CUENTA) VALUES (?, -999, 1, 2008, ?, ?, ?)"),
                              {i, i, fecha, QString::number(i)});
         }
         // The transaction is not committed: the scratch rows go with the rollback.
         return true;
-    } catch (const odbc::Error& e) {
+    } catch (const ErrorEjecucion& e) {
         c.limpiarErrores();
         error = QStringLiteral("Se ha producido el siguiente error al intentar escribir en la base de datos:") + kFin +
                 kFin + erroresDe(e);

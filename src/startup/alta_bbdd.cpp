@@ -17,9 +17,9 @@ const QString kCuentaAdmin = QStringLiteral("Admin");
 
 bool existeBase(Conexion& c, const QString& base)
 {
-    const odbc::Result r =
-        c.odbc().query(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {base});
-    return r.value(0, 0).toInt() > 0;
+    const Recordset r =
+        c.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {base});
+    return r.valor(0, 0).toInt() > 0;
 }
 
 // The shipped administrator gets the new database. An 'Admin' account the server already has (another
@@ -31,11 +31,7 @@ void cuentaAdmin(Conexion& c, const QString& base, bool nueva)
         cuentas_bd::crear(c, kCuentaAdmin, secretos::passwordAdminInicial(), base, true);
         return;
     }
-    try {
-        c.odbc().execute("GRANT ALL PRIVILEGES ON `" + base + "`.* TO 'Admin'@'%' WITH GRANT OPTION");
-    } catch (const odbc::Error& e) {
-        throw ErrorEjecucion(Error_De_Proveedor(e));
-    }
+    c.ejecuta("GRANT ALL PRIVILEGES ON `" + base + "`.* TO 'Admin'@'%' WITH GRANT OPTION");
 }
 
 // Takes back what the set-up built on the server. Account statements and DDL commit at once, so this
@@ -43,11 +39,9 @@ void cuentaAdmin(Conexion& c, const QString& base, bool nueva)
 void deshacer(Conexion& c, const QString& base, bool adminNueva)
 {
     try {
-        c.odbc().execute("DROP DATABASE IF EXISTS `" + base + "`");
+        c.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
         if (adminNueva)
             cuentas_bd::borrar(c, kCuentaAdmin);
-    } catch (const odbc::Error&) {
-        c.limpiarErrores();
     } catch (const ErrorEjecucion&) {
         c.limpiarErrores();
     }
@@ -56,8 +50,8 @@ void deshacer(Conexion& c, const QString& base, bool adminNueva)
 
 bool minusculasCorrectas(Conexion& c)
 {
-    const odbc::Result r = c.odbc().query(QStringLiteral("SELECT @@lower_case_table_names"));
-    return r.rowCount() > 0 && r.value(0, 0).toInt() == 1;
+    const Recordset r = c.consulta(QStringLiteral("SELECT @@lower_case_table_names"));
+    return r.RecordCount() > 0 && r.valor(0, 0).toInt() == 1;
 }
 
 QString textoSinMinusculas()
@@ -81,8 +75,8 @@ EstadoLocal probarLocal(const QString& servidor, const QString& usuario, const Q
     if (e.motivo.isEmpty()) {
         try {
             e.existe = existeBase(c, baseDatos);
-        } catch (const odbc::Error& err) {
-            e.motivo = err.message();
+        } catch (const ErrorEjecucion& err) {
+            e.motivo = err.error().descripcion;
         }
     }
     return e;
@@ -131,13 +125,12 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
         }
     } catch (const std::exception& e) {
         const ErrorEjecucion* ee = dynamic_cast<const ErrorEjecucion*>(&e);
-        const odbc::Error* oe = dynamic_cast<const odbc::Error*>(&e);
         if (r.baseCreada)
             deshacer(c, r.baseDatos, adminNueva);
         r.baseCreada = false;
         r.rechazo = QStringLiteral("No se ha podido crear la base de datos ") + r.baseDatos +
                     QStringLiteral(" en el equipo indicado:") + kFin + kFin +
-                    (ee ? ee->error().descripcion : oe ? oe->message() : QString::fromUtf8(e.what()));
+                    (ee ? ee->error().descripcion : QString::fromUtf8(e.what()));
         return r;
     }
 

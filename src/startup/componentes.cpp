@@ -2,48 +2,23 @@
 
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "platform/mariadb/client.h"
 
-#include <QProcessEnvironment>
 #include <QStandardPaths>
-
-#include <sql.h>
-#include <sqlext.h>
 
 namespace componentes {
 
-namespace {
-QString driverConfigurado()
-{
-    return QProcessEnvironment::systemEnvironment().value("VELMO_ODBC_DRIVER", "MariaDB Unicode");
-}
-}  // namespace
-
-QStringList driversOdbc()
-{
-    QStringList out;
-    SQLHENV env = SQL_NULL_HENV;
-    if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS)
-        return out;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLCHAR nombre[256];
-    SQLCHAR atributos[1024];
-    SQLSMALLINT ln = 0, la = 0;
-    SQLUSMALLINT direccion = SQL_FETCH_FIRST;
-    while (SQL_SUCCEEDED(SQLDrivers(env, direccion, nombre, sizeof nombre, &ln, atributos, sizeof atributos, &la))) {
-        out << QString::fromUtf8(reinterpret_cast<char*>(nombre));
-        direccion = SQL_FETCH_NEXT;
-    }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
-    return out;
-}
-
-QStringList faltan()
+QStringList faltan(unsigned long versionCliente)
 {
     QStringList f;
-    const QString driver = driverConfigurado();
-    // A driver named by its library path needs no registration.
-    if (!driver.startsWith('/') && !driversOdbc().contains(driver))
-        f << QStringLiteral("El controlador ODBC \"%1\" (paquete odbc-mariadb)").arg(driver);
+    const unsigned long version = versionCliente ? versionCliente : mariadb::clientVersion();
+    if (version < kVersionClienteMinima)
+        f << QStringLiteral("La biblioteca cliente de MariaDB %1.%2 o posterior (paquete libmariadb3); la instalada es %3.%4.%5")
+                 .arg(kVersionClienteMinima / 10000)
+                 .arg(kVersionClienteMinima / 100 % 100)
+                 .arg(version / 10000)
+                 .arg(version / 100 % 100)
+                 .arg(version % 100);
     for (const char* herramienta : {"mariadb", "mariadb-dump"})
         if (QStandardPaths::findExecutable(herramienta).isEmpty())
             f << QStringLiteral("El programa %1 (paquete mariadb-client)").arg(herramienta);
@@ -52,12 +27,12 @@ QStringList faltan()
 
 }  // namespace componentes
 
-void Comprobar_MSINET()
+void Comprobar_MSINET(unsigned long versionCliente)
 {
-    const QStringList f = componentes::faltan();
+    const QStringList f = componentes::faltan(versionCliente);
     if (f.isEmpty())
         return;
-    const bool sinDriver = f.front().startsWith(QStringLiteral("El controlador ODBC"));
+    const bool sinDriver = f.front().startsWith(QStringLiteral("La biblioteca cliente"));
     MsgBox(QStringLiteral("Faltan en este equipo componentes que VELMO necesita:\r\n\r\n") + f.join("\r\n") +
                QStringLiteral("\r\n\r\nInstálelos antes de continuar (scripts/setup los instala)."),
            QMessageBox::Ok, sinDriver ? Icono::Critico : Icono::Exclamacion);

@@ -150,7 +150,7 @@ bool Guarda_Usuario(const Administrador& d)
     Proceso p("Guarda_Usuario");
     const QString codigo = d.codigo.trimmed().toUpper();
     const QString cuenta = codigo + Dame_Cadena_Usuario_BBDD(codigo);
-    const QString baseDatos = G_Conexion.odbc().query("SELECT DATABASE()").value(0, 0).toString();
+    const QString baseDatos = G_Conexion.consulta("SELECT DATABASE()").valor(0, 0).toString();
 
     // Account statements commit on their own: the account comes first and is removed again when a later
     // step fails, so a failure leaves neither an account without a user nor the reverse.

@@ -42,12 +42,10 @@ Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, bool
     estado = 0;
     rechazado = false;
     try {
-        c.abrir(Cadena_Conexion(s.direccion, {}, cuenta.cuenta, cuenta.password, s.baseDatos));
+        c.abrir(Parametros_Conexion(s.direccion, {}, cuenta.cuenta, cuenta.password, s.baseDatos));
         estado = 1;
     } catch (const ErrorEjecucion& e) {
         rechazado = loginRechazado(e.error());
-    } catch (const odbc::Error& e) {
-        rechazado = loginRechazado(Error_De_Proveedor(e));
     }
     return c;
 }
@@ -62,8 +60,8 @@ void finPorFallos()
 
 bool servidorSinMayusculas()
 {
-    const odbc::Result r = G_Conexion.odbc().query("SELECT @@lower_case_table_names");
-    return r.value(0, 0).toInt() != 1;
+    const Recordset r = G_Conexion.consulta("SELECT @@lower_case_table_names");
+    return r.valor(0, 0).toInt() != 1;
 }
 }  // namespace
 
@@ -268,7 +266,7 @@ bool Login::pendientes(int perfil)
 bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QString& cuenta)
 {
     Proceso p("Comprueba_Conexion_Usuario");
-    const long long propia = G_Conexion.odbc().connectionId();
+    const long long propia = G_Conexion.idSesion();
     for (;;) {
         long error = 0;
         Recordset rs = Dame_RADO_CONEX(G_Conexion, "SHOW PROCESSLIST", error);
@@ -299,8 +297,8 @@ bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QS
             // A session that ended between the list and the KILL is no error: the check starts again
             // with a fresh list, as it does after any failure of the list or the KILL.
             try {
-                G_Conexion.odbc().execute("KILL " + QString::number(rs.Fields("Id").toLongLong()));
-            } catch (const odbc::Error&) {
+                G_Conexion.ejecuta("KILL " + QString::number(rs.Fields("Id").toLongLong()));
+            } catch (const ErrorEjecucion&) {
                 G_Conexion.limpiarErrores();
             }
             reiniciar = true;

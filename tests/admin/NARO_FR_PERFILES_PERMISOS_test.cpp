@@ -19,7 +19,7 @@ protected:
     }
     void TearDown() override
     {
-        con().odbc().execute("DROP TRIGGER IF EXISTS TF_PRUEBA_PERFILES_MENUS");
+        con().ejecuta("DROP TRIGGER IF EXISTS TF_PRUEBA_PERFILES_MENUS");
         con().ejecuta("DELETE FROM USU_PERFILES_MENUS");
         for (std::size_t f = 0; f < (antes_.empty() ? 0 : antes_[0].size()); ++f)
             con().ejecuta("INSERT INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR) VALUES (?, ?, ?)",
@@ -64,7 +64,7 @@ TEST_F(UsuariosPermisosVentana, MatrizConcedeLaRamaYGraba)
 TEST_F(UsuariosPermisosVentana, FalloAlGrabarNoDiceGuardadoYDejaLaTabla)
 {
     // The server refuses the rows of one profile: the rewrite fails halfway.
-    con().odbc().execute(QStringLiteral("CREATE TRIGGER TF_PRUEBA_PERFILES_MENUS BEFORE INSERT ON USU_PERFILES_MENUS "
+    con().ejecuta(QStringLiteral("CREATE TRIGGER TF_PRUEBA_PERFILES_MENUS BEFORE INSERT ON USU_PERFILES_MENUS "
                                         "FOR EACH ROW BEGIN IF NEW.CODIGO_PERFIL = %1 THEN SIGNAL SQLSTATE '45000' "
                                         "SET MESSAGE_TEXT = 'rechazado'; END IF; END")
                              .arg(kOtroPerfil));

@@ -33,7 +33,7 @@ void UsuariosBase::TearDownTestSuite()
     if (!G_Conexion.abierta())
         return;
     for (bool admin : {false, true})
-        con().odbc().execute("DROP ROLE IF EXISTS " + con().literal(cuentas_bd::rol(nombreBase(), admin)));
+        con().ejecuta("DROP ROLE IF EXISTS " + con().literal(cuentas_bd::rol(nombreBase(), admin)));
 }
 
 usuarios::Ficha UsuariosBase::ficha(int id, const QString& codigo, const QString& password)
@@ -69,7 +69,7 @@ void UsuariosBase::fila(int id, const QString& codigo, const QDate& inicio, cons
 Conexion UsuariosBase::conectar(const QString& codigo, const QString& password)
 {
     Conexion c;
-    c.abrir(Cadena_Conexion(servidor(), {}, usuarios::cuentaDe(codigo), usuarios::passwordDeCuenta(password),
+    c.abrir(Parametros_Conexion(servidor(), {}, usuarios::cuentaDe(codigo), usuarios::passwordDeCuenta(password),
                             nombreBase()));
     return c;
 }

@@ -23,9 +23,9 @@ protected:
     static QString grants(const QString& codigo)
     {
         QStringList r;
-        const odbc::Result g = con().odbc().query("SHOW GRANTS FOR " + con().literal(usuarios::cuentaDe(codigo)) + "@'%'");
-        for (size_t i = 0; i < g.rowCount(); ++i)
-            r << g.value(i, 0).toString();
+        const Recordset g = con().consulta("SHOW GRANTS FOR " + con().literal(usuarios::cuentaDe(codigo)) + "@'%'");
+        for (long i = 0; i < g.RecordCount(); ++i)
+            r << g.valor(i, 0).toString();
         return r.join('\n');
     }
     // Rows of a user as "start..end cat state code", oldest first.

@@ -16,17 +16,17 @@ protected:
     static void SetUpTestSuite()
     {
         BaseDePrueba::SetUpTestSuite();
-        G_Conexion.odbc().execute(
+        G_Conexion.ejecuta(
             "CREATE TABLE IF NOT EXISTS PRUEBA_VALORES (ID INT PRIMARY KEY, TEXTO VARCHAR(200) NULL, "
             "IMPORTE DECIMAL(18,2) NULL, FECHA DATE NULL, MOMENTO DATETIME NULL, FICHERO LONGBLOB NULL, "
             "NOTA TEXT NULL)");
-        G_Conexion.odbc().execute(
+        G_Conexion.ejecuta(
             "CREATE TABLE IF NOT EXISTS PRUEBA_AUTO (ID INT AUTO_INCREMENT PRIMARY KEY, NOMBRE VARCHAR(50))");
     }
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        G_Conexion.odbc().execute("DELETE FROM PRUEBA_VALORES");
+        G_Conexion.ejecuta("DELETE FROM PRUEBA_VALORES");
     }
     static Recordset abrir(const QString& sql, long bloqueo = cursor::adLockOptimistic)
     {
@@ -231,9 +231,9 @@ TEST_F(BdDatos, FilasAfectadasSeCuentanAunqueNoCambienValores)
 TEST_F(BdDatos, ConexionMatadaSeNotificaComoPerdida)
 {
     Conexion otra;
-    otra.abrir(cadenaServidor(nombreBase()));
-    const long long id = otra.odbc().connectionId();
-    G_Conexion.odbc().execute("KILL " + QString::number(id));
+    otra.abrir(parametrosServidor(nombreBase()));
+    const long long id = otra.idSesion();
+    G_Conexion.ejecuta("KILL " + QString::number(id));
 
     std::swap(otra, G_Conexion);
     mensajes::responder(QMessageBox::Ignore);
@@ -267,14 +267,27 @@ TEST(AbreConexion, ServidorInalcanzableOPasswordErroneaDevuelvenEstadoCero)
     }
 }
 
-TEST(CadenaConexion, ValoresConLlavesYPuntoYComaVanEntreLlaves)
+TEST(ParametrosConexion, LaDireccionDelServidorSeRepartePorSuForma)
 {
-    const QString s = Cadena_Conexion("db.example:3307", "Mi Driver", "ADMIN$1", "a;b}c", "VELMO_EXT");
-    EXPECT_TRUE(s.contains("DRIVER={Mi Driver};"));
-    EXPECT_TRUE(s.contains("SERVER={db.example};PORT=3307;"));
-    EXPECT_TRUE(s.contains("PWD={a;b}}c};"));
-    EXPECT_TRUE(s.contains("OPTION=16427;"));
-    EXPECT_TRUE(Cadena_Conexion("/run/m.sock", {}, "u", "p", {}).contains("SERVER=localhost;SOCKET={/run/m.sock};"));
+    struct Caso {
+        const char* servidor;
+        const char* host;
+        unsigned puerto;
+        const char* socket;
+    };
+    const Caso casos[] = {{"db.example:3307", "db.example", 3307, ""},
+                          {"db.example", "db.example", 0, ""},
+                          {"/run/m.sock", "localhost", 0, "/run/m.sock"},
+                          {"::1", "::1", 0, ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.servidor);
+        const ParametrosConexion p = Parametros_Conexion(c.servidor, "Mi Driver", "ADMIN$1", "a;b}c", "VELMO_EXT");
+        EXPECT_EQ(p.host, c.host);
+        EXPECT_EQ(p.port, c.puerto);
+        EXPECT_EQ(p.socket, c.socket);
+        EXPECT_EQ(p.password, "a;b}c");  // a separate parameter: nothing in it can change the others
+        EXPECT_EQ(p.database, "VELMO_EXT");
+    }
 }
 
 }  // namespace

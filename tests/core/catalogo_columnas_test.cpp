@@ -15,8 +15,8 @@ protected:
     static void SetUpTestSuite()
     {
         BaseDePrueba::SetUpTestSuite();
-        G_Conexion.odbc().execute("DELETE FROM APP_COLUMNAS WHERE TABLA = 'PRUEBA_CATALOGO'");
-        G_Conexion.odbc().execute(
+        G_Conexion.ejecuta("DELETE FROM APP_COLUMNAS WHERE TABLA = 'PRUEBA_CATALOGO'");
+        G_Conexion.ejecuta(
             "INSERT INTO APP_COLUMNAS (TABLA, COLUMNA, DESCRIPCION, NIVEL, AYUDA, PROPIEDADES, ORDEN) VALUES "
             "('PRUEBA_CATALOGO', 'NOMBRE', 'Nombre', 10, 'Nombre del cliente', '', 2),"
             "('PRUEBA_CATALOGO', 'ID', 'Identificador', 10, '', 'PK', 0),"

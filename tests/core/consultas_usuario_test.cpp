@@ -15,13 +15,13 @@ protected:
     {
         BaseDePrueba::SetUp();
         borrar();
-        con().odbc().execute(
+        con().ejecuta(
             "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, INICIALES, PERFIL, FECHA_INICIO) VALUES "
             "(712, 'ANA', 'Ana', 'AGR', 4, '2000-01-01'),"
             "(7112, 'LUIS', 'Luis', 'ANA', 6, '2000-01-01'),"
             "(7040, '712ABC', 'Digitos', 'DOC', 3, '2000-01-01'),"
             "(7099, 'PEPE', 'Pepe', 'PP', 99, '2000-01-01')");
-        con().odbc().execute(
+        con().ejecuta(
             "INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, GERENTE, JEFE_EQUIPO, SOCIO, USUARIOS_PERMITIDOS) VALUES "
             "(7501, 'CU-1', 71, NULL, NULL, NULL, '7112$7120'),"
             "(7502, 'CU-2', 71, 712, NULL, NULL, '712$5'),"
@@ -36,8 +36,8 @@ protected:
     }
     static void borrar()
     {
-        con().odbc().execute("DELETE FROM USU_USUARIOS WHERE ID BETWEEN 700 AND 7999");
-        con().odbc().execute("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 7500 AND 7599");
+        con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID BETWEEN 700 AND 7999");
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 7500 AND 7599");
     }
 };
 

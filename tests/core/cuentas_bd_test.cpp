@@ -25,7 +25,7 @@ protected:
 
 TEST_F(CuentasBd, CuentaDeUsuarioSoloVeLaBaseDeLaAplicacion)
 {
-    con().odbc().execute("CREATE DATABASE IF NOT EXISTS otra_base_ajena");
+    con().ejecuta("CREATE DATABASE IF NOT EXISTS otra_base_ajena");
     cuentas_bd::crear(con(), "PRUEBA$1", "Se;cr}e't", nombreBase(), false);
     EXPECT_TRUE(cuentas_bd::existe(con(), "PRUEBA$1"));
     ASSERT_TRUE(conecta("PRUEBA$1", "Se;cr}e't", nombreBase()));
@@ -36,16 +36,16 @@ TEST_F(CuentasBd, CuentaDeUsuarioSoloVeLaBaseDeLaAplicacion)
     QString proveedor;
     Conexion c = Conecta_ADO_CONEX(servidor(), {}, "PRUEBA$1", "Se;cr}e't", nombreBase(), estado, proveedor);
     EXPECT_EQ(proveedor, "MSDASQL.1");
-    EXPECT_GT(c.odbc().query("SELECT COUNT(*) FROM USU_USUARIOS").value(0, 0).toInt(), 0);
-    EXPECT_THROW(c.odbc().execute("CREATE USER 'X$9'@'%'"), odbc::Error);  // not an administrator
-    con().odbc().execute("DROP DATABASE otra_base_ajena");
+    EXPECT_GT(c.consulta("SELECT COUNT(*) FROM USU_USUARIOS").valor(0, 0).toInt(), 0);
+    EXPECT_THROW(c.ejecuta("CREATE USER 'X$9'@'%'"), ErrorEjecucion);  // not an administrator
+    con().ejecuta("DROP DATABASE otra_base_ajena");
 }
 
 TEST_F(CuentasBd, AdministradorCreaCuentasYBloquearImpideEntrar)
 {
     cuentas_bd::crear(con(), "JEFE$2", "clave", nombreBase(), true);
     Conexion jefe;
-    jefe.abrir(Cadena_Conexion(servidor(), {}, "JEFE$2", "clave", nombreBase()));
+    jefe.abrir(Parametros_Conexion(servidor(), {}, "JEFE$2", "clave", nombreBase()));
     cuentas_bd::crear(jefe, "NUEVO$3", "otra", nombreBase(), false);
     EXPECT_TRUE(conecta("NUEVO$3", "otra", nombreBase()));
     cuentas_bd::cambiarPassword(jefe, "NUEVO$3", "cambiada");
@@ -59,7 +59,7 @@ TEST_F(CuentasBd, ErrorDeCuentaNoMuestraLaPassword)
 {
     cuentas_bd::crear(con(), "PRUEBA$1", "x", nombreBase(), false);
     Conexion limitado;
-    limitado.abrir(Cadena_Conexion(servidor(), {}, "PRUEBA$1", "x", nombreBase()));
+    limitado.abrir(Parametros_Conexion(servidor(), {}, "PRUEBA$1", "x", nombreBase()));
     try {
         cuentas_bd::cambiarPassword(limitado, "JEFE$2", "MuySecreta99");
         FAIL() << "an ordinary account changed another account";

@@ -65,22 +65,22 @@ protected:
     }
     static void limpiar()
     {
-        con().odbc().execute("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO IN (7710, 7711)");
+        con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO IN (7710, 7711)");
     }
     static void registrarComo(const char* usuario, int proyecto, const char* referencia, int bis)
     {
-        con().odbc().execute("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+        con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
                              "VALUES (?, ?, ?, ?, '2024-03-05 10:20:30')",
                              {proyecto, referencia, bis, usuario});
     }
     static QStringList filas()
     {
-        const auto r = con().odbc().query("SELECT ID_PROYECTO, REFERENCIA, BIS, USUARIO FROM PRO_DOCUMENTOS_ABIERTOS "
+        const auto r = con().consulta("SELECT ID_PROYECTO, REFERENCIA, BIS, USUARIO FROM PRO_DOCUMENTOS_ABIERTOS "
                                           "WHERE ID_PROYECTO IN (7710, 7711) ORDER BY 1, 2, 3");
         QStringList out;
-        for (size_t i = 0; i < r.rowCount(); ++i)
-            out << QStringLiteral("%1 %2/%3 %4").arg(r.value(i, 0).toString(), r.value(i, 1).toString(),
-                                                     r.value(i, 2).toString(), r.value(i, 3).toString());
+        for (size_t i = 0; i < r.RecordCount(); ++i)
+            out << QStringLiteral("%1 %2/%3 %4").arg(r.valor(i, 0).toString(), r.valor(i, 1).toString(),
+                                                     r.valor(i, 2).toString(), r.valor(i, 3).toString());
         return out;
     }
     QString proyecto_;
@@ -92,11 +92,11 @@ TEST_F(DocumentosAbiertos, DocumentoLibreQuedaRegistradoParaElUsuario)
     EXPECT_FALSE(Esta_Documento_Abierto(2, nullptr, 501, "A.1", 0, "Balance"));
     EXPECT_TRUE(G_Continuar_Apertura);
     EXPECT_EQ(filas(), QStringList{"7710 A.1/0 ANA"});
-    const auto r = con().odbc().query("SELECT ID_DOCUMENTO, NOMBRE_DOC, FEULTMOD FROM PRO_DOCUMENTOS_ABIERTOS "
+    const auto r = con().consulta("SELECT ID_DOCUMENTO, NOMBRE_DOC, FEULTMOD FROM PRO_DOCUMENTOS_ABIERTOS "
                                       "WHERE ID_PROYECTO = 7710");
-    EXPECT_EQ(r.value(0, 0).toLongLong(), 501);
-    EXPECT_EQ(r.value(0, 1).toString(), "Balance");
-    EXPECT_FALSE(r.value(0, 2).isNull());
+    EXPECT_EQ(r.valor(0, 0).toLongLong(), 501);
+    EXPECT_EQ(r.valor(0, 1).toString(), "Balance");
+    EXPECT_FALSE(r.valor(0, 2).isNull());
     EXPECT_TRUE(mensajes::mostrados().isEmpty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(DocumentosAbiertos, DosConexionesRegistranALaVezUnSoloTitular)
     auto sesion = [&](int n, const QString& usuario) {
         try {
             Conexion c;
-            c.abrir(cadenaServidor(nombreBase()));
+            c.abrir(parametrosServidor(nombreBase()));
             for (int i = 0; i < kDocumentos; ++i)
                 resultados[n].push_back(documentos_abiertos::registrar(c, "7710", usuario, i, QStringLiteral("R.%1").arg(i), 0, {}));
         } catch (const std::exception& e) {

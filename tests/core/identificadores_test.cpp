@@ -18,9 +18,9 @@ protected:
     static void SetUpTestSuite()
     {
         BaseDePrueba::SetUpTestSuite();
-        G_Conexion.odbc().execute("CREATE TABLE IF NOT EXISTS PRUEBA_IDS (ID INT PRIMARY KEY, NOMBRE VARCHAR(20))");
+        G_Conexion.ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_IDS (ID INT PRIMARY KEY, NOMBRE VARCHAR(20))");
         // No key on ID: a duplicate identifier is stored, so the race test can count it.
-        G_Conexion.odbc().execute("CREATE TABLE IF NOT EXISTS PRUEBA_IDS_LIBRE (ID INT NOT NULL, SESION INT NOT NULL)");
+        G_Conexion.ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_IDS_LIBRE (ID INT NOT NULL, SESION INT NOT NULL)");
     }
     void SetUp() override
     {
@@ -38,19 +38,19 @@ protected:
     {
         identificadores::liberarReservas(con());
         for (const char* t : {"PRUEBA_IDS", "PRUEBA_IDS_LIBRE"})
-            con().odbc().execute(QStringLiteral("DELETE FROM ") + t);
-        con().odbc().execute("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO IN (7601, 7602)");
-        con().odbc().execute("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO IN (7601, 7602)");
-        con().odbc().execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 7601");
+            con().ejecuta(QStringLiteral("DELETE FROM ") + t);
+        con().ejecuta("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO IN (7601, 7602)");
+        con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO IN (7601, 7602)");
+        con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 7601");
     }
     static void insertar(Conexion& c, int id)
     {
-        c.odbc().execute("INSERT INTO PRUEBA_IDS (ID, NOMBRE) VALUES (?, 'x')", {id});
+        c.ejecuta("INSERT INTO PRUEBA_IDS (ID, NOMBRE) VALUES (?, 'x')", {id});
     }
     static Conexion abrirSegunda()
     {
         Conexion c;
-        c.abrir(cadenaServidor(nombreBase()));
+        c.abrir(parametrosServidor(nombreBase()));
         return c;
     }
     QString proyectoAnterior_;
@@ -58,14 +58,14 @@ protected:
 
 TEST_F(Identificadores, SiguienteIdPorTabla)
 {
-    con().odbc().execute("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO) VALUES (1, 7601), (3, 7601), (2000005, 7601)");
-    con().odbc().execute(
+    con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO) VALUES (1, 7601), (3, 7601), (2000005, 7601)");
+    con().ejecuta(
         "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION) VALUES (7, 7601, 2024, 1), "
         "(2000001, 7601, 2024, 1), (50, 7602, 2024, 1)");
-    con().odbc().execute("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) "
+    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) "
                          "SELECT 7601, 1, COALESCE(MAX(ID_PROYECTO), 0) + 40 FROM USU_USUARIO_MENU_PROYECTO");
     const int maxMenuProyecto = static_cast<int>(
-        con().odbc().query("SELECT MAX(ID_PROYECTO) FROM USU_USUARIO_MENU_PROYECTO").value(0, 0).toLongLong());
+        con().consulta("SELECT MAX(ID_PROYECTO) FROM USU_USUARIO_MENU_PROYECTO").valor(0, 0).toLongLong());
 
     struct Caso {
         const char* tabla;
@@ -89,7 +89,7 @@ TEST_F(Identificadores, SiguienteIdPorTabla)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.tabla) + " / " + c.proyectoAbierto + " / " + std::to_string(c.proyecto));
-        con().odbc().execute("DELETE FROM PRUEBA_IDS");
+        con().ejecuta("DELETE FROM PRUEBA_IDS");
         for (const QString& f : QString::fromLatin1(c.filas).split(',', Qt::SkipEmptyParts))
             insertar(con(), f.toInt());
         G_Proyecto.ID = QString::fromLatin1(c.proyectoAbierto);
@@ -146,7 +146,7 @@ TEST_F(Identificadores, DosConexionesIntercaladasNoRepitenId)
 
     // A transaction whose read view was taken before the other connection committed its row.
     otra.BeginTrans();
-    otra.odbc().query("SELECT COUNT(*) FROM PRUEBA_IDS");
+    otra.consulta("SELECT COUNT(*) FROM PRUEBA_IDS");
     const int f = Dame_Max_Id(con(), "PRUEBA_IDS");
     insertar(con(), f);
     const int g = Dame_Max_Id(otra, "PRUEBA_IDS");
@@ -167,10 +167,10 @@ TEST_F(Identificadores, DosConexionesAsignanEInsertanALaVezSinDuplicados)
     auto sesion = [&](int numero) {
         try {
             Conexion c;
-            c.abrir(cadenaServidor(nombreBase()));
+            c.abrir(parametrosServidor(nombreBase()));
             for (int i = 0; i < kPorSesion; ++i) {
                 const int id = identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
-                c.odbc().execute("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {id, numero});
+                c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {id, numero});
             }
             identificadores::liberarReservas(c);
         } catch (const std::exception& e) {
@@ -185,11 +185,11 @@ TEST_F(Identificadores, DosConexionesAsignanEInsertanALaVezSinDuplicados)
     dos.join();
     ASSERT_EQ(fallos.load(), 0) << errores.join("\n").toStdString();
     EXPECT_EQ(contarFilas("PRUEBA_IDS_LIBRE"), 2 * kPorSesion);
-    const auto distintos = con().odbc().query("SELECT COUNT(DISTINCT ID), MIN(ID), MAX(ID) FROM PRUEBA_IDS_LIBRE");
-    EXPECT_EQ(distintos.value(0, 0).toLongLong(), 2 * kPorSesion);
-    EXPECT_EQ(distintos.value(0, 1).toLongLong(), 1);
+    const auto distintos = con().consulta("SELECT COUNT(DISTINCT ID), MIN(ID), MAX(ID) FROM PRUEBA_IDS_LIBRE");
+    EXPECT_EQ(distintos.valor(0, 0).toLongLong(), 2 * kPorSesion);
+    EXPECT_EQ(distintos.valor(0, 1).toLongLong(), 1);
     // Each session inserts what it allocated at once, so no identifier is left unused.
-    EXPECT_EQ(distintos.value(0, 2).toLongLong(), 2 * kPorSesion);
+    EXPECT_EQ(distintos.valor(0, 2).toLongLong(), 2 * kPorSesion);
 }
 
 class CuentaUsuario : public ::testing::Test {

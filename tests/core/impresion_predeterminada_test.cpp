@@ -20,7 +20,7 @@ protected:
     }
     static void cambiar(const QString& asignaciones)
     {
-        con().odbc().execute("UPDATE USU_IMPRESION_CONFIGURACION SET " + asignaciones +
+        con().ejecuta("UPDATE USU_IMPRESION_CONFIGURACION SET " + asignaciones +
                              " WHERE IMP_USUARIO = 0 AND IMP_COD_CONFIGURACION = 'CONFIG_VELMO'");
     }
 };
@@ -31,7 +31,7 @@ TEST_F(ImpresionPredeterminadaTest, CargaLaFilaDeLaInstalacion)
     cambiar("IMP_MARGEN_IZQUIERDO = 1000, IMP_MARGEN_DERECHO = 500, IMP_INDENT_DERECHA = 30, IMP_INDENT_IZQUIERDA = 20, "
             "IMP_IMPRESORA = 'Oficina 2'");
     // Rows that are never read: another user's, and another configuration of the installation.
-    con().odbc().execute(
+    con().ejecuta(
         "INSERT INTO USU_IMPRESION_CONFIGURACION (IMP_USUARIO, IMP_COD_CONFIGURACION, IMP_PREDETERMINADO, IMP_TIPO_LETRA) "
         "VALUES (5, 'CONFIG_VELMO', 1, 'Courier'), (0, 'OTRA', 1, 'Times')");
     Carga_Arr_Impresion_Predeterminada();

@@ -17,20 +17,20 @@ protected:
         titulos_.clear();
         Pon_Titulo_Principal([this](const QString& t) { titulos_ << t; });
         con().BeginTrans();
-        con().odbc().execute(
+        con().ejecuta(
             "INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, APELLIDO1, INICIALES, PERFIL, FECHA_INICIO) VALUES "
             "(7801, 'SOCIO1', 'hash', 'Sara', 'Soto', 'SS', 3, '2000-01-01'),"
             "(7802, 'GER1', NULL, 'Gil', NULL, 'GG', 4, '2000-01-01'),"
             "(7803, 'JEFE1', NULL, 'Jon', NULL, 'JJ', 5, '2000-01-01'),"
             "(7804, 'AUD1', NULL, 'Ada', NULL, 'AA', 6, '2000-01-01'),"
             "(7805, 'SINPERFIL', NULL, 'Sin', NULL, 'SP', 99, '2000-01-01')");
-        con().odbc().execute("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES "
+        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES "
                              "(7820, 'CL1', 'S', 'x', 'y', 'Firma SA'), (7821, 'CL2', 'P', 'Juan', NULL, NULL),"
                              "(7822, 'CL3', 'Z', 'Raro', 'Raro', 'Raro SA')");
-        con().odbc().execute("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES "
+        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES "
                              "(7830, 'AU1', 'I', 'Eva', 'Sanz', NULL), (7831, 'AU2', 'P', 'Pablo', 'Paz', NULL)");
-        con().odbc().execute("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, DESCRIPCION) VALUES (7840, 'Sistema X')");
-        con().odbc().execute(
+        con().ejecuta("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, DESCRIPCION) VALUES (7840, 'Sistema X')");
+        con().ejecuta(
             "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, FECHA_CIERRE, CLIENTE, AUDITOR, ID_SISTEMA_REF, "
             "PROYECTO_PADRE, SOCIO, GERENTE, JEFE_EQUIPO, USUARIOS_PERMITIDOS, MONEDA, FACT_EUROS, EJERCICIO_AUDITADO) VALUES "
             "(7810, 'C-104', 'Auditoría 2009', '2009-12-31', 7820, 7830, 7840, 7811, 7801, 7801, 7801, "

@@ -69,11 +69,11 @@ protected:
         proyecto_ = G_Proyecto.ID;
         servidor_ = G_Servidor_Activo;
         con().BeginTrans();  // the rows below and any change to the parameters go with the rollback
-        con().odbc().execute(
+        con().ejecuta(
             "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, COD_FICHERO_1) VALUES "
             "(7701, 7700, 'A.1', 0, 7, 55), (7702, 7700, 'A.2', 1, 7, 56), (7703, 7700, 'A.3', 0, 7, 57),"
             "(7704, 7700, '320', 2, 3, NULL), (7705, 7700, 'B.5', 0, 5, NULL), (7706, 7799, 'Z.9', 0, 7, 58)");
-        con().odbc().execute(
+        con().ejecuta(
             "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) VALUES "
             "(7700, 'DOC', 'EXC', 'A.1/0', 'C'), (7700, 'DOC', 'EXC', 'A.2/1', 'M'), (7700, 'DOC', 'SUM', '320/2', 'C'),"
             "(7700, 'DOC', 'RTF', 'B.5/0', 'C'), (7700, 'CONT', 'PLAN_CONTABLE', 'PLAN_CONTABLE', 'C'),"
@@ -113,9 +113,9 @@ TEST_F(Servidor, IndicadorSegunElPapelDeLaBase)
     Pon_Indicador_Servidor([&](const IndicadorServidor& i) { pintados << i; });
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor ? c.valor : "NULL");
-        con().odbc().execute("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+        con().ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
         if (!c.valor || QByteArray(c.valor) != "-")
-            con().odbc().execute("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', ?)",
+            con().ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', ?)",
                                  {c.valor ? QVariant(QString::fromLatin1(c.valor)) : QVariant()});
         pintados.clear();
         Carga_Servidor_Activo();

@@ -14,12 +14,12 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        con().odbc().execute("DELETE FROM APP_SQLS");
+        con().ejecuta("DELETE FROM APP_SQLS");
     }
     static void guardar(const QString& codigo, const QString& texto, const QString& desde = "1900-01-01",
                         const QString& hasta = "2222-12-31")
     {
-        con().odbc().execute("INSERT INTO APP_SQLS (CODIGO, FECHA_INICIO, FECHA_FIN, SENTENCIA_SQL) VALUES (?, ?, ?, ?)",
+        con().ejecuta("INSERT INTO APP_SQLS (CODIGO, FECHA_INICIO, FECHA_FIN, SENTENCIA_SQL) VALUES (?, ?, ?, ?)",
                              {codigo, desde, hasta, texto});
     }
     static QString pedir(const QString& codigo, QString fecha, bool silencioso = false)

@@ -12,14 +12,14 @@ protected:
     static void SetUpTestSuite()
     {
         BaseDePrueba::SetUpTestSuite();
-        auto& c = G_Conexion.odbc();
-        c.execute("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO BETWEEN 7101 AND 7106");
-        c.execute("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO BETWEEN 7101 AND 7106");
-        c.execute("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 7101 AND 7106");
-        c.execute("INSERT INTO USU_PROYECTOS (ID, CODIGO, PROYECTO_PADRE, PLAN_CONTABLE_INICIAL) VALUES "
+        Conexion& c = G_Conexion;
+        c.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO BETWEEN 7101 AND 7106");
+        c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO BETWEEN 7101 AND 7106");
+        c.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 7101 AND 7106");
+        c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PROYECTO_PADRE, PLAN_CONTABLE_INICIAL) VALUES "
                   "(7101, 'VER_A', 7102, 'PGC07'), (7102, 'VER_B', 7103, 'PGC90'), (7103, 'VER_C', 0, 'PGC90'),"
                   "(7104, 'VER_D', 7105, 'PGC07'), (7105, 'VER_E', 7104, 'PGC07'), (7106, 'VER_F', 7101, 'PGC07')");
-        c.execute("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, RECHAZADOS, DESCRIPCION, "
+        c.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, RECHAZADOS, DESCRIPCION, "
                   "FECHA_DATOS) VALUES "
                   "(1, 7101, 'E', 'DIARIO', 2024, 1, 2, 'Diario 2024', '2024-12-31'),"
                   "(2, 7101, 'E', 'DIARIO', 2023, 1, 0, 'Diario 2023', NULL),"
@@ -31,7 +31,7 @@ protected:
                   "(8, 7104, 'E', 'DIARIO', 2020, 1, 0, 'D', NULL),"
                   "(9, 7105, 'E', 'DIARIO', 2020, 1, 0, 'E', NULL),"
                   "(10, 7106, 'E', 'DIARIO', 2020, 1, 0, 'F', NULL)");
-        c.execute("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION) VALUES "
+        c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION) VALUES "
                   "(1, 7101, 2024, 1), (2, 7101, 2024, 1), (3, 7101, 2024, 1), (1, 7102, 2022, 1), (2, 7102, 2022, 1),"
                   "(1, 7103, 2020, 1), (1, 7104, 2020, 1), (1, 7105, 2020, 1), (1, 7106, 2020, 1),"
                   "(1, 7102, 2024, 1)");  // another project's rows do not count for 7101

@@ -124,7 +124,7 @@ TEST_F(Plantillas, DosGrabadosDejanUnaColocacionPorSistemaYLaColocacionSinCarpet
 TEST_F(Plantillas, PlantillaYFicheroSeApuntanAunqueOtraSesionInserteEntreMedias)
 {
     Conexion otra;
-    otra.abrir(cadenaServidor(nombreBase()));
+    otra.abrir(parametrosServidor(nombreBase()));
     pd::Grabada g;
     {
         Transaccion abierta(con());

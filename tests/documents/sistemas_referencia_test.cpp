@@ -133,7 +133,7 @@ TEST_F(SistemasReferencia, DosSesionesCopiandoALaVezNoCompartenIdentificadores)
     carpetaIncorporada(1001, 1, 0, "Z", "Zeta");
     carpetaIncorporada(1002, 2, 1001, "Z.1", "Zeta uno");
     Conexion otra;
-    otra.abrir(cadenaServidor(nombreBase()));
+    otra.abrir(parametrosServidor(nombreBase()));
 
     int primero = 0;
     int segundo = 0;

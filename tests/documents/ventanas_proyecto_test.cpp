@@ -396,7 +396,7 @@ TEST_F(VentanasProyecto, VisorMuestraLasClavesTextosEImagenesDelMarco)
 TEST_F(VentanasProyecto, DocumentosAbiertosDeOtraSesion)
 {
     Conexion otra;
-    otra.abrir(cadenaServidor(nombreBase()));
+    otra.abrir(parametrosServidor(nombreBase()));
     documentos_abiertos::registrar(otra, "7", "OTRO", 55, "R2", 1, "papel.xlsx");
     documentos_abiertos::registrar(otra, "7", "OTRO", 54, "R1", 0, QString());
     documentos_abiertos::registrar(otra, "8", "OTRO", 56, "R0", 0, "otro proyecto.xlsx");

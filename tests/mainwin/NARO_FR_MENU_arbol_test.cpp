@@ -102,10 +102,10 @@ protected:
     {
         BaseDePrueba::SetUp();
         datos_arbol::crear(con());
-        con().odbc().execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
-        con().odbc().execute("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (1, 'ULTIMO_PROYECTO', '9101')");
-        con().odbc().execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 1 AND ID_PROYECTO = 9101");
-        con().odbc().execute("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (1, 9101, 5), (1, 9101, 500)");
+        con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
+        con().ejecuta("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (1, 'ULTIMO_PROYECTO', '9101')");
+        con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 1 AND ID_PROYECTO = 9101");
+        con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (1, 9101, 5), (1, 9101, 500)");
         registrarVentanas_mainwin();
         WindowRegistry::instance().registerWindow("NARO_FR_IMP_DOC", [] { return new ImportacionDePrueba; });
         ImportacionDePrueba::visto.clear();
@@ -133,8 +133,8 @@ protected:
     {
         menu_.reset();
         datos_arbol::borrar(con());
-        con().odbc().execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
-        con().odbc().execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 1 AND ID_PROYECTO = 9101");
+        con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
+        con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 1 AND ID_PROYECTO = 9101");
         Limpia_Variable_G_Proyecto();
         BaseDePrueba::TearDown();
     }
@@ -232,13 +232,13 @@ TEST_F(ArbolVentana, MenuContextualSegunElNodo)
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
 
     // A type with no entries of its own and no stored file: no menu at all.
-    con().odbc().execute("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 9, COD_FICHERO_1 = 0 WHERE ID_PROYECTO = 9101 AND ID = 106");
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 9, COD_FICHERO_1 = 0 WHERE ID_PROYECTO = 9101 AND ID = 106");
     selecciona("F106");
     w.Arbol_Menu_MouseDown(1, Qt::RightButton);
     EXPECT_FALSE(w.mnu_1->isVisible());
 
     // A document deleted meanwhile by another user: the message names it and no menu opens.
-    con().odbc().execute("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 9101 AND ID = 106");
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 9101 AND ID = 106");
     selecciona("F106");
     w.ID_Cod_Fichero = 77;
     w.Arbol_Menu_MouseDown(1, Qt::RightButton);
@@ -356,7 +356,7 @@ TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
 TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
 {
     NARO_FR_MENU& w = *menu_;
-    con().odbc().execute("CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
+    con().ejecuta("CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
                          "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
     selecciona("F104");
     mensajes::responder(QMessageBox::Yes);     // the question
@@ -369,7 +369,7 @@ TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
 
-    con().odbc().execute("DROP TRIGGER PRUEBA_FALLA_BORRADO");
+    con().ejecuta("DROP TRIGGER PRUEBA_FALLA_BORRADO");
     mensajes::limpiar();
     mensajes::responder(QMessageBox::Yes);
     w.mnu_Eliminar_Click();
@@ -435,7 +435,7 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
 TEST_F(ArbolVentana, DocumentoAbiertoPorOtroMuestraElAviso)
 {
     NARO_FR_MENU& w = *menu_;
-    con().odbc().execute("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
                          "VALUES (9101, 'N.1', 0, 'OTRO', '2025-03-05 10:20:30')");
     selecciona("F104");
     bool mostrado = false;
@@ -644,9 +644,9 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
     for (const char* n : {"NARO_FR_DOC_VINCULADOS_CALC", "NARO_FR_GESTION_TAREAS"})
         r.registerWindow(n, [] { return new VentanaDePrueba; });
     r.registerWindow("NARO_FR_PROPIEDADES_DOCS", [] { return new DialogoDePrueba; });
-    con().odbc().execute("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 15, CODIGO = 7, NOMBRE = 'Modelo' WHERE ID_PROYECTO = 9101 AND ID = 105");
-    con().odbc().execute("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 13, CODIGO = NULL, NOMBRE = NULL WHERE ID_PROYECTO = 9101 AND ID = 106");
-    con().odbc().execute("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 5, DETALLE = 'G1$P9' WHERE ID_PROYECTO = 9101 AND ID = 102");
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 15, CODIGO = 7, NOMBRE = 'Modelo' WHERE ID_PROYECTO = 9101 AND ID = 105");
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 13, CODIGO = NULL, NOMBRE = NULL WHERE ID_PROYECTO = 9101 AND ID = 106");
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 5, DETALLE = 'G1$P9' WHERE ID_PROYECTO = 9101 AND ID = 102");
 
     auto abre = [&](const char* clave, const char* ventana) {
         selecciona(clave);

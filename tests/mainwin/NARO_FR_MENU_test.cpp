@@ -62,8 +62,8 @@ protected:
     {
         BaseDePrueba::SetUp();
         datos_menu::crear(con());
-        con().odbc().execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (1, 2)");
-        con().odbc().execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO IN (1, 2)");
+        con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (1, 2)");
+        con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO IN (1, 2)");
         registrarVentanas_mainwin();
         WindowRegistry::instance().registerWindow("PRUEBA_EDICION", [] { return new PruebaEdicion; });
         WindowRegistry::instance().registerWindow("PRUEBA_VISOR", [] { return new QWidget; });
@@ -80,10 +80,10 @@ protected:
     {
         menu_.reset();
         if (!G_Conexion.abierta())
-            G_Conexion.abrir(cadenaServidor(nombreBase()));
+            G_Conexion.abrir(parametrosServidor(nombreBase()));
         datos_menu::borrar(con());
-        con().odbc().execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (1, 2)");
-        con().odbc().execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO IN (1, 2)");
+        con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (1, 2)");
+        con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO IN (1, 2)");
         Limpia_Variable_G_Proyecto();
         BaseDePrueba::TearDown();
     }
@@ -148,7 +148,7 @@ TEST_F(VentanaMenu, AdministradorSinTiposRepetidosAlCambiarDeProyecto)
 {
     G_Usuario.ID = "1";
     G_Usuario.CODIGO = "Admin";
-    con().odbc().execute("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES"
+    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES"
                          " (1, 9001, 5), (1, 9001, 500), (1, 9002, 5)");
     NARO_FR_MENU& w = abrir();
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
@@ -177,7 +177,7 @@ TEST_F(VentanaMenu, AdministradorSinTiposRepetidosAlCambiarDeProyecto)
 
 TEST_F(VentanaMenu, ProyectoDeUltimaVezSinDerechosNoSeReabre)
 {
-    con().odbc().execute("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (901, 'ULTIMO_PROYECTO', '9002')");
+    con().ejecuta("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (901, 'ULTIMO_PROYECTO', '9002')");
     abrir();
     EXPECT_EQ(G_Proyecto.ID, "9001");
     EXPECT_EQ(contarFilas("USU_USUARIOS_PARAMETROS", "ID_USUARIO = 901 AND VALOR = '9001'"), 1);
@@ -266,8 +266,8 @@ TEST_F(VentanaMenu, CambiosSinGrabarDetienenElDespacho)
 // own close: a window that keeps unsaved changes and stays open keeps the previous project.
 TEST_F(VentanaMenu, CambioDeProyectoConVentanasAbiertas)
 {
-    con().odbc().execute("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL) VALUES (9601, 'Z1', 'S', 'Cliente Z')");
-    con().odbc().execute("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, USUARIOS_PERMITIDOS)"
+    con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL) VALUES (9601, 'Z1', 'S', 'Cliente Z')");
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, USUARIOS_PERMITIDOS)"
                          " VALUES (9003, 'P9003', 'Otro proyecto', 9601, '901')");
     NARO_FR_MENU& w = abrir();
     ASSERT_EQ(filas(w.CBB_PROYECTOS, 0), QStringList({"9001", "9003"}));
@@ -357,10 +357,10 @@ TEST_F(VentanaMenu, ListasDeProyectosYClientesSeLeenEnteras)
 
 TEST_F(VentanaMenu, SenalesDeTareasYPanelDelMenu)
 {
-    con().odbc().execute("DELETE FROM PRO_TAREAS WHERE PROYECTO = 9001");
-    con().odbc().execute("INSERT INTO PRO_TAREAS (PROYECTO, ID, ASIGNADA_A) VALUES (9001, 'TAR_1', '901')");
+    con().ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = 9001");
+    con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, ASIGNADA_A) VALUES (9001, 'TAR_1', '901')");
     NARO_FR_MENU& w = abrir();
-    con().odbc().execute("DELETE FROM PRO_TAREAS WHERE PROYECTO = 9001");
+    con().ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = 9001");
     EXPECT_EQ(w.CBB_PROYECTOS->property("BackColor").value<QColor>(), QColor(247, 144, 48));
     EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_USUARIO), QColor(255, 128, 0));
     w.Comprobar_Tareas();

@@ -36,10 +36,10 @@ protected:
     QList<int> niveles()
     {
         QList<int> out;
-        const auto r = con().odbc().query("SELECT NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ID IN (20, 30) "
+        const auto r = con().consulta("SELECT NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ID IN (20, 30) "
                                           "ORDER BY ID", {datos_arbol::kProyecto});
-        for (size_t f = 0; f < r.rowCount(); ++f)
-            out << r.value(f, 0).toInt();
+        for (long f = 0; f < r.RecordCount(); ++f)
+            out << r.valor(f, 0).toInt();
         return out;
     }
     ImagenesTipos imagenes_;
@@ -126,13 +126,13 @@ TEST_F(ArbolProyecto, MovimientosRechazadosNoEscribenNada)
 TEST_F(ArbolProyecto, BorrarDocumentoEsUnaTransaccion)
 {
     // The second stored file cannot be deleted: the first one and the row must stay.
-    con().odbc().execute("CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
+    con().ejecuta("CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
                          "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
     EXPECT_THROW(borrarDocumento(con(), datos_arbol::kProyecto, 104), ErrorEjecucion);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
 
-    con().odbc().execute("DROP TRIGGER PRUEBA_FALLA_BORRADO");
+    con().ejecuta("DROP TRIGGER PRUEBA_FALLA_BORRADO");
     EXPECT_EQ(borrarDocumento(con(), datos_arbol::kProyecto, 104), Borrado::Borrado);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 0);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 0);

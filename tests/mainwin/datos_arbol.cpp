@@ -4,28 +4,28 @@ namespace datos_arbol {
 
 void borrar(Conexion& c)
 {
-    odbc::Connection& o = c.odbc();
+    Conexion& o = c;
     for (const char* t : {"PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS", "PRO_FICHEROS", "PRO_ENLACES_DOCUMENTOS",
                           "PRO_DOCUMENTOS_ABIERTOS"})
-        o.execute(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(QLatin1String(t)), {kProyecto});
-    o.execute("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
-    o.execute("DROP TRIGGER IF EXISTS PRUEBA_FALLA_BORRADO");
+        o.ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(QLatin1String(t)), {kProyecto});
+    o.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
+    o.ejecuta("DROP TRIGGER IF EXISTS PRUEBA_FALLA_BORRADO");
 }
 
 void crear(Conexion& c)
 {
     borrar(c);
-    odbc::Connection& o = c.odbc();
-    o.execute("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, FECHA_CIERRE, SOCIO, GERENTE, JEFE_EQUIPO) "
+    Conexion& o = c;
+    o.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, FECHA_CIERRE, SOCIO, GERENTE, JEFE_EQUIPO) "
               "VALUES (?, 'P9101', 'Proyecto del árbol', '2025-12-31', 1, 1, 1)",
               {kProyecto});
-    o.execute("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, PADRE, CLAVE) VALUES"
+    o.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, PADRE, CLAVE) VALUES"
               " (10, ?, 1, 'A', 1, 'Activo', 0, 10), (11, ?, 2, 'B', 1, 'Pasivo', 0, 11),"
               " (90, ?, 9999999, '$%&', 1, 'SIN CLASIFICAR', 0, 90), (91, ?, 9999999, '$%&', 1, 'CONFLICTOS', 0, 91),"
               " (20, ?, 1, 'A.1', 2, 'Caja', 10, 20), (21, ?, 1, 'B.1', 2, 'Proveedores', 11, 21),"
               " (30, ?, 1, 'A.1.1', 3, 'Arqueo', 20, 30), (40, ?, 5, 'X', 2, 'Huerfana', 999, 40)",
               {kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto});
-    o.execute("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, ORDEN, REFERENCIA, BIS, TIPO, NOMBRE, CARPETA, ESTADO,"
+    o.ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, ORDEN, REFERENCIA, BIS, TIPO, NOMBRE, CARPETA, ESTADO,"
               " ORIGINAL, COD_FICHERO_1, COD_FICHERO_2, INI_PREPARADO, FECHA_PREPARADO) VALUES"
               " (100, ?, 1, 'A.1.1.1', 0, 7, 'Arqueo caja', 30, 2, 1, 500, NULL, 'JPG', '2025-02-03'),"
               " (101, ?, 2, 'A.1.2', 2, 8, 'Acta', 20, 1, 0, NULL, NULL, NULL, NULL),"
@@ -35,10 +35,10 @@ void crear(Conexion& c)
               " (105, ?, 6, 'S.1', 0, NULL, 'Sin tipo', 0, 0, 0, 500, NULL, NULL, NULL),"
               " (106, ?, 7, 'S.2', 0, 7, 'Perdido', 0, 0, 0, 777, NULL, NULL, NULL)",
               {kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto});
-    o.execute("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (500, ?, 'arqueo.xlsx', ?),"
+    o.ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (500, ?, 'arqueo.xlsx', ?),"
               " (501, ?, 'nota', 'N'), (502, ?, 'nota2', 'M')",
               {kProyecto, kBytesArqueo, kProyecto, kProyecto});
-    o.execute("INSERT INTO PRO_ENLACES_DOCUMENTOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, TIPO, ORDEN) VALUES"
+    o.ejecuta("INSERT INTO PRO_ENLACES_DOCUMENTOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, TIPO, ORDEN) VALUES"
               " (?, '103', 1, 'T1', 'TAREA', 1), (?, '103', 1, 'T2', 'TAREA', 2), (?, '100', 1, 'L1', 'ENLACE', 1)",
               {kProyecto, kProyecto, kProyecto});
 }

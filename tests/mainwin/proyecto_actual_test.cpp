@@ -21,17 +21,17 @@ protected:
     }
     static void borrar()
     {
-        auto& o = con().odbc();
-        o.execute("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 8000 AND 8099");
-        o.execute("DELETE FROM USU_CLIENTES WHERE ID BETWEEN 8000 AND 8099");
-        o.execute("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO BETWEEN 8000 AND 8099");
-        o.execute("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (5, 6)");
-        o.execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO IN (5, 6)");
-        o.execute("DELETE FROM PRO_TAREAS WHERE PROYECTO BETWEEN 8000 AND 8099");
+        Conexion& o = con();
+        o.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 8000 AND 8099");
+        o.ejecuta("DELETE FROM USU_CLIENTES WHERE ID BETWEEN 8000 AND 8099");
+        o.ejecuta("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO BETWEEN 8000 AND 8099");
+        o.ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (5, 6)");
+        o.ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO IN (5, 6)");
+        o.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO BETWEEN 8000 AND 8099");
     }
     static void proyecto(int id, const QString& permitidos, int gerente = 0, int cliente = 0)
     {
-        con().odbc().execute("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, GERENTE, CLIENTE, USUARIOS_PERMITIDOS)"
+        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, GERENTE, CLIENTE, USUARIOS_PERMITIDOS)"
                              " VALUES (?, ?, 'x', ?, ?, ?)",
                              {id, QString("P%1").arg(id), gerente, cliente,
                               permitidos.isNull() ? QVariant() : QVariant(permitidos)});
@@ -68,14 +68,14 @@ TEST_F(ProyectoActual, PertenenciaPorListaDePermitidos)
 
 TEST_F(ProyectoActual, ListaConClienteYCarpetas)
 {
-    auto& o = con().odbc();
-    o.execute("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL, NOMBRE, APELLIDOS) VALUES"
+    Conexion& o = con();
+    o.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL, NOMBRE, APELLIDOS) VALUES"
               " (8001, 'B', 'S', 'Empresa SA', NULL, NULL), (8002, 'A', 'P', NULL, 'Ana', 'Ruiz'),"
               " (8003, 'C', 'S', 'Sin proyectos del usuario', NULL, NULL)");
     proyecto(8010, "5", 0, 8001);
     proyecto(8011, "5", 0, 8002);
     proyecto(8012, "6", 0, 8003);
-    o.execute("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NIVEL) VALUES (1, 8010, 1), (2, 8011, 2)");
+    o.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NIVEL) VALUES (1, 8010, 1), (2, 8011, 2)");
 
     const auto clientes = proyecto_actual::clientesUsuario(5);
     ASSERT_EQ(clientes.size(), 2);
@@ -107,13 +107,13 @@ TEST_F(ProyectoActual, NombreDelCliente)
 // his project menu rights that he may open, else none.
 TEST_F(ProyectoActual, UltimoProyecto)
 {
-    auto& o = con().odbc();
+    Conexion& o = con();
     proyecto(8020, "5");
     proyecto(8021, "5");
     proyecto(8022, "6");
     EXPECT_FALSE(proyecto_actual::ultimoProyecto(5));
 
-    o.execute("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (5, 8022, 1), (5, 8021, 1)");
+    o.ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (5, 8022, 1), (5, 8021, 1)");
     EXPECT_EQ(proyecto_actual::ultimoProyecto(5), 8021);  // 8022 is not his
 
     ASSERT_TRUE(proyecto_actual::grabaUltimoProyecto(5, "8020"));
@@ -140,9 +140,9 @@ TEST_F(ProyectoActual, SenalesDeTareasAbiertas)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        con().odbc().execute("DELETE FROM PRO_TAREAS WHERE PROYECTO = 8030");
+        con().ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = 8030");
         for (const auto& t : c.tareas)
-            con().odbc().execute("INSERT INTO PRO_TAREAS (PROYECTO, ID, ASIGNADA_A, FECHA_CIERRE) VALUES (8030, ?, ?, ?)",
+            con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, ASIGNADA_A, FECHA_CIERRE) VALUES (8030, ?, ?, ?)",
                                  {t[0], t[1], t[2].toBool() ? QVariant(QString("2025-01-01")) : QVariant()});
         const auto s = alertas::tareasAbiertas("8030", "5");
         EXPECT_EQ(s.proyecto, c.proyecto);

@@ -189,7 +189,7 @@ TEST_F(Alta, IdentificadorPorEncimaDeLosDerechosYDistintoEnDosSesiones)
     con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (901, 99001, 120)");
 
     Conexion otra;
-    otra.abrir(cadenaServidor(nombreBase()));
+    otra.abrir(parametrosServidor(nombreBase()));
     otra.BeginTrans();
     const alta_proyecto::Resultado primero = alta_proyecto::grabar(otra, altaNueva("SESION1"));
     const alta_proyecto::Resultado segundo = alta_proyecto::grabar(con(), altaNueva("SESION2"));

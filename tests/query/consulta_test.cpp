@@ -120,12 +120,12 @@ TEST_F(TablaFiltro, ColumnaFueraDelCatalogoNoLlegaAlaConsulta)
 
 TEST_F(TablaFiltro, ProyectosMuestranElNombreDelAuditorConUnionExterna)
 {
-    auto& db = G_Conexion.odbc();
-    db.execute("DELETE FROM USU_PROYECTOS WHERE ID IN (9101, 9102, 9103)");
-    db.execute("DELETE FROM USU_AUDITORES WHERE ID IN (9101, 9102)");
-    db.execute("INSERT INTO USU_AUDITORES (ID, CODIGO, RAZON_SOCIAL) VALUES (9101, 'Z', 'Zeta Auditores'), "
+    Conexion& db = G_Conexion;
+    db.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID IN (9101, 9102, 9103)");
+    db.ejecuta("DELETE FROM USU_AUDITORES WHERE ID IN (9101, 9102)");
+    db.ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, RAZON_SOCIAL) VALUES (9101, 'Z', 'Zeta Auditores'), "
                "(9102, 'A', 'Alfa, S.L.')");
-    db.execute("INSERT INTO USU_PROYECTOS (ID, CODIGO, AUDITOR) VALUES (9101, 'P1', 9101), (9102, 'P2', 9102), "
+    db.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, AUDITOR) VALUES (9101, 'P1', 9101), (9102, 'P2', 9102), "
                "(9103, 'P3', NULL)");
     const auto cat = leerCatalogo("USU_PROYECTOS");
     ASSERT_TRUE(cat);

@@ -19,10 +19,10 @@ protected:
     static QSet<QString> tablas()
     {
         QSet<QString> out;
-        const odbc::Result r = con().odbc().query(
+        const Recordset r = con().consulta(
             "SELECT UPPER(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
-        for (size_t i = 0; i < r.rowCount(); ++i)
-            out.insert(r.value(i, 0).toString());
+        for (long i = 0; i < r.RecordCount(); ++i)
+            out.insert(r.valor(i, 0).toString());
         return out;
     }
 };
@@ -63,16 +63,16 @@ TEST_F(Esquema, CadaTablaQueNombraElProgramaExiste)
 // Money exact, dates typed, identifiers never 16-bit.
 TEST_F(Esquema, TiposDeLasColumnas)
 {
-    const odbc::Result r = con().odbc().query(
+    const Recordset r = con().consulta(
         "SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS c "
         "JOIN information_schema.TABLES t USING (TABLE_SCHEMA, TABLE_NAME) "
         "WHERE c.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE'");
     QStringList malas;
     static const QRegularExpression dinero("^(IMPORTE|SALDO|DEBE|HABER)(_.*)?$");
-    for (size_t i = 0; i < r.rowCount(); ++i) {
-        const QString col = r.value(i, 1).toString().toUpper();
-        const QString tipo = r.value(i, 2).toString().toLower();
-        const QString donde = r.value(i, 0).toString() + "." + col + " " + tipo;
+    for (long i = 0; i < r.RecordCount(); ++i) {
+        const QString col = r.valor(i, 1).toString().toUpper();
+        const QString tipo = r.valor(i, 2).toString().toLower();
+        const QString donde = r.valor(i, 0).toString() + "." + col + " " + tipo;
         if ((col == "ID" || col.startsWith("ID_")) && (tipo == "smallint" || tipo == "tinyint"))
             malas << donde;
         if (dinero.match(col).hasMatch() && (tipo == "float" || tipo == "double"))
@@ -86,7 +86,7 @@ TEST_F(Esquema, TiposDeLasColumnas)
 
 TEST_F(Esquema, DatosDeInstalacion)
 {
-    EXPECT_EQ(con().odbc().query("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").value(0, 0),
+    EXPECT_EQ(con().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").valor(0, 0),
               "1.0.65");
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'Admin'"), 1);
     EXPECT_GT(contarFilas("APP_MENUS"), 0);
@@ -95,7 +95,7 @@ TEST_F(Esquema, DatosDeInstalacion)
 TEST_F(Esquema, CargarSobreUnaBaseExistenteSeRechaza)
 {
     Conexion admin;
-    admin.abrir(cadenaServidor());
+    admin.abrir(parametrosServidor());
     EXPECT_THROW(esquema::Crea_Base_Datos(admin, nombreBase()), ErrorEjecucion);
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'Admin'"), 1);
 }
@@ -109,11 +109,11 @@ TEST_F(Esquema, FicheroDefectuosoNoDejaBaseAMedias)
     a.write("CREATE TABLE T1 (ID INT PRIMARY KEY);\nCREATE TABLE T2 (ESTO NO ES SQL);\n");
     a.close();
     Conexion admin;
-    admin.abrir(cadenaServidor());
+    admin.abrir(parametrosServidor());
     const QString nombre = nombreBase() + "_rota";
     EXPECT_THROW(esquema::Crea_Base_Datos(admin, nombre, dir.path()), ErrorEjecucion);
-    EXPECT_EQ(admin.odbc().query("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {nombre})
-                  .value(0, 0)
+    EXPECT_EQ(admin.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {nombre})
+                  .valor(0, 0)
                   .toInt(),
               0);
 }

@@ -163,7 +163,7 @@ TEST_F(EditorParametros, FicheroQueFaltaSinCrearloDejaCamposVaciosYActivos)
 TEST_F(EditorParametros, ComprobarConexionInformaDeLecturaYEscritura)
 {
     Conexion admin;
-    admin.abrir(cadenaServidor());
+    admin.abrir(parametrosServidor());
     cuentas_bd::crear(admin, "Admin", secretos::passwordAdminRetirado(), nombreBase(), true);
     NARO_FR_CAMBIO_PARAMETROS w;
     w.show();

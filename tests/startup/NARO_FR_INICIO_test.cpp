@@ -43,17 +43,17 @@ protected:
         ini.close();
         qputenv("VELMO_INI", dir_.filePath("VELMO.INI").toUtf8());
         Conexion admin;
-        admin.abrir(cadenaServidor(nombreBase()));
+        admin.abrir(parametrosServidor(nombreBase()));
         cuentas_bd::crear(admin, "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
-        admin.odbc().execute("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
+        admin.ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
     }
     void TearDown() override
     {
         Conexion admin;
-        admin.abrir(cadenaServidor(nombreBase()));
+        admin.abrir(parametrosServidor(nombreBase()));
         cuentas_bd::borrar(admin, "Admin");
         cuentas_bd::borrar(admin, login::cuentaDeLogin("LUIS", "").cuenta);
-        G_Conexion.abrir(cadenaServidor(nombreBase()));
+        G_Conexion.abrir(parametrosServidor(nombreBase()));
         BaseDePrueba::TearDown();
     }
     static void entrar(NARO_FR_INICIO& w, const QString& codigo, const QString& password)

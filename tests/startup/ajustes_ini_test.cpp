@@ -56,7 +56,7 @@ class PruebaConexion : public BaseDePrueba {};
 TEST_F(PruebaConexion, LecturaYEscrituraNoDejanFilasDePrueba)
 {
     // A scratch row an older, failed check left behind goes too.
-    con().odbc().execute("INSERT INTO pro_datos_asientos_importados (ID, ID_PROYECTO, VERSION, AGNO) "
+    con().ejecuta("INSERT INTO pro_datos_asientos_importados (ID, ID_PROYECTO, VERSION, AGNO) "
                          "VALUES (7, -999, 1, 2008)");
     QList<int> avance;
     QString error;
@@ -73,7 +73,7 @@ TEST_F(PruebaConexion, LecturaYEscrituraNoDejanFilasDePrueba)
 TEST_F(PruebaConexion, TablaDeTextosVaciaHaceFallarLaLectura)
 {
     Transaccion t(con());
-    con().odbc().execute("DELETE FROM app_textos_documentos_dinamicos");
+    con().ejecuta("DELETE FROM app_textos_documentos_dinamicos");
     QString error;
     EXPECT_FALSE(ajustes_ini::pruebaLectura(con(), {}, error));
     EXPECT_TRUE(error.startsWith("Se ha producido el siguiente error al intentar leer de la base de datos:\r\n\r\n(Nº:"))
@@ -82,10 +82,10 @@ TEST_F(PruebaConexion, TablaDeTextosVaciaHaceFallarLaLectura)
 
 TEST_F(PruebaConexion, EscrituraFallidaDaLosErroresDelServidor)
 {
-    con().odbc().execute("CREATE TEMPORARY TABLE pro_datos_asientos_importados (ID INT)");
+    con().ejecuta("CREATE TEMPORARY TABLE pro_datos_asientos_importados (ID INT)");
     QString error;
     const bool ok = ajustes_ini::pruebaEscritura(con(), {}, error);
-    con().odbc().execute("DROP TEMPORARY TABLE pro_datos_asientos_importados");
+    con().ejecuta("DROP TEMPORARY TABLE pro_datos_asientos_importados");
     EXPECT_FALSE(ok);
     EXPECT_TRUE(error.startsWith("Se ha producido el siguiente error al intentar escribir en la base de datos:\r\n\r\n(Nº:"))
         << error.toStdString();

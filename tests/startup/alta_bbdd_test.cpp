@@ -99,10 +99,10 @@ public:
     bool existeBase(const QString& base) const
     {
         Conexion c;
-        c.abrir(Cadena_Conexion(socket_, {}, "root", {}, {}));
-        return c.odbc()
-                   .query("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
-                   .value(0, 0)
+        c.abrir(Parametros_Conexion(socket_, {}, "root", {}, {}));
+        return c
+                   .consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
+                   .valor(0, 0)
                    .toInt() > 0;
     }
 
@@ -126,9 +126,9 @@ protected:
     void TearDown() override
     {
         QFile::setPermissions(ini_, QFile::ReadOwner | QFile::WriteOwner);
-        if (!G_Conexion.abierta() || G_Conexion.odbc().query("SELECT DATABASE()").value(0, 0).toString() != nombreBase()) {
+        if (!G_Conexion.abierta() || G_Conexion.consulta("SELECT DATABASE()").valor(0, 0).toString() != nombreBase()) {
             G_Conexion.cerrar();
-            G_Conexion.abrir(cadenaServidor(nombreBase()));
+            G_Conexion.abrir(parametrosServidor(nombreBase()));
         }
         BaseDePrueba::TearDown();
     }
@@ -262,9 +262,9 @@ TEST_F(AltaBBDD, RechazosDejanElFicheroComoEstaba)
         EXPECT_TRUE(r.rechazo.contains(c.mensaje)) << r.rechazo.toStdString();
         EXPECT_FALSE(r.baseCreada);
         EXPECT_EQ(contenido(ini_), antes);
-        EXPECT_EQ(con().odbc()
-                      .query("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {otraBase})
-                      .value(0, 0)
+        EXPECT_EQ(con()
+                      .consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {otraBase})
+                      .valor(0, 0)
                       .toInt(),
                   0);
     }

@@ -21,23 +21,23 @@ private:
     QByteArray anterior_;
 };
 
-// A missing driver ends the program with a message that names it; missing client tools only warn, since
+// A client library too old ends the program with a message that names it; missing client tools only warn, since
 // the program works without backups and transfers.
 TEST(Componentes, DriverAusenteTerminaHerramientasAusentesAvisan)
 {
     QTemporaryDir vacia;
     struct Caso {
         const char* nombre;
-        QByteArray driver;   // empty: the configured default
+        unsigned long version;  // of the client library; 0: the installed one
         QByteArray path;     // empty: the machine's own
         const char* nombra;  // a text the message must hold; nullptr: no message
         Icono icono;
         int finales;
     };
     const Caso casos[] = {
-        {"todo presente", {}, {}, nullptr, Icono::Ninguno, 0},
-        {"sin driver", "Controlador Inexistente", {}, "Controlador Inexistente", Icono::Critico, 1},
-        {"sin herramientas", {}, vacia.path().toUtf8(), "mariadb-dump", Icono::Exclamacion, 0},
+        {"todo presente", 0, {}, nullptr, Icono::Ninguno, 0},
+        {"biblioteca antigua", 30005, {}, "la instalada es 3.0.5", Icono::Critico, 1},
+        {"sin herramientas", 0, vacia.path().toUtf8(), "mariadb-dump", Icono::Exclamacion, 0},
     };
     mensajes::guion(true);
     for (const auto& c : casos) {
@@ -46,11 +46,8 @@ TEST(Componentes, DriverAusenteTerminaHerramientasAusentesAvisan)
         static int finales;
         finales = 0;
         Pon_Fin_Programa([] { ++finales; });
-        Entorno driver("VELMO_ODBC_DRIVER", c.driver.isEmpty() ? qgetenv("VELMO_ODBC_DRIVER") : c.driver);
         Entorno path("PATH", c.path.isEmpty() ? qgetenv("PATH") : c.path);
-        if (c.driver.isEmpty() && qEnvironmentVariableIsEmpty("VELMO_ODBC_DRIVER"))
-            qunsetenv("VELMO_ODBC_DRIVER");
-        Comprobar_MSINET();
+        Comprobar_MSINET(c.version);
         EXPECT_EQ(finales, c.finales);
         if (!c.nombra) {
             EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();

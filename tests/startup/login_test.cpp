@@ -27,13 +27,13 @@ protected:
         G_Direccion_Local = servidor();
         G_IP_Local.clear();
         G_Nombre_BD_Local = nombreBase();
-        admin().odbc().execute("USE `" + nombreBase() + "`");
+        admin().ejecuta("USE `" + nombreBase() + "`");
         cuentas_bd::crear(admin(), "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
-        admin().odbc().execute("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
-        admin().odbc().execute("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO <> 1");
-        admin().odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
-        admin().odbc().execute("DELETE FROM usu_mensajes");
-        admin().odbc().execute("DELETE FROM APP_ACTUALIZA_MENUS");
+        admin().ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
+        admin().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO <> 1");
+        admin().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
+        admin().ejecuta("DELETE FROM usu_mensajes");
+        admin().ejecuta("DELETE FROM APP_ACTUALIZA_MENUS");
         esperas_.clear();
         paquetes_.clear();
         configuracion_ = [] {};
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         G_Conexion.cerrar();
-        G_Conexion.abrir(cadenaServidor(nombreBase()));
+        G_Conexion.abrir(parametrosServidor(nombreBase()));
         for (const QString& c : cuentasCreadas_)
             cuentas_bd::borrar(admin(), c);
         BaseDePrueba::TearDown();
@@ -55,7 +55,7 @@ protected:
     {
         static Conexion c;
         if (!c.abierta())
-            c.abrir(cadenaServidor());
+            c.abrir(parametrosServidor());
         return c;
     }
     login::Login nuevoLogin()
@@ -138,13 +138,13 @@ TEST_F(Login, PrimeraInstalacionCreaElAdministradorYRetiraAdmin)
     EXPECT_EQ(Lee_INI("BASE_DATOS", "ULTIMA_ENTRADA", "", Ruta_Fichero_INI(), false), "1");
 
     // Its account reads this database only (its one global right, creating accounts, opens no data).
-    admin().odbc().execute("CREATE DATABASE IF NOT EXISTS base_ajena_login");
-    admin().odbc().execute("CREATE TABLE IF NOT EXISTS base_ajena_login.T (X INT)");
+    admin().ejecuta("CREATE DATABASE IF NOT EXISTS base_ajena_login");
+    admin().ejecuta("CREATE TABLE IF NOT EXISTS base_ajena_login.T (X INT)");
     Conexion c;
-    c.abrir(Cadena_Conexion(servidor(), {}, cuentaAna.cuenta, cuentaAna.password, nombreBase()));
-    EXPECT_THROW(c.odbc().query("SELECT * FROM base_ajena_login.T"), odbc::Error);
-    EXPECT_THROW(c.odbc().execute("GRANT SELECT ON base_ajena_login.* TO CURRENT_USER()"), odbc::Error);
-    admin().odbc().execute("DROP DATABASE base_ajena_login");
+    c.abrir(Parametros_Conexion(servidor(), {}, cuentaAna.cuenta, cuentaAna.password, nombreBase()));
+    EXPECT_THROW(c.consulta("SELECT * FROM base_ajena_login.T"), ErrorEjecucion);
+    EXPECT_THROW(c.ejecuta("GRANT SELECT ON base_ajena_login.* TO CURRENT_USER()"), ErrorEjecucion);
+    admin().ejecuta("DROP DATABASE base_ajena_login");
 }
 
 TEST_F(Login, DatosDelAdministradorSeCompruebanTodosJuntos)
@@ -205,13 +205,13 @@ TEST_F(Login, CamposVaciosNoConectan)
 
 TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
 {
-    admin().odbc().execute("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
+    admin().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
                            "(50, 'PEPE', 'Pepe', 2, '2000-01-01', '2222-12-31')");
     const login::Cuenta pepe = login::cuentaDeLogin("pepe", "x");
     cuentasCreadas_ << pepe.cuenta;
     cuentas_bd::crear(admin(), pepe.cuenta, pepe.password, nombreBase(), false);
     Conexion otra;
-    otra.abrir(Cadena_Conexion(servidor(), {}, pepe.cuenta, pepe.password, nombreBase()));
+    otra.abrir(Parametros_Conexion(servidor(), {}, pepe.cuenta, pepe.password, nombreBase()));
 
     login::Login l = nuevoLogin();
     mensajes::responder(QMessageBox::No);
@@ -219,7 +219,7 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     ASSERT_FALSE(mensajes::textos().isEmpty());
     EXPECT_TRUE(mensajes::textos()[0].startsWith("Este usuario ya se encuantra conectado a la base de datos."));
     EXPECT_EQ(esperas_, QList<int>{500});
-    EXPECT_FALSE(otra.odbc().isDead());
+    EXPECT_FALSE(otra.perdida());
 
     mensajes::limpiar();
     // The first attempt's own connection may still be in the list while the server closes it: the
@@ -227,12 +227,12 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     for (int i = 0; i < 3; ++i)
         mensajes::responder(QMessageBox::Yes);
     EXPECT_EQ(entrar(l, "pepe", "x"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
-    EXPECT_THROW(otra.odbc().query("SELECT 1"), odbc::Error);  // the other session was ended
+    EXPECT_THROW(otra.consulta("SELECT 1"), ErrorEjecucion);  // the other session was ended
 }
 
 TEST_F(Login, MensajeDetenerTodosTerminaElPrograma)
 {
-    admin().odbc().execute("INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, TEXTO_MENSAJE, ACCION) VALUES "
+    admin().ejecuta("INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, TEXTO_MENSAJE, ACCION) VALUES "
                            "('M1', 'Mantenimiento', 'Salgan todos', 'DETENER_TODOS')");
     login::Login l = nuevoLogin();
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
@@ -262,7 +262,7 @@ TEST_F(Login, VersionesDeLaBaseDeDatos)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.version) + (c.paquetesBien ? " bien" : " mal"));
-        admin().odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = ? WHERE PROPIEDAD = 'VERSION_BD'", {c.version});
+        admin().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = ? WHERE PROPIEDAD = 'VERSION_BD'", {c.version});
         paquetes_.clear();
         paquetesBien_ = c.paquetesBien;
         mensajes::limpiar();
@@ -272,21 +272,21 @@ TEST_F(Login, VersionesDeLaBaseDeDatos)
         EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);  // always ends
         EXPECT_EQ(estados_, QList<int>{c.estado});
         EXPECT_EQ(paquetes_, c.paquetes);
-        EXPECT_EQ(admin().odbc().query("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").value(0, 0),
+        EXPECT_EQ(admin().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").valor(0, 0),
                   c.despues);
     }
-    admin().odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
+    admin().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
 }
 
 TEST_F(Login, SinRolSePreguntaYSeGraba)
 {
-    admin().odbc().execute("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+    admin().ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
     mensajes::responder(QMessageBox::No);   // multi-seat
     mensajes::responder(QMessageBox::No);   // this local machine is not the server
     login::Login l = nuevoLogin();
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
     EXPECT_EQ(mensajes::mostrados()[1].porDefecto, QMessageBox::No);
-    EXPECT_EQ(admin().odbc().query("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'").value(0, 0),
+    EXPECT_EQ(admin().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'").valor(0, 0),
               "SERVIDOR_LOCAL");
     EXPECT_TRUE(mensajes::textos().back().startsWith("Base de datos actualizada correctamente."));
 }
@@ -327,13 +327,13 @@ TEST_F(Login, RolMonopuestoOCancelado)
 TEST_F(Login, ActualizacionesPendientesSegunGradoYPerfil)
 {
     // Admin has profile 1; grade 2 declined ends the program, grade 0 accepted shows the main window.
-    admin().odbc().execute("INSERT INTO APP_ACTUALIZA_MENUS (DESCRIPCION, OBLIGATORIO) VALUES ('critica', 2)");
+    admin().ejecuta("INSERT INTO APP_ACTUALIZA_MENUS (DESCRIPCION, OBLIGATORIO) VALUES ('critica', 2)");
     // Another user so that the first-run set-up does not open.
-    admin().odbc().execute("INSERT INTO USU_USUARIOS (ID, CODIGO, PERFIL, FECHA_INICIO) VALUES (60, 'OTRO', 3, '2000-01-01')");
+    admin().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, PERFIL, FECHA_INICIO) VALUES (60, 'OTRO', 3, '2000-01-01')");
     login::Login l = nuevoLogin();
     mensajes::responder(QMessageBox::No);
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
-    admin().odbc().execute("UPDATE APP_ACTUALIZA_MENUS SET OBLIGATORIO = 0");
+    admin().ejecuta("UPDATE APP_ACTUALIZA_MENUS SET OBLIGATORIO = 0");
     mensajes::responder(QMessageBox::No);
     menus_ = 0;
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::optional<bool>(true));
@@ -398,14 +398,14 @@ TEST_F(Login, ActualizacionesPendientesPorGradoParaCadaPerfil)
 TEST(LeeParametros, ModoDeFuncionamientoSoloConValorExacto)
 {
     BaseDePrueba::SetUpTestSuite();
-    G_Conexion.odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = 'modo_talvir' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
+    G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'modo_talvir' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
     Lee_Parametros_Aplicacion();
     EXPECT_EQ(G_Modo_Funcionamiento, "VELMO");
     EXPECT_EQ(G_Version_BD, "1.0.65");
-    G_Conexion.odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = 'MODO_TALVIR' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
+    G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'MODO_TALVIR' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
     Lee_Parametros_Aplicacion();
     EXPECT_EQ(G_Modo_Funcionamiento, "MODO_TALVIR");
-    G_Conexion.odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = 'VELMO' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
+    G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'VELMO' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ protected:
     }
     static QString modoGuardado()
     {
-        return G_Conexion.odbc()
-            .query("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'")
-            .value(0, 0)
+        return G_Conexion
+            .consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'")
+            .valor(0, 0)
             .toString();
     }
 
@@ -104,7 +104,7 @@ TEST_F(Opciones, VentanaMuestraYGrabaLasOpciones)
 TEST_F(Opciones, ModoNoReconocidoSeGuardaComoVelmoYSeCreaLaFila)
 {
     G_Usuario.Perfil = "1";
-    G_Conexion.odbc().execute("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
+    G_Conexion.ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
     NARO_FR_PARAMETROS w;
     w.TB_MODO_FUNCIONAMIENTO->setText("TALVIR");
     QTest::mouseClick(w.CB_GRABAR, Qt::LeftButton);
@@ -118,7 +118,7 @@ TEST_F(Opciones, ModoNoReconocidoSeGuardaComoVelmoYSeCreaLaFila)
 TEST_F(Opciones, SoloElPerfilUnoCambiaModoYConexiones)
 {
     G_Usuario.Perfil = "3";
-    G_Conexion.odbc().execute("UPDATE VELMO_PARAMETROS SET VALOR = 'VELMO' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
+    G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'VELMO' WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'");
     NARO_FR_PARAMETROS w;
     EXPECT_FALSE(w.CB_DEFINIR_INI->isEnabled());
     EXPECT_TRUE(w.TB_MODO_FUNCIONAMIENTO->isReadOnly());
@@ -149,13 +149,13 @@ TEST_F(Opciones, FicheroDeSoloLecturaNoCambiaNada)
 
 TEST_F(Opciones, ReparaMenuDaSoloLosDerechosDeProyectoQueFaltan)
 {
-    auto& c = G_Conexion.odbc();
-    c.execute("INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, PROYECTO) VALUES "
+    Conexion& c = G_Conexion;
+    c.ejecuta("INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, PROYECTO) VALUES "
               "(990001, 'a', 1), (990002, 'b', 1), (990003, 'c', 1), (990004, 'd', 0), (990005, 'e', 1)");
-    c.execute("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES "
+    c.ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES "
               "(9901, 990001, 'S'), (9901, 990002, 'L'), (9901, 990003, 'N'), (9901, 990004, 'S'), (9901, 990005, 'S'), "
               "(9902, 990001, 'S')");
-    c.execute("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (9901, 990005, 77)");
+    c.ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (9901, 990005, 77)");
 
     EXPECT_EQ(opciones_aplicacion::reparaMenu("9901", "77"), 2);
     EXPECT_EQ(contarFilas("USU_USUARIO_MENU_PROYECTO", "ID_USUARIO = 9901 AND ID_PROYECTO = 77"), 3);
@@ -166,7 +166,7 @@ TEST_F(Opciones, ReparaMenuDaSoloLosDerechosDeProyectoQueFaltan)
     EXPECT_EQ(opciones_aplicacion::reparaMenu("9901", ""), 0);
 
     // The window reports a repair that added rights and stays quiet when there was none to add.
-    c.execute("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 9901 AND ID_MENU = 990001");
+    c.ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 9901 AND ID_MENU = 990001");
     G_Usuario.ID = "9901";
     G_Proyecto.ID = "77";
     NARO_FR_PARAMETROS w;

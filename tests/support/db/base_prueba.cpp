@@ -26,8 +26,8 @@ void borrarBase()
         return;
     try {
         Conexion c;
-        c.abrir(BaseDePrueba::cadenaServidor());
-        c.odbc().execute("DROP DATABASE IF EXISTS `" + base() + "`");
+        c.abrir(BaseDePrueba::parametrosServidor());
+        c.ejecuta("DROP DATABASE IF EXISTS `" + base() + "`");
     } catch (const std::exception&) {
         // The server is already stopped: the temporary folder goes with it.
     }
@@ -52,9 +52,9 @@ QString BaseDePrueba::passwordServidor()
     return env("VELMO_TEST_PASSWORD");
 }
 
-QString BaseDePrueba::cadenaServidor(const QString& baseDatos)
+ParametrosConexion BaseDePrueba::parametrosServidor(const QString& baseDatos)
 {
-    return Cadena_Conexion(servidor(), {}, usuarioServidor(), passwordServidor(), baseDatos);
+    return Parametros_Conexion(servidor(), {}, usuarioServidor(), passwordServidor(), baseDatos);
 }
 
 QString BaseDePrueba::nombreBase()
@@ -72,12 +72,12 @@ void BaseDePrueba::SetUpTestSuite()
         const QString nombre = "velmo_t_" + QCoreApplication::applicationName().remove('-') + "_" +
                                QString::number(QCoreApplication::applicationPid());
         Conexion admin;
-        admin.abrir(cadenaServidor());
+        admin.abrir(parametrosServidor());
         esquema::Crea_Base_Datos(admin, nombre);
         base() = nombre;
         std::atexit(borrarBase);
     }
-    G_Conexion.abrir(cadenaServidor(base()));
+    G_Conexion.abrir(parametrosServidor(base()));
 }
 
 void BaseDePrueba::SetUp()
@@ -99,5 +99,5 @@ void BaseDePrueba::TearDown()
 long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)
 {
     const QString sql = "SELECT COUNT(*) FROM " + tabla + (donde.isEmpty() ? QString() : " WHERE " + donde);
-    return G_Conexion.odbc().query(sql).value(0, 0).toLongLong();
+    return G_Conexion.consulta(sql).valor(0, 0).toLongLong();
 }

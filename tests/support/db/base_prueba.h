@@ -9,8 +9,8 @@
 class BaseDePrueba : public ::testing::Test {
 public:
     static void SetUpTestSuite();
-    // Connection string of the private server as its administrator, on `baseDatos` (empty: none).
-    static QString cadenaServidor(const QString& baseDatos = {});
+    // Connection parameters of the private server as its administrator, on `baseDatos` (empty: none).
+    static ParametrosConexion parametrosServidor(const QString& baseDatos = {});
     // Server address in the form Abre_Conexion takes: the socket path or host:port.
     static QString servidor();
     static QString usuarioServidor();

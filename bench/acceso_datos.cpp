@@ -1,0 +1,355 @@
+// Reads and bulk loads of journal-like rows through our database layer, interleaved with the mariadb
+// client doing the same on the same server. Needs the private server of scripts/db.
+//   VELMO_TEST_SOCKET=... build/bench/acceso_datos [filas[,filas...]] [repeticiones]
+// Each run is a child process, so its peak memory is its own. Every value is read and summed; the sums
+// must equal those of the client's output, or the run fails. Prints min and median per side and
+//   razon_fetch=      streamed forward-only read / client --quick (medians)
+//   razon_recordset=  client-side recordset (Abre_Recordset) / client --quick
+//   razon_carga=      bulk load from memory / client LOAD DATA LOCAL INFILE from a file
+//   memoria_fetch_mb= peak memory of the streamed read's process
+#include "core/bd_datos.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QString g_socket;
+const QString kBase = QStringLiteral("velmo_bench_datos");
+const QString kSql = QStringLiteral("SELECT ID, ID_PROYECTO, AGNO, CUENTA, CONCEPTO, FECHA, DEBE, HABER FROM LINEAS");
+
+struct Suma {
+    long long filas = 0, ids = 0, centimos = 0, letras = 0, resto = 0;
+    bool operator==(const Suma&) const = default;
+};
+
+// "123.45" -> 12345, as every side reads an amount.
+long long centimos(const char* p, qsizetype n)
+{
+    long long v = 0;
+    bool negativo = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '-')
+            negativo = true;
+        else if (p[i] >= '0' && p[i] <= '9')
+            v = v * 10 + (p[i] - '0');
+    }
+    return negativo ? -v : v;
+}
+
+struct Medida {
+    double segundos = 0;
+    long memoriaKb = 0;
+    Suma suma;
+};
+
+// Runs `trabajo` in a child process; its time, peak memory and sums come back through a pipe.
+template <class F>
+Medida enHijo(F&& trabajo)
+{
+    int p[2];
+    if (pipe(p) != 0)
+        std::abort();
+    std::fflush(stdout);  // a child must not write out the parent's buffered lines again
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(p[0]);
+        Medida m;
+        QElapsedTimer t;
+        t.start();
+        m.suma = trabajo();
+        m.segundos = t.nsecsElapsed() / 1e9;
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        m.memoriaKb = r.ru_maxrss;
+        if (write(p[1], &m, sizeof m) != static_cast<ssize_t>(sizeof m))
+            _exit(1);
+        _exit(0);
+    }
+    close(p[1]);
+    Medida m;
+    const bool leida = read(p[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m);
+    close(p[0]);
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    if (!leida || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+        std::fprintf(stderr, "una medida ha fallado\n");
+        std::exit(1);
+    }
+    return m;
+}
+
+// The client as a separate program: its wall time and its own peak memory (wait4).
+Medida cliente(const QStringList& argumentos, const QString& salida)
+{
+    QElapsedTimer t;
+    t.start();
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!salida.isEmpty()) {
+            FILE* f = std::freopen(salida.toLocal8Bit().constData(), "w", stdout);
+            if (!f)
+                _exit(1);
+        }
+        std::vector<std::string> a{"mariadb"};
+        for (const QString& s : argumentos)
+            a.push_back(s.toStdString());
+        std::vector<char*> v;
+        for (auto& s : a)
+            v.push_back(s.data());
+        v.push_back(nullptr);
+        execvp("mariadb", v.data());
+        _exit(127);
+    }
+    int estado = 0;
+    rusage r{};
+    wait4(pid, &estado, 0, &r);
+    Medida m;
+    m.segundos = t.nsecsElapsed() / 1e9;
+    m.memoriaKb = r.ru_maxrss;
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+        std::fprintf(stderr, "el cliente mariadb ha fallado\n");
+        std::exit(1);
+    }
+    return m;
+}
+
+QStringList conexionCliente()
+{
+    return {"--no-defaults", "-S", g_socket, "-uroot", kBase};
+}
+
+Suma sumaSalidaCliente(const QString& fichero)
+{
+    QFile f(fichero);
+    f.open(QIODevice::ReadOnly);
+    Suma s;
+    f.readLine();  // column names
+    while (!f.atEnd()) {
+        const QByteArray l = f.readLine();
+        const QList<QByteArray> c = l.split('\t');
+        ++s.filas;
+        s.ids += c[0].toLongLong();
+        s.centimos += centimos(c[6].constData(), c[6].size());
+        s.letras += c[4].size();
+        s.resto += c[1].toLongLong() + c[2].toLongLong() + QDate::fromString(QString::fromLatin1(c[5]), Qt::ISODate).toJulianDay() +
+                   c[3].size() + centimos(c[7].constData(), c[7].size() - 1);
+    }
+    return s;
+}
+
+Conexion conecta()
+{
+    Conexion c;
+    c.abrir(Parametros_Conexion(g_socket, {}, "root", {}, kBase));
+    return c;
+}
+
+// Every value of a block of LINEAS rows, into the sums.
+void sumaFilas(const mariadb::Result& b, Suma& s)
+{
+    for (size_t i = 0; i < b.rowCount(); ++i) {
+        qsizetype n = 0;
+        s.ids += b.data[0].intAt(i);
+        s.resto += b.data[1].intAt(i) + b.data[2].intAt(i) + b.data[5].intAt(i);
+        b.data[3].bytesAt(i, n);
+        s.resto += n;
+        b.data[4].bytesAt(i, n);
+        s.letras += n;
+        const char* p = b.data[6].bytesAt(i, n);
+        s.centimos += centimos(p, n);
+        p = b.data[7].bytesAt(i, n);
+        s.resto += centimos(p, n);
+    }
+    s.filas += static_cast<long long>(b.rowCount());
+}
+
+Suma leeFlujo()
+{
+    Conexion c = conecta();
+    Suma s;
+    c.recorre(kSql, {}, 4096, [&](const mariadb::Result& b) {
+        sumaFilas(b, s);
+        return true;
+    });
+    return s;
+}
+
+Suma leeRecordset()
+{
+    G_Conexion = conecta();
+    long error = 0;
+    Recordset rs = BD_Datos::Abre_Recordset(kSql, error);
+    Suma s;
+    sumaFilas(rs.datos(), s);
+    return s;
+}
+
+Suma sumaTablaCarga(Conexion& c)
+{
+    const Recordset r = c.consulta("SELECT COUNT(*), SUM(ID), SUM(DEBE * 100), SUM(LENGTH(CONCEPTO)) FROM CARGA");
+    return {r.valor(0, 0).toLongLong(), r.valor(0, 1).toLongLong(), r.valor(0, 2).toLongLong(), r.valor(0, 3).toLongLong(), 0};
+}
+
+QVector<QVariant> filaCarga(long long i)
+{
+    const long long c = i % 100000;
+    return {i, 7, 2024, QStringLiteral("5720") + QString::number(i % 1000),
+            QStringLiteral("Asiento de prueba número ") + QString::number(i), QDate(2024, 1, 1).addDays(i % 365),
+            QString::number(c / 100) + (c % 100 < 10 ? QStringLiteral(".0") : QStringLiteral(".")) + QString::number(c % 100),
+            QStringLiteral("0.00")};
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void informa(const char* nombre, const std::vector<Medida>& m)
+{
+    std::vector<double> t;
+    long mem = 0;
+    for (const auto& x : m) {
+        t.push_back(x.segundos);
+        mem = std::max(mem, x.memoriaKb);
+    }
+    std::printf("  %-28s min=%.3fs mediana=%.3fs memoria_pico=%.1fMB\n", nombre, *std::min_element(t.begin(), t.end()),
+                mediana(t), mem / 1024.0);
+}
+
+double med(const std::vector<Medida>& m)
+{
+    std::vector<double> t;
+    for (const auto& x : m)
+        t.push_back(x.segundos);
+    return mediana(t);
+}
+
+void comprueba(const char* que, const Suma& a, const Suma& b)
+{
+    if (!(a == b)) {
+        std::fprintf(stderr, "%s: las sumas no coinciden (%lld/%lld filas, %lld/%lld ids, %lld/%lld centimos)\n", que,
+                     a.filas, b.filas, a.ids, b.ids, a.centimos, b.centimos);
+        std::exit(1);
+    }
+}
+
+void mide(long long filas, int repeticiones)
+{
+    Conexion admin = conecta();
+    admin.ejecuta("DROP TABLE IF EXISTS LINEAS");
+    admin.ejecuta("CREATE TABLE LINEAS (ID INT PRIMARY KEY, ID_PROYECTO INT, AGNO INT, CUENTA VARCHAR(20), "
+                  "CONCEPTO VARCHAR(60), FECHA DATE, DEBE DECIMAL(18,2), HABER DECIMAL(18,2))");
+    admin.ejecuta(QString("INSERT INTO LINEAS SELECT seq, 7, 2024, CONCAT('5720', seq % 1000), "
+                          "CONCAT('Asiento de prueba número ', seq), DATE '2024-01-01' + INTERVAL (seq % 365) DAY, "
+                          "(seq % 100000) / 100, (seq % 777) / 100 FROM seq_1_to_%1").arg(filas));
+    admin.ejecuta("DROP TABLE IF EXISTS CARGA");
+    admin.ejecuta("CREATE TABLE CARGA LIKE LINEAS");
+
+    QTemporaryDir dir;
+    const QString salida = dir.filePath("salida.tsv");
+    const QString fichero = dir.filePath("carga.tsv");
+    {
+        QFile f(fichero);
+        f.open(QIODevice::WriteOnly);
+        QByteArray linea;
+        for (long long i = 1; i <= filas; ++i) {
+            linea.clear();
+            const QVector<QVariant> v = filaCarga(i);
+            for (int c = 0; c < v.size(); ++c) {
+                if (c)
+                    linea += '\t';
+                mariadb::appendLoadField(linea, v[c]);
+            }
+            linea += '\n';
+            f.write(linea);
+        }
+    }
+
+    std::vector<Medida> mCliente, mFlujo, mRecordset, mCarga, mCargaCliente;
+    for (int r = 0; r < repeticiones; ++r) {
+        QStringList a = conexionCliente();
+        a << "--quick" << "--batch" << "-e" << kSql;
+        mCliente.push_back(cliente(a, salida));
+        const Suma esperada = sumaSalidaCliente(salida);
+        mFlujo.push_back(enHijo(leeFlujo));
+        comprueba("lectura en flujo", mFlujo.back().suma, esperada);
+        mRecordset.push_back(enHijo(leeRecordset));
+        comprueba("Abre_Recordset", mRecordset.back().suma, esperada);
+
+        admin.ejecuta("TRUNCATE TABLE CARGA");
+        mCarga.push_back(enHijo([filas] {
+            Conexion c = conecta();
+            long long i = 0;
+            c.cargaMasiva("CARGA", {"ID", "ID_PROYECTO", "AGNO", "CUENTA", "CONCEPTO", "FECHA", "DEBE", "HABER"},
+                          [&](QVector<QVariant>& fila) {
+                              if (++i > filas)
+                                  return false;
+                              fila = filaCarga(i);
+                              return true;
+                          });
+            return Suma{};
+        }));
+        const Suma nuestra = sumaTablaCarga(admin);
+        admin.ejecuta("TRUNCATE TABLE CARGA");
+        QStringList b = conexionCliente();
+        b << "--local-infile=1" << "-e"
+          << "LOAD DATA LOCAL INFILE '" + fichero + "' INTO TABLE CARGA CHARACTER SET utf8mb4";
+        mCargaCliente.push_back(cliente(b, {}));
+        comprueba("carga masiva", nuestra, sumaTablaCarga(admin));
+    }
+    std::printf("filas=%lld repeticiones=%d\n", filas, repeticiones);
+    informa("cliente mariadb --quick", mCliente);
+    informa("Conexion::recorre (flujo)", mFlujo);
+    informa("Abre_Recordset", mRecordset);
+    informa("cliente LOAD DATA fichero", mCargaCliente);
+    informa("Conexion::cargaMasiva", mCarga);
+    long memFlujo = 0;
+    for (const auto& m : mFlujo)
+        memFlujo = std::max(memFlujo, m.memoriaKb);
+    std::printf("filas=%lld razon_fetch=%.2f razon_recordset=%.2f razon_carga=%.2f memoria_fetch_mb=%.1f "
+                "segundos_fetch=%.3f\n",
+                filas, med(mFlujo) / med(mCliente), med(mRecordset) / med(mCliente), med(mCarga) / med(mCargaCliente),
+                memFlujo / 1024.0, med(mFlujo));
+    admin.ejecuta("DROP TABLE LINEAS");
+    admin.ejecuta("DROP TABLE CARGA");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    g_socket = QProcessEnvironment::systemEnvironment().value("VELMO_TEST_SOCKET");
+    if (g_socket.isEmpty()) {
+        std::fprintf(stderr, "VELMO_TEST_SOCKET no está definido (scripts/db start)\n");
+        return 2;
+    }
+    const QStringList tamanos = QString(argc > 1 ? argv[1] : "1000000").split(',');
+    const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 5;
+    {
+        Conexion admin;
+        admin.abrir(Parametros_Conexion(g_socket, {}, "root", {}, {}));
+        admin.ejecuta("CREATE DATABASE IF NOT EXISTS " + kBase);
+    }
+    for (const QString& n : tamanos)
+        mide(n.toLongLong(), repeticiones);
+    Conexion admin;
+    admin.abrir(Parametros_Conexion(g_socket, {}, "root", {}, {}));
+    admin.ejecuta("DROP DATABASE " + kBase);
+    return 0;
+}

@@ -1,0 +1,184 @@
+#pragma once
+// Thin wrapper over MariaDB's own client library (Connector/C).
+//
+// Values travel as QVariant: NULL is an invalid QVariant; integers qlonglong; floating double;
+// DECIMAL as QString text so that amounts stay exact; DATE QDate; DATETIME/TIMESTAMP QDateTime;
+// TIME QTime; text QString (UTF-8 on the wire); binary QByteArray. A zero date ('0000-00-00') reads
+// as NULL.
+//
+// Statements go over the text protocol; bound parameters are written into the statement as literals
+// escaped by the library for this connection's character set and sql_mode, so quotes, backslashes
+// and NUL bytes arrive intact.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace mariadb {
+
+struct Diagnostic {
+    QString sqlstate;
+    long native = 0;
+    QString message;
+};
+
+// A failed call, with the server's (or the library's) native number, SQLSTATE and message.
+class Error : public std::runtime_error {
+public:
+    Error(QString where, QVector<Diagnostic> diags, bool lost);
+    const QVector<Diagnostic>& diagnostics() const { return diags_; }
+    long native() const { return diags_.isEmpty() ? 0 : diags_.front().native; }
+    QString sqlstate() const { return diags_.isEmpty() ? QString() : diags_.front().sqlstate; }
+    QString message() const;
+    bool connectionLost() const { return lost_; }
+
+private:
+    QVector<Diagnostic> diags_;
+    bool lost_;
+};
+
+enum class Kind { Integer, Real, Decimal, Text, Binary, Date, DateTime, Time, Other };
+
+struct Column {
+    QString name;        // label as the statement names it
+    QString baseName;    // the table's own column name, when the server knows it
+    QString table;       // the base table, when the server knows it
+    Kind kind = Kind::Other;
+    qulonglong size = 0;  // characters for text, bytes for binaries, digits for numbers
+    short decimals = 0;
+    bool nullable = true;
+    bool autoIncrement = false;
+};
+
+// The values of one column of a result, stored by type in contiguous arrays: a million-row result is
+// a few large blocks, not millions of small objects. Values become QVariants only when read.
+class ColumnData {
+public:
+    explicit ColumnData(Kind kind = Kind::Other) : kind_(kind) {}
+    void appendNull();
+    void appendInt(qint64 v);
+    void appendReal(double v);
+    void appendBytes(const char* p, qsizetype n);
+    void appendDate(const QDate& d);
+    void appendDateTime(const QDateTime& t);
+    void appendTime(const QTime& t);
+    // Appends a value as the text protocol sends it, converted to this column's kind.
+    void appendText(const char* p, unsigned long n);
+    void reserve(size_t n);
+    void clear();
+    Kind kind() const { return kind_; }
+    size_t size() const { return null_.size(); }
+    bool isNull(size_t row) const { return null_[row] != 0; }
+    QVariant value(size_t row) const;
+
+    // Raw access for readers that must not build a QVariant per cell.
+    qint64 intAt(size_t row) const { return num_[row]; }  // Integer, Date (Julian day), DateTime/Time (ms)
+    double realAt(size_t row) const { return real_[row]; }
+    // Text, decimal and binary values: the bytes as the server sent them (not NUL-terminated).
+    const char* bytesAt(size_t row, qsizetype& length) const;
+
+private:
+    Kind kind_;
+    std::vector<quint8> null_;
+    std::vector<qint64> num_;    // integers, dates (Julian day), date-times (ms), times (ms), or end offsets
+    std::vector<double> real_;
+    QByteArray bytes_;           // text, decimals and binaries, one after another
+};
+
+struct Result {
+    std::vector<Column> columns;
+    std::vector<ColumnData> data;  // one per column
+    size_t rowCount() const { return data.empty() ? 0 : data.front().size(); }
+    QVariant value(size_t row, int column) const { return data.at(column).value(row); }
+};
+
+struct ConnectParams {
+    QString host;        // empty or "localhost" with a socket: the local socket
+    unsigned port = 0;   // 0: the library's default
+    QString socket;
+    QString user;
+    QString password;
+    QString database;    // empty: none
+};
+
+// What a bulk load left: the rows the server took and the warnings it raised about the data.
+struct LoadResult {
+    long long rows = 0;
+    unsigned warningCount = 0;
+    QVector<Diagnostic> warnings;  // SHOW WARNINGS, at most the server's own limit
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const ConnectParams& params);
+    void close() noexcept;
+    bool isOpen() const { return db_ != nullptr; }
+    // True when a call found the server gone (killed, shut down, packet too large) or nothing is open.
+    bool isDead() const { return !isOpen() || dead_; }
+
+    // Runs a statement and returns the rows it matched (-1 when the server does not say).
+    long long execute(const QString& sql, const QVector<QVariant>& params = {});
+    // Runs a statement and reads every row into a column store.
+    Result query(const QString& sql, const QVector<QVariant>& params = {});
+    // Runs a statement and hands its rows to `block` in pieces of at most `blockRows` rows, reusing one
+    // block: memory stays at one block whatever the size of the result. `block` returns false to stop
+    // early (the rest of the result is then read and dropped). A connection lost in the middle raises
+    // Error with connectionLost(), never a short result. Returns the rows handed over.
+    long long stream(const QString& sql, const QVector<QVariant>& params, size_t blockRows,
+                     const std::function<bool(const Result&)>& block);
+
+    // Runs a LOAD DATA LOCAL INFILE statement whose file is fed from memory: `source` fills the buffer
+    // it is given and returns the bytes written, 0 at the end. The file name in the statement is not
+    // opened. Raises Error on a server error or when `source` throws (the load is then abandoned).
+    LoadResult loadLocal(const QString& sql, const std::function<qsizetype(char*, qsizetype)>& source);
+
+    void setAutocommit(bool on);
+    bool autocommit() const { return autocommit_; }
+    void commit();
+    void rollback();
+
+    // SQL literal for a value, escaped for this connection (NULL for an invalid QVariant).
+    QString quote(const QString& text) const;
+    QByteArray literal(const QVariant& value) const;
+    // The statement with each '?' outside quotes and comments replaced by its parameter's literal.
+    QByteArray bind(const QString& sql, const QVector<QVariant>& params) const;
+    // Server-side number of this session (for KILL, process lists).
+    long long connectionId();
+
+    // Diagnostics of the last failed call, kept for the error dialogue.
+    const QVector<Diagnostic>& lastDiagnostics() const { return last_; }
+    void clearDiagnostics() { last_.clear(); }
+
+private:
+    void run(const QByteArray& sql, const QString& where);
+    long long readRows(const QByteArray& sql, const QString& where, Result& out, size_t blockRows,
+                       const std::function<bool(const Result&)>* block);
+    [[noreturn]] void fail(const QString& where);
+    std::vector<Column> describe(void* res) const;
+
+    void* db_ = nullptr;
+    bool dead_ = false;
+    bool autocommit_ = true;
+    QVector<Diagnostic> last_;
+};
+
+// Appends one value as a field of LOAD DATA's default text format: NULL as \N; a backslash, tab,
+// newline, carriage return and NUL escaped with a backslash, so no value can end its field or row.
+void appendLoadField(QByteArray& out, const QVariant& value);
+
+// Version of the client library loaded at run time, as major * 10000 + minor * 100 + patch.
+unsigned long clientVersion();
+
+// True for the library's and server's numbers of a connection that is gone.
+bool isConnectionLost(long native);
+
+}  // namespace mariadb

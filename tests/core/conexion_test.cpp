@@ -1,0 +1,216 @@
+#include "core/bd_datos.h"
+#include "core/conexion.h"
+#include "core/mensajes.h"
+
+#include "support/db/base_prueba.h"
+
+#include <QDate>
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace {
+
+// Two sessions on the same rows: the test's G_Conexion and `otra`, which a second thread drives when it
+// must wait on a lock while the first goes on.
+class ErroresDelServidor : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_BLOQUEOS (ID INT PRIMARY KEY, V INT NOT NULL)");
+        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_PESO (ID INT PRIMARY KEY)");
+        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_CARGA (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), "
+                      "TEXTO VARCHAR(100), FECHA DATE)");
+        con().ejecuta("DELETE FROM PRUEBA_BLOQUEOS");
+        con().ejecuta("DELETE FROM PRUEBA_PESO");
+        con().ejecuta("DELETE FROM PRUEBA_CARGA");
+        con().ejecuta("INSERT INTO PRUEBA_BLOQUEOS VALUES (1, 0), (2, 0)");
+        otra_.abrir(parametrosServidor(nombreBase()));
+    }
+    void TearDown() override
+    {
+        otra_.cerrar();
+        con().ejecuta("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        BaseDePrueba::TearDown();
+    }
+
+    // `otra` takes row 2, then, once told, asks for row 1 while G_Conexion holds it and waits for row 2:
+    // a deadlock. It first changes many rows, so the server rolls back G_Conexion's lighter transaction.
+    std::future<void> cruce(std::promise<void>& adelante)
+    {
+        otra_.BeginTrans();
+        otra_.ejecuta("INSERT INTO PRUEBA_PESO SELECT seq FROM seq_1_to_500");
+        otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 2");
+        return std::async(std::launch::async, [this, f = adelante.get_future()]() mutable {
+            f.wait();
+            QThread::msleep(300);  // G_Conexion is now waiting for row 2
+            otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 1");
+            otra_.CommitTrans();
+        });
+    }
+
+    long valor(int id) { return con().consulta("SELECT V FROM PRUEBA_BLOQUEOS WHERE ID = ?", {id}).valor(0, 0).toInt(); }
+
+    Conexion otra_;
+};
+
+TEST_F(ErroresDelServidor, CadaErrorNativoLlevaSuNumeroDelManejador)
+{
+    // Duplicate key: the generic number, with the server's own number and SQLSTATE as provider error.
+    try {
+        con().ejecuta("INSERT INTO PRUEBA_BLOQUEOS VALUES (1, 0)");
+        FAIL();
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.error().numero, errores::kErrorProveedor);
+        EXPECT_EQ(e.error().nativo(), 1062);
+        EXPECT_EQ(e.error().proveedor.front().sqlstate, "23000");
+    }
+    // Lock-wait time-out: the time-out number.
+    otra_.BeginTrans();
+    otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = 1 WHERE ID = 1");
+    con().ejecuta("SET SESSION innodb_lock_wait_timeout = 1");
+    try {
+        con().ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = 2 WHERE ID = 1");
+        FAIL();
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.error().numero, errores::kTiempoAgotado);
+        EXPECT_EQ(e.error().nativo(), 1205);
+    }
+    otra_.RollbackTrans();
+    // Deadlock: the number the handler retries.
+    std::promise<void> adelante;
+    auto hilo = cruce(adelante);
+    con().BeginTrans();
+    con().ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 1 WHERE ID = 1");
+    adelante.set_value();
+    try {
+        con().ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 1 WHERE ID = 2");
+        FAIL() << "no deadlock";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.error().numero, errores::kReintento);
+        EXPECT_EQ(e.error().nativo(), 1213);
+        EXPECT_EQ(e.error().proveedor.front().sqlstate, "40001");
+    }
+    // The server rolled the whole transaction back: nothing more runs in it, and it cannot commit.
+    EXPECT_THROW(con().ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = 99 WHERE ID = 2"), ErrorEjecucion);
+    try {
+        con().CommitTrans();
+        FAIL();
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.error().numero, errores::kTransaccionAnulada);
+    }
+    EXPECT_FALSE(con().enTransaccion());
+    hilo.get();
+    EXPECT_EQ(valor(1), 10);
+    EXPECT_EQ(valor(2), 10);
+}
+
+TEST_F(ErroresDelServidor, ElManejadorCallaElTiempoAgotadoYNoLoDaPorHecho)
+{
+    otra_.BeginTrans();
+    otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = 1 WHERE ID = 1");
+    con().ejecuta("SET SESSION innodb_lock_wait_timeout = 1");
+    Proceso p("Prueba_Tiempo");
+    long filas = -1;
+    EXPECT_EQ(BD_Datos::Ejecuta_SQL("UPDATE PRUEBA_BLOQUEOS SET V = 2 WHERE ID = 1", filas), errores::kTiempoAgotado);
+    EXPECT_TRUE(mensajes::textos().isEmpty());  // skipped silently, as the time-out rule says
+    // The ignored pair of an earlier error does not swallow a different server error afterwards.
+    EXPECT_NE(BD_Datos::Ejecuta_SQL("UPDATE PRUEBA_BLOQUEOS SET V = 2 WHERE ID = 1", filas), 0);
+    otra_.RollbackTrans();
+    mensajes::responder(QMessageBox::Ignore);
+    mensajes::responder(QMessageBox::No);
+    EXPECT_EQ(BD_Datos::Ejecuta_SQL("INSERT INTO PRUEBA_BLOQUEOS VALUES (1, 0)", filas), errores::kErrorProveedor);
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().front().contains("ERR_0: 1062")) << mensajes::textos().front().toStdString();
+}
+
+TEST_F(ErroresDelServidor, UnaSentenciaSueltaInterbloqueadaSeReintentaEnSilencio)
+{
+    std::promise<void> adelante;
+    otra_.BeginTrans();
+    otra_.ejecuta("INSERT INTO PRUEBA_PESO SELECT seq FROM seq_1_to_500");  // the heavier side is kept
+    otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 2");
+    auto hilo = std::async(std::launch::async, [&] {
+        adelante.get_future().wait();
+        QThread::msleep(300);
+        otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 1");
+        QThread::msleep(300);
+        otra_.CommitTrans();
+    });
+    // One statement that locks row 1 and then row 2, against otra's row 2 then row 1.
+    Proceso p("Prueba_Interbloqueo");
+    adelante.set_value();
+    long filas = 0;
+    const long r = BD_Datos::Ejecuta_SQL(
+        "UPDATE PRUEBA_BLOQUEOS SET V = V + 1 WHERE ID = 1 OR (ID = 2 AND SLEEP(0.6) = 0)", filas);
+    hilo.get();
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(filas, 2);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(valor(1) + valor(2), 22);
+}
+
+TEST_F(ErroresDelServidor, UnaTransaccionInterbloqueadaSeRepiteEnteraYQuedaGuardada)
+{
+    std::promise<void> adelante;
+    auto hilo = cruce(adelante);
+    int intentos = 0;
+    Reintenta_Transaccion(con(), [&] {
+        ++intentos;
+        con().ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 1 WHERE ID = 1");
+        if (intentos == 1)
+            adelante.set_value();
+        con().ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 1 WHERE ID = 2");
+    });
+    hilo.get();
+    EXPECT_EQ(intentos, 2);
+    EXPECT_EQ(valor(1), 11);  // both sides' work, each once
+    EXPECT_EQ(valor(2), 11);
+}
+
+TEST_F(ErroresDelServidor, LaCargaMasivaEscribeTodoONada)
+{
+    const int n = 100000;
+    int i = 0;
+    const auto filas = [&](int mala) {
+        i = 0;
+        return [&, mala](QVector<QVariant>& fila) {
+            if (++i > n)
+                return false;
+            fila = {i, i == mala ? QVariant(QStringLiteral("no es un importe")) : QVariant(QStringLiteral("%1.%2").arg(i).arg(i % 100, 2, 10, QChar('0'))),
+                    i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("fila\t%1\\\n'").arg(i)), QDate(2024, 1, 1).addDays(i % 366)};
+            return true;
+        };
+    };
+    const QStringList columnas{"ID", "IMPORTE", "TEXTO", "FECHA"};
+    try {
+        con().cargaMasiva("PRUEBA_CARGA", columnas, filas(54321));
+        FAIL() << "a bad value was loaded";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.error().descripcion.contains("54321")) << e.error().descripcion.toStdString();
+    }
+    EXPECT_EQ(contarFilas("PRUEBA_CARGA"), 0);
+
+    EXPECT_EQ(con().cargaMasiva("PRUEBA_CARGA", columnas, filas(0)), n);
+    const Recordset r = con().consulta("SELECT COUNT(*), SUM(IMPORTE), COUNT(TEXTO), MAX(FECHA) FROM PRUEBA_CARGA");
+    EXPECT_EQ(r.valor(0, 0), QVariant(qlonglong(n)));
+    long long centimos = 0;
+    for (long long k = 1; k <= n; ++k)
+        centimos += k * 100 + k % 100;
+    EXPECT_EQ(r.valor(0, 1).toString(), QStringLiteral("%1.%2").arg(centimos / 100).arg(centimos % 100, 2, 10, QChar('0')));
+    EXPECT_EQ(r.valor(0, 2), QVariant(qlonglong(n - n / 7)));
+    EXPECT_EQ(con().consulta("SELECT TEXTO FROM PRUEBA_CARGA WHERE ID = 12").valor(0, 0), QStringLiteral("fila\t12\\\n'"));
+
+    // A duplicate key is a warning of the load, and fails it whole; a bad name never reaches the server.
+    i = 0;
+    EXPECT_THROW(con().cargaMasiva("PRUEBA_CARGA", {"ID"}, [&](QVector<QVariant>& f) { f = {1}; return ++i <= 1; }),
+                 ErrorEjecucion);
+    EXPECT_THROW(con().cargaMasiva("PRUEBA_CARGA`; DROP TABLE x", {"ID"}, [](QVector<QVariant>&) { return false; }),
+                 ErrorEjecucion);
+    EXPECT_EQ(contarFilas("PRUEBA_CARGA"), n);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "core/fuente_grid.h"
+
+#include "core/conexion.h"
+
+#include "support/db/base_prueba.h"
+
+#include <QDate>
+
+namespace {
+
+class FuenteGrid : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_FUENTE (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), FECHA DATE)");
+        con().ejecuta("DELETE FROM PRUEBA_FUENTE");
+        con().ejecuta("INSERT INTO PRUEBA_FUENTE VALUES (1, 10.50, '2024-03-01'), (2, NULL, NULL), (3, -0.01, '2024-12-31')");
+    }
+    void TearDown() override
+    {
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_FUENTE");
+        BaseDePrueba::TearDown();
+    }
+};
+
+TEST_F(FuenteGrid, ElGridRecibeLasFilasDelRecordsetConSusCambios)
+{
+    Recordset rs = con().consulta("SELECT ID, IMPORTE, FECHA FROM PRUEBA_FUENTE ORDER BY ID", {}, true);
+    rs.MoveFirst();
+    rs.MoveNext();
+    rs.Delete();  // row 2 goes; the grid must not show it
+    rs.AddNew();
+    rs.SetField("ID", 4);
+    rs.SetField("IMPORTE", QStringLiteral("7.00"));
+    rs.Update();
+
+    Grid grid;
+    FuenteRecordset fuente(rs);
+    grid.load(fuente);
+    ASSERT_EQ(grid.rows(), 1 + 3);  // the header row, then the data
+    const QVariant esperado[3][3] = {{1LL, QStringLiteral("10.50"), QDate(2024, 3, 1)},
+                                     {3LL, QStringLiteral("-0.01"), QDate(2024, 12, 31)},
+                                     {4, QStringLiteral("7.00"), QVariant()}};
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(grid.value(1 + f, c), esperado[f][c]) << f << "," << c;
+    EXPECT_EQ(fuente.columnName(1), "IMPORTE");
+}
+
+}  // namespace

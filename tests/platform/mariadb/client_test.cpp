@@ -1,0 +1,170 @@
+#include "platform/mariadb/client.h"
+
+#include "support/db/base_prueba.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QTime>
+
+namespace {
+
+class Cliente : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        c_.open(parametrosServidor(nombreBase()));
+        c_.execute("CREATE TEMPORARY TABLE VALORES (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), TEXTO LONGTEXT, "
+                   "FECHA DATE, MOMENTO DATETIME, HORA TIME, DATOS LONGBLOB, REAL_ DOUBLE)");
+    }
+    mariadb::Connection c_;
+};
+
+TEST_F(Cliente, LosValoresVuelvenComoSeEscribieron)
+{
+    const QString largo = QString(300000, QChar(u'ñ')) + "fin";
+    struct Caso {
+        QVariant valor;
+        const char* columna;
+        QVariant esperado;  // invalid: the value itself
+    };
+    const Caso casos[] = {
+        {QStringLiteral("9999999999999999.99"), "IMPORTE", {}},
+        {QStringLiteral("-9999999999999999.99"), "IMPORTE", {}},
+        {QStringLiteral("0.01"), "IMPORTE", {}},
+        {QVariant(), "IMPORTE", {}},
+        {QStringLiteral("o'clock \\ \"x\" ' OR '1'='1"), "TEXTO", {}},
+        {QString("a") + QChar(0) + "b\\0", "TEXTO", {}},
+        {largo, "TEXTO", {}},
+        {QStringLiteral("?"), "TEXTO", {}},
+        {QDate(2024, 2, 29), "FECHA", {}},
+        {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)), "MOMENTO", {}},
+        {QTime(7, 5, 3), "HORA", {}},
+        {QByteArray("\0\x01'\\\"\xff", 6), "DATOS", {}},
+        {0.1, "REAL_", {}},
+    };
+    int id = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.columna) + " " + caso.valor.toString().left(40).toStdString());
+        ++id;
+        EXPECT_EQ(c_.execute(QStringLiteral("INSERT INTO VALORES (ID, %1) VALUES (?, ?)").arg(caso.columna), {id, caso.valor}), 1);
+        const mariadb::Result r =
+            c_.query(QStringLiteral("SELECT %1, '?' FROM VALORES WHERE ID = ?").arg(caso.columna), {id});
+        ASSERT_EQ(r.rowCount(), 1u);
+        EXPECT_EQ(r.value(0, 0), caso.valor);
+        EXPECT_EQ(r.value(0, 0).typeId(), caso.valor.typeId());
+        EXPECT_EQ(r.value(0, 1), QStringLiteral("?"));  // a marker inside quotes is no parameter
+    }
+    const mariadb::Result tipos = c_.query("SELECT COUNT(*), CAST(1 AS DATE), DATE('0000-00-00')");
+    EXPECT_EQ(tipos.value(0, 0).typeId(), QMetaType::LongLong);
+    EXPECT_FALSE(tipos.value(0, 2).isValid());  // the zero date reads as NULL
+}
+
+TEST_F(Cliente, MarcadoresYParametrosDebenCuadrar)
+{
+    EXPECT_THROW(c_.execute("SELECT ?, ?", {1}), mariadb::Error);
+    EXPECT_THROW(c_.execute("SELECT ?", {1, 2}), mariadb::Error);
+    // Comments and quoted names are not scanned for markers.
+    EXPECT_EQ(c_.query("SELECT ? /* ? */, `?` FROM (SELECT 5 AS `?`) t -- ?\n", {4}).value(0, 1), QVariant(5LL));
+}
+
+TEST_F(Cliente, UnBlobDe50MBVuelveIgual)
+{
+    QByteArray blob(50 * 1024 * 1024, Qt::Uninitialized);
+    auto* g = QRandomGenerator::global();
+    for (qsizetype i = 0; i < blob.size(); i += 4) {
+        const quint32 v = g->generate();
+        std::memcpy(blob.data() + i, &v, 4);
+    }
+    c_.execute("INSERT INTO VALORES (ID, DATOS) VALUES (1, ?)", {blob});
+    const mariadb::Result r = c_.query("SELECT DATOS FROM VALORES WHERE ID = 1");
+    const QByteArray leido = r.value(0, 0).toByteArray();
+    EXPECT_EQ(leido.size(), blob.size());
+    EXPECT_TRUE(leido == blob);
+}
+
+TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
+{
+    long long filas = 0, suma = 0, bloques = 0;
+    const long long n = c_.stream("SELECT seq FROM seq_1_to_25000", {}, 1000, [&](const mariadb::Result& b) {
+        EXPECT_LE(b.rowCount(), 1000u);
+        ++bloques;
+        for (size_t i = 0; i < b.rowCount(); ++i)
+            suma += b.data[0].intAt(i);
+        filas += static_cast<long long>(b.rowCount());
+        return true;
+    });
+    EXPECT_EQ(n, 25000);
+    EXPECT_EQ(filas, 25000);
+    EXPECT_EQ(bloques, 25);
+    EXPECT_EQ(suma, 25000LL * 25001 / 2);
+
+    // Stopping early leaves the connection usable; an empty result still names its columns.
+    c_.stream("SELECT seq FROM seq_1_to_25000", {}, 100, [](const mariadb::Result&) { return false; });
+    int llamadas = 0;
+    c_.stream("SELECT ID AS UNO FROM VALORES WHERE ID < 0", {}, 10, [&](const mariadb::Result& b) {
+        ++llamadas;
+        EXPECT_EQ(b.columns.at(0).name, "UNO");
+        return true;
+    });
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
+}
+
+TEST_F(Cliente, UnaConexionCortadaEnMedioDelFlujoEsUnErrorDeConexionPerdida)
+{
+    mariadb::Connection otra;
+    otra.open(parametrosServidor(nombreBase()));
+    const long long id = c_.connectionId();
+    long long vistas = 0;
+    try {
+        c_.stream("SELECT seq, REPEAT('x', 200) FROM seq_1_to_2000000", {}, 1000, [&](const mariadb::Result& b) {
+            if (vistas == 0)
+                otra.execute("KILL CONNECTION " + QString::number(id));
+            vistas += static_cast<long long>(b.rowCount());
+            return true;
+        });
+        FAIL() << "a result cut short was reported complete after " << vistas << " rows";
+    } catch (const mariadb::Error& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.what();
+        EXPECT_TRUE(mariadb::isConnectionLost(e.native()));
+    }
+    EXPECT_LT(vistas, 2000000);
+    EXPECT_TRUE(c_.isDead());
+}
+
+TEST_F(Cliente, LaCargaDesdeMemoriaEscapaLosSeparadores)
+{
+    const QVariant valores[] = {QStringLiteral("tab\there"), QStringLiteral("línea\nnueva\r"), QStringLiteral("\\N"),
+                                QString("nul") + QChar(0), QVariant(), QStringLiteral("")};
+    QByteArray datos;
+    int id = 0;
+    for (const auto& v : valores) {
+        datos += QByteArray::number(++id) + '\t';
+        mariadb::appendLoadField(datos, v);
+        datos += '\n';
+    }
+    qsizetype pos = 0;
+    const mariadb::LoadResult r = c_.loadLocal(
+        "LOAD DATA LOCAL INFILE 'x' INTO TABLE VALORES CHARACTER SET utf8mb4 (ID, TEXTO)", [&](char* b, qsizetype max) {
+            const qsizetype n = std::min<qsizetype>(3, std::min(max, datos.size() - pos));  // small pieces
+            std::memcpy(b, datos.constData() + pos, n);
+            pos += n;
+            return n;
+        });
+    EXPECT_EQ(r.rows, id);
+    EXPECT_EQ(r.warningCount, 0u);
+    const mariadb::Result leido = c_.query("SELECT TEXTO FROM VALORES ORDER BY ID");
+    ASSERT_EQ(leido.rowCount(), std::size(valores));
+    for (size_t i = 0; i < std::size(valores); ++i)
+        EXPECT_EQ(leido.value(i, 0), valores[i]) << i;
+}
+
+TEST_F(Cliente, SinCargaEnCursoElServidorNoPuedePedirUnFicheroLocal)
+{
+    EXPECT_THROW(c_.execute("LOAD DATA LOCAL INFILE '/etc/hostname' INTO TABLE VALORES (ID)"), mariadb::Error);
+    EXPECT_EQ(c_.query("SELECT COUNT(*) FROM VALORES").value(0, 0), QVariant(0LL));
+}
+
+}  // namespace
