@@ -176,15 +176,6 @@ void Workbook::setSheetCount(int count)
         removeSheet(sheetCount() - 1);
 }
 
-void Workbook::copyCellsFrom(const ixion::model_context& src)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < sheetCount(); ++i)
-        names.push_back(sheetName(i).toStdString());
-    engine_->copyFrom(src, names);
-    notify({Change::Cells, -1, {}});
-}
-
 CellValue Workbook::value(int sheet, CellRef c) const
 {
     checkSheet(sheet);
@@ -204,6 +195,11 @@ QString Workbook::formula(int sheet, CellRef c) const
 }
 
 namespace {
+formula::Dialect dialectOf(const QLocale& locale)
+{
+    return locale.language() == QLocale::Spanish ? formula::Dialect::Spanish : formula::Dialect::File;
+}
+
 QString booleanText(bool b, const QLocale& locale)
 {
     if (locale.language() == QLocale::Spanish)
@@ -214,8 +210,10 @@ QString booleanText(bool b, const QLocale& locale)
 
 QString Workbook::entry(int sheet, CellRef c, const QLocale& locale) const
 {
-    if (hasFormula(sheet, c))
-        return u'=' + formula(sheet, c);
+    if (hasFormula(sheet, c)) {
+        checkSheet(sheet);
+        return u'=' + engine_->formula(sheet, c, dialectOf(locale));
+    }
     const CellValue v = value(sheet, c);
     switch (v.kind) {
     case CellKind::Number: {
@@ -304,7 +302,10 @@ void Workbook::setEntry(int sheet, CellRef c, const QString& typed, const QLocal
         return;
     }
     if (typed.startsWith(u'=') && typed.size() > 1) {
-        setFormula(sheet, c, typed.mid(1));
+        checkSheet(sheet);
+        checkRange(c);
+        engine_->setFormula(sheet, c, typed.mid(1).trimmed(), dialectOf(locale));
+        contentChanged(sheet, c);
         return;
     }
     if (typed.startsWith(u'\'')) {
@@ -321,6 +322,25 @@ void Workbook::setEntry(int sheet, CellRef c, const QString& typed, const QLocal
         setNumber(sheet, c, v);
     else
         setText(sheet, c, typed);
+}
+
+void Workbook::setError(int sheet, CellRef c, const QString& code)
+{
+    checkSheet(sheet);
+    checkRange(c);
+    engine_->setError(sheet, c, code);
+    contentChanged(sheet, c);
+}
+
+void Workbook::setDefinedName(const QString& name, const QString& expression)
+{
+    engine_->setDefinedName(name, expression);
+    notify({Change::Cells, -1, {}});
+}
+
+std::vector<std::pair<QString, QString>> Workbook::definedNames() const
+{
+    return engine_->definedNames();
 }
 
 void Workbook::clearContents(int sheet, const CellRange& r)

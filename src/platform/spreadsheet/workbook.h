@@ -14,10 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace ixion {
-class model_context;
-}
-
 namespace spreadsheet {
 
 // Raised by the component where an operation cannot be done (bad sheet name, unreadable file, invalid formula).
@@ -107,6 +103,8 @@ public:
     // functions; a formula using one keeps showing this result.
     void setFormula(int sheet, CellRef c, const QString& formula, const CellValue& stored);
     // A leading "=" makes a formula, a leading "'" forces text, a number in the locale's notation is a number.
+    // With a Spanish locale a formula may use Spanish function names and ";" between arguments; it is
+    // stored in the file form, and entry() gives it back in the Spanish form.
     void setEntry(int sheet, CellRef c, const QString& typed, const QLocale& locale = QLocale());
     void clearContents(int sheet, const CellRange& r);
     void clearFormats(int sheet, const CellRange& r);
@@ -152,11 +150,13 @@ public:
     int addListener(Listener fn);
     void removeListener(int id);
 
-private:
-    friend Workbook readWithOrcus(const QString& path, const QString& kind);
-    // Takes over the cells and formulas of a model read from a file, whose sheets match this book's.
-    void copyCellsFrom(const ixion::model_context& src);
+    // An error constant, as files store them ("#N/A").
+    void setError(int sheet, CellRef c, const QString& code);
+    // Workbook-level defined names, usable in formulas; the expression is a formula without "=".
+    void setDefinedName(const QString& name, const QString& expression);
+    std::vector<std::pair<QString, QString>> definedNames() const;
 
+private:
     struct SheetData;
     SheetData& data(int sheet);
     const SheetData& data(int sheet) const;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/spreadsheet/workbook.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The cells of xlsx and ods files as the files hold them, read by the component itself: constants of every
+// type, formulas as written with the result the file stored, shared formulas spread to their cells.
+// Formats and layout are read elsewhere.
+namespace spreadsheet::cells {
+
+struct FileCell {
+    CellRef ref;
+    CellValue value;            // the constant, or the stored result of a formula
+    QString formula;            // without "=", in the file form; empty for a constant
+    QString defaultFormat;      // a number format implied by an ods value type (percentage, currency, date, time)
+};
+
+struct FileSheet {
+    QString name;
+    std::vector<FileCell> cells;
+};
+
+struct FileBook {
+    std::vector<FileSheet> sheets;
+    std::vector<std::pair<QString, QString>> names;   // defined names and their expressions
+};
+
+// Raise spreadsheet::Error when the file is not a readable workbook of the kind.
+FileBook readXlsx(const QString& path);
+FileBook readOds(const QString& path);
+
+// An OpenFormula expression ("of:=SUM([.A1:.B2];['Hoja 1'.C3])") in the form xlsx files use
+// ("SUM(A1:B2,'Hoja 1'!C3)").
+QString fromOpenFormula(const QString& f);
+
+} // namespace spreadsheet::cells
