@@ -261,7 +261,11 @@ int compareValues(const Value& a0, const Value& b0)
         const int c = QString::compare(a.text, b.text, Qt::CaseInsensitive);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
-    return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+    // Numbers that agree to the last bits of a double are equal, so that 0.1+0.2=0.3 holds as it does in
+    // every spreadsheet.
+    if (a.num == b.num || std::fabs(a.num - b.num) <= std::max(std::fabs(a.num), std::fabs(b.num)) * 0x1p-48)
+        return 0;
+    return a.num < b.num ? -1 : 1;
 }
 
 Value scalar(const Operand& o, Context& cx)
@@ -528,7 +532,9 @@ bool Criterion::matches(const Value& cell) const
             eq = cell.isText() && (wildcard ? wildcardMatch(v.text, cell.text)
                                             : QString::compare(v.text, cell.text, Qt::CaseInsensitive) == 0);
         else if (v.isNumber())
-            eq = cell.isNumber() && cell.num == v.num;
+            // A numeric criterion also matches text that reads as the same number.
+            eq = (cell.isNumber() && cell.num == v.num) ||
+                 (cell.isText() && numberFromText(cell.text) == std::optional<double>(v.num));
         else if (v.isBool())
             eq = cell.isBool() && cell.num == v.num;
         else if (v.isError())

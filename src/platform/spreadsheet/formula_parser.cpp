@@ -224,7 +224,8 @@ private:
         if (c == u'(') {
             ++i_;
             Node inner = expr();
-            while (eat(u','))   // a union of references: (A1:B2,D4)
+            // A union of references: (A1:B2,D4); LibreOffice writes its own "~" for it into xlsx files.
+            while (eat(u',') || eat(u'~'))
                 inner = binary(',', std::move(inner), expr());
             if (!eat(u')'))
                 fail();
