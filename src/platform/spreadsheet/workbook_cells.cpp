@@ -414,8 +414,9 @@ std::optional<double> odfDuration(const QString& s)
     return (m.captured(1).isEmpty() ? 1 : -1) * secs / 86400;
 }
 
-// The value of a cell by its office:value-type; `text` is what its paragraphs hold.
-CellValue odfValue(const QXmlStreamReader& x, const QString& type, const QString& text, QString& defaultFormat)
+// The value of a cell by its office:value-type; `defaultFormat` gets a format that shows the type when the
+// cell's style names none.
+CellValue odfValue(const QXmlStreamReader& x, const QString& type, QString& defaultFormat)
 {
     if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency")) {
         bool ok = false;
@@ -439,8 +440,7 @@ CellValue odfValue(const QXmlStreamReader& x, const QString& type, const QString
     if (type == QLatin1String("boolean"))
         return CellValue{CellKind::Boolean, 0, {}, officeAttr(x, QLatin1String("boolean-value")) == QLatin1String("true")};
     if (type == QLatin1String("string")) {
-        const QString sv = officeAttr(x, QLatin1String("string-value"));
-        return CellValue{CellKind::Text, 0, hasAttr(x, QLatin1String("string-value")) ? sv : text, false};
+        return CellValue{CellKind::Text, 0, officeAttr(x, QLatin1String("string-value")), false};
     }
     return {};
 }
@@ -451,14 +451,138 @@ QString fromOdfAddress(const QString& a)
     return fromOpenFormula(QStringLiteral("[") + a + u']');
 }
 
-void readOdsTable(QXmlStreamReader& x, FileSheet& sheet)
+// Number formats of an OpenDocument file: data styles (number:*-style) written as format codes, and the
+// cell styles that name them.
+class OdfStyles {
+public:
+    void read(const QByteArray& xml)
+    {
+        QXmlStreamReader x(xml);
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement())
+                continue;
+            if (x.name() == QLatin1String("style") && x.namespaceUri().contains(QLatin1String(":style:"))) {
+                const QString data = attr(x, QLatin1String("data-style-name"));
+                if (!data.isEmpty())
+                    cellStyles_[attr(x, QLatin1String("name"))] = data;
+            } else if (x.name().endsWith(QLatin1String("-style")) && x.namespaceUri().contains(QLatin1String(":datastyle:"))) {
+                const QString name = attr(x, QLatin1String("name"));
+                dataStyles_[name] = dataStyle(x);
+            }
+        }
+    }
+
+    QString formatOf(const QString& cellStyle) const
+    {
+        const auto data = cellStyles_.find(cellStyle);
+        if (data == cellStyles_.end())
+            return {};
+        const auto code = dataStyles_.find(data->second);
+        return code == dataStyles_.end() ? QString() : code->second;
+    }
+
+private:
+    static QString literal(const QString& text, bool percentStyle)
+    {
+        if (text.isEmpty())
+            return {};
+        if (text == QLatin1String("%") && percentStyle)
+            return text;
+        static const QString plain = QStringLiteral("/:-. ,");
+        if (text.size() == 1 && plain.contains(text[0]))
+            return text;
+        return u'"' + QString(text).remove(u'"') + u'"';
+    }
+
+    static QString digits(const QXmlStreamReader& x)
+    {
+        const int decimals = attr(x, QLatin1String("decimal-places")).toInt();
+        const int minInt = std::max(1, attr(x, QLatin1String("min-integer-digits")).isEmpty()
+                                           ? 1 : attr(x, QLatin1String("min-integer-digits")).toInt());
+        QString code = attr(x, QLatin1String("grouping")) == QLatin1String("true")
+                           ? QStringLiteral("#,") + QString(std::max(0, 3 - minInt), u'#') + QString(minInt, u'0')
+                           : QString(minInt, u'0');
+        if (decimals > 0)
+            code += u'.' + QString(decimals, u'0');
+        return code;
+    }
+
+    // Reads one data style element (the reader is on its start) to its end.
+    static QString dataStyle(QXmlStreamReader& x)
+    {
+        const bool percent = x.name() == QLatin1String("percentage-style");
+        const bool text = x.name() == QLatin1String("text-style");
+        QString code;
+        for (int depth = 1; depth > 0 && !x.atEnd();) {
+            x.readNext();
+            if (x.isEndElement()) {
+                --depth;
+                continue;
+            }
+            if (!x.isStartElement())
+                continue;
+            const auto n = x.name();
+            const bool longForm = attr(x, QLatin1String("style")) == QLatin1String("long");
+            if (n == QLatin1String("map")) {
+                x.skipCurrentElement();
+                continue;
+            }
+            ++depth;
+            if (n == QLatin1String("number"))
+                code += digits(x);
+            else if (n == QLatin1String("scientific-number"))
+                code += digits(x) + QStringLiteral("E+00");
+            else if (n == QLatin1String("day"))
+                code += longForm ? QStringLiteral("dd") : QStringLiteral("d");
+            else if (n == QLatin1String("month"))
+                code += attr(x, QLatin1String("textual")) == QLatin1String("true")
+                            ? (longForm ? QStringLiteral("mmmm") : QStringLiteral("mmm"))
+                            : (longForm ? QStringLiteral("mm") : QStringLiteral("m"));
+            else if (n == QLatin1String("year"))
+                code += longForm ? QStringLiteral("yyyy") : QStringLiteral("yy");
+            else if (n == QLatin1String("day-of-week"))
+                code += longForm ? QStringLiteral("dddd") : QStringLiteral("ddd");
+            else if (n == QLatin1String("hours"))
+                code += longForm ? QStringLiteral("hh") : QStringLiteral("h");
+            else if (n == QLatin1String("minutes"))
+                code += longForm ? QStringLiteral("mm") : QStringLiteral("m");
+            else if (n == QLatin1String("seconds"))
+                code += longForm ? QStringLiteral("ss") : QStringLiteral("s");
+            else if (n == QLatin1String("am-pm"))
+                code += QStringLiteral("AM/PM");
+            else if (n == QLatin1String("text-content"))
+                code += u'@';
+            else if (n == QLatin1String("text") || n == QLatin1String("currency-symbol")) {
+                code += literal(x.readElementText(), percent);
+                --depth;
+            }
+        }
+        if (text && code.isEmpty())
+            code = QStringLiteral("@");
+        return code;
+    }
+
+    std::map<QString, QString> cellStyles_;   // cell style -> data style
+    std::map<QString, QString> dataStyles_;   // data style -> format code
+};
+
+void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet)
 {
     int row = 0;
     std::vector<FileCell> rowCells;
+    std::vector<QString> columnStyles;
     while (!x.atEnd()) {
         x.readNext();
         if (x.isEndElement() && x.name() == QLatin1String("table"))
             return;
+        if (x.isStartElement() && x.name() == QLatin1String("table-column")) {
+            const int repeat = std::clamp(attr(x, QLatin1String("number-columns-repeated")).toInt(), 1, kMaxCols);
+            const QString style = attr(x, QLatin1String("default-cell-style-name"));
+            if (int(columnStyles.size()) + repeat <= kMaxCols)
+                columnStyles.insert(columnStyles.end(), size_t(repeat), style);
+            continue;
+        }
         if (!x.isStartElement() || x.name() != QLatin1String("table-row"))
             continue;
         const int rowRepeat = std::max(1, attr(x, QLatin1String("number-rows-repeated")).toInt());
@@ -477,7 +601,11 @@ void readOdsTable(QXmlStreamReader& x, FileSheet& sheet)
             const QString type = officeAttr(x, QLatin1String("value-type"));
             const QString f = attr(x, QLatin1String("formula"));
             QString dflt;
-            CellValue v = odfValue(x, type, QString(), dflt);
+            CellValue v = odfValue(x, type, dflt);
+            QString styleName = attr(x, QLatin1String("style-name"));
+            if (styleName.isEmpty() && col < int(columnStyles.size()))
+                styleName = columnStyles[size_t(col)];
+            const QString format = styles.formatOf(styleName);
             const bool hasStringValue = hasAttr(x, QLatin1String("string-value"));
             QString text;
             bool firstParagraph = true;
@@ -501,7 +629,7 @@ void readOdsTable(QXmlStreamReader& x, FileSheet& sheet)
             if (v.kind != CellKind::Empty || !f.isEmpty()) {
                 FileCell cell;
                 cell.value = v;
-                cell.defaultFormat = dflt;
+                cell.numberFormat = format.isEmpty() ? dflt : format;
                 if (!f.isEmpty())
                     cell.formula = fromOpenFormula(f);
                 for (int k = 0; k < colRepeat && col + k < kMaxCols; ++k) {
@@ -527,6 +655,10 @@ FileBook readOds(const QString& path)
 {
     Zip zip(path);
     const QByteArray content = zip.required(QStringLiteral("content.xml"));
+    OdfStyles styles;
+    if (const auto common = zip.entry(QStringLiteral("styles.xml")))
+        styles.read(*common);
+    styles.read(content);
     FileBook book;
     QXmlStreamReader x(content);
     while (!x.atEnd()) {
@@ -535,7 +667,7 @@ FileBook readOds(const QString& path)
             continue;
         if (x.name() == QLatin1String("table") && x.namespaceUri().contains(QLatin1String(":table:"))) {
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}});
-            readOdsTable(x, book.sheets.back());
+            readOdsTable(x, styles, book.sheets.back());
         } else if (x.name() == QLatin1String("named-range")) {
             book.names.emplace_back(attr(x, QLatin1String("name")), fromOdfAddress(attr(x, QLatin1String("cell-range-address"))));
         } else if (x.name() == QLatin1String("named-expression")) {

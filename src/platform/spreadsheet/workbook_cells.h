@@ -15,7 +15,7 @@ struct FileCell {
     CellRef ref;
     CellValue value;            // the constant, or the stored result of a formula
     QString formula;            // without "=", in the file form; empty for a constant
-    QString defaultFormat;      // a number format implied by an ods value type (percentage, currency, date, time)
+    QString numberFormat;       // the number format an ods file gives the cell; empty for none and in xlsx
 };
 
 struct FileSheet {

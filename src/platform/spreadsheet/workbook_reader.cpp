@@ -559,9 +559,9 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
     }
     for (int i = 0; i < int(fileCells.sheets.size()); ++i)
         for (const auto& c : fileCells.sheets[size_t(i)].cells)
-            if (!c.defaultFormat.isEmpty() && !book.format(i, c.ref).numberFormat) {
+            if (!c.numberFormat.isEmpty()) {
                 CellFormat f;
-                f.numberFormat = c.defaultFormat;
+                f.numberFormat = c.numberFormat;
                 book.applyFormat(i, c.ref, f);
             }
     book.setAutoRecalc(true);

@@ -1,11 +1,9 @@
 // Every function of the engine against the results LibreOffice computed for the same formulas
 // (fixtures/regenerate.py wrote the workbooks and took LibreOffice's results from the files it saved).
+#include "file_fixtures.h"
 #include "platform/spreadsheet/workbook_io.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <map>
@@ -13,13 +11,6 @@
 using namespace spreadsheet;
 
 namespace {
-
-QString fixture(const char* name)
-{
-    // The compiler names this file relative to the folder it was built in, which holds the test program.
-    const QFileInfo self(QDir(QCoreApplication::applicationDirPath()), QString::fromUtf8(__FILE__));
-    return self.dir().filePath(QStringLiteral("fixtures/") + QLatin1String(name));
-}
 
 struct Expected {
     int row = 0;
