@@ -69,26 +69,6 @@ void Engine::renameSheet(int sheet, const QString& name)
     d->book[size_t(sheet)].name = name;
 }
 
-namespace {
-
-void forEachRef(Node& n, const std::function<void(RefSpec&)>& fn)
-{
-    if (n.kind == Node::Ref)
-        fn(n.ref);
-    for (Node& a : n.args)
-        forEachRef(a, fn);
-}
-
-// A copy of the formula with `fn` applied to its references; the parsed original may be shared.
-std::shared_ptr<const Formula> rewritten(const Formula& f, const std::function<void(RefSpec&)>& fn)
-{
-    auto copy = std::make_shared<Formula>(f);
-    forEachRef(copy->root, fn);
-    return copy;
-}
-
-} // namespace
-
 void Engine::removeSheet(int sheet)
 {
     const QString lost = d->book[size_t(sheet)].name;

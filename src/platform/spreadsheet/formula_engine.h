@@ -7,6 +7,20 @@
 
 namespace spreadsheet {
 
+// Rows (or columns) [at, at+count) inserted or deleted on one sheet, and where that puts what stood there.
+struct LineShift {
+    int sheet;
+    bool rows;
+    bool insert;
+    int at;
+    int count;
+
+    // Where index i goes; -1 when it is deleted or pushed off the sheet.
+    int move(int i) const;
+    // A span a..b: it grows with an insertion inside it and loses a deleted part; false when nothing is left.
+    bool moveSpan(int& a, int& b) const;
+};
+
 // Cell contents and formulas of a workbook, and their computation. Formulas are parsed once; an edit
 // recomputes only the formulas that depend on it, in dependency order; a reference cycle gives an error on
 // its cells instead of an endless computation; volatile formulas (TODAY, NOW, OFFSET, INDIRECT) are
@@ -43,6 +57,11 @@ public:
     // A workbook-level defined name; `expression` as a formula without "=".
     void setDefinedName(const QString& name, const QString& expression);
     std::vector<std::pair<QString, QString>> definedNames() const;
+
+    // Moves the cells of the sheet and rewrites every reference to them, on every sheet and in defined
+    // names: a reference to a deleted cell becomes #REF!, a range loses the deleted part and grows with
+    // rows or columns inserted inside it.
+    void shift(const LineShift& s);
 
     void forEachCell(int sheet, const std::function<void(const SheetCell&)>& fn) const;
     std::optional<CellRange> dataRange(int sheet) const;

@@ -43,6 +43,10 @@ struct Sheet {
     std::vector<Column> cols;
 };
 
+// A copy of the formula with `fn` applied to each of its references; the parsed original may be shared.
+std::shared_ptr<const formula::Formula> rewritten(const formula::Formula& f,
+                                                  const std::function<void(formula::RefSpec&)>& fn);
+
 } // namespace engine_detail
 
 struct Engine::Impl : formula::Context {

@@ -104,7 +104,7 @@ std::vector<FnDef> logicalFunctions()
         {"CHOOSE", "ELEGIR", 2, 255, fLazy},
         {"AND", "Y", 1, 255, fAnd},
         {"OR", "O", 1, 255, fOr},
-        {"XOR", nullptr, 1, 255, fXor},
+        {"XOR", "XO", 1, 255, fXor},
         {"NOT", "NO", 1, 1, fNot},
         {"TRUE", "VERDADERO", 0, 0, fTrue},
         {"FALSE", "FALSO", 0, 0, fFalse},

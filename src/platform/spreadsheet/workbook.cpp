@@ -350,6 +350,59 @@ void Workbook::clearContents(int sheet, const CellRange& r)
     contentChanged(sheet, r);
 }
 
+void Workbook::shiftLines(bool rows, bool insert, int sheet, int at, int count)
+{
+    SheetData& s = data(sheet);
+    const int limit = rows ? kMaxRows : kMaxCols;
+    if (at < 0 || count < 1 || at >= limit)
+        throw Error(QStringLiteral("Posición no válida para insertar o eliminar: %1").arg(at + 1));
+    const LineShift sh{sheet, rows, insert, at, std::min(count, limit - at)};
+    engine_->shift(sh);
+    std::unordered_map<quint64, std::shared_ptr<const CellFormat>> formats;
+    for (auto& [k, f] : s.formats) {
+        CellRef c = fromKey(k);
+        int& moved = rows ? c.row : c.col;
+        moved = sh.move(moved);
+        if (moved >= 0)
+            formats.emplace(key(c), std::move(f));
+    }
+    s.formats = std::move(formats);
+    std::map<int, double>& sizes = rows ? s.rowHeights : s.columnWidths;
+    std::map<int, double> movedSizes;
+    for (const auto& [i, v] : sizes)
+        if (const int m = sh.move(i); m >= 0)
+            movedSizes[m] = v;
+    sizes = std::move(movedSizes);
+    auto moveRange = [&](CellRange& r) {
+        return rows ? sh.moveSpan(r.first.row, r.last.row) : sh.moveSpan(r.first.col, r.last.col);
+    };
+    std::erase_if(s.merges, [&](CellRange& m) { return !moveRange(m) || m.first == m.last; });
+    if (s.printArea && !moveRange(*s.printArea))
+        s.printArea.reset();
+    notify({Change::Cells, -1, {}});
+    notify({Change::Layout, sheet, {}});
+}
+
+void Workbook::insertRows(int sheet, int row, int count)
+{
+    shiftLines(true, true, sheet, row, count);
+}
+
+void Workbook::deleteRows(int sheet, int row, int count)
+{
+    shiftLines(true, false, sheet, row, count);
+}
+
+void Workbook::insertColumns(int sheet, int col, int count)
+{
+    shiftLines(false, true, sheet, col, count);
+}
+
+void Workbook::deleteColumns(int sheet, int col, int count)
+{
+    shiftLines(false, false, sheet, col, count);
+}
+
 void Workbook::clearFormats(int sheet, const CellRange& r)
 {
     auto& formats = data(sheet).formats;

@@ -109,6 +109,13 @@ public:
     void clearContents(int sheet, const CellRange& r);
     void clearFormats(int sheet, const CellRange& r);
 
+    // Inserts or deletes whole rows or columns: cells, formats, sizes, merges and the print area move, and
+    // every formula's references follow them; a reference to a deleted cell becomes #REF!.
+    void insertRows(int sheet, int row, int count);
+    void deleteRows(int sheet, int row, int count);
+    void insertColumns(int sheet, int col, int count);
+    void deleteColumns(int sheet, int col, int count);
+
     // Every non-empty cell of the sheet, column by column.
     void forEachCell(int sheet, const std::function<void(const SheetCell&)>& fn) const;
     // Smallest range that holds every value, formula and format of the sheet; nullopt for an empty sheet.
@@ -163,6 +170,7 @@ private:
     void checkSheet(int sheet) const;
     void checkName(const QString& name, int except) const;
     void contentChanged(int sheet, const CellRange& r);
+    void shiftLines(bool rows, bool insert, int sheet, int at, int count);
     void notify(const Change& ch) const;
 
     std::unique_ptr<Engine> engine_;
