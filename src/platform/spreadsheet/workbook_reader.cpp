@@ -564,8 +564,9 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
                 f.numberFormat = c.numberFormat;
                 book.applyFormat(i, c.ref, f);
             }
-    book.setAutoRecalc(true);
+    // One full computation; switching automatic recalculation back on then finds nothing pending.
     book.recalcAll();
+    book.setAutoRecalc(true);
     return book;
 }
 
