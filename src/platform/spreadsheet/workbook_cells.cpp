@@ -2,6 +2,7 @@
 
 #include "platform/spreadsheet/formula_ast.h"
 #include "platform/spreadsheet/number_format.h"
+#include "platform/spreadsheet/xml_scanner.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -198,26 +199,45 @@ struct SharedFormula {
     std::shared_ptr<formula::Formula> parsed;   // null when the master's text could not be read
 };
 
+// The text of an inline string (<is>), leaving out phonetic runs; the scanner is past the <is> tag.
+QString inlineText(XmlScanner& x)
+{
+    QString out;
+    XmlScanner::Tag t;
+    while (x.next(t)) {
+        if (t.closing && t.name == "is")
+            return out;
+        if (!t.closing && t.name == "rPh")
+            x.skip(t);
+        else if (!t.closing && !t.empty && t.name == "t")
+            out += x.text();
+    }
+    return out;
+}
+
 void readSheet(const QByteArray& data, const QString& part, const std::vector<QString>& strings,
                const formula::SheetNames& names, FileSheet& out)
 {
-    QXmlStreamReader x(data);
+    XmlScanner x(data, part);
     std::map<QString, SharedFormula> shared;
     int row = -1, col = -1;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (!x.isStartElement())
+    bool ended = false;
+    XmlScanner::Tag t;
+    while (x.next(t)) {
+        if (t.closing) {
+            ended = ended || t.name == "worksheet";
             continue;
-        if (x.name() == QLatin1String("row")) {
-            const QString r = attr(x, QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+        }
+        if (t.name == "row") {
+            const std::string_view r = XmlScanner::rawAttr(t, "r");
+            row = r.empty() ? row + 1 : QByteArray(r.data(), qsizetype(r.size())).toInt() - 1;
             col = -1;
             continue;
         }
-        if (x.name() != QLatin1String("c"))
+        if (t.name != "c")
             continue;
         FileCell cell;
-        const QString ref = attr(x, QLatin1String("r"));
+        const QString ref = XmlScanner::attr(t, "r");
         if (const auto at = parseAddress(ref)) {
             cell.ref = *at;
             row = at->row;
@@ -225,42 +245,47 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         } else {
             cell.ref = CellRef{std::max(row, 0), ++col};
         }
-        const QString type = attr(x, QLatin1String("t"));
-        QString v, f, fType, fShared, inlineText;
+        const std::string_view type = XmlScanner::rawAttr(t, "t");
+        QString v, f, fType, fShared, inlineStr;
         bool hasV = false, hasF = false, hasInline = false;
-        while (!(x.isEndElement() && x.name() == QLatin1String("c")) && !x.atEnd()) {
-            x.readNext();
-            if (!x.isStartElement())
+        XmlScanner::Tag child;
+        while (!t.empty) {
+            if (!x.next(child))
+                throw Error(QStringLiteral("Parte %1 del libro no válida: la celda %2 no termina").arg(part, ref));
+            if (child.closing && child.name == "c")
+                break;
+            if (child.closing)
                 continue;
-            if (x.name() == QLatin1String("v")) {
-                v = x.readElementText();
+            if (child.name == "v") {
+                v = child.empty ? QString() : x.text();
                 hasV = true;
-            } else if (x.name() == QLatin1String("f")) {
-                fType = attr(x, QLatin1String("t"));
-                fShared = attr(x, QLatin1String("si"));
-                f = x.readElementText();
+            } else if (child.name == "f") {
+                fType = XmlScanner::attr(child, "t");
+                fShared = XmlScanner::attr(child, "si");
+                f = child.empty ? QString() : x.text();
                 hasF = true;
-            } else if (x.name() == QLatin1String("is")) {
-                inlineText = richText(x);
+            } else if (child.name == "is" && !child.empty) {
+                inlineStr = inlineText(x);
                 hasInline = true;
             }
         }
-        if (type == QLatin1String("s")) {
-            const int i = v.toInt();
-            if (hasV && i >= 0 && i < int(strings.size()))
+        if (type == "s") {
+            bool ok = false;
+            const int i = v.trimmed().toInt(&ok);
+            if (hasV && ok && i >= 0 && i < int(strings.size()))
                 cell.value = CellValue{CellKind::Text, 0, strings[size_t(i)], false};
-        } else if (type == QLatin1String("inlineStr")) {
+        } else if (type == "inlineStr") {
             if (hasInline)
-                cell.value = CellValue{CellKind::Text, 0, inlineText, false};
-        } else if (type == QLatin1String("str")) {
+                cell.value = CellValue{CellKind::Text, 0, inlineStr, false};
+        } else if (type == "str") {
             cell.value = CellValue{CellKind::Text, 0, v, false};
-        } else if (type == QLatin1String("b")) {
+        } else if (type == "b") {
             if (hasV)
                 cell.value = CellValue{CellKind::Boolean, 0, {}, v.trimmed() == QLatin1String("1")};
-        } else if (type == QLatin1String("e")) {
+        } else if (type == "e") {
             if (hasV)
                 cell.value = errorValue(v.trimmed());
-        } else if (type == QLatin1String("d")) {
+        } else if (type == "d") {
             const QDateTime dt = QDateTime::fromString(v.trimmed(), Qt::ISODate);
             if (dt.isValid())
                 cell.value = CellValue{CellKind::Number, serialFromDateTime(dt), {}, false};
@@ -292,7 +317,8 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         if (cell.value.kind != CellKind::Empty || !cell.formula.isEmpty())
             out.cells.push_back(std::move(cell));
     }
-    checkXml(x, part);
+    if (!ended)
+        throw Error(QStringLiteral("Parte %1 del libro no válida: termina antes de tiempo").arg(part));
 }
 
 } // namespace
