@@ -201,23 +201,26 @@ void Engine::Impl::compute(int s, int r, int c, Cell& x)
 // longer than any call stack.
 std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
 {
-    struct Frame {
+    struct Node {
         Key k;
-        FormulaCell* fc;
+        Cell* x;
+    };
+    struct Frame {
+        Node n;
         std::vector<Key> next;
         std::size_t at = 0;
     };
     std::vector<Frame> frames;
-    std::vector<Key> stack;
+    std::vector<Node> stack;
     std::vector<FormulaCell*> visited;
-    std::vector<std::vector<Key>> components;
+    std::vector<std::vector<Node>> components;
     int counter = 0;
-    auto start = [&](Key k, FormulaCell* fc) {
-        fc->index = fc->low = counter++;
-        fc->onStack = true;
-        stack.push_back(k);
-        visited.push_back(fc);
-        Frame f{k, fc, {}, 0};
+    auto start = [&](Key k, Cell* x) {
+        x->fc->index = x->fc->low = counter++;
+        x->fc->onStack = true;
+        stack.push_back({k, x});
+        visited.push_back(x->fc.get());
+        Frame f{{k, x}, {}, 0};
         dependantsOf(k, f.next);
         frames.push_back(std::move(f));
     };
@@ -225,43 +228,45 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         Cell* x = find(root);
         if (!x || !x->fc || x->fc->index >= 0)
             continue;
-        start(root, x->fc.get());
+        start(root, x);
         while (!frames.empty()) {
             Frame& f = frames.back();
+            FormulaCell* fc = f.n.x->fc.get();
             if (f.at < f.next.size()) {
                 const Key w = f.next[f.at++];
-                Cell* y = find(w);
+                Cell* y = w == f.n.k ? f.n.x : find(w);
                 if (!y || !y->fc)
                     continue;
-                if (w == f.k)
-                    f.fc->selfLoop = true;
+                if (w == f.n.k)
+                    fc->selfLoop = true;
                 if (y->fc->index < 0)
-                    start(w, y->fc.get());
+                    start(w, y);
                 else if (y->fc->onStack)
-                    f.fc->low = std::min(f.fc->low, y->fc->index);
+                    fc->low = std::min(fc->low, y->fc->index);
                 continue;
             }
-            FormulaCell* done = f.fc;
-            if (done->low == done->index) {
-                std::vector<Key> comp;
+            if (fc->low == fc->index) {
+                std::vector<Node> comp;
                 for (;;) {
-                    const Key m = stack.back();
+                    const Node m = stack.back();
                     stack.pop_back();
-                    find(m)->fc->onStack = false;
+                    m.x->fc->onStack = false;
                     comp.push_back(m);
-                    if (m == f.k)
+                    if (m.k == f.n.k)
                         break;
                 }
                 components.push_back(std::move(comp));
             }
             frames.pop_back();
-            if (!frames.empty())
-                frames.back().fc->low = std::min(frames.back().fc->low, done->low);
+            if (!frames.empty()) {
+                FormulaCell* parent = frames.back().n.x->fc.get();
+                parent->low = std::min(parent->low, fc->low);
+            }
         }
     }
     std::vector<bool> cyclic(components.size());
     for (std::size_t i = 0; i < components.size(); ++i)
-        cyclic[i] = components[i].size() > 1 || find(components[i][0])->fc->selfLoop;
+        cyclic[i] = components[i].size() > 1 || components[i][0].x->fc->selfLoop;
     for (FormulaCell* fc : visited) {
         fc->index = -1;
         fc->onStack = false;
@@ -271,14 +276,13 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
     }
     std::size_t count = 0;
     for (std::size_t i = components.size(); i-- > 0;) {
-        for (const Key k : components[i]) {
-            Cell* x = find(k);
+        for (const Node& n : components[i]) {
             if (cyclic[i]) {
-                x->v = Value::error(Err::Ref);
-                x->fc->circular = true;
-                x->fc->dirty = false;
-            } else if (x->fc->dirty) {
-                compute(sheetOf(k), rowOf(k), colOf(k), *x);
+                n.x->v = Value::error(Err::Ref);
+                n.x->fc->circular = true;
+                n.x->fc->dirty = false;
+            } else if (n.x->fc->dirty) {
+                compute(sheetOf(n.k), rowOf(n.k), colOf(n.k), *n.x);
             }
             ++count;
         }
