@@ -307,7 +307,11 @@ private:
         const qsizetype start = i_;
         while (peek().isDigit())
             ++i_;
-        if (peek() == u'.') {
+        // A Spanish user writes 2,5 for two and a half: between digits, with ";" between arguments, a comma
+        // is the decimal point.
+        bool decimalComma = false;
+        if (peek() == u'.' || (dialect_ == Dialect::Spanish && peek() == u',' && peek(1).isDigit() && i_ > start)) {
+            decimalComma = peek() == u',';
             ++i_;
             while (peek().isDigit())
                 ++i_;
@@ -322,6 +326,8 @@ private:
         Node n;
         n.kind = Node::Num;
         n.text = s_.mid(start, i_ - start);
+        if (decimalComma)
+            n.text.replace(u',', u'.');
         n.num = n.text.toDouble(&ok);
         if (!ok)
             fail();

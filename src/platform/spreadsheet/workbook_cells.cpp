@@ -12,6 +12,7 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include <array>
 #include <map>
 
 namespace spreadsheet::cells {
@@ -44,6 +45,16 @@ public:
         while (!buf.empty() && buf.back() == 0)
             buf.pop_back();
         return QByteArray(reinterpret_cast<const char*>(buf.data()), qsizetype(buf.size()));
+    }
+
+    std::vector<QString> names() const
+    {
+        std::vector<QString> out;
+        for (size_t i = 0; i < archive_->get_file_entry_count(); ++i) {
+            const std::string_view n = archive_->get_file_entry_name(i);
+            out.push_back(QString::fromUtf8(n.data(), qsizetype(n.size())));
+        }
+        return out;
     }
 
     QByteArray required(const QString& name) const
@@ -232,6 +243,11 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             const std::string_view r = XmlScanner::rawAttr(t, "r");
             row = r.empty() ? row + 1 : QByteArray(r.data(), qsizetype(r.size())).toInt() - 1;
             col = -1;
+            const std::string_view ht = XmlScanner::rawAttr(t, "ht");
+            bool ok = false;
+            const double height = QByteArray(ht.data(), qsizetype(ht.size())).toDouble(&ok);
+            if (ok && row >= 0 && row < kMaxRows)
+                out.heights.emplace_back(row, height);
             continue;
         }
         if (t.name != "c")
@@ -245,6 +261,8 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         } else {
             cell.ref = CellRef{std::max(row, 0), ++col};
         }
+        if (const std::string_view st = XmlScanner::rawAttr(t, "s"); !st.empty())
+            out.styles.emplace_back(cell.ref.row, cell.ref.col, QByteArray(st.data(), qsizetype(st.size())).toInt());
         const std::string_view type = XmlScanner::rawAttr(t, "t");
         QString v, f, fType, fShared, inlineStr;
         bool hasV = false, hasF = false, hasInline = false;
@@ -321,6 +339,102 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         throw Error(QStringLiteral("Parte %1 del libro no válida: termina antes de tiempo").arg(part));
 }
 
+// The sheet with an empty <sheetData/>: its cells are read here; formats and layout stay.
+QByteArray withoutSheetData(const QByteArray& xml)
+{
+    qsizetype at = 0;
+    while ((at = xml.indexOf("sheetData", at)) >= 0) {
+        qsizetype open = at;
+        while (open > 0 && xml[open - 1] != '<' && xml[open - 1] != '/' && xml[open - 1] != ' ')
+            --open;   // a namespace prefix
+        if (open == 0 || xml[open - 1] != '<') {
+            at += 9;
+            continue;
+        }
+        const QByteArray tag = xml.mid(open, at + 9 - open);   // "sheetData" or "x:sheetData"
+        const qsizetype gt = xml.indexOf('>', at);
+        if (gt < 0 || xml[gt - 1] == '/')
+            return xml;
+        const QByteArray closing = "</" + tag + ">";
+        const qsizetype end = xml.indexOf(closing, gt);
+        if (end < 0)
+            return xml;
+        return xml.left(open - 1) + "<" + tag + "/>" + xml.mid(end + closing.size());
+    }
+    return xml;
+}
+
+quint32 crc32Of(const QByteArray& data)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (const char b : data)
+        c = table[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A zip of stored (uncompressed) entries, in memory.
+QByteArray storedZip(const std::vector<std::pair<QString, QByteArray>>& parts)
+{
+    QByteArray out, directory;
+    auto put16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto put32 = [&](QByteArray& b, quint32 v) { put16(b, v & 0xFFFF); put16(b, v >> 16); };
+    for (const auto& [name, data] : parts) {
+        const QByteArray n = name.toUtf8();
+        const quint32 crc = crc32Of(data);
+        const quint32 offset = quint32(out.size());
+        put32(out, 0x04034b50);
+        put16(out, 20);
+        put16(out, 0x0800);   // names in UTF-8
+        put16(out, 0);        // stored
+        put32(out, 0);        // time and date
+        put32(out, crc);
+        put32(out, quint32(data.size()));
+        put32(out, quint32(data.size()));
+        put16(out, quint32(n.size()));
+        put16(out, 0);
+        out += n;
+        out += data;
+        put32(directory, 0x02014b50);
+        put16(directory, 20);
+        put16(directory, 20);
+        put16(directory, 0x0800);
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, crc);
+        put32(directory, quint32(data.size()));
+        put32(directory, quint32(data.size()));
+        put16(directory, quint32(n.size()));
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, offset);
+        directory += n;
+    }
+    const quint32 start = quint32(out.size());
+    out += directory;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, quint32(parts.size()));
+    put16(out, quint32(parts.size()));
+    put32(out, quint32(directory.size()));
+    put32(out, start);
+    put16(out, 0);
+    return out;
+}
+
 } // namespace
 
 FileBook readXlsx(const QString& path)
@@ -348,7 +462,7 @@ FileBook readXlsx(const QString& path)
             const auto rel = rels.find(rid);
             if (rel == rels.end())
                 throw Error(QStringLiteral("No se puede leer el fichero %1: la hoja %2 no tiene parte").arg(path, attr(x, QLatin1String("name"))));
-            book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}});
+            book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
             sheetParts.push_back(rel->second.target);
         } else if (x.name() == QLatin1String("definedName")) {
             const QString name = attr(x, QLatin1String("name"));
@@ -367,8 +481,21 @@ FileBook readXlsx(const QString& path)
         if (rel.type.endsWith(QLatin1String("/sharedStrings")))
             strings = readSharedStrings(zip, rel.target);
     const formula::SheetNames names = namesOf(book.sheets);
-    for (size_t i = 0; i < book.sheets.size(); ++i)
-        readSheet(zip.required(sheetParts[i]), sheetParts[i], strings, names, book.sheets[i]);
+    std::map<QString, QByteArray> stripped;
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        const QByteArray data = zip.required(sheetParts[i]);
+        readSheet(data, sheetParts[i], strings, names, book.sheets[i]);
+        stripped[sheetParts[i]] = withoutSheetData(data);
+    }
+    std::vector<std::pair<QString, QByteArray>> parts;
+    for (const QString& name : zip.names()) {
+        const auto s = stripped.find(name);
+        if (s != stripped.end())
+            parts.emplace_back(name, s->second);
+        else if (auto data = zip.entry(name))
+            parts.emplace_back(name, std::move(*data));
+    }
+    book.layoutPackage = storedZip(parts);
     return book;
 }
 
@@ -692,7 +819,7 @@ FileBook readOds(const QString& path)
         if (!x.isStartElement())
             continue;
         if (x.name() == QLatin1String("table") && x.namespaceUri().contains(QLatin1String(":table:"))) {
-            book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}});
+            book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
             readOdsTable(x, styles, book.sheets.back());
         } else if (x.name() == QLatin1String("named-range")) {
             book.names.emplace_back(attr(x, QLatin1String("name")), fromOdfAddress(attr(x, QLatin1String("cell-range-address"))));

@@ -21,11 +21,18 @@ struct FileCell {
 struct FileSheet {
     QString name;
     std::vector<FileCell> cells;
+    // xlsx only: the style (xf) of every cell that names one, and row heights in points, as the sheet's
+    // cell data holds them.
+    std::vector<std::tuple<int, int, int>> styles;   // row, column, xf
+    std::vector<std::pair<int, double>> heights;
 };
 
 struct FileBook {
     std::vector<FileSheet> sheets;
     std::vector<std::pair<QString, QString>> names;   // defined names and their expressions
+    // xlsx only: the package without its sheets' cell data, for the reader of formats and layout, which
+    // would otherwise read every cell a second time.
+    QByteArray layoutPackage;
 };
 
 // Raise spreadsheet::Error when the file is not a readable workbook of the kind.

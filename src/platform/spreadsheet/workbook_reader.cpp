@@ -513,7 +513,8 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
     try {
         const std::string file = QFile::encodeName(path).toStdString();
         if (kind == QLatin1String("xlsx"))
-            orcus::orcus_xlsx(&factory).read_file(file);
+            orcus::orcus_xlsx(&factory).read_stream(
+                std::string_view(fileCells.layoutPackage.constData(), size_t(fileCells.layoutPackage.size())));
         else if (kind == QLatin1String("ods"))
             orcus::orcus_ods(&factory).read_file(file);
         else
@@ -550,6 +551,14 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
     if (csv)
         putCsvCells(book, factory.layouts[0]);
 
+    // Cell styles and row heights of xlsx sheets come from the cell data, which orcus did not see.
+    for (int i = 0; i < int(fileCells.sheets.size()) && !csv; ++i) {
+        SheetLayout& layout = factory.layouts[i];
+        for (const auto& [row, col, xf] : fileCells.sheets[size_t(i)].styles)
+            layout.formats.emplace_back(row, col, row, col, size_t(xf));
+        for (const auto& [row, h] : fileCells.sheets[size_t(i)].heights)
+            layout.heights[row] = h;
+    }
     // Layout by sheet name: orcus may see fewer sheets than the file has.
     for (int i = 0; i < int(doc.get_sheet_count()); ++i) {
         const std::string_view n = doc.get_sheet_name(i);

@@ -172,6 +172,7 @@ TEST(FormulaEngine, SpanishFormulasAreStoredInTheFileForm)
         {"=SI.ERROR(1/0;CONTAR.SI(A1:A2;\">1\"))", "IFERROR(1/0,COUNTIF(A1:A2,\">1\"))", 1},
         {"=AÑO(FECHA(2024;1;31))+DIA(45322)", "YEAR(DATE(2024,1,31))+DAY(45322)", 2055},
         {"=SUM(A1,A2)", "SUM(A1,A2)", 3.675},
+        {"=SUMA(1,5;A1)*2", "SUM(1.5,A1)*2", 5},
     };
     Workbook b;
     b.setNumber(0, at("A1"), 1);
@@ -187,6 +188,8 @@ TEST(FormulaEngine, SpanishFormulasAreStoredInTheFileForm)
         const QString shown = b.entry(0, at("C1"), es);
         if (QString::fromUtf8(c.typed).startsWith(QLatin1String("=SUM(")))
             EXPECT_EQ(text(shown), "=SUMA(A1;A2)");
+        else if (QString::fromUtf8(c.typed).contains(QLatin1String("1,5")))
+            EXPECT_EQ(text(shown), "=SUMA(1.5;A1)*2");   // the number as stored
         else
             EXPECT_EQ(text(shown), c.typed);
         EXPECT_EQ(text(b.entry(0, at("C1"), QLocale::c())), std::string("=") + c.stored);
