@@ -147,7 +147,12 @@ void Engine::setError(int sheet, CellRef c, const QString& code)
 
 void Engine::setFormula(int sheet, CellRef c, const QString& text, Dialect dialect)
 {
-    auto f = parse(text, c, d->names, dialect);
+    std::shared_ptr<const Formula> f = parse(text, c, d->names, dialect);
+    // A formula filled down a column is the same formula in every cell: the cell above's parsed form is
+    // shared, which keeps a long working paper's formulas to a few parsed ones.
+    if (c.row > 0)
+        if (const Cell* above = d->find(sheet, c.row - 1, c.col); above && above->fc && sameFormula(above->fc->f->root, f->root))
+            f = above->fc->f;
     d->dropFormula(sheet, c.row, c.col);
     Cell& x = d->make(sheet, c.row, c.col);
     x.v = Value{};

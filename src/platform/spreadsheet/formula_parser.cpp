@@ -730,6 +730,27 @@ QString print(const Formula& f, CellRef pos, const SheetNames& sheets, Dialect d
     return p.text();
 }
 
+bool sameFormula(const Node& a, const Node& b)
+{
+    if (a.kind != b.kind || a.op != b.op || a.fn != b.fn || a.err != b.err || a.rows != b.rows || a.cols != b.cols ||
+        a.args.size() != b.args.size() || a.text != b.text || !(a.num == b.num || (a.num != a.num && b.num != b.num)))
+        return false;
+    if (a.kind == Node::Ref) {
+        const RefSpec& x = a.ref;
+        const RefSpec& y = b.ref;
+        if (x.sheet != y.sheet || x.range != y.range || x.wholeCols != y.wholeCols || x.wholeRows != y.wholeRows ||
+            x.broken != y.broken || x.lostSheet != y.lostSheet)
+            return false;
+        for (int k = 0; k < 2; ++k)
+            if (x.row[k] != y.row[k] || x.col[k] != y.col[k] || x.absRow[k] != y.absRow[k] || x.absCol[k] != y.absCol[k])
+                return false;
+    }
+    for (size_t i = 0; i < a.args.size(); ++i)
+        if (!sameFormula(a.args[i], b.args[i]))
+            return false;
+    return true;
+}
+
 bool resolve(const RefSpec& r, int sheet, CellRef pos, Area& out)
 {
     if (r.broken)
