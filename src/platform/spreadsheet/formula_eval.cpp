@@ -377,13 +377,14 @@ Operand evaluate(const Node& n, Context& cx)
     case Node::Func: {
         if (n.fn < 0)
             return err(Err::Name);
+        static const int kIf = functionIndex(QStringLiteral("IF")), kIfError = functionIndex(QStringLiteral("IFERROR")),
+                         kIfNa = functionIndex(QStringLiteral("IFNA")), kChoose = functionIndex(QStringLiteral("CHOOSE"));
         const FnDef& def = functionDef(n.fn);
-        const QLatin1String name(def.name);
-        if (name == QLatin1String("IF"))
+        if (n.fn == kIf)
             return evaluateIf(n, cx);
-        if (name == QLatin1String("IFERROR") || name == QLatin1String("IFNA"))
-            return evaluateIfError(n, cx, name == QLatin1String("IFNA"));
-        if (name == QLatin1String("CHOOSE"))
+        if (n.fn == kIfError || n.fn == kIfNa)
+            return evaluateIfError(n, cx, n.fn == kIfNa);
+        if (n.fn == kChoose)
             return evaluateChoose(n, cx);
         std::vector<Operand> args;
         args.reserve(n.args.size());

@@ -87,8 +87,20 @@ Operand lookupIn(Context& cx, std::vector<Operand>& a, bool vertical)
     Grid searched = g;
     trimToData(cx, a[1], searched);
     const int n = vertical ? searched.rows : searched.cols;
-    auto key = [&](int i) { return vertical ? g.at(i, 0) : g.at(0, i); };
-    const int i = find(key, n, x, approx ? 1 : 0);
+    int i = -1;
+    if (!approx && a[1].kind == Operand::Ref && !hasWildcard(x)) {
+        // An exact search walks the cells the key row or column holds, in order, instead of asking for each.
+        const Area& t = a[1].areas[0];
+        Area keys = t;
+        (vertical ? keys.c1 : keys.r1) = vertical ? t.c0 : t.r0;
+        cx.forEachCell(keys, [&](int r, int c, const Value& v) {
+            const int at = vertical ? r - t.r0 : c - t.c0;
+            if (sameKind(v, x) && compareValues(v, x) == 0 && (i < 0 || at < i))
+                i = at;
+        });
+    } else {
+        i = find([&](int k) { return vertical ? g.at(k, 0) : g.at(0, k); }, n, x, approx ? 1 : 0);
+    }
     if (i < 0)
         return err(Err::NA);
     const Value v = vertical ? g.at(i, idx - 1) : g.at(idx - 1, i);
