@@ -55,6 +55,8 @@ struct SheetNames {
 std::shared_ptr<Formula> parse(const QString& text, CellRef pos, const SheetNames& sheets,
                                Dialect dialect = Dialect::File);
 QString print(const Formula& f, CellRef pos, const SheetNames& sheets, Dialect dialect = Dialect::File);
+// A sheet name that would read as a cell reference or a boolean, and so needs quotes in a formula.
+bool readsAsReference(const QString& name);
 // Same structure, functions, constants and (relative) references: one parsed formula can serve both cells.
 bool sameFormula(const Node& a, const Node& b);
 // A RefSpec resolved at `pos` of `sheet`; false when it points outside the sheet or to a deleted target.
