@@ -263,7 +263,7 @@ bool Engine::recalc()
         d->dependantsOf(k, roots);
     d->changedCells.clear();
     roots.insert(roots.end(), d->volatiles.begin(), d->volatiles.end());
-    // Many changed cells share dependants (a lookup table used by every line): each root once.
+    // Many changed cells share dependants (a lookup table used by every line): each root once, in order.
     std::sort(roots.begin(), roots.end());
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     d->lastCount = d->computeFrom(roots);

@@ -68,6 +68,8 @@ struct Engine::Impl : formula::Context {
     std::vector<Key> changedCells;   // since the last computation
     std::vector<Key> newFormulas;
     std::size_t lastCount = 0;
+    int onDemandDepth = 0;
+    static constexpr int kMaxOnDemandDepth = 2000;
 
     Impl();
 

@@ -224,7 +224,11 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         dependantsOf(k, f.next);
         frames.push_back(std::move(f));
     };
-    for (const Key root : roots) {
+    // Roots taken last to first: cells that do not depend on each other are then computed top to bottom,
+    // the order in which OFFSET and INDIRECT usually reach them (a running total looks upwards), so that
+    // few are computed early on demand.
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        const Key root = *it;
         Cell* x = find(root);
         if (!x || !x->fc || x->fc->index >= 0)
             continue;
@@ -301,7 +305,12 @@ Value Engine::Impl::cell(int s, int r, int c)
         // Reached through OFFSET or INDIRECT before its turn: computed now, or a cycle if it is running.
         if (x->fc->computing)
             return Value::error(Err::Ref);
+        // Each cell computed on demand nests a computation; a chain deeper than the stack allows is refused.
+        if (onDemandDepth >= kMaxOnDemandDepth)
+            return Value::error(Err::Ref);
+        ++onDemandDepth;
         compute(s, r, c, *x);
+        --onDemandDepth;
     }
     return x->v;
 }
@@ -315,8 +324,11 @@ void Engine::Impl::forEachCell(const Area& a, const std::function<void(int, int,
         auto& col = cols[size_t(c)];
         for (auto it = col.lower_bound(a.r0); it != col.end() && it->first <= a.r1; ++it) {
             Cell& x = it->second;
-            if (x.fc && x.fc->dirty && !x.fc->computing)
+            if (x.fc && x.fc->dirty && !x.fc->computing && onDemandDepth < kMaxOnDemandDepth) {
+                ++onDemandDepth;
                 compute(a.sheet, it->first, c, x);
+                --onDemandDepth;
+            }
             if (!x.v.isEmpty())
                 fn(it->first, c, x.v);
         }

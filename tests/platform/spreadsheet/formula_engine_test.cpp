@@ -195,3 +195,18 @@ TEST(FormulaEngine, SpanishFormulasAreStoredInTheFileForm)
         EXPECT_EQ(text(b.entry(0, at("C1"), QLocale::c())), std::string("=") + c.stored);
     }
 }
+
+TEST(FormulaEngine, LongChainsThroughIndirectNeitherOverflowNorStall)
+{
+    // Every cell reaches the one above only through INDIRECT, so the order comes from computing, not from
+    // the references the formulas name.
+    Workbook b;
+    b.setAutoRecalc(false);
+    b.setNumber(0, at("A1"), 1);
+    const int rows = 20000;
+    for (int r = 1; r < rows; ++r)
+        b.setFormula(0, {r, 0}, QStringLiteral("INDIRECT(\"A\"&ROW()-1)+1"));
+    b.setAutoRecalc(true);
+    b.recalcAll();
+    EXPECT_EQ(b.value(0, {rows - 1, 0}).number, rows);
+}
