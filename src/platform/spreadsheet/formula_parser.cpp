@@ -45,7 +45,9 @@ bool readCorner(const QString& s, qsizetype& i, bool wantCol, bool wantRow, Corn
             ++j;
         if (j == start || j - start > 7)
             return false;
-        const int row = s.mid(start, j - start).toInt();
+        int row = 0;
+        for (qsizetype k = start; k < j; ++k)
+            row = row * 10 + s[k].digitValue();
         if (row < 1 || row > kMaxRows)
             return false;
         out.row = row - 1;
@@ -322,15 +324,15 @@ private:
             while (peek().isDigit())
                 ++i_;
         }
-        bool ok = false;
         Node n;
         n.kind = Node::Num;
         n.text = s_.mid(start, i_ - start);
         if (decimalComma)
             n.text.replace(u',', u'.');
-        n.num = n.text.toDouble(&ok);
-        if (!ok)
+        const auto v = plainNumber(n.text);
+        if (!v)
             fail();
+        n.num = *v;
         return n;
     }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -51,6 +52,26 @@ QString numberText(double v)
     if (exponent.size() < 2)
         exponent.prepend(u'0');
     return mantissa + u'E' + sign + exponent;
+}
+
+std::optional<double> plainNumber(QStringView text)
+{
+    char buf[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n >= qsizetype(sizeof buf))
+        return std::nullopt;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 127)
+            return std::nullopt;
+        buf[i] = char(c);
+    }
+    const char* begin = buf + (buf[0] == '+' ? 1 : 0);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(begin, buf + n, v);
+    if (ec != std::errc() || end != buf + n || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 std::optional<double> numberFromText(const QString& text)

@@ -80,6 +80,9 @@ struct Operand {
 
 // Excel's text form of a number in a General cell: up to 15 significant digits, exponent beyond them.
 QString numberText(double v);
+// A number in the plain form files and formulas store ("12", "-1.5E+3"), read without the locale
+// machinery of QString::toDouble, which dominates loading large sheets; nullopt for anything else.
+std::optional<double> plainNumber(QStringView text);
 // A number written in text ("12", " 1.5e3 ", "-4", "10%", "1,234.5"); nullopt when the text is not one.
 std::optional<double> numberFromText(const QString& text);
 

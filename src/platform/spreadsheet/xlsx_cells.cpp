@@ -221,11 +221,10 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             if (dt.isValid())
                 cell.value = CellValue{CellKind::Number, serialFromDateTime(dt), {}, false};
         } else if (hasV && !v.trimmed().isEmpty()) {
-            bool ok = false;
-            const double n = v.trimmed().toDouble(&ok);
-            if (!ok)
+            const auto n = formula::plainNumber(QStringView(v).trimmed());
+            if (!n)
                 throw Error(QStringLiteral("Valor no numérico en %1 de %2: %3").arg(addressText(cell.ref), part, v));
-            cell.value = CellValue{CellKind::Number, n, {}, false};
+            cell.value = CellValue{CellKind::Number, *n, {}, false};
         }
         if (hasF) {
             if (fType == QLatin1String("shared") && !fShared.isEmpty()) {
