@@ -127,7 +127,8 @@ Operand referenceOp(char32_t op, const Operand& a, const Operand& b)
         return err(Err::Value);
     if (op == ',') {
         Operand o = a;
-        o.areas.insert(o.areas.end(), b.areas.begin(), b.areas.end());
+        for (const Area& x : b.areas)
+            o.areas.push_back(x);
         return o;
     }
     if (a.areas.size() != 1 || b.areas.size() != 1 || a.areas[0].sheet != b.areas[0].sheet)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,7 +57,7 @@ struct Operand {
     enum Kind : std::uint8_t { Val, Ref, Arr };
     Kind kind = Val;
     Value v;
-    std::vector<Area> areas;
+    QVarLengthArray<Area, 1> areas;   // almost always one: kept inline, no allocation per reference
     std::shared_ptr<const Matrix> arr;
 
     Operand() = default;
