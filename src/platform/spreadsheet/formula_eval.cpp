@@ -387,7 +387,7 @@ Operand evaluate(const Node& n, Context& cx)
             return evaluateIfError(n, cx, n.fn == kIfNa);
         if (n.fn == kChoose)
             return evaluateChoose(n, cx);
-        std::vector<Operand> args;
+        Args args;
         args.reserve(n.args.size());
         for (const Node& a : n.args)
             args.push_back(evaluate(a, cx));
@@ -397,7 +397,7 @@ Operand evaluate(const Node& n, Context& cx)
     return {};
 }
 
-std::optional<Err> forEachNumber(Context& cx, std::vector<Operand>& args, const std::function<void(double)>& fn)
+std::optional<Err> forEachNumber(Context& cx, Args& args, const std::function<void(double)>& fn)
 {
     std::optional<Err> first;
     for (const Operand& o : args) {

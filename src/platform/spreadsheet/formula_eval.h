@@ -46,7 +46,9 @@ struct Grid {
 };
 Grid gridOf(const Operand& o, Context& cx);
 
-using Fn = Operand (*)(Context& cx, std::vector<Operand>& args);
+// A function's arguments, kept inline for the usual few: no allocation per call.
+using Args = QVarLengthArray<Operand, 4>;
+using Fn = Operand (*)(Context& cx, Args& args);
 struct FnDef {
     const char* name;
     const char* spanish;   // null when the name is the same
@@ -76,12 +78,12 @@ inline Operand num(double v)
 }
 // Calls fn for every number the arguments hold as SUM counts them: numbers, booleans and numeric text given
 // directly; only numbers from references and arrays. Returns the first error met, if any.
-std::optional<Err> forEachNumber(Context& cx, std::vector<Operand>& args, const std::function<void(double)>& fn);
+std::optional<Err> forEachNumber(Context& cx, Args& args, const std::function<void(double)>& fn);
 // One numeric argument; false with `e` set when it is not a number.
 bool numberArg(Context& cx, const Operand& o, double& out, Err& e);
 bool textArg(Context& cx, const Operand& o, QString& out, Err& e);
 // An optional argument: absent or written empty.
-inline bool given(const std::vector<Operand>& args, size_t i)
+inline bool given(const Args& args, size_t i)
 {
     return i < args.size() && !(args[i].kind == Operand::Val && args[i].v.isEmpty());
 }

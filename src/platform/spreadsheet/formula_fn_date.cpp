@@ -41,7 +41,7 @@ bool dateArg(Context& cx, const Operand& o, double& out, Err& e)
     return true;
 }
 
-Operand fDate(Context& cx, std::vector<Operand>& a)
+Operand fDate(Context& cx, Args& a)
 {
     double y = 0, m = 0, d = 0;
     Err e{};
@@ -61,7 +61,7 @@ Operand fDate(Context& cx, std::vector<Operand>& a)
     return s < 0 ? err(Err::Num) : num(s);
 }
 
-Operand part(Context& cx, std::vector<Operand>& a, int which)
+Operand part(Context& cx, Args& a, int which)
 {
     double s = 0;
     Err e{};
@@ -71,14 +71,14 @@ Operand part(Context& cx, std::vector<Operand>& a, int which)
     return num(which == 0 ? d.year() : which == 1 ? d.month() : d.day());
 }
 
-Operand fYear(Context& cx, std::vector<Operand>& a) { return part(cx, a, 0); }
-Operand fMonth(Context& cx, std::vector<Operand>& a) { return part(cx, a, 1); }
-Operand fDay(Context& cx, std::vector<Operand>& a) { return part(cx, a, 2); }
+Operand fYear(Context& cx, Args& a) { return part(cx, a, 0); }
+Operand fMonth(Context& cx, Args& a) { return part(cx, a, 1); }
+Operand fDay(Context& cx, Args& a) { return part(cx, a, 2); }
 
-Operand fToday(Context& cx, std::vector<Operand>&) { return num(std::floor(cx.nowSerial())); }
-Operand fNow(Context& cx, std::vector<Operand>&) { return num(cx.nowSerial()); }
+Operand fToday(Context& cx, Args&) { return num(std::floor(cx.nowSerial())); }
+Operand fNow(Context& cx, Args&) { return num(cx.nowSerial()); }
 
-Operand monthsAfter(Context& cx, std::vector<Operand>& a, bool endOfMonth)
+Operand monthsAfter(Context& cx, Args& a, bool endOfMonth)
 {
     double s = 0, m = 0;
     Err e{};
@@ -92,10 +92,10 @@ Operand monthsAfter(Context& cx, std::vector<Operand>& a, bool endOfMonth)
     return r < 0 ? err(Err::Num) : num(r);
 }
 
-Operand fEDate(Context& cx, std::vector<Operand>& a) { return monthsAfter(cx, a, false); }
-Operand fEOMonth(Context& cx, std::vector<Operand>& a) { return monthsAfter(cx, a, true); }
+Operand fEDate(Context& cx, Args& a) { return monthsAfter(cx, a, false); }
+Operand fEOMonth(Context& cx, Args& a) { return monthsAfter(cx, a, true); }
 
-Operand fWeekday(Context& cx, std::vector<Operand>& a)
+Operand fWeekday(Context& cx, Args& a)
 {
     double s = 0, type = 1;
     Err e{};
@@ -110,7 +110,7 @@ Operand fWeekday(Context& cx, std::vector<Operand>& a)
     }
 }
 
-Operand fDatedif(Context& cx, std::vector<Operand>& a)
+Operand fDatedif(Context& cx, Args& a)
 {
     double s0 = 0, s1 = 0;
     QString unit;
@@ -146,7 +146,7 @@ Operand fDatedif(Context& cx, std::vector<Operand>& a)
     return err(Err::Num);
 }
 
-Operand fDays360(Context& cx, std::vector<Operand>& a)
+Operand fDays360(Context& cx, Args& a)
 {
     double s0 = 0, s1 = 0;
     bool european = false;
@@ -169,7 +169,7 @@ Operand fDays360(Context& cx, std::vector<Operand>& a)
     return num((d1.year() - d0.year()) * 360.0 + (d1.month() - d0.month()) * 30.0 + (day1 - day0));
 }
 
-Operand fNetworkDays(Context& cx, std::vector<Operand>& a)
+Operand fNetworkDays(Context& cx, Args& a)
 {
     double s0 = 0, s1 = 0;
     Err e{};
@@ -177,7 +177,7 @@ Operand fNetworkDays(Context& cx, std::vector<Operand>& a)
         return err(e);
     std::vector<double> holidays;
     if (given(a, 2)) {
-        std::vector<Operand> h{a[2]};
+        Args h{a[2]};
         if (const auto bad = forEachNumber(cx, h, [&](double x) { holidays.push_back(std::floor(x)); }))
             return err(*bad);
     }

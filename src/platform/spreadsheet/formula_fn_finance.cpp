@@ -5,7 +5,7 @@ namespace spreadsheet::formula {
 namespace {
 
 // Numeric arguments from `from` on, absent optional ones taking their defaults.
-bool numbers(Context& cx, std::vector<Operand>& a, std::initializer_list<double> defaults, double* out, Err& e)
+bool numbers(Context& cx, Args& a, std::initializer_list<double> defaults, double* out, Err& e)
 {
     size_t i = 0;
     for (double d : defaults) {
@@ -31,7 +31,7 @@ struct Annuity {
     double rate, nper, amount, fv, type;
 };
 
-bool annuityArgs(Context& cx, std::vector<Operand>& a, Annuity& out, Err& e)
+bool annuityArgs(Context& cx, Args& a, Annuity& out, Err& e)
 {
     double v[5];
     if (!numbers(cx, a, {0, 0, 0, 0, 0}, v, e))
@@ -40,7 +40,7 @@ bool annuityArgs(Context& cx, std::vector<Operand>& a, Annuity& out, Err& e)
     return true;
 }
 
-Operand fPmt(Context& cx, std::vector<Operand>& a)
+Operand fPmt(Context& cx, Args& a)
 {
     Annuity x{};
     Err e{};
@@ -54,7 +54,7 @@ Operand fPmt(Context& cx, std::vector<Operand>& a)
     return num(-(x.amount * g + x.fv) * x.rate / ((1 + x.rate * x.type) * (g - 1)));
 }
 
-Operand fPv(Context& cx, std::vector<Operand>& a)
+Operand fPv(Context& cx, Args& a)
 {
     Annuity x{};
     Err e{};
@@ -66,7 +66,7 @@ Operand fPv(Context& cx, std::vector<Operand>& a)
     return num(-(x.fv + x.amount * (1 + x.rate * x.type) * (g - 1) / x.rate) / g);
 }
 
-Operand fFv(Context& cx, std::vector<Operand>& a)
+Operand fFv(Context& cx, Args& a)
 {
     Annuity x{};
     Err e{};
@@ -75,7 +75,7 @@ Operand fFv(Context& cx, std::vector<Operand>& a)
     return num(-balance(x.rate, x.nper, x.amount, x.fv, x.type));
 }
 
-Operand fNpv(Context& cx, std::vector<Operand>& a)
+Operand fNpv(Context& cx, Args& a)
 {
     double rate = 0;
     Err e{};
@@ -83,7 +83,7 @@ Operand fNpv(Context& cx, std::vector<Operand>& a)
         return err(e);
     if (rate == -1)
         return err(Err::Div0);
-    std::vector<Operand> flows(a.begin() + 1, a.end());
+    Args flows(a.begin() + 1, a.end());
     double npv = 0, k = 1;
     if (const auto bad = forEachNumber(cx, flows, [&](double x) { npv += x / std::pow(1 + rate, k++); }))
         return err(*bad);
@@ -112,10 +112,10 @@ std::optional<double> solve(const std::function<double(double)>& f, double guess
     return std::nullopt;
 }
 
-Operand fIrr(Context& cx, std::vector<Operand>& a)
+Operand fIrr(Context& cx, Args& a)
 {
     std::vector<double> flows;
-    std::vector<Operand> values{a[0]};
+    Args values{a[0]};
     if (const auto bad = forEachNumber(cx, values, [&](double x) { flows.push_back(x); }))
         return err(*bad);
     double guess = 0.1;
@@ -136,7 +136,7 @@ Operand fIrr(Context& cx, std::vector<Operand>& a)
     return r ? num(*r) : err(Err::Num);
 }
 
-Operand fRate(Context& cx, std::vector<Operand>& a)
+Operand fRate(Context& cx, Args& a)
 {
     double v[6];
     Err e{};

@@ -6,7 +6,7 @@ namespace {
 
 // AND, OR and XOR over their arguments: booleans and numbers from references and arrays (text there is
 // skipped), anything convertible when given directly; #VALUE! when nothing was logical.
-Operand logical(Context& cx, std::vector<Operand>& a, int kind)
+Operand logical(Context& cx, Args& a, int kind)
 {
     int trues = 0, seen = 0;
     std::optional<Err> bad;
@@ -54,11 +54,11 @@ Operand logical(Context& cx, std::vector<Operand>& a, int kind)
     }
 }
 
-Operand fAnd(Context& cx, std::vector<Operand>& a) { return logical(cx, a, 0); }
-Operand fOr(Context& cx, std::vector<Operand>& a) { return logical(cx, a, 1); }
-Operand fXor(Context& cx, std::vector<Operand>& a) { return logical(cx, a, 2); }
+Operand fAnd(Context& cx, Args& a) { return logical(cx, a, 0); }
+Operand fOr(Context& cx, Args& a) { return logical(cx, a, 1); }
+Operand fXor(Context& cx, Args& a) { return logical(cx, a, 2); }
 
-Operand fNot(Context& cx, std::vector<Operand>& a)
+Operand fNot(Context& cx, Args& a)
 {
     bool b = false;
     Err e{};
@@ -67,13 +67,13 @@ Operand fNot(Context& cx, std::vector<Operand>& a)
     return Value::boolean(!b);
 }
 
-Operand fTrue(Context&, std::vector<Operand>&) { return Value::boolean(true); }
-Operand fFalse(Context&, std::vector<Operand>&) { return Value::boolean(false); }
+Operand fTrue(Context&, Args&) { return Value::boolean(true); }
+Operand fFalse(Context&, Args&) { return Value::boolean(false); }
 // IF, IFERROR, IFNA and CHOOSE evaluate only the branch they take; the evaluator handles them by name.
-Operand fLazy(Context&, std::vector<Operand>&) { return err(Err::Value); }
+Operand fLazy(Context&, Args&) { return err(Err::Value); }
 
 template <bool (*Test)(const Value&)>
-Operand isFunction(Context& cx, std::vector<Operand>& a)
+Operand isFunction(Context& cx, Args& a)
 {
     return Value::boolean(Test(scalar(a[0], cx)));
 }
@@ -85,13 +85,13 @@ bool isError(const Value& v) { return v.isError(); }
 bool isErr(const Value& v) { return v.isError() && v.err != Err::NA; }
 bool isNA(const Value& v) { return v.isError() && v.err == Err::NA; }
 
-Operand fIsBlank(Context& cx, std::vector<Operand>& a)
+Operand fIsBlank(Context& cx, Args& a)
 {
     // Only a reference to an empty cell is blank; an empty text is not.
     return Value::boolean(a[0].kind == Operand::Ref && scalar(a[0], cx).isEmpty());
 }
 
-Operand fNA(Context&, std::vector<Operand>&) { return err(Err::NA); }
+Operand fNA(Context&, Args&) { return err(Err::NA); }
 
 } // namespace
 

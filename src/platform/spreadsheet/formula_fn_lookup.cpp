@@ -64,7 +64,7 @@ void trimToData(Context& cx, const Operand& o, Grid& g)
     g.cols = std::max(0, std::min(g.cols, used.c1 - ar.c0 + 1));
 }
 
-Operand lookupIn(Context& cx, std::vector<Operand>& a, bool vertical)
+Operand lookupIn(Context& cx, Args& a, bool vertical)
 {
     const Value x = scalar(a[0], cx);
     if (x.isError())
@@ -107,10 +107,10 @@ Operand lookupIn(Context& cx, std::vector<Operand>& a, bool vertical)
     return v.isEmpty() ? Value::number(0) : v;
 }
 
-Operand fVLookup(Context& cx, std::vector<Operand>& a) { return lookupIn(cx, a, true); }
-Operand fHLookup(Context& cx, std::vector<Operand>& a) { return lookupIn(cx, a, false); }
+Operand fVLookup(Context& cx, Args& a) { return lookupIn(cx, a, true); }
+Operand fHLookup(Context& cx, Args& a) { return lookupIn(cx, a, false); }
 
-Operand fLookup(Context& cx, std::vector<Operand>& a)
+Operand fLookup(Context& cx, Args& a)
 {
     const Value x = scalar(a[0], cx);
     if (x.isError())
@@ -133,7 +133,7 @@ Operand fLookup(Context& cx, std::vector<Operand>& a)
     return i < r.rows ? r.at(i, 0) : err(Err::NA);
 }
 
-Operand fMatch(Context& cx, std::vector<Operand>& a)
+Operand fMatch(Context& cx, Args& a)
 {
     const Value x = scalar(a[0], cx);
     if (x.isError())
@@ -154,7 +154,7 @@ Operand fMatch(Context& cx, std::vector<Operand>& a)
     return i < 0 ? err(Err::NA) : num(i + 1);
 }
 
-Operand fIndex(Context& cx, std::vector<Operand>& a)
+Operand fIndex(Context& cx, Args& a)
 {
     double row = 0, col = 0, area = 1;
     Err e{};
@@ -200,7 +200,7 @@ Operand fIndex(Context& cx, std::vector<Operand>& a)
     return g.at(rr - 1, cc - 1);
 }
 
-Operand fOffset(Context& cx, std::vector<Operand>& a)
+Operand fOffset(Context& cx, Args& a)
 {
     if (a[0].isError())
         return a[0];
@@ -228,7 +228,7 @@ Operand fOffset(Context& cx, std::vector<Operand>& a)
     return Operand::ref(r);
 }
 
-Operand fIndirect(Context& cx, std::vector<Operand>& a)
+Operand fIndirect(Context& cx, Args& a)
 {
     QString text;
     Err e{};
@@ -257,7 +257,7 @@ Operand fIndirect(Context& cx, std::vector<Operand>& a)
     return err(Err::Ref);
 }
 
-Operand position(Context& cx, std::vector<Operand>& a, bool row)
+Operand position(Context& cx, Args& a, bool row)
 {
     if (a.empty() || !given(a, 0))
         return num((row ? cx.pos.row : cx.pos.col) + 1);
@@ -269,10 +269,10 @@ Operand position(Context& cx, std::vector<Operand>& a, bool row)
     return num((row ? ar.r0 : ar.c0) + 1);
 }
 
-Operand fRow(Context& cx, std::vector<Operand>& a) { return position(cx, a, true); }
-Operand fColumn(Context& cx, std::vector<Operand>& a) { return position(cx, a, false); }
+Operand fRow(Context& cx, Args& a) { return position(cx, a, true); }
+Operand fColumn(Context& cx, Args& a) { return position(cx, a, false); }
 
-Operand extent(Context& cx, std::vector<Operand>& a, bool rows)
+Operand extent(Context& cx, Args& a, bool rows)
 {
     if (a[0].isError())
         return a[0];
@@ -282,8 +282,8 @@ Operand extent(Context& cx, std::vector<Operand>& a, bool rows)
     return num(rows ? g.rows : g.cols);
 }
 
-Operand fRows(Context& cx, std::vector<Operand>& a) { return extent(cx, a, true); }
-Operand fColumns(Context& cx, std::vector<Operand>& a) { return extent(cx, a, false); }
+Operand fRows(Context& cx, Args& a) { return extent(cx, a, true); }
+Operand fColumns(Context& cx, Args& a) { return extent(cx, a, false); }
 
 } // namespace
 

@@ -60,7 +60,7 @@ double decimalRound(double x, int digits, Rounding mode)
     return std::copysign(std::strtod(text.c_str(), nullptr), x);
 }
 
-bool twoNumbers(Context& cx, std::vector<Operand>& a, double& x, double& y, Err& e, double yDefault = 0)
+bool twoNumbers(Context& cx, Args& a, double& x, double& y, Err& e, double yDefault = 0)
 {
     if (!numberArg(cx, a[0], x, e))
         return false;
@@ -68,7 +68,7 @@ bool twoNumbers(Context& cx, std::vector<Operand>& a, double& x, double& y, Err&
     return !given(a, 1) || numberArg(cx, a[1], y, e);
 }
 
-Operand roundWith(Context& cx, std::vector<Operand>& a, Rounding mode)
+Operand roundWith(Context& cx, Args& a, Rounding mode)
 {
     double x = 0, d = 0;
     Err e{};
@@ -77,7 +77,7 @@ Operand roundWith(Context& cx, std::vector<Operand>& a, Rounding mode)
     return num(decimalRound(x, int(std::trunc(d)), mode));
 }
 
-Operand fSum(Context& cx, std::vector<Operand>& a)
+Operand fSum(Context& cx, Args& a)
 {
     double s = 0;
     if (const auto e = forEachNumber(cx, a, [&s](double x) { s += x; }))
@@ -85,7 +85,7 @@ Operand fSum(Context& cx, std::vector<Operand>& a)
     return num(s);
 }
 
-Operand fProduct(Context& cx, std::vector<Operand>& a)
+Operand fProduct(Context& cx, Args& a)
 {
     double p = 1;
     bool any = false;
@@ -94,13 +94,13 @@ Operand fProduct(Context& cx, std::vector<Operand>& a)
     return num(any ? p : 0);
 }
 
-Operand fRound(Context& cx, std::vector<Operand>& a) { return roundWith(cx, a, Rounding::HalfUp); }
-Operand fRoundUp(Context& cx, std::vector<Operand>& a) { return roundWith(cx, a, Rounding::Up); }
-Operand fRoundDown(Context& cx, std::vector<Operand>& a) { return roundWith(cx, a, Rounding::Down); }
-Operand fTrunc(Context& cx, std::vector<Operand>& a) { return roundWith(cx, a, Rounding::Down); }
+Operand fRound(Context& cx, Args& a) { return roundWith(cx, a, Rounding::HalfUp); }
+Operand fRoundUp(Context& cx, Args& a) { return roundWith(cx, a, Rounding::Up); }
+Operand fRoundDown(Context& cx, Args& a) { return roundWith(cx, a, Rounding::Down); }
+Operand fTrunc(Context& cx, Args& a) { return roundWith(cx, a, Rounding::Down); }
 
 template <double (*F)(double)>
-Operand unaryMath(Context& cx, std::vector<Operand>& a)
+Operand unaryMath(Context& cx, Args& a)
 {
     double x = 0;
     Err e{};
@@ -113,7 +113,7 @@ double signOf(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 double absOf(double x) { return std::fabs(x); }
 double floorOf(double x) { return std::floor(x); }
 
-Operand fSqrt(Context& cx, std::vector<Operand>& a)
+Operand fSqrt(Context& cx, Args& a)
 {
     double x = 0;
     Err e{};
@@ -122,7 +122,7 @@ Operand fSqrt(Context& cx, std::vector<Operand>& a)
     return x < 0 ? err(Err::Num) : num(std::sqrt(x));
 }
 
-Operand fMod(Context& cx, std::vector<Operand>& a)
+Operand fMod(Context& cx, Args& a)
 {
     double x = 0, y = 0;
     Err e{};
@@ -136,7 +136,7 @@ Operand fMod(Context& cx, std::vector<Operand>& a)
     return num(r);
 }
 
-Operand fPower(Context& cx, std::vector<Operand>& a)
+Operand fPower(Context& cx, Args& a)
 {
     double x = 0, y = 0;
     Err e{};
@@ -156,7 +156,7 @@ double snapped(double q)
     return std::fabs(q - r) < 1e-12 * std::max(1.0, std::fabs(q)) ? r : q;
 }
 
-Operand ceilingOrFloor(Context& cx, std::vector<Operand>& a, bool ceiling)
+Operand ceilingOrFloor(Context& cx, Args& a, bool ceiling)
 {
     double x = 0, s = 0;
     Err e{};
@@ -176,10 +176,10 @@ Operand ceilingOrFloor(Context& cx, std::vector<Operand>& a, bool ceiling)
     return num((ceiling ? std::ceil(q) : std::floor(q)) * s);
 }
 
-Operand fCeiling(Context& cx, std::vector<Operand>& a) { return ceilingOrFloor(cx, a, true); }
-Operand fFloor(Context& cx, std::vector<Operand>& a) { return ceilingOrFloor(cx, a, false); }
+Operand fCeiling(Context& cx, Args& a) { return ceilingOrFloor(cx, a, true); }
+Operand fFloor(Context& cx, Args& a) { return ceilingOrFloor(cx, a, false); }
 
-Operand fSumProduct(Context& cx, std::vector<Operand>& a)
+Operand fSumProduct(Context& cx, Args& a)
 {
     std::vector<Grid> grids;
     for (const Operand& o : a) {
@@ -206,7 +206,7 @@ Operand fSumProduct(Context& cx, std::vector<Operand>& a)
     return num(sum);
 }
 
-Operand fPi(Context&, std::vector<Operand>&) { return num(M_PI); }
+Operand fPi(Context&, Args&) { return num(M_PI); }
 
 } // namespace
 

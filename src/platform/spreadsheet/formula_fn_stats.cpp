@@ -6,12 +6,12 @@ namespace spreadsheet::formula {
 
 namespace {
 
-std::vector<Operand> one(const Operand& o)
+Args one(const Operand& o)
 {
     return {o};
 }
 
-bool numbersOf(Context& cx, std::vector<Operand> args, std::vector<double>& out, Err& e)
+bool numbersOf(Context& cx, Args args, std::vector<double>& out, Err& e)
 {
     if (const auto bad = forEachNumber(cx, args, [&out](double x) { out.push_back(x); })) {
         e = *bad;
@@ -20,7 +20,7 @@ bool numbersOf(Context& cx, std::vector<Operand> args, std::vector<double>& out,
     return true;
 }
 
-Operand fCount(Context& cx, std::vector<Operand>& a)
+Operand fCount(Context& cx, Args& a)
 {
     double n = 0;
     for (const Operand& o : a) {
@@ -39,7 +39,7 @@ Operand fCount(Context& cx, std::vector<Operand>& a)
     return num(n);
 }
 
-Operand fCountA(Context& cx, std::vector<Operand>& a)
+Operand fCountA(Context& cx, Args& a)
 {
     double n = 0;
     for (const Operand& o : a) {
@@ -54,7 +54,7 @@ Operand fCountA(Context& cx, std::vector<Operand>& a)
     return num(n);
 }
 
-Operand fCountBlank(Context& cx, std::vector<Operand>& a)
+Operand fCountBlank(Context& cx, Args& a)
 {
     if (a[0].kind != Operand::Ref)
         return err(Err::Value);
@@ -66,7 +66,7 @@ Operand fCountBlank(Context& cx, std::vector<Operand>& a)
     return num(n);
 }
 
-Operand aggregate(Context& cx, std::vector<Operand>& a, int kind)
+Operand aggregate(Context& cx, Args& a, int kind)
 {
     std::vector<double> xs;
     Err e{};
@@ -93,12 +93,12 @@ Operand aggregate(Context& cx, std::vector<Operand>& a, int kind)
     }
 }
 
-Operand fAverage(Context& cx, std::vector<Operand>& a) { return aggregate(cx, a, 0); }
-Operand fMax(Context& cx, std::vector<Operand>& a) { return aggregate(cx, a, 1); }
-Operand fMin(Context& cx, std::vector<Operand>& a) { return aggregate(cx, a, 2); }
-Operand fMedian(Context& cx, std::vector<Operand>& a) { return aggregate(cx, a, 3); }
+Operand fAverage(Context& cx, Args& a) { return aggregate(cx, a, 0); }
+Operand fMax(Context& cx, Args& a) { return aggregate(cx, a, 1); }
+Operand fMin(Context& cx, Args& a) { return aggregate(cx, a, 2); }
+Operand fMedian(Context& cx, Args& a) { return aggregate(cx, a, 3); }
 
-Operand nth(Context& cx, std::vector<Operand>& a, bool largest)
+Operand nth(Context& cx, Args& a, bool largest)
 {
     std::vector<double> xs;
     Err e{};
@@ -112,10 +112,10 @@ Operand nth(Context& cx, std::vector<Operand>& a, bool largest)
     return num(largest ? xs[xs.size() - size_t(i)] : xs[size_t(i - 1)]);
 }
 
-Operand fLarge(Context& cx, std::vector<Operand>& a) { return nth(cx, a, true); }
-Operand fSmall(Context& cx, std::vector<Operand>& a) { return nth(cx, a, false); }
+Operand fLarge(Context& cx, Args& a) { return nth(cx, a, true); }
+Operand fSmall(Context& cx, Args& a) { return nth(cx, a, false); }
 
-Operand fRank(Context& cx, std::vector<Operand>& a)
+Operand fRank(Context& cx, Args& a)
 {
     double x = 0, order = 0;
     Err e{};
@@ -207,7 +207,7 @@ Area shapedLike(const Area& from, const Area& shape)
 
 // SUMIF, COUNTIF, AVERAGEIF and their IFS forms. `valuesAt` is the index of the values argument (-1 for none),
 // `firstCond` the index of the first criteria range.
-Operand conditional(Context& cx, std::vector<Operand>& a, int valuesAt, size_t firstCond, bool pairs, int kind)
+Operand conditional(Context& cx, Args& a, int valuesAt, size_t firstCond, bool pairs, int kind)
 {
     std::vector<Condition> conds;
     if (pairs && (a.size() - firstCond) % 2)
@@ -261,12 +261,12 @@ Operand conditional(Context& cx, std::vector<Operand>& a, int valuesAt, size_t f
     return num(sum);
 }
 
-Operand fSumIf(Context& cx, std::vector<Operand>& a) { return conditional(cx, a, 2, 0, false, 0); }
-Operand fSumIfs(Context& cx, std::vector<Operand>& a) { return conditional(cx, a, 0, 1, true, 0); }
-Operand fCountIf(Context& cx, std::vector<Operand>& a) { return conditional(cx, a, -1, 0, false, 1); }
-Operand fCountIfs(Context& cx, std::vector<Operand>& a) { return conditional(cx, a, -1, 0, true, 1); }
-Operand fAverageIf(Context& cx, std::vector<Operand>& a) { return conditional(cx, a, 2, 0, false, 2); }
-Operand fAverageIfs(Context& cx, std::vector<Operand>& a) { return conditional(cx, a, 0, 1, true, 2); }
+Operand fSumIf(Context& cx, Args& a) { return conditional(cx, a, 2, 0, false, 0); }
+Operand fSumIfs(Context& cx, Args& a) { return conditional(cx, a, 0, 1, true, 0); }
+Operand fCountIf(Context& cx, Args& a) { return conditional(cx, a, -1, 0, false, 1); }
+Operand fCountIfs(Context& cx, Args& a) { return conditional(cx, a, -1, 0, true, 1); }
+Operand fAverageIf(Context& cx, Args& a) { return conditional(cx, a, 2, 0, false, 2); }
+Operand fAverageIfs(Context& cx, Args& a) { return conditional(cx, a, 0, 1, true, 2); }
 
 } // namespace
 

@@ -8,7 +8,7 @@ namespace spreadsheet::formula {
 namespace {
 
 // Text arguments, then an optional count; e is set on the first bad one.
-bool texts(Context& cx, std::vector<Operand>& a, size_t n, QString* out, Err& e)
+bool texts(Context& cx, Args& a, size_t n, QString* out, Err& e)
 {
     for (size_t i = 0; i < n; ++i)
         if (!textArg(cx, a[i], out[i], e))
@@ -16,7 +16,7 @@ bool texts(Context& cx, std::vector<Operand>& a, size_t n, QString* out, Err& e)
     return true;
 }
 
-bool countArg(Context& cx, std::vector<Operand>& a, size_t i, double dflt, double& out, Err& e)
+bool countArg(Context& cx, Args& a, size_t i, double dflt, double& out, Err& e)
 {
     out = dflt;
     if (!given(a, i))
@@ -27,7 +27,7 @@ bool countArg(Context& cx, std::vector<Operand>& a, size_t i, double dflt, doubl
     return true;
 }
 
-Operand fConcatenate(Context& cx, std::vector<Operand>& a)
+Operand fConcatenate(Context& cx, Args& a)
 {
     QString out;
     for (const Operand& o : a) {
@@ -40,7 +40,7 @@ Operand fConcatenate(Context& cx, std::vector<Operand>& a)
     return Value::string(out);
 }
 
-Operand leftOrRight(Context& cx, std::vector<Operand>& a, bool left)
+Operand leftOrRight(Context& cx, Args& a, bool left)
 {
     QString t;
     double n = 1;
@@ -53,10 +53,10 @@ Operand leftOrRight(Context& cx, std::vector<Operand>& a, bool left)
     return Value::string(left ? t.left(k) : t.right(k));
 }
 
-Operand fLeft(Context& cx, std::vector<Operand>& a) { return leftOrRight(cx, a, true); }
-Operand fRight(Context& cx, std::vector<Operand>& a) { return leftOrRight(cx, a, false); }
+Operand fLeft(Context& cx, Args& a) { return leftOrRight(cx, a, true); }
+Operand fRight(Context& cx, Args& a) { return leftOrRight(cx, a, false); }
 
-Operand fMid(Context& cx, std::vector<Operand>& a)
+Operand fMid(Context& cx, Args& a)
 {
     QString t;
     double start = 0, n = 0;
@@ -70,7 +70,7 @@ Operand fMid(Context& cx, std::vector<Operand>& a)
     return Value::string(t.mid(qsizetype(start) - 1, qsizetype(std::min<double>(n, double(t.size())))));
 }
 
-Operand fLen(Context& cx, std::vector<Operand>& a)
+Operand fLen(Context& cx, Args& a)
 {
     QString t;
     Err e{};
@@ -80,7 +80,7 @@ Operand fLen(Context& cx, std::vector<Operand>& a)
     return num(double(t.toUcs4().size()));
 }
 
-Operand fTrim(Context& cx, std::vector<Operand>& a)
+Operand fTrim(Context& cx, Args& a)
 {
     QString t;
     Err e{};
@@ -101,7 +101,7 @@ Operand fTrim(Context& cx, std::vector<Operand>& a)
     return Value::string(out);
 }
 
-Operand changeCase(Context& cx, std::vector<Operand>& a, int kind)
+Operand changeCase(Context& cx, Args& a, int kind)
 {
     QString t;
     Err e{};
@@ -119,11 +119,11 @@ Operand changeCase(Context& cx, std::vector<Operand>& a, int kind)
     return Value::string(t);
 }
 
-Operand fUpper(Context& cx, std::vector<Operand>& a) { return changeCase(cx, a, 0); }
-Operand fLower(Context& cx, std::vector<Operand>& a) { return changeCase(cx, a, 1); }
-Operand fProper(Context& cx, std::vector<Operand>& a) { return changeCase(cx, a, 2); }
+Operand fUpper(Context& cx, Args& a) { return changeCase(cx, a, 0); }
+Operand fLower(Context& cx, Args& a) { return changeCase(cx, a, 1); }
+Operand fProper(Context& cx, Args& a) { return changeCase(cx, a, 2); }
 
-Operand fText(Context& cx, std::vector<Operand>& a)
+Operand fText(Context& cx, Args& a)
 {
     const Value v = scalar(a[0], cx);
     QString code;
@@ -143,7 +143,7 @@ Operand fText(Context& cx, std::vector<Operand>& a)
     return Value::string(formatNumber(x, code, c).text);
 }
 
-Operand fValue(Context& cx, std::vector<Operand>& a)
+Operand fValue(Context& cx, Args& a)
 {
     const Value v = scalar(a[0], cx);
     if (v.isError())
@@ -158,7 +158,7 @@ Operand fValue(Context& cx, std::vector<Operand>& a)
     return err(Err::Value);
 }
 
-Operand findText(Context& cx, std::vector<Operand>& a, bool search)
+Operand findText(Context& cx, Args& a, bool search)
 {
     QString t[2];
     double start = 1;
@@ -186,10 +186,10 @@ Operand findText(Context& cx, std::vector<Operand>& a, bool search)
     return err(Err::Value);
 }
 
-Operand fFind(Context& cx, std::vector<Operand>& a) { return findText(cx, a, false); }
-Operand fSearch(Context& cx, std::vector<Operand>& a) { return findText(cx, a, true); }
+Operand fFind(Context& cx, Args& a) { return findText(cx, a, false); }
+Operand fSearch(Context& cx, Args& a) { return findText(cx, a, true); }
 
-Operand fSubstitute(Context& cx, std::vector<Operand>& a)
+Operand fSubstitute(Context& cx, Args& a)
 {
     QString t[3];
     double which = 0;
@@ -213,7 +213,7 @@ Operand fSubstitute(Context& cx, std::vector<Operand>& a)
     }
 }
 
-Operand fReplace(Context& cx, std::vector<Operand>& a)
+Operand fReplace(Context& cx, Args& a)
 {
     QString t, with;
     double start = 0, n = 0;
@@ -227,7 +227,7 @@ Operand fReplace(Context& cx, std::vector<Operand>& a)
     return Value::string(t.left(s) + with + t.mid(s + qsizetype(std::min<double>(n, double(t.size())))));
 }
 
-Operand fRept(Context& cx, std::vector<Operand>& a)
+Operand fRept(Context& cx, Args& a)
 {
     QString t;
     double n = 0;
@@ -239,7 +239,7 @@ Operand fRept(Context& cx, std::vector<Operand>& a)
     return Value::string(t.repeated(qsizetype(n)));
 }
 
-Operand fExact(Context& cx, std::vector<Operand>& a)
+Operand fExact(Context& cx, Args& a)
 {
     QString t[2];
     Err e{};
@@ -248,7 +248,7 @@ Operand fExact(Context& cx, std::vector<Operand>& a)
     return Value::boolean(t[0] == t[1]);
 }
 
-Operand fChar(Context& cx, std::vector<Operand>& a)
+Operand fChar(Context& cx, Args& a)
 {
     double n = 0;
     Err e{};
@@ -260,7 +260,7 @@ Operand fChar(Context& cx, std::vector<Operand>& a)
     return Value::string(QString(QChar(char16_t(c))));
 }
 
-Operand fCode(Context& cx, std::vector<Operand>& a)
+Operand fCode(Context& cx, Args& a)
 {
     QString t;
     Err e{};
