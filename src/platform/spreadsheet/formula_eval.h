@@ -85,7 +85,7 @@ bool textArg(Context& cx, const Operand& o, QString& out, Err& e);
 // An optional argument: absent or written empty.
 inline bool given(const Args& args, size_t i)
 {
-    return i < args.size() && !(args[i].kind == Operand::Val && args[i].v.isEmpty());
+    return qsizetype(i) < args.size() && !(args[qsizetype(i)].kind == Operand::Val && args[qsizetype(i)].v.isEmpty());
 }
 // The part of an area that holds cells, so that whole columns are walked only as far as data goes.
 Area usedPart(Context& cx, const Area& a);

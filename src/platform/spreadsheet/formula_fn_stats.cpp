@@ -207,12 +207,12 @@ Area shapedLike(const Area& from, const Area& shape)
 
 // SUMIF, COUNTIF, AVERAGEIF and their IFS forms. `valuesAt` is the index of the values argument (-1 for none),
 // `firstCond` the index of the first criteria range.
-Operand conditional(Context& cx, Args& a, int valuesAt, size_t firstCond, bool pairs, int kind)
+Operand conditional(Context& cx, Args& a, int valuesAt, qsizetype firstCond, bool pairs, int kind)
 {
     std::vector<Condition> conds;
     if (pairs && (a.size() - firstCond) % 2)
         return err(Err::Value);
-    for (size_t i = firstCond; i + 1 < a.size(); i += 2) {
+    for (qsizetype i = firstCond; i + 1 < a.size(); i += 2) {
         Condition c;
         if (!areaArg(a[i], c.area))
             return err(Err::Value);
