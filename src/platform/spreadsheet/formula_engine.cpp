@@ -148,17 +148,22 @@ void Engine::setError(int sheet, CellRef c, const QString& code)
 void Engine::setFormula(int sheet, CellRef c, const QString& text, Dialect dialect)
 {
     std::shared_ptr<const Formula> f = parse(text, c, d->names, dialect);
+    auto& column = d->column(sheet, c.col);
+    const auto it = column.try_emplace(c.row).first;
+    Cell& x = it->second;
+    const Key k = keyOf(sheet, c.row, c.col);
+    if (x.fc)
+        d->unregisterFormula(k, *x.fc);
     // A formula filled down a column is the same formula in every cell: the cell above's parsed form is
     // shared, which keeps a long working paper's formulas to a few parsed ones.
-    if (c.row > 0)
-        if (const Cell* above = d->find(sheet, c.row - 1, c.col); above && above->fc && sameFormula(above->fc->f->root, f->root))
-            f = above->fc->f;
-    d->dropFormula(sheet, c.row, c.col);
-    Cell& x = d->make(sheet, c.row, c.col);
+    if (it != column.begin()) {
+        const auto above = std::prev(it);
+        if (above->first == c.row - 1 && above->second.fc && sameFormula(above->second.fc->f->root, f->root))
+            f = above->second.fc->f;
+    }
     x.v = Value{};
     x.fc = std::make_unique<FormulaCell>();
     x.fc->f = std::move(f);
-    const Key k = keyOf(sheet, c.row, c.col);
     d->registerFormula(k, *x.fc);
     d->newFormulas.push_back(k);
     changed(sheet, c);

@@ -76,6 +76,7 @@ struct Engine::Impl : formula::Context {
     Cell* find(int s, int r, int c);
     const Cell* find(int s, int r, int c) const;
     Cell& make(int s, int r, int c);
+    engine_detail::Column& column(int s, int c);
     Cell* find(Key k) { return find(engine_detail::sheetOf(k), engine_detail::rowOf(k), engine_detail::colOf(k)); }
 
     void registerFormula(Key k, FormulaCell& fc);

@@ -243,18 +243,22 @@ bool toBool(const Value& v, bool& out, Err& e)
     return false;
 }
 
-int compareValues(const Value& a0, const Value& b0)
+int compareValues(const Value& a, const Value& b)
 {
     // An empty cell compares as the other side's kind of nothing: 0, "" or FALSE.
-    auto blank = [](const Value& other) {
+    if (a.isEmpty() || b.isEmpty()) {
+        if (a.isEmpty() && b.isEmpty())
+            return 0;
+        const Value& other = a.isEmpty() ? b : a;
+        int c = 0;
         switch (other.type) {
-        case Value::Text: return Value::string({});
-        case Value::Bool: return Value::boolean(false);
-        default: return Value::number(0);
+        case Value::Text: c = other.text.isEmpty() ? 0 : 1; break;
+        case Value::Bool:
+        case Value::Number: c = other.num > 0 ? 1 : other.num < 0 ? -1 : 0; break;
+        default: break;
         }
-    };
-    const Value a = a0.isEmpty() ? blank(b0) : a0;
-    const Value b = b0.isEmpty() ? blank(a0) : b0;
+        return a.isEmpty() ? -c : c;
+    }
     const int ra = typeRank(a.type), rb = typeRank(b.type);
     if (ra != rb)
         return ra < rb ? -1 : 1;

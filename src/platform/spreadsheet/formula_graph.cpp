@@ -74,12 +74,17 @@ const Engine::Impl::Cell* Engine::Impl::find(int s, int r, int c) const
     return const_cast<Impl*>(this)->find(s, r, c);
 }
 
-Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
+Column& Engine::Impl::column(int s, int c)
 {
     auto& cols = book[size_t(s)].cols;
     if (c >= int(cols.size()))
         cols.resize(size_t(c) + 1);
-    return cols[size_t(c)][r];
+    return cols[size_t(c)];
+}
+
+Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
+{
+    return column(s, c)[r];
 }
 
 void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
