@@ -12,7 +12,7 @@ namespace spreadsheet::formula {
 
 // A reference as written in a formula. Relative parts are kept as offsets from the formula's own cell, so
 // one parsed formula serves every cell it is copied to and moves with it; `$` parts are absolute.
-struct RefSpec {
+struct WrittenRef {
     int sheet = -1;                 // -1: the formula's own sheet
     int row[2] = {0, 0}, col[2] = {0, 0};
     bool absRow[2] = {false, false}, absCol[2] = {false, false};
@@ -32,7 +32,7 @@ struct Node {
     int rows = 0, cols = 0;        // array constants
     double num = 0;
     QString text;                  // string literal, name, function name, or a number as written
-    RefSpec ref;
+    WrittenRef ref;
     std::vector<Node> args;
 };
 
@@ -59,8 +59,8 @@ QString print(const Formula& f, CellRef pos, const SheetNames& sheets, Dialect d
 bool readsAsReference(const QString& name);
 // Same structure, functions, constants and (relative) references: one parsed formula can serve both cells.
 bool sameFormula(const Node& a, const Node& b);
-// A RefSpec resolved at `pos` of `sheet`; false when it points outside the sheet or to a deleted target.
-bool resolve(const RefSpec& r, int sheet, CellRef pos, Area& out);
+// A WrittenRef resolved at `pos` of `sheet`; false when it points outside the sheet or to a deleted target.
+bool resolve(const WrittenRef& r, int sheet, CellRef pos, Area& out);
 
 // Function table.
 int functionIndex(const QString& englishName);

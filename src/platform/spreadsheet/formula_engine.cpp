@@ -72,7 +72,7 @@ void Engine::renameSheet(int sheet, const QString& name)
 void Engine::removeSheet(int sheet)
 {
     const QString lost = d->book[size_t(sheet)].name;
-    auto fix = [sheet, &lost](RefSpec& r) {
+    auto fix = [sheet, &lost](WrittenRef& r) {
         if (r.sheet == sheet) {
             r.lostSheet = lost;
             r.broken = true;

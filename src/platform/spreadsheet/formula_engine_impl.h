@@ -45,7 +45,7 @@ struct Sheet {
 
 // A copy of the formula with `fn` applied to each of its references; the parsed original may be shared.
 std::shared_ptr<const formula::Formula> rewritten(const formula::Formula& f,
-                                                  const std::function<void(formula::RefSpec&)>& fn);
+                                                  const std::function<void(formula::WrittenRef&)>& fn);
 
 } // namespace engine_detail
 

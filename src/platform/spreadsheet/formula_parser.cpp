@@ -426,20 +426,20 @@ private:
         return r;
     }
 
-    void store(RefSpec& spec, int k, const Corner& c)
+    void store(WrittenRef& written, int k, const Corner& c)
     {
-        spec.absRow[k] = c.absRow;
-        spec.absCol[k] = c.absCol;
-        spec.row[k] = c.row < 0 ? 0 : (c.absRow ? c.row : c.row - pos_.row);
-        spec.col[k] = c.col < 0 ? 0 : (c.absCol ? c.col : c.col - pos_.col);
+        written.absRow[k] = c.absRow;
+        written.absCol[k] = c.absCol;
+        written.row[k] = c.row < 0 ? 0 : (c.absRow ? c.row : c.row - pos_.row);
+        written.col[k] = c.col < 0 ? 0 : (c.absCol ? c.col : c.col - pos_.col);
     }
 
     // A1, A1:B2, A:C or 3:5 at the current position; nothing is consumed when there is none.
     bool tryReference(int sheet, Node& out)
     {
         const qsizetype start = i_;
-        RefSpec spec;
-        spec.sheet = sheet;
+        WrittenRef written;
+        written.sheet = sheet;
         Corner a, b;
         auto endsHere = [this] {
             const QChar c = peek();
@@ -450,20 +450,20 @@ private:
                 const qsizetype colon = i_;
                 ++i_;
                 if (readCorner(s_, i_, true, true, b) && endsHere()) {
-                    spec.range = true;
-                    store(spec, 0, a);
-                    store(spec, 1, b);
+                    written.range = true;
+                    store(written, 0, a);
+                    store(written, 1, b);
                     out.kind = Node::Ref;
-                    out.ref = spec;
+                    out.ref = written;
                     return true;
                 }
                 i_ = colon;
             }
             if (endsHere()) {
-                store(spec, 0, a);
-                store(spec, 1, a);
+                store(written, 0, a);
+                store(written, 1, a);
                 out.kind = Node::Ref;
-                out.ref = spec;
+                out.ref = written;
                 return true;
             }
         }
@@ -475,12 +475,12 @@ private:
             if (readCorner(s_, i_, columns, !columns, a) && peek() == u':') {
                 ++i_;
                 if (readCorner(s_, i_, columns, !columns, b) && endsHere()) {
-                    spec.range = true;
-                    (columns ? spec.wholeCols : spec.wholeRows) = true;
-                    store(spec, 0, a);
-                    store(spec, 1, b);
+                    written.range = true;
+                    (columns ? written.wholeCols : written.wholeRows) = true;
+                    store(written, 0, a);
+                    store(written, 1, b);
                     out.kind = Node::Ref;
-                    out.ref = spec;
+                    out.ref = written;
                     return true;
                 }
             }
@@ -599,7 +599,7 @@ std::shared_ptr<Formula> parse(const QString& text, CellRef pos, const SheetName
     return f;
 }
 
-bool resolve(const RefSpec& r, int sheet, CellRef pos, Area& out)
+bool resolve(const WrittenRef& r, int sheet, CellRef pos, Area& out)
 {
     if (r.broken)
         return false;

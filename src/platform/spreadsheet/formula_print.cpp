@@ -96,7 +96,7 @@ public:
     QString text() const { return out_; }
 
 private:
-    void ref(const RefSpec& r)
+    void ref(const WrittenRef& r)
     {
         if (!r.lostSheet.isEmpty())
             out_ += quoteSheet(r.lostSheet) + u'!';
@@ -149,8 +149,8 @@ bool sameFormula(const Node& a, const Node& b)
         a.args.size() != b.args.size() || a.text != b.text || !(a.num == b.num || (a.num != a.num && b.num != b.num)))
         return false;
     if (a.kind == Node::Ref) {
-        const RefSpec& x = a.ref;
-        const RefSpec& y = b.ref;
+        const WrittenRef& x = a.ref;
+        const WrittenRef& y = b.ref;
         if (x.sheet != y.sheet || x.range != y.range || x.wholeCols != y.wholeCols || x.wholeRows != y.wholeRows ||
             x.broken != y.broken || x.lostSheet != y.lostSheet)
             return false;

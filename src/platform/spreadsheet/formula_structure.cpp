@@ -8,7 +8,7 @@ using namespace engine_detail;
 namespace engine_detail {
 
 namespace {
-void forEachRef(Node& n, const std::function<void(RefSpec&)>& fn)
+void forEachRef(Node& n, const std::function<void(WrittenRef&)>& fn)
 {
     if (n.kind == Node::Ref)
         fn(n.ref);
@@ -17,7 +17,7 @@ void forEachRef(Node& n, const std::function<void(RefSpec&)>& fn)
 }
 } // namespace
 
-std::shared_ptr<const Formula> rewritten(const Formula& f, const std::function<void(RefSpec&)>& fn)
+std::shared_ptr<const Formula> rewritten(const Formula& f, const std::function<void(WrittenRef&)>& fn)
 {
     auto copy = std::make_shared<Formula>(f);
     forEachRef(copy->root, fn);
@@ -51,7 +51,7 @@ bool LineShift::moveSpan(int& a, int& b) const
 
 namespace {
 
-void moveReference(RefSpec& r, int formulaSheet, CellRef from, CellRef to, bool shiftsHere, const LineShift& sh)
+void moveReference(WrittenRef& r, int formulaSheet, CellRef from, CellRef to, bool shiftsHere, const LineShift& sh)
 {
     if (r.broken)
         return;
@@ -107,10 +107,10 @@ void Engine::shift(const LineShift& sh)
                     if (moved < 0)
                         continue;   // deleted with its cell
                 }
-                x.fc->f = rewritten(*x.fc->f, [&](RefSpec& ref) { moveReference(ref, s, from, to, true, sh); });
+                x.fc->f = rewritten(*x.fc->f, [&](WrittenRef& ref) { moveReference(ref, s, from, to, true, sh); });
             }
     for (auto& [key, def] : d->defined)
-        def.second = rewritten(*def.second, [&](RefSpec& ref) { moveReference(ref, -1, CellRef{}, CellRef{}, ref.sheet >= 0, sh); });
+        def.second = rewritten(*def.second, [&](WrittenRef& ref) { moveReference(ref, -1, CellRef{}, CellRef{}, ref.sheet >= 0, sh); });
 
     auto& cols = book[size_t(sh.sheet)].cols;
     if (sh.rows) {
