@@ -1,5 +1,6 @@
 // Workbooks other programs write, read as those programs show them (fixtures written once by LibreOffice).
 #include "file_fixtures.h"
+#include "platform/spreadsheet/workbook_cells.h"
 #include "platform/spreadsheet/workbook_io.h"
 
 #include <QDate>
@@ -138,5 +139,24 @@ TEST(OtherProgramsFiles, UnreadableWorkbooksRaiseTheComponentsError)
                              "broken-malformed-sheet.xlsx", "broken-text-as-number.xlsx"}) {
         SCOPED_TRACE(name);
         EXPECT_THROW(loadWorkbook(fixture(name)), Error);
+    }
+}
+
+TEST(OtherProgramsFiles, OpenDocumentFormulasReadInTheFileForm)
+{
+    struct Caso { const char* odf; const char* xlsx; };
+    const Caso casos[] = {
+        {"of:=SUM([.A1:.B2])", "SUM(A1:B2)"},
+        {"of:=[$'Hoja 1'.A1]*2", "'Hoja 1'!A1*2"},
+        {"of:=[$Datos.$A$1:.$B$2]", "Datos!$A$1:$B$2"},
+        {"of:=IF([.A1]>0;\"a;[b]\";[.B1])", "IF(A1>0,\"a;[b]\",B1)"},
+        {"of:=COUNTA([.A:.A])", "COUNTA(A:A)"},
+        {"of:=SUM({1;2|3;4})", "SUM({1,2;3,4})"},
+        {"of:=COM.MICROSOFT.IFNA([.A1];0)", "IFNA(A1,0)"},
+        {"of:=[.A1]&\"\"\"\"", "A1&\"\"\"\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.odf);
+        EXPECT_EQ(cells::fromOpenFormula(QString::fromUtf8(c.odf)).toStdString(), c.xlsx);
     }
 }
