@@ -45,21 +45,22 @@ const std::unordered_map<std::string_view, Kw>& table()
             {"pngblip", Kw::Pngblip}, {"jpegblip", Kw::Jpegblip}, {"picw", Kw::Picw},
             {"pich", Kw::Pich}, {"picwgoal", Kw::Picwgoal}, {"pichgoal", Kw::Pichgoal},
             {"picscalex", Kw::Picscalex}, {"picscaley", Kw::Picscaley},
+            {"shp", Kw::Shp}, {"shpinst", Kw::Shpinst}, {"sn", Kw::Sn}, {"sv", Kw::Sv}, {"shprslt", Kw::Shprslt},
         };
         // Destinations whose content is not body text.
         for (std::string_view w :
              {"stylesheet", "info", "nonshppict", "header", "headerl", "headerr", "headerf", "footer",
-              "footerl", "footerr", "footerf", "footnote", "objdata", "shpinst", "picprop",
+              "footerl", "footerr", "footerf", "footnote", "objdata", "picprop",
               "nonesttables", "ud", "levelnumbers", "listname", "pntxta", "pntxtb", "xe", "tc", "txe",
               "annotation", "atnid", "atnauthor", "comment", "template", "revtbl", "rsidtbl", "filetbl",
               "pgdsctbl", "generator", "author", "operator", "title", "subject", "keywords", "doccomm",
               "company", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn", "userprops",
               "docvar", "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl",
-              "mmathPr", "fchars", "lchars", "bkmkstart", "bkmkend", "blipuid", "sp", "sn", "sv",
+              "mmathPr", "fchars", "lchars", "bkmkstart", "bkmkend", "blipuid",
               "falt", "panose", "fldtype", "formfield", "datafield"})
             m.emplace(w, Kw::SkipDest);
         // Groups whose content is body text even when marked ignorable.
-        for (std::string_view w : {"shppict", "fldrslt", "field", "object", "result", "shp", "shprslt", "upr"})
+        for (std::string_view w : {"shppict", "fldrslt", "field", "object", "result", "upr"})
             m.emplace(w, Kw::Container);
         for (std::string_view w :
              {"uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",

@@ -10,6 +10,8 @@ enum class Kw {
     // destinations
     Fonttbl, Colortbl, SkipDest, Pict, Container, Fldinst, Listtable, List, Listlevel, Leveltext,
     Listoverridetable, Listoverride, Listtext, Pn,
+    // shapes: a picture is the value of the property "pib" of a shape's instructions
+    Shp, Shpinst, Sn, Sv, Shprslt,
     // document
     Ansi, Mac, Pc, Pca, Ansicpg, Deff, Uc, U, Bin,
     // fonts and colours

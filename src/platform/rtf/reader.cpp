@@ -127,6 +127,7 @@ void Reader::startDest(Dest d)
     case Dest::LevelText: level_.text.clear(); break;
     case Dest::ListOverride: overrideLs_ = 0; overrideListId_ = 0; break;
     case Dest::Pn: pnStyle_ = 0; break;
+    case Dest::ShapeName: shapeName_.clear(); break;
     default: break;
     }
 }
@@ -137,8 +138,10 @@ void Reader::endDest(const State& closing)
     case Dest::FontTable: finishFont(); break;
     case Dest::ColorTable: haveCached_ = false; break;
     case Dest::Pict:
-        if (cur_.dest == Dest::Normal && !cur_.chr.hidden)
+        if ((cur_.dest == Dest::Normal || cur_.dest == Dest::ShapeValue) && !cur_.chr.hidden) {
             insertPicture();
+            shapePicture_ = shapePicture_ || cur_.dest == Dest::ShapeValue;
+        }
         break;
     case Dest::ListLevel:
         if (listLevels_.size() < 9)
@@ -208,8 +211,23 @@ bool Reader::destinationWord(Kw kw)
     switch (kw) {
     case Kw::Fonttbl: startDest(Dest::FontTable); return true;
     case Kw::Colortbl: startDest(Dest::ColorTable); return true;
-    case Kw::Pict: startDest(Dest::Pict); return true;
+    case Kw::Pict:
+        // Inside a shape only the value of its picture property is a picture to show.
+        if (d == Dest::ShapeInst || d == Dest::ShapeName || (d == Dest::ShapeValue && shapeName_ != QLatin1String("pib")))
+            startDest(Dest::Skip);
+        else
+            startDest(Dest::Pict);
+        return true;
     case Kw::Container: return true;
+    case Kw::Shp: shapePicture_ = false; return true;
+    case Kw::Shpinst: startDest(Dest::ShapeInst); return true;
+    case Kw::Sn: startDest(d == Dest::ShapeInst ? Dest::ShapeName : Dest::Skip); return true;
+    case Kw::Sv: startDest(d == Dest::ShapeInst ? Dest::ShapeValue : Dest::Skip); return true;
+    case Kw::Shprslt:
+        // What a reader that knows no shapes shows instead: the same picture again, once it was read.
+        if (shapePicture_)
+            startDest(Dest::Skip);
+        return true;
     case Kw::SkipDest:
     case Kw::Fldinst:
     case Kw::Listtext: startDest(Dest::Skip); return true;
@@ -464,6 +482,7 @@ void Reader::text(std::string_view bytes, bool escaped)
     case Dest::LevelText:
         level_.text += decodeCp1252(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
         break;
+    case Dest::ShapeName: shapeName_ += QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).trimmed(); break;
     default: break;
     }
 }

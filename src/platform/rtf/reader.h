@@ -46,7 +46,7 @@ struct ParaState {
 };
 
 enum class Dest { Normal, Skip, FontTable, ColorTable, Pict, ListTable, List, ListLevel, LevelText,
-                  ListOverrideTable, ListOverride, Pn };
+                  ListOverrideTable, ListOverride, Pn, ShapeInst, ShapeName, ShapeValue };
 
 struct State {
     CharState chr;
@@ -139,6 +139,8 @@ private:
     int listId_ = 0, overrideLs_ = 0, overrideListId_ = 0, pnStyle_ = 0;
     std::map<long long, QPointer<QTextList>> lists_;
     Picture pict_;
+    QString shapeName_;           // the property a shape's {\sv} gives the value of
+    bool shapePicture_ = false;   // the current shape's picture was read: its fallback result is not
 
     QString pendingText_;
     QByteArray pendingBytes_;

@@ -1,17 +1,30 @@
 #pragma once
 
+#include "platform/spreadsheet/formula_ast.h"
 #include "platform/spreadsheet/workbook.h"
 
 #include <memory>
 
-namespace ixion {
-class model_context;
-}
-
 namespace spreadsheet {
 
-// Cell contents and formulas of a workbook, kept in an ixion model and computed by it.
-// ixion cannot rename or remove sheets, so those rebuild the model.
+// Rows (or columns) [at, at+count) inserted or deleted on one sheet, and where that puts what stood there.
+struct LineShift {
+    int sheet;
+    bool rows;
+    bool insert;
+    int at;
+    int count;
+
+    // Where index i goes; -1 when it is deleted or pushed off the sheet.
+    int move(int i) const;
+    // A span a..b: it grows with an insertion inside it and loses a deleted part; false when nothing is left.
+    bool moveSpan(int& a, int& b) const;
+};
+
+// Cell contents and formulas of a workbook, and their computation. Formulas are parsed once; an edit
+// recomputes only the formulas that depend on it, in dependency order; a reference cycle gives an error on
+// its cells instead of an endless computation; volatile formulas (TODAY, NOW, OFFSET, INDIRECT) are
+// recomputed on every recalculation.
 class Engine {
 public:
     Engine();
@@ -20,23 +33,35 @@ public:
     int sheetCount() const;
     QString sheetName(int sheet) const;
     void appendSheet(const QString& name);
-    // Replaces everything with the cells of `src`, whose sheets are named `names`, and computes them. The
-    // results `src` holds for its formulas are kept for those the engine cannot compute.
-    void copyFrom(const ixion::model_context& src, const std::vector<std::string>& names);
+    // Formulas follow the sheet by its position, so they show the new name.
     void renameSheet(int sheet, const QString& name);
+    // A reference to the removed sheet keeps its text and gives #REF!.
     void removeSheet(int sheet);
 
     CellValue value(int sheet, CellRef c) const;
     bool hasFormula(int sheet, CellRef c) const;
-    QString formula(int sheet, CellRef c) const;
+    QString formula(int sheet, CellRef c, formula::Dialect dialect = formula::Dialect::File) const;
     void setNumber(int sheet, CellRef c, double v);
     void setText(int sheet, CellRef c, const QString& text);
     void setBoolean(int sheet, CellRef c, bool b);
-    void setFormula(int sheet, CellRef c, const QString& formula);
+    // An error value typed or stored as a cell's constant (#N/A).
+    void setError(int sheet, CellRef c, const QString& code);
+    // Raises Error when the text is not a formula; the cell is then left as it was.
+    void setFormula(int sheet, CellRef c, const QString& formula, formula::Dialect dialect = formula::Dialect::File);
     void clear(int sheet, const CellRange& r);
-    // The result a file stored for the formula at `c`, shown when ixion cannot compute that formula.
+    // The result a file stored for the formula at `c`: shown while the formula is not computed, and kept
+    // when it names a function the engine lacks.
     void setStoredResult(int sheet, CellRef c, const CellValue& v);
     std::vector<std::pair<int, CellRef>> uncomputableCells() const;
+
+    // A workbook-level defined name; `expression` as a formula without "=".
+    void setDefinedName(const QString& name, const QString& expression);
+    std::vector<std::pair<QString, QString>> definedNames() const;
+
+    // Moves the cells of the sheet and rewrites every reference to them, on every sheet and in defined
+    // names: a reference to a deleted cell becomes #REF!, a range loses the deleted part and grows with
+    // rows or columns inserted inside it.
+    void shift(const LineShift& s);
 
     void forEachCell(int sheet, const std::function<void(const SheetCell&)>& fn) const;
     std::optional<CellRange> dataRange(int sheet) const;
@@ -47,9 +72,12 @@ public:
     bool recalc();
     bool recalcAll();
     std::vector<std::pair<int, CellRef>> circularCells() const;
+    // Formula cells computed by the last recalculation, in the order they were computed.
+    std::size_t lastRecalcCount() const;
+
+    struct Impl;   // storage and dependency graph, shared by the engine's files
 
 private:
-    struct Impl;
     void changed(int sheet, CellRef c);
     std::unique_ptr<Impl> d;
     bool autoRecalc_ = true;

@@ -176,15 +176,6 @@ void Workbook::setSheetCount(int count)
         removeSheet(sheetCount() - 1);
 }
 
-void Workbook::copyCellsFrom(const ixion::model_context& src)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < sheetCount(); ++i)
-        names.push_back(sheetName(i).toStdString());
-    engine_->copyFrom(src, names);
-    notify({Change::Cells, -1, {}});
-}
-
 CellValue Workbook::value(int sheet, CellRef c) const
 {
     checkSheet(sheet);
@@ -204,6 +195,11 @@ QString Workbook::formula(int sheet, CellRef c) const
 }
 
 namespace {
+formula::Dialect dialectOf(const QLocale& locale)
+{
+    return locale.language() == QLocale::Spanish ? formula::Dialect::Spanish : formula::Dialect::File;
+}
+
 QString booleanText(bool b, const QLocale& locale)
 {
     if (locale.language() == QLocale::Spanish)
@@ -214,8 +210,10 @@ QString booleanText(bool b, const QLocale& locale)
 
 QString Workbook::entry(int sheet, CellRef c, const QLocale& locale) const
 {
-    if (hasFormula(sheet, c))
-        return u'=' + formula(sheet, c);
+    if (hasFormula(sheet, c)) {
+        checkSheet(sheet);
+        return u'=' + engine_->formula(sheet, c, dialectOf(locale));
+    }
     const CellValue v = value(sheet, c);
     switch (v.kind) {
     case CellKind::Number: {
@@ -304,7 +302,10 @@ void Workbook::setEntry(int sheet, CellRef c, const QString& typed, const QLocal
         return;
     }
     if (typed.startsWith(u'=') && typed.size() > 1) {
-        setFormula(sheet, c, typed.mid(1));
+        checkSheet(sheet);
+        checkRange(c);
+        engine_->setFormula(sheet, c, typed.mid(1).trimmed(), dialectOf(locale));
+        contentChanged(sheet, c);
         return;
     }
     if (typed.startsWith(u'\'')) {
@@ -323,11 +324,83 @@ void Workbook::setEntry(int sheet, CellRef c, const QString& typed, const QLocal
         setText(sheet, c, typed);
 }
 
+void Workbook::setError(int sheet, CellRef c, const QString& code)
+{
+    checkSheet(sheet);
+    checkRange(c);
+    engine_->setError(sheet, c, code);
+    contentChanged(sheet, c);
+}
+
+void Workbook::setDefinedName(const QString& name, const QString& expression)
+{
+    engine_->setDefinedName(name, expression);
+    notify({Change::Cells, -1, {}});
+}
+
+std::vector<std::pair<QString, QString>> Workbook::definedNames() const
+{
+    return engine_->definedNames();
+}
+
 void Workbook::clearContents(int sheet, const CellRange& r)
 {
     checkSheet(sheet);
     engine_->clear(sheet, r);
     contentChanged(sheet, r);
+}
+
+void Workbook::shiftLines(bool rows, bool insert, int sheet, int at, int count)
+{
+    SheetData& s = data(sheet);
+    const int limit = rows ? kMaxRows : kMaxCols;
+    if (at < 0 || count < 1 || at >= limit)
+        throw Error(QStringLiteral("Posición no válida para insertar o eliminar: %1").arg(at + 1));
+    const LineShift sh{sheet, rows, insert, at, std::min(count, limit - at)};
+    engine_->shift(sh);
+    std::unordered_map<quint64, std::shared_ptr<const CellFormat>> formats;
+    for (auto& [k, f] : s.formats) {
+        CellRef c = fromKey(k);
+        int& moved = rows ? c.row : c.col;
+        moved = sh.move(moved);
+        if (moved >= 0)
+            formats.emplace(key(c), std::move(f));
+    }
+    s.formats = std::move(formats);
+    std::map<int, double>& sizes = rows ? s.rowHeights : s.columnWidths;
+    std::map<int, double> movedSizes;
+    for (const auto& [i, v] : sizes)
+        if (const int m = sh.move(i); m >= 0)
+            movedSizes[m] = v;
+    sizes = std::move(movedSizes);
+    auto moveRange = [&](CellRange& r) {
+        return rows ? sh.moveSpan(r.first.row, r.last.row) : sh.moveSpan(r.first.col, r.last.col);
+    };
+    std::erase_if(s.merges, [&](CellRange& m) { return !moveRange(m) || m.first == m.last; });
+    if (s.printArea && !moveRange(*s.printArea))
+        s.printArea.reset();
+    notify({Change::Cells, -1, {}});
+    notify({Change::Layout, sheet, {}});
+}
+
+void Workbook::insertRows(int sheet, int row, int count)
+{
+    shiftLines(true, true, sheet, row, count);
+}
+
+void Workbook::deleteRows(int sheet, int row, int count)
+{
+    shiftLines(true, false, sheet, row, count);
+}
+
+void Workbook::insertColumns(int sheet, int col, int count)
+{
+    shiftLines(false, true, sheet, col, count);
+}
+
+void Workbook::deleteColumns(int sheet, int col, int count)
+{
+    shiftLines(false, false, sheet, col, count);
 }
 
 void Workbook::clearFormats(int sheet, const CellRange& r)

@@ -14,10 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace ixion {
-class model_context;
-}
-
 namespace spreadsheet {
 
 // Raised by the component where an operation cannot be done (bad sheet name, unreadable file, invalid formula).
@@ -107,9 +103,18 @@ public:
     // functions; a formula using one keeps showing this result.
     void setFormula(int sheet, CellRef c, const QString& formula, const CellValue& stored);
     // A leading "=" makes a formula, a leading "'" forces text, a number in the locale's notation is a number.
+    // With a Spanish locale a formula may use Spanish function names and ";" between arguments; it is
+    // stored in the file form, and entry() gives it back in the Spanish form.
     void setEntry(int sheet, CellRef c, const QString& typed, const QLocale& locale = QLocale());
     void clearContents(int sheet, const CellRange& r);
     void clearFormats(int sheet, const CellRange& r);
+
+    // Inserts or deletes whole rows or columns: cells, formats, sizes, merges and the print area move, and
+    // every formula's references follow them; a reference to a deleted cell becomes #REF!.
+    void insertRows(int sheet, int row, int count);
+    void deleteRows(int sheet, int row, int count);
+    void insertColumns(int sheet, int col, int count);
+    void deleteColumns(int sheet, int col, int count);
 
     // Every non-empty cell of the sheet, column by column.
     void forEachCell(int sheet, const std::function<void(const SheetCell&)>& fn) const;
@@ -152,17 +157,20 @@ public:
     int addListener(Listener fn);
     void removeListener(int id);
 
-private:
-    friend Workbook readWithOrcus(const QString& path, const QString& kind);
-    // Takes over the cells and formulas of a model read from a file, whose sheets match this book's.
-    void copyCellsFrom(const ixion::model_context& src);
+    // An error constant, as files store them ("#N/A").
+    void setError(int sheet, CellRef c, const QString& code);
+    // Workbook-level defined names, usable in formulas; the expression is a formula without "=".
+    void setDefinedName(const QString& name, const QString& expression);
+    std::vector<std::pair<QString, QString>> definedNames() const;
 
+private:
     struct SheetData;
     SheetData& data(int sheet);
     const SheetData& data(int sheet) const;
     void checkSheet(int sheet) const;
     void checkName(const QString& name, int except) const;
     void contentChanged(int sheet, const CellRange& r);
+    void shiftLines(bool rows, bool insert, int sheet, int at, int count);
     void notify(const Change& ch) const;
 
     std::unique_ptr<Engine> engine_;

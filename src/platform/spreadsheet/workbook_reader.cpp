@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/workbook_io.h"
 
+#include "platform/spreadsheet/workbook_cells.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -11,8 +13,6 @@
 #include <orcus/spreadsheet/factory.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <orcus/spreadsheet/styles.hpp>
-
-#include <ixion/model_context.hpp>
 
 #include <cmath>
 
@@ -32,6 +32,32 @@ struct SheetLayout {
     std::map<int, double> heights;
     std::vector<CellRange> merges;
     std::optional<CellRange> printArea;
+    std::vector<std::tuple<int, int, QString>> texts;   // cells of a csv file
+};
+
+// The component reads cells and formulas itself; orcus's own formula parser would refuse what it does not
+// know (whole-column references) and fail the whole file, so formulas never reach it.
+class IgnoredFormula : public iface::import_formula {
+public:
+    void set_position(ss::row_t, ss::col_t) override {}
+    void set_formula(ss::formula_grammar_t, std::string_view) override {}
+    void set_shared_formula_index(size_t) override {}
+    void set_result_string(std::string_view) override {}
+    void set_result_value(double) override {}
+    void set_result_bool(bool) override {}
+    void set_result_empty() override {}
+    void commit() override {}
+};
+
+class IgnoredArrayFormula : public iface::import_array_formula {
+public:
+    void set_range(const ss::range_t&) override {}
+    void set_formula(ss::formula_grammar_t, std::string_view) override {}
+    void set_result_string(ss::row_t, ss::col_t, std::string_view) override {}
+    void set_result_value(ss::row_t, ss::col_t, double) override {}
+    void set_result_bool(ss::row_t, ss::col_t, bool) override {}
+    void set_result_empty(ss::row_t, ss::col_t) override {}
+    void commit() override {}
 };
 
 double pixelsFrom(double v, orcus::length_unit_t unit)
@@ -167,9 +193,13 @@ public:
     iface::import_table* get_table() override { return real_->get_table(); }
     iface::import_conditional_format* get_conditional_format() override { return real_->get_conditional_format(); }
     iface::import_named_expression* get_named_expression() override { return &names_; }
-    iface::import_array_formula* get_array_formula() override { return real_->get_array_formula(); }
-    iface::import_formula* get_formula() override { return real_->get_formula(); }
-    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override { real_->set_auto(row, col, s); }
+    iface::import_array_formula* get_array_formula() override { return &arrayFormula_; }
+    iface::import_formula* get_formula() override { return &formula_; }
+    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override
+    {
+        out_.texts.emplace_back(row, col, QString::fromUtf8(s.data(), qsizetype(s.size())));
+        real_->set_auto(row, col, s);
+    }
     void set_string(ss::row_t row, ss::col_t col, ss::string_id_t id) override { real_->set_string(row, col, id); }
     void set_value(ss::row_t row, ss::col_t col, double v) override { real_->set_value(row, col, v); }
     void set_bool(ss::row_t row, ss::col_t col, bool b) override { real_->set_bool(row, col, b); }
@@ -195,6 +225,8 @@ private:
     SheetLayout& out_;
     PropertiesProxy props_;
     NamedExpressionProxy names_;
+    IgnoredFormula formula_;
+    IgnoredArrayFormula arrayFormula_;
 };
 
 class FactoryProxy : public iface::import_factory {
@@ -409,7 +441,7 @@ CellFormat formatOf(const ss::styles& styles, size_t xf)
     return f;
 }
 
-void copyLayout(const ss::document& doc, int index, const SheetLayout& layout, Workbook& book)
+void copyLayout(const ss::document& doc, const SheetLayout& layout, Workbook& book, int index)
 {
     const ss::styles& styles = doc.get_styles();
     std::map<size_t, CellFormat> byXf;
@@ -432,38 +464,117 @@ void copyLayout(const ss::document& doc, int index, const SheetLayout& layout, W
 
 } // namespace
 
+namespace {
+
+void putCell(Workbook& book, int sheet, const cells::FileCell& c)
+{
+    if (!c.formula.isEmpty()) {
+        try {
+            book.setFormula(sheet, c.ref, c.formula, c.value);
+            return;
+        } catch (const Error&) {
+            // A formula this engine cannot read keeps the result its file stored, as a constant.
+        }
+    }
+    switch (c.value.kind) {
+    case CellKind::Number: book.setNumber(sheet, c.ref, c.value.number); break;
+    case CellKind::Text: book.setText(sheet, c.ref, c.value.text); break;
+    case CellKind::Boolean: book.setBoolean(sheet, c.ref, c.value.boolean); break;
+    case CellKind::Error: book.setError(sheet, c.ref, c.value.text); break;
+    case CellKind::Empty: break;
+    }
+}
+
+void putCsvCells(Workbook& book, const SheetLayout& layout)
+{
+    for (const auto& [row, col, text] : layout.texts) {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (ok)
+            book.setNumber(0, CellRef{row, col}, v);
+        else if (!text.isEmpty())
+            book.setText(0, CellRef{row, col}, text);
+    }
+}
+
+} // namespace
+
 Workbook readWithOrcus(const QString& path, const QString& kind)
 {
+    const bool csv = kind == QLatin1String("csv");
+    cells::FileBook fileCells;
+    if (kind == QLatin1String("xlsx"))
+        fileCells = cells::readXlsx(path);
+    else if (kind == QLatin1String("ods"))
+        fileCells = cells::readOds(path);
+
     ss::document doc{ss::range_size_t{kMaxRows, kMaxCols}};
     FactoryProxy factory(doc);
     try {
         const std::string file = QFile::encodeName(path).toStdString();
         if (kind == QLatin1String("xlsx"))
-            orcus::orcus_xlsx(&factory).read_file(file);
+            orcus::orcus_xlsx(&factory).read_stream(
+                std::string_view(fileCells.layoutPackage.constData(), size_t(fileCells.layoutPackage.size())));
         else if (kind == QLatin1String("ods"))
             orcus::orcus_ods(&factory).read_file(file);
         else
             orcus::orcus_csv(&factory).read_file(file);
     } catch (const std::exception& e) {
-        throw Error(QStringLiteral("No se puede leer el fichero %1: %2").arg(path, QString::fromUtf8(e.what())));
+        // Cells already read stand on their own; only formats and layout come from here.
+        if (csv)
+            throw Error(QStringLiteral("No se puede leer el fichero %1: %2").arg(path, QString::fromUtf8(e.what())));
     }
 
     Workbook book;
     book.setAutoRecalc(false);
-    const int sheets = int(doc.get_sheet_count());
-    for (int i = 0; i < sheets; ++i) {
-        const std::string_view n = doc.get_sheet_name(i);
-        QString name = QString::fromUtf8(n.data(), qsizetype(n.size()));
-        if (kind == QLatin1String("csv") || name.isEmpty())
-            name = QFileInfo(path).completeBaseName().left(31);
+    QStringList names;
+    if (csv)
+        names << QFileInfo(path).completeBaseName().left(31);
+    for (const auto& s : fileCells.sheets)
+        names << (s.name.isEmpty() ? QStringLiteral("Hoja%1").arg(names.size() + 1) : s.name);
+    for (int i = 0; i < names.size(); ++i) {
         if (i == 0)
-            book.setSheetName(0, name);
+            book.setSheetName(0, names[i]);
         else
-            book.addSheet(name);
+            book.addSheet(names[i]);
     }
-    book.copyCellsFrom(doc.get_model_context());
-    for (int i = 0; i < sheets; ++i)
-        copyLayout(doc, i, factory.layouts[i], book);
+    for (const auto& [name, expr] : fileCells.names) {
+        try {
+            book.setDefinedName(name, expr);
+        } catch (const Error&) {
+            // A name whose expression is not a reference or formula here: formulas using it give #NAME?.
+        }
+    }
+    for (int i = 0; i < int(fileCells.sheets.size()); ++i)
+        for (const auto& c : fileCells.sheets[size_t(i)].cells)
+            putCell(book, i, c);
+    if (csv)
+        putCsvCells(book, factory.layouts[0]);
+
+    // Cell styles and row heights of xlsx sheets come from the cell data, which orcus did not see.
+    for (int i = 0; i < int(fileCells.sheets.size()) && !csv; ++i) {
+        SheetLayout& layout = factory.layouts[i];
+        for (const auto& [row, col, xf] : fileCells.sheets[size_t(i)].styles)
+            layout.formats.emplace_back(row, col, row, col, size_t(xf));
+        for (const auto& [row, h] : fileCells.sheets[size_t(i)].heights)
+            layout.heights[row] = h;
+    }
+    // Layout by sheet name: orcus may see fewer sheets than the file has.
+    for (int i = 0; i < int(doc.get_sheet_count()); ++i) {
+        const std::string_view n = doc.get_sheet_name(i);
+        const int target = csv ? 0 : book.sheetIndex(QString::fromUtf8(n.data(), qsizetype(n.size())));
+        if (target >= 0)
+            copyLayout(doc, factory.layouts[i], book, target);
+    }
+    for (int i = 0; i < int(fileCells.sheets.size()); ++i)
+        for (const auto& c : fileCells.sheets[size_t(i)].cells)
+            if (!c.numberFormat.isEmpty()) {
+                CellFormat f;
+                f.numberFormat = c.numberFormat;
+                book.applyFormat(i, c.ref, f);
+            }
+    // One full computation; switching automatic recalculation back on then finds nothing pending.
+    book.recalcAll();
     book.setAutoRecalc(true);
     return book;
 }

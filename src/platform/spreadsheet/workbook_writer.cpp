@@ -158,6 +158,25 @@ QByteArray headerText(const QString& left, const QString& center, const QString&
     return s.toUtf8();
 }
 
+// Functions newer than the xlsx format are stored with the prefix that makes other programs know them.
+QByteArray fileFormula(const QString& formula)
+{
+    static const char* const newer[] = {"IFNA(", "XOR("};
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < formula.size(); ++i) {
+        const QChar c = formula[i];
+        if (c == u'"')
+            quoted = !quoted;
+        if (!quoted && (i == 0 || !(formula[i - 1].isLetterOrNumber() || formula[i - 1] == u'.' || formula[i - 1] == u'_')))
+            for (const char* name : newer)
+                if (QStringView(formula).mid(i).startsWith(QLatin1String(name), Qt::CaseInsensitive))
+                    out += QLatin1String("_xlfn.");
+        out += c;
+    }
+    return out.toUtf8();
+}
+
 void writePageSetup(lxw_worksheet* ws, const PageSetup& p)
 {
     worksheet_set_margins(ws, p.leftMargin, p.rightMargin, p.topMargin, p.bottomMargin);
@@ -196,13 +215,17 @@ void writeSheet(const Workbook& book, int s, lxw_worksheet* ws, Formats& formats
         lxw_format* f = formats.get(book.format(s, c.ref));
         written[quint64(c.ref.row) * kMaxCols + c.ref.col] = true;
         if (!c.formula.isEmpty()) {
-            const QByteArray formula = c.formula.toUtf8();
-            if (c.value.kind == CellKind::Text)
+            // The computed result goes with the formula, so that a program that does not compute on opening
+            // shows it. libxlsxwriter stores results as numbers or text only: a boolean goes as 1 or 0 and an
+            // error as its text.
+            const QByteArray formula = fileFormula(c.formula);
+            if (c.value.kind == CellKind::Text || c.value.kind == CellKind::Error)
                 check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, c.value.text.toUtf8().constData()),
                       addressText(c.ref));
             else
                 check(worksheet_write_formula_num(ws, row, col, formula.constData(), f,
-                                                  c.value.kind == CellKind::Number ? c.value.number : 0.0),
+                                                  c.value.kind == CellKind::Number ? c.value.number
+                                                  : c.value.kind == CellKind::Boolean ? double(c.value.boolean) : 0.0),
                       addressText(c.ref));
             return;
         }
@@ -212,6 +235,12 @@ void writeSheet(const Workbook& book, int s, lxw_worksheet* ws, Formats& formats
             check(worksheet_write_string(ws, row, col, c.value.text.toUtf8().constData(), f), addressText(c.ref));
             break;
         case CellKind::Boolean: check(worksheet_write_boolean(ws, row, col, c.value.boolean, f), addressText(c.ref)); break;
+        case CellKind::Error: {
+            // libxlsxwriter writes no error constants; the error literal as a formula keeps the cell's value.
+            const QByteArray code = c.value.text.toUtf8();
+            check(worksheet_write_formula_str(ws, row, col, code.constData(), f, code.constData()), addressText(c.ref));
+            break;
+        }
         default: break;
         }
     });
@@ -258,6 +287,9 @@ void saveWorkbook(const Workbook& book, const QString& path)
             throw Error(QStringLiteral("Nombre de hoja no válido para el fichero: %1").arg(book.sheetName(s)));
         writeSheet(book, s, ws, formats);
     }
+    for (const auto& [name, expression] : book.definedNames())
+        check(workbook_define_name(pending.wb, name.toUtf8().constData(), (u'=' + expression).toUtf8().constData()),
+              QStringLiteral("nombre %1").arg(name));
     const lxw_error e = workbook_close(std::exchange(pending.wb, nullptr));
     std::error_code renamed;
     if (e == LXW_NO_ERROR)

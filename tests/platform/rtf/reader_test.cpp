@@ -3,6 +3,10 @@
 #include "platform/rtf/rtf.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -288,4 +292,52 @@ TEST(RtfReader, MalformedInputGivesBestEffortNeverACrash)
     QTextDocument rows;
     rtf::read(manyRows, rows);
     EXPECT_EQ(rows.toPlainText().count(QLatin1Char('r')), 10050);
+}
+
+TEST(RtfReader, PicturesInsideShapesAsLibreOfficeWritesThem)
+{
+    // fixtures/shapes.rtf, written by LibreOffice Writer: a picture in the line (\shppict with its
+    // \nonshppict fallback) and a floating one (the "pib" property of a \shp). Writer shows two pictures.
+    const QFileInfo self(QDir(QCoreApplication::applicationDirPath()), QString::fromUtf8(__FILE__));
+    QFile f(self.dir().filePath(QStringLiteral("fixtures/shapes.rtf")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    QTextDocument doc;
+    rtf::read(rtf, doc);
+    const QString text = rtf::plainText(rtf);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Antes de las imágenes.")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Entre imágenes.")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Después.")));
+    EXPECT_FALSE(text.contains(QLatin1String("pib")));
+    EXPECT_FALSE(text.contains(QLatin1String("75")));   // other shape properties are not text
+    std::vector<QImage> pictures;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                QImage img;
+                img.loadFromData(doc.resource(QTextDocument::ImageResource,
+                                              QUrl(it.fragment().charFormat().toImageFormat().name())).toByteArray());
+                pictures.push_back(img);
+            }
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].pixelColor(1, 1), QColor(200, 30, 30));
+    EXPECT_EQ(pictures[1].pixelColor(1, 1), QColor(30, 30, 200));
+
+    // A shape's result for readers without shapes repeats the picture: it is not shown twice.
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    const QByteArray pict = "{\\pict\\pngblip " + png.toHex() + "}";
+    const QByteArray shape = "{\\rtf1 x{\\shp{\\*\\shpinst{\\sp{\\sn fFlipH}{\\sv 0}}{\\sp{\\sn pib}{\\sv " + pict +
+                             "}}}{\\shprslt " + pict + "}}y}";
+    QTextDocument second;
+    rtf::read(shape, second);
+    int shown = 0;
+    for (auto it = second.begin().begin(); !it.atEnd(); ++it)
+        shown += it.fragment().charFormat().isImageFormat() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(rtf::plainText(shape), "xy");
 }

@@ -1,6 +1,9 @@
 #include "file_fixtures.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <cstring>
 #include <stdexcept>
@@ -210,3 +213,10 @@ void writeOds(const QString& path)
         throw std::runtime_error("cannot write the OpenDocument fixture");
 }
 
+
+QString fixture(const char* name)
+{
+    // The compiler names this file relative to the folder it was built in, which holds the test program.
+    const QFileInfo self(QDir(QCoreApplication::applicationDirPath()), QString::fromUtf8(__FILE__));
+    return self.dir().filePath(QStringLiteral("fixtures/") + QLatin1String(name));
+}

@@ -9,3 +9,6 @@ void writeLegacyXls(const QString& path);
 
 // An OpenDocument spreadsheet: sheet "Balance", A1 "activo", B1 120.5, B2 the formula B1*2.
 void writeOds(const QString& path);
+
+// A file of the fixtures folder, written once by fixtures/regenerate.py with LibreOffice.
+QString fixture(const char* name);

@@ -187,3 +187,15 @@ TEST_F(VistaHoja, OwnEditorWorksOnTheSameWorkbook)
     EXPECT_EQ(view.workbook().formula(0, CellRef{1, 0}), "A1*3");
     EXPECT_EQ(view.table()->model()->index(2, 0).data().toString(), "40");
 }
+
+TEST_F(VistaHoja, SpanishUserTypesAndSeesSpanishFormulas)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    typeInto(3, 0, QStringLiteral("=REDONDEAR(SUMA(A1;A2)/7;2)"));
+    QLocale::setDefault(previous);
+    EXPECT_EQ(view.workbook().formula(0, CellRef{3, 0}).toStdString(), "ROUND(SUM(A1,A2)/7,2)");
+    EXPECT_EQ(view.workbook().value(0, CellRef{3, 0}).number, 2.14);
+    EXPECT_EQ(view.workbook().entry(0, CellRef{3, 0}, QLocale(QLocale::Spanish, QLocale::Spain)).toStdString(),
+              "=REDONDEAR(SUMA(A1;A2)/7;2)");
+}

@@ -146,12 +146,12 @@ TEST(WorkbookFiles, ReadWorkbookRecomputesOnChange)
 
 TEST(WorkbookFiles, FormulaOfAMissingFunctionKeepsTheFileResult)
 {
-    // ixion lacks ROUND; the result the file stored is what the cell keeps showing.
+    // A function the engine lacks: the result the file stored is what the cell keeps showing.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("r.xlsx"));
     Workbook b;
     b.setNumber(0, at("A1"), 2.345);
-    b.setFormula(0, at("B1"), QStringLiteral("ROUND(A1,2)"), CellValue{CellKind::Number, 2.35, {}, false});
+    b.setFormula(0, at("B1"), QStringLiteral("NOSUCHROUND(A1,2)"), CellValue{CellKind::Number, 2.35, {}, false});
     b.setFormula(0, at("C1"), QStringLiteral("B1*2"));
     saveWorkbook(b, path);
     const Workbook back = loadWorkbook(path).workbook;

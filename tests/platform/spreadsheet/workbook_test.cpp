@@ -62,10 +62,11 @@ TEST(Formulas, ComputeAsSpreadsheetsDo)
         {"C8", "1/0", CellKind::Error, 0, "#DIV/0!"},
         {"C9", "IF(A1>1,\"si\",\"no\")", CellKind::Text, 0, "si"},
         {"C10", "INT(A2*3)", CellKind::Number, 6, ""},
-        // ixion 0.17 has no ROUND: the cell shows an error instead of stopping the computation.
-        {"C11", "ROUND(A2*3,1)+C1", CellKind::Error, 0, "#NAME?"},
+        {"C11", "ROUND(A2*3,1)+C1", CellKind::Number, 34.3, ""},
         {"C12", "LEN(B1)+1", CellKind::Number, 5, ""},
-        {"C13", "MAX(A1:A3)", CellKind::Error, 0, "#NAME?"},
+        {"C13", "MAX(A1:A3)", CellKind::Number, 10, ""},
+        // A function the engine does not know shows an error instead of stopping the computation.
+        {"C14", "NOSUCHFUNCTION(A1)+C1", CellKind::Error, 0, "#NAME?"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.formula);
@@ -85,9 +86,9 @@ TEST(Formulas, UncomputableFormulaKeepsTheStoredResult)
 {
     Workbook b;
     b.setNumber(0, at("A1"), 2.345);
-    b.setFormula(0, at("B1"), QStringLiteral("ROUND(A1,2)"), CellValue{CellKind::Number, 2.35, {}, false});
+    b.setFormula(0, at("B1"), QStringLiteral("NOSUCHROUND(A1,2)"), CellValue{CellKind::Number, 2.35, {}, false});
     b.setFormula(0, at("C1"), QStringLiteral("B1*2"));
-    b.setFormula(0, at("D1"), QStringLiteral("MAX(A1:C1)"), CellValue{CellKind::Number, 4.7, {}, false});
+    b.setFormula(0, at("D1"), QStringLiteral("NOSUCHMAX(A1:C1)"), CellValue{CellKind::Number, 4.7, {}, false});
     EXPECT_EQ(b.value(0, at("D1")).number, 4.7);
     EXPECT_EQ(b.value(0, at("B1")).number, 2.35);
     EXPECT_EQ(b.value(0, at("C1")).number, 4.7);

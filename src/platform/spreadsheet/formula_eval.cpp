@@ -1,0 +1,527 @@
+#include "platform/spreadsheet/formula_eval.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace spreadsheet::formula {
+
+namespace {
+
+int typeRank(Value::Type t)
+{
+    switch (t) {
+    case Value::Text: return 1;
+    case Value::Bool: return 2;
+    default: return 0;
+    }
+}
+
+Value arithmetic(char32_t op, const Value& a, const Value& b)
+{
+    double x = 0, y = 0;
+    Err e{};
+    if (!toNumber(a, x, e) || !toNumber(b, y, e))
+        return Value::error(e);
+    double r = 0;
+    switch (op) {
+    case '+': r = x + y; break;
+    case '-': r = x - y; break;
+    case '*': r = x * y; break;
+    case '/':
+        if (y == 0)
+            return Value::error(Err::Div0);
+        r = x / y;
+        break;
+    case '^':
+        if (x == 0 && y == 0)
+            return Value::error(Err::Num);
+        if (x == 0 && y < 0)
+            return Value::error(Err::Div0);
+        r = std::pow(x, y);
+        break;
+    }
+    if (!std::isfinite(r))
+        return Value::error(Err::Num);
+    // Sums of decimals such as 0.1+0.2 land one unit of the last place away from the decimal result; like
+    // Excel, a difference below 15 significant digits of the operands is taken as zero.
+    if ((op == '+' || op == '-') && r != 0 && std::fabs(r) < std::max(std::fabs(x), std::fabs(y)) * 1e-15)
+        r = 0;
+    return Value::number(r);
+}
+
+Value compare(char32_t op, const Value& a, const Value& b)
+{
+    if (a.isError())
+        return a;
+    if (b.isError())
+        return b;
+    const int c = compareValues(a, b);
+    bool r = false;
+    switch (op) {
+    case '=': r = c == 0; break;
+    case 'n': r = c != 0; break;
+    case '<': r = c < 0; break;
+    case '>': r = c > 0; break;
+    case 'l': r = c <= 0; break;
+    case 'g': r = c >= 0; break;
+    }
+    return Value::boolean(r);
+}
+
+Value applyBinary(char32_t op, const Value& a, const Value& b)
+{
+    switch (op) {
+    case '&':
+        if (a.isError())
+            return a;
+        if (b.isError())
+            return b;
+        return Value::string(toText(a) + toText(b));
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^': return arithmetic(op, a, b);
+    default: return compare(op, a, b);
+    }
+}
+
+bool isMulti(const Operand& o)
+{
+    if (o.kind == Operand::Arr)
+        return o.arr->rows * o.arr->cols > 1;
+    if (o.kind == Operand::Ref)
+        return o.areas.size() == 1 && (o.areas[0].rows() > 1 || o.areas[0].cols() > 1);
+    return false;
+}
+
+// Element by element over arrays and ranges, as inside SUMPRODUCT; a single value meets every element.
+Operand elementwise(Context& cx, const Operand& a, const Operand& b, const std::function<Value(const Value&, const Value&)>& f)
+{
+    const Grid ga = gridOf(a, cx), gb = gridOf(b, cx);
+    auto m = std::make_shared<Matrix>();
+    m->rows = std::max(ga.rows, gb.rows);
+    m->cols = std::max(ga.cols, gb.cols);
+    if (std::int64_t(m->rows) * m->cols > 4'000'000)
+        return err(Err::Num);
+    m->cells.reserve(std::size_t(m->rows) * m->cols);
+    auto pick = [](const Grid& g, int r, int c) -> Value {
+        const int rr = g.rows == 1 ? 0 : r, cc = g.cols == 1 ? 0 : c;
+        if (rr >= g.rows || cc >= g.cols)
+            return Value::error(Err::NA);
+        return g.at(rr, cc);
+    };
+    for (int r = 0; r < m->rows; ++r)
+        for (int c = 0; c < m->cols; ++c)
+            m->cells.push_back(f(pick(ga, r, c), pick(gb, r, c)));
+    return Operand::array(std::move(m));
+}
+
+Operand referenceOp(char32_t op, const Operand& a, const Operand& b)
+{
+    if (a.isError())
+        return a;
+    if (b.isError())
+        return b;
+    if (a.kind != Operand::Ref || b.kind != Operand::Ref)
+        return err(Err::Value);
+    if (op == ',') {
+        Operand o = a;
+        for (const Area& x : b.areas)
+            o.areas.push_back(x);
+        return o;
+    }
+    if (a.areas.size() != 1 || b.areas.size() != 1 || a.areas[0].sheet != b.areas[0].sheet)
+        return err(op == ':' ? Err::Value : Err::Null);
+    const Area& x = a.areas[0];
+    const Area& y = b.areas[0];
+    Area r{x.sheet, 0, 0, 0, 0};
+    if (op == ':') {
+        r.r0 = std::min(x.r0, y.r0);
+        r.c0 = std::min(x.c0, y.c0);
+        r.r1 = std::max(x.r1, y.r1);
+        r.c1 = std::max(x.c1, y.c1);
+        return Operand::ref(r);
+    }
+    r.r0 = std::max(x.r0, y.r0);
+    r.c0 = std::max(x.c0, y.c0);
+    r.r1 = std::min(x.r1, y.r1);
+    r.c1 = std::min(x.c1, y.c1);
+    if (r.r0 > r.r1 || r.c0 > r.c1)
+        return err(Err::Null);
+    return Operand::ref(r);
+}
+
+Operand evaluateIf(const Node& n, Context& cx)
+{
+    const Value c = scalar(evaluate(n.args[0], cx), cx);
+    if (c.isError())
+        return c;
+    bool b = false;
+    Err e{};
+    if (!toBool(c, b, e))
+        return err(e);
+    if (b)
+        return n.args.size() > 1 && n.args[1].kind != Node::Missing ? evaluate(n.args[1], cx) : Operand(Value::number(0));
+    if (n.args.size() > 2)
+        return n.args[2].kind == Node::Missing ? Operand(Value::number(0)) : evaluate(n.args[2], cx);
+    return Value::boolean(false);
+}
+
+Operand evaluateIfError(const Node& n, Context& cx, bool onlyNA)
+{
+    Operand first = evaluate(n.args[0], cx);
+    const Value v = scalar(first, cx);
+    if (v.isError() && (!onlyNA || v.err == Err::NA))
+        return n.args[1].kind == Node::Missing ? Operand(Value::number(0)) : evaluate(n.args[1], cx);
+    return first;
+}
+
+Operand evaluateChoose(const Node& n, Context& cx)
+{
+    double k = 0;
+    Err e{};
+    if (!numberArg(cx, evaluate(n.args[0], cx), k, e))
+        return err(e);
+    const int i = int(k);
+    if (i < 1 || i >= int(n.args.size()))
+        return err(Err::Value);
+    return evaluate(n.args[size_t(i)], cx);
+}
+
+} // namespace
+
+bool toNumber(const Value& v, double& out, Err& e)
+{
+    switch (v.type) {
+    case Value::Empty: out = 0; return true;
+    case Value::Number:
+    case Value::Bool: out = v.num; return true;
+    case Value::Text:
+        if (const auto n = numberFromText(v.text)) {
+            out = *n;
+            return true;
+        }
+        e = Err::Value;
+        return false;
+    case Value::Error: e = v.err; return false;
+    }
+    return false;
+}
+
+QString toText(const Value& v)
+{
+    switch (v.type) {
+    case Value::Number: return numberText(v.num);
+    case Value::Text: return v.text;
+    case Value::Bool: return v.num != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Value::Error: return errorText(v.err);
+    case Value::Empty: break;
+    }
+    return {};
+}
+
+bool toBool(const Value& v, bool& out, Err& e)
+{
+    switch (v.type) {
+    case Value::Empty: out = false; return true;
+    case Value::Number:
+    case Value::Bool: out = v.num != 0; return true;
+    case Value::Text:
+        if (v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+            out = true;
+            return true;
+        }
+        if (v.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+            out = false;
+            return true;
+        }
+        e = Err::Value;
+        return false;
+    case Value::Error: e = v.err; return false;
+    }
+    return false;
+}
+
+int compareValues(const Value& a, const Value& b)
+{
+    // An empty cell compares as the other side's kind of nothing: 0, "" or FALSE.
+    if (a.isEmpty() || b.isEmpty()) {
+        if (a.isEmpty() && b.isEmpty())
+            return 0;
+        const Value& other = a.isEmpty() ? b : a;
+        int c = 0;
+        switch (other.type) {
+        case Value::Text: c = other.text.isEmpty() ? 0 : 1; break;
+        case Value::Bool:
+        case Value::Number: c = other.num > 0 ? 1 : other.num < 0 ? -1 : 0; break;
+        default: break;
+        }
+        return a.isEmpty() ? -c : c;
+    }
+    const int ra = typeRank(a.type), rb = typeRank(b.type);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (a.isText()) {
+        const int c = QString::compare(a.text, b.text, Qt::CaseInsensitive);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    // Numbers that agree to the last bits of a double are equal, so that 0.1+0.2=0.3 holds as it does in
+    // every spreadsheet.
+    if (a.num == b.num || std::fabs(a.num - b.num) <= std::max(std::fabs(a.num), std::fabs(b.num)) * 0x1p-48)
+        return 0;
+    return a.num < b.num ? -1 : 1;
+}
+
+Value scalar(const Operand& o, Context& cx)
+{
+    switch (o.kind) {
+    case Operand::Val: return o.v;
+    case Operand::Arr: return o.arr->rows && o.arr->cols ? o.arr->at(0, 0) : Value::error(Err::Value);
+    case Operand::Ref: {
+        if (o.areas.size() != 1)
+            return Value::error(Err::Value);
+        const Area& a = o.areas[0];
+        if (a.r0 == a.r1 && a.c0 == a.c1)
+            return cx.cell(a.sheet, a.r0, a.c0);
+        // Implicit intersection: the cell of the range in the formula's own row or column.
+        if (a.c0 == a.c1 && cx.pos.row >= a.r0 && cx.pos.row <= a.r1)
+            return cx.cell(a.sheet, cx.pos.row, a.c0);
+        if (a.r0 == a.r1 && cx.pos.col >= a.c0 && cx.pos.col <= a.c1)
+            return cx.cell(a.sheet, a.r0, cx.pos.col);
+        return Value::error(Err::Value);
+    }
+    }
+    return {};
+}
+
+Value cellResult(const Operand& o, Context& cx)
+{
+    Value v = scalar(o, cx);
+    if (v.isEmpty())
+        return Value::number(0);
+    return v;
+}
+
+Grid gridOf(const Operand& o, Context& cx)
+{
+    Grid g;
+    if (o.kind == Operand::Arr) {
+        auto m = o.arr;
+        g.rows = m->rows;
+        g.cols = m->cols;
+        g.at = [m](int r, int c) { return m->at(r, c); };
+    } else if (o.kind == Operand::Ref && o.areas.size() == 1) {
+        const Area a = o.areas[0];
+        g.rows = a.rows();
+        g.cols = a.cols();
+        g.at = [a, &cx](int r, int c) { return cx.cell(a.sheet, a.r0 + r, a.c0 + c); };
+    } else if (o.kind == Operand::Ref) {
+        g.at = [](int, int) { return Value::error(Err::Value); };
+    } else {
+        const Value v = o.v;
+        g.at = [v](int, int) { return v; };
+    }
+    return g;
+}
+
+Operand evaluate(const Node& n, Context& cx)
+{
+    switch (n.kind) {
+    case Node::Num: return Value::number(n.num);
+    case Node::Str: return Value::string(n.text);
+    case Node::Bool: return Value::boolean(n.num != 0);
+    case Node::Error: return Value::error(n.err);
+    case Node::Missing: return Value{};
+    case Node::Ref: {
+        Area a;
+        if (!resolve(n.ref, cx.sheet, cx.pos, a))
+            return err(Err::Ref);
+        return Operand::ref(a);
+    }
+    case Node::Name: {
+        const Formula* f = cx.definedName(n.text);
+        if (!f)
+            return err(Err::Name);
+        return evaluate(f->root, cx);
+    }
+    case Node::Paren: return evaluate(n.args[0], cx);
+    case Node::Array: {
+        auto m = std::make_shared<Matrix>();
+        m->rows = n.rows;
+        m->cols = n.cols;
+        for (const Node& item : n.args)
+            m->cells.push_back(scalar(evaluate(item, cx), cx));
+        return Operand::array(std::move(m));
+    }
+    case Node::Unary:
+    case Node::Percent: {
+        const Operand a = evaluate(n.args[0], cx);
+        if (n.kind == Node::Unary && n.op == '+')
+            return a;
+        auto f = [&n](const Value& v) {
+            double x = 0;
+            Err e{};
+            if (!toNumber(v, x, e))
+                return Value::error(e);
+            return Value::number(n.kind == Node::Percent ? x / 100 : -x);
+        };
+        if (isMulti(a))
+            return elementwise(cx, a, Value::number(0), [&f](const Value& v, const Value&) { return f(v); });
+        return f(scalar(a, cx));
+    }
+    case Node::Binary: {
+        const Operand a = evaluate(n.args[0], cx);
+        const Operand b = evaluate(n.args[1], cx);
+        if (n.op == ':' || n.op == ' ' || n.op == ',')
+            return referenceOp(n.op, a, b);
+        if (isMulti(a) || isMulti(b))
+            return elementwise(cx, a, b, [op = n.op](const Value& x, const Value& y) { return applyBinary(op, x, y); });
+        return applyBinary(n.op, scalar(a, cx), scalar(b, cx));
+    }
+    case Node::Func: {
+        if (n.fn < 0)
+            return err(Err::Name);
+        static const int kIf = functionIndex(QStringLiteral("IF")), kIfError = functionIndex(QStringLiteral("IFERROR")),
+                         kIfNa = functionIndex(QStringLiteral("IFNA")), kChoose = functionIndex(QStringLiteral("CHOOSE"));
+        const FnDef& def = functionDef(n.fn);
+        if (n.fn == kIf)
+            return evaluateIf(n, cx);
+        if (n.fn == kIfError || n.fn == kIfNa)
+            return evaluateIfError(n, cx, n.fn == kIfNa);
+        if (n.fn == kChoose)
+            return evaluateChoose(n, cx);
+        Args args;
+        args.reserve(n.args.size());
+        for (const Node& a : n.args)
+            args.push_back(evaluate(a, cx));
+        return def.fn(cx, args);
+    }
+    }
+    return {};
+}
+
+std::optional<Err> forEachNumber(Context& cx, Args& args, const std::function<void(double)>& fn)
+{
+    std::optional<Err> first;
+    for (const Operand& o : args) {
+        if (o.kind == Operand::Val) {
+            double x = 0;
+            Err e{};
+            if (o.v.isEmpty())
+                continue;
+            if (!toNumber(o.v, x, e))
+                return e;
+            fn(x);
+        } else if (o.kind == Operand::Arr) {
+            for (const Value& v : o.arr->cells) {
+                if (v.isError() && !first)
+                    first = v.err;
+                else if (v.isNumber())
+                    fn(v.num);
+            }
+        } else {
+            for (const Area& a : o.areas)
+                cx.forEachCell(a, [&](int, int, const Value& v) {
+                    if (v.isError() && !first)
+                        first = v.err;
+                    else if (v.isNumber())
+                        fn(v.num);
+                });
+        }
+        if (first)
+            return first;
+    }
+    return first;
+}
+
+bool numberArg(Context& cx, const Operand& o, double& out, Err& e)
+{
+    return toNumber(scalar(o, cx), out, e);
+}
+
+bool textArg(Context& cx, const Operand& o, QString& out, Err& e)
+{
+    const Value v = scalar(o, cx);
+    if (v.isError()) {
+        e = v.err;
+        return false;
+    }
+    out = toText(v);
+    return true;
+}
+
+Area usedPart(Context& cx, const Area& a)
+{
+    const Area d = cx.dataArea(a.sheet);
+    Area r = a;
+    r.r0 = std::max(a.r0, d.r0);
+    r.c0 = std::max(a.c0, d.c0);
+    r.r1 = std::min(a.r1, d.r1);
+    r.c1 = std::min(a.c1, d.c1);
+    return r;
+}
+
+namespace {
+
+struct Table {
+    std::vector<FnDef> defs;
+    QHash<QString, int> byName;
+    QHash<QString, QString> toEnglish, toSpanish;
+    Table()
+    {
+        for (auto group : {mathFunctions, statisticalFunctions, logicalFunctions, lookupFunctions, textFunctions,
+                           dateFunctions, financialFunctions})
+            for (const FnDef& d : group())
+                defs.push_back(d);
+        for (int i = 0; i < int(defs.size()); ++i) {
+            const QString en = QLatin1String(defs[i].name);
+            byName.insert(en, i);
+            if (defs[i].spanish) {
+                const QString es = QString::fromUtf8(defs[i].spanish);
+                toEnglish.insert(es, en);
+                toSpanish.insert(en, es);
+            }
+        }
+    }
+};
+
+const Table& table()
+{
+    static const Table t;
+    return t;
+}
+
+} // namespace
+
+const FnDef& functionDef(int index)
+{
+    return table().defs[size_t(index)];
+}
+
+int functionIndex(const QString& englishName)
+{
+    return table().byName.value(englishName, -1);
+}
+
+QString functionName(int index)
+{
+    return QLatin1String(functionDef(index).name);
+}
+
+bool functionIsVolatile(int index)
+{
+    return functionDef(index).isVolatile;
+}
+
+QString spanishName(const QString& english)
+{
+    return table().toSpanish.value(english, english);
+}
+
+QString englishName(const QString& spanish)
+{
+    return table().toEnglish.value(spanish.toUpper());
+}
+
+} // namespace spreadsheet::formula

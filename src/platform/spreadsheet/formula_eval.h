@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/spreadsheet/formula_ast.h"
+
+#include <cmath>
+#include <functional>
+
+namespace spreadsheet::formula {
+
+// What a formula sees of its workbook while it is computed.
+class Context {
+public:
+    virtual ~Context() = default;
+    // The value of a cell; a formula cell not yet computed in this recalculation is computed first.
+    virtual Value cell(int sheet, int row, int col) = 0;
+    // Every non-empty cell of the area, column by column.
+    virtual void forEachCell(const Area& a, const std::function<void(int row, int col, const Value&)>& fn) = 0;
+    virtual const SheetNames& sheets() const = 0;
+    // The parsed expression of a defined name, or null.
+    virtual const Formula* definedName(const QString& name) = 0;
+    virtual double nowSerial() const = 0;
+    // The smallest area holding every non-empty cell of a sheet; r0 > r1 for an empty sheet.
+    virtual Area dataArea(int sheet) const = 0;
+
+    int sheet = 0;
+    CellRef pos;
+};
+
+Operand evaluate(const Node& n, Context& cx);
+// The value a cell shows for an operand: a reference gives the cell it crosses in the formula's row or column.
+Value cellResult(const Operand& o, Context& cx);
+
+// Conversions as Excel makes them for an argument that wants one value.
+Value scalar(const Operand& o, Context& cx);
+// Number from a value: empty 0, TRUE 1, text read as a number, otherwise #VALUE!.
+bool toNumber(const Value& v, double& out, Err& err);
+QString toText(const Value& v);
+bool toBool(const Value& v, bool& out, Err& err);
+// Compares two values as the comparison operators do: numbers < text < booleans, text without case.
+int compareValues(const Value& a, const Value& b);
+
+// The values of an operand as a grid (a single value is a 1x1 grid), for lookups and array arithmetic.
+struct Grid {
+    int rows = 1, cols = 1;
+    std::function<Value(int, int)> at;
+};
+Grid gridOf(const Operand& o, Context& cx);
+
+// A function's arguments, kept inline for the usual few: no allocation per call.
+using Args = QVarLengthArray<Operand, 4>;
+using Fn = Operand (*)(Context& cx, Args& args);
+struct FnDef {
+    const char* name;
+    const char* spanish;   // null when the name is the same
+    int minArgs, maxArgs;
+    Fn fn;
+    bool isVolatile = false;
+};
+const FnDef& functionDef(int index);
+
+// Groups of the function library, one file each.
+std::vector<FnDef> mathFunctions();
+std::vector<FnDef> statisticalFunctions();
+std::vector<FnDef> logicalFunctions();
+std::vector<FnDef> lookupFunctions();
+std::vector<FnDef> textFunctions();
+std::vector<FnDef> dateFunctions();
+std::vector<FnDef> financialFunctions();
+
+// Helpers shared by the groups.
+inline Operand err(Err e)
+{
+    return Operand(Value::error(e));
+}
+inline Operand num(double v)
+{
+    return std::isfinite(v) ? Operand(Value::number(v)) : err(Err::Num);
+}
+// Calls fn for every number the arguments hold as SUM counts them: numbers, booleans and numeric text given
+// directly; only numbers from references and arrays. Returns the first error met, if any.
+std::optional<Err> forEachNumber(Context& cx, Args& args, const std::function<void(double)>& fn);
+// One numeric argument; false with `e` set when it is not a number.
+bool numberArg(Context& cx, const Operand& o, double& out, Err& e);
+bool textArg(Context& cx, const Operand& o, QString& out, Err& e);
+// An optional argument: absent or written empty.
+inline bool given(const Args& args, size_t i)
+{
+    return qsizetype(i) < args.size() && !(args[qsizetype(i)].kind == Operand::Val && args[qsizetype(i)].v.isEmpty());
+}
+// The part of an area that holds cells, so that whole columns are walked only as far as data goes.
+Area usedPart(Context& cx, const Area& a);
+// Criteria of SUMIF/COUNTIF: ">=100", "<>", "a*", "~*", a number or a cell.
+struct Criterion {
+    char op = '=';          // = ! < > l(<=) g(>=)
+    Value v;
+    bool wildcard = false;
+    bool matches(const Value& cell) const;
+};
+Criterion criterionOf(const Value& v);
+bool wildcardMatch(const QString& pattern, const QString& text);   // * ? and ~ escapes, without case
+
+} // namespace spreadsheet::formula

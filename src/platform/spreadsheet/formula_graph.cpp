@@ -1,0 +1,371 @@
+#include "platform/spreadsheet/formula_engine_impl.h"
+
+#include "platform/spreadsheet/number_format.h"
+
+#include <QDateTime>
+
+namespace spreadsheet {
+
+using namespace formula;
+using namespace engine_detail;
+
+namespace {
+
+constexpr int kBlockShift = 6;        // 64 rows per block of the range index
+constexpr int kMaxBlocksPerRange = 1024;
+
+void collectAreas(Engine::Impl& e, const Node& n, int sheet, CellRef pos, std::vector<Area>& out, int depth = 0)
+{
+    if (n.kind == Node::Ref) {
+        Area a;
+        if (resolve(n.ref, sheet, pos, a))
+            out.push_back(a);
+    } else if (n.kind == Node::Name && depth < 8) {
+        if (const Formula* f = e.definedName(n.text))
+            collectAreas(e, f->root, sheet, CellRef{0, 0}, out, depth + 1);
+    }
+    for (const Node& a : n.args)
+        collectAreas(e, a, sheet, pos, out, depth);
+}
+
+template <typename Fn>
+void forEachBlock(const Area& a, Fn fn)
+{
+    for (int c = a.c0; c <= a.c1; ++c)
+        for (int b = a.r0 >> kBlockShift; b <= a.r1 >> kBlockShift; ++b)
+            fn(keyOf(a.sheet, b, c));
+}
+
+bool isSingle(const Area& a)
+{
+    return a.r0 == a.r1 && a.c0 == a.c1;
+}
+
+bool blockable(const Area& a)
+{
+    const std::int64_t n = std::int64_t(a.cols()) * ((a.r1 >> kBlockShift) - (a.r0 >> kBlockShift) + 1);
+    return n <= kMaxBlocksPerRange;
+}
+
+} // namespace
+
+Engine::Impl::Impl()
+{
+    names.indexOf = [this](const QString& n) {
+        for (int i = 0; i < int(book.size()); ++i)
+            if (book[size_t(i)].name.compare(n, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    names.nameOf = [this](int i) { return i >= 0 && i < int(book.size()) ? book[size_t(i)].name : QString(); };
+}
+
+Engine::Impl::Cell* Engine::Impl::find(int s, int r, int c)
+{
+    if (s < 0 || s >= int(book.size()) || c < 0 || c >= int(book[size_t(s)].cols.size()))
+        return nullptr;
+    auto& col = book[size_t(s)].cols[size_t(c)];
+    const auto it = col.find(r);
+    return it == col.end() ? nullptr : &it->second;
+}
+
+const Engine::Impl::Cell* Engine::Impl::find(int s, int r, int c) const
+{
+    return const_cast<Impl*>(this)->find(s, r, c);
+}
+
+Column& Engine::Impl::column(int s, int c)
+{
+    auto& cols = book[size_t(s)].cols;
+    if (c >= int(cols.size()))
+        cols.resize(size_t(c) + 1);
+    return cols[size_t(c)];
+}
+
+Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
+{
+    return column(s, c)[r];
+}
+
+void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
+{
+    fc.deps.clear();
+    collectAreas(*this, fc.f->root, sheetOf(k), CellRef{rowOf(k), colOf(k)}, fc.deps);
+    for (const Area& a : fc.deps) {
+        if (isSingle(a))
+            single[keyOf(a.sheet, a.r0, a.c0)].push_back(k);
+        else if (blockable(a))
+            forEachBlock(a, [&](Key b) { blocks[b].emplace_back(a, k); });
+        else
+            wide.emplace_back(a, k);
+    }
+    if (fc.f->isVolatile)
+        volatiles.insert(k);
+}
+
+void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
+{
+    auto eraseOne = [k](auto& list, const Area& a) {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->second == k && it->first == a) {
+                list.erase(it);
+                return;
+            }
+    };
+    for (const Area& a : fc.deps) {
+        if (isSingle(a)) {
+            const auto it = single.find(keyOf(a.sheet, a.r0, a.c0));
+            if (it != single.end()) {
+                auto& v = it->second;
+                if (const auto at = std::find(v.begin(), v.end(), k); at != v.end())
+                    v.erase(at);
+                if (v.empty())
+                    single.erase(it);
+            }
+        } else if (blockable(a)) {
+            forEachBlock(a, [&](Key b) {
+                if (const auto it = blocks.find(b); it != blocks.end())
+                    eraseOne(it->second, a);
+            });
+        } else {
+            eraseOne(wide, a);
+        }
+    }
+    fc.deps.clear();
+    volatiles.erase(k);
+}
+
+void Engine::Impl::dropFormula(int s, int r, int c)
+{
+    Cell* x = find(s, r, c);
+    if (x && x->fc) {
+        unregisterFormula(keyOf(s, r, c), *x->fc);
+        x->fc.reset();
+    }
+}
+
+void Engine::Impl::rebuildIndex()
+{
+    single.clear();
+    blocks.clear();
+    wide.clear();
+    volatiles.clear();
+    for (int s = 0; s < int(book.size()); ++s)
+        for (int c = 0; c < int(book[size_t(s)].cols.size()); ++c)
+            for (auto& [r, x] : book[size_t(s)].cols[size_t(c)])
+                if (x.fc)
+                    registerFormula(keyOf(s, r, c), *x.fc);
+}
+
+void Engine::Impl::dependantsOf(Key k, std::vector<Key>& out) const
+{
+    const int s = sheetOf(k), r = rowOf(k), c = colOf(k);
+    if (const auto it = single.find(k); it != single.end())
+        out.insert(out.end(), it->second.begin(), it->second.end());
+    if (const auto it = blocks.find(keyOf(s, r >> kBlockShift, c)); it != blocks.end())
+        for (const auto& [a, f] : it->second)
+            if (a.contains(s, r, c))
+                out.push_back(f);
+    for (const auto& [a, f] : wide)
+        if (a.contains(s, r, c))
+            out.push_back(f);
+}
+
+std::vector<Engine::Impl::Key> Engine::Impl::allFormulas() const
+{
+    std::vector<Key> out;
+    for (int s = 0; s < int(book.size()); ++s)
+        for (int c = 0; c < int(book[size_t(s)].cols.size()); ++c)
+            for (const auto& [r, x] : book[size_t(s)].cols[size_t(c)])
+                if (x.fc)
+                    out.push_back(keyOf(s, r, c));
+    return out;
+}
+
+void Engine::Impl::compute(int s, int r, int c, Cell& x)
+{
+    FormulaCell& fc = *x.fc;
+    fc.computing = true;
+    const int savedSheet = sheet;
+    const CellRef savedPos = pos;
+    sheet = s;
+    pos = CellRef{r, c};
+    Value v = cellResult(evaluate(fc.f->root, *this), *this);
+    sheet = savedSheet;
+    pos = savedPos;
+    if (fc.f->unknownFunction && fc.stored && v.isError() && v.err == Err::Name)
+        v = *fc.stored;
+    x.v = std::move(v);
+    fc.computing = false;
+    fc.dirty = false;
+}
+
+// Tarjan's strongly connected components over the "is used by" edges: each component comes out after every
+// component that depends on it, so the reversed output is an order of computation, and a component of more
+// than one cell (or a cell using itself) is a reference cycle. Iterative, as chains of running totals are
+// longer than any call stack.
+std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
+{
+    struct Node {
+        Key k;
+        Cell* x;
+    };
+    struct Frame {
+        Node n;
+        std::vector<Key> next;
+        std::size_t at = 0;
+    };
+    std::vector<Frame> frames;
+    std::vector<Node> stack;
+    std::vector<FormulaCell*> visited;
+    std::vector<std::vector<Node>> components;
+    int counter = 0;
+    auto start = [&](Key k, Cell* x) {
+        x->fc->index = x->fc->low = counter++;
+        x->fc->onStack = true;
+        stack.push_back({k, x});
+        visited.push_back(x->fc.get());
+        Frame f{{k, x}, {}, 0};
+        dependantsOf(k, f.next);
+        frames.push_back(std::move(f));
+    };
+    // Roots taken last to first: cells that do not depend on each other are then computed top to bottom,
+    // the order in which OFFSET and INDIRECT usually reach them (a running total looks upwards), so that
+    // few are computed early on demand.
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        const Key root = *it;
+        Cell* x = find(root);
+        if (!x || !x->fc || x->fc->index >= 0)
+            continue;
+        start(root, x);
+        while (!frames.empty()) {
+            Frame& f = frames.back();
+            FormulaCell* fc = f.n.x->fc.get();
+            if (f.at < f.next.size()) {
+                const Key w = f.next[f.at++];
+                Cell* y = w == f.n.k ? f.n.x : find(w);
+                if (!y || !y->fc)
+                    continue;
+                if (w == f.n.k)
+                    fc->selfLoop = true;
+                if (y->fc->index < 0)
+                    start(w, y);
+                else if (y->fc->onStack)
+                    fc->low = std::min(fc->low, y->fc->index);
+                continue;
+            }
+            if (fc->low == fc->index) {
+                std::vector<Node> comp;
+                for (;;) {
+                    const Node m = stack.back();
+                    stack.pop_back();
+                    m.x->fc->onStack = false;
+                    comp.push_back(m);
+                    if (m.k == f.n.k)
+                        break;
+                }
+                components.push_back(std::move(comp));
+            }
+            frames.pop_back();
+            if (!frames.empty()) {
+                FormulaCell* parent = frames.back().n.x->fc.get();
+                parent->low = std::min(parent->low, fc->low);
+            }
+        }
+    }
+    std::vector<bool> cyclic(components.size());
+    for (std::size_t i = 0; i < components.size(); ++i)
+        cyclic[i] = components[i].size() > 1 || components[i][0].x->fc->selfLoop;
+    for (FormulaCell* fc : visited) {
+        fc->index = -1;
+        fc->onStack = false;
+        fc->selfLoop = false;
+        fc->dirty = true;
+        fc->circular = false;
+    }
+    std::size_t count = 0;
+    for (std::size_t i = components.size(); i-- > 0;) {
+        for (const Node& n : components[i]) {
+            if (cyclic[i]) {
+                n.x->v = Value::error(Err::Ref);
+                n.x->fc->circular = true;
+                n.x->fc->dirty = false;
+            } else if (n.x->fc->dirty) {
+                compute(sheetOf(n.k), rowOf(n.k), colOf(n.k), *n.x);
+            }
+            ++count;
+        }
+    }
+    return count;
+}
+
+Value Engine::Impl::cell(int s, int r, int c)
+{
+    if (s < 0 || s >= int(book.size()))
+        return Value::error(Err::Ref);
+    Cell* x = find(s, r, c);
+    if (!x)
+        return {};
+    if (x->fc && x->fc->dirty) {
+        // Reached through OFFSET or INDIRECT before its turn: computed now, or a cycle if it is running.
+        if (x->fc->computing)
+            return Value::error(Err::Ref);
+        // Each cell computed on demand nests a computation; a chain deeper than the stack allows is refused.
+        if (onDemandDepth >= kMaxOnDemandDepth)
+            return Value::error(Err::Ref);
+        ++onDemandDepth;
+        compute(s, r, c, *x);
+        --onDemandDepth;
+    }
+    return x->v;
+}
+
+void Engine::Impl::forEachCell(const Area& a, const std::function<void(int, int, const Value&)>& fn)
+{
+    if (a.sheet < 0 || a.sheet >= int(book.size()))
+        return;
+    auto& cols = book[size_t(a.sheet)].cols;
+    for (int c = a.c0; c <= a.c1 && c < int(cols.size()); ++c) {
+        auto& col = cols[size_t(c)];
+        for (auto it = col.lower_bound(a.r0); it != col.end() && it->first <= a.r1; ++it) {
+            Cell& x = it->second;
+            if (x.fc && x.fc->dirty && !x.fc->computing && onDemandDepth < kMaxOnDemandDepth) {
+                ++onDemandDepth;
+                compute(a.sheet, it->first, c, x);
+                --onDemandDepth;
+            }
+            if (!x.v.isEmpty())
+                fn(it->first, c, x.v);
+        }
+    }
+}
+
+const Formula* Engine::Impl::definedName(const QString& name)
+{
+    const auto it = defined.find(name.toUpper());
+    return it == defined.end() ? nullptr : it->second.second.get();
+}
+
+double Engine::Impl::nowSerial() const
+{
+    return serialFromDateTime(QDateTime::currentDateTime());
+}
+
+Area Engine::Impl::dataArea(int s) const
+{
+    Area out{s, kMaxRows, kMaxCols, -1, -1};
+    if (s < 0 || s >= int(book.size()))
+        return out;
+    const auto& cols = book[size_t(s)].cols;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (cols[size_t(c)].empty())
+            continue;
+        out.c0 = std::min(out.c0, c);
+        out.c1 = c;
+        out.r0 = std::min(out.r0, cols[size_t(c)].begin()->first);
+        out.r1 = std::max(out.r1, cols[size_t(c)].rbegin()->first);
+    }
+    return out;
+}
+
+} // namespace spreadsheet

@@ -1,0 +1,343 @@
+#include "platform/spreadsheet/workbook_cells.h"
+
+#include "platform/spreadsheet/formula_ast.h"
+#include "platform/spreadsheet/number_format.h"
+#include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/xml_scanner.h"
+
+#include <QDateTime>
+
+#include <map>
+
+namespace spreadsheet::cells {
+
+namespace {
+
+// A relationship target is relative to the folder of the part that names it, or absolute from the package
+// root when it starts with "/" (as some writers put it).
+QString resolveTarget(const QString& sourceDir, const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return target.mid(1);
+    const QString joined = sourceDir.isEmpty() ? target : sourceDir + u'/' + target;
+    const QStringList parts = joined.split(u'/', Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString& p : parts) {
+        if (p == QLatin1String(".."))
+            out.removeLast();
+        else if (p != QLatin1String("."))
+            out << p;
+    }
+    return out.join(u'/');
+}
+
+QString folderOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString relsOf(const QString& part)
+{
+    const QString dir = folderOf(part);
+    const QString file = part.mid(dir.isEmpty() ? 0 : dir.size() + 1);
+    return (dir.isEmpty() ? QString() : dir + u'/') + QStringLiteral("_rels/") + file + QStringLiteral(".rels");
+}
+
+struct Relationship {
+    QString target, type;
+};
+
+std::map<QString, Relationship> readRels(const Zip& zip, const QString& part)
+{
+    std::map<QString, Relationship> out;
+    const auto data = zip.entry(relsOf(part));
+    if (!data)
+        return out;
+    QXmlStreamReader x(*data);
+    const QString dir = folderOf(part);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("Relationship"))
+            out[attr(x, QLatin1String("Id"))] = {resolveTarget(dir, attr(x, QLatin1String("Target"))), attr(x, QLatin1String("Type"))};
+    }
+    checkXml(x, relsOf(part));
+    return out;
+}
+
+// Text of the current element's <t> children, leaving out phonetic runs.
+QString richText(QXmlStreamReader& x)
+{
+    QString out;
+    int depth = 1;
+    bool phonetic = false;
+    while (depth > 0 && !x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            if (x.name() == QLatin1String("t") && !phonetic) {
+                out += x.readElementText(QXmlStreamReader::IncludeChildElements);   // reads up to its end
+                continue;
+            }
+            ++depth;
+            if (x.name() == QLatin1String("rPh"))
+                phonetic = true;
+        } else if (x.isEndElement()) {
+            --depth;
+            if (x.name() == QLatin1String("rPh"))
+                phonetic = false;
+        }
+    }
+    return out;
+}
+
+std::vector<QString> readSharedStrings(const Zip& zip, const QString& part)
+{
+    std::vector<QString> out;
+    const auto data = zip.entry(part);
+    if (!data)
+        return out;
+    QXmlStreamReader x(*data);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("si"))
+            out.push_back(richText(x));
+    }
+    checkXml(x, part);
+    return out;
+}
+
+formula::SheetNames namesOf(const std::vector<FileSheet>& sheets)
+{
+    formula::SheetNames n;
+    n.indexOf = [&sheets](const QString& name) {
+        for (int i = 0; i < int(sheets.size()); ++i)
+            if (sheets[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    n.nameOf = [&sheets](int i) { return i >= 0 && i < int(sheets.size()) ? sheets[size_t(i)].name : QString(); };
+    return n;
+}
+
+struct SharedFormula {
+    std::shared_ptr<formula::Formula> parsed;   // null when the master's text could not be read
+};
+
+// The text of an inline string (<is>), leaving out phonetic runs; the scanner is past the <is> tag.
+QString inlineText(XmlScanner& x)
+{
+    QString out;
+    XmlScanner::Tag t;
+    while (x.next(t)) {
+        if (t.closing && t.name == "is")
+            return out;
+        if (!t.closing && t.name == "rPh")
+            x.skip(t);
+        else if (!t.closing && !t.empty && t.name == "t")
+            out += x.text();
+    }
+    return out;
+}
+
+void readSheet(const QByteArray& data, const QString& part, const std::vector<QString>& strings,
+               const formula::SheetNames& names, FileSheet& out)
+{
+    XmlScanner x(data, part);
+    std::map<QString, SharedFormula> shared;
+    int row = -1, col = -1;
+    bool ended = false;
+    XmlScanner::Tag t;
+    while (x.next(t)) {
+        if (t.closing) {
+            ended = ended || t.name == "worksheet";
+            continue;
+        }
+        if (t.name == "row") {
+            const std::string_view r = XmlScanner::rawAttr(t, "r");
+            row = r.empty() ? row + 1 : QByteArray(r.data(), qsizetype(r.size())).toInt() - 1;
+            col = -1;
+            const std::string_view ht = XmlScanner::rawAttr(t, "ht");
+            bool ok = false;
+            const double height = QByteArray(ht.data(), qsizetype(ht.size())).toDouble(&ok);
+            if (ok && row >= 0 && row < kMaxRows)
+                out.heights.emplace_back(row, height);
+            continue;
+        }
+        if (t.name != "c")
+            continue;
+        FileCell cell;
+        const QString ref = XmlScanner::attr(t, "r");
+        if (const auto at = parseAddress(ref)) {
+            cell.ref = *at;
+            row = at->row;
+            col = at->col;
+        } else {
+            cell.ref = CellRef{std::max(row, 0), ++col};
+        }
+        if (const std::string_view st = XmlScanner::rawAttr(t, "s"); !st.empty())
+            out.styles.emplace_back(cell.ref.row, cell.ref.col, QByteArray(st.data(), qsizetype(st.size())).toInt());
+        const std::string_view type = XmlScanner::rawAttr(t, "t");
+        QString v, f, fType, fShared, inlineStr;
+        bool hasV = false, hasF = false, hasInline = false;
+        XmlScanner::Tag child;
+        while (!t.empty) {
+            if (!x.next(child))
+                throw Error(QStringLiteral("Parte %1 del libro no válida: la celda %2 no termina").arg(part, ref));
+            if (child.closing && child.name == "c")
+                break;
+            if (child.closing)
+                continue;
+            if (child.name == "v") {
+                v = child.empty ? QString() : x.text();
+                hasV = true;
+            } else if (child.name == "f") {
+                fType = XmlScanner::attr(child, "t");
+                fShared = XmlScanner::attr(child, "si");
+                f = child.empty ? QString() : x.text();
+                hasF = true;
+            } else if (child.name == "is" && !child.empty) {
+                inlineStr = inlineText(x);
+                hasInline = true;
+            }
+        }
+        if (type == "s") {
+            bool ok = false;
+            const int i = v.trimmed().toInt(&ok);
+            if (hasV && ok && i >= 0 && i < int(strings.size()))
+                cell.value = CellValue{CellKind::Text, 0, strings[size_t(i)], false};
+        } else if (type == "inlineStr") {
+            if (hasInline)
+                cell.value = CellValue{CellKind::Text, 0, inlineStr, false};
+        } else if (type == "str") {
+            cell.value = CellValue{CellKind::Text, 0, v, false};
+        } else if (type == "b") {
+            if (hasV)
+                cell.value = CellValue{CellKind::Boolean, 0, {}, v.trimmed() == QLatin1String("1")};
+        } else if (type == "e") {
+            if (hasV)
+                cell.value = errorValue(v.trimmed());
+        } else if (type == "d") {
+            const QDateTime dt = QDateTime::fromString(v.trimmed(), Qt::ISODate);
+            if (dt.isValid())
+                cell.value = CellValue{CellKind::Number, serialFromDateTime(dt), {}, false};
+        } else if (hasV && !v.trimmed().isEmpty()) {
+            const auto n = formula::plainNumber(QStringView(v).trimmed());
+            if (!n)
+                throw Error(QStringLiteral("Valor no numérico en %1 de %2: %3").arg(addressText(cell.ref), part, v));
+            cell.value = CellValue{CellKind::Number, *n, {}, false};
+        }
+        if (hasF) {
+            if (fType == QLatin1String("shared") && !fShared.isEmpty()) {
+                auto& sf = shared[fShared];
+                if (!f.trimmed().isEmpty()) {
+                    cell.formula = f.trimmed();
+                    try {
+                        sf.parsed = formula::parse(cell.formula, cell.ref, names);
+                    } catch (const Error&) {
+                        sf.parsed.reset();
+                    }
+                } else if (sf.parsed) {
+                    // The master's formula, its relative references moved to this cell.
+                    cell.formula = formula::print(*sf.parsed, cell.ref, names);
+                }
+            } else {
+                cell.formula = f.trimmed();
+            }
+        }
+        if (cell.value.kind != CellKind::Empty || !cell.formula.isEmpty())
+            out.cells.push_back(std::move(cell));
+    }
+    if (!ended)
+        throw Error(QStringLiteral("Parte %1 del libro no válida: termina antes de tiempo").arg(part));
+}
+
+// The sheet with an empty <sheetData/>: its cells are read here; formats and layout stay.
+QByteArray withoutSheetData(const QByteArray& xml)
+{
+    qsizetype at = 0;
+    while ((at = xml.indexOf("sheetData", at)) >= 0) {
+        qsizetype open = at;
+        while (open > 0 && xml[open - 1] != '<' && xml[open - 1] != '/' && xml[open - 1] != ' ')
+            --open;   // a namespace prefix
+        if (open == 0 || xml[open - 1] != '<') {
+            at += 9;
+            continue;
+        }
+        const QByteArray tag = xml.mid(open, at + 9 - open);   // "sheetData" or "x:sheetData"
+        const qsizetype gt = xml.indexOf('>', at);
+        if (gt < 0 || xml[gt - 1] == '/')
+            return xml;
+        const QByteArray closing = "</" + tag + ">";
+        const qsizetype end = xml.indexOf(closing, gt);
+        if (end < 0)
+            return xml;
+        return xml.left(open - 1) + "<" + tag + "/>" + xml.mid(end + closing.size());
+    }
+    return xml;
+}
+
+} // namespace
+
+FileBook readXlsx(const QString& path)
+{
+    Zip zip(path);
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    for (const auto& [id, rel] : readRels(zip, QString()))
+        if (rel.type.endsWith(QLatin1String("/officeDocument")))
+            workbookPart = rel.target;
+    const QByteArray wbData = zip.required(workbookPart);
+    const auto rels = readRels(zip, workbookPart);
+
+    FileBook book;
+    std::vector<QString> sheetParts;
+    QXmlStreamReader x(wbData);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == QLatin1String("sheet")) {
+            QString rid;
+            for (const auto& a : x.attributes())
+                if (a.name() == QLatin1String("id"))
+                    rid = a.value().toString();
+            const auto rel = rels.find(rid);
+            if (rel == rels.end())
+                throw Error(QStringLiteral("No se puede leer el fichero %1: la hoja %2 no tiene parte").arg(path, attr(x, QLatin1String("name"))));
+            book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
+            sheetParts.push_back(rel->second.target);
+        } else if (x.name() == QLatin1String("definedName")) {
+            const QString name = attr(x, QLatin1String("name"));
+            const bool local = hasAttr(x, QLatin1String("localSheetId"));
+            const QString expr = x.readElementText();
+            if (!local && !name.startsWith(QLatin1String("_xlnm."), Qt::CaseInsensitive))
+                book.names.emplace_back(name, expr);
+        }
+    }
+    checkXml(x, workbookPart);
+    if (book.sheets.empty())
+        throw Error(QStringLiteral("No se puede leer el fichero %1: el libro no tiene hojas").arg(path));
+
+    std::vector<QString> strings;
+    for (const auto& [id, rel] : rels)
+        if (rel.type.endsWith(QLatin1String("/sharedStrings")))
+            strings = readSharedStrings(zip, rel.target);
+    const formula::SheetNames names = namesOf(book.sheets);
+    std::map<QString, QByteArray> stripped;
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        const QByteArray data = zip.required(sheetParts[i]);
+        readSheet(data, sheetParts[i], strings, names, book.sheets[i]);
+        stripped[sheetParts[i]] = withoutSheetData(data);
+    }
+    std::vector<std::pair<QString, QByteArray>> parts;
+    for (const QString& name : zip.names()) {
+        const auto s = stripped.find(name);
+        if (s != stripped.end())
+            parts.emplace_back(name, s->second);
+        else if (auto data = zip.entry(name))
+            parts.emplace_back(name, std::move(*data));
+    }
+    book.layoutPackage = storedZip(parts);
+    return book;
+}
+
+} // namespace spreadsheet::cells

@@ -1,0 +1,212 @@
+#include "platform/spreadsheet/formula_engine.h"
+#include "platform/spreadsheet/workbook.h"
+
+#include <gtest/gtest.h>
+
+using namespace spreadsheet;
+
+namespace {
+
+CellRef at(const char* a)
+{
+    return *parseAddress(QString::fromLatin1(a));
+}
+
+std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+
+} // namespace
+
+TEST(FormulaEngine, AnEditRecomputesExactlyItsDependants)
+{
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    e.setAutoRecalc(false);
+    // A1 feeds a running total down column B; C1 sums the column; D1 depends on nothing that changes.
+    e.setNumber(0, at("A1"), 1);
+    for (int r = 0; r < 100; ++r) {
+        e.setNumber(0, {r, 4}, r);
+        e.setFormula(0, {r, 1}, r == 0 ? QStringLiteral("A1") : QStringLiteral("B%1+E%2").arg(r).arg(r + 1));
+    }
+    e.setFormula(0, at("C1"), QStringLiteral("SUM(B1:B100)"));
+    e.setFormula(0, at("D1"), QStringLiteral("E5*2"));
+    e.recalcAll();
+    EXPECT_EQ(e.lastRecalcCount(), 102u);
+    EXPECT_EQ(e.value(0, at("B100")).number, 1 + 4950);
+
+    e.setNumber(0, at("A1"), 11);
+    e.recalc();
+    EXPECT_EQ(e.lastRecalcCount(), 101u);   // the chain and the total, not D1
+    EXPECT_EQ(e.value(0, at("B100")).number, 11 + 4950);
+
+    e.setNumber(0, at("E50"), 1049);          // from B50 on, and the total
+    e.recalc();
+    EXPECT_EQ(e.lastRecalcCount(), 52u);
+    EXPECT_EQ(e.value(0, at("B100")).number, 11 + 4950 + 1000);
+
+    e.setNumber(0, at("F1"), 5);              // nothing depends on it
+    e.recalc();
+    EXPECT_EQ(e.lastRecalcCount(), 0u);
+}
+
+TEST(FormulaEngine, VolatileFunctionsRecomputeOnEveryRecalculation)
+{
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    e.setNumber(0, at("A1"), 4);
+    e.setFormula(0, at("B1"), QStringLiteral("INDIRECT(\"A\"&1)*2"));
+    e.setFormula(0, at("C1"), QStringLiteral("TODAY()"));
+    e.setFormula(0, at("D1"), QStringLiteral("A1+1"));
+    EXPECT_EQ(e.value(0, at("B1")).number, 8);
+    e.setNumber(0, at("A1"), 5);              // INDIRECT names A1 only as text: still recomputed
+    EXPECT_EQ(e.value(0, at("B1")).number, 10);
+    e.recalc();
+    EXPECT_EQ(e.lastRecalcCount(), 2u);       // B1 and C1
+    EXPECT_GT(e.value(0, at("C1")).number, 45000);
+}
+
+TEST(FormulaEngine, CyclesGiveAnErrorAndNeverHang)
+{
+    struct Caso { const char* name; std::vector<std::pair<const char*, const char*>> cells; std::vector<const char*> circular; };
+    const Caso casos[] = {
+        {"through a range", {{"A1", "1"}, {"A2", "SUM(A1:A3)"}, {"A3", "A2*2"}}, {"A2", "A3"}},
+        {"through another sheet", {{"A1", "Dos!A1+1"}}, {"A1"}},
+        {"through OFFSET", {{"A1", "OFFSET(B1,0,0)"}, {"B1", "A1"}}, {"A1", "B1"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.name);
+        Workbook b;
+        b.addSheet(QStringLiteral("Dos"));
+        b.setFormula(1, at("A1"), QStringLiteral("Hoja1!A1"));
+        for (const auto& [cell, f] : c.cells)
+            b.setFormula(0, at(cell), QString::fromLatin1(f));
+        b.recalcAll();
+        for (const char* cell : c.circular)
+            EXPECT_EQ(b.value(0, at(cell)).kind, CellKind::Error) << cell;
+        EXPECT_FALSE(b.circularCells().empty());
+    }
+}
+
+TEST(FormulaEngine, InsertingAndDeletingMovesReferences)
+{
+    struct Caso {
+        const char* what;
+        void (Workbook::*op)(int, int, int);
+        int at, count;
+        const char* cell;       // where the formula ends up
+        const char* formula;
+        double value;
+    };
+    // Sheet: A1..A5 = 1..5, B1 = SUM(A1:A5), C1 = A3*10, D1 = $A$5, and on "Otra" A1 = Hoja1!A4.
+    const Caso casos[] = {
+        {"row inserted inside the range", &Workbook::insertRows, 2, 2, "B1", "SUM(A1:A7)", 15},
+        {"row inserted above a cell", &Workbook::insertRows, 0, 1, "C2", "A4*10", 30},
+        {"absolute reference moves too", &Workbook::insertRows, 1, 1, "D1", "$A$6", 5},
+        {"rows deleted inside the range", &Workbook::deleteRows, 1, 2, "B1", "SUM(A1:A3)", 1 + 4 + 5},
+        {"deleted target", &Workbook::deleteRows, 2, 1, "C1", "#REF!*10", -1},
+        {"column inserted before the data", &Workbook::insertColumns, 0, 1, "C1", "SUM(B1:B5)", 15},
+        {"deleted column of the range", &Workbook::deleteColumns, 0, 1, "A1", "SUM(#REF!)", -1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.what);
+        Workbook b;
+        b.addSheet(QStringLiteral("Otra"));
+        for (int r = 0; r < 5; ++r)
+            b.setNumber(0, {r, 0}, r + 1);
+        b.setFormula(0, at("B1"), QStringLiteral("SUM(A1:A5)"));
+        b.setFormula(0, at("C1"), QStringLiteral("A3*10"));
+        b.setFormula(0, at("D1"), QStringLiteral("$A$5"));
+        b.setFormula(1, at("A1"), QStringLiteral("Hoja1!A4"));
+        (b.*c.op)(0, c.at, c.count);
+        EXPECT_EQ(text(b.formula(0, at(c.cell))), c.formula);
+        if (c.value >= 0) {
+            EXPECT_EQ(b.value(0, at(c.cell)).number, c.value);
+        } else {
+            EXPECT_EQ(b.value(0, at(c.cell)).text, "#REF!");
+        }
+    }
+    // A reference from another sheet follows the rows of this one.
+    Workbook b;
+    b.addSheet(QStringLiteral("Otra"));
+    b.setNumber(0, at("A4"), 7);
+    b.setFormula(1, at("A1"), QStringLiteral("Hoja1!A4"));
+    b.insertRows(0, 0, 3);
+    EXPECT_EQ(text(b.formula(1, at("A1"))), "Hoja1!A7");
+    EXPECT_EQ(b.value(1, at("A1")).number, 7);
+    b.deleteRows(0, 6, 1);
+    EXPECT_EQ(text(b.formula(1, at("A1"))), "Hoja1!#REF!");
+    EXPECT_EQ(b.value(1, at("A1")).text, "#REF!");
+}
+
+TEST(FormulaEngine, RenamedSheetAndDefinedNamesFollow)
+{
+    Workbook b;
+    b.addSheet(QStringLiteral("Datos"));
+    b.setNumber(1, at("B2"), 0.21);
+    b.setDefinedName(QStringLiteral("Tipo"), QStringLiteral("Datos!$B$2"));
+    b.setNumber(0, at("A1"), 100);
+    b.setFormula(0, at("A2"), QStringLiteral("A1*Tipo"));
+    b.setFormula(0, at("A3"), QStringLiteral("SUM(Datos!B:B)"));
+    EXPECT_DOUBLE_EQ(b.value(0, at("A2")).number, 21);
+    b.setSheetName(1, QStringLiteral("Datos 2024"));
+    EXPECT_EQ(text(b.formula(0, at("A3"))), "SUM('Datos 2024'!B:B)");
+    EXPECT_EQ(text(b.definedNames().at(0).second), "'Datos 2024'!$B$2");
+    b.insertRows(1, 0, 1);
+    EXPECT_EQ(text(b.definedNames().at(0).second), "'Datos 2024'!$B$3");
+    b.setNumber(1, at("B3"), 0.1);
+    EXPECT_DOUBLE_EQ(b.value(0, at("A2")).number, 10);
+    EXPECT_DOUBLE_EQ(b.value(0, at("A3")).number, 0.1);
+}
+
+TEST(FormulaEngine, SpanishFormulasAreStoredInTheFileForm)
+{
+    const QLocale es(QLocale::Spanish, QLocale::Spain);
+    struct Caso { const char* typed; const char* stored; double value; };
+    const Caso casos[] = {
+        {"=SUMA(A1;A2)", "SUM(A1,A2)", 3.675},
+        {"=REDONDEAR(A2;2)", "ROUND(A2,2)", 2.68},
+        {"=SI(A1>0;\"sí\";\"no\")&\"\"", "IF(A1>0,\"sí\",\"no\")&\"\"", -1},
+        {"=BUSCARV(1;A1:B2;2;FALSO)", "VLOOKUP(1,A1:B2,2,FALSE)", 7},
+        {"=SI.ERROR(1/0;CONTAR.SI(A1:A2;\">1\"))", "IFERROR(1/0,COUNTIF(A1:A2,\">1\"))", 1},
+        {"=AÑO(FECHA(2024;1;31))+DIA(45322)", "YEAR(DATE(2024,1,31))+DAY(45322)", 2055},
+        {"=SUM(A1,A2)", "SUM(A1,A2)", 3.675},
+        {"=SUMA(1,5;A1)*2", "SUM(1.5,A1)*2", 5},
+    };
+    Workbook b;
+    b.setNumber(0, at("A1"), 1);
+    b.setNumber(0, at("A2"), 2.675);
+    b.setNumber(0, at("B1"), 7);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.typed);
+        b.setEntry(0, at("C1"), QString::fromUtf8(c.typed), es);
+        EXPECT_EQ(text(b.formula(0, at("C1"))), c.stored);
+        if (c.value >= 0) {
+            EXPECT_NEAR(b.value(0, at("C1")).number, c.value, 1e-9);
+        }
+        const QString shown = b.entry(0, at("C1"), es);
+        if (QString::fromUtf8(c.typed).startsWith(QLatin1String("=SUM(")))
+            EXPECT_EQ(text(shown), "=SUMA(A1;A2)");
+        else if (QString::fromUtf8(c.typed).contains(QLatin1String("1,5")))
+            EXPECT_EQ(text(shown), "=SUMA(1.5;A1)*2");   // the number as stored
+        else
+            EXPECT_EQ(text(shown), c.typed);
+        EXPECT_EQ(text(b.entry(0, at("C1"), QLocale::c())), std::string("=") + c.stored);
+    }
+}
+
+TEST(FormulaEngine, LongChainsThroughIndirectNeitherOverflowNorStall)
+{
+    // Every cell reaches the one above only through INDIRECT, so the order comes from computing, not from
+    // the references the formulas name.
+    Workbook b;
+    b.setAutoRecalc(false);
+    b.setNumber(0, at("A1"), 1);
+    const int rows = 20000;
+    for (int r = 1; r < rows; ++r)
+        b.setFormula(0, {r, 0}, QStringLiteral("INDIRECT(\"A\"&ROW()-1)+1"));
+    b.setAutoRecalc(true);
+    b.recalcAll();
+    EXPECT_EQ(b.value(0, {rows - 1, 0}).number, rows);
+}
