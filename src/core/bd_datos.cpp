@@ -6,11 +6,6 @@
 
 long G_Error_SQL = 0;
 
-QList<ErrorProveedor> Errores_Proveedor_Conexion()
-{
-    return G_Conexion.Errors();
-}
-
 namespace {
 
 QString ruta(const QString& carpeta, const QString& fichero)

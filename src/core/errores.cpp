@@ -4,9 +4,6 @@
 
 #include <cstdlib>
 
-// The provider errors of the global connection, kept by the database layer after each failed call.
-QList<ErrorProveedor> Errores_Proveedor_Conexion();
-
 namespace {
 ErrorVelmo& pendiente()
 {
@@ -36,7 +33,9 @@ QString componerMensaje(const ErrorVelmo& e, const QString& proceso)
     QString t = QStringLiteral("Error Nº : (") + conSigno(e.numero) + QStringLiteral(") ") + e.descripcion + fin;
     t += QStringLiteral("Linea   : ") + conSigno(e.linea) + fin;
     t += QStringLiteral("Proceso : ") + proceso + fin;
-    const QList<ErrorProveedor> proveedor = Errores_Proveedor_Conexion();
+    // The server's messages of this error only: what a connection last held may belong to an earlier,
+    // unrelated failure.
+    const QList<ErrorProveedor>& proveedor = e.proveedor;
     for (int i = 0; i < proveedor.size(); ++i)
         t += QStringLiteral("ERR_") + QString::number(i) + QStringLiteral(": ") + QString::number(proveedor[i].numero) +
              QStringLiteral(" ") + proveedor[i].descripcion + fin;
