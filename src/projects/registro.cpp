@@ -1,7 +1,21 @@
+#include "core/dialogo_progreso.h"
 #include "platform/widgets/window_registry.h"
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
+#include "projects/herencia.h"
+#include "projects/herencia_proyecto.h"
+
+#include <QApplication>
 
 void registrarVentanas_projects()
 {
     WindowRegistry::instance().registerWindow("NARO_FR_ALTA_PROYECTO", [] { return new NARO_FR_ALTA_PROYECTO; });
+    // The save's inheritance shows its progress over the project window; a stop undoes the whole save.
+    herencia_proyecto::ponCopiaHerencia([](Conexion& con, int tipo, int proyecto, int padre) {
+        DialogoProgreso progreso(QApplication::activeWindow(), QStringLiteral("Proyectos"));
+        try {
+            return herencia::Copia_Herencia(con, tipo, proyecto, padre, progreso);
+        } catch (const Cancelado&) {
+            return false;
+        }
+    });
 }
