@@ -2,6 +2,7 @@
 #include "platform/widgets/window_registry.h"
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
 #include "projects/NARO_FR_ALTA_PROYECTO_2.h"
+#include "projects/NARO_FR_GESTION_PROYECTOS.h"
 #include "projects/herencia.h"
 #include "projects/herencia_proyecto.h"
 
@@ -10,6 +11,7 @@
 void registrarVentanas_projects()
 {
     WindowRegistry::instance().registerWindow("NARO_FR_ALTA_PROYECTO", [] { return new NARO_FR_ALTA_PROYECTO; });
+    WindowRegistry::instance().registerWindow("NARO_FR_GESTION_PROYECTOS", [] { return new NARO_FR_GESTION_PROYECTOS; });
     // The parent options belong to the project window that asks for them: the active one, else the last
     // one loaded.
     WindowRegistry::instance().registerWindow("NARO_FR_ALTA_PROYECTO_2", []() -> QWidget* {

@@ -26,10 +26,7 @@ protected:
     void SetUp() override
     {
         BaseProyectos::SetUp();
-        mensajes::guion();
-        G_Parametros_Menu.clear();
-        G_Id_Seleccionado.clear();
-        Limpia_Variable_G_Proyecto();
+        sesionDeVentana();
         con().ejecuta("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION) VALUES (77, 'S77', 'SISTEMA 77')");
         con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, ID_SISTEMA_REF) VALUES "
                       "(980, 'CON', 901, 77), (981, 'SIN', 901, NULL), (982, 'BORRADO', 901, 0)");
