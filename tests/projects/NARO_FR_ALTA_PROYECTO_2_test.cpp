@@ -7,7 +7,9 @@
 #include "datos_proyectos.h"
 #include "mainwin/entrega_documentos.h"
 #include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
+#include "projects/herencia_proyecto.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+void registrarVentanas_projects();
 
 namespace {
 
@@ -148,6 +152,19 @@ TEST_F(OpcionesPadre, CancelarTrasAceptarDejaElPlanDeLaPlantilla)
                     "ON U.ID = P.ID_PROYECTO WHERE U.ID = ?",
                     {id}),
               "0|PRU_PLAN");
+}
+
+// Opened by name, the dialogue belongs to the project window that asks for it.
+TEST_F(OpcionesPadre, PorNombreSobreLaVentanaDelProyecto)
+{
+    registrarVentanas_projects();
+    herencia_proyecto::ponCopiaHerencia({});
+    WindowRegistry::instance().track(ventana, "NARO_FR_ALTA_PROYECTO");
+    QPointer<QWidget> d = WindowRegistry::instance().create("NARO_FR_ALTA_PROYECTO_2");
+    ASSERT_NE(qobject_cast<NARO_FR_ALTA_PROYECTO_2*>(d.data()), nullptr);
+    EXPECT_EQ(d->parentWidget(), ventana.data());
+    EXPECT_TRUE(qobject_cast<QDialog*>(d.data())->isModal());
+    delete d;
 }
 
 TEST_F(OpcionesPadre, AyudaDelProyectoPadre)
