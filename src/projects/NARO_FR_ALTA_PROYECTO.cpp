@@ -13,6 +13,7 @@
 #include "platform/widgets/grid_model.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "projects/NARO_FR_ALTA_PROYECTO_2.h"
 #include "projects/alta_proyecto.h"
 #include "projects/listas_proyecto.h"
 
@@ -256,6 +257,7 @@ void NARO_FR_ALTA_PROYECTO::conecta()
     connect(CB_SALIR, &QPushButton::clicked, this, &NARO_FR_ALTA_PROYECTO::CB_SALIR_Click);
     connect(CB_ANADIR, &QPushButton::clicked, this, &NARO_FR_ALTA_PROYECTO::CB_ANADIR_Click);
     connect(CB_BORRAR, &QPushButton::clicked, this, &NARO_FR_ALTA_PROYECTO::CB_BORRAR_Click);
+    connect(BN_AYUDA_PRO_PADRE, &QPushButton::clicked, this, &NARO_FR_ALTA_PROYECTO_2::BN_AYUDA_PRO_PADRE_Click);
     connect(MGR_PERMISOS, &Grid::dblClick, this, &NARO_FR_ALTA_PROYECTO::MGR_PERMISOS_dblClick);
     // The picker appends rows itself; each row's state cell is painted from its code.
     connect(MGR_PERMISOS->gridModel(), &QAbstractItemModel::rowsInserted, this, &NARO_FR_ALTA_PROYECTO::pintaEstados);

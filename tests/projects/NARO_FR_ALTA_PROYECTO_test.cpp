@@ -35,10 +35,7 @@ protected:
     void SetUp() override
     {
         BaseProyectos::SetUp();
-        mensajes::guion();
-        G_Parametros_Menu.clear();
-        G_Id_Seleccionado.clear();
-        Limpia_Variable_G_Proyecto();
+        sesionDeVentana();
         principal = new PrincipalDePrueba;
         WindowRegistry::instance().track(principal, "NARO_FR_MENU");
     }

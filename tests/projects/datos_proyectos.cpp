@@ -1,6 +1,9 @@
 #include "datos_proyectos.h"
 
 #include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/sesion.h"
+#include "mainwin/entrega_documentos.h"
 
 namespace {
 
@@ -133,4 +136,12 @@ QString BaseProyectos::campo(const QString& sql, const QVector<QVariant>& params
 {
     Recordset rs = con().consulta(sql, params);
     return rs.Eof() || rs.Fields(0).isNull() ? QString() : rs.Fields(0).toString();
+}
+
+void BaseProyectos::sesionDeVentana()
+{
+    mensajes::guion();
+    G_Parametros_Menu.clear();
+    G_Id_Seleccionado.clear();
+    Limpia_Variable_G_Proyecto();
 }

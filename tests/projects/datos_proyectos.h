@@ -23,4 +23,6 @@ protected:
     // ID_MENU of the project rights of a user in a project, in order.
     static QSet<int> menusDe(int proyecto, const QString& usuario);
     static QString campo(const QString& sql, const QVector<QVariant>& params = {});
+    // For window tests: scripted message boxes, no menu parameter, no selected and no open project.
+    static void sesionDeVentana();
 };

@@ -1,0 +1,259 @@
+#include "projects/NARO_FR_GESTION_PROYECTOS.h"
+
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "datos_proyectos.h"
+#include "mainwin/entrega_documentos.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/bloque_impresion.h"
+#include "projects/NARO_FR_ALTA_PROYECTO.h"
+#include "projects/herencia_proyecto.h"
+#include "query/globales_filtro.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+void registrarVentanas_projects();
+
+namespace {
+
+// Three projects of the client 901 ("B2" open, "A1" closed) and one whose client is gone ("C3", read-only),
+// and a main window whose drop-down offers them with "A1" (991) as the active project.
+class ListaProyectos : public BaseProyectos {
+protected:
+    void SetUp() override
+    {
+        BaseProyectos::SetUp();
+        sesionDeVentana();
+        registrarVentanas_projects();
+        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, DESCRIPCION, SITUACION) VALUES "
+                      "(990, 'B2', 901, 'segundo', 'S'), (991, 'A1', 901, 'primero', 'N'), "
+                      "(992, 'C3', 999, 'sin cliente', 'L')");
+        principal = new QWidget;
+        combo = new MultiColumnCombo(principal);
+        combo->setObjectName("CBB_PROYECTOS");
+        combo->setColumns({"ID", "Código", "Descripción"});
+        for (const char* id : {"990", "991", "992"})
+            combo->addRow({id, QString("(%1) codigo").arg(id), "d"});
+        combo->selectByKey("991");
+        WindowRegistry::instance().track(principal, "NARO_FR_MENU");
+        v = new NARO_FR_GESTION_PROYECTOS;
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : WindowRegistry::instance().findAllLoaded("NARO_FR_ALTA_PROYECTO"))
+            delete w;
+        delete v;
+        delete principal;
+        G_Filtro_Recordset.Close();
+        herencia_proyecto::ponCopiaHerencia({});  // the registration installed the inheritance
+        BaseProyectos::TearDown();
+    }
+
+    QStringList codigos() const
+    {
+        QStringList l;
+        const int c = v->GRD_PROYECTOS->columnIndex("CODIGO");
+        for (int r = v->GRD_PROYECTOS->fixedRows(); r < v->GRD_PROYECTOS->rows(); ++r)
+            l << v->GRD_PROYECTOS->text(r, c);
+        return l;
+    }
+    void selecciona(const QString& id)
+    {
+        for (int r = v->GRD_PROYECTOS->fixedRows(); r < v->GRD_PROYECTOS->rows(); ++r)
+            if (v->GRD_PROYECTOS->text(r, 0) == id)
+                v->GRD_PROYECTOS->setCurrentCell(r, 1);
+    }
+    static void filtroDevuelve(const QString& sql)
+    {
+        WindowRegistry::instance().registerWindow("NARO_FR_FILTRO", [sql] {
+            auto* d = new QDialog;
+            QTimer::singleShot(0, d, [d, sql] {
+                if (!sql.isEmpty())
+                    G_Filtro_Recordset = G_Conexion.consulta(sql);
+                d->close();
+            });
+            return d;
+        });
+    }
+
+    QWidget* principal = nullptr;
+    MultiColumnCombo* combo = nullptr;
+    NARO_FR_GESTION_PROYECTOS* v = nullptr;
+};
+
+TEST_F(ListaProyectos, ListaTodosConClienteYEstado)
+{
+    EXPECT_EQ(v->windowTitle(), "Gestión de proyectos");
+    EXPECT_EQ(codigos(), (QStringList{"A1", "B2", "C3"}));
+    const int cliente = v->GRD_PROYECTOS->columnIndex("CLIENTE");
+    const int estado = v->GRD_PROYECTOS->columnIndex("SITUACION");
+    QStringList clientes;
+    QList<QColor> colores;
+    for (int r = 1; r < v->GRD_PROYECTOS->rows(); ++r) {
+        clientes << v->GRD_PROYECTOS->text(r, cliente);
+        colores << v->GRD_PROYECTOS->cellStyle(r, estado).back.value_or(QColor());
+    }
+    EXPECT_EQ(clientes, (QStringList{"CLIENTE SA", "CLIENTE SA", ""}));  // a deleted client: an empty cell
+    EXPECT_EQ(colores, (QList<QColor>{QColor(200, 0, 0), QColor(0, 160, 0), QColor(230, 200, 0)}));
+    EXPECT_EQ(v->Label3->text(), "Abierto");
+    EXPECT_EQ(v->Label2->text(), "Solo lectura");
+    EXPECT_EQ(v->Label1->text(), "Cerrado");
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
+}
+
+TEST_F(ListaProyectos, SentenciaDelMenuHastaElPrimerDolar)
+{
+    for (const char* parametro : {"SELECT ID, CODIGO FROM USU_PROYECTOS WHERE ID > 990 ORDER BY CODIGO DESC$otra$cosa",
+                                  "SELECT ID, CODIGO FROM USU_PROYECTOS WHERE ID > 990 ORDER BY CODIGO DESC"}) {
+        SCOPED_TRACE(parametro);
+        G_Parametros_Menu = parametro;
+        NARO_FR_GESTION_PROYECTOS w;
+        EXPECT_EQ(w.GRD_PROYECTOS->cols(), 2);
+        EXPECT_EQ(w.GRD_PROYECTOS->rows(), 3);
+        EXPECT_EQ(w.GRD_PROYECTOS->text(1, 1), "C3");
+    }
+}
+
+TEST_F(ListaProyectos, FiltroYCancelar)
+{
+    filtroDevuelve("SELECT ID, CODIGO FROM USU_PROYECTOS WHERE ID = 992");
+    v->CB_FILTRAR->click();
+    EXPECT_EQ(G_Filtro_Tabla, "USU_PROYECTOS");
+    EXPECT_EQ(codigos(), QStringList{"C3"});
+
+    filtroDevuelve({});
+    v->CB_FILTRAR->click();
+    EXPECT_EQ(codigos(), QStringList{"C3"});
+
+    v->Carga_Lista();
+    EXPECT_EQ(codigos().size(), 3);
+}
+
+// Back from another window the list is read again; back from a dialogue of its own it keeps the filter.
+TEST_F(ListaProyectos, RecargaAlVolverDeOtraVentana)
+{
+    v->show();
+    QApplication::setActiveWindow(v);
+    filtroDevuelve("SELECT ID, CODIGO FROM USU_PROYECTOS WHERE ID = 992");
+    v->CB_FILTRAR->click();
+    QDialog dialogo;
+    dialogo.setModal(true);
+    dialogo.show();
+    QApplication::setActiveWindow(&dialogo);
+    dialogo.hide();
+    QApplication::setActiveWindow(v);
+    EXPECT_EQ(codigos(), QStringList{"C3"});
+
+    QWidget otra;
+    otra.show();
+    QApplication::setActiveWindow(&otra);
+    QApplication::setActiveWindow(v);
+    EXPECT_EQ(codigos(), (QStringList{"A1", "B2", "C3"}));
+}
+
+TEST_F(ListaProyectos, ImprimeElListadoEnPdf)
+{
+    G_Imp_Salida = 0;
+    G_Usuario.ID = "901";
+    v->CB_IMPRIMIR->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
+    NARO_FR_IMPRESION* impresion = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t))
+            impresion = i;
+    ASSERT_NE(impresion, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("proyectos.pdf");
+    impresion->dialogoFichero = [pdf](const QString&, const QString&, const QString&, bool) { return pdf; };
+    impresion->TBR_BARRA_Click("GUARDAR");
+    impresion->opt_PDF->setChecked(true);
+    impresion->CB_GUARDAR->click();
+    QProcess texto;
+    texto.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(texto.waitForFinished());
+    const QString t = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(t.contains("Listado de proyectos.")) << t.toStdString();
+    EXPECT_TRUE(t.contains("B2")) << t.toStdString();
+    delete impresion;
+    G_Usuario.ID.clear();
+}
+
+TEST_F(ListaProyectos, AbreElProyecto)
+{
+    selecciona("990");
+    v->CB_DETALLES->click();
+    auto abiertas = WindowRegistry::instance().findAllLoaded("NARO_FR_ALTA_PROYECTO");
+    ASSERT_EQ(abiertas.size(), 1);
+    auto* proyecto = qobject_cast<NARO_FR_ALTA_PROYECTO*>(abiertas.first());
+    EXPECT_EQ(proyecto->LB_ID_PROYECTO->text(), "990");
+    EXPECT_EQ(proyecto->TB_PROYECTO->text(), "B2");
+    EXPECT_FALSE(proyecto->CB_BORRAR->isEnabled());
+    EXPECT_FALSE(proyecto->isModal());
+
+    v->CB_NUEVO->click();
+    abiertas = WindowRegistry::instance().findAllLoaded("NARO_FR_ALTA_PROYECTO");
+    ASSERT_EQ(abiertas.size(), 2);
+    EXPECT_EQ(qobject_cast<NARO_FR_ALTA_PROYECTO*>(abiertas.last())->LB_ID_PROYECTO->text(), "");
+    EXPECT_TRUE(qobject_cast<NARO_FR_ALTA_PROYECTO*>(abiertas.last())->CB_BORRAR->isEnabled());
+
+    selecciona("992");
+    emit v->GRD_PROYECTOS->dblClick();
+    EXPECT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_ALTA_PROYECTO").size(), 3);
+    EXPECT_EQ(G_Id_Seleccionado, "992");
+    v->GRD_PROYECTOS->setCurrentIndex({});  // no data row: nothing opens
+    emit v->GRD_PROYECTOS->dblClick();
+    EXPECT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_ALTA_PROYECTO").size(), 3);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ListaProyectos, BajaDeOtroProyecto)
+{
+    struct Paso {
+        QString id;
+        QList<Boton> respuestas;
+        QStringList mensajes;
+        QStringList codigos;
+    };
+    const Paso pasos[] = {
+        {"", {}, {"Seleccione el proyecto a dar de baja"}, {"A1", "B2", "C3"}},
+        {"991", {}, {"No es posible eliminar el proyecto activo."}, {"A1", "B2", "C3"}},
+        {"990",
+         {QMessageBox::No},
+         {"No tiene nada asignado a este proyecto. ¿Desea borrarlo?", "Borrado de proyecto cancelado"},
+         {"A1", "B2", "C3"}},
+        {"990",
+         {QMessageBox::Yes},
+         {"No tiene nada asignado a este proyecto. ¿Desea borrarlo?", "Proyecto borrado correctamente"},
+         {"A1", "C3"}},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.id.toStdString());
+        mensajes::limpiar();
+        v->GRD_PROYECTOS->setCurrentIndex({});
+        selecciona(p.id);
+        for (Boton b : p.respuestas)
+            mensajes::responder(b);
+        v->CB_Baja->click();
+        EXPECT_EQ(mensajes::textos(), p.mensajes);
+        EXPECT_EQ(codigos(), p.codigos);
+    }
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 990"), 0);
+    EXPECT_EQ(combo->findKey("990"), -1);
+    EXPECT_EQ(combo->rows(), 2);
+    EXPECT_EQ(combo->value(), "991");
+}
+
+}  // namespace
