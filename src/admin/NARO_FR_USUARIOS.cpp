@@ -17,7 +17,9 @@
 #include "query/globales_filtro.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QDate>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +53,9 @@ NARO_FR_USUARIOS::NARO_FR_USUARIOS(QWidget* parent) : Ventana(parent)
     GRD_Usuarios->setRowSelection(true);
     construirFicha();
     construirBotones();
+    // The costs button sits on the card's cost tab, under the current cost figures, not over the list.
+    if (auto* fc = qobject_cast<QFormLayout*>(SSTab1->widget(0)->layout()))
+        fc->addRow(CB_Costes);
 
     auto* v = new QVBoxLayout(FR_PRINCIPAL);
     v->addWidget(GRD_Usuarios, 1);

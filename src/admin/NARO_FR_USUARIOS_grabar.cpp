@@ -35,6 +35,13 @@ bool si(const QString& pregunta)
 {
     return MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta) == QMessageBox::Yes;
 }
+
+// A question whose "Sí" removes or deactivates a user: Enter answers "No".
+bool siPorDefectoNo(const QString& pregunta)
+{
+    return MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, TITULO_VELMO, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
 }  // namespace
 
 void NARO_FR_USUARIOS::CB_GRABAR_Click()
@@ -136,12 +143,12 @@ bool NARO_FR_USUARIOS::Comprobar_Baja_Usuario()
     const std::optional<int> estado = leeFicha().estado;
     if (!Reg_Usuario || !Reg_Usuario->estado || estado == Reg_Usuario->estado || estado != 3)
         return true;
-    if (!si(preguntaBaja()))
+    if (!siPorDefectoNo(preguntaBaja()))
         return false;
     const auto proyectos = trap([&] { return usuarios::tieneProyectosBaja(G_Conexion, Reg_Usuario->id); });
     if (!proyectos)
         return false;
-    return !*proyectos || si(preguntaProyectos());
+    return !*proyectos || siPorDefectoNo(preguntaProyectos());
 }
 
 void NARO_FR_USUARIOS::CB_Baja_Click()
@@ -161,10 +168,10 @@ void NARO_FR_USUARIOS::Dar_De_Baja(int id, const QString& codigo)
     Proceso p(QStringLiteral("Dar_De_Baja"));
     if (GRD_Usuarios->row() < 1 || id <= 0)
         return;
-    if (!si(preguntaBaja()))
+    if (!siPorDefectoNo(preguntaBaja()))
         return;
     const auto proyectos = trap([&] { return usuarios::tieneProyectosBaja(G_Conexion, id); });
-    if (!proyectos || (*proyectos && !si(preguntaProyectos())))
+    if (!proyectos || (*proyectos && !siPorDefectoNo(preguntaProyectos())))
         return;
     if (!trap([&] { usuarios::darDeBaja(G_Conexion, id, codigo); }))
         return;
@@ -194,10 +201,10 @@ void NARO_FR_USUARIOS::CB_ELIMINAR_Click()
         id = textoLista(GRD_Usuarios->row(), Col_ID).trimmed().toInt();
         codigo = textoLista(GRD_Usuarios->row(), Col_Codigo);
     }
-    if (id <= 0 || !si(QStringLiteral("¿Eliminar el usuario seleccionado?")))
+    if (id <= 0 || !siPorDefectoNo(QStringLiteral("¿Eliminar el usuario seleccionado?")))
         return;
     const bool propio = codigo == G_Usuario.CODIGO;
-    if (propio && !si(QStringLiteral("El usuario que quiere eliminar es el activo en esta sesión,") + kFin +
+    if (propio && !siPorDefectoNo(QStringLiteral("El usuario que quiere eliminar es el activo en esta sesión,") + kFin +
                       QStringLiteral("la aplicación se cerrará. ¿Continuar?")))
         return;
     const auto roles = trap([&] { return usuarios::rolesEnProyectos(G_Conexion, id); });

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 FichaLista::FichaLista(QStackedWidget* pila, Grid* lista, QWidget* ficha, QString tabla, TextoCelda texto)
     : pila_(pila), lista_(lista), ficha_(ficha), tabla_(std::move(tabla)), texto_(std::move(texto))
 {
@@ -267,7 +269,7 @@ QPoint colocaPanel(QSize ventana, QSize panel, QPoint actual)
     if (panel.width() < ventana.width())
         p.setX((ventana.width() - panel.width()) / 2);
     if (panel.height() < ventana.height())
-        p.setY((ventana.height() - panel.height()) / 2 - kSubida);
+        p.setY(std::max(0, (ventana.height() - panel.height()) / 2 - kSubida));
     return p;
 }
 

@@ -129,7 +129,8 @@ Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWid
                 const QString& textoAlta, const QString& textoBaja);
 
 // Where the fixed panel goes in a resized window: centred across when the window is wider, and 600 twips
-// above the middle when it is higher; in a direction where the window is not larger it stays where it is.
+// above the middle when it is higher, never above the window's top edge; in a direction where the window is
+// not larger it stays where it is.
 QPoint colocaPanel(QSize ventana, QSize panel, QPoint actual);
 
 // The unsaved-changes question when the window has changes; true when they may go (the list is emptied).

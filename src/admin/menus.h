@@ -12,7 +12,9 @@ namespace menus {
 
 inline constexpr int kNivelMaximo = 4;
 
-struct Entrada {
+// Its own class name: the main window's menu reader has another menus::Entrada, and two classes of one
+// name in one program share their inline template code (QVector's), so each would build the other's rows.
+struct EntradaEditable {
     int codigo = 0;
     QString descripcion;
     int nivel = 0;
@@ -20,6 +22,7 @@ struct Entrada {
     QString formulario;
     bool defecto = false;
 };
+using Entrada = EntradaEditable;
 
 // Children of `padre` (0: the types) in their order.
 QVector<Entrada> hijos(Conexion& c, int padre);

@@ -245,6 +245,26 @@ TEST_F(UsuariosVentana, CambioDeCategoriaConFechaAbreFilaNuevaYLaMuestraEnElHist
     EXPECT_EQ(w.GRD_FUTURO->rows(), 1);
 }
 
+// Enter on a question that removes or deactivates a user answers "No": the unanswered box keeps the user.
+TEST_F(UsuariosVentana, EliminarYBajaSinRespuestaNoTocanAlUsuario)
+{
+    alta(ficha(901, "PRUEBA"));
+    NARO_FR_USUARIOS w;
+    w.show();
+    w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
+    w.CB_ELIMINAR_Click();
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 1);
+
+    mensajes::limpiar();
+    w.CB_Detalle->click();
+    w.CB_Baja->click();
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO = 3"), 0);
+}
+
 TEST_F(UsuariosVentana, BajaDesdeLaFichaPreguntaYBloquea)
 {
     alta(ficha(901, "PRUEBA"));

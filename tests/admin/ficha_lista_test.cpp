@@ -15,6 +15,7 @@ TEST(ClientesFichaListaPanel, SeCentraSoloDondeLaVentanaEsMayor)
     };
     const Caso casos[] = {{"más ancha y más alta", {900, 900}, {100, 150 - 40}},
                           {"más estrecha", {600, 900}, {10, 110}},
+                          {"apenas más alta: el borde superior no se pierde", {900, 650}, {100, 0}},
                           {"más baja", {900, 500}, {100, 20}},
                           {"igual de ancha y alta", {700, 600}, {10, 20}},
                           {"menor en todo", {300, 200}, {10, 20}}};
