@@ -149,12 +149,12 @@ int main(int argc, char** argv)
     mensajes::guion(true);
     const QString base = "velmo_bench_herencia";
     Conexion admin;
-    admin.abrir(Cadena_Conexion(socket, {}, "root", {}, {}));
+    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
     admin.ejecuta("DROP DATABASE IF EXISTS " + base);
     esquema::Crea_Base_Datos(admin, base);
     admin.cerrar();
     Conexion c;
-    c.abrir(Cadena_Conexion(socket, {}, "root", {}, base));
+    c.abrir(Parametros_Conexion(socket, {}, "root", {}, base));
     preparar(c);
 
     std::vector<double> herencias, borrados, refHerencias, refBorrados;
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
                 uso.ru_maxrss, crecimiento, 1LL * kDocumentos * kBytesFichero / 1024);
     std::printf("herencia=%.3f\nborrado=%.3f\n", mediana(herencias), mediana(borrados));
     c.cerrar();
-    admin.abrir(Cadena_Conexion(socket, {}, "root", {}, {}));
+    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
     admin.ejecuta("DROP DATABASE " + base);
     return 0;
 }

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,9 +24,6 @@ NARO_FR_CONFIGURA_BALANCES::NARO_FR_CONFIGURA_BALANCES(QWidget* parent) : Ventan
 {
     setObjectName("NARO_FR_CONFIGURA_BALANCES");
     setWindowTitle("Configurador de balances");
-    pideCodigo = [this] {
-        return QInputDialog::getText(this, "Copia de balances de proyecto a genéricos", "Introducir código del modelo");
-    };
     construir();
     conectar();
     Form_Load();

@@ -22,8 +22,6 @@ public:
     enum Columna { cPagina, cLado, cLinea, cNivel0, cNivel1, cNivel2, cNivel3, cDescripcion, cSumBloque, cFormula,
                    cCondicion, cCtaPyG, kColumnas };
 
-    // The input box of the copy's new code; tests replace it. An empty answer stops the copy.
-    std::function<QString()> pideCodigo;
 
     QRadioButton* op_Proyecto;
     QRadioButton* op_Generico;

@@ -199,7 +199,7 @@ void NARO_FR_CONFIGURA_BALANCES::CB_Copiar_Desde_Proyecto_Click()
             break;
         MsgBox("El modelo de balance seleccionado ya existe\ncomo genérico en el plan contable y grupo de sumarias "
                "seleccionado.\nDebe introducir otro código de modelo.");
-        destino = normalizaCodigo(pideCodigo());
+        destino = normalizaCodigo(PideTexto("Introducir código del modelo", "Copia de balances de proyecto a genéricos").value_or(QString()));
         if (destino.isEmpty())
             return;
     }

@@ -11,7 +11,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,11 +50,6 @@ NARO_FR_MANTE_MENUS::NARO_FR_MANTE_MENUS(QWidget* parent) : Ventana(parent)
     setObjectName("NARO_FR_MANTE_MENUS");
     setWindowTitle(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
-    Pide_Nombre = [this]() -> std::optional<QString> {
-        bool ok = false;
-        const QString t = QInputDialog::getText(this, QString(), QStringLiteral("Dime el nombre"), QLineEdit::Normal, {}, &ok);
-        return ok ? std::optional<QString>(t) : std::nullopt;
-    };
     LST_TIPOS_MENU = new QListWidget(this);
     LST_TIPOS_MENU->setObjectName("LST_TIPOS_MENU");
     CB_ALTA_BOTON = boton(this, "CB_ALTA_BOTON", QStringLiteral("Nuevo tipo"));
@@ -182,7 +176,7 @@ void NARO_FR_MANTE_MENUS::CBB_MENU_Click(int i)
 
 void NARO_FR_MANTE_MENUS::CB_ALTA_BOTON_Click()
 {
-    const std::optional<QString> nombre = Pide_Nombre();
+    const std::optional<QString> nombre = PideTexto(QStringLiteral("Dime el nombre"), QString());
     if (!nombre)
         return;
     int codigo = 0;

@@ -34,9 +34,6 @@ public:
     void CB_GRABAR_Click();
     void CB_CANCELAR_Click();
 
-    // Asks the name of a new menu type; empty when the user cancels. Tests replace it.
-    std::function<std::optional<QString>()> Pide_Nombre;
-
     QListWidget* LST_TIPOS_MENU;
     QPushButton* CB_ALTA_BOTON;
     QPushButton* Command1;

@@ -17,6 +17,7 @@ struct Guion {
     std::deque<std::optional<QString>> textos;
     std::deque<std::optional<QString>> ficheros;
     QList<mensajes::Mensaje> mostrados;
+    QList<mensajes::Mensaje> preguntas;
     int pitidos = 0;
 };
 Guion& guion()
@@ -75,10 +76,11 @@ Boton MsgBox(const QString& texto, Botones botones, Icono icono, const QString& 
 namespace {
 
 std::optional<QString> siguiente(std::deque<std::optional<QString>>& cola, const QString& pregunta,
-                                 const QString& titulo)
+                                 const QString& titulo, const QString& filtro = {})
 {
     Guion& g = guion();
-    g.mostrados.push_back({pregunta, titulo, QMessageBox::Ok | QMessageBox::Cancel, Icono::Pregunta, QMessageBox::Ok});
+    g.preguntas.push_back(
+        {pregunta, titulo, QMessageBox::Ok | QMessageBox::Cancel, Icono::Pregunta, QMessageBox::Ok, filtro});
     if (cola.empty())
         return std::nullopt;
     auto r = cola.front();
@@ -104,7 +106,7 @@ std::optional<QString> PideFichero(const QString& titulo, const QString& filtro,
                                    const QString& nombre)
 {
     if (guion().activo)
-        return siguiente(guion().ficheros, titulo, titulo);
+        return siguiente(guion().ficheros, titulo, titulo, filtro);
     QString inicio = carpeta;
     if (inicio.isEmpty()) {
         inicio = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -151,6 +153,10 @@ void responderFichero(std::optional<QString> ruta)
 {
     ::guion().ficheros.push_back(std::move(ruta));
 }
+const QList<Mensaje>& preguntas()
+{
+    return ::guion().preguntas;
+}
 const QList<Mensaje>& mostrados()
 {
     return ::guion().mostrados;
@@ -173,6 +179,7 @@ void limpiar()
     g.textos.clear();
     g.ficheros.clear();
     g.mostrados.clear();
+    g.preguntas.clear();
     g.pitidos = 0;
 }
 }  // namespace mensajes

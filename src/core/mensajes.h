@@ -44,6 +44,7 @@ struct Mensaje {
     Botones botones;
     Icono icono = Icono::Ninguno;
     Boton porDefecto = QMessageBox::NoButton;
+    QString filtro;  // of a file question: the file types offered
 };
 
 // Test script: once `guion()` is on, MsgBox shows nothing, records each message and answers with the
@@ -51,10 +52,12 @@ struct Mensaje {
 void guion(bool activo = true);
 void responder(Boton respuesta);
 // Answers of PideTexto and PideFichero, in order; std::nullopt answers Cancel. Unanswered questions are
-// cancelled. Each question asked is recorded in mostrados() with its question as the text.
+// cancelled. Each question asked is recorded in preguntas() (the question as the text), apart from the
+// message boxes of mostrados().
 void responderTexto(std::optional<QString> respuesta);
 void responderFichero(std::optional<QString> ruta);
 const QList<Mensaje>& mostrados();
+const QList<Mensaje>& preguntas();
 QStringList textos();
 int pitidos();
 void limpiar();

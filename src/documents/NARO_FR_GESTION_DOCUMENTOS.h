@@ -23,8 +23,6 @@ public:
 
     // The open-file question of BN_FICHERO: gets the filter, returns the chosen path ("" on cancel).
     // Tests replace it.
-    using ElegirFichero = std::function<QString(const QString& filtro)>;
-    static void ponElegirFichero(ElegirFichero f);
 
     QFrame* FR_PRINCIPAL;
     QFrame* FR_GESTION;

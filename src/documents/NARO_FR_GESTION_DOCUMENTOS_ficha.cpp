@@ -15,7 +15,6 @@
 #include "platform/widgets/multi_column_combo.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,14 +29,6 @@ using controles::crear;
 namespace {
 
 enum ColumnaSistema { kSistema = 0, kNombre, kReferencia, kDetalle, kCarpeta, kIdSistema, kIdCarpeta };
-
-NARO_FR_GESTION_DOCUMENTOS::ElegirFichero& elegirFichero()
-{
-    static NARO_FR_GESTION_DOCUMENTOS::ElegirFichero f = [](const QString& filtro) {
-        return QFileDialog::getOpenFileName(nullptr, QString(), QString(), filtro);
-    };
-    return f;
-}
 
 std::optional<int> codigo(const MultiColumnCombo* combo)
 {
@@ -62,11 +53,6 @@ std::optional<int> numero(const QString& texto)
 }
 
 }  // namespace
-
-void NARO_FR_GESTION_DOCUMENTOS::ponElegirFichero(ElegirFichero f)
-{
-    elegirFichero() = std::move(f);
-}
 
 QWidget* NARO_FR_GESTION_DOCUMENTOS::crearPanelFicha()
 {
@@ -276,7 +262,7 @@ void NARO_FR_GESTION_DOCUMENTOS::BN_FICHERO_Click()
     });
     if (!filtro)
         return;
-    const QString ruta = elegirFichero()(*filtro);
+    const QString ruta = PideFichero(QStringLiteral("Fichero de la plantilla"), *filtro, false).value_or(QString());
     if (ruta.isEmpty())
         return;  // cancelled: the field keeps what it had
     TX_FICHERO->setText(ruta);

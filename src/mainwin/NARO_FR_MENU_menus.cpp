@@ -75,7 +75,8 @@ void NARO_FR_MENU::Carga_Tipos_Menu_Proyecto()
     if (const auto proyecto = Proyecto_Abierto()) {
         const QList<menus::Entrada> tipos = menus::tiposProyecto(G_Usuario.ID.toInt(), *proyecto);
         if (tipos.isEmpty()) {
-            MsgBox(QStringLiteral("Error en la carga de menu de proyecto"), QMessageBox::Ok, Icono::Critico);
+            if (menus::hayMenusDeProyecto())
+                MsgBox(QStringLiteral("Error en la carga de menu de proyecto"), QMessageBox::Ok, Icono::Critico);
             return;
         }
         const QString elegido = CBB_TIPOS_MENU->value();

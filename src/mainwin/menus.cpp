@@ -82,6 +82,11 @@ QList<Entrada> tiposProyecto(int usuario, int proyecto)
     return leer(sql, {usuario, proyecto});
 }
 
+bool hayMenusDeProyecto()
+{
+    return !leer(kColumnas + QStringLiteral(" FROM APP_MENUS b WHERE b.PROYECTO = 1 LIMIT 1"), {}).isEmpty();
+}
+
 QList<Entrada> entradasNivel1(const Derechos& d, const QString& tipo)
 {
     const auto t = comoCodigo(tipo);

@@ -30,6 +30,9 @@ struct Entrada {
 QList<Entrada> tiposUsuario(int usuario);
 // Menu types granted to the user inside the project, in ORDEN order.
 QList<Entrada> tiposProyecto(int usuario, int proyecto);
+// True when the installation has entries granted per project; without any, a project grants no menu
+// types and that is no error.
+bool hayMenusDeProyecto();
 
 // The level-1 entries (buttons) of a type, in ORDEN order.
 QList<Entrada> entradasNivel1(const Derechos& d, const QString& tipo);

@@ -31,7 +31,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -118,13 +117,6 @@ NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
     setWindowTitle(QStringLiteral("Impresión de documentos"));
     setAttribute(Qt::WA_DeleteOnClose);
     crearControles();
-    // The dialogues start in the folder asked for, else in the user's documents; a save suggests the
-    // document's title as the file name.
-    dialogoFichero = [this](const QString& titulo, const QString& filtro, const QString& carpeta, bool guardar) {
-        return guardar ? QFileDialog::getSaveFileName(this, titulo, Inicio_Dialogo_Fichero(carpeta, G_Imp_Titulo, filtro),
-                                                      filtro)
-                       : QFileDialog::getOpenFileName(this, titulo, Inicio_Dialogo_Fichero(carpeta), filtro);
-    };
     pedirDatosDocumento = [this](const DatosDocumento& propuesta) { return dialogoDatosDocumento(this, propuesta); };
     crearImpresora = []() -> std::unique_ptr<QPrinter> {
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
@@ -365,7 +357,10 @@ void NARO_FR_IMPRESION::navegar(const QString& k)
 QString NARO_FR_IMPRESION::pedirFichero(const QString& titulo, const QString& filtro, const QString& carpeta,
                                         bool guardar)
 {
-    return dialogoFichero ? dialogoFichero(titulo, filtro, carpeta, guardar) : QString();
+    // The dialogues start in the folder asked for, else in the user's documents; a save suggests the
+    // document's title as the file name.
+    const QString inicio = guardar ? Inicio_Dialogo_Fichero(carpeta, G_Imp_Titulo, filtro) : Inicio_Dialogo_Fichero(carpeta);
+    return PideFichero(titulo, filtro, guardar, inicio).value_or(QString());
 }
 
 void NARO_FR_IMPRESION::abrirFichero()

@@ -55,9 +55,6 @@ public:
     const impresion::TrabajoImpresion& trabajo() const { return trabajo_; }
     impresion::TrabajoImpresion& trabajo() { return trabajo_; }
 
-    // The file dialog: title, filter, starting folder, save (true) or open; returns the chosen path or
-    // empty text. Tests replace it.
-    std::function<QString(const QString&, const QString&, const QString&, bool)> dialogoFichero;
     // Asks the name and reference of a print stored in the project, starting from `propuesta`; nothing
     // when the user gives up. Tests replace it.
     std::function<std::optional<impresion::DatosDocumento>(const impresion::DatosDocumento& propuesta)>

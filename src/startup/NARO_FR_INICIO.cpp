@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGridLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -284,14 +283,12 @@ void NARO_FR_INICIO::CB_CONEXIONES_Click()
                QMessageBox::Yes | QMessageBox::No, Icono::Critico,
                QStringLiteral("Velmo. ESTA OPCION ES EXTREMADAMENTE PELIGROSA"), QMessageBox::No) == QMessageBox::No)
         return;
-    bool aceptado = false;
-    const QString clave = QInputDialog::getText(
-        this, QStringLiteral("Password para el cambio de parámetros"),
+    const std::optional<QString> clave = PideTexto(
         QStringLiteral("ATENCION:") + kFin + kFin +
             QStringLiteral("Teclee la palabra de paso para acceder al cambio de parámetros:") + kFin + kFin +
             QStringLiteral("(Le recomendamos que imprima y guarde los parámetros actuales antes de modificarlos)") + kFin,
-        QLineEdit::Password, QString(), &aceptado);
-    if (!aceptado || clave != secretos::claveParametros())
+        QStringLiteral("Password para el cambio de parámetros"), {}, true);
+    if (!clave || *clave != secretos::claveParametros())
         return;
     if (Abre_Modal("NARO_FR_CAMBIO_PARAMETROS"))
         Carga_Bases_Datos();

@@ -173,10 +173,11 @@ TEST_F(Configurador, ProyectoYCopiaAPlantillas)
     guardar(con(), plantillas, "PT", "G1", "BP", "Ya está", std::nullopt, {linea("1", "01", 0)});
     v = abrir("");
     v->CBB_BAL_PROYECTOS->selectByKey("BP");
-    QStringList pedidos{"BP", " bp2 "};
-    v->pideCodigo = [&] { return pedidos.takeFirst(); };
     mensajes::limpiar();
+    mensajes::responderTexto(QStringLiteral("BP"));
+    mensajes::responderTexto(QStringLiteral(" bp2 "));
     v->CB_Copiar_Desde_Proyecto->click();
+    EXPECT_EQ(mensajes::preguntas().size(), 2);
     EXPECT_EQ(mensajes::textos().size(), 2);
     EXPECT_EQ(contarFilas("USU_CON_BALANCES_DET", "COD_BALANCE = 'BP2' AND ID_PROYECTO = -999 AND CTA_PYG = 1"), 1);
     EXPECT_EQ(v->CBB_BALANCE->columnValue(2), "BP2");

@@ -73,10 +73,10 @@ TEST_F(UsuariosMenusVentana, NuevoTipoCanceladoNoCreaNada)
 {
     NARO_FR_MANTE_MENUS w;
     const int tipos = w.LST_TIPOS_MENU->count();
-    w.Pide_Nombre = [] { return std::optional<QString>(); };
+    mensajes::responderTexto(std::nullopt);
     w.CB_ALTA_BOTON->click();
     EXPECT_EQ(contarFilas("APP_MENUS", "NIVEL = 0"), tipos);
-    w.Pide_Nombre = [] { return std::optional<QString>("OTROS"); };
+    mensajes::responderTexto(QStringLiteral("OTROS"));
     w.CB_ALTA_BOTON->click();
     EXPECT_EQ(contarFilas("APP_MENUS", "NIVEL = 0 AND CODIGO = 6 AND DESCRIPCION = 'OTROS'"), 1);
     EXPECT_EQ(w.LST_TIPOS_MENU->count(), tipos + 1);

@@ -94,7 +94,9 @@ TEST(CodigoOculto, SeEscribeSinMostrarse)
     mensajes::limpiar();
     EXPECT_EQ(Pide_Codigo_Oculto(nullptr, "Código de acceso", aceptado), "");
     EXPECT_FALSE(aceptado);
-    EXPECT_EQ(mensajes::textos(), QStringList({"Código de acceso"}));
+    ASSERT_EQ(mensajes::preguntas().size(), 1);
+    EXPECT_EQ(mensajes::preguntas()[0].texto, "Código de acceso");
+    EXPECT_TRUE(mensajes::textos().isEmpty());
     mensajes::limpiar();
     mensajes::guion(false);
 }
@@ -110,7 +112,12 @@ TEST(PreguntasDelServicio, TextoYFicheroSeContestanPorGuion)
     EXPECT_EQ(PideTexto("Otro nombre"), std::nullopt);  // nothing queued: cancelled
     EXPECT_EQ(PideFichero("Guardar libro", "Libros (*.xlsx)", true), "/tmp/libro.xlsx");
     EXPECT_EQ(PideFichero("Abrir libro", "Libros (*.xlsx)", false), std::nullopt);
-    EXPECT_EQ(mensajes::textos(), QStringList({"Nombre", "Otro nombre", "Guardar libro", "Abrir libro"}));
+    QStringList preguntas;
+    for (const auto& p : mensajes::preguntas())
+        preguntas << p.texto;
+    EXPECT_EQ(preguntas, QStringList({"Nombre", "Otro nombre", "Guardar libro", "Abrir libro"}));
+    EXPECT_EQ(mensajes::preguntas()[2].filtro, "Libros (*.xlsx)");
+    EXPECT_TRUE(mensajes::textos().isEmpty());
     mensajes::limpiar();
     mensajes::guion(false);
 }

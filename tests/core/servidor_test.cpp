@@ -125,6 +125,7 @@ TEST_F(Servidor, IndicadorSegunElPapelDeLaBase)
         EXPECT_EQ(pintados[0].primero, c.primero);
         EXPECT_EQ(pintados[0].segundo, c.segundo);
     }
+    con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_CENTRAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
 }
 
 TEST_F(Servidor, DocumentoCopiaBloqueaLaVentanaYDevuelveReferencia)

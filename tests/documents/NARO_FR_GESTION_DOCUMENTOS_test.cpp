@@ -1,6 +1,8 @@
 #include "datos_sistemas.h"
 
 #include "core/mensajes.h"
+
+#include <algorithm>
 #include "core/servidor.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_CONSULTA_CARPETAS.h"
@@ -158,7 +160,7 @@ TEST_F(VentanaPlantillas, ImprimirLaListaEnPdf)
     ASSERT_NE(v, nullptr);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("documentos.pdf");
-    v->dialogoFichero = [pdf](const QString&, const QString&, const QString&, bool) { return pdf; };
+    mensajes::responderFichero(pdf);
     v->TBR_BARRA_Click("GUARDAR");
     v->opt_PDF->setChecked(true);
     v->CB_GUARDAR->click();
@@ -182,11 +184,7 @@ TEST_F(VentanaPlantillas, AltaConCarpetasYFicheroHastaLaLista)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("%PDF-1.4\n\x01\x02\xff contenido\n%%EOF\n");
     }
-    QString filtroVisto;
-    NARO_FR_GESTION_DOCUMENTOS::ponElegirFichero([&](const QString& filtro) {
-        filtroVisto = filtro;
-        return ruta;
-    });
+    mensajes::responderFichero(ruta);
     NARO_FR_GESTION_DOCUMENTOS w;
     w.CB_NUEVO->click();
     ASSERT_FALSE(w.FR_ALTA->isHidden());
@@ -213,8 +211,13 @@ TEST_F(VentanaPlantillas, AltaConCarpetasYFicheroHastaLaLista)
     EXPECT_EQ(w.LST_SISTEMAS->text(1, 6), "4002");
 
     w.BN_FICHERO->click();
-    EXPECT_EQ(filtroVisto, "PDF (*.PDF)");
+    const auto& preguntas = mensajes::preguntas();
+    const auto fichero = std::find_if(preguntas.begin(), preguntas.end(),
+                                      [](const mensajes::Mensaje& m) { return !m.filtro.isEmpty(); });
+    ASSERT_NE(fichero, preguntas.end());
+    EXPECT_EQ(fichero->filtro, "PDF (*.PDF)");
     EXPECT_EQ(w.TX_FICHERO->text(), ruta);
+    mensajes::limpiar();
     w.BN_GRABAR->click();
 
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();

@@ -599,7 +599,7 @@ TEST_F(ArbolVentana, ImpresionGuardadaEnElProyectoPasaPorLaVentanaDeImportacion)
     ASSERT_TRUE(v->INICIA_IMPRESION(true));
     ASSERT_TRUE(v->FINALIZA_IMPRESION());
     const QString elegido = carpeta_.filePath("indice.pdf");
-    v->dialogoFichero = [&](const QString&, const QString&, const QString&, bool) { return elegido; };
+    mensajes::responderFichero(elegido);
     v->pedirDatosDocumento = [](const impresion::DatosDocumento&) -> std::optional<impresion::DatosDocumento> {
         ADD_FAILURE() << "the print window asked what the import window asks";
         return std::nullopt;

@@ -118,9 +118,9 @@ TEST_F(VentanaMenu, UsuarioRestringidoConDerechosDeUsuarioYDeProyecto)
     EXPECT_EQ(w.CB_BBDD->text(), "Local");
     EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_BBDD), QColor(255, 128, 0));
     EXPECT_EQ(w.CB_NOMBRE_BD->text(), nombreBase());
-    // The shipped parameters make the database a local server: no password change there.
-    EXPECT_EQ(w.TB_TIPO_BASE_DATOS->text(), "SL");
-    EXPECT_FALSE(w.CB_CLAVE->isEnabled());
+    // The shipped parameters make a new installation's database the central server.
+    EXPECT_EQ(w.TB_TIPO_BASE_DATOS->text(), "SC");
+    EXPECT_TRUE(w.CB_CLAVE->isEnabled());
 
     // Type 1 granted both ways is listed once; 101 granted both ways is one button.
     EXPECT_EQ(filas(w.CBB_TIPOS_MENU, 0), QStringList({"1", "2"}));
@@ -173,6 +173,34 @@ TEST_F(VentanaMenu, AdministradorSinTiposRepetidosAlCambiarDeProyecto)
     EXPECT_TRUE(w.BN_NUMEROS->isChecked());
     EXPECT_FALSE(w.CBB_PROYECTOS->isEnabled());
     EXPECT_FALSE(w.FR_EXPANSOR_NIVELES->isHidden());
+}
+
+// On a laptop's local copy no password can be changed: the central server owns the accounts.
+TEST_F(VentanaMenu, ServidorLocalNoCambiaClaves)
+{
+    con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_LOCAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+    NARO_FR_MENU& w = abrir();
+    con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_CENTRAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+    EXPECT_EQ(w.TB_TIPO_BASE_DATOS->text(), "SL");
+    EXPECT_FALSE(w.CB_CLAVE->isEnabled());
+}
+
+// A project that grants no menu type is an error only where the installation has entries granted per
+// project: the shipped menus are all general, and opening any project must not report a failure.
+TEST_F(VentanaMenu, ProyectoSinTiposPropiosSoloEsErrorSiLaInstalacionLosTiene)
+{
+    con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 901 AND ID_MENU IN (1, 2)");
+    const Recordset otras = con().consulta("SELECT CODIGO FROM APP_MENUS WHERE PROYECTO = 1 AND CODIGO <> 10004");
+    ASSERT_EQ(otras.RecordCount(), 0) << "the shipped menus hold entries granted per project";
+    for (const bool hay : {true, false}) {
+        SCOPED_TRACE(hay);
+        con().ejecuta("UPDATE APP_MENUS SET PROYECTO = ? WHERE CODIGO = 10004", {hay ? 1 : 0});
+        mensajes::limpiar();
+        abrir();
+        EXPECT_EQ(G_Proyecto.ID, "9001");
+        EXPECT_EQ(mensajes::textos().contains("Error en la carga de menu de proyecto"), hay)
+            << mensajes::textos().join("|").toStdString();
+    }
 }
 
 TEST_F(VentanaMenu, ProyectoDeUltimaVezSinDerechosNoSeReabre)

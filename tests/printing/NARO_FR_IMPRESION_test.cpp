@@ -86,7 +86,7 @@ protected:
 
     static void dialogoDevuelve(NARO_FR_IMPRESION* v, const QString& ruta)
     {
-        v->dialogoFichero = [ruta](const QString&, const QString&, const QString&, bool) { return ruta; };
+        mensajes::responderFichero(ruta);
     }
 
     // A listing of the grid in its preview, in save mode with the PDF format chosen and the file dialog
@@ -472,6 +472,7 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoVaALaCarpetaSinClasificar)
 
     G_Proyecto.ID = QStringLiteral("900");
     mensajes::limpiar();
+    mensajes::responderFichero(dir.filePath(QStringLiteral("balance.pdf")));
     v->CB_MENU->click();  // the project has no unclassified folder
     EXPECT_EQ(mensajes::textos(), QStringList{QStringLiteral("Error en sistema de carpetas de este proyecto.")});
     EXPECT_EQ(contarFilas(QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = 900")), 0);
@@ -480,6 +481,7 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoVaALaCarpetaSinClasificar)
     BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES "
                                          "(5000, 900, 'PLANIFICACION'), (5001, 900, 'SIN CLASIFICAR'), (5002, 901, 'SIN CLASIFICAR')"));
     mensajes::limpiar();
+    mensajes::responderFichero(dir.filePath(QStringLiteral("balance.pdf")));
     v->pedirDatosDocumento = [](const DatosDocumento& propuesta) {
         return DatosDocumento{propuesta.nombre, QStringLiteral("B.1")};
     };
@@ -616,6 +618,7 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoPideNombreYReferenciaYRefrescaElArbo
 
     // Giving up stores nothing; a reference no document has is free.
     mensajes::limpiar();
+    mensajes::responderFichero(dir.filePath(QStringLiteral("sumaria.pdf")));
     respuestas = {};
     v->TBR_BARRA_Click(QStringLiteral("GUARDAR"));
     v->opt_PDF->setChecked(true);

@@ -177,7 +177,7 @@ TEST_F(ListaProyectos, ImprimeElListadoEnPdf)
     ASSERT_NE(impresion, nullptr);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("proyectos.pdf");
-    impresion->dialogoFichero = [pdf](const QString&, const QString&, const QString&, bool) { return pdf; };
+    mensajes::responderFichero(pdf);
     impresion->TBR_BARRA_Click("GUARDAR");
     impresion->opt_PDF->setChecked(true);
     impresion->CB_GUARDAR->click();

@@ -130,8 +130,9 @@ TEST_F(VentanaFiltro, GuardarYCargarDevuelvenLaMismaConsulta)
         condicion(w, "Fecha", "Igual", "15/03/2010", w.CB_ANADIR);
         dobleClic(w.LST_DISPONIBLES_ORDEN, "Nombre");
         w.CB_GUARDAR->click();
-        const QString pregunta = "Indique el nombre que le quiere dar a este filtro para guardarlo";
-        EXPECT_EQ(mensajes::textos(), QStringList({pregunta, "Consulta guardada"}));
+        ASSERT_EQ(mensajes::preguntas().size(), 1);
+        EXPECT_EQ(mensajes::preguntas()[0].texto, "Indique el nombre que le quiere dar a este filtro para guardarlo");
+        EXPECT_EQ(mensajes::textos(), QStringList({"Consulta guardada"}));
         EXPECT_EQ(textos(w.LST_ALMACENADAS), QStringList({"MIS IMPORTES"}));
         EXPECT_EQ(G_Filtro_SQL, "Cantidad$Nombre$");
         mensajes::responderTexto(QStringLiteral("mis importes"));

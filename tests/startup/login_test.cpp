@@ -321,7 +321,7 @@ TEST_F(Login, RolMonopuestoOCancelado)
         ASSERT_FALSE(mensajes::textos().isEmpty());
         EXPECT_TRUE(mensajes::textos().back().startsWith(c.ultimo)) << mensajes::textos().back().toStdString();
     }
-    admin().ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_LOCAL')");
+    admin().ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_CENTRAL')");
 }
 
 TEST_F(Login, ActualizacionesPendientesSegunGradoYPerfil)
