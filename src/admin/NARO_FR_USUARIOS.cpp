@@ -405,7 +405,7 @@ void NARO_FR_USUARIOS::CB_Perfiles_Click()
     if (!w)
         w = r.create(QStringLiteral("NARO_FR_USUARIOS_PER"));
     if (!w) {
-        MsgBox(kFormularioNoEncontrado);
+        MsgNoDisponible(QStringLiteral("Permisos"));
         return;
     }
     w->setProperty("ID_Usuario", id.toInt());
@@ -415,9 +415,8 @@ void NARO_FR_USUARIOS::CB_Perfiles_Click()
 
 void NARO_FR_USUARIOS::CB_Costes_Click()
 {
-    QString error;
-    if (QWidget* w = WindowRegistry::instance().create(QStringLiteral("NARO_FR_COSTES"), &error))
+    if (QWidget* w = WindowRegistry::instance().create(QStringLiteral("NARO_FR_COSTES")))
         w->show();
     else
-        MsgBox(error);
+        MsgNoDisponible(QStringLiteral("Costes"));
 }

@@ -127,6 +127,13 @@ Boton MsgBoxBorrar(const QString& texto, Icono icono, const QString& titulo)
     return MsgBox(texto, QMessageBox::Yes | QMessageBox::No, icono, titulo, QMessageBox::No);
 }
 
+void MsgNoDisponible(const QString& funcion)
+{
+    MsgBox(funcion.isEmpty() ? QStringLiteral("Esta función no está disponible en esta versión de VELMO.")
+                             : QStringLiteral("La función «%1» no está disponible en esta versión de VELMO.").arg(funcion),
+           QMessageBox::Ok, Icono::Informacion);
+}
+
 void Pitido()
 {
     Guion& g = guion();

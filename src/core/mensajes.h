@@ -22,6 +22,10 @@ Boton MsgBox(const QString& texto, Botones botones = QMessageBox::Ok, Icono icon
 // A question whose Yes deletes something: Yes and No with No as the default, so Enter never deletes.
 Boton MsgBoxBorrar(const QString& texto, Icono icono = Icono::Ninguno, const QString& titulo = TITULO_VELMO);
 
+// Says that a function this installation does not have yet is not available, naming it by the caption the
+// user clicked (`funcion`; empty: "Esta función"): a window not built is no broken installation.
+void MsgNoDisponible(const QString& funcion = {});
+
 // Beep of the error handler's silent retries; tests count them.
 void Pitido();
 

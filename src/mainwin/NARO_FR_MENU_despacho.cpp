@@ -95,9 +95,7 @@ void NARO_FR_MENU::AbrirFormulario(const QString& nombre)
 void NARO_FR_MENU::noDisponible(const QString& nombre)
 {
     const QString titulo = trap([&] { return menus::tituloFormulario(nombre); }).value_or(QString());
-    MsgBox(QStringLiteral("La función «%1» no está disponible en esta versión de VELMO.")
-               .arg(titulo.isEmpty() ? nombre : titulo),
-           QMessageBox::Ok, Icono::Informacion);
+    MsgNoDisponible(titulo);
 }
 
 // A new window of that name shown in the frame; nullptr, after saying it is not available, when no window

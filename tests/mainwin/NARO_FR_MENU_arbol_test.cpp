@@ -678,7 +678,7 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
     // A window of an area not built yet.
     abre("F103", "NARO_FR_SUMARIAS");
     EXPECT_EQ(mensajes::textos(),
-              QStringList({"La función «NARO_FR_SUMARIAS» no está disponible en esta versión de VELMO."}));
+              QStringList({"Esta función no está disponible en esta versión de VELMO."}));
 
     DialogoDePrueba::mostrados = 0;
     selecciona("C30");
