@@ -186,6 +186,42 @@ TEST_F(Configuracion, FicheroIlegibleAvisaYNoSeEscribe)
     EXPECT_EQ(mensajes::textos().size(), 1);
 }
 
+// A value that the settings text cannot hold is refused when written: the file stays as it was and the
+// next start reads it. Before, it was written and every later start failed on the whole file.
+TEST_F(Configuracion, ValorConCaracterDeControlSeRechazaYElArranqueSigueLeyendo)
+{
+    escribirBytes(ruta, completo());
+    const QByteArray antes = leerBytes(ruta);
+    struct Caso {
+        const char* que;
+        QString valor;
+    };
+    const Caso casos[] = {
+        {"start of heading", QStringLiteral("a\x01z")},
+        {"escape sequence", QStringLiteral("\x1b[31mrojo")},
+        {"nul", QString(QChar(u'\0')) + QStringLiteral("x")},
+        {"delete", QStringLiteral("x\x7f")},
+        {"line break", QStringLiteral("uno\ndos")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        mensajes::limpiar();
+        mensajes::responder(QMessageBox::Ignore);
+        mensajes::responder(QMessageBox::No);
+        trap([&] { Escribe_INI(SECCION_BASE_DATOS, QStringLiteral("DIRECCION_LOCAL"), c.valor, ruta); });
+        ASSERT_FALSE(mensajes::textos().isEmpty());
+        EXPECT_TRUE(mensajes::textos()[0].contains(QStringLiteral("DIRECCION_LOCAL"))) << mensajes::textos()[0].toStdString();
+        EXPECT_EQ(leerBytes(ruta), antes);
+    }
+    // A tab is text: it is kept.
+    Escribe_INI(SECCION_BASE_DATOS, QStringLiteral("DIRECCION_LOCAL"), QStringLiteral("a\tb"), ruta);
+    mensajes::limpiar();
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(G_Direccion_Local, QStringLiteral("a\tb"));
+    EXPECT_EQ(G_Zoom_Impresion, 4);
+}
+
 TEST_F(Configuracion, CarpetaInexistenteNoCreaNada)
 {
     const QString dentro = tmp.filePath("no_existe/VELMO.INI");
