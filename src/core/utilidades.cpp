@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -351,10 +352,31 @@ QString Lee_INI(const QString& seccion, const QString& clave, const QString& def
 QStringList Lee_INI(const QString& ruta, const QList<ClaveINI>& claves)
 {
     FicheroIni ini = cargar(ruta);
+    // Where each section starts and ends, from one pass over the lines (the first of a name wins); built
+    // again only after a missing key has been added.
+    QHash<QString, Tramo> secciones;
+    auto indexar = [&] {
+        secciones.clear();
+        QString actual;
+        for (qsizetype i = 0; i < ini.lineas.size(); ++i) {
+            const QString nombre = nombreSeccion(ini.lineas[i]);
+            if (nombre.isNull())
+                continue;
+            if (!actual.isNull())
+                secciones[actual].fin = i;
+            actual = nombre.trimmed().toUpper();
+            if (secciones.contains(actual)) {
+                actual = QString();
+                continue;
+            }
+            secciones.insert(actual, Tramo{i, ini.lineas.size()});
+        }
+    };
+    indexar();
     QStringList valores;
     bool cambiado = false;
     for (const ClaveINI& k : claves) {
-        const Tramo t = buscarSeccion(ini, k.seccion);
+        const Tramo t = secciones.value(k.seccion.trimmed().toUpper());
         QString valor;
         if (t.cabecera >= 0 && buscarClave(ini, t, k.clave, &valor) >= 0) {
             valores << valor;
@@ -364,6 +386,7 @@ QStringList Lee_INI(const QString& ruta, const QList<ClaveINI>& claves)
             comprobarEscritura(k.seccion, k.clave, k.defecto);
             escribir(ini, k.seccion, k.clave, k.defecto);
             cambiado = true;
+            indexar();
         }
         valores << k.defecto;
     }

@@ -151,6 +151,22 @@ TEST_F(Configuracion, ValoresLeidos)
     EXPECT_EQ(Lee_INI("DATOS_LOCALES", "Path_Control", "?", ruta, false), "");
 }
 
+// The start reads every key in one pass; the rules of a single key still hold: names without regard to
+// case, the first section of a name wins, a key of a later section of that name is not seen.
+TEST_F(Configuracion, LecturaDeUnaVezSigueLasReglasDeCadaClave)
+{
+    escribirBytes(ruta, completo() + "[base_datos]\nDIRECCION_LOCAL=segunda\n[Base_Datos]\nIP_LOCAL=9\n"
+                                     "[ BASE_DATOS ]\nip_servidor= 10.1.1.1 \n");
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    EXPECT_EQ(G_Nombre_BD_Local, "VELMO_EXT");
+    EXPECT_EQ(G_Direccion_Local, "");  // only in a later section of the same name
+    EXPECT_EQ(G_IP_Local, "");
+    EXPECT_EQ(G_IP_Servidor, "");
+    EXPECT_EQ(G_Zoom_Impresion, 4);
+    EXPECT_EQ(G_Path_Exportacion, tmp.path() + "/EXPORTACION/");
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
 TEST_F(Configuracion, ZoomQueNoEsNumeroPasaPorElControlDeErrores)
 {
     escribirBytes(ruta, completo().replace("Zoom_Impresion=4", "Zoom_Impresion=grande"));
