@@ -12,6 +12,7 @@
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/identificadores.h"
+#include "medidas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -172,12 +173,6 @@ Vuelta vuelta(Conexion& admin, const QString& base, const char* programa, int pr
     return v;
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -224,12 +219,12 @@ int main(int argc, char** argv)
     }
     rusage uso{};
     getrusage(RUSAGE_CHILDREN, &uso);
-    std::printf("ours:      min %.2f s, median %.2f s\n", *std::min_element(nuestros.begin(), nuestros.end()), mediana(nuestros));
-    std::printf("reference: min %.2f s, median %.2f s\n", *std::min_element(referencia.begin(), referencia.end()),
-                mediana(referencia));
+    std::printf("ours:      min %.2f s, median %.2f s\n", medidas::minimo(nuestros), medidas::mediana(nuestros));
+    std::printf("reference: min %.2f s, median %.2f s\n", medidas::minimo(referencia),
+                medidas::mediana(referencia));
     std::printf("peak memory of a child: %ld KiB\n", uso.ru_maxrss);
     std::printf("ids_repetidos=%lld guardados_fallidos=%d ids_por_segundo=%.0f\n", repetidos, fallidos,
-                procesos * guardados / mediana(nuestros));
+                procesos * guardados / medidas::mediana(nuestros));
     admin.ejecuta("DROP DATABASE " + base);
     return correcto && repetidos == 0 && fallidos == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/utilidades.h"
+#include "medidas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,16 +16,6 @@
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
-
-namespace {
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -86,11 +77,11 @@ int main(int argc, char** argv)
     }
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
-    std::printf("ours (one reading):      min %.3f s, median %.3f s\n", *std::min_element(nuestros.begin(), nuestros.end()),
-                mediana(nuestros));
+    std::printf("ours (one reading):      min %.3f s, median %.3f s\n", medidas::minimo(nuestros),
+                medidas::mediana(nuestros));
     std::printf("reference (key by key):  min %.3f s, median %.3f s\n",
-                *std::min_element(referencia.begin(), referencia.end()), mediana(referencia));
+                medidas::minimo(referencia), medidas::mediana(referencia));
     std::printf("peak memory: %ld KiB; values %s\n", uso.ru_maxrss, correcto ? "checked" : "WRONG");
-    std::printf("lectura_ini_s=%.3f\n", mediana(nuestros));
+    std::printf("lectura_ini_s=%.3f\n", medidas::mediana(nuestros));
     return correcto ? 0 : 1;
 }
