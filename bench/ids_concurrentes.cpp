@@ -42,9 +42,6 @@ int hijo(const QString& base, int numero, int guardados, bool nuestro)
 {
     std::mt19937 azar(static_cast<unsigned>(numero * 7919 + (nuestro ? 1 : 2)));
     Conexion c;
-    c.abrir(parametros(base));
-    c.ejecuta("INSERT INTO CARRERA_SESIONES (PROCESO, SESION) VALUES (?, ?) ON DUPLICATE KEY UPDATE SESION = VALUES(SESION)",
-              {numero, c.idSesion()});
     auto siguiente = [&](Conexion& k) {
         if (nuestro)
             return identificadores::siguienteId(k, kTabla, {}, true);
@@ -57,7 +54,9 @@ int hijo(const QString& base, int numero, int guardados, bool nuestro)
             try {
                 c.cerrar();
                 c.abrir(parametros(base));
-                c.ejecuta("UPDATE CARRERA_SESIONES SET SESION = ? WHERE PROCESO = ?", {c.idSesion(), numero});
+                c.ejecuta("INSERT INTO CARRERA_SESIONES (PROCESO, SESION) VALUES (?, ?) "
+                          "ON DUPLICATE KEY UPDATE SESION = VALUES(SESION)",
+                          {numero, c.idSesion()});
                 return;
             } catch (const ErrorEjecucion&) {
                 if (intento >= 5)
@@ -65,6 +64,7 @@ int hijo(const QString& base, int numero, int guardados, bool nuestro)
             }
         }
     };
+    reabrir();
     int fallidos = 0;
     for (int i = 0; i < guardados; ++i) {
         const int tirada = static_cast<int>(azar() % 200);
