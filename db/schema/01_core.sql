@@ -7,6 +7,17 @@ CREATE TABLE IF NOT EXISTS VELMO_PARAMETROS (
   PRIMARY KEY (PROPIEDAD)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The last identifier handed out per table (and project, for the per-project tables). Not transactional:
+-- a change is kept at the end of its statement, whatever becomes of the transaction around it, so an
+-- allocation never waits for another session's save and a rolled-back save never hands its identifiers
+-- back (nor does a savepoint of the save see the table). Should a crash lose a change, the allocation
+-- still starts above every stored identifier.
+CREATE TABLE IF NOT EXISTS VELMO_CONTADORES_ID (
+  AMBITO VARCHAR(150) NOT NULL,
+  ULTIMO BIGINT NOT NULL,
+  PRIMARY KEY (AMBITO)
+) ENGINE=Aria TRANSACTIONAL=0 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+
 -- Surrogate key: two rows valid for one code on one date are reported at run time, so they must be storable.
 CREATE TABLE IF NOT EXISTS APP_SQLS (
   ID INT NOT NULL AUTO_INCREMENT,

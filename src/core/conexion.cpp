@@ -111,10 +111,22 @@ void Conexion::CommitTrans()
                                             "no se ha guardado nada"));
     }
     transaccion_ = false;
-    protegido([&] {
-        c().commit();
-        c().setAutocommit(true);
-    });
+    try {
+        protegido([&] {
+            c().commit();
+            c().setAutocommit(true);
+        });
+    } catch (const ErrorEjecucion&) {
+        // Nothing was saved. The connection goes back to autocommit, so the statements that follow do
+        // not pile up in a transaction that nobody will commit; the error goes on to the caller's handler.
+        try {
+            c().rollback();
+            c().setAutocommit(true);
+        } catch (const mariadb::Error&) {
+            // the session is gone: the server has rolled it back
+        }
+        throw;
+    }
 }
 
 void Conexion::RollbackTrans()

@@ -100,16 +100,6 @@ QString fusionadosPorDefecto()
     return base + QStringLiteral("/VELMO/");
 }
 
-// Reads one key under the handler. When the user ignores a failure the variable takes the default, so the
-// program never goes on with a value left over from an earlier read.
-QString leer(const QString& ruta, const QString& seccion, const QString& clave, const QString& defecto,
-             bool guardarDefecto)
-{
-    QString valor = defecto;
-    trap([&] { valor = Lee_INI(seccion, clave, defecto, ruta, guardarDefecto); });
-    return valor;
-}
-
 int aEntero(const QString& texto)
 {
     bool ok = false;
@@ -199,34 +189,51 @@ bool Lerr_Fichero_INI(const QString& ruta)
     const QString no = QStringLiteral("N");
     const QString velmoExt = QStringLiteral("VELMO_EXT");
 
-    G_Utilizar_Excel = leer(ruta, apl, QStringLiteral("Utilizar_Excel"), no, true) == u"S";
-    G_Utilizar_Outlook = leer(ruta, apl, QStringLiteral("Utilizar_Outlook"), no, true) == u"S";
-    G_Utilizar_Preview = leer(ruta, apl, QStringLiteral("Utilizar_Preview"), no, true) == u"S";
-    const QString zoom = leer(ruta, apl, QStringLiteral("Zoom_Impresion"), QStringLiteral("6"), true);
+    // One reading of the file for every key, and at most one write for the defaults it lacked.
+    struct Clave {
+        ClaveINI clave;
+        QString* destino;
+    };
+    QString excel, outlook, preview, zoom;
+    const Clave claves[] = {
+        {{apl, QStringLiteral("Utilizar_Excel"), no, true}, &excel},
+        {{apl, QStringLiteral("Utilizar_Outlook"), no, true}, &outlook},
+        {{apl, QStringLiteral("Utilizar_Preview"), no, true}, &preview},
+        {{apl, QStringLiteral("Zoom_Impresion"), QStringLiteral("6"), true}, &zoom},
+        {{loc, QStringLiteral("Path_Local"), datos + u'/', true}, &G_Path_Local},
+        {{loc, QStringLiteral("Path_Log"), datos + QStringLiteral("/LOG/"), true}, &G_Path_Log},
+        {{loc, QStringLiteral("Path_Control"), datos + QStringLiteral("/CONTROL/"), true}, &G_Path_Control},
+        {{loc, QStringLiteral("Path_Base_Datos_Local"), datos + QStringLiteral("/BASE_DATOS/"), false},
+         &G_Path_Base_Datos_Local},
+        {{loc, QStringLiteral("Path_Fusionados"), fusionadosPorDefecto(), true}, &G_Path_Fusionados},
+        {{loc, QStringLiteral("Nombre_Base_Datos_Local"), QStringLiteral("VELMO.MDB"), false}, &G_Nombre_Base_Datos_Local},
+        {{bd, QStringLiteral("ULTIMA_ENTRADA"), QStringLiteral("1"), false}, &G_Ultima_Entrada},
+        {{bd, QStringLiteral("DIRECCION_LOCAL"), QString(), false}, &G_Direccion_Local},
+        {{bd, QStringLiteral("IP_LOCAL"), QString(), false}, &G_IP_Local},
+        {{bd, QStringLiteral("NOMBRE_BD_LOCAL"), velmoExt, true}, &G_Nombre_BD_Local},
+        {{bd, QStringLiteral("DIRECCION_SERVIDOR"), QString(), false}, &G_Direccion_Servidor},
+        {{bd, QStringLiteral("IP_SERVIDOR"), QString(), false}, &G_IP_Servidor},
+        {{bd, QStringLiteral("NOMBRE_BD_SERVIDOR"), velmoExt, true}, &G_Nombre_BD_Servidor},
+        {{bd, QStringLiteral("DIRECCION_TEMPORAL"), QString(), false}, &G_Direccion_Temporal},
+        {{bd, QStringLiteral("IP_TEMPORAL"), QString(), false}, &G_IP_Temporal},
+        {{bd, QStringLiteral("NOMBRE_BD_TEMPORAL"), velmoExt, true}, &G_Nombre_BD_Temporal},
+        {{SECCION_EXPORTACION_DATOS, QStringLiteral("Path_Exportacion"), datos + QStringLiteral("/EXPORTACION/"), true},
+         &G_Path_Exportacion},
+    };
+    QList<ClaveINI> lista;
+    for (const Clave& c : claves) {
+        lista << c.clave;
+        *c.destino = c.clave.defecto;  // what an ignored failure leaves, never a value of an earlier read
+    }
+    trap([&] {
+        const QStringList valores = Lee_INI(ruta, lista);
+        for (qsizetype i = 0; i < valores.size(); ++i)
+            *claves[i].destino = valores[i];
+    });
+    G_Utilizar_Excel = excel == u"S";
+    G_Utilizar_Outlook = outlook == u"S";
+    G_Utilizar_Preview = preview == u"S";
     trap([&] { G_Zoom_Impresion = aEntero(zoom); });
-
-    G_Path_Local = leer(ruta, loc, QStringLiteral("Path_Local"), datos + u'/', true);
-    G_Path_Log = leer(ruta, loc, QStringLiteral("Path_Log"), datos + QStringLiteral("/LOG/"), true);
-    G_Path_Control = leer(ruta, loc, QStringLiteral("Path_Control"), datos + QStringLiteral("/CONTROL/"), true);
-    G_Path_Base_Datos_Local =
-        leer(ruta, loc, QStringLiteral("Path_Base_Datos_Local"), datos + QStringLiteral("/BASE_DATOS/"), false);
-    G_Path_Fusionados = leer(ruta, loc, QStringLiteral("Path_Fusionados"), fusionadosPorDefecto(), true);
-    G_Nombre_Base_Datos_Local =
-        leer(ruta, loc, QStringLiteral("Nombre_Base_Datos_Local"), QStringLiteral("VELMO.MDB"), false);
-
-    G_Ultima_Entrada = leer(ruta, bd, QStringLiteral("ULTIMA_ENTRADA"), QStringLiteral("1"), false);
-    G_Direccion_Local = leer(ruta, bd, QStringLiteral("DIRECCION_LOCAL"), QString(), false);
-    G_IP_Local = leer(ruta, bd, QStringLiteral("IP_LOCAL"), QString(), false);
-    G_Nombre_BD_Local = leer(ruta, bd, QStringLiteral("NOMBRE_BD_LOCAL"), velmoExt, true);
-    G_Direccion_Servidor = leer(ruta, bd, QStringLiteral("DIRECCION_SERVIDOR"), QString(), false);
-    G_IP_Servidor = leer(ruta, bd, QStringLiteral("IP_SERVIDOR"), QString(), false);
-    G_Nombre_BD_Servidor = leer(ruta, bd, QStringLiteral("NOMBRE_BD_SERVIDOR"), velmoExt, true);
-    G_Direccion_Temporal = leer(ruta, bd, QStringLiteral("DIRECCION_TEMPORAL"), QString(), false);
-    G_IP_Temporal = leer(ruta, bd, QStringLiteral("IP_TEMPORAL"), QString(), false);
-    G_Nombre_BD_Temporal = leer(ruta, bd, QStringLiteral("NOMBRE_BD_TEMPORAL"), velmoExt, true);
-
-    G_Path_Exportacion = leer(ruta, SECCION_EXPORTACION_DATOS, QStringLiteral("Path_Exportacion"),
-                              datos + QStringLiteral("/EXPORTACION/"), true);
 
     // Only the variables get the separator; the file keeps the folders as they were typed.
     for (QString* carpeta : {&G_Path_Local, &G_Path_Log, &G_Path_Control, &G_Path_Base_Datos_Local,

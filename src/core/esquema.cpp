@@ -138,6 +138,10 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
             if (progreso)
                 progreso(++hechos, static_cast<int>(lista.size()));
         }
+        fichero.clear();
+        c.ejecuta(QStringLiteral("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW()) "
+                                 "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
+                  {QString::fromLatin1(kMarcaInstalacion)});
     } catch (...) {
         ErrorVelmo v;
         try {
@@ -145,7 +149,8 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
         } catch (const ErrorEjecucion& e) {
             v = e.error();
         }
-        v.descripcion = QFileInfo(fichero).fileName() + ": " + v.descripcion;
+        if (!fichero.isEmpty())
+            v.descripcion = QFileInfo(fichero).fileName() + ": " + v.descripcion;
         try {
             c.ejecuta("DROP DATABASE IF EXISTS `" + nombre + "`");
         } catch (const ErrorEjecucion&) {
@@ -153,6 +158,28 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
         }
         throw ErrorEjecucion(v);
     }
+}
+
+bool instalacionCompleta(Conexion& con, const QString& nombre)
+{
+    if (!nombreValido(nombre))
+        return false;
+    const Recordset t = con.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                                    "WHERE TABLE_SCHEMA = ? AND LOWER(TABLE_NAME) = 'velmo_parametros'"),
+                                     {nombre});
+    if (t.valor(0, 0).toLongLong() == 0)
+        return false;
+    const Recordset m = con.consulta(
+        QStringLiteral("SELECT COUNT(*) FROM `") + nombre + QStringLiteral("`.VELMO_PARAMETROS WHERE PROPIEDAD = ?"),
+        {QString::fromLatin1(kMarcaInstalacion)});
+    return m.valor(0, 0).toLongLong() > 0;
+}
+
+QString textoInstalacionIncompleta(const QString& nombre)
+{
+    return QStringLiteral("La base de datos ") + nombre +
+           QStringLiteral(" está incompleta: su creación no llegó al final.\r\n\r\n"
+                          "Hay que construirla de nuevo desde la configuración inicial de la base de datos.");
 }
 
 }  // namespace esquema

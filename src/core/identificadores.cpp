@@ -6,43 +6,14 @@
 #include "core/proyecto.h"
 #include "core/utilidades.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
-#include <map>
-#include <mutex>
-#include <vector>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr long kArgumentoNoValido = 5;
-
-struct Reserva {
-    long long sesion;   // server session that holds the lock; a reopened connection has lost it
-    QString ambito;     // table (and project) the identifier belongs to
-    long long id;
-    QDateTime desde;
-};
-
-// Reservations of each connection of this process. Guarded: tests allocate from several threads.
-std::mutex& cerrojoReservas()
-{
-    static std::mutex m;
-    return m;
-}
-std::map<const Conexion*, std::vector<Reserva>>& reservas()
-{
-    static std::map<const Conexion*, std::vector<Reserva>> r;
-    return r;
-}
-
-// Lock names are server-wide and at most 64 characters: the database and the scope are hashed.
-const QString kNombreBloqueo = QStringLiteral("CONCAT('vid:', MD5(CONCAT(DATABASE(), '/', ?)), ':', ?)");
-
-Recordset consultar(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
-{
-    return con.consulta(sql, parametros);
-}
 
 void comprobarNombreTabla(const QString& tabla)
 {
@@ -61,6 +32,8 @@ QVariant proyectoComoValor(const QString& proyecto)
     return n;
 }
 
+// The statement that reads the table's largest identifier plus one, and the counter it belongs to: one
+// per table, per project for the per-project tables, and apart for the allocation with no bound.
 struct Consulta {
     QString sql;
     QVector<QVariant> parametros;
@@ -71,11 +44,12 @@ Consulta consultaMaximo(const QString& tabla, const QString& proyecto, bool conL
 {
     const QString t = tabla.trimmed().toUpper();
     const QString base = QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed();
+    const QString libre = conLimite ? t : t + QLatin1Char('*');
     if (t == QLatin1String("PRO_FICHEROS"))
         return {base + QStringLiteral(" WHERE ID_PROYECTO = ?") + (conLimite ? QStringLiteral(" AND ID < 2000000 ") : QStringLiteral(" ")),
-                {proyectoComoValor(proyecto)}, t + QLatin1Char('#') + proyecto.trimmed()};
+                {proyectoComoValor(proyecto)}, libre + QLatin1Char('#') + proyecto.trimmed()};
     if (!conLimite)
-        return {base, {}, t};
+        return {base, {}, libre};
     if (t == QLatin1String("USU_USUARIO_MENU_PROYECTO"))
         return {QStringLiteral("SELECT MAX(ID_PROYECTO) + 1  AS MAX_ID FROM ") + tabla.trimmed(), {}, t};
     if (t == QLatin1String("PRO_CON_DATOS_ASIENTOS") || t == QLatin1String("PRO_CON_DATOS_ASIENTOS_ESPECIALES"))
@@ -84,29 +58,28 @@ Consulta consultaMaximo(const QString& tabla, const QString& proyecto, bool conL
     return {base + QStringLiteral(" WHERE ID < 2000000"), {}, t};
 }
 
-// Releases the connection's reservations that no reader can need any more: none while its transaction
-// is open; otherwise those older than the retention. Reservations of a closed session are simply dropped.
-void liberarCaducadas(Conexion& con, long long sesion)
+// Takes `n` consecutive identifiers and returns the first. The counter row moves in one statement on a
+// table that is not part of the caller's transaction (see VELMO_CONTADORES_ID), so two sessions never
+// get the same value, a rolled-back save does not hand its identifiers back, and nobody waits for another
+// session's save to end. The table's own maximum is a floor: rows inserted with their identifiers (an
+// import, a synchronisation) push the counter past them.
+long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite, long long n)
 {
-    std::vector<Reserva> aLiberar;
-    {
-        std::lock_guard<std::mutex> g(cerrojoReservas());
-        auto& lista = reservas()[&con];
-        const QDateTime limite =
-            QDateTime::currentDateTimeUtc().addSecs(-identificadores::kRetencionReserva.count());
-        std::vector<Reserva> quedan;
-        for (auto& r : lista) {
-            if (r.sesion != sesion)
-                continue;
-            if (!con.enTransaccion() && r.desde < limite)
-                aLiberar.push_back(r);
-            else
-                quedan.push_back(r);
-        }
-        lista = std::move(quedan);
-    }
-    for (const auto& r : aLiberar)
-        consultar(con, QStringLiteral("SELECT RELEASE_LOCK(") + kNombreBloqueo + QLatin1Char(')'), {r.ambito, r.id});
+    comprobarNombreTabla(tabla.trimmed());
+    if (n < 1)
+        throw ErrorEjecucion(kArgumentoNoValido, QStringLiteral("Cantidad de identificadores no válida: %1").arg(n));
+    const Consulta c = consultaMaximo(tabla, proyecto, conLimite);
+    const Recordset r = con.consulta(c.sql, c.parametros);
+    long long suelo = 1;
+    if (r.RecordCount() > 0 && !r.valor(0, 0).isNull())
+        suelo = std::max(1LL, r.valor(0, 0).toLongLong());
+    con.ejecuta(QStringLiteral("INSERT INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, LAST_INSERT_ID(? + ? - 1)) "
+                               "ON DUPLICATE KEY UPDATE ULTIMO = LAST_INSERT_ID(GREATEST(ULTIMO + ?, ? + ? - 1))"),
+                {c.ambito, suelo, n, n, suelo, n});
+    const long long ultimo = con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).valor(0, 0).toLongLong();
+    if (ultimo > std::numeric_limits<int>::max())
+        throw ErrorEjecucion(6, QStringLiteral("Desbordamiento: no quedan identificadores en %1").arg(tabla));
+    return ultimo - n + 1;
 }
 
 }  // namespace
@@ -115,47 +88,15 @@ namespace identificadores {
 
 int siguienteId(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite)
 {
-    comprobarNombreTabla(tabla.trimmed());
-    const Consulta c = consultaMaximo(tabla, proyecto, conLimite);
-    const Recordset r = consultar(con, c.sql, c.parametros);
-    long long candidato = 1;
-    if (r.RecordCount() > 0 && !r.valor(0, 0).isNull())
-        candidato = r.valor(0, 0).toLongLong();
-
-    // Identifiers reserved by any session (this one included) are skipped; taking the lock with no wait
-    // settles two sessions that try the same identifier at once.
-    const QString reservar = QStringLiteral("SELECT IF(IS_USED_LOCK(") + kNombreBloqueo +
-                             QStringLiteral(") IS NULL, GET_LOCK(") + kNombreBloqueo +
-                             QStringLiteral(", 0), 0), CONNECTION_ID()");
-    for (;; ++candidato) {
-        if (candidato > std::numeric_limits<int>::max())
-            throw ErrorEjecucion(6, QStringLiteral("Desbordamiento: no quedan identificadores en %1").arg(tabla));
-        const Recordset g = consultar(con, reservar, {c.ambito, candidato, c.ambito, candidato});
-        const long long sesion = g.valor(0, 1).toLongLong();
-        if (g.valor(0, 0).toLongLong() != 1)
-            continue;
-        liberarCaducadas(con, sesion);
-        {
-            std::lock_guard<std::mutex> l(cerrojoReservas());
-            reservas()[&con].push_back({sesion, c.ambito, candidato, QDateTime::currentDateTimeUtc()});
-        }
-        return static_cast<int>(candidato);
-    }
+    return static_cast<int>(tomar(con, tabla, proyecto, conLimite, 1));
 }
 
-void liberarReservas(Conexion& con)
+int reservaRango(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite, int cantidad)
 {
-    std::vector<Reserva> lista;
-    {
-        std::lock_guard<std::mutex> g(cerrojoReservas());
-        lista = std::move(reservas()[&con]);
-        reservas().erase(&con);
-    }
-    if (!con.abierta())
-        return;
-    for (const auto& r : lista)
-        consultar(con, QStringLiteral("SELECT RELEASE_LOCK(") + kNombreBloqueo + QLatin1Char(')'), {r.ambito, r.id});
+    return static_cast<int>(tomar(con, tabla, proyecto, conLimite, cantidad));
 }
+
+void liberarReservas(Conexion&) {}
 
 }  // namespace identificadores
 

@@ -2,30 +2,27 @@
 // Identifiers of new rows and the database account names of application users.
 //
 // Identifiers are the table's largest identifier plus one (below 2,000,000 for Dame_Max_Id, except in the
-// two journal-entry tables; per project in the per-project tables). Several sessions allocate at once, so
-// an allocated identifier is also reserved on the server for the allocating connection: a named lock
-// per identifier that every other allocation skips, held at least kRetencionReserva and in any case
-// while the connection's transaction is open. The contract for callers:
-//   - allocate, then insert the row with that identifier on the same connection (in autocommit or inside
-//     the save's transaction); two allocations before the inserts give two different identifiers;
-//   - an identifier allocated and never inserted is a gap, never handed out twice while reserved;
-//   - a transaction whose read view is older than kRetencionReserva may still meet a row committed
-//     meanwhile with that identifier: the table's key then rejects the insert, nothing is duplicated.
+// two journal-entry tables; per project in the per-project tables), and never one handed out before: a
+// counter per table (VELMO_CONTADORES_ID) moves atomically on the server and never goes below the
+// table's own maximum. So an identifier allocated and never inserted, or of a row deleted since, is a
+// gap that is not reused, and two sessions (or one session twice) never get the same identifier. An
+// empty table with no counter row yet gives 1.
 #include <QString>
-#include <chrono>
 
 class Conexion;
 
 namespace identificadores {
-
-inline constexpr std::chrono::seconds kRetencionReserva{600};
 
 // The allocation itself, on any connection, raising ErrorEjecucion on failure (no handler involved).
 // `proyecto` is the project of the per-project tables; `conLimite` applies the 2,000,000 bound and the
 // open-project rules of Dame_Max_Id, without it the rules of Dame_Max_Id_Proyecto.
 int siguienteId(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite);
 
-// Releases every reservation of the connection (for example after a bulk of inserts has committed).
+// `cantidad` consecutive identifiers in one step, for bulk work (an import of many rows); returns the first.
+// Same rules and scope as siguienteId.
+int reservaRango(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite, int cantidad);
+
+// Nothing is held between allocations any more; kept so that callers written for reservations build.
 void liberarReservas(Conexion& con);
 
 }  // namespace identificadores

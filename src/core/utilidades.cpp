@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -283,9 +284,14 @@ qsizetype buscarClave(const FicheroIni& ini, const Tramo& t, const QString& clav
     return -1;
 }
 
-bool tieneSalto(const QString& t)
+// Line breaks would split the line; any other control character but the tab makes the file unreadable
+// as settings text (see cargar), so the next start of the program could not read any setting.
+bool tieneControl(const QString& t)
 {
-    return t.contains(u'\n') || t.contains(u'\r');
+    for (const QChar c : t)
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f)
+            return true;
+    return false;
 }
 
 void comprobarEscritura(const QString& seccion, const QString& clave, const QString& valor)
@@ -293,11 +299,11 @@ void comprobarEscritura(const QString& seccion, const QString& clave, const QStr
     const QString s = seccion.trimmed();
     const QString c = clave.trimmed();
     QString falta;
-    if (s.isEmpty() || tieneSalto(s) || s.contains(u']'))
+    if (s.isEmpty() || tieneControl(s) || s.contains(u']'))
         falta = QStringLiteral("sección \"%1\"").arg(seccion);
-    else if (c.isEmpty() || tieneSalto(c) || c.contains(u'=') || c.startsWith(u'[') || esComentario(c))
+    else if (c.isEmpty() || tieneControl(c) || c.contains(u'=') || c.startsWith(u'[') || esComentario(c))
         falta = QStringLiteral("clave \"%1\"").arg(clave);
-    else if (tieneSalto(valor))
+    else if (tieneControl(valor))
         falta = QStringLiteral("valor de la clave %1").arg(clave);
     if (!falta.isEmpty())
         throw ErrorEjecucion(kArgumentoNoValido,
@@ -341,6 +347,52 @@ QString Lee_INI(const QString& seccion, const QString& clave, const QString& def
         guardar(ini, ruta);
     }
     return defecto;
+}
+
+QStringList Lee_INI(const QString& ruta, const QList<ClaveINI>& claves)
+{
+    FicheroIni ini = cargar(ruta);
+    // Where each section starts and ends, from one pass over the lines (the first of a name wins); built
+    // again only after a missing key has been added.
+    QHash<QString, Tramo> secciones;
+    auto indexar = [&] {
+        secciones.clear();
+        QString actual;
+        for (qsizetype i = 0; i < ini.lineas.size(); ++i) {
+            const QString nombre = nombreSeccion(ini.lineas[i]);
+            if (nombre.isNull())
+                continue;
+            if (!actual.isNull())
+                secciones[actual].fin = i;
+            actual = nombre.trimmed().toUpper();
+            if (secciones.contains(actual)) {
+                actual = QString();
+                continue;
+            }
+            secciones.insert(actual, Tramo{i, ini.lineas.size()});
+        }
+    };
+    indexar();
+    QStringList valores;
+    bool cambiado = false;
+    for (const ClaveINI& k : claves) {
+        const Tramo t = secciones.value(k.seccion.trimmed().toUpper());
+        QString valor;
+        if (t.cabecera >= 0 && buscarClave(ini, t, k.clave, &valor) >= 0) {
+            valores << valor;
+            continue;
+        }
+        if (k.escribir) {
+            comprobarEscritura(k.seccion, k.clave, k.defecto);
+            escribir(ini, k.seccion, k.clave, k.defecto);
+            cambiado = true;
+            indexar();
+        }
+        valores << k.defecto;
+    }
+    if (cambiado)
+        guardar(ini, ruta);
+    return valores;
 }
 
 void Escribe_INI(const QString& seccion, const QString& clave, const QString& valor, const QString& ruta)

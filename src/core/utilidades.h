@@ -42,7 +42,18 @@ QString Reemplaza_Texto(const QString& texto, const QString& buscado, const QStr
 // missing. Both leave every other line as it was and replace the file in one step (a crash leaves the old
 // file or the new one, never half of one). A file that cannot be read or is not UTF-8 text raises
 // ErrorEjecucion 75 and is never written; so does a file that cannot be written. A section, key or value
-// that would break the line structure (line breaks, "=" or "[" in a key, "]" in a section) raises 5.
+// that would break the line structure or the text (control characters other than the tab, "=" or "[" in a
+// key, "]" in a section) raises 5 and nothing is written.
 QString Lee_INI(const QString& seccion, const QString& clave, const QString& defecto, const QString& ruta,
                 bool escribir);
 void Escribe_INI(const QString& seccion, const QString& clave, const QString& valor, const QString& ruta);
+
+// Many keys in one reading of the file: the values in the order of `claves`, the missing keys marked
+// `escribir` stored with their defaults in one write. Errors as Lee_INI.
+struct ClaveINI {
+    QString seccion;
+    QString clave;
+    QString defecto;
+    bool escribir = false;
+};
+QStringList Lee_INI(const QString& ruta, const QList<ClaveINI>& claves);

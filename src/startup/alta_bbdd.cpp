@@ -5,6 +5,7 @@
 #include "core/cuentas_bd.h"
 #include "core/errores.h"
 #include "core/esquema.h"
+#include "core/mensajes.h"
 #include "core/secretos.h"
 #include "core/utilidades.h"
 #include "startup/ajustes_ini.h"
@@ -117,6 +118,18 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
     }
     bool adminNueva = false;
     try {
+        // A database whose building stopped half-way is not an installation: it is built again only
+        // when the user says so, since that drops whatever it holds.
+        if (existeBase(c, r.baseDatos) && !esquema::instalacionCompleta(c, r.baseDatos)) {
+            const QString texto = esquema::textoInstalacionIncompleta(r.baseDatos);
+            if (MsgBox(texto + kFin + kFin + QStringLiteral("¿Desea borrarla y construirla de nuevo ahora?"),
+                       QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, TITULO_VELMO,
+                       QMessageBox::No) != QMessageBox::Yes) {
+                r.rechazo = texto;
+                return r;
+            }
+            c.ejecuta(QStringLiteral("DROP DATABASE `") + r.baseDatos + u'`');
+        }
         if (!existeBase(c, r.baseDatos)) {
             adminNueva = !cuentas_bd::existe(c, kCuentaAdmin);
             esquema::Crea_Base_Datos(c, r.baseDatos, esquema::carpeta(), progreso);

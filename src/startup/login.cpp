@@ -3,6 +3,7 @@
 #include "core/bd_datos.h"
 #include "core/conexion_explicita.h"
 #include "core/configuracion.h"
+#include "core/esquema.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/mensajes_detener.h"
@@ -96,6 +97,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     const Cuenta cuenta = cuentaDeLogin(codigo, password);
 
     int fallos = 0;
+    QString baseAbierta;
     for (;;) {
         long estado = 0;
         bool rechazado = false;
@@ -103,6 +105,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
         if (s) {
             G_Conexion = abrirSesion(*s, cuenta, estado, rechazado);
             G_Conexion_Actual = s->etiqueta;
+            baseAbierta = s->baseDatos;
             if (estado == 1)
                 trap([&] { Escribe_INI("BASE_DATOS", "ULTIMA_ENTRADA", QString::number(base), Ruta_Fichero_INI()); });
         }
@@ -143,6 +146,14 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
                    kFin + QStringLiteral("VELMO no puede trabajar con este servidor. Consulte con su administrador."),
                QMessageBox::Ok, Icono::Critico);
         Fin_Programa();
+        return false;
+    }
+
+    // A database whose building was interrupted would fail later on a missing table or row.
+    const auto completa = trap([&] { return esquema::instalacionCompleta(G_Conexion, baseAbierta); });
+    if (!completa || !*completa) {
+        MsgBox(esquema::textoInstalacionIncompleta(baseAbierta), QMessageBox::Ok, Icono::Critico);
+        G_Conexion.cerrar();
         return false;
     }
 

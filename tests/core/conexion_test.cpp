@@ -127,6 +127,29 @@ TEST_F(ErroresDelServidor, ElManejadorCallaElTiempoAgotadoYNoLoDaPorHecho)
     EXPECT_TRUE(mensajes::textos().front().contains("ERR_0: 1062")) << mensajes::textos().front().toStdString();
 }
 
+// A save whose commit fails (here its session is killed just before) reaches the handler like any other
+// database error: a message naming the procedure, the program goes on, nothing is stored and the
+// connection is no longer in a transaction.
+TEST_F(ErroresDelServidor, UnCommitFallidoLlegaAlManejadorYNoGuardaNada)
+{
+    mensajes::responder(QMessageBox::Ignore);
+    mensajes::responder(QMessageBox::No);
+    Proceso p("Prueba_Commit");
+    bool guardado = false;
+    trap([&] {
+        Transaccion t(otra_);
+        otra_.ejecuta("INSERT INTO PRUEBA_PESO VALUES (7)");
+        con().ejecuta("KILL " + QString::number(otra_.idSesion()));
+        t.commit();
+        guardado = true;
+    });
+    EXPECT_FALSE(guardado);
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().front().contains("Proceso : Prueba_Commit")) << mensajes::textos().front().toStdString();
+    EXPECT_FALSE(otra_.enTransaccion());
+    EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRUEBA_PESO").valor(0, 0).toInt(), 0);
+}
+
 TEST_F(ErroresDelServidor, UnaSentenciaSueltaInterbloqueadaSeReintentaEnSilencio)
 {
     std::promise<void> adelante;

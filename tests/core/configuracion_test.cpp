@@ -151,6 +151,22 @@ TEST_F(Configuracion, ValoresLeidos)
     EXPECT_EQ(Lee_INI("DATOS_LOCALES", "Path_Control", "?", ruta, false), "");
 }
 
+// The start reads every key in one pass; the rules of a single key still hold: names without regard to
+// case, the first section of a name wins, a key of a later section of that name is not seen.
+TEST_F(Configuracion, LecturaDeUnaVezSigueLasReglasDeCadaClave)
+{
+    escribirBytes(ruta, completo() + "[base_datos]\nDIRECCION_LOCAL=segunda\n[Base_Datos]\nIP_LOCAL=9\n"
+                                     "[ BASE_DATOS ]\nip_servidor= 10.1.1.1 \n");
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    EXPECT_EQ(G_Nombre_BD_Local, "VELMO_EXT");
+    EXPECT_EQ(G_Direccion_Local, "");  // only in a later section of the same name
+    EXPECT_EQ(G_IP_Local, "");
+    EXPECT_EQ(G_IP_Servidor, "");
+    EXPECT_EQ(G_Zoom_Impresion, 4);
+    EXPECT_EQ(G_Path_Exportacion, tmp.path() + "/EXPORTACION/");
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
 TEST_F(Configuracion, ZoomQueNoEsNumeroPasaPorElControlDeErrores)
 {
     escribirBytes(ruta, completo().replace("Zoom_Impresion=4", "Zoom_Impresion=grande"));
@@ -184,6 +200,42 @@ TEST_F(Configuracion, FicheroIlegibleAvisaYNoSeEscribe)
     mensajes::limpiar();
     EXPECT_FALSE(IniciaAplicacion(enCarpeta));
     EXPECT_EQ(mensajes::textos().size(), 1);
+}
+
+// A value that the settings text cannot hold is refused when written: the file stays as it was and the
+// next start reads it. Before, it was written and every later start failed on the whole file.
+TEST_F(Configuracion, ValorConCaracterDeControlSeRechazaYElArranqueSigueLeyendo)
+{
+    escribirBytes(ruta, completo());
+    const QByteArray antes = leerBytes(ruta);
+    struct Caso {
+        const char* que;
+        QString valor;
+    };
+    const Caso casos[] = {
+        {"start of heading", QStringLiteral("a\x01z")},
+        {"escape sequence", QStringLiteral("\x1b[31mrojo")},
+        {"nul", QString(QChar(u'\0')) + QStringLiteral("x")},
+        {"delete", QStringLiteral("x\x7f")},
+        {"line break", QStringLiteral("uno\ndos")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        mensajes::limpiar();
+        mensajes::responder(QMessageBox::Ignore);
+        mensajes::responder(QMessageBox::No);
+        trap([&] { Escribe_INI(SECCION_BASE_DATOS, QStringLiteral("DIRECCION_LOCAL"), c.valor, ruta); });
+        ASSERT_FALSE(mensajes::textos().isEmpty());
+        EXPECT_TRUE(mensajes::textos()[0].contains(QStringLiteral("DIRECCION_LOCAL"))) << mensajes::textos()[0].toStdString();
+        EXPECT_EQ(leerBytes(ruta), antes);
+    }
+    // A tab is text: it is kept.
+    Escribe_INI(SECCION_BASE_DATOS, QStringLiteral("DIRECCION_LOCAL"), QStringLiteral("a\tb"), ruta);
+    mensajes::limpiar();
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(G_Direccion_Local, QStringLiteral("a\tb"));
+    EXPECT_EQ(G_Zoom_Impresion, 4);
 }
 
 TEST_F(Configuracion, CarpetaInexistenteNoCreaNada)

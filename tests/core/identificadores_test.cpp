@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <atomic>
+#include <random>
 #include <thread>
 
 namespace {
@@ -42,6 +43,13 @@ protected:
         con().ejecuta("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO IN (7601, 7602)");
         con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO IN (7601, 7602)");
         con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 7601");
+        olvidarContadores();
+    }
+    // The counters the tests moved: each case starts as a table that never handed out an identifier.
+    static void olvidarContadores()
+    {
+        con().ejecuta("DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO LIKE 'PRUEBA\\_IDS%' OR AMBITO LIKE '%#760_' "
+                      "OR AMBITO = 'USU_USUARIO_MENU_PROYECTO'");
     }
     static void insertar(Conexion& c, int id)
     {
@@ -90,6 +98,7 @@ TEST_F(Identificadores, SiguienteIdPorTabla)
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.tabla) + " / " + c.proyectoAbierto + " / " + std::to_string(c.proyecto));
         con().ejecuta("DELETE FROM PRUEBA_IDS");
+        olvidarContadores();
         for (const QString& f : QString::fromLatin1(c.filas).split(',', Qt::SkipEmptyParts))
             insertar(con(), f.toInt());
         G_Proyecto.ID = QString::fromLatin1(c.proyectoAbierto);
@@ -190,6 +199,118 @@ TEST_F(Identificadores, DosConexionesAsignanEInsertanALaVezSinDuplicados)
     EXPECT_EQ(distintos.valor(0, 1).toLongLong(), 1);
     // Each session inserts what it allocated at once, so no identifier is left unused.
     EXPECT_EQ(distintos.valor(0, 2).toLongLong(), 2 * kPorSesion);
+}
+
+TEST_F(Identificadores, NoRepiteNiBajaDelMaximoDeLaTabla)
+{
+    // Each step runs on the same counter; `esperado` is the identifier it must hand out.
+    enum class Paso { Asigna, AsignaSinInsertar, AsignaYDeshace, BorraTodo, InsertaExplicito, Rango };
+    struct Caso {
+        const char* que;
+        Paso paso;
+        int dato;      // explicit identifier, or size of the range
+        int esperado;  // identifier handed out (first of a range); 0 for a step that hands out none
+    };
+    const Caso casos[] = {
+        {"empty table", Paso::Asigna, 0, 1},
+        {"next", Paso::Asigna, 0, 2},
+        {"allocated, never inserted: a gap", Paso::AsignaSinInsertar, 0, 3},
+        {"the gap is not reused", Paso::Asigna, 0, 4},
+        {"rolled-back save", Paso::AsignaYDeshace, 0, 5},
+        {"its identifier is not handed back", Paso::Asigna, 0, 6},
+        {"every row deleted", Paso::BorraTodo, 0, 0},
+        {"a deleted identifier is not reused", Paso::Asigna, 0, 7},
+        {"a row arrives with its own identifier", Paso::InsertaExplicito, 40, 0},
+        {"the counter jumps past it", Paso::Asigna, 0, 41},
+        {"an imported row in the 2,000,000 band", Paso::InsertaExplicito, 2000010, 0},
+        {"is ignored below the band", Paso::Asigna, 0, 42},
+        {"a range of 1,000", Paso::Rango, 1000, 43},
+        {"follows the range", Paso::Asigna, 0, 1043},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        switch (c.paso) {
+        case Paso::Asigna:
+            EXPECT_EQ(Dame_Max_Id(con(), "PRUEBA_IDS"), c.esperado);
+            insertar(con(), c.esperado);
+            break;
+        case Paso::AsignaSinInsertar:
+            EXPECT_EQ(Dame_Max_Id(con(), "PRUEBA_IDS"), c.esperado);
+            break;
+        case Paso::AsignaYDeshace: {
+            Transaccion t(con());
+            const int id = Dame_Max_Id(con(), "PRUEBA_IDS");
+            EXPECT_EQ(id, c.esperado);
+            insertar(con(), id);
+        } break;
+        case Paso::BorraTodo:
+            con().ejecuta("DELETE FROM PRUEBA_IDS");
+            break;
+        case Paso::InsertaExplicito:
+            insertar(con(), c.dato);
+            break;
+        case Paso::Rango:
+            EXPECT_EQ(identificadores::reservaRango(con(), "PRUEBA_IDS", {}, true, c.dato), c.esperado);
+            break;
+        }
+    }
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join("\n").toStdString();
+
+    EXPECT_THROW(identificadores::reservaRango(con(), "PRUEBA_IDS", {}, true, 0), ErrorEjecucion);
+}
+
+// Sessions that end at random (some between the allocation and the insert), allocations inside saves
+// that are rolled back, and bulk loads that take a range and insert with explicit identifiers: every
+// save succeeds and no identifier is stored twice.
+TEST_F(Identificadores, SesionesQueTerminanAlAzarNoRepitenNiFallan)
+{
+    constexpr int kSesiones = 4;
+    constexpr int kPorSesion = 300;
+    std::atomic<int> fallos{0};
+    QStringList errores;
+    std::mutex cerrojoErrores;
+    auto sesion = [&](int numero) {
+        std::mt19937 azar(numero);
+        try {
+            Conexion c;
+            c.abrir(parametrosServidor(nombreBase()));
+            for (int i = 0; i < kPorSesion; ++i) {
+                const int tirada = static_cast<int>(azar() % 20);
+                if (tirada == 0) {  // the session ends after allocating, before inserting
+                    identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
+                    c.cerrar();
+                    c.abrir(parametrosServidor(nombreBase()));
+                } else if (tirada == 1) {  // a bulk load with its own identifiers
+                    const int primero = identificadores::reservaRango(c, "PRUEBA_IDS_LIBRE", {}, true, 25);
+                    Transaccion t(c);
+                    for (int k = 0; k < 25; ++k)
+                        c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {primero + k, numero});
+                    t.commit();
+                } else if (tirada == 2) {  // a save rolled back
+                    Transaccion t(c);
+                    const int id = identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
+                    c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {id, -numero});
+                } else {
+                    const int id = identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
+                    c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {id, numero});
+                }
+            }
+        } catch (const std::exception& e) {
+            ++fallos;
+            std::lock_guard<std::mutex> g(cerrojoErrores);
+            errores << QString::fromUtf8(e.what());
+        }
+    };
+    std::vector<std::thread> hilos;
+    for (int n = 1; n <= kSesiones; ++n)
+        hilos.emplace_back(sesion, n);
+    for (auto& h : hilos)
+        h.join();
+    ASSERT_EQ(fallos.load(), 0) << errores.join("\n").toStdString();
+    const auto r = con().consulta("SELECT COUNT(*), COUNT(DISTINCT ID), MIN(SESION) FROM PRUEBA_IDS_LIBRE");
+    EXPECT_GT(r.valor(0, 0).toLongLong(), kSesiones * kPorSesion / 2);
+    EXPECT_EQ(r.valor(0, 1).toLongLong(), r.valor(0, 0).toLongLong()) << "an identifier was stored twice";
+    EXPECT_GT(r.valor(0, 2).toLongLong(), 0) << "a rolled-back save was stored";
 }
 
 class CuentaUsuario : public ::testing::Test {

@@ -294,6 +294,57 @@ TEST_F(AltaBBDD, BaseExistenteSoloEscribeLasClavesQueFaltan)
     }
 }
 
+// A creation whose session dies half-way (as when the server is killed) cannot drop what it built: the
+// database stays without its completion mark. The set-up does not take it as installed: it asks, and
+// builds it again only when told to.
+TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
+{
+    const QString parcial = nombreBase() + "_parcial";
+    Conexion admin;
+    admin.abrir(parametrosServidor());
+    admin.ejecuta("DROP DATABASE IF EXISTS `" + parcial + "`");
+    {
+        Conexion c;
+        c.abrir(parametrosServidor());
+        const long long sesion = c.idSesion();
+        EXPECT_THROW(esquema::Crea_Base_Datos(c, parcial, esquema::carpeta(),
+                                              [&](int hechos, int) {
+                                                  if (hechos == 3)
+                                                      admin.ejecuta("KILL " + QString::number(sesion));
+                                              }),
+                     ErrorEjecucion);
+    }
+    ASSERT_EQ(admin.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {parcial})
+                  .valor(0, 0)
+                  .toInt(),
+              1);
+    EXPECT_FALSE(esquema::instalacionCompleta(admin, parcial));
+    EXPECT_TRUE(esquema::instalacionCompleta(admin, nombreBase()));
+
+    iniNuevo(parcial);
+    const QByteArray antes = contenido(ini_);
+    const alta_bbdd::Alta alta{servidor(), servidor(), usuarioServidor(), passwordServidor()};
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::No);
+    alta_bbdd::Resultado r = alta_bbdd::grabar(ini_, alta);
+    EXPECT_EQ(r.rechazo, esquema::textoInstalacionIncompleta(parcial));
+    EXPECT_FALSE(r.baseCreada);
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(contenido(ini_), antes);  // not reported as installed, nothing written
+
+    mensajes::limpiar();
+    mensajes::responder(QMessageBox::Yes);
+    r = alta_bbdd::grabar(ini_, alta);
+    EXPECT_TRUE(r.rechazo.isEmpty()) << r.rechazo.toStdString();
+    EXPECT_TRUE(r.baseCreada);
+    EXPECT_TRUE(esquema::instalacionCompleta(admin, parcial));
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_LOCAL", "?", ini_, false), servidor());
+
+    admin.ejecuta("DROP DATABASE IF EXISTS `" + parcial + "`");
+}
+
 TEST_F(AltaBBDD, PruebasDeConexionSinNombreOInalcanzables)
 {
     iniNuevo("VELMO_EXT");

@@ -3,6 +3,7 @@
 #include "core/bd_datos.h"
 #include "core/configuracion.h"
 #include "core/cuentas_bd.h"
+#include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/secretos.h"
 #include "core/salida.h"
@@ -239,6 +240,22 @@ TEST_F(Login, MensajeDetenerTodosTerminaElPrograma)
     ASSERT_FALSE(mensajes::mostrados().isEmpty());
     EXPECT_EQ(mensajes::mostrados().back().texto, "Salgan todos");
     EXPECT_EQ(mensajes::mostrados().back().titulo, "Mantenimiento");
+}
+
+// A database whose building stopped half-way lacks its completion mark: the login stops at once, with
+// the reason, instead of failing later on whatever the building did not reach.
+TEST_F(Login, BaseQueNoSeTerminoDeConstruirSeRechaza)
+{
+    const QString marca = QString::fromLatin1(esquema::kMarcaInstalacion);
+    admin().ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = ?", {marca});
+    login::Login l = nuevoLogin();
+    const auto entro = entrar(l, "Admin", secretos::passwordAdminInicial());
+    admin().ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW())", {marca});
+    EXPECT_EQ(entro, std::optional<bool>(false));
+    ASSERT_FALSE(mensajes::mostrados().isEmpty());
+    EXPECT_EQ(mensajes::mostrados().back().texto, esquema::textoInstalacionIncompleta(nombreBase()));
+    EXPECT_EQ(menus_, 0);
+    EXPECT_FALSE(G_Conexion.abierta());
 }
 
 TEST_F(Login, VersionesDeLaBaseDeDatos)
