@@ -187,6 +187,10 @@ TEST_F(Alta, IdentificadorPorEncimaDeLosDerechosYDistintoEnDosSesiones)
 {
     con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO) VALUES (99, 'P99')");
     con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (901, 99001, 120)");
+    // Projects made and deleted by earlier tests moved the id counter on and left their rights rows (a
+    // deletion keeps them as the guard against reusing an id); from this test's rows the next id is 121.
+    con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_PROYECTO > 120");
+    con().ejecuta("DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO LIKE 'USU\\_PROYECTOS%' OR AMBITO LIKE 'USU\\_USUARIO\\_MENU\\_PROYECTO%'");
 
     Conexion otra;
     otra.abrir(parametrosServidor(nombreBase()));
