@@ -48,4 +48,35 @@ TEST_F(FuenteGrid, ElGridRecibeLasFilasDelRecordsetConSusCambios)
     EXPECT_EQ(fuente.columnName(1), "IMPORTE");
 }
 
+// The grid reads the loaded rows in place: they must stay readable once the recordset is gone, and
+// edits, column moves, appended loads and totals must see the same values as rows held cell by cell.
+TEST_F(FuenteGrid, LasFilasCargadasSobrevivenAlRecordsetYSeEditanComoLasDemas)
+{
+    Grid grid;
+    grid.setCols(3);
+    grid.setColumnMoney(1, true);
+    {
+        Recordset rs = con().consulta("SELECT ID, IMPORTE, FECHA FROM PRUEBA_FUENTE ORDER BY ID", {}, false);
+        FuenteRecordset fuente(rs);
+        grid.load(fuente);
+    }
+    ASSERT_EQ(grid.rows(), 1 + 3);
+    grid.setValue(2, 1, QStringLiteral("2.25"));  // the NULL amount of row 2
+    EXPECT_EQ(grid.value(1, 1), QStringLiteral("10.50"));
+    EXPECT_EQ(grid.value(3, 1), QStringLiteral("-0.01"));
+    {
+        Recordset rs = con().consulta("SELECT ID, IMPORTE FROM PRUEBA_FUENTE WHERE ID = 1", {}, false);
+        FuenteRecordset fuente(rs);
+        grid.load(fuente, true);
+    }
+    ASSERT_EQ(grid.rows(), 1 + 4);
+    EXPECT_EQ(grid.value(4, 2), QVariant());  // the appended source has no third column
+    EXPECT_EQ(grid.value(2, 1), QStringLiteral("2.25"));
+    grid.moveColumn(1, 0);
+    EXPECT_EQ(grid.value(1, 0), QStringLiteral("10.50"));
+    EXPECT_EQ(grid.value(3, 2), QDate(2024, 12, 31));
+    grid.subtotal(-1, 0);
+    EXPECT_EQ(grid.text(1, 0), "23.24");  // 10.50 + 2.25 - 0.01 + 10.50
+}
+
 }  // namespace

@@ -75,8 +75,17 @@ struct TotalInfo {
     bool collapsed = false;
 };
 
+// The values of rows loaded in bulk, kept in their source's own storage: a loaded row holds no cell
+// until one of its values is changed.
+class GridValues {
+public:
+    virtual ~GridValues() = default;
+    virtual QVariant value(qsizetype row, int column) const = 0;
+};
+
 struct GridRow {
-    QVector<QVariant> cells;
+    QVector<QVariant> cells;          // empty while the row's values are read from the model's GridValues
+    qsizetype source = -1;            // row of the GridValues; -1 when the cells hold the values
     QHash<int, CellStyle> styles;     // by column; empty for almost every row
     std::shared_ptr<TotalInfo> total; // set on total rows only
 };
@@ -118,6 +127,15 @@ public:
     void removeRow(int r);
     void clearRows();
     void load(QVector<QVector<QVariant>> data, bool append);
+    // Rows 0..rows-1 and columns 0..columns-1 of `values`, read in place.
+    void load(std::shared_ptr<const GridValues> values, qsizetype rows, int columns, bool append);
+    // A row's value at column c, wherever it is kept.
+    QVariant cellValue(const GridRow& row, int c) const
+    {
+        if (row.source < 0)
+            return c < row.cells.size() ? row.cells.at(c) : QVariant();
+        return c < valuesCols_ ? values_->value(row.source, c) : QVariant();
+    }
 
     // Styles.
     CellStyle cellStyle(int r, int c) const;
@@ -164,9 +182,15 @@ private:
     void computeVisibility();
     void shiftTotals(int at, int delta);
     bool isMergedAway(int r, int c) const;
+    // Copies loaded values into the rows' cells: before the columns change shape, or one row before
+    // it is edited.
+    void ownCells(GridRow& row) const;
+    void ownAllCells();
 
     QList<GridColumn> columns_;
     QVector<GridRow> rows_;
+    std::shared_ptr<const GridValues> values_;
+    int valuesCols_ = 0;
     QList<TotalLevel> levels_;
     SubtotalPosition position_ = SubtotalPosition::Above;
     bool identity_ = true;

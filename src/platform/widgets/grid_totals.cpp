@@ -14,7 +14,7 @@
 // else as a compensated double sum. Indices are positions among the data rows.
 class ColumnSums {
 public:
-    ColumnSums(const QVector<GridRow>& rows, const GridColumn& column, int c)
+    ColumnSums(const GridModel& model, const QVector<GridRow>& rows, const GridColumn& column, int c)
         : money_(column.money), scale_(column.moneyDecimals), type_(column.type)
     {
         if (money_) {
@@ -24,7 +24,7 @@ public:
             for (const GridRow& row : rows) {
                 if (row.total)
                     continue;
-                running += decimal_value::toScaled(row.cells.at(c), scale_).value_or(0);
+                running += decimal_value::toScaled(model.cellValue(row, c), scale_).value_or(0);
                 prefix_.push_back(running);
             }
             return;
@@ -32,7 +32,7 @@ public:
         for (const GridRow& row : rows) {
             if (row.total)
                 continue;
-            const QVariant& v = row.cells.at(c);
+            const QVariant v = model.cellValue(row, c);
             const int t = v.typeId();
             std::uint8_t kind = 0;
             std::int64_t whole = 0;
@@ -100,6 +100,7 @@ private:
 namespace {
 
 struct Builder {
+    const GridModel& model;
     const QList<GridColumn>& columns;
     const QList<TotalLevel>& levels;
     const QList<int>& order;
@@ -123,7 +124,8 @@ struct Builder {
         const int g = level.groupColumn;
         for (int i = b; i < e;) {
             int j = i + 1;
-            while (j < e && data[j].cells.at(g) == data[i].cells.at(g))
+            const QVariant v = model.cellValue(data[i], g);
+            while (j < e && model.cellValue(data[j], g) == v)
                 ++j;
             emitGroup(i, j, li);
             i = j;
@@ -148,7 +150,7 @@ struct Builder {
             if (!level.caption.isEmpty())
                 t.cells[captionColumn] = level.caption;
             else if (level.groupColumn >= 0 && gb < ge)
-                t.cells[captionColumn] = data[gb].cells.at(level.groupColumn);
+                t.cells[captionColumn] = model.cellValue(data[gb], level.groupColumn);
         }
         for (int c : level.sumColumns)
             t.cells[c] = sums.value(c)->sum(gb, ge);
@@ -208,7 +210,7 @@ std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const QVector<GridRow>& row
     auto it = sums_.find(c);
     if (it != sums_.end() && (*it)->fits(columns_[c]))
         return *it;
-    auto sums = std::make_shared<ColumnSums>(rows, columns_[c], c);
+    auto sums = std::make_shared<ColumnSums>(*this, rows, columns_[c], c);
     sums_.insert(c, sums);
     return sums;
 }
@@ -267,7 +269,7 @@ void GridModel::rebuildTotals()
                     sums.insert(c, sumsOf(c, data));
         QVector<GridRow> out;
         out.reserve(data.size() + data.size() / 4 + 1);
-        Builder{columns_, levels_, order, position_, data, sums, out}.build(0, data.size(), 0);
+        Builder{*this, columns_, levels_, order, position_, data, sums, out}.build(0, data.size(), 0);
         rows_ = std::move(out);
     }
     computeVisibility();
@@ -422,7 +424,7 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
     for (int r = 0; r < n; ++r)
         for (int j = 0; j < k; ++j)
             table[static_cast<size_t>(r) * k + j] =
-                keyOf(rows_[r].cells.at(keys[j].first), keys[j].second, columns_[keys[j].first].type);
+                keyOf(cellValue(rows_[r], keys[j].first), keys[j].second, columns_[keys[j].first].type);
     std::vector<int> order(n);
     for (int r = 0; r < n; ++r)
         order[r] = r;
