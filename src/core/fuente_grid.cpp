@@ -2,13 +2,38 @@
 
 namespace {
 
+// While the recordset holds its rows as fetched, amounts are read straight from the decimal text of
+// its column store, with no value built per cell.
 class ValoresRecordset : public GridValues {
 public:
-    explicit ValoresRecordset(Recordset rs) : rs_(std::move(rs)) {}
+    explicit ValoresRecordset(Recordset rs) : rs_(std::move(rs)), comoSeLeyo_(rs_.comoSeLeyo()) {}
     QVariant value(qsizetype fila, int columna) const override { return rs_.valor(static_cast<long>(fila), columna); }
+
+    std::optional<std::int64_t> scaled(qsizetype fila, int columna, int escala) const override
+    {
+        if (!comoSeLeyo_)
+            return GridValues::scaled(fila, columna, escala);
+        const mariadb::ColumnData& d = rs_.datos().data[static_cast<size_t>(columna)];
+        if (d.kind() != mariadb::Kind::Decimal && d.kind() != mariadb::Kind::Text)
+            return GridValues::scaled(fila, columna, escala);
+        if (d.isNull(static_cast<size_t>(fila)))
+            return std::nullopt;
+        qsizetype n = 0;
+        const char* p = d.bytesAt(static_cast<size_t>(fila), n);
+        char16_t texto[64];
+        if (n > qsizetype(std::size(texto)))
+            return GridValues::scaled(fila, columna, escala);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (static_cast<unsigned char>(p[i]) >= 0x80)  // not plain ASCII: read as the value reads it
+                return GridValues::scaled(fila, columna, escala);
+            texto[i] = static_cast<char16_t>(p[i]);
+        }
+        return decimal_value::toScaled(QStringView(texto, n), escala);
+    }
 
 private:
     Recordset rs_;
+    bool comoSeLeyo_;
 };
 
 }  // namespace

@@ -46,6 +46,9 @@ TEST_F(FuenteGrid, ElGridRecibeLasFilasDelRecordsetConSusCambios)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(grid.value(1 + f, c), esperado[f][c]) << f << "," << c;
     EXPECT_EQ(fuente.columnName(1), "IMPORTE");
+    grid.setColumnMoney(1, true);
+    grid.subtotal(-1, 1);
+    EXPECT_EQ(grid.text(1, 1), "17.49");  // the deleted row's amount left out, the added one counted
 }
 
 // The grid reads the loaded rows in place: they must stay readable once the recordset is gone, and

@@ -3,6 +3,8 @@
 // subtotal facility, per-cell styles, and the outline state of total rows. Rows are addressed by their
 // position among all rows (data and totals, hidden or not); the view sees only the rows that no
 // compressed total row hides, through a mapping kept here, so collapsing 200,000 rows is one pass.
+#include "platform/widgets/decimal_value.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
@@ -81,6 +83,12 @@ class GridValues {
 public:
     virtual ~GridValues() = default;
     virtual QVariant value(qsizetype row, int column) const = 0;
+    // The value in units of 10^-scale, as decimal_value::toScaled reads it; storage that holds decimal
+    // text reads it without building the value.
+    virtual std::optional<std::int64_t> scaled(qsizetype row, int column, int scale) const
+    {
+        return decimal_value::toScaled(value(row, column), scale);
+    }
 };
 
 struct GridRow {
@@ -129,6 +137,13 @@ public:
     void load(QVector<QVector<QVariant>> data, bool append);
     // Rows 0..rows-1 and columns 0..columns-1 of `values`, read in place.
     void load(std::shared_ptr<const GridValues> values, qsizetype rows, int columns, bool append);
+    // A row's value at column c in units of 10^-scale (see decimal_value::toScaled).
+    std::optional<std::int64_t> cellScaled(const GridRow& row, int c, int scale) const
+    {
+        if (row.source < 0)
+            return decimal_value::toScaled(cellValue(row, c), scale);
+        return c < valuesCols_ ? values_->scaled(row.source, c, scale) : std::nullopt;
+    }
     // A row's value at column c, wherever it is kept.
     QVariant cellValue(const GridRow& row, int c) const
     {

@@ -24,7 +24,7 @@ public:
             for (const GridRow& row : rows) {
                 if (row.total)
                     continue;
-                running += decimal_value::toScaled(model.cellValue(row, c), scale_).value_or(0);
+                running += model.cellScaled(row, c, scale_).value_or(0);
                 prefix_.push_back(running);
             }
             return;
