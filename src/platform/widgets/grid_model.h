@@ -13,6 +13,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <span>
 
 // The data types of the callers' column settings (the numbers they use).
 enum class ColumnType { Empty = 0, Integer = 3, Double = 5, Date = 7, Text = 8 };
@@ -192,7 +193,7 @@ public:
 private:
     void rebuildTotals();
     void addSums(int level, const QList<int>& columns);
-    std::shared_ptr<ColumnSums> sumsOf(int c, const QVector<GridRow>& rows);
+    std::shared_ptr<ColumnSums> sumsOf(int c, std::span<const GridRow> rows);
     void dataChangedInRows() { ++dataVersion_; }
     void computeVisibility();
     void shiftTotals(int at, int delta);
