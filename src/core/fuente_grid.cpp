@@ -1,5 +1,8 @@
 #include "core/fuente_grid.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // While the recordset holds its rows as fetched, amounts are read straight from the decimal text of
@@ -29,6 +32,39 @@ public:
             texto[i] = static_cast<char16_t>(p[i]);
         }
         return decimal_value::toScaled(QStringView(texto, n), escala);
+    }
+
+    // Grouping compares every row with the one before: numbers, dates and plain text are compared as
+    // stored.
+    bool sameValue(qsizetype a, qsizetype b, int columna) const override
+    {
+        if (!comoSeLeyo_)
+            return GridValues::sameValue(a, b, columna);
+        const mariadb::ColumnData& d = rs_.datos().data[static_cast<size_t>(columna)];
+        const size_t fa = static_cast<size_t>(a), fb = static_cast<size_t>(b);
+        if (d.isNull(fa) || d.isNull(fb))
+            return d.isNull(fa) && d.isNull(fb);
+        switch (d.kind()) {
+        case mariadb::Kind::Integer:
+        case mariadb::Kind::Date:
+        case mariadb::Kind::DateTime:
+        case mariadb::Kind::Time:
+            return d.intAt(fa) == d.intAt(fb);
+        case mariadb::Kind::Text:
+        case mariadb::Kind::Decimal: {
+            qsizetype na = 0, nb = 0;
+            const char* pa = d.bytesAt(fa, na);
+            const char* pb = d.bytesAt(fb, nb);
+            if (na == nb && std::memcmp(pa, pb, static_cast<size_t>(na)) == 0)
+                return true;
+            if (std::all_of(pa, pa + na, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }) &&
+                std::all_of(pb, pb + nb, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+                return false;
+            return GridValues::sameValue(a, b, columna);
+        }
+        default:
+            return GridValues::sameValue(a, b, columna);
+        }
     }
 
 private:

@@ -20,6 +20,7 @@ protected:
     void TearDown() override
     {
         con().ejecuta("DROP TABLE IF EXISTS PRUEBA_FUENTE");
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_GRUPOS");
         BaseDePrueba::TearDown();
     }
 };
@@ -80,6 +81,39 @@ TEST_F(FuenteGrid, LasFilasCargadasSobrevivenAlRecordsetYSeEditanComoLasDemas)
     EXPECT_EQ(grid.value(3, 2), QDate(2024, 12, 31));
     grid.subtotal(-1, 0);
     EXPECT_EQ(grid.text(1, 0), "23.24");  // 10.50 + 2.25 - 0.01 + 10.50
+}
+
+// Groups and sums over rows read in place must match those over the same values held cell by cell:
+// NULLs group together and apart from text, "430" and "4300" differ, non-ASCII text groups by value.
+TEST_F(FuenteGrid, LosGruposSobreFilasCargadasSonLosDeLasMismasFilasCopiadas)
+{
+    con().ejecuta("CREATE TABLE PRUEBA_GRUPOS (ID INT PRIMARY KEY, CUENTA VARCHAR(10), IMPORTE DECIMAL(18,2))");
+    con().ejecuta("INSERT INTO PRUEBA_GRUPOS VALUES (1, '430', 1.00), (2, '430', 2.00), (3, NULL, 4.00), "
+                  "(4, NULL, 8.00), (5, '4300', 16.00), (6, 'ñ', 32.00), (7, 'ñ', 64.00), (8, '', -0.50)");
+    Recordset rs = con().consulta("SELECT CUENTA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", {}, false);
+    Grid enSitio;
+    Grid copiado;
+    FuenteRecordset fuente(rs);
+    enSitio.load(fuente);
+    QVector<QVector<QVariant>> filas;
+    for (long f = 0; f < rs.RecordCount(); ++f)
+        filas.append({rs.valor(f, 0), rs.valor(f, 1)});
+    copiado.load(filas);
+    for (Grid* g : {&enSitio, &copiado}) {
+        g->setColumnMoney(1, true);
+        g->subtotal(0, 1);
+    }
+    ASSERT_EQ(enSitio.rows(), 1 + 8 + 5);
+    ASSERT_EQ(copiado.rows(), enSitio.rows());
+    for (int r = 1; r < enSitio.rows(); ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(enSitio.text(r, c), copiado.text(r, c)) << r << "," << c;
+    const QStringList totales = {"3.00", "12.00", "16.00", "96.00", "-0.50"};
+    QStringList vistos;
+    for (int r = 1; r < enSitio.rows(); ++r)
+        if (enSitio.isSubtotal(r))
+            vistos.append(enSitio.text(r, 1));
+    EXPECT_EQ(vistos, totales);
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ public:
     {
         return decimal_value::toScaled(value(row, column), scale);
     }
+    // Whether two rows hold equal values in a column (as QVariant compares them).
+    virtual bool sameValue(qsizetype a, qsizetype b, int column) const { return value(a, column) == value(b, column); }
 };
 
 struct GridRow {
@@ -144,6 +146,12 @@ public:
         if (row.source < 0)
             return decimal_value::toScaled(cellValue(row, c), scale);
         return c < valuesCols_ ? values_->scaled(row.source, c, scale) : std::nullopt;
+    }
+    bool sameCell(const GridRow& a, const GridRow& b, int c) const
+    {
+        if (a.source >= 0 && b.source >= 0 && c < valuesCols_)
+            return values_->sameValue(a.source, b.source, c);
+        return cellValue(a, c) == cellValue(b, c);
     }
     // A row's value at column c, wherever it is kept.
     QVariant cellValue(const GridRow& row, int c) const

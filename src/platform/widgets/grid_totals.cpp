@@ -124,8 +124,7 @@ struct Builder {
         const int g = level.groupColumn;
         for (int i = b; i < e;) {
             int j = i + 1;
-            const QVariant v = model.cellValue(data[i], g);
-            while (j < e && model.cellValue(data[j], g) == v)
+            while (j < e && model.sameCell(data[j], data[i], g))
                 ++j;
             emitGroup(i, j, li);
             i = j;
