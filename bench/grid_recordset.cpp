@@ -3,7 +3,8 @@
 // model over the same recordset that computes the same totals in one pass. Interleaved, several
 // repetitions; the grand totals of both sides must agree to the cent.
 //   VELMO_TEST_SOCKET=... build/bench/grid_recordset [filas[,filas...]] [repeticiones]
-// Prints min and median per side and razon_grid= (grid / minimal model, medians) for each size.
+// Prints min and median per side and razon_grid= (grid / minimal model, medians) for each size, then
+// crecimiento_grid= (the grid's median at the largest size over the first, with the row ratio beside it).
 #include "core/bd_datos.h"
 #include "core/fuente_grid.h"
 #include "platform/widgets/grid.h"
@@ -105,7 +106,10 @@ Recordset lee()
     return rs;
 }
 
-qint64 conGrid(int filas)
+// The grand totals of the three amounts, in cents: both sides must give the same.
+using Totales = std::array<qint64, 3>;
+
+Totales conGrid(int filas)
 {
     Recordset rs = lee();
     if (rs.RecordCount() != filas)
@@ -126,14 +130,14 @@ qint64 conGrid(int filas)
         grid.subtotal(FECHA, c, "#,##0.00", QColor(192, 255, 192));
     for (int r = 0; r < grid.rows(); ++r)
         if (grid.isSubtotal(r) && grid.subtotalDepth(r) == 0)
-            return centimos(grid.text(r, DEBE));
-    return -1;
+            return {centimos(grid.text(r, SALDO)), centimos(grid.text(r, DEBE)), centimos(grid.text(r, HABER))};
+    return {-1, -1, -1};
 }
 
-qint64 conModelo()
+Totales conModelo()
 {
     ModeloMinimo m(lee());
-    return m.granTotal(DEBE - SALDO);
+    return {m.granTotal(0), m.granTotal(1), m.granTotal(2)};
 }
 
 double mediana(std::vector<double> v)
@@ -152,12 +156,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "VELMO_TEST_SOCKET no está definido (scripts/db start)\n");
         return 2;
     }
-    const QStringList tamanos = QString(argc > 1 ? argv[1] : "200000,800000").split(',');
+    const QStringList tamanos = QString(argc > 1 ? argv[1] : "200000,800000,1000000").split(',');
     const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 3;
     Conexion admin;
     admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
     admin.ejecuta("CREATE DATABASE IF NOT EXISTS " + kBase);
     G_Conexion.abrir(Parametros_Conexion(socket, {}, "root", {}, kBase));
+    double primera = 0;
+    int filasPrimera = 0;
     for (const QString& t : tamanos) {
         const int filas = t.toInt();
         G_Conexion.ejecuta("DROP TABLE IF EXISTS DIARIO");
@@ -173,13 +179,14 @@ int main(int argc, char** argv)
         for (int r = 0; r < repeticiones; ++r) {
             QElapsedTimer reloj;
             reloj.start();
-            const qint64 a = conGrid(filas);
+            const Totales a = conGrid(filas);
             tGrid.push_back(reloj.nsecsElapsed() / 1e9);
             reloj.restart();
-            const qint64 b = conModelo();
+            const Totales b = conModelo();
             tModelo.push_back(reloj.nsecsElapsed() / 1e9);
             if (a != b) {
-                std::fprintf(stderr, "los totales no coinciden: grid %lld, modelo %lld\n", a, b);
+                std::fprintf(stderr, "los totales no coinciden: grid %lld %lld %lld, modelo %lld %lld %lld\n", a[0], a[1],
+                             a[2], b[0], b[1], b[2]);
                 return 1;
             }
         }
@@ -190,6 +197,13 @@ int main(int argc, char** argv)
                     filas, *std::min_element(tGrid.begin(), tGrid.end()), mediana(tGrid),
                     *std::min_element(tModelo.begin(), tModelo.end()), mediana(tModelo), mediana(tGrid) / mediana(tModelo),
                     u.ru_maxrss / 1024.0);
+        if (filasPrimera == 0) {
+            filasPrimera = filas;
+            primera = mediana(tGrid);
+        } else {
+            std::printf("crecimiento_grid=%.2f filas=%d/%d (proporcional: %.2f)\n", mediana(tGrid) / primera, filas,
+                        filasPrimera, double(filas) / filasPrimera);
+        }
         std::fflush(stdout);
     }
     G_Conexion.cerrar();

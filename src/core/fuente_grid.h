@@ -1,6 +1,7 @@
 #pragma once
-// The rows of a recordset as the grid's bulk load takes them: read row by row in one pass, with the
-// recordset's own additions and deletions, and no copy of the whole result in between.
+// The rows of a recordset as the grid's bulk load takes them: the grid reads the values in place from a
+// copy of the recordset (its column store is shared, not converted cell by cell), with the recordset's
+// own additions, deletions and edits as they stand at the load.
 #include "core/recordset.h"
 #include "platform/widgets/grid.h"
 
@@ -10,6 +11,7 @@ public:
     int columnCount() const override { return rs_.FieldCount(); }
     QString columnName(int c) const override { return rs_.Column(c).name; }
     bool next(QVector<QVariant>& row) override;
+    std::shared_ptr<const GridValues> values(qsizetype& rows) override;
 
 private:
     const Recordset& rs_;

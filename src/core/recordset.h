@@ -58,6 +58,8 @@ public:
     // The fetched rows as the column store holds them, for readers that must not build a value per cell
     // (rows added or deleted here are not in it).
     const mariadb::Result& datos() const { return datos_; }
+    // True while the rows are the fetched rows as fetched: none added, deleted or changed here.
+    bool comoSeLeyo() const { return orden_.empty() && editadas_.empty(); }
     // All rows as [column][row], as grids take them.
     std::vector<std::vector<QVariant>> GetRows() const;
 

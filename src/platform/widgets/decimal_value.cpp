@@ -116,6 +116,11 @@ std::optional<std::int64_t> fromText(QStringView text, int scale)
 
 }  // namespace
 
+std::optional<std::int64_t> toScaled(QStringView text, int scale)
+{
+    return fromText(text, scale);
+}
+
 std::optional<std::int64_t> toScaled(const QVariant& value, int scale)
 {
     if (!value.isValid() || value.isNull())

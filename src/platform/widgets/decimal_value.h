@@ -13,6 +13,8 @@ namespace decimal_value {
 // non-numeric value. Text that holds a comma is read by the one rule for typed numbers
 // (platform/decimal/typed_amount.h: "1.234,56"); other text is database text ("1234.56").
 std::optional<std::int64_t> toScaled(const QVariant& value, int scale);
+// The same for text, read as toScaled reads a QString value.
+std::optional<std::int64_t> toScaled(QStringView text, int scale);
 
 // Text with a full stop as decimal separator and exactly `scale` decimals: 123456, 2 -> "1234.56".
 QString scaledToText(std::int64_t units, int scale);

@@ -418,20 +418,26 @@ void Grid::clearRows()
     model_->clearRows();
 }
 
-void Grid::load(QVector<QVector<QVariant>> data, const QStringList& columnNames, bool append)
+// Widens the grid to `width` columns and names the columns that have no key or caption yet.
+static void nameColumns(Grid& grid, GridModel& model, int width, const QStringList& columnNames)
 {
-    int width = columnNames.size();
-    for (const auto& row : data)
-        width = std::max<int>(width, row.size());
-    if (width > cols())
-        setCols(width);
+    if (width > grid.cols())
+        grid.setCols(width);
     for (int c = 0; c < columnNames.size(); ++c) {
-        GridColumn& col = model_->columnRef(c);
+        GridColumn& col = model.columnRef(c);
         if (col.key.isEmpty())
             col.key = columnNames[c];
         if (col.caption.isEmpty())
             col.caption = columnNames[c];
     }
+}
+
+void Grid::load(QVector<QVector<QVariant>> data, const QStringList& columnNames, bool append)
+{
+    int width = columnNames.size();
+    for (const auto& row : data)
+        width = std::max<int>(width, row.size());
+    nameColumns(*this, *model_, width, columnNames);
     model_->load(std::move(data), append);
 }
 
@@ -440,6 +446,12 @@ void Grid::load(GridSource& source, bool append)
     QStringList names;
     for (int c = 0; c < source.columnCount(); ++c)
         names.append(source.columnName(c));
+    qsizetype count = 0;
+    if (std::shared_ptr<const GridValues> values = source.values(count)) {
+        nameColumns(*this, *model_, names.size(), names);
+        model_->load(std::move(values), count, static_cast<int>(names.size()), append);
+        return;
+    }
     QVector<QVector<QVariant>> data;
     QVector<QVariant> row;
     while (source.next(row))

@@ -22,6 +22,14 @@ public:
     virtual int columnCount() const = 0;
     virtual QString columnName(int c) const = 0;
     virtual bool next(QVector<QVariant>& row) = 0;  // false past the last row
+    // A source that keeps its rows in random-access storage may hand that over instead (the grid reads
+    // the values in place and keeps the storage alive), with its row count in `rows`; null when it
+    // cannot, and the rows are then read with next().
+    virtual std::shared_ptr<const GridValues> values(qsizetype& rows)
+    {
+        rows = 0;
+        return nullptr;
+    }
 };
 
 class Grid : public QTableView {

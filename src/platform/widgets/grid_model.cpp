@@ -64,15 +64,15 @@ bool GridModel::isMergedAway(int r, int c) const
 {
     if (!merge_ || !columns_[c].merge || r == 0 || rows_[r].total || rows_[r - 1].total)
         return false;
-    const QVariant& v = rows_[r].cells[c];
-    return !v.isNull() && v == rows_[r - 1].cells[c];
+    const QVariant v = cellValue(rows_[r], c);
+    return !v.isNull() && v == cellValue(rows_[r - 1], c);
 }
 
 QString GridModel::displayText(int r, int c) const
 {
     if (r < 0 || r >= rows_.size() || c < 0 || c >= columns_.size())
         return {};
-    return cell_format::format(rows_[r].cells[c], cellFormat(r, c));
+    return cell_format::format(cellValue(rows_[r], c), cellFormat(r, c));
 }
 
 CellStyle GridModel::cellStyle(int r, int c) const
@@ -102,15 +102,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (isMergedAway(r, c))
             return QString();
-        return cell_format::format(row.cells[c], cellFormat(r, c));
+        return cell_format::format(cellValue(row, c), cellFormat(r, c));
     case Qt::EditRole:
-        return cell_format::format(row.cells[c], QString());
+        return cell_format::format(cellValue(row, c), QString());
     case Qt::TextAlignmentRole: {
         Qt::Alignment a = columns_[c].alignment & Qt::AlignHorizontal_Mask;
         if (!a) {
             const ColumnType t = columns_[c].type;
             const bool numeric = t == ColumnType::Integer || t == ColumnType::Double ||
-                                 (t == ColumnType::Empty && isNumberValue(row.cells[c]));
+                                 (t == ColumnType::Empty && isNumberValue(cellValue(row, c)));
             a = numeric ? Qt::AlignRight : Qt::AlignLeft;
         }
         return int(a | Qt::AlignVCenter);  // views of Qt 6.4 read the alignment as an int
@@ -191,6 +191,7 @@ void GridModel::setCols(int n)
     if (n == columns_.size())
         return;
     beginResetModel();
+    ownAllCells();
     columns_.resize(n);
     for (GridRow& row : rows_) {
         row.cells.resize(n);
@@ -235,6 +236,7 @@ void GridModel::moveColumn(int from, int to)
     for (int i = 0; i < n; ++i)
         newIndex[order[i]] = i;
     beginResetModel();
+    ownAllCells();
     columns_.move(from, to);
     for (GridRow& row : rows_) {
         row.cells.move(from, to);
@@ -287,7 +289,7 @@ QVariant GridModel::value(int r, int c) const
 {
     if (r < 0 || r >= rows_.size() || c < 0 || c >= columns_.size())
         return {};
-    return rows_[r].cells[c];
+    return cellValue(rows_[r], c);
 }
 
 void GridModel::setValue(int r, int c, const QVariant& v)
@@ -295,6 +297,7 @@ void GridModel::setValue(int r, int c, const QVariant& v)
     dataChangedInRows();
     if (r < 0 || r >= rows_.size() || c < 0 || c >= columns_.size())
         return;
+    ownCells(rows_[r]);
     rows_[r].cells[c] = v;
     const int vr = viewRow(r);
     if (vr < 0)
@@ -370,6 +373,8 @@ void GridModel::clearRows()
     dataChangedInRows();
     beginResetModel();
     rows_.clear();
+    values_.reset();
+    valuesCols_ = 0;
     levels_.clear();
     identity_ = true;
     viewToRow_.clear();
@@ -385,6 +390,8 @@ void GridModel::load(QVector<QVector<QVariant>> data, bool append)
     beginResetModel();
     if (!append) {
         rows_.clear();
+        values_.reset();
+        valuesCols_ = 0;
         levels_.clear();
     }
     const int n = columns_.size();
@@ -398,6 +405,46 @@ void GridModel::load(QVector<QVector<QVariant>> data, bool append)
     }
     computeVisibility();
     endResetModel();
+}
+
+void GridModel::load(std::shared_ptr<const GridValues> values, qsizetype count, int columns, bool append)
+{
+    dataChangedInRows();
+    beginResetModel();
+    if (!append) {
+        rows_.clear();
+        levels_.clear();
+    } else {
+        ownAllCells();  // the model reads from one GridValues at a time
+    }
+    values_ = std::move(values);
+    valuesCols_ = values_ ? std::min(static_cast<int>(columns_.size()), columns) : 0;
+    const qsizetype first = rows_.size();
+    rows_.resize(first + (values_ ? count : 0));
+    for (qsizetype i = first; i < rows_.size(); ++i)
+        rows_[i].source = i - first;
+    computeVisibility();
+    endResetModel();
+}
+
+void GridModel::ownCells(GridRow& row) const
+{
+    if (row.source < 0)
+        return;
+    row.cells.resize(columns_.size());
+    for (int c = 0; c < row.cells.size(); ++c)
+        row.cells[c] = cellValue(row, c);
+    row.source = -1;
+}
+
+void GridModel::ownAllCells()
+{
+    if (!values_)
+        return;
+    for (GridRow& row : rows_)
+        ownCells(row);
+    values_.reset();
+    valuesCols_ = 0;
 }
 
 void GridModel::setCellStyle(int r1, int c1, int r2, int c2, const CellStyle& style)

@@ -3,6 +3,8 @@
 // subtotal facility, per-cell styles, and the outline state of total rows. Rows are addressed by their
 // position among all rows (data and totals, hidden or not); the view sees only the rows that no
 // compressed total row hides, through a mapping kept here, so collapsing 200,000 rows is one pass.
+#include "platform/widgets/decimal_value.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
@@ -11,6 +13,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <span>
 
 // The data types of the callers' column settings (the numbers they use).
 enum class ColumnType { Empty = 0, Integer = 3, Double = 5, Date = 7, Text = 8 };
@@ -75,8 +78,25 @@ struct TotalInfo {
     bool collapsed = false;
 };
 
+// The values of rows loaded in bulk, kept in their source's own storage: a loaded row holds no cell
+// until one of its values is changed.
+class GridValues {
+public:
+    virtual ~GridValues() = default;
+    virtual QVariant value(qsizetype row, int column) const = 0;
+    // The value in units of 10^-scale, as decimal_value::toScaled reads it; storage that holds decimal
+    // text reads it without building the value.
+    virtual std::optional<std::int64_t> scaled(qsizetype row, int column, int scale) const
+    {
+        return decimal_value::toScaled(value(row, column), scale);
+    }
+    // Whether two rows hold equal values in a column (as QVariant compares them).
+    virtual bool sameValue(qsizetype a, qsizetype b, int column) const { return value(a, column) == value(b, column); }
+};
+
 struct GridRow {
-    QVector<QVariant> cells;
+    QVector<QVariant> cells;          // empty while the row's values are read from the model's GridValues
+    qsizetype source = -1;            // row of the GridValues; -1 when the cells hold the values
     QHash<int, CellStyle> styles;     // by column; empty for almost every row
     std::shared_ptr<TotalInfo> total; // set on total rows only
 };
@@ -118,6 +138,28 @@ public:
     void removeRow(int r);
     void clearRows();
     void load(QVector<QVector<QVariant>> data, bool append);
+    // Rows 0..rows-1 and columns 0..columns-1 of `values`, read in place.
+    void load(std::shared_ptr<const GridValues> values, qsizetype rows, int columns, bool append);
+    // A row's value at column c in units of 10^-scale (see decimal_value::toScaled).
+    std::optional<std::int64_t> cellScaled(const GridRow& row, int c, int scale) const
+    {
+        if (row.source < 0)
+            return decimal_value::toScaled(cellValue(row, c), scale);
+        return c < valuesCols_ ? values_->scaled(row.source, c, scale) : std::nullopt;
+    }
+    bool sameCell(const GridRow& a, const GridRow& b, int c) const
+    {
+        if (a.source >= 0 && b.source >= 0 && c < valuesCols_)
+            return values_->sameValue(a.source, b.source, c);
+        return cellValue(a, c) == cellValue(b, c);
+    }
+    // A row's value at column c, wherever it is kept.
+    QVariant cellValue(const GridRow& row, int c) const
+    {
+        if (row.source < 0)
+            return c < row.cells.size() ? row.cells.at(c) : QVariant();
+        return c < valuesCols_ ? values_->value(row.source, c) : QVariant();
+    }
 
     // Styles.
     CellStyle cellStyle(int r, int c) const;
@@ -159,14 +201,20 @@ public:
 private:
     void rebuildTotals();
     void addSums(int level, const QList<int>& columns);
-    std::shared_ptr<ColumnSums> sumsOf(int c, const QVector<GridRow>& rows);
+    std::shared_ptr<ColumnSums> sumsOf(int c, std::span<const GridRow> rows);
     void dataChangedInRows() { ++dataVersion_; }
     void computeVisibility();
     void shiftTotals(int at, int delta);
     bool isMergedAway(int r, int c) const;
+    // Copies loaded values into the rows' cells: before the columns change shape, or one row before
+    // it is edited.
+    void ownCells(GridRow& row) const;
+    void ownAllCells();
 
     QList<GridColumn> columns_;
     QVector<GridRow> rows_;
+    std::shared_ptr<const GridValues> values_;
+    int valuesCols_ = 0;
     QList<TotalLevel> levels_;
     SubtotalPosition position_ = SubtotalPosition::Above;
     bool identity_ = true;

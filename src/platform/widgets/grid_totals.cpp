@@ -14,7 +14,7 @@
 // else as a compensated double sum. Indices are positions among the data rows.
 class ColumnSums {
 public:
-    ColumnSums(const QVector<GridRow>& rows, const GridColumn& column, int c)
+    ColumnSums(const GridModel& model, std::span<const GridRow> rows, const GridColumn& column, int c)
         : money_(column.money), scale_(column.moneyDecimals), type_(column.type)
     {
         if (money_) {
@@ -24,7 +24,7 @@ public:
             for (const GridRow& row : rows) {
                 if (row.total)
                     continue;
-                running += decimal_value::toScaled(row.cells.at(c), scale_).value_or(0);
+                running += model.cellScaled(row, c, scale_).value_or(0);
                 prefix_.push_back(running);
             }
             return;
@@ -32,7 +32,7 @@ public:
         for (const GridRow& row : rows) {
             if (row.total)
                 continue;
-            const QVariant& v = row.cells.at(c);
+            const QVariant v = model.cellValue(row, c);
             const int t = v.typeId();
             std::uint8_t kind = 0;
             std::int64_t whole = 0;
@@ -100,13 +100,14 @@ private:
 namespace {
 
 struct Builder {
+    const GridModel& model;
     const QList<GridColumn>& columns;
     const QList<TotalLevel>& levels;
     const QList<int>& order;
     SubtotalPosition position;
-    QVector<GridRow>& data;
+    std::vector<GridRow>& data;
     const QHash<int, std::shared_ptr<ColumnSums>>& sums;
-    QVector<GridRow>& out;
+    std::vector<GridRow>& out;
 
     void build(int b, int e, int li)
     {
@@ -123,7 +124,7 @@ struct Builder {
         const int g = level.groupColumn;
         for (int i = b; i < e;) {
             int j = i + 1;
-            while (j < e && data[j].cells.at(g) == data[i].cells.at(g))
+            while (j < e && model.sameCell(data[j], data[i], g))
                 ++j;
             emitGroup(i, j, li);
             i = j;
@@ -148,21 +149,21 @@ struct Builder {
             if (!level.caption.isEmpty())
                 t.cells[captionColumn] = level.caption;
             else if (level.groupColumn >= 0 && gb < ge)
-                t.cells[captionColumn] = data[gb].cells.at(level.groupColumn);
+                t.cells[captionColumn] = model.cellValue(data[gb], level.groupColumn);
         }
         for (int c : level.sumColumns)
             t.cells[c] = sums.value(c)->sum(gb, ge);
         if (position == SubtotalPosition::Above) {
-            const int at = out.size();
+            const size_t at = out.size();
             out.push_back(std::move(t));
             build(gb, ge, li + 1);
-            out[at].total->begin = at + 1;
-            out[at].total->end = out.size();
+            out[at].total->begin = static_cast<int>(at) + 1;
+            out[at].total->end = static_cast<int>(out.size());
         } else {
-            const int begin = out.size();
+            const int begin = static_cast<int>(out.size());
             build(gb, ge, li + 1);
             t.total->begin = begin;
-            t.total->end = out.size();
+            t.total->end = static_cast<int>(out.size());
             out.push_back(std::move(t));
         }
     }
@@ -199,7 +200,7 @@ void GridModel::subtotal(const TotalLevel& level)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columns_.size() - 1));
 }
 
-std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const QVector<GridRow>& rows)
+std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, std::span<const GridRow> rows)
 {
     if (sumsVersion_ != dataVersion_) {
         sums_.clear();
@@ -208,7 +209,7 @@ std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const QVector<GridRow>& row
     auto it = sums_.find(c);
     if (it != sums_.end() && (*it)->fits(columns_[c]))
         return *it;
-    auto sums = std::make_shared<ColumnSums>(rows, columns_[c], c);
+    auto sums = std::make_shared<ColumnSums>(*this, rows, columns_[c], c);
     sums_.insert(c, sums);
     return sums;
 }
@@ -223,7 +224,7 @@ void GridModel::addSums(int level, const QList<int>& columns)
     for (int c : columns) {
         if (c < 0 || c >= columns_.size())
             continue;
-        const std::shared_ptr<ColumnSums> sums = sumsOf(c, rows_);
+        const std::shared_ptr<ColumnSums> sums = sumsOf(c, std::span<const GridRow>(rows_.constData(), static_cast<size_t>(rows_.size())));
         for (GridRow& row : rows_) {
             if (!row.total || row.total->level != level)
                 continue;
@@ -245,8 +246,10 @@ void GridModel::clearSubtotals()
 void GridModel::rebuildTotals()
 {
     beginResetModel();
-    QVector<GridRow> data;
-    data.reserve(rows_.size());
+    // Built in standard vectors: appending a row there is one move, where QVector's append checks
+    // more per row, and a rebuild appends every row twice.
+    std::vector<GridRow> data;
+    data.reserve(static_cast<size_t>(rows_.size()));
     for (GridRow& row : rows_)
         if (!row.total)
             data.push_back(std::move(row));
@@ -257,18 +260,21 @@ void GridModel::rebuildTotals()
     for (int i = 0; i < levels_.size(); ++i)
         if (levels_[i].groupColumn >= 0 && levels_[i].groupColumn < columns_.size())
             order.append(i);
+    const auto keep = [this](std::vector<GridRow>& rows) {
+        rows_ = QVector<GridRow>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    };
     if (order.isEmpty()) {
-        rows_ = std::move(data);
+        keep(data);
     } else {
         QHash<int, std::shared_ptr<ColumnSums>> sums;
         for (int li : order)
             for (int c : levels_[li].sumColumns)
                 if (!sums.contains(c))
                     sums.insert(c, sumsOf(c, data));
-        QVector<GridRow> out;
+        std::vector<GridRow> out;
         out.reserve(data.size() + data.size() / 4 + 1);
-        Builder{columns_, levels_, order, position_, data, sums, out}.build(0, data.size(), 0);
-        rows_ = std::move(out);
+        Builder{*this, columns_, levels_, order, position_, data, sums, out}.build(0, static_cast<int>(data.size()), 0);
+        keep(out);
     }
     computeVisibility();
     endResetModel();
@@ -422,7 +428,7 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
     for (int r = 0; r < n; ++r)
         for (int j = 0; j < k; ++j)
             table[static_cast<size_t>(r) * k + j] =
-                keyOf(rows_[r].cells.at(keys[j].first), keys[j].second, columns_[keys[j].first].type);
+                keyOf(cellValue(rows_[r], keys[j].first), keys[j].second, columns_[keys[j].first].type);
     std::vector<int> order(n);
     for (int r = 0; r < n; ++r)
         order[r] = r;

@@ -99,7 +99,7 @@ void Grid::exportXlsx(const QString& path, const QString& sheetName) const
     for (int r = 0; r < m.rows(); ++r, ++out) {
         for (int i = 0; i < columns.size(); ++i) {
             const int c = columns[i];
-            const QVariant& v = m.row(r).cells[c];
+            const QVariant v = m.value(r, c);
             if (v.isNull() || !v.isValid())
                 continue;
             const QString fmt = m.cellFormat(r, c);
