@@ -31,6 +31,13 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
+        // A first installation as the start-up meets it, whatever other tests of this binary left: only
+        // Admin, the program's version, no stop-everyone message and no pending menu update.
+        con().ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
+        con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO <> 1");
+        con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
+        con().ejecuta("DELETE FROM usu_mensajes");
+        con().ejecuta("DELETE FROM APP_ACTUALIZA_MENUS");
         registrarVentanas_startup();
         Pon_Fin_Programa([this] { ++finales_; });
         QFile ini(dir_.filePath("VELMO.INI"));

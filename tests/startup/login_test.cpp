@@ -14,6 +14,7 @@
 #include "startup/login.h"
 #include "startup/version_bd.h"
 
+#include <QThread>
 #include <QTemporaryDir>
 
 namespace {
@@ -49,6 +50,7 @@ protected:
         G_Conexion.abrir(parametrosServidor(nombreBase()));
         for (const QString& c : cuentasCreadas_)
             cuentas_bd::borrar(admin(), c);
+        admin().ejecuta("DELETE FROM usu_mensajes");  // a stop-everyone message would end every later start
         BaseDePrueba::TearDown();
     }
     static Conexion& admin_() { return admin(); }
@@ -223,8 +225,15 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     EXPECT_FALSE(otra.perdida());
 
     mensajes::limpiar();
-    // The first attempt's own connection may still be in the list while the server closes it: the
-    // question can come once for it and once for the other session.
+    // The first attempt's own connection stays in the server's list until the server has closed it; on a
+    // busy machine that takes a while, and each listing of it would ask again. Wait for it to go.
+    for (int i = 0; i < 200; ++i) {
+        const Recordset r = admin().consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?",
+                                             {pepe.cuenta});
+        if (r.valor(0, 0).toInt() <= 1)
+            break;
+        QThread::msleep(25);
+    }
     for (int i = 0; i < 3; ++i)
         mensajes::responder(QMessageBox::Yes);
     EXPECT_EQ(entrar(l, "pepe", "x"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
