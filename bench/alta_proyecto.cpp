@@ -5,6 +5,8 @@
 // steps as row-at-a-time statements: a count and an insert per member and entry, one insert per ledger
 // slot, the copies as literal statements; rolled back) alternate, five times each. Every run's rows are
 // counted. Prints min and median of each and alta_proyecto=<our median in seconds>.
+#include "base_bench.h"
+#include "medidas.h"
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/identificadores.h"
@@ -159,33 +161,17 @@ int referencia(Conexion& c, int n)
     return p;
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const QString socket = QProcessEnvironment::systemEnvironment().value("VELMO_TEST_SOCKET");
-    if (socket.isEmpty()) {
-        std::fprintf(stderr, "VELMO_TEST_SOCKET no está definido (scripts/db start)\n");
-        return 2;
-    }
+    const QString socket = base_bench::socket();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     mensajes::guion(true);
     const QString base = "velmo_bench_alta_proyecto";
-    Conexion admin;
-    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
-    admin.ejecuta("DROP DATABASE IF EXISTS " + base);
-    esquema::Crea_Base_Datos(admin, base);
-    admin.cerrar();
-    Conexion c;
-    c.abrir(Parametros_Conexion(socket, {}, "root", {}, base));
+    Conexion c = base_bench::abrirBase(socket, base);
     preparar(c);
 
     std::vector<double> nuestros, referencias;
@@ -212,11 +198,9 @@ int main(int argc, char** argv)
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     std::printf("nuestro: min %.3f s, mediana %.3f s; referencia: min %.3f s, mediana %.3f s; memoria pico %ld KB\n",
-                *std::min_element(nuestros.begin(), nuestros.end()), mediana(nuestros),
-                *std::min_element(referencias.begin(), referencias.end()), mediana(referencias), uso.ru_maxrss);
-    std::printf("alta_proyecto=%.3f\n", mediana(nuestros));
-    c.cerrar();
-    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
-    admin.ejecuta("DROP DATABASE " + base);
+                medidas::minimo(nuestros), medidas::mediana(nuestros),
+                medidas::minimo(referencias), medidas::mediana(referencias), uso.ru_maxrss);
+    std::printf("alta_proyecto=%.3f\n", medidas::mediana(nuestros));
+    c.ejecuta("DROP DATABASE `" + base + "`");
     return 0;
 }

@@ -8,6 +8,8 @@
 // Prints min and median of each side, the peak memory and how much the process grew during our
 // inheritance (the files are never read into the program, so it does not grow with their size), then
 // herencia=<our median> and borrado=<our median>, in seconds.
+#include "base_bench.h"
+#include "medidas.h"
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
@@ -115,17 +117,6 @@ void borraReferencia(Conexion& c, int p)
     c.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = " + id);
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double minimo(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
 long residenteKb()
 {
     QFile f("/proc/self/statm");
@@ -138,23 +129,13 @@ long residenteKb()
 
 int main(int argc, char** argv)
 {
-    const QString socket = QProcessEnvironment::systemEnvironment().value("VELMO_TEST_SOCKET");
-    if (socket.isEmpty()) {
-        std::fprintf(stderr, "VELMO_TEST_SOCKET no está definido (scripts/db start)\n");
-        return 2;
-    }
+    const QString socket = base_bench::socket();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     mensajes::guion(true);
     const QString base = "velmo_bench_herencia";
-    Conexion admin;
-    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
-    admin.ejecuta("DROP DATABASE IF EXISTS " + base);
-    esquema::Crea_Base_Datos(admin, base);
-    admin.cerrar();
-    Conexion c;
-    c.abrir(Parametros_Conexion(socket, {}, "root", {}, base));
+    Conexion c = base_bench::abrirBase(socket, base);
     preparar(c);
 
     std::vector<double> herencias, borrados, refHerencias, refBorrados;
@@ -205,14 +186,12 @@ int main(int argc, char** argv)
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     std::printf("herencia nuestra: min %.3f s, mediana %.3f s; referencia: min %.3f s, mediana %.3f s\n",
-                minimo(herencias), mediana(herencias), minimo(refHerencias), mediana(refHerencias));
+                medidas::minimo(herencias), medidas::mediana(herencias), medidas::minimo(refHerencias), medidas::mediana(refHerencias));
     std::printf("borrado nuestro: min %.3f s, mediana %.3f s; referencia: min %.3f s, mediana %.3f s\n",
-                minimo(borrados), mediana(borrados), minimo(refBorrados), mediana(refBorrados));
+                medidas::minimo(borrados), medidas::mediana(borrados), medidas::minimo(refBorrados), medidas::mediana(refBorrados));
     std::printf("memoria pico %ld KB; crecimiento durante la herencia %ld KB (ficheros copiados %lld KB)\n",
                 uso.ru_maxrss, crecimiento, 1LL * kDocumentos * kBytesFichero / 1024);
-    std::printf("herencia=%.3f\nborrado=%.3f\n", mediana(herencias), mediana(borrados));
-    c.cerrar();
-    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
-    admin.ejecuta("DROP DATABASE " + base);
+    std::printf("herencia=%.3f\nborrado=%.3f\n", medidas::mediana(herencias), medidas::mediana(borrados));
+    c.ejecuta("DROP DATABASE `" + base + "`");
     return 0;
 }

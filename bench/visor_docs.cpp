@@ -2,6 +2,8 @@
 // filled, against the same three statements read by the mariadb command-line client, interleaved, seven
 // rounds each. Prints min and median of both sides and visor_docs=<median seconds of the viewer>.
 //   VELMO_TEST_SOCKET=... build/bench/visor_docs
+#include "base_bench.h"
+#include "medidas.h"
 #include "core/aplicacion.h"
 #include "core/conexion.h"
 #include "core/esquema.h"
@@ -81,35 +83,17 @@ long picoMemoriaKb()
     return -1;
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const QString socket = QProcessEnvironment::systemEnvironment().value("VELMO_TEST_SOCKET");
-    if (socket.isEmpty()) {
-        std::fprintf(stderr, "VELMO_TEST_SOCKET no está definido (scripts/db start)\n");
-        return 2;
-    }
+    const QString socket = base_bench::socket();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     AplicacionVelmo app(argc, argv);
     mensajes::guion(true);
     const QString base = "velmo_bench_visor";
-    {
-        Conexion admin;
-        admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
-        if (admin.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
-                .valor(0, 0)
-                .toInt() == 0)
-            esquema::Crea_Base_Datos(admin, base);
-    }
-    G_Conexion.abrir(Parametros_Conexion(socket, {}, "root", {}, base));
+    G_Conexion = base_bench::abrirBase(socket, base, true);
     llenar(G_Conexion);
     G_Proyecto.ID = QString::number(kProyecto);
 
@@ -142,9 +126,9 @@ int main(int argc, char** argv)
         }
     }
     std::printf("visor: min %.3f s, mediana %.3f s; cliente mariadb (las mismas tres consultas): min %.3f s, mediana %.3f s\n",
-                *std::min_element(visor.begin(), visor.end()), mediana(visor),
-                *std::min_element(cliente.begin(), cliente.end()), mediana(cliente));
+                medidas::minimo(visor), medidas::mediana(visor),
+                medidas::minimo(cliente), medidas::mediana(cliente));
     std::printf("pico_memoria_kb=%ld\n", picoMemoriaKb());
-    std::printf("visor_docs=%.3f\n", mediana(visor));
+    std::printf("visor_docs=%.3f\n", medidas::mediana(visor));
     return 0;
 }
