@@ -155,8 +155,8 @@ void NARO_FR_USUARIOS::Form_Load()
             Recordset rs = G_Conexion.consulta(Dame_Token(G_Parametros_Menu, 1, QStringLiteral("$")));
             QStringList nombres;
             for (int i = 0; i < rs.FieldCount(); ++i)
-                nombres << "'" + rs.Column(i).name + "'";
-            cabeceras_ = Carga_Descripcion_Cabeceras(QStringLiteral("USU_USUARIOS"), nombres.join(QStringLiteral(", ")));
+                nombres << rs.Column(i).name;
+            cabeceras_ = Carga_Descripcion_Cabeceras(QStringLiteral("USU_USUARIOS"), nombres);
             Carga_Combos();
             Reg_Lista = std::move(rs);
         });
