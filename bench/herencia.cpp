@@ -159,8 +159,8 @@ int main(int argc, char** argv)
         crecimiento = std::max(crecimiento, residenteKb() - antes);
         if (!comprueba(c, hijo, "nuestro"))
             return 1;
-        mensajes::responder(QMessageBox::Yes);
-        mensajes::responder(QMessageBox::Yes);
+        mensajes::responder(Boton::Si);
+        mensajes::responder(Boton::Si);
         t.restart();
         const bool borrado = borrado_proyecto::Borra_Proyecto(c, hijo);
         borrados.push_back(t.nsecsElapsed() / 1e9);

@@ -176,11 +176,11 @@ void NARO_FR_ALTA_SIS_CUEN_EN_PROY::CB_GRABAR_Click()
     if (!rechazo)
         return;
     if (!rechazo->isEmpty()) {
-        MsgBox(*rechazo, QMessageBox::Ok, *rechazo == elementos_plan::kYaExiste ? Icono::Ninguno : Icono::Critico);
+        MsgBox(*rechazo, Boton::Aceptar, *rechazo == elementos_plan::kYaExiste ? Icono::Ninguno : Icono::Critico);
         return;
     }
     // Sub-schedules and accounts show the name as typed; a lead schedule's node, trimmed.
     planes_->ponNodo(elementos_plan::nodoAlta(tipo_, clave_, e, TX_NOMBRE->text(), planes_->Cont_Nod));
-    MsgBox("La Cta./Ref ha sido creada.", QMessageBox::Ok, Icono::Informacion);
+    MsgBox("La Cta./Ref ha sido creada.", Boton::Aceptar, Icono::Informacion);
     Descargar();
 }

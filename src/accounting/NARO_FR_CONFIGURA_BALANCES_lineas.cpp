@@ -165,7 +165,7 @@ bool NARO_FR_CONFIGURA_BALANCES::Guardar_Balance()
     if (!nuevo)
         return false;
     const QString pregunta = *nuevo ? "¿Generar nuevo modelo de balance:" + k + "?" : "Modificar modelo de balance:" + k + "?";
-    if (MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (MsgBox(pregunta, Boton::Si | Boton::No) != Boton::Si)
         return false;
     const std::optional<int> comprimido =
         CK_COMPRIMIR->isEnabled() ? std::optional<int>(CK_COMPRIMIR->isChecked() ? 1 : 0) : std::nullopt;
@@ -232,7 +232,7 @@ void NARO_FR_CONFIGURA_BALANCES::CB_EliminarBal_Click()
     }
     const QString pregunta = generico ? "¿Eliminar modelo de balance (genérico) :" + k + "?"
                                       : "¿Eliminar modelo de balance (en proyecto " + G_Proyecto.Descripcion + ") :" + k + "?";
-    if (MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (MsgBox(pregunta, Boton::Si | Boton::No) != Boton::Si)
         return;
     if (generico) {
         const bool elegidoBloqueado = CBB_BALANCE->currentIndex() >= 0 && CBB_BALANCE->columnValue(3) == "1";

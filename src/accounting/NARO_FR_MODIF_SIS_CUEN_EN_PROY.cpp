@@ -46,15 +46,15 @@ void NARO_FR_MODIF_SIS_CUEN_EN_PROY::CB_GRABAR_Click()
     Proceso p("BN_GRABAR_Click");
     const elementos_plan::Elemento e = elemento();
     if (tipo_ == Tipo::Sumaria && elementos_plan::validar(tipo_, e).isEmpty() &&
-        MsgBox("¿Actualizar sumaria " + e.codigo + " " + e.descripcion + "?", QMessageBox::Yes | QMessageBox::No) !=
-            QMessageBox::Yes)
+        MsgBox("¿Actualizar sumaria " + e.codigo + " " + e.descripcion + "?", Boton::Si | Boton::No) !=
+            Boton::Si)
         return;
     const auto rechazo =
         trap([&] { return elementos_plan::modificar(G_Conexion, ctx_, tipo_, clave_, clavePadre_, e); });
     if (!rechazo)
         return;
     if (!rechazo->isEmpty()) {
-        MsgBox(*rechazo, QMessageBox::Ok, *rechazo == elementos_plan::kYaExiste ? Icono::Ninguno : Icono::Critico);
+        MsgBox(*rechazo, Boton::Aceptar, *rechazo == elementos_plan::kYaExiste ? Icono::Ninguno : Icono::Critico);
         return;
     }
     const QString clave = elementos_plan::claveModificada(tipo_, clave_, e);
@@ -65,6 +65,6 @@ void NARO_FR_MODIF_SIS_CUEN_EN_PROY::CB_GRABAR_Click()
     } else {
         planes_->reponerSubarbol(seleccionado_, clavePadre_, clave, texto);
     }
-    MsgBox("La Cta./Ref ha sido modificada.", QMessageBox::Ok, Icono::Informacion);
+    MsgBox("La Cta./Ref ha sido modificada.", Boton::Aceptar, Icono::Informacion);
     Descargar();
 }

@@ -104,7 +104,7 @@ void NARO_FR_PLANES_CONTABLES::Carga_Cuentas()
         raiz->setExpanded(true);
     LB_TOT_CTAS->setText(QString::number(std::max(0, Arbol_MenuPlan->nodeCount() - 1)));
     if (MsgBox("¿Desea que revisemos su plan contable?  Este proceso puede tardar algunos segundos.",
-               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+               Boton::Si | Boton::No) == Boton::Si)
         Revisar_Planes();
 }
 
@@ -123,7 +123,7 @@ void NARO_FR_PLANES_CONTABLES::Revisar_Planes()
         return;
     for (const auto& n : r->nodos)
         ponNodo(n);
-    MsgBox(r->problemas ? revision_plan::kConProblemas : revision_plan::kSinProblemas, QMessageBox::Ok,
+    MsgBox(r->problemas ? revision_plan::kConProblemas : revision_plan::kSinProblemas, Boton::Aceptar,
            Icono::Informacion);
     LB_TOT_CTAS->setText(QString::number(std::max(0, Arbol_MenuPlan->nodeCount() - 1)));
 }
@@ -144,7 +144,7 @@ bool NARO_FR_PLANES_CONTABLES::bloqueadoParaCambios()
 {
     if (planBloqueado_ == 0)
         return false;
-    MsgBox(kBloqueado, QMessageBox::Ok, Icono::Critico);
+    MsgBox(kBloqueado, Boton::Aceptar, Icono::Critico);
     return true;
 }
 
@@ -196,7 +196,7 @@ void NARO_FR_PLANES_CONTABLES::Arbol_MenuPlan_DragDrop(QTreeWidgetItem* movido, 
     destino->setExpanded(true);
     const QString pregunta = "¿Está seguro de que desea mover el elemento: \n\n" + movido->text(0) +
                              "\n\nsobre la carpeta : \n\n" + destino->text(0) + "\n";
-    if (MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta) != QMessageBox::Yes) {
+    if (MsgBox(pregunta, Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si) {
         Arbol_MenuPlan->setDropHighlight(nullptr);
         return;
     }
@@ -292,7 +292,7 @@ void NARO_FR_PLANES_CONTABLES::MNU_ELIMINAR_Click()
         return;
     }
     if (MsgBox("¿Seguro que desea borrar la " + clase + " seleccionada (" + nodo->text(0) + ") ?",
-               QMessageBox::Yes | QMessageBox::No, Icono::Ninguno, TITULO_VELMO, QMessageBox::No) != QMessageBox::Yes)
+               Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
     const bool carpeta = arbol_plan::prefijo(clave).isEmpty();
     const QString clavePadre = nodo->parent() ? Tree::key(nodo->parent()) : QString();
@@ -304,7 +304,7 @@ void NARO_FR_PLANES_CONTABLES::MNU_ELIMINAR_Click()
     // there to delete and the tree keeps it.
     if (!carpeta && *filas == 0) {
         MsgBox("La " + clase + " seleccionada no se ha encontrado en el plan contable; no se ha eliminado nada",
-               QMessageBox::Ok, Icono::Exclamacion);
+               Boton::Aceptar, Icono::Exclamacion);
         return;
     }
     Arbol_MenuPlan->removeNode(nodo);

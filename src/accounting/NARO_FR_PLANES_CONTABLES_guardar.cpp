@@ -14,8 +14,8 @@ using namespace planes_contables;
 namespace {
 bool pregunta(const QString& texto)
 {
-    return MsgBox(texto, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, TITULO_VELMO, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) ==
+           Boton::Si;
 }
 }  // namespace
 
@@ -36,7 +36,7 @@ bool NARO_FR_PLANES_CONTABLES::grabarPlan()
     nuevo.nombre = TB_Descripcion_Plan->text().trimmed();
     nuevo.idProyecto = idProyectoPlan_;
     if (nuevo.codigo.isEmpty() || nuevo.agno.isEmpty() || nuevo.nombre.isEmpty()) {
-        MsgBox("Debe indicar el código, el año y la descripción del plan contable", QMessageBox::Ok, Icono::Critico);
+        MsgBox("Debe indicar el código, el año y la descripción del plan contable", Boton::Aceptar, Icono::Critico);
         return false;
     }
     if (nuevo.agno != "1990" && nuevo.agno != "2007" &&

@@ -17,15 +17,15 @@
 
 namespace {
 
-bool pregunta(const QString& texto, Boton porDefecto = QMessageBox::Yes)
+bool pregunta(const QString& texto, Boton porDefecto = Boton::Si)
 {
-    return MsgBox(texto, QMessageBox::Yes | QMessageBox::No, Icono::Ninguno, TITULO_VELMO, porDefecto) ==
-           QMessageBox::Yes;
+    return MsgBox(texto, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, porDefecto) ==
+           Boton::Si;
 }
 
 void avisa(const QString& texto)
 {
-    MsgBox(texto, QMessageBox::Ok, Icono::Exclamacion, TITULO_VELMO);
+    MsgBox(texto, Boton::Aceptar, Icono::Exclamacion, TITULO_VELMO);
 }
 
 QVariant campo(const Recordset& rs, const char* columna)
@@ -200,7 +200,7 @@ void NARO_FR_AUDITORES::Elimina_Fila(GridFilasHijas* grid, const filas_hijas::Ta
         return;
     }
     for (const auto& t : preguntas)
-        if (!pregunta(t, QMessageBox::No))
+        if (!pregunta(t, Boton::No))
             return;
     Proceso p(QStringLiteral("Elimina_Fila"));
     const int id = idAuditor();
@@ -244,7 +244,7 @@ void NARO_FR_AUDITORES::Eliminar_Auditor(int id)
     if (id == 0)
         return;
     Proceso p(QStringLiteral("Eliminar_Auditor"));
-    if (!pregunta(QStringLiteral("¿Eliminar el Auditor seleccionado?"), QMessageBox::No))
+    if (!pregunta(QStringLiteral("¿Eliminar el Auditor seleccionado?"), Boton::No))
         return;
     const auto eliminado = trap([&] { return auditores::eliminar(G_Conexion, id); });
     if (!eliminado)

@@ -23,15 +23,15 @@ const QString kPreguntaBaja1 = QStringLiteral(
 const QString kPreguntaBaja2 =
     QStringLiteral("Existen proyectos abiertos a nombre\ndel cliente que se pretende dar de baja. ¿Continuar?");
 
-bool pregunta(const QString& texto, Boton porDefecto = QMessageBox::Yes)
+bool pregunta(const QString& texto, Boton porDefecto = Boton::Si)
 {
-    return MsgBox(texto, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, kTituloAplicacion, porDefecto) ==
-           QMessageBox::Yes;
+    return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, kTituloAplicacion, porDefecto) ==
+           Boton::Si;
 }
 
 void avisa(const QString& texto, const QString& titulo = kTituloAplicacion)
 {
-    MsgBox(texto, QMessageBox::Ok, Icono::Exclamacion, titulo);
+    MsgBox(texto, Boton::Aceptar, Icono::Exclamacion, titulo);
 }
 
 QString texto(const Recordset& rs, const char* columna)
@@ -199,7 +199,7 @@ void NARO_FR_CLIENTES::Elimina_Fila(GridFilasHijas* grid, const filas_hijas::Tab
     Proceso p(QStringLiteral("Elimina_Fila"));
     const int id = idCliente();
     const int orden = grid->ordenActual();
-    if (!pregunta(texto, QMessageBox::No))
+    if (!pregunta(texto, Boton::No))
         return;
     trap([&] { filas_hijas::eliminar(G_Conexion, tabla, id, orden); });
     const auto filas = trap([&] { return filas_hijas::cargar(G_Conexion, tabla, id); });
@@ -258,7 +258,7 @@ void NARO_FR_CLIENTES::Eliminar_Cliente(int id)
     if (id == 0)
         return;
     Proceso p(QStringLiteral("Eliminar_Cliente"));
-    if (!pregunta(QStringLiteral("¿Eliminar el cliente seleccionado?"), QMessageBox::No))
+    if (!pregunta(QStringLiteral("¿Eliminar el cliente seleccionado?"), Boton::No))
         return;
     const auto eliminado = trap([&] { return clientes::eliminar(G_Conexion, id); });
     if (!eliminado)

@@ -302,7 +302,7 @@ void NARO_FR_LOGOTIPOS::Carga_Logo_Auditor()
     if (!logos)
         return;
     if (logos->isEmpty()) {
-        MsgBox(QStringLiteral("Auditor sin logotipos asociados."), QMessageBox::Ok, Icono::Ninguno, TITULO_VELMO);
+        MsgBox(QStringLiteral("Auditor sin logotipos asociados."), Boton::Aceptar, Icono::Ninguno, TITULO_VELMO);
         return;
     }
     // Pictures go straight from the stored bytes to the screen; no work file is written.
@@ -340,7 +340,7 @@ void NARO_FR_LOGOTIPOS::Cargar_Logo(int tipo)
     QPixmap logo;
     if (!logotipos::aceptada(ruta) || !logotipos::kExtensionesLegibles.contains(logotipos::extension(ruta)) ||
         !logo.load(ruta)) {
-        MsgBox(kNoSoportada + logotipos::extension(ruta), QMessageBox::Ok, Icono::Critico, TITULO_VELMO);
+        MsgBox(kNoSoportada + logotipos::extension(ruta), Boton::Aceptar, Icono::Critico, TITULO_VELMO);
         return;
     }
     imagen(tipo)->setPixmap(logo);
@@ -352,7 +352,7 @@ void NARO_FR_LOGOTIPOS::Guarda_Logo()
     Proceso p(QStringLiteral("Guarda_Logo"));
     const QString ruta = LB_Ruta->text();
     if (ruta.isEmpty()) {
-        MsgBox(QStringLiteral("Debe seleccionar un fichero de imagen."), QMessageBox::Ok, Icono::Informacion,
+        MsgBox(QStringLiteral("Debe seleccionar un fichero de imagen."), Boton::Aceptar, Icono::Informacion,
                TITULO_VELMO);
         return;
     }
@@ -363,26 +363,26 @@ void NARO_FR_LOGOTIPOS::Guarda_Logo()
         return;
     switch (*r) {
     case logotipos::Resultado::Guardado:
-        MsgBox(QStringLiteral("Imagen asociada."), QMessageBox::Ok, Icono::Ninguno, QStringLiteral("VELMO"));
+        MsgBox(QStringLiteral("Imagen asociada."), Boton::Aceptar, Icono::Ninguno, QStringLiteral("VELMO"));
         break;
     case logotipos::Resultado::NoLegible:
-        MsgBox(QStringLiteral("No se puede leer el fichero: ") + ruta, QMessageBox::Ok, Icono::Critico,
+        MsgBox(QStringLiteral("No se puede leer el fichero: ") + ruta, Boton::Aceptar, Icono::Critico,
                TITULO_VELMO);
         break;
     case logotipos::Resultado::NoSoportado:
-        MsgBox(kNoSoportada + logotipos::extension(ruta), QMessageBox::Ok, Icono::Critico, TITULO_VELMO);
+        MsgBox(kNoSoportada + logotipos::extension(ruta), Boton::Aceptar, Icono::Critico, TITULO_VELMO);
         break;
     }
 }
 
 void NARO_FR_LOGOTIPOS::CB_ELIMINAR_Click()
 {
-    if (MsgBox(QStringLiteral("¿Eliminar logotipo?"), QMessageBox::Yes | QMessageBox::No, Icono::Ninguno, TITULO_VELMO,
-               QMessageBox::No) != QMessageBox::Yes)
+    if (MsgBox(QStringLiteral("¿Eliminar logotipo?"), Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO,
+               Boton::No) != Boton::Si)
         return;
     const int id = auditorActual();
     if (id == 0) {
-        MsgBox(QStringLiteral("Debe seleccionar un auditor."), QMessageBox::Ok, Icono::Informacion, TITULO_VELMO);
+        MsgBox(QStringLiteral("Debe seleccionar un auditor."), Boton::Aceptar, Icono::Informacion, TITULO_VELMO);
         return;
     }
     Proceso p(QStringLiteral("CB_ELIMINAR_Click"));

@@ -39,7 +39,7 @@ bool intenta(const std::function<void()>& paso)
         paso();
         return true;
     } catch (const ErrorEjecucion& e) {
-        MsgBox(e.error().descripcion, QMessageBox::Ok, Icono::Exclamacion);
+        MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Exclamacion);
         return false;
     }
 }
@@ -314,8 +314,8 @@ void NARO_FR_MANTE_MENUS::borrar(int codigo, const std::function<void()>& quitar
         MsgBox(conHijos);
         return;
     }
-    if (MsgBox(QStringLiteral("¿Seguro que quieres borrar este menu?"), QMessageBox::Yes | QMessageBox::No,
-               Icono::Pregunta, TITULO_VELMO, QMessageBox::No) != QMessageBox::Yes)
+    if (MsgBox(QStringLiteral("¿Seguro que quieres borrar este menu?"), Boton::Si | Boton::No,
+               Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
     bool borrado = false;
     if (!intenta([&] { borrado = menus::borrar(G_Conexion, codigo); }))

@@ -95,7 +95,7 @@ void NARO_FR_PERFILES_PERMISOS::cambiar(int fila, int columna)
 void NARO_FR_PERFILES_PERMISOS::grabar()
 {
     permisos::guardarPerfiles(G_Conexion, matriz_);
-    MsgBox(QStringLiteral("Cambios guardados"), QMessageBox::Ok, Icono::Ninguno, QString());
+    MsgBox(QStringLiteral("Cambios guardados"), Boton::Aceptar, Icono::Ninguno, QString());
 }
 
 void NARO_FR_PERFILES_PERMISOS::Form_Load()
@@ -168,8 +168,8 @@ void NARO_FR_PERFILES_PERMISOS::CB_GRABAR_Click()
 void NARO_FR_PERFILES_PERMISOS::CB_SALIR_Click()
 {
     if (Cambios_Pendientes &&
-        MsgBox(QStringLiteral("Tiene cambios sin grabar, ¿Desea salir sin guardarlos?"), QMessageBox::Yes | QMessageBox::No,
-               Icono::Pregunta, QString()) != QMessageBox::Yes)
+        MsgBox(QStringLiteral("Tiene cambios sin grabar, ¿Desea salir sin guardarlos?"), Boton::Si | Boton::No,
+               Icono::Pregunta, QString()) != Boton::Si)
         return;
     Descargar();
 }

@@ -316,8 +316,8 @@ bool NARO_FR_USUARIOS::preguntaSinGrabar()
 {
     if (VPF_SEMAFORO.isEmpty())
         return true;
-    if (MsgBox(kPreguntaCerrarSinGrabar, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, QString()) !=
-        QMessageBox::Yes)
+    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString()) !=
+        Boton::Si)
         return false;
     VPF_SEMAFORO.clear();
     return true;
@@ -326,8 +326,8 @@ bool NARO_FR_USUARIOS::preguntaSinGrabar()
 bool NARO_FR_USUARIOS::Cerrar_Ventana_Pregunta()
 {
     if (!VPF_SEMAFORO.isEmpty() &&
-        MsgBox(kPreguntaCerrarSinGrabar, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, QString()) !=
-            QMessageBox::Yes)
+        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString()) !=
+            Boton::Si)
         return false;
     // Own-password mode ends with the window however it is closed.
     ponCambiarClave(false);
@@ -386,11 +386,11 @@ void NARO_FR_USUARIOS::CB_IMPRIMIR_Click()
     G_Imp_Orientacion = 2;
     const QString noImpreso = QStringLiteral("No se ha podido imprimir el listado de usuarios.");
     if (!v->INICIA_IMPRESION(true))
-        MsgBox(noImpreso, QMessageBox::Ok, Icono::Critico, QString());
+        MsgBox(noImpreso, Boton::Aceptar, Icono::Critico, QString());
     if (!v->Pintar_Grid(GRD_Usuarios, 0))
-        MsgBox(QStringLiteral("Error al imprimir tabla."), QMessageBox::Ok, Icono::Critico, QString());
+        MsgBox(QStringLiteral("Error al imprimir tabla."), Boton::Aceptar, Icono::Critico, QString());
     if (!v->FINALIZA_IMPRESION())
-        MsgBox(noImpreso, QMessageBox::Ok, Icono::Critico, QString());
+        MsgBox(noImpreso, Boton::Aceptar, Icono::Critico, QString());
 }
 
 void NARO_FR_USUARIOS::CB_Perfiles_Click()

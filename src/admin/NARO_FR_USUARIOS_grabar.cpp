@@ -33,14 +33,14 @@ QString preguntaProyectos()
 
 bool si(const QString& pregunta)
 {
-    return MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta) == QMessageBox::Yes;
+    return MsgBox(pregunta, Boton::Si | Boton::No, Icono::Pregunta) == Boton::Si;
 }
 
 // A question whose "Sí" removes or deactivates a user: Enter answers "No".
 bool siPorDefectoNo(const QString& pregunta)
 {
-    return MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, TITULO_VELMO, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return MsgBox(pregunta, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) ==
+           Boton::Si;
 }
 }  // namespace
 
@@ -72,7 +72,7 @@ void NARO_FR_USUARIOS::Guarda_Usuario()
         return;
     }
     const auto noGrabado = [](const ErrorEjecucion& e) {
-        MsgBox(QStringLiteral("El usuario no se ha grabado:") + e.error().descripcion, QMessageBox::Ok, Icono::Critico,
+        MsgBox(QStringLiteral("El usuario no se ha grabado:") + e.error().descripcion, Boton::Aceptar, Icono::Critico,
                QString());
     };
 
@@ -105,7 +105,7 @@ void NARO_FR_USUARIOS::Guarda_Usuario()
         switch (historico_usuarios::decidir(*actual, f)) {
         case historico_usuarios::Decision::NuevaFila: filas = usuarios::Filas::NuevaFila; break;
         case historico_usuarios::Decision::FechaAnterior:
-            MsgBox(QStringLiteral("La fecha de vigencia debe ser superior a fecha de vigencia actual."), QMessageBox::Ok,
+            MsgBox(QStringLiteral("La fecha de vigencia debe ser superior a fecha de vigencia actual."), Boton::Aceptar,
                    Icono::Ninguno, QString());
             DT_FechaVig->setDate(actual->inicio);
             f.vigencia = actual->inicio;
@@ -114,7 +114,7 @@ void NARO_FR_USUARIOS::Guarda_Usuario()
         }
         if (filas == usuarios::Filas::EnSitio &&
             MsgBox(QStringLiteral("El usuario seleccionado ya se encuentra registrado, ¿Desea actualizar sus datos?"),
-                   QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, QString()) != QMessageBox::Yes)
+                   Boton::Si | Boton::No, Icono::Pregunta, QString()) != Boton::Si)
             return;
     }
     try {
@@ -216,7 +216,7 @@ void NARO_FR_USUARIOS::CB_ELIMINAR_Click()
                         QStringLiteral("CODIGO\tDESCRIPCION") + kFin + kFin;
         for (const QString& l : *roles)
             texto += l + kFin;
-        MsgBox(texto, QMessageBox::Ok, Icono::Critico);
+        MsgBox(texto, Boton::Aceptar, Icono::Critico);
         return;
     }
     // The logic puts rows and rights back when the account cannot be dropped: a retry starts afresh and

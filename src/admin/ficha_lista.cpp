@@ -152,11 +152,11 @@ void FichaLista::imprime(const QString& titulo, const QString& error, const QStr
     G_Imp_Salida = 2;
     G_Imp_Orientacion = 2;
     if (!impresion->INICIA_IMPRESION(true))
-        MsgBox(error, QMessageBox::Ok, Icono::Ninguno, tituloMensajes);
+        MsgBox(error, Boton::Aceptar, Icono::Ninguno, tituloMensajes);
     if (!impresion->Pintar_Grid(lista_, 0))
-        MsgBox(QStringLiteral("Error al imprimir tabla."), QMessageBox::Ok, Icono::Ninguno, tituloMensajes);
+        MsgBox(QStringLiteral("Error al imprimir tabla."), Boton::Aceptar, Icono::Ninguno, tituloMensajes);
     if (!impresion->FINALIZA_IMPRESION())
-        MsgBox(error, QMessageBox::Ok, Icono::Ninguno, tituloMensajes);
+        MsgBox(error, Boton::Aceptar, Icono::Ninguno, tituloMensajes);
 }
 
 namespace ficha_lista {
@@ -277,8 +277,8 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
 {
     if (ventana.VPF_SEMAFORO.isEmpty())
         return true;
-    if (MsgBox(kPreguntaCerrarSinGrabar, QMessageBox::Yes | QMessageBox::No, Icono::Ninguno, titulo) !=
-        QMessageBox::Yes)
+    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, titulo) !=
+        Boton::Si)
         return false;
     ventana.VPF_SEMAFORO.clear();
     return true;
@@ -286,8 +286,8 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
 
 bool cierraPreguntando(Ventana& ventana, const QString& titulo)
 {
-    if (!ventana.VPF_SEMAFORO.isEmpty() && MsgBox(kPreguntaCerrarSinGrabar, QMessageBox::Yes | QMessageBox::No,
-                                                  Icono::Ninguno, titulo) != QMessageBox::Yes)
+    if (!ventana.VPF_SEMAFORO.isEmpty() && MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No,
+                                                  Icono::Ninguno, titulo) != Boton::Si)
         return false;
     ventana.Descargar();
     return true;

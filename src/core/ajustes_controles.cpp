@@ -83,7 +83,7 @@ bool Configura_Controles_Pantalla(const QString& modo, const QString& nombreCont
 {
     Proceso p(QStringLiteral("Configura_Controles_Pantalla"));
     const auto aviso = [](const QString& nombre) {
-        MsgBox(QStringLiteral("Error ajustando control de pantalla: ") + nombre, QMessageBox::Ok);
+        MsgBox(QStringLiteral("Error ajustando control de pantalla: ") + nombre, Boton::Aceptar);
     };
     const QString nombre = nombreControl.trimmed();
     if (!nombre.isEmpty()) {

@@ -34,7 +34,7 @@ bool AplicacionVelmo::notify(QObject* receptor, QEvent* evento)
     } catch (const Abortar&) {
         Fin_Programa();
     } catch (const std::exception& e) {
-        MsgBox(QString::fromUtf8(e.what()), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QString::fromUtf8(e.what()), Boton::Aceptar, Icono::Critico);
         Fin_Programa();
     }
     return false;

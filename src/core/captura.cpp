@@ -92,5 +92,5 @@ void OutLook_Captura(const QString& destinatario, QWidget* ventana)
         argumentos << QStringLiteral("--cc") << para << para;
     // The message stays open in the mail program under the user's control, so the program is not waited for.
     if (programa.isEmpty() || !QProcess::startDetached(programa, argumentos))
-        MsgBox(captura::avisoSinCorreo(fichero), QMessageBox::Ok, Icono::Informacion);
+        MsgBox(captura::avisoSinCorreo(fichero), Boton::Aceptar, Icono::Informacion);
 }

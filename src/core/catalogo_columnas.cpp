@@ -52,7 +52,7 @@ DescripcionesColumnas Carga_Descripcion_Cabeceras(const QString& tabla, const QS
     if (error != 0)
         return out;
     if (rs.Eof()) {
-        MsgBox(QStringLiteral("Tabla ") + tabla + QStringLiteral(" sin descripciones."), QMessageBox::Ok);
+        MsgBox(QStringLiteral("Tabla ") + tabla + QStringLiteral(" sin descripciones."), Boton::Aceptar);
         return out;
     }
     for (; !rs.Eof(); rs.MoveNext())

@@ -38,7 +38,7 @@ bool Copia_Nodos(Tree* arbol, QTreeWidgetItem* inicio, QTreeWidgetItem* destino,
         respuesta = copiaHijos(arbol, inicio, destino, coleccion);
     } catch (const WidgetError& e) {
         MsgBox(QStringLiteral("ERROR n°") + QString::number(e.number()) + QStringLiteral("\r\n") + e.description(),
-               QMessageBox::Ok, Icono::Critico);
+               Boton::Aceptar, Icono::Critico);
         respuesta = false;
     }
     return respuesta;

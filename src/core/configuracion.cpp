@@ -142,7 +142,7 @@ bool ficheroUtilizable(const QString& ruta)
                    ruta + kFinLinea + kFinLinea +
                    QStringLiteral("La carpeta no existe o no admite escritura.");
     }
-    MsgBox(problema, QMessageBox::Ok, Icono::Critico);
+    MsgBox(problema, Boton::Aceptar, Icono::Critico);
     return false;
 }
 
@@ -288,7 +288,7 @@ bool IniciaAplicacion(QString& ruta)
             continue;
         MsgBox(QString::fromUtf8(c.etiqueta) + kFinLinea + kFinLinea + c.ruta + QStringLiteral(" en la ruta indicada en ") +
                    kFinLinea + kFinLinea + ruta,
-               QMessageBox::Ok);
+               Boton::Aceptar);
         if (c.necesaria)
             correcto = false;
     }

@@ -134,21 +134,21 @@ int Control_Errores(const QString& proceso)
     const QString titulo = QStringLiteral("Control de Errores ");
 
     if (n >= 3186 && n <= 3189) {
-        const Boton b = MsgBox(texto, QMessageBox::Retry | QMessageBox::Cancel, Icono::Pregunta, titulo,
-                               QMessageBox::Cancel);
-        return b == QMessageBox::Retry ? 2 : 1;
+        const Boton b = MsgBox(texto, Boton::Reintentar | Boton::Cancelar, Icono::Pregunta, titulo,
+                               Boton::Cancelar);
+        return b == Boton::Reintentar ? 2 : 1;
     }
 
-    const Boton b = MsgBox(texto, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, Icono::Pregunta,
-                           titulo, QMessageBox::Retry);
-    const int a = b == QMessageBox::Retry ? 2 : b == QMessageBox::Ignore ? 3 : 1;
+    const Boton b = MsgBox(texto, Boton::Abortar | Boton::Reintentar | Boton::Ignorar, Icono::Pregunta,
+                           titulo, Boton::Reintentar);
+    const int a = b == Boton::Reintentar ? 2 : b == Boton::Ignorar ? 3 : 1;
 
     if (s.Repeticiones <= 10) {
         if (a == 3) {
             const Boton r = MsgBox(QStringLiteral("¿ Desea ignorar todos los errores del mismo tipo para el proceso actual ?"),
-                                   QMessageBox::Yes | QMessageBox::No, Icono::Pregunta,
-                                   QStringLiteral("Control de Errores"), QMessageBox::Yes);
-            if (r == QMessageBox::Yes) {
+                                   Boton::Si | Boton::No, Icono::Pregunta,
+                                   QStringLiteral("Control de Errores"), Boton::Si);
+            if (r == Boton::Si) {
                 s.Proceso_Ignorado = proceso;
                 s.Ultimo_Error = n;
             } else {
@@ -162,9 +162,9 @@ int Control_Errores(const QString& proceso)
 
     if (a == 2 || a == 3) {
         const Boton r = MsgBox(QStringLiteral("Error reproducido 10 o más veces.\r\n\r\nDesea Salir de la Aplicación ?\r\n"),
-                               QMessageBox::Yes | QMessageBox::No, Icono::Pregunta,
-                               QStringLiteral("Control de Errores"), QMessageBox::No);
-        if (r == QMessageBox::Yes)
+                               Boton::Si | Boton::No, Icono::Pregunta,
+                               QStringLiteral("Control de Errores"), Boton::No);
+        if (r == Boton::Si)
             Fin_Programa();
         else
             s.Repeticiones = 0;

@@ -1,5 +1,7 @@
 #include "core/mensajes.h"
 
+#include <QMessageBox>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -26,12 +28,45 @@ Guion& guion()
     return g;
 }
 
+// Our buttons and the dialogue's, in the order the dialogue lays them out.
+constexpr std::pair<Boton, QMessageBox::StandardButton> kBotonesQt[] = {
+    {Boton::Aceptar, QMessageBox::Ok},       {Boton::Si, QMessageBox::Yes},
+    {Boton::No, QMessageBox::No},            {Boton::Abortar, QMessageBox::Abort},
+    {Boton::Reintentar, QMessageBox::Retry}, {Boton::Ignorar, QMessageBox::Ignore},
+    {Boton::Cancelar, QMessageBox::Cancel},
+};
+
+QMessageBox::StandardButton botonQt(Boton b)
+{
+    for (const auto& [nuestro, qt] : kBotonesQt)
+        if (nuestro == b)
+            return qt;
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButtons botonesQt(Botones botones)
+{
+    QMessageBox::StandardButtons r;
+    for (const auto& [nuestro, qt] : kBotonesQt)
+        if (botones.testFlag(nuestro))
+            r |= qt;
+    return r;
+}
+
+Boton botonNuestro(int qt)
+{
+    for (const auto& [nuestro, suyo] : kBotonesQt)
+        if (suyo == qt)
+            return nuestro;
+    return Boton::Ninguno;
+}
+
 Boton primerBoton(Botones botones)
 {
-    for (int b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1)
-        if (botones & b)
-            return static_cast<Boton>(b);
-    return QMessageBox::Ok;
+    for (const auto& [nuestro, qt] : kBotonesQt)
+        if (botones.testFlag(nuestro))
+            return nuestro;
+    return Boton::Aceptar;
 }
 
 QMessageBox::Icon iconoQt(Icono i)
@@ -49,7 +84,7 @@ QMessageBox::Icon iconoQt(Icono i)
 
 Boton MsgBox(const QString& texto, Botones botones, Icono icono, const QString& titulo, Boton porDefecto)
 {
-    if (porDefecto == QMessageBox::NoButton)
+    if (porDefecto == Boton::Ninguno)
         porDefecto = primerBoton(botones);
     Guion& g = guion();
     if (g.activo) {
@@ -57,20 +92,20 @@ Boton MsgBox(const QString& texto, Botones botones, Icono icono, const QString& 
         // Nothing queued: the box's default, except for an error dialogue, which aborts so that an
         // unexpected failure ends the test instead of retrying the failed statement without end.
         if (g.respuestas.empty())
-            return (botones & QMessageBox::Abort) ? QMessageBox::Abort : porDefecto;
+            return botones.testFlag(Boton::Abortar) ? Boton::Abortar : porDefecto;
         const Boton r = g.respuestas.front();
         g.respuestas.pop_front();
         return r;
     }
-    QMessageBox caja(iconoQt(icono), titulo, texto, botones, QApplication::activeWindow());
-    caja.setDefaultButton(porDefecto);
+    QMessageBox caja(iconoQt(icono), titulo, texto, botonesQt(botones), QApplication::activeWindow());
+    caja.setDefaultButton(botonQt(porDefecto));
     // A short text makes a box narrower than its title, which the window manager then cuts: the box is
     // made at least as wide as the title and the frame's buttons.
     if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout()))
         rejilla->addItem(new QSpacerItem(caja.fontMetrics().horizontalAdvance(titulo) + 120, 0, QSizePolicy::Minimum,
                                          QSizePolicy::Fixed),
                          rejilla->rowCount(), 0, 1, rejilla->columnCount());
-    return static_cast<Boton>(caja.exec());
+    return botonNuestro(caja.exec());
 }
 
 namespace {
@@ -80,7 +115,7 @@ std::optional<QString> siguiente(std::deque<std::optional<QString>>& cola, const
 {
     Guion& g = guion();
     g.preguntas.push_back(
-        {pregunta, titulo, QMessageBox::Ok | QMessageBox::Cancel, Icono::Pregunta, QMessageBox::Ok, filtro});
+        {pregunta, titulo, Boton::Aceptar | Boton::Cancelar, Icono::Pregunta, Boton::Aceptar, filtro});
     if (cola.empty())
         return std::nullopt;
     auto r = cola.front();
@@ -124,14 +159,14 @@ std::optional<QString> PideFichero(const QString& titulo, const QString& filtro,
 
 Boton MsgBoxBorrar(const QString& texto, Icono icono, const QString& titulo)
 {
-    return MsgBox(texto, QMessageBox::Yes | QMessageBox::No, icono, titulo, QMessageBox::No);
+    return MsgBox(texto, Boton::Si | Boton::No, icono, titulo, Boton::No);
 }
 
 void MsgNoDisponible(const QString& funcion)
 {
     MsgBox(funcion.isEmpty() ? QStringLiteral("Esta función no está disponible en esta versión de VELMO.")
                              : QStringLiteral("La función «%1» no está disponible en esta versión de VELMO.").arg(funcion),
-           QMessageBox::Ok, Icono::Informacion);
+           Boton::Aceptar, Icono::Informacion);
 }
 
 void Pitido()

@@ -1,7 +1,7 @@
 #pragma once
 // The one message-box service. Every question and notice of the program goes through MsgBox, so tests
 // can queue the answers and read what was shown instead of blocking on a modal dialog.
-#include <QMessageBox>
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 #include <QList>
@@ -12,12 +12,24 @@ inline const QString TITULO_VELMO = QStringLiteral("VELMO. Modulo de auditoria."
 
 enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
 
-using Boton = QMessageBox::StandardButton;
-using Botones = QMessageBox::StandardButtons;
+// The buttons a message box can offer. The program's own type, so that logic asking a question needs no
+// widget header; the dialogue maps them to its own buttons.
+enum class Boton : unsigned {
+    Ninguno = 0,
+    Aceptar = 1u << 0,
+    Si = 1u << 1,
+    No = 1u << 2,
+    Cancelar = 1u << 3,
+    Abortar = 1u << 4,
+    Reintentar = 1u << 5,
+    Ignorar = 1u << 6,
+};
+Q_DECLARE_FLAGS(Botones, Boton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Botones)
 
 // Shows a modal message box and returns the button pressed. `porDefecto` NoButton means the first button.
-Boton MsgBox(const QString& texto, Botones botones = QMessageBox::Ok, Icono icono = Icono::Ninguno,
-             const QString& titulo = TITULO_VELMO, Boton porDefecto = QMessageBox::NoButton);
+Boton MsgBox(const QString& texto, Botones botones = Boton::Aceptar, Icono icono = Icono::Ninguno,
+             const QString& titulo = TITULO_VELMO, Boton porDefecto = Boton::Ninguno);
 
 // A question whose Yes deletes something: Yes and No with No as the default, so Enter never deletes.
 Boton MsgBoxBorrar(const QString& texto, Icono icono = Icono::Ninguno, const QString& titulo = TITULO_VELMO);
@@ -47,7 +59,7 @@ struct Mensaje {
     QString titulo;
     Botones botones;
     Icono icono = Icono::Ninguno;
-    Boton porDefecto = QMessageBox::NoButton;
+    Boton porDefecto = Boton::Ninguno;
     QString filtro;  // of a file question: the file types offered
 };
 

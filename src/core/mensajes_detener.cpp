@@ -62,6 +62,6 @@ void Comprueba_Mensajes_Detener(Conexion& con)
         return;
     const auto texto = trap([&] { return parada.Fields("TEXTO_MENSAJE").toString(); });
     const auto titulo = trap([&] { return parada.Fields("TITULO_MENSAJE").toString(); });
-    MsgBox(texto.value_or(QString()), QMessageBox::Ok, Icono::Informacion, titulo.value_or(QString()));
+    MsgBox(texto.value_or(QString()), Boton::Aceptar, Icono::Informacion, titulo.value_or(QString()));
     Fin_Programa();
 }

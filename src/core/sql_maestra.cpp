@@ -63,7 +63,7 @@ QString dameSql(const QString& codigo, QString& fecha, bool silencioso, QStringL
         fecha = QDate::currentDate().toString("dd/MM/yyyy");
     if (enCurso.contains(codigo, Qt::CaseInsensitive) || enCurso.size() >= kProfundidadMaxima) {
         MsgBox("La sentencia SQL " + enCurso.join(" -> ") + " -> " + codigo + " se refiere a sí misma.",
-               QMessageBox::Ok, Icono::Ninguno);
+               Boton::Aceptar, Icono::Ninguno);
         return {};
     }
     const QString d = Formatea_Fecha_SQL(fecha, 3);

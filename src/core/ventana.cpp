@@ -122,8 +122,8 @@ bool Ventana::preguntaCierre()
 {
     if (VPF_SEMAFORO.isEmpty())
         return true;
-    return MsgBox(kPreguntaCerrarSinGrabar, QMessageBox::Yes | QMessageBox::No, Icono::Ninguno,
-                  QCoreApplication::applicationName()) == QMessageBox::Yes;
+    return MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno,
+                  QCoreApplication::applicationName()) == Boton::Si;
 }
 
 bool Ventana::Cerrar_Ventana_Pregunta()

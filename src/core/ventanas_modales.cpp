@@ -52,7 +52,7 @@ bool Abre_Modal(const QString& nombre, QWidget* dueno, QString* error)
         if (error)
             *error = texto;
         else
-            MsgBox(texto, QMessageBox::Ok, Icono::Critico);
+            MsgBox(texto, Boton::Aceptar, Icono::Critico);
         return false;
     }
     Muestra_Modal(w, dueno);

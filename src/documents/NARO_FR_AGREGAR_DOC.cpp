@@ -243,7 +243,7 @@ void NARO_FR_AGREGAR_DOC::BN_GRABAR_Click()
     if (r->avisoBis)
         MsgBox(QStringLiteral("Ya existe un documento con esta referencia, se le insertara con referencia BIS"));
     if (!r->rechazo.isEmpty()) {
-        MsgBox(r->rechazo, QMessageBox::Ok, r->critico ? Icono::Critico : Icono::Ninguno);
+        MsgBox(r->rechazo, Boton::Aceptar, r->critico ? Icono::Critico : Icono::Ninguno);
         return;
     }
     const int imagen = 2 * r->tipo + 3;
@@ -253,7 +253,7 @@ void NARO_FR_AGREGAR_DOC::BN_GRABAR_Click()
         Tree::setForeColor(n, *nodos_proyecto::colorEstado(0));
     if (categoria != dp::kCategoriaPlantilla)
         CBB_CATEGORIAS->setCurrentIndex(0);
-    MsgBox(QStringLiteral("Documento agregado"), QMessageBox::Ok, Icono::Informacion);
+    MsgBox(QStringLiteral("Documento agregado"), Boton::Aceptar, Icono::Informacion);
 }
 
 void NARO_FR_AGREGAR_DOC::Muestra_Fichero()
@@ -270,7 +270,7 @@ void NARO_FR_AGREGAR_DOC::Muestra_Fichero()
     if (!previa)
         return;
     if (!previa->error.isEmpty()) {
-        MsgBox(previa->error, QMessageBox::Ok, Icono::Critico);
+        MsgBox(previa->error, Boton::Aceptar, Icono::Critico);
         return;
     }
     if (tipo == QLatin1String("EXCEL") && CK_MOSTRAR_VELMO->isChecked()) {
@@ -280,7 +280,7 @@ void NARO_FR_AGREGAR_DOC::Muestra_Fichero()
             v->F1Book1->read(previa->ruta);
         } catch (const spreadsheet::Error&) {
             delete v;
-            MsgBox(QStringLiteral("Error descargando fichero"), QMessageBox::Ok, Icono::Critico);
+            MsgBox(QStringLiteral("Error descargando fichero"), Boton::Aceptar, Icono::Critico);
             return;
         }
         v->setWindowTitle(v->windowTitle() + QStringLiteral(": ") + QFileInfo(previa->ruta).fileName());

@@ -28,7 +28,7 @@ const QDate kFechaInicio(2008, 1, 1);
 const QDate kFechaFin(2222, 12, 31);
 
 // The deletion's messages carry the application's own title.
-Boton avisoBaja(const QString& texto, Botones botones, Boton porDefecto = QMessageBox::NoButton)
+Boton avisoBaja(const QString& texto, Botones botones, Boton porDefecto = Boton::Ninguno)
 {
     return MsgBox(texto, botones, Icono::Ninguno, QGuiApplication::applicationDisplayName(), porDefecto);
 }
@@ -185,17 +185,17 @@ void NARO_FR_ALTA_SIS_REF::BN_CANCELAR_Click()
     if (!usado)
         return;
     if (*usado) {
-        avisoBaja(enUso, QMessageBox::Ok);
+        avisoBaja(enUso, Boton::Aceptar);
         return;
     }
     if (avisoBaja(QStringLiteral("¿Eliminar el sistema de referencia seleccionado:") + GRID_SISTEMAS->text(fila, 1),
-                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                  Boton::Si | Boton::No, Boton::No) != Boton::Si)
         return;
     const auto resultado = trap([&] { return sr::eliminar(G_Conexion, *id); });
     if (!resultado)
         return;
     if (*resultado == sr::ResultadoBaja::EnUso) {  // a project took it after the question
-        avisoBaja(enUso, QMessageBox::Ok);
+        avisoBaja(enUso, Boton::Aceptar);
         return;
     }
     GRID_SISTEMAS->removeRow(fila);

@@ -74,13 +74,13 @@ void NARO_FR_ALTA_SIS_REF_EN_PROY::BN_GRABAR_Click()
     if (!r)
         return;
     if (!r->rechazo.isEmpty()) {
-        MsgBox(r->rechazo, QMessageBox::Ok, r->critico ? Icono::Critico : Icono::Ninguno);
+        MsgBox(r->rechazo, Boton::Aceptar, r->critico ? Icono::Critico : Icono::Ninguno);
         return;
     }
     arbol_principal::anadeNodo(nodo, nodos_proyecto::claveCarpeta(r->id),
                                nodos_proyecto::textoCarpeta(nueva.referencia, nueva.nombre),
                                nodos_proyecto::kImagenCarpeta, nodos_proyecto::kImagenSubcarpeta);
-    MsgBox(QStringLiteral("Carpeta agregada."), QMessageBox::Ok, Icono::Informacion);
+    MsgBox(QStringLiteral("Carpeta agregada."), Boton::Aceptar, Icono::Informacion);
     TX_NOMBRE->clear();
     TX_REFERENCIA->clear();
     TX_ORDEN_CARPETA->clear();

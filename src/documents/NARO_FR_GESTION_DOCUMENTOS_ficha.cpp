@@ -313,7 +313,7 @@ void NARO_FR_GESTION_DOCUMENTOS::BN_GRABAR_Click()
     if (plantilla.ficheroVisible && (!plantilla.id || ficheroElegido_)) {
         fichero = pd::leerFichero(plantilla.textoFichero);
         if (!fichero) {
-            MsgBox(QStringLiteral("No se puede leer el fichero %1").arg(plantilla.textoFichero), QMessageBox::Ok,
+            MsgBox(QStringLiteral("No se puede leer el fichero %1").arg(plantilla.textoFichero), Boton::Aceptar,
                    Icono::Critico);
             return;
         }

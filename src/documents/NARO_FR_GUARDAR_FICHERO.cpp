@@ -102,13 +102,13 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
     const int id = LB_ID->text().toInt();
     const QString sinFichero = QStringLiteral("El documento no tiene fichero guardado en el proyecto");
     if (id <= 0) {
-        MsgBox(sinFichero, QMessageBox::Ok, Icono::Critico);
+        MsgBox(sinFichero, Boton::Aceptar, Icono::Critico);
         close();
         return;
     }
     const QString nombre = TX_FICHERO->text();
     if (nombre.trimmed().isEmpty() || dp::nombreSeguro(nombre) != nombre) {
-        MsgBox(QStringLiteral("El nombre del fichero no puede estar vacío ni contener una ruta"), QMessageBox::Ok,
+        MsgBox(QStringLiteral("El nombre del fichero no puede estar vacío ni contener una ruta"), Boton::Aceptar,
                Icono::Critico);
         return;
     }
@@ -118,7 +118,7 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
     if (!fichero)
         return;
     if (!*fichero) {
-        MsgBox(sinFichero, QMessageBox::Ok, Icono::Critico);
+        MsgBox(sinFichero, Boton::Aceptar, Icono::Critico);
         close();
         return;
     }
@@ -126,18 +126,18 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
     if (QFileInfo::exists(ruta)) {
         const Boton b = MsgBox(QStringLiteral("El fichero  ") + nombre + QStringLiteral(" ya existe en ") + carpeta +
                                    QStringLiteral("\r\n                ¿Desea sobreescribir el documento? "),
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Icono::Critico,
+                               Boton::Si | Boton::No | Boton::Cancelar, Icono::Critico,
                                QStringLiteral("Sobreescribir fichero"));
-        if (b != QMessageBox::Yes)
+        if (b != Boton::Si)
             return;
     }
     // Written beside the target and renamed over it, so a failed write leaves any earlier file whole.
     QSaveFile salida(ruta);
     if (!salida.open(QIODevice::WriteOnly) || salida.write((*fichero)->bytes) != (*fichero)->bytes.size() ||
         !salida.commit()) {
-        MsgBox(QStringLiteral("No se ha podido grabar el fichero en ") + ruta, QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("No se ha podido grabar el fichero en ") + ruta, Boton::Aceptar, Icono::Critico);
         return;
     }
-    MsgBox(QStringLiteral("Fichero descargado en \r\n\r\n") + ruta, QMessageBox::Ok, Icono::Informacion);
+    MsgBox(QStringLiteral("Fichero descargado en \r\n\r\n") + ruta, Boton::Aceptar, Icono::Informacion);
     close();
 }

@@ -220,7 +220,7 @@ void NARO_FR_PROPIEDADES_DOCS::BN_GRABAR_Click()
     if (!g)
         return;
     if (!g->rechazo.isEmpty()) {
-        MsgBox(g->rechazo, QMessageBox::Ok, Icono::Critico);
+        MsgBox(g->rechazo, Boton::Aceptar, Icono::Critico);
         if (g->focoReferencia)
             TB_REFERENCIA->setFocus();
         return;

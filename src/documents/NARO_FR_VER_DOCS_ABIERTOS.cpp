@@ -168,7 +168,7 @@ void NARO_FR_VER_DOCS_ABIERTOS::CB_ELIMINAR_Click()
     CB_REFRESCO->setText(QStringLiteral("Activar refresco"));
     const int r = Grid1->row();
     if (r < Grid1->fixedRows() || r >= Grid1->rows())
-        MsgBox(QStringLiteral("Seleccione el documento a eliminar"), QMessageBox::Ok, Icono::Exclamacion);
+        MsgBox(QStringLiteral("Seleccione el documento a eliminar"), Boton::Aceptar, Icono::Exclamacion);
 }
 
 void NARO_FR_VER_DOCS_ABIERTOS::CB_IMPRIMIR_Click()

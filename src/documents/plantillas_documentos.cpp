@@ -299,28 +299,28 @@ bool borrar(Conexion& con, int id, int nivelUsuario)
     if (!e.existe)
         return false;
     if (e.incorporada) {
-        MsgBox(QStringLiteral("No se pueden borrar documentos del sistema"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("No se pueden borrar documentos del sistema"), Boton::Aceptar, Icono::Critico);
         return false;
     }
     for (const QString& pregunta : {QStringLiteral("¿Esta seguro de que desea borrar esta plantilla?"),
                                     QStringLiteral("Se borrara definitivamente, ¿Esta seguro?")})
-        if (MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No, Icono::Critico, TITULO_VELMO, QMessageBox::No)
-            != QMessageBox::Yes)
+        if (MsgBox(pregunta, Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No)
+            != Boton::Si)
             return false;
     // A model left on a missing file would break every project built from it.
     if (e.sinPermiso) {
-        MsgBox(QStringLiteral("No tiene permisos para modificar la plantilla seleccionada."), QMessageBox::Ok,
+        MsgBox(QStringLiteral("No tiene permisos para modificar la plantilla seleccionada."), Boton::Aceptar,
                Icono::Exclamacion);
         return false;
     }
     if (e.modelos > 0) {
-        MsgBox(QStringLiteral("Esta plantilla tiene documentos vinculados"), QMessageBox::Ok, Icono::Exclamacion);
+        MsgBox(QStringLiteral("Esta plantilla tiene documentos vinculados"), Boton::Aceptar, Icono::Exclamacion);
         return false;
     }
     try {
         return eliminar(con, id);
     } catch (const ErrorEjecucion&) {
-        MsgBox(QStringLiteral("Error de borrado"), QMessageBox::Ok, Icono::Ninguno, QGuiApplication::applicationDisplayName());
+        MsgBox(QStringLiteral("Error de borrado"), Boton::Aceptar, Icono::Ninguno, QGuiApplication::applicationDisplayName());
         return false;
     }
 }

@@ -45,7 +45,7 @@ int insertarCarpeta(Conexion& con, int destino, const CarpetaOrigen& c, int nive
 
 void avisoCopia(const QString& texto)
 {
-    MsgBox(texto, QMessageBox::Ok, Icono::Critico);
+    MsgBox(texto, Boton::Aceptar, Icono::Critico);
 }
 
 // Inserta_Item / Inserta_Item_Velmo: one folder below level 1, hung under the folder of the new system

@@ -295,7 +295,7 @@ void NARO_FR_MENU::Arbol_Menu_MouseDown(int Index, int Button)
             if (!*fila) {
                 MsgBox(QStringLiteral("Error al cargar el item ") + nodo->text(0) +
                            QStringLiteral(" este item de menu es defectuoso"),
-                       QMessageBox::Ok, Icono::Critico);
+                       Boton::Aceptar, Icono::Critico);
                 return;
             }
             if (!preparaMenuDocumento(**fila))
@@ -465,7 +465,7 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
         if (!id || esCarpetaSistema(nodo->text(0)))
             return;
         if (MsgBoxBorrar(QStringLiteral("¿Seguro que desea borrar la carpeta ") + nodo->text(0) + QStringLiteral(" ?")) !=
-            QMessageBox::Yes)
+            Boton::Si)
             return;
         const auto r = trap([&] { return borrarCarpeta(G_Conexion, proyecto, *id); });
         if (!r)
@@ -482,13 +482,13 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
     if (claseNodo(clave) != QLatin1Char('F') || !id)
         return;
     if (MsgBoxBorrar(QStringLiteral("¿Seguro que desea borrar el fichero ") + nodo->text(0) + QStringLiteral(" ?")) !=
-        QMessageBox::Yes)
+        Boton::Si)
         return;
     const auto r = trap([&] { return borrarDocumento(G_Conexion, proyecto, *id); });
     if (!r)
         return;
     if (*r == Borrado::NoEncontrado) {
-        MsgBox(QStringLiteral("Error ficheros de proyecto"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("Error ficheros de proyecto"), Boton::Aceptar, Icono::Critico);
         return;
     }
     Arbol_Menu[1]->removeNode(nodo);

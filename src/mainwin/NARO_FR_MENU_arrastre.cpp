@@ -72,14 +72,14 @@ void NARO_FR_MENU::Arbol_Menu_DragDrop(int Index, QTreeWidgetItem* origen, QTree
     if (claseNodo(Tree::key(Nodo_Destino)) != QLatin1Char('C')) {
         if (textoDestino.endsWith(QLatin1String("Ver")))
             return;
-        MsgBox(QStringLiteral("El destino no es una carpeta"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("El destino no es una carpeta"), Boton::Aceptar, Icono::Critico);
         terminaArrastre();
         return;
     }
     Nodo_Destino->setExpanded(true);
     const QString pregunta = QStringLiteral("¿Está seguro de que desea mover el elemento: \n\n") + textoOrigen +
                              QStringLiteral("\n\nsobre la carpeta : \n\n") + textoDestino + QStringLiteral("\n");
-    if (MsgBox(pregunta, QMessageBox::Yes | QMessageBox::No, Icono::Pregunta) != QMessageBox::Yes) {
+    if (MsgBox(pregunta, Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si) {
         terminaArrastre();
         return;
     }
@@ -105,7 +105,7 @@ bool NARO_FR_MENU::Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidget
         if (!movido)
             return false;
         if (!*movido) {
-            MsgBox(QStringLiteral("Error al localizar el item en este proyecto"), QMessageBox::Ok, Icono::Critico);
+            MsgBox(QStringLiteral("Error al localizar el item en este proyecto"), Boton::Aceptar, Icono::Critico);
             return false;
         }
     } else {
@@ -118,7 +118,7 @@ bool NARO_FR_MENU::Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidget
         case Movimiento::Movido:
             break;
         case Movimiento::NoEncontrado:
-            MsgBox(QStringLiteral("Error al grabar nodo en este proyecto"), QMessageBox::Ok, Icono::Critico);
+            MsgBox(QStringLiteral("Error al grabar nodo en este proyecto"), Boton::Aceptar, Icono::Critico);
             return false;
         case Movimiento::Ciclo:
             return false;

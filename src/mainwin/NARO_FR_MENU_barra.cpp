@@ -288,7 +288,7 @@ void NARO_FR_MENU::CB_VARIOS_MenuItemClicked(int id)
         // Without a web browser on the desktop the link would do nothing at all: say so.
         const QString direccion = id == 2 ? kWebVelmo : kAsistencia;
         if (!abrirExterno(QUrl(direccion)))
-            MsgBox(QStringLiteral("No se ha podido abrir la dirección ") + direccion, QMessageBox::Ok, Icono::Exclamacion);
+            MsgBox(QStringLiteral("No se ha podido abrir la dirección ") + direccion, Boton::Aceptar, Icono::Exclamacion);
         return;
     }
     const Elemento* e = busca(kVarios, id);
@@ -399,10 +399,10 @@ void NARO_FR_MENU::CB_Ayuda_Click()
     const bool web = direccion.isValid() && (direccion.scheme() == QLatin1String("http") ||
                                              direccion.scheme() == QLatin1String("https"));
     if (!web && (ayuda.isEmpty() || !QFileInfo(ayuda).isFile())) {
-        MsgBox(kSinAyuda, QMessageBox::Ok, Icono::Informacion);
+        MsgBox(kSinAyuda, Boton::Aceptar, Icono::Informacion);
         return;
     }
     const QUrl url = web ? direccion : QUrl::fromLocalFile(QFileInfo(ayuda).absoluteFilePath());
     if (!abrirExterno(url))
-        MsgBox(QStringLiteral("No se ha podido abrir la ayuda: ") + ayuda, QMessageBox::Ok, Icono::Exclamacion);
+        MsgBox(QStringLiteral("No se ha podido abrir la ayuda: ") + ayuda, Boton::Aceptar, Icono::Exclamacion);
 }

@@ -186,14 +186,14 @@ void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
     if (const auto* falta = std::get_if<ficheros_proyecto::FaltaFichero>(&*r)) {
         switch (*falta) {
         case ficheros_proyecto::FaltaFichero::SinCodigo:
-            MsgBox(QStringLiteral("Error al abrir el fichero ID : ") + id, QMessageBox::Ok, Icono::Ninguno, QString());
+            MsgBox(QStringLiteral("Error al abrir el fichero ID : ") + id, Boton::Aceptar, Icono::Ninguno, QString());
             break;
         case ficheros_proyecto::FaltaFichero::SinTipo:
-            MsgBox(QStringLiteral("Error al abrir el fichero ID (Sin tipo): ") + id, QMessageBox::Ok, Icono::Ninguno,
+            MsgBox(QStringLiteral("Error al abrir el fichero ID (Sin tipo): ") + id, Boton::Aceptar, Icono::Ninguno,
                    QString());
             break;
         default:
-            MsgBox(QStringLiteral("Error en ficheros de proyecto al abrir"), QMessageBox::Ok, Icono::Critico);
+            MsgBox(QStringLiteral("Error en ficheros de proyecto al abrir"), Boton::Aceptar, Icono::Critico);
             break;
         }
         return;
@@ -211,7 +211,7 @@ void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
     leeFirma(documento);
     if (const QString fallo = abreHojaDeCalculo(*copia); !fallo.isEmpty()) {
         QFile::remove(copia->ruta);
-        MsgBox(QStringLiteral("No se ha podido abrir el documento: ") + fallo, QMessageBox::Ok, Icono::Exclamacion);
+        MsgBox(QStringLiteral("No se ha podido abrir el documento: ") + fallo, Boton::Aceptar, Icono::Exclamacion);
     }
 }
 
@@ -279,7 +279,7 @@ bool NARO_FR_MENU::abreCopiaExterna(const ficheros_proyecto::CopiaLocal& copia)
     const QFileInfo f(copia.ruta);
     MsgBox(QStringLiteral("No hay ningún programa en este equipo para abrir el fichero %1.").arg(f.fileName()) +
                QStringLiteral("\r\n\r\nLa copia está en la carpeta %1").arg(QDir::toNativeSeparators(f.absolutePath())),
-           QMessageBox::Ok, Icono::Exclamacion);
+           Boton::Aceptar, Icono::Exclamacion);
     return false;
 }
 
@@ -304,12 +304,12 @@ void NARO_FR_MENU::MNU_FICH_RECARGAR_Click()
         return;
     if (const auto* falta = std::get_if<ficheros_proyecto::FaltaFichero>(&*r)) {
         if (*falta == ficheros_proyecto::FaltaFichero::SinCodigo)
-            MsgBox(QStringLiteral("Error al abrir el fichero ID : ") + id, QMessageBox::Ok, Icono::Ninguno, QString());
+            MsgBox(QStringLiteral("Error al abrir el fichero ID : ") + id, Boton::Aceptar, Icono::Ninguno, QString());
         else if (*falta == ficheros_proyecto::FaltaFichero::SinTipo)
-            MsgBox(QStringLiteral("Error al abrir el fichero ID (Sin tipo): ") + id, QMessageBox::Ok, Icono::Ninguno,
+            MsgBox(QStringLiteral("Error al abrir el fichero ID (Sin tipo): ") + id, Boton::Aceptar, Icono::Ninguno,
                    QString());
         else
-            MsgBox(QStringLiteral("Error en ficheros de proyecto al abrir"), QMessageBox::Ok, Icono::Critico);
+            MsgBox(QStringLiteral("Error en ficheros de proyecto al abrir"), Boton::Aceptar, Icono::Critico);
         return;
     }
     const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), documento); });

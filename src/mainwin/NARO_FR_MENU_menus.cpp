@@ -52,7 +52,7 @@ void NARO_FR_MENU::Carga_Tipos_Menu_Usuario()
     Proceso p(QStringLiteral("Carga_Combos_Menus_Aplicacion"));
     const QList<menus::Entrada> tipos = menus::tiposUsuario(G_Usuario.ID.toInt());
     if (tipos.isEmpty()) {
-        MsgBox(QStringLiteral("Error en la carga de menus de usuario"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("Error en la carga de menus de usuario"), Boton::Aceptar, Icono::Critico);
         return;
     }
     CBB_TIPOS_MENU->clearRows();
@@ -76,7 +76,7 @@ void NARO_FR_MENU::Carga_Tipos_Menu_Proyecto()
         const QList<menus::Entrada> tipos = menus::tiposProyecto(G_Usuario.ID.toInt(), *proyecto);
         if (tipos.isEmpty()) {
             if (menus::hayMenusDeProyecto())
-                MsgBox(QStringLiteral("Error en la carga de menu de proyecto"), QMessageBox::Ok, Icono::Critico);
+                MsgBox(QStringLiteral("Error en la carga de menu de proyecto"), Boton::Aceptar, Icono::Critico);
             return;
         }
         const QString elegido = CBB_TIPOS_MENU->value();

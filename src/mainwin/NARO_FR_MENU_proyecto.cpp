@@ -58,7 +58,7 @@ int NARO_FR_MENU::Busca_Ultimo_Proyecto()
     MsgBox(QStringLiteral("ATENCIÓN:") + kFin + kFin + QStringLiteral("No tiene proyectos asignados.") + kFin + kFin +
                QStringLiteral("Si no tiene permisos para dar de alta proyectos nuevos ") +
                QStringLiteral("o para cambiar los permisos de los proyectos existentes, consulte con su administrador."),
-           QMessageBox::Ok, Icono::Exclamacion);
+           Boton::Aceptar, Icono::Exclamacion);
     return 0;
 }
 
@@ -119,7 +119,7 @@ void NARO_FR_MENU::Carga_Proyecto_Completo(int Proyecto_Activo)
         MsgBox(QStringLiteral("ATENCION:") + kFin + kFin + QStringLiteral("No tiene usted activada ninguna opción de menú.") +
                    kFin + kFin + QStringLiteral("Consulte con su administrador.") + kFin + kFin +
                    QStringLiteral("La aplicación no puede continuar.") + kFin + kFin,
-               QMessageBox::Ok, Icono::Critico);
+               Boton::Aceptar, Icono::Critico);
         Descarga();
         Fin_Programa();
         return;
@@ -173,8 +173,8 @@ void NARO_FR_MENU::CBB_PROYECTOS_Click()
             const Boton b = MsgBox(QStringLiteral("Tiene ventanas abiertas del proyecto anterior.") + kFin + kFin +
                                        QStringLiteral("La aplicación intetará cerrarlas antes de cambiar de proyecto.") +
                                        QStringLiteral("¿Desea continuar con el cambio de proyecto?"),
-                                   QMessageBox::Yes | QMessageBox::No, Icono::Pregunta);
-            if (b != QMessageBox::Yes || !Cerrar_Formularios()) {
+                                   Boton::Si | Boton::No, Icono::Pregunta);
+            if (b != Boton::Si || !Cerrar_Formularios()) {
                 Pon_Valor_Combo(CBB_PROYECTOS, G_Proyecto.ID);
                 return;
             }

@@ -120,7 +120,7 @@ NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
     pedirDatosDocumento = [this](const DatosDocumento& propuesta) { return dialogoDatosDocumento(this, propuesta); };
     crearImpresora = []() -> std::unique_ptr<QPrinter> {
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-            MsgBox(QStringLiteral("No hay ninguna impresora disponible."), QMessageBox::Ok, Icono::Exclamacion);
+            MsgBox(QStringLiteral("No hay ninguna impresora disponible."), Boton::Aceptar, Icono::Exclamacion);
             return nullptr;
         }
         return std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -153,12 +153,12 @@ bool NARO_FR_IMPRESION::INICIA_IMPRESION(bool Mostrar_Pantalla)
     const auto r = trap([&] {
         const std::optional<ImpresionPredeterminada> config = configuracionPredeterminada();
         if (G_Imp_Usuario == 0) {
-            MsgBox(QStringLiteral("Falta completar elementos de impresión."), QMessageBox::Ok);
+            MsgBox(QStringLiteral("Falta completar elementos de impresión."), Boton::Aceptar);
             return false;
         }
         // Without the installation's configuration there are no margins or font to lay the page out with.
         if (!config) {
-            MsgBox(kFaltaConfiguracion, QMessageBox::Ok, Icono::Critico);
+            MsgBox(kFaltaConfiguracion, Boton::Aceptar, Icono::Critico);
             return false;
         }
         const BloqueImpresion bloque = bloqueActual();
@@ -169,7 +169,7 @@ bool NARO_FR_IMPRESION::INICIA_IMPRESION(bool Mostrar_Pantalla)
             if (logo)
                 ctx.logotipo = *logo;
             else
-                MsgBox(QStringLiteral("Error al extraer el logotipo asociado."), QMessageBox::Ok);
+                MsgBox(QStringLiteral("Error al extraer el logotipo asociado."), Boton::Aceptar);
         }
         ctx.iniciales = G_Usuario.Iniciales;
         ctx.ahora = QDateTime::currentDateTime();
@@ -371,11 +371,11 @@ void NARO_FR_IMPRESION::abrirFichero()
     if (nombre.isEmpty())
         return;
     if (!QFileInfo::exists(nombre)) {
-        MsgBox(QStringLiteral("El fichero no existe"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("El fichero no existe"), Boton::Aceptar, Icono::Critico);
         return;
     }
     if (!nombre.right(4).toUpper().endsWith(QLatin1String(".VLM"))) {
-        MsgBox(kFicheroNoVelmo, QMessageBox::Ok, Icono::Critico);
+        MsgBox(kFicheroNoVelmo, Boton::Aceptar, Icono::Critico);
         return;
     }
     cargarDocumento(nombre);
@@ -388,7 +388,7 @@ void NARO_FR_IMPRESION::cargarDocumento(const QString& ruta)
         trabajo_.cargar(ruta);
     } catch (const ErrorEjecucion& e) {
         // A damaged or foreign file is refused whole; the document shown stays as it was.
-        MsgBox(e.error().descripcion, QMessageBox::Ok, Icono::Critico);
+        MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Critico);
         return;
     }
     documentoCambiado();
@@ -434,7 +434,7 @@ void NARO_FR_IMPRESION::CB_GUARDAR_Click()
             try {
                 rango = Dame_Rango_Paginas();
             } catch (const ErrorEjecucion& e) {
-                MsgBox(e.error().descripcion, QMessageBox::Ok, Icono::Exclamacion);
+                MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Exclamacion);
                 return;
             }
             const DocumentoImpresion& d = trabajo_.documento();
@@ -457,7 +457,7 @@ void NARO_FR_IMPRESION::CB_IMPRIMIR_Click()
         try {
             rango = Dame_Rango_Paginas();
         } catch (const ErrorEjecucion& e) {
-            MsgBox(e.error().descripcion, QMessageBox::Ok, Icono::Exclamacion);
+            MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Exclamacion);
             return;
         }
         modoImpresion_ = opcionHoja();
@@ -478,11 +478,11 @@ void NARO_FR_IMPRESION::CB_MENU_Click()
     trap([&] {
         // "0" is the state after the project was cleared: no project is open then either.
         if (G_Proyecto.ID.isEmpty() || G_Proyecto.ID == QLatin1String("0")) {
-            MsgBox(QStringLiteral("Esta opción solo es operativa con un proyecto abierto."), QMessageBox::Ok);
+            MsgBox(QStringLiteral("Esta opción solo es operativa con un proyecto abierto."), Boton::Aceptar);
             return;
         }
         if (!opt_PDF->isChecked() && !opt_Excel->isChecked()) {
-            MsgBox(QStringLiteral("Seleccione tipo de fichero PDF o EXCEL"), QMessageBox::Ok, Icono::Pregunta);
+            MsgBox(QStringLiteral("Seleccione tipo de fichero PDF o EXCEL"), Boton::Aceptar, Icono::Pregunta);
             return;
         }
         const bool pdf = opt_PDF->isChecked();
@@ -496,7 +496,7 @@ void NARO_FR_IMPRESION::CB_MENU_Click()
                 return;
             // Checked before anything is deleted, so a refused store leaves an earlier file alone.
             if (!pdf && !trabajo_.ultimaRejilla()) {
-                MsgBox(QStringLiteral("La impresión no contiene una hoja de cálculo"), QMessageBox::Ok,
+                MsgBox(QStringLiteral("La impresión no contiene una hoja de cálculo"), Boton::Aceptar,
                        Icono::Informacion);
                 return;
             }
@@ -511,7 +511,7 @@ void NARO_FR_IMPRESION::CB_MENU_Click()
             }
             const std::optional<int> carpeta = carpetaSinClasificar(G_Proyecto.ID);
             if (!carpeta) {
-                MsgBox(QStringLiteral("Error en sistema de carpetas de este proyecto."), QMessageBox::Ok);
+                MsgBox(QStringLiteral("Error en sistema de carpetas de este proyecto."), Boton::Aceptar);
                 return;
             }
             const int tipo = pdf ? kTipoFicheroPDF : kTipoFicheroExcel;
@@ -523,7 +523,7 @@ void NARO_FR_IMPRESION::CB_MENU_Click()
                 if (id > 0) {
                     refrescaArbolProyecto(*carpeta, id);
                     MsgBox(QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto."),
-                           QMessageBox::Ok, Icono::Informacion);
+                           Boton::Aceptar, Icono::Informacion);
                 }
             }
         }
@@ -538,7 +538,7 @@ void NARO_FR_IMPRESION::entregaAImportacion(const QString& ruta, int tipo, int c
     QString error;
     QWidget* w = WindowRegistry::instance().create(kVentanaImportacion, &error);
     if (!w) {
-        MsgBox(error, QMessageBox::Ok);
+        MsgBox(error, Boton::Aceptar);
         return;
     }
     w->setProperty("MI_Nombre_Fichero", QFileInfo(ruta).fileName());
@@ -568,14 +568,14 @@ std::optional<std::pair<DatosDocumento, int>> NARO_FR_IMPRESION::datosDelDocumen
             return std::nullopt;
         datos = *r;
         if (const QString fallo = compruebaDatosDocumento(datos); !fallo.isEmpty()) {
-            MsgBox(fallo, QMessageBox::Ok, Icono::Exclamacion);
+            MsgBox(fallo, Boton::Aceptar, Icono::Exclamacion);
             continue;
         }
         const std::optional<int> maximo = maximoBis(G_Conexion, G_Proyecto.ID, datos.referencia);
         if (!maximo)
             return std::pair{datos, 0};
-        if (MsgBox(preguntaBis(datos.referencia), QMessageBox::Yes | QMessageBox::No, Icono::Pregunta) ==
-            QMessageBox::Yes)
+        if (MsgBox(preguntaBis(datos.referencia), Boton::Si | Boton::No, Icono::Pregunta) ==
+            Boton::Si)
             return std::pair{datos, *maximo + 1};
     }
 }

@@ -83,11 +83,11 @@ void NARO_FR_IMPRESION_ESTRUCTURA::CB_IMPRIMIR_Click()
     G_Imp_Orientacion = 1;
     const QString titulo = QGuiApplication::applicationDisplayName();
     if (!impresion->INICIA_IMPRESION(true))
-        MsgBox(QStringLiteral("Error al imprimir listado de estructura de datos de proyecto."), QMessageBox::Ok,
+        MsgBox(QStringLiteral("Error al imprimir listado de estructura de datos de proyecto."), Boton::Aceptar,
                Icono::Ninguno, titulo);
     if (!impresion->Pintar_Grid(GRD, 0))
-        MsgBox(QStringLiteral("Error al imprimir tabla."), QMessageBox::Ok, Icono::Ninguno, titulo);
+        MsgBox(QStringLiteral("Error al imprimir tabla."), Boton::Aceptar, Icono::Ninguno, titulo);
     if (!impresion->FINALIZA_IMPRESION())
-        MsgBox(QStringLiteral("Error al imprimir estructura de datos de proyecto."), QMessageBox::Ok, Icono::Ninguno,
+        MsgBox(QStringLiteral("Error al imprimir estructura de datos de proyecto."), Boton::Aceptar, Icono::Ninguno,
                titulo);
 }

@@ -84,7 +84,7 @@ NARO_FR_TASA_AUDITORIA::NARO_FR_TASA_AUDITORIA(QWidget* parent) : Ventana(parent
 
     crearImpresora = []() -> std::unique_ptr<QPrinter> {
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-            MsgBox(QStringLiteral("No hay ninguna impresora disponible."), QMessageBox::Ok, Icono::Exclamacion);
+            MsgBox(QStringLiteral("No hay ninguna impresora disponible."), Boton::Aceptar, Icono::Exclamacion);
             return nullptr;
         }
         return std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -122,13 +122,13 @@ void NARO_FR_TASA_AUDITORIA::CB_Aceptar_Click()
     const QString anio = CBB_ANIO->currentText();
     const QString auditor = CBB_AUDITOR->value();
     if (trimestre.isEmpty() || anio.isEmpty() || auditor.isEmpty()) {
-        MsgBox(QStringLiteral("Debe de indicar el auditor, año y trimestre"), QMessageBox::Ok, Icono::Ninguno,
+        MsgBox(QStringLiteral("Debe de indicar el auditor, año y trimestre"), Boton::Aceptar, Icono::Ninguno,
                QGuiApplication::applicationDisplayName());
         return;
     }
     if (MsgBox(QStringLiteral("Se va imprimir en el formato 'Modelo 02', asegurese de tener el papel cargado, ¿Desea continuar?"),
-               QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+               Boton::Si | Boton::No)
+        != Boton::Si)
         return;
     Proceso p(QStringLiteral("CB_Aceptar_Click"));
     trap([&] {

@@ -103,7 +103,7 @@ void Imprime_Hoja_Calculo(const QString& ruta, int hoja, const QString& titulo, 
         QApplication::processEvents();
     }
     if (!v->INICIA_IMPRESION(false)) {
-        MsgBox(QStringLiteral("Error al imprimir documento. "), QMessageBox::Ok, Icono::Ninguno,
+        MsgBox(QStringLiteral("Error al imprimir documento. "), Boton::Aceptar, Icono::Ninguno,
                QGuiApplication::applicationDisplayName());
         v->close();
         return;

@@ -87,7 +87,7 @@ void NARO_FR_ALTA_PROYECTO_2::CB_Aceptar_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Si activa esta opcion se desactivara el sistema de referencia del proyecto ¿Desea continuar?"),
-               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+               Boton::Si | Boton::No) != Boton::Si)
         return;
     const QString padre = proyecto_->CBB_PROYECTOS->value();
     long error = 0;
@@ -127,5 +127,5 @@ void NARO_FR_ALTA_PROYECTO_2::BN_AYUDA_PRO_PADRE_Click()
     MsgBox(QStringLiteral("Herramienta para auditorias sucesivas.\r\n"
                           " Si el proyecto que ahora esta creando tiene un antecesor del que quiere traer datos,\r\n"
                           " señale aqui el nombre de ese proyecto y los datos que quiere traer."),
-           QMessageBox::Ok, Icono::Informacion);
+           Boton::Aceptar, Icono::Informacion);
 }

@@ -249,7 +249,7 @@ void NARO_FR_GESTION_PROYECTOS::CB_Baja_Click()
 {
     const QString texto = columnaSeleccionada(0);
     if (texto.isEmpty()) {
-        MsgBox(kSeleccione, QMessageBox::Ok, Icono::Critico);
+        MsgBox(kSeleccione, Boton::Aceptar, Icono::Critico);
         return;
     }
     MultiColumnCombo* principal = proyectosDelPrincipal();
@@ -261,7 +261,7 @@ void NARO_FR_GESTION_PROYECTOS::CB_Baja_Click()
     bool numero = false;
     const int id = texto.toInt(&numero);
     if (!numero || id < 0) {
-        MsgBox(kSeleccione, QMessageBox::Ok, Icono::Critico);
+        MsgBox(kSeleccione, Boton::Aceptar, Icono::Critico);
         return;
     }
     bool borrado = false;
@@ -270,7 +270,7 @@ void NARO_FR_GESTION_PROYECTOS::CB_Baja_Click()
         borrado = borrado_proyecto::Borra_Proyecto(G_Conexion, id, progreso);
     }
     if (!borrado) {
-        MsgBox(QStringLiteral("Borrado de proyecto cancelado"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("Borrado de proyecto cancelado"), Boton::Aceptar, Icono::Critico);
         return;
     }
     MsgBox(QStringLiteral("Proyecto borrado correctamente"));

@@ -18,7 +18,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 void critico(const QString& texto)
 {
-    MsgBox(texto, QMessageBox::Ok, Icono::Critico);
+    MsgBox(texto, Boton::Aceptar, Icono::Critico);
 }
 
 // A building step: false or a database error ends the save with its message.
@@ -40,8 +40,8 @@ void paso(const QString& mensaje, const std::function<bool()>& accion)
 
 bool preguntaSi(const QString& texto)
 {
-    return MsgBox(texto, QMessageBox::Yes | QMessageBox::No, Icono::Critico, TITULO_VELMO, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return MsgBox(texto, Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) ==
+           Boton::Si;
 }
 
 // The stored plan against the chosen one: true when the plan is to be replaced (a project without a

@@ -98,10 +98,10 @@ bool confirma(const Resumen& r)
 {
     if (!r.conDatos)
         return MsgBoxBorrar(QStringLiteral("No tiene nada asignado a este proyecto. ¿Desea borrarlo?")) ==
-               QMessageBox::Yes;
-    return MsgBoxBorrar(r.texto, Icono::Critico) == QMessageBox::Yes &&
+               Boton::Si;
+    return MsgBoxBorrar(r.texto, Icono::Critico) == Boton::Si &&
            MsgBoxBorrar(QStringLiteral("Esta operación es irreversible, ¿Esta seguro?"), Icono::Critico) ==
-               QMessageBox::Yes;
+               Boton::Si;
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ int Buscar_Carpeta(Conexion& con, int carpetaPlantilla, int origenCarpetas)
     Recordset ref = con.consulta(QStringLiteral("SELECT REFERENCIA FROM APP_DOCUMENTOS_CARPETAS WHERE ID = ?"),
                                  {carpetaPlantilla});
     if (ref.Eof()) {
-        MsgBox(QStringLiteral("Error en referencias de carpetas"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("Error en referencias de carpetas"), Boton::Aceptar, Icono::Critico);
         return 0;
     }
     Recordset c = con.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS "
@@ -180,7 +180,7 @@ bool Copiar_Doc_Dinamicos(Conexion& con, int proyecto, int padre, const QString&
                    QStringLiteral("De de alta el sistema de referencia de los documentos dinámicos ") +
                    QStringLiteral("en la pantalla PROYECTO ABIERTO / GESTION / GESTION DE DINAMICOS ") +
                    QStringLiteral("una vez que finalice el proceso de alta."),
-               QMessageBox::Ok, Icono::Informacion);
+               Boton::Aceptar, Icono::Informacion);
         return true;
     }
     QMap<int, int> carpetas;  // template folder -> project folder, looked up once per folder

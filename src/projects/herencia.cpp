@@ -196,7 +196,7 @@ bool Copia_Herencia(Conexion& con, int tipo, int proyecto, int padre, Progreso& 
     if (tipo < 1 || tipo > 4)
         return true;
     if (padre <= 0) {
-        MsgBox(QStringLiteral("Es necesario seleccionar un proyecto padre"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("Es necesario seleccionar un proyecto padre"), Boton::Aceptar, Icono::Critico);
         return false;
     }
     progreso.inicio(QStringLiteral("Copiando carpetas y documentos del proyecto padre"), 0);

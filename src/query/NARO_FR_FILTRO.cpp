@@ -26,7 +26,7 @@ using namespace filtro;
 namespace {
 
 // The messages of this window carry the application's own title, not the program's message title.
-Boton aviso(const QString& texto, Botones botones = QMessageBox::Ok)
+Boton aviso(const QString& texto, Botones botones = Boton::Aceptar)
 {
     return MsgBox(texto, botones, Icono::Ninguno, QGuiApplication::applicationDisplayName());
 }
@@ -460,7 +460,7 @@ void NARO_FR_FILTRO::LST_ALMACENADAS_DblClick()
     if (!catalogo_ || i < 0 || i >= idsGuardados_.size())
         return;
     if (aviso("Tiene una consulta lista, si carga esta la perdera ¿Dessea continuar?",
-              QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+              Boton::Si | Boton::No) == Boton::No)
         return;
     const auto leido = trap([&] { return leerFiltro(idsGuardados_[i], usuario(), *catalogo_); });
     if (!leido)
@@ -478,8 +478,8 @@ void NARO_FR_FILTRO::CB_BORRAR_Click()
     const int i = LST_ALMACENADAS->currentRow();
     if (i < 0 || i >= idsGuardados_.size())
         return;
-    if (aviso("¿Seguro que desea borrar la consulta marcada?", QMessageBox::Yes | QMessageBox::No) ==
-        QMessageBox::No)
+    if (aviso("¿Seguro que desea borrar la consulta marcada?", Boton::Si | Boton::No) ==
+        Boton::No)
         return;
     // A failed delete was already reported by the handler; it is not announced as done.
     if (!borrarFiltro(idsGuardados_[i], usuario()))

@@ -60,14 +60,14 @@ void NARO_FR_ACTUALIZADOR::CB_LANZAR_Click()
     if (!Modo_Automatico)
         MsgBox(r.error ? QStringLiteral("La actualización ha terminado con errores.")
                        : QStringLiteral("Actualización realizada"),
-               QMessageBox::Ok, r.error ? Icono::Critico : Icono::Informacion);
+               Boton::Aceptar, r.error ? Icono::Critico : Icono::Informacion);
 }
 
 void NARO_FR_ACTUALIZADOR::CB_IMPRIMIR_Click()
 {
     Proceso p(QStringLiteral("CB_IMPRIMIR_Click"));
     if (GRD_RESULTADO->rows() <= GRD_RESULTADO->fixedRows()) {
-        MsgBox(QStringLiteral("No hay resultados que imprimir."), QMessageBox::Ok, Icono::Informacion);
+        MsgBox(QStringLiteral("No hay resultados que imprimir."), Boton::Aceptar, Icono::Informacion);
         return;
     }
     Limpia_Datos_Impresion();

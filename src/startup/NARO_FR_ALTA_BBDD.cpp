@@ -125,7 +125,7 @@ void NARO_FR_ALTA_BBDD::BN_COMPROBAR_1_Click()
         MsgBox(QStringLiteral("Conexion correcta"));
     else
         MsgBox(QStringLiteral("No se encuentra el servidor de BBDD en el equipo indicado") + kFin + kFin + motivo,
-               QMessageBox::Ok, Icono::Exclamacion);
+               Boton::Aceptar, Icono::Exclamacion);
 }
 
 // The local server is tested with what the save needs: the administrator's account typed here.
@@ -150,7 +150,7 @@ void NARO_FR_ALTA_BBDD::BN_COMPROBAR_2_Click()
     else
         MsgBox(QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") + kFin + kFin +
                    e.motivo,
-               QMessageBox::Ok, Icono::Exclamacion);
+               Boton::Aceptar, Icono::Exclamacion);
 }
 
 void NARO_FR_ALTA_BBDD::CB_GRABAR_Click()
@@ -173,7 +173,7 @@ void NARO_FR_ALTA_BBDD::CB_GRABAR_Click()
         setEnabled(true);
     }
     if (!r.rechazo.isEmpty()) {
-        MsgBox(r.rechazo, QMessageBox::Ok, Icono::Exclamacion);
+        MsgBox(r.rechazo, Boton::Aceptar, Icono::Exclamacion);
         return;
     }
     QString texto = QStringLiteral("Datos grabados correctamente");

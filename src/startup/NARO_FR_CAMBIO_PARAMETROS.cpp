@@ -228,7 +228,7 @@ void NARO_FR_CAMBIO_PARAMETROS::Inicia_Pantalla()
     if (!QFileInfo::exists(ruta)) {
         if (MsgBox(QStringLiteral("El fichero de configuración: ") + ruta + QStringLiteral(" no existe.") + kFin + kFin +
                        QStringLiteral("¿Desea crearlo con valores por defecto?"),
-                   QMessageBox::Yes | QMessageBox::No, Icono::Exclamacion) == QMessageBox::No) {
+                   Boton::Si | Boton::No, Icono::Exclamacion) == Boton::No) {
             cargando_ = false;
             return;
         }
@@ -276,11 +276,11 @@ void NARO_FR_CAMBIO_PARAMETROS::comprobar(QLineEdit* maquina, QLineEdit* ip, QLi
 {
     const QString servidor = ajustes_ini::maquina(maquina->text().trimmed(), ip->text().trimmed());
     if (servidor.isEmpty()) {
-        MsgBox(QStringLiteral("Ha de rellenar el nombre de la máquina o su dirección IP"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("Ha de rellenar el nombre de la máquina o su dirección IP"), Boton::Aceptar, Icono::Critico);
         return;
     }
     if (nombre->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Ha de rellenar el nombre de la base de datos"), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("Ha de rellenar el nombre de la base de datos"), Boton::Aceptar, Icono::Critico);
         return;
     }
     Prueba_Conexion(panel, servidor, nombre->text().trimmed());
@@ -303,7 +303,7 @@ void NARO_FR_CAMBIO_PARAMETROS::Prueba_Conexion(QProgressBar* panel, const QStri
     }
     panel->setVisible(false);
     if (!c.abierta()) {
-        MsgBox(QStringLiteral("LA CONEXION NO HA PODIDO COMPLETARSE.") + kFin + kFin + motivo, QMessageBox::Ok,
+        MsgBox(QStringLiteral("LA CONEXION NO HA PODIDO COMPLETARSE.") + kFin + kFin + motivo, Boton::Aceptar,
                Icono::Critico);
         return;
     }
@@ -321,7 +321,7 @@ void NARO_FR_CAMBIO_PARAMETROS::Prueba_Conexion(QProgressBar* panel, const QStri
     MsgBox(QStringLiteral("CONEXION ESTABLECIDA.") + kFin + kFin + QStringLiteral("Máquina :") + servidor + kFin + kFin +
                QStringLiteral("Base de datos :") + baseDatos + kFin + kFin + QStringLiteral("Lectura :") + lectura +
                kFin + kFin + QStringLiteral("Escritura :") + escritura + kFin,
-           QMessageBox::Ok, Icono::Informacion);
+           Boton::Aceptar, Icono::Informacion);
     c.cerrar();
 }
 
@@ -353,7 +353,7 @@ void NARO_FR_CAMBIO_PARAMETROS::CB_GRABAR_Click()
     try {
         ajustes_ini::grabar(ruta, valores);
     } catch (const ErrorEjecucion& e) {
-        MsgBox(QStringLiteral("No se han grabado los datos.") + kFin + kFin + e.error().descripcion, QMessageBox::Ok,
+        MsgBox(QStringLiteral("No se han grabado los datos.") + kFin + kFin + e.error().descripcion, Boton::Aceptar,
                Icono::Critico);
         return;
     }
@@ -365,7 +365,7 @@ void NARO_FR_CAMBIO_PARAMETROS::CB_GRABAR_Click()
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* inicio = qobject_cast<NARO_FR_INICIO*>(w))
                 inicio->Carga_Bases_Datos();
-    MsgBox(QStringLiteral("Datos Grabados"), QMessageBox::Ok, Icono::Informacion);
+    MsgBox(QStringLiteral("Datos Grabados"), Boton::Aceptar, Icono::Informacion);
 }
 
 void NARO_FR_CAMBIO_PARAMETROS::CB_IMPRIMIR_Click()
@@ -410,7 +410,7 @@ void NARO_FR_CAMBIO_PARAMETROS::CB_IMPRIMIR_Click()
     QPrinter printer(impresora);
     QPainter pintor;
     if (impresora.isNull() || !pintor.begin(&printer)) {
-        MsgBox(QStringLiteral("Imposible imprimir el formulario."), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("Imposible imprimir el formulario."), Boton::Aceptar, Icono::Critico);
         return;
     }
     pintor.setFont(QFont(QStringLiteral("Verdana"), 11));
@@ -421,10 +421,10 @@ void NARO_FR_CAMBIO_PARAMETROS::CB_IMPRIMIR_Click()
         y += alto;
     }
     if (!pintor.end()) {
-        MsgBox(QStringLiteral("Imposible imprimir el formulario."), QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("Imposible imprimir el formulario."), Boton::Aceptar, Icono::Critico);
         return;
     }
-    MsgBox(QStringLiteral("Configuracion Impresa"), QMessageBox::Ok, Icono::Ninguno, QString());
+    MsgBox(QStringLiteral("Configuracion Impresa"), Boton::Aceptar, Icono::Ninguno, QString());
 }
 
 void NARO_FR_CAMBIO_PARAMETROS::CB_SALIR_Click()
@@ -433,7 +433,7 @@ void NARO_FR_CAMBIO_PARAMETROS::CB_SALIR_Click()
         MsgBox(QStringLiteral("ATENCION:") + kFin + kFin +
                    QStringLiteral("Se han realizado cambios en la configuración y no han sido grabados.") + kFin + kFin +
                    QStringLiteral("¿Está seguro de salir sin grabar?"),
-               QMessageBox::Yes | QMessageBox::No, Icono::Informacion, QString(), QMessageBox::No) == QMessageBox::No)
+               Boton::Si | Boton::No, Icono::Informacion, QString(), Boton::No) == Boton::No)
         return;
     L_Modo.clear();
     Descargar();

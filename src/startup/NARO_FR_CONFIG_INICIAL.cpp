@@ -113,11 +113,11 @@ void NARO_FR_CONFIG_INICIAL::GGCommand1_Click()
     if (creado)
         MsgBox(QStringLiteral("Usuario creado con éxito.\r\n\r\nAhora la aplicación se cerrará para que inice el "
                               "programa con el nuevo usuario."),
-               QMessageBox::Ok, Icono::Informacion);
+               Boton::Aceptar, Icono::Informacion);
     else
         MsgBox(QStringLiteral("El usuario no se ha creado.\r\n\r\nConsulte con su administrador para comprobar los "
                               "permisos de acceso a la base de datos."),
-               QMessageBox::Ok, Icono::Critico);
+               Boton::Aceptar, Icono::Critico);
     if (creado)
         Fin_Programa_Normal();
     else

@@ -168,7 +168,7 @@ void NARO_FR_INICIO::abrirTraza()
     const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (carpeta.isEmpty() || !QDir().mkpath(carpeta)) {
         MsgBox(QStringLiteral("No se ha encontrado una unidad de disco válida para abrir el fichero de LOG"),
-               QMessageBox::Ok, Icono::Critico);
+               Boton::Aceptar, Icono::Critico);
         return;
     }
     auto f = std::make_unique<QFile>(carpeta + "/Velmo_Entrada.log");
@@ -200,7 +200,7 @@ bool NARO_FR_INICIO::Form_Load()
         if (!Abre_Modal("NARO_FR_ALTA_BBDD", nullptr, &error)) {
             MsgBox(QStringLiteral("No hay ninguna base de datos local configurada (DIRECCION_LOCAL) en ") + ruta +
                        kFin + kFin + error,
-                   QMessageBox::Ok, Icono::Critico);
+                   Boton::Aceptar, Icono::Critico);
         } else {
             Pon_Salida_Normal();  // the set-up is done; the next start logs in
         }
@@ -273,15 +273,15 @@ void NARO_FR_INICIO::CB_CONEXIONES_Click()
                    QStringLiteral("Si realiza modificaciones en los parámetros de la aplicación es posible que esta deje "
                                   "de funcionar correctamente.") +
                    kFin + kFin + pregunta,
-               QMessageBox::Yes | QMessageBox::No, Icono::Critico,
-               QStringLiteral("Velmo. NO EJECUTE ESTA OPCION SI NO ESTA SEGURO"), QMessageBox::No) == QMessageBox::No)
+               Boton::Si | Boton::No, Icono::Critico,
+               QStringLiteral("Velmo. NO EJECUTE ESTA OPCION SI NO ESTA SEGURO"), Boton::No) == Boton::No)
         return;
     if (MsgBox(QStringLiteral("ATENCION:") + kFin + kFin +
                    QStringLiteral("La modificación de parámetros pueda causar la pérdida de datos y/o la conexión con sus "
                                   "bases de datos.") +
                    kFin + kFin + pregunta,
-               QMessageBox::Yes | QMessageBox::No, Icono::Critico,
-               QStringLiteral("Velmo. ESTA OPCION ES EXTREMADAMENTE PELIGROSA"), QMessageBox::No) == QMessageBox::No)
+               Boton::Si | Boton::No, Icono::Critico,
+               QStringLiteral("Velmo. ESTA OPCION ES EXTREMADAMENTE PELIGROSA"), Boton::No) == Boton::No)
         return;
     const std::optional<QString> clave = PideTexto(
         QStringLiteral("ATENCION:") + kFin + kFin +

@@ -138,7 +138,7 @@ void NARO_FR_PARAMETROS::CB_GRABAR_Click()
     try {
         opciones_aplicacion::grabar(Ruta_Fichero_INI(), o);
     } catch (const ErrorEjecucion& e) {
-        MsgBox(QStringLiteral("No se han grabado las opciones.") + kFin + kFin + e.error().descripcion, QMessageBox::Ok,
+        MsgBox(QStringLiteral("No se han grabado las opciones.") + kFin + kFin + e.error().descripcion, Boton::Aceptar,
                Icono::Critico);
         return;
     }
@@ -150,7 +150,7 @@ void NARO_FR_PARAMETROS::CB_GRABAR_Click()
                        QStringLiteral("El modo de funcionamiento no está reconocido por la aplicación.") + kFin + kFin +
                        QStringLiteral("Consulte con au administrador los modos de funcionamiento disponibles.") + kFin +
                        kFin + QStringLiteral("El modo de funcionamiento se establecerá a VELMO."),
-                   QMessageBox::Ok, Icono::Critico);
+                   Boton::Aceptar, Icono::Critico);
             TB_MODO_FUNCIONAMIENTO->setText(modo);
         }
         opciones_aplicacion::grabarModo(modo);
@@ -187,5 +187,5 @@ void NARO_FR_PARAMETROS::CB_ARREGLA_MENU_Click()
     if (n != 0)
         MsgBox(QStringLiteral("Se han insertado ") + QString::number(n) +
                    QStringLiteral(" items de menú en el proyecto actual."),
-               QMessageBox::Ok, Icono::Informacion);
+               Boton::Aceptar, Icono::Informacion);
 }

@@ -157,7 +157,7 @@ void NARO_FR_SERVICIO_BD::muestra(const servicio_bd::Situacion& s)
                               (s.descripcionError.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + s.descripcionError);
         libera();
         if (avisar_ || texto != ultimoFallo_)
-            MsgBox(texto, QMessageBox::Ok, Icono::Ninguno, QString());
+            MsgBox(texto, Boton::Aceptar, Icono::Ninguno, QString());
         ultimoFallo_ = texto;
         return;
     }

@@ -123,8 +123,8 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
         if (existeBase(c, r.baseDatos) && !esquema::instalacionCompleta(c, r.baseDatos)) {
             const QString texto = esquema::textoInstalacionIncompleta(r.baseDatos);
             if (MsgBox(texto + kFin + kFin + QStringLiteral("¿Desea borrarla y construirla de nuevo ahora?"),
-                       QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, TITULO_VELMO,
-                       QMessageBox::No) != QMessageBox::Yes) {
+                       Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO,
+                       Boton::No) != Boton::Si) {
                 r.rechazo = texto;
                 return r;
             }

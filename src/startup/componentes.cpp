@@ -35,7 +35,7 @@ void Comprobar_MSINET(unsigned long versionCliente)
     const bool sinDriver = f.front().startsWith(QStringLiteral("La biblioteca cliente"));
     MsgBox(QStringLiteral("Faltan en este equipo componentes que VELMO necesita:\r\n\r\n") + f.join("\r\n") +
                QStringLiteral("\r\n\r\nInstálelos antes de continuar (scripts/setup los instala)."),
-           QMessageBox::Ok, sinDriver ? Icono::Critico : Icono::Exclamacion);
+           Boton::Aceptar, sinDriver ? Icono::Critico : Icono::Exclamacion);
     if (sinDriver)
         Fin_Programa();
 }

@@ -23,7 +23,7 @@ QDate fechaDe(const QString& texto)
 
 void fallo(const QString& mensaje)
 {
-    MsgBox(mensaje, QMessageBox::Ok, Icono::Ninguno, QString());
+    MsgBox(mensaje, Boton::Aceptar, Icono::Ninguno, QString());
 }
 
 // MariaDB refuses a password that its password-validation rules do not accept with ER_NOT_VALID_PASSWORD.
@@ -80,7 +80,7 @@ std::optional<long> grabarFilas(const Administrador& d, const QString& codigo)
         t.commit();
         return id;
     } catch (const ErrorEjecucion& e) {
-        MsgBox(QStringLiteral("El usuario no se ha grabado:") + e.error().descripcion, QMessageBox::Ok, Icono::Critico);
+        MsgBox(QStringLiteral("El usuario no se ha grabado:") + e.error().descripcion, Boton::Aceptar, Icono::Critico);
         return std::nullopt;
     }
 }

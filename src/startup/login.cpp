@@ -55,7 +55,7 @@ void finPorFallos()
 {
     MsgBox(QStringLiteral("La conexión con la base de datos no ha podido completarse.") + kFin +
                QStringLiteral("Usuario/password errroneos "),
-           QMessageBox::Ok, Icono::Critico);
+           Boton::Aceptar, Icono::Critico);
     Fin_Programa();
 }
 
@@ -90,7 +90,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
 {
     Proceso p("Inicia_Version");
     if (codigo.trimmed().isEmpty() || password.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("ATENCION: El nombre del usuario y la password son obligatorias."), QMessageBox::Ok,
+        MsgBox(QStringLiteral("ATENCION: El nombre del usuario y la password son obligatorias."), Boton::Aceptar,
                Icono::Critico);
         return false;
     }
@@ -118,7 +118,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
                 finPorFallos();
                 return false;
             }
-            MsgBox(QStringLiteral("El usuario o la password no son correctos."), QMessageBox::Ok, Icono::Critico);
+            MsgBox(QStringLiteral("El usuario o la password no son correctos."), Boton::Aceptar, Icono::Critico);
             tiempoEspera_ *= 2;
             if (a_.esperar)
                 a_.esperar(tiempoEspera_);
@@ -131,8 +131,8 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
         const Boton b = MsgBox(QStringLiteral("ERROR DE CONEXIÓN.") + kFin +
                                    QStringLiteral("La conexión con la base de datos no ha podido completarse.") + kFin +
                                    QStringLiteral("¿ Desea reintentar la conexión ? "),
-                               QMessageBox::Yes | QMessageBox::No, Icono::Critico, TITULO_VELMO, QMessageBox::No);
-        if (b != QMessageBox::Yes) {
+                               Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No);
+        if (b != Boton::Si) {
             tiempoEspera_ *= 2;
             if (a_.esperar)
                 a_.esperar(tiempoEspera_);
@@ -144,7 +144,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     if (servidorSinMayusculas()) {
         MsgBox(QStringLiteral("El servidor de base de datos no está configurado con lower_case_table_names=1.") + kFin +
                    kFin + QStringLiteral("VELMO no puede trabajar con este servidor. Consulte con su administrador."),
-               QMessageBox::Ok, Icono::Critico);
+               Boton::Aceptar, Icono::Critico);
         Fin_Programa();
         return false;
     }
@@ -152,7 +152,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     // A database whose building was interrupted would fail later on a missing table or row.
     const auto completa = trap([&] { return esquema::instalacionCompleta(G_Conexion, baseAbierta); });
     if (!completa || !*completa) {
-        MsgBox(esquema::textoInstalacionIncompleta(baseAbierta), QMessageBox::Ok, Icono::Critico);
+        MsgBox(esquema::textoInstalacionIncompleta(baseAbierta), Boton::Aceptar, Icono::Critico);
         G_Conexion.cerrar();
         return false;
     }
@@ -166,7 +166,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     if (!Comprobar_Version(base, a_.ejecutarPaquete)) {
         MsgBox(QStringLiteral("La versión del programa (") + QString::fromLatin1(velmo::kVersion) +
                    QStringLiteral(") no es la adecuada para esta base de datos."),
-               QMessageBox::Ok, Icono::Critico);
+               Boton::Aceptar, Icono::Critico);
         Fin_Programa();
         return false;
     }
@@ -178,7 +178,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
             Formatea_Fecha_SQL(QDate::currentDate(), 3) + " between fecha_inicio and fecha_fin  AND B.ID = A.PERFIL ",
         G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {cuenta.codigo});
     if (!rs.estaAbierto() || rs.Eof()) {
-        MsgBox(QStringLiteral("El usuario no existe en base de datos o su perfil es erroneo"), QMessageBox::Ok,
+        MsgBox(QStringLiteral("El usuario no existe en base de datos o su perfil es erroneo"), Boton::Aceptar,
                Icono::Critico);
         return false;
     }
@@ -229,9 +229,9 @@ bool Login::pendientes(int perfil)
     case 0:
         if (perfil == 1) {
             const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones que realizar, ¿Desea hacerlas ahora?"),
-                                   QMessageBox::Yes | QMessageBox::No);
+                                   Boton::Si | Boton::No);
             menu();
-            if (b == QMessageBox::Yes)
+            if (b == Boton::Si)
                 lanzar();
         } else if (a_.avisoMenu) {
             a_.avisoMenu(QStringLiteral("Tiene actualizaciones de aplicacion pendientes de realizar."));
@@ -241,9 +241,9 @@ bool Login::pendientes(int perfil)
         if (perfil == 1) {
             const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones IMPORTANTES para la aplicacion, es MUY "
                                                   "recomendable que las lanze lo antes posible, ¿Desea hacerlas ahora?"),
-                                   QMessageBox::Yes | QMessageBox::No);
+                                   Boton::Si | Boton::No);
             menu();
-            if (b == QMessageBox::Yes)
+            if (b == Boton::Si)
                 lanzar();
         } else {
             MsgBox(QStringLiteral("Tiene actualizaciones IMPORTANTES para la aplicación. Hable con su administrador de "
@@ -255,8 +255,8 @@ bool Login::pendientes(int perfil)
         if (perfil == 1) {
             const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones CRITICAS que realizar si no las hace no "
                                                   "arrancara la aplicacion, ¿Desea hacerlas ahora?"),
-                                   QMessageBox::Yes | QMessageBox::No);
-            if (b != QMessageBox::Yes) {
+                                   Boton::Si | Boton::No);
+            if (b != Boton::Si) {
                 Fin_Programa();
                 return false;
             }
@@ -301,9 +301,9 @@ bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QS
             if (rs.Fields("Host").isValid())
                 texto += QStringLiteral("Máquina:") + rs.Fields("Host").toString() + "\r\n\r\n";
             texto += QStringLiteral("¿Desea entrar cerrando la otra sesión?");
-            const Boton b = MsgBox(texto, QMessageBox::Yes | QMessageBox::No, Icono::Critico, TITULO_VELMO,
-                                   QMessageBox::No);
-            if (b != QMessageBox::Yes)
+            const Boton b = MsgBox(texto, Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO,
+                                   Boton::No);
+            if (b != Boton::Si)
                 return false;
             // A session that ended between the list and the KILL is no error: the check starts again
             // with a fresh list, as it does after any failure of the list or the KILL.

@@ -30,13 +30,13 @@ void mensajeCompletado()
 {
     MsgBox(QStringLiteral("Base de datos actualizada correctamente.") + kDos +
                QStringLiteral("Ahora la aplicación se cerrará para que los cambios tengan efecto."),
-           QMessageBox::Ok, Icono::Informacion, kTituloActualizacion);
+           Boton::Aceptar, Icono::Informacion, kTituloActualizacion);
 }
 
 void mensajeError(const QString& que)
 {
     MsgBox(QStringLiteral("Error actualizando la base de datos a nueva versión. (%1)").arg(que) + kDos + kSoporte,
-           QMessageBox::Ok, Icono::Critico, kTituloActualizacion);
+           Boton::Aceptar, Icono::Critico, kTituloActualizacion);
 }
 
 // Whether this database is the organisation's server; nullopt when the user cancels.
@@ -48,11 +48,11 @@ std::optional<bool> preguntarRol(int tipoServidor)
             QStringLiteral("Usted tiene una instalación MONOPUESTO si este es el único VELMO de su organización.") +
             kDos + QStringLiteral("Es MULTIPUESTO si exiten varias licencias de VELMO en su organización.") + kDos +
             kFin + QStringLiteral("¿Es esta una organización MONOPUESTO?"),
-        QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, kTituloActualizacion);
-    if (mono == QMessageBox::Yes)
+        Boton::Si | Boton::No, Icono::Pregunta, kTituloActualizacion);
+    if (mono == Boton::Si)
         return true;
     QString texto = QStringLiteral("ATENCION:") + kDos + QStringLiteral("Ha seleccionado instalación MULTIPUESTO") + kDos;
-    Boton porDefecto = QMessageBox::Yes;
+    Boton porDefecto = Boton::Si;
     switch (tipoServidor) {
     case 0:
         texto += QStringLiteral("VELMO ha detectado que la conexión actual se ha establecido con el SERVIDOR CENTRAL.") +
@@ -65,7 +65,7 @@ std::optional<bool> preguntarRol(int tipoServidor)
                  QStringLiteral("¿ Esta máquina, además de un puesto de trabajo de VELMO, es la que hace de servidor de su "
                                 "organización ?") +
                  kDos;
-        porDefecto = QMessageBox::No;
+        porDefecto = Boton::No;
         break;
     case 2:
         texto += QStringLiteral("La conexión actual se ha establecido con el SERVIDOR TEMPORAL.") + kDos +
@@ -75,13 +75,13 @@ std::optional<bool> preguntarRol(int tipoServidor)
         break;
     }
     texto += kConsejoSoporte;
-    const Boton b = MsgBox(texto, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Icono::Pregunta,
+    const Boton b = MsgBox(texto, Boton::Si | Boton::No | Boton::Cancelar, Icono::Pregunta,
                            kTituloMultipuesto, porDefecto);
-    if (b == QMessageBox::Cancel) {
-        MsgBox(QStringLiteral("La aplicación se cerrará."), QMessageBox::Ok, Icono::Informacion, kTituloActualizacion);
+    if (b == Boton::Cancelar) {
+        MsgBox(QStringLiteral("La aplicación se cerrará."), Boton::Aceptar, Icono::Informacion, kTituloActualizacion);
         return std::nullopt;
     }
-    return b == QMessageBox::Yes;
+    return b == Boton::Si;
 }
 
 bool sellarVersion()
@@ -144,7 +144,7 @@ bool Comprobar_Version(int tipoServidor, const version_bd::Ejecutor& ejecutar)
                                       "directamente una versión 1.0.6.") +
                        kDos + QStringLiteral("Versión en Base de datos : '") + vbd + "'" + kFin +
                        QStringLiteral("Versión actual de Velmo: '") + vp + "'" + kFin,
-                   QMessageBox::Ok, Icono::Critico);
+                   Boton::Aceptar, Icono::Critico);
             Fin_Programa();
             return false;
         }
@@ -156,8 +156,8 @@ bool Comprobar_Version(int tipoServidor, const version_bd::Ejecutor& ejecutar)
                                "Velmo.") +
                 kDos + QStringLiteral("Si no actualiza la versión no podrá continuar.") + kDos +
                 QStringLiteral("¿Desea actualizar ahora la versión de la base de datos?") + kDos,
-            QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, kTituloActualizacion);
-        if (b != QMessageBox::Yes) {
+            Boton::Si | Boton::No, Icono::Pregunta, kTituloActualizacion);
+        if (b != Boton::Si) {
             Fin_Programa();
             return false;
         }
@@ -167,7 +167,7 @@ bool Comprobar_Version(int tipoServidor, const version_bd::Ejecutor& ejecutar)
                    QStringLiteral("NO APAGUE EL ORDENADOR y NO PULSE NINGUNA TECLA HASTA QUE SE VISUALICE EL MENSAJE "
                                   "DE FINALIZACION.") +
                    kDos + QStringLiteral("Algunos procedimientos de esta actulización pueden tardar algunos minutos."),
-               QMessageBox::Ok, Icono::Critico, QStringLiteral("IMPORTANTE"));
+               Boton::Aceptar, Icono::Critico, QStringLiteral("IMPORTANTE"));
         bool todos = true;
         for (const QString& paquete : cadenaDePaquetes(vbd))
             todos = ejecutar(actualizador::rutaPaquete(paquete)) && todos;

@@ -122,14 +122,14 @@ void NARO_FR_ACTUALIZA_VELMO::CB_LANZAR_Click()
     Proceso p(QStringLiteral("CB_LANZAR_Click"));
     const int fila = GRD_PAQUETES->row() - GRD_PAQUETES->fixedRows();
     if (fila < 0 || fila >= paquetes_.size()) {
-        MsgBox(QStringLiteral("Seleccione el paquete que desea aplicar."), QMessageBox::Ok, Icono::Exclamacion);
+        MsgBox(QStringLiteral("Seleccione el paquete que desea aplicar."), Boton::Aceptar, Icono::Exclamacion);
         return;
     }
     const actualizaciones::Paquete paquete = paquetes_[fila];
     if (paquete.aplicado &&
         MsgBox(QStringLiteral("El paquete %1 ya se aplicó el %2. ¿Desea aplicarlo de nuevo?")
                    .arg(paquete.fichero, paquete.aplicado->toString(kFormatoFecha)),
-               QMessageBox::Yes | QMessageBox::No, Icono::Pregunta, TITULO_VELMO, QMessageBox::No) != QMessageBox::Yes)
+               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
     const bool sinErrores = ejecutarPaquete(paquete.ruta);
     trap([&] {

@@ -90,7 +90,7 @@ TEST_F(Configurador, PlantillaComoUnUsuario)
     v->GRID_BAL->setText(2, V::cFormula, "1101");
     const QStringList editadas = filasDelGrid();
     EXPECT_EQ(editadas, QStringList({"1,1,01,0,0,0,1,,100(1),,,-1", "1,1,02,1,0,0,0,,,1101,,"}));
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"¿Generar nuevo modelo de balance:BAL1?"});
     EXPECT_EQ(contarFilas("USU_CON_BALANCES_DET", "COD_BALANCE = 'BAL1' AND ID_PROYECTO = -999"), 2);
@@ -135,7 +135,7 @@ TEST_F(Configurador, BorradoMiraElCodigoEscrito)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tecleado);
         mensajes::limpiar();
-        mensajes::responder(QMessageBox::Yes);
+        mensajes::responder(Boton::Si);
         v->CBB_BALANCE->selectByKey("LIBRE");
         v->TB_Balance->setText(c.tecleado);
         v->CB_EliminarBal->click();

@@ -94,7 +94,7 @@ TEST_F(VentanaPlanes, PlantillasComoUnUsuario)
     crearPlan(true);  // the project's copy never shows among the templates
     mayor(c, "", 0, "600", "Ventas");
     auxiliar(c, "600", "60000001", "Venta uno");
-    mensajes::responder(QMessageBox::Yes);  // review the plan
+    mensajes::responder(Boton::Si);  // review the plan
     auto* v = abrir("");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->GRD_Planes->rows(), 2);
@@ -107,7 +107,7 @@ TEST_F(VentanaPlanes, PlantillasComoUnUsuario)
     // Drag the unclassified ledger account onto a sub-schedule: its link row is stored, its auxiliary
     // account moves with it.
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->Arbol_MenuPlan_DragDrop(nodo("C3|600|1"), nodo("C2|100|1|1"));
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_II_DET", "CUENTA = '600' AND CODIGO = '100' AND BLOQUE = 1"), 1);
     EXPECT_EQ(nodo("C3|600|1")->parent(), nodo("C2|100|1|1"));
@@ -133,7 +133,7 @@ TEST_F(VentanaPlanes, PlantillasComoUnUsuario)
 
     // Delete an auxiliary account; a lead schedule with children is refused.
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->Arbol_MenuPlan->setCurrentItem(nodo("F4|43000002|2"));
     v->MNU_ELIMINAR_Click();
     EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "CODIGO = '43000002'"), 0);
@@ -145,7 +145,7 @@ TEST_F(VentanaPlanes, PlantillasComoUnUsuario)
 
     // Reloading from the tables gives the tree the user built.
     const QStringList antes = estructura();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     v->Carga_Cuentas();
     EXPECT_EQ(estructura().join('\n').toStdString(), antes.join('\n').toStdString());
     EXPECT_TRUE(antes.contains("101(1) Tesoreria > 611 Cambiada"));
@@ -158,7 +158,7 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     const auto c = crearPlan(true);
     G_Proyecto.ID = QString::number(kProyecto);
     G_Proyecto.Plan_Contable_Inicial = "PT";
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     auto* v = abrir("PROYECTO");
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->Modo_Proyecto());
@@ -169,7 +169,7 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
 
     // Clicking the ACTIVO mark of the default group leaves the plan without one.
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);  // review the reloaded tree: nothing to file
+    mensajes::responder(Boton::Si);  // review the reloaded tree: nothing to file
     v->GRD_Grupos_Click(1, 1);
     EXPECT_EQ(mensajes::textos().last(), revision_plan::kSinProblemas);
     EXPECT_EQ(contarFilas("PRO_CON_SUMARIA_GRUPOS", "ID_PROYECTO = 77 AND POR_DEFECTO = 1"), 0);
@@ -179,7 +179,7 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     con().ejecuta("UPDATE PRO_CON_PLANES_CONTABLES SET BLOQUEO_USU_TODOS = 1 WHERE ID_PROYECTO = 77");
     delete ventana_;
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     v = abrir("PROYECTO");
     const auto antes = estado(c);
     v->Arbol_MenuPlan->setCurrentItem(nodo("F4|43000001|1"));
@@ -193,7 +193,7 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
 TEST_F(VentanaPlanes, CopiaYBorraDesdeLosBotones)
 {
     crearPlan(false);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     auto* v = abrir("proyecto");  // only the exact word chooses the project's tables
     ASSERT_NE(v, nullptr);
     EXPECT_FALSE(v->Modo_Proyecto());
@@ -201,15 +201,15 @@ TEST_F(VentanaPlanes, CopiaYBorraDesdeLosBotones)
     EXPECT_EQ(v->TB_Agno_Plan->text(), "2007");
     v->TB_Codigo_Plan->setText("PC");
     v->TB_Descripcion_Plan->setText("Copia");
-    mensajes::responder(QMessageBox::No);  // the copied plan's review
+    mensajes::responder(Boton::No);  // the copied plan's review
     v->CB_GRABAR_Plan->click();
     EXPECT_EQ(v->GRD_Planes->rows(), 3);
     EXPECT_EQ(v->LB_Plan->text(), "PC");
     EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PC'"), 5);
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);  // delete the copy
-    mensajes::responder(QMessageBox::No);   // the next plan's review
+    mensajes::responder(Boton::Si);  // delete the copy
+    mensajes::responder(Boton::No);   // the next plan's review
     v->CB_Eliminar_Plan->click();
     EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PC'"), 0);
     EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PT'"), 5);
@@ -219,7 +219,7 @@ TEST_F(VentanaPlanes, CopiaYBorraDesdeLosBotones)
 TEST_F(VentanaPlanes, AuxiliarAbreConElCodigoDelMayor)
 {
     crearPlan(false);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     auto* v = abrir("");
     v->Arbol_MenuPlan->setCurrentItem(nodo("C3|572|3"));
     NARO_FR_ALTA_SIS_CUEN_EN_PROY alta;
@@ -244,7 +244,7 @@ TEST_F(VentanaPlanes, LosCambiosVanAlGrupoQueMuestraElArbol)
     const auto c = crearPlan(false);
     con().ejecuta("UPDATE USU_CON_SUMARIA_GRUPOS SET POR_DEFECTO = 0 WHERE ID_PROYECTO = -999");
     planes_contables::guardarGrupo(con(), c.tablas, "PT", planes_contables::kIdPlantillas, "G2");
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     auto* v = abrir("");
     // In template mode a click on another group shows its code but keeps the tree of the first one.
     v->GRD_Grupos_Click(2, 0);
@@ -260,14 +260,14 @@ TEST_F(VentanaPlanes, LosCambiosVanAlGrupoQueMuestraElArbol)
 TEST_F(VentanaPlanes, MovimientoQueNoSeGrabaNoMueveElArbol)
 {
     crearPlan(false);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     auto* v = abrir("");
     // The auxiliary account went away behind the window's back: its move cannot be stored.
     con().ejecuta("DELETE FROM USU_CON_CUENTAS_CONTABLES WHERE CODIGO = '43000001'");
     const QStringList antes = estructura();
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);     // move it
-    mensajes::responder(QMessageBox::Ignore);  // the error handler's answer
+    mensajes::responder(Boton::Si);     // move it
+    mensajes::responder(Boton::Ignorar);  // the error handler's answer
     v->Arbol_MenuPlan_DragDrop(nodo("F4|43000001|1"), nodo("C3|572|3"));
     ASSERT_GE(mensajes::textos().size(), 2);
     EXPECT_TRUE(mensajes::textos()[1].contains("Grabar_Nodo"));

@@ -146,7 +146,7 @@ TEST_F(AuditoresVentana, OficinaSinFechaDetieneElGuardado)
     v->CB_Nuevo_Ofi->click();
     edita(v->GRD_Oficina, 1, 1, "Vigo");
     edita(v->GRD_Oficina, 1, 8, "");
-    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(Boton::Aceptar);
     v->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"Faltan fechas inicio y fin en registro de oficina:Vigo"}));
     EXPECT_EQ(contarFilas("USU_AUDITORES", "CODIGO = 'AU-X'"), 0);
@@ -167,15 +167,15 @@ TEST_F(AuditoresVentana, FilasNuevasSeQuitanSinPreguntaYLasGuardadasConDos)
     EXPECT_EQ(v->GRD_Domicilio->rows(), 2);
 
     v->GRD_Domicilio->setCurrentCell(1, 1);
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::No);
     v->CB_EliminarDom->click();
     EXPECT_EQ(mensajes::mostrados().size(), 2);
     EXPECT_EQ(contarFilas("USU_AUDITORES_DIRECCIONES", "ID = 9101"), 1);
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
     v->CB_EliminarDom->click();
     EXPECT_EQ(contarFilas("USU_AUDITORES_DIRECCIONES", "ID = 9101"), 0);
     EXPECT_EQ(v->GRD_Domicilio->rows(), 1);
@@ -185,14 +185,14 @@ TEST_F(AuditoresVentana, BajaYEliminacionRechazadaConProyecto)
 {
     con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, AUDITOR) VALUES (9101, 'P9101', 9101)");
     selecciona(9101);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_Baja->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"¿Dar de baja el auditor seleccionado?"}));
     EXPECT_EQ(contarFilas("USU_AUDITORES", "ID = 9101 AND FECHA_FIN = CURDATE() - INTERVAL 1 DAY"), 1);
 
     mensajes::limpiar();
     selecciona(9101);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_ELIMINAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"¿Eliminar el Auditor seleccionado?",
                                                "No es posible eliminar al auditor, existen proyectos a su nombre."}));
@@ -200,7 +200,7 @@ TEST_F(AuditoresVentana, BajaYEliminacionRechazadaConProyecto)
 
     mensajes::limpiar();
     selecciona(9102);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_ELIMINAR->click();
     EXPECT_EQ(contarFilas("USU_AUDITORES", "ID = 9102"), 0);
     EXPECT_EQ(filas().size(), 1);
@@ -214,14 +214,14 @@ TEST_F(AuditoresVentana, CancelarPreguntaTrasEscribir)
     EXPECT_EQ(v->DT_FechaIniVig->text(), "04/03/2021");
     EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
     QTest::keyClick(v->TB_Roac, Qt::Key_Z);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     v->CB_Volver->click();
     EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
     EXPECT_EQ(mensajes::mostrados().value(0).titulo, "VELMO. Modulo de auditoria.");
     v->CB_NUEVO->click();  // a new record asks nothing and the window still counts as changed
     EXPECT_EQ(v->VPF_SEMAFORO, "ok");
     EXPECT_TRUE(v->TB_NOMBRE->text().isEmpty());
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_Volver->click();
     EXPECT_EQ(v->pila->currentWidget(), v->GRD_Auditores);
 }
@@ -239,7 +239,7 @@ TEST_F(AuditoresVentana, ImprimeElListadoYCierraConPregunta)
     EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
 
     v->VPF_SEMAFORO = "ok";
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
     EXPECT_EQ(mensajes::mostrados().value(0).titulo, "VELMO. Modulo de auditoria.");
     EXPECT_EQ(v->VPF_SEMAFORO, "ok");
@@ -259,8 +259,8 @@ TEST_F(AuditoresVentana, FalloAlGrabarUnaOficinaLoDiceYNoGrabaNada)
     v->CB_Nueva_Dom->click();
     v->CB_Nuevo_Ofi->click();
     edita(v->GRD_Oficina, 1, 1, "ROTA");
-    mensajes::responder(QMessageBox::Ok);
-    mensajes::responder(QMessageBox::Retry);
+    mensajes::responder(Boton::Aceptar);
+    mensajes::responder(Boton::Reintentar);
     v->CB_GRABAR->click();
     con().ejecuta("DROP TRIGGER PRUEBA_FALLO_OFICINA");
     const QString aviso = mensajes::textos().value(0);

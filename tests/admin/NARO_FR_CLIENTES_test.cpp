@@ -211,12 +211,12 @@ TEST_F(ClientesVentana, VolverPreguntaTrasEscribir)
     QTest::keyClick(v->TB_NOMBRE, Qt::Key_Backspace);
     EXPECT_EQ(v->VPF_SEMAFORO, "ok");  // typing counts even when the text is back as it was
 
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     v->CB_Volver->click();
     EXPECT_EQ(mensajes::textos(), QStringList({kPreguntaCerrarSinGrabar}));
     EXPECT_EQ(v->pila->currentWidget(), v->FICHA);
 
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_Volver->click();
     EXPECT_EQ(v->pila->currentWidget(), v->GRD_Clientes);
     EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
@@ -228,12 +228,12 @@ TEST_F(ClientesVentana, GuardadoDetenidoConservaLosCambios)
     abre(9101);
     QTest::keyClicks(v->TB_Nif, "x");
     v->TB_Nif->setText("b2");  // the tax number of another client
-    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(Boton::Aceptar);
     v->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"El NIF/CIF de cliente ya existe en la tabla de clientes."}));
     EXPECT_EQ(v->VPF_SEMAFORO, "ok");
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND NIF = 'A1'"), 1);
 }
@@ -257,8 +257,8 @@ TEST_F(ClientesVentana, BajaDesdeLaListaYEliminacionRechazada)
 {
     con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE) VALUES (9101, 'P9101', 9101)");
     selecciona(9101);
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
     v->CB_Baja->click();
     EXPECT_EQ(mensajes::mostrados().size(), 2);
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101 AND ESTATUS = 3"), 1);
@@ -266,17 +266,17 @@ TEST_F(ClientesVentana, BajaDesdeLaListaYEliminacionRechazada)
 
     mensajes::limpiar();
     abre(9101);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_ELIMINAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"¿Eliminar el cliente seleccionado?",
                                                "No es posible eliminar al cliente, existen proyectos abiertos su nombre\n"}));
-    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101"), 1);
 
     mensajes::limpiar();
     v->CB_Volver->click();
     selecciona(9102);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_ELIMINAR->click();
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9102"), 0);
     EXPECT_FALSE(filas().join('\n').contains("CLI-B"));
@@ -293,9 +293,9 @@ TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
     QTest::keyClicks(v->TB_Interesado1, "Socio");
     v->CB_Nueva_Dir->click();
     edita(v->GRD_SITUACION, 3, 1, "ROTO");
-    mensajes::responder(QMessageBox::Yes);    // update the stored client
-    mensajes::responder(QMessageBox::Ok);     // the failure
-    mensajes::responder(QMessageBox::Retry);  // the handler: the save ends
+    mensajes::responder(Boton::Si);    // update the stored client
+    mensajes::responder(Boton::Aceptar);     // the failure
+    mensajes::responder(Boton::Reintentar);  // the handler: the save ends
     v->CB_GRABAR->click();
     con().ejecuta("DROP TRIGGER PRUEBA_FALLO_VENTANA");
     ASSERT_GE(mensajes::textos().size(), 2);
@@ -311,9 +311,9 @@ TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
     // Deleting a stored row reaches the database at once and rebuilds the grid.
     mensajes::limpiar();
     v->GRD_SITUACION->setCurrentCell(2, 1);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_EliminarSit->click();
-    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
     EXPECT_EQ(contarFilas("USU_CLIENTES_DIRECCIONES", "ID = 9101"), 1);
     EXPECT_EQ(v->GRD_SITUACION->rows(), 2);
     EXPECT_EQ(v->GRD_SITUACION->text(1, 1), "Uno");

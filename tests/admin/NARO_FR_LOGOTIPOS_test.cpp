@@ -65,7 +65,7 @@ TEST_F(AuditoresLogotiposVentana, EligeAuditorYFicheroGuardaYElimina)
     EXPECT_TRUE(codigos(v).contains("AU-V"));
     EXPECT_FALSE(codigos(v).contains("AU-W"));  // its validity has ended
 
-    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(Boton::Aceptar);
     v.CBB_AUDITOR->selectByKey("9301");
     EXPECT_EQ(mensajes::textos(), QStringList({"Auditor sin logotipos asociados."})) << mensajes::textos().join("|").toStdString();
     EXPECT_EQ(v.CBB_AUDITOR->columnValue(2), "Eva Gil");
@@ -84,17 +84,17 @@ TEST_F(AuditoresLogotiposVentana, EligeAuditorYFicheroGuardaYElimina)
     EXPECT_EQ(v.LB_Ruta->text(), dir.filePath("marca.bmp"));
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(Boton::Aceptar);
     v.CB_GUARDAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"Imagen asociada."}));
     EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301 AND TIPO_PLANTILLA = 2 AND FORMATO = 'bmp'"), 1);
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     v.CB_ELIMINAR->click();
-    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
     EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301"), 1);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v.CB_ELIMINAR->click();
     EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301"), 0);
     EXPECT_TRUE(v.IMG_Logo_2->pixmap().isNull());
@@ -111,11 +111,11 @@ TEST_F(AuditoresLogotiposVentana, FicheroNoSoportadoNoSeGuarda)
     mensajes::limpiar();
     elige(v, wmf.fileName());
     EXPECT_TRUE(v.CB_Cargar_Logo->isEnabled());
-    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(Boton::Aceptar);
     v.CB_Cargar_Logo->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"Imagen no soportada por la aplicación: WMF"}));
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(Boton::Aceptar);
     v.CB_GUARDAR->click();  // nothing was previewed: the path is gone
     EXPECT_EQ(mensajes::textos(), QStringList({"Debe seleccionar un fichero de imagen."}));
     EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 9301"), 0);

@@ -59,10 +59,10 @@ TEST_F(UsuariosMenusVentana, CrearColocarYBorrarUnaEntrada)
     EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 400"), 1);
     eligeTipo(w, 5);
     elige(w.CBB_MENU[0], 502);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     w.CB_BORRAR[0]->click();
     EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 502"), 1);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.CB_BORRAR[0]->click();
     EXPECT_EQ(mensajes::textos().last(), "Item borrado");
     EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 502"), 0);

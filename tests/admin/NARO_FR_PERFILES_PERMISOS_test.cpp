@@ -73,8 +73,8 @@ TEST_F(UsuariosPermisosVentana, FalloAlGrabarNoDiceGuardadoYDejaLaTabla)
                            .GetRows();
     NARO_FR_PERFILES_PERMISOS w;
     dobleClic(w, 4, kPerfil);
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     w.CB_GRABAR->click();
     EXPECT_FALSE(mensajes::textos().contains("Cambios guardados"));
     EXPECT_EQ(w.VPF_SEMAFORO, "C");

@@ -135,11 +135,11 @@ TEST_F(UsuariosVentana, VolverPreguntaConCambios)
     EXPECT_TRUE(w.TB_PASSWORD->text().isEmpty());
     QTest::keyClicks(w.TB_NOMBRE, "x");
 
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     w.CB_Volver->click();
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
     EXPECT_TRUE(w.FICHA->isVisible());
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.CB_Volver->click();
     EXPECT_TRUE(w.GRD_Usuarios->isVisible());
     EXPECT_TRUE(w.VPF_SEMAFORO.isEmpty());
@@ -161,8 +161,8 @@ TEST_F(UsuariosVentana, EliminarRehusaConProyectosYElPropioCierraElPrograma)
         w.GRD_Usuarios->setCurrentCell(fila, 0);
     };
     eligePrueba();
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
     w.CB_ELIMINAR_Click();
     ASSERT_EQ(mensajes::textos().size(), 3);
     EXPECT_EQ(mensajes::textos()[2], "No es posible eliminar el usuario. \r\n\r\nEstá asignado en los siguientes "
@@ -172,8 +172,8 @@ TEST_F(UsuariosVentana, EliminarRehusaConProyectosYElPropioCierraElPrograma)
     con().ejecuta("UPDATE USU_PROYECTOS SET SOCIO = NULL WHERE ID = 901");  // "1901$" does not hold 901
     mensajes::limpiar();
     eligePrueba();
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
     EXPECT_THROW(w.CB_ELIMINAR_Click(), FinDelPrograma);
     G_Usuario = usuarioAntes;
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 0);
@@ -227,7 +227,7 @@ TEST_F(UsuariosVentana, CambioDeCategoriaConFechaAbreFilaNuevaYLaMuestraEnElHist
     EXPECT_TRUE(w.DT_FechaVig->isEnabled());
     const QDate desde = QDate::currentDate().addDays(-10);
     w.DT_FechaVig->setDate(desde);
-    mensajes::responder(QMessageBox::Yes);  // the validity date is right
+    mensajes::responder(Boton::Si);  // the validity date is right
     w.CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"¿La fecha inicial de vigencia es la correcta?"});
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 2);
@@ -254,14 +254,14 @@ TEST_F(UsuariosVentana, EliminarYBajaSinRespuestaNoTocanAlUsuario)
     w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
     w.CB_ELIMINAR_Click();
     ASSERT_EQ(mensajes::mostrados().size(), 1);
-    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 1);
 
     mensajes::limpiar();
     w.CB_Detalle->click();
     w.CB_Baja->click();
     ASSERT_EQ(mensajes::mostrados().size(), 1);
-    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO = 3"), 0);
 }
 
@@ -274,10 +274,10 @@ TEST_F(UsuariosVentana, BajaDesdeLaFichaPreguntaYBloquea)
     EXPECT_TRUE(mensajes::textos().isEmpty());
     w.GRD_Usuarios->setCurrentCell(codigosListados(w).indexOf("PRUEBA") + 1, 0);
     w.CB_Detalle->click();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     w.CB_Baja->click();
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO = 3"), 0);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.CB_Baja->click();
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO = 3"), 1);
     EXPECT_FALSE(entra("PRUEBA", "Clave1"));

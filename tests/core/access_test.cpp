@@ -76,8 +76,8 @@ TEST_F(AccessTest, FicheroQueFaltaEsErrorYNoSeCrea)
     const QString ruta = tmp_.filePath("falta/CLIENTES.MDB");
     EXPECT_EQ(numeroError(ruta), errores::kFicheroNoEncontrado);
 
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     EXPECT_FALSE(Abre_Base_Datos_Access(ruta));
     EXPECT_FALSE(G_BD_Local);
     EXPECT_FALSE(QFile::exists(ruta));
@@ -86,7 +86,7 @@ TEST_F(AccessTest, FicheroQueFaltaEsErrorYNoSeCrea)
     EXPECT_TRUE(mensajes::textos().first().contains("No existe la base de datos Access " + ruta));
     EXPECT_TRUE(mensajes::textos().first().contains("Proceso : Abre_Base_Datos_Access"));
 
-    mensajes::responder(QMessageBox::Abort);
+    mensajes::responder(Boton::Abortar);
     EXPECT_THROW(Abre_Base_Datos_Access(ruta), Abortar);
 }
 

@@ -159,8 +159,8 @@ TEST_F(BdDatos, FicheroInexistenteVaAlControlDeErrores)
 {
     Recordset rs = abrir("SELECT ID, FICHERO FROM PRUEBA_VALORES WHERE 1 = 0");
     rs.AddNew();
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     BD_Datos::Carga_Fichero_Campo("/no/existe/", "nada.bin", rs, "FICHERO");
     ASSERT_FALSE(mensajes::textos().isEmpty());
     EXPECT_TRUE(mensajes::textos().front().contains("/no/existe/nada.bin"));
@@ -201,22 +201,22 @@ TEST_F(BdDatos, ValorMaliciosoQuedaComoDato)
 
 TEST_F(BdDatos, SentenciaRechazadaMuestraErroresDelProveedor)
 {
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     Recordset rs = abrir("SELECT * FROM TABLA_QUE_NO_EXISTE");
     EXPECT_NE(G_Error_SQL, 0);
     EXPECT_FALSE(rs.estaAbierto());
     ASSERT_GE(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos().front().contains("ERR_0: 1146 ")) << mensajes::textos().front().toStdString();
     long filas = -1;
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     EXPECT_NE(BD_Datos::Ejecuta_SQL("UPDATE TABLA_QUE_NO_EXISTE SET A = 1", filas), 0);
 }
 
 TEST_F(BdDatos, AbortarTerminaElProceso)
 {
-    mensajes::responder(QMessageBox::Abort);
+    mensajes::responder(Boton::Abortar);
     EXPECT_THROW(abrir("SELECT FROM"), Abortar);
 }
 
@@ -236,8 +236,8 @@ TEST_F(BdDatos, ConexionMatadaSeNotificaComoPerdida)
     G_Conexion.ejecuta("KILL " + QString::number(id));
 
     std::swap(otra, G_Conexion);
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     Recordset rs = abrir("SELECT 1");
     const ErrorVelmo e = Error_Pendiente();
     std::swap(otra, G_Conexion);

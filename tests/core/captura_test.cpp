@@ -58,7 +58,7 @@ TEST_F(CapturaTest, SinProgramaDeCorreoSeAvisaConElFichero)
     const mensajes::Mensaje& m = mensajes::mostrados()[0];
     EXPECT_EQ(m.titulo, TITULO_VELMO);
     EXPECT_EQ(m.icono, Icono::Informacion);
-    EXPECT_EQ(m.botones, QMessageBox::Ok);
+    EXPECT_EQ(m.botones, Boton::Aceptar);
     const QString fichero = m.texto.section("\r\n\r\n", 2);
     EXPECT_EQ(m.texto, captura::avisoSinCorreo(fichero));
     EXPECT_TRUE(fichero.startsWith(tmp_.path() + "/CAP_")) << fichero.toStdString();
@@ -96,8 +96,8 @@ TEST_F(CapturaTest, CarpetaQueNoExisteVaAlManejador)
 {
     G_Path_Exportacion = tmp_.filePath("no/existe") + "/";
     captura::ponProgramaCorreo("");
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     OutLook_Captura(" ", &ventana_);
     ASSERT_FALSE(mensajes::textos().isEmpty());
     EXPECT_TRUE(mensajes::textos().first().contains("Proceso : Captura_Screen"));

@@ -120,8 +120,8 @@ TEST_F(ErroresDelServidor, ElManejadorCallaElTiempoAgotadoYNoLoDaPorHecho)
     // The ignored pair of an earlier error does not swallow a different server error afterwards.
     EXPECT_NE(BD_Datos::Ejecuta_SQL("UPDATE PRUEBA_BLOQUEOS SET V = 2 WHERE ID = 1", filas), 0);
     otra_.RollbackTrans();
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     EXPECT_EQ(BD_Datos::Ejecuta_SQL("INSERT INTO PRUEBA_BLOQUEOS VALUES (1, 0)", filas), errores::kErrorProveedor);
     ASSERT_FALSE(mensajes::textos().isEmpty());
     EXPECT_TRUE(mensajes::textos().front().contains("ERR_0: 1062")) << mensajes::textos().front().toStdString();
@@ -132,8 +132,8 @@ TEST_F(ErroresDelServidor, ElManejadorCallaElTiempoAgotadoYNoLoDaPorHecho)
 // connection is no longer in a transaction.
 TEST_F(ErroresDelServidor, UnCommitFallidoLlegaAlManejadorYNoGuardaNada)
 {
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     Proceso p("Prueba_Commit");
     bool guardado = false;
     trap([&] {

@@ -170,8 +170,8 @@ TEST_F(Configuracion, LecturaDeUnaVezSigueLasReglasDeCadaClave)
 TEST_F(Configuracion, ZoomQueNoEsNumeroPasaPorElControlDeErrores)
 {
     escribirBytes(ruta, completo().replace("Zoom_Impresion=4", "Zoom_Impresion=grande"));
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     ASSERT_TRUE(Lerr_Fichero_INI(ruta));
     ASSERT_EQ(mensajes::textos().size(), 2);
     EXPECT_TRUE(mensajes::textos()[0].startsWith(QStringLiteral("Error Nº : ( 13) ")));
@@ -179,7 +179,7 @@ TEST_F(Configuracion, ZoomQueNoEsNumeroPasaPorElControlDeErrores)
     EXPECT_EQ(G_Path_Exportacion, tmp.path() + "/EXPORTACION/");  // the reading went on
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Abort);
+    mensajes::responder(Boton::Abortar);
     EXPECT_THROW(Lerr_Fichero_INI(ruta), Abortar);
 }
 
@@ -222,8 +222,8 @@ TEST_F(Configuracion, ValorConCaracterDeControlSeRechazaYElArranqueSigueLeyendo)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
         mensajes::limpiar();
-        mensajes::responder(QMessageBox::Ignore);
-        mensajes::responder(QMessageBox::No);
+        mensajes::responder(Boton::Ignorar);
+        mensajes::responder(Boton::No);
         trap([&] { Escribe_INI(SECCION_BASE_DATOS, QStringLiteral("DIRECCION_LOCAL"), c.valor, ruta); });
         ASSERT_FALSE(mensajes::textos().isEmpty());
         EXPECT_TRUE(mensajes::textos()[0].contains(QStringLiteral("DIRECCION_LOCAL"))) << mensajes::textos()[0].toStdString();
@@ -274,7 +274,7 @@ TEST_F(Configuracion, CarpetaDeTrabajoQueNoSePuedeCrear)
         EXPECT_EQ(IniciaAplicacion(r), c.arranca);
         EXPECT_EQ(mensajes::textos(), QStringList{QString::fromUtf8(c.etiqueta) + "\r\n\r\n" + bloqueada +
                                                   "/ en la ruta indicada en \r\n\r\n" + ruta});
-        EXPECT_EQ(mensajes::mostrados()[0].botones, Botones(QMessageBox::Ok));
+        EXPECT_EQ(mensajes::mostrados()[0].botones, Botones(Boton::Aceptar));
     }
     for (const char* creada : {"LOG", "CONTROL", "EXPORTACION", "BD", "FUSIONADOS"})
         EXPECT_TRUE(QFileInfo(tmp.filePath(creada)).isDir()) << creada;

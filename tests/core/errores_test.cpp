@@ -51,12 +51,12 @@ protected:
     }
 };
 
-constexpr auto Abort = QMessageBox::Abort;
-constexpr auto Retry = QMessageBox::Retry;
-constexpr auto Ignore = QMessageBox::Ignore;
-constexpr auto Yes = QMessageBox::Yes;
-constexpr auto No = QMessageBox::No;
-constexpr auto Cancel = QMessageBox::Cancel;
+constexpr auto Abort = Boton::Abortar;
+constexpr auto Retry = Boton::Reintentar;
+constexpr auto Ignore = Boton::Ignorar;
+constexpr auto Yes = Boton::Si;
+constexpr auto No = Boton::No;
+constexpr auto Cancel = Boton::Cancelar;
 
 TEST_F(ControlErrores, OnceReintentosSilenciososDe40002YElDuodecimoPregunta)
 {
@@ -127,8 +127,8 @@ TEST_F(ControlErrores, ErroresDeBloqueoSoloReintentarOCancelar)
 {
     correr({{3186, "P", {Cancel}, 1, 1}, {3189, "P", {Retry}, 2, 1}});
     const auto& m = mensajes::mostrados().front();
-    EXPECT_EQ(m.botones, QMessageBox::Retry | QMessageBox::Cancel);
-    EXPECT_EQ(m.porDefecto, QMessageBox::Cancel);
+    EXPECT_EQ(m.botones, Boton::Reintentar | Boton::Cancelar);
+    EXPECT_EQ(m.porDefecto, Boton::Cancelar);
 }
 
 TEST_F(ControlErrores, TextoDelDialogo)
@@ -147,7 +147,7 @@ TEST_F(ControlErrores, TextoDelDialogo)
         ASSERT_EQ(mensajes::mostrados().size(), 1);
         EXPECT_EQ(mensajes::mostrados()[0].texto.toStdString(), c.esperado);
         EXPECT_EQ(mensajes::mostrados()[0].titulo, "Control de Errores ");
-        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::Retry);
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::Reintentar);
     }
 }
 

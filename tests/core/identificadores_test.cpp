@@ -115,8 +115,8 @@ TEST_F(Identificadores, TablaNoValidaVaAlControlDeErroresYNoDaUnId)
     for (const char* tabla : {"PRUEBA_IDS; DROP TABLE PRUEBA_IDS", "NO_EXISTE_ESTA_TABLA"}) {
         SCOPED_TRACE(tabla);
         mensajes::limpiar();
-        mensajes::responder(QMessageBox::Ignore);
-        mensajes::responder(QMessageBox::No);
+        mensajes::responder(Boton::Ignorar);
+        mensajes::responder(Boton::No);
         EXPECT_EQ(Dame_Max_Id(QString::fromLatin1(tabla)), 0);
         ASSERT_FALSE(mensajes::mostrados().isEmpty());
         EXPECT_TRUE(mensajes::mostrados().front().texto.contains("Proceso : Dame_Max_Id")) << mensajes::textos().join("\n").toStdString();
@@ -372,8 +372,8 @@ TEST_F(CuentaUsuario, DivisorQueNoEsPositivoVaAlControlDeErrores)
         SCOPED_TRACE(divisor);
         mensajes::limpiar();
         Escribe_INI(SECCION_BASE_DATOS, "DIVISOR_CUENTAS", divisor, ini_);
-        mensajes::responder(QMessageBox::Ignore);
-        mensajes::responder(QMessageBox::No);
+        mensajes::responder(Boton::Ignorar);
+        mensajes::responder(Boton::No);
         EXPECT_EQ(Dame_Cadena_Usuario_BBDD("ADMIN"), "-999");
         ASSERT_FALSE(mensajes::mostrados().isEmpty());
         EXPECT_TRUE(mensajes::mostrados().front().texto.contains("DIVISOR_CUENTAS"));

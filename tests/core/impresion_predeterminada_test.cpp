@@ -68,8 +68,8 @@ TEST_F(ImpresionPredeterminadaTest, ValorNuloVaAlControlDeErroresYElRestoSeCopia
 {
     cambiar("IMP_TIPO_LETRA = NULL, IMP_COLOR = 0, IMP_MARGEN_DERECHO = 700");
     G_Impresion_Predeterminada.IMP_TIPO_LETRA = "anterior";
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     Carga_Arr_Impresion_Predeterminada();
     ASSERT_FALSE(mensajes::mostrados().isEmpty());
     EXPECT_TRUE(mensajes::mostrados().front().texto.contains("Proceso : Carga_Arr_Impresion_Predeterminada"));

@@ -40,7 +40,7 @@ TEST_F(MensajesDetener, MensajeDeParadaSeMuestraUnaVezYTerminaElPrograma)
     EXPECT_EQ(m.titulo, "Mantenimiento");
     EXPECT_EQ(m.texto, "Salgan de la aplicación");
     EXPECT_EQ(m.icono, Icono::Informacion);
-    EXPECT_EQ(m.botones, Botones(QMessageBox::Ok));
+    EXPECT_EQ(m.botones, Botones(Boton::Aceptar));
 }
 
 // Another database of the same server: the messages table of the test database does not count for it.

@@ -1,5 +1,6 @@
 #include "core/mensajes.h"
 
+#include <QMessageBox>
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -24,7 +25,7 @@ TEST(Mensajes, CajaNoMasEstrechaQueSuTituloYBorrarPorDefectoNo)
     const Boton b = MsgBoxBorrar(QStringLiteral("¿Borrar?"), Icono::Ninguno,
                                  TITULO_VELMO + QStringLiteral(" Mantenimiento de tablas maestras de la instalación"));
     mensajes::guion(true);
-    EXPECT_EQ(b, QMessageBox::No);
+    EXPECT_EQ(b, Boton::No);
     EXPECT_GE(anchoCaja, anchoTitulo + 100);  // the title bar's icon and buttons take about 100 pixels
     EXPECT_FALSE(porDefecto.isEmpty());
 }

@@ -101,8 +101,8 @@ TEST_F(ProcesosTest, EntradaYSalidaDeFichero)
 
 TEST_F(ProcesosTest, ProgramaInexistenteVaAlManejador)
 {
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     VentanaDOS r = Lanzar_SHELL("/no/existe/programa", {"x"});
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->Terminado());
@@ -112,7 +112,7 @@ TEST_F(ProcesosTest, ProgramaInexistenteVaAlManejador)
     ASSERT_FALSE(mensajes::textos().isEmpty());
     EXPECT_TRUE(mensajes::textos().first().contains("Proceso : Lanzar_SHELL"));
 
-    mensajes::responder(QMessageBox::Abort);
+    mensajes::responder(Boton::Abortar);
     EXPECT_THROW(Lanzar_SHELL("/no/existe/programa", {}), Abortar);
 }
 

@@ -123,7 +123,7 @@ TEST_F(Proyecto, ProyectoCeroYProyectoInexistente)
     Carga_Variable_G_Proyecto("99999");
     ASSERT_EQ(mensajes::mostrados().size(), 1);
     EXPECT_EQ(mensajes::mostrados()[0].texto, "Error localizando el proyecto: (99999)\r\n\r\nContacte con su administrador.");
-    EXPECT_EQ(mensajes::mostrados()[0].botones, Botones(QMessageBox::Ok));
+    EXPECT_EQ(mensajes::mostrados()[0].botones, Botones(Boton::Aceptar));
     EXPECT_EQ(titulos_.size(), 3);  // the caption keeps the previous project's text
     EXPECT_EQ(G_Proyecto.ID, "0");
     EXPECT_EQ(G_Proyecto.Nombre_Cliente, "");
@@ -132,8 +132,8 @@ TEST_F(Proyecto, ProyectoCeroYProyectoInexistente)
 
 TEST_F(Proyecto, IdentificadorQueNoEsNumeroVaAlControlDeErrores)
 {
-    mensajes::responder(QMessageBox::Ignore);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
     Carga_Variable_G_Proyecto("7810 OR 1=1");
     ASSERT_FALSE(mensajes::mostrados().isEmpty());
     EXPECT_TRUE(mensajes::mostrados()[0].texto.contains("Proceso : Carga_Variable_G_Proyecto"));

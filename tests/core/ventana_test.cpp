@@ -209,12 +209,12 @@ TEST_F(VentanaTest, CerrarConCambiosPreguntaYNoMantieneLaVentana)
     muestra(*v);
     v->TB_NOMBRE->setText("Cambiado");
 
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
     ASSERT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
-    EXPECT_EQ(mensajes::mostrados().first().botones, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados().first().botones, Boton::Si | Boton::No);
 
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_FALSE(v->close());  // the title bar's close asks the same
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(vivo);
@@ -223,7 +223,7 @@ TEST_F(VentanaTest, CerrarConCambiosPreguntaYNoMantieneLaVentana)
     EXPECT_EQ(v->VPF_SEMAFORO, "$TB_NOMBRE$#");
     EXPECT_EQ(mensajes::textos().size(), 2);
 
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     EXPECT_TRUE(v->Cerrar_Ventana_Pregunta());
     EXPECT_EQ(mensajes::textos().size(), 3);  // asked once, not again by the close event
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -238,7 +238,7 @@ TEST_F(VentanaTest, CerrarSinCambiosNoPreguntaYElRegistroRespetaElNo)
     v->show();
 
     v->TB_CIUDAD->setText("Otra");
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_EQ(registro.closeWindow(v), WindowRegistry::CloseResult::Refused);
     EXPECT_TRUE(registro.isLoaded(v));
 

@@ -80,13 +80,13 @@ TEST_F(VentanaAltaSistemas, Baja)
 
     mensajes::limpiar();
     seleccionar(w, "LIBRE");
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     w.BN_CANCELAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"¿Eliminar el sistema de referencia seleccionado:LIBRE"});
-    EXPECT_EQ(mensajes::mostrados().front().porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados().front().porDefecto, Boton::No);
     EXPECT_EQ(codigosRejilla(w), (QStringList{"USADO", "LIBRE"}));
 
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.BN_CANCELAR->click();
     EXPECT_EQ(codigosRejilla(w), QStringList{"USADO"});
     EXPECT_EQ(contarFilas("USU_SISTEMAS_REFERENCIAS", "ID = " + QString::number(libre)), 0);

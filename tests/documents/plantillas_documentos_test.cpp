@@ -265,8 +265,8 @@ TEST_F(Plantillas, Borrado)
     };
     const QString p1 = "¿Esta seguro de que desea borrar esta plantilla?";
     const QString p2 = "Se borrara definitivamente, ¿Esta seguro?";
-    const Boton si = QMessageBox::Yes;
-    const Boton no = QMessageBox::No;
+    const Boton si = Boton::Si;
+    const Boton no = Boton::No;
     const Caso casos[] = {
         {"built-in", 1, true, false, {}, false, false, {"No se pueden borrar documentos del sistema"}},
         {"of the installation", QVariant(), true, false, {si, si}, false, true, {p1, p2}},

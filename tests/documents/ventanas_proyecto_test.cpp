@@ -328,7 +328,7 @@ TEST_F(VentanasProyecto, GuardarFicheroEnDisco)
     mensajes::limpiar();
     v = abrir();
     v->TX_FICHERO->setText("libro.xlsx");
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     v->CB_GRABAR->click();
     ASSERT_EQ(mensajes::mostrados().size(), 1);
     EXPECT_EQ(mensajes::mostrados().first().titulo, "Sobreescribir fichero");

@@ -321,7 +321,7 @@ TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
 
     // Into its own subfolder: asked, then refused without a change.
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.Arbol_Menu_DragDrop(1, arbol()->node("C20"), arbol()->node("C30"));
     EXPECT_EQ(padre("C20"), "C10");
 
@@ -333,7 +333,7 @@ TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
     w.Arbol_Menu_MouseUp(1);
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.Arbol_Menu_DragDrop(1, arbol()->node("C20"), arbol()->node("C21"));
     ASSERT_EQ(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos()[0].startsWith("¿Está seguro de que desea mover el elemento: \n\n[A.1] - Caja"));
@@ -359,19 +359,19 @@ TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
     con().ejecuta("CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
                          "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
     selecciona("F104");
-    mensajes::responder(QMessageBox::Yes);     // the question
-    mensajes::responder(QMessageBox::Ignore);  // the error handler
-    mensajes::responder(QMessageBox::No);      // not every error of the kind
+    mensajes::responder(Boton::Si);     // the question
+    mensajes::responder(Boton::Ignorar);  // the error handler
+    mensajes::responder(Boton::No);      // not every error of the kind
     w.mnu_Eliminar_Click();
     EXPECT_EQ(mensajes::textos().value(0), "¿Seguro que desea borrar el fichero [N.1] - Nota ?");
-    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, QMessageBox::No);  // Enter never deletes
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);  // Enter never deletes
     EXPECT_NE(arbol()->node("F104"), nullptr);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
 
     con().ejecuta("DROP TRIGGER PRUEBA_FALLA_BORRADO");
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.mnu_Eliminar_Click();
     EXPECT_EQ(arbol()->node("F104"), nullptr);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 0);
@@ -381,7 +381,7 @@ TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
     selecciona("C20");
     w.mnu_Eliminar_Click();
     selecciona("C40");
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.mnu_Eliminar_Click();
     EXPECT_EQ(mensajes::textos(),
               QStringList({"Esta carpeta no se puede borrar ya que tiene hijos, borre sus hijos antes de eliminarla",

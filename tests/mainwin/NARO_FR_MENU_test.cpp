@@ -272,7 +272,7 @@ TEST_F(VentanaMenu, CambiosSinGrabarDetienenElDespacho)
     ASSERT_TRUE(edicion);
     static_cast<PruebaEdicion*>(edicion.data())->VPF_SEMAFORO = "$TX_NOMBRE$#";
 
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     pulsa(w, "10007");
     EXPECT_EQ(mensajes::textos(), QStringList({kPreguntaCerrarSinGrabar}));
     EXPECT_TRUE(WindowRegistry::instance().isLoaded(edicion));
@@ -281,7 +281,7 @@ TEST_F(VentanaMenu, CambiosSinGrabarDetienenElDespacho)
 
     // Yes closes the window, and the opening still stops: the user clicks the entry again.
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     pulsa(w, "10007");
     EXPECT_EQ(mensajes::textos(), QStringList({kPreguntaCerrarSinGrabar}));
     EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));
@@ -308,7 +308,7 @@ TEST_F(VentanaMenu, CambioDeProyectoConVentanasAbiertas)
 
     const QString pregunta = "Tiene ventanas abiertas del proyecto anterior.\r\n\r\nLa aplicación intetará cerrarlas "
                              "antes de cambiar de proyecto.¿Desea continuar con el cambio de proyecto?";
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     Pon_Valor_Combo(w.CBB_PROYECTOS, "9003");
     w.CBB_PROYECTOS_Click();
     EXPECT_EQ(mensajes::textos(), QStringList({pregunta}));
@@ -316,8 +316,8 @@ TEST_F(VentanaMenu, CambioDeProyectoConVentanasAbiertas)
     EXPECT_EQ(w.CBB_PROYECTOS->value(), "9001");
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::No);  // the edit window's own question
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::No);  // the edit window's own question
     Pon_Valor_Combo(w.CBB_PROYECTOS, "9003");
     w.CBB_PROYECTOS_Click();
     EXPECT_EQ(mensajes::textos(), QStringList({pregunta, kPreguntaCerrarSinGrabar}));
@@ -325,7 +325,7 @@ TEST_F(VentanaMenu, CambioDeProyectoConVentanasAbiertas)
     EXPECT_TRUE(WindowRegistry::instance().isLoaded(edicion));
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     Pon_Valor_Combo(w.CBB_CLIENTES, "9601");
     w.CBB_CLIENTES_Click();
     EXPECT_EQ(w.CBB_CLIENTES->value(), "-1");

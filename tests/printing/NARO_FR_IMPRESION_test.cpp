@@ -585,11 +585,11 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoPideNombreYReferenciaYRefrescaElArbo
             return std::nullopt;
         return respuestas.takeFirst();
     };
-    mensajes::responder(QMessageBox::Ok);
-    mensajes::responder(QMessageBox::Ok);
-    mensajes::responder(QMessageBox::Ok);
-    mensajes::responder(QMessageBox::No);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Aceptar);
+    mensajes::responder(Boton::Aceptar);
+    mensajes::responder(Boton::Aceptar);
+    mensajes::responder(Boton::No);
+    mensajes::responder(Boton::Si);
     v->CB_MENU->click();
     const QString pregunta = QStringLiteral("Ya existe un documento con esta referencia. (B.1)\n\n¿Desea guardar el documento "
                                             "con un BIS?\n\nNOTA: Otra opción es modificar la referencia.");

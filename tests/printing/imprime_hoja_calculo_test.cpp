@@ -258,8 +258,8 @@ TEST_F(ImpresionHojas, LibroIlegibleOHojaQueNoExisteVanAlControlDeErrores)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("PK\x03\x04 esto no es un libro");
         }
-        mensajes::responder(QMessageBox::Ignore);
-        mensajes::responder(QMessageBox::No);
+        mensajes::responder(Boton::Ignorar);
+        mensajes::responder(Boton::No);
         Imprime_Hoja_Calculo(ruta, c.hoja, QStringLiteral("Balance de trabajo."), firmas());
         ASSERT_FALSE(mensajes::mostrados().isEmpty());
         EXPECT_TRUE(mensajes::mostrados().first().texto.contains(QStringLiteral("Proceso : Imprime_Hoja_F1")));

@@ -165,11 +165,11 @@ TEST_F(TasaAuditoria, VentanaPideDatosConfirmaEImprime)
     v->TX_FIRMA->setText(QStringLiteral("Ana Pérez"));
     v->OPT_CUENTA->setChecked(true);
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     v->CB_Aceptar->click();
     EXPECT_TRUE(salida.isEmpty());
 
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     v->CB_Aceptar->click();
     ASSERT_FALSE(salida.isEmpty());
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

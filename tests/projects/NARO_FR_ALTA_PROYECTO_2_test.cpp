@@ -75,13 +75,13 @@ TEST_F(OpcionesPadre, AceptarSegunOpcionYRespuesta)
     };
     const QString pregunta = "Si activa esta opcion se desactivara el sistema de referencia del proyecto ¿Desea continuar?";
     const Caso casos[] = {
-        {"980", 3, false, QMessageBox::Yes, false, 3, 0, "77", "0", true, {pregunta}},
-        {"980", 4, true, QMessageBox::Yes, false, 4, -1, "77", "1", true, {pregunta}},
-        {"980", 1, false, QMessageBox::Yes, false, 1, 0, "77", "1", true, {pregunta}},
-        {"980", 2, false, QMessageBox::No, true, 0, 0, "0", "1", false, {pregunta}},
+        {"980", 3, false, Boton::Si, false, 3, 0, "77", "0", true, {pregunta}},
+        {"980", 4, true, Boton::Si, false, 4, -1, "77", "1", true, {pregunta}},
+        {"980", 1, false, Boton::Si, false, 1, 0, "77", "1", true, {pregunta}},
+        {"980", 2, false, Boton::No, true, 0, 0, "0", "1", false, {pregunta}},
         {"980", 0, true, std::nullopt, false, 0, 0, "0", "1", false, {}},
-        {"982", 1, false, QMessageBox::Yes, true, 0, 0, "0", "1", false, {pregunta, "No se ha localizado el proyecto :982"}},
-        {"981", 1, true, QMessageBox::Yes, false, 0, 0, "0", "1", false, {pregunta}},
+        {"982", 1, false, Boton::Si, true, 0, 0, "0", "1", false, {pregunta, "No se ha localizado el proyecto :982"}},
+        {"981", 1, true, Boton::Si, false, 0, 0, "0", "1", false, {pregunta}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.padre << " opcion " << c.opcion);
@@ -126,7 +126,7 @@ TEST_F(OpcionesPadre, CancelarTrasAceptarDejaElPlanDeLaPlantilla)
     QPointer<NARO_FR_ALTA_PROYECTO_2> d = dialogo("980");
     d->OPT[4]->setChecked(true);
     d->opt_Plan_Contable->setChecked(true);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     d->CB_Aceptar->click();
     ASSERT_EQ(ventana->Traer_Plan, -1);
 

@@ -182,7 +182,7 @@ TEST_F(VentanaProyecto, MarcasDeCambioYCierre)
     QTest::keyClicks(v->TB_NEGOCIO_ENTIDAD, "1.000,5");
     EXPECT_EQ(v->TB_NEGOCIO_ENTIDAD->text(), "1000,5");
 
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
     ASSERT_FALSE(v.isNull());

@@ -231,11 +231,11 @@ TEST_F(ListaProyectos, BajaDeOtroProyecto)
         {"", {}, {"Seleccione el proyecto a dar de baja"}, {"A1", "B2", "C3"}},
         {"991", {}, {"No es posible eliminar el proyecto activo."}, {"A1", "B2", "C3"}},
         {"990",
-         {QMessageBox::No},
+         {Boton::No},
          {"No tiene nada asignado a este proyecto. ¿Desea borrarlo?", "Borrado de proyecto cancelado"},
          {"A1", "B2", "C3"}},
         {"990",
-         {QMessageBox::Yes},
+         {Boton::Si},
          {"No tiene nada asignado a este proyecto. ¿Desea borrarlo?", "Proyecto borrado correctamente"},
          {"A1", "C3"}},
     };

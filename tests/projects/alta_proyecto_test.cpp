@@ -219,15 +219,15 @@ TEST_F(Alta, CambioDePlanPreguntaDosVecesYSoloVaciaLoEconomico)
     cambio.ficha.planContable = "PRU_OTRO";
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::No);
     EXPECT_EQ(alta_proyecto::grabar(con(), cambio).fin, Fin::Detenido);
     EXPECT_EQ(mensajes::textos().size(), 2);
     EXPECT_EQ(campo("SELECT COD_PLAN FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ?", {id}), "PRU_PLAN");
     EXPECT_EQ(filasDe("PRO_CON_DATOS_CUENTAS", id), 1);
 
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
     EXPECT_EQ(alta_proyecto::grabar(con(), cambio).fin, Fin::Grabado);
     EXPECT_EQ(campo("SELECT COD_PLAN FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ?", {id}), "PRU_OTRO");
     EXPECT_EQ(filasDe("PRO_CON_PLANES_CONTABLES", id), 1);

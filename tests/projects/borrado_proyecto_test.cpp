@@ -107,8 +107,8 @@ TEST_F(Borrado, BorraTodoLoDelProyectoYSoloEso)
 {
     siembra();
     const QMap<QString, long> otro = cuentas(kOtro);
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
     ASSERT_TRUE(borrado_proyecto::Borra_Proyecto(con(), kBorrado));
 
     for (const auto& [tabla, n] : cuentas(kBorrado).asKeyValueRange())
@@ -125,7 +125,7 @@ TEST_F(Borrado, BorraTodoLoDelProyectoYSoloEso)
               "902");
     ASSERT_EQ(mensajes::mostrados().size(), 2);
     EXPECT_EQ(mensajes::mostrados()[0].icono, Icono::Critico);
-    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_EQ(mensajes::textos()[1], "Esta operación es irreversible, ¿Esta seguro?");
 }
 
@@ -152,10 +152,10 @@ TEST_F(Borrado, LasPreguntasDeciden)
         bool borrado;
     };
     const Caso casos[] = {
-        {true, {QMessageBox::No}, 1, false},
-        {true, {QMessageBox::Yes, QMessageBox::No}, 2, false},
-        {false, {QMessageBox::No}, 1, false},
-        {false, {QMessageBox::Yes}, 1, true},
+        {true, {Boton::No}, 1, false},
+        {true, {Boton::Si, Boton::No}, 2, false},
+        {false, {Boton::No}, 1, false},
+        {false, {Boton::Si}, 1, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(::testing::Message() << c.conDatos << " " << c.respuestas.size());
@@ -187,8 +187,8 @@ TEST_F(Borrado, UnaSentenciaQueFallaLoDevuelveTodo)
                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
     const QMap<QString, long> antes = cuentas(kBorrado);
     const QString padres = campo("SELECT GROUP_CONCAT(PROYECTO_PADRE) FROM USU_PROYECTOS WHERE ID IN (962, 963)");
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
     EXPECT_FALSE(borrado_proyecto::Borra_Proyecto(con(), kBorrado));
     EXPECT_EQ(cuentas(kBorrado), antes);
     EXPECT_EQ(antes.value("PRO_DOCUMENTOS_CARPETAS"), 1);

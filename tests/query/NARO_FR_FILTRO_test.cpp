@@ -149,10 +149,10 @@ TEST_F(VentanaFiltro, GuardarYCargarDevuelvenLaMismaConsulta)
     w.CB_LANZAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"Debe de seleccionar al menos un campo a mostrar"}));
 
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     dobleClic(w.LST_ALMACENADAS, "MIS IMPORTES");
     EXPECT_TRUE(textos(w.LST_CAMPOS_MOSTRAR).isEmpty());
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     dobleClic(w.LST_ALMACENADAS, "MIS IMPORTES");
     EXPECT_EQ(textos(w.LST_CAMPOS_MOSTRAR), QStringList({"Cantidad", "Nombre"}));
     EXPECT_EQ(textos(w.LST_ORDEN), QStringList({"Nombre"}));
@@ -178,10 +178,10 @@ TEST_F(VentanaFiltro, BorrarFiltroPreguntaYRefrescaLaLista)
     w.CB_BORRAR->click();  // nothing selected: nothing asked
     EXPECT_TRUE(mensajes::textos().isEmpty());
     w.LST_ALMACENADAS->setCurrentRow(0);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     w.CB_BORRAR->click();
     EXPECT_EQ(contarFilas("USU_FILTROS_GUARDADOS"), 1);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.CB_BORRAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"¿Seguro que desea borrar la consulta marcada?",
                                                "¿Seguro que desea borrar la consulta marcada?", "Consulta borrada"}));

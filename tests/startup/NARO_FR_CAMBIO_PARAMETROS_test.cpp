@@ -137,7 +137,7 @@ TEST_F(EditorParametros, FicheroDeSoloLecturaNoSeToca)
     EXPECT_EQ(w.VPF_SEMAFORO, "1");  // the change is still unsaved
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     QTest::mouseClick(w.CB_SALIR, Qt::LeftButton);
     ASSERT_EQ(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos().front().contains("¿Está seguro de salir sin grabar?"));
@@ -147,7 +147,7 @@ TEST_F(EditorParametros, FicheroDeSoloLecturaNoSeToca)
 TEST_F(EditorParametros, FicheroQueFaltaSinCrearloDejaCamposVaciosYActivos)
 {
     QFile::remove(ini_);
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     NARO_FR_CAMBIO_PARAMETROS w;
     w.L_Modo = "T";
     w.show();

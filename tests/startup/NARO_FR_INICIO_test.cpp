@@ -176,7 +176,7 @@ TEST_F(VentanaInicio, CadenaDeActualizacionConElActualizadorReal)
         ASSERT_TRUE(w.Form_Load()) << mensajes::textos().join("\n").toStdString();
         mensajes::limpiar();
         estados.clear();
-        mensajes::responder(QMessageBox::Yes);  // update now
+        mensajes::responder(Boton::Si);  // update now
         entrar(w, "Admin", secretos::passwordAdminInicial());
         EXPECT_EQ(con().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").Fields("VALOR"),
                   c.version);

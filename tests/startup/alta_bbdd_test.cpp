@@ -326,16 +326,16 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
     const alta_bbdd::Alta alta{servidor(), servidor(), usuarioServidor(), passwordServidor()};
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     alta_bbdd::Resultado r = alta_bbdd::grabar(ini_, alta);
     EXPECT_EQ(r.rechazo, esquema::textoInstalacionIncompleta(parcial));
     EXPECT_FALSE(r.baseCreada);
     ASSERT_EQ(mensajes::mostrados().size(), 1);
-    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_EQ(contenido(ini_), antes);  // not reported as installed, nothing written
 
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     r = alta_bbdd::grabar(ini_, alta);
     EXPECT_TRUE(r.rechazo.isEmpty()) << r.rechazo.toStdString();
     EXPECT_TRUE(r.baseCreada);

@@ -82,7 +82,7 @@ TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
          [] {
              con().ejecuta("CREATE TRIGGER menus_rechazados BEFORE INSERT ON USU_USUARIOS_MENUS FOR EACH ROW "
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
-             mensajes::responder(QMessageBox::Ignore);  // the handler's question on the failed copy
+             mensajes::responder(Boton::Ignorar);  // the handler's question on the failed copy
          },
          "Error al crear los menus de usuario."},
         {"retirada de Admin", [] { G_Usuario.Codigo_Real = "NO_EXISTE$1"; }, "Error paso 3. No se creara el usuario."},

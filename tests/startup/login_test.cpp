@@ -125,9 +125,9 @@ TEST_F(Login, PrimeraInstalacionCreaElAdministradorYRetiraAdmin)
     // The shipped administrator no longer gets in, with either password.
     login::Login otra = nuevoLogin();
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_EQ(entrar(otra, "Admin", secretos::passwordAdminInicial()), std::optional<bool>(false));
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_EQ(entrar(otra, "Admin", secretos::passwordAdminRetirado()), std::optional<bool>(false));
 
     // The new administrator reaches the main window, as ANA whatever case was typed.
@@ -183,17 +183,17 @@ TEST_F(Login, ServidorInalcanzablePreguntaSiReintentar)
 {
     G_Direccion_Local = ini_.filePath("no_hay_servidor.sock");
     login::Login l = nuevoLogin();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::optional<bool>(false));
     ASSERT_EQ(mensajes::mostrados().size(), 1);
     EXPECT_TRUE(mensajes::mostrados()[0].texto.startsWith("ERROR DE CONEXIÓN."));
-    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_EQ(esperas_, QList<int>{1000});
 
     // Yes tries again; the third failure of one Accept ends the program.
     mensajes::limpiar();
-    mensajes::responder(QMessageBox::Yes);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
     ASSERT_EQ(mensajes::textos().size(), 3);
     EXPECT_TRUE(mensajes::textos()[2].endsWith("Usuario/password errroneos "));
@@ -217,7 +217,7 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     otra.abrir(Parametros_Conexion(servidor(), {}, pepe.cuenta, pepe.password, nombreBase()));
 
     login::Login l = nuevoLogin();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_EQ(entrar(l, "pepe", "x"), std::optional<bool>(false));
     ASSERT_FALSE(mensajes::textos().isEmpty());
     EXPECT_TRUE(mensajes::textos()[0].startsWith("Este usuario ya se encuantra conectado a la base de datos."));
@@ -235,7 +235,7 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
         QThread::msleep(25);
     }
     for (int i = 0; i < 3; ++i)
-        mensajes::responder(QMessageBox::Yes);
+        mensajes::responder(Boton::Si);
     EXPECT_EQ(entrar(l, "pepe", "x"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
     EXPECT_THROW(otra.consulta("SELECT 1"), ErrorEjecucion);  // the other session was ended
 }
@@ -292,7 +292,7 @@ TEST_F(Login, VersionesDeLaBaseDeDatos)
         paquetes_.clear();
         paquetesBien_ = c.paquetesBien;
         mensajes::limpiar();
-        mensajes::responder(QMessageBox::Yes);  // upgrade now
+        mensajes::responder(Boton::Si);  // upgrade now
         login::Login l = nuevoLogin();
         estados_.clear();
         EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);  // always ends
@@ -307,11 +307,11 @@ TEST_F(Login, VersionesDeLaBaseDeDatos)
 TEST_F(Login, SinRolSePreguntaYSeGraba)
 {
     admin().ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
-    mensajes::responder(QMessageBox::No);   // multi-seat
-    mensajes::responder(QMessageBox::No);   // this local machine is not the server
+    mensajes::responder(Boton::No);   // multi-seat
+    mensajes::responder(Boton::No);   // this local machine is not the server
     login::Login l = nuevoLogin();
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
-    EXPECT_EQ(mensajes::mostrados()[1].porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados()[1].porDefecto, Boton::No);
     EXPECT_EQ(admin().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'").valor(0, 0),
               "SERVIDOR_LOCAL");
     EXPECT_TRUE(mensajes::textos().back().startsWith("Base de datos actualizada correctamente."));
@@ -328,8 +328,8 @@ TEST_F(Login, RolMonopuestoOCancelado)
         const char* ultimo;
     };
     const Caso casos[] = {
-        {{QMessageBox::Yes}, "SERVIDOR_CENTRAL", 0, "Base de datos actualizada correctamente."},
-        {{QMessageBox::No, QMessageBox::Cancel}, QVariant(), 1, "La aplicación se cerrará."},
+        {{Boton::Si}, "SERVIDOR_CENTRAL", 0, "Base de datos actualizada correctamente."},
+        {{Boton::No, Boton::Cancelar}, QVariant(), 1, "La aplicación se cerrará."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.estado);
@@ -357,10 +357,10 @@ TEST_F(Login, ActualizacionesPendientesSegunGradoYPerfil)
     // Another user so that the first-run set-up does not open.
     admin().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, PERFIL, FECHA_INICIO) VALUES (60, 'OTRO', 3, '2000-01-01')");
     login::Login l = nuevoLogin();
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
     admin().ejecuta("UPDATE APP_ACTUALIZA_MENUS SET OBLIGATORIO = 0");
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     menus_ = 0;
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::optional<bool>(true));
     EXPECT_EQ(menus_, 1);
@@ -396,8 +396,8 @@ TEST_F(Login, ActualizacionesPendientesPorGradoParaCadaPerfil)
          {"Tiene actualizaciones CRITICAS que realizar, hasta que no se instalen no puede \r arrancar la aplicación. "
           "Hable con su administrador de Velmo"},
          {}, 0, 0},
-        {"Admin", nullptr, 1, {QMessageBox::Yes}, true, {importantes}, {}, 1, 1},
-        {"Admin", nullptr, 1, {QMessageBox::No}, true, {importantes}, {}, 1, 0},
+        {"Admin", nullptr, 1, {Boton::Si}, true, {importantes}, {}, 1, 1},
+        {"Admin", nullptr, 1, {Boton::No}, true, {importantes}, {}, 1, 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + " grado " + std::to_string(c.grado));

@@ -117,14 +117,14 @@ TEST_F(VentanasActualizacion, AplicarPaqueteConElActualizadorYRegistrarlo)
     EXPECT_NE(columna(w.GRD_PAQUETES, 1).value(0), "No");
 
     // Applied already: No leaves it, Yes runs it again.
-    mensajes::responder(QMessageBox::No);
+    mensajes::responder(Boton::No);
     w.GRD_PAQUETES->setCurrentCell(w.GRD_PAQUETES->fixedRows(), 0);
     w.CB_LANZAR->click();
     ASSERT_EQ(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos()[0].startsWith("El paquete PRUEBA_1.SQL ya se aplicó el "));
-    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, QMessageBox::No);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_EQ(contarFilas("PRUEBA_PAQUETE"), 1);
-    mensajes::responder(QMessageBox::Yes);
+    mensajes::responder(Boton::Si);
     w.GRD_PAQUETES->setCurrentCell(w.GRD_PAQUETES->fixedRows(), 0);
     w.CB_LANZAR->click();
     EXPECT_EQ(contarFilas("PRUEBA_PAQUETE"), 2);
@@ -168,7 +168,7 @@ TEST_F(VentanasActualizacion, ActualizadorImprimeSuRejillaDeResultados)
 
     mensajes::limpiar();
     r->TB_FICHERO->setText(paquete("PRUEBA_3.SQL", "CREATE TABLE IF NOT EXISTS PRUEBA_PAQUETE (ID INT);\n"));
-    mensajes::responder(QMessageBox::Ok);
+    mensajes::responder(Boton::Aceptar);
     r->CB_LANZAR->click();
     r->CB_IMPRIMIR->click();
     NARO_FR_IMPRESION* vista = nullptr;
