@@ -440,17 +440,20 @@ TEST_F(VentanaMenu, BarraSegunDerechosYProyecto)
     EXPECT_EQ(mensajes::textos(),
               QStringList({"La función «Visor contable» no está disponible en esta versión de VELMO."}));
 
+    // Without a project they open nothing, and say why.
     mensajes::limpiar();
     G_Proyecto.ID = "0";
-    w.BN_NUMEROS_MenuItemClicked(3);
+    const QString sinProyecto = "No hay ningún proyecto abierto. Elija un proyecto en la lista de proyectos.";
+    w.BN_NUMEROS_MenuItemClicked(3);  // the viewer is his only inside the project: not offered at all
     w.CB_TAREAS_Click();
-    EXPECT_TRUE(mensajes::textos().isEmpty());
+    w.CB_PUNTOS_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList({sinProyecto, sinProyecto}));
+    EXPECT_FALSE(WindowRegistry::instance().findLoaded("NARO_FR_TAREAS"));
+    mensajes::limpiar();
     w.CB_VARIOS_MenuItemClicked(13);
     ASSERT_EQ(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos()[0].endsWith("no está disponible en esta versión de VELMO."));
 }
-
-}  // namespace
 
 // A window opens in the frame at its own size: the size it gave itself, or what its layout asks for;
 // one larger than the frame's area is cut to the area and lies inside it.
@@ -530,3 +533,5 @@ TEST_F(VentanaMenu, AjustesDeControlesAlAbrirVentana)
     }
     G_Ajustes_Controles.clear();
 }
+
+}  // namespace
