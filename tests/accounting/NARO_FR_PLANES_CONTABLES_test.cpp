@@ -31,14 +31,12 @@ protected:
         PlanPrueba::SetUp();
         registrarVentanas_accounting();
         G_Usuario.Perfil = "1";
-        Limpia_Variable_G_Proyecto();
     }
 
     void TearDown() override
     {
         delete ventana_;
-        G_Parametros_Menu.clear();
-        Limpia_Variable_G_Proyecto();
+        reiniciaSesion();
         PlanPrueba::TearDown();
     }
 
