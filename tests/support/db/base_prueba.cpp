@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
+#include "core/ventanas_modales.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -99,6 +100,7 @@ void BaseDePrueba::TearDown()
     if (G_Conexion.enTransaccion())
         G_Conexion.RollbackTrans();
     mensajes::limpiar();
+    ventanas_modales::guion({});
     reiniciaSesion();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Test fixture on the real database server. The first test that needs it creates this binary's own
 // database from db/ on the private server that scripts/test started, opens G_Conexion on it and drops
-// it when the binary ends. Message boxes are scripted for every test, and each test starts and ends
-// with the session reset.
+// it when the binary ends. Message boxes are scripted for every test; each test starts and ends with the
+// session reset and ends with no modal-window script left (ventanas_modales::guion).
 #include "core/conexion.h"
 
 #include <gtest/gtest.h>
