@@ -17,11 +17,9 @@ constexpr int kMaxBlocksPerRange = 1024;
 void collectAreas(Engine::Impl& e, const Node& n, int sheet, CellRef pos, std::vector<Area>& out, int depth = 0)
 {
     if (n.kind == Node::Ref) {
-        Area a;
-        if (resolve(n.ref, sheet, pos, a))
-            out.push_back(a);
+        forEachArea(n.ref, sheet, pos, [&out](const Area& a) { out.push_back(a); });
     } else if (n.kind == Node::Name && depth < 8) {
-        if (const Formula* f = e.definedName(n.text))
+        if (const Formula* f = e.definedName(n.text, sheet))
             collectAreas(e, f->root, sheet, CellRef{0, 0}, out, depth + 1);
     }
     for (const Node& a : n.args)
@@ -136,10 +134,15 @@ Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
     return column(s, c).make(r);
 }
 
+CellRef engine_detail::formulaOrigin(int row, int col, const FormulaCell& fc)
+{
+    return CellRef{row - fc.arrayRow, col - fc.arrayCol};
+}
+
 void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
 {
     fc.deps.clear();
-    collectAreas(*this, fc.f->root, sheetOf(k), CellRef{rowOf(k), colOf(k)}, fc.deps);
+    collectAreas(*this, fc.f->root, sheetOf(k), formulaOrigin(rowOf(k), colOf(k), fc), fc.deps);
     for (const Area& a : fc.deps) {
         if (isSingle(a))
             single[keyOf(a.sheet, a.r0, a.c0)].push_back(k);
@@ -239,11 +242,22 @@ void Engine::Impl::compute(int s, int r, int c, Cell& x)
     fc.computing = true;
     const int savedSheet = sheet;
     const CellRef savedPos = pos;
+    const bool savedArrayMode = arrayMode;
     sheet = s;
-    pos = CellRef{r, c};
-    Value v = cellResult(evaluate(fc.f->root, *this), *this);
+    pos = formulaOrigin(r, c, fc);
+    Value v;
+    if (!fc.f->unreadable.isEmpty()) {
+        v = fc.stored.value_or(Value::error(Err::NA));
+    } else if (fc.arrayRows) {
+        arrayMode = true;
+        v = arrayElement(evaluate(fc.f->root, *this), *this, fc.arrayRow, fc.arrayCol);
+    } else {
+        arrayMode = false;
+        v = cellResult(evaluate(fc.f->root, *this), *this);
+    }
     sheet = savedSheet;
     pos = savedPos;
+    arrayMode = savedArrayMode;
     if (fc.f->unknownFunction && fc.stored && v.isError() && v.err == Err::Name)
         v = *fc.stored;
     x.v = std::move(v);
@@ -389,9 +403,12 @@ void Engine::Impl::forEachCell(const Area& a, const std::function<void(int, int,
     }
 }
 
-const Formula* Engine::Impl::definedName(const QString& name)
+const Formula* Engine::Impl::definedName(const QString& name, int scope) const
 {
-    const auto it = defined.find(name.toUpper());
+    const QString upper = name.toUpper();
+    auto it = defined.find({scope, upper});
+    if (it == defined.end())
+        it = defined.find({-1, upper});
     return it == defined.end() ? nullptr : it->second.second.get();
 }
 
