@@ -53,9 +53,10 @@ struct SheetNames {
     std::function<QString(int)> nameOf;
 };
 
-// How deep parentheses, function calls and signs may nest in one formula. Working papers stay far below
-// it; a hostile file past it gets an error instead of exhausting the stack.
-constexpr int kMaxNesting = 1000;
+// How deep parentheses, function calls and signs may nest in one formula: four times what Excel allows for
+// functions, and far beyond working papers; a hostile file past it gets an error instead of exhausting the
+// stack (parsing takes about 3 KB of stack a level, so the bound fits in any thread's stack).
+constexpr int kMaxNesting = 255;
 
 // Parses a formula (without "=") at `pos`; raises spreadsheet::Error on a syntax error or nesting deeper
 // than kMaxNesting.

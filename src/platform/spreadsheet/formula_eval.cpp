@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <pthread.h>
 
 namespace spreadsheet::formula {
 
@@ -361,8 +362,32 @@ Grid gridOf(const Operand& o, Context& cx)
     return g;
 }
 
+bool stackBeyondBudget(const char* start)
+{
+    // The thread's own stack size, less a margin for what ran above the computation and for the library
+    // calls below the check.
+    static thread_local const std::ptrdiff_t budget = [] {
+        std::size_t size = 8u << 20;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstacksize(&attr, &size);
+            pthread_attr_destroy(&attr);
+        }
+        return std::ptrdiff_t(size > (2u << 20) ? size - (1u << 20) : size / 2);
+    }();
+    const char here = 0;
+    return start && std::ptrdiff_t(reinterpret_cast<std::uintptr_t>(start) - reinterpret_cast<std::uintptr_t>(&here)) > budget;
+}
+
+bool Context::stackExhausted() const
+{
+    return stackBeyondBudget(stackStart);
+}
+
 Operand evaluate(const Node& n, Context& cx)
 {
+    if (cx.stackExhausted())
+        return err(Err::Ref);
     switch (n.kind) {
     case Node::Num: return Value::number(n.num);
     case Node::Str: return Value::string(n.text);

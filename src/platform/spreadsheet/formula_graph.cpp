@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/number_format.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace spreadsheet {
 
@@ -271,6 +272,11 @@ void Engine::Impl::compute(int s, int r, int c, Cell& x)
 // longer than any call stack.
 std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
 {
+    const char base = 0;
+    const char* const savedStart = stackStart;
+    if (!stackStart)
+        stackStart = &base;
+    const auto restore = qScopeGuard([&] { stackStart = savedStart; });
     struct Node {
         Key k;
         Cell* x;

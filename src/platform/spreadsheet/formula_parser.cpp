@@ -117,7 +117,7 @@ private:
     struct Nesting {
         explicit Nesting(Parser& p) : p_(p)
         {
-            if (++p_.depth_ > kMaxNesting)
+            if (++p_.depth_ > kMaxNesting || stackBeyondBudget(p_.stackStart_))
                 throw Error(QStringLiteral("Fórmula demasiado anidada (más de %1 niveles)").arg(kMaxNesting));
         }
         ~Nesting() { --p_.depth_; }
@@ -621,6 +621,8 @@ private:
     const QString& s_;
     qsizetype i_ = 0;
     int depth_ = 0;
+    const char stackBase_ = 0;
+    const char* stackStart_ = &stackBase_;
     CellRef pos_;
     const SheetNames& sheets_;
     Dialect dialect_;
