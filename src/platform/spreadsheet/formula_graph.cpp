@@ -281,12 +281,14 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         Key k;
         Cell* x;
     };
+    // A frame's dependants lie in `next` from `begin` to `end`, `at` the next to visit; frames end in the
+    // reverse order they start, so the lists share one buffer used as a stack.
     struct Frame {
         Node n;
-        std::vector<Key> next;
-        std::size_t at = 0;
+        std::size_t begin, at, end;
     };
     std::vector<Frame> frames;
+    std::vector<Key> next;
     std::vector<Node> stack;
     std::vector<FormulaCell*> visited;
     std::vector<std::vector<Node>> components;
@@ -296,9 +298,9 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         x->fc->onStack = true;
         stack.push_back({k, x});
         visited.push_back(x->fc.get());
-        Frame f{{k, x}, {}, 0};
-        dependantsOf(k, f.next);
-        frames.push_back(std::move(f));
+        const std::size_t at = next.size();
+        dependantsOf(k, next);
+        frames.push_back(Frame{{k, x}, at, at, next.size()});
     };
     // Roots taken last to first: cells that do not depend on each other are then computed top to bottom,
     // the order in which OFFSET and INDIRECT usually reach them (a running total looks upwards), so that
@@ -312,8 +314,8 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         while (!frames.empty()) {
             Frame& f = frames.back();
             FormulaCell* fc = f.n.x->fc.get();
-            if (f.at < f.next.size()) {
-                const Key w = f.next[f.at++];
+            if (f.at < f.end) {
+                const Key w = next[f.at++];
                 Cell* y = w == f.n.k ? f.n.x : find(w);
                 if (!y || !y->fc)
                     continue;
@@ -337,6 +339,7 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
                 }
                 components.push_back(std::move(comp));
             }
+            next.resize(f.begin);
             frames.pop_back();
             if (!frames.empty()) {
                 FormulaCell* parent = frames.back().n.x->fc.get();

@@ -638,6 +638,8 @@ namespace {
 // whole a name, a function or a sheet.
 bool isRelativeRow(QStringView s, qsizetype start, qsizetype end)
 {
+    if (start == 0 || !s[start - 1].isLetter())
+        return false;
     qsizetype k = start;
     while (k > 0 && start - k < 4 && s[k - 1].isLetter() && s[k - 1].unicode() < 128)
         --k;
