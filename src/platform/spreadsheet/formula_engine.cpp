@@ -231,8 +231,10 @@ void Engine::setUnreadableFormula(int sheet, CellRef c, const QString& text, con
 
 void Engine::setArrayFormula(int sheet, const CellRange& range, const QString& text)
 {
-    const std::shared_ptr<const Formula> f = parse(text, range.first, d->names);
     const int rows = range.last.row - range.first.row + 1, cols = range.last.col - range.first.col + 1;
+    if (std::int64_t(rows) * cols > kMaxArrayCells)
+        throw Error(QStringLiteral("Fórmula matricial demasiado grande: %1 celdas").arg(std::int64_t(rows) * cols));
+    const std::shared_ptr<const Formula> f = parse(text, range.first, d->names);
     for (int r = range.first.row; r <= range.last.row; ++r)
         for (int c = range.first.col; c <= range.last.col; ++c) {
             d->dropFormula(sheet, r, c);

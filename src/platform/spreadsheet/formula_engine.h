@@ -57,8 +57,9 @@ public:
     void setUnreadableFormula(int sheet, CellRef c, const QString& formula, const CellValue& stored);
     // An array formula over `range`: computed once at its first cell, each cell shows its element of the
     // result (a single row or column repeats along the other side; #N/A beyond the result). Raises Error
-    // when the text is not a formula.
+    // when the text is not a formula or the range holds more than kMaxArrayCells.
     void setArrayFormula(int sheet, const CellRange& range, const QString& formula);
+    static constexpr std::int64_t kMaxArrayCells = 1'000'000;
     // The whole range of the array formula holding `c`, if any.
     std::optional<CellRange> arrayRange(int sheet, CellRef c) const;
     std::vector<std::pair<int, CellRef>> uncomputableCells() const;

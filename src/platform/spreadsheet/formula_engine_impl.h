@@ -150,6 +150,10 @@ struct Engine::Impl : formula::Context {
     };
     std::unordered_map<Key, LastFormula> lastFormula;
 
+    // The result of each array formula computed in the current pass, by its sheet and first cell: its
+    // cells depend on the same inputs, so they are computed after all of them and share one result.
+    std::map<std::tuple<int, int, int>, formula::Operand> arrayResults;
+
     std::vector<Key> changedCells;   // since the last computation
     std::vector<Key> newFormulas;
     std::size_t lastCount = 0;

@@ -251,7 +251,10 @@ void Engine::Impl::compute(int s, int r, int c, Cell& x)
         v = fc.stored.value_or(Value::error(Err::NA));
     } else if (fc.arrayRows) {
         arrayMode = true;
-        v = arrayElement(evaluate(fc.f->root, *this), *this, fc.arrayRow, fc.arrayCol);
+        auto result = arrayResults.find({s, pos.row, pos.col});
+        if (result == arrayResults.end())
+            result = arrayResults.emplace(std::tuple{s, pos.row, pos.col}, evaluate(fc.f->root, *this)).first;
+        v = arrayElement(result->second, *this, fc.arrayRow, fc.arrayCol);
     } else {
         arrayMode = false;
         v = cellResult(evaluate(fc.f->root, *this), *this);
@@ -276,7 +279,11 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
     const char* const savedStart = stackStart;
     if (!stackStart)
         stackStart = &base;
-    const auto restore = qScopeGuard([&] { stackStart = savedStart; });
+    arrayResults.clear();
+    const auto restore = qScopeGuard([&] {
+        stackStart = savedStart;
+        arrayResults.clear();
+    });
     struct Node {
         Key k;
         Cell* x;

@@ -296,6 +296,9 @@ TEST(FormulaEngine, DeepNestingAndSelfDefinedNamesGiveErrors)
     EXPECT_EQ(text(e.value(0, at("C1")).text), "#REF!");
     EXPECT_EQ(e.value(0, {19999, 2}).number, 1);
 
+    // An array formula over the whole sheet would take billions of cells.
+    EXPECT_THROW(e.setArrayFormula(0, CellRange(at("A1"), CellRef{kMaxRows - 1, kMaxCols - 1}), QStringLiteral("1")), Error);
+
     e.setDefinedName(QStringLiteral("Uno"), QStringLiteral("Dos+1"));
     e.setDefinedName(QStringLiteral("Dos"), QStringLiteral("Uno+1"));
     e.setFormula(0, at("B1"), QStringLiteral("Uno"));
