@@ -30,7 +30,6 @@ CellRef formulaOrigin(int row, int col, const FormulaCell& fc);
 
 struct FormulaCell {
     std::shared_ptr<const formula::Formula> f;
-    std::vector<formula::Area> deps;         // the areas it was registered for
     std::optional<formula::Value> stored;
     // A cell of an array formula: the array's size and where the cell stands in it. Every cell holds the
     // same formula, computed at the array's first cell, and shows its own element of the result.
@@ -139,6 +138,11 @@ struct Engine::Impl : formula::Context {
     std::unordered_map<Key, std::vector<std::pair<formula::Area, Key>>> blocks;
     std::vector<std::pair<formula::Area, Key>> wide;
     std::unordered_set<Key> volatiles;
+    // The areas a formula is registered for are worked out again to unregister it, rather than kept with
+    // every formula: the same formula and names give the same areas, and a change of names rebuilds the
+    // whole index.
+    std::vector<formula::Area> areas;
+    const std::vector<formula::Area>& areasOf(Key k, const FormulaCell& fc);
 
     // The last formula set in each column (by keyOf(sheet, 0, col)) with its text: a formula filled down
     // is recognised by its text and takes that parsed form without being parsed again. Dropped whenever

@@ -140,11 +140,16 @@ CellRef engine_detail::formulaOrigin(int row, int col, const FormulaCell& fc)
     return CellRef{row - fc.arrayRow, col - fc.arrayCol};
 }
 
+const std::vector<Area>& Engine::Impl::areasOf(Key k, const FormulaCell& fc)
+{
+    areas.clear();
+    collectAreas(*this, fc.f->root, sheetOf(k), formulaOrigin(rowOf(k), colOf(k), fc), areas);
+    return areas;
+}
+
 void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
 {
-    fc.deps.clear();
-    collectAreas(*this, fc.f->root, sheetOf(k), formulaOrigin(rowOf(k), colOf(k), fc), fc.deps);
-    for (const Area& a : fc.deps) {
+    for (const Area& a : areasOf(k, fc)) {
         if (isSingle(a))
             single[keyOf(a.sheet, a.r0, a.c0)].push_back(k);
         else if (blockable(a))
@@ -165,7 +170,7 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
                 return;
             }
     };
-    for (const Area& a : fc.deps) {
+    for (const Area& a : areasOf(k, fc)) {
         if (isSingle(a)) {
             const auto it = single.find(keyOf(a.sheet, a.r0, a.c0));
             if (it != single.end()) {
@@ -184,7 +189,6 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
             eraseOne(wide, a);
         }
     }
-    fc.deps.clear();
     volatiles.erase(k);
 }
 
