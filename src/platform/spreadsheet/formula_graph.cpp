@@ -302,7 +302,9 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
     std::vector<Key> next;
     std::vector<Node> stack;
     std::vector<FormulaCell*> visited;
-    std::vector<std::vector<Node>> components;
+    // The components one after another, each ending where `ends` says.
+    std::vector<Node> components;
+    std::vector<std::size_t> ends;
     int counter = 0;
     auto start = [&](Key k, Cell* x) {
         x->fc->index = x->fc->low = counter++;
@@ -339,16 +341,15 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
                 continue;
             }
             if (fc->low == fc->index) {
-                std::vector<Node> comp;
                 for (;;) {
                     const Node m = stack.back();
                     stack.pop_back();
                     m.x->fc->onStack = false;
-                    comp.push_back(m);
+                    components.push_back(m);
                     if (m.k == f.n.k)
                         break;
                 }
-                components.push_back(std::move(comp));
+                ends.push_back(components.size());
             }
             next.resize(f.begin);
             frames.pop_back();
@@ -358,9 +359,11 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
             }
         }
     }
-    std::vector<bool> cyclic(components.size());
-    for (std::size_t i = 0; i < components.size(); ++i)
-        cyclic[i] = components[i].size() > 1 || components[i][0].x->fc->selfLoop;
+    std::vector<bool> cyclic(ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const std::size_t begin = i ? ends[i - 1] : 0;
+        cyclic[i] = ends[i] - begin > 1 || components[begin].x->fc->selfLoop;
+    }
     for (FormulaCell* fc : visited) {
         fc->index = -1;
         fc->onStack = false;
@@ -369,8 +372,9 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         fc->circular = false;
     }
     std::size_t count = 0;
-    for (std::size_t i = components.size(); i-- > 0;) {
-        for (const Node& n : components[i]) {
+    for (std::size_t i = ends.size(); i-- > 0;) {
+        for (std::size_t j = i ? ends[i - 1] : 0; j < ends[i]; ++j) {
+            const Node& n = components[j];
             if (cyclic[i]) {
                 n.x->v = Value::error(Err::Ref);
                 n.x->fc->circular = true;

@@ -643,7 +643,8 @@ bool isRelativeRow(QStringView s, qsizetype start, qsizetype end)
     qsizetype k = start;
     while (k > 0 && start - k < 4 && s[k - 1].isLetter() && s[k - 1].unicode() < 128)
         --k;
-    if (k == start || start - k > 3 || !columnFromLetters(s.mid(k, start - k)))
+    // Up to two letters are always a column; three may go past the last (XFD).
+    if (k == start || start - k > 3 || (start - k == 3 && !columnFromLetters(s.mid(k, 3))))
         return false;
     if (k > 0 && s[k - 1] != u'$' && identChar(s[k - 1]))
         return false;
