@@ -148,6 +148,8 @@ public:
     PropertiesProxy(iface::import_sheet_properties* real, SheetLayout& out) : real_(real), out_(out) {}
     void set_column_width(ss::col_t col, double width, orcus::length_unit_t unit) override
     {
+        if (col < 0 || col >= kMaxCols)
+            return;
         out_.widths[col] = widthChars(width, unit);
         if (real_)
             real_->set_column_width(col, width, unit);
@@ -159,6 +161,8 @@ public:
     }
     void set_row_height(ss::row_t row, double height, orcus::length_unit_t unit) override
     {
+        if (row < 0 || row >= kMaxRows)
+            return;
         out_.heights[row] = heightPoints(height, unit);
         if (real_)
             real_->set_row_height(row, height, unit);

@@ -175,7 +175,7 @@ TEST(HostileWorkbooks, AreRefusedWithAnErrorThatSaysWhatIsWrong)
         {"hostile-size-field.xlsx", "la parte xl/worksheets/sheet1.xml dice ocupar 4096 MB descomprimida"},
         {"hostile-size-lie.xlsx", "la parte xl/workbook.xml ocupa descomprimida más de lo que declara"},
         {"hostile-ratio.xlsx", "se descomprime a más de 200 veces su tamaño"},
-        {"hostile-repeated.ods", "tiene más de 10000000 celdas con contenido"},
+        {"hostile-repeated.ods", "repite filas o celdas con contenido hasta más de 1000000 copias"},
         {"hostile-beyond-column.xlsx", "la celda XFE1 está más allá de la última fila"},
         {"hostile-beyond-row.xlsx", "la celda A1048577 está más allá de la última fila"},
         {"hostile-beyond-rows.ods", "La hoja Hoja1 tiene celdas más allá de la última fila (1048576)"},
@@ -221,4 +221,22 @@ TEST(HostileWorkbooks, CsvBeyondTheGridIsAnErrorNotACutSheet)
         }
     }
     EXPECT_THROW(loadWorkbook(write("saldos.txt", "cuenta,saldo\n570,1\n")), Error);
+}
+
+// Counts and ranges the layout reader would take at their word (reserving memory for two thousand million
+// formats, walking two thousand million columns or repeated cells) open at once, their layout kept.
+TEST(HostileWorkbooks, HugeCountsAndRangesOpenWithTheirLayout)
+{
+    struct Caso { const char* file; int col; double width; };
+    const Caso casos[] = {
+        {"hostile-style-counts.xlsx", 0, 20},
+        {"hostile-column-range.xlsx", kMaxCols - 1, 20},
+        {"hostile-repeated-empty.ods", 0, 26.71},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.file);
+        const Workbook book = loadWorkbook(fixture(c.file)).workbook;
+        EXPECT_EQ(book.value(0, CellRef{0, 0}).number, 1);
+        EXPECT_NEAR(book.columnWidth(0, c.col), c.width, 0.01);
+    }
 }
