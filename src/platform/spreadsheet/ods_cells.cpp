@@ -348,9 +348,22 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
     }
 }
 
-// orcus walks repeated rows and cells one by one, also empty ones: no repetition goes past the grid.
-void withinGrid(QStringView, QXmlStreamAttributes& attributes)
+// orcus reads formats and layout only: the cells' values and texts, read here, stay out of what it parses
+// (keeping their styles), and as it walks repeated rows and cells one by one, also empty ones, no
+// repetition goes past the grid.
+bool forLayout(QStringView element, QXmlStreamAttributes& attributes)
 {
+    if (element == QLatin1String("p") || element == QLatin1String("annotation"))
+        return false;
+    if (element == QLatin1String("table-cell") || element == QLatin1String("covered-table-cell")) {
+        static const QLatin1String values[] = {QLatin1String("value-type"), QLatin1String("value"),
+                                               QLatin1String("date-value"), QLatin1String("time-value"),
+                                               QLatin1String("boolean-value"), QLatin1String("string-value"),
+                                               QLatin1String("currency"), QLatin1String("formula")};
+        for (qsizetype i = attributes.size() - 1; i >= 0; --i)
+            if (std::find(std::begin(values), std::end(values), attributes[i].name()) != std::end(values))
+                attributes.remove(i);
+    }
     for (auto& a : attributes) {
         const bool rows = a.name() == QLatin1String("number-rows-repeated");
         if (rows || a.name() == QLatin1String("number-columns-repeated")) {
@@ -358,6 +371,7 @@ void withinGrid(QStringView, QXmlStreamAttributes& attributes)
             a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), QString::number(n));
         }
     }
+    return true;
 }
 
 } // namespace
@@ -396,7 +410,7 @@ FileBook readOds(const QString& path)
             parts.emplace_back(name, zip.required(name));
         else if (name.endsWith(QLatin1String(".xml")))
             parts.emplace_back(name, plainXml(name == QLatin1String("content.xml") ? content : zip.required(name), name,
-                                              withinGrid));
+                                              forLayout));
     }
     book.layoutPackage = storedZip(parts);
     return book;

@@ -170,7 +170,10 @@ QByteArray plainXml(const QByteArray& xml, const QString& part, const AttributeF
             break;
         if (adjust && in.isStartElement()) {
             QXmlStreamAttributes attributes = in.attributes();
-            adjust(in.name(), attributes);
+            if (!adjust(in.name(), attributes)) {
+                in.skipCurrentElement();   // still read strictly
+                continue;
+            }
             w.writeStartElement(in.namespaceUri().toString(), in.name().toString());
             for (const auto& d : in.namespaceDeclarations())
                 w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());

@@ -62,8 +62,9 @@ void checkXml(const QXmlStreamReader& x, const QString& part);
 // `xml` read strictly and written back plainly (UTF-8, no declarations of a document type, no entities
 // but the five predefined ones), for handing a part to a parser of another library that must not meet
 // malformed or hostile XML. Raises Error naming `part` when `xml` is not well-formed or declares a DTD.
-// `adjust`, when given, may change the attributes of each element (named by its local name) on the way.
-using AttributeFilter = std::function<void(QStringView element, QXmlStreamAttributes& attributes)>;
+// `adjust`, when given, may change the attributes of each element (named by its local name) on the way,
+// or leave the element out with all it holds by returning false.
+using AttributeFilter = std::function<bool(QStringView element, QXmlStreamAttributes& attributes)>;
 QByteArray plainXml(const QByteArray& xml, const QString& part, const AttributeFilter& adjust = {});
 CellValue errorValue(const QString& code);
 

@@ -276,18 +276,19 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
 // What orcus would take at its word in the parts it reads: a "count" is only a hint that it reserves
 // memory for (two thousand million fonts), and a column range it walks column by column (to column two
 // thousand million). Counts go; column ranges end at the last column of a sheet.
-void forLayout(QStringView element, QXmlStreamAttributes& attributes)
+bool forLayout(QStringView element, QXmlStreamAttributes& attributes)
 {
     for (qsizetype i = attributes.size() - 1; i >= 0; --i)
         if (attributes[i].name() == QLatin1String("count"))
             attributes.remove(i);
     if (element != QLatin1String("col"))
-        return;
+        return true;
     for (auto& a : attributes)
         if (a.name() == QLatin1String("min") || a.name() == QLatin1String("max")) {
             const QString n = QString::number(std::clamp(a.value().toLongLong(), 1LL, qint64(kMaxCols)));
             a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), n);
         }
+    return true;
 }
 
 // The sheet with an empty <sheetData/>: its cells are read here; formats and layout stay.

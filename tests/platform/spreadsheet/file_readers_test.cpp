@@ -1,5 +1,6 @@
 // Workbooks other programs write, read as those programs show them (fixtures written once by LibreOffice).
 #include "file_fixtures.h"
+#include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/workbook_cells.h"
 #include "platform/spreadsheet/workbook_io.h"
 
@@ -238,5 +239,39 @@ TEST(HostileWorkbooks, HugeCountsAndRangesOpenWithTheirLayout)
         const Workbook book = loadWorkbook(fixture(c.file)).workbook;
         EXPECT_EQ(book.value(0, CellRef{0, 0}).number, 1);
         EXPECT_NEAR(book.columnWidth(0, c.col), c.width, 0.01);
+    }
+}
+
+// The layout reader of OpenDocument files sees the cells without their values: their styles still reach
+// cells with a value and empty ones alike.
+TEST(OtherProgramsFiles, OpenDocumentCellStylesReachCellsWithAndWithoutValue)
+{
+    const QByteArray content =
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:automatic-styles>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:background-color=\"#ff0000\"/><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+        "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Hoja1\"><table:table-row>"
+        "<table:table-cell table:style-name=\"ce1\" office:value-type=\"string\"><text:p>caja</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"ce1\"/></table:table-row></table:table></office:spreadsheet></office:body>"
+        "</office:document-content>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("estilos.ods"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cells::storedZip({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                              {QStringLiteral("content.xml"), content}}));
+    f.close();
+    const Workbook book = loadWorkbook(path).workbook;
+    EXPECT_EQ(book.value(0, at("A1")).text, "caja");
+    for (const char* cell : {"A1", "B1"}) {
+        SCOPED_TRACE(cell);
+        const CellFormat& format = book.format(0, at(cell));
+        ASSERT_TRUE(format.fill.has_value());
+        EXPECT_EQ(format.fill->foreground, QColor(255, 0, 0));
+        EXPECT_TRUE(format.bold.value_or(false));
     }
 }
