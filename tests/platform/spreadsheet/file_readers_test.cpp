@@ -211,14 +211,21 @@ TEST(HostileWorkbooks, CsvBeyondTheGridIsAnErrorNotACutSheet)
     const Workbook wide = loadWorkbook(write("ancho.csv", widest + "\n")).workbook;
     EXPECT_EQ(wide.value(0, CellRef{0, kMaxCols - 1}).number, 1);
 
-    for (const QString& path : {write("demasiado_ancho.csv", widest + ",1\n"),
-                                write("demasiado_largo.csv", QByteArray("1\n").repeated(kMaxRows + 1))}) {
+    // A file larger than any sheet could hold is refused by its size, before anything reads it (sparse here).
+    const QString huge = write("enorme.csv", {});
+    ASSERT_TRUE(QFile::resize(huge, cells::kMaxPartBytes + 1));
+    const std::pair<QString, const char*> refused[] = {
+        {write("demasiado_ancho.csv", widest + ",1\n"), "de las que caben en una hoja"},
+        {write("demasiado_largo.csv", QByteArray("1\n").repeated(kMaxRows + 1)), "de las que caben en una hoja"},
+        {huge, "ocupa más de 1024 MB"},
+    };
+    for (const auto& [path, says] : refused) {
         SCOPED_TRACE(path.toStdString());
         try {
             loadWorkbook(path);
             ADD_FAILURE() << "read without an error";
         } catch (const Error& e) {
-            EXPECT_TRUE(e.text().contains(QLatin1String("de las que caben en una hoja"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(says))) << e.text().toStdString();
         }
     }
     EXPECT_THROW(loadWorkbook(write("saldos.txt", "cuenta,saldo\n570,1\n")), Error);
