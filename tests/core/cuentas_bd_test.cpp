@@ -82,6 +82,31 @@ TEST(Contrasenas, HashArgon2idVerificable)
     EXPECT_FALSE(contrasenas::verifica("Kov3ñ", "Kov3ñ"));
 }
 
+// The stored hash follows the login's form (trimmed, upper case); hashes stored before, of the password
+// as typed, still answer for it.
+TEST(Contrasenas, UnaSolaReglaYHashesAnterioresLegibles)
+{
+    struct Caso {
+        const char* almacenado;  // what the hash was made of
+        const char* tecleada;
+        bool vale;
+    };
+    const Caso casos[] = {
+        {"KOV3Ñ", " kov3ñ ", true},   // the rule's own form
+        {"KOV3Ñ", "KOV3Ñ", true},
+        {"Kov3ñ", "Kov3ñ", true},     // stored as typed before the rule
+        {"Kov3ñ", " Kov3ñ ", true},
+        {"Kov3ñ", "kov3ñ", false},    // an old hash keeps its case
+        {"KOV3Ñ", "kov3n", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.almacenado) + " / " + c.tecleada);
+        EXPECT_EQ(contrasenas::verificaDeUsuario(QString::fromUtf8(c.tecleada), contrasenas::hash(QString::fromUtf8(c.almacenado))),
+                  c.vale);
+    }
+    EXPECT_TRUE(contrasenas::verifica("KOV3Ñ", contrasenas::hashDeUsuario(" kov3ñ ")));
+}
+
 TEST(ConexionExplicita, ProveedorSinDriverNoAbre)
 {
     long estado = 0;

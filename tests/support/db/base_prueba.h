@@ -22,6 +22,9 @@ protected:
     void TearDown() override;
     static Conexion& con() { return G_Conexion; }
     static long contarFilas(const QString& tabla, const QString& donde = {});
+    // Removes a server account outright, with the server's administrator: accounts are the server's,
+    // so one that an earlier run or another test database left is not this database's to drop.
+    static void quitarCuenta(const QString& cuenta);
 };
 
 // Thrown by the scripted end of the program, so tests can see the handler end it.
