@@ -28,6 +28,12 @@ TEST_F(CuentasBd, CuentaDeUsuarioSoloVeLaBaseDeLaAplicacion)
     con().ejecuta("CREATE DATABASE IF NOT EXISTS otra_base_ajena");
     cuentas_bd::crear(con(), "PRUEBA$1", "Se;cr}e't", nombreBase(), false);
     EXPECT_TRUE(cuentas_bd::existe(con(), "PRUEBA$1"));
+    // ed25519 where the server offers it, else the server's default.
+    const bool ed25519 = con().consulta("SELECT COUNT(*) FROM information_schema.PLUGINS WHERE PLUGIN_NAME = 'ed25519' "
+                                        "AND PLUGIN_STATUS = 'ACTIVE'").valor(0, 0).toInt() > 0;
+    EXPECT_EQ(con().consulta("SELECT JSON_VALUE(Priv, '$.plugin') FROM mysql.global_priv WHERE User = 'PRUEBA$1'")
+                  .valor(0, 0).toString(),
+              ed25519 ? "ed25519" : "mysql_native_password");
     ASSERT_TRUE(conecta("PRUEBA$1", "Se;cr}e't", nombreBase()));
     EXPECT_FALSE(conecta("PRUEBA$1", "otra", nombreBase()));
     EXPECT_FALSE(conecta("PRUEBA$1", "Se;cr}e't", "otra_base_ajena"));
