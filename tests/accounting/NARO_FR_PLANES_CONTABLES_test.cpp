@@ -274,3 +274,29 @@ TEST_F(VentanaPlanes, MovimientoQueNoSeGrabaNoMueveElArbol)
     EXPECT_EQ(estructura(), antes);
     EXPECT_EQ(nodo("F4|43000001|1")->parent(), nodo("C3|430|1"));
 }
+
+// The group typed in "Nom. grupo:" along with a new plan is saved with it, as the plan's active group;
+// a plan saved without one gets none.
+TEST_F(VentanaPlanes, GrupoEscritoConUnPlanNuevoSeGraba)
+{
+    struct Caso { const char* plan; const char* grupo; long grupos; };
+    const Caso casos[] = {{"PN", "GN", 1}, {"PS", "", 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.plan);
+        delete ventana_;
+        auto* v = abrir("");
+        ASSERT_NE(v, nullptr);
+        v->CB_Nuevo_Plan->click();
+        ASSERT_TRUE(v->TB_Codigo_Grupo->isEnabled());
+        v->TB_Codigo_Plan->setText(c.plan);
+        v->TB_Agno_Plan->setText("2007");
+        v->TB_Descripcion_Plan->setText("Plan nuevo");
+        v->TB_Codigo_Grupo->setText(c.grupo);
+        v->CB_GRABAR_Plan->click();
+        const QString donde = QStringLiteral("COD_PLAN = '%1' AND ID_PROYECTO = -999").arg(c.plan);
+        EXPECT_EQ(contarFilas("USU_CON_PLANES_CONTABLES", QStringLiteral("CODIGO = '%1' AND ID_PROYECTO = -999").arg(c.plan)), 1);
+        EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", donde), c.grupos);
+        EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", donde + QStringLiteral(" AND CODIGO = '%1' AND POR_DEFECTO = 1").arg(c.grupo)),
+                  c.grupos);
+    }
+}
