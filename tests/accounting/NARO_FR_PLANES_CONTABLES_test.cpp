@@ -164,6 +164,9 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     EXPECT_TRUE(v->Modo_Proyecto());
     EXPECT_TRUE(v->CB_EMAIL->isHidden());
     EXPECT_EQ(v->LB_Plan->text(), "PT");
+    EXPECT_EQ(v->TB_Codigo_Plan->text(), "PT");
+    EXPECT_EQ(v->TB_Agno_Plan->text(), "2007");
+    EXPECT_EQ(v->TB_Descripcion_Plan->text(), "Plan de prueba");
     EXPECT_EQ(v->LB_TOT_CTAS->text(), "8");
     EXPECT_EQ(v->contexto().tablas.cuentas, "PRO_CON_CUENTAS_CONTABLES");
 
