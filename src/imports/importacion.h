@@ -1,0 +1,132 @@
+#pragma once
+// Ledger import: a client's journal or account file, laid out as a stored import model, becomes one
+// numbered data version of a project and year in a staging table, registered in PRO_IMPORT_EXPORT.
+// The check reads the file against the model; the load validates every record, then (only when no
+// record is rejected) replaces the version's staging rows, bulk-loads the accepted records and writes
+// the register row in one transaction, so a failed or cancelled load leaves the old version intact.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+class Conexion;
+class Progreso;
+
+namespace importacion {
+
+inline const QString kTablaAsientos = QStringLiteral("PRO_DATOS_ASIENTOS_IMPORTADOS");
+inline const QString kTablaCuentas = QStringLiteral("PRO_DATOS_CUENTAS_IMPORTADAS");
+
+struct CampoModelo {
+    QString DESCRIPCION;
+    QString TIPO;
+    int TAMAGNO = 0;
+    short DECIMALES = 0;
+    bool OBLIGATORIO = false;
+    QString RANGOS;
+    QString VALORES_POSIBLES;
+    QString CAMPO_DESTINO;
+};
+
+struct Modelo {
+    QString codigo;
+    QString tipo;          // "DIARIO" or "CUENTAS"
+    QString tablaDestino;  // one of the two staging tables
+    QString tipoFichero;   // "LONG_FIJA" or "SEP_TAB"
+    QList<CampoModelo> campos;
+    int anchura() const;
+};
+
+// A model that cannot be used, or a load that cannot start; the text is the message for the user.
+class ErrorImportacion : public std::runtime_error {
+public:
+    explicit ErrorImportacion(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    const QString& texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+// Reads the model `codigo` (kind `tipo` only for the messages). Raises ErrorImportacion with the user's
+// message when the header or the fields are missing, a fixed-width field has no width, the layout is
+// unknown, the destination is not a staging table, or a date field's mask lacks YYYY, MM or DD.
+Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo);
+
+// The records of an import file: one per line, a line ending at CR or CR LF (a lone LF too), one byte per
+// character decoded as Windows-1252. Streams the file; never holds it whole.
+class LectorRegistros {
+public:
+    explicit LectorRegistros(const QString& ruta);
+    ~LectorRegistros();
+    bool abierto() const;
+    // The next record without its terminator, and its raw bytes; false at the end.
+    bool siguiente(QString& registro, QByteArray* bruto = nullptr);
+    qint64 bytesLeidos() const { return leidos_; }
+
+private:
+    struct Impl;
+    Impl* d_;
+    qint64 leidos_ = 0;
+};
+QString decodificaWindows1252(const QByteArray& bytes);
+qint64 cuentaRegistros(const QString& ruta);
+
+struct Comprobacion {
+    bool correcto = true;
+    QStringList criticos;  // wrong length, missing obligatory value, wrong field kind
+    QStringList posibles;  // not numeric, wrong date, short account
+    qint64 registros = 0;
+};
+// The file check: at most one message per record; possible errors leave the result true.
+Comprobacion comprobarFichero(const Modelo& modelo, const QString& ruta, Progreso& progreso);
+
+enum class FormatoNumeros { ComaDecimal, PuntoDecimal };
+
+// An amount as exact plain text ("1234.56") in the chosen format, or empty when it is not a number in it:
+// comma-decimal takes "." only as thousands grouping, point-decimal takes "," only as grouping.
+QString numeroExacto(const QString& valor, FormatoNumeros formato);
+// A value laid out as `mascara` (YYYY, MM, DD) as a calendar date; invalid when it is none.
+QDate fechaSegunMascara(const QString& valor, const QString& mascara);
+
+struct Linea {
+    QString texto;
+    bool roja = false;
+};
+
+struct ParametrosCarga {
+    int proyecto = 0;
+    QDate fechaDatos;
+    QString ruta;
+    QString descripcion;
+    QString importadoPor;
+    int versionSobrescrita = 0;  // 0: a new version, numbered from the register
+    bool operativa = false;      // account lists are always operative
+    FormatoNumeros formato = FormatoNumeros::ComaDecimal;
+    QString rutaRechazados;      // the rejection log: each rejected record as read
+    // Asked when more than 50 faults were repaired; false cancels the load.
+    std::function<bool(qint64 noCriticos)> confirmarNoCriticos;
+};
+
+struct ResultadoCarga {
+    bool cargado = false;
+    int version = 0;
+    qint64 lineas = 0;
+    qint64 aceptados = 0;
+    qint64 criticos = 0;
+    qint64 noCriticos = 0;
+    QList<Linea> mensajes;
+};
+
+// The load pass. Nothing is written to the database unless every record is accepted; then the rows of
+// an overwritten version, the bulk load and the register row are one transaction. A failure of any of
+// them raises (ErrorEjecucion) with nothing changed; Cancelado from `progreso` likewise.
+ResultadoCarga cargarFichero(Conexion& con, const Modelo& modelo, const ParametrosCarga& p, Progreso& progreso);
+
+// Latest version (0 when none) and operative version (0 when none) of a project, kind and year.
+int ultimaVersion(Conexion& con, int proyecto, const QString& tipo, int agno);
+int versionOperativa(Conexion& con, int proyecto, const QString& tipo, int agno);
+
+}  // namespace importacion

@@ -1,0 +1,339 @@
+#include "support/db/base_prueba.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/progreso.h"
+#include "core/recordset.h"
+#include "imports/importacion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace importacion;
+
+namespace {
+
+constexpr int kProyecto = 4101;
+
+// Journal: tab-separated, date as DD/MM/YYYY, two amounts; fixed width: entry 5, date 8 (YYYYMMDD),
+// account 9, concept 20, debit 12, credit 12.
+class Importacion : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        limpia();
+        con().ejecuta("INSERT INTO APP_MODELOS_IMPORTADOS_CAB VALUES "
+                      "('T_SEP','x','DIARIO','PRO_DATOS_ASIENTOS_IMPORTADOS','SEP_TAB'),"
+                      "('T_FIJ','x','DIARIO','PRO_DATOS_ASIENTOS_IMPORTADOS','LONG_FIJA'),"
+                      "('T_CTA','x','CUENTAS','PRO_DATOS_CUENTAS_IMPORTADAS','SEP_TAB'),"
+                      "('T_MAL','x','DIARIO','USU_USUARIOS','SEP_TAB')");
+        for (const char* cod : {"T_SEP", "T_FIJ"}) {
+            const bool fij = QString(cod) == "T_FIJ";
+            con().ejecuta("INSERT INTO APP_MODELOS_IMPORTADOS_DET (CODIGO_MODULO, N_ORDEN, DESCRIPCION, TIPO, "
+                          "TAMAGNO, OBLIGATORIO, VALORES_POSIBLES, CAMPO_DESTINO) VALUES "
+                          "(?,1,'Asiento','NUMERO',5,1,NULL,'NUMERO_ASIENTO'),"
+                          "(?,2,'Fecha','FECHA',8,1,?,'FECHA'),"
+                          "(?,3,'Cuenta','CADENA',9,1,NULL,'CUENTA'),"
+                          "(?,4,'Concepto','CADENA',20,0,NULL,'CONCEPTO'),"
+                          "(?,5,'Debe','NUMERO',12,0,NULL,'IMPORTE_DEBE'),"
+                          "(?,6,'Haber','NUMERO',12,0,NULL,'IMPORTE_HABER')",
+                          {cod, cod, fij ? "YYYYMMDD" : "DD/MM/YYYY", cod, cod, cod, cod});
+        }
+        con().ejecuta("INSERT INTO APP_MODELOS_IMPORTADOS_DET (CODIGO_MODULO, N_ORDEN, DESCRIPCION, TIPO, "
+                      "OBLIGATORIO, CAMPO_DESTINO) VALUES ('T_CTA',1,'Cuenta','CADENA',1,'CUENTA'),"
+                      "('T_CTA',2,'Titulo','CADENA',0,'TITULO'),('T_MAL',1,'Cuenta','CADENA',1,'CUENTA')");
+    }
+    void TearDown() override
+    {
+        limpia();
+        BaseDePrueba::TearDown();
+    }
+    void limpia()
+    {
+        con().ejecuta("DELETE FROM APP_MODELOS_IMPORTADOS_CAB WHERE CODIGO_MODULO LIKE 'T\\_%'");
+        con().ejecuta("DELETE FROM APP_MODELOS_IMPORTADOS_DET WHERE CODIGO_MODULO LIKE 'T\\_%'");
+        for (const char* t : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"})
+            con().ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {kProyecto});
+    }
+    QString fichero(const QByteArray& bytes)
+    {
+        const QString ruta = dir_.filePath(QString("f%1.txt").arg(++n_));
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return ruta;
+    }
+    ParametrosCarga parametros(const QString& ruta)
+    {
+        ParametrosCarga p;
+        p.proyecto = kProyecto;
+        p.fechaDatos = QDate(2009, 12, 31);
+        p.ruta = ruta;
+        p.importadoPor = "Ana Prueba";
+        p.rutaRechazados = dir_.filePath("rechazados.log");
+        return p;
+    }
+    static QString estadoStaging()
+    {
+        QStringList out;
+        Recordset rs = con().consulta(
+            "SELECT VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA "
+            "FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY VERSION, ID",
+            {kProyecto});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList c;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                c << rs.Fields(i).toString();
+            out << c.join('|');
+        }
+        return out.join('\n');
+    }
+    static QString registro()
+    {
+        QStringList out;
+        Recordset rs = con().consulta("SELECT TIPO, AGNO, VERSION, OPERATIVA, REGISTROS, FICHERO FROM "
+                                      "PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY TIPO, VERSION",
+                                      {kProyecto});
+        for (; !rs.Eof(); rs.MoveNext())
+            out << QString("%1 %2 v%3 op%4 r%5")
+                       .arg(rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString(),
+                            rs.Fields(3).toString(), rs.Fields(4).toString());
+        return out.join(';');
+    }
+    ResultadoCarga importa(const QString& modelo, const QByteArray& bytes, ParametrosCarga* ajuste = nullptr)
+    {
+        const Modelo m = leeModelo(con(), "DIARIO", modelo);
+        ParametrosCarga p = ajuste ? *ajuste : parametros({});
+        p.ruta = fichero(bytes);
+        return cargarFichero(con(), m, p, sinProgreso());
+    }
+    QTemporaryDir dir_;
+    int n_ = 0;
+};
+
+QByteArray cp1252(const QString& s)
+{
+    QByteArray b;
+    for (QChar c : s)
+        b += c.unicode() == 0x20AC ? char(0x80) : char(c.unicode());
+    return b;
+}
+
+TEST(Lectura, RecordsEndAtCrOrCrLfAndDecodeWindows1252)
+{
+    QTemporaryDir d;
+    struct Caso {
+        QByteArray bytes;
+        QStringList registros;
+    } casos[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"", {}},
+        {"Espa\xF1" "a \x80 \xE1", {QString::fromUtf8("España € á")}},
+    };
+    for (const auto& c : casos) {
+        const QString ruta = d.filePath("x");
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(c.bytes);
+        f.close();
+        LectorRegistros l(ruta);
+        QStringList leidos;
+        QString r;
+        while (l.siguiente(r))
+            leidos << r;
+        EXPECT_EQ(leidos, c.registros) << c.bytes.toStdString();
+    }
+}
+
+TEST(Numeros, TheChosenFormatDecidesAndAmountsStayExact)
+{
+    struct Caso {
+        const char* valor;
+        FormatoNumeros f;
+        const char* esperado;
+    } casos[] = {
+        {"1.234,56", FormatoNumeros::ComaDecimal, "1234.56"},
+        {"1,234.56", FormatoNumeros::PuntoDecimal, "1234.56"},
+        {"0,10", FormatoNumeros::ComaDecimal, "0.10"},
+        {"-12,5", FormatoNumeros::ComaDecimal, "-12.5"},
+        // a point-decimal file read as comma-decimal is refused rather than scaled by a hundred
+        {"1234.56", FormatoNumeros::ComaDecimal, ""},
+        {"12,34", FormatoNumeros::PuntoDecimal, ""},
+        {"abc", FormatoNumeros::ComaDecimal, ""},
+        {"", FormatoNumeros::PuntoDecimal, ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(numeroExacto(c.valor, c.f), QString(c.esperado)) << c.valor;
+}
+
+TEST(Fechas, MaskPositionsAndCalendar)
+{
+    EXPECT_EQ(fechaSegunMascara("31/12/2009", "DD/MM/YYYY"), QDate(2009, 12, 31));
+    EXPECT_EQ(fechaSegunMascara("20081231", "YYYYMMDD"), QDate(2008, 12, 31));
+    EXPECT_FALSE(fechaSegunMascara("20081331", "YYYYMMDD").isValid());
+    EXPECT_FALSE(fechaSegunMascara("30/02/2009", "DD/MM/YYYY").isValid());
+    EXPECT_FALSE(fechaSegunMascara("3/12/2009", "DD/MM/YYYY").isValid());
+}
+
+TEST_F(Importacion, ModelErrorsAreRefusedBeforeAnyRead)
+{
+    con().ejecuta("UPDATE APP_MODELOS_IMPORTADOS_DET SET TAMAGNO = NULL WHERE CODIGO_MODULO = 'T_FIJ' AND N_ORDEN = 3");
+    struct Caso {
+        const char* modelo;
+        const char* texto;
+    } casos[] = {
+        {"T_NADA", "No se ha localizado la estructura en el fichero de cabecera"},
+        {"T_FIJ", "El campo: 3 no tiene descrito tamaño."},
+        {"T_MAL", "Datos de importacion incorrectos (TB)"},
+    };
+    for (const auto& c : casos) {
+        try {
+            leeModelo(con(), "DIARIO", c.modelo);
+            ADD_FAILURE() << c.modelo;
+        } catch (const ErrorImportacion& e) {
+            EXPECT_TRUE(e.texto().contains(c.texto)) << e.texto().toStdString();
+        }
+    }
+}
+
+TEST_F(Importacion, CheckGivesOneMessagePerRecordWithLineAndField)
+{
+    const Modelo fij = leeModelo(con(), "DIARIO", "T_FIJ");
+    const Modelo sep = leeModelo(con(), "DIARIO", "T_SEP");
+    const QByteArray bueno = "    120091231430000001Factura uno         000000100,00000000000,00";
+    const QString rf = fichero(bueno + "\r\n" + bueno.left(30) + "\r\n" + bueno + "\r\n");
+    Comprobacion c = comprobarFichero(fij, rf, sinProgreso());
+    EXPECT_FALSE(c.correcto);
+    EXPECT_EQ(c.criticos, QStringList{"Error en el registro (2). El registro no cumple la longitud esperada. "
+                                      "(30 de 66 esperados. ). No se estudiará. "});
+
+    // record 1: missing obligatory account and a bad amount: only the first; record 2: short account
+    const QString rs = fichero("1\t31/12/2009\t\tx\tabc\r\n2\t31/12/2009\t4300\tx\t1,00\t0\r\n"
+                               "3\t32/12/2009\t430000001\r\n");
+    c = comprobarFichero(sep, rs, sinProgreso());
+    EXPECT_FALSE(c.correcto);
+    EXPECT_EQ(c.criticos, QStringList{"Error en registro (1). Falta valor obligatorio en el campo: 'Cuenta'"});
+    EXPECT_EQ(c.posibles, (QStringList{"Posible error en registro (2). Longitud de cuenta menor de 5 dígitos: 'Cuenta'",
+                                       "Posible error en registro (3). Fecha erronea en el campo: 'Fecha'"}));
+}
+
+TEST_F(Importacion, CleanFilesLoadToTheCentInBothLayoutsAndEndings)
+{
+    const QByteArray sep = cp1252(QString::fromUtf8(
+        "1\t31/12/2009\t430000001\tFactura año \"1\"|a\\b\t1.234,56\t0\r\n"
+        "1\t31/12/2009\t700000001\tVenta señal\t0\t1.234,56\r\n"));
+    ResultadoCarga r = importa("T_SEP", sep);
+    ASSERT_TRUE(r.cargado);
+    EXPECT_EQ(r.version, 1);
+    EXPECT_EQ(estadoStaging(),
+              QString::fromUtf8("1|1|2009-12-31|430000001|Factura año \"1\"|a\\b|1234.56|0.00|N|NOR\n"
+                                "1|1|2009-12-31|700000001|Venta señal|0.00|1234.56|N|NOR"));
+    EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r2");
+
+    QByteArray fij = "    220091231572000001Cobro               000000050,10000000000,00\r"
+                     "    220091231430000001Cobro               000000000,00000000050,10\r";
+    ParametrosCarga p = parametros({});
+    p.operativa = true;
+    r = importa("T_FIJ", fij, &p);
+    ASSERT_TRUE(r.cargado);
+    EXPECT_EQ(r.version, 2);
+    const Recordset tot = con().consulta("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
+                                         "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2",
+                                         {kProyecto});
+    EXPECT_EQ(tot.Fields(0).toString() + "/" + tot.Fields(1).toString(), "50.10/50.10");
+    EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r2;DIARIO 2009 v2 op1 r2");
+}
+
+TEST_F(Importacion, DamagedRecordsAreListedLoggedAndNothingIsWritten)
+{
+    importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n");
+    const QString antes = estadoStaging() + registro();
+    struct Caso {
+        QByteArray linea;
+        const char* mensaje;
+    } casos[] = {
+        {"2\t31/12/2009\t4300\tx\t1\t0", "(1)(CUENTA)) ERROR CRÍTICO: Longitud de la cuenta menor de 5 dígitos. '4300'"},
+        {"Asiento\tFecha\tCuenta\tConcepto\tDebe\tHaber", "(1)(NUMERO_ASIENTO)) ERROR CRÍTICO: Número erroneo. 'Asiento'"},
+        {"2\t31/13/2009\t430000001\tx\t1\t0", "(1)(FECHA)) ERROR CRÍTICO: Fecha erronea."},
+        {"2\t31/12/2009\t430000001\tx\t1234.56\t0", ""},  // optional amount not in the chosen format: repaired
+    };
+    for (const auto& c : casos) {
+        const ResultadoCarga r = importa("T_SEP", c.linea + "\r\n");
+        if (!*c.mensaje) {
+            EXPECT_TRUE(r.cargado);
+            EXPECT_EQ(r.noCriticos, 1);
+            con().ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2", {kProyecto});
+            con().ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND VERSION = 2", {kProyecto});
+            continue;
+        }
+        EXPECT_FALSE(r.cargado);
+        EXPECT_EQ(r.criticos, 1);
+        bool hallado = false;
+        for (const auto& l : r.mensajes)
+            hallado = hallado || l.texto.startsWith(QString::fromUtf8(c.mensaje));
+        EXPECT_TRUE(hallado) << c.mensaje;
+        QFile log(dir_.filePath("rechazados.log"));
+        log.open(QIODevice::ReadOnly);
+        EXPECT_EQ(log.readAll(), c.linea + "\r\n");
+        EXPECT_EQ(estadoStaging() + registro(), antes);
+    }
+}
+
+TEST_F(Importacion, AFailedOverwriteLeavesTheOldVersionIntact)
+{
+    for (int i = 0; i < 3; ++i)
+        importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n");
+    const QString antes = estadoStaging() + registro();
+    // the new data cannot go into the column (concept far too long): the load fails inside the transaction
+    ParametrosCarga p = parametros({});
+    p.versionSobrescrita = 3;
+    EXPECT_THROW(importa("T_SEP", "9\t31/12/2009\t430000009\t" + QByteArray(400, 'x') + "\t5\t0\r\n", &p),
+                 ErrorEjecucion);
+    EXPECT_EQ(estadoStaging() + registro(), antes);
+
+    const ResultadoCarga r = importa("T_SEP", "9\t31/12/2009\t430000009\ty\t5\t0\r\n", &p);
+    EXPECT_EQ(r.version, 3);
+    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1 AND VERSION = 3 AND CUENTA = '430000009'").arg(kProyecto)), 1);
+    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto)), 1);
+    EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto)), 1);
+}
+
+TEST_F(Importacion, ManyRepairedFaultsAskFirst)
+{
+    QByteArray datos;
+    for (int i = 0; i < 51; ++i)
+        datos += "1\t31/12/2009\t430000001\tx\tzz\t0\r\n";
+    ParametrosCarga p = parametros({});
+    qint64 preguntado = -1;
+    p.confirmarNoCriticos = [&](qint64 n) {
+        preguntado = n;
+        return false;
+    };
+    const ResultadoCarga r = importa("T_SEP", datos, &p);
+    EXPECT_EQ(preguntado, 51);
+    EXPECT_FALSE(r.cargado);
+    EXPECT_EQ(registro(), "");
+}
+
+TEST_F(Importacion, CancellingMidLoadWritesNothing)
+{
+    struct Corta : Progreso {
+        void inicio(const QString& t, qint64) override { cargando = t.startsWith("Grabando"); }
+        bool paso(qint64) override { return !cargando; }
+        void fin() override {}
+        bool cargando = false;
+    } corta;
+    QByteArray datos;
+    for (int i = 0; i < 3000; ++i)
+        datos += "1\t31/12/2009\t430000001\tx\t1\t0\r\n";
+    const Modelo m = leeModelo(con(), "DIARIO", "T_SEP");
+    ParametrosCarga p = parametros(fichero(datos));
+    EXPECT_THROW(cargarFichero(con(), m, p, corta), Cancelado);
+    EXPECT_EQ(estadoStaging() + registro(), "");
+}
+
+}  // namespace
