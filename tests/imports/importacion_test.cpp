@@ -1,3 +1,4 @@
+#include "filas_texto.h"
 #include "support/db/base_prueba.h"
 
 #include "core/conexion.h"
@@ -77,18 +78,10 @@ protected:
     }
     static QString estadoStaging()
     {
-        QStringList out;
-        Recordset rs = con().consulta(
-            "SELECT VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA "
-            "FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY VERSION, ID",
-            {kProyecto});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList c;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                c << rs.Fields(i).toString();
-            out << c.join('|');
-        }
-        return out.join('\n');
+        return filasTexto("SELECT VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, "
+                          "MANUAL, MARCA FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY VERSION, ID",
+                          {kProyecto}, '|')
+            .join('\n');
     }
     static QString registro()
     {

@@ -1,0 +1,321 @@
+#include "imports/revision_asientos.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/progreso.h"
+#include "core/recordset.h"
+#include "core/sql_maestra.h"
+#include "platform/decimal/typed_amount.h"
+
+#include <QHash>
+#include <QSet>
+#include <QLocale>
+
+#include <cstdlib>
+#include <functional>
+
+namespace revision_asientos {
+
+namespace {
+
+using importacion::ErrorImportacion;
+
+Parametros_SQL parametros(const Version& v)
+{
+    Parametros_SQL p;
+    p.PROYECTO_1 = QString::number(v.proyecto);
+    p.AÑO_1 = v.agno;
+    p.VERSION_1 = v.version;
+    return p;
+}
+
+QString sentencia(const QString& codigo, const Parametros_SQL& p)
+{
+    int tipo = 0;
+    bool marca = false;
+    QString fecha;
+    const QString texto = Dame_SQL_Maestra(codigo, tipo, marca, fecha, true);
+    if (texto.trimmed().isEmpty())
+        throw ErrorImportacion("No existe la sentencia " + codigo);
+    return Reemplaza_Parametros(texto, p);
+}
+
+QString numero(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+}  // namespace
+
+bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos,
+                      QList<Linea>& log, Progreso& progreso)
+{
+    if (!fechaDatos.isValid())
+        throw ErrorImportacion("Seleccione la fecha de los datos.");
+    // The plan code goes into a stored statement as text: one with a quote cannot be a plan code.
+    if (plan.contains('\'') || plan.contains('\\'))
+        throw ErrorImportacion("No existe el plan : " + plan);
+    Parametros_SQL p;
+    p.PROYECTO_1 = QString::number(proyecto);
+    p.PLAN_1 = plan;
+    p.AÑO_1 = fechaDatos.year();
+    p.FECHA_1 = fechaDatos.toString("dd/MM/yyyy");
+    p.VERSION_1 = 1;
+    Recordset planRs = con.consulta(sentencia("PLAN_PROYECTO", p));
+    if (planRs.Eof())
+        throw ErrorImportacion("No existe el plan : " + plan);
+    struct Cuenta {
+        QVariant tipo, saldo;
+    };
+    QHash<QString, Cuenta> cuentas;
+    for (; !planRs.Eof(); planRs.MoveNext())
+        cuentas.insert(planRs.Fields("CODIGO").toString(),
+                       {planRs.Fields("TIPO_CTA"), planRs.Fields("SALDO_ESPERADO")});
+
+    Transaccion t(con);
+    Recordset imp = con.consulta("SELECT CUENTA, TITULO FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? "
+                                 "AND VERSION = 1 AND AGNO = ? ORDER BY CUENTA",
+                                 {proyecto, fechaDatos.year()});
+    if (imp.Eof()) {
+        log << Linea{"No se han localicado cuentas para actualizar", true};
+        t.commit();
+        return false;
+    }
+    const long total = imp.RecordCount();
+    progreso.inicio("Actualizando el plan de cuentas", total);
+    int rechazos = 0;
+    long n = 0;
+    for (; !imp.Eof(); imp.MoveNext()) {
+        progreso.avanza(++n);
+        if (imp.Fields("CUENTA").isNull())
+            continue;
+        const QString cuenta = imp.Fields("CUENTA").toString();
+        const QVariant titulo = imp.Fields("TITULO");
+        const QString num = "(" + QString::number(n) + ")";
+        if (cuentas.contains(cuenta)) {
+            con.ejecuta("UPDATE PRO_CON_CUENTAS_CONTABLES SET CLASE_CTA = 'A', DESCRIPCION = ? "
+                        "WHERE ID_PROYECTO = ? AND COD_PLAN = ? AND CODIGO = ?",
+                        {titulo, proyecto, plan, cuenta});
+            log << Linea{num + " Cuenta:" + cuenta + "  actualizada.", false};
+            continue;
+        }
+        QString mayor;
+        for (int largo : {3, 4})
+            if (mayor.isEmpty() && cuenta.size() >= largo && cuentas.contains(cuenta.left(largo)))
+                mayor = cuenta.left(largo);
+        if (mayor.isEmpty()) {
+            ++rechazos;
+            log << Linea{num + " Cuenta sin padre asignado:" + cuenta + ". NO se grabará.", true};
+            continue;
+        }
+        if (cuenta.size() < 5) {
+            ++rechazos;
+            log << Linea{num + " Cuenta auxiliar con menos de 5 dígitos:" + cuenta + ". NO se grabará.", true};
+            continue;
+        }
+        const Cuenta& padre = cuentas[mayor];
+        if (padre.tipo.isNull() || padre.saldo.isNull())
+            throw ErrorImportacion("La cuenta " + mayor + " no tiene tipo o saldo esperado.");
+        con.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+                    "TIPO_CTA, SALDO_ESPERADO, CTA_PADRE, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) "
+                    "VALUES (?,?,?,'A',?,?,?,?,1,0)",
+                    {plan, proyecto, cuenta, titulo, padre.tipo, padre.saldo, mayor});
+        cuentas.insert(cuenta, padre);
+        log << Linea{num + " Cuenta:" + cuenta + "  alta en el plan.", false};
+    }
+    t.commit();
+    progreso.fin();
+    return rechazos == 0;
+}
+
+Especiales Especiales::desdeTexto(const QString& apertura, const QString& regularizacion, const QString& cierre)
+{
+    const auto lee = [](const QString& s) -> std::optional<int> {
+        bool ok = false;
+        const int n = s.trimmed().toInt(&ok);
+        return ok ? std::optional<int>(n) : std::nullopt;
+    };
+    return {lee(apertura), lee(regularizacion), lee(cierre)};
+}
+
+QString Especiales::lista() const
+{
+    QString s = "-1";
+    if (regularizacion)
+        s += "," + QString::number(*regularizacion);
+    if (cierre)
+        s += "," + QString::number(*cierre);
+    return s;
+}
+
+bool validaCuentas(Conexion& con, const Version& v, QStringList& log, Progreso& progreso)
+{
+    Recordset pr = con.consulta("SELECT PLAN_CONTABLE_INICIAL FROM USU_PROYECTOS WHERE ID = ?", {v.proyecto});
+    if (pr.Eof())
+        throw ErrorImportacion("No existe el proyecto: " + QString::number(v.proyecto));
+    if (pr.Fields(0).isNull())
+        throw ErrorImportacion("No existe plan asociado al proyecto: " + QString::number(v.proyecto));
+    const QString plan = pr.Fields(0).toString();
+    if (plan.contains('\'') || plan.contains('\\'))
+        throw ErrorImportacion("No existe el plan : " + plan);
+    Parametros_SQL p = parametros(v);
+    p.PLAN_1 = plan;
+    Recordset planRs = con.consulta(sentencia("PLAN_PROYECTO", p));
+    if (planRs.Eof())
+        throw ErrorImportacion("No existe el plan : " + plan);
+    QSet<QString> codigos;
+    for (; !planRs.Eof(); planRs.MoveNext())
+        codigos.insert(planRs.Fields("CODIGO").toString());
+    Recordset ctas = con.consulta(sentencia("COMP_CUENTAS_ASIENTOS_AÑO_VERSION", p));
+    if (ctas.Eof())
+        throw ErrorImportacion("No existen asientos para el año: " + QString::number(v.agno) +
+                               " y la version: " + QString::number(v.version));
+    const long total = ctas.RecordCount();
+    progreso.inicio("Comprobando cuentas...", total);
+    bool ok = true;
+    long fallos = 0, n = 0;
+    for (; !ctas.Eof(); ctas.MoveNext()) {
+        progreso.avanza(++n);
+        const QString c = ctas.Fields("CUENTA").toString();
+        if (c.size() < 5) {
+            log << "La cuenta :" + c + " es erronea. Tiene menos de 5 dígitos.";
+            ++fallos;
+            ok = false;
+        }
+        if (!codigos.contains(c) && !codigos.contains(c.left(3)) && !codigos.contains(c.left(4))) {
+            log << "La cuenta :" + c + " no se encuentra en el plan de cuentas.";
+            ++fallos;
+            ok = false;
+        }
+    }
+    log << "Se han procesado " + QString::number(total - fallos) + " asignandose correctamente.";
+    progreso.fin();
+    return ok;
+}
+
+bool compruebaCuadreDiario(Conexion& con, const Version& v, QStringList& log)
+{
+    Recordset rs = con.consulta(sentencia("COMP_CUADRE_ASIENTOS_CON_APE_Y_CIE", parametros(v)));
+    bool ok = true;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ok = false;
+        const QVariant num = rs.Fields("NUMERO_ASIENTO");
+        log << (num.isNull() ? QString("Asiento descuadrado: Sin número de asiento --> Saldo:")
+                             : "Asiento descuadrado:" + num.toString() + " --> Saldo:") +
+                   numero(rs.Fields("SALDO"));
+    }
+    return ok;
+}
+
+bool compruebaSaldoEsperado(Conexion& con, const Version& v, const Especiales& e, QStringList& log)
+{
+    Parametros_SQL p = parametros(v);
+    QStringList lista;
+    if (e.cierre)
+        lista << QString::number(*e.cierre);
+    if (e.regularizacion)
+        lista << QString::number(*e.regularizacion);
+    p.CUENTAS_1 = lista.isEmpty() ? QStringLiteral("-1") : lista.join(',');
+    Recordset rs = con.consulta(sentencia("COMP_SALDO_ESPERADO_3_4_DIGITOS", p));
+    bool ok = true;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (rs.Fields(0).toInt() == 0)
+            continue;
+        ok = false;
+        const int esperado = rs.Fields("SALDO_ESPERADO").toInt();
+        log << "La cuenta " + rs.Fields("CUENTA").toString() + " tiene un saldo inesperado:" +
+                   numero(rs.Fields("SALDO")) + "." + "Saldo esperado:" +
+                   (esperado == 1 ? "POSITIVO" : esperado == -1 ? "NEGATIVO" : "");
+    }
+    return ok;
+}
+
+bool compruebaGrupos(Conexion& con, const Version& v, QStringList& log)
+{
+    Parametros_SQL p = parametros(v);
+    p.CADENA_1 = QStringLiteral("1504,1505");
+    Recordset rs = con.consulta(sentencia("COMP_CUADRE_GRUPOS_1_a_5_VS_6_a_7", p));
+    if (rs.Eof())
+        return true;
+    // Exact decimals: the sums are compared as the database gives them, in cents.
+    const auto centimos = [](const QVariant& x) -> long long {
+        return x.isNull() ? 0LL : decimal::scaledFromTyped(x.toString().replace('.', ','), 2).value_or(0);
+    };
+    long long g15 = 0, g67 = 0;
+    for (; !rs.Eof(); rs.MoveNext())
+        (rs.Fields("GRUPO").toInt() == 1 ? g15 : g67) = centimos(rs.Fields("SALDO"));
+    if (g15 == 0 || std::llabs(g15) == std::llabs(g67))
+        return true;
+    log << "Grupos 1 a 5 vs 6 y 7 no cuadran";
+    return false;
+}
+
+bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log)
+{
+    Recordset rs = con.consulta(sentencia("COMP_HUECOS_EN_ASIENTOS", parametros(v)));
+    bool ok = true;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (rs.Fields(0).toLongLong() == 0)
+            continue;
+        ok = false;
+        log << "Faltan:" + rs.Fields(0).toString() + " asientos";
+    }
+    return ok;
+}
+
+bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log)
+{
+    Parametros_SQL p = parametros(v);
+    p.NUMERO_1 = e.apertura.value_or(-1);
+    p.NUMERO_2 = e.regularizacion.value_or(-1);
+    p.NUMERO_3 = e.cierre.value_or(-1);
+    p.CADENA_1 = QStringLiteral("'DIARIO'");
+    p.CADENA_2 = QStringLiteral("'SI'");
+    p.ASIENTOS_1 = e.lista();
+    log << Linea{QString(), false} << Linea{"ACTUALIZANDO REGISTROS...", false};
+    const QLocale es(QLocale::Spanish, QLocale::Spain);
+    const auto cuenta = [&](long long n) { return es.toString(double(n), 'f', 1); };
+    struct Paso {
+        const char* codigo;
+        std::function<QString(long long)> bien;
+        QString mal;
+    } pasos[] = {
+        {"DEL_PRO_CON_DATOS_ASIENTOS",
+         [&](long long n) { return "Se han eliminado " + cuenta(n) + " registros anteriores de la misma versión."; },
+         "Error eliminado version anterior de asientos:"},
+        {"DEL_PRO_CON_DATOS_ASIENTOS_ESPECIALES",
+         [&](long long n) {
+             return "Se han eliminado " + cuenta(n) + " registros especiales anteriores de la misma versión.";
+         },
+         "Error eliminado version anterior de asientos especiales:"},
+        {"INS_PRO_CON_DATOS_ASIENTOS", [&](long long n) { return "Se han insertado " + cuenta(n) + " registros."; },
+         "Error al insertar asientos :"},
+        {"INS_PRO_CON_DATOS_ASIENTOS_ESPECIALES",
+         [&](long long n) { return "Se han insertado " + cuenta(n) + " registros especiales."; },
+         "Error al insertar asientos :"},
+        {"UPD_PRO_IMPORT_EXPORT", [](long long) { return QStringLiteral("Asientos especiales actualizados"); },
+         "Error al actualizar asientos especiales:"},
+        {"DEL_PRO_ASIENTOS_IMPORTADOS", [](long long) { return QStringLiteral("Asientos importados actualizados"); },
+         "Error al actualizar asientos importados:"},
+    };
+    bool ok = true;
+    Transaccion t(con);
+    for (const Paso& paso : pasos) {
+        try {
+            const long long n = con.ejecuta(sentencia(paso.codigo, p));
+            log << Linea{paso.bien(n), false};
+        } catch (const ErrorEjecucion& err) {
+            ok = false;
+            log << Linea{paso.mal + QString::number(err.error().numero), true};
+        } catch (const ErrorImportacion& err) {
+            ok = false;
+            log << Linea{paso.mal + err.texto(), true};
+        }
+    }
+    if (ok) {
+        log << Linea{"Proceso de grabación terminado correctamente", false};
+        t.commit();
+    } else {
+        log << Linea{"ERROR en el proceso de grabación", true};
+    }
+    return ok;
+}
+
+}  // namespace revision_asientos

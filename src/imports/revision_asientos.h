@@ -1,0 +1,56 @@
+#pragma once
+// What follows the load of a data version: the update of the project's plan from an imported account
+// list, the five checks of an imported journal version and its commit into the journal tables. The
+// statements are the stored ones (APP_SQLS); every one of them filters by project, year and version.
+#include "imports/importacion.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Conexion;
+class Progreso;
+
+namespace revision_asientos {
+
+using importacion::Linea;
+
+// Imported accounts (staging version 1 of the data year) into the project's plan `plan`: a new code goes
+// under the plan account of its first 3, else first 4, characters, taking its type and expected
+// balance; an existing one takes the imported title and becomes auxiliary. One transaction. False
+// when a code was rejected or there was nothing to update; ErrorImportacion when the plan has no rows.
+bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos,
+                      QList<Linea>& log, Progreso& progreso);
+
+struct Version {
+    int proyecto = 0;
+    int agno = 0;
+    int version = 0;
+};
+
+// Entry numbers typed for the special entries: a value is taken only when it is a whole number that
+// fits 32 bits; otherwise the entry counts as not given.
+struct Especiales {
+    std::optional<int> apertura, regularizacion, cierre;
+    static Especiales desdeTexto(const QString& apertura, const QString& regularizacion, const QString& cierre);
+    // "-1", then the regularisation and the closing entry when given: the entries of the special table.
+    QString lista() const;
+};
+
+// The five checks; each adds its findings to `log` and returns true when it passed. The account check
+// raises ErrorImportacion with the user's message when the project, its plan or the version's lines
+// are missing.
+bool validaCuentas(Conexion& con, const Version& v, QStringList& log, Progreso& progreso);
+bool compruebaCuadreDiario(Conexion& con, const Version& v, QStringList& log);
+bool compruebaSaldoEsperado(Conexion& con, const Version& v, const Especiales& e, QStringList& log);
+bool compruebaGrupos(Conexion& con, const Version& v, QStringList& log);
+bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log);
+
+// The commit: the version's old journal and special lines out, the reviewed lines in (the regularisation
+// and closing entries in the special table), the register row reviewed, the staging rows cleared; one
+// transaction, committed only when every step succeeded.
+bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log);
+
+}  // namespace revision_asientos

@@ -1,0 +1,194 @@
+#include "filas_texto.h"
+#include "support/db/base_prueba.h"
+
+#include "core/progreso.h"
+#include "core/recordset.h"
+#include "imports/revision_asientos.h"
+
+using namespace revision_asientos;
+
+namespace {
+
+constexpr int kProyecto = 4102;
+
+class Revision : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        limpia();
+        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'P4102', 'PI')",
+                      {kProyecto});
+        // ledger accounts: 430 expects a debit balance, 4300 a credit one (so the winner shows), 700 credit
+        con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+                      "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI',?,'430','M','Clientes','A',1),"
+                      "('PI',?,'4300','M','Clientes 2','B',-1),('PI',?,'5720','M','Bancos','A',1),"
+                      "('PI',?,'700','M','Ventas','P',-1),('PI',?,'43000001','A','Viejo','A',1)",
+                      {kProyecto, kProyecto, kProyecto, kProyecto, kProyecto});
+    }
+    void TearDown() override
+    {
+        limpia();
+        BaseDePrueba::TearDown();
+    }
+    void limpia()
+    {
+        for (const char* t : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT",
+                              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
+                              "PRO_CON_CUENTAS_CONTABLES"})
+            con().ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {kProyecto});
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
+    }
+    // Lines "entry account debit credit" of one version, as the load leaves them in staging.
+    void staging(int version, const QStringList& lineas)
+    {
+        con().ejecuta("INSERT IGNORE INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA) "
+                      "VALUES (?, ?, 'E', 'DIARIO', 2009, ?, 0)",
+                      {900000 + version, kProyecto, version});
+        int id = version * 100;
+        for (const QString& l : lineas) {
+            const QStringList c = l.split(' ');
+            con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
+                          "FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) "
+                          "VALUES (?,?,?,2009,?,'2009-12-31',?,'x',?,?,'N','NOR')",
+                          {++id, kProyecto, version, c[0] == "-" ? QVariant() : QVariant(c[0].toInt()), c[1], c[2], c[3]});
+        }
+    }
+    static QStringList filas(const QString& sql) { return filasTexto(sql, {kProyecto}); }
+};
+
+TEST_F(Revision, PlanUpdatePlacesUnder3ThenFourCharactersAndRejects)
+{
+    con().ejecuta("INSERT INTO PRO_DATOS_CUENTAS_IMPORTADAS (ID, ID_PROYECTO, VERSION, AGNO, CUENTA, TITULO) VALUES "
+                  "(1,?,1,2009,'4300123','Nuevo'),(2,?,1,2009,'5720001','Banco'),(3,?,1,2009,'43000001','Renombrado'),"
+                  "(4,?,1,2009,'9990001','Huerfana'),(5,?,1,2009,'4301','Corta'),(6,?,1,2009,NULL,'x'),"
+                  "(7,?,2,2009,'4300999','Otra version')",
+                  {kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto});
+    QList<Linea> log;
+    EXPECT_FALSE(grabaPlanCuentas(con(), kProyecto, "PI", QDate(2009, 12, 31), log, sinProgreso()));
+    EXPECT_EQ(filas("SELECT CODIGO, CLASE_CTA, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, CTA_PADRE FROM "
+                    "PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? AND CODIGO LIKE '_______%' ORDER BY CODIGO"),
+              (QStringList{"43000001 A Renombrado A 1 ", "4300123 A Nuevo A 1 430", "5720001 A Banco A 1 5720"}));
+    QStringList textos;
+    for (const auto& l : log)
+        textos << l.texto;
+    // a NULL code sorts first: skipped in silence, yet counted
+    EXPECT_EQ(textos, (QStringList{"(2) Cuenta:43000001  actualizada.", "(3) Cuenta:4300123  alta en el plan.",
+                                   "(4) Cuenta auxiliar con menos de 5 dígitos:4301. NO se grabará.",
+                                   "(5) Cuenta:5720001  alta en el plan.",
+                                   "(6) Cuenta sin padre asignado:9990001. NO se grabará."}));
+}
+
+TEST_F(Revision, ChecksReadOnlyTheirVersion)
+{
+    // version 1 is clean; version 2 of the same year has an unbalanced entry, an unknown account, a gap,
+    // a client with a credit balance, and groups that do not match
+    staging(1, {"1 430000001 100.10 0", "1 700000001 0 100.10", "2 572000001 5 0", "2 430000001 0 5"});
+    staging(2, {"1 430000001 0 100.10", "1 700000001 0 80.10", "4 999000001 50 0"});
+    const Version v1{kProyecto, 2009, 1}, v2{kProyecto, 2009, 2};
+    QStringList log;
+    EXPECT_TRUE(validaCuentas(con(), v1, log, sinProgreso()));
+    EXPECT_TRUE(compruebaCuadreDiario(con(), v1, log));
+    EXPECT_TRUE(compruebaSaldoEsperado(con(), v1, {}, log));
+    EXPECT_TRUE(compruebaGrupos(con(), v1, log));
+    EXPECT_TRUE(compruebaHuecos(con(), v1, log));
+    EXPECT_EQ(log, QStringList{"Se han procesado 3 asignandose correctamente."});
+
+    log.clear();
+    EXPECT_FALSE(validaCuentas(con(), v2, log, sinProgreso()));
+    EXPECT_FALSE(compruebaCuadreDiario(con(), v2, log));
+    EXPECT_FALSE(compruebaSaldoEsperado(con(), v2, {}, log));
+    EXPECT_FALSE(compruebaGrupos(con(), v2, log));
+    EXPECT_FALSE(compruebaHuecos(con(), v2, log));
+    EXPECT_EQ(log, (QStringList{"La cuenta :999000001 no se encuentra en el plan de cuentas.",
+                                "Se han procesado 2 asignandose correctamente.",
+                                "Asiento descuadrado:1 --> Saldo:-180.20", "Asiento descuadrado:4 --> Saldo:50.00",
+                                "La cuenta 430000001 tiene un saldo inesperado:-100.10.Saldo esperado:POSITIVO",
+                                "Grupos 1 a 5 vs 6 y 7 no cuadran", "Faltan:2 asientos"}));
+}
+
+TEST_F(Revision, GroupsCompareExactDecimals)
+{
+    struct Caso {
+        QStringList lineas;
+        bool pasa;
+    } casos[] = {
+        {{"1 430000001 1000.50 0", "1 700000001 0 1000.50"}, true},
+        {{"1 430000001 1000.50 0", "1 700000001 1000.49 0"}, false},
+        {{"1 430000001 10 0", "1 430000002 0 10", "2 700000001 0 3"}, true},  // groups 1-5 at zero
+    };
+    int v = 0;
+    for (const auto& c : casos) {
+        staging(++v, c.lineas);
+        QStringList log;
+        EXPECT_EQ(compruebaGrupos(con(), {kProyecto, 2009, v}, log), c.pasa) << v;
+    }
+}
+
+TEST(Especiales, OnlyWholeNumbersCount)
+{
+    struct Caso {
+        const char *ap, *reg, *cie, *lista;
+        int n1;
+    } casos[] = {
+        {"1", "899", "900", "-1,899,900", 1},
+        {"", "", "", "-1", -1},
+        {"x", "8 9", "900", "-1,900", -1},
+        {"0", "0", "0", "-1,0,0", 0},
+        {"1", "99999999999", "1;DROP", "-1", 1},
+    };
+    for (const auto& c : casos) {
+        const Especiales e = Especiales::desdeTexto(c.ap, c.reg, c.cie);
+        EXPECT_EQ(e.lista(), QString(c.lista)) << c.reg;
+        EXPECT_EQ(e.apertura.value_or(-1), c.n1);
+    }
+}
+
+TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)
+{
+    const QStringList lineas{"1 430000001 10 0", "1 700000001 0 10", "2 430000001 1 0", "2 700000001 0 1",
+                             "3 430000001 2 0", "3 700000001 0 2", "- 430000001 0 0"};
+    staging(1, lineas);
+    staging(2, {"1 430000001 7 0", "1 700000001 0 7"});
+    const Version v{kProyecto, 2009, 1};
+    const Especiales e = Especiales::desdeTexto("1", "2", "3");
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, e, log));
+    const QString principal = "SELECT VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, MARCA FROM PRO_CON_DATOS_ASIENTOS "
+                              "WHERE ID_PROYECTO = ? ORDER BY VERSION, ID";
+    const QString especial = "SELECT NUMERO_ASIENTO, CUENTA, MARCA FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+                             "WHERE ID_PROYECTO = ? ORDER BY ID";
+    const QStringList esperadoPrincipal{"1 1 430000001 10.00 NOR", "1 1 700000001 0.00 NOR", "1  430000001 0.00 NOR"};
+    const QStringList esperadoEspecial{"2 430000001 REG", "2 700000001 REG", "3 430000001 CIE", "3 700000001 CIE"};
+    EXPECT_EQ(filas(principal), esperadoPrincipal);
+    EXPECT_EQ(filas(especial), esperadoEspecial);
+    EXPECT_EQ(filas("SELECT VERSION, REVISADO, ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT "
+                    "WHERE ID_PROYECTO = ? ORDER BY VERSION"),
+              (QStringList{"1 SI 1 2 3", "2    "}));
+    EXPECT_EQ(filas("SELECT DISTINCT VERSION FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?"),
+              QStringList{"2"});
+    EXPECT_EQ(log[2].texto, "Se han eliminado 0,0 registros anteriores de la misma versión.");
+
+    // the same version reviewed again: one copy
+    staging(1, lineas);
+    log.clear();
+    ASSERT_TRUE(grabarAsientos(con(), v, e, log));
+    EXPECT_EQ(filas(principal), esperadoPrincipal);
+    EXPECT_EQ(filas(especial), esperadoEspecial);
+
+    // a step that fails rolls every step back
+    staging(1, {"9 430000001 99 0"});
+    const QString estado = filas(principal).join(';') + filas(especial).join(';');
+    con().ejecuta("UPDATE APP_SQLS SET SENTENCIA_SQL = REPLACE(SENTENCIA_SQL, 'PRO_DATOS_ASIENTOS_IMPORTADOS', "
+                  "'TABLA_QUE_NO_EXISTE') WHERE CODIGO = 'DEL_PRO_ASIENTOS_IMPORTADOS'");
+    log.clear();
+    EXPECT_FALSE(grabarAsientos(con(), v, e, log));
+    con().ejecuta("UPDATE APP_SQLS SET SENTENCIA_SQL = REPLACE(SENTENCIA_SQL, 'TABLA_QUE_NO_EXISTE', "
+                  "'PRO_DATOS_ASIENTOS_IMPORTADOS') WHERE CODIGO = 'DEL_PRO_ASIENTOS_IMPORTADOS'");
+    EXPECT_EQ(filas(principal).join(';') + filas(especial).join(';'), estado);
+    EXPECT_TRUE(log.last().roja);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 1"),
+              QStringList{"1"});
+}
+
+}  // namespace
