@@ -1,0 +1,352 @@
+#include "imports/NARO_FR_IMPORTADOR.h"
+
+#include "core/configuracion.h"
+#include "core/conexion.h"
+#include "core/dialogo_progreso.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/recordset.h"
+#include "core/usuario.h"
+#include "imports/revision_asientos.h"
+#include "platform/widgets/grid.h"
+
+#include <QCheckBox>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+using namespace importacion;
+
+namespace {
+const QColor kRojo(255, 0, 0);
+const QColor kVerdeAzulado(0, 128, 128);
+
+// A user code as it may stand in a file name: letters, digits, '-' and '_' only.
+QString codigoEnFichero(const QString& codigo)
+{
+    QString s = codigo;
+    s.replace(QRegularExpression("[^A-Za-z0-9_-]"), "_");
+    return s.isEmpty() ? QStringLiteral("_") : s;
+}
+}  // namespace
+
+NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
+{
+    setObjectName("NARO_FR_IMPORTADOR");
+    setWindowTitle("Importador de datos");
+    const auto nombra = [](auto* w, const char* n) {
+        w->setObjectName(n);
+        return w;
+    };
+    CBB_TIPO = nombra(new QComboBox(this), "CBB_TIPO");
+    CBB_MODELO = nombra(new QComboBox(this), "CBB_MODELO");
+    DT_DATOS = nombra(new QDateEdit(QDate::currentDate(), this), "DT_DATOS");
+    DT_DATOS->setDisplayFormat("dd/MM/yyyy");
+    TB_FICHERO = nombra(new QLineEdit(this), "TB_FICHERO");
+    CB_FICHERO = nombra(new QPushButton("...", this), "CB_FICHERO");
+    TX_DESCRIPCION = nombra(new QLineEdit(this), "TX_DESCRIPCION");
+    OP_DECIMALES_0 = nombra(new QRadioButton("Coma decimal", this), "OP_DECIMALES_0");
+    OP_DECIMALES_1 = nombra(new QRadioButton("Punto decimal", this), "OP_DECIMALES_1");
+    OP_DECIMALES_0->setChecked(true);
+    auto* gNum = new QButtonGroup(this);
+    gNum->addButton(OP_DECIMALES_0);
+    gNum->addButton(OP_DECIMALES_1);
+    OPT_NUEVA = nombra(new QRadioButton("Añadir nueva versión", this), "OPT_NUEVA");
+    OPT_SOBRE = nombra(new QRadioButton("Reemplazar versión", this), "OPT_SOBRE");
+    OPT_NUEVA->setChecked(true);
+    auto* gVer = new QButtonGroup(this);
+    gVer->addButton(OPT_NUEVA);
+    gVer->addButton(OPT_SOBRE);
+    OPT_OPE = nombra(new QRadioButton("Versión operativa", this), "OPT_OPE");
+    OPT_TEST = nombra(new QRadioButton("Versión test", this), "OPT_TEST");
+    OPT_OPE->setChecked(true);
+    auto* gOpe = new QButtonGroup(this);
+    gOpe->addButton(OPT_OPE);
+    gOpe->addButton(OPT_TEST);
+    CK_GRABAR_CTAS = nombra(new QCheckBox("Actualizar plan de cuentas", this), "CK_GRABAR_CTAS");
+    LB_VER_ACT = nombra(new QLineEdit("--", this), "LB_VER_ACT");
+    LB_OPERATIVA = nombra(new QLineEdit("--", this), "LB_OPERATIVA");
+    LB_VER_ACT->setReadOnly(true);
+    LB_OPERATIVA->setReadOnly(true);
+    LB_IMP = nombra(new QLabel("0", this), "LB_IMP");
+    LB_NO = nombra(new QLabel("0", this), "LB_NO");
+    LB_NO_CRITICOS = nombra(new QLabel("0", this), "LB_NO_CRITICOS");
+    Grid_ = nombra(new Grid(this), "Grid");
+    GRID_ERRORES = nombra(new Grid(this), "GRID_ERRORES");
+    for (Grid* g : {Grid_, GRID_ERRORES}) {
+        g->setFixedRows(0);
+        g->setCols(1);
+    }
+    CB_GRABAR = nombra(new QPushButton("Importar", this), "CB_GRABAR");
+    CB_IMPRIMIR = nombra(new QPushButton("Imprimir", this), "CB_IMPRIMIR");
+    CB_IMPRIMIR_ERR = nombra(new QPushButton("Imprimir errores", this), "CB_IMPRIMIR_ERR");
+    CB_CANCELAR = nombra(new QPushButton("Salir", this), "CB_CANCELAR");
+    CB_IMPRIMIR->setEnabled(false);
+    CB_IMPRIMIR_ERR->setEnabled(false);
+
+    auto* l = new QGridLayout(this);
+    int f = 0;
+    l->addWidget(new QLabel("Tipo:", this), f, 0);
+    l->addWidget(CBB_TIPO, f, 1);
+    l->addWidget(new QLabel("Modelo:", this), f, 2);
+    l->addWidget(CBB_MODELO, f++, 3);
+    l->addWidget(new QLabel("Fecha datos:", this), f, 0);
+    l->addWidget(DT_DATOS, f, 1);
+    l->addWidget(new QLabel("Fichero:", this), f, 2);
+    l->addWidget(TB_FICHERO, f, 3);
+    l->addWidget(CB_FICHERO, f++, 4);
+    l->addWidget(new QLabel("Descripción:", this), f, 0);
+    l->addWidget(TX_DESCRIPCION, f++, 1, 1, 3);
+    l->addWidget(OP_DECIMALES_0, f, 0);
+    l->addWidget(OP_DECIMALES_1, f, 1);
+    l->addWidget(OPT_NUEVA, f, 2);
+    l->addWidget(OPT_SOBRE, f++, 3);
+    l->addWidget(OPT_OPE, f, 0);
+    l->addWidget(OPT_TEST, f, 1);
+    l->addWidget(CK_GRABAR_CTAS, f++, 2);
+    l->addWidget(new QLabel("Última versión:", this), f, 0);
+    l->addWidget(LB_VER_ACT, f, 1);
+    l->addWidget(new QLabel("Versión operativa:", this), f, 2);
+    l->addWidget(LB_OPERATIVA, f++, 3);
+    l->addWidget(Grid_, f++, 0, 1, 5);
+    l->addWidget(GRID_ERRORES, f++, 0, 1, 5);
+    l->addWidget(LB_IMP, f, 0);
+    l->addWidget(LB_NO_CRITICOS, f, 1);
+    l->addWidget(LB_NO, f++, 2);
+    l->addWidget(CB_GRABAR, f, 0);
+    l->addWidget(CB_IMPRIMIR, f, 1);
+    l->addWidget(CB_IMPRIMIR_ERR, f, 2);
+    l->addWidget(CB_CANCELAR, f, 3);
+
+    connect(CBB_TIPO, &QComboBox::currentIndexChanged, this, [this] { CBB_TIPO_Click(); });
+    connect(CBB_MODELO, &QComboBox::currentIndexChanged, this, [this] { CBB_MODELO_Click(); });
+    connect(DT_DATOS, &QDateEdit::dateChanged, this, [this] { CBB_MODELO_Click(); });
+    connect(CB_FICHERO, &QPushButton::clicked, this, [this] {
+        if (const auto r = PideFichero("Fichero a importar", "Ficheros de texto (*.txt *.dat *.csv);;Todos (*)", false))
+            TB_FICHERO->setText(*r);
+    });
+    connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
+    connect(CB_CANCELAR, &QPushButton::clicked, this, [this] { CB_CANCELAR_Click(); });
+
+    try {
+        Recordset rs = G_Conexion.consulta("SELECT DISTINCT TIPO FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO IS NOT NULL "
+                                           "ORDER BY TIPO");
+        for (; !rs.Eof(); rs.MoveNext())
+            CBB_TIPO->addItem(rs.Fields(0).toString());
+    } catch (const ErrorEjecucion& e) {
+        MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Critico);
+    }
+}
+
+QString NARO_FR_IMPORTADOR::tipo() const { return CBB_TIPO->currentText().trimmed(); }
+
+int NARO_FR_IMPORTADOR::proyecto() const { return G_Proyecto.ID.toInt(); }
+
+void NARO_FR_IMPORTADOR::Añade_Lista(const QString& texto, const QColor& color)
+{
+    Grid_->addRow({texto});
+    if (color.isValid())
+        Grid_->setCellForeColor(Grid_->rows() - 1, 0, color);
+}
+
+void NARO_FR_IMPORTADOR::CBB_TIPO_Click()
+{
+    const QSignalBlocker b(CBB_MODELO);
+    CBB_MODELO->clear();
+    Recordset rs = G_Conexion.consulta(
+        "SELECT CODIGO_MODULO FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO = ? ORDER BY CODIGO_MODULO", {tipo()});
+    for (; !rs.Eof(); rs.MoveNext())
+        CBB_MODELO->addItem(rs.Fields(0).toString());
+    CK_GRABAR_CTAS->setChecked(tipo() == "CUENTAS");
+    CBB_MODELO_Click();
+}
+
+void NARO_FR_IMPORTADOR::CBB_MODELO_Click()
+{
+    const int agno = DT_DATOS->date().year();
+    const int ultima = ultimaVersion(G_Conexion, proyecto(), tipo(), agno);
+    LB_VER_ACT->setText(ultima > 0 ? QString::number(ultima) : "--");
+    LB_OPERATIVA->setText(ultima > 0 ? QString::number(tipo() == "CUENTAS" ? 1 : versionOperativa(G_Conexion, proyecto(), tipo(), agno))
+                                     : "--");
+}
+
+void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
+{
+    const QDate fecha = DT_DATOS->date();
+    if (!fecha.isValid()) {
+        MsgBox("Seleccione la fecha de los datos.", Boton::Aceptar, Icono::Critico);
+        return;
+    }
+    if (CBB_MODELO->currentText().trimmed().isEmpty()) {
+        MsgBox("Seleccione el modelo de los datos a importar.", Boton::Aceptar, Icono::Critico);
+        return;
+    }
+    const QString t = tipo();
+    const bool hay = LB_VER_ACT->text() != "--";
+    if (OPT_SOBRE->isChecked()) {
+        if (t == "DIARIO" && hay &&
+            MsgBox("ATENCIÓN: Si existen datos para la versión y fecha serán eliminados.\r\n\r\nSe procedera a borrar la "
+                   "versión: " + LB_VER_ACT->text() + "\r\n\r\n para la fecha: " + fecha.toString("dd/MM/yyyy") +
+                       "\r\n\r\n¿Desea continuar?",
+                   Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+            return;
+        if (t == "CUENTAS") {
+            if (G_Proyecto.Plan_Contable_Inicial.isEmpty() && CK_GRABAR_CTAS->isChecked())
+                return;
+            const QString texto =
+                CK_GRABAR_CTAS->isChecked()
+                    ? "ATENCION: Va a importar las cuentas en su modelo de plan contable.\r\n\r\nSe reemplazarán todas las "
+                      "cuentas que existan.\r\n\r\nNo se modificarán las cuentas que no se encuentren en este fichero."
+                      "\r\n\r\nEste proceso NO eliminará ninguna cuenta existente en su plan de cuentas actual.\r\n\r\n"
+                    : "ATENCION: Tiene desactivada la grabación de las cuentas.\r\n\r\nNO se grabará el plan de cuentas."
+                      "\r\n\r\n";
+            if (MsgBox(texto + "¿Desea continuar con la importación?", Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si)
+                return;
+        }
+    }
+    bool operativa = false;
+    if (t == "DIARIO") {
+        if (OPT_NUEVA->isChecked() && OPT_OPE->isChecked() && hay) {
+            if (MsgBox("Va a sustituir la versión actual operativa (Versión " + LB_OPERATIVA->text() + ") por la versión " +
+                           QString::number(LB_VER_ACT->text().toInt() + 1) + " \r\n\r\n¿Desea continuar?",
+                       Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si)
+                return;
+            operativa = true;
+        } else {
+            operativa = MsgBox("¿Desea activar esta versión como la versión operativa?",
+                               Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) == Boton::Si;
+        }
+    }
+    VPF_SEMAFORO = "OK";
+    Grid_->clearRows();
+    GRID_ERRORES->clearRows();
+    LB_IMP->setText("0");
+    LB_NO->setText("0");
+    LB_NO_CRITICOS->setText("0");
+    CB_IMPRIMIR->setEnabled(false);
+    CB_IMPRIMIR_ERR->setEnabled(false);
+    importado_ = true;
+    const QString ruta = TB_FICHERO->text().trimmed();
+    try {
+        if (ruta.isEmpty()) {
+            MsgBox("Ha de seleccionar un fichero para importar.", Boton::Aceptar, Icono::Critico);
+            return;
+        }
+        if (!QFileInfo::exists(ruta)) {
+            MsgBox("El fichero no existe o no se tiene permitido el acceso.", Boton::Aceptar, Icono::Critico);
+            return;
+        }
+        const Modelo m = leeModelo(G_Conexion, t, CBB_MODELO->currentText().trimmed());
+        DialogoProgreso progreso(this, windowTitle());
+        const Comprobacion c = comprobarFichero(m, ruta, progreso);
+        for (const QString& e : c.criticos)
+            GRID_ERRORES->addRow({e});
+        for (const QString& p : c.posibles)
+            Añade_Lista(p);
+        if (!c.correcto) {
+            Añade_Lista("Errores críticos en la comprobación de la estructura del fichero.");
+            Añade_Lista("Errores en la importación.");
+            CB_IMPRIMIR->setEnabled(true);
+            CB_IMPRIMIR_ERR->setEnabled(true);
+            return;
+        }
+        Añade_Lista("Comprobación de estructura OK");
+        if (m.tipo == "DIARIO") {
+            const bool coma = OP_DECIMALES_0->isChecked();
+            const QString texto = coma ? "ATENCION:\r\n\r\nHa seleccionado el formato de números : COMA DECIMAL."
+                                       : "Ha seleccionado el formato de números : PUNTO DECIMAL.";
+            if (MsgBox(texto + "\r\n\r\n¿Está seguro del formato de los números? \r\n", Boton::Si | Boton::No,
+                       Icono::Critico, QString()) != Boton::Si)
+                return;
+        }
+        ParametrosCarga p;
+        p.proyecto = proyecto();
+        p.fechaDatos = fecha;
+        p.ruta = ruta;
+        p.descripcion = TX_DESCRIPCION->text();
+        p.importadoPor = (G_Usuario.Nombre + " " + G_Usuario.Apellido_1).left(20);
+        p.versionSobrescrita = OPT_SOBRE->isChecked() && hay ? LB_VER_ACT->text().toInt() : 0;
+        p.operativa = operativa;
+        p.formato = OP_DECIMALES_0->isChecked() || m.tipo != "DIARIO" ? FormatoNumeros::ComaDecimal
+                                                                     : FormatoNumeros::PuntoDecimal;
+        if (m.tipo != "DIARIO")
+            p.formato = FormatoNumeros::PuntoDecimal;
+        p.rutaRechazados = QDir(G_Path_Control).filePath(codigoEnFichero(G_Usuario.CODIGO) + "_Import_.LOG");
+        p.confirmarNoCriticos = [](qint64 n) {
+            return MsgBox("Se ha producido " + QString::number(n) +
+                              " errores no críticos.\r\n\r\nEs recomendable comprobar el primero el listado de log e "
+                              "intentar la importación de nuevo una vez revisados los errores.\r\n\r\n¿Está seguro de "
+                              "continuar con la importación?",
+                          Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
+        };
+        ResultadoCarga r;
+        try {
+            r = cargarFichero(G_Conexion, m, p, progreso);
+        } catch (const ErrorEjecucion& e) {
+            Añade_Lista("NO SE HA PODIDO GRABAR LA IMPORTACIÓN: " + e.error().descripcion, kRojo);
+            Añade_Lista("El fichero NO estará registrado", kRojo);
+            MsgBox("Error en la importación. Los datos no se han modificado.", Boton::Aceptar, Icono::Critico);
+            CB_IMPRIMIR->setEnabled(true);
+            return;
+        } catch (const Cancelado&) {
+            Añade_Lista("Importación cancelada por el usuario", kRojo);
+            return;
+        }
+        for (const Linea& l : r.mensajes)
+            Añade_Lista(l.texto, l.roja ? kRojo : QColor());
+        LB_IMP->setText(QString::number(r.lineas));
+        LB_NO->setText(QString::number(r.criticos));
+        LB_NO_CRITICOS->setText(QString::number(r.noCriticos));
+        CB_IMPRIMIR->setEnabled(Grid_->rows() > 0);
+        if (!r.cargado) {
+            if (r.criticos > 0)
+                MsgBox("Se ha producido " + QString::number(r.criticos) + " errores críticos. No se importarán los datos",
+                       Boton::Aceptar, Icono::Critico);
+            else
+                MsgBox("Importación cancelada por el usuario");
+            return;
+        }
+        CBB_MODELO_Click();
+        if (m.tipo == "CUENTAS" && CK_GRABAR_CTAS->isChecked()) {
+            Añade_Lista("Formato del fichero importación de cuentas correcto e importado temporalmente", kVerdeAzulado);
+            Añade_Lista("Inicio del proceso de actualización del plan de cuentas.", kVerdeAzulado);
+            QList<Linea> log;
+            bool ok = false;
+            try {
+                ok = revision_asientos::grabaPlanCuentas(G_Conexion, proyecto(), G_Proyecto.Plan_Contable_Inicial, fecha,
+                                                         log, progreso);
+            } catch (const ErrorImportacion& e) {
+                MsgBox(e.texto());
+            }
+            for (const Linea& l : log)
+                Añade_Lista(l.texto, l.roja ? kRojo : QColor(0, 0, 255));
+            if (ok)
+                MsgBox("Plan de cuentas actualizado", Boton::Aceptar, Icono::Informacion);
+            else
+                MsgBox("Error al actualizar el plan de cuentas.\r\n\r\nCompruebe el listado de log.", Boton::Aceptar,
+                       Icono::Critico);
+        } else {
+            MsgBox("Fichero Importado correctamente");
+        }
+    } catch (const ErrorImportacion& e) {
+        MsgBox(e.texto(), Boton::Aceptar, Icono::Critico);
+    } catch (const ErrorEjecucion& e) {
+        MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Critico);
+    }
+}
+
+void NARO_FR_IMPORTADOR::CB_CANCELAR_Click()
+{
+    if (importado_ && Llamante)
+        Llamante->Carga_Importaciones();
+    close();
+}

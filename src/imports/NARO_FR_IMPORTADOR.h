@@ -1,0 +1,68 @@
+#pragma once
+// The importer: a journal file or an account list of the open project becomes a data version. The
+// opener (the ledger viewer) may register itself to hear when the versions changed.
+#include "core/ventana.h"
+#include "imports/importacion.h"
+
+#include <QObject>
+#include <QPointer>
+
+class Grid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// What an opener offers to be told that the list of versions must be read again.
+class OyenteImportaciones {
+public:
+    virtual ~OyenteImportaciones() = default;
+    virtual void Carga_Importaciones() = 0;
+};
+
+class NARO_FR_IMPORTADOR : public Ventana {
+    Q_OBJECT
+public:
+    explicit NARO_FR_IMPORTADOR(QWidget* parent = nullptr);
+
+    OyenteImportaciones* Llamante = nullptr;
+
+    QComboBox* CBB_TIPO;
+    QComboBox* CBB_MODELO;
+    QDateEdit* DT_DATOS;
+    QLineEdit* TB_FICHERO;
+    QPushButton* CB_FICHERO;
+    QLineEdit* TX_DESCRIPCION;
+    QRadioButton* OP_DECIMALES_0;  // decimal comma
+    QRadioButton* OP_DECIMALES_1;  // decimal point
+    QRadioButton* OPT_NUEVA;
+    QRadioButton* OPT_SOBRE;
+    QRadioButton* OPT_OPE;
+    QRadioButton* OPT_TEST;
+    QCheckBox* CK_GRABAR_CTAS;
+    QLineEdit* LB_VER_ACT;
+    QLineEdit* LB_OPERATIVA;
+    QLabel* LB_IMP;
+    QLabel* LB_NO;
+    QLabel* LB_NO_CRITICOS;
+    Grid* Grid_;
+    Grid* GRID_ERRORES;
+    QPushButton* CB_GRABAR;
+    QPushButton* CB_IMPRIMIR;
+    QPushButton* CB_IMPRIMIR_ERR;
+    QPushButton* CB_CANCELAR;
+
+    void CBB_TIPO_Click();
+    void CBB_MODELO_Click();
+    void CB_GRABAR_Click();
+    void CB_CANCELAR_Click();
+    void Añade_Lista(const QString& texto, const QColor& color = {});
+
+private:
+    QString tipo() const;
+    int proyecto() const;
+    bool importado_ = false;
+};

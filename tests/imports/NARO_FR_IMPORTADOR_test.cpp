@@ -1,0 +1,116 @@
+#include "filas_texto.h"
+#include "support/db/base_prueba.h"
+
+#include "core/configuracion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
+#include "imports/NARO_FR_IMPORTADOR.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+void registrarVentanas_imports();
+
+namespace {
+
+constexpr int kProyecto = 4104;
+
+class Importador : public BaseDePrueba, public OyenteImportaciones {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        registrarVentanas_imports();
+        limpia();
+        G_Proyecto.ID = QString::number(kProyecto);
+        controlAntes_ = G_Path_Control;
+        G_Path_Control = dir_.path();
+    }
+    void TearDown() override
+    {
+        delete v_;
+        G_Path_Control = controlAntes_;
+        limpia();
+        reiniciaSesion();
+        BaseDePrueba::TearDown();
+    }
+    static void limpia()
+    {
+        for (const char* t : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"})
+            con().ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {kProyecto});
+    }
+    void Carga_Importaciones() override { ++avisos_; }
+    NARO_FR_IMPORTADOR* abre()
+    {
+        // as the main window's menu entry opens it: by name
+        v_ = qobject_cast<NARO_FR_IMPORTADOR*>(WindowRegistry::instance().create("NARO_FR_IMPORTADOR"));
+        v_->Llamante = this;
+        v_->CBB_TIPO->setCurrentText("DIARIO");
+        v_->CBB_MODELO->setCurrentText("SEP_TAB");
+        v_->DT_DATOS->setDate(QDate(2009, 12, 31));
+        return v_;
+    }
+    QString fichero(const QByteArray& bytes)
+    {
+        const QString ruta = dir_.filePath("diario.txt");
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        return ruta;
+    }
+    QTemporaryDir dir_;
+    NARO_FR_IMPORTADOR* v_ = nullptr;
+    int avisos_ = 0;
+    QString controlAntes_;
+};
+
+TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
+{
+    abre();
+    EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
+    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\tD1\r\n"
+                                    "1\t31/12/2009\t700000001\tVenta\t0\t10,50\tD1\r\n"));
+    mensajes::responder(Boton::Si);  // operative
+    mensajes::responder(Boton::Si);  // number format
+    mensajes::responder(Boton::Aceptar);
+    v_->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos().last(), "Fichero Importado correctamente");
+    EXPECT_EQ(v_->LB_VER_ACT->text(), "1");
+    EXPECT_EQ(v_->LB_OPERATIVA->text(), "1");
+    EXPECT_EQ(filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+                         "WHERE ID_PROYECTO = ? AND VERSION = 1",
+                         {kProyecto}),
+              QStringList{"10.50 10.50"});
+    v_->CB_CANCELAR->click();
+    EXPECT_EQ(avisos_, 1);
+    v_ = nullptr;  // closed and deleted on close
+}
+
+TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
+{
+    abre();
+    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\r\n"
+                                    "1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
+    mensajes::responder(Boton::No);  // not operative
+    mensajes::responder(Boton::Si);  // number format
+    v_->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos().last(), "Se ha producido 1 errores críticos. No se importarán los datos");
+    EXPECT_EQ(v_->LB_NO->text(), "1");
+    EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
+    QFile log(QDir(dir_.path()).filePath(G_Usuario.CODIGO.isEmpty() ? "__Import_.LOG" : G_Usuario.CODIGO + "_Import_.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto}),
+              QStringList{"0"});
+}
+
+}  // namespace
