@@ -1,8 +1,12 @@
+#include "imports/NARO_FR_ALTA_VERSIONES.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
+#include "imports/NARO_FR_VISOR_IMPORTACIONES.h"
 #include "platform/widgets/window_registry.h"
 
 void registrarVentanas_imports()
 {
     auto& r = WindowRegistry::instance();
     r.registerWindow("NARO_FR_IMPORTADOR", [] { return new NARO_FR_IMPORTADOR; });
+    r.registerWindow("NARO_FR_VISOR_IMPORTACIONES", [] { return new NARO_FR_VISOR_IMPORTACIONES; });
+    r.registerWindow("NARO_FR_ALTA_VERSIONES", [] { return new NARO_FR_ALTA_VERSIONES; });
 }

@@ -1,5 +1,4 @@
-#include "filas_texto.h"
-#include "support/db/base_prueba.h"
+#include "ventana_prueba.h"
 
 #include "core/configuracion.h"
 #include "core/mensajes.h"
@@ -18,20 +17,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-void registrarVentanas_imports();
-
 namespace {
 
 constexpr int kProyecto = 4104;
 
-class Importador : public BaseDePrueba, public OyenteImportaciones {
+class Importador : public VentanaPrueba, public OyenteImportaciones {
 protected:
+    Importador() : VentanaPrueba(kProyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"}) {}
     void SetUp() override
     {
-        BaseDePrueba::SetUp();
-        registrarVentanas_imports();
-        limpia();
-        G_Proyecto.ID = QString::number(kProyecto);
+        VentanaPrueba::SetUp();
         controlAntes_ = G_Path_Control;
         G_Path_Control = dir_.path();
     }
@@ -39,14 +34,7 @@ protected:
     {
         delete v_;
         G_Path_Control = controlAntes_;
-        limpia();
-        reiniciaSesion();
-        BaseDePrueba::TearDown();
-    }
-    static void limpia()
-    {
-        for (const char* t : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"})
-            con().ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {kProyecto});
+        VentanaPrueba::TearDown();
     }
     void Carga_Importaciones() override { ++avisos_; }
     NARO_FR_IMPORTADOR* abre()

@@ -17,3 +17,10 @@ inline QStringList filasTexto(const QString& sql, const QVector<QVariant>& param
     }
     return out;
 }
+
+// Removes a test project's rows from `tablas`.
+inline void borraProyecto(int proyecto, const QStringList& tablas)
+{
+    for (const QString& t : tablas)
+        G_Conexion.ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {proyecto});
+}

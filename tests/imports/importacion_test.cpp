@@ -55,8 +55,7 @@ protected:
     {
         con().ejecuta("DELETE FROM APP_MODELOS_IMPORTADOS_CAB WHERE CODIGO_MODULO LIKE 'T\\_%'");
         con().ejecuta("DELETE FROM APP_MODELOS_IMPORTADOS_DET WHERE CODIGO_MODULO LIKE 'T\\_%'");
-        for (const char* t : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"})
-            con().ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {kProyecto});
+        borraProyecto(kProyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"});
     }
     QString fichero(const QByteArray& bytes)
     {

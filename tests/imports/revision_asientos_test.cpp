@@ -33,10 +33,9 @@ protected:
     }
     void limpia()
     {
-        for (const char* t : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT",
+        borraProyecto(kProyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT",
                               "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
-                              "PRO_CON_CUENTAS_CONTABLES"})
-            con().ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {kProyecto});
+                              "PRO_CON_CUENTAS_CONTABLES"});
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
     }
     // Lines "entry account debit credit" of one version, as the load leaves them in staging.

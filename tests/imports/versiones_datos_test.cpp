@@ -41,9 +41,8 @@ protected:
     }
     static void limpia()
     {
-        for (const char* t : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
-                              "PRO_CON_DATOS_ASIENTOS_ESPECIALES"})
-            con().ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {kProyecto});
+        borraProyecto(kProyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                              "PRO_CON_DATOS_ASIENTOS_ESPECIALES"});
     }
     static QString estado()
     {

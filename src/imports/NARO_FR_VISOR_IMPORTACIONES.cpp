@@ -1,0 +1,177 @@
+#include "imports/NARO_FR_VISOR_IMPORTACIONES.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/recordset.h"
+#include "imports/NARO_FR_ALTA_VERSIONES.h"
+#include "imports/versiones_datos.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QGridLayout>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+struct ColumnaVisor {
+    const char* clave;
+    const char* cabecera;
+    Qt::Alignment alineacion;
+};
+const ColumnaVisor kColumnas[] = {
+    {"DESCRIPCION", "Fichero", Qt::AlignLeft},      {"TIPO", "Tipo", Qt::AlignLeft},
+    {"AÑO", "Año", Qt::AlignRight},                 {"FECHA_DATOS", "Fecha Datos", Qt::AlignRight},
+    {"ESTADO", "Estado", Qt::AlignCenter},          {"VERSION", "Versión", Qt::AlignRight},
+    {"OPERATIVA", "Operativa", Qt::AlignCenter},    {"REVISADO", "Revisado", Qt::AlignCenter},
+    {"IMPORTADO_POR", "Importado por", Qt::AlignLeft}, {"FEULTMOD", "Fecha Ult.Mod.", Qt::AlignRight},
+    {"ASTO_APE", "Asto. Ape.", Qt::AlignRight},     {"ASTO_REG", "Asto. Reg.", Qt::AlignRight},
+    {"ASTO_CIE", "Asto. Cie.", Qt::AlignRight},
+};
+constexpr int kColAgno = 2, kColVersion = 5, kColOperativa = 6;
+}  // namespace
+
+NARO_FR_VISOR_IMPORTACIONES::NARO_FR_VISOR_IMPORTACIONES(QWidget* parent) : Ventana(parent)
+{
+    setObjectName("NARO_FR_VISOR_IMPORTACIONES");
+    setWindowTitle("Importaciones");
+    Grid_ = new Grid(this);
+    Grid_->setObjectName("Grid");
+    const auto boton = [this](const char* n, const char* texto, const char* ayuda) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), this);
+        b->setObjectName(n);
+        b->setToolTip(QString::fromUtf8(ayuda));
+        return b;
+    };
+    CB_Alta = boton("CB_Alta", "Crear versión", "Crea una nueva versión de datos");
+    CB_ELIMINAR = boton("CB_ELIMINAR", "Eliminar", "Elimina la versión de datos seleccionada");
+    CB_OPERATIVA = boton("CB_OPERATIVA", "A versión operativa", "");
+    CB_CANCELAR = boton("CB_CANCELAR", "Salir", "Salir de la pantalla actual");
+    auto* l = new QGridLayout(this);
+    l->addWidget(Grid_, 0, 0, 1, 4);
+    l->addWidget(CB_Alta, 1, 0);
+    l->addWidget(CB_ELIMINAR, 1, 1);
+    l->addWidget(CB_OPERATIVA, 1, 2);
+    l->addWidget(CB_CANCELAR, 1, 3);
+    connect(CB_ELIMINAR, &QPushButton::clicked, this, [this] {
+        if (Elimina_Importacion())
+            Carga_Importaciones();
+    });
+    connect(CB_OPERATIVA, &QPushButton::clicked, this, [this] { Marca_Como_Operativa(); });
+    connect(CB_Alta, &QPushButton::clicked, this, [this] {
+        if (QWidget* w = WindowRegistry::instance().create("NARO_FR_ALTA_VERSIONES")) {
+            if (auto* alta = qobject_cast<NARO_FR_ALTA_VERSIONES*>(w))
+                alta->F_Llamante = this;
+            w->setParent(this, Qt::Dialog);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->setWindowModality(Qt::WindowModal);
+            w->show();
+        }
+    });
+    connect(CB_CANCELAR, &QPushButton::clicked, this, [this] { close(); });
+    Carga_Importaciones();
+}
+
+int NARO_FR_VISOR_IMPORTACIONES::proyecto() const { return G_Proyecto.ID.toInt(); }
+
+void NARO_FR_VISOR_IMPORTACIONES::Carga_Importaciones()
+{
+    Grid_->clearRows();
+    Grid_->setCols(std::size(kColumnas));
+    Grid_->setFixedRows(1);
+    for (int c = 0; c < int(std::size(kColumnas)); ++c) {
+        Grid_->setColumnKey(c, kColumnas[c].clave);
+        Grid_->setColumnCaption(c, QString::fromUtf8(kColumnas[c].cabecera));
+        Grid_->setColumnAlignment(c, kColumnas[c].alineacion);
+    }
+    try {
+        Recordset rs = G_Conexion.consulta(
+            "SELECT COALESCE(DESCRIPCION, FICHERO, ''), TIPO, AGNO, FECHA_DATOS, ESTADO, VERSION, "
+            "CASE WHEN OPERATIVA = 1 THEN 'SI' ELSE 'NO' END, COALESCE(REVISADO, 'NO'), IMPORTADO_POR, FEULTMOD, "
+            "NULLIF(ASTO_APERTURA, -1), NULLIF(ASTO_REGULARIZACION, -1), NULLIF(ASTO_CIERRE, -1) "
+            "FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO' ORDER BY AGNO, FEULTMOD DESC, VERSION DESC",
+            {proyecto()});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QVector<QVariant> fila;
+            for (int c = 0; c < rs.FieldCount(); ++c)
+                fila << (rs.Fields(c).isNull() ? QString() : rs.Fields(c).toString());
+            Grid_->addRow(fila);
+            if (fila[kColOperativa].toString() == "SI")
+                for (int c = 0; c < fila.size(); ++c)
+                    Grid_->setCellForeColor(Grid_->rows() - 1, c, QColor(255, 0, 0));
+        }
+        Grid_->autoSize(0, int(std::size(kColumnas)) - 1);
+    } catch (const ErrorEjecucion& e) {
+        MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Critico);
+    }
+}
+
+bool NARO_FR_VISOR_IMPORTACIONES::seleccion(int& agno, int& version) const
+{
+    const int r = Grid_->row();
+    if (r < Grid_->fixedRows() || r >= Grid_->rows())
+        return false;
+    agno = Grid_->text(r, kColAgno).toInt();
+    version = Grid_->text(r, kColVersion).toInt();
+    return true;
+}
+
+bool NARO_FR_VISOR_IMPORTACIONES::Elimina_Importacion()
+{
+    int y = 0, v = 0;
+    if (!seleccion(y, v))
+        return false;
+    const int r = Grid_->row();
+    const QString sy = QString::number(y);
+    if (Grid_->text(r, kColOperativa) == "SI" &&
+        MsgBox("ATENCION: \r\n\r\nEstá intentando eliminar una versión operativa.\r\n\r\nEsto puede causar errores en "
+               "los datos actuales solo reparables con una nueva importación.\r\n\r\n¿ Está seguro de eliminar la "
+               "versión operativa del año: " + sy + "? \r\n\r\n",
+               Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+        return false;
+    const QString t = "ATENCION:\r\n\r\nVa a eliminar los datos importados del fichero:\r\n\r\nFichero : " +
+                      Grid_->text(r, 0) + "\r\nAño : " + sy + "\r\nVersion : " + QString::number(v) + "\r\n";
+    if (MsgBox(t + "\r\n\r\n¿Esta seguro de querer eliminar estos datos?", Boton::Si | Boton::No, Icono::Pregunta,
+               QString(), Boton::No) != Boton::Si)
+        return false;
+    try {
+        const qint64 n = versiones_datos::lineasDiario(G_Conexion, proyecto(), y, v);
+        if (n != 0 &&
+            MsgBox(t + "\r\nEXISTEN : " + QLocale().toString(n) +
+                       " registros para ese año y versión.\r\n\r\nUna vez eliminados sólo se podrán recuperar con "
+                       "una nueva importación.\r\n\r\n¿Esta Usted seguro de querer eliminar estos datos?",
+                   Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si)
+            return false;
+        versiones_datos::elimina(G_Conexion, proyecto(), y, v);
+    } catch (const ErrorEjecucion& e) {
+        MsgBox("Se han producido errores al elimimar registros.\r\n\r\nError Nº: " + QString::number(e.error().numero) +
+                   "\r\nDescripción:" + e.error().descripcion + "\r\n\r\nLos datos no han sido eliminados.",
+               Boton::Aceptar, Icono::Critico);
+        return false;
+    }
+    MsgBox("Registros eliminados.", Boton::Aceptar, Icono::Informacion);
+    return true;
+}
+
+void NARO_FR_VISOR_IMPORTACIONES::Marca_Como_Operativa()
+{
+    int y = 0, v = 0;
+    if (!seleccion(y, v))
+        return;
+    if (Grid_->text(Grid_->row(), kColOperativa) == "SI") {
+        MsgBox("La versión marcada ya es la versión operativa", Boton::Aceptar, Icono::Informacion);
+        return;
+    }
+    try {
+        if (!versiones_datos::marcaOperativa(G_Conexion, proyecto(), y, v)) {
+            MsgBox("No se ha podido marcar la versión solicitada como versión operativa", Boton::Aceptar,
+                   Icono::Critico);
+            return;
+        }
+    } catch (const ErrorEjecucion&) {
+        MsgBox("No se ha podido desmarcar la versión operativa", Boton::Aceptar, Icono::Critico);
+        return;
+    }
+    Carga_Importaciones();
+}

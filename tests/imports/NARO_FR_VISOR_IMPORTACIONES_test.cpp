@@ -1,0 +1,88 @@
+#include "ventana_prueba.h"
+
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "imports/NARO_FR_ALTA_VERSIONES.h"
+#include "imports/NARO_FR_VISOR_IMPORTACIONES.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kProyecto = 4105;
+
+class Visor : public VentanaPrueba {
+protected:
+    Visor() : VentanaPrueba(kProyecto, {"PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS"}) {}
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        for (int v : {1, 2})
+            con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, "
+                          "DESCRIPCION, FEULTMOD) VALUES (?, ?, 'E', 'DIARIO', 2009, ?, ?, ?, ?)",
+                          {920000 + v, kProyecto, v, v == 1 ? 1 : 0, QString("V%1").arg(v),
+                           QDateTime(QDate(2010, 1, v), QTime(9, 0))});
+        con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) VALUES "
+                      "(1, ?, 2009, 1, '430000001')",
+                      {kProyecto});
+        v_ = qobject_cast<NARO_FR_VISOR_IMPORTACIONES*>(WindowRegistry::instance().create("NARO_FR_VISOR_IMPORTACIONES"));
+    }
+    void TearDown() override
+    {
+        delete v_;
+        VentanaPrueba::TearDown();
+    }
+    QStringList lista() const
+    {
+        QStringList out;
+        for (int r = 1; r < v_->Grid_->rows(); ++r)
+            out << v_->Grid_->text(r, 0) + " " + v_->Grid_->text(r, 5) + " " + v_->Grid_->text(r, 6);
+        return out;
+    }
+    NARO_FR_VISOR_IMPORTACIONES* v_ = nullptr;
+};
+
+TEST_F(Visor, MarkOperativeThenDeleteWithItsQuestions)
+{
+    EXPECT_EQ(lista(), (QStringList{"V2 2 NO", "V1 1 SI"}));
+    v_->Grid_->setCurrentCell(1, 0);
+    v_->CB_OPERATIVA->click();
+    EXPECT_EQ(lista(), (QStringList{"V2 2 SI", "V1 1 NO"}));
+
+    // version 1 has a journal line: the delete asks twice; No at the second leaves it
+    const int fila = lista().indexOf("V1 1 NO") + 1;
+    v_->Grid_->setCurrentCell(fila, 0);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::No);
+    v_->CB_ELIMINAR->click();
+    EXPECT_EQ(lista().size(), 2);
+    mensajes::limpiar();
+    v_->Grid_->setCurrentCell(fila, 0);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Aceptar);
+    v_->CB_ELIMINAR->click();
+    EXPECT_TRUE(mensajes::textos()[1].contains("EXISTEN : 1 registros para ese año y versión."));
+    EXPECT_EQ(lista(), QStringList{"V2 2 SI"});
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto}),
+              QStringList{"0"});
+}
+
+TEST_F(Visor, NewVersionByHandIsListed)
+{
+    v_->CB_Alta->click();
+    auto* alta = v_->findChild<NARO_FR_ALTA_VERSIONES*>();
+    ASSERT_NE(alta, nullptr);
+    alta->TB_FECHA->setDate(QDate(2009, 12, 31));
+    alta->TB_DESCRIPCION->setText("A mano");
+    mensajes::responder(Boton::Si);
+    alta->CB_Alta->click();
+    EXPECT_TRUE(lista().contains("A mano 3 NO"));
+}
+
+}  // namespace
