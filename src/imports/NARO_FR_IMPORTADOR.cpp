@@ -39,6 +39,14 @@ QString codigoEnFichero(const QString& codigo)
 }
 }  // namespace
 
+QPushButton* botonImportacion(QWidget* padre, const char* nombre, const char* texto, const char* ayuda)
+{
+    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
+    b->setObjectName(nombre);
+    b->setToolTip(QString::fromUtf8(ayuda));
+    return b;
+}
+
 NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
 {
     setObjectName("NARO_FR_IMPORTADOR");

@@ -21,7 +21,12 @@ class OyenteImportaciones {
 public:
     virtual ~OyenteImportaciones() = default;
     virtual void Carga_Importaciones() = 0;
+    // After a reviewed version was committed: the opener finds the version again.
+    virtual void Busca_Version() {}
 };
+
+// A push button of the import windows, with its control name and tip.
+QPushButton* botonImportacion(QWidget* padre, const char* nombre, const char* texto, const char* ayuda);
 
 class NARO_FR_IMPORTADOR : public Ventana {
     Q_OBJECT

@@ -39,10 +39,7 @@ NARO_FR_VISOR_IMPORTACIONES::NARO_FR_VISOR_IMPORTACIONES(QWidget* parent) : Vent
     Grid_ = new Grid(this);
     Grid_->setObjectName("Grid");
     const auto boton = [this](const char* n, const char* texto, const char* ayuda) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), this);
-        b->setObjectName(n);
-        b->setToolTip(QString::fromUtf8(ayuda));
-        return b;
+        return botonImportacion(this, n, texto, ayuda);
     };
     CB_Alta = boton("CB_Alta", "Crear versión", "Crea una nueva versión de datos");
     CB_ELIMINAR = boton("CB_ELIMINAR", "Eliminar", "Elimina la versión de datos seleccionada");

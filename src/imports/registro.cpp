@@ -1,5 +1,6 @@
 #include "imports/NARO_FR_ALTA_VERSIONES.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
+#include "imports/NARO_FR_PROCESOS.h"
 #include "imports/NARO_FR_VISOR_IMPORTACIONES.h"
 #include "platform/widgets/window_registry.h"
 
@@ -8,5 +9,6 @@ void registrarVentanas_imports()
     auto& r = WindowRegistry::instance();
     r.registerWindow("NARO_FR_IMPORTADOR", [] { return new NARO_FR_IMPORTADOR; });
     r.registerWindow("NARO_FR_VISOR_IMPORTACIONES", [] { return new NARO_FR_VISOR_IMPORTACIONES; });
+    r.registerWindow("NARO_FR_PROCESOS", [] { return new NARO_FR_PROCESOS; });
     r.registerWindow("NARO_FR_ALTA_VERSIONES", [] { return new NARO_FR_ALTA_VERSIONES; });
 }

@@ -1,0 +1,216 @@
+#include "imports/NARO_FR_PROCESOS.h"
+
+#include "core/conexion.h"
+#include "core/dialogo_progreso.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "imports/NARO_FR_IMPORTADOR.h"
+#include "imports/revision_asientos.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace revision_asientos;
+
+NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent) : Ventana(parent)
+{
+    setObjectName("NARO_FR_PROCESOS");
+    setWindowTitle("Revisión de asientos importados");
+    auto* l = new QGridLayout(this);
+    int f = 0;
+    const auto campo = [&](const char* n, const char* etiqueta) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromUtf8(n));
+        l->addWidget(new QLabel(QString::fromUtf8(etiqueta), this), f, 0);
+        l->addWidget(e, f++, 1);
+        return e;
+    };
+    TB_AÑO = campo("TB_AÑO", "Año:");
+    TB_FICHERO = campo("TB_FICHERO", "Fichero:");
+    TB_VERSION = campo("TB_VERSION", "Versión:");
+    TB_APERTURA = campo("TB_APERTURA", "Asiento de apertura:");
+    TB_REGULARIZACION = campo("TB_REGULARIZACION", "Asiento de regularización:");
+    TB_CIERRE = campo("TB_CIERRE", "Asiento de cierre:");
+    const char* checks[] = {"Validar cuentas", "Comprobar cuadre del diario por asientos",
+                            "Comprobar saldos con signo inesperado", "Comprobar grupos (1-5) vs (6-7)",
+                            "Comprobar si faltan números de asientos"};
+    for (int i = 0; i < 5; ++i) {
+        CK_VALIDAR[i] = new QCheckBox(QString::fromUtf8(checks[i]), this);
+        CK_VALIDAR[i]->setObjectName(QString("CK_VALIDAR_%1").arg(i));
+        CK_VALIDAR[i]->setChecked(true);
+        l->addWidget(CK_VALIDAR[i], f++, 0, 1, 2);
+    }
+    CK_GRABAR = new QCheckBox("Activar la versión al finalizar", this);
+    CK_GRABAR->setObjectName("CK_GRABAR");
+    l->addWidget(CK_GRABAR, f++, 0, 1, 2);
+    Grid_ = new Grid(this);
+    Grid_->setObjectName("Grid");
+    Grid_->setFixedRows(0);
+    Grid_->setCols(1);
+    l->addWidget(Grid_, f++, 0, 1, 2);
+    PN_PROCESO = new QLabel(this);
+    PN_PROCESO->setObjectName("PN_PROCESO");
+    l->addWidget(PN_PROCESO, f++, 0, 1, 2);
+    const auto boton = [this](const char* n, const char* texto, const char* ayuda) {
+        return botonImportacion(this, n, texto, ayuda);
+    };
+    CB_COMPROBAR = boton("CB_COMPROBAR", "Comprobar", "Revisa asientos importados");
+    CB_IMPRIMIR = boton("CB_IMPRIMIR", "Imprimir", "Imprime el grid de log");
+    CB_ELIMINAR_IMPORTACIONES = boton("CB_ELIMINAR_IMPORTACIONES", "Importaciones", "Muestra la pantalla de importaciones");
+    CB_SALIR = boton("CB_SALIR", "Salir", "Salir de la pantalla actual");
+    CB_IMPRIMIR->setEnabled(false);
+    l->addWidget(CB_COMPROBAR, f, 0);
+    l->addWidget(CB_IMPRIMIR, f++, 1);
+    l->addWidget(CB_ELIMINAR_IMPORTACIONES, f, 0);
+    l->addWidget(CB_SALIR, f, 1);
+    connect(CB_COMPROBAR, &QPushButton::clicked, this, [this] { CB_COMPROBAR_Click(); });
+    connect(CB_ELIMINAR_IMPORTACIONES, &QPushButton::clicked, this, [] {
+        if (QWidget* w = WindowRegistry::instance().create("NARO_FR_VISOR_IMPORTACIONES"))
+            w->show();
+    });
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] {
+        if (Llamante)
+            Llamante->Carga_Importaciones();
+        close();
+    });
+}
+
+void NARO_FR_PROCESOS::Añade_Lista(const QString& texto, const QColor& color)
+{
+    Grid_->addRow({texto});
+    if (color.isValid())
+        Grid_->setCellForeColor(Grid_->rows() - 1, 0, color);
+}
+
+void NARO_FR_PROCESOS::CB_COMPROBAR_Click()
+{
+    Grid_->clearRows();
+    for (const auto& [campo, texto] : {std::pair{TB_VERSION, "Falta versión del fichero"},
+                                       std::pair{TB_AÑO, "Falta año del fichero"},
+                                       std::pair{TB_FICHERO, "Falta nombre de fichero"}})
+        if (campo->text().trimmed().isEmpty()) {
+            MsgBox(QString::fromUtf8(texto), Boton::Aceptar, Icono::Critico);
+            return;
+        }
+    CB_IMPRIMIR->setEnabled(false);
+    CB_COMPROBAR->setEnabled(false);
+    const auto fin = [this] { CB_COMPROBAR->setEnabled(true); };
+    QString faltan;
+    if (TB_APERTURA->text().trimmed().isEmpty())
+        faltan += "Falta asiento de apertura.\r\n";
+    if (TB_REGULARIZACION->text().trimmed().isEmpty())
+        faltan += "Falta asiento de regularización.\r\n";
+    if (TB_CIERRE->text().trimmed().isEmpty())
+        faltan += "Falta asiento de cierre.\r\n";
+    if (!faltan.isEmpty() &&
+        MsgBox("ATENCION:\r\n\r\nFalta identificar algunos asientos que pueden ser indispensables para una correcta "
+               "importación: \r\n\r\n" + faltan + "\r\n\r\n¿Desea continuar? ",
+               Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+        return fin();
+    bool todas = true;
+    for (auto* c : CK_VALIDAR)
+        todas = todas && c->isChecked();
+    if (!todas && MsgBox("ATENCION:\r\n\r\nSi no pasa todos los comprobadores NO se pasará el filtro de comprobación y no "
+                         "podrá disponer de los datos.\r\n\r\n¿Desea continuar? ",
+                         Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+        return fin();
+    Comprobar();
+    for (int i = 1; i <= 5; ++i)
+        if (!Resultados[i])
+            CB_IMPRIMIR->setEnabled(true);
+    if (!Resultados[1]) {
+        MsgBox("Se han producido errores CRÍTICOS durante la comprobación.\r\nExisten cuentas que con coinciden con el "
+               "plan contable.\r\nRevise el plan contable y relance el proceso de comprobación.",
+               Boton::Aceptar, Icono::Critico);
+        return fin();
+    }
+    for (int i = 2; i <= 5; ++i)
+        if (!Resultados[i] &&
+            MsgBox("Se han producido errores no críticos durante la comprobación.\r\nVerifique la lista antes de "
+                   "actualizar los datos\r\n\r\n¿Desea continuar y con el proceso de incorporación de datos?",
+                   Boton::Si | Boton::No, Icono::Informacion, TITULO_VELMO, Boton::No) != Boton::Si)
+            return fin();
+    PN_PROCESO->setText("Comprobaciones realizadas");
+    if (CK_GRABAR->isChecked()) {
+        if (MsgBox("Se actualizará la versión para que los datos estén disponibles.\r\nSi la versión ya existe se "
+                   "reemplazarán los datos.\r\n\r\n¿Continuar con la actualización?\r\n",
+                   Boton::Si | Boton::No, Icono::Informacion, TITULO_VELMO, Boton::No) != Boton::Si)
+            return fin();
+        PN_PROCESO->setText("Guardando datos...");
+        QList<Linea> log;
+        try {
+            grabarAsientos(G_Conexion, {G_Proyecto.ID.toInt(), TB_AÑO->text().toInt(), TB_VERSION->text().toInt()},
+                           Especiales::desdeTexto(TB_APERTURA->text(), TB_REGULARIZACION->text(), TB_CIERRE->text()),
+                           log);
+        } catch (const ErrorEjecucion& e) {
+            log << Linea{"ERROR en el proceso de grabación: " + e.error().descripcion, true};
+        }
+        for (const Linea& l : log)
+            Añade_Lista(l.texto, l.roja ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        PN_PROCESO->setText("Proceso finalizado");
+        if (Llamante) {
+            Llamante->Busca_Version();
+            Llamante->Carga_Importaciones();
+        }
+    }
+    fin();
+}
+
+void NARO_FR_PROCESOS::Comprobar()
+{
+    CB_SALIR->setEnabled(false);
+    Resultados.fill(false);
+    const Version v{G_Proyecto.ID.toInt(), TB_AÑO->text().toInt(), TB_VERSION->text().toInt()};
+    const Especiales e = Especiales::desdeTexto(TB_APERTURA->text(), TB_REGULARIZACION->text(), TB_CIERRE->text());
+    QStringList log;
+    const auto vuelca = [&] {
+        for (const QString& t : log)
+            Añade_Lista(t);
+        log.clear();
+    };
+    try {
+        if (CK_VALIDAR[0]->isChecked()) {
+            PN_PROCESO->setText("Comprobando cuentas...");
+            DialogoProgreso progreso(this, windowTitle());
+            try {
+                Resultados[1] = validaCuentas(G_Conexion, v, log, progreso);
+            } catch (const importacion::ErrorImportacion& err) {
+                MsgBox(err.texto());
+            }
+            vuelca();
+            Añade_Lista(Resultados[1] ? "Cuentas OK" : "Errores en cuentas o faltan datos.");
+        }
+        struct Paso {
+            const char* estado;
+            std::function<bool()> comprueba;
+            const char* bien;
+            const char* mal;
+        } pasos[] = {
+            {"Comprobando cuadre del diario...", [&] { return compruebaCuadreDiario(G_Conexion, v, log); },
+             "Cuadre de diario OK", "Errores cuadre de diario"},
+            {"Comprobando saldos con signo inesperado...", [&] { return compruebaSaldoEsperado(G_Conexion, v, e, log); },
+             "Saldo de las cuentas OK", "Existen cuentas con saldo inesperado"},
+            {"Comprobando saldos por grupos...", [&] { return compruebaGrupos(G_Conexion, v, log); },
+             "Los grupos 1-5 vs 6,7 OK", "Los grupos 1-5 vs 6,7 están descuadrados"},
+            {"Comprobando números de asiento...", [&] { return compruebaHuecos(G_Conexion, v, log); }, "Nº Asientos OK",
+             "Hay huecos en los asientos"},
+        };
+        for (int i = 0; i < 4; ++i) {
+            if (!CK_VALIDAR[i + 1]->isChecked() || !Resultados[1])
+                continue;
+            PN_PROCESO->setText(QString::fromUtf8(pasos[i].estado));
+            Resultados[i + 2] = pasos[i].comprueba();
+            vuelca();
+            Añade_Lista(QString::fromUtf8(Resultados[i + 2] ? pasos[i].bien : pasos[i].mal));
+        }
+    } catch (const ErrorEjecucion& err) {
+        MsgBox(err.error().descripcion, Boton::Aceptar, Icono::Critico);
+    }
+    CB_SALIR->setEnabled(true);
+}

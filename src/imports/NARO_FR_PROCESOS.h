@@ -1,0 +1,44 @@
+#pragma once
+// Review of an imported journal version: the five checks, their log, and the commit of the version.
+#include "core/ventana.h"
+
+#include <array>
+
+class Grid;
+class OyenteImportaciones;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class NARO_FR_PROCESOS : public Ventana {
+    Q_OBJECT
+public:
+    explicit NARO_FR_PROCESOS(QWidget* parent = nullptr);
+
+    OyenteImportaciones* Llamante = nullptr;
+
+    QLineEdit* TB_AÑO;
+    QLineEdit* TB_FICHERO;
+    QLineEdit* TB_VERSION;
+    QLineEdit* TB_APERTURA;
+    QLineEdit* TB_REGULARIZACION;
+    QLineEdit* TB_CIERRE;
+    std::array<QCheckBox*, 5> CK_VALIDAR;
+    QCheckBox* CK_GRABAR;
+    Grid* Grid_;
+    QLabel* PN_PROCESO;
+    QPushButton* CB_COMPROBAR;
+    QPushButton* CB_IMPRIMIR;
+    QPushButton* CB_ELIMINAR_IMPORTACIONES;
+    QPushButton* CB_SALIR;
+
+    void CB_COMPROBAR_Click();
+    void Añade_Lista(const QString& texto, const QColor& color = {});
+
+    // Outcome of checks 1..5 of the last run (index 0 unused).
+    std::array<bool, 6> Resultados{};
+
+private:
+    void Comprobar();
+};

@@ -1,0 +1,91 @@
+#include "ventana_prueba.h"
+
+#include "core/mensajes.h"
+#include "imports/NARO_FR_IMPORTADOR.h"
+#include "imports/NARO_FR_PROCESOS.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kProyecto = 4106;
+
+class Procesos : public VentanaPrueba, public OyenteImportaciones {
+protected:
+    Procesos()
+        : VentanaPrueba(kProyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                                    "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"})
+    {
+    }
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
+        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'P4106', 'PI')",
+                      {kProyecto});
+        con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) "
+                      "VALUES ('PI', ?, '430', 'M', 1), ('PI', ?, '700', 'M', -1)",
+                      {kProyecto, kProyecto});
+        con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION) VALUES "
+                      "(930001, ?, 'E', 'DIARIO', 2009, 1)",
+                      {kProyecto});
+        v_ = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().create("NARO_FR_PROCESOS"));
+        v_->Llamante = this;
+        v_->TB_AÑO->setText("2009");
+        v_->TB_VERSION->setText("1");
+        v_->TB_FICHERO->setText("diario.txt");
+        v_->TB_APERTURA->setText("1");
+        v_->TB_REGULARIZACION->setText("2");
+        v_->TB_CIERRE->setText("3");
+        v_->CK_GRABAR->setChecked(true);
+    }
+    void TearDown() override
+    {
+        delete v_;
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
+        VentanaPrueba::TearDown();
+    }
+    void Carga_Importaciones() override { llamadas_ << "Carga_Importaciones"; }
+    void Busca_Version() override { llamadas_ << "Busca_Version"; }
+    static void linea(int id, int asiento, const char* cuenta, const char* debe, const char* haber)
+    {
+        con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
+                      "CUENTA, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) VALUES (?, ?, 1, 2009, ?, ?, ?, ?, 'N', 'NOR')",
+                      {id, kProyecto, asiento, cuenta, debe, haber});
+    }
+    NARO_FR_PROCESOS* v_ = nullptr;
+    QStringList llamadas_;
+};
+
+TEST_F(Procesos, ReviewedVersionIsCommittedAndTheOpenerCalledBack)
+{
+    int id = 0;
+    for (int a : {1, 2, 3}) {
+        linea(++id, a, "430000001", "10", "0");
+        linea(++id, a, "700000001", "0", "10");
+    }
+    mensajes::responder(Boton::Si);  // commit
+    v_->CB_COMPROBAR->click();
+    EXPECT_EQ(llamadas_, (QStringList{"Busca_Version", "Carga_Importaciones"}));
+    EXPECT_EQ(filasTexto("SELECT REVISADO FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto}), QStringList{"SI"});
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto}),
+              QStringList{"2"});
+    EXPECT_FALSE(v_->CB_IMPRIMIR->isEnabled());
+}
+
+TEST_F(Procesos, AnUnknownAccountStopsBeforeTheCommit)
+{
+    linea(1, 1, "999000001", "10", "0");
+    linea(2, 1, "700000001", "0", "10");
+    v_->CB_COMPROBAR->click();
+    EXPECT_TRUE(mensajes::textos().last().startsWith("Se han producido errores CRÍTICOS durante la comprobación."));
+    EXPECT_TRUE(v_->CB_IMPRIMIR->isEnabled());
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto}),
+              QStringList{"0"});
+    EXPECT_TRUE(llamadas_.isEmpty());
+}
+
+}  // namespace
