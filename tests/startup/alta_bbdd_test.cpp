@@ -57,6 +57,7 @@ public:
             p.start(scriptDb(), {"start", dir});
             p.waitForFinished(120000);
             const QString salida = QString::fromLocal8Bit(p.readAllStandardOutput());
+            error_ = QString::fromLocal8Bit(p.readAllStandardError());
             socket_ = salida.section("VELMO_DB_SOCKET=", 1).section(' ', 0, 0).trimmed();
             return;
         }
@@ -96,6 +97,8 @@ public:
         return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     const QString& socket() const { return socket_; }
+    // What the start script said on its error output, for a server that did not start.
+    std::string error() const { return error_.toStdString(); }
     bool existeBase(const QString& base) const
     {
         Conexion c;
@@ -110,6 +113,7 @@ private:
     QTemporaryDir dir_{QDir::tempPath() + "/velmo-ajustes-XXXXXX"};
     bool minusculas_;
     QString socket_;
+    QString error_;
     QProcess servidor_;
 };
 
@@ -150,7 +154,7 @@ protected:
 TEST_F(AltaBBDD, InstalacionNuevaCreaLaBaseYElSiguienteArranqueEntra)
 {
     ServidorAparte servidor(true);
-    ASSERT_TRUE(servidor.responde());
+    ASSERT_TRUE(servidor.responde()) << servidor.error();
     // An empty address that is present must not keep every start in the set-up.
     iniNuevo("VELMO_EXT", "DIRECCION_LOCAL=\nDIRECCION_SERVIDOR=\n");
 
