@@ -1,5 +1,7 @@
 #include "core/conexion.h"
 
+#include "core/direccion_servidor.h"
+
 #include <QRegularExpression>
 #include <cstring>
 
@@ -288,6 +290,7 @@ void Transaccion::commit()
 ParametrosConexion Parametros_Conexion(const QString& servidor, const QString& /*driver*/, const QString& usuario,
                                        const QString& password, const QString& baseDatos)
 {
+    direccion_servidor::comprobar(servidor);
     ParametrosConexion p;
     if (servidor.startsWith('/')) {
         p.host = QStringLiteral("localhost");

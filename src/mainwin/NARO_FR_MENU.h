@@ -229,6 +229,7 @@ private:
     void activa(QWidget* ventana);
     void abreDesdeBarra(const QString& nombre, const char* propiedad = nullptr, const QVariant& valor = {});
     void abreTarea(const QString& prefijo, const QString& tipo);
+    bool hayProyectoAbierto();
 
     void cambiaAnchoMenu(int px);
 

@@ -3,6 +3,7 @@
 #include "core/bd_datos.h"
 #include "core/configuracion.h"
 #include "core/cuentas_bd.h"
+#include "core/direccion_servidor.h"
 #include "core/errores.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
@@ -92,6 +93,11 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
         r.rechazo = QStringLiteral("Debe indicar el nombre del servidor y del localhost (equipo cliente)") + u'\r' +
                     QStringLiteral(" oblogatoriamente, los dos pueden referenciarse al mismo equipo.");
         return r;
+    }
+    for (const QString& direccion : {servidor, local}) {
+        r.rechazo = direccion_servidor::problema(direccion);
+        if (!r.rechazo.isEmpty())
+            return r;
     }
     try {
         ajustes_ini::comprobarEscribible(rutaIni);

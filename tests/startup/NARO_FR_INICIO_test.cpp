@@ -161,6 +161,7 @@ TEST_F(VentanaInicio, CadenaDeActualizacionConElActualizadorReal)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.version);
+        con().ejecuta("DELETE FROM APP_HISTORICO_ACTUALIZACIONES");
         con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.5' WHERE PROPIEDAD = 'VERSION_BD'");
         QFile::remove(dir_.filePath("ACTUALIZACION_VERSION_1.5_A_1.6.SQL"));
         if (c.paqueteLocal) {
@@ -179,7 +180,14 @@ TEST_F(VentanaInicio, CadenaDeActualizacionConElActualizadorReal)
         ASSERT_FALSE(estados.isEmpty());
         EXPECT_EQ(estados.first(), c.estado);  // the program leaves at its first end
         EXPECT_TRUE(mensajes::textos().join("\n").contains(c.mensaje)) << mensajes::textos().join("\n").toStdString();
+        // The runner records the package it ran, with its outcome, in the history of applied updates.
+        EXPECT_EQ(contarFilas("APP_HISTORICO_ACTUALIZACIONES",
+                              QStringLiteral("FICHERO = 'ACTUALIZACION_VERSION_1.5_A_1.6.SQL' AND ERRORES %1 AND "
+                                             "DESCRIPCION LIKE '%desde Actualización de versión'")
+                                  .arg(c.estado == 0 ? "= 0" : "> 0")),
+                  1);
     }
+    con().ejecuta("DELETE FROM APP_HISTORICO_ACTUALIZACIONES");
     QFile::remove(dir_.filePath("ACTUALIZACION_VERSION_1.5_A_1.6.SQL"));
     con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
 }

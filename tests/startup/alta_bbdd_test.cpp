@@ -246,6 +246,8 @@ TEST_F(AltaBBDD, RechazosDejanElFicheroComoEstaba)
         {"maquina inexistente", "maquina-que-no-existe.invalid", false, "No se encuentra el servidor de BBDD local"},
         {"puerto equivocado", "127.0.0.1:1", false, "No se encuentra el servidor de BBDD local"},
         {"sin nombre local", "", false, "Debe indicar el nombre del servidor y del localhost"},
+        {"algo que no es puerto tras ':'", "127.0.0.1:3306;INITSTMT={DROP DATABASE mysql}", false,
+         "solo puede ir el número de puerto"},
         {"fichero de solo lectura", servidor(), true, "no admite escritura"},
     };
     for (const Caso& c : casos) {

@@ -59,6 +59,9 @@ QString print(const Formula& f, CellRef pos, const SheetNames& sheets, Dialect d
 bool readsAsReference(const QString& name);
 // Same structure, functions, constants and (relative) references: one parsed formula can serve both cells.
 bool sameFormula(const Node& a, const Node& b);
+// True when `text` is the formula `above` filled down `delta` rows: the same text but for the rows of its
+// relative references, each `delta` more. The parsed form of `above` then serves `text` as it stands.
+bool movedDown(QStringView above, QStringView text, int delta);
 // A WrittenRef resolved at `pos` of `sheet`; false when it points outside the sheet or to a deleted target.
 bool resolve(const WrittenRef& r, int sheet, CellRef pos, Area& out);
 

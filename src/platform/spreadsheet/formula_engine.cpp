@@ -62,11 +62,13 @@ QString Engine::sheetName(int sheet) const
 void Engine::appendSheet(const QString& name)
 {
     d->book.push_back(Sheet{name, {}});
+    d->lastFormula.clear();
 }
 
 void Engine::renameSheet(int sheet, const QString& name)
 {
     d->book[size_t(sheet)].name = name;
+    d->lastFormula.clear();
 }
 
 void Engine::removeSheet(int sheet)
@@ -81,11 +83,13 @@ void Engine::removeSheet(int sheet)
         }
     };
     d->book.erase(d->book.begin() + sheet);
+    d->lastFormula.clear();
     for (auto& s : d->book)
         for (auto& col : s.cols)
-            for (auto& [row, x] : col)
+            col.forEach([&](int, Cell& x) {
                 if (x.fc)
                     x.fc->f = rewritten(*x.fc->f, fix);
+            });
     for (auto& [key, def] : d->defined)
         def.second = rewritten(*def.second, fix);
     d->rebuildIndex();
@@ -147,19 +151,27 @@ void Engine::setError(int sheet, CellRef c, const QString& code)
 
 void Engine::setFormula(int sheet, CellRef c, const QString& text, Dialect dialect)
 {
-    std::shared_ptr<const Formula> f = parse(text, c, d->names, dialect);
+    auto& last = d->lastFormula[keyOf(sheet, 0, c.col)];
+    std::shared_ptr<const Formula> f;
+    const bool filledDown =
+        dialect == Dialect::File && last.f && last.row < c.row && movedDown(last.text, text, c.row - last.row);
+    if (filledDown)
+        f = last.f;
+    else
+        f = parse(text, c, d->names, dialect);
+    if (dialect == Dialect::File)
+        last = {c.row, text, f};
     auto& column = d->column(sheet, c.col);
-    const auto it = column.try_emplace(c.row).first;
-    Cell& x = it->second;
+    Cell& x = column.make(c.row);
     const Key k = keyOf(sheet, c.row, c.col);
     if (x.fc)
         d->unregisterFormula(k, *x.fc);
     // A formula filled down a column is the same formula in every cell: the cell above's parsed form is
     // shared, which keeps a long working paper's formulas to a few parsed ones.
-    if (it != column.begin()) {
-        const auto above = std::prev(it);
-        if (above->first == c.row - 1 && above->second.fc && sameFormula(above->second.fc->f->root, f->root))
-            f = above->second.fc->f;
+    if (!filledDown) {
+        const Cell* above = column.find(c.row - 1);
+        if (above && above->fc && sameFormula(above->fc->f->root, f->root))
+            f = above->fc->f;
     }
     x.v = Value{};
     x.fc = std::make_unique<FormulaCell>();
@@ -224,12 +236,15 @@ void Engine::clear(int sheet, const CellRange& r)
     auto& cols = d->book[size_t(sheet)].cols;
     for (int col = r.first.col; col <= r.last.col && col < int(cols.size()); ++col) {
         auto& column = cols[size_t(col)];
-        for (auto it = column.lower_bound(r.first.row); it != column.end() && it->first <= r.last.row;) {
-            if (it->second.fc)
-                d->unregisterFormula(keyOf(sheet, it->first, col), *it->second.fc);
-            d->changedCells.push_back(keyOf(sheet, it->first, col));
-            it = column.erase(it);
-        }
+        std::vector<int> rows;
+        column.forEach(r.first.row, r.last.row, [&](int row, Cell& x) {
+            if (x.fc)
+                d->unregisterFormula(keyOf(sheet, row, col), *x.fc);
+            d->changedCells.push_back(keyOf(sheet, row, col));
+            rows.push_back(row);
+        });
+        for (const int row : rows)
+            column.erase(row);
     }
     if (autoRecalc_)
         recalc();
@@ -237,17 +252,17 @@ void Engine::clear(int sheet, const CellRange& r)
 
 void Engine::forEachCell(int sheet, const std::function<void(const SheetCell&)>& fn) const
 {
-    const auto& cols = d->book[size_t(sheet)].cols;
+    auto& cols = d->book[size_t(sheet)].cols;
     SheetCell cell;
     for (int c = 0; c < int(cols.size()); ++c)
-        for (const auto& [r, x] : cols[size_t(c)]) {
+        cols[size_t(c)].forEach([&](int r, const Cell& x) {
             if (x.v.isEmpty() && !x.fc)
-                continue;
+                return;
             cell.ref = CellRef{r, c};
             cell.value = toCellValue(x.v);
             cell.formula = x.fc ? print(*x.fc->f, cell.ref, d->names) : QString();
             fn(cell);
-        }
+        });
 }
 
 std::optional<CellRange> Engine::dataRange(int sheet) const

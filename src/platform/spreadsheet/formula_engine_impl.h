@@ -3,6 +3,9 @@
 #include "platform/spreadsheet/formula_engine.h"
 #include "platform/spreadsheet/formula_eval.h"
 
+#include <array>
+#include <bit>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,7 +39,70 @@ struct Cell {
     std::unique_ptr<FormulaCell> fc;
 };
 
-using Column = std::map<int, Cell>;
+// The cells of one column by row, in blocks of 256 rows made when a row of them is first set: finding a
+// cell is two index steps, walking a range skips the blocks never used, and a cell stays where it is in
+// memory for as long as it exists.
+class Column {
+public:
+    Cell* find(int row)
+    {
+        const auto b = std::size_t(row >> kShift);
+        if (row < 0 || b >= blocks_.size() || !blocks_[b] || !blocks_[b]->has(row & kMask))
+            return nullptr;
+        return &blocks_[b]->cells[std::size_t(row & kMask)];
+    }
+    Cell& make(int row);
+    void erase(int row);
+    bool empty() const { return count_ == 0; }
+    int firstRow() const;
+    int lastRow() const;
+
+    // fn(row, cell) for every cell of rows r0..r1, in row order.
+    template <typename Fn>
+    void forEach(int r0, int r1, Fn&& fn)
+    {
+        r0 = std::max(r0, 0);
+        for (std::size_t b = std::size_t(r0 >> kShift); b < blocks_.size() && int(b << kShift) <= r1; ++b) {
+            Block* block = blocks_[b].get();
+            if (!block)
+                continue;
+            for (int w = 0; w < kWords; ++w) {
+                std::uint64_t bits = block->used[w];
+                while (bits) {
+                    const int i = w * 64 + std::countr_zero(bits);
+                    bits &= bits - 1;
+                    const int row = int(b << kShift) + i;
+                    if (row < r0)
+                        continue;
+                    if (row > r1)
+                        return;
+                    fn(row, block->cells[std::size_t(i)]);
+                }
+            }
+        }
+    }
+    template <typename Fn>
+    void forEach(Fn&& fn)
+    {
+        forEach(0, std::numeric_limits<int>::max(), std::forward<Fn>(fn));
+    }
+    template <typename Fn>
+    void forEach(Fn&& fn) const
+    {
+        const_cast<Column*>(this)->forEach([&fn](int row, const Cell& x) { fn(row, x); });
+    }
+
+private:
+    static constexpr int kShift = 8, kMask = (1 << kShift) - 1, kWords = (1 << kShift) / 64;
+    struct Block {
+        std::array<Cell, 1 << kShift> cells;
+        std::uint64_t used[kWords] = {};
+        int count = 0;
+        bool has(int i) const { return used[i >> 6] >> (i & 63) & 1; }
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    int count_ = 0;
+};
 
 struct Sheet {
     QString name;
@@ -64,6 +130,16 @@ struct Engine::Impl : formula::Context {
     std::unordered_map<Key, std::vector<std::pair<formula::Area, Key>>> blocks;
     std::vector<std::pair<formula::Area, Key>> wide;
     std::unordered_set<Key> volatiles;
+
+    // The last formula set in each column (by keyOf(sheet, 0, col)) with its text: a formula filled down
+    // is recognised by its text and takes that parsed form without being parsed again. Dropped whenever
+    // the sheets change, as the parsed form depends on them.
+    struct LastFormula {
+        int row = -1;
+        QString text;
+        std::shared_ptr<const formula::Formula> f;
+    };
+    std::unordered_map<Key, LastFormula> lastFormula;
 
     std::vector<Key> changedCells;   // since the last computation
     std::vector<Key> newFormulas;

@@ -60,13 +60,62 @@ Engine::Impl::Impl()
     names.nameOf = [this](int i) { return i >= 0 && i < int(book.size()) ? book[size_t(i)].name : QString(); };
 }
 
+Cell& Column::make(int row)
+{
+    const auto b = std::size_t(row >> kShift);
+    if (b >= blocks_.size())
+        blocks_.resize(b + 1);
+    if (!blocks_[b])
+        blocks_[b] = std::make_unique<Block>();
+    Block& block = *blocks_[b];
+    const int i = row & kMask;
+    if (!block.has(i)) {
+        block.used[i >> 6] |= std::uint64_t(1) << (i & 63);
+        ++block.count;
+        ++count_;
+    }
+    return block.cells[std::size_t(i)];
+}
+
+void Column::erase(int row)
+{
+    const auto b = std::size_t(row >> kShift);
+    if (row < 0 || b >= blocks_.size() || !blocks_[b] || !blocks_[b]->has(row & kMask))
+        return;
+    Block& block = *blocks_[b];
+    const int i = row & kMask;
+    block.cells[std::size_t(i)] = Cell{};
+    block.used[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+    --count_;
+    if (--block.count == 0)
+        blocks_[b].reset();
+}
+
+int Column::firstRow() const
+{
+    for (std::size_t b = 0; b < blocks_.size(); ++b)
+        if (blocks_[b])
+            for (int w = 0; w < kWords; ++w)
+                if (blocks_[b]->used[w])
+                    return int(b << kShift) + w * 64 + std::countr_zero(blocks_[b]->used[w]);
+    return -1;
+}
+
+int Column::lastRow() const
+{
+    for (std::size_t b = blocks_.size(); b-- > 0;)
+        if (blocks_[b])
+            for (int w = kWords; w-- > 0;)
+                if (blocks_[b]->used[w])
+                    return int(b << kShift) + w * 64 + 63 - std::countl_zero(blocks_[b]->used[w]);
+    return -1;
+}
+
 Engine::Impl::Cell* Engine::Impl::find(int s, int r, int c)
 {
     if (s < 0 || s >= int(book.size()) || c < 0 || c >= int(book[size_t(s)].cols.size()))
         return nullptr;
-    auto& col = book[size_t(s)].cols[size_t(c)];
-    const auto it = col.find(r);
-    return it == col.end() ? nullptr : &it->second;
+    return book[size_t(s)].cols[size_t(c)].find(r);
 }
 
 const Engine::Impl::Cell* Engine::Impl::find(int s, int r, int c) const
@@ -84,7 +133,7 @@ Column& Engine::Impl::column(int s, int c)
 
 Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
 {
-    return column(s, c)[r];
+    return column(s, c).make(r);
 }
 
 void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
@@ -152,9 +201,10 @@ void Engine::Impl::rebuildIndex()
     volatiles.clear();
     for (int s = 0; s < int(book.size()); ++s)
         for (int c = 0; c < int(book[size_t(s)].cols.size()); ++c)
-            for (auto& [r, x] : book[size_t(s)].cols[size_t(c)])
+            book[size_t(s)].cols[size_t(c)].forEach([&](int r, Cell& x) {
                 if (x.fc)
                     registerFormula(keyOf(s, r, c), *x.fc);
+            });
 }
 
 void Engine::Impl::dependantsOf(Key k, std::vector<Key>& out) const
@@ -176,9 +226,10 @@ std::vector<Engine::Impl::Key> Engine::Impl::allFormulas() const
     std::vector<Key> out;
     for (int s = 0; s < int(book.size()); ++s)
         for (int c = 0; c < int(book[size_t(s)].cols.size()); ++c)
-            for (const auto& [r, x] : book[size_t(s)].cols[size_t(c)])
+            book[size_t(s)].cols[size_t(c)].forEach([&](int r, const Cell& x) {
                 if (x.fc)
                     out.push_back(keyOf(s, r, c));
+            });
     return out;
 }
 
@@ -326,17 +377,15 @@ void Engine::Impl::forEachCell(const Area& a, const std::function<void(int, int,
         return;
     auto& cols = book[size_t(a.sheet)].cols;
     for (int c = a.c0; c <= a.c1 && c < int(cols.size()); ++c) {
-        auto& col = cols[size_t(c)];
-        for (auto it = col.lower_bound(a.r0); it != col.end() && it->first <= a.r1; ++it) {
-            Cell& x = it->second;
+        cols[size_t(c)].forEach(a.r0, a.r1, [&](int r, Cell& x) {
             if (x.fc && x.fc->dirty && !x.fc->computing && onDemandDepth < kMaxOnDemandDepth) {
                 ++onDemandDepth;
-                compute(a.sheet, it->first, c, x);
+                compute(a.sheet, r, c, x);
                 --onDemandDepth;
             }
             if (!x.v.isEmpty())
-                fn(it->first, c, x.v);
-        }
+                fn(r, c, x.v);
+        });
     }
 }
 
@@ -362,8 +411,8 @@ Area Engine::Impl::dataArea(int s) const
             continue;
         out.c0 = std::min(out.c0, c);
         out.c1 = c;
-        out.r0 = std::min(out.r0, cols[size_t(c)].begin()->first);
-        out.r1 = std::max(out.r1, cols[size_t(c)].rbegin()->first);
+        out.r0 = std::min(out.r0, cols[size_t(c)].firstRow());
+        out.r1 = std::max(out.r1, cols[size_t(c)].lastRow());
     }
     return out;
 }

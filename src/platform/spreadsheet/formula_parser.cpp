@@ -582,6 +582,61 @@ private:
 
 } // namespace
 
+namespace {
+
+// A run of digits that is the row of a relative cell reference: one to three column letters before it
+// (after a `$` or a character that cannot be part of a name) and nothing after it that would make the
+// whole a name, a function or a sheet.
+bool isRelativeRow(QStringView s, qsizetype start, qsizetype end)
+{
+    qsizetype k = start;
+    while (k > 0 && start - k < 4 && s[k - 1].isLetter() && s[k - 1].unicode() < 128)
+        --k;
+    if (k == start || start - k > 3 || !columnFromLetters(s.mid(k, start - k)))
+        return false;
+    if (k > 0 && s[k - 1] != u'$' && identChar(s[k - 1]))
+        return false;
+    return end == s.size() || !(identChar(s[end]) || s[end] == u'(' || s[end] == u'!' || s[end] == u'$');
+}
+
+} // namespace
+
+bool movedDown(QStringView above, QStringView text, int delta)
+{
+    qsizetype i = 0, j = 0;
+    QChar quote;   // inside "text" or a 'sheet name': compared as it stands
+    while (i < above.size() && j < text.size()) {
+        const QChar a = above[i], b = text[j];
+        if (quote.isNull() && a.isDigit() && b.isDigit()) {
+            qsizetype ie = i, je = j;
+            while (ie < above.size() && above[ie].isDigit())
+                ++ie;
+            while (je < text.size() && text[je].isDigit())
+                ++je;
+            const QStringView x = above.mid(i, ie - i), y = text.mid(j, je - j);
+            if (isRelativeRow(text, j, je)) {
+                if (x.size() > 7 || y.size() > 7 || !isRelativeRow(above, i, ie) || y.toInt() - x.toInt() != delta ||
+                    y.toInt() > kMaxRows)
+                    return false;
+            } else if (x != y) {
+                return false;
+            }
+            i = ie;
+            j = je;
+            continue;
+        }
+        if (a != b)
+            return false;
+        if (quote.isNull() && (a == u'"' || a == u'\''))
+            quote = a;
+        else if (a == quote)
+            quote = QChar();   // a doubled quote closes and reopens: the same on both sides
+        ++i;
+        ++j;
+    }
+    return i == above.size() && j == text.size();
+}
+
 bool readsAsReference(const QString& name)
 {
     qsizetype i = 0;

@@ -230,9 +230,18 @@ private:
     std::map<QString, QString> dataStyles_;   // data style -> format code
 };
 
-void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet)
+[[noreturn]] void beyondGrid(const FileSheet& sheet, qint64 row, qint64 col)
 {
-    int row = 0;
+    throw Error(QStringLiteral("La hoja %1 tiene celdas más allá de la última fila (%2) o columna (%3) de una hoja "
+                               "(fila %4, columna %5)")
+                    .arg(sheet.name).arg(kMaxRows).arg(columnLetters(kMaxCols - 1)).arg(row + 1).arg(col + 1));
+}
+
+// Repeated rows and cells are spread to one cell each, so that every cell with content counts against
+// kMaxFileCells (`cellCount`, every sheet of the file together) as it is made.
+void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet, const QString& path, size_t& cellCount)
+{
+    qint64 row = 0;
     std::vector<FileCell> rowCells;
     std::vector<QString> columnStyles;
     while (!x.atEnd()) {
@@ -248,9 +257,9 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
         }
         if (!x.isStartElement() || x.name() != QLatin1String("table-row"))
             continue;
-        const int rowRepeat = std::max(1, attr(x, QLatin1String("number-rows-repeated")).toInt());
+        const qint64 rowRepeat = std::max(1, attr(x, QLatin1String("number-rows-repeated")).toInt());
         rowCells.clear();
-        int col = 0;
+        qint64 col = 0;
         while (!(x.isEndElement() && x.name() == QLatin1String("table-row")) && !x.atEnd()) {
             x.readNext();
             if (!x.isStartElement())
@@ -260,7 +269,7 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                 x.skipCurrentElement();
                 continue;
             }
-            const int colRepeat = std::max(1, attr(x, QLatin1String("number-columns-repeated")).toInt());
+            const qint64 colRepeat = std::max(1, attr(x, QLatin1String("number-columns-repeated")).toInt());
             const QString type = officeAttr(x, QLatin1String("value-type"));
             const QString f = attr(x, QLatin1String("formula"));
             QString dflt;
@@ -295,19 +304,27 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                 cell.numberFormat = format.isEmpty() ? dflt : format;
                 if (!f.isEmpty())
                     cell.formula = fromOpenFormula(f);
-                for (int k = 0; k < colRepeat && col + k < kMaxCols; ++k) {
-                    cell.ref = CellRef{0, col + k};
+                if (col + colRepeat > kMaxCols)
+                    beyondGrid(sheet, row, std::max<qint64>(col, kMaxCols));
+                checkCellCount(cellCount + rowCells.size() + size_t(colRepeat), path);
+                for (int k = 0; k < colRepeat; ++k) {
+                    cell.ref = CellRef{0, int(col) + k};
                     rowCells.push_back(cell);
                 }
             }
             col += colRepeat;
         }
-        if (!rowCells.empty())
-            for (int k = 0; k < rowRepeat && row + k < kMaxRows; ++k)
+        if (!rowCells.empty()) {
+            if (row + rowRepeat > kMaxRows)
+                beyondGrid(sheet, std::max<qint64>(row, kMaxRows), rowCells.front().ref.col);
+            cellCount += size_t(rowRepeat) * rowCells.size();
+            checkCellCount(cellCount, path);
+            for (int k = 0; k < rowRepeat; ++k)
                 for (FileCell c : rowCells) {
-                    c.ref.row = row + k;
+                    c.ref.row = int(row) + k;
                     sheet.cells.push_back(std::move(c));
                 }
+        }
         row += rowRepeat;
     }
 }
@@ -323,6 +340,7 @@ FileBook readOds(const QString& path)
         styles.read(*common);
     styles.read(content);
     FileBook book;
+    size_t cellCount = 0;
     QXmlStreamReader x(content);
     while (!x.atEnd()) {
         x.readNext();
@@ -330,7 +348,7 @@ FileBook readOds(const QString& path)
             continue;
         if (x.name() == QLatin1String("table") && x.namespaceUri().contains(QLatin1String(":table:"))) {
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
-            readOdsTable(x, styles, book.sheets.back());
+            readOdsTable(x, styles, book.sheets.back(), path, cellCount);
         } else if (x.name() == QLatin1String("named-range")) {
             book.names.emplace_back(attr(x, QLatin1String("name")), fromOdfAddress(attr(x, QLatin1String("cell-range-address"))));
         } else if (x.name() == QLatin1String("named-expression")) {
@@ -340,6 +358,15 @@ FileBook readOds(const QString& path)
     checkXml(x, QStringLiteral("content.xml"));
     if (book.sheets.empty())
         throw Error(QStringLiteral("No se puede leer el fichero %1: el libro no tiene hojas").arg(path));
+    // orcus reads formats and layout from the XML parts only, each checked and written plainly here.
+    std::vector<std::pair<QString, QByteArray>> parts;
+    for (const QString& name : zip.names()) {
+        if (name == QLatin1String("mimetype"))
+            parts.emplace_back(name, zip.required(name));
+        else if (name.endsWith(QLatin1String(".xml")))
+            parts.emplace_back(name, plainXml(name == QLatin1String("content.xml") ? content : zip.required(name), name));
+    }
+    book.layoutPackage = storedZip(parts);
     return book;
 }
 

@@ -493,7 +493,7 @@ bool Grid::isSubtotal(int r) const
 
 int Grid::subtotalDepth(int r) const
 {
-    return isSubtotal(r) ? model_->row(modelRow(r)).total->depth : -1;
+    return model_->totalDepth(modelRow(r));
 }
 
 void Grid::setCollapsed(int r, bool collapsed)

@@ -160,3 +160,65 @@ TEST(OtherProgramsFiles, OpenDocumentFormulasReadInTheFileForm)
         EXPECT_EQ(cells::fromOpenFormula(QString::fromUtf8(c.odf)).toStdString(), c.xlsx);
     }
 }
+
+// Damaged or hostile workbooks of a few kilobytes: each is refused with an error that says what is wrong,
+// before anything crashes, inflates to gigabytes or walks millions of cells.
+TEST(HostileWorkbooks, AreRefusedWithAnErrorThatSaysWhatIsWrong)
+{
+    struct Caso { const char* file; const char* says; };
+    const Caso casos[] = {
+        {"hostile-attr-workbook.xlsx", "Parte xl/workbook.xml del libro no válida"},
+        {"hostile-attr-styles.xlsx", "Parte xl/styles.xml del libro no válida"},
+        {"hostile-attr-sheet.xlsx", "Parte xl/worksheets/sheet1.xml del libro no válida"},
+        {"hostile-attr-styles.ods", "Parte styles.xml del libro no válida"},
+        {"hostile-doctype.xlsx", "declara un tipo de documento (DTD)"},
+        {"hostile-size-field.xlsx", "la parte xl/worksheets/sheet1.xml dice ocupar 4096 MB descomprimida"},
+        {"hostile-size-lie.xlsx", "la parte xl/workbook.xml ocupa descomprimida más de lo que declara"},
+        {"hostile-ratio.xlsx", "se descomprime a más de 200 veces su tamaño"},
+        {"hostile-repeated.ods", "tiene más de 10000000 celdas con contenido"},
+        {"hostile-beyond-column.xlsx", "la celda XFE1 está más allá de la última fila"},
+        {"hostile-beyond-row.xlsx", "la celda A1048577 está más allá de la última fila"},
+        {"hostile-beyond-rows.ods", "La hoja Hoja1 tiene celdas más allá de la última fila (1048576)"},
+        {"hostile-not-a-workbook.xlsx", "no es un libro de cálculo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.file);
+        try {
+            loadWorkbook(fixture(c.file));
+            ADD_FAILURE() << "read without an error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << e.text().toStdString();
+        }
+    }
+}
+
+// A csv is read only by its name, and never cut to fit a sheet: one row or column more than a sheet holds
+// is an error, a file that just fills the sheet is read.
+TEST(HostileWorkbooks, CsvBeyondTheGridIsAnErrorNotACutSheet)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& text) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    QByteArray widest = "1";
+    for (int c = 1; c < kMaxCols; ++c)
+        widest += ",1";
+    const Workbook wide = loadWorkbook(write("ancho.csv", widest + "\n")).workbook;
+    EXPECT_EQ(wide.value(0, CellRef{0, kMaxCols - 1}).number, 1);
+
+    for (const QString& path : {write("demasiado_ancho.csv", widest + ",1\n"),
+                                write("demasiado_largo.csv", QByteArray("1\n").repeated(kMaxRows + 1))}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            loadWorkbook(path);
+            ADD_FAILURE() << "read without an error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains(QLatin1String("de las que caben en una hoja"))) << e.text().toStdString();
+        }
+    }
+    EXPECT_THROW(loadWorkbook(write("saldos.txt", "cuenta,saldo\n570,1\n")), Error);
+}

@@ -210,3 +210,52 @@ TEST(FormulaEngine, LongChainsThroughIndirectNeitherOverflowNorStall)
     b.recalcAll();
     EXPECT_EQ(b.value(0, {rows - 1, 0}).number, rows);
 }
+
+// A formula filled down takes the parsed form of the one above when only its relative rows moved; any
+// other difference must be parsed, or the cell would compute the formula above.
+TEST(FormulaEngine, FilledDownFormulasAreRecognisedOnlyWhenJustTheirRowsMoved)
+{
+    struct Caso {
+        const char* above;
+        const char* text;
+        int delta;
+        bool same;
+    };
+    const Caso casos[] = {
+        {"ROUND(B9*1.21,2)", "ROUND(B10*1.21,2)", 1, true},
+        {"F9+E10", "F10+E11", 1, true},
+        {"SUM($A$1:A9)", "SUM($A$1:A10)", 1, true},
+        {"VLOOKUP(A1,$J$1:$K$100,2,FALSE)", "VLOOKUP(A3,$J$1:$K$100,2,FALSE)", 2, true},
+        {"'Hoja 1'!B5*2", "'Hoja 1'!B6*2", 1, true},
+        {"B9*2", "B11*2", 1, false},               // moved two rows, written one lower
+        {"A2*10", "A2*10", 1, false},              // the same text one row lower points one row higher
+        {"B$9*2", "B$10*2", 1, false},             // an absolute row stays
+        {"$J$1", "$J$2", 1, false},
+        {"\"A1\"&B1", "\"A2\"&B2", 1, false},      // text is not a reference
+        {"INDIRECT(\"B\"&9)", "INDIRECT(\"B\"&10)", 1, false},
+        {"Total1*2", "Total2*2", 1, false},        // names, not cells
+        {"B9*1.5", "B10*2.5", 1, false},           // a constant changed
+        {"LOG10(B9)", "LOG10(B10)", 1, true},
+        {"SUM(3:3)", "SUM(4:4)", 1, false},        // whole rows are parsed again
+        {"B9+1", "C10+1", 1, false},
+        {"B9", "B10", 1, true},
+        {"B9", "B10+0", 1, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.above) + " / " + c.text);
+        EXPECT_EQ(formula::movedDown(QString::fromUtf8(c.above), QString::fromUtf8(c.text), c.delta), c.same);
+    }
+
+    // Through the engine: each cell's result follows its own text.
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    for (int r = 0; r < 4; ++r)
+        e.setNumber(0, {r, 0}, r + 1);
+    const char* formulas[] = {"A1*10", "A2*10", "A2*10", "$A$1*10", "\"A5\"&A4"};
+    for (int r = 0; r < 5; ++r)
+        e.setFormula(0, {r, 1}, QString::fromUtf8(formulas[r]));
+    const double want[] = {10, 20, 20, 10};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(e.value(0, {r, 1}).number, want[r]) << r;
+    EXPECT_EQ(text(e.value(0, {4, 1}).text), "A54");
+}
