@@ -2,11 +2,13 @@
 
 #include "core/mensajes.h"
 #include "platform/widgets/window_registry.h"
+#include "platform/widgets/window_size.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -57,6 +59,9 @@ void Muestra_Modal(QWidget* ventana, QWidget* dueno)
 {
     if (dueno)
         ventana->setParent(dueno, Qt::Dialog);
+    // A window opens at a size that shows its content, within the screen it opens on.
+    if (const QScreen* pantalla = dueno ? dueno->screen() : ventana->screen())
+        ventana->resize(initialWindowSize(ventana, pantalla->availableGeometry().size() * 9 / 10));
     if (accionGuion()) {
         muestraConGuion(ventana);
         return;

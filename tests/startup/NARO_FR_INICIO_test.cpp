@@ -51,6 +51,7 @@ protected:
         qputenv("VELMO_INI", dir_.filePath("VELMO.INI").toUtf8());
         Conexion admin;
         admin.abrir(parametrosServidor(nombreBase()));
+        quitarCuenta("Admin");
         cuentas_bd::crear(admin, "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
         admin.ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
     }
@@ -58,7 +59,7 @@ protected:
     {
         Conexion admin;
         admin.abrir(parametrosServidor(nombreBase()));
-        cuentas_bd::borrar(admin, "Admin");
+        quitarCuenta("Admin");
         cuentas_bd::borrar(admin, login::cuentaDeLogin("LUIS", "").cuenta);
         G_Conexion.abrir(parametrosServidor(nombreBase()));
         BaseDePrueba::TearDown();

@@ -343,6 +343,9 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
     EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_LOCAL", "?", ini_, false), servidor());
 
     admin.ejecuta("DROP DATABASE IF EXISTS `" + parcial + "`");
+    for (bool administrador : {false, true})
+        admin.ejecuta("DROP ROLE IF EXISTS " + admin.literal(cuentas_bd::rol(parcial, administrador)));
+    quitarCuenta("Admin");
 }
 
 TEST_F(AltaBBDD, PruebasDeConexionSinNombreOInalcanzables)

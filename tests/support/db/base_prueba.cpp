@@ -32,6 +32,9 @@ void borrarBase()
         Conexion c;
         c.abrir(BaseDePrueba::parametrosServidor());
         c.ejecuta("DROP DATABASE IF EXISTS `" + base() + "`");
+        // The database's roles live on the server, apart from it.
+        for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
+            c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + base().toUpper() + clase));
     } catch (const std::exception&) {
         // The server is already stopped: the temporary folder goes with it.
     }
@@ -114,4 +117,12 @@ long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)
 {
     const QString sql = "SELECT COUNT(*) FROM " + tabla + (donde.isEmpty() ? QString() : " WHERE " + donde);
     return G_Conexion.consulta(sql).valor(0, 0).toLongLong();
+}
+
+void BaseDePrueba::quitarCuenta(const QString& cuenta)
+{
+    Conexion c;
+    c.abrir(parametrosServidor(nombreBase()));
+    c.ejecuta("DROP USER IF EXISTS " + c.literal(cuenta) + "@'%'");
+    c.ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
 }

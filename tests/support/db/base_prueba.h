@@ -25,6 +25,9 @@ protected:
     static long contarFilas(const QString& tabla, const QString& donde = {});
     // The session as before any login and no current project; every test starts and ends with it.
     static void reiniciaSesion();
+    // Removes a server account outright, with the server's administrator: accounts are the server's,
+    // so one that an earlier run or another test database left is not this database's to drop.
+    static void quitarCuenta(const QString& cuenta);
 };
 
 // Thrown by the scripted end of the program, so tests can see the handler end it.
