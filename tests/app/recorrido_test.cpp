@@ -6,6 +6,7 @@
 #include "support/db/base_prueba.h"
 
 #include "core/captura.h"
+#include "core/configuracion.h"
 #include "core/catalogo_columnas.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -78,6 +80,9 @@ protected:
         Lee_Parametros_Aplicacion();
         Limpia_Variable_G_Proyecto();
         captura::ponProgramaCorreo(QStringLiteral("/nonexistent/xdg-email"));
+        // The mail button's picture goes to the export folder, which is the walk's own.
+        exportacionAnterior_ = G_Path_Exportacion;
+        G_Path_Exportacion = exportacion_.path() + QLatin1Char('/');
         // Modal dialogues that a window opens on its own are closed as soon as they show, and counted as
         // the window the click opened.
         vigia_.setInterval(20);
@@ -103,6 +108,7 @@ protected:
             G_Conexion.abrir(parametrosServidor(nombreBase()));
         con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
         G_Usuario = {};
+        G_Path_Exportacion = exportacionAnterior_;
         Limpia_Variable_G_Proyecto();
         BaseDePrueba::TearDown();
     }
@@ -212,6 +218,8 @@ protected:
     QTimer vigia_;
     QStringList modales_;
     int capturas_ = 0;
+    QTemporaryDir exportacion_;
+    QString exportacionAnterior_;
 };
 
 QString informe(const QList<Resultado>& resultados)
