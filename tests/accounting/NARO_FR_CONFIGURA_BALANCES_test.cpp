@@ -29,14 +29,12 @@ protected:
     {
         PlanPrueba::SetUp();
         registrarVentanas_accounting();
-        Limpia_Variable_G_Proyecto();
         G_Proyecto.Plan_Contable_Inicial = "PT";
     }
     void TearDown() override
     {
         delete ventana_;
-        G_Parametros_Menu.clear();
-        Limpia_Variable_G_Proyecto();
+        reiniciaSesion();
         PlanPrueba::TearDown();
     }
     V* abrir(const QString& parametro)

@@ -6,6 +6,7 @@
 #include "accounting/revision_plan.h"
 #include "core/conexion.h"
 #include "core/mensajes.h"
+#include "core/ventanas_modales.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 void registrarVentanas_accounting();
 
@@ -31,14 +31,12 @@ protected:
         PlanPrueba::SetUp();
         registrarVentanas_accounting();
         G_Usuario.Perfil = "1";
-        Limpia_Variable_G_Proyecto();
     }
 
     void TearDown() override
     {
         delete ventana_;
-        G_Parametros_Menu.clear();
-        Limpia_Variable_G_Proyecto();
+        reiniciaSesion();
         PlanPrueba::TearDown();
     }
 
@@ -74,8 +72,8 @@ protected:
     template <class V>
     void alAbrir(const QString& codigo, const QString& nombre)
     {
-        QTimer::singleShot(0, [=] {
-            auto* w = qobject_cast<V*>(QApplication::activeModalWidget());
+        ventanas_modales::guion([=](QWidget* ventana) {
+            auto* w = qobject_cast<V*>(ventana);
             ASSERT_NE(w, nullptr);
             w->TB_Cuenta_Cta->setText(codigo);
             w->TX_NOMBRE->setText(nombre);
