@@ -276,6 +276,24 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         throw Error(QStringLiteral("Parte %1 del libro no válida: termina antes de tiempo").arg(part));
 }
 
+// What orcus would take at its word in the parts it reads: a "count" is only a hint that it reserves
+// memory for (two thousand million fonts), and a column range it walks column by column (to column two
+// thousand million). Counts go; column ranges end at the last column of a sheet.
+bool forLayout(QStringView element, QXmlStreamAttributes& attributes)
+{
+    for (qsizetype i = attributes.size() - 1; i >= 0; --i)
+        if (attributes[i].name() == QLatin1String("count"))
+            attributes.remove(i);
+    if (element != QLatin1String("col"))
+        return true;
+    for (auto& a : attributes)
+        if (a.name() == QLatin1String("min") || a.name() == QLatin1String("max")) {
+            const QString n = QString::number(std::clamp(a.value().toLongLong(), 1LL, qint64(kMaxCols)));
+            a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), n);
+        }
+    return true;
+}
+
 // The sheet with an empty <sheetData/>: its cells are read here; formats and layout stay.
 QByteArray withoutSheetData(const QByteArray& xml)
 {
@@ -367,7 +385,7 @@ FileBook readXlsx(const QString& path)
     size_t cellCount = 0;
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const QByteArray data = zip.required(sheetParts[i]);
-        stripped[sheetParts[i]] = plainXml(withoutSheetData(data), sheetParts[i]);
+        stripped[sheetParts[i]] = plainXml(withoutSheetData(data), sheetParts[i], forLayout);
         readSheet(data, sheetParts[i], strings, names, book.sheets[i], cellCount);
     }
     // The package orcus reads for formats and layout holds only its XML parts, each checked and written
@@ -377,7 +395,7 @@ FileBook readXlsx(const QString& path)
         if (const auto s = stripped.find(name); s != stripped.end())
             parts.emplace_back(name, s->second);
         else if ((name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) && !sharedStrings.contains(name))
-            parts.emplace_back(name, plainXml(zip.required(name), name));
+            parts.emplace_back(name, plainXml(zip.required(name), name, forLayout));
     }
     book.layoutPackage = storedZip(parts);
     return book;
