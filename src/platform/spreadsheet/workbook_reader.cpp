@@ -486,12 +486,8 @@ namespace {
 void putCell(Workbook& book, int sheet, const cells::FileCell& c)
 {
     if (!c.formula.isEmpty()) {
-        try {
-            book.setFormula(sheet, c.ref, c.formula, c.value);
-            return;
-        } catch (const Error&) {
-            // A formula this engine cannot read keeps the result its file stored, as a constant.
-        }
+        book.setFormula(sheet, c.ref, c.formula, c.value);
+        return;
     }
     switch (c.value.kind) {
     case CellKind::Number: book.setNumber(sheet, c.ref, c.value.number); break;
@@ -673,7 +669,18 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
     }
     for (int i = 0; i < int(fileCells.sheets.size()); ++i)
         for (const auto& c : fileCells.sheets[size_t(i)].cells)
-            putCell(book, i, c);
+            if (!c.array)
+                putCell(book, i, c);
+    // Array formulas last, over the values their file stored in the array's other cells.
+    for (int i = 0; i < int(fileCells.sheets.size()); ++i)
+        for (const auto& c : fileCells.sheets[size_t(i)].cells)
+            if (c.array) {
+                try {
+                    book.setArrayFormula(i, *c.array, c.formula);
+                } catch (const Error&) {
+                    putCell(book, i, c);
+                }
+            }
     if (csv) {
         putCsvCells(book, factory.layouts[0]);
     } else {

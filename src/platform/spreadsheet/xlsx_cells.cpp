@@ -197,7 +197,7 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         if (const std::string_view st = XmlScanner::rawAttr(t, "s"); !st.empty())
             out.styles.emplace_back(cell.ref.row, cell.ref.col, QByteArray(st.data(), qsizetype(st.size())).toInt());
         const std::string_view type = XmlScanner::rawAttr(t, "t");
-        QString v, f, fType, fShared, inlineStr;
+        QString v, f, fType, fShared, fRef, inlineStr;
         bool hasV = false, hasF = false, hasInline = false;
         XmlScanner::Tag child;
         while (!t.empty) {
@@ -213,6 +213,7 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             } else if (child.name == "f") {
                 fType = XmlScanner::attr(child, "t");
                 fShared = XmlScanner::attr(child, "si");
+                fRef = XmlScanner::attr(child, "ref");
                 f = child.empty ? QString() : x.text();
                 hasF = true;
             } else if (child.name == "is" && !child.empty) {
@@ -262,6 +263,8 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
                 }
             } else {
                 cell.formula = f.trimmed();
+                if (fType == QLatin1String("array"))
+                    cell.array = parseRange(fRef);
             }
         }
         if (cell.value.kind != CellKind::Empty || !cell.formula.isEmpty()) {
@@ -355,9 +358,15 @@ FileBook readXlsx(const QString& path)
         } else if (x.name() == QLatin1String("definedName")) {
             const QString name = attr(x, QLatin1String("name"));
             const bool local = hasAttr(x, QLatin1String("localSheetId"));
+            const int scope = attr(x, QLatin1String("localSheetId")).toInt();
             const QString expr = x.readElementText();
-            if (!local && !name.startsWith(QLatin1String("_xlnm."), Qt::CaseInsensitive))
-                book.names.emplace_back(name, expr);
+            // A name scoped to a sheet goes as "Hoja1!Tipo".
+            if (!name.startsWith(QLatin1String("_xlnm."), Qt::CaseInsensitive)) {
+                if (!local)
+                    book.names.emplace_back(name, expr);
+                else if (scope >= 0 && scope < int(book.sheets.size()))
+                    book.names.emplace_back(formula::quotedSheetName(book.sheets[size_t(scope)].name) + u'!' + name, expr);
+            }
         }
     }
     checkXml(x, workbookPart);

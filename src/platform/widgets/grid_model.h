@@ -78,6 +78,8 @@ struct TotalInfo {
     int depth = 0;                    // outline depth: 0 for the outermost level
     int begin = 0;                    // the rows of its group: [begin, end)
     int end = 0;
+    int dataBegin = 0;                // the same rows by their order among the data rows, as built
+    int dataEnd = 0;
     bool collapsed = false;
     int captionColumn = -1;           // where the caption (or the group's value) shows; -1: nowhere
     QVariant caption;
@@ -218,6 +220,7 @@ private:
 
     void rebuildTotals();
     void addSums(int level, const QList<int>& columns);
+    std::shared_ptr<ColumnSums> cachedSums(int c);  // null when the column's sums must be read again
     std::shared_ptr<ColumnSums> sumsOf(int c, const std::vector<int>& data);
     const std::vector<std::uint8_t>& groupStartsOf(int c, const std::vector<int>& data);
     void dataChangedInRows() { ++dataVersion_; }
@@ -252,4 +255,5 @@ private:
     QHash<int, std::vector<std::uint8_t>> starts_;
     quint64 dataVersion_ = 0;
     quint64 sumsVersion_ = ~quint64(0);
+    quint64 totalsVersion_ = ~quint64(0);  // dataVersion_ when the totals were built
 };

@@ -127,7 +127,7 @@ void GridModel::subtotal(const TotalLevel& level)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columns_.size() - 1));
 }
 
-std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const std::vector<int>& data)
+std::shared_ptr<ColumnSums> GridModel::cachedSums(int c)
 {
     if (sumsVersion_ != dataVersion_) {
         sums_.clear();
@@ -135,8 +135,13 @@ std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const std::vector<int>& dat
         sumsVersion_ = dataVersion_;
     }
     auto it = sums_.find(c);
-    if (it != sums_.end() && (*it)->fits(columns_[c]))
-        return *it;
+    return it != sums_.end() && (*it)->fits(columns_[c]) ? *it : nullptr;
+}
+
+std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const std::vector<int>& data)
+{
+    if (auto cached = cachedSums(c))
+        return cached;
     auto sums = std::make_shared<ColumnSums>(*this, data, columns_[c], c);
     sums_.insert(c, sums);
     return sums;
@@ -145,11 +150,7 @@ std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const std::vector<int>& dat
 // Where a run of equal values in column c starts among the data rows (1 at the first row of a run).
 const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const std::vector<int>& data)
 {
-    if (sumsVersion_ != dataVersion_) {
-        sums_.clear();
-        starts_.clear();
-        sumsVersion_ = dataVersion_;
-    }
+    cachedSums(c);  // drops what the data changed since
     auto it = starts_.find(c);
     if (it != starts_.end())
         return *it;
@@ -161,16 +162,26 @@ const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const std::vect
 
 void GridModel::addSums(int level, const QList<int>& columns)
 {
-    // Ranges of total rows are positions among all rows; the sums index data rows only.
+    // The sums index data rows only. While no row changed since the totals were built, each total
+    // knows its data rows; after that they are counted again from its range among all rows.
     const int n = rows();
-    std::vector<int> dataBefore(static_cast<size_t>(n) + 1, 0);
-    for (int i = 0; i < n; ++i)
-        dataBefore[static_cast<size_t>(i) + 1] = dataBefore[static_cast<size_t>(i)] + (isTotal(i) ? 0 : 1);
-    const std::vector<int> data = dataRows();
+    const bool asBuilt = totalsVersion_ == dataVersion_;
+    std::vector<int> dataBefore;
+    if (!asBuilt) {
+        dataBefore.assign(static_cast<size_t>(n) + 1, 0);
+        for (int i = 0; i < n; ++i)
+            dataBefore[static_cast<size_t>(i) + 1] = dataBefore[static_cast<size_t>(i)] + (isTotal(i) ? 0 : 1);
+    }
+    std::optional<std::vector<int>> data;
     for (int c : columns) {
         if (c < 0 || c >= columns_.size())
             continue;
-        const std::shared_ptr<ColumnSums> sums = sumsOf(c, data);
+        std::shared_ptr<ColumnSums> sums = cachedSums(c);
+        if (!sums) {
+            if (!data)
+                data = dataRows();
+            sums = sumsOf(c, *data);
+        }
         std::vector<TotalSum>& stored = totalSums_[c];
         stored.resize(totals_.size());
         for (int r = 0; r < n; ++r) {
@@ -179,7 +190,8 @@ void GridModel::addSums(int level, const QList<int>& columns)
             const TotalInfo& t = totalOf(r);
             const int b = std::clamp(t.begin, 0, n);
             const int e = std::clamp(t.end, b, n);
-            TotalSum sum = sums->sum(dataBefore[static_cast<size_t>(b)], dataBefore[static_cast<size_t>(e)]);
+            TotalSum sum = asBuilt ? sums->sum(t.dataBegin, t.dataEnd)
+                                   : sums->sum(dataBefore[static_cast<size_t>(b)], dataBefore[static_cast<size_t>(e)]);
             if (RowExtra* x = extra_[static_cast<size_t>(r)] < 0 ? nullptr : &extras_[static_cast<size_t>(extra_[static_cast<size_t>(r)])];
                 x && x->hasCells) {  // a total row written to keeps its cells; the new sum joins them
                 x->cells[c] = sum.scale >= 0 ? QVariant(decimal_value::scaledToText(sum.units, sum.scale)) : sum.value;
@@ -292,7 +304,10 @@ void GridModel::rebuildTotals()
                 stored.resize(totals_.size());
             stored[static_cast<size_t>(index)] = sums.value(c)->sum(firstData[static_cast<size_t>(li)], i);
         }
-        totals_[static_cast<size_t>(index)].end = static_cast<int>(src.size());
+        TotalInfo& t = totals_[static_cast<size_t>(index)];
+        t.end = static_cast<int>(src.size());
+        t.dataBegin = firstData[static_cast<size_t>(li)];
+        t.dataEnd = i;
         if (position_ == SubtotalPosition::Below)
             push(-1, -1, index);
     };
@@ -328,6 +343,7 @@ void GridModel::rebuildTotals()
     src_ = std::move(src);
     extra_ = std::move(extra);
     total_ = std::move(total);
+    totalsVersion_ = dataVersion_;
     computeVisibility();
     endResetModel();
 }

@@ -162,6 +162,74 @@ TEST(OtherProgramsFiles, OpenDocumentFormulasReadInTheFileForm)
     }
 }
 
+// Formulas another program wrote that the engine cannot read (a table reference, a cut-off formula,
+// nesting past the bound) keep their text and stored result, and a save writes them back as they were.
+TEST(OtherProgramsFiles, UnreadableFormulasKeepTheirTextAndStoredResultThroughASave)
+{
+    struct Caso {
+        const char* cell;
+        const char* formula;
+        double stored;
+    };
+    const QString deep = QString(10000, u'(') + u'1' + QString(10000, u')');
+    const Caso casos[] = {{"B1", "SUM(Tabla1[Importe])", 42}, {"B2", "A1+", 7}, {"B3", nullptr, 1}};
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("guardado.xlsx"));
+    for (const QString& path : {fixture("unreadable.xlsx"), saved}) {
+        SCOPED_TRACE(path.toStdString());
+        Workbook book = loadWorkbook(path).workbook;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.cell);
+            EXPECT_TRUE(book.hasFormula(0, at(c.cell)));
+            EXPECT_EQ(book.formula(0, at(c.cell)), c.formula ? QString::fromUtf8(c.formula) : deep);
+            EXPECT_EQ(book.value(0, at(c.cell)).kind, CellKind::Number);
+            EXPECT_EQ(book.value(0, at(c.cell)).number, c.stored);
+        }
+        const std::vector<std::pair<int, CellRef>> listed = {{0, at("B1")}, {0, at("B2")}, {0, at("B3")}};
+        EXPECT_EQ(book.uncomputableCells(), listed);
+        // The readable formula beside them still follows its input.
+        book.setNumber(0, at("A1"), 6);
+        EXPECT_EQ(book.value(0, at("B4")).number, 12);
+        if (path != saved)
+            saveWorkbook(book, saved);
+    }
+}
+
+// Array formulas LibreOffice saved: every cell of the array follows the inputs after an edit, and a save
+// writes the array back whole.
+TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
+{
+    Workbook book = loadWorkbook(fixture("references.xlsx")).workbook;
+    const int casos = book.sheetIndex(QStringLiteral("Casos"));
+    const int hoja1 = book.sheetIndex(QStringLiteral("Hoja1"));
+    book.setNumber(hoja1, at("A1"), 5);   // Hoja1!A1:A3 is now 5, 2, 3
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("matrices.xlsx"));
+    saveWorkbook(book, saved);
+    const Workbook again = loadWorkbook(saved).workbook;
+    struct Caso {
+        const char* cell;
+        const char* value;   // number, or an error's text
+    };
+    // B20:B22 {=Hoja1!A1:A3*2}; B23 {=SUM(Hoja1!A1:A3*Hoja3!A1:A3)}; B24 {=SUM(IF(Hoja1!A1:A3>1,Hoja1!A1:A3))};
+    // B25:B27 {={1;2}}; B28:B29 {=Hoja1!A1:A3+10}; B1 a 3-D sum.
+    const Caso casosTabla[] = {{"B20", "10"}, {"B21", "4"},  {"B22", "6"},  {"B23", "1800"}, {"B24", "10"},
+                               {"B25", "1"},  {"B26", "2"},  {"B27", "#N/A"}, {"B28", "15"}, {"B29", "12"},
+                               {"B1", "115"}};
+    for (const Workbook* b : {static_cast<const Workbook*>(&book), &again}) {
+        for (const Caso& c : casosTabla) {
+            SCOPED_TRACE(c.cell);
+            const CellValue v = b->value(casos, at(c.cell));
+            if (c.value[0] == '#')
+                EXPECT_EQ(v.text.toStdString(), c.value);
+            else
+                EXPECT_EQ(v.number, QByteArray(c.value).toDouble());
+        }
+        EXPECT_EQ(b->arrayRange(casos, at("B21")), CellRange(at("B20"), at("B22")));
+        EXPECT_EQ(b->formula(casos, at("B22")).toStdString(), "Hoja1!A1:A3*2");
+    }
+}
+
 // Damaged or hostile workbooks of a few kilobytes: each is refused with an error that says what is wrong,
 // before anything crashes, inflates to gigabytes or walks millions of cells.
 TEST(HostileWorkbooks, AreRefusedWithAnErrorThatSaysWhatIsWrong)
