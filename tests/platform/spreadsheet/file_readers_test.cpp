@@ -250,6 +250,7 @@ TEST(HostileWorkbooks, AreRefusedWithAnErrorThatSaysWhatIsWrong)
         {"hostile-beyond-row.xlsx", "la celda A1048577 está más allá de la última fila"},
         {"hostile-beyond-rows.ods", "La hoja Hoja1 tiene celdas más allá de la última fila (1048576)"},
         {"hostile-not-a-workbook.xlsx", "no es un libro de cálculo"},
+        {"hostile-style-family.ods", "sus formatos están dañados (su lectura se detuvo con la señal 6)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.file);
