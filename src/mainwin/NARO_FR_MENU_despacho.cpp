@@ -1,6 +1,7 @@
 // Opening windows from the frame: the menu entries' dispatch by window name.
 #include "mainwin/NARO_FR_MENU.h"
 
+#include "core/ajustes_controles.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/ventana.h"
@@ -11,11 +12,14 @@
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
+#include "platform/widgets/window_size.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,17 +118,28 @@ QWidget* NARO_FR_MENU::muestraVentana(const QString& nombre)
     return w;
 }
 
-// Windows open inside the frame's area; the frame's sub-window goes with its window.
+// Windows open inside the frame's area; the frame's sub-window goes with its window. The sub-window takes
+// the window's own size (the size it gave itself, else what its layout and its tables ask for), as far as
+// the area shows it: the sub-window's own guess leaves windows without a layout size as a bare title bar.
 void NARO_FR_MENU::muestraEnMarco(QWidget* ventana)
 {
+    Configura_Ventana(ventana);
     if (ventana->windowType() == Qt::Dialog || ventana->windowType() == Qt::Popup) {
         ventana->show();
         return;
     }
+    const QSize propio = initialWindowSize(ventana, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QMdiSubWindow* marco = MDI->addSubWindow(ventana);
     connect(ventana, &QObject::destroyed, marco, &QObject::deleteLater);
     marco->show();
     ventana->show();
+    if (propio.isValid()) {
+        const QSize borde = marco->size() - ventana->size();
+        const QSize area = MDI->viewport()->size();
+        marco->resize((propio + borde).boundedTo(area));
+        marco->move(std::clamp(marco->x(), 0, std::max(0, area.width() - marco->width())),
+                    std::clamp(marco->y(), 0, std::max(0, area.height() - marco->height())));
+    }
     activa(ventana);
 }
 

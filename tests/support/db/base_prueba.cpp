@@ -1,8 +1,12 @@
 #include "support/db/base_prueba.h"
 
+#include "core/dialogos_hoja.h"
 #include "core/errores.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/sesion.h"
+#include "core/ventanas_modales.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -88,8 +92,10 @@ void BaseDePrueba::SetUp()
     ASSERT_TRUE(G_Conexion.abierta()) << "the test database could not be created";
     mensajes::guion(true);
     mensajes::limpiar();
+    Conecta_Dialogos_Hoja();
     G_Control_Errores() = {};
     Pon_Fin_Programa([] { throw FinDelPrograma{}; });
+    reiniciaSesion();
 }
 
 void BaseDePrueba::TearDown()
@@ -97,6 +103,14 @@ void BaseDePrueba::TearDown()
     if (G_Conexion.enTransaccion())
         G_Conexion.RollbackTrans();
     mensajes::limpiar();
+    ventanas_modales::guion({});
+    reiniciaSesion();
+}
+
+void BaseDePrueba::reiniciaSesion()
+{
+    Limpia_Sesion();
+    Limpia_Variable_G_Proyecto();
 }
 
 long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)
