@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 void registrarVentanas_startup();
 
@@ -317,6 +318,14 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
                                                       admin.ejecuta("KILL " + QString::number(sesion));
                                               }),
                      ErrorEjecucion);
+        // A loaded server ends the killed statement some time later; until then its files are in the
+        // database's folder and dropping the database fails.
+        for (int i = 0; i < 200 && admin.consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?",
+                                                  {sesion})
+                                           .valor(0, 0)
+                                           .toInt() > 0;
+             ++i)
+            QThread::msleep(50);
     }
     ASSERT_EQ(admin.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {parcial})
                   .valor(0, 0)
