@@ -1,6 +1,7 @@
 #include "core/aplicacion.h"
 
 #include "core/bd_datos.h"
+#include "core/dialogos_hoja.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/salida.h"
@@ -25,6 +26,7 @@ AplicacionVelmo::AplicacionVelmo(int& argc, char** argv) : QApplication(argc, ar
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     setWindowIcon(Icono_Programa());
+    Conecta_Dialogos_Hoja();
 }
 
 bool AplicacionVelmo::notify(QObject* receptor, QEvent* evento)

@@ -12,6 +12,7 @@
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
+#include "platform/widgets/window_size.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -118,8 +119,8 @@ QWidget* NARO_FR_MENU::muestraVentana(const QString& nombre)
 }
 
 // Windows open inside the frame's area; the frame's sub-window goes with its window. The sub-window takes
-// the window's own size (the size it gave itself, else what its layout asks for), as far as the area
-// shows it: the sub-window's own guess leaves windows without a layout size as a bare title bar.
+// the window's own size (the size it gave itself, else what its layout and its tables ask for), as far as
+// the area shows it: the sub-window's own guess leaves windows without a layout size as a bare title bar.
 void NARO_FR_MENU::muestraEnMarco(QWidget* ventana)
 {
     Configura_Ventana(ventana);
@@ -127,9 +128,7 @@ void NARO_FR_MENU::muestraEnMarco(QWidget* ventana)
         ventana->show();
         return;
     }
-    QSize propio = ventana->sizeHint().expandedTo(ventana->minimumSizeHint());
-    if (ventana->testAttribute(Qt::WA_Resized))
-        propio = ventana->size().expandedTo(ventana->minimumSizeHint());
+    const QSize propio = initialWindowSize(ventana, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QMdiSubWindow* marco = MDI->addSubWindow(ventana);
     connect(ventana, &QObject::destroyed, marco, &QObject::deleteLater);
     marco->show();

@@ -4,12 +4,12 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/usuario.h"
+#include "core/ventanas_modales.h"
 #include "platform/widgets/grid.h"
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/bloque_impresion.h"
 #include "startup/actualizador.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -131,6 +131,8 @@ void NARO_FR_ACTUALIZADOR::CB_IMPRIMIR_Click()
 
 void NARO_FR_ACTUALIZADOR::Ejecuta_Actualizacion()
 {
+    if (ejecutado_)  // a package is applied once, however the run was started
+        return;
     error_ = false;
     CB_LANZAR_Click();
     ejecutado_ = true;
@@ -148,14 +150,10 @@ void NARO_FR_ACTUALIZADOR::showEvent(QShowEvent* e)
 bool NARO_FR_ACTUALIZADOR::ejecutarModal()
 {
     bool sinErrores = false;
-    QEventLoop bucle;
-    connect(this, &NARO_FR_ACTUALIZADOR::cerrada, &bucle, [&](bool ok) {
-        sinErrores = ok;
-        bucle.quit();
-    });
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    bucle.exec();
+    const QMetaObject::Connection c =
+        connect(this, &NARO_FR_ACTUALIZADOR::cerrada, this, [&sinErrores](bool ok) { sinErrores = ok; });
+    Muestra_Modal(this);
+    disconnect(c);
     return sinErrores;
 }
 

@@ -29,11 +29,10 @@ bool existeBase(Conexion& c, const QString& base)
 // them away from that database.
 void cuentaAdmin(Conexion& c, const QString& base, bool nueva)
 {
-    if (nueva) {
+    if (nueva)
         cuentas_bd::crear(c, kCuentaAdmin, secretos::passwordAdminInicial(), base, true);
-        return;
-    }
-    c.ejecuta("GRANT ALL PRIVILEGES ON `" + base + "`.* TO 'Admin'@'%' WITH GRANT OPTION");
+    else
+        cuentas_bd::adoptar(c, kCuentaAdmin, base, true);
 }
 
 // Takes back what the set-up built on the server. Account statements and DDL commit at once, so this
@@ -41,9 +40,14 @@ void cuentaAdmin(Conexion& c, const QString& base, bool nueva)
 void deshacer(Conexion& c, const QString& base, bool adminNueva)
 {
     try {
-        c.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
+        // The account first: the routine that drops it goes with the database.
         if (adminNueva)
             cuentas_bd::borrar(c, kCuentaAdmin);
+    } catch (const ErrorEjecucion&) {
+        c.limpiarErrores();
+    }
+    try {
+        c.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
     } catch (const ErrorEjecucion&) {
         c.limpiarErrores();
     }

@@ -103,7 +103,7 @@ TEST_F(UsuariosVentana, AltaCamposYGuardar)
     EXPECT_EQ(w.GRD_Usuarios->text(w.GRD_Usuarios->row(), w.Col_Codigo), "PRUNUEVO");
     const auto fila = usuarios::filaVigente(con(), 903);
     ASSERT_TRUE(fila);
-    EXPECT_TRUE(contrasenas::verifica("Alta1", fila->hash));
+    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Alta1"), fila->hash));
     EXPECT_EQ(fila->estado, 1);
     EXPECT_TRUE(entra("PRUNUEVO", "Alta1"));
 }

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -164,6 +165,7 @@ protected:
         QStringList nuevas = modales_;
         for (QWidget* w : visibles() - antes)
             nuevas << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        captura(donde);
         const bool noDisponible =
             !textos.isEmpty() && textos.first().contains(QStringLiteral("no está disponible en esta versión de VELMO"));
         // The error handler's dialogue is a failure, even when the walk's answer let the program go on.
@@ -182,6 +184,20 @@ protected:
         return res;
     }
 
+    // With VELMO_CAPTURAS naming a folder, a picture of the frame after each click, to look at.
+    void captura(const QString& donde)
+    {
+        const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+        if (carpeta.isEmpty() || !menu_)
+            return;
+        QString nombre = donde;
+        nombre.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        menu_->grab().save(QDir(carpeta).filePath(QStringLiteral("%1_%2.png").arg(++capturas_, 2, 10, QLatin1Char('0')).arg(nombre)));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != menu_.get() && w->isVisible() && !qobject_cast<QMenu*>(w))
+                w->grab().save(QDir(carpeta).filePath(QStringLiteral("%1_%2_%3.png").arg(capturas_, 2, 10, QLatin1Char('0')).arg(nombre, w->objectName())));
+    }
+
     NARO_FR_MENU& abrir()
     {
         menu_ = std::make_unique<NARO_FR_MENU>();
@@ -195,6 +211,7 @@ protected:
     std::unique_ptr<NARO_FR_MENU> menu_;
     QTimer vigia_;
     QStringList modales_;
+    int capturas_ = 0;
 };
 
 QString informe(const QList<Resultado>& resultados)

@@ -76,8 +76,6 @@ protected:
         G_Usuario.CODIGO = "RESTRINGIDO";
         G_Usuario.Descripcion_Perfil = "AUDITOR";
         G_Conexion_Actual = "Local";
-        G_Parametros_Menu.clear();
-        Limpia_Variable_G_Proyecto();
     }
     void TearDown() override
     {

@@ -178,6 +178,7 @@ TEST_F(EditorParametros, ComprobarConexionInformaDeLecturaYEscritura)
 {
     Conexion admin;
     admin.abrir(parametrosServidor());
+    quitarCuenta("Admin");
     cuentas_bd::crear(admin, "Admin", secretos::passwordAdminRetirado(), nombreBase(), true);
     NARO_FR_CAMBIO_PARAMETROS w;
     w.show();
@@ -192,7 +193,7 @@ TEST_F(EditorParametros, ComprobarConexionInformaDeLecturaYEscritura)
     QTest::mouseClick(w.CB_COMPROBAR_SERVIDOR, Qt::LeftButton);
     w.TB_IP_SERVIDOR->clear();
     QTest::mouseClick(w.CB_COMPROBAR_SERVIDOR, Qt::LeftButton);
-    cuentas_bd::borrar(admin, "Admin");
+    quitarCuenta("Admin");
 
     const QStringList t = mensajes::textos();
     ASSERT_EQ(t.size(), 3) << t.join("\n").toStdString();

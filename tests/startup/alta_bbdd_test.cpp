@@ -7,6 +7,7 @@
 #include "core/secretos.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
+#include "core/ventanas_modales.h"
 #include "startup/NARO_FR_ALTA_BBDD.h"
 #include "startup/NARO_FR_INICIO.h"
 #include "startup/alta_bbdd.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 void registrarVentanas_startup();
 
@@ -155,16 +155,15 @@ TEST_F(AltaBBDD, InstalacionNuevaCreaLaBaseYElSiguienteArranqueEntra)
     iniNuevo("VELMO_EXT", "DIRECCION_LOCAL=\nDIRECCION_SERVIDOR=\n");
 
     bool visto = false;
-    QTimer::singleShot(50, [&] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* a = qobject_cast<NARO_FR_ALTA_BBDD*>(t)) {
-                visto = true;
-                a->TX_NOMBRE_LOCAL->setText(servidor.socket());
-                a->TX_NOMBRE_SERVIDOR->setText(servidor.socket());
-                a->TX_USUARIO_ADMIN->setText("root");
-                a->TX_PASSWORD_ADMIN->setText("");
-                QTest::mouseClick(a->CB_GRABAR, Qt::LeftButton);
-            }
+    ventanas_modales::guion([&](QWidget* t) {
+        if (auto* a = qobject_cast<NARO_FR_ALTA_BBDD*>(t)) {
+            visto = true;
+            a->TX_NOMBRE_LOCAL->setText(servidor.socket());
+            a->TX_NOMBRE_SERVIDOR->setText(servidor.socket());
+            a->TX_USUARIO_ADMIN->setText("root");
+            a->TX_PASSWORD_ADMIN->setText("");
+            QTest::mouseClick(a->CB_GRABAR, Qt::LeftButton);
+        }
     });
     {
         NARO_FR_INICIO primera({"VELMO"});
@@ -198,13 +197,12 @@ TEST_F(AltaBBDD, CerrarSinGrabarTerminaElArranque)
     iniNuevo("VELMO_EXT");
     bool visto = false;
     QByteArray antes;
-    QTimer::singleShot(50, [&] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->objectName() == "NARO_FR_ALTA_BBDD") {
-                visto = true;
-                antes = contenido(ini_);
-                t->close();
-            }
+    ventanas_modales::guion([&](QWidget* t) {
+        if (t->objectName() == "NARO_FR_ALTA_BBDD") {
+            visto = true;
+            antes = contenido(ini_);
+            t->close();
+        }
     });
     NARO_FR_INICIO w({"VELMO"});
     EXPECT_FALSE(w.Form_Load());
@@ -345,6 +343,9 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
     EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_LOCAL", "?", ini_, false), servidor());
 
     admin.ejecuta("DROP DATABASE IF EXISTS `" + parcial + "`");
+    for (bool administrador : {false, true})
+        admin.ejecuta("DROP ROLE IF EXISTS " + admin.literal(cuentas_bd::rol(parcial, administrador)));
+    quitarCuenta("Admin");
 }
 
 TEST_F(AltaBBDD, PruebasDeConexionSinNombreOInalcanzables)

@@ -75,6 +75,16 @@ void Engine::removeSheet(int sheet)
 {
     const QString lost = d->book[size_t(sheet)].name;
     auto fix = [sheet, &lost](WrittenRef& r) {
+        if (r.lastSheet >= 0) {
+            // A reference through several sheets loses the removed one and keeps at least one sheet.
+            if (sheet < r.sheet)
+                --r.sheet;
+            if (sheet <= r.lastSheet)
+                --r.lastSheet;
+            if (r.lastSheet == r.sheet)
+                r.lastSheet = -1;
+            return;
+        }
         if (r.sheet == sheet) {
             r.lostSheet = lost;
             r.broken = true;
@@ -90,8 +100,11 @@ void Engine::removeSheet(int sheet)
                 if (x.fc)
                     x.fc->f = rewritten(*x.fc->f, fix);
             });
+    std::map<std::pair<int, QString>, std::pair<QString, std::shared_ptr<const Formula>>> names;
     for (auto& [key, def] : d->defined)
-        def.second = rewritten(*def.second, fix);
+        if (key.first != sheet)
+            names[{key.first > sheet ? key.first - 1 : key.first, key.second}] = {def.first, rewritten(*def.second, fix)};
+    d->defined = std::move(names);
     d->rebuildIndex();
     recalcAll();
 }
@@ -111,7 +124,7 @@ bool Engine::hasFormula(int sheet, CellRef c) const
 QString Engine::formula(int sheet, CellRef c, Dialect dialect) const
 {
     const auto* x = d->find(sheet, c.row, c.col);
-    return x && x->fc ? print(*x->fc->f, c, d->names, dialect) : QString();
+    return x && x->fc ? print(*x->fc->f, formulaOrigin(c.row, c.col, *x->fc), d->names, dialect) : QString();
 }
 
 void Engine::changed(int sheet, CellRef c)
@@ -199,6 +212,58 @@ void Engine::setStoredResult(int sheet, CellRef c, const CellValue& v)
         changed(sheet, c);
 }
 
+void Engine::setUnreadableFormula(int sheet, CellRef c, const QString& text, const CellValue& stored)
+{
+    auto f = std::make_shared<Formula>();
+    f->root.kind = Node::Error;
+    f->root.err = Err::NA;
+    f->unreadable = text;
+    f->unknownFunction = true;
+    d->dropFormula(sheet, c.row, c.col);
+    Cell& x = d->make(sheet, c.row, c.col);
+    x.v = Value{};
+    x.fc = std::make_unique<FormulaCell>();
+    x.fc->f = std::move(f);
+    d->newFormulas.push_back(keyOf(sheet, c.row, c.col));
+    setStoredResult(sheet, c, stored);
+    changed(sheet, c);
+}
+
+void Engine::setArrayFormula(int sheet, const CellRange& range, const QString& text)
+{
+    const int rows = range.last.row - range.first.row + 1, cols = range.last.col - range.first.col + 1;
+    if (std::int64_t(rows) * cols > kMaxArrayCells)
+        throw Error(QStringLiteral("Fórmula matricial demasiado grande: %1 celdas").arg(std::int64_t(rows) * cols));
+    const std::shared_ptr<const Formula> f = parse(text, range.first, d->names);
+    for (int r = range.first.row; r <= range.last.row; ++r)
+        for (int c = range.first.col; c <= range.last.col; ++c) {
+            d->dropFormula(sheet, r, c);
+            Cell& x = d->make(sheet, r, c);
+            x.v = Value{};
+            x.fc = std::make_unique<FormulaCell>();
+            x.fc->f = f;
+            x.fc->arrayRows = rows;
+            x.fc->arrayCols = cols;
+            x.fc->arrayRow = r - range.first.row;
+            x.fc->arrayCol = c - range.first.col;
+            const Key k = keyOf(sheet, r, c);
+            d->registerFormula(k, *x.fc);
+            d->newFormulas.push_back(k);
+            d->changedCells.push_back(k);
+        }
+    if (autoRecalc_)
+        recalc();
+}
+
+std::optional<CellRange> Engine::arrayRange(int sheet, CellRef c) const
+{
+    const auto* x = d->find(sheet, c.row, c.col);
+    if (!x || !x->fc || x->fc->arrayRows == 0)
+        return std::nullopt;
+    const CellRef first = formulaOrigin(c.row, c.col, *x->fc);
+    return CellRange(first, CellRef{first.row + x->fc->arrayRows - 1, first.col + x->fc->arrayCols - 1});
+}
+
 std::vector<std::pair<int, CellRef>> Engine::uncomputableCells() const
 {
     std::vector<std::pair<int, CellRef>> out;
@@ -213,7 +278,19 @@ void Engine::setDefinedName(const QString& name, const QString& expression)
     QString e = expression.trimmed();
     if (e.startsWith(u'='))
         e.remove(0, 1);
-    d->defined[name.toUpper()] = {name, parse(e, CellRef{0, 0}, d->names)};
+    // "Hoja1!Tipo" or "'Hoja 1'!Tipo" is a name scoped to that sheet, as files write it.
+    int scope = -1;
+    QString plain = name;
+    if (const qsizetype bang = name.lastIndexOf(u'!'); bang > 0) {
+        QString sheetName = name.left(bang);
+        if (sheetName.size() >= 2 && sheetName.startsWith(u'\'') && sheetName.endsWith(u'\''))
+            sheetName = sheetName.mid(1, sheetName.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        scope = d->names.indexOf(sheetName);
+        if (scope < 0)
+            throw Error(QStringLiteral("El nombre %1 es de una hoja que el libro no tiene").arg(name));
+        plain = name.mid(bang + 1);
+    }
+    d->defined[{scope, plain.toUpper()}] = {plain, parse(e, CellRef{0, 0}, d->names)};
     d->rebuildIndex();
     const auto all = d->allFormulas();
     d->newFormulas.insert(d->newFormulas.end(), all.begin(), all.end());
@@ -225,7 +302,8 @@ std::vector<std::pair<QString, QString>> Engine::definedNames() const
 {
     std::vector<std::pair<QString, QString>> out;
     for (const auto& [key, def] : d->defined)
-        out.emplace_back(def.first, print(*def.second, CellRef{0, 0}, d->names));
+        out.emplace_back(key.first < 0 ? def.first : quotedSheetName(d->names.nameOf(key.first)) + u'!' + def.first,
+                         print(*def.second, CellRef{0, 0}, d->names));
     return out;
 }
 
@@ -260,7 +338,12 @@ void Engine::forEachCell(int sheet, const std::function<void(const SheetCell&)>&
                 return;
             cell.ref = CellRef{r, c};
             cell.value = toCellValue(x.v);
-            cell.formula = x.fc ? print(*x.fc->f, cell.ref, d->names) : QString();
+            // An array formula is written once, at its first cell, with its range; its other cells hold values.
+            const bool arrayPart = x.fc && (x.fc->arrayRow || x.fc->arrayCol);
+            cell.formula = x.fc && !arrayPart ? print(*x.fc->f, cell.ref, d->names) : QString();
+            cell.array = x.fc && x.fc->arrayRows && !arrayPart
+                             ? std::optional<CellRange>(CellRange(cell.ref, CellRef{r + x.fc->arrayRows - 1, c + x.fc->arrayCols - 1}))
+                             : std::nullopt;
             fn(cell);
         });
 }

@@ -24,10 +24,16 @@ inline int sheetOf(Key k) { return int(k >> 34); }
 inline int rowOf(Key k) { return int((k >> 14) & 0xFFFFF); }
 inline int colOf(Key k) { return int(k & 0x3FFF); }
 
+struct FormulaCell;
+// Where a formula is computed: its own cell, or for a cell of an array formula the array's first cell.
+CellRef formulaOrigin(int row, int col, const FormulaCell& fc);
+
 struct FormulaCell {
     std::shared_ptr<const formula::Formula> f;
-    std::vector<formula::Area> deps;         // the areas it was registered for
     std::optional<formula::Value> stored;
+    // A cell of an array formula: the array's size and where the cell stands in it. Every cell holds the
+    // same formula, computed at the array's first cell, and shows its own element of the result.
+    int arrayRows = 0, arrayCols = 0, arrayRow = 0, arrayCol = 0;
     bool dirty = false, computing = false, circular = false;
     // Work fields of the ordering pass.
     bool onStack = false, selfLoop = false;
@@ -122,7 +128,9 @@ struct Engine::Impl : formula::Context {
 
     std::vector<engine_detail::Sheet> book;
     formula::SheetNames names;
-    std::map<QString, std::pair<QString, std::shared_ptr<const formula::Formula>>> defined;   // by upper-case name
+    // Defined names by scope (-1 for the workbook, else the sheet) and upper-case name: the name as written
+    // and its parsed expression. A name scoped to a sheet hides the workbook's of the same name there.
+    std::map<std::pair<int, QString>, std::pair<QString, std::shared_ptr<const formula::Formula>>> defined;
 
     // Who depends on what: single cells by key; ranges by blocks of 64 rows of one column; ranges too large
     // for blocks (whole columns) in one list that is scanned.
@@ -130,6 +138,11 @@ struct Engine::Impl : formula::Context {
     std::unordered_map<Key, std::vector<std::pair<formula::Area, Key>>> blocks;
     std::vector<std::pair<formula::Area, Key>> wide;
     std::unordered_set<Key> volatiles;
+    // The areas a formula is registered for are worked out again to unregister it, rather than kept with
+    // every formula: the same formula and names give the same areas, and a change of names rebuilds the
+    // whole index.
+    std::vector<formula::Area> areas;
+    const std::vector<formula::Area>& areasOf(Key k, const FormulaCell& fc);
 
     // The last formula set in each column (by keyOf(sheet, 0, col)) with its text: a formula filled down
     // is recognised by its text and takes that parsed form without being parsed again. Dropped whenever
@@ -140,6 +153,10 @@ struct Engine::Impl : formula::Context {
         std::shared_ptr<const formula::Formula> f;
     };
     std::unordered_map<Key, LastFormula> lastFormula;
+
+    // The result of each array formula computed in the current pass, by its sheet and first cell: its
+    // cells depend on the same inputs, so they are computed after all of them and share one result.
+    std::map<std::tuple<int, int, int>, formula::Operand> arrayResults;
 
     std::vector<Key> changedCells;   // since the last computation
     std::vector<Key> newFormulas;
@@ -170,7 +187,8 @@ struct Engine::Impl : formula::Context {
     formula::Value cell(int s, int r, int c) override;
     void forEachCell(const formula::Area& a, const std::function<void(int, int, const formula::Value&)>& fn) override;
     const formula::SheetNames& sheets() const override { return names; }
-    const formula::Formula* definedName(const QString& name) override;
+    const formula::Formula* definedName(const QString& name) override { return definedName(name, sheet); }
+    const formula::Formula* definedName(const QString& name, int scope) const;
     double nowSerial() const override;
     formula::Area dataArea(int s) const override;
 };

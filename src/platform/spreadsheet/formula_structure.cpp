@@ -61,7 +61,8 @@ void moveReference(WrittenRef& r, int formulaSheet, CellRef from, CellRef to, bo
         cols[k] = r.absCol[k] ? r.col[k] : from.col + r.col[k];
     }
     const int target = r.sheet >= 0 ? r.sheet : formulaSheet;
-    const bool affected = shiftsHere && target == sh.sheet && (sh.rows ? !r.wholeCols : !r.wholeRows);
+    // A reference through several sheets keeps its cells when one of its sheets gains or loses lines.
+    const bool affected = shiftsHere && target == sh.sheet && r.lastSheet < 0 && (sh.rows ? !r.wholeCols : !r.wholeRows);
     if (affected) {
         int* v = sh.rows ? rows : cols;
         bool* abs = sh.rows ? r.absRow : r.absCol;
@@ -100,14 +101,16 @@ void Engine::shift(const LineShift& sh)
             book[size_t(s)].cols[size_t(c)].forEach([&](int r, Cell& x) {
                 if (!x.fc)
                     return;
-                const CellRef from{r, c};
-                CellRef to = from;
+                // A cell of an array formula keeps its place in the array: the formula moves with the first cell.
+                const CellRef from = formulaOrigin(r, c, *x.fc);
+                CellRef to{r, c};
                 if (s == sh.sheet) {
                     int& moved = sh.rows ? to.row : to.col;
                     moved = sh.move(moved);
                     if (moved < 0)
                         return;   // deleted with its cell
                 }
+                to = formulaOrigin(to.row, to.col, *x.fc);
                 x.fc->f = rewritten(*x.fc->f, [&](WrittenRef& ref) { moveReference(ref, s, from, to, true, sh); });
             });
     for (auto& [key, def] : d->defined)

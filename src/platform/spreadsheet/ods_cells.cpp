@@ -237,9 +237,29 @@ private:
                     .arg(sheet.name).arg(kMaxRows).arg(columnLetters(kMaxCols - 1)).arg(row + 1).arg(col + 1));
 }
 
-// Repeated rows and cells are spread to one cell each, so that every cell with content counts against
-// kMaxFileCells (`cellCount`, every sheet of the file together) as it is made.
-void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet, const QString& path, size_t& cellCount)
+// Cells of the file so far, every sheet together.
+struct CellBudget {
+    size_t cells = 0;    // against kMaxFileCells
+    size_t copies = 0;   // those made by repeating a row or cell, against kMaxRepeatedCells
+};
+
+// A million copies of a repeated row or cell cost a few bytes in the file and a cell each in memory: a
+// file that is written cell by cell pays for its size, one that repeats has this smaller allowance.
+constexpr size_t kMaxRepeatedCells = 1'000'000;
+
+void addCells(CellBudget& budget, size_t cells, size_t copies, const QString& path)
+{
+    budget.cells += cells;
+    budget.copies += copies;
+    if (budget.copies > kMaxRepeatedCells)
+        throw Error(QStringLiteral("No se puede leer %1: repite filas o celdas con contenido hasta más de %2 copias, "
+                                   "más de las que se pueden abrir").arg(path).arg(kMaxRepeatedCells));
+    checkCellCount(budget.cells, path);
+}
+
+// Repeated rows and cells are spread to one cell each, every one counted against the budget before it is
+// made.
+void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet, const QString& path, CellBudget& budget)
 {
     qint64 row = 0;
     std::vector<FileCell> rowCells;
@@ -306,7 +326,7 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                     cell.formula = fromOpenFormula(f);
                 if (col + colRepeat > kMaxCols)
                     beyondGrid(sheet, row, std::max<qint64>(col, kMaxCols));
-                checkCellCount(cellCount + rowCells.size() + size_t(colRepeat), path);
+                addCells(budget, size_t(colRepeat), size_t(colRepeat - 1), path);
                 for (int k = 0; k < colRepeat; ++k) {
                     cell.ref = CellRef{0, int(col) + k};
                     rowCells.push_back(cell);
@@ -317,8 +337,7 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
         if (!rowCells.empty()) {
             if (row + rowRepeat > kMaxRows)
                 beyondGrid(sheet, std::max<qint64>(row, kMaxRows), rowCells.front().ref.col);
-            cellCount += size_t(rowRepeat) * rowCells.size();
-            checkCellCount(cellCount, path);
+            addCells(budget, size_t(rowRepeat - 1) * rowCells.size(), size_t(rowRepeat - 1) * rowCells.size(), path);
             for (int k = 0; k < rowRepeat; ++k)
                 for (FileCell c : rowCells) {
                     c.ref.row = int(row) + k;
@@ -327,6 +346,32 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
         }
         row += rowRepeat;
     }
+}
+
+// orcus reads formats and layout only: the cells' values and texts, read here, stay out of what it parses
+// (keeping their styles), and as it walks repeated rows and cells one by one, also empty ones, no
+// repetition goes past the grid.
+bool forLayout(QStringView element, QXmlStreamAttributes& attributes)
+{
+    if (element == QLatin1String("p") || element == QLatin1String("annotation"))
+        return false;
+    if (element == QLatin1String("table-cell") || element == QLatin1String("covered-table-cell")) {
+        static const QLatin1String values[] = {QLatin1String("value-type"), QLatin1String("value"),
+                                               QLatin1String("date-value"), QLatin1String("time-value"),
+                                               QLatin1String("boolean-value"), QLatin1String("string-value"),
+                                               QLatin1String("currency"), QLatin1String("formula")};
+        for (qsizetype i = attributes.size() - 1; i >= 0; --i)
+            if (std::find(std::begin(values), std::end(values), attributes[i].name()) != std::end(values))
+                attributes.remove(i);
+    }
+    for (auto& a : attributes) {
+        const bool rows = a.name() == QLatin1String("number-rows-repeated");
+        if (rows || a.name() == QLatin1String("number-columns-repeated")) {
+            const qint64 n = std::clamp(a.value().toLongLong(), 1LL, qint64(rows ? kMaxRows : kMaxCols));
+            a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), QString::number(n));
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -340,7 +385,7 @@ FileBook readOds(const QString& path)
         styles.read(*common);
     styles.read(content);
     FileBook book;
-    size_t cellCount = 0;
+    CellBudget budget;
     QXmlStreamReader x(content);
     while (!x.atEnd()) {
         x.readNext();
@@ -348,7 +393,7 @@ FileBook readOds(const QString& path)
             continue;
         if (x.name() == QLatin1String("table") && x.namespaceUri().contains(QLatin1String(":table:"))) {
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
-            readOdsTable(x, styles, book.sheets.back(), path, cellCount);
+            readOdsTable(x, styles, book.sheets.back(), path, budget);
         } else if (x.name() == QLatin1String("named-range")) {
             book.names.emplace_back(attr(x, QLatin1String("name")), fromOdfAddress(attr(x, QLatin1String("cell-range-address"))));
         } else if (x.name() == QLatin1String("named-expression")) {
@@ -364,7 +409,8 @@ FileBook readOds(const QString& path)
         if (name == QLatin1String("mimetype"))
             parts.emplace_back(name, zip.required(name));
         else if (name.endsWith(QLatin1String(".xml")))
-            parts.emplace_back(name, plainXml(name == QLatin1String("content.xml") ? content : zip.required(name), name));
+            parts.emplace_back(name, plainXml(name == QLatin1String("content.xml") ? content : zip.required(name), name,
+                                              forLayout));
     }
     book.layoutPackage = storedZip(parts);
     return book;

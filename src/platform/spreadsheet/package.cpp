@@ -152,7 +152,7 @@ QByteArray Zip::required(const QString& name) const
     return *e;
 }
 
-QByteArray plainXml(const QByteArray& xml, const QString& part)
+QByteArray plainXml(const QByteArray& xml, const QString& part, const AttributeFilter& adjust)
 {
     QXmlStreamReader in(xml);
     QByteArray out;
@@ -166,8 +166,21 @@ QByteArray plainXml(const QByteArray& xml, const QString& part)
         if (in.tokenType() == QXmlStreamReader::EntityReference)
             throw Error(QStringLiteral("Parte %1 del libro no válida: usa la entidad &%2;, que no existe")
                             .arg(part, in.name().toString()));
-        if (!in.hasError())
+        if (in.hasError())
+            break;
+        if (adjust && in.isStartElement()) {
+            QXmlStreamAttributes attributes = in.attributes();
+            if (!adjust(in.name(), attributes)) {
+                in.skipCurrentElement();   // still read strictly
+                continue;
+            }
+            w.writeStartElement(in.namespaceUri().toString(), in.name().toString());
+            for (const auto& d : in.namespaceDeclarations())
+                w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+            w.writeAttributes(attributes);
+        } else {
             w.writeCurrentToken(in);
+        }
     }
     checkXml(in, part);
     return out;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,7 +62,10 @@ void checkXml(const QXmlStreamReader& x, const QString& part);
 // `xml` read strictly and written back plainly (UTF-8, no declarations of a document type, no entities
 // but the five predefined ones), for handing a part to a parser of another library that must not meet
 // malformed or hostile XML. Raises Error naming `part` when `xml` is not well-formed or declares a DTD.
-QByteArray plainXml(const QByteArray& xml, const QString& part);
+// `adjust`, when given, may change the attributes of each element (named by its local name) on the way,
+// or leave the element out with all it holds by returning false.
+using AttributeFilter = std::function<bool(QStringView element, QXmlStreamAttributes& attributes)>;
+QByteArray plainXml(const QByteArray& xml, const QString& part, const AttributeFilter& adjust = {});
 CellValue errorValue(const QString& code);
 
 } // namespace spreadsheet::cells

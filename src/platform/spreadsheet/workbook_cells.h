@@ -15,6 +15,7 @@ struct FileCell {
     CellRef ref;
     CellValue value;            // the constant, or the stored result of a formula
     QString formula;            // without "=", in the file form; empty for a constant
+    std::optional<CellRange> array;   // an array formula's range, at its first cell
     QString numberFormat;       // the number format an ods file gives the cell; empty for none and in xlsx
 };
 

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/workbook_io.h"
 
+#include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/workbook_cells.h"
 
 #include <QFile>
@@ -148,6 +149,8 @@ public:
     PropertiesProxy(iface::import_sheet_properties* real, SheetLayout& out) : real_(real), out_(out) {}
     void set_column_width(ss::col_t col, double width, orcus::length_unit_t unit) override
     {
+        if (col < 0 || col >= kMaxCols)
+            return;
         out_.widths[col] = widthChars(width, unit);
         if (real_)
             real_->set_column_width(col, width, unit);
@@ -159,6 +162,8 @@ public:
     }
     void set_row_height(ss::row_t row, double height, orcus::length_unit_t unit) override
     {
+        if (row < 0 || row >= kMaxRows)
+            return;
         out_.heights[row] = heightPoints(height, unit);
         if (real_)
             real_->set_row_height(row, height, unit);
@@ -474,12 +479,8 @@ namespace {
 void putCell(Workbook& book, int sheet, const cells::FileCell& c)
 {
     if (!c.formula.isEmpty()) {
-        try {
-            book.setFormula(sheet, c.ref, c.formula, c.value);
-            return;
-        } catch (const Error&) {
-            // A formula this engine cannot read keeps the result its file stored, as a constant.
-        }
+        book.setFormula(sheet, c.ref, c.formula, c.value);
+        return;
     }
     switch (c.value.kind) {
     case CellKind::Number: book.setNumber(sheet, c.ref, c.value.number); break;
@@ -513,6 +514,10 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
     else if (kind == QLatin1String("ods"))
         fileCells = cells::readOds(path);
 
+    // orcus reads a csv file whole into memory before its first cell.
+    if (csv && QFileInfo(path).size() > cells::kMaxPartBytes)
+        throw Error(QStringLiteral("El fichero %1 ocupa más de %2 MB, más de lo que se lee de un fichero .csv")
+                        .arg(path).arg(cells::kMaxPartBytes >> 20));
     // A csv sheet one row and column larger than the grid, to tell a file that does not fit from one that
     // just fills it.
     ss::document doc{csv ? ss::range_size_t{kMaxRows + 1, kMaxCols + 1} : ss::range_size_t{kMaxRows, kMaxCols}};
@@ -558,7 +563,18 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
     }
     for (int i = 0; i < int(fileCells.sheets.size()); ++i)
         for (const auto& c : fileCells.sheets[size_t(i)].cells)
-            putCell(book, i, c);
+            if (!c.array)
+                putCell(book, i, c);
+    // Array formulas last, over the values their file stored in the array's other cells.
+    for (int i = 0; i < int(fileCells.sheets.size()); ++i)
+        for (const auto& c : fileCells.sheets[size_t(i)].cells)
+            if (c.array) {
+                try {
+                    book.setArrayFormula(i, *c.array, c.formula);
+                } catch (const Error&) {
+                    putCell(book, i, c);
+                }
+            }
     if (csv)
         putCsvCells(book, factory.layouts[0]);
 

@@ -197,7 +197,7 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         if (const std::string_view st = XmlScanner::rawAttr(t, "s"); !st.empty())
             out.styles.emplace_back(cell.ref.row, cell.ref.col, QByteArray(st.data(), qsizetype(st.size())).toInt());
         const std::string_view type = XmlScanner::rawAttr(t, "t");
-        QString v, f, fType, fShared, inlineStr;
+        QString v, f, fType, fShared, fRef, inlineStr;
         bool hasV = false, hasF = false, hasInline = false;
         XmlScanner::Tag child;
         while (!t.empty) {
@@ -213,6 +213,7 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             } else if (child.name == "f") {
                 fType = XmlScanner::attr(child, "t");
                 fShared = XmlScanner::attr(child, "si");
+                fRef = XmlScanner::attr(child, "ref");
                 f = child.empty ? QString() : x.text();
                 hasF = true;
             } else if (child.name == "is" && !child.empty) {
@@ -262,6 +263,8 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
                 }
             } else {
                 cell.formula = f.trimmed();
+                if (fType == QLatin1String("array"))
+                    cell.array = parseRange(fRef);
             }
         }
         if (cell.value.kind != CellKind::Empty || !cell.formula.isEmpty()) {
@@ -271,6 +274,24 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
     }
     if (!ended)
         throw Error(QStringLiteral("Parte %1 del libro no válida: termina antes de tiempo").arg(part));
+}
+
+// What orcus would take at its word in the parts it reads: a "count" is only a hint that it reserves
+// memory for (two thousand million fonts), and a column range it walks column by column (to column two
+// thousand million). Counts go; column ranges end at the last column of a sheet.
+bool forLayout(QStringView element, QXmlStreamAttributes& attributes)
+{
+    for (qsizetype i = attributes.size() - 1; i >= 0; --i)
+        if (attributes[i].name() == QLatin1String("count"))
+            attributes.remove(i);
+    if (element != QLatin1String("col"))
+        return true;
+    for (auto& a : attributes)
+        if (a.name() == QLatin1String("min") || a.name() == QLatin1String("max")) {
+            const QString n = QString::number(std::clamp(a.value().toLongLong(), 1LL, qint64(kMaxCols)));
+            a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), n);
+        }
+    return true;
 }
 
 // The sheet with an empty <sheetData/>: its cells are read here; formats and layout stay.
@@ -337,9 +358,15 @@ FileBook readXlsx(const QString& path)
         } else if (x.name() == QLatin1String("definedName")) {
             const QString name = attr(x, QLatin1String("name"));
             const bool local = hasAttr(x, QLatin1String("localSheetId"));
+            const int scope = attr(x, QLatin1String("localSheetId")).toInt();
             const QString expr = x.readElementText();
-            if (!local && !name.startsWith(QLatin1String("_xlnm."), Qt::CaseInsensitive))
-                book.names.emplace_back(name, expr);
+            // A name scoped to a sheet goes as "Hoja1!Tipo".
+            if (!name.startsWith(QLatin1String("_xlnm."), Qt::CaseInsensitive)) {
+                if (!local)
+                    book.names.emplace_back(name, expr);
+                else if (scope >= 0 && scope < int(book.sheets.size()))
+                    book.names.emplace_back(formula::quotedSheetName(book.sheets[size_t(scope)].name) + u'!' + name, expr);
+            }
         }
     }
     checkXml(x, workbookPart);
@@ -358,7 +385,7 @@ FileBook readXlsx(const QString& path)
     size_t cellCount = 0;
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const QByteArray data = zip.required(sheetParts[i]);
-        stripped[sheetParts[i]] = plainXml(withoutSheetData(data), sheetParts[i]);
+        stripped[sheetParts[i]] = plainXml(withoutSheetData(data), sheetParts[i], forLayout);
         readSheet(data, sheetParts[i], strings, names, book.sheets[i], cellCount);
     }
     // The package orcus reads for formats and layout holds only its XML parts, each checked and written
@@ -368,7 +395,7 @@ FileBook readXlsx(const QString& path)
         if (const auto s = stripped.find(name); s != stripped.end())
             parts.emplace_back(name, s->second);
         else if ((name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) && !sharedStrings.contains(name))
-            parts.emplace_back(name, plainXml(zip.required(name), name));
+            parts.emplace_back(name, plainXml(zip.required(name), name, forLayout));
     }
     book.layoutPackage = storedZip(parts);
     return book;

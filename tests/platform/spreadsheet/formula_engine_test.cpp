@@ -259,3 +259,80 @@ TEST(FormulaEngine, FilledDownFormulasAreRecognisedOnlyWhenJustTheirRowsMoved)
         EXPECT_EQ(e.value(0, {r, 1}).number, want[r]) << r;
     EXPECT_EQ(text(e.value(0, {4, 1}).text), "A54");
 }
+
+// Hostile or mistaken formulas must end in an error, never in a stack overflow or an endless loop.
+TEST(FormulaEngine, DeepNestingAndSelfDefinedNamesGiveErrors)
+{
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    struct Caso {
+        QString formula;
+        bool accepted;
+    };
+    const int n = formula::kMaxNesting;
+    const Caso casos[] = {
+        {QString(n - 1, u'(') + u'1' + QString(n - 1, u')'), true},
+        {QString(n + 1, u'(') + u'1' + QString(n + 1, u')'), false},
+        {QString(10000, u'(') + u'1' + QString(10000, u')'), false},
+        {QString(10000, u'-') + u'1', false},
+        {QStringLiteral("ABS(").repeated(10000) + u'1' + QString(10000, u')'), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.formula.left(20).toStdString());
+        if (c.accepted) {
+            e.setFormula(0, at("A1"), c.formula);
+            EXPECT_EQ(e.value(0, at("A1")).number, 1);
+        } else {
+            EXPECT_THROW(e.setFormula(0, at("A2"), c.formula), Error);
+        }
+    }
+    // Each cell reaches the one below only through INDIRECT, so computing the first computes the whole
+    // chain inside itself: it stops with #REF! where the chain is too deep.
+    e.setAutoRecalc(false);
+    for (int r = 0; r < 20000; ++r)
+        e.setFormula(0, {r, 2}, QStringLiteral("INDIRECT(\"C\"&ROW()+1)+1"));
+    e.setAutoRecalc(true);
+    e.recalcAll();
+    EXPECT_EQ(text(e.value(0, at("C1")).text), "#REF!");
+    EXPECT_EQ(e.value(0, {19999, 2}).number, 1);
+
+    // An array formula over the whole sheet would take billions of cells.
+    EXPECT_THROW(e.setArrayFormula(0, CellRange(at("A1"), CellRef{kMaxRows - 1, kMaxCols - 1}), QStringLiteral("1")), Error);
+
+    e.setDefinedName(QStringLiteral("Uno"), QStringLiteral("Dos+1"));
+    e.setDefinedName(QStringLiteral("Dos"), QStringLiteral("Uno+1"));
+    e.setFormula(0, at("B1"), QStringLiteral("Uno"));
+    EXPECT_EQ(text(e.value(0, at("B1")).text), "#REF!");
+}
+
+// A name scoped to a sheet hides the workbook's name there only; references through several sheets
+// follow edits on any of them and lose a removed sheet.
+TEST(FormulaEngine, SheetNamesAndReferencesThroughSheets)
+{
+    Engine e;
+    for (const char* s : {"Hoja1", "Hoja2", "Hoja3", "Resumen"})
+        e.appendSheet(QString::fromLatin1(s));
+    for (int s = 0; s < 3; ++s)
+        e.setNumber(s, at("A1"), std::pow(10, s));   // 1, 10, 100
+    e.setDefinedName(QStringLiteral("Tasa"), QStringLiteral("Hoja1!$A$1"));
+    e.setDefinedName(QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1"));
+    e.setFormula(3, at("A1"), QStringLiteral("Tasa"));
+    e.setFormula(1, at("B1"), QStringLiteral("Tasa"));
+    e.setFormula(3, at("A2"), QStringLiteral("SUM(Hoja1:Hoja3!A1)"));
+    e.setFormula(3, at("A3"), QStringLiteral("INDIRECT(\"Hoja2!R1C1\",FALSE)+INDIRECT(\"R[-1]C\",FALSE)"));
+    EXPECT_EQ(e.value(3, at("A1")).number, 100);
+    EXPECT_EQ(e.value(1, at("B1")).number, 1);
+    EXPECT_EQ(e.value(3, at("A2")).number, 111);
+    EXPECT_EQ(e.value(3, at("A3")).number, 10 + 111);
+
+    e.setNumber(1, at("A1"), 20);
+    EXPECT_EQ(e.value(3, at("A2")).number, 121);
+    e.removeSheet(1);   // Hoja2 goes: the sum keeps Hoja1 and Hoja3
+    EXPECT_EQ(e.value(2, at("A2")).number, 101);
+    EXPECT_EQ(text(e.formula(2, at("A2"))), "SUM(Hoja1:Hoja3!A1)");
+    e.renameSheet(0, QStringLiteral("Hoja 1"));
+    EXPECT_EQ(text(e.formula(2, at("A2"))), "SUM('Hoja 1:Hoja3'!A1)");
+    const auto names = e.definedNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), std::pair{QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1")}),
+              names.end());
+}

@@ -1,4 +1,5 @@
 #include "file_fixtures.h"
+#include "platform/spreadsheet/dialogs.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook_io.h"
 #include "platform/spreadsheet/workbook_editor.h"
@@ -189,6 +190,40 @@ TEST_F(VistaHoja, OwnEditorWorksOnTheSameWorkbook)
     editor->close();
     EXPECT_EQ(view.workbook().formula(0, CellRef{1, 0}), "A1*3");
     EXPECT_EQ(view.table()->model()->index(2, 0).data().toString(), "40");
+}
+
+// The editor's warning and the save question go through the hooks the program sets, never a dialogue of
+// their own that would block a test; without an answer the name stays as it was.
+TEST_F(VistaHoja, QuestionsGoThroughTheProgramsHooks)
+{
+    QStringList asked;
+    std::optional<QString> answer;
+    struct Restore {
+        ~Restore() { dialogs() = {}; }
+    } restore;
+    dialogs() = {[&](const QString& title, const QString& text) { asked << title + "|" + text; },
+                 [&](const QString& title, const QString& filter, const QString& start) {
+                     asked << title + "|" + filter + "|" + start;
+                     return answer;
+                 }};
+    WorkbookEditor* editor = view.openEditor();
+    editor->sheetView()->select(QStringLiteral("A2"));
+    editor->entryLine()->setText(QStringLiteral("=SUM(A1:"));
+    QTest::keyClick(editor->entryLine(), Qt::Key_Return);
+    editor->close();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Editor de cálculo|"))) << asked[0].toStdString();
+    EXPECT_GT(asked[0].size(), QStringLiteral("Editor de cálculo|").size());
+    EXPECT_EQ(view.workbook().value(0, CellRef{1, 0}).number, 5);
+
+    asked.clear();
+    QString name = QStringLiteral("/datos/libro.xlsx");
+    view.chooseSaveFile(name);
+    EXPECT_EQ(name, "/datos/libro.xlsx");
+    answer = QStringLiteral("/otra/copia.xlsx");
+    view.chooseSaveFile(name);
+    EXPECT_EQ(name, "/otra/copia.xlsx");
+    EXPECT_EQ(asked.value(0), "Guardar libro|Libro de Excel (*.xlsx *.xls)|/datos/libro.xlsx");
 }
 
 TEST_F(VistaHoja, SpanishUserTypesAndSeesSpanishFormulas)

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -351,3 +353,24 @@ TEST(Grid, PintaConTodasLasOpciones)
 }
 
 }  // namespace
+
+// An empty grid sized before its window is shown keeps its captions readable; a hidden header does not
+// count.
+TEST(GridAutoSize, SinFilasAjustaALasCabeceras)
+{
+    struct Caso { bool cabeceraOculta; };
+    for (const Caso c : {Caso{false}, Caso{true}}) {
+        SCOPED_TRACE(c.cabeceraOculta);
+        Grid grid;
+        grid.setCols(2);
+        grid.setColumnCaption(0, QStringLiteral("Razón social del cliente"));
+        grid.setColumnCaption(1, QStringLiteral("Apellidos"));
+        grid.horizontalHeader()->setHidden(c.cabeceraOculta);
+        grid.autoSize(0, 1);
+        const QFontMetrics fm(grid.horizontalHeader()->font());
+        if (c.cabeceraOculta)
+            EXPECT_LT(grid.columnWidth(0), fm.horizontalAdvance(QStringLiteral("Razón social del cliente")));
+        else
+            EXPECT_GE(grid.columnWidth(0), fm.horizontalAdvance(QStringLiteral("Razón social del cliente")));
+    }
+}
