@@ -4,7 +4,7 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"

@@ -2,8 +2,8 @@
 // contacts, the grids' deletions, retirement and deletion of the client.
 #include "admin/NARO_FR_CLIENTES.h"
 
-#include "admin/ficha_lista.h"
-#include "admin/grid_filas_hijas.h"
+#include "admin/ui/ficha_lista.h"
+#include "admin/ui/grid_filas_hijas.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"

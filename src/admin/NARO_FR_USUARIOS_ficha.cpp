@@ -8,6 +8,7 @@
 #include "core/identificadores.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"

@@ -5,10 +5,10 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
-#include "documents/controles.h"
+#include "documents/ui/controles.h"
 #include "documents/documentos_proyecto.h"
 #include "platform/widgets/grid.h"
-#include "printing/impresion.h"
+#include "printing/ui/impresion.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,13 @@
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
 
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "mainwin/entrega_documentos.h"

@@ -2,7 +2,7 @@
 // "Proyectos": creates a project (G_Id_Seleccionado empty) or edits one (its ID, or the current project
 // when opened from the menu with "ABRIR_ACTIVO"). The save runs alta_proyecto::grabar; the window then
 // refreshes the main window and closes.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "projects/proyectos.h"
 
 class Grid;

@@ -6,7 +6,7 @@
 #include "core/mensajes.h"
 #include "core/modulo.h"
 #include "core/secretos.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/version.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"

@@ -7,7 +7,7 @@
 #include "core/reloj.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/window_registry.h"
 #include "startup/NARO_FR_CAMBIO_PARAMETROS.h"
 #include "startup/opciones_aplicacion.h"

@@ -1,6 +1,7 @@
 #include "startup/NARO_FR_SERVICIO_BD.h"
 
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "platform/widgets/multi_column_combo.h"

@@ -1,5 +1,5 @@
 #include "admin/NARO_FR_ALTA_PROYECTO_USUARIOS.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "datos_usuarios.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"

@@ -3,7 +3,7 @@
 // subtotal facility, per-cell styles, and the outline state of total rows. Rows are addressed by their
 // position among all rows (data and totals, hidden or not); the view sees only the rows that no
 // compressed total row hides, through a mapping kept here, so collapsing 200,000 rows is one pass.
-#include "platform/widgets/decimal_value.h"
+#include "platform/decimal/decimal_value.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
