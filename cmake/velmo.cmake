@@ -85,7 +85,9 @@ function(velmo_tests target folder label)
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   add_executable(${target} ${fuentes})
   target_link_libraries(${target} PRIVATE ${A_MAIN} ${A_DEPS} GTest::gtest GTest::gmock Qt6::Test)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # In a unity batch every test file is an included file, so GCC takes a fixture in an unnamed namespace
+  # for one declared in a header; each batch is still one file of its own.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-subobject-linkage)
   # One ctest entry per binary: the binary builds one database for all its cases.
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)

@@ -14,7 +14,7 @@ namespace {
 constexpr long kClaveDuplicada = 1062;  // the server's duplicate-key error
 constexpr int kIntentos = 3;
 
-QString comoTexto(const QVariant& v)
+QString comoTextoDocumentosAbiertos(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
@@ -47,7 +47,7 @@ std::optional<Titular> registrar(Conexion& con, const QString& proyecto, const Q
                            "WHERE ID_PROYECTO = ? AND REFERENCIA = ? AND BIS = ?"),
             {proyecto, referencia, bis});
         if (r.RecordCount() > 0)
-            return Titular{r.valor(0, 0).toString(), comoTexto(r.valor(0, 1))};
+            return Titular{r.valor(0, 0).toString(), comoTextoDocumentosAbiertos(r.valor(0, 1))};
     }
     throw ErrorEjecucion(errores::kErrorProveedor,
                          QStringLiteral("No se ha podido registrar la apertura del documento %1/%2").arg(referencia).arg(bis));

@@ -34,13 +34,13 @@ QVariant proyectoComoValor(const QString& proyecto)
 
 // The statement that reads the table's largest identifier plus one, and the counter it belongs to: one
 // per table, per project for the per-project tables, and apart for the allocation with no bound.
-struct Consulta {
+struct ConsultaIdentificadores {
     QString sql;
     QVector<QVariant> parametros;
     QString ambito;
 };
 
-Consulta consultaMaximo(const QString& tabla, const QString& proyecto, bool conLimite)
+ConsultaIdentificadores consultaMaximo(const QString& tabla, const QString& proyecto, bool conLimite)
 {
     const QString t = tabla.trimmed().toUpper();
     const QString base = QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed();
@@ -68,7 +68,7 @@ long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bo
     comprobarNombreTabla(tabla.trimmed());
     if (n < 1)
         throw ErrorEjecucion(kArgumentoNoValido, QStringLiteral("Cantidad de identificadores no válida: %1").arg(n));
-    const Consulta c = consultaMaximo(tabla, proyecto, conLimite);
+    const ConsultaIdentificadores c = consultaMaximo(tabla, proyecto, conLimite);
     const Recordset r = con.consulta(c.sql, c.parametros);
     long long suelo = 1;
     if (r.RecordCount() > 0 && !r.valor(0, 0).isNull())

@@ -16,7 +16,7 @@ std::function<void(const IndicadorServidor&)>& indicador()
     return f;
 }
 
-Recordset abrir(const QString& sql, const QVector<QVariant>& parametros)
+Recordset abrirServidor(const QString& sql, const QVector<QVariant>& parametros)
 {
     return BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, parametros);
 }
@@ -42,7 +42,7 @@ void Carga_Servidor_Activo()
 {
     Proceso p(QStringLiteral("Carga_Servidor_Activo"));
     G_Servidor_Activo = QStringLiteral("SERVIDOR_CENTRAL");
-    Recordset rs = abrir(QStringLiteral("select valor from velmo_parametros where propiedad = 'TIPO_BASE_DE_DATOS'"), {});
+    Recordset rs = abrirServidor(QStringLiteral("select valor from velmo_parametros where propiedad = 'TIPO_BASE_DE_DATOS'"), {});
     if (rs.estaAbierto() && !rs.Eof()) {
         const auto valor = trap([&] { return rs.Fields("VALOR"); });
         if (valor && !valor->isNull())
@@ -71,7 +71,7 @@ EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento)
     } else {
         return e;
     }
-    Recordset doc = abrir(sql, {clave, proyecto});
+    Recordset doc = abrirServidor(sql, {clave, proyecto});
     if (!doc.estaAbierto() || doc.Eof())
         return e;
     const auto leido = trap([&] {
@@ -84,7 +84,7 @@ EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento)
     doc.Close();
 
     // A document that is not found has no ownership key: it is not a copy.
-    Recordset marca = abrir(QStringLiteral("select estado, propietario from pro_sincronizacion "
+    Recordset marca = abrirServidor(QStringLiteral("select estado, propietario from pro_sincronizacion "
                                            "where referencia = ? and id_proyecto = ?"),
                             {e.referencia + QLatin1Char('/') + QString::number(e.bis), proyecto});
     if (marca.estaAbierto() && !marca.Eof()) {
@@ -98,7 +98,7 @@ bool esCopiaElemento(const QString& elemento, const QString& referencia)
 {
     if (G_Proyecto.ID.isEmpty())
         return false;
-    Recordset rs = abrir(QStringLiteral("select * from pro_sincronizacion where id_proyecto = ? "
+    Recordset rs = abrirServidor(QStringLiteral("select * from pro_sincronizacion where id_proyecto = ? "
                                         "and cod_elemento = ? and referencia = ? and estado = 'C'"),
                          {G_Proyecto.ID, elemento, referencia});
     return rs.estaAbierto() && !rs.Eof();

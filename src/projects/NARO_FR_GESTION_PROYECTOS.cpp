@@ -60,7 +60,7 @@ QPixmap disco(const QColor& color)
     return p;
 }
 
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda)
+QPushButton* botonGestionProyectos(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda)
 {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(QString::fromLatin1(nombre));
@@ -89,14 +89,14 @@ NARO_FR_GESTION_PROYECTOS::NARO_FR_GESTION_PROYECTOS(QWidget* parent) : Ventana(
     setWindowTitle(QStringLiteral("Gestión de proyectos"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    CB_EMAIL = boton(this, "CB_EMAIL", QStringLiteral("Email"), QStringLiteral("Enviar pantalla por email"));
-    CB_FILTRAR = boton(this, "CB_FILTRAR", QStringLiteral("Filtro"), QStringLiteral("Permite selecionar registros"));
-    CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime el grid"));
-    CB_Ayuda = boton(this, "CB_Ayuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
-    CB_NUEVO = boton(this, "CB_NUEVO", QStringLiteral("Alta"), QStringLiteral("Alta de un nuevo proyecto"));
-    CB_Baja = boton(this, "CB_Baja", QStringLiteral("Baja"), QStringLiteral("Baja de un proyecto existente"));
-    CB_DETALLES = boton(this, "CB_DETALLES", QStringLiteral("Detalles"), QStringLiteral("Ver el detalle del proyecto"));
-    CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir"));
+    CB_EMAIL = botonGestionProyectos(this, "CB_EMAIL", QStringLiteral("Email"), QStringLiteral("Enviar pantalla por email"));
+    CB_FILTRAR = botonGestionProyectos(this, "CB_FILTRAR", QStringLiteral("Filtro"), QStringLiteral("Permite selecionar registros"));
+    CB_IMPRIMIR = botonGestionProyectos(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime el grid"));
+    CB_Ayuda = botonGestionProyectos(this, "CB_Ayuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
+    CB_NUEVO = botonGestionProyectos(this, "CB_NUEVO", QStringLiteral("Alta"), QStringLiteral("Alta de un nuevo proyecto"));
+    CB_Baja = botonGestionProyectos(this, "CB_Baja", QStringLiteral("Baja"), QStringLiteral("Baja de un proyecto existente"));
+    CB_DETALLES = botonGestionProyectos(this, "CB_DETALLES", QStringLiteral("Detalles"), QStringLiteral("Ver el detalle del proyecto"));
+    CB_SALIR = botonGestionProyectos(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir"));
 
     for (const QColor& c : kColoresEstado)
         IL_ESTADOS << disco(c);

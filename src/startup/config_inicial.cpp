@@ -14,7 +14,7 @@
 namespace config_inicial {
 
 namespace {
-const QString kFin = QStringLiteral("\r\n");
+const QString kFinConfigInicial = QStringLiteral("\r\n");
 
 QDate fechaDe(const QString& texto)
 {
@@ -99,7 +99,7 @@ void deshacerFilas(long id, const QVariant& hashAdmin)
 QString compruebaDatos(const Administrador& d)
 {
     QString m;
-    const auto anade = [&m](const char* texto) { m += kFin + QString::fromUtf8(texto); };
+    const auto anade = [&m](const char* texto) { m += kFinConfigInicial + QString::fromUtf8(texto); };
     if (d.codigo.trimmed().isEmpty())
         anade("El campo CODIGO del usuario es obligatorio.");
     if (d.codigo.trimmed().toUpper() == "ADMIN")
@@ -159,7 +159,7 @@ bool Guarda_Usuario(const Administrador& d)
     } catch (const ErrorEjecucion& e) {
         fallo(passwordRechazada(e.error())
                   ? QStringLiteral("La password no cumple las reglas de contraseñas del servidor de base de datos.") +
-                        kFin + QStringLiteral("No se creara el usuario.")
+                        kFinConfigInicial + QStringLiteral("No se creara el usuario.")
                   : QStringLiteral("Error paso 1. No se creara el usuario."));
         quitarCuenta(cuenta);
         return false;

@@ -13,7 +13,7 @@ using namespace spreadsheet;
 
 namespace {
 
-CellRef at(const char* a)
+CellRef atFileReaders(const char* a)
 {
     return *parseAddress(QString::fromLatin1(a));
 }
@@ -80,20 +80,20 @@ TEST(OtherProgramsFiles, OpenDocumentValueTypesAndResultsAreReadAsStored)
     EXPECT_TRUE(book.uncomputableCells().empty());
     // Percentage, currency, date and time cells keep a number format that shows them as such.
     const QLocale es(QLocale::Spanish, QLocale::Spain);
-    EXPECT_EQ(book.displayText(0, at("A2"), es), "15,00%");
-    EXPECT_EQ(book.displayText(0, at("A4"), es), "31/01/2024");
-    EXPECT_EQ(book.displayText(0, at("A5"), es), "12:30");
-    EXPECT_TRUE(book.displayText(0, at("A3"), es).startsWith(QLatin1String("2.417,35")));
+    EXPECT_EQ(book.displayText(0, atFileReaders("A2"), es), "15,00%");
+    EXPECT_EQ(book.displayText(0, atFileReaders("A4"), es), "31/01/2024");
+    EXPECT_EQ(book.displayText(0, atFileReaders("A5"), es), "12:30");
+    EXPECT_TRUE(book.displayText(0, atFileReaders("A3"), es).startsWith(QLatin1String("2.417,35")));
 }
 
 TEST(OtherProgramsFiles, FormulasOverReadCellsFollowTheirInputs)
 {
     Workbook book = loadWorkbook(fixture("types.ods")).workbook;
-    EXPECT_EQ(book.value(0, at("B1")).number, 3618);   // percentage and currency cells take part
-    book.setNumber(0, at("A3"), 2400);
-    EXPECT_NEAR(book.value(0, at("B1")).number, 3600.65, 1e-9);
-    book.setText(0, at("A9"), QStringLiteral("uno más"));
-    EXPECT_EQ(book.value(0, at("B5")).number, 9);      // COUNTA(A:A)
+    EXPECT_EQ(book.value(0, atFileReaders("B1")).number, 3618);   // percentage and currency cells take part
+    book.setNumber(0, atFileReaders("A3"), 2400);
+    EXPECT_NEAR(book.value(0, atFileReaders("B1")).number, 3600.65, 1e-9);
+    book.setText(0, atFileReaders("A9"), QStringLiteral("uno más"));
+    EXPECT_EQ(book.value(0, atFileReaders("B5")).number, 9);      // COUNTA(A:A)
 }
 
 TEST(OtherProgramsFiles, WorkbookWrittenWithAbsolutePartNamesAndInlineStrings)
@@ -102,11 +102,11 @@ TEST(OtherProgramsFiles, WorkbookWrittenWithAbsolutePartNamesAndInlineStrings)
     ASSERT_EQ(book.sheetCount(), 3);
     EXPECT_EQ(book.sheetName(2), "Hoja 1");
     const int datos = book.sheetIndex(QStringLiteral("Datos"));
-    EXPECT_EQ(book.value(datos, at("B1")).text, "Caja");
-    EXPECT_EQ(book.value(datos, at("B8")).text, QString::fromUtf8("ñandú  doble"));
-    EXPECT_EQ(book.value(datos, at("A5")).kind, CellKind::Boolean);
-    EXPECT_TRUE(book.value(datos, at("A5")).boolean);
-    EXPECT_EQ(book.value(datos, at("H2")).text, "#N/A");
+    EXPECT_EQ(book.value(datos, atFileReaders("B1")).text, "Caja");
+    EXPECT_EQ(book.value(datos, atFileReaders("B8")).text, QString::fromUtf8("ñandú  doble"));
+    EXPECT_EQ(book.value(datos, atFileReaders("A5")).kind, CellKind::Boolean);
+    EXPECT_TRUE(book.value(datos, atFileReaders("A5")).boolean);
+    EXPECT_EQ(book.value(datos, atFileReaders("H2")).text, "#N/A");
 }
 
 TEST(OtherProgramsFiles, EveryValueTypeSurvivesSavingAsXlsx)
