@@ -3,10 +3,15 @@
 //   VELMO_TEST_SOCKET=... build/bench/acceso_datos [filas[,filas...]] [repeticiones]
 // Each run is a child process, so its peak memory is its own. Every value is read and summed; the sums
 // must equal those of the client's output, or the run fails. Prints min and median per side and
-//   razon_fetch=      streamed forward-only read / client --quick (medians)
+//   razon_fetch=      streamed forward-only read (Conexion::recorre) / client --quick (medians)
+//   razon_avance=     forward-only Abre_Recordset, every value read as a field / client --quick
 //   razon_recordset=  client-side recordset (Abre_Recordset) / client --quick
-//   razon_carga=      bulk load from memory / client LOAD DATA LOCAL INFILE from a file
-//   memoria_fetch_mb= peak memory of the streamed read's process
+//   razon_carga=      bulk load from memory / client LOAD DATA LOCAL INFILE from a file (medians;
+//                     razon_carga_min= the best pair)
+//   memoria_fetch_mb= memoria_avance_mb= peak memory of the streamed reads' processes
+// With several sizes, crecimiento_<side>= is the time per row at the largest size over that at the
+// smallest (1 is linear). The loaded table is checked against the client's load: count, sums and a
+// CRC of every row.
 #include "core/bd_datos.h"
 
 #include <QCoreApplication>
@@ -51,6 +56,7 @@ long long centimos(const char* p, qsizetype n)
 
 struct Medida {
     double segundos = 0;
+    double cpu = 0;  // user + system seconds of the process
     long memoriaKb = 0;
     Suma suma;
 };
@@ -74,6 +80,7 @@ Medida enHijo(F&& trabajo)
         rusage r{};
         getrusage(RUSAGE_SELF, &r);
         m.memoriaKb = r.ru_maxrss;
+        m.cpu = r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
         if (write(p[1], &m, sizeof m) != static_cast<ssize_t>(sizeof m))
             _exit(1);
         _exit(0);
@@ -120,6 +127,7 @@ Medida cliente(const QStringList& argumentos, const QString& salida)
     Medida m;
     m.segundos = t.nsecsElapsed() / 1e9;
     m.memoriaKb = r.ru_maxrss;
+    m.cpu = r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
         std::fprintf(stderr, "el cliente mariadb ha fallado\n");
         std::exit(1);
@@ -188,6 +196,41 @@ Suma leeFlujo()
     return s;
 }
 
+// UTF-8 length of a text, as the client's output counts it.
+long long bytesUtf8(const QString& t)
+{
+    long long n = 0;
+    for (const QChar c : t)
+        n += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return n;
+}
+
+long long centimos(const QString& t)
+{
+    const QByteArray b = t.toLatin1();
+    return centimos(b.constData(), b.size());
+}
+
+// The forward-only recordset as callers use it: row by row, every value read as a field.
+Suma leeAvance()
+{
+    G_Conexion = conecta();
+    long error = 0;
+    Recordset rs = BD_Datos::Abre_Recordset(kSql, error, cursor::adOpenForwardOnly, cursor::adLockReadOnly);
+    if (error != 0 || !rs.enFlujo())
+        std::abort();
+    Suma s;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++s.filas;
+        s.ids += rs.Fields(0).toLongLong();
+        s.resto += rs.Fields(1).toLongLong() + rs.Fields(2).toLongLong() + rs.Fields(5).toDate().toJulianDay() +
+                   rs.Fields(3).toString().size() + centimos(rs.Fields(7).toString());
+        s.letras += bytesUtf8(rs.Fields(4).toString());
+        s.centimos += centimos(rs.Fields(6).toString());
+    }
+    return s;
+}
+
 Suma leeRecordset()
 {
     G_Conexion = conecta();
@@ -200,8 +243,11 @@ Suma leeRecordset()
 
 Suma sumaTablaCarga(Conexion& c)
 {
-    const Recordset r = c.consulta("SELECT COUNT(*), SUM(ID), SUM(DEBE * 100), SUM(LENGTH(CONCEPTO)) FROM CARGA");
-    return {r.valor(0, 0).toLongLong(), r.valor(0, 1).toLongLong(), r.valor(0, 2).toLongLong(), r.valor(0, 3).toLongLong(), 0};
+    const Recordset r = c.consulta(
+        "SELECT COUNT(*), SUM(ID), SUM(DEBE * 100), SUM(LENGTH(CONCEPTO)), "
+        "SUM(CRC32(CONCAT_WS('|', ID, ID_PROYECTO, AGNO, CUENTA, CONCEPTO, FECHA, DEBE, HABER))) FROM CARGA");
+    return {r.valor(0, 0).toLongLong(), r.valor(0, 1).toLongLong(), r.valor(0, 2).toLongLong(),
+            r.valor(0, 3).toLongLong(), r.valor(0, 4).toLongLong()};
 }
 
 QVector<QVariant> filaCarga(long long i)
@@ -221,14 +267,15 @@ double mediana(std::vector<double> v)
 
 void informa(const char* nombre, const std::vector<Medida>& m)
 {
-    std::vector<double> t;
+    std::vector<double> t, cpu;
     long mem = 0;
     for (const auto& x : m) {
         t.push_back(x.segundos);
+        cpu.push_back(x.cpu);
         mem = std::max(mem, x.memoriaKb);
     }
-    std::printf("  %-28s min=%.3fs mediana=%.3fs memoria_pico=%.1fMB\n", nombre, *std::min_element(t.begin(), t.end()),
-                mediana(t), mem / 1024.0);
+    std::printf("  %-28s min=%.3fs mediana=%.3fs cpu=%.3fs memoria_pico=%.1fMB\n", nombre,
+                *std::min_element(t.begin(), t.end()), mediana(t), mediana(cpu), mem / 1024.0);
 }
 
 double med(const std::vector<Medida>& m)
@@ -238,6 +285,21 @@ double med(const std::vector<Medida>& m)
         t.push_back(x.segundos);
     return mediana(t);
 }
+
+long pico(const std::vector<Medida>& m)
+{
+    long mem = 0;
+    for (const auto& x : m)
+        mem = std::max(mem, x.memoriaKb);
+    return mem;
+}
+
+// Per size: medians of the client's read, the stream, the forward-only and client-side recordsets, the load.
+struct Tamano {
+    long long filas;
+    std::vector<double> medianas;
+};
+std::vector<Tamano> g_porFila;
 
 void comprueba(const char* que, const Suma& a, const Suma& b)
 {
@@ -280,7 +342,7 @@ void mide(long long filas, int repeticiones)
         }
     }
 
-    std::vector<Medida> mCliente, mFlujo, mRecordset, mCarga, mCargaCliente;
+    std::vector<Medida> mCliente, mFlujo, mAvance, mRecordset, mCarga, mCargaCliente, mCargaBytes;
     for (int r = 0; r < repeticiones; ++r) {
         QStringList a = conexionCliente();
         a << "--quick" << "--batch" << "-e" << kSql;
@@ -288,6 +350,8 @@ void mide(long long filas, int repeticiones)
         const Suma esperada = sumaSalidaCliente(salida);
         mFlujo.push_back(enHijo(leeFlujo));
         comprueba("lectura en flujo", mFlujo.back().suma, esperada);
+        mAvance.push_back(enHijo(leeAvance));
+        comprueba("Abre_Recordset solo avance", mAvance.back().suma, esperada);
         mRecordset.push_back(enHijo(leeRecordset));
         comprueba("Abre_Recordset", mRecordset.back().suma, esperada);
 
@@ -306,6 +370,17 @@ void mide(long long filas, int repeticiones)
         }));
         const Suma nuestra = sumaTablaCarga(admin);
         admin.ejecuta("TRUNCATE TABLE CARGA");
+        mCargaBytes.push_back(enHijo([&fichero] {
+            mariadb::Connection m;
+            m.open(Parametros_Conexion(g_socket, {}, "root", {}, kBase));
+            QFile f(fichero);
+            f.open(QIODevice::ReadOnly);
+            m.loadLocal("LOAD DATA LOCAL INFILE 'x' INTO TABLE CARGA CHARACTER SET utf8mb4",
+                        [&](QByteArray& b) { b = f.read(256 * 1024); });
+            return Suma{};
+        }));
+        comprueba("carga de bytes", nuestra, sumaTablaCarga(admin));
+        admin.ejecuta("TRUNCATE TABLE CARGA");
         QStringList b = conexionCliente();
         b << "--local-infile=1" << "-e"
           << "LOAD DATA LOCAL INFILE '" + fichero + "' INTO TABLE CARGA CHARACTER SET utf8mb4";
@@ -315,16 +390,20 @@ void mide(long long filas, int repeticiones)
     std::printf("filas=%lld repeticiones=%d\n", filas, repeticiones);
     informa("cliente mariadb --quick", mCliente);
     informa("Conexion::recorre (flujo)", mFlujo);
+    informa("Abre_Recordset solo avance", mAvance);
     informa("Abre_Recordset", mRecordset);
     informa("cliente LOAD DATA fichero", mCargaCliente);
     informa("Conexion::cargaMasiva", mCarga);
-    long memFlujo = 0;
-    for (const auto& m : mFlujo)
-        memFlujo = std::max(memFlujo, m.memoriaKb);
-    std::printf("filas=%lld razon_fetch=%.2f razon_recordset=%.2f razon_carga=%.2f memoria_fetch_mb=%.1f "
-                "segundos_fetch=%.3f\n",
-                filas, med(mFlujo) / med(mCliente), med(mRecordset) / med(mCliente), med(mCarga) / med(mCargaCliente),
-                memFlujo / 1024.0, med(mFlujo));
+    informa("loadLocal bytes del fichero", mCargaBytes);
+    std::vector<double> pares;
+    for (size_t k = 0; k < mCarga.size(); ++k)
+        pares.push_back(mCarga[k].segundos / mCargaCliente[k].segundos);
+    std::printf("filas=%lld razon_fetch=%.2f razon_avance=%.2f razon_recordset=%.2f razon_carga=%.2f "
+                "razon_carga_min=%.2f memoria_fetch_mb=%.1f memoria_avance_mb=%.1f\n",
+                filas, med(mFlujo) / med(mCliente), med(mAvance) / med(mCliente), med(mRecordset) / med(mCliente),
+                med(mCarga) / med(mCargaCliente), *std::min_element(pares.begin(), pares.end()),
+                pico(mFlujo) / 1024.0, pico(mAvance) / 1024.0);
+    g_porFila.push_back({filas, {med(mCliente), med(mFlujo), med(mAvance), med(mRecordset), med(mCarga)}});
     admin.ejecuta("DROP TABLE LINEAS");
     admin.ejecuta("DROP TABLE CARGA");
 }
@@ -348,6 +427,16 @@ int main(int argc, char** argv)
     }
     for (const QString& n : tamanos)
         mide(n.toLongLong(), repeticiones);
+    if (g_porFila.size() > 1) {
+        const Tamano& a = g_porFila.front();
+        const Tamano& b = g_porFila.back();
+        const char* lados[] = {"cliente", "fetch", "avance", "recordset", "carga"};
+        std::printf("crecimiento de %lld a %lld filas (tiempo por fila, 1 = lineal):", a.filas, b.filas);
+        for (size_t k = 0; k < std::size(lados); ++k)
+            std::printf(" crecimiento_%s=%.2f", lados[k],
+                        (b.medianas[k] / b.filas) / (a.medianas[k] / a.filas));
+        std::printf("\n");
+    }
     Conexion admin;
     admin.abrir(Parametros_Conexion(g_socket, {}, "root", {}, {}));
     admin.ejecuta("DROP DATABASE " + kBase);

@@ -1,10 +1,12 @@
 // A working paper of 100,000 filled cells: 10,000 lines of an account, a description, six amounts and two
 // formulas (the line's total and a running balance), written to xlsx once and then read, computed, shown
 // and written back.
+#include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook_io.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -91,6 +93,74 @@ void Escribir(benchmark::State& state)
         saveWorkbook(b, dir.filePath(QStringLiteral("copia.xlsx")));
 }
 BENCHMARK(Escribir)->Unit(benchmark::kMillisecond);
+
+// The same lines as an OpenDocument file (values only, each written out: no repeated cells), and what
+// every cell must read back as.
+const QString& ficheroOds()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QByteArray rows;
+        std::uint32_t semilla = 12345;
+        for (int r = 0; r < kLineas; ++r) {
+            rows += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
+                    QByteArray::number(4300000 + r / 25) + "\"/><table:table-cell office:value-type=\"string\"><text:p>Factura " +
+                    QByteArray::number(r) + "</text:p></table:table-cell>";
+            for (int c = 2; c < 8; ++c) {
+                semilla = semilla * 1103515245u + 12345u;
+                rows += "<table:table-cell office:value-type=\"float\" office:value=\"" +
+                        QByteArray::number(double(semilla % 1000000) / 100.0, 'f', 2) + "\"/>";
+            }
+            rows += "</table:table-row>";
+        }
+        const QByteArray content =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\"><office:body>"
+            "<office:spreadsheet><table:table table:name=\"Hoja1\">" + rows +
+            "</table:table></office:spreadsheet></office:body></office:document-content>";
+        const QString p = dir.filePath(QStringLiteral("papel.ods"));
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly))
+            std::abort();
+        f.write(cells::storedZip({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                                  {QStringLiteral("content.xml"), content}}));
+        return p;
+    }();
+    return path;
+}
+
+bool odsLeidoEntero(const Workbook& b)
+{
+    std::uint32_t semilla = 12345;
+    for (int r = 0; r < kLineas; ++r) {
+        if (b.value(0, {r, 0}).number != 4300000 + r / 25 || b.value(0, {r, 1}).text != QStringLiteral("Factura %1").arg(r))
+            return false;
+        for (int c = 2; c < 8; ++c) {
+            semilla = semilla * 1103515245u + 12345u;
+            if (b.value(0, {r, c}).number != double(semilla % 1000000) / 100.0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void LeerOds(benchmark::State& state)
+{
+    const QString path = ficheroOds();
+    bool todo = true;
+    for (auto _ : state) {
+        LoadResult r = loadWorkbook(path);
+        state.PauseTiming();
+        todo = todo && odsLeidoEntero(r.workbook);
+        state.ResumeTiming();
+    }
+    if (!todo)
+        state.SkipWithError("a cell of the OpenDocument file was read wrong");
+    state.SetLabel("80.000 celdas");
+}
+BENCHMARK(LeerOds)->Unit(benchmark::kMillisecond);
 
 void MostrarYDesplazar(benchmark::State& state)
 {

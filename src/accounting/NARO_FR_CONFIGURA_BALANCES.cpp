@@ -3,6 +3,7 @@
 #include "accounting/planes_contables.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
 #include "core/ui/servidor.h"
@@ -290,9 +291,13 @@ void NARO_FR_CONFIGURA_BALANCES::Aplica_Bloqueo_Balance(bool bloqueado)
 void NARO_FR_CONFIGURA_BALANCES::CBB_Cargar_Click()
 {
     Proceso p("CBB_Cargar_Click");
+    const QString codigo = CBB_BALANCE->currentIndex() < 0 ? QString() : CBB_BALANCE->columnValue(2);
+    if (codigo.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Seleccione en la lista el modelo de balance que desea cargar."));
+        return;
+    }
     GRID_BAL->clearRows();
     GRID_BAL->addRow();
-    const QString codigo = CBB_BALANCE->currentIndex() < 0 ? QString() : CBB_BALANCE->columnValue(2);
     const auto ls = trap([&] { return lineas(G_Conexion, ambito_, codigoPlan(), codigoGrupo(), codigo); });
     if (!ls || ls->isEmpty())
         return;

@@ -183,8 +183,10 @@ bool NARO_FR_CONFIGURA_BALANCES::Guardar_Balance()
 void NARO_FR_CONFIGURA_BALANCES::CB_Copiar_Desde_Proyecto_Click()
 {
     Proceso p("CB_Copiar_Desde_Proyecto_Click");
-    if (CBB_BAL_PROYECTOS->currentIndex() < 0 || CBB_BAL_PROYECTOS->columnValue(2).trimmed().isEmpty())
+    if (CBB_BAL_PROYECTOS->currentIndex() < 0 || CBB_BAL_PROYECTOS->columnValue(2).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Seleccione en la lista el modelo de balance de proyecto que desea copiar."));
         return;
+    }
     const QString origen = CBB_BAL_PROYECTOS->columnValue(2);
     const int proyecto = CBB_BAL_PROYECTOS->columnValue(4).toInt();
     const QString plan = codigoPlan();
@@ -215,8 +217,10 @@ void NARO_FR_CONFIGURA_BALANCES::CB_EliminarBal_Click()
 {
     Proceso p("CB_EliminarBal_Click");
     const QString k = normalizaCodigo(TB_Balance->text());
-    if (k.isEmpty())
+    if (k.isEmpty()) {
+        MsgBox(QStringLiteral("Cargue o escriba el código del modelo de balance que desea eliminar."));
         return;
+    }
     const QString plan = codigoPlan();
     const QString grupo = codigoGrupo();
     const bool generico = op_Generico->isChecked();

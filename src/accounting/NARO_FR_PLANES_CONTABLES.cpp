@@ -185,10 +185,17 @@ void NARO_FR_PLANES_CONTABLES::Form_Load()
     Botones_Bloqueo(true);
     // The project's plan carries its locks like any other: tree changes follow them.
     const auto planes = trap([&] { return listar(G_Conexion, tablas_, idProyectoPlan_); });
+    // The plan fields show the project's plan; they are not edited here (saving acts on the groups).
+    TB_Descripcion_Plan->setEnabled(false);
     if (planes)
         for (const auto& pl : *planes)
-            if (pl.codigo == codPlan_)
+            if (pl.codigo == codPlan_) {
                 planBloqueado_ = pl.bloqueado() ? 1 : 0;
+                agnoPlan_ = pl.agno;
+                TB_Codigo_Plan->setText(pl.codigo);
+                TB_Agno_Plan->setText(pl.agno);
+                TB_Descripcion_Plan->setText(pl.nombre);
+            }
     Carga_Grupos({});
 }
 

@@ -53,7 +53,9 @@ bool NARO_FR_PLANES_CONTABLES::grabarPlan()
     } else {
         nuevo.bloqueoProyecto = opt_Proyecto_Plan->isChecked() ? 1 : 0;
         nuevo.bloqueoSistema = opt_Sistema_Plan->isChecked() ? 1 : 0;
-        if (!trap([&] { guardarPlan(G_Conexion, tablas_, nuevo); }))
+        // A new plan takes the group typed along with it (the field is open for it after "Nuevo").
+        const QString grupo = planExistente_ ? QString() : TB_Codigo_Grupo->text().trimmed();
+        if (!trap([&] { guardarPlanConGrupo(G_Conexion, tablas_, nuevo, grupo); }))
             return false;
     }
     Carga_Planes_Contables(nuevo.codigo, nuevo.agno);
@@ -82,6 +84,9 @@ void NARO_FR_PLANES_CONTABLES::CB_Nuevo_Plan_Click()
         return;
     }
     Limpiar_Controles(1);
+    // A new plan has no group yet: the field takes the one it is to start with.
+    Limpiar_Controles(3);
+    TB_Codigo_Grupo->setEnabled(true);
     TB_Codigo_Plan->setFocus();
 }
 

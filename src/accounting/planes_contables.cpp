@@ -158,6 +158,20 @@ void guardarGrupo(Conexion& con, const Tablas& t, const QString& plan, int idPro
                 {plan, idProyecto, grupo});
 }
 
+void guardarPlanConGrupo(Conexion& con, const Tablas& t, const Plan& p, const QString& grupo)
+{
+    Transaccion tr(con);
+    guardarPlan(con, t, p);
+    if (!grupo.isEmpty() &&
+        con.consulta("SELECT 1 FROM " + t.grupos + " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ?",
+                     {p.codigo, p.idProyecto, grupo})
+            .Eof()) {
+        guardarGrupo(con, t, p.codigo, p.idProyecto, grupo);
+        ponGrupoPorDefecto(con, t, p.codigo, p.idProyecto, grupo, true);
+    }
+    tr.commit();
+}
+
 long long eliminarGrupo(Conexion& con, const Tablas& t, const QString& plan, int idProyecto, const QString& grupo)
 {
     Transaccion tr(con);

@@ -73,6 +73,10 @@ void copiarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& o
 // the other eight tables. One transaction. Returns the plan rows deleted (0: the plan was not there).
 long long eliminarPlan(Conexion& con, const Tablas& t, int idProyecto, const QString& codigo, const QString& agno);
 
+// A plan saved as guardarPlan does, with the group named along with it when the plan has none of that
+// code yet: the group is added and made the plan's default. Plan and group land together or not at all.
+void guardarPlanConGrupo(Conexion& con, const Tablas& t, const Plan& p, const QString& grupo);
+
 // Adds an empty group (not the default). Raises ErrorEjecucion when the code exists in the plan.
 void guardarGrupo(Conexion& con, const Tablas& t, const QString& plan, int idProyecto, const QString& grupo);
 // Deletes a group with its schedules, links and balance models. One transaction; returns the group rows

@@ -3,6 +3,8 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/interfaces/entrega.h"
+#include "core/interfaces/miembros_proyecto.h"
 #include "core/mensajes.h"
 #include "core/ui/ventana.h"
 #include "platform/widgets/grid.h"
@@ -76,36 +78,28 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::Form_Load()
 
 void NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click()
 {
-    QWidget* proyecto = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_ALTA_PROYECTO"));
-    Grid* miembros = proyecto ? proyecto->findChild<Grid*>(QStringLiteral("MGR_PERMISOS")) : nullptr;
-    if (!miembros) {
+    const QString nombre = QStringLiteral("NARO_FR_ALTA_PROYECTO");
+    QWidget* ventana = WindowRegistry::instance().findLoaded(nombre);
+    if (!ventana) {
         MsgBox(QStringLiteral("No hay ninguna ventana de proyecto abierta a la que añadir usuarios."));
         close();
         return;
     }
+    MiembrosProyecto* proyecto = interfazDe<MiembrosProyecto>(ventana, nombre);
     const int fila = CBB_PERFILES->currentIndex();
     // With no profile to choose no member could be stored with one: nothing is added.
-    if (fila < 0) {
+    if (!proyecto || fila < 0) {
         close();
         return;
     }
     const equipo_proyecto::Perfil perfil{CBB_PERFILES->cell(fila, 0).toInt(), CBB_PERFILES->cell(fila, 1)};
-    bool anadidos = false;
     for (int i = 0; i < LST_USUARIOS_DISPONIBLES->count(); ++i) {
         if (!LST_USUARIOS_DISPONIBLES->item(i)->isSelected())
             continue;
         const QString id = LST_ID_USUARIOS_DISPONIBLES->item(i)->text();
-        bool presente = false;
-        for (int r = 0; r < miembros->rows() && !presente; ++r)
-            presente = miembros->text(r, 0) == id;
-        if (presente)
-            continue;
-        miembros->addItem(equipo_proyecto::filaMiembro({id.toInt(), LST_USUARIOS_DISPONIBLES->item(i)->text(), {}}, perfil));
-        QMetaObject::invokeMethod(proyecto, "Pinta_Tipo_Acceso", Q_ARG(int, miembros->rows() - 1));
-        anadidos = true;
+        if (!proyecto->esMiembro(id))
+            proyecto->anadeMiembro(
+                equipo_proyecto::filaMiembro({id.toInt(), LST_USUARIOS_DISPONIBLES->item(i)->text(), {}}, perfil));
     }
-    // New members are unsaved changes of the project window: closing it must ask.
-    if (auto* v = qobject_cast<Ventana*>(proyecto); v && anadidos && v->VPF_SEMAFORO.isEmpty())
-        v->VPF_SEMAFORO = QStringLiteral("C");
     close();
 }

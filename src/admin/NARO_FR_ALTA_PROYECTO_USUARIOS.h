@@ -1,10 +1,8 @@
 #pragma once
 // The project team picker. It adds the chosen users, all with the chosen profile, to the member list of
-// the open project window: the window loaded under the name "NARO_FR_ALTA_PROYECTO", whose member list
-// is its Grid named "MGR_PERMISOS" (rows as equipo_proyecto::filaMiembro writes them). For each row it
-// appends it then calls the window's invokable Pinta_Tipo_Acceso(int fila), when the window has one, to
-// draw the picture of the row's access type. A user already in column 0 of the list is not added again,
-// and the project window is marked changed when rows are added.
+// the open project window (the window loaded under the name "NARO_FR_ALTA_PROYECTO", through its
+// MiembrosProyecto), one row each as equipo_proyecto::filaMiembro writes it. A user already a member is
+// not added again.
 #include <QDialog>
 
 class MultiColumnCombo;

@@ -215,8 +215,6 @@ void NARO_FR_LOGOTIPOS::conectar()
         Cargar_Logo(PIC_Oficial->isVisibleTo(this) ? 1 : PIC_Generico->isVisibleTo(this) ? 2 : 3);
     });
     connect(CB_GUARDAR, &QPushButton::clicked, this, [this] {
-        if (auditorActual() == 0)
-            return;
         Reloj espera;
         Guarda_Logo();
     });
@@ -348,9 +346,20 @@ void NARO_FR_LOGOTIPOS::Cargar_Logo(int tipo)
     LB_Ruta->setText(ruta);
 }
 
+bool NARO_FR_LOGOTIPOS::hayAuditor()
+{
+    if (auditorActual() != 0)
+        return true;
+    MsgBox(QStringLiteral("Debe seleccionar un auditor."), Boton::Aceptar, Icono::Informacion, TITULO_VELMO);
+    return false;
+}
+
+// A logo belongs to an auditor: without one chosen nothing is stored (it would belong to nobody).
 void NARO_FR_LOGOTIPOS::Guarda_Logo()
 {
     Proceso p(QStringLiteral("Guarda_Logo"));
+    if (!hayAuditor())
+        return;
     const QString ruta = LB_Ruta->text();
     if (ruta.isEmpty()) {
         MsgBox(QStringLiteral("Debe seleccionar un fichero de imagen."), Boton::Aceptar, Icono::Informacion,
@@ -376,16 +385,16 @@ void NARO_FR_LOGOTIPOS::Guarda_Logo()
     }
 }
 
+// Without an auditor there is nothing to delete: that is said first, rather than after a confirmation
+// that could not lead anywhere.
 void NARO_FR_LOGOTIPOS::CB_ELIMINAR_Click()
 {
+    const int id = auditorActual();
+    if (!hayAuditor())
+        return;
     if (MsgBox(QStringLiteral("¿Eliminar logotipo?"), Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO,
                Boton::No) != Boton::Si)
         return;
-    const int id = auditorActual();
-    if (id == 0) {
-        MsgBox(QStringLiteral("Debe seleccionar un auditor."), Boton::Aceptar, Icono::Informacion, TITULO_VELMO);
-        return;
-    }
     Proceso p(QStringLiteral("CB_ELIMINAR_Click"));
     const int tipo = tipoActual();
     if (trap([&] { logotipos::eliminar(G_Conexion, id, tipo); }))

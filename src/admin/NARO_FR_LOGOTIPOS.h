@@ -62,6 +62,7 @@ private:
     void Cargar_Logo(int tipo);
     void Guarda_Logo();
     void CB_ELIMINAR_Click();
+    bool hayAuditor();
     void Elige_Tipo(QFrame* maqueta);
     void Selecciona_Fichero();
     int tipoActual() const;

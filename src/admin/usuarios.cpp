@@ -207,7 +207,7 @@ QString cuentaDe(const QString& codigo)
 
 QString passwordDeCuenta(const QString& tecleada)
 {
-    return tecleada.trimmed().toUpper();
+    return contrasenas::formaDeCuenta(tecleada);
 }
 
 std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual)
@@ -220,6 +220,8 @@ std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<Fi
         return Fallo{QStringLiteral("Se requiere código de usuario."), Campo::Usuario};
     if (f.codigo.contains('$'))
         return Fallo{QStringLiteral("El código de usuario no puede contener el carácter '$'"), Campo::Usuario};
+    if (const QString problema = cuentas_bd::problemaCodigo(f.codigo); !problema.isEmpty())
+        return Fallo{problema, Campo::Usuario};
     if (conPassword && f.password.isEmpty())
         return Fallo{QStringLiteral("Se requiere password de usuario."), Campo::Password};
     if (conPassword && f.confirmacion.isEmpty())
@@ -251,6 +253,10 @@ std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<Fi
         hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE UPPER(CODIGO) = UPPER(?) AND ID <> ? LIMIT 1", {f.codigo, f.id}))
         return Fallo{QStringLiteral("El código de usuario utilizado ya se encuentra registrado para otro usuario."),
                      Campo::Password};
+    // Two codes that differ only where the account name cannot tell them apart name one account.
+    if (codigoNuevo && hayFila(c, "SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuentaDe(f.codigo)}))
+        return Fallo{QStringLiteral("El código de usuario utilizado ya se encuentra registrado para otro usuario."),
+                     Campo::Usuario};
     return std::nullopt;
 }
 
@@ -305,8 +311,7 @@ void Guardado::escribirFilas() const
 void Guardado::cambiarCuenta(Deshacer& d) const
 {
     if (nuevo) {
-        cuentas_bd::asegurarRol(c, base, adminAhora);
-        cuentas_bd::crearConRol(c, cuenta, passwordDeCuenta(f.password), base, adminAhora);
+        cuentas_bd::crear(c, cuenta, passwordDeCuenta(f.password), base, adminAhora);
         d.agregar([this] { cuentas_bd::borrar(c, cuenta); });
         if (f.estado == 3)
             cuentas_bd::bloquear(c, cuenta);
@@ -317,9 +322,8 @@ void Guardado::cambiarCuenta(Deshacer& d) const
         d.agregar([this] { cuentas_bd::renombrar(c, cuenta, cuentaVieja); });
     }
     if (adminAhora != adminAntes) {
-        cuentas_bd::asegurarRol(c, base, adminAhora);
-        cuentas_bd::cambiarRol(c, cuenta, base, adminAntes, adminAhora);
-        d.agregar([this] { cuentas_bd::cambiarRol(c, cuenta, base, adminAhora, adminAntes); });
+        cuentas_bd::cambiarRol(c, cuenta, adminAhora);
+        d.agregar([this] { cuentas_bd::cambiarRol(c, cuenta, adminAntes); });
     }
     if (f.estado == 3 && actual->estado != 3) {
         cuentas_bd::bloquear(c, cuenta);
@@ -341,8 +345,8 @@ void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actua
     g.cuenta = cuentaValida(f.codigo);
     if (g.nuevo && f.password.isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Se requiere password de usuario."));
-    g.passwordNueva = !f.password.isEmpty() && (g.nuevo || !contrasenas::verifica(f.password, actual->hash));
-    g.hash = g.passwordNueva ? contrasenas::hash(f.password) : actual->hash;
+    g.passwordNueva = !f.password.isEmpty() && (g.nuevo || !contrasenas::verificaDeUsuario(f.password, actual->hash));
+    g.hash = g.passwordNueva ? contrasenas::hashDeUsuario(f.password) : actual->hash;
     g.cuentaVieja = g.nuevo ? g.cuenta : cuentaValida(actual->codigo);
     g.adminAhora = f.perfil && perfilAdministrador(c, *f.perfil);
     g.adminAntes = !g.nuevo && actual->perfil && perfilAdministrador(c, *actual->perfil);
@@ -361,10 +365,9 @@ void cambiarPasswordPropia(Conexion& c, int id, const QString& password)
     if (rs.Fields("CODIGO").isNull() || rs.Fields("CUENTA").toString() != cuentaDe(rs.Fields("CODIGO").toString()))
         throw ErrorEjecucion(errores::kTipoNoValido,
                              QStringLiteral("Solo se puede cambiar la password propia desde la sesión del usuario."));
-    const QString hash = contrasenas::hash(password.trimmed());
-    conCuenta(
-        c, id, [&] { c.ejecuta("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE ID = ?", {hash, id}); },
-        [&](Deshacer&) { cuentas_bd::cambiarPasswordPropia(c, passwordDeCuenta(password)); });
+    // A user may not write the users table: the account routine changes the account and the stored hash
+    // of the session's own rows together.
+    cuentas_bd::cambiarPasswordPropia(c, passwordDeCuenta(password), contrasenas::hashDeUsuario(password));
 }
 
 void darDeBaja(Conexion& c, int id, const QString& codigo)

@@ -104,3 +104,11 @@ bool Configura_Controles_Pantalla(const QString& modo, const QString& nombreCont
     }
     return todo;
 }
+
+bool Configura_Ventana(QObject* ventana)
+{
+    if (Configura_Controles_Pantalla(kModoNormal, QString(), ventana, nullptr))
+        return true;
+    MsgBox(QStringLiteral("Error configurando objetos en pantalla."), Boton::Aceptar);
+    return false;
+}

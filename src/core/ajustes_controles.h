@@ -36,3 +36,11 @@ bool Ajusta_Control(const QString& modo, const QString& clave, QObject* control)
 // and the answer is false; the other controls are still set.
 bool Configura_Controles_Pantalla(const QString& modo, const QString& nombreControl, QObject* ventana,
                                   QObject* control);
+
+// The display mode windows open in.
+inline const QString kModoNormal = QStringLiteral("NORMAL");
+
+// The set-up every window gets as it opens: its controls in the "NORMAL" mode. When some control's
+// records do not apply, says "Error configurando objetos en pantalla." and answers false; the window
+// still opens with what did apply.
+bool Configura_Ventana(QObject* ventana);

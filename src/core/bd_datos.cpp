@@ -19,12 +19,15 @@ QString ruta(const QString& carpeta, const QString& fichero)
 
 namespace BD_Datos {
 
-Recordset Abre_Recordset(const QString& sql, long& error, long /*tipoCursor*/, long tipoBloqueo,
+Recordset Abre_Recordset(const QString& sql, long& error, long tipoCursor, long tipoBloqueo,
                          const QVector<QVariant>& parametros)
 {
     error = 0;
     G_Conexion.limpiarErrores();
-    auto rs = trap([&] { return G_Conexion.consulta(sql, parametros, tipoBloqueo != cursor::adLockReadOnly); });
+    const Lectura lectura = tipoBloqueo != cursor::adLockReadOnly      ? Lectura::Actualizable
+                            : tipoCursor == cursor::adOpenForwardOnly ? Lectura::Avance
+                                                                      : Lectura::Cliente;
+    auto rs = trap([&] { return G_Conexion.consulta(sql, parametros, lectura); });
     if (rs)
         return std::move(*rs);
     error = Error_Pendiente().numero ? Error_Pendiente().numero : errores::kErrorProveedor;

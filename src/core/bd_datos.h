@@ -12,6 +12,7 @@ extern long G_Error_SQL;
 
 namespace BD_Datos {
 
+// A forward-only read-only opening streams its rows (see recordset.h); any other is read whole.
 Recordset Abre_Recordset(const QString& sql, long& error, long tipoCursor = cursor::adOpenKeyset,
                          long tipoBloqueo = cursor::adLockReadOnly, const QVector<QVariant>& parametros = {});
 

@@ -1,7 +1,8 @@
 #include "core/conexion.h"
 
+#include "core/direccion_servidor.h"
+
 #include <QRegularExpression>
-#include <cstring>
 
 Conexion G_Conexion;
 
@@ -145,6 +146,13 @@ Recordset Conexion::consulta(const QString& sql, const QVector<QVariant>& parame
     return protegido([&] { return Recordset(*this, c().query(sql, parametros), actualizable); });
 }
 
+Recordset Conexion::consulta(const QString& sql, const QVector<QVariant>& parametros, Lectura lectura)
+{
+    if (lectura != Lectura::Avance)
+        return consulta(sql, parametros, lectura == Lectura::Actualizable);
+    return protegido([&] { return Recordset(*this, c().openCursor(sql, parametros)); });
+}
+
 long long Conexion::ejecuta(const QString& sql, const QVector<QVariant>& parametros)
 {
     return protegido([&] { return c().execute(sql, parametros); });
@@ -169,17 +177,15 @@ long long Conexion::cargaMasiva(const QString& tabla, const QStringList& columna
                         QStringLiteral("` CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' "
                                        "LINES TERMINATED BY '\\n' (`") +
                         columnas.join(QStringLiteral("`, `")) + QStringLiteral("`)");
+    // Pieces of about this size keep the library's sends full while the next piece is written.
+    constexpr qsizetype kTrozo = 256 * 1024;
     long long enviadas = 0;
-    QByteArray pendiente;
-    qsizetype leido = 0;
     QVector<QVariant> fila;
     bool fin = false;
-    const auto alimenta = [&](char* destino, qsizetype max) -> qsizetype {
-        while (!fin && pendiente.size() - leido < max) {
-            if (leido > 0) {
-                pendiente.remove(0, leido);
-                leido = 0;
-            }
+    const auto alimenta = [&](QByteArray& trozo) {
+        if (trozo.capacity() < kTrozo + 4096)
+            trozo.reserve(kTrozo + 4096);
+        while (!fin && trozo.size() < kTrozo) {
             fila.clear();
             if (!siguiente(fila)) {
                 fin = true;
@@ -193,16 +199,12 @@ long long Conexion::cargaMasiva(const QString& tabla, const QStringList& columna
                                          .arg(columnas.size()));
             for (int i = 0; i < fila.size(); ++i) {
                 if (i)
-                    pendiente += '\t';
-                mariadb::appendLoadField(pendiente, fila[i]);
+                    trozo += '\t';
+                mariadb::appendLoadField(trozo, fila[i]);
             }
-            pendiente += '\n';
+            trozo += '\n';
             ++enviadas;
         }
-        const qsizetype n = std::min(max, pendiente.size() - leido);
-        std::memcpy(destino, pendiente.constData() + leido, static_cast<size_t>(n));
-        leido += n;
-        return n;
     };
     Transaccion t(*this);
     const mariadb::LoadResult r = protegido([&] { return c().loadLocal(sql, alimenta); });
@@ -288,6 +290,7 @@ void Transaccion::commit()
 ParametrosConexion Parametros_Conexion(const QString& servidor, const QString& /*driver*/, const QString& usuario,
                                        const QString& password, const QString& baseDatos)
 {
+    direccion_servidor::comprobar(servidor);
     ParametrosConexion p;
     if (servidor.startsWith('/')) {
         p.host = QStringLiteral("localhost");

@@ -47,20 +47,26 @@ public:
     // Transaccion decides what follows. `consulta` reads every row into a client-side recordset, which
     // writes back by primary key when `actualizable`; `ejecuta` returns the rows the statement changed.
     Recordset consulta(const QString& sql, const QVector<QVariant>& parametros = {}, bool actualizable = false);
+    // The same, read as `lectura` says: Lectura::Avance streams a forward-only read-only recordset
+    // (see recordset.h: while it streams, a statement on this connection reads its rest into memory).
+    Recordset consulta(const QString& sql, const QVector<QVariant>& parametros, Lectura lectura);
     long long ejecuta(const QString& sql, const QVector<QVariant>& parametros = {});
 
     // Forward-only read of a result of any size: the rows stream from the server and reach `bloque` in
     // pieces of at most `filasPorBloque` rows (the same block object, refilled), so memory stays at one
     // block. `bloque` returns false to stop early. A connection lost in the middle raises the
     // lost-connection error, never a short result. Returns the rows read. An empty result still calls
-    // `bloque` once, with the columns and no rows. Until it returns, the connection is busy with the
-    // stream: `bloque` runs its statements on another connection.
+    // `bloque` once, with the columns and no rows. A statement that `bloque` runs on this connection
+    // first reads the rest of the result into memory (then handed over as one block); to keep memory at
+    // a block, run them on another connection.
     long long recorre(const QString& sql, const QVector<QVariant>& parametros, size_t filasPorBloque,
                       const std::function<bool(const mariadb::Result&)>& bloque);
 
     // Bulk load: writes into `tabla` (its `columnas`, in order) the rows that `siguiente` hands over, one
     // per call, until it returns false, through LOAD DATA LOCAL INFILE fed from memory (no file is
-    // written). Values are escaped for the data format, NULL included. The load runs in one transaction:
+    // written). Values are escaped for the data format, NULL included. `siguiente` runs on the calling
+    // thread while the rows before go to the server from another; an exception it raises (Cancelado)
+    // ends the load and reaches the caller as it was raised. The load runs in one transaction:
     // its own, or the caller's when one is open. Any warning of the server (a value a column cannot take,
     // a duplicate key, a missing field) or a count of rows taken that differs from the rows sent fails
     // the whole load: it raises ErrorEjecucion with the server's warnings (they name the row, counted

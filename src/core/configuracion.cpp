@@ -13,29 +13,7 @@
 #include <QStandardPaths>
 #include <QFileInfo>
 
-bool G_Utilizar_Excel = false;
-bool G_Utilizar_Outlook = false;
-bool G_Utilizar_Preview = false;
-int G_Zoom_Impresion = 0;
-
-QString G_Path_Local;
-QString G_Path_Log;
-QString G_Path_Control;
-QString G_Path_Base_Datos_Local;
-QString G_Path_Exportacion;
-QString G_Path_Fusionados;
-
-QString G_Nombre_Base_Datos_Local;
-QString G_Ultima_Entrada;
-QString G_Direccion_Local;
-QString G_IP_Local;
-QString G_Nombre_BD_Local;
-QString G_Direccion_Servidor;
-QString G_IP_Servidor;
-QString G_Nombre_BD_Servidor;
-QString G_Direccion_Temporal;
-QString G_IP_Temporal;
-QString G_Nombre_BD_Temporal;
+AjustesPrograma G_Ajustes;
 
 QString G_Version;
 QString G_Unidad;
@@ -178,9 +156,7 @@ bool Lerr_Fichero_INI(const QString& ruta)
         return false;
 
     traza(QStringLiteral("Leer Ini (2)"));
-    G_Utilizar_Excel = false;
-    G_Utilizar_Outlook = false;
-    G_Utilizar_Preview = false;
+    G_Ajustes = {};  // nothing of an earlier reading survives a key this one cannot read
 
     const QString& apl = SECCION_PARAMETROS_APLICACION;
     const QString& loc = SECCION_DATOS_LOCALES;

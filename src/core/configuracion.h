@@ -6,29 +6,56 @@
 #include <QString>
 #include <QStringList>
 
-extern bool G_Utilizar_Excel;
-extern bool G_Utilizar_Outlook;
-extern bool G_Utilizar_Preview;
-extern int G_Zoom_Impresion;
+// What the settings file says, as Lerr_Fichero_INI read it. The defaults are the values before any reading.
+struct AjustesPrograma {
+    bool Utilizar_Excel = false;
+    bool Utilizar_Outlook = false;
+    bool Utilizar_Preview = false;
+    int Zoom_Impresion = 0;
 
-extern QString G_Path_Local;
-extern QString G_Path_Log;
-extern QString G_Path_Control;
-extern QString G_Path_Base_Datos_Local;
-extern QString G_Path_Exportacion;
-extern QString G_Path_Fusionados;
+    QString Path_Local;
+    QString Path_Log;
+    QString Path_Control;
+    QString Path_Base_Datos_Local;
+    QString Path_Exportacion;
+    QString Path_Fusionados;
 
-extern QString G_Nombre_Base_Datos_Local;
-extern QString G_Ultima_Entrada;
-extern QString G_Direccion_Local;
-extern QString G_IP_Local;
-extern QString G_Nombre_BD_Local;
-extern QString G_Direccion_Servidor;
-extern QString G_IP_Servidor;
-extern QString G_Nombre_BD_Servidor;
-extern QString G_Direccion_Temporal;
-extern QString G_IP_Temporal;
-extern QString G_Nombre_BD_Temporal;
+    QString Nombre_Base_Datos_Local;
+    QString Ultima_Entrada;
+    QString Direccion_Local;
+    QString IP_Local;
+    QString Nombre_BD_Local;
+    QString Direccion_Servidor;
+    QString IP_Servidor;
+    QString Nombre_BD_Servidor;
+    QString Direccion_Temporal;
+    QString IP_Temporal;
+    QString Nombre_BD_Temporal;
+};
+extern AjustesPrograma G_Ajustes;
+
+// The settings under the names the whole program reads them by.
+inline bool& G_Utilizar_Excel = G_Ajustes.Utilizar_Excel;
+inline bool& G_Utilizar_Outlook = G_Ajustes.Utilizar_Outlook;
+inline bool& G_Utilizar_Preview = G_Ajustes.Utilizar_Preview;
+inline int& G_Zoom_Impresion = G_Ajustes.Zoom_Impresion;
+inline QString& G_Path_Local = G_Ajustes.Path_Local;
+inline QString& G_Path_Log = G_Ajustes.Path_Log;
+inline QString& G_Path_Control = G_Ajustes.Path_Control;
+inline QString& G_Path_Base_Datos_Local = G_Ajustes.Path_Base_Datos_Local;
+inline QString& G_Path_Exportacion = G_Ajustes.Path_Exportacion;
+inline QString& G_Path_Fusionados = G_Ajustes.Path_Fusionados;
+inline QString& G_Nombre_Base_Datos_Local = G_Ajustes.Nombre_Base_Datos_Local;
+inline QString& G_Ultima_Entrada = G_Ajustes.Ultima_Entrada;
+inline QString& G_Direccion_Local = G_Ajustes.Direccion_Local;
+inline QString& G_IP_Local = G_Ajustes.IP_Local;
+inline QString& G_Nombre_BD_Local = G_Ajustes.Nombre_BD_Local;
+inline QString& G_Direccion_Servidor = G_Ajustes.Direccion_Servidor;
+inline QString& G_IP_Servidor = G_Ajustes.IP_Servidor;
+inline QString& G_Nombre_BD_Servidor = G_Ajustes.Nombre_BD_Servidor;
+inline QString& G_Direccion_Temporal = G_Ajustes.Direccion_Temporal;
+inline QString& G_IP_Temporal = G_Ajustes.IP_Temporal;
+inline QString& G_Nombre_BD_Temporal = G_Ajustes.Nombre_BD_Temporal;
 
 // The program's version as major.minor.revision, for example "1.0.65".
 extern QString G_Version;

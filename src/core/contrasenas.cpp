@@ -38,4 +38,20 @@ bool verifica(const QString& password, const QString& almacenado)
     return crypto_pwhash_str_verify(h.constData(), p.constData(), static_cast<unsigned long long>(p.size())) == 0;
 }
 
+QString formaDeCuenta(const QString& tecleada)
+{
+    return tecleada.trimmed().toUpper();
+}
+
+QString hashDeUsuario(const QString& tecleada)
+{
+    return hash(formaDeCuenta(tecleada));
+}
+
+bool verificaDeUsuario(const QString& tecleada, const QString& almacenado)
+{
+    return verifica(formaDeCuenta(tecleada), almacenado) || verifica(tecleada, almacenado) ||
+           verifica(tecleada.trimmed(), almacenado);
+}
+
 }  // namespace contrasenas

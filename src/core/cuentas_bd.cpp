@@ -7,19 +7,18 @@ namespace cuentas_bd {
 
 namespace {
 
-QString usuario(Conexion& c, const QString& cuenta)
+void exigeNombre(const QString& cuenta)
 {
     if (cuenta.isEmpty() || cuenta.size() > 80)
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de cuenta no válido"));
-    return c.literal(cuenta) + QStringLiteral("@'%'");
 }
 
-// Runs an account statement; its text carries a password, so a failure never repeats the statement
-// or anything of the server's message that quotes it.
-void ejecutar(Conexion& c, const QString& sql, const QString& secreto = {})
+// Runs a call of an account routine. Its values travel bound, but a failure still never repeats a
+// password that some part of the server's message might quote.
+void llamar(Conexion& c, const QString& sql, const QVector<QVariant>& valores, const QString& secreto = {})
 {
     try {
-        c.ejecuta(sql);
+        c.ejecuta(sql, valores);
     } catch (const ErrorEjecucion& e) {
         ErrorVelmo v = e.error();
         if (!secreto.isEmpty()) {
@@ -39,52 +38,75 @@ void exigePassword(const QString& password)
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Una cuenta de la base de datos necesita password"));
 }
 
+// An object of `baseDatos`: the account routines work on the database they belong to, whichever the
+// connection is on.
+QString enBase(const QString& baseDatos, const char* nombre)
+{
+    if (!esquema::nombreValido(baseDatos))
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de base de datos no válido: %1").arg(baseDatos));
+    return QStringLiteral("`") + baseDatos + QStringLiteral("`.") + QLatin1String(nombre);
+}
+
 }  // namespace
 
 void crear(Conexion& c, const QString& cuenta, const QString& password, const QString& baseDatos, bool administrador)
 {
-    if (!esquema::nombreValido(baseDatos))
-        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de base de datos no válido: %1").arg(baseDatos));
+    exigeNombre(cuenta);
     exigePassword(password);
-    const QString u = usuario(c, cuenta);
-    ejecutar(c, "CREATE OR REPLACE USER " + u + " IDENTIFIED BY " + c.literal(password), password);
-    ejecutar(c, "GRANT ALL PRIVILEGES ON `" + baseDatos + "`.* TO " + u +
-                    (administrador ? QStringLiteral(" WITH GRANT OPTION") : QString()));
-    // The grant option at the global level covers only CREATE USER, the one global right an administrator
-    // holds; without it an administrator could not make another administrator.
-    if (administrador)
-        ejecutar(c, "GRANT CREATE USER ON *.* TO " + u + " WITH GRANT OPTION");
+    llamar(c, QStringLiteral("CALL ") + enBase(baseDatos, "VELMO_CUENTA_CREAR") + QStringLiteral("(?, ?, ?)"),
+           {cuenta, password, administrador ? 1 : 0}, password);
 }
 
 void cambiarPassword(Conexion& c, const QString& cuenta, const QString& password)
 {
+    exigeNombre(cuenta);
     exigePassword(password);
-    ejecutar(c, "ALTER USER " + usuario(c, cuenta) + " IDENTIFIED BY " + c.literal(password), password);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_PASSWORD(?, ?)"), {cuenta, password}, password);
 }
 
 void bloquear(Conexion& c, const QString& cuenta)
 {
-    ejecutar(c, "ALTER USER " + usuario(c, cuenta) + " ACCOUNT LOCK");
-}
-
-void borrar(Conexion& c, const QString& cuenta)
-{
-    ejecutar(c, "DROP USER IF EXISTS " + usuario(c, cuenta));
+    exigeNombre(cuenta);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_BLOQUEAR(?, 1)"), {cuenta});
 }
 
 void desbloquear(Conexion& c, const QString& cuenta)
 {
-    ejecutar(c, "ALTER USER " + usuario(c, cuenta) + " ACCOUNT UNLOCK");
+    exigeNombre(cuenta);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_BLOQUEAR(?, 0)"), {cuenta});
+}
+
+void borrar(Conexion& c, const QString& cuenta)
+{
+    exigeNombre(cuenta);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_BORRAR(?)"), {cuenta});
 }
 
 void renombrar(Conexion& c, const QString& de, const QString& a)
 {
-    ejecutar(c, "RENAME USER " + usuario(c, de) + " TO " + usuario(c, a));
+    exigeNombre(de);
+    exigeNombre(a);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_RENOMBRAR(?, ?)"), {de, a});
 }
 
-void cambiarPasswordPropia(Conexion& c, const QString& password)
+void cambiarPasswordPropia(Conexion& c, const QString& password, const QString& hash)
 {
-    ejecutar(c, "SET PASSWORD = PASSWORD(" + c.literal(password) + ")", password);
+    exigePassword(password);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_PASSWORD_PROPIA(?, ?)"),
+           {password, hash.isEmpty() ? QVariant() : QVariant(hash)}, password);
+}
+
+QString problemaCodigo(const QString& codigo)
+{
+    const QString c = codigo.trimmed();
+    if (c.size() > kLargoCodigo)
+        return QStringLiteral("El código de usuario no puede tener más de %1 caracteres.").arg(kLargoCodigo);
+    for (const QChar ch : c) {
+        if (ch.isSurrogate() || ch.category() == QChar::Other_Control || ch == u'@' || ch == u'$')
+            return QStringLiteral("El código de usuario contiene caracteres que no pueden formar parte del nombre "
+                                  "de una cuenta de la base de datos (letras, cifras y signos corrientes).");
+    }
+    return {};
 }
 
 QString rol(const QString& baseDatos, bool administrador)
@@ -93,71 +115,24 @@ QString rol(const QString& baseDatos, bool administrador)
            (administrador ? QStringLiteral("_ADMINISTRADOR") : QStringLiteral("_USUARIO"));
 }
 
-namespace {
-// The rights of each kind of account on the application database, given to a role or to an account.
-void concederDerechos(Conexion& c, const QString& destino, const QString& baseDatos, bool administrador)
+void cambiarRol(Conexion& c, const QString& cuenta, bool administrador)
 {
-    if (!esquema::nombreValido(baseDatos))
-        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de base de datos no válido: %1").arg(baseDatos));
-    if (administrador) {
-        ejecutar(c, "GRANT ALL PRIVILEGES ON `" + baseDatos + "`.* TO " + destino + " WITH GRANT OPTION");
-        ejecutar(c, "GRANT CREATE USER ON *.* TO " + destino);
-    } else {
-        ejecutar(c, "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES, EXECUTE, "
-                    "SHOW VIEW ON `" + baseDatos + "`.* TO " + destino);
-    }
+    exigeNombre(cuenta);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_ROL(?, ?)"), {cuenta, administrador ? 1 : 0});
 }
-}  // namespace
 
-void asegurarRol(Conexion& c, const QString& baseDatos, bool administrador)
+void adoptar(Conexion& c, const QString& cuenta, const QString& baseDatos, bool administrador)
 {
+    exigeNombre(cuenta);
+    const QString u = c.literal(cuenta) + QStringLiteral("@'%'");
     const QString r = c.literal(rol(baseDatos, administrador));
-    ejecutar(c, "CREATE ROLE IF NOT EXISTS " + r);
-    concederDerechos(c, r, baseDatos, administrador);
-}
-
-void crearConRol(Conexion& c, const QString& cuenta, const QString& password, const QString& baseDatos,
-                 bool administrador)
-{
-    const QString u = usuario(c, cuenta);
-    const QString r = c.literal(rol(baseDatos, administrador));
-    ejecutar(c, "CREATE USER " + u + " IDENTIFIED BY " + c.literal(password), password);
-    try {
-        try {
-            ejecutar(c, "GRANT " + r + " TO " + u);
-            ejecutar(c, "SET DEFAULT ROLE " + r + " FOR " + u);
-        } catch (const ErrorEjecucion&) {
-            // Making a role another account's default, or handing on a role that another account made,
-            // takes more than an administrator account holds: without it the account works with the rights
-            // themselves.
-            concederDerechos(c, u, baseDatos, administrador);
-        }
-    } catch (const ErrorEjecucion&) {
-        ejecutar(c, "DROP USER IF EXISTS " + u);
-        throw;
-    }
-}
-
-void cambiarRol(Conexion& c, const QString& cuenta, const QString& baseDatos, bool deAdministrador,
-                bool aAdministrador)
-{
-    const QString u = usuario(c, cuenta);
-    const QString de = c.literal(rol(baseDatos, deAdministrador)), a = c.literal(rol(baseDatos, aAdministrador));
-    try {
-        ejecutar(c, "GRANT " + a + " TO " + u);
-        ejecutar(c, "SET DEFAULT ROLE " + a + " FOR " + u);
-    } catch (const ErrorEjecucion&) {
-        // As in crearConRol: without the right to set the role, the account's own rights are replaced.
-        ejecutar(c, "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + u);
-        concederDerechos(c, u, baseDatos, aAdministrador);
-    }
-    if (de != a) {
-        try {
-            ejecutar(c, "REVOKE " + de + " FROM " + u);
-        } catch (const ErrorEjecucion&) {
-            // The account did not hold the old role (or got its rights directly): nothing to take away.
-        }
-    }
+    c.ejecuta(QStringLiteral("INSERT IGNORE INTO ") + enBase(baseDatos, "VELMO_CUENTAS") +
+                  QStringLiteral(" (CUENTA, ADMINISTRADOR) VALUES (?, ?)"),
+              {cuenta, administrador ? 1 : 0});
+    // Rights it held of its own (older installations gave them) go: from now on it has its role only.
+    c.ejecuta(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + u);
+    c.ejecuta(QStringLiteral("GRANT ") + r + QStringLiteral(" TO ") + u);
+    c.ejecuta(QStringLiteral("SET DEFAULT ROLE ") + r + QStringLiteral(" FOR ") + u);
 }
 
 bool existe(Conexion& c, const QString& cuenta)
@@ -168,10 +143,12 @@ bool existe(Conexion& c, const QString& cuenta)
         return r.valor(0, 0).toInt() > 0;
     } catch (const ErrorEjecucion&) {
         // Without rights on mysql.user: ask the server through the account's own grants.
+        c.limpiarErrores();
         try {
-            c.consulta("SHOW GRANTS FOR " + usuario(c, cuenta));
+            c.consulta("SHOW GRANTS FOR " + c.literal(cuenta) + QStringLiteral("@'%'"));
             return true;
         } catch (const ErrorEjecucion&) {
+            c.limpiarErrores();
             return false;
         }
     }

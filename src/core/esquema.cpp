@@ -139,6 +139,8 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
                 progreso(++hechos, static_cast<int>(lista.size()));
         }
         fichero.clear();
+        // The roles get their rights once every table exists (see db/schema/90_derechos.sql).
+        c.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
         c.ejecuta(QStringLiteral("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW()) "
                                  "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
                   {QString::fromLatin1(kMarcaInstalacion)});

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -32,30 +33,53 @@ QVariant proyectoComoValor(const QString& proyecto)
     return n;
 }
 
+constexpr long long kBanda = 2000000;
+
 // The statement that reads the table's largest identifier plus one, and the counter it belongs to: one
-// per table, per project for the per-project tables, and apart for the allocation with no bound.
+// per table, per project for the per-project tables. `banda`: the counter stays below 2,000,000.
 struct ConsultaIdentificadores {
     QString sql;
     QVector<QVariant> parametros;
     QString ambito;
+    bool banda = false;
 };
 
-ConsultaIdentificadores consultaMaximo(const QString& tabla, const QString& proyecto, bool conLimite)
+// The allocation with the bound of Dame_Max_Id.
+ConsultaIdentificadores consultaConLimite(const QString& tabla, const QString& proyecto)
 {
     const QString t = tabla.trimmed().toUpper();
     const QString base = QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed();
-    const QString libre = conLimite ? t : t + QLatin1Char('*');
     if (t == QLatin1String("PRO_FICHEROS"))
-        return {base + QStringLiteral(" WHERE ID_PROYECTO = ?") + (conLimite ? QStringLiteral(" AND ID < 2000000 ") : QStringLiteral(" ")),
-                {proyectoComoValor(proyecto)}, libre + QLatin1Char('#') + proyecto.trimmed()};
-    if (!conLimite)
-        return {base, {}, libre};
+        return {base + QStringLiteral(" WHERE ID_PROYECTO = ? AND ID < 2000000 "), {proyectoComoValor(proyecto)},
+                t + QLatin1Char('#') + proyecto.trimmed(), true};
     if (t == QLatin1String("USU_USUARIO_MENU_PROYECTO"))
         return {QStringLiteral("SELECT MAX(ID_PROYECTO) + 1  AS MAX_ID FROM ") + tabla.trimmed(), {}, t};
     if (t == QLatin1String("PRO_CON_DATOS_ASIENTOS") || t == QLatin1String("PRO_CON_DATOS_ASIENTOS_ESPECIALES"))
         return {base + QStringLiteral(" WHERE ID_PROYECTO = ?"), {proyectoComoValor(proyecto)},
                 t + QLatin1Char('#') + proyecto.trimmed()};
-    return {base + QStringLiteral(" WHERE ID < 2000000"), {}, t};
+    return {base + QStringLiteral(" WHERE ID < 2000000"), {}, t, true};
+}
+
+// Moves the counter by `n` from at least `suelo` and returns the last identifier taken.
+long long mover(Conexion& con, const QString& ambito, long long suelo, long long n)
+{
+    con.ejecuta(QStringLiteral("INSERT INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, LAST_INSERT_ID(? + ? - 1)) "
+                               "ON DUPLICATE KEY UPDATE ULTIMO = LAST_INSERT_ID(GREATEST(ULTIMO + ?, ? + ? - 1))"),
+                {ambito, suelo, n, n, suelo, n});
+    return con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).valor(0, 0).toLongLong();
+}
+
+long long sueloDe(Conexion& con, const ConsultaIdentificadores& c)
+{
+    const Recordset r = con.consulta(c.sql, c.parametros);
+    if (r.RecordCount() > 0 && !r.valor(0, 0).isNull())
+        return std::max(1LL, r.valor(0, 0).toLongLong());
+    return 1;
+}
+
+ErrorEjecucion sinIdentificadores(const QString& tabla)
+{
+    return ErrorEjecucion(6, QStringLiteral("Desbordamiento: no quedan identificadores en %1").arg(tabla));
 }
 
 // Takes `n` consecutive identifiers and returns the first. The counter row moves in one statement on a
@@ -63,22 +87,48 @@ ConsultaIdentificadores consultaMaximo(const QString& tabla, const QString& proy
 // get the same value, a rolled-back save does not hand its identifiers back, and nobody waits for another
 // session's save to end. The table's own maximum is a floor: rows inserted with their identifiers (an
 // import, a synchronisation) push the counter past them.
+//
+// A table with the 2,000,000 band has one counter below it, shared by both allocations, and one from it
+// up: the allocation without the bound takes from the lower one while the table holds nothing at or above
+// the band (it would give the same numbers), from the upper one otherwise. The lower counter never hands
+// out an identifier at or above the band, so the two never meet.
 long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite, long long n)
 {
     comprobarNombreTabla(tabla.trimmed());
     if (n < 1)
         throw ErrorEjecucion(kArgumentoNoValido, QStringLiteral("Cantidad de identificadores no válida: %1").arg(n));
-    const ConsultaIdentificadores c = consultaMaximo(tabla, proyecto, conLimite);
-    const Recordset r = con.consulta(c.sql, c.parametros);
-    long long suelo = 1;
-    if (r.RecordCount() > 0 && !r.valor(0, 0).isNull())
-        suelo = std::max(1LL, r.valor(0, 0).toLongLong());
-    con.ejecuta(QStringLiteral("INSERT INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, LAST_INSERT_ID(? + ? - 1)) "
-                               "ON DUPLICATE KEY UPDATE ULTIMO = LAST_INSERT_ID(GREATEST(ULTIMO + ?, ? + ? - 1))"),
-                {c.ambito, suelo, n, n, suelo, n});
-    const long long ultimo = con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).valor(0, 0).toLongLong();
+    const ConsultaIdentificadores limitada = consultaConLimite(tabla, proyecto);
+    const auto bajoLaBanda = [&](long long suelo) -> std::optional<long long> {
+        const long long ultimo = mover(con, limitada.ambito, suelo, n);
+        if (ultimo >= kBanda)
+            return std::nullopt;
+        return ultimo;
+    };
+    long long ultimo = 0;
+    if (conLimite) {
+        const long long suelo = sueloDe(con, limitada);
+        if (!limitada.banda) {
+            ultimo = mover(con, limitada.ambito, suelo, n);
+        } else if (const auto u = bajoLaBanda(suelo)) {
+            ultimo = *u;
+        } else {
+            throw sinIdentificadores(tabla);
+        }
+    } else {
+        const QString t = tabla.trimmed().toUpper();
+        const bool ficheros = t == QLatin1String("PRO_FICHEROS");
+        ConsultaIdentificadores libre{QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed() +
+                           (ficheros ? QStringLiteral(" WHERE ID_PROYECTO = ? ") : QString()),
+                       ficheros ? QVector<QVariant>{proyectoComoValor(proyecto)} : QVector<QVariant>{},
+                       t + QLatin1Char('*') + (ficheros ? QLatin1Char('#') + proyecto.trimmed() : QString())};
+        const long long suelo = sueloDe(con, libre);
+        std::optional<long long> u;
+        if (limitada.banda && suelo <= kBanda)
+            u = bajoLaBanda(suelo);
+        ultimo = u ? *u : mover(con, libre.ambito, std::max(suelo, limitada.banda ? kBanda : 1LL), n);
+    }
     if (ultimo > std::numeric_limits<int>::max())
-        throw ErrorEjecucion(6, QStringLiteral("Desbordamiento: no quedan identificadores en %1").arg(tabla));
+        throw sinIdentificadores(tabla);
     return ultimo - n + 1;
 }
 

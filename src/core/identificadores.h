@@ -6,7 +6,9 @@
 // counter per table (VELMO_CONTADORES_ID) moves atomically on the server and never goes below the
 // table's own maximum. So an identifier allocated and never inserted, or of a row deleted since, is a
 // gap that is not reused, and two sessions (or one session twice) never get the same identifier. An
-// empty table with no counter row yet gives 1.
+// empty table with no counter row yet gives 1. Dame_Max_Id and Dame_Max_Id_Proyecto share the counter
+// below 2,000,000 of a table, so neither repeats the other's numbers; once the band is used up below it,
+// Dame_Max_Id fails rather than cross it.
 #include <QString>
 
 class Conexion;

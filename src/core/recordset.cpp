@@ -5,14 +5,106 @@
 
 #include <numeric>
 
+namespace {
+
+[[noreturn]] void filaYaLeida()
+{
+    throw ErrorEjecucion(3219, QStringLiteral("El recordset solo avanza: esa fila ya no está en memoria"));
+}
+
+// A failure of the stream (the connection lost) reaches the caller as every database error does.
+template <class F>
+auto delFlujo(F&& paso) -> decltype(paso())
+{
+    try {
+        return paso();
+    } catch (const mariadb::Error& e) {
+        throw ErrorEjecucion(Error_De_Proveedor(e));
+    }
+}
+
+}  // namespace
+
 Recordset::Recordset(Conexion& c, mariadb::Result datos, bool actualizable)
     : con_(&c), datos_(std::move(datos)), abierto_(true), actualizable_(actualizable)
 {
 }
 
+Recordset::Recordset(Conexion& c, std::unique_ptr<mariadb::Cursor> cursor)
+    : con_(&c), flujo_(std::move(cursor)), abierto_(true)
+{
+    leerBloque();
+}
+
+Recordset::Recordset(const Recordset& o)
+{
+    copiar(o);
+}
+
+Recordset& Recordset::operator=(const Recordset& o)
+{
+    if (this != &o)
+        copiar(o);
+    return *this;
+}
+
+void Recordset::copiar(const Recordset& o)
+{
+    o.leerResto();
+    con_ = o.con_;
+    datos_ = o.datos_;
+    flujo_.reset();
+    siguiente_ = {};
+    base_ = o.base_;
+    orden_ = o.orden_;
+    nuevas_ = o.nuevas_;
+    editadas_ = o.editadas_;
+    pos_ = o.pos_;
+    abierto_ = o.abierto_;
+    actualizable_ = o.actualizable_;
+    nueva_ = o.nueva_;
+    editando_ = o.editando_;
+    original_ = o.original_;
+    cambiados_ = o.cambiados_;
+}
+
+void Recordset::leerBloque()
+{
+    const bool hay = delFlujo([&] { return flujo_->next(siguiente_, kFilasPorBloque); });
+    if (hay || datos_.columns.empty()) {  // an empty result still has its columns
+        base_ += static_cast<long>(datos_.rowCount());
+        std::swap(datos_, siguiente_);
+    }
+    if (!hay)
+        flujo_.reset();
+}
+
+void Recordset::leerResto() const
+{
+    if (!flujo_)
+        return;
+    delFlujo([&] {
+        while (flujo_->next(siguiente_, static_cast<size_t>(-1)))
+            for (size_t c = 0; c < datos_.data.size(); ++c)
+                datos_.data[c].append(siguiente_.data[c]);
+    });
+    flujo_.reset();
+    siguiente_ = {};
+}
+
+void Recordset::avanzar()
+{
+    ++pos_;
+    if (flujo_ && pos_ >= filasLeidas())
+        leerBloque();
+}
+
 void Recordset::Close()
 {
     abierto_ = false;
+    flujo_.reset();
+    siguiente_ = {};
+    base_ = 0;
     datos_ = {};
     orden_.clear();
     nuevas_.clear();
@@ -25,20 +117,38 @@ long Recordset::RecordCount() const
 {
     if (!abierto_)
         return 0;
-    return orden_.empty() ? static_cast<long>(datos_.rowCount()) : static_cast<long>(orden_.size());
+    leerResto();
+    return filasConocidas();
+}
+
+void Recordset::MoveFirst()
+{
+    if (base_ > 0)
+        filaYaLeida();
+    pos_ = 0;
 }
 
 void Recordset::MoveNext()
 {
     if (Eof())
         throw ErrorEjecucion(3021, QStringLiteral("No hay registro actual (fin del recordset)"));
-    ++pos_;
+    avanzar();
 }
 
 void Recordset::MovePrevious()
 {
-    if (pos_ >= 0)
-        --pos_;
+    if (pos_ < 0)
+        return;
+    if (pos_ - 1 < base_ && base_ > 0)
+        filaYaLeida();
+    --pos_;
+}
+
+void Recordset::MoveLast()
+{
+    while (flujo_)  // through the blocks, holding one at a time
+        leerBloque();
+    pos_ = filasConocidas() - 1;
 }
 
 int Recordset::FieldIndex(const QString& nombre) const
@@ -71,7 +181,9 @@ QVariant Recordset::valor(long fila, int columna) const
     auto it = editadas_.find(f);
     if (it != editadas_.end())
         return it->second.at(columna);
-    return datos_.value(f, columna);
+    if (f < base_)
+        filaYaLeida();
+    return datos_.value(f - base_, columna);
 }
 
 QVariant Recordset::Fields(const QString& nombre) const
@@ -137,7 +249,7 @@ void Recordset::Find(const QString& columna, const QVariant& buscado)
     if (pos_ < 0)
         pos_ = 0;
     const QString texto = buscado.toString();
-    for (; pos_ < RecordCount(); ++pos_) {
+    for (; !Eof(); avanzar()) {
         const QVariant v = valor(pos_, i);
         if (v.isValid() && v.toString() == texto)
             return;
@@ -278,8 +390,8 @@ std::vector<std::vector<QVariant>> Recordset::GetRows() const
     std::vector<std::vector<QVariant>> out(datos_.columns.size());
     const long n = RecordCount();
     for (size_t c = 0; c < out.size(); ++c) {
-        out[c].reserve(n);
-        for (long f = 0; f < n; ++f)
+        out[c].reserve(n - base_);
+        for (long f = base_; f < n; ++f)
             out[c].push_back(valor(f, static_cast<int>(c)));
     }
     return out;

@@ -3,8 +3,9 @@
 // the menu panel (menu types, the level-1 buttons and the tree of the open button) and the area in which
 // the other windows open. Closing it ends the program.
 //
-// Other areas reach it through the window registry ("NARO_FR_MENU"): its public variables are properties
-// and its public procedures are invokable by name.
+// Other areas reach it through the window registry ("NARO_FR_MENU"): its public variables are properties,
+// and what they ask of it after changing projects or documents is its VentanaPrincipal.
+#include "core/interfaces/ventana_principal.h"
 #include "mainwin/arbol_proyecto.h"
 #include "mainwin/ficheros_proyecto.h"
 #include "mainwin/menus.h"
@@ -32,7 +33,7 @@ class QTreeWidgetItem;
 class QVBoxLayout;
 class Tree;
 
-class NARO_FR_MENU : public QMainWindow {
+class NARO_FR_MENU : public QMainWindow, public VentanaPrincipal {
     Q_OBJECT
     Q_PROPERTY(QString VPF_SEMAFORO MEMBER VPF_SEMAFORO)
     Q_PROPERTY(int ID_Cod_Fichero MEMBER ID_Cod_Fichero)
@@ -51,11 +52,11 @@ public:
     void MDIForm_Load();
 
     Q_INVOKABLE void Carga_Menu_Tipo();
-    Q_INVOKABLE void Carga_Proyecto_Completo(int Proyecto_Activo);
-    Q_INVOKABLE void Carga_Proyectos_Usuario(int Proyecto_Actual);
+    void Carga_Proyecto_Completo(int Proyecto_Activo) override;
+    void Carga_Proyectos_Usuario(int Proyecto_Actual) override;
     Q_INVOKABLE void Ocultar_Mostrar_Menu(bool Forzar_Ocultar, bool Forzar_Mostrar);
-    Q_INVOKABLE void Recarga_Menu();
-    Q_INVOKABLE void Cargar_Sistema_Referencia(Tree* arbol, int Sistema, const QString& Proyecto);
+    void Recarga_Menu() override;
+    void Cargar_Sistema_Referencia(Tree* arbol, int Sistema, const QString& Proyecto) override;
     Q_INVOKABLE void Comprobar_Tareas();
     Q_INVOKABLE void NIVEL_Click(int Index);
 
@@ -223,11 +224,13 @@ private:
 
     void AbrirFormulario(const QString& nombre);
     QWidget* muestraVentana(const QString& nombre);
-    void noDisponible(const QString& nombre);
+    void noDisponible(const QString& nombre, const QString& titulo = {});
     void muestraEnMarco(QWidget* ventana);
     void activa(QWidget* ventana);
-    void abreDesdeBarra(const QString& nombre, const char* propiedad = nullptr, const QVariant& valor = {});
+    void abreDesdeBarra(const QString& nombre, const char* propiedad = nullptr, const QVariant& valor = {},
+                        const QString& titulo = {});
     void abreTarea(const QString& prefijo, const QString& tipo);
+    bool hayProyectoAbierto();
 
     void cambiaAnchoMenu(int px);
 
@@ -238,6 +241,7 @@ private:
     QTreeWidgetItem* nodoSeleccionado() const;
     bool preparaMenuDocumento(const arbol_proyecto::FilaDocumento& d);
     void abrePorTipo(const arbol_proyecto::FilaDocumento& d, const QString& id);
+    void abrePrograma(const arbol_proyecto::FilaDocumento& d, const QString& id);
     bool Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidgetItem* destino);
     void terminaArrastre();
     bool abreCopiaExterna(const ficheros_proyecto::CopiaLocal& copia);

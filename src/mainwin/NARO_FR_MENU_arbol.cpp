@@ -4,6 +4,8 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/interfaces/apertura_documentos.h"
+#include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "mainwin/entrega_documentos.h"
@@ -382,6 +384,21 @@ void NARO_FR_MENU::Arbol_Menu_DblClick(int Index)
     abrePorTipo(**fila, id);
 }
 
+// The audit-programme window, the one already loaded or a new one. A new one that cannot take the
+// programme is closed again; one already loaded stays as it is.
+void NARO_FR_MENU::abrePrograma(const FilaDocumento& d, const QString& id)
+{
+    const QString nombre = QStringLiteral("NARO_FR_LANZA_PROGRAMAS");
+    const bool cargada = WindowRegistry::instance().findLoaded(nombre) != nullptr;
+    QWidget* w = ventanaUnica(nombre);
+    if (auto* programa = interfazDe<AperturaPrograma>(w, nombre)) {
+        w->setProperty("L_ID", d.id.toInt());
+        programa->Mostrar_Programa(grupoPrograma(d), idPrograma(d), id.toInt());
+    } else if (w && !cargada) {
+        w->close();
+    }
+}
+
 // Opens the document in the window of its type; types 6 and the other stored files show the
 // save-to-disk window, 7 and 8 open the stored file.
 void NARO_FR_MENU::abrePorTipo(const FilaDocumento& d, const QString& id)
@@ -397,12 +414,7 @@ void NARO_FR_MENU::abrePorTipo(const FilaDocumento& d, const QString& id)
         MNU_ABRIR_BALANCE_Click();
         break;
     case 4:
-        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_LANZA_PROGRAMAS"))) {
-            w->setProperty("L_ID", d.id.toInt());
-            if (!QMetaObject::invokeMethod(w, "Mostrar_Programa", Q_ARG(QString, grupoPrograma(d)), Q_ARG(QString, idPrograma(d)),
-                                           Q_ARG(int, id.toInt())))
-                muestraNoModal(w);
-        }
+        abrePrograma(d, id);
         break;
     case 5:
         if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_GESTION_TAREAS"))) {

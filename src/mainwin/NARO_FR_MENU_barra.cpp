@@ -43,6 +43,7 @@ const QString kAsistencia = QStringLiteral("https://www.velmo.es/asistencia/");
 // The help the settings name: a local file or a web address, opened by the desktop.
 const QString kClaveAyuda = QStringLiteral("Ayuda");
 const QString kSinAyuda = QStringLiteral("No hay ninguna ayuda instalada en este equipo.");
+const QString kSinProyecto = QStringLiteral("No hay ningún proyecto abierto. Elija un proyecto en la lista de proyectos.");
 
 struct Elemento {
     int id;
@@ -272,10 +273,10 @@ void NARO_FR_MENU::BN_NUMEROS_Click()
 void NARO_FR_MENU::BN_NUMEROS_MenuItemClicked(int id)
 {
     Proceso p(QStringLiteral("BN_NUMEROS_MenuItemClicked"));
-    if (!Proyecto_Abierto())
-        return;
     const Elemento* e = busca(kNumeros, id);
     if (!e || !e->formulario || !permitido(e->formulario))
+        return;
+    if (!hayProyectoAbierto())
         return;
     if (id == 9 || id == 10)
         abreDesdeBarra(QLatin1String(e->formulario), "L_DESDE_MENU", false);
@@ -327,12 +328,22 @@ void NARO_FR_MENU::CB_VENTANAS_MenuItemClicked(int id)
     }
 }
 
+// These windows work on the open project. Without one the click is not lost in silence: the user is told
+// what is missing.
+bool NARO_FR_MENU::hayProyectoAbierto()
+{
+    if (Proyecto_Abierto())
+        return true;
+    MsgBox(kSinProyecto, Boton::Aceptar, Icono::Informacion);
+    return false;
+}
+
 // A new task or review point: the task window receives its context and, finding no entry with that
 // identifier, opens a new one. The identifier is the date and time to the millisecond, and never repeats
 // one handed out before, so two quick clicks do not give two entries the same key.
 void NARO_FR_MENU::abreTarea(const QString& prefijo, const QString& tipo)
 {
-    if (!Proyecto_Abierto())
+    if (!hayProyectoAbierto())
         return;
     static QDateTime ultimo;
     QDateTime ahora = QDateTime::currentDateTime();
@@ -343,7 +354,8 @@ void NARO_FR_MENU::abreTarea(const QString& prefijo, const QString& tipo)
                             {QStringLiteral("Modificada"), false},
                             {QStringLiteral("Programa"), QStringLiteral("MENU")},
                             {QStringLiteral("Tipo"), tipo}};
-    abreDesdeBarra(QStringLiteral("NARO_FR_TAREAS"), "MI_Tarea", tarea);
+    abreDesdeBarra(QStringLiteral("NARO_FR_TAREAS"), "MI_Tarea", tarea,
+                   tipo == QLatin1String("TAR") ? QStringLiteral("Añadir una tarea") : QStringLiteral("Añadir un punto"));
 }
 
 void NARO_FR_MENU::CB_TAREAS_Click()

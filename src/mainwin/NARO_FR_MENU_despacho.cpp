@@ -1,6 +1,7 @@
 // Opening windows from the frame: the menu entries' dispatch by window name.
 #include "mainwin/NARO_FR_MENU.h"
 
+#include "core/ajustes_controles.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/ui/ventana.h"
@@ -11,11 +12,14 @@
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
+#include "platform/widgets/window_size.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,11 +95,12 @@ void NARO_FR_MENU::AbrirFormulario(const QString& nombre)
 }
 
 // A window that this installation does not have (its part of the program is not built yet) is not a
-// broken installation: the user is told, by the entry's caption, that the function is not available.
-void NARO_FR_MENU::noDisponible(const QString& nombre)
+// broken installation: the user is told, by the entry's caption, that the function is not available. A
+// window no menu entry names goes by the caption of what opened it, `titulo`.
+void NARO_FR_MENU::noDisponible(const QString& nombre, const QString& titulo)
 {
-    const QString titulo = trap([&] { return menus::tituloFormulario(nombre); }).value_or(QString());
-    MsgNoDisponible(titulo);
+    const QString delMenu = trap([&] { return menus::tituloFormulario(nombre); }).value_or(QString());
+    MsgNoDisponible(delMenu.isEmpty() ? titulo : delMenu);
 }
 
 // A new window of that name shown in the frame; nullptr, after saying it is not available, when no window
@@ -114,17 +119,28 @@ QWidget* NARO_FR_MENU::muestraVentana(const QString& nombre)
     return w;
 }
 
-// Windows open inside the frame's area; the frame's sub-window goes with its window.
+// Windows open inside the frame's area; the frame's sub-window goes with its window. The sub-window takes
+// the window's own size (the size it gave itself, else what its layout and its tables ask for), as far as
+// the area shows it: the sub-window's own guess leaves windows without a layout size as a bare title bar.
 void NARO_FR_MENU::muestraEnMarco(QWidget* ventana)
 {
+    Configura_Ventana(ventana);
     if (ventana->windowType() == Qt::Dialog || ventana->windowType() == Qt::Popup) {
         ventana->show();
         return;
     }
+    const QSize propio = initialWindowSize(ventana, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QMdiSubWindow* marco = MDI->addSubWindow(ventana);
     connect(ventana, &QObject::destroyed, marco, &QObject::deleteLater);
     marco->show();
     ventana->show();
+    if (propio.isValid()) {
+        const QSize borde = marco->size() - ventana->size();
+        const QSize area = MDI->viewport()->size();
+        marco->resize((propio + borde).boundedTo(area));
+        marco->move(std::clamp(marco->x(), 0, std::max(0, area.width() - marco->width())),
+                    std::clamp(marco->y(), 0, std::max(0, area.height() - marco->height())));
+    }
     activa(ventana);
 }
 
@@ -148,7 +164,8 @@ void NARO_FR_MENU::activa(QWidget* ventana)
 }
 
 // The single instance of a toolbar window: the loaded one, or a new one shown in the frame.
-void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const char* propiedad, const QVariant& valor)
+void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const char* propiedad, const QVariant& valor,
+                                  const QString& titulo)
 {
     WindowRegistry& r = WindowRegistry::instance();
     if (QWidget* w = r.findLoaded(nombre)) {
@@ -160,7 +177,7 @@ void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const char* propiedad, 
     QString error;
     QWidget* w = r.create(nombre, &error);
     if (!w) {
-        noDisponible(nombre);
+        noDisponible(nombre, titulo);
         return;
     }
     if (propiedad)

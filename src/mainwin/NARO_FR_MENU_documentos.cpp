@@ -9,6 +9,8 @@
 #include "core/configuracion.h"
 #include "core/documentos_abiertos.h"
 #include "core/errores.h"
+#include "core/interfaces/apertura_documentos.h"
+#include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
@@ -118,9 +120,13 @@ void NARO_FR_MENU::MNU_ABRIR_SUMARIA_Click()
     if (!nodo)
         return;
     leeFirma(idNumerico(Tree::key(nodo)).value_or(0));
-    if (QWidget* w = ventanaNueva(QStringLiteral("NARO_FR_SUMARIAS"))) {
+    const QString nombre = QStringLiteral("NARO_FR_SUMARIAS");
+    QWidget* w = ventanaNueva(nombre);
+    if (auto* sumaria = interfazDe<AperturaSumaria>(w, nombre)) {
         muestraNoModal(w);
-        QMetaObject::invokeMethod(w, "Lanzar_Sumaria", Q_ARG(QString, G_Doc_Referencia), Q_ARG(bool, false));
+        sumaria->Lanzar_Sumaria(G_Doc_Referencia, false);
+    } else if (w) {
+        w->close();
     }
 }
 
@@ -131,10 +137,12 @@ void NARO_FR_MENU::MNU_ABRIR_BALANCE_Click()
     if (!nodo)
         return;
     leeFirma(idNumerico(Tree::key(nodo)).value_or(0));
-    if (QWidget* w = ventanaNueva(QStringLiteral("NARO_FR_BALANCES_DE_TRABAJO"))) {
-        if (!QMetaObject::invokeMethod(w, "Lanzar_Balance_Trabajo", Q_ARG(bool, false)))
-            muestraNoModal(w);
-    }
+    const QString nombre = QStringLiteral("NARO_FR_BALANCES_DE_TRABAJO");
+    QWidget* w = ventanaNueva(nombre);
+    if (auto* balance = interfazDe<AperturaBalanceTrabajo>(w, nombre))
+        balance->Lanzar_Balance_Trabajo(false);
+    else if (w)
+        w->close();
 }
 
 // The dynamic document, or the register lists of the two reserved codes ("V" risks, "XX" controls).
@@ -226,9 +234,10 @@ QString NARO_FR_MENU::abreHojaDeCalculo(const ficheros_proyecto::CopiaLocal& cop
         QWidget* w = ventanaNueva(kVentanaHoja);
         if (!w)
             return kFormularioNoEncontrado;
-        if (QMetaObject::invokeMethod(w, "Abrir_Documento_Excel", Q_ARG(int, copia.idFichero),
-                                      Q_ARG(QString, copia.ruta), Q_ARG(bool, false)))
+        if (auto* hoja = dynamic_cast<AperturaHojaCalculo*>(w)) {
+            hoja->Abrir_Documento_Excel(copia.idFichero, copia.ruta, false);
             return {};
+        }
         w->close();
         return QStringLiteral("la ventana de hojas de cálculo no admite la apertura.");
     }

@@ -4,6 +4,8 @@
 #include "core/configuracion.h"
 #include "core/ui/geometria.h"
 #include "core/errores.h"
+#include "core/interfaces/entrega.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
@@ -87,20 +89,19 @@ std::optional<DatosDocumento> dialogoDatosDocumento(QWidget* dueno, const DatosD
 // document appears; the folders the user had open stay open and the new document is selected.
 void refrescaArbolProyecto(int carpeta, int documento)
 {
-    QWidget* menu = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
+    QWidget* ventana = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
+    auto* menu = interfazDe<VentanaPrincipal>(ventana, QStringLiteral("NARO_FR_MENU"));
     if (!menu)
         return;
     const QString claveCarpeta = QStringLiteral("C") + QString::number(carpeta);
-    for (Tree* arbol : menu->findChildren<Tree*>()) {
+    for (Tree* arbol : ventana->findChildren<Tree*>()) {
         if (!arbol->node(claveCarpeta))
             continue;
         QStringList abiertos;
         for (int i = 1; i <= arbol->nodeCount(); ++i)
             if (arbol->nodeAt(i)->isExpanded())
                 abiertos << Tree::key(arbol->nodeAt(i));
-        if (!QMetaObject::invokeMethod(menu, "Cargar_Sistema_Referencia", Q_ARG(Tree*, arbol), Q_ARG(int, 1),
-                                       Q_ARG(QString, G_Proyecto.ID)))
-            continue;
+        menu->Cargar_Sistema_Referencia(arbol, 1, G_Proyecto.ID);
         for (const QString& clave : abiertos)
             if (QTreeWidgetItem* n = arbol->node(clave))
                 n->setExpanded(true);

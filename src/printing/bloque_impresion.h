@@ -5,46 +5,17 @@
 // block for a second job never changes a job already under way.
 #include <QString>
 
-extern int G_Imp_Orientacion;       // 0 as the default configuration says, 1 portrait, 2 landscape
-extern int G_Imp_Tipo;              // 1 working-paper header, 2 listing header, other: no header band
-extern int G_Imp_Usuario;           // the user printing; 0 = the job is incomplete
-extern bool G_Imp_Con_Cabecera;
-extern bool G_Imp_Con_Pie;
-extern bool G_Imp_Con_Logotipo;
-extern int G_Imp_Salida;            // 0 preview, 1 print at once, 2 as the default configuration says
-extern QString G_Imp_Auditor;
-extern QString G_Imp_Referencia;
-extern QString G_Imp_Ini_Revisado;
-extern QString G_Imp_Ini_Preparado;
-extern QString G_Imp_Fecha_Revisado;
-extern QString G_Imp_Fecha_Preparado;
-extern QString G_Imp_Cliente;
-extern QString G_Imp_Fecha_Examen;
-extern QString G_Imp_Titulo;
-extern QString G_Imp_Titulo_2;
-extern QString G_Imp_Descripcion;
-extern bool G_Imp_Con_Fecha;
-extern bool G_Imp_Con_Version;
-extern bool G_Imp_Con_Usuario;
-extern bool G_Imp_Con_Paginacion;
-
-// Fills the block for a working paper of the open project: working-paper header band with logo, header
-// and footer, date, user, page numbers and version, the project's auditor and closing date, and the
-// title. Clears what belongs to one paper (reference, sign-offs, client, second title, description), so
-// a paper that sets none of them prints none; output and orientation keep their values.
-void Rellena_Bloque_Papel_Proyecto(const QString& titulo);
-
 namespace impresion {
 
-// A copy of the block, taken when a job starts.
+// The block's fields; a job keeps a copy taken when it starts. The defaults are the block before any job.
 struct BloqueImpresion {
-    int Orientacion = 1;
-    int Tipo = 1;
-    int Usuario = 0;
+    int Orientacion = 1;      // 0 as the default configuration says, 1 portrait, 2 landscape
+    int Tipo = 1;             // 1 working-paper header, 2 listing header, other: no header band
+    int Usuario = 0;          // the user printing; 0 = the job is incomplete
     bool Con_Cabecera = false;
     bool Con_Pie = false;
     bool Con_Logotipo = false;
-    int Salida = 2;
+    int Salida = 2;           // 0 preview, 1 print at once, 2 as the default configuration says
     QString Auditor;
     QString Referencia;
     QString Ini_Revisado;
@@ -62,9 +33,42 @@ struct BloqueImpresion {
     bool Con_Paginacion = false;
 };
 
-BloqueImpresion bloqueActual();
+// The program's one block.
+extern BloqueImpresion G_Bloque_Impresion;
+
+inline BloqueImpresion bloqueActual() { return G_Bloque_Impresion; }
 
 }  // namespace impresion
+
+// The block's fields under the names every caller fills them by.
+inline int& G_Imp_Orientacion = impresion::G_Bloque_Impresion.Orientacion;
+inline int& G_Imp_Tipo = impresion::G_Bloque_Impresion.Tipo;
+inline int& G_Imp_Usuario = impresion::G_Bloque_Impresion.Usuario;
+inline bool& G_Imp_Con_Cabecera = impresion::G_Bloque_Impresion.Con_Cabecera;
+inline bool& G_Imp_Con_Pie = impresion::G_Bloque_Impresion.Con_Pie;
+inline bool& G_Imp_Con_Logotipo = impresion::G_Bloque_Impresion.Con_Logotipo;
+inline int& G_Imp_Salida = impresion::G_Bloque_Impresion.Salida;
+inline QString& G_Imp_Auditor = impresion::G_Bloque_Impresion.Auditor;
+inline QString& G_Imp_Referencia = impresion::G_Bloque_Impresion.Referencia;
+inline QString& G_Imp_Ini_Revisado = impresion::G_Bloque_Impresion.Ini_Revisado;
+inline QString& G_Imp_Ini_Preparado = impresion::G_Bloque_Impresion.Ini_Preparado;
+inline QString& G_Imp_Fecha_Revisado = impresion::G_Bloque_Impresion.Fecha_Revisado;
+inline QString& G_Imp_Fecha_Preparado = impresion::G_Bloque_Impresion.Fecha_Preparado;
+inline QString& G_Imp_Cliente = impresion::G_Bloque_Impresion.Cliente;
+inline QString& G_Imp_Fecha_Examen = impresion::G_Bloque_Impresion.Fecha_Examen;
+inline QString& G_Imp_Titulo = impresion::G_Bloque_Impresion.Titulo;
+inline QString& G_Imp_Titulo_2 = impresion::G_Bloque_Impresion.Titulo_2;
+inline QString& G_Imp_Descripcion = impresion::G_Bloque_Impresion.Descripcion;
+inline bool& G_Imp_Con_Fecha = impresion::G_Bloque_Impresion.Con_Fecha;
+inline bool& G_Imp_Con_Version = impresion::G_Bloque_Impresion.Con_Version;
+inline bool& G_Imp_Con_Usuario = impresion::G_Bloque_Impresion.Con_Usuario;
+inline bool& G_Imp_Con_Paginacion = impresion::G_Bloque_Impresion.Con_Paginacion;
+
+// Fills the block for a working paper of the open project: working-paper header band with logo, header
+// and footer, date, user, page numbers and version, the project's auditor and closing date, and the
+// title. Clears what belongs to one paper (reference, sign-offs, client, second title, description), so
+// a paper that sets none of them prints none; output and orientation keep their values.
+void Rellena_Bloque_Papel_Proyecto(const QString& titulo);
 
 // Resets every field of the block to its value before any job.
 void Limpia_Datos_Impresion();

@@ -6,6 +6,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <functional>
+#include <set>
 
 using spreadsheet::CellFormat;
 using spreadsheet::CellKind;
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kRellenoH = 30;  // twips between a cell's side and its text, as the sheet shows it
 constexpr int kRellenoV = 15;
+constexpr qint64 kPaginasAreaEntera = 10000;
 
 QSize tamanoPagina(bool apaisada)
 {
@@ -46,6 +48,24 @@ QVector<QPair<int, int>> tramos(int primero, int ultimo, const std::function<int
     return r;
 }
 
+// Every cell that shows on paper: those with a value, a fill or a border (a format that shows nothing
+// does not count).
+void recorrerContenido(const Workbook& libro, int hoja, const std::function<void(CellRef)>& fn)
+{
+    libro.forEachCell(hoja, [&](const spreadsheet::SheetCell& c) {
+        if (c.value.kind != CellKind::Empty)
+            fn(c.ref);
+    });
+    libro.forEachFormat(hoja, [&](CellRef c, const CellFormat& f) {
+        const bool relleno = f.fill && f.fill->pattern != 0;
+        const bool borde = std::any_of(f.borders.begin(), f.borders.end(), [](const auto& b) {
+            return b && b->style != spreadsheet::LineStyle::None;
+        });
+        if (relleno || borde)
+            fn(c);
+    });
+}
+
 QVector<PaginaHoja> paginasEn(const Workbook& libro, int hoja, QSize pagina)
 {
     const std::optional<CellRange> zona = zonaImpresion(libro, hoja);
@@ -57,9 +77,33 @@ QVector<PaginaHoja> paginasEn(const Workbook& libro, int hoja, QSize pagina)
     const auto filas = tramos(zona->first.row, zona->last.row,
                               [&](int row) { return altoFilaTwips(libro.rowHeight(hoja, row)); }, c.height());
     QVector<PaginaHoja> r;
-    for (const auto& [c1, c2] : columnas)
-        for (const auto& [f1, f2] : filas)
-            r.append(PaginaHoja{hoja, CellRange(CellRef{f1, c1}, CellRef{f2, c2})});
+    // A print area prints whole, blank pages included, as long as it is a printable number of pages.
+    if (libro.printArea(hoja) && qint64(columnas.size()) * filas.size() <= kPaginasAreaEntera) {
+        for (const auto& [c1, c2] : columnas)
+            for (const auto& [f1, f2] : filas)
+                r.append(PaginaHoja{hoja, CellRange(CellRef{f1, c1}, CellRef{f2, c2})});
+        return r;
+    }
+    // Otherwise only the pages that show something, found from the cells the sheet holds: a sheet with a
+    // cell at B2 and another at XFD1048576 is two pages, not millions of blank ones.
+    auto tramoDe = [](const QVector<QPair<int, int>>& t, int i) {
+        const auto it = std::upper_bound(t.begin(), t.end(), i, [](int v, const QPair<int, int>& x) { return v < x.first; });
+        return it == t.begin() ? -1 : int(it - t.begin()) - 1;
+    };
+    std::set<std::pair<int, int>> conContenido;   // (run of columns, run of rows): down, then across
+    auto marcar = [&](CellRef c) {
+        if (!zona->contains(c))
+            return;
+        const int x = tramoDe(columnas, c.col), y = tramoDe(filas, c.row);
+        if (x >= 0 && y >= 0)
+            conContenido.emplace(x, y);
+    };
+    recorrerContenido(libro, hoja, marcar);
+    for (const CellRange& m : libro.merges(hoja))
+        marcar(CellRef{qMax(m.first.row, zona->first.row), qMax(m.first.col, zona->first.col)});
+    for (const auto& [x, y] : conContenido)
+        r.append(PaginaHoja{hoja, CellRange(CellRef{filas[y].first, columnas[x].first},
+                                            CellRef{filas[y].second, columnas[x].second})});
     return r;
 }
 
@@ -298,18 +342,7 @@ std::optional<CellRange> zonaImpresion(const Workbook& libro, int hoja)
                           CellRef{qMax(r->last.row, x.last.row), qMax(r->last.col, x.last.col)})
               : x;
     };
-    libro.forEachCell(hoja, [&](const spreadsheet::SheetCell& c) {
-        if (c.value.kind != CellKind::Empty)
-            extender(CellRange(c.ref));
-    });
-    libro.forEachFormat(hoja, [&](CellRef c, const CellFormat& f) {
-        const bool relleno = f.fill && f.fill->pattern != 0;
-        const bool borde = std::any_of(f.borders.begin(), f.borders.end(), [](const auto& b) {
-            return b && b->style != spreadsheet::LineStyle::None;
-        });
-        if (relleno || borde)
-            extender(CellRange(c));
-    });
+    recorrerContenido(libro, hoja, [&](CellRef c) { extender(CellRange(c)); });
     if (r)
         for (const CellRange& m : libro.merges(hoja))
             if (m.first.row <= r->last.row && m.first.col <= r->last.col && m.last.row >= r->first.row

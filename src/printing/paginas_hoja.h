@@ -22,7 +22,7 @@ struct PaginaHoja {
 std::optional<spreadsheet::CellRange> zonaImpresion(const spreadsheet::Workbook& libro, int hoja);
 
 // The pages of one sheet under its own page set-up, down and then across. A column or row larger than
-// the page gets a page of its own.
+// the page gets a page of its own; a page on which no cell shows anything is left out.
 QVector<PaginaHoja> paginasDeHoja(const spreadsheet::Workbook& libro, int hoja);
 
 // Sheet measures in twips: a column width in characters of the default font, a row height in points.

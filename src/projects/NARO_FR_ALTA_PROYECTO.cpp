@@ -4,6 +4,8 @@
 #include "core/ui/combos.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/interfaces/entrega.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
@@ -444,6 +446,22 @@ void NARO_FR_ALTA_PROYECTO::Carga_Datos_Proyecto()
     pintaEstados();
 }
 
+bool NARO_FR_ALTA_PROYECTO::esMiembro(const QString& idUsuario) const
+{
+    for (int r = 0; r < MGR_PERMISOS->rows(); ++r)
+        if (MGR_PERMISOS->text(r, 0) == idUsuario)
+            return true;
+    return false;
+}
+
+// A member added is an unsaved change: closing the window must ask.
+void NARO_FR_ALTA_PROYECTO::anadeMiembro(const QString& fila)
+{
+    MGR_PERMISOS->addItem(fila);  // the new row is painted as it is inserted
+    if (VPF_SEMAFORO.isEmpty())
+        VPF_SEMAFORO = QStringLiteral("C");
+}
+
 void NARO_FR_ALTA_PROYECTO::pintaEstados()
 {
     if (pintando_)
@@ -645,10 +663,13 @@ void NARO_FR_ALTA_PROYECTO::refrescaPrincipal(int id)
             cliente && !CBB_CLIENTE->value().isEmpty())
             cliente->setText(CBB_CLIENTE->columnValue(2));
     }
+    auto* menu = interfazDe<VentanaPrincipal>(principal, QStringLiteral("NARO_FR_MENU"));
+    if (!menu)
+        return;
     const QString actual = G_Proyecto.ID.trimmed();
     if (actual.isEmpty() || actual == QLatin1String("0"))
-        QMetaObject::invokeMethod(principal, "Carga_Proyecto_Completo", Q_ARG(int, 0));
+        menu->Carga_Proyecto_Completo(0);
     else
-        QMetaObject::invokeMethod(principal, "Carga_Proyectos_Usuario", Q_ARG(int, actual.toInt()));
-    QMetaObject::invokeMethod(principal, "Recarga_Menu");
+        menu->Carga_Proyectos_Usuario(actual.toInt());
+    menu->Recarga_Menu();
 }

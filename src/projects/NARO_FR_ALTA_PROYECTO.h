@@ -2,6 +2,7 @@
 // "Proyectos": creates a project (G_Id_Seleccionado empty) or edits one (its ID, or the current project
 // when opened from the menu with "ABRIR_ACTIVO"). The save runs alta_proyecto::grabar; the window then
 // refreshes the main window and closes.
+#include "core/interfaces/miembros_proyecto.h"
 #include "core/ui/ventana.h"
 #include "projects/proyectos.h"
 
@@ -12,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class NARO_FR_ALTA_PROYECTO : public Ventana {
+class NARO_FR_ALTA_PROYECTO : public Ventana, public MiembrosProyecto {
     Q_OBJECT
     Q_PROPERTY(int Tipo_Herencia MEMBER Tipo_Herencia)
     Q_PROPERTY(int Traer_Plan MEMBER Traer_Plan)
@@ -31,6 +32,9 @@ public:
     void MGR_PERMISOS_dblClick();
     void CBB_PROYECTOS_Click();
     void Perder_Foco(QWidget* campo);
+
+    bool esMiembro(const QString& idUsuario) const override;
+    void anadeMiembro(const QString& fila) override;
 
     QLineEdit* TB_PROYECTO;
     QLineEdit* TB_DESCRIPCION;

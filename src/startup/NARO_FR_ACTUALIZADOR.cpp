@@ -1,20 +1,23 @@
 #include "startup/NARO_FR_ACTUALIZADOR.h"
 
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/usuario.h"
+#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/grid.h"
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/bloque_impresion.h"
 #include "startup/actualizador.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 NARO_FR_ACTUALIZADOR::NARO_FR_ACTUALIZADOR(QWidget* parent) : QWidget(parent)
 {
@@ -23,10 +26,16 @@ NARO_FR_ACTUALIZADOR::NARO_FR_ACTUALIZADOR(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     TB_FICHERO = new QLineEdit(this);
     TB_FICHERO->setObjectName("TB_FICHERO");
+    CB_FICHERO = new QPushButton(QStringLiteral("..."), this);
+    CB_FICHERO->setObjectName("CB_FICHERO");
+    CB_FICHERO->setToolTip(QStringLiteral("Seleccionar el paquete de actualización"));
     CB_LANZAR = new QPushButton(QStringLiteral("Lanzar"), this);
     CB_LANZAR->setObjectName("CB_LANZAR");
     CB_IMPRIMIR = new QPushButton(QStringLiteral("Imprimir"), this);
     CB_IMPRIMIR->setObjectName("CB_IMPRIMIR");
+    CB_SALIR = new QPushButton(QStringLiteral("Salir"), this);
+    CB_SALIR->setObjectName("CB_SALIR");
+    CB_SALIR->setToolTip(QStringLiteral("Salir de la pantalla actual"));
     GRD_RESULTADO = new Grid(this);
     GRD_RESULTADO->setObjectName("GRD_RESULTADO");
     GRD_RESULTADO->setCols(4);
@@ -39,24 +48,52 @@ NARO_FR_ACTUALIZADOR::NARO_FR_ACTUALIZADOR(QWidget* parent) : QWidget(parent)
     }
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(TB_FICHERO, 1);
+    arriba->addWidget(CB_FICHERO);
     arriba->addWidget(CB_LANZAR);
     arriba->addWidget(CB_IMPRIMIR);
+    arriba->addWidget(CB_SALIR);
     auto* v = new QVBoxLayout(this);
     v->addLayout(arriba);
     v->addWidget(GRD_RESULTADO, 1);
     resize(800, 400);
+    connect(CB_FICHERO, &QPushButton::clicked, this, &NARO_FR_ACTUALIZADOR::CB_FICHERO_Click);
     connect(CB_LANZAR, &QPushButton::clicked, this, &NARO_FR_ACTUALIZADOR::CB_LANZAR_Click);
+    connect(CB_SALIR, &QPushButton::clicked, this, &QWidget::close);
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_ACTUALIZADOR::CB_IMPRIMIR_Click);
+}
+
+bool NARO_FR_ACTUALIZADOR::CB_FICHERO_Click()
+{
+    const QString actual = TB_FICHERO->text().trimmed();
+    const std::optional<QString> ruta =
+        PideFichero(QStringLiteral("Paquete de actualización"),
+                    QStringLiteral("Paquetes de actualización (*.sql *.SQL);;Todos los ficheros (*)"), false,
+                    actual.isEmpty() ? actualizador::rutaPaquete(QString()) : QFileInfo(actual).absolutePath());
+    if (!ruta)
+        return false;
+    TB_FICHERO->setText(*ruta);
+    return true;
 }
 
 void NARO_FR_ACTUALIZADOR::CB_LANZAR_Click()
 {
+    Proceso p(QStringLiteral("CB_LANZAR_Click"));
+    if (TB_FICHERO->text().trimmed().isEmpty() && !CB_FICHERO_Click())
+        return;
     // File names keep their case: this platform's file systems tell upper from lower case.
     const QFileInfo f(TB_FICHERO->text().trimmed());
     const actualizador::Resultado r = actualizador::Lanza_Actualizacion(f.absolutePath(), f.fileName());
     for (const auto& l : r.lineas)
         GRD_RESULTADO->addRow({l.fichero, l.numero, l.sentencia, l.mensaje});
     error_ = error_ || r.error;
+    if (!r.omitido) {
+        const auto errores = std::count_if(r.lineas.cbegin(), r.lineas.cend(), [](const auto& l) { return l.error; });
+        trap([&] {
+            actualizador::registraAplicacion(
+                G_Conexion, f.absoluteFilePath(), int(errores),
+                (r.error ? QStringLiteral("Aplicado con errores desde ") : QStringLiteral("Aplicado desde ")) + Origen);
+        });
+    }
     if (!Modo_Automatico)
         MsgBox(r.error ? QStringLiteral("La actualización ha terminado con errores.")
                        : QStringLiteral("Actualización realizada"),
@@ -94,6 +131,8 @@ void NARO_FR_ACTUALIZADOR::CB_IMPRIMIR_Click()
 
 void NARO_FR_ACTUALIZADOR::Ejecuta_Actualizacion()
 {
+    if (ejecutado_)  // a package is applied once, however the run was started
+        return;
     error_ = false;
     CB_LANZAR_Click();
     ejecutado_ = true;
@@ -111,14 +150,10 @@ void NARO_FR_ACTUALIZADOR::showEvent(QShowEvent* e)
 bool NARO_FR_ACTUALIZADOR::ejecutarModal()
 {
     bool sinErrores = false;
-    QEventLoop bucle;
-    connect(this, &NARO_FR_ACTUALIZADOR::cerrada, &bucle, [&](bool ok) {
-        sinErrores = ok;
-        bucle.quit();
-    });
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    bucle.exec();
+    const QMetaObject::Connection c =
+        connect(this, &NARO_FR_ACTUALIZADOR::cerrada, this, [&sinErrores](bool ok) { sinErrores = ok; });
+    Muestra_Modal(this);
+    disconnect(c);
     return sinErrores;
 }
 

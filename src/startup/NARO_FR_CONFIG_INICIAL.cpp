@@ -3,7 +3,6 @@
 #include "core/salida.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
-#include "core/secretos.h"
 #include "startup/config_inicial.h"
 
 #include <QDate>
@@ -27,8 +26,7 @@ NARO_FR_CONFIG_INICIAL::NARO_FR_CONFIG_INICIAL(QWidget* parent) : Ventana(parent
     LB_INICIO->setText(QStringLiteral("Es la primera vez que utiliza este programa. ") + crlf + crlf +
                        QStringLiteral("Antes de continuar, y por su seguridad, debe de dar de alta un nuevo usuario "
                                       "administrador.") +
-                       crlf + crlf + QStringLiteral("El usuario Admin con password ") + secretos::passwordAdminInicial() +
-                       QStringLiteral(" quedará inutilizado a partir de este momento. ") + crlf + crlf +
+                       crlf + crlf + QStringLiteral("El usuario Admin quedará inutilizado a partir de este momento. ") + crlf + crlf +
                        QStringLiteral("ES MUY IMPORTANTE QUE RECUERDE LOS DATOS DEL NUEVO USUARIO ") + crlf +
                        QStringLiteral("SI LOS OLVIDA NO PODRÁ ACCEDER A LA APLICACIÓN."));
     const auto campo = [this](const char* nombre) {

@@ -1,5 +1,6 @@
 #include "startup/NARO_FR_INICIO.h"
 
+#include "core/ajustes_controles.h"
 #include "core/salida.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
@@ -214,6 +215,7 @@ bool NARO_FR_INICIO::Form_Load()
     Escribe_Log("Asignado Versión (2)");
     G_Version = QString::fromLatin1(velmo::kVersion);
     Limpia_Variable_G_Usuario();
+    Configura_Ventana(this);
     show();
     raise();
     TB_CAMPO[0]->setFocus();
@@ -300,6 +302,7 @@ bool NARO_FR_INICIO::ejecutarPaquete(const QString& ruta)
     runner->setWindowFlag(Qt::Dialog);
     runner->TB_FICHERO->setText(ruta);
     runner->CB_IMPRIMIR->setVisible(false);
+    runner->Origen = QStringLiteral("Actualización de versión");
     runner->Modo_Automatico = true;
     return runner->ejecutarModal();
 }

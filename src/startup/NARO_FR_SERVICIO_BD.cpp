@@ -1,5 +1,6 @@
 #include "startup/NARO_FR_SERVICIO_BD.h"
 
+#include "core/ajustes_controles.h"
 #include "core/catalogo_columnas.h"
 #include "core/ui/combos.h"
 #include "core/configuracion.h"
@@ -59,6 +60,7 @@ NARO_FR_SERVICIO_BD::NARO_FR_SERVICIO_BD(QWidget* parent)
     });
 
     Carga_Combo_Inicio();
+    Configura_Ventana(this);
     Comprueba_Servicio();
     Timer1->start();
 }

@@ -62,4 +62,13 @@ Resultado Lanza_Actualizacion(const QString& carpeta, const QString& fichero)
     return r;
 }
 
+void registraAplicacion(Conexion& con, const QString& ruta, int errores, const QString& descripcion)
+{
+    const QFileInfo f(ruta);
+    con.ejecuta(QStringLiteral("INSERT INTO APP_HISTORICO_ACTUALIZACIONES (FECHA, FICHERO, TIPO, VERSION, ERRORES, "
+                               "DESCRIPCION) SELECT NOW(), ?, ?, (SELECT MAX(VALOR) FROM VELMO_PARAMETROS "
+                               "WHERE PROPIEDAD = 'VERSION_BD'), ?, ?"),
+                {f.fileName(), f.suffix().toUpper(), errores, descripcion});
+}
+
 }  // namespace actualizador

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class Conexion;
+
 namespace actualizador {
 
 struct Linea {
@@ -29,5 +31,10 @@ Resultado Lanza_Actualizacion(const QString& carpeta, const QString& fichero);
 // Where a package of the version chain is found: the local folder of the settings when it holds the
 // file, else the updates folder shipped with the database files.
 QString rutaPaquete(const QString& fichero);
+
+// Records one run of a package in the history of applied updates (APP_HISTORICO_ACTUALIZACIONES): its
+// file name and kind from `ruta`, the number of statements that failed, and the database version as it
+// stands after the run. Raises ErrorEjecucion.
+void registraAplicacion(Conexion& con, const QString& ruta, int errores, const QString& descripcion);
 
 }  // namespace actualizador

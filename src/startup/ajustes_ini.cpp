@@ -2,6 +2,7 @@
 
 #include "core/bd_datos.h"
 #include "core/configuracion.h"
+#include "core/direccion_servidor.h"
 #include "core/errores.h"
 #include "core/utilidades.h"
 #include "startup/alta_bbdd.h"
@@ -108,8 +109,11 @@ void escribirClaves(const QString& ruta, const QList<Entrada>& entradas)
 void grabar(const QString& ruta, const Valores& valores)
 {
     QList<Entrada> entradas;
-    for (const ClaveEditor& c : clavesEditor())
+    for (const ClaveEditor& c : clavesEditor()) {
+        if (c.clave.startsWith(QLatin1String("DIRECCION_")))
+            direccion_servidor::comprobar(valores.value(c.control));
         entradas.push_back({c.seccion, c.clave, valores.value(c.control)});
+    }
     escribirClaves(ruta, entradas);
 }
 

@@ -3,6 +3,7 @@
 #include "core/bd_datos.h"
 #include "core/configuracion.h"
 #include "core/cuentas_bd.h"
+#include "core/direccion_servidor.h"
 #include "core/errores.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
@@ -28,11 +29,10 @@ bool existeBase(Conexion& c, const QString& base)
 // them away from that database.
 void cuentaAdmin(Conexion& c, const QString& base, bool nueva)
 {
-    if (nueva) {
+    if (nueva)
         cuentas_bd::crear(c, kCuentaAdmin, secretos::passwordAdminInicial(), base, true);
-        return;
-    }
-    c.ejecuta("GRANT ALL PRIVILEGES ON `" + base + "`.* TO 'Admin'@'%' WITH GRANT OPTION");
+    else
+        cuentas_bd::adoptar(c, kCuentaAdmin, base, true);
 }
 
 // Takes back what the set-up built on the server. Account statements and DDL commit at once, so this
@@ -40,9 +40,14 @@ void cuentaAdmin(Conexion& c, const QString& base, bool nueva)
 void deshacer(Conexion& c, const QString& base, bool adminNueva)
 {
     try {
-        c.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
+        // The account first: the routine that drops it goes with the database.
         if (adminNueva)
             cuentas_bd::borrar(c, kCuentaAdmin);
+    } catch (const ErrorEjecucion&) {
+        c.limpiarErrores();
+    }
+    try {
+        c.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
     } catch (const ErrorEjecucion&) {
         c.limpiarErrores();
     }
@@ -92,6 +97,11 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
         r.rechazo = QStringLiteral("Debe indicar el nombre del servidor y del localhost (equipo cliente)") + u'\r' +
                     QStringLiteral(" oblogatoriamente, los dos pueden referenciarse al mismo equipo.");
         return r;
+    }
+    for (const QString& direccion : {servidor, local}) {
+        r.rechazo = direccion_servidor::problema(direccion);
+        if (!r.rechazo.isEmpty())
+            return r;
     }
     try {
         ajustes_ini::comprobarEscribible(rutaIni);

@@ -40,7 +40,7 @@ void quitarCuenta(const QString& cuenta)
     try {
         cuentas_bd::borrar(G_Conexion, cuenta);
     } catch (const ErrorEjecucion&) {
-        // The account stays without rows; the next set-up replaces it (CREATE OR REPLACE).
+        // The account stays without rows; the next set-up removes it before it starts (quitarRestos).
     }
 }
 
@@ -56,7 +56,7 @@ std::optional<long> grabarFilas(const Administrador& d, const QString& codigo)
         rs.AddNew();
         rs.SetField("CODIGO", codigo);
         rs.SetField("ID", static_cast<qlonglong>(id));
-        rs.SetField("PASSWORD", contrasenas::hash(d.password.trimmed()));
+        rs.SetField("PASSWORD", contrasenas::hashDeUsuario(d.password));
         rs.SetField("NOMBRE", d.nombre.trimmed().toUpper());
         rs.SetField("APELLIDO1", d.apellido1.trimmed().toUpper());
         rs.SetField("APELLIDO2", d.apellido2.trimmed().toUpper());
@@ -104,6 +104,8 @@ QString compruebaDatos(const Administrador& d)
         anade("El campo CODIGO del usuario es obligatorio.");
     if (d.codigo.trimmed().toUpper() == "ADMIN")
         anade("El campo CODIGO NO PUEDE SE ADMIN.");
+    if (const QString problema = cuentas_bd::problemaCodigo(d.codigo); !problema.isEmpty())
+        m += kFinConfigInicial + problema;
     if (d.nombre.trimmed().isEmpty())
         anade("El campo NOMBRE del usuario es obligatorio.");
     if (d.apellido1.trimmed().isEmpty())
@@ -145,31 +147,59 @@ bool Carga_Menus_Por_Defecto(long idUsuario, int perfil)
                                  {static_cast<qlonglong>(idUsuario), perfil}) == 0;
 }
 
+namespace {
+// What an earlier save of the same code left when the program stopped half-way (the set-up runs only
+// while the shipped Admin is in use, so no finished user can have that code yet): its rows, its rights
+// and its account go before the save starts again.
+void quitarRestos(const QString& codigo, const QString& cuenta)
+{
+    Transaccion t;
+    // The code exactly as the save writes it: the column's own comparison ignores accents.
+    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO IN "
+                       "(SELECT ID FROM USU_USUARIOS WHERE CODIGO = ? COLLATE utf8mb4_bin)",
+                       {codigo});
+    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO = ? COLLATE utf8mb4_bin", {codigo});
+    t.commit();
+    cuentas_bd::borrar(G_Conexion, cuenta);
+}
+}  // namespace
+
 bool Guarda_Usuario(const Administrador& d)
 {
     Proceso p("Guarda_Usuario");
     const QString codigo = d.codigo.trimmed().toUpper();
     const QString cuenta = codigo + Dame_Cadena_Usuario_BBDD(codigo);
-    const QString baseDatos = G_Conexion.consulta("SELECT DATABASE()").valor(0, 0).toString();
-
-    // Account statements commit on their own: the account comes first and is removed again when a later
-    // step fails, so a failure leaves neither an account without a user nor the reverse.
+    // The shipped administrator's rows are never the remains of a save.
+    if (d.password.trimmed().isEmpty() || codigo == QLatin1String("ADMIN")) {
+        fallo(QStringLiteral("Error paso 1. No se creara el usuario."));
+        return false;
+    }
+    QString baseDatos;
+    QVariant hashAdmin;
     try {
-        cuentas_bd::crear(G_Conexion, cuenta, d.password.trimmed().toUpper(), baseDatos, true);
+        baseDatos = G_Conexion.consulta("SELECT DATABASE()").valor(0, 0).toString();
+        hashAdmin = G_Conexion.consulta("SELECT PASSWORD FROM USU_USUARIOS WHERE CODIGO = 'Admin'").Fields("PASSWORD");
+        quitarRestos(codigo, cuenta);
+    } catch (const ErrorEjecucion& e) {
+        MsgBox(QStringLiteral("El usuario no se ha grabado:") + e.error().descripcion, Boton::Aceptar, Icono::Critico);
+        return false;
+    }
+
+    // The rows first, in one transaction; then the account, which commits on its own. A stop between the
+    // two leaves rows without an account, never an account without its user, and the next save clears
+    // them (quitarRestos).
+    const std::optional<long> id = grabarFilas(d, codigo);
+    if (!id)
+        return false;
+    try {
+        cuentas_bd::crear(G_Conexion, cuenta, contrasenas::formaDeCuenta(d.password), baseDatos, true);
     } catch (const ErrorEjecucion& e) {
         fallo(passwordRechazada(e.error())
                   ? QStringLiteral("La password no cumple las reglas de contraseñas del servidor de base de datos.") +
                         kFinConfigInicial + QStringLiteral("No se creara el usuario.")
                   : QStringLiteral("Error paso 1. No se creara el usuario."));
         quitarCuenta(cuenta);
-        return false;
-    }
-
-    const QVariant hashAdmin = G_Conexion.consulta("SELECT PASSWORD FROM USU_USUARIOS WHERE CODIGO = 'Admin'")
-                                   .Fields("PASSWORD");
-    const std::optional<long> id = grabarFilas(d, codigo);
-    if (!id) {
-        quitarCuenta(cuenta);
+        deshacerFilas(*id, hashAdmin);
         return false;
     }
 

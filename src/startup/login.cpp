@@ -1,6 +1,7 @@
 #include "startup/login.h"
 
 #include "core/bd_datos.h"
+#include "core/direccion_servidor.h"
 #include "core/conexion_explicita.h"
 #include "core/configuracion.h"
 #include "core/esquema.h"
@@ -95,6 +96,14 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
         return false;
     }
     const Cuenta cuenta = cuentaDeLogin(codigo, password);
+    // An address the settings cannot hold is refused before any attempt: trying it again cannot help.
+    if (const std::optional<Servidor> s = servidorElegido(base)) {
+        const QString problema = direccion_servidor::problema(s->direccion);
+        if (!problema.isEmpty()) {
+            MsgBox(problema, Boton::Aceptar, Icono::Critico);
+            return false;
+        }
+    }
 
     int fallos = 0;
     QString baseAbierta;

@@ -26,6 +26,7 @@ bool ejecutarConElActualizador(const QString& ruta)
 {
     auto* runner = new NARO_FR_ACTUALIZADOR;
     runner->TB_FICHERO->setText(ruta);
+    runner->Origen = QStringLiteral("Buscar actualizaciones");
     runner->Modo_Automatico = true;
     return runner->ejecutarModal();
 }
@@ -131,12 +132,6 @@ void NARO_FR_ACTUALIZA_VELMO::CB_LANZAR_Click()
                    .arg(paquete.fichero, paquete.aplicado->toString(kFormatoFecha)),
                Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
-    const bool sinErrores = ejecutarPaquete(paquete.ruta);
-    trap([&] {
-        actualizaciones::registraAplicacion(G_Conexion, paquete.ruta, actualizaciones::versionBaseDatos(G_Conexion),
-                                            sinErrores ? 0 : 1,
-                                            sinErrores ? QStringLiteral("Aplicado desde Buscar actualizaciones")
-                                                       : QStringLiteral("Aplicado con errores desde Buscar actualizaciones"));
-    });
+    ejecutarPaquete(paquete.ruta);  // the runner records the run in the history
     Carga_Datos();
 }

@@ -58,15 +58,6 @@ QList<Paquete> paquetesDisponibles(Conexion& con, const QStringList& carpetas)
     return paquetes;
 }
 
-void registraAplicacion(Conexion& con, const QString& ruta, const QString& version, int errores,
-                        const QString& descripcion)
-{
-    const QFileInfo f(ruta);
-    con.ejecuta(QStringLiteral("INSERT INTO APP_HISTORICO_ACTUALIZACIONES (FECHA, FICHERO, TIPO, VERSION, ERRORES, "
-                               "DESCRIPCION) VALUES (NOW(), ?, ?, ?, ?, ?)"),
-                {f.fileName(), f.suffix().toUpper(), version, errores, descripcion});
-}
-
 QList<Aplicacion> historico(Conexion& con)
 {
     QList<Aplicacion> h;

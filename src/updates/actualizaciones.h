@@ -43,11 +43,6 @@ struct Aplicacion {
     QString usuario;
 };
 
-// Records one run of a package (its file name and kind from `ruta`) with the database version after it.
-// Raises ErrorEjecucion.
-void registraAplicacion(Conexion& con, const QString& ruta, const QString& version, int errores,
-                        const QString& descripcion);
-
 // The history, newest first. Raises ErrorEjecucion.
 QList<Aplicacion> historico(Conexion& con);
 

@@ -29,14 +29,12 @@ protected:
     {
         PlanPrueba::SetUp();
         registrarVentanas_accounting();
-        Limpia_Variable_G_Proyecto();
         G_Proyecto.Plan_Contable_Inicial = "PT";
     }
     void TearDown() override
     {
         delete ventana_;
-        G_Parametros_Menu.clear();
-        Limpia_Variable_G_Proyecto();
+        reiniciaSesion();
         PlanPrueba::TearDown();
     }
     V* abrir(const QString& parametro)
@@ -215,4 +213,29 @@ TEST_F(Configurador, EscapeVaciaSoloTextoYBloque)
     mensajes::limpiar();
     v->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"Sin lineas de balance."});
+}
+
+// With no model chosen the buttons that work on one say what is missing instead of doing nothing.
+TEST_F(Configurador, BotonesSinModeloElegidoLoDicen)
+{
+    crearPlan(false);
+    auto* v = abrir("");
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->CBB_BALANCE->rows(), 0);
+    ASSERT_EQ(v->CBB_BAL_PROYECTOS->rows(), 0);
+    const int filas = v->GRID_BAL->rows();
+    struct Caso { QPushButton* boton; const char* mensaje; };
+    const Caso casos[] = {
+        {v->CBB_Cargar, "Seleccione en la lista el modelo de balance que desea cargar."},
+        {v->CB_EliminarBal, "Cargue o escriba el código del modelo de balance que desea eliminar."},
+        {v->CB_Copiar_Desde_Proyecto, "Seleccione en la lista el modelo de balance de proyecto que desea copiar."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        mensajes::limpiar();
+        ASSERT_TRUE(c.boton->isEnabled());
+        c.boton->click();
+        EXPECT_EQ(mensajes::textos(), QStringList({QString::fromUtf8(c.mensaje)}));
+        EXPECT_EQ(v->GRID_BAL->rows(), filas);
+    }
 }

@@ -6,6 +6,7 @@
 #include "accounting/revision_plan.h"
 #include "core/conexion.h"
 #include "core/mensajes.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 void registrarVentanas_accounting();
 
@@ -31,14 +31,12 @@ protected:
         PlanPrueba::SetUp();
         registrarVentanas_accounting();
         G_Usuario.Perfil = "1";
-        Limpia_Variable_G_Proyecto();
     }
 
     void TearDown() override
     {
         delete ventana_;
-        G_Parametros_Menu.clear();
-        Limpia_Variable_G_Proyecto();
+        reiniciaSesion();
         PlanPrueba::TearDown();
     }
 
@@ -74,8 +72,8 @@ protected:
     template <class V>
     void alAbrir(const QString& codigo, const QString& nombre)
     {
-        QTimer::singleShot(0, [=] {
-            auto* w = qobject_cast<V*>(QApplication::activeModalWidget());
+        ventanas_modales::guion([=](QWidget* ventana) {
+            auto* w = qobject_cast<V*>(ventana);
             ASSERT_NE(w, nullptr);
             w->TB_Cuenta_Cta->setText(codigo);
             w->TX_NOMBRE->setText(nombre);
@@ -164,6 +162,9 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     EXPECT_TRUE(v->Modo_Proyecto());
     EXPECT_TRUE(v->CB_EMAIL->isHidden());
     EXPECT_EQ(v->LB_Plan->text(), "PT");
+    EXPECT_EQ(v->TB_Codigo_Plan->text(), "PT");
+    EXPECT_EQ(v->TB_Agno_Plan->text(), "2007");
+    EXPECT_EQ(v->TB_Descripcion_Plan->text(), "Plan de prueba");
     EXPECT_EQ(v->LB_TOT_CTAS->text(), "8");
     EXPECT_EQ(v->contexto().tablas.cuentas, "PRO_CON_CUENTAS_CONTABLES");
 
@@ -273,4 +274,30 @@ TEST_F(VentanaPlanes, MovimientoQueNoSeGrabaNoMueveElArbol)
     EXPECT_TRUE(mensajes::textos()[1].contains("Grabar_Nodo"));
     EXPECT_EQ(estructura(), antes);
     EXPECT_EQ(nodo("F4|43000001|1")->parent(), nodo("C3|430|1"));
+}
+
+// The group typed in "Nom. grupo:" along with a new plan is saved with it, as the plan's active group;
+// a plan saved without one gets none.
+TEST_F(VentanaPlanes, GrupoEscritoConUnPlanNuevoSeGraba)
+{
+    struct Caso { const char* plan; const char* grupo; long grupos; };
+    const Caso casos[] = {{"PN", "GN", 1}, {"PS", "", 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.plan);
+        delete ventana_;
+        auto* v = abrir("");
+        ASSERT_NE(v, nullptr);
+        v->CB_Nuevo_Plan->click();
+        ASSERT_TRUE(v->TB_Codigo_Grupo->isEnabled());
+        v->TB_Codigo_Plan->setText(c.plan);
+        v->TB_Agno_Plan->setText("2007");
+        v->TB_Descripcion_Plan->setText("Plan nuevo");
+        v->TB_Codigo_Grupo->setText(c.grupo);
+        v->CB_GRABAR_Plan->click();
+        const QString donde = QStringLiteral("COD_PLAN = '%1' AND ID_PROYECTO = -999").arg(c.plan);
+        EXPECT_EQ(contarFilas("USU_CON_PLANES_CONTABLES", QStringLiteral("CODIGO = '%1' AND ID_PROYECTO = -999").arg(c.plan)), 1);
+        EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", donde), c.grupos);
+        EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", donde + QStringLiteral(" AND CODIGO = '%1' AND POR_DEFECTO = 1").arg(c.grupo)),
+                  c.grupos);
+    }
 }

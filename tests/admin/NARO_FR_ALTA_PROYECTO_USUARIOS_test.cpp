@@ -1,7 +1,8 @@
 #include "admin/NARO_FR_ALTA_PROYECTO_USUARIOS.h"
+#include "core/interfaces/miembros_proyecto.h"
+#include "core/mensajes.h"
 #include "core/ui/ventana.h"
 #include "datos_usuarios.h"
-#include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 
@@ -11,61 +12,75 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using UsuariosEquipo = UsuariosBase;
 
-// The project window as the picker meets it: loaded under its name, with its member list, drawing the
-// access-type picture of the rows it is told.
-class ProyectoDePrueba : public Ventana {
+// The project window as the picker meets it: loaded under its name, taking members through its
+// MiembrosProyecto.
+class ProyectoDePrueba : public QWidget, public MiembrosProyecto {
     Q_OBJECT
 public:
-    Q_INVOKABLE void Pinta_Tipo_Acceso(int fila) { pintadas << fila; }
-    QList<int> pintadas;
+    bool esMiembro(const QString& id) const override
+    {
+        return std::any_of(filas.begin(), filas.end(), [&](const QString& f) { return f.section('\t', 0, 0) == id; });
+    }
+    void anadeMiembro(const QString& fila) override { filas << fila; }
+    QStringList filas;
 };
 
-TEST_F(UsuariosEquipo, AnadeLosElegidosAlProyectoAbiertoSinRepetir)
+class SelectorEquipo : public UsuariosEquipo {
+protected:
+    void SetUp() override
+    {
+        UsuariosEquipo::SetUp();
+        fila(901, "PRUEBA", QDate(2000, 1, 1), QDate(2222, 12, 31), 4);
+        fila(902, "PRUOTRO", QDate(2000, 1, 1), QDate(2222, 12, 31), 4);
+        fila(903, "PRUNUEVO", QDate(2000, 1, 1), QDate(2222, 12, 31), 4);
+        con().ejecuta("UPDATE USU_USUARIOS SET PERFIL = 999 WHERE ID = 903");  // a profile that does not exist
+        con().ejecuta("UPDATE USU_USUARIOS SET NOMBRE = 'Berta' WHERE ID = 902");
+    }
+    // Opens the picker, selects the test users it offers with the second profile and accepts; returns the
+    // ids it offered.
+    static QStringList eligeYAcepta()
+    {
+        QPointer<NARO_FR_ALTA_PROYECTO_USUARIOS> d = new NARO_FR_ALTA_PROYECTO_USUARIOS;
+        QStringList ofrecidos;
+        for (int i = 0; i < d->LST_ID_USUARIOS_DISPONIBLES->count(); ++i) {
+            ofrecidos << d->LST_ID_USUARIOS_DISPONIBLES->item(i)->text();
+            if (ofrecidos.back().toInt() >= 901)
+                d->LST_USUARIOS_DISPONIBLES->item(i)->setSelected(true);
+        }
+        d->CBB_PERFILES->setCurrentIndex(d->CBB_PERFILES->findKey(QString::number(kOtroPerfil)));
+        d->CB_GRABAR->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull());  // closed
+        return ofrecidos;
+    }
+};
+
+TEST_F(SelectorEquipo, AnadeLosElegidosAlProyectoAbiertoSinRepetir)
 {
-    fila(901, "PRUEBA", QDate(2000, 1, 1), QDate(2222, 12, 31), 4);
-    fila(902, "PRUOTRO", QDate(2000, 1, 1), QDate(2222, 12, 31), 4);
-    fila(903, "PRUNUEVO", QDate(2000, 1, 1), QDate(2222, 12, 31), 4);
-    con().ejecuta("UPDATE USU_USUARIOS SET PERFIL = 999 WHERE ID = 903");  // a profile that does not exist
-    con().ejecuta("UPDATE USU_USUARIOS SET NOMBRE = 'Berta' WHERE ID = 902");
+    ProyectoDePrueba proyecto;
+    proyecto.filas << "901\tAna Prueba\tSOCIO\t \t1\t3";
+    WindowRegistry::instance().track(&proyecto, "NARO_FR_ALTA_PROYECTO");
 
-    auto* proyecto = new ProyectoDePrueba;
-    proyecto->setObjectName("NARO_FR_ALTA_PROYECTO");
-    auto* miembros = new Grid(proyecto);
-    miembros->setObjectName("MGR_PERMISOS");
-    miembros->setCols(6);
-    miembros->addItem("901\tAna Prueba\tSOCIO\t \t1\t3");
-    WindowRegistry::instance().track(proyecto, "NARO_FR_ALTA_PROYECTO");
-
-    QPointer<NARO_FR_ALTA_PROYECTO_USUARIOS> d = new NARO_FR_ALTA_PROYECTO_USUARIOS;
-    QStringList ofrecidos;
-    for (int i = 0; i < d->LST_ID_USUARIOS_DISPONIBLES->count(); ++i)
-        ofrecidos << d->LST_ID_USUARIOS_DISPONIBLES->item(i)->text();
+    const QStringList ofrecidos = eligeYAcepta();
     EXPECT_FALSE(ofrecidos.contains("1"));
     EXPECT_FALSE(ofrecidos.contains("903"));
-    for (int i = 0; i < d->LST_ID_USUARIOS_DISPONIBLES->count(); ++i)
-        if (d->LST_ID_USUARIOS_DISPONIBLES->item(i)->text().toInt() >= 901)
-            d->LST_USUARIOS_DISPONIBLES->item(i)->setSelected(true);
-    d->CBB_PERFILES->setCurrentIndex(d->CBB_PERFILES->findKey(QString::number(kOtroPerfil)));
-    d->CB_GRABAR->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(d.isNull());  // closed
+    EXPECT_EQ(proyecto.filas, (QStringList{"901\tAna Prueba\tSOCIO\t \t1\t3",
+                                           QStringLiteral("902\tBerta Prueba\tPERFIL %1\t \t0\t%1").arg(kOtroPerfil)}));
+}
 
-    QStringList filas;
-    for (int r = miembros->fixedRows(); r < miembros->rows(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < 6; ++c)
-            celdas << miembros->text(r, c);
-        filas << celdas.join('\t');
-    }
-    EXPECT_EQ(filas, (QStringList{"901\tAna Prueba\tSOCIO\t \t1\t3",
-                                  QStringLiteral("902\tBerta Prueba\tPERFIL %1\t \t0\t%1").arg(kOtroPerfil)}));
-    EXPECT_EQ(proyecto->VPF_SEMAFORO, "C");
-    EXPECT_EQ(proyecto->pintadas, QList<int>{miembros->rows() - 1});
-    delete proyecto;
+// A window under the project window's name that cannot take members is reported, not filled in silence.
+TEST_F(SelectorEquipo, VentanaDeProyectoSinMiembrosLoDice)
+{
+    QWidget otra;
+    WindowRegistry::instance().track(&otra, "NARO_FR_ALTA_PROYECTO");
+    eligeYAcepta();
+    EXPECT_EQ(mensajes::textos(), QStringList{"La ventana NARO_FR_ALTA_PROYECTO no admite esta operación."});
 }
 
 }  // namespace

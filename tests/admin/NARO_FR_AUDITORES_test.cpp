@@ -26,7 +26,6 @@ protected:
         BaseDePrueba::SetUp();
         G_Usuario.ID = QStringLiteral("1");
         G_Usuario.NIVEL = 1;
-        G_Parametros_Menu.clear();
         con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, ROAC, NIF, "
                       "CORPORACION, FECHA_INICIO, FECHA_FIN) VALUES "
                       "(9101, 'AU-A', 'S', '', '', 'Censores Asociados SL', 'S1', 'B1', 1, '2020-01-01', '2222-12-31'), "

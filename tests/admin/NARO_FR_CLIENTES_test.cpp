@@ -50,7 +50,6 @@ protected:
         BaseDePrueba::SetUp();
         G_Usuario.ID = QStringLiteral("1");
         G_Usuario.NIVEL = 1;
-        G_Parametros_Menu.clear();
         con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, NIF, ESTATUS) VALUES "
                       "(9101, 'CLI-A', 'P', 'Aurelio', 'Zamora', 'A1', 1), "
                       "(9102, 'CLI-B', 'S', 'Berta', '', 'B2', NULL), "

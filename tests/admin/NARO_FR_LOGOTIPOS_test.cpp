@@ -152,3 +152,26 @@ TEST_F(AuditoresLogotiposVentana, ElLogoSeMueveConElBotonIzquierdo)
 }
 
 }  // namespace
+
+namespace {
+
+// With no auditor chosen, storing or deleting a logo says so first and writes nothing: no question
+// about deleting, no logo that belongs to nobody.
+TEST_F(AuditoresLogotiposVentana, SinAuditorLoDiceAntesQueNada)
+{
+    NARO_FR_LOGOTIPOS v;
+    ASSERT_EQ(v.CBB_AUDITOR->currentIndex(), -1);
+    elige(v, dir.filePath("marca.bmp"));
+    v.CB_Cargar_Logo->click();
+    ASSERT_FALSE(v.LB_Ruta->text().isEmpty());
+    for (QPushButton* b : {v.CB_GUARDAR, v.CB_ELIMINAR}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        b->click();
+        EXPECT_EQ(mensajes::textos(), QStringList({"Debe seleccionar un auditor."}));
+    }
+    EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 0"), 0);
+}
+
+}  // namespace

@@ -28,14 +28,6 @@ void UsuariosBase::TearDown()
     BaseDePrueba::TearDown();
 }
 
-void UsuariosBase::TearDownTestSuite()
-{
-    if (!G_Conexion.abierta())
-        return;
-    for (bool admin : {false, true})
-        con().ejecuta("DROP ROLE IF EXISTS " + con().literal(cuentas_bd::rol(nombreBase(), admin)));
-}
-
 usuarios::Ficha UsuariosBase::ficha(int id, const QString& codigo, const QString& password)
 {
     usuarios::Ficha f;

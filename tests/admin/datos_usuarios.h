@@ -6,8 +6,6 @@
 
 class UsuariosBase : public BaseDePrueba {
 public:
-    static void TearDownTestSuite();
-
     static constexpr int kPerfil = 96;
     static constexpr int kOtroPerfil = 97;
 

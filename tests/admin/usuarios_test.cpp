@@ -52,7 +52,7 @@ TEST_F(UsuariosGuardar, AltaGuardaHashCuentaConRolDelPerfilYSusPermisos)
 
     const QString hash = con().consulta("SELECT PASSWORD FROM USU_USUARIOS WHERE ID = 901").Fields(0).toString();
     EXPECT_TRUE(hash.startsWith("$argon2id$"));
-    EXPECT_TRUE(contrasenas::verifica("Cl'ave ñ", hash));
+    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Cl'ave ñ"), hash));
     const QString g = grants("PRU'X");
     EXPECT_TRUE(g.contains(cuentas_bd::rol(nombreBase(), false))) << g.toStdString();
     EXPECT_FALSE(g.contains("ALL PRIVILEGES")) << g.toStdString();
@@ -64,9 +64,7 @@ TEST_F(UsuariosGuardar, AltaGuardaHashCuentaConRolDelPerfilYSusPermisos)
 
 TEST_F(UsuariosGuardar, AdministradorDeLaInstalacionCreaUsuariosQueEntranYTrabajan)
 {
-    for (bool admin : {false, true})
-        cuentas_bd::asegurarRol(con(), nombreBase(), admin);
-    // As the first-run set-up makes it: rights on the application database and the making of accounts.
+    // As the first-run set-up makes it: the administrator role, which runs the account routines.
     cuentas_bd::crear(con(), usuarios::cuentaDe("PRUEBA"), usuarios::passwordDeCuenta("Clave1"), nombreBase(), true);
     {
         Conexion administrador = conectar("PRUEBA", "Clave1");
@@ -86,10 +84,12 @@ TEST_F(UsuariosGuardar, AdministradorDeLaInstalacionCreaUsuariosQueEntranYTrabaj
         usuarios::guardar(administrador, f, usuarios::filaVigente(con(), 902), Filas::EnSitio);
     }
     {
+        // It makes accounts through the routines, never by itself.
         Conexion ascendido = conectar("PRUOTRO", "Otra1");
-        EXPECT_NO_THROW(ascendido.ejecuta("CREATE USER 'PRU_X'@'%'"));
+        EXPECT_THROW(ascendido.ejecuta("CREATE USER 'PRU_X'@'%'"), ErrorEjecucion);
+        usuarios::guardar(ascendido, ficha(903, "PRUNUEVO", "Nueva1"), std::nullopt, Filas::Nuevo);
     }
-    cuentas_bd::borrar(con(), "PRU_X");
+    EXPECT_TRUE(entra("PRUNUEVO", "Nueva1"));
     cuentas_bd::borrar(con(), usuarios::cuentaDe("PRUEBA"));
 }
 
@@ -134,7 +134,7 @@ TEST_F(UsuariosGuardar, CambioDePasswordYPasswordVaciaQueLaConserva)
     usuarios::guardar(con(), f, a, Filas::EnSitio);
     EXPECT_FALSE(entra("PRUEBA", "Vieja1"));
     EXPECT_TRUE(entra("PRUEBA", "Nueva2"));
-    EXPECT_TRUE(contrasenas::verifica("Nueva2", usuarios::filaVigente(con(), 901)->hash));
+    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2"), usuarios::filaVigente(con(), 901)->hash));
 }
 
 TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
@@ -156,7 +156,7 @@ TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
         if (static_cast<int>(k) != columnaPassword) {
             EXPECT_EQ(columnas[k], antes[k]) << "column " << k;
         }
-    EXPECT_TRUE(contrasenas::verifica("Nueva2", despues.Fields("PASSWORD").toString()));
+    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2"), despues.Fields("PASSWORD").toString()));
     EXPECT_EQ(permisos(901), QStringList{"2S"});
 }
 

@@ -1,6 +1,7 @@
 #include "core/bd_datos.h"
 #include "core/conexion.h"
 #include "core/mensajes.h"
+#include "core/progreso.h"
 
 #include "support/db/base_prueba.h"
 
@@ -234,6 +235,24 @@ TEST_F(ErroresDelServidor, LaCargaMasivaEscribeTodoONada)
     EXPECT_THROW(con().cargaMasiva("PRUEBA_CARGA`; DROP TABLE x", {"ID"}, [](QVector<QVariant>&) { return false; }),
                  ErrorEjecucion);
     EXPECT_EQ(contarFilas("PRUEBA_CARGA"), n);
+}
+
+// The rows go to the server while the next ones are made: a job cancelled after some were sent leaves
+// none of them, and the connection goes on.
+TEST_F(ErroresDelServidor, UnaCargaCanceladaNoDejaNadaYLaConexionSigue)
+{
+    int i = 0;
+    EXPECT_THROW(con().cargaMasiva("PRUEBA_CARGA", {"ID"},
+                                   [&](QVector<QVariant>& f) {
+                                       if (++i > 70000)
+                                           throw Cancelado();
+                                       f = {i};
+                                       return true;
+                                   }),
+                 Cancelado);
+    EXPECT_EQ(contarFilas("PRUEBA_CARGA"), 0);
+    EXPECT_FALSE(con().enTransaccion());
+    EXPECT_EQ(con().consulta("SELECT 7").valor(0, 0), QVariant(7LL));
 }
 
 }  // namespace

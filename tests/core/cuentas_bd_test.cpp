@@ -28,6 +28,12 @@ TEST_F(CuentasBd, CuentaDeUsuarioSoloVeLaBaseDeLaAplicacion)
     con().ejecuta("CREATE DATABASE IF NOT EXISTS otra_base_ajena");
     cuentas_bd::crear(con(), "PRUEBA$1", "Se;cr}e't", nombreBase(), false);
     EXPECT_TRUE(cuentas_bd::existe(con(), "PRUEBA$1"));
+    // ed25519 where the server offers it, else the server's default.
+    const bool ed25519 = con().consulta("SELECT COUNT(*) FROM information_schema.PLUGINS WHERE PLUGIN_NAME = 'ed25519' "
+                                        "AND PLUGIN_STATUS = 'ACTIVE'").valor(0, 0).toInt() > 0;
+    EXPECT_EQ(con().consulta("SELECT JSON_VALUE(Priv, '$.plugin') FROM mysql.global_priv WHERE User = 'PRUEBA$1'")
+                  .valor(0, 0).toString(),
+              ed25519 ? "ed25519" : "mysql_native_password");
     ASSERT_TRUE(conecta("PRUEBA$1", "Se;cr}e't", nombreBase()));
     EXPECT_FALSE(conecta("PRUEBA$1", "otra", nombreBase()));
     EXPECT_FALSE(conecta("PRUEBA$1", "Se;cr}e't", "otra_base_ajena"));
@@ -80,6 +86,31 @@ TEST(Contrasenas, HashArgon2idVerificable)
     EXPECT_FALSE(contrasenas::verifica("kov3ñ", h));
     EXPECT_FALSE(contrasenas::verifica("Kov3ñ", ""));
     EXPECT_FALSE(contrasenas::verifica("Kov3ñ", "Kov3ñ"));
+}
+
+// The stored hash follows the login's form (trimmed, upper case); hashes stored before, of the password
+// as typed, still answer for it.
+TEST(Contrasenas, UnaSolaReglaYHashesAnterioresLegibles)
+{
+    struct Caso {
+        const char* almacenado;  // what the hash was made of
+        const char* tecleada;
+        bool vale;
+    };
+    const Caso casos[] = {
+        {"KOV3Ñ", " kov3ñ ", true},   // the rule's own form
+        {"KOV3Ñ", "KOV3Ñ", true},
+        {"Kov3ñ", "Kov3ñ", true},     // stored as typed before the rule
+        {"Kov3ñ", " Kov3ñ ", true},
+        {"Kov3ñ", "kov3ñ", false},    // an old hash keeps its case
+        {"KOV3Ñ", "kov3n", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.almacenado) + " / " + c.tecleada);
+        EXPECT_EQ(contrasenas::verificaDeUsuario(QString::fromUtf8(c.tecleada), contrasenas::hash(QString::fromUtf8(c.almacenado))),
+                  c.vale);
+    }
+    EXPECT_TRUE(contrasenas::verifica("KOV3Ñ", contrasenas::hashDeUsuario(" kov3ñ ")));
 }
 
 TEST(ConexionExplicita, ProveedorSinDriverNoAbre)

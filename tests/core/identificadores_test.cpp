@@ -11,6 +11,7 @@
 #include <atomic>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,47 @@ TEST_F(Identificadores, SiguienteIdPorTabla)
         identificadores::liberarReservas(con());
     }
     EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join("\n").toStdString();
+}
+
+// Dame_Max_Id and Dame_Max_Id_Proyecto on one table never hand out the same number, whichever comes first.
+TEST_F(Identificadores, ConYSinLimiteSobreLaMismaTablaNoRepiten)
+{
+    struct Caso {
+        const char* tabla;
+        const char* filas;                    // rows of PRUEBA_IDS, or of PRO_FICHEROS in project 7601
+        std::vector<std::pair<bool, int>> pasos;  // (with the bound, expected identifier)
+    };
+    const Caso casos[] = {
+        {"PRUEBA_IDS", "5", {{true, 6}, {false, 7}, {true, 8}, {false, 9}}},
+        {"PRUEBA_IDS", "5", {{false, 6}, {true, 7}}},
+        {"PRUEBA_IDS", "5,2000003", {{true, 6}, {false, 2000004}, {true, 7}, {false, 2000005}}},
+        {"PRUEBA_IDS", "1999999", {{false, 2000000}, {false, 2000001}}},
+        {"PRO_FICHEROS", "1,3", {{true, 4}, {false, 5}, {true, 6}}},
+        {"PRO_FICHEROS", "1,2000005", {{false, 2000006}, {true, 2}}},
+    };
+    G_Proyecto.ID = QStringLiteral("7601");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tabla) + " / " + c.filas);
+        limpiar();
+        const bool ficheros = QString::fromLatin1(c.tabla) == "PRO_FICHEROS";
+        for (const QString& f : QString::fromLatin1(c.filas).split(',', Qt::SkipEmptyParts)) {
+            if (ficheros)
+                con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO) VALUES (?, 7601)", {f.toInt()});
+            else
+                insertar(con(), f.toInt());
+        }
+        for (const auto& [conLimite, esperado] : c.pasos)
+            EXPECT_EQ(conLimite ? Dame_Max_Id(c.tabla) : Dame_Max_Id_Proyecto(c.tabla, 7601), esperado);
+    }
+    // Below the band nothing is left: Dame_Max_Id reports it instead of crossing into the upper numbers.
+    limpiar();
+    insertar(con(), 1999999);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
+    EXPECT_EQ(Dame_Max_Id("PRUEBA_IDS"), 0);
+    ASSERT_FALSE(mensajes::mostrados().isEmpty());
+    EXPECT_TRUE(mensajes::mostrados().front().texto.contains("no quedan identificadores"))
+        << mensajes::textos().join("\n").toStdString();
 }
 
 TEST_F(Identificadores, TablaNoValidaVaAlControlDeErroresYNoDaUnId)

@@ -12,7 +12,6 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        modo_ = G_Modo_Funcionamiento;
         G_Usuario.Base_Datos_Origen = "ORIGEN";
         titulos_.clear();
         Pon_Titulo_Principal([this](const QString& t) { titulos_ << t; });
@@ -41,9 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        G_Modo_Funcionamiento = modo_;
         Pon_Titulo_Principal({});
-        Limpia_Variable_G_Proyecto();
         BaseDePrueba::TearDown();
     }
     static QStringList equipo()
@@ -53,7 +50,6 @@ protected:
             ids << u.ID;
         return ids;
     }
-    QString modo_;
     QStringList titulos_;
 };
 

@@ -1,6 +1,7 @@
 #include "datos_sistemas.h"
 
 #include "core/mensajes.h"
+#include "core/ui/ventanas_modales.h"
 #include "documents/NARO_FR_ALTA_SIS_REF.h"
 #include "documents/NARO_FR_MANTE_SIS_REF.h"
 #include "platform/widgets/grid.h"
@@ -10,7 +11,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -101,13 +101,12 @@ TEST_F(VentanaAltaSistemas, DobleClicAbreElEditorDelSistema)
     seleccionar(w, "EDITAR");
     int visto = -1;
     QString descripcion;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* e = qobject_cast<NARO_FR_MANTE_SIS_REF*>(t); e && e->isVisible()) {
-                visto = e->L_ID_SIS_REF;
-                descripcion = e->L_DES_SIS_REF;
-                e->CB_SALIR->click();
-            }
+    ventanas_modales::guion([&](QWidget* t) {
+        if (auto* e = qobject_cast<NARO_FR_MANTE_SIS_REF*>(t)) {
+            visto = e->L_ID_SIS_REF;
+            descripcion = e->L_DES_SIS_REF;
+            e->CB_SALIR->click();
+        }
     });
     emit w.GRID_SISTEMAS->dblClick();
     EXPECT_EQ(visto, id);

@@ -1,6 +1,7 @@
 #include "datos_sistemas.h"
 
 #include "core/mensajes.h"
+#include "core/ui/ventanas_modales.h"
 
 #include <algorithm>
 #include "core/servidor.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
@@ -81,12 +81,11 @@ protected:
     // Answers the next modal folder picker with the node of that key.
     static void elegirEnElSelector(const QString& clave)
     {
-        QTimer::singleShot(0, [clave] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<NARO_FR_CONSULTA_CARPETAS*>(w); p && p->isVisible()) {
-                    p->TV->setCurrentItem(p->TV->node(clave));
-                    p->BN_SELECCIONAR->click();
-                }
+        ventanas_modales::guion([clave](QWidget* w) {
+            if (auto* p = qobject_cast<NARO_FR_CONSULTA_CARPETAS*>(w)) {
+                p->TV->setCurrentItem(p->TV->node(clave));
+                p->BN_SELECCIONAR->click();
+            }
         });
     }
 };
@@ -127,14 +126,11 @@ TEST_F(VentanaPlantillas, FiltroYCancelar)
     NARO_FR_GESTION_DOCUMENTOS w;
     const QStringList completa = lista(*w.LST_LISTADO);
     bool lanzar = false;
-    WindowRegistry::instance().registerWindow("NARO_FR_FILTRO", [&lanzar] {
-        auto* d = new QDialog;
-        QTimer::singleShot(0, d, [d, &lanzar] {
-            if (lanzar)  // a result without SISTEMA, with the type code
-                G_Filtro_Recordset = G_Conexion.consulta("SELECT ID, NOMBRE, TIPO_DOC FROM USU_DOCUMENTOS ORDER BY ID");
-            d->close();
-        });
-        return d;
+    WindowRegistry::instance().registerWindow("NARO_FR_FILTRO", [] { return new QDialog; });
+    ventanas_modales::guion([&lanzar](QWidget* d) {
+        if (lanzar)  // a result without SISTEMA, with the type code
+            G_Filtro_Recordset = G_Conexion.consulta("SELECT ID, NOMBRE, TIPO_DOC FROM USU_DOCUMENTOS ORDER BY ID");
+        d->close();
     });
 
     w.CB_FILTRAR->click();

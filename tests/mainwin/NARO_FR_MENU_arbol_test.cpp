@@ -4,6 +4,7 @@
 #include "core/catalogo_columnas.h"
 #include "core/ui/combos.h"
 #include "core/configuracion.h"
+#include "core/interfaces/apertura_documentos.h"
 #include "core/ui/aplicacion.h"
 #include "core/ui/geometria.h"
 #include "core/mensajes.h"
@@ -699,6 +700,40 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
     EXPECT_EQ(importacion->property("ID_Carpeta").toString(), "C20");
     EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_CARPETA")->text(), "[A.1] - Caja");
     EXPECT_TRUE(importacion->findChild<QLineEdit*>("TX_FICHERO")->isHidden());
+}
+
+// The working-balance window as the frame drives it: through its AperturaBalanceTrabajo only.
+class BalanceDePrueba : public QWidget, public AperturaBalanceTrabajo {
+public:
+    void Lanzar_Balance_Trabajo(bool Recarga) override { lanzados << G_Doc_Referencia + (Recarga ? "|recarga" : ""); }
+    static inline QStringList lanzados;
+};
+
+// A working balance goes to the window through its interface, with the document's reference read first;
+// a window under the programme window's name that cannot take a programme is reported and not left
+// loaded behind the user's back.
+TEST_F(ArbolVentana, EntregaTipadaOAvisoSiLaVentanaNoLaAdmite)
+{
+    NARO_FR_MENU& w = *menu_;
+    WindowRegistry& r = WindowRegistry::instance();
+    r.registerWindow("NARO_FR_BALANCES_DE_TRABAJO", [] { return new BalanceDePrueba; });
+    r.registerWindow("NARO_FR_LANZA_PROGRAMAS", [] { return new VentanaDePrueba; });
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 3, REFERENCIA = '4100' WHERE ID_PROYECTO = 9101 AND ID = 105");
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 4, DETALLE = 'G1$P9' WHERE ID_PROYECTO = 9101 AND ID = 106");
+    BalanceDePrueba::lanzados.clear();
+
+    selecciona("F105");
+    w.Arbol_Menu_DblClick(1);
+    w.Arbol_Menu_MouseUp(1);
+    EXPECT_EQ(BalanceDePrueba::lanzados, QStringList{"4100"});
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+
+    selecciona("F106");
+    w.Arbol_Menu_DblClick(1);
+    w.Arbol_Menu_MouseUp(1);
+    EXPECT_EQ(mensajes::textos(), QStringList{"La ventana NARO_FR_LANZA_PROGRAMAS no admite esta operación."});
+    EXPECT_EQ(r.findLoaded("NARO_FR_LANZA_PROGRAMAS"), nullptr);
+    delete r.findLoaded("NARO_FR_BALANCES_DE_TRABAJO");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/db/base_prueba.h"
 
+#include "core/ajustes_controles.h"
 #include "core/catalogo_columnas.h"
 #include "core/ui/combos.h"
 #include "core/mensajes.h"
@@ -15,6 +16,8 @@
 #include "platform/widgets/window_registry.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -74,8 +77,6 @@ protected:
         G_Usuario.CODIGO = "RESTRINGIDO";
         G_Usuario.Descripcion_Perfil = "AUDITOR";
         G_Conexion_Actual = "Local";
-        G_Parametros_Menu.clear();
-        Limpia_Variable_G_Proyecto();
     }
     void TearDown() override
     {
@@ -438,14 +439,98 @@ TEST_F(VentanaMenu, BarraSegunDerechosYProyecto)
     EXPECT_EQ(mensajes::textos(),
               QStringList({"La función «Visor contable» no está disponible en esta versión de VELMO."}));
 
+    // Without a project they open nothing, and say why.
     mensajes::limpiar();
     G_Proyecto.ID = "0";
-    w.BN_NUMEROS_MenuItemClicked(3);
+    const QString sinProyecto = "No hay ningún proyecto abierto. Elija un proyecto en la lista de proyectos.";
+    w.BN_NUMEROS_MenuItemClicked(3);  // the viewer is his only inside the project: not offered at all
     w.CB_TAREAS_Click();
-    EXPECT_TRUE(mensajes::textos().isEmpty());
+    w.CB_PUNTOS_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList({sinProyecto, sinProyecto}));
+    EXPECT_FALSE(WindowRegistry::instance().findLoaded("NARO_FR_TAREAS"));
+    mensajes::limpiar();
     w.CB_VARIOS_MenuItemClicked(13);
     ASSERT_EQ(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos()[0].endsWith("no está disponible en esta versión de VELMO."));
+}
+
+// A window opens in the frame at its own size: the size it gave itself, or what its layout asks for;
+// one larger than the frame's area is cut to the area and lies inside it.
+TEST_F(VentanaMenu, VentanaDelMarcoConSuPropioTamano)
+{
+    struct Caso { const char* nombre; QSize pedido; bool conLayout; };
+    const Caso casos[] = {{"con tamaño propio", {700, 450}, false},
+                          {"solo con layout", {}, true},
+                          {"mayor que el área", {5000, 4000}, false}};
+    NARO_FR_MENU& w = abrir();
+    w.show();
+    w.CB_MENU_Click(1);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QSize esperado;
+        WindowRegistry::instance().registerWindow("PRUEBA_VISOR", [&c, &esperado] {
+            auto* v = new QWidget;
+            if (c.conLayout) {
+                auto* l = new QVBoxLayout(v);
+                auto* etiqueta = new QLabel(QString(80, QLatin1Char('x')), v);
+                l->addWidget(etiqueta);
+                l->addWidget(new QTableView(v));
+            }
+            if (c.pedido.isValid())
+                v->resize(c.pedido);
+            esperado = c.pedido.isValid() ? c.pedido : v->sizeHint();
+            return v;
+        });
+        for (QWidget* abierta : WindowRegistry::instance().findAllLoaded("PRUEBA_VISOR"))
+            WindowRegistry::instance().unload(abierta);
+        pulsa(w, "10007");
+        QWidget* v = WindowRegistry::instance().findLoaded("PRUEBA_VISOR");
+        ASSERT_NE(v, nullptr);
+        auto* marco = qobject_cast<QMdiSubWindow*>(v->parentWidget());
+        ASSERT_NE(marco, nullptr);
+        const QRect area = w.MDI->viewport()->rect();
+        EXPECT_TRUE(area.contains(marco->geometry())) << marco->geometry().width() << "x" << marco->geometry().height();
+        EXPECT_EQ(v->size(), esperado.boundedTo(area.size() - (marco->size() - v->size())));
+    }
+}
+
+// A stored control setting of the "NORMAL" mode reaches the controls of a window opened from the menu;
+// with no settings the window stays as it was built.
+TEST_F(VentanaMenu, AjustesDeControlesAlAbrirVentana)
+{
+    struct Caso { const char* nombre; QList<AjusteControl> ajustes; int maximo; QStringList avisos; };
+    const Caso casos[] = {
+        {"sin ajustes", {}, 32767, {}},
+        {"longitud de los campos", {{kAjusteTextBox, kModoNormal, "maxLength", 12}}, 12, {}},
+        {"otro modo no se aplica", {{kAjusteTextBox, "CONSULTA", "maxLength", 12}}, 32767, {}},
+        {"propiedad que no existe",
+         {{kAjusteTextBox, kModoNormal, "noExiste", 1}},
+         32767,
+         {"Error ajustando control de pantalla: TB_PRUEBA", "Error configurando objetos en pantalla."}},
+    };
+    NARO_FR_MENU& w = abrir();
+    w.CB_MENU_Click(1);
+    WindowRegistry::instance().registerWindow("PRUEBA_VISOR", [] {
+        auto* v = new QWidget;
+        auto* e = new QLineEdit(v);
+        e->setObjectName("TB_PRUEBA");
+        return v;
+    });
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        G_Ajustes_Controles = c.ajustes;
+        mensajes::limpiar();
+        for (QWidget* abierta : WindowRegistry::instance().findAllLoaded("PRUEBA_VISOR"))
+            WindowRegistry::instance().unload(abierta);
+        for (int i = 0; i < c.avisos.size(); ++i)
+            mensajes::responder(Boton::Aceptar);
+        pulsa(w, "10007");
+        QWidget* v = WindowRegistry::instance().findLoaded("PRUEBA_VISOR");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->findChild<QLineEdit*>("TB_PRUEBA")->maxLength(), c.maximo);
+        EXPECT_EQ(mensajes::textos(), c.avisos);
+    }
+    G_Ajustes_Controles.clear();
 }
 
 }  // namespace

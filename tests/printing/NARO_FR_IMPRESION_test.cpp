@@ -3,6 +3,7 @@
 
 #include "core/bd_datos.h"
 #include "core/impresion_predeterminada.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "platform/widgets/grid.h"
@@ -532,11 +533,14 @@ namespace {
 
 // The main window as far as a stored print needs it: a tree of the project's folders and documents that
 // it loads again when asked.
-class MenuDePrueba : public QWidget {
+class MenuDePrueba : public QWidget, public VentanaPrincipal {
     Q_OBJECT
 public:
     MenuDePrueba() : arbol(new Tree(this)) {}
-    Q_INVOKABLE void Cargar_Sistema_Referencia(Tree* t, int, const QString& proyecto)
+    void Carga_Proyecto_Completo(int) override {}
+    void Carga_Proyectos_Usuario(int) override {}
+    void Recarga_Menu() override {}
+    void Cargar_Sistema_Referencia(Tree* t, int, const QString& proyecto) override
     {
         ++cargas;
         t->clearNodes();

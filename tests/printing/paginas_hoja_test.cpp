@@ -98,6 +98,12 @@ TEST(PaginasHoja, PorAreaDeImpresionAbajoYLuegoAlLado)
          },
          {"A1:A2", "B1:B2", "C1:C2"}},
         {"hoja vacía: ninguna página", [](Workbook&) {}, {}},
+        {"celdas en B2 y XFD1048576: sus dos páginas, no millones en blanco",
+         [](Workbook& w) {
+             w.setNumber(0, CellRef{1, 1}, 1);
+             w.setNumber(0, CellRef{spreadsheet::kMaxRows - 1, spreadsheet::kMaxCols - 1}, 2);
+         },
+         {"B2:E35", "XEW1048576:XFD1048576"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);

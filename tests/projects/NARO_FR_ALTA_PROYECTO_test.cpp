@@ -1,5 +1,7 @@
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
 
+#include "core/interfaces/miembros_proyecto.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
@@ -18,14 +20,15 @@
 #include <QPushButton>
 #include <QTest>
 
-// The main window as the project window reaches it: by name, through its public methods.
-class PrincipalDePrueba : public QWidget {
+// The main window as the project window reaches it: by name, through its VentanaPrincipal.
+class PrincipalDePrueba : public QWidget, public VentanaPrincipal {
     Q_OBJECT
 public:
     QStringList llamadas;
-    Q_INVOKABLE void Carga_Proyecto_Completo(int p) { llamadas << QString("Carga_Proyecto_Completo(%1)").arg(p); }
-    Q_INVOKABLE void Carga_Proyectos_Usuario(int p) { llamadas << QString("Carga_Proyectos_Usuario(%1)").arg(p); }
-    Q_INVOKABLE void Recarga_Menu() { llamadas << "Recarga_Menu"; }
+    void Carga_Proyecto_Completo(int p) override { llamadas << QString("Carga_Proyecto_Completo(%1)").arg(p); }
+    void Carga_Proyectos_Usuario(int p) override { llamadas << QString("Carga_Proyectos_Usuario(%1)").arg(p); }
+    void Recarga_Menu() override { llamadas << "Recarga_Menu"; }
+    void Cargar_Sistema_Referencia(Tree*, int, const QString&) override { llamadas << "Cargar_Sistema_Referencia"; }
 };
 
 namespace {
@@ -42,9 +45,7 @@ protected:
     void TearDown() override
     {
         delete principal;
-        G_Parametros_Menu.clear();
         G_Id_Seleccionado.clear();
-        Limpia_Variable_G_Proyecto();
         BaseProyectos::TearDown();
     }
 
@@ -150,6 +151,42 @@ TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
                     {id}),
               "OTRA DESCRIPCIÓN||1$");
     EXPECT_EQ(principal->llamadas, (QStringList{QString("Carga_Proyectos_Usuario(%1)").arg(id), "Recarga_Menu"}));
+}
+
+// The team picker reaches the window only through MiembrosProyecto: a member it adds is painted as
+// permitted and makes the window ask before closing; the member ids are what it checks for repeats.
+TEST_F(VentanaProyecto, MiembrosQueAnadeElSelectorDeEquipo)
+{
+    NARO_FR_ALTA_PROYECTO v;
+    MiembrosProyecto& equipo = v;
+    EXPECT_FALSE(equipo.esMiembro("901"));
+    equipo.anadeMiembro("901\tUsu901 Prueba\tSOCIO\t \t0\t3");
+    EXPECT_TRUE(equipo.esMiembro("901"));
+    EXPECT_FALSE(equipo.esMiembro("90"));
+    ASSERT_EQ(v.MGR_PERMISOS->rows(), 1);
+    EXPECT_EQ(v.MGR_PERMISOS->text(0, 5), "3");
+    EXPECT_EQ(v.MGR_PERMISOS->cellStyle(0, 3).back.value_or(QColor()), QColor(0, 160, 0));
+    EXPECT_EQ(v.VPF_SEMAFORO, "C");
+}
+
+// A main window that cannot take the refresh is reported, not skipped in silence; the save stands.
+TEST_F(VentanaProyecto, PrincipalSinLaInterfazLoDice)
+{
+    delete principal;
+    principal = nullptr;
+    QWidget otra;
+    WindowRegistry::instance().track(&otra, "NARO_FR_MENU");
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->TB_PROYECTO->setText("SININTERFAZ");
+    elige(v->CB_ANIO_AUDITADO, "2009");
+    elige(v->CBB_AUDITOR, "901");
+    elige(v->CBB_CLIENTE, "901");
+    elige(v->CBB_PLAN_CONTABLE, "PRU_PLAN");
+    v->CB_GRABAR->click();
+    cierraPendientes();
+    EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "CODIGO = 'SININTERFAZ'"), 1);
+    EXPECT_TRUE(mensajes::textos().contains("La ventana NARO_FR_MENU no admite esta operación."));
 }
 
 TEST_F(VentanaProyecto, MarcasDeCambioYCierre)

@@ -1,6 +1,7 @@
 #include "projects/NARO_FR_GESTION_PROYECTOS.h"
 
 #include "core/mensajes.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 void registrarVentanas_projects();
 
@@ -78,14 +78,11 @@ protected:
     }
     static void filtroDevuelve(const QString& sql)
     {
-        WindowRegistry::instance().registerWindow("NARO_FR_FILTRO", [sql] {
-            auto* d = new QDialog;
-            QTimer::singleShot(0, d, [d, sql] {
-                if (!sql.isEmpty())
-                    G_Filtro_Recordset = G_Conexion.consulta(sql);
-                d->close();
-            });
-            return d;
+        WindowRegistry::instance().registerWindow("NARO_FR_FILTRO", [] { return new QDialog; });
+        ventanas_modales::guion([sql](QWidget* d) {
+            if (!sql.isEmpty())
+                G_Filtro_Recordset = G_Conexion.consulta(sql);
+            d->close();
         });
     }
 

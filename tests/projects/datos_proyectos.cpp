@@ -141,7 +141,6 @@ QString BaseProyectos::campo(const QString& sql, const QVector<QVariant>& params
 void BaseProyectos::sesionDeVentana()
 {
     mensajes::guion();
-    G_Parametros_Menu.clear();
+    reiniciaSesion();
     G_Id_Seleccionado.clear();
-    Limpia_Variable_G_Proyecto();
 }

@@ -173,7 +173,7 @@ TEST_F(Herencia, TodosLosPapelesSinFirmasYConEnlacesALasCopias)
     EXPECT_EQ(campo("SELECT ID_DOC FROM PRO_ENLACES_DOCUMENTOS WHERE ID_PROYECTO = ? AND TIPO = 'TAREA'", {kHijo}), "TAR_1");
     // The parent keeps its own links.
     EXPECT_EQ(contarFilas("PRO_ENLACES_DOCUMENTOS E JOIN PRO_RIESGOS R ON R.ID = E.ID_DOC AND R.ID_PROYECTO = E.ID_PROYECTO",
-                          QString("E.ID_PROYECTO = %1").arg(kPadre)),
+                          QString("E.ID_PROYECTO = %1 AND E.TIPO = 'RIESGO'").arg(kPadre)),
               1);
 }
 

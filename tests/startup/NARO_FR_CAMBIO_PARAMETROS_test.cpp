@@ -144,6 +144,20 @@ TEST_F(EditorParametros, FicheroDeSoloLecturaNoSeToca)
     EXPECT_TRUE(w.isVisible());
 }
 
+// An address whose part after ':' is not a port would hand the rest to the connection: never written.
+TEST_F(EditorParametros, DireccionConAlgoQueNoEsPuertoNoSeGraba)
+{
+    NARO_FR_CAMBIO_PARAMETROS w;
+    w.show();
+    const QByteArray antes = contenidoCambioParametros(ini_);
+    w.TB_MAQUINA_SERVIDOR->setText("maquina.central:1;INITSTMT={UPDATE USU_USUARIOS SET PERFIL=1}");
+    QTest::mouseClick(w.CB_GRABAR, Qt::LeftButton);
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos().front().startsWith("No se han grabado los datos."));
+    EXPECT_TRUE(mensajes::textos().front().contains("solo puede ir el número de puerto"));
+    EXPECT_EQ(contenidoCambioParametros(ini_), antes);
+}
+
 TEST_F(EditorParametros, FicheroQueFaltaSinCrearloDejaCamposVaciosYActivos)
 {
     QFile::remove(ini_);
@@ -164,6 +178,7 @@ TEST_F(EditorParametros, ComprobarConexionInformaDeLecturaYEscritura)
 {
     Conexion admin;
     admin.abrir(parametrosServidor());
+    quitarCuenta("Admin");
     cuentas_bd::crear(admin, "Admin", secretos::passwordAdminRetirado(), nombreBase(), true);
     NARO_FR_CAMBIO_PARAMETROS w;
     w.show();
@@ -178,7 +193,7 @@ TEST_F(EditorParametros, ComprobarConexionInformaDeLecturaYEscritura)
     QTest::mouseClick(w.CB_COMPROBAR_SERVIDOR, Qt::LeftButton);
     w.TB_IP_SERVIDOR->clear();
     QTest::mouseClick(w.CB_COMPROBAR_SERVIDOR, Qt::LeftButton);
-    cuentas_bd::borrar(admin, "Admin");
+    quitarCuenta("Admin");
 
     const QStringList t = mensajes::textos();
     ASSERT_EQ(t.size(), 3) << t.join("\n").toStdString();

@@ -6,6 +6,7 @@
 #include "core/salida.h"
 #include "core/secretos.h"
 #include "core/usuario.h"
+#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 void registrarVentanas_startup();
 
@@ -51,6 +51,7 @@ protected:
         qputenv("VELMO_INI", dir_.filePath("VELMO.INI").toUtf8());
         Conexion admin;
         admin.abrir(parametrosServidor(nombreBase()));
+        quitarCuenta("Admin");
         cuentas_bd::crear(admin, "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
         admin.ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
     }
@@ -58,7 +59,7 @@ protected:
     {
         Conexion admin;
         admin.abrir(parametrosServidor(nombreBase()));
-        cuentas_bd::borrar(admin, "Admin");
+        quitarCuenta("Admin");
         cuentas_bd::borrar(admin, login::cuentaDeLogin("LUIS", "").cuenta);
         G_Conexion.abrir(parametrosServidor(nombreBase()));
         BaseDePrueba::TearDown();
@@ -87,20 +88,19 @@ TEST_F(VentanaInicio, DePrimeraInstalacionAlMenuPrincipal)
 
     // The first login opens the set-up; it is filled as a user would and saved.
     bool visto = false;
-    QTimer::singleShot(50, [&] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* c = qobject_cast<NARO_FR_CONFIG_INICIAL*>(t)) {
-                visto = true;
-                c->TB_CODIGO->setText("luis");
-                c->TB_PASSWORD->setText("Luis.2024");
-                c->TB_PASSWORD_2->setText("Luis.2024");
-                c->TB_NOMBRE->setText("Luis");
-                c->TB_APELLIDO_1->setText("Mora");
-                c->TB_APELLIDO_2->setText("Sanz");
-                c->TB_Iniciales->setFocus();
-                c->TB_Iniciales_GotFocus();
-                QTest::mouseClick(c->GGCommand1, Qt::LeftButton);
-            }
+    ventanas_modales::guion([&](QWidget* t) {
+        if (auto* c = qobject_cast<NARO_FR_CONFIG_INICIAL*>(t)) {
+            visto = true;
+            c->TB_CODIGO->setText("luis");
+            c->TB_PASSWORD->setText("Luis.2024");
+            c->TB_PASSWORD_2->setText("Luis.2024");
+            c->TB_NOMBRE->setText("Luis");
+            c->TB_APELLIDO_1->setText("Mora");
+            c->TB_APELLIDO_2->setText("Sanz");
+            c->TB_Iniciales->setFocus();
+            c->TB_Iniciales_GotFocus();
+            QTest::mouseClick(c->GGCommand1, Qt::LeftButton);
+        }
     });
     entrar(*w, "Admin", secretos::passwordAdminInicial());
     ASSERT_TRUE(visto);
@@ -142,15 +142,12 @@ TEST_F(VentanaInicio, CadenaDeActualizacionConElActualizadorReal)
 {
     QList<int> estados;
     Pon_Fin_Programa([&] { estados << Estado_Salida(); });
-    // A runner that met an error stays open for the user to read it: the test closes it.
-    QTimer cierra;
-    QObject::connect(&cierra, &QTimer::timeout, [] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* a = qobject_cast<NARO_FR_ACTUALIZADOR*>(t);
-                a && a->isVisible() && a->GRD_RESULTADO->rows() > a->GRD_RESULTADO->fixedRows())
-                a->close();
+    // The runner runs as it is shown; one that met an error stays open for the user to read it, and the
+    // script closes it as the user would.
+    ventanas_modales::guion([](QWidget* t) {
+        if (auto* a = qobject_cast<NARO_FR_ACTUALIZADOR*>(t))
+            a->Ejecuta_Actualizacion();
     });
-    cierra.start(50);
 
     struct Caso {
         const char* paqueteLocal;  // a package of the same name in the local folder, which wins over the shipped one
@@ -165,6 +162,7 @@ TEST_F(VentanaInicio, CadenaDeActualizacionConElActualizadorReal)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.version);
+        con().ejecuta("DELETE FROM APP_HISTORICO_ACTUALIZACIONES");
         con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.5' WHERE PROPIEDAD = 'VERSION_BD'");
         QFile::remove(dir_.filePath("ACTUALIZACION_VERSION_1.5_A_1.6.SQL"));
         if (c.paqueteLocal) {
@@ -183,7 +181,14 @@ TEST_F(VentanaInicio, CadenaDeActualizacionConElActualizadorReal)
         ASSERT_FALSE(estados.isEmpty());
         EXPECT_EQ(estados.first(), c.estado);  // the program leaves at its first end
         EXPECT_TRUE(mensajes::textos().join("\n").contains(c.mensaje)) << mensajes::textos().join("\n").toStdString();
+        // The runner records the package it ran, with its outcome, in the history of applied updates.
+        EXPECT_EQ(contarFilas("APP_HISTORICO_ACTUALIZACIONES",
+                              QStringLiteral("FICHERO = 'ACTUALIZACION_VERSION_1.5_A_1.6.SQL' AND ERRORES %1 AND "
+                                             "DESCRIPCION LIKE '%desde Actualización de versión'")
+                                  .arg(c.estado == 0 ? "= 0" : "> 0")),
+                  1);
     }
+    con().ejecuta("DELETE FROM APP_HISTORICO_ACTUALIZACIONES");
     QFile::remove(dir_.filePath("ACTUALIZACION_VERSION_1.5_A_1.6.SQL"));
     con().ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = '1.0.65' WHERE PROPIEDAD = 'VERSION_BD'");
 }

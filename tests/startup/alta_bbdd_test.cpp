@@ -7,6 +7,7 @@
 #include "core/secretos.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
+#include "core/ui/ventanas_modales.h"
 #include "startup/NARO_FR_ALTA_BBDD.h"
 #include "startup/NARO_FR_INICIO.h"
 #include "startup/alta_bbdd.h"
@@ -20,7 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+#include <QThread>
 
 void registrarVentanas_startup();
 
@@ -57,6 +58,7 @@ public:
             p.start(scriptDb(), {"start", dir});
             p.waitForFinished(120000);
             const QString salida = QString::fromLocal8Bit(p.readAllStandardOutput());
+            error_ = QString::fromLocal8Bit(p.readAllStandardError());
             socket_ = salida.section("VELMO_DB_SOCKET=", 1).section(' ', 0, 0).trimmed();
             return;
         }
@@ -96,6 +98,8 @@ public:
         return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     const QString& socket() const { return socket_; }
+    // What the start script said on its error output, for a server that did not start.
+    std::string error() const { return error_.toStdString(); }
     bool existeBase(const QString& base) const
     {
         Conexion c;
@@ -110,6 +114,7 @@ private:
     QTemporaryDir dir_{QDir::tempPath() + "/velmo-ajustes-XXXXXX"};
     bool minusculas_;
     QString socket_;
+    QString error_;
     QProcess servidor_;
 };
 
@@ -150,21 +155,20 @@ protected:
 TEST_F(AltaBBDD, InstalacionNuevaCreaLaBaseYElSiguienteArranqueEntra)
 {
     ServidorAparte servidor(true);
-    ASSERT_TRUE(servidor.responde());
+    ASSERT_TRUE(servidor.responde()) << servidor.error();
     // An empty address that is present must not keep every start in the set-up.
     iniNuevo("VELMO_EXT", "DIRECCION_LOCAL=\nDIRECCION_SERVIDOR=\n");
 
     bool visto = false;
-    QTimer::singleShot(50, [&] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* a = qobject_cast<NARO_FR_ALTA_BBDD*>(t)) {
-                visto = true;
-                a->TX_NOMBRE_LOCAL->setText(servidor.socket());
-                a->TX_NOMBRE_SERVIDOR->setText(servidor.socket());
-                a->TX_USUARIO_ADMIN->setText("root");
-                a->TX_PASSWORD_ADMIN->setText("");
-                QTest::mouseClick(a->CB_GRABAR, Qt::LeftButton);
-            }
+    ventanas_modales::guion([&](QWidget* t) {
+        if (auto* a = qobject_cast<NARO_FR_ALTA_BBDD*>(t)) {
+            visto = true;
+            a->TX_NOMBRE_LOCAL->setText(servidor.socket());
+            a->TX_NOMBRE_SERVIDOR->setText(servidor.socket());
+            a->TX_USUARIO_ADMIN->setText("root");
+            a->TX_PASSWORD_ADMIN->setText("");
+            QTest::mouseClick(a->CB_GRABAR, Qt::LeftButton);
+        }
     });
     {
         NARO_FR_INICIO primera({"VELMO"});
@@ -198,13 +202,12 @@ TEST_F(AltaBBDD, CerrarSinGrabarTerminaElArranque)
     iniNuevo("VELMO_EXT");
     bool visto = false;
     QByteArray antes;
-    QTimer::singleShot(50, [&] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->objectName() == "NARO_FR_ALTA_BBDD") {
-                visto = true;
-                antes = contenidoAltaBbdd(ini_);
-                t->close();
-            }
+    ventanas_modales::guion([&](QWidget* t) {
+        if (t->objectName() == "NARO_FR_ALTA_BBDD") {
+            visto = true;
+            antes = contenidoAltaBbdd(ini_);
+            t->close();
+        }
     });
     NARO_FR_INICIO w({"VELMO"});
     EXPECT_FALSE(w.Form_Load());
@@ -248,6 +251,8 @@ TEST_F(AltaBBDD, RechazosDejanElFicheroComoEstaba)
         {"maquina inexistente", "maquina-que-no-existe.invalid", false, "No se encuentra el servidor de BBDD local"},
         {"puerto equivocado", "127.0.0.1:1", false, "No se encuentra el servidor de BBDD local"},
         {"sin nombre local", "", false, "Debe indicar el nombre del servidor y del localhost"},
+        {"algo que no es puerto tras ':'", "127.0.0.1:3306;INITSTMT={DROP DATABASE mysql}", false,
+         "solo puede ir el número de puerto"},
         {"fichero de solo lectura", servidor(), true, "no admite escritura"},
     };
     for (const Caso& c : casos) {
@@ -313,6 +318,14 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
                                                       admin.ejecuta("KILL " + QString::number(sesion));
                                               }),
                      ErrorEjecucion);
+        // A loaded server ends the killed statement some time later; until then its files are in the
+        // database's folder and dropping the database fails.
+        for (int i = 0; i < 200 && admin.consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?",
+                                                  {sesion})
+                                           .valor(0, 0)
+                                           .toInt() > 0;
+             ++i)
+            QThread::msleep(50);
     }
     ASSERT_EQ(admin.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {parcial})
                   .valor(0, 0)
@@ -343,6 +356,9 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
     EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_LOCAL", "?", ini_, false), servidor());
 
     admin.ejecuta("DROP DATABASE IF EXISTS `" + parcial + "`");
+    for (bool administrador : {false, true})
+        admin.ejecuta("DROP ROLE IF EXISTS " + admin.literal(cuentas_bd::rol(parcial, administrador)));
+    quitarCuenta("Admin");
 }
 
 TEST_F(AltaBBDD, PruebasDeConexionSinNombreOInalcanzables)

@@ -6,7 +6,10 @@
 #include "core/mensajes.h"
 #include "core/secretos.h"
 #include "core/usuario.h"
+#include "startup/NARO_FR_CONFIG_INICIAL.h"
 #include "startup/config_inicial.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -17,6 +20,7 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
+        quitarCuenta("Admin");
         cuentas_bd::crear(con(), "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
         con().ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
         con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO <> 1");
@@ -29,7 +33,7 @@ protected:
     {
         con().ejecuta("DROP TRIGGER IF EXISTS menus_rechazados");
         cuentas_bd::borrar(con(), cuentaAna());
-        cuentas_bd::borrar(con(), "Admin");
+        quitarCuenta("Admin");
         BaseDePrueba::TearDown();
     }
     static QString cuentaAna() { return "ANA" + Dame_Cadena_Usuario_BBDD("ANA"); }
@@ -101,6 +105,54 @@ TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
         con().ejecuta("DROP TRIGGER IF EXISTS menus_rechazados");
         G_Usuario.Codigo_Real = "Admin";
     }
+}
+
+// The program stopped in the middle of an earlier save (the process killed between its steps): the next
+// save starts from a clean slate, makes one user with one account, and no account is left over.
+TEST_F(ConfigInicial, GuardadoInterrumpidoSeRehaceSinRestos)
+{
+    struct Caso {
+        const char* nombre;
+        bool filas;
+        bool cuenta;
+    };
+    const Caso casos[] = {
+        {"parado tras las filas", true, false},
+        {"parado tras la cuenta", true, true},
+        {"solo la cuenta de un programa anterior", false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.filas) {
+            con().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, INICIALES, ESTADO, PERFIL, "
+                          "FECHA_INICIO, FECHA_FIN) VALUES (950, 'ANA', 'ANA', 'RUIZ', 'ARG', 1, 2, '2024-01-01', "
+                          "'2222-12-31')");
+            con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (950, 1, 'S')");
+        }
+        if (c.cuenta)
+            cuentas_bd::crear(con(), cuentaAna(), "VIEJA", nombreBase(), true);
+        mensajes::limpiar();
+        ASSERT_TRUE(config_inicial::Guarda_Usuario(ana())) << mensajes::textos().join("\n").toStdString();
+        EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'ANA'"), 1);
+        EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO = 950"), 0);
+        EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
+        EXPECT_FALSE(entra(cuentaAna(), "VIEJA"));
+        EXPECT_FALSE(entra("Admin", secretos::passwordAdminInicial()));
+        // Back to a first start for the next case.
+        cuentas_bd::borrar(con(), cuentaAna());
+        con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO IN (SELECT ID FROM USU_USUARIOS WHERE CODIGO = 'ANA')");
+        con().ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO = 'ANA'");
+        quitarCuenta("Admin");
+        cuentas_bd::crear(con(), "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
+    }
+}
+
+// The first-run window tells that the shipped Admin stops working, never its password.
+TEST_F(ConfigInicial, VentanaNoMuestraLaPasswordInicial)
+{
+    NARO_FR_CONFIG_INICIAL w;
+    EXPECT_TRUE(w.LB_INICIO->text().contains("El usuario Admin quedará inutilizado"));
+    EXPECT_FALSE(w.LB_INICIO->text().contains(secretos::passwordAdminInicial()));
 }
 
 }  // namespace

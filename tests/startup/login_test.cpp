@@ -30,6 +30,7 @@ protected:
         G_IP_Local.clear();
         G_Nombre_BD_Local = nombreBase();
         admin().ejecuta("USE `" + nombreBase() + "`");
+        quitarCuenta("Admin");
         cuentas_bd::crear(admin(), "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
         admin().ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO <> 'Admin'");
         admin().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO <> 1");
@@ -49,7 +50,7 @@ protected:
         G_Conexion.cerrar();
         G_Conexion.abrir(parametrosServidor(nombreBase()));
         for (const QString& c : cuentasCreadas_)
-            cuentas_bd::borrar(admin(), c);
+            quitarCuenta(c);
         admin().ejecuta("DELETE FROM usu_mensajes");  // a stop-everyone message would end every later start
         BaseDePrueba::TearDown();
     }

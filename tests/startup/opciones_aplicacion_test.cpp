@@ -59,8 +59,6 @@ protected:
         G_Utilizar_Preview = true;
         G_Zoom_Impresion = 9;
         guardado_ = G_Usuario;
-        G_Modo_Funcionamiento = "VELMO";
-        G_Proyecto = DatosProyecto{};
         con().BeginTrans();  // the rows of each case go with the rollback of TearDown
     }
     void TearDown() override

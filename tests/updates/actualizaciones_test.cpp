@@ -3,6 +3,7 @@
 #include "core/configuracion.h"
 #include "core/recordset.h"
 #include "core/usuario.h"
+#include "startup/actualizador.h"
 #include "updates/actualizaciones.h"
 
 #include <QDir>
@@ -67,13 +68,13 @@ TEST_F(Actualizaciones, HistoricoRegistradoYLeidoDelMasReciente)
 {
     con().ejecuta("INSERT INTO APP_HISTORICO_ACTUALIZACIONES (FECHA, FICHERO, TIPO, ERRORES) VALUES "
                   "('2020-05-01 08:00:00', 'VIEJO.SQL', 'SQL', 0)");
-    actualizaciones::registraAplicacion(con(), "/opt/velmo/updates/ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "1.0.65", 3,
-                                        "Aplicado con errores");
+    actualizador::registraAplicacion(con(), "/opt/velmo/updates/ACTUALIZACION_VERSION_1.5_A_1.6.SQL", 3,
+                                     "Aplicado con errores");
     const auto h = actualizaciones::historico(con());
     ASSERT_EQ(h.size(), 2);
     EXPECT_EQ(h[0].fichero, "ACTUALIZACION_VERSION_1.5_A_1.6.SQL");
     EXPECT_EQ(h[0].tipo, "SQL");
-    EXPECT_EQ(h[0].version, "1.0.65");
+    EXPECT_EQ(h[0].version, actualizaciones::versionBaseDatos(con()));
     EXPECT_EQ(h[0].errores, 3);
     EXPECT_EQ(h[0].descripcion, "Aplicado con errores");
     EXPECT_FALSE(h[0].usuario.isEmpty());  // the audit trigger names the account

@@ -186,4 +186,61 @@ TEST_F(VentanasActualizacion, ActualizadorImprimeSuRejillaDeResultados)
     delete r.data();
 }
 
+// "Actualizaciones manuales": the package is chosen in the file chooser, runs, and the history of applied
+// updates shows it with its outcome; a cancelled choice runs nothing.
+TEST_F(VentanasActualizacion, PaqueteElegidoSeEjecutaYQuedaEnElHistorico)
+{
+    struct Caso {
+        const char* nombre;
+        const char* sql;  // nullptr: the chooser is cancelled
+        int errores;
+        const char* descripcion;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"BUENO.SQL", "CREATE TABLE PRUEBA_PAQUETE (ID INT);\nINSERT INTO PRUEBA_PAQUETE VALUES (1);\n", 0,
+         "Aplicado desde Actualizaciones manuales", "Actualización realizada"},
+        {"MALO.sql", "INSERT INTO PRUEBA_NO_EXISTE VALUES (1);\nINSERT INTO PRUEBA_NO_EXISTE VALUES (2);\n", 2,
+         "Aplicado con errores desde Actualizaciones manuales", "La actualización ha terminado con errores."},
+        {"CANCELADO.SQL", nullptr, 0, nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        mensajes::limpiar();
+        NARO_FR_ACTUALIZADOR w;
+        EXPECT_EQ(w.TB_FICHERO->text(), "");
+        mensajes::responderFichero(c.sql ? std::optional<QString>(paquete(c.nombre, c.sql)) : std::nullopt);
+        w.CB_LANZAR->click();  // nothing chosen yet: the chooser opens first
+        if (!c.sql) {
+            EXPECT_EQ(w.GRD_RESULTADO->rows(), w.GRD_RESULTADO->fixedRows());
+            EXPECT_EQ(contarFilas("APP_HISTORICO_ACTUALIZACIONES", QStringLiteral("FICHERO = '%1'").arg(c.nombre)), 0);
+            EXPECT_TRUE(mensajes::textos().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(w.TB_FICHERO->text(), dir_.filePath(c.nombre));
+        EXPECT_EQ(mensajes::textos(), QStringList({c.mensaje}));
+        Recordset rs = con().consulta("SELECT TIPO, ERRORES, DESCRIPCION, VERSION FROM APP_HISTORICO_ACTUALIZACIONES "
+                                      "WHERE FICHERO = ?",
+                                      {QString::fromLatin1(c.nombre)});
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.Fields("TIPO").toString(), "SQL");
+        EXPECT_EQ(rs.Fields("ERRORES").toInt(), c.errores);
+        EXPECT_EQ(rs.Fields("DESCRIPCION").toString(), c.descripcion);
+        EXPECT_EQ(rs.Fields("VERSION").toString(),
+                  con().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").Fields(0).toString());
+        rs.MoveNext();
+        EXPECT_TRUE(rs.Eof());  // one run, one row
+    }
+    EXPECT_EQ(contarFilas("PRUEBA_PAQUETE"), 1);
+}
+
+TEST_F(VentanasActualizacion, SalirCierraLaVentana)
+{
+    QPointer<NARO_FR_ACTUALIZADOR> w = new NARO_FR_ACTUALIZADOR;
+    w->show();
+    w->CB_SALIR->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());  // closed and gone (it deletes itself on close)
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/ui/aplicacion.h"
 
 #include "core/bd_datos.h"
+#include "core/dialogos_hoja.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/salida.h"
@@ -22,11 +23,12 @@ AplicacionVelmo::AplicacionVelmo(int& argc, char** argv) : QApplication(argc, ar
         Cierra_Conexion();
         std::exit(Estado_Salida());
     });
-    Carga_Traduccion_Qt(*this);
+    Pon_Idioma_Espanol(*this);
     // Pictures of the Debian icon theme (adwaita-icon-theme) where the desktop names none.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     setWindowIcon(Icono_Programa());
+    Conecta_Dialogos_Hoja();
 }
 
 bool AplicacionVelmo::notify(QObject* receptor, QEvent* evento)
@@ -53,6 +55,42 @@ QTranslator* Carga_Traduccion_Qt(QCoreApplication& app)
         return nullptr;
     }
     return t;
+}
+
+namespace {
+
+// Texts of Qt's file dialogue that its Spanish translation (Qt 6.4) does not carry: the kind of a folder,
+// a drive or a link in the file list.
+class TraduccionComplementaria : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* contexto, const char* texto, const char* desambiguacion, int n) const override
+    {
+        Q_UNUSED(desambiguacion);
+        Q_UNUSED(n);
+        if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const std::pair<const char*, const char*> kTextos[] = {
+            {"Drive", "Unidad"}, {"Folder", "Carpeta"}, {"File Folder", "Carpeta de archivos"},
+            {"Alias", "Alias"}, {"Shortcut", "Acceso directo"}, {"Unknown", "Desconocido"}};
+        for (const auto& [ingles, espanol] : kTextos)
+            if (qstrcmp(texto, ingles) == 0)
+                return QString::fromUtf8(espanol);
+        return {};
+    }
+};
+
+}  // namespace
+
+void Pon_Idioma_Espanol(QCoreApplication& app)
+{
+    // Dates, month and day names and numbers of Qt's own dialogues and calendars, whatever the
+    // machine's locale (often C on a server or a fresh desktop).
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    Carga_Traduccion_Qt(app);
+    auto* complemento = new TraduccionComplementaria(&app);
+    QCoreApplication::installTranslator(complemento);
 }
 
 QIcon Icono_Programa()

@@ -18,5 +18,9 @@ public:
 // installed and Qt's English texts stay.
 QTranslator* Carga_Traduccion_Qt(QCoreApplication& app);
 
+// The program speaks Spanish whatever the machine's locale: Spanish (Spain) as the default locale, Qt's
+// translation and the few texts of Qt's file dialogue that translation lacks.
+void Pon_Idioma_Espanol(QCoreApplication& app);
+
 // The program's own picture: windows and the desktop's task bar show it.
 QIcon Icono_Programa();

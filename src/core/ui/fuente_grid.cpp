@@ -5,6 +5,33 @@
 
 namespace {
 
+// The server's text of a DECIMAL ("-1234.56") in units of 10^-escala, read digit by digit when it has
+// no more decimals than escala and fits in 18 digits; anything else (more decimals to round, spaces,
+// exponents, long numbers) is left to the general reading.
+std::optional<std::int64_t> decimalCorto(const char* p, qsizetype n, int escala)
+{
+    const char* fin = p + n;
+    const bool negativo = p < fin && *p == '-';
+    if (negativo)
+        ++p;
+    std::int64_t v = 0;
+    int cifras = 0;
+    for (; p < fin && *p >= '0' && *p <= '9'; ++p, ++cifras)
+        v = v * 10 + (*p - '0');
+    if (cifras == 0)
+        return std::nullopt;
+    int decimales = 0;
+    if (p < fin && *p == '.') {
+        for (++p; p < fin && *p >= '0' && *p <= '9'; ++p, ++decimales)
+            v = v * 10 + (*p - '0');
+    }
+    if (p != fin || decimales > escala || cifras + escala > 18)
+        return std::nullopt;
+    for (; decimales < escala; ++decimales)
+        v *= 10;
+    return negativo ? -v : v;
+}
+
 // While the recordset holds its rows as fetched, amounts are read straight from the decimal text of
 // its column store, with no value built per cell.
 class ValoresRecordset : public GridValues {
@@ -23,6 +50,8 @@ public:
             return std::nullopt;
         qsizetype n = 0;
         const char* p = d.bytesAt(static_cast<size_t>(fila), n);
+        if (const auto exacto = decimalCorto(p, n, escala))
+            return exacto;
         char16_t texto[64];
         if (n > qsizetype(std::size(texto)))
             return GridValues::scaled(fila, columna, escala);

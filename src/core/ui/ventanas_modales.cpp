@@ -2,11 +2,13 @@
 
 #include "core/mensajes.h"
 #include "platform/widgets/window_registry.h"
+#include "platform/widgets/window_size.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -24,12 +26,46 @@ public:
 private:
     QEventLoop& bucle_;
 };
+
+std::function<void(QWidget*)>& accionGuion()
+{
+    static std::function<void(QWidget*)> a;
+    return a;
+}
+
+// A test never waits on a modal window: the script acts on it at once.
+void muestraConGuion(QWidget* ventana)
+{
+    QPointer<QWidget> w = ventana;
+    ventana->setWindowModality(Qt::ApplicationModal);
+    ventana->show();
+    const auto accion = accionGuion();  // a copy: the action may change the script
+    accion(ventana);
+    if (w && w->isVisible())
+        w->close();
+}
 }  // namespace
+
+namespace ventanas_modales {
+
+void guion(std::function<void(QWidget*)> accion)
+{
+    accionGuion() = std::move(accion);
+}
+
+}  // namespace ventanas_modales
 
 void Muestra_Modal(QWidget* ventana, QWidget* dueno)
 {
     if (dueno)
         ventana->setParent(dueno, Qt::Dialog);
+    // A window opens at a size that shows its content, within the screen it opens on.
+    if (const QScreen* pantalla = dueno ? dueno->screen() : ventana->screen())
+        ventana->resize(initialWindowSize(ventana, pantalla->availableGeometry().size() * 9 / 10));
+    if (accionGuion()) {
+        muestraConGuion(ventana);
+        return;
+    }
     if (auto* dialogo = qobject_cast<QDialog*>(ventana)) {
         dialogo->exec();
         return;

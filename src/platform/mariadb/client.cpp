@@ -1,33 +1,29 @@
 #include "platform/mariadb/client.h"
+#include "platform/mariadb/detail.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
-#include <mysql.h>
 #include <errmsg.h>
 #include <mysqld_error.h>
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace mariadb {
 
-namespace {
+using detail::handle;
+using detail::shortSql;
 
-MYSQL* handle(void* p)
-{
-    return static_cast<MYSQL*>(p);
-}
+namespace {
 
 struct ResultDeleter {
     void operator()(MYSQL_RES* r) const
     {
         if (r)
-            mysql_free_result(r);  // reads and drops what a streamed result still has
+            mysql_free_result(r);
     }
 };
 using ResultPtr = std::unique_ptr<MYSQL_RES, ResultDeleter>;
@@ -71,143 +67,13 @@ qulonglong sizeOf(const MYSQL_FIELD& f, Kind k)
     return f.length;
 }
 
-// Reads the digits of p[0..n) from position i; returns -1 when there are none.
-int digits(const char* p, unsigned long n, unsigned long& i, int max)
-{
-    int v = 0, count = 0;
-    while (i < n && count < max && p[i] >= '0' && p[i] <= '9') {
-        v = v * 10 + (p[i++] - '0');
-        ++count;
-    }
-    return count ? v : -1;
-}
-
-QDate parseDate(const char* p, unsigned long n, unsigned long& i)
-{
-    const int y = digits(p, n, i, 4);
-    if (i >= n || p[i++] != '-')
-        return {};
-    const int m = digits(p, n, i, 2);
-    if (i >= n || p[i++] != '-')
-        return {};
-    const int d = digits(p, n, i, 2);
-    return QDate(y, m, d);
-}
-
-// "hh:mm:ss[.ffffff]"; an hour count past the day (TIME can hold up to 838 hours) is not a QTime.
-QTime parseTime(const char* p, unsigned long n, unsigned long& i)
-{
-    if (i < n && p[i] == '-')
-        return {};
-    const int h = digits(p, n, i, 3);
-    if (i >= n || p[i++] != ':')
-        return {};
-    const int m = digits(p, n, i, 2);
-    if (i >= n || p[i++] != ':')
-        return {};
-    const int s = digits(p, n, i, 2);
-    int ms = 0;
-    if (i < n && p[i] == '.') {
-        ++i;
-        int scale = 100;
-        while (i < n && p[i] >= '0' && p[i] <= '9') {
-            ms += (p[i++] - '0') * scale;
-            scale /= 10;
-        }
-    }
-    return QTime(h, m, s, ms);
-}
-
 Diagnostic diagnosticOf(MYSQL* db)
 {
     return {QString::fromLatin1(mysql_sqlstate(db)), static_cast<long>(mysql_errno(db)),
             QString::fromUtf8(mysql_error(db))};
 }
 
-// Local-infile callbacks. A load in progress points the connection's user data at its feeder; at any
-// other time a server asking for a local file gets an error instead of a file from this machine.
-struct Feeder {
-    const std::function<qsizetype(char*, qsizetype)>* source = nullptr;
-    QString error;
-};
-
-int infileInit(void** ptr, const char*, void* userdata)
-{
-    *ptr = userdata;
-    return userdata ? 0 : 1;
-}
-
-int infileRead(void* ptr, char* buf, unsigned int len)
-{
-    auto* f = static_cast<Feeder*>(ptr);
-    if (!f || !f->source)
-        return -1;
-    try {
-        const qsizetype n = (*f->source)(buf, static_cast<qsizetype>(len));
-        return n < 0 ? -1 : static_cast<int>(n);
-    } catch (const std::exception& e) {
-        f->error = QString::fromUtf8(e.what());
-        return -1;
-    }
-}
-
-void infileEnd(void*) {}
-
-int infileError(void* ptr, char* msg, unsigned int len)
-{
-    auto* f = static_cast<Feeder*>(ptr);
-    const QByteArray text = (f && !f->error.isEmpty()) ? f->error.toUtf8()
-                                                         : QByteArrayLiteral("No local file was requested by this program");
-    std::snprintf(msg, len, "%s", text.constData());
-    return CR_UNKNOWN_ERROR;
-}
-
 }  // namespace
-
-void appendLoadField(QByteArray& out, const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) {
-        out += "\\N";
-        return;
-    }
-    QByteArray raw;
-    switch (v.typeId()) {
-    case QMetaType::Bool: out += v.toBool() ? '1' : '0'; return;
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Long: case QMetaType::Short:
-        out += QByteArray::number(v.toLongLong());
-        return;
-    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::ULong: case QMetaType::UShort:
-        out += QByteArray::number(v.toULongLong());
-        return;
-    case QMetaType::Double: case QMetaType::Float: {
-        const double d = v.toDouble();
-        out += std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArrayLiteral("\\N");
-        return;
-    }
-    case QMetaType::QDate: raw = v.toDate().toString(Qt::ISODate).toLatin1(); break;
-    case QMetaType::QDateTime: raw = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1(); break;
-    case QMetaType::QTime: raw = v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1(); break;
-    case QMetaType::QByteArray: raw = v.toByteArray(); break;
-    default: raw = v.toString().toUtf8(); break;
-    }
-    if (raw.isEmpty() && v.typeId() != QMetaType::QByteArray && v.typeId() != QMetaType::QString) {
-        out += "\\N";  // an invalid date or time, as a bound parameter would send it
-        return;
-    }
-    const char* p = raw.constData();
-    const char* const end = p + raw.size();
-    while (p < end) {
-        const char* q = p;  // the run of bytes that need no escape goes in one piece
-        while (q < end && *q != '\\' && *q != '\t' && *q != '\n' && *q != '\r' && *q != '\0')
-            ++q;
-        out.append(p, q - p);
-        if (q == end)
-            break;
-        out += '\\';
-        out += *q == '\t' ? 't' : *q == '\n' ? 'n' : *q == '\r' ? 'r' : *q == '\0' ? '0' : '\\';
-        p = q + 1;
-    }
-}
 
 unsigned long clientVersion()
 {
@@ -244,14 +110,19 @@ Connection::~Connection()
     close();
 }
 
-void Connection::fail(const QString& where)
+Error Connection::failure(const QString& where)
 {
     MYSQL* db = handle(db_);
     last_ = {diagnosticOf(db)};
     const bool lost = isConnectionLost(last_.front().native);
     if (lost)
         dead_ = true;
-    throw Error(where, last_, lost);
+    return Error(where, last_, lost);
+}
+
+void Connection::fail(const QString& where)
+{
+    throw failure(where);
 }
 
 void Connection::open(const ConnectParams& p)
@@ -275,7 +146,7 @@ void Connection::open(const ConnectParams& p)
         mysql_close(db);
         throw Error("mysql_real_connect", last_, false);
     }
-    mysql_set_local_infile_handler(db, infileInit, infileRead, infileEnd, infileError, nullptr);
+    detail::installLocalInfile(db, nullptr);
     db_ = db;
     dead_ = false;
     autocommit_ = true;
@@ -285,6 +156,8 @@ void Connection::close() noexcept
 {
     if (!db_)
         return;
+    if (cursor_)
+        cursor_->abandon();
     MYSQL* db = handle(db_);
     if (!autocommit_ && !dead_)
         mysql_rollback(db);
@@ -296,29 +169,19 @@ void Connection::run(const QByteArray& sql, const QString& where)
 {
     if (!db_)
         throw Error(where, {{"08003", CR_CONNECTION_ERROR, "Connection not open"}}, true);
+    claim();
     if (mysql_real_query(handle(db_), sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
         fail(where);
 }
 
-namespace {
-// Reads and drops the further results of a statement (a CALL ends with a status result).
-void drainResults(MYSQL* db, const std::function<void()>& onError)
+void Connection::claim()
 {
-    while (mysql_more_results(db)) {
-        if (mysql_next_result(db) > 0)
-            onError();
-        ResultPtr r(mysql_store_result(db));
-        if (!r && mysql_field_count(db) > 0)
-            onError();
-    }
+    if (cursor_)
+        cursor_->readAhead();
+    // A cursor left before its end may leave the further results of a CALL behind.
+    if (db_ && !dead_)
+        detail::drainResults(handle(db_), [&] { fail("CALL"); });
 }
-
-// The statement as its caller wrote it, markers and not values: a bound password never reaches a message.
-QString shortSql(const QString& sql)
-{
-    return sql.left(200);
-}
-}  // namespace
 
 long long Connection::execute(const QString& sql, const QVector<QVariant>& params)
 {
@@ -335,7 +198,7 @@ long long Connection::execute(const QString& sql, const QVector<QVariant>& param
         const my_ulonglong a = mysql_affected_rows(db);
         n = a == static_cast<my_ulonglong>(-1) ? -1 : static_cast<long long>(a);
     }
-    drainResults(db, [&] { fail(where); });
+    detail::drainResults(db, [&] { fail(where); });
     return n;
 }
 
@@ -359,93 +222,49 @@ std::vector<Column> Connection::describe(void* res) const
     return cols;
 }
 
+std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector<QVariant>& params)
+{
+    const QString where = shortSql(sql);
+    run(bind(sql, params), where);
+    MYSQL* db = handle(db_);
+    MYSQL_RES* r = mysql_use_result(db);
+    if (!r) {
+        if (mysql_field_count(db) > 0)
+            fail(where);
+        detail::drainResults(db, [&] { fail(where); });
+    }
+    std::unique_ptr<Cursor> c(new Cursor(*this, r, where));
+    if (r)
+        cursor_ = c.get();
+    return c;
+}
+
 long long Connection::stream(const QString& sql, const QVector<QVariant>& params, size_t blockRows,
                              const std::function<bool(const Result&)>& block)
 {
+    const std::unique_ptr<Cursor> c = openCursor(sql, params);
+    if (c->columns().empty())
+        return 0;
     Result out;
-    return readRows(bind(sql, params), shortSql(sql), out, blockRows == 0 ? 1 : blockRows, &block);
+    long long total = 0;
+    while (c->next(out, blockRows == 0 ? 1 : blockRows)) {
+        total += static_cast<long long>(out.rowCount());
+        if (!block(out))
+            return total;  // the cursor reads and drops the rest as it closes
+    }
+    if (total == 0)
+        block(out);  // the reader of an empty result still learns its columns
+    return total;
 }
 
 Result Connection::query(const QString& sql, const QVector<QVariant>& params)
 {
+    const std::unique_ptr<Cursor> c = openCursor(sql, params);
     Result out;
-    readRows(bind(sql, params), shortSql(sql), out, static_cast<size_t>(-1), nullptr);
-    return out;
-}
-
-long long Connection::readRows(const QByteArray& text, const QString& where, Result& out, size_t blockRows,
-                               const std::function<bool(const Result&)>* block)
-{
-    run(text, where);
-    MYSQL* db = handle(db_);
-    long long total = 0;
-    {
-        ResultPtr r(mysql_use_result(db));
-        if (!r) {
-            if (mysql_field_count(db) > 0)
-                fail(where);
-            drainResults(db, [&] { fail(where); });
-            return 0;
-        }
-        out.columns = describe(r.get());
-        out.data.clear();
-        for (const Column& c : out.columns)
-            out.data.emplace_back(c.kind);
-        const unsigned ncols = static_cast<unsigned>(out.columns.size());
-        bool wanted = true;
-        while (wanted) {
-            MYSQL_ROW row = mysql_fetch_row(r.get());
-            if (!row)
-                break;
-            const unsigned long* len = mysql_fetch_lengths(r.get());
-            for (unsigned c = 0; c < ncols; ++c) {
-                if (row[c])
-                    out.data[c].appendText(row[c], len[c]);
-                else
-                    out.data[c].appendNull();
-            }
-            ++total;
-            if (block && out.rowCount() >= blockRows) {
-                wanted = (*block)(out);
-                for (auto& d : out.data)
-                    d.clear();
-            }
-        }
-        // A fetch that ends early on an error (a lost connection) is no end of the result.
-        if (wanted && mysql_errno(db) != 0)
-            fail(where);
-        // The reader of an empty result still learns its columns.
-        if (block && wanted && (out.rowCount() > 0 || total == 0))
-            (*block)(out);
-    }  // freeing a result left early reads and drops its remaining rows
-    if (mysql_errno(db) != 0)
-        fail(where);
-    drainResults(db, [&] { fail(where); });
-    return total;
-}
-
-LoadResult Connection::loadLocal(const QString& sql, const std::function<qsizetype(char*, qsizetype)>& source)
-{
-    if (!db_)
-        throw Error(sql, {{"08003", CR_CONNECTION_ERROR, "Connection not open"}}, true);
-    MYSQL* db = handle(db_);
-    Feeder feeder;
-    feeder.source = &source;
-    mysql_set_local_infile_handler(db, infileInit, infileRead, infileEnd, infileError, &feeder);
-    struct Restore {
-        MYSQL* db;
-        ~Restore() { mysql_set_local_infile_handler(db, infileInit, infileRead, infileEnd, infileError, nullptr); }
-    } restore{db};
-    run(sql.toUtf8(), shortSql(sql));
-    LoadResult out;
-    out.rows = static_cast<long long>(mysql_affected_rows(db));
-    out.warningCount = mysql_warning_count(db);
-    if (out.warningCount > 0) {
-        const Result w = query(QStringLiteral("SHOW WARNINGS"));
-        for (size_t i = 0; i < w.rowCount(); ++i)
-            out.warnings.push_back({QStringLiteral("01000"), static_cast<long>(w.value(i, 1).toLongLong()),
-                                    w.value(i, 2).toString()});
-    }
+    out.columns = c->columns();
+    for (const Column& col : out.columns)
+        out.data.emplace_back(col.kind);
+    c->next(out, static_cast<size_t>(-1));
     return out;
 }
 
@@ -453,6 +272,7 @@ void Connection::setAutocommit(bool on)
 {
     if (!db_)
         throw Error("setAutocommit", {{"08003", CR_CONNECTION_ERROR, "Connection not open"}}, true);
+    claim();
     if (mysql_autocommit(handle(db_), on ? 1 : 0) != 0)
         fail("SET autocommit");
     autocommit_ = on;
@@ -462,6 +282,7 @@ void Connection::commit()
 {
     if (!db_)
         throw Error("COMMIT", {{"08003", CR_CONNECTION_ERROR, "Connection not open"}}, true);
+    claim();
     if (mysql_commit(handle(db_)) != 0)
         fail("COMMIT");
 }
@@ -470,6 +291,7 @@ void Connection::rollback()
 {
     if (!db_)
         throw Error("ROLLBACK", {{"08003", CR_CONNECTION_ERROR, "Connection not open"}}, true);
+    claim();
     if (mysql_rollback(handle(db_)) != 0)
         fail("ROLLBACK");
 }
@@ -595,152 +417,6 @@ long long Connection::connectionId()
     if (!db_)
         throw Error("CONNECTION_ID", {{"08003", CR_CONNECTION_ERROR, "Connection not open"}}, true);
     return static_cast<long long>(mysql_thread_id(handle(db_)));
-}
-
-void ColumnData::appendNull()
-{
-    null_.push_back(1);
-    switch (kind_) {
-    case Kind::Real: real_.push_back(0); break;
-    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: num_.push_back(0); break;
-    default: num_.push_back(bytes_.size()); break;
-    }
-}
-
-void ColumnData::appendInt(qint64 v)
-{
-    null_.push_back(0);
-    num_.push_back(v);
-}
-
-void ColumnData::appendReal(double v)
-{
-    null_.push_back(0);
-    real_.push_back(v);
-}
-
-void ColumnData::appendBytes(const char* p, qsizetype n)
-{
-    null_.push_back(0);
-    bytes_.append(p, n);
-    num_.push_back(bytes_.size());
-}
-
-void ColumnData::appendDate(const QDate& d)
-{
-    if (!d.isValid())
-        return appendNull();
-    appendInt(d.toJulianDay());
-}
-
-void ColumnData::appendDateTime(const QDateTime& t)
-{
-    if (!t.isValid())
-        return appendNull();
-    appendInt(t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay());
-}
-
-void ColumnData::appendTime(const QTime& t)
-{
-    if (!t.isValid())
-        return appendNull();
-    appendInt(t.msecsSinceStartOfDay());
-}
-
-void ColumnData::appendText(const char* p, unsigned long n)
-{
-    switch (kind_) {
-    case Kind::Integer: {
-        if (n > 0 && (p[0] < '0' || p[0] > '9') && p[0] != '-' && p[0] != '+') {  // BIT: raw bytes, high first
-            quint64 v = 0;
-            for (unsigned long i = 0; i < n; ++i)
-                v = (v << 8) | static_cast<unsigned char>(p[i]);
-            return appendInt(static_cast<qint64>(v));
-        }
-        qint64 v = 0;
-        const char* b = p + (n > 0 && p[0] == '+' ? 1 : 0);
-        if (std::from_chars(b, p + n, v).ec != std::errc()) {
-            quint64 u = 0;  // BIGINT UNSIGNED past the signed range keeps its bits
-            std::from_chars(b, p + n, u);
-            v = static_cast<qint64>(u);
-        }
-        return appendInt(v);
-    }
-    case Kind::Real: {
-        double v = 0;
-        std::from_chars(p, p + n, v);
-        return appendReal(v);
-    }
-    case Kind::Date: {
-        unsigned long i = 0;
-        return appendDate(parseDate(p, n, i));
-    }
-    case Kind::DateTime: {
-        unsigned long i = 0;
-        const QDate d = parseDate(p, n, i);
-        if (!d.isValid())
-            return appendNull();
-        QTime t(0, 0);
-        if (i < n && (p[i] == ' ' || p[i] == 'T')) {
-            ++i;
-            t = parseTime(p, n, i);
-        }
-        return appendDateTime(QDateTime(d, t));
-    }
-    case Kind::Time: {
-        unsigned long i = 0;
-        return appendTime(parseTime(p, n, i));
-    }
-    default:
-        return appendBytes(p, static_cast<qsizetype>(n));
-    }
-}
-
-void ColumnData::reserve(size_t n)
-{
-    null_.reserve(n);
-    if (kind_ == Kind::Real)
-        real_.reserve(n);
-    else
-        num_.reserve(n);
-}
-
-void ColumnData::clear()
-{
-    null_.clear();
-    num_.clear();
-    real_.clear();
-    bytes_.resize(0);  // keeps the allocation for the next block
-}
-
-const char* ColumnData::bytesAt(size_t row, qsizetype& length) const
-{
-    const qint64 start = row == 0 ? 0 : num_[row - 1];
-    length = static_cast<qsizetype>(num_[row] - start);
-    return bytes_.constData() + start;
-}
-
-QVariant ColumnData::value(size_t row) const
-{
-    if (null_.at(row))
-        return {};
-    switch (kind_) {
-    case Kind::Integer: return QVariant(static_cast<qlonglong>(num_[row]));
-    case Kind::Real: return real_[row];
-    case Kind::Date: return QDate::fromJulianDay(num_[row]);
-    case Kind::DateTime: {
-        const qint64 v = num_[row];
-        return QDateTime(QDate::fromJulianDay(v / 86400000LL), QTime::fromMSecsSinceStartOfDay(v % 86400000LL));
-    }
-    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(num_[row]));
-    default: {
-        qsizetype n = 0;
-        const char* p = bytesAt(row, n);
-        if (kind_ == Kind::Binary)
-            return QByteArray(p, n);
-        return QString::fromUtf8(p, n);
-    }
-    }
 }
 
 }  // namespace mariadb

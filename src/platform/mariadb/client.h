@@ -15,6 +15,8 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -68,6 +70,8 @@ public:
     void appendTime(const QTime& t);
     // Appends a value as the text protocol sends it, converted to this column's kind.
     void appendText(const char* p, unsigned long n);
+    // Appends every row of another column of the same kind.
+    void append(const ColumnData& other);
     void reserve(size_t n);
     void clear();
     Kind kind() const { return kind_; }
@@ -94,6 +98,52 @@ struct Result {
     std::vector<ColumnData> data;  // one per column
     size_t rowCount() const { return data.empty() ? 0 : data.front().size(); }
     QVariant value(size_t row, int column) const { return data.at(column).value(row); }
+    // Empties the rows and keeps the columns and the allocations, to be refilled.
+    void clearRows();
+};
+
+class Connection;
+
+// A result read from the server row by row as the reader asks for it (the library's unbuffered read):
+// only the block the reader holds is in memory. While it is open the connection is busy with it, so any
+// other call on the same connection (a statement, a commit, another cursor, closing it) first reads the
+// cursor's remaining rows into memory; the cursor then goes on over those rows. So a caller may run
+// statements inside its loop and lose nothing, at the price of the memory of the rows still unread at
+// that moment. A connection lost while reading raises Error with connectionLost() when the reader
+// reaches the point where the rows stopped, never an early end.
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    const std::vector<Column>& columns() const { return columns_; }
+    // Refills `block` with the next rows, at most `maxRows` of them while streaming (all the rows read
+    // ahead when the connection was wanted meanwhile). False, with `block` empty, after the last row.
+    bool next(Result& block, size_t maxRows);
+    // True while rows still come from the server (nothing was read ahead).
+    bool streaming() const { return res_ != nullptr; }
+
+private:
+    friend class Connection;
+    Cursor(Connection& c, void* res, QString where);
+    // Reads the remaining rows into `ahead_` and lets the connection go; a failure is kept for the reader
+    // and also raised to the caller that wanted the connection.
+    void readAhead();
+    // Fetches up to `maxRows` rows into `out`; false at the end of the result (which is then released).
+    bool fetch(Result& out, size_t maxRows);
+    // Frees the result and lets the connection go (reading and dropping what the server still sends).
+    void release();
+    // The connection closes under the cursor: its unread rows are gone, and reading on is an error.
+    void abandon();
+
+    Connection* conn_;
+    void* res_;
+    QString where_;
+    std::vector<Column> columns_;
+    Result ahead_;
+    bool haveAhead_ = false;
+    std::optional<Error> error_;  // a failure met while reading ahead, raised when the reader gets there
 };
 
 struct ConnectParams {
@@ -136,10 +186,18 @@ public:
     long long stream(const QString& sql, const QVector<QVariant>& params, size_t blockRows,
                      const std::function<bool(const Result&)>& block);
 
-    // Runs a LOAD DATA LOCAL INFILE statement whose file is fed from memory: `source` fills the buffer
-    // it is given and returns the bytes written, 0 at the end. The file name in the statement is not
-    // opened. Raises Error on a server error or when `source` throws (the load is then abandoned).
-    LoadResult loadLocal(const QString& sql, const std::function<qsizetype(char*, qsizetype)>& source);
+    // Runs a statement and returns a cursor over its rows, read from the server as the cursor is read
+    // (see Cursor). Only one cursor streams on a connection at a time: a new one reads the earlier one's
+    // rest into memory first.
+    std::unique_ptr<Cursor> openCursor(const QString& sql, const QVector<QVariant>& params = {});
+
+    // Runs a LOAD DATA LOCAL INFILE statement whose file is fed from memory: `source` appends the next
+    // piece of the data to the buffer it is given (empty at each call); a buffer left empty ends the
+    // data. `source` runs on the calling thread while the library sends the previous pieces from another,
+    // so preparing the data and the server's work overlap. The file name in the statement is not opened.
+    // Raises Error on a server error; an exception of `source` abandons the load and is raised as it is
+    // (the server may have taken the rows sent before it: run the load inside a transaction).
+    LoadResult loadLocal(const QString& sql, const std::function<void(QByteArray&)>& source);
 
     void setAutocommit(bool on);
     bool autocommit() const { return autocommit_; }
@@ -159,13 +217,17 @@ public:
     void clearDiagnostics() { last_.clear(); }
 
 private:
+    friend class Cursor;
     void run(const QByteArray& sql, const QString& where);
-    long long readRows(const QByteArray& sql, const QString& where, Result& out, size_t blockRows,
-                       const std::function<bool(const Result&)>* block);
+    // Makes the connection free for a new call: an open cursor reads its remaining rows into memory.
+    void claim();
     [[noreturn]] void fail(const QString& where);
+    // The error of the last failed call (the connection marked dead when it was lost), not raised.
+    Error failure(const QString& where);
     std::vector<Column> describe(void* res) const;
 
     void* db_ = nullptr;
+    Cursor* cursor_ = nullptr;  // the cursor streaming on this connection, if any
     bool dead_ = false;
     bool autocommit_ = true;
     QVector<Diagnostic> last_;
@@ -173,6 +235,7 @@ private:
 
 // Appends one value as a field of LOAD DATA's default text format: NULL as \N; a backslash, tab,
 // newline, carriage return and NUL escaped with a backslash, so no value can end its field or row.
+// Text is written as UTF-8 straight from the value, with no copy made per value.
 void appendLoadField(QByteArray& out, const QVariant& value);
 
 // Version of the client library loaded at run time, as major * 10000 + minor * 100 + patch.

@@ -62,17 +62,29 @@ QString Engine::sheetName(int sheet) const
 void Engine::appendSheet(const QString& name)
 {
     d->book.push_back(Sheet{name, {}});
+    d->lastFormula.clear();
 }
 
 void Engine::renameSheet(int sheet, const QString& name)
 {
     d->book[size_t(sheet)].name = name;
+    d->lastFormula.clear();
 }
 
 void Engine::removeSheet(int sheet)
 {
     const QString lost = d->book[size_t(sheet)].name;
     auto fix = [sheet, &lost](WrittenRef& r) {
+        if (r.lastSheet >= 0) {
+            // A reference through several sheets loses the removed one and keeps at least one sheet.
+            if (sheet < r.sheet)
+                --r.sheet;
+            if (sheet <= r.lastSheet)
+                --r.lastSheet;
+            if (r.lastSheet == r.sheet)
+                r.lastSheet = -1;
+            return;
+        }
         if (r.sheet == sheet) {
             r.lostSheet = lost;
             r.broken = true;
@@ -81,13 +93,18 @@ void Engine::removeSheet(int sheet)
         }
     };
     d->book.erase(d->book.begin() + sheet);
+    d->lastFormula.clear();
     for (auto& s : d->book)
         for (auto& col : s.cols)
-            for (auto& [row, x] : col)
+            col.forEach([&](int, Cell& x) {
                 if (x.fc)
                     x.fc->f = rewritten(*x.fc->f, fix);
+            });
+    std::map<std::pair<int, QString>, std::pair<QString, std::shared_ptr<const Formula>>> names;
     for (auto& [key, def] : d->defined)
-        def.second = rewritten(*def.second, fix);
+        if (key.first != sheet)
+            names[{key.first > sheet ? key.first - 1 : key.first, key.second}] = {def.first, rewritten(*def.second, fix)};
+    d->defined = std::move(names);
     d->rebuildIndex();
     recalcAll();
 }
@@ -107,7 +124,7 @@ bool Engine::hasFormula(int sheet, CellRef c) const
 QString Engine::formula(int sheet, CellRef c, Dialect dialect) const
 {
     const auto* x = d->find(sheet, c.row, c.col);
-    return x && x->fc ? print(*x->fc->f, c, d->names, dialect) : QString();
+    return x && x->fc ? print(*x->fc->f, formulaOrigin(c.row, c.col, *x->fc), d->names, dialect) : QString();
 }
 
 void Engine::changed(int sheet, CellRef c)
@@ -147,19 +164,27 @@ void Engine::setError(int sheet, CellRef c, const QString& code)
 
 void Engine::setFormula(int sheet, CellRef c, const QString& text, Dialect dialect)
 {
-    std::shared_ptr<const Formula> f = parse(text, c, d->names, dialect);
+    auto& last = d->lastFormula[keyOf(sheet, 0, c.col)];
+    std::shared_ptr<const Formula> f;
+    const bool filledDown =
+        dialect == Dialect::File && last.f && last.row < c.row && movedDown(last.text, text, c.row - last.row);
+    if (filledDown)
+        f = last.f;
+    else
+        f = parse(text, c, d->names, dialect);
+    if (dialect == Dialect::File)
+        last = {c.row, text, f};
     auto& column = d->column(sheet, c.col);
-    const auto it = column.try_emplace(c.row).first;
-    Cell& x = it->second;
+    Cell& x = column.make(c.row);
     const Key k = keyOf(sheet, c.row, c.col);
     if (x.fc)
         d->unregisterFormula(k, *x.fc);
     // A formula filled down a column is the same formula in every cell: the cell above's parsed form is
     // shared, which keeps a long working paper's formulas to a few parsed ones.
-    if (it != column.begin()) {
-        const auto above = std::prev(it);
-        if (above->first == c.row - 1 && above->second.fc && sameFormula(above->second.fc->f->root, f->root))
-            f = above->second.fc->f;
+    if (!filledDown) {
+        const Cell* above = column.find(c.row - 1);
+        if (above && above->fc && sameFormula(above->fc->f->root, f->root))
+            f = above->fc->f;
     }
     x.v = Value{};
     x.fc = std::make_unique<FormulaCell>();
@@ -187,6 +212,58 @@ void Engine::setStoredResult(int sheet, CellRef c, const CellValue& v)
         changed(sheet, c);
 }
 
+void Engine::setUnreadableFormula(int sheet, CellRef c, const QString& text, const CellValue& stored)
+{
+    auto f = std::make_shared<Formula>();
+    f->root.kind = Node::Error;
+    f->root.err = Err::NA;
+    f->unreadable = text;
+    f->unknownFunction = true;
+    d->dropFormula(sheet, c.row, c.col);
+    Cell& x = d->make(sheet, c.row, c.col);
+    x.v = Value{};
+    x.fc = std::make_unique<FormulaCell>();
+    x.fc->f = std::move(f);
+    d->newFormulas.push_back(keyOf(sheet, c.row, c.col));
+    setStoredResult(sheet, c, stored);
+    changed(sheet, c);
+}
+
+void Engine::setArrayFormula(int sheet, const CellRange& range, const QString& text)
+{
+    const int rows = range.last.row - range.first.row + 1, cols = range.last.col - range.first.col + 1;
+    if (std::int64_t(rows) * cols > kMaxArrayCells)
+        throw Error(QStringLiteral("Fórmula matricial demasiado grande: %1 celdas").arg(std::int64_t(rows) * cols));
+    const std::shared_ptr<const Formula> f = parse(text, range.first, d->names);
+    for (int r = range.first.row; r <= range.last.row; ++r)
+        for (int c = range.first.col; c <= range.last.col; ++c) {
+            d->dropFormula(sheet, r, c);
+            Cell& x = d->make(sheet, r, c);
+            x.v = Value{};
+            x.fc = std::make_unique<FormulaCell>();
+            x.fc->f = f;
+            x.fc->arrayRows = rows;
+            x.fc->arrayCols = cols;
+            x.fc->arrayRow = r - range.first.row;
+            x.fc->arrayCol = c - range.first.col;
+            const Key k = keyOf(sheet, r, c);
+            d->registerFormula(k, *x.fc);
+            d->newFormulas.push_back(k);
+            d->changedCells.push_back(k);
+        }
+    if (autoRecalc_)
+        recalc();
+}
+
+std::optional<CellRange> Engine::arrayRange(int sheet, CellRef c) const
+{
+    const auto* x = d->find(sheet, c.row, c.col);
+    if (!x || !x->fc || x->fc->arrayRows == 0)
+        return std::nullopt;
+    const CellRef first = formulaOrigin(c.row, c.col, *x->fc);
+    return CellRange(first, CellRef{first.row + x->fc->arrayRows - 1, first.col + x->fc->arrayCols - 1});
+}
+
 std::vector<std::pair<int, CellRef>> Engine::uncomputableCells() const
 {
     std::vector<std::pair<int, CellRef>> out;
@@ -201,7 +278,19 @@ void Engine::setDefinedName(const QString& name, const QString& expression)
     QString e = expression.trimmed();
     if (e.startsWith(u'='))
         e.remove(0, 1);
-    d->defined[name.toUpper()] = {name, parse(e, CellRef{0, 0}, d->names)};
+    // "Hoja1!Tipo" or "'Hoja 1'!Tipo" is a name scoped to that sheet, as files write it.
+    int scope = -1;
+    QString plain = name;
+    if (const qsizetype bang = name.lastIndexOf(u'!'); bang > 0) {
+        QString sheetName = name.left(bang);
+        if (sheetName.size() >= 2 && sheetName.startsWith(u'\'') && sheetName.endsWith(u'\''))
+            sheetName = sheetName.mid(1, sheetName.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        scope = d->names.indexOf(sheetName);
+        if (scope < 0)
+            throw Error(QStringLiteral("El nombre %1 es de una hoja que el libro no tiene").arg(name));
+        plain = name.mid(bang + 1);
+    }
+    d->defined[{scope, plain.toUpper()}] = {plain, parse(e, CellRef{0, 0}, d->names)};
     d->rebuildIndex();
     const auto all = d->allFormulas();
     d->newFormulas.insert(d->newFormulas.end(), all.begin(), all.end());
@@ -213,7 +302,8 @@ std::vector<std::pair<QString, QString>> Engine::definedNames() const
 {
     std::vector<std::pair<QString, QString>> out;
     for (const auto& [key, def] : d->defined)
-        out.emplace_back(def.first, print(*def.second, CellRef{0, 0}, d->names));
+        out.emplace_back(key.first < 0 ? def.first : quotedSheetName(d->names.nameOf(key.first)) + u'!' + def.first,
+                         print(*def.second, CellRef{0, 0}, d->names));
     return out;
 }
 
@@ -224,12 +314,15 @@ void Engine::clear(int sheet, const CellRange& r)
     auto& cols = d->book[size_t(sheet)].cols;
     for (int col = r.first.col; col <= r.last.col && col < int(cols.size()); ++col) {
         auto& column = cols[size_t(col)];
-        for (auto it = column.lower_bound(r.first.row); it != column.end() && it->first <= r.last.row;) {
-            if (it->second.fc)
-                d->unregisterFormula(keyOf(sheet, it->first, col), *it->second.fc);
-            d->changedCells.push_back(keyOf(sheet, it->first, col));
-            it = column.erase(it);
-        }
+        std::vector<int> rows;
+        column.forEach(r.first.row, r.last.row, [&](int row, Cell& x) {
+            if (x.fc)
+                d->unregisterFormula(keyOf(sheet, row, col), *x.fc);
+            d->changedCells.push_back(keyOf(sheet, row, col));
+            rows.push_back(row);
+        });
+        for (const int row : rows)
+            column.erase(row);
     }
     if (autoRecalc_)
         recalc();
@@ -237,17 +330,22 @@ void Engine::clear(int sheet, const CellRange& r)
 
 void Engine::forEachCell(int sheet, const std::function<void(const SheetCell&)>& fn) const
 {
-    const auto& cols = d->book[size_t(sheet)].cols;
+    auto& cols = d->book[size_t(sheet)].cols;
     SheetCell cell;
     for (int c = 0; c < int(cols.size()); ++c)
-        for (const auto& [r, x] : cols[size_t(c)]) {
+        cols[size_t(c)].forEach([&](int r, const Cell& x) {
             if (x.v.isEmpty() && !x.fc)
-                continue;
+                return;
             cell.ref = CellRef{r, c};
             cell.value = toCellValue(x.v);
-            cell.formula = x.fc ? print(*x.fc->f, cell.ref, d->names) : QString();
+            // An array formula is written once, at its first cell, with its range; its other cells hold values.
+            const bool arrayPart = x.fc && (x.fc->arrayRow || x.fc->arrayCol);
+            cell.formula = x.fc && !arrayPart ? print(*x.fc->f, cell.ref, d->names) : QString();
+            cell.array = x.fc && x.fc->arrayRows && !arrayPart
+                             ? std::optional<CellRange>(CellRange(cell.ref, CellRef{r + x.fc->arrayRows - 1, c + x.fc->arrayCols - 1}))
+                             : std::nullopt;
             fn(cell);
-        }
+        });
 }
 
 std::optional<CellRange> Engine::dataRange(int sheet) const

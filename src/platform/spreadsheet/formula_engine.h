@@ -52,10 +52,22 @@ public:
     // The result a file stored for the formula at `c`: shown while the formula is not computed, and kept
     // when it names a function the engine lacks.
     void setStoredResult(int sheet, CellRef c, const CellValue& v);
+    // A formula a file holds that the parser cannot read: kept as written (and so saved again as it was),
+    // showing the result the file stored, or #N/A without one; it is listed among the uncomputable cells.
+    void setUnreadableFormula(int sheet, CellRef c, const QString& formula, const CellValue& stored);
+    // An array formula over `range`: computed once at its first cell, each cell shows its element of the
+    // result (a single row or column repeats along the other side; #N/A beyond the result). Raises Error
+    // when the text is not a formula or the range holds more than kMaxArrayCells.
+    void setArrayFormula(int sheet, const CellRange& range, const QString& formula);
+    static constexpr std::int64_t kMaxArrayCells = 1'000'000;
+    // The whole range of the array formula holding `c`, if any.
+    std::optional<CellRange> arrayRange(int sheet, CellRef c) const;
     std::vector<std::pair<int, CellRef>> uncomputableCells() const;
 
-    // A workbook-level defined name; `expression` as a formula without "=".
+    // A defined name; `expression` as a formula without "=". "Hoja1!Tipo" names Tipo scoped to sheet Hoja1,
+    // which its formulas see instead of the workbook's Tipo. Raises Error for a sheet the book lacks.
     void setDefinedName(const QString& name, const QString& expression);
+    // Names scoped to a sheet come as "Hoja1!Tipo".
     std::vector<std::pair<QString, QString>> definedNames() const;
 
     // Moves the cells of the sheet and rewrites every reference to them, on every sheet and in defined

@@ -3,6 +3,9 @@
 #include "platform/spreadsheet/formula_engine.h"
 #include "platform/spreadsheet/formula_eval.h"
 
+#include <array>
+#include <bit>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,10 +24,16 @@ inline int sheetOf(Key k) { return int(k >> 34); }
 inline int rowOf(Key k) { return int((k >> 14) & 0xFFFFF); }
 inline int colOf(Key k) { return int(k & 0x3FFF); }
 
+struct FormulaCell;
+// Where a formula is computed: its own cell, or for a cell of an array formula the array's first cell.
+CellRef formulaOrigin(int row, int col, const FormulaCell& fc);
+
 struct FormulaCell {
     std::shared_ptr<const formula::Formula> f;
-    std::vector<formula::Area> deps;         // the areas it was registered for
     std::optional<formula::Value> stored;
+    // A cell of an array formula: the array's size and where the cell stands in it. Every cell holds the
+    // same formula, computed at the array's first cell, and shows its own element of the result.
+    int arrayRows = 0, arrayCols = 0, arrayRow = 0, arrayCol = 0;
     bool dirty = false, computing = false, circular = false;
     // Work fields of the ordering pass.
     bool onStack = false, selfLoop = false;
@@ -36,7 +45,70 @@ struct Cell {
     std::unique_ptr<FormulaCell> fc;
 };
 
-using Column = std::map<int, Cell>;
+// The cells of one column by row, in blocks of 256 rows made when a row of them is first set: finding a
+// cell is two index steps, walking a range skips the blocks never used, and a cell stays where it is in
+// memory for as long as it exists.
+class Column {
+public:
+    Cell* find(int row)
+    {
+        const auto b = std::size_t(row >> kShift);
+        if (row < 0 || b >= blocks_.size() || !blocks_[b] || !blocks_[b]->has(row & kMask))
+            return nullptr;
+        return &blocks_[b]->cells[std::size_t(row & kMask)];
+    }
+    Cell& make(int row);
+    void erase(int row);
+    bool empty() const { return count_ == 0; }
+    int firstRow() const;
+    int lastRow() const;
+
+    // fn(row, cell) for every cell of rows r0..r1, in row order.
+    template <typename Fn>
+    void forEach(int r0, int r1, Fn&& fn)
+    {
+        r0 = std::max(r0, 0);
+        for (std::size_t b = std::size_t(r0 >> kShift); b < blocks_.size() && int(b << kShift) <= r1; ++b) {
+            Block* block = blocks_[b].get();
+            if (!block)
+                continue;
+            for (int w = 0; w < kWords; ++w) {
+                std::uint64_t bits = block->used[w];
+                while (bits) {
+                    const int i = w * 64 + std::countr_zero(bits);
+                    bits &= bits - 1;
+                    const int row = int(b << kShift) + i;
+                    if (row < r0)
+                        continue;
+                    if (row > r1)
+                        return;
+                    fn(row, block->cells[std::size_t(i)]);
+                }
+            }
+        }
+    }
+    template <typename Fn>
+    void forEach(Fn&& fn)
+    {
+        forEach(0, std::numeric_limits<int>::max(), std::forward<Fn>(fn));
+    }
+    template <typename Fn>
+    void forEach(Fn&& fn) const
+    {
+        const_cast<Column*>(this)->forEach([&fn](int row, const Cell& x) { fn(row, x); });
+    }
+
+private:
+    static constexpr int kShift = 8, kMask = (1 << kShift) - 1, kWords = (1 << kShift) / 64;
+    struct Block {
+        std::array<Cell, 1 << kShift> cells;
+        std::uint64_t used[kWords] = {};
+        int count = 0;
+        bool has(int i) const { return used[i >> 6] >> (i & 63) & 1; }
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    int count_ = 0;
+};
 
 struct Sheet {
     QString name;
@@ -56,14 +128,36 @@ struct Engine::Impl : formula::Context {
 
     std::vector<engine_detail::Sheet> book;
     formula::SheetNames names;
-    std::map<QString, std::pair<QString, std::shared_ptr<const formula::Formula>>> defined;   // by upper-case name
+    // Defined names by scope (-1 for the workbook, else the sheet) and upper-case name: the name as written
+    // and its parsed expression. A name scoped to a sheet hides the workbook's of the same name there.
+    std::map<std::pair<int, QString>, std::pair<QString, std::shared_ptr<const formula::Formula>>> defined;
 
     // Who depends on what: single cells by key; ranges by blocks of 64 rows of one column; ranges too large
     // for blocks (whole columns) in one list that is scanned.
-    std::unordered_map<Key, std::vector<Key>> single;
+    // A cell rarely feeds more than two formulas by name, so their keys are kept inline.
+    std::unordered_map<Key, QVarLengthArray<Key, 2>> single;
     std::unordered_map<Key, std::vector<std::pair<formula::Area, Key>>> blocks;
     std::vector<std::pair<formula::Area, Key>> wide;
     std::unordered_set<Key> volatiles;
+    // The areas a formula is registered for are worked out again to unregister it, rather than kept with
+    // every formula: the same formula and names give the same areas, and a change of names rebuilds the
+    // whole index.
+    std::vector<formula::Area> areas;
+    const std::vector<formula::Area>& areasOf(Key k, const FormulaCell& fc);
+
+    // The last formula set in each column (by keyOf(sheet, 0, col)) with its text: a formula filled down
+    // is recognised by its text and takes that parsed form without being parsed again. Dropped whenever
+    // the sheets change, as the parsed form depends on them.
+    struct LastFormula {
+        int row = -1;
+        QString text;
+        std::shared_ptr<const formula::Formula> f;
+    };
+    std::unordered_map<Key, LastFormula> lastFormula;
+
+    // The result of each array formula computed in the current pass, by its sheet and first cell: its
+    // cells depend on the same inputs, so they are computed after all of them and share one result.
+    std::map<std::tuple<int, int, int>, formula::Operand> arrayResults;
 
     std::vector<Key> changedCells;   // since the last computation
     std::vector<Key> newFormulas;
@@ -94,7 +188,8 @@ struct Engine::Impl : formula::Context {
     formula::Value cell(int s, int r, int c) override;
     void forEachCell(const formula::Area& a, const std::function<void(int, int, const formula::Value&)>& fn) override;
     const formula::SheetNames& sheets() const override { return names; }
-    const formula::Formula* definedName(const QString& name) override;
+    const formula::Formula* definedName(const QString& name) override { return definedName(name, sheet); }
+    const formula::Formula* definedName(const QString& name, int scope) const;
     double nowSerial() const override;
     formula::Area dataArea(int s) const override;
 };

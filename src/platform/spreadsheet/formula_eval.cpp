@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <pthread.h>
 
 namespace spreadsheet::formula {
 
@@ -86,6 +87,15 @@ Value applyBinary(char32_t op, const Value& a, const Value& b)
     }
 }
 
+// Element (r, c) of a grid met with a larger one: a single row or column repeats, beyond it #N/A.
+Value element(const Grid& g, int r, int c)
+{
+    const int rr = g.rows == 1 ? 0 : r, cc = g.cols == 1 ? 0 : c;
+    if (rr >= g.rows || cc >= g.cols)
+        return Value::error(Err::NA);
+    return g.at(rr, cc);
+}
+
 bool isMulti(const Operand& o)
 {
     if (o.kind == Operand::Arr)
@@ -105,15 +115,9 @@ Operand elementwise(Context& cx, const Operand& a, const Operand& b, const std::
     if (std::int64_t(m->rows) * m->cols > 4'000'000)
         return err(Err::Num);
     m->cells.reserve(std::size_t(m->rows) * m->cols);
-    auto pick = [](const Grid& g, int r, int c) -> Value {
-        const int rr = g.rows == 1 ? 0 : r, cc = g.cols == 1 ? 0 : c;
-        if (rr >= g.rows || cc >= g.cols)
-            return Value::error(Err::NA);
-        return g.at(rr, cc);
-    };
     for (int r = 0; r < m->rows; ++r)
         for (int c = 0; c < m->cols; ++c)
-            m->cells.push_back(f(pick(ga, r, c), pick(gb, r, c)));
+            m->cells.push_back(f(element(ga, r, c), element(gb, r, c)));
     return Operand::array(std::move(m));
 }
 
@@ -152,20 +156,47 @@ Operand referenceOp(char32_t op, const Operand& a, const Operand& b)
     return Operand::ref(r);
 }
 
+Operand branch(const Node& n, size_t i, Context& cx, Value absent)
+{
+    if (i >= n.args.size())
+        return absent;
+    return n.args[i].kind == Node::Missing ? Operand(Value::number(0)) : evaluate(n.args[i], cx);
+}
+
+// IF over a range or array condition inside an array formula: each element picks from its branch.
+Operand arrayIf(const Node& n, const Operand& condition, Context& cx)
+{
+    const Operand yes = branch(n, 1, cx, Value::number(0)), no = branch(n, 2, cx, Value::boolean(false));
+    const Grid gc = gridOf(condition, cx), gy = gridOf(yes, cx), gn = gridOf(no, cx);
+    auto m = std::make_shared<Matrix>();
+    m->rows = gc.rows;
+    m->cols = gc.cols;
+    for (int r = 0; r < gc.rows; ++r)
+        for (int c = 0; c < gc.cols; ++c) {
+            const Value v = gc.at(r, c);
+            bool b = false;
+            Err e = Err::Value;
+            if (v.isError() || !toBool(v, b, e))
+                m->cells.push_back(v.isError() ? v : Value::error(e));
+            else
+                m->cells.push_back(element(b ? gy : gn, r, c));
+        }
+    return Operand::array(std::move(m));
+}
+
 Operand evaluateIf(const Node& n, Context& cx)
 {
-    const Value c = scalar(evaluate(n.args[0], cx), cx);
+    const Operand condition = evaluate(n.args[0], cx);
+    if (cx.arrayMode && isMulti(condition))
+        return arrayIf(n, condition, cx);
+    const Value c = scalar(condition, cx);
     if (c.isError())
         return c;
     bool b = false;
     Err e{};
     if (!toBool(c, b, e))
         return err(e);
-    if (b)
-        return n.args.size() > 1 && n.args[1].kind != Node::Missing ? evaluate(n.args[1], cx) : Operand(Value::number(0));
-    if (n.args.size() > 2)
-        return n.args[2].kind == Node::Missing ? Operand(Value::number(0)) : evaluate(n.args[2], cx);
-    return Value::boolean(false);
+    return b ? branch(n, 1, cx, Value::number(0)) : branch(n, 2, cx, Value::boolean(false));
 }
 
 Operand evaluateIfError(const Node& n, Context& cx, bool onlyNA)
@@ -295,6 +326,12 @@ Value scalar(const Operand& o, Context& cx)
     return {};
 }
 
+Value arrayElement(const Operand& o, Context& cx, int row, int col)
+{
+    Value v = element(gridOf(o, cx), row, col);
+    return v.isEmpty() ? Value::number(0) : v;
+}
+
 Value cellResult(const Operand& o, Context& cx)
 {
     Value v = scalar(o, cx);
@@ -325,8 +362,32 @@ Grid gridOf(const Operand& o, Context& cx)
     return g;
 }
 
+bool stackBeyondBudget(const char* start)
+{
+    // The thread's own stack size, less a margin for what ran above the computation and for the library
+    // calls below the check.
+    static thread_local const std::ptrdiff_t budget = [] {
+        std::size_t size = 8u << 20;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstacksize(&attr, &size);
+            pthread_attr_destroy(&attr);
+        }
+        return std::ptrdiff_t(size > (2u << 20) ? size - (1u << 20) : size / 2);
+    }();
+    const char here = 0;
+    return start && std::ptrdiff_t(reinterpret_cast<std::uintptr_t>(start) - reinterpret_cast<std::uintptr_t>(&here)) > budget;
+}
+
+bool Context::stackExhausted() const
+{
+    return stackBeyondBudget(stackStart);
+}
+
 Operand evaluate(const Node& n, Context& cx)
 {
+    if (cx.stackExhausted())
+        return err(Err::Ref);
     switch (n.kind) {
     case Node::Num: return Value::number(n.num);
     case Node::Str: return Value::string(n.text);
@@ -334,16 +395,22 @@ Operand evaluate(const Node& n, Context& cx)
     case Node::Error: return Value::error(n.err);
     case Node::Missing: return Value{};
     case Node::Ref: {
-        Area a;
-        if (!resolve(n.ref, cx.sheet, cx.pos, a))
+        Operand o;
+        o.kind = Operand::Ref;
+        if (!forEachArea(n.ref, cx.sheet, cx.pos, [&o](const Area& a) { o.areas.push_back(a); }))
             return err(Err::Ref);
-        return Operand::ref(a);
+        return o;
     }
     case Node::Name: {
         const Formula* f = cx.definedName(n.text);
         if (!f)
             return err(Err::Name);
-        return evaluate(f->root, cx);
+        if (cx.nameDepth >= Context::kMaxNameDepth)
+            return err(Err::Ref);
+        ++cx.nameDepth;
+        Operand o = evaluate(f->root, cx);
+        --cx.nameDepth;
+        return o;
     }
     case Node::Paren: return evaluate(n.args[0], cx);
     case Node::Array: {

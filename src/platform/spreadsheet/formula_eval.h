@@ -24,11 +24,29 @@ public:
 
     int sheet = 0;
     CellRef pos;
+    // Computing an array formula: IF takes a range or array condition element by element.
+    bool arrayMode = false;
+    // Where the outermost computation began on this thread's stack, and whether the evaluator has gone so
+    // deep below it (nested formulas and cells computed on demand inside one another) that it must stop
+    // with an error rather than overflow the stack.
+    const char* stackStart = nullptr;
+    bool stackExhausted() const;
+    // Names being evaluated inside one another: a name defined through itself stops at the bound.
+    int nameDepth = 0;
+    static constexpr int kMaxNameDepth = 64;
 };
 
 Operand evaluate(const Node& n, Context& cx);
 // The value a cell shows for an operand: a reference gives the cell it crosses in the formula's row or column.
 Value cellResult(const Operand& o, Context& cx);
+
+// The element (row, col) of an array formula's result for the cell that shows it: a single row or column
+// repeats along the other side, a cell beyond the result gets #N/A.
+Value arrayElement(const Operand& o, Context& cx, int row, int col);
+
+// Whether this thread's stack has grown so far below `start` (an address on it) that deeper recursion
+// could overflow it: the thread's stack size less a margin.
+bool stackBeyondBudget(const char* start);
 
 // Conversions as Excel makes them for an argument that wants one value.
 Value scalar(const Operand& o, Context& cx);

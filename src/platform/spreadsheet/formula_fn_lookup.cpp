@@ -228,6 +228,66 @@ Operand fOffset(Context& cx, Args& a)
     return Operand::ref(r);
 }
 
+// One part of an R1C1 corner: "R2" (row 2), "R[-1]" (one above the formula's cell), "R" (its own row).
+bool r1c1Part(QStringView text, qsizetype& i, QChar letter, int base, int limit, int& out)
+{
+    if (i >= text.size() || text[i].toUpper() != letter)
+        return false;
+    ++i;
+    bool ok = true;
+    if (i < text.size() && text[i] == u'[') {
+        const qsizetype close = text.indexOf(u']', i);
+        if (close < 0)
+            return false;
+        out = base + text.mid(i + 1, close - i - 1).toInt(&ok);
+        i = close + 1;
+    } else {
+        qsizetype j = i;
+        while (j < text.size() && text[j].isDigit())
+            ++j;
+        out = j == i ? base : text.mid(i, j - i).toInt(&ok) - 1;
+        i = j;
+    }
+    return ok && out >= 0 && out < limit;
+}
+
+// A reference written in R1C1 notation ("R2C3", "R[-1]C", "Hoja1!R1C1:R2C2"), relative parts counted from
+// the formula's cell; nullopt when the text is not one.
+std::optional<Area> r1c1Area(QStringView text, Context& cx)
+{
+    Area out{cx.sheet, 0, 0, 0, 0};
+    const qsizetype bang = text.lastIndexOf(u'!');
+    if (bang >= 0) {
+        QString name = text.left(bang).toString();
+        if (name.size() >= 2 && name.startsWith(u'\'') && name.endsWith(u'\''))
+            name = name.mid(1, name.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        out.sheet = cx.sheets().indexOf(name);
+        if (out.sheet < 0)
+            return std::nullopt;
+        text = text.mid(bang + 1);
+    }
+    qsizetype i = 0;
+    int rows[2], cols[2];
+    for (int k = 0; k < 2; ++k) {
+        if (!r1c1Part(text, i, u'R', cx.pos.row, kMaxRows, rows[k]) || !r1c1Part(text, i, u'C', cx.pos.col, kMaxCols, cols[k]))
+            return std::nullopt;
+        if (k == 0 && (i == text.size() || text[i] != u':')) {
+            rows[1] = rows[0];
+            cols[1] = cols[0];
+            break;
+        }
+        if (k == 0)
+            ++i;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    out.r0 = std::min(rows[0], rows[1]);
+    out.r1 = std::max(rows[0], rows[1]);
+    out.c0 = std::min(cols[0], cols[1]);
+    out.c1 = std::max(cols[0], cols[1]);
+    return out;
+}
+
 Operand fIndirect(Context& cx, Args& a)
 {
     QString text;
@@ -237,17 +297,15 @@ Operand fIndirect(Context& cx, Args& a)
     bool a1 = true;
     if (given(a, 1) && !toBool(scalar(a[1], cx), a1, e))
         return err(e);
-    if (!a1)
-        return err(Err::Ref);
+    if (!a1) {
+        const auto ar = r1c1Area(QStringView(text).trimmed(), cx);
+        return ar ? Operand::ref(*ar) : err(Err::Ref);
+    }
     try {
         const auto f = parse(text.trimmed(), cx.pos, cx.sheets());
         const Node& n = f->root;
-        if (n.kind == Node::Ref) {
-            Area ar;
-            if (!resolve(n.ref, cx.sheet, cx.pos, ar))
-                return err(Err::Ref);
-            return Operand::ref(ar);
-        }
+        if (n.kind == Node::Ref)
+            return evaluate(n, cx);
         if (n.kind == Node::Name && cx.definedName(n.text)) {
             const Operand o = evaluate(f->root, cx);
             return o.kind == Operand::Ref ? o : err(Err::Ref);

@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/number_format.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace spreadsheet {
 
@@ -17,11 +18,9 @@ constexpr int kMaxBlocksPerRange = 1024;
 void collectAreas(Engine::Impl& e, const Node& n, int sheet, CellRef pos, std::vector<Area>& out, int depth = 0)
 {
     if (n.kind == Node::Ref) {
-        Area a;
-        if (resolve(n.ref, sheet, pos, a))
-            out.push_back(a);
+        forEachArea(n.ref, sheet, pos, [&out](const Area& a) { out.push_back(a); });
     } else if (n.kind == Node::Name && depth < 8) {
-        if (const Formula* f = e.definedName(n.text))
+        if (const Formula* f = e.definedName(n.text, sheet))
             collectAreas(e, f->root, sheet, CellRef{0, 0}, out, depth + 1);
     }
     for (const Node& a : n.args)
@@ -60,13 +59,62 @@ Engine::Impl::Impl()
     names.nameOf = [this](int i) { return i >= 0 && i < int(book.size()) ? book[size_t(i)].name : QString(); };
 }
 
+Cell& Column::make(int row)
+{
+    const auto b = std::size_t(row >> kShift);
+    if (b >= blocks_.size())
+        blocks_.resize(b + 1);
+    if (!blocks_[b])
+        blocks_[b] = std::make_unique<Block>();
+    Block& block = *blocks_[b];
+    const int i = row & kMask;
+    if (!block.has(i)) {
+        block.used[i >> 6] |= std::uint64_t(1) << (i & 63);
+        ++block.count;
+        ++count_;
+    }
+    return block.cells[std::size_t(i)];
+}
+
+void Column::erase(int row)
+{
+    const auto b = std::size_t(row >> kShift);
+    if (row < 0 || b >= blocks_.size() || !blocks_[b] || !blocks_[b]->has(row & kMask))
+        return;
+    Block& block = *blocks_[b];
+    const int i = row & kMask;
+    block.cells[std::size_t(i)] = Cell{};
+    block.used[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+    --count_;
+    if (--block.count == 0)
+        blocks_[b].reset();
+}
+
+int Column::firstRow() const
+{
+    for (std::size_t b = 0; b < blocks_.size(); ++b)
+        if (blocks_[b])
+            for (int w = 0; w < kWords; ++w)
+                if (blocks_[b]->used[w])
+                    return int(b << kShift) + w * 64 + std::countr_zero(blocks_[b]->used[w]);
+    return -1;
+}
+
+int Column::lastRow() const
+{
+    for (std::size_t b = blocks_.size(); b-- > 0;)
+        if (blocks_[b])
+            for (int w = kWords; w-- > 0;)
+                if (blocks_[b]->used[w])
+                    return int(b << kShift) + w * 64 + 63 - std::countl_zero(blocks_[b]->used[w]);
+    return -1;
+}
+
 Engine::Impl::Cell* Engine::Impl::find(int s, int r, int c)
 {
     if (s < 0 || s >= int(book.size()) || c < 0 || c >= int(book[size_t(s)].cols.size()))
         return nullptr;
-    auto& col = book[size_t(s)].cols[size_t(c)];
-    const auto it = col.find(r);
-    return it == col.end() ? nullptr : &it->second;
+    return book[size_t(s)].cols[size_t(c)].find(r);
 }
 
 const Engine::Impl::Cell* Engine::Impl::find(int s, int r, int c) const
@@ -84,14 +132,24 @@ Column& Engine::Impl::column(int s, int c)
 
 Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
 {
-    return column(s, c)[r];
+    return column(s, c).make(r);
+}
+
+CellRef engine_detail::formulaOrigin(int row, int col, const FormulaCell& fc)
+{
+    return CellRef{row - fc.arrayRow, col - fc.arrayCol};
+}
+
+const std::vector<Area>& Engine::Impl::areasOf(Key k, const FormulaCell& fc)
+{
+    areas.clear();
+    collectAreas(*this, fc.f->root, sheetOf(k), formulaOrigin(rowOf(k), colOf(k), fc), areas);
+    return areas;
 }
 
 void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
 {
-    fc.deps.clear();
-    collectAreas(*this, fc.f->root, sheetOf(k), CellRef{rowOf(k), colOf(k)}, fc.deps);
-    for (const Area& a : fc.deps) {
+    for (const Area& a : areasOf(k, fc)) {
         if (isSingle(a))
             single[keyOf(a.sheet, a.r0, a.c0)].push_back(k);
         else if (blockable(a))
@@ -112,7 +170,7 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
                 return;
             }
     };
-    for (const Area& a : fc.deps) {
+    for (const Area& a : areasOf(k, fc)) {
         if (isSingle(a)) {
             const auto it = single.find(keyOf(a.sheet, a.r0, a.c0));
             if (it != single.end()) {
@@ -131,7 +189,6 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
             eraseOne(wide, a);
         }
     }
-    fc.deps.clear();
     volatiles.erase(k);
 }
 
@@ -152,9 +209,10 @@ void Engine::Impl::rebuildIndex()
     volatiles.clear();
     for (int s = 0; s < int(book.size()); ++s)
         for (int c = 0; c < int(book[size_t(s)].cols.size()); ++c)
-            for (auto& [r, x] : book[size_t(s)].cols[size_t(c)])
+            book[size_t(s)].cols[size_t(c)].forEach([&](int r, Cell& x) {
                 if (x.fc)
                     registerFormula(keyOf(s, r, c), *x.fc);
+            });
 }
 
 void Engine::Impl::dependantsOf(Key k, std::vector<Key>& out) const
@@ -176,9 +234,10 @@ std::vector<Engine::Impl::Key> Engine::Impl::allFormulas() const
     std::vector<Key> out;
     for (int s = 0; s < int(book.size()); ++s)
         for (int c = 0; c < int(book[size_t(s)].cols.size()); ++c)
-            for (const auto& [r, x] : book[size_t(s)].cols[size_t(c)])
+            book[size_t(s)].cols[size_t(c)].forEach([&](int r, const Cell& x) {
                 if (x.fc)
                     out.push_back(keyOf(s, r, c));
+            });
     return out;
 }
 
@@ -188,11 +247,25 @@ void Engine::Impl::compute(int s, int r, int c, Cell& x)
     fc.computing = true;
     const int savedSheet = sheet;
     const CellRef savedPos = pos;
+    const bool savedArrayMode = arrayMode;
     sheet = s;
-    pos = CellRef{r, c};
-    Value v = cellResult(evaluate(fc.f->root, *this), *this);
+    pos = formulaOrigin(r, c, fc);
+    Value v;
+    if (!fc.f->unreadable.isEmpty()) {
+        v = fc.stored.value_or(Value::error(Err::NA));
+    } else if (fc.arrayRows) {
+        arrayMode = true;
+        auto result = arrayResults.find({s, pos.row, pos.col});
+        if (result == arrayResults.end())
+            result = arrayResults.emplace(std::tuple{s, pos.row, pos.col}, evaluate(fc.f->root, *this)).first;
+        v = arrayElement(result->second, *this, fc.arrayRow, fc.arrayCol);
+    } else {
+        arrayMode = false;
+        v = cellResult(evaluate(fc.f->root, *this), *this);
+    }
     sheet = savedSheet;
     pos = savedPos;
+    arrayMode = savedArrayMode;
     if (fc.f->unknownFunction && fc.stored && v.isError() && v.err == Err::Name)
         v = *fc.stored;
     x.v = std::move(v);
@@ -206,28 +279,41 @@ void Engine::Impl::compute(int s, int r, int c, Cell& x)
 // longer than any call stack.
 std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
 {
+    const char base = 0;
+    const char* const savedStart = stackStart;
+    if (!stackStart)
+        stackStart = &base;
+    arrayResults.clear();
+    const auto restore = qScopeGuard([&] {
+        stackStart = savedStart;
+        arrayResults.clear();
+    });
     struct Node {
         Key k;
         Cell* x;
     };
+    // A frame's dependants lie in `next` from `begin` to `end`, `at` the next to visit; frames end in the
+    // reverse order they start, so the lists share one buffer used as a stack.
     struct Frame {
         Node n;
-        std::vector<Key> next;
-        std::size_t at = 0;
+        std::size_t begin, at, end;
     };
     std::vector<Frame> frames;
+    std::vector<Key> next;
     std::vector<Node> stack;
     std::vector<FormulaCell*> visited;
-    std::vector<std::vector<Node>> components;
+    // The components one after another, each ending where `ends` says.
+    std::vector<Node> components;
+    std::vector<std::size_t> ends;
     int counter = 0;
     auto start = [&](Key k, Cell* x) {
         x->fc->index = x->fc->low = counter++;
         x->fc->onStack = true;
         stack.push_back({k, x});
         visited.push_back(x->fc.get());
-        Frame f{{k, x}, {}, 0};
-        dependantsOf(k, f.next);
-        frames.push_back(std::move(f));
+        const std::size_t at = next.size();
+        dependantsOf(k, next);
+        frames.push_back(Frame{{k, x}, at, at, next.size()});
     };
     // Roots taken last to first: cells that do not depend on each other are then computed top to bottom,
     // the order in which OFFSET and INDIRECT usually reach them (a running total looks upwards), so that
@@ -241,8 +327,8 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         while (!frames.empty()) {
             Frame& f = frames.back();
             FormulaCell* fc = f.n.x->fc.get();
-            if (f.at < f.next.size()) {
-                const Key w = f.next[f.at++];
+            if (f.at < f.end) {
+                const Key w = next[f.at++];
                 Cell* y = w == f.n.k ? f.n.x : find(w);
                 if (!y || !y->fc)
                     continue;
@@ -255,17 +341,17 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
                 continue;
             }
             if (fc->low == fc->index) {
-                std::vector<Node> comp;
                 for (;;) {
                     const Node m = stack.back();
                     stack.pop_back();
                     m.x->fc->onStack = false;
-                    comp.push_back(m);
+                    components.push_back(m);
                     if (m.k == f.n.k)
                         break;
                 }
-                components.push_back(std::move(comp));
+                ends.push_back(components.size());
             }
+            next.resize(f.begin);
             frames.pop_back();
             if (!frames.empty()) {
                 FormulaCell* parent = frames.back().n.x->fc.get();
@@ -273,9 +359,11 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
             }
         }
     }
-    std::vector<bool> cyclic(components.size());
-    for (std::size_t i = 0; i < components.size(); ++i)
-        cyclic[i] = components[i].size() > 1 || components[i][0].x->fc->selfLoop;
+    std::vector<bool> cyclic(ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const std::size_t begin = i ? ends[i - 1] : 0;
+        cyclic[i] = ends[i] - begin > 1 || components[begin].x->fc->selfLoop;
+    }
     for (FormulaCell* fc : visited) {
         fc->index = -1;
         fc->onStack = false;
@@ -284,8 +372,9 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         fc->circular = false;
     }
     std::size_t count = 0;
-    for (std::size_t i = components.size(); i-- > 0;) {
-        for (const Node& n : components[i]) {
+    for (std::size_t i = ends.size(); i-- > 0;) {
+        for (std::size_t j = i ? ends[i - 1] : 0; j < ends[i]; ++j) {
+            const Node& n = components[j];
             if (cyclic[i]) {
                 n.x->v = Value::error(Err::Ref);
                 n.x->fc->circular = true;
@@ -326,23 +415,24 @@ void Engine::Impl::forEachCell(const Area& a, const std::function<void(int, int,
         return;
     auto& cols = book[size_t(a.sheet)].cols;
     for (int c = a.c0; c <= a.c1 && c < int(cols.size()); ++c) {
-        auto& col = cols[size_t(c)];
-        for (auto it = col.lower_bound(a.r0); it != col.end() && it->first <= a.r1; ++it) {
-            Cell& x = it->second;
+        cols[size_t(c)].forEach(a.r0, a.r1, [&](int r, Cell& x) {
             if (x.fc && x.fc->dirty && !x.fc->computing && onDemandDepth < kMaxOnDemandDepth) {
                 ++onDemandDepth;
-                compute(a.sheet, it->first, c, x);
+                compute(a.sheet, r, c, x);
                 --onDemandDepth;
             }
             if (!x.v.isEmpty())
-                fn(it->first, c, x.v);
-        }
+                fn(r, c, x.v);
+        });
     }
 }
 
-const Formula* Engine::Impl::definedName(const QString& name)
+const Formula* Engine::Impl::definedName(const QString& name, int scope) const
 {
-    const auto it = defined.find(name.toUpper());
+    const QString upper = name.toUpper();
+    auto it = defined.find({scope, upper});
+    if (it == defined.end())
+        it = defined.find({-1, upper});
     return it == defined.end() ? nullptr : it->second.second.get();
 }
 
@@ -362,8 +452,8 @@ Area Engine::Impl::dataArea(int s) const
             continue;
         out.c0 = std::min(out.c0, c);
         out.c1 = c;
-        out.r0 = std::min(out.r0, cols[size_t(c)].begin()->first);
-        out.r1 = std::max(out.r1, cols[size_t(c)].rbegin()->first);
+        out.r0 = std::min(out.r0, cols[size_t(c)].firstRow());
+        out.r1 = std::max(out.r1, cols[size_t(c)].lastRow());
     }
     return out;
 }

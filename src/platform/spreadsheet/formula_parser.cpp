@@ -113,7 +113,22 @@ private:
         return n;
     }
 
-    Node expr() { return comparison(); }
+    // Counts one level of nesting for as long as it lives.
+    struct Nesting {
+        explicit Nesting(Parser& p) : p_(p)
+        {
+            if (++p_.depth_ > kMaxNesting || stackBeyondBudget(p_.stackStart_))
+                throw Error(QStringLiteral("Fórmula demasiado anidada (más de %1 niveles)").arg(kMaxNesting));
+        }
+        ~Nesting() { --p_.depth_; }
+        Parser& p_;
+    };
+
+    Node expr()
+    {
+        const Nesting level(*this);
+        return comparison();
+    }
 
     Node comparison()
     {
@@ -176,6 +191,7 @@ private:
     {
         skipSpaces();
         if (peek() == u'-' || peek() == u'+') {
+            const Nesting level(*this);
             Node n;
             n.kind = Node::Unary;
             n.op = s_[i_++].unicode();
@@ -400,7 +416,27 @@ private:
         if (peek() != u'!')
             fail();
         ++i_;
+        // A sheet name cannot hold ':', so one here separates the first and last sheets of a 3-D reference.
+        const qsizetype colon = name.indexOf(u':');
+        if (colon > 0 && colon < name.size() - 1)
+            return sheetReference(name.left(colon), name.mid(colon + 1));
         return sheetReference(name);
+    }
+
+    // Hoja1:Hoja3!A1, a reference to the same cells of every sheet from the first to the last.
+    Node sheetReference(const QString& first, const QString& last)
+    {
+        const int a = sheets_.indexOf ? sheets_.indexOf(first) : -1;
+        const int b = sheets_.indexOf ? sheets_.indexOf(last) : -1;
+        if (a < 0 || b < 0) {
+            Node r = sheetReference(first + u':' + last);
+            r.ref.lostSheet = first + u':' + last;
+            return r;
+        }
+        Node r = sheetReference(first);
+        r.ref.sheet = std::min(a, b);
+        r.ref.lastSheet = std::max(a, b);
+        return r;
     }
 
     Node sheetReference(const QString& name)
@@ -502,6 +538,16 @@ private:
             ++i_;
             return sheetReference(w);
         }
+        if (peek() == u':') {
+            const qsizetype lastStart = i_ + 1;
+            qsizetype j = lastStart;
+            while (j < s_.size() && identChar(s_[j]))
+                ++j;
+            if (j > lastStart && j < s_.size() && s_[j] == u'!') {
+                i_ = j + 1;
+                return sheetReference(w, s_.mid(lastStart, j - lastStart));
+            }
+        }
         const qsizetype afterWord = i_;
         skipSpaces();
         if (peek() == u'(') {
@@ -574,6 +620,9 @@ private:
 
     const QString& s_;
     qsizetype i_ = 0;
+    int depth_ = 0;
+    const char stackBase_ = 0;
+    const char* stackStart_ = &stackBase_;
     CellRef pos_;
     const SheetNames& sheets_;
     Dialect dialect_;
@@ -581,6 +630,64 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// A run of digits that is the row of a relative cell reference: one to three column letters before it
+// (after a `$` or a character that cannot be part of a name) and nothing after it that would make the
+// whole a name, a function or a sheet.
+bool isRelativeRow(QStringView s, qsizetype start, qsizetype end)
+{
+    if (start == 0 || !s[start - 1].isLetter())
+        return false;
+    qsizetype k = start;
+    while (k > 0 && start - k < 4 && s[k - 1].isLetter() && s[k - 1].unicode() < 128)
+        --k;
+    // Up to two letters are always a column; three may go past the last (XFD).
+    if (k == start || start - k > 3 || (start - k == 3 && !columnFromLetters(s.mid(k, 3))))
+        return false;
+    if (k > 0 && s[k - 1] != u'$' && identChar(s[k - 1]))
+        return false;
+    return end == s.size() || !(identChar(s[end]) || s[end] == u'(' || s[end] == u'!' || s[end] == u'$');
+}
+
+} // namespace
+
+bool movedDown(QStringView above, QStringView text, int delta)
+{
+    qsizetype i = 0, j = 0;
+    QChar quote;   // inside "text" or a 'sheet name': compared as it stands
+    while (i < above.size() && j < text.size()) {
+        const QChar a = above[i], b = text[j];
+        if (quote.isNull() && a.isDigit() && b.isDigit()) {
+            qsizetype ie = i, je = j;
+            while (ie < above.size() && above[ie].isDigit())
+                ++ie;
+            while (je < text.size() && text[je].isDigit())
+                ++je;
+            const QStringView x = above.mid(i, ie - i), y = text.mid(j, je - j);
+            if (isRelativeRow(text, j, je)) {
+                if (x.size() > 7 || y.size() > 7 || !isRelativeRow(above, i, ie) || y.toInt() - x.toInt() != delta ||
+                    y.toInt() > kMaxRows)
+                    return false;
+            } else if (x != y) {
+                return false;
+            }
+            i = ie;
+            j = je;
+            continue;
+        }
+        if (a != b)
+            return false;
+        if (quote.isNull() && (a == u'"' || a == u'\''))
+            quote = a;
+        else if (a == quote)
+            quote = QChar();   // a doubled quote closes and reopens: the same on both sides
+        ++i;
+        ++j;
+    }
+    return i == above.size() && j == text.size();
+}
 
 bool readsAsReference(const QString& name)
 {

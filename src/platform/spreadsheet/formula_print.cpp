@@ -4,7 +4,9 @@ namespace spreadsheet::formula {
 
 namespace {
 
-QString quoteSheet(const QString& name)
+} // namespace
+
+QString quotedSheetName(const QString& name)
 {
     bool plain = !name.isEmpty() && (name[0].isLetter() || name[0] == u'_');
     for (QChar c : name)
@@ -18,6 +20,17 @@ QString quoteSheet(const QString& name)
     QString q = name;
     q.replace(u'\'', QLatin1String("''"));
     return u'\'' + q + u'\'';
+}
+
+namespace {
+
+// First and last sheets of a 3-D reference: quoted together when either needs it ('Hoja 1:Hoja 3').
+QString quoteSheets(const QString& first, const QString& last)
+{
+    const QString a = quotedSheetName(first), b = quotedSheetName(last);
+    if (a == first && b == last)
+        return first + u':' + last;
+    return quotedSheetName(first + u':' + last);
 }
 
 class Printer {
@@ -99,9 +112,11 @@ private:
     void ref(const WrittenRef& r)
     {
         if (!r.lostSheet.isEmpty())
-            out_ += quoteSheet(r.lostSheet) + u'!';
+            out_ += quotedSheetName(r.lostSheet) + u'!';
+        else if (r.lastSheet >= 0 && sheets_.nameOf)
+            out_ += quoteSheets(sheets_.nameOf(r.sheet), sheets_.nameOf(r.lastSheet)) + u'!';
         else if (r.sheet >= 0 && sheets_.nameOf)
-            out_ += quoteSheet(sheets_.nameOf(r.sheet)) + u'!';
+            out_ += quotedSheetName(sheets_.nameOf(r.sheet)) + u'!';
         if (r.broken && r.lostSheet.isEmpty()) {
             out_ += QLatin1String("#REF!");
             return;
@@ -138,6 +153,8 @@ private:
 
 QString print(const Formula& f, CellRef pos, const SheetNames& sheets, Dialect dialect)
 {
+    if (!f.unreadable.isEmpty())
+        return f.unreadable;
     Printer p(pos, sheets, dialect);
     p.node(f.root);
     return p.text();
@@ -151,7 +168,7 @@ bool sameFormula(const Node& a, const Node& b)
     if (a.kind == Node::Ref) {
         const WrittenRef& x = a.ref;
         const WrittenRef& y = b.ref;
-        if (x.sheet != y.sheet || x.range != y.range || x.wholeCols != y.wholeCols || x.wholeRows != y.wholeRows ||
+        if (x.sheet != y.sheet || x.lastSheet != y.lastSheet || x.range != y.range || x.wholeCols != y.wholeCols || x.wholeRows != y.wholeRows ||
             x.broken != y.broken || x.lostSheet != y.lostSheet)
             return false;
         for (int k = 0; k < 2; ++k)

@@ -61,7 +61,8 @@ void moveReference(WrittenRef& r, int formulaSheet, CellRef from, CellRef to, bo
         cols[k] = r.absCol[k] ? r.col[k] : from.col + r.col[k];
     }
     const int target = r.sheet >= 0 ? r.sheet : formulaSheet;
-    const bool affected = shiftsHere && target == sh.sheet && (sh.rows ? !r.wholeCols : !r.wholeRows);
+    // A reference through several sheets keeps its cells when one of its sheets gains or loses lines.
+    const bool affected = shiftsHere && target == sh.sheet && r.lastSheet < 0 && (sh.rows ? !r.wholeCols : !r.wholeRows);
     if (affected) {
         int* v = sh.rows ? rows : cols;
         bool* abs = sh.rows ? r.absRow : r.absCol;
@@ -92,23 +93,26 @@ void moveReference(WrittenRef& r, int formulaSheet, CellRef from, CellRef to, bo
 
 void Engine::shift(const LineShift& sh)
 {
+    d->lastFormula.clear();
     auto& book = d->book;
     // References first, while every formula still knows where it stood.
     for (int s = 0; s < int(book.size()); ++s)
         for (int c = 0; c < int(book[size_t(s)].cols.size()); ++c)
-            for (auto& [r, x] : book[size_t(s)].cols[size_t(c)]) {
+            book[size_t(s)].cols[size_t(c)].forEach([&](int r, Cell& x) {
                 if (!x.fc)
-                    continue;
-                const CellRef from{r, c};
-                CellRef to = from;
+                    return;
+                // A cell of an array formula keeps its place in the array: the formula moves with the first cell.
+                const CellRef from = formulaOrigin(r, c, *x.fc);
+                CellRef to{r, c};
                 if (s == sh.sheet) {
                     int& moved = sh.rows ? to.row : to.col;
                     moved = sh.move(moved);
                     if (moved < 0)
-                        continue;   // deleted with its cell
+                        return;   // deleted with its cell
                 }
+                to = formulaOrigin(to.row, to.col, *x.fc);
                 x.fc->f = rewritten(*x.fc->f, [&](WrittenRef& ref) { moveReference(ref, s, from, to, true, sh); });
-            }
+            });
     for (auto& [key, def] : d->defined)
         def.second = rewritten(*def.second, [&](WrittenRef& ref) { moveReference(ref, -1, CellRef{}, CellRef{}, ref.sheet >= 0, sh); });
 
@@ -116,9 +120,10 @@ void Engine::shift(const LineShift& sh)
     if (sh.rows) {
         for (auto& col : cols) {
             Column moved;
-            for (auto& [r, x] : col)
+            col.forEach([&](int r, Cell& x) {
                 if (const int m = sh.move(r); m >= 0)
-                    moved.emplace_hint(moved.end(), m, std::move(x));
+                    moved.make(m) = std::move(x);
+            });
             col = std::move(moved);
         }
     } else if (sh.at < int(cols.size())) {

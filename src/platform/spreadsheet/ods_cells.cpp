@@ -230,9 +230,38 @@ private:
     std::map<QString, QString> dataStyles_;   // data style -> format code
 };
 
-void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet)
+[[noreturn]] void beyondGrid(const FileSheet& sheet, qint64 row, qint64 col)
 {
-    int row = 0;
+    throw Error(QStringLiteral("La hoja %1 tiene celdas más allá de la última fila (%2) o columna (%3) de una hoja "
+                               "(fila %4, columna %5)")
+                    .arg(sheet.name).arg(kMaxRows).arg(columnLetters(kMaxCols - 1)).arg(row + 1).arg(col + 1));
+}
+
+// Cells of the file so far, every sheet together.
+struct CellBudget {
+    size_t cells = 0;    // against kMaxFileCells
+    size_t copies = 0;   // those made by repeating a row or cell, against kMaxRepeatedCells
+};
+
+// A million copies of a repeated row or cell cost a few bytes in the file and a cell each in memory: a
+// file that is written cell by cell pays for its size, one that repeats has this smaller allowance.
+constexpr size_t kMaxRepeatedCells = 1'000'000;
+
+void addCells(CellBudget& budget, size_t cells, size_t copies, const QString& path)
+{
+    budget.cells += cells;
+    budget.copies += copies;
+    if (budget.copies > kMaxRepeatedCells)
+        throw Error(QStringLiteral("No se puede leer %1: repite filas o celdas con contenido hasta más de %2 copias, "
+                                   "más de las que se pueden abrir").arg(path).arg(kMaxRepeatedCells));
+    checkCellCount(budget.cells, path);
+}
+
+// Repeated rows and cells are spread to one cell each, every one counted against the budget before it is
+// made.
+void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet, const QString& path, CellBudget& budget)
+{
+    qint64 row = 0;
     std::vector<FileCell> rowCells;
     std::vector<QString> columnStyles;
     while (!x.atEnd()) {
@@ -248,9 +277,9 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
         }
         if (!x.isStartElement() || x.name() != QLatin1String("table-row"))
             continue;
-        const int rowRepeat = std::max(1, attr(x, QLatin1String("number-rows-repeated")).toInt());
+        const qint64 rowRepeat = std::max(1, attr(x, QLatin1String("number-rows-repeated")).toInt());
         rowCells.clear();
-        int col = 0;
+        qint64 col = 0;
         while (!(x.isEndElement() && x.name() == QLatin1String("table-row")) && !x.atEnd()) {
             x.readNext();
             if (!x.isStartElement())
@@ -260,7 +289,7 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                 x.skipCurrentElement();
                 continue;
             }
-            const int colRepeat = std::max(1, attr(x, QLatin1String("number-columns-repeated")).toInt());
+            const qint64 colRepeat = std::max(1, attr(x, QLatin1String("number-columns-repeated")).toInt());
             const QString type = officeAttr(x, QLatin1String("value-type"));
             const QString f = attr(x, QLatin1String("formula"));
             QString dflt;
@@ -295,21 +324,54 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                 cell.numberFormat = format.isEmpty() ? dflt : format;
                 if (!f.isEmpty())
                     cell.formula = fromOpenFormula(f);
-                for (int k = 0; k < colRepeat && col + k < kMaxCols; ++k) {
-                    cell.ref = CellRef{0, col + k};
+                if (col + colRepeat > kMaxCols)
+                    beyondGrid(sheet, row, std::max<qint64>(col, kMaxCols));
+                addCells(budget, size_t(colRepeat), size_t(colRepeat - 1), path);
+                for (int k = 0; k < colRepeat; ++k) {
+                    cell.ref = CellRef{0, int(col) + k};
                     rowCells.push_back(cell);
                 }
             }
             col += colRepeat;
         }
-        if (!rowCells.empty())
-            for (int k = 0; k < rowRepeat && row + k < kMaxRows; ++k)
+        if (!rowCells.empty()) {
+            if (row + rowRepeat > kMaxRows)
+                beyondGrid(sheet, std::max<qint64>(row, kMaxRows), rowCells.front().ref.col);
+            addCells(budget, size_t(rowRepeat - 1) * rowCells.size(), size_t(rowRepeat - 1) * rowCells.size(), path);
+            for (int k = 0; k < rowRepeat; ++k)
                 for (FileCell c : rowCells) {
-                    c.ref.row = row + k;
+                    c.ref.row = int(row) + k;
                     sheet.cells.push_back(std::move(c));
                 }
+        }
         row += rowRepeat;
     }
+}
+
+// orcus reads formats and layout only: the cells' values and texts, read here, stay out of what it parses
+// (keeping their styles), and as it walks repeated rows and cells one by one, also empty ones, no
+// repetition goes past the grid.
+bool forLayout(QStringView element, QXmlStreamAttributes& attributes)
+{
+    if (element == QLatin1String("p") || element == QLatin1String("annotation"))
+        return false;
+    if (element == QLatin1String("table-cell") || element == QLatin1String("covered-table-cell")) {
+        static const QLatin1String values[] = {QLatin1String("value-type"), QLatin1String("value"),
+                                               QLatin1String("date-value"), QLatin1String("time-value"),
+                                               QLatin1String("boolean-value"), QLatin1String("string-value"),
+                                               QLatin1String("currency"), QLatin1String("formula")};
+        for (qsizetype i = attributes.size() - 1; i >= 0; --i)
+            if (std::find(std::begin(values), std::end(values), attributes[i].name()) != std::end(values))
+                attributes.remove(i);
+    }
+    for (auto& a : attributes) {
+        const bool rows = a.name() == QLatin1String("number-rows-repeated");
+        if (rows || a.name() == QLatin1String("number-columns-repeated")) {
+            const qint64 n = std::clamp(a.value().toLongLong(), 1LL, qint64(rows ? kMaxRows : kMaxCols));
+            a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), QString::number(n));
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -323,6 +385,7 @@ FileBook readOds(const QString& path)
         styles.read(*common);
     styles.read(content);
     FileBook book;
+    CellBudget budget;
     QXmlStreamReader x(content);
     while (!x.atEnd()) {
         x.readNext();
@@ -330,7 +393,7 @@ FileBook readOds(const QString& path)
             continue;
         if (x.name() == QLatin1String("table") && x.namespaceUri().contains(QLatin1String(":table:"))) {
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
-            readOdsTable(x, styles, book.sheets.back());
+            readOdsTable(x, styles, book.sheets.back(), path, budget);
         } else if (x.name() == QLatin1String("named-range")) {
             book.names.emplace_back(attr(x, QLatin1String("name")), fromOdfAddress(attr(x, QLatin1String("cell-range-address"))));
         } else if (x.name() == QLatin1String("named-expression")) {
@@ -340,6 +403,16 @@ FileBook readOds(const QString& path)
     checkXml(x, QStringLiteral("content.xml"));
     if (book.sheets.empty())
         throw Error(QStringLiteral("No se puede leer el fichero %1: el libro no tiene hojas").arg(path));
+    // orcus reads formats and layout from the XML parts only, each checked and written plainly here.
+    std::vector<std::pair<QString, QByteArray>> parts;
+    for (const QString& name : zip.names()) {
+        if (name == QLatin1String("mimetype"))
+            parts.emplace_back(name, zip.required(name));
+        else if (name.endsWith(QLatin1String(".xml")))
+            parts.emplace_back(name, plainXml(name == QLatin1String("content.xml") ? content : zip.required(name), name,
+                                              forLayout));
+    }
+    book.layoutPackage = storedZip(parts);
     return book;
 }
 

@@ -29,8 +29,8 @@ void SheetModel::setWorkbook(std::shared_ptr<Workbook> book, int sheet)
     listener_ = book_->addListener([this](const Workbook::Change& ch) { onChange(ch); });
     sheet_ = std::clamp(sheet, 0, book_->sheetCount() - 1);
     const auto used = book_->usedRange(sheet_);
-    rows_ = std::max(kMinRows, used ? used->last.row + 1 + kSpareRows : 0);
-    cols_ = std::max(kMinCols, used ? used->last.col + 1 + kSpareCols : 0);
+    rows_ = std::max(kMinRows, used ? std::min(kMaxRows, used->last.row + 1 + kSpareRows) : 0);
+    cols_ = std::max(kMinCols, used ? std::min(kMaxCols, used->last.col + 1 + kSpareCols) : 0);
     endResetModel();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/spreadsheet_view.h"
 
+#include "platform/spreadsheet/dialogs.h"
 #include "platform/spreadsheet/sheet_model.h"
 #include "platform/spreadsheet/workbook_editor.h"
 #include "platform/spreadsheet/workbook_io.h"
@@ -436,8 +437,14 @@ WorkbookEditor* SpreadsheetView::openEditor()
 
 void SpreadsheetView::chooseSaveFile(QString& name)
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar libro"), name,
-                                                        QStringLiteral("Libro de Excel (*.xlsx *.xls)"));
+    const QString title = QStringLiteral("Guardar libro");
+    const QString filter = QStringLiteral("Libro de Excel (*.xlsx *.xls)");
+    if (const auto& hook = dialogs().saveFile) {
+        if (const std::optional<QString> chosen = hook(title, filter, name))
+            name = *chosen;
+        return;
+    }
+    const QString chosen = QFileDialog::getSaveFileName(this, title, name, filter);
     if (!chosen.isEmpty())
         name = chosen;
 }

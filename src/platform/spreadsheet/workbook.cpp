@@ -291,8 +291,34 @@ void Workbook::setFormula(int sheet, CellRef c, const QString& formula)
 
 void Workbook::setFormula(int sheet, CellRef c, const QString& formula, const CellValue& stored)
 {
-    setFormula(sheet, c, formula);
+    checkSheet(sheet);
+    checkRange(c);
+    try {
+        setFormula(sheet, c, formula);
+    } catch (const Error&) {
+        engine_->setUnreadableFormula(sheet, c, formula.trimmed(), stored);
+        contentChanged(sheet, c);
+        return;
+    }
     engine_->setStoredResult(sheet, c, stored);
+}
+
+void Workbook::setArrayFormula(int sheet, const CellRange& range, const QString& formula)
+{
+    checkSheet(sheet);
+    checkRange(range.first);
+    checkRange(range.last);
+    QString f = formula.trimmed();
+    if (f.startsWith(u'='))
+        f.remove(0, 1);
+    engine_->setArrayFormula(sheet, range, f);
+    contentChanged(sheet, range);
+}
+
+std::optional<CellRange> Workbook::arrayRange(int sheet, CellRef c) const
+{
+    checkSheet(sheet);
+    return engine_->arrayRange(sheet, c);
 }
 
 void Workbook::setEntry(int sheet, CellRef c, const QString& typed, const QLocale& locale)

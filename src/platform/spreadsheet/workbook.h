@@ -50,6 +50,8 @@ struct SheetCell {
     CellRef ref;
     CellValue value;     // for a formula, its last computed result
     QString formula;     // without the leading "="; empty when the cell holds no formula
+    // The range of the array formula whose first cell this is; its other cells come with values only.
+    std::optional<CellRange> array;
 };
 
 // Column widths are in characters of the default font (the xlsx unit); row heights in points.
@@ -101,7 +103,14 @@ public:
     void setFormula(int sheet, CellRef c, const QString& formula);
     // A formula read from a file with the result the file stored for it. The formula engine lacks some
     // functions; a formula using one keeps showing this result.
+    // A formula the engine cannot read (a syntax it lacks, nesting past its bound) is kept as written, with
+    // the stored result, and saved again as it was.
     void setFormula(int sheet, CellRef c, const QString& formula, const CellValue& stored);
+    // An array formula over `range` ({=...} in a spreadsheet program): each cell shows its element of the
+    // result. Raises Error when the text is not a formula.
+    void setArrayFormula(int sheet, const CellRange& range, const QString& formula);
+    // The range of the array formula holding `c`, if any.
+    std::optional<CellRange> arrayRange(int sheet, CellRef c) const;
     // A leading "=" makes a formula, a leading "'" forces text, a number in the locale's notation is a number.
     // With a Spanish locale a formula may use Spanish function names and ";" between arguments; it is
     // stored in the file form, and entry() gives it back in the Spanish form.

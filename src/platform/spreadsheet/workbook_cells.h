@@ -15,6 +15,7 @@ struct FileCell {
     CellRef ref;
     CellValue value;            // the constant, or the stored result of a formula
     QString formula;            // without "=", in the file form; empty for a constant
+    std::optional<CellRange> array;   // an array formula's range, at its first cell
     QString numberFormat;       // the number format an ods file gives the cell; empty for none and in xlsx
 };
 
@@ -30,12 +31,20 @@ struct FileSheet {
 struct FileBook {
     std::vector<FileSheet> sheets;
     std::vector<std::pair<QString, QString>> names;   // defined names and their expressions
-    // xlsx only: the package without its sheets' cell data, for the reader of formats and layout, which
-    // would otherwise read every cell a second time.
+    // The package for the reader of formats and layout: its XML parts checked and written plainly, and in
+    // xlsx without the sheets' cell data, which that reader would otherwise read a second time.
     QByteArray layoutPackage;
 };
 
-// Raise spreadsheet::Error when the file is not a readable workbook of the kind.
+// Cells with content a workbook may bring, all its sheets together: an OpenDocument row or cell repeated
+// a million times costs a few bytes in the file, and every repetition is a cell in memory.
+inline constexpr size_t kMaxFileCells = 10'000'000;
+
+// Raises Error once `cells` exceeds kMaxFileCells.
+void checkCellCount(size_t cells, const QString& path);
+
+// Raise spreadsheet::Error when the file is not a readable workbook of the kind, when a cell lies beyond
+// the last row or column of a sheet, or when the cells exceed kMaxFileCells.
 FileBook readXlsx(const QString& path);
 FileBook readOds(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/workbook_editor.h"
 
+#include "platform/spreadsheet/dialogs.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ WorkbookEditor::WorkbookEditor(std::shared_ptr<Workbook> book, int sheet, QWidge
     connect(view_, &SpreadsheetView::selectionChanged, this, &WorkbookEditor::showActiveCell);
     connect(entry_, &QLineEdit::returnPressed, this, &WorkbookEditor::enterLine);
     connect(view_, &SpreadsheetView::entryRefused, this,
-            [this](const QString& m) { QMessageBox::warning(this, windowTitle(), m); });
+            [this](const QString& m) { warn(m); });
     showActiveCell();
 }
 
@@ -43,8 +44,16 @@ void WorkbookEditor::enterLine()
     try {
         view_->setEntry(entry_->text());
     } catch (const Error& e) {
-        QMessageBox::warning(this, windowTitle(), e.text());
+        warn(e.text());
     }
+}
+
+void WorkbookEditor::warn(const QString& text)
+{
+    if (const auto& hook = dialogs().warn)
+        hook(windowTitle(), text);
+    else
+        QMessageBox::warning(this, windowTitle(), text);
 }
 
 } // namespace spreadsheet

@@ -24,6 +24,7 @@ public:
 private:
     void showActiveCell();
     void enterLine();
+    void warn(const QString& text);
 
     SpreadsheetView* view_;
     QLabel* address_;

@@ -219,6 +219,15 @@ void writeSheet(const Workbook& book, int s, lxw_worksheet* ws, Formats& formats
             // shows it. libxlsxwriter stores results as numbers or text only: a boolean goes as 1 or 0 and an
             // error as its text.
             const QByteArray formula = fileFormula(c.formula);
+            if (c.array) {
+                // The other cells of the array follow with their values, over the zeros written here.
+                const QByteArray braced = "{=" + formula + "}";
+                check(worksheet_write_array_formula_num(ws, row, col, lxw_row_t(c.array->last.row), lxw_col_t(c.array->last.col),
+                                                        braced.constData(), f,
+                                                        c.value.kind == CellKind::Number ? c.value.number : 0.0),
+                      addressText(c.ref));
+                return;
+            }
             if (c.value.kind == CellKind::Text || c.value.kind == CellKind::Error)
                 check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, c.value.text.toUtf8().constData()),
                       addressText(c.ref));

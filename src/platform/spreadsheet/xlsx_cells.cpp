@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/xml_scanner.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -139,8 +140,15 @@ QString inlineText(XmlScanner& x)
     return out;
 }
 
+[[noreturn]] void beyondGrid(const QString& part, const QString& cell)
+{
+    throw Error(QStringLiteral("Parte %1 del libro no válida: la celda %2 está más allá de la última fila (%3) o "
+                               "columna (%4) de una hoja")
+                    .arg(part, cell).arg(kMaxRows).arg(columnLetters(kMaxCols - 1)));
+}
+
 void readSheet(const QByteArray& data, const QString& part, const std::vector<QString>& strings,
-               const formula::SheetNames& names, FileSheet& out)
+               const formula::SheetNames& names, FileSheet& out, size_t& cellCount)
 {
     XmlScanner x(data, part);
     std::map<QString, SharedFormula> shared;
@@ -154,7 +162,12 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         }
         if (t.name == "row") {
             const std::string_view r = XmlScanner::rawAttr(t, "r");
-            row = r.empty() ? row + 1 : QByteArray(r.data(), qsizetype(r.size())).toInt() - 1;
+            bool valid = true;
+            row = r.empty() ? row + 1 : QByteArray(r.data(), qsizetype(r.size())).toInt(&valid) - 1;
+            if (!valid || row < 0)
+                throw Error(QStringLiteral("Parte %1 del libro no válida: fila \"%2\"").arg(part, QString::fromUtf8(r.data(), qsizetype(r.size()))));
+            if (row >= kMaxRows)
+                beyondGrid(part, QStringLiteral("A%1").arg(qint64(row) + 1));
             col = -1;
             const std::string_view ht = XmlScanner::rawAttr(t, "ht");
             bool ok = false;
@@ -171,13 +184,20 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             cell.ref = *at;
             row = at->row;
             col = at->col;
+        } else if (!ref.isEmpty()) {
+            static const QRegularExpression shape(QStringLiteral("^[A-Za-z]{1,10}[0-9]{1,12}$"));
+            if (shape.match(ref).hasMatch())
+                beyondGrid(part, ref);
+            throw Error(QStringLiteral("Parte %1 del libro no válida: celda \"%2\"").arg(part, ref));
         } else {
             cell.ref = CellRef{std::max(row, 0), ++col};
+            if (col >= kMaxCols)
+                beyondGrid(part, QStringLiteral("de la columna %1, fila %2").arg(col + 1).arg(cell.ref.row + 1));
         }
         if (const std::string_view st = XmlScanner::rawAttr(t, "s"); !st.empty())
             out.styles.emplace_back(cell.ref.row, cell.ref.col, QByteArray(st.data(), qsizetype(st.size())).toInt());
         const std::string_view type = XmlScanner::rawAttr(t, "t");
-        QString v, f, fType, fShared, inlineStr;
+        QString v, f, fType, fShared, fRef, inlineStr;
         bool hasV = false, hasF = false, hasInline = false;
         XmlScanner::Tag child;
         while (!t.empty) {
@@ -193,6 +213,7 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             } else if (child.name == "f") {
                 fType = XmlScanner::attr(child, "t");
                 fShared = XmlScanner::attr(child, "si");
+                fRef = XmlScanner::attr(child, "ref");
                 f = child.empty ? QString() : x.text();
                 hasF = true;
             } else if (child.name == "is" && !child.empty) {
@@ -242,13 +263,35 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
                 }
             } else {
                 cell.formula = f.trimmed();
+                if (fType == QLatin1String("array"))
+                    cell.array = parseRange(fRef);
             }
         }
-        if (cell.value.kind != CellKind::Empty || !cell.formula.isEmpty())
+        if (cell.value.kind != CellKind::Empty || !cell.formula.isEmpty()) {
             out.cells.push_back(std::move(cell));
+            checkCellCount(++cellCount, x.part());
+        }
     }
     if (!ended)
         throw Error(QStringLiteral("Parte %1 del libro no válida: termina antes de tiempo").arg(part));
+}
+
+// What orcus would take at its word in the parts it reads: a "count" is only a hint that it reserves
+// memory for (two thousand million fonts), and a column range it walks column by column (to column two
+// thousand million). Counts go; column ranges end at the last column of a sheet.
+bool forLayout(QStringView element, QXmlStreamAttributes& attributes)
+{
+    for (qsizetype i = attributes.size() - 1; i >= 0; --i)
+        if (attributes[i].name() == QLatin1String("count"))
+            attributes.remove(i);
+    if (element != QLatin1String("col"))
+        return true;
+    for (auto& a : attributes)
+        if (a.name() == QLatin1String("min") || a.name() == QLatin1String("max")) {
+            const QString n = QString::number(std::clamp(a.value().toLongLong(), 1LL, qint64(kMaxCols)));
+            a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), n);
+        }
+    return true;
 }
 
 // The sheet with an empty <sheetData/>: its cells are read here; formats and layout stay.
@@ -277,6 +320,13 @@ QByteArray withoutSheetData(const QByteArray& xml)
 }
 
 } // namespace
+
+void checkCellCount(size_t cells, const QString& path)
+{
+    if (cells > kMaxFileCells)
+        throw Error(QStringLiteral("No se puede leer %1: tiene más de %2 celdas con contenido, más de las que se "
+                                   "pueden abrir").arg(path).arg(kMaxFileCells));
+}
 
 FileBook readXlsx(const QString& path)
 {
@@ -308,9 +358,15 @@ FileBook readXlsx(const QString& path)
         } else if (x.name() == QLatin1String("definedName")) {
             const QString name = attr(x, QLatin1String("name"));
             const bool local = hasAttr(x, QLatin1String("localSheetId"));
+            const int scope = attr(x, QLatin1String("localSheetId")).toInt();
             const QString expr = x.readElementText();
-            if (!local && !name.startsWith(QLatin1String("_xlnm."), Qt::CaseInsensitive))
-                book.names.emplace_back(name, expr);
+            // A name scoped to a sheet goes as "Hoja1!Tipo".
+            if (!name.startsWith(QLatin1String("_xlnm."), Qt::CaseInsensitive)) {
+                if (!local)
+                    book.names.emplace_back(name, expr);
+                else if (scope >= 0 && scope < int(book.sheets.size()))
+                    book.names.emplace_back(formula::quotedSheetName(book.sheets[size_t(scope)].name) + u'!' + name, expr);
+            }
         }
     }
     checkXml(x, workbookPart);
@@ -318,23 +374,28 @@ FileBook readXlsx(const QString& path)
         throw Error(QStringLiteral("No se puede leer el fichero %1: el libro no tiene hojas").arg(path));
 
     std::vector<QString> strings;
+    QStringList sharedStrings;
     for (const auto& [id, rel] : rels)
-        if (rel.type.endsWith(QLatin1String("/sharedStrings")))
+        if (rel.type.endsWith(QLatin1String("/sharedStrings"))) {
             strings = readSharedStrings(zip, rel.target);
+            sharedStrings << rel.target;
+        }
     const formula::SheetNames names = namesOf(book.sheets);
     std::map<QString, QByteArray> stripped;
+    size_t cellCount = 0;
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const QByteArray data = zip.required(sheetParts[i]);
-        readSheet(data, sheetParts[i], strings, names, book.sheets[i]);
-        stripped[sheetParts[i]] = withoutSheetData(data);
+        stripped[sheetParts[i]] = plainXml(withoutSheetData(data), sheetParts[i], forLayout);
+        readSheet(data, sheetParts[i], strings, names, book.sheets[i], cellCount);
     }
+    // The package orcus reads for formats and layout holds only its XML parts, each checked and written
+    // plainly here, so that no malformed XML reaches orcus's parser. The shared strings belong to the cells.
     std::vector<std::pair<QString, QByteArray>> parts;
     for (const QString& name : zip.names()) {
-        const auto s = stripped.find(name);
-        if (s != stripped.end())
+        if (const auto s = stripped.find(name); s != stripped.end())
             parts.emplace_back(name, s->second);
-        else if (auto data = zip.entry(name))
-            parts.emplace_back(name, std::move(*data));
+        else if ((name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) && !sharedStrings.contains(name))
+            parts.emplace_back(name, plainXml(zip.required(name), name, forLayout));
     }
     book.layoutPackage = storedZip(parts);
     return book;

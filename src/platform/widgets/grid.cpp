@@ -315,8 +315,10 @@ void Grid::autoSize(int c1, int c2, int maxTwips)
     const int cap = maxTwips > 0 ? twipsToPixels(maxTwips) : 0;
     charWidths_[0].clear();
     charWidths_[1].clear();
+    // The header counts unless it was hidden: a grid sized before its window is shown is not visible
+    // yet, and an empty one would otherwise squeeze its captions.
     for (int c = c1; c <= c2; ++c) {
-        int width = horizontalHeader()->isVisible() ? textWidth(model_->column(c).caption, true) : 0;
+        int width = !horizontalHeader()->isHidden() ? textWidth(model_->column(c).caption, true) : 0;
         for (int r = 0; r < model_->rows(); ++r) {
             const QString text = model_->displayText(r, c);
             if (text.isEmpty())
@@ -493,7 +495,7 @@ bool Grid::isSubtotal(int r) const
 
 int Grid::subtotalDepth(int r) const
 {
-    return isSubtotal(r) ? model_->row(modelRow(r)).total->depth : -1;
+    return model_->totalDepth(modelRow(r));
 }
 
 void Grid::setCollapsed(int r, bool collapsed)

@@ -26,7 +26,7 @@ int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return identity_ ? rows_.size() : viewToRow_.size();
+    return identity_ ? rows() : viewToRow_.size();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -51,9 +51,8 @@ static bool isNumberValue(const QVariant& v)
 
 QString GridModel::cellFormat(int r, int c) const
 {
-    const GridRow& row = rows_[r];
-    if (row.total) {
-        const TotalLevel& level = levels_[row.total->level];
+    if (isTotal(r)) {
+        const TotalLevel& level = levels_[totalOf(r).level];
         if (!level.format.isEmpty() && level.sumColumns.contains(c))
             return level.format;
     }
@@ -62,28 +61,27 @@ QString GridModel::cellFormat(int r, int c) const
 
 bool GridModel::isMergedAway(int r, int c) const
 {
-    if (!merge_ || !columns_[c].merge || r == 0 || rows_[r].total || rows_[r - 1].total)
+    if (!merge_ || !columns_[c].merge || r == 0 || isTotal(r) || isTotal(r - 1))
         return false;
-    const QVariant v = cellValue(rows_[r], c);
-    return !v.isNull() && v == cellValue(rows_[r - 1], c);
+    const QVariant v = cellValue(r, c);
+    return !v.isNull() && v == cellValue(r - 1, c);
 }
 
 QString GridModel::displayText(int r, int c) const
 {
-    if (r < 0 || r >= rows_.size() || c < 0 || c >= columns_.size())
+    if (r < 0 || r >= rows() || c < 0 || c >= columns_.size())
         return {};
-    return cell_format::format(cellValue(rows_[r], c), cellFormat(r, c));
+    return cell_format::format(cellValue(r, c), cellFormat(r, c));
 }
 
 CellStyle GridModel::cellStyle(int r, int c) const
 {
     CellStyle s;
-    const GridRow& row = rows_[r];
-    if (row.total)
-        s = levels_[row.total->level].style;
-    if (!row.styles.isEmpty()) {
-        const auto it = row.styles.constFind(c);
-        if (it != row.styles.constEnd())
+    if (isTotal(r))
+        s = levels_[totalOf(r).level].style;
+    if (const RowExtra* x = extraOf(r); x && !x->styles.isEmpty()) {
+        const auto it = x->styles.constFind(c);
+        if (it != x->styles.constEnd())
             s.apply(*it);
     }
     return s;
@@ -95,40 +93,40 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     const int r = modelRow(index.row());
     const int c = index.column();
-    if (r < 0 || r >= rows_.size() || c >= columns_.size())
+    if (r < 0 || r >= rows() || c >= columns_.size())
         return {};
-    const GridRow& row = rows_[r];
+    const bool plain = !isTotal(r) && !hasStyles(r);  // no look of its own
     switch (role) {
     case Qt::DisplayRole:
         if (isMergedAway(r, c))
             return QString();
-        return cell_format::format(cellValue(row, c), cellFormat(r, c));
+        return cell_format::format(cellValue(r, c), cellFormat(r, c));
     case Qt::EditRole:
-        return cell_format::format(cellValue(row, c), QString());
+        return cell_format::format(cellValue(r, c), QString());
     case Qt::TextAlignmentRole: {
         Qt::Alignment a = columns_[c].alignment & Qt::AlignHorizontal_Mask;
         if (!a) {
             const ColumnType t = columns_[c].type;
             const bool numeric = t == ColumnType::Integer || t == ColumnType::Double ||
-                                 (t == ColumnType::Empty && isNumberValue(cellValue(row, c)));
+                                 (t == ColumnType::Empty && isNumberValue(cellValue(r, c)));
             a = numeric ? Qt::AlignRight : Qt::AlignLeft;
         }
         return int(a | Qt::AlignVCenter);  // views of Qt 6.4 read the alignment as an int
     }
     case Qt::BackgroundRole: {
-        if (!row.total && row.styles.isEmpty())
+        if (plain)
             return {};
         const CellStyle s = cellStyle(r, c);
         return s.back ? QVariant(*s.back) : QVariant();
     }
     case Qt::ForegroundRole: {
-        if (!row.total && row.styles.isEmpty())
+        if (plain)
             return {};
         const CellStyle s = cellStyle(r, c);
         return s.fore ? QVariant(*s.fore) : QVariant();
     }
     case Qt::FontRole: {
-        if (!row.total && row.styles.isEmpty())
+        if (plain)
             return {};
         const CellStyle s = cellStyle(r, c);
         if (!s.hasFont())
@@ -179,7 +177,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int r = modelRow(index.row());
-    if (editable_ && r >= 0 && !rows_[r].total)
+    if (editable_ && r >= 0 && !isTotal(r))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -193,10 +191,11 @@ void GridModel::setCols(int n)
     beginResetModel();
     ownAllCells();
     columns_.resize(n);
-    for (GridRow& row : rows_) {
-        row.cells.resize(n);
-        if (!row.styles.isEmpty())
-            row.styles.removeIf([n](auto it) { return it.key() >= n; });
+    for (RowExtra& x : extras_) {
+        if (x.hasCells)
+            x.cells.resize(n);
+        if (!x.styles.isEmpty())
+            x.styles.removeIf([n](auto it) { return it.key() >= n; });
     }
     for (TotalLevel& level : levels_)
         level.sumColumns.removeIf([n](int c) { return c >= n; });
@@ -238,13 +237,16 @@ void GridModel::moveColumn(int from, int to)
     beginResetModel();
     ownAllCells();
     columns_.move(from, to);
-    for (GridRow& row : rows_) {
-        row.cells.move(from, to);
-        if (!row.styles.isEmpty()) {
+    for (RowExtra& x : extras_) {
+        if (x.hasCells) {
+            x.cells.resize(n);
+            x.cells.move(from, to);
+        }
+        if (!x.styles.isEmpty()) {
             QHash<int, CellStyle> moved;
-            for (auto it = row.styles.cbegin(); it != row.styles.cend(); ++it)
+            for (auto it = x.styles.cbegin(); it != x.styles.cend(); ++it)
                 moved.insert(newIndex[it.key()], it.value());
-            row.styles = std::move(moved);
+            x.styles = std::move(moved);
         }
     }
     for (TotalLevel& level : levels_) {
@@ -256,30 +258,113 @@ void GridModel::moveColumn(int from, int to)
     endResetModel();
 }
 
+void GridModel::appendRow(int src, int extra, int total)
+{
+    src_.push_back(src);
+    extra_.push_back(extra);
+    total_.push_back(total);
+}
+
+void GridModel::insertRowAt(int at, int src, int extra, int total)
+{
+    src_.insert(src_.begin() + at, src);
+    extra_.insert(extra_.begin() + at, extra);
+    total_.insert(total_.begin() + at, total);
+}
+
+void GridModel::eraseRow(int r)
+{
+    src_.erase(src_.begin() + r);
+    extra_.erase(extra_.begin() + r);
+    total_.erase(total_.begin() + r);
+}
+
+std::vector<int> GridModel::dataRows() const
+{
+    std::vector<int> data;
+    data.reserve(src_.size());
+    for (size_t r = 0; r < total_.size(); ++r)
+        if (total_[r] < 0)
+            data.push_back(static_cast<int>(r));
+    return data;
+}
+
+RowExtra& GridModel::ensureExtra(int r)
+{
+    int& e = extra_[static_cast<size_t>(r)];
+    if (e < 0) {
+        e = static_cast<int>(extras_.size());
+        extras_.emplace_back();
+    }
+    return extras_[static_cast<size_t>(e)];
+}
+
+QVariant GridModel::totalValue(int t, int c) const
+{
+    const auto sums = totalSums_.constFind(c);
+    if (sums != totalSums_.constEnd() && static_cast<size_t>(t) < sums->size()) {
+        const TotalSum& s = (*sums)[static_cast<size_t>(t)];
+        if (s.scale >= 0)
+            return decimal_value::scaledToText(s.units, s.scale);
+        if (s.value.isValid())
+            return s.value;
+    }
+    const TotalInfo& info = totals_[static_cast<size_t>(t)];
+    return c == info.captionColumn ? info.caption : QVariant();
+}
+
+QVariant GridModel::cellValue(int r, int c) const
+{
+    const size_t i = static_cast<size_t>(r);
+    if (const RowExtra* x = extraOf(r); x && x->hasCells)
+        return c < x->cells.size() ? x->cells.at(c) : QVariant();
+    if (total_[i] >= 0)
+        return totalValue(total_[i], c);
+    if (src_[i] >= 0 && c < valuesCols_)
+        return values_->value(src_[i], c);
+    return {};
+}
+
+std::optional<std::int64_t> GridModel::cellScaled(int r, int c, int scale) const
+{
+    const int src = src_[static_cast<size_t>(r)];
+    if (src >= 0 && c < valuesCols_)
+        return values_->scaled(src, c, scale);
+    return decimal_value::toScaled(cellValue(r, c), scale);
+}
+
+bool GridModel::sameCell(int a, int b, int c) const
+{
+    const int sa = src_[static_cast<size_t>(a)];
+    const int sb = src_[static_cast<size_t>(b)];
+    if (sa >= 0 && sb >= 0 && c < valuesCols_)
+        return values_->sameValue(sa, sb, c);
+    return cellValue(a, c) == cellValue(b, c);
+}
+
 void GridModel::setRows(int n)
 {
     dataChangedInRows();
     n = std::max(0, n);
-    const int old = rows_.size();
+    const int old = rows();
     if (n == old)
         return;
     if (n > old && identity_) {
         beginInsertRows({}, old, n - 1);
-        rows_.resize(n);
         for (int r = old; r < n; ++r)
-            rows_[r].cells.resize(columns_.size());
+            appendRow(-1, -1, -1);
         endInsertRows();
         return;
     }
     beginResetModel();
-    rows_.resize(n);
     for (int r = old; r < n; ++r)
-        rows_[r].cells.resize(columns_.size());
-    for (GridRow& row : rows_) {
-        if (row.total) {
-            row.total->begin = std::min(row.total->begin, n);
-            row.total->end = std::min(row.total->end, n);
-        }
+        appendRow(-1, -1, -1);
+    src_.resize(static_cast<size_t>(n));
+    extra_.resize(static_cast<size_t>(n));
+    total_.resize(static_cast<size_t>(n));
+    for (TotalInfo& t : totals_) {
+        t.begin = std::min(t.begin, n);
+        t.end = std::min(t.end, n);
     }
     computeVisibility();
     endResetModel();
@@ -287,18 +372,18 @@ void GridModel::setRows(int n)
 
 QVariant GridModel::value(int r, int c) const
 {
-    if (r < 0 || r >= rows_.size() || c < 0 || c >= columns_.size())
+    if (r < 0 || r >= rows() || c < 0 || c >= columns_.size())
         return {};
-    return cellValue(rows_[r], c);
+    return cellValue(r, c);
 }
 
 void GridModel::setValue(int r, int c, const QVariant& v)
 {
     dataChangedInRows();
-    if (r < 0 || r >= rows_.size() || c < 0 || c >= columns_.size())
+    if (r < 0 || r >= rows() || c < 0 || c >= columns_.size())
         return;
-    ownCells(rows_[r]);
-    rows_[r].cells[c] = v;
+    ownCells(r);
+    extras_[static_cast<size_t>(extra_[static_cast<size_t>(r)])].cells[c] = v;
     const int vr = viewRow(r);
     if (vr < 0)
         return;
@@ -309,10 +394,7 @@ void GridModel::setValue(int r, int c, const QVariant& v)
 
 void GridModel::shiftTotals(int at, int delta)
 {
-    for (GridRow& row : rows_) {
-        if (!row.total)
-            continue;
-        TotalInfo& t = *row.total;
+    for (TotalInfo& t : totals_) {
         if (delta > 0) {
             if (t.begin > at)
                 t.begin += delta;
@@ -330,20 +412,20 @@ void GridModel::shiftTotals(int at, int delta)
 void GridModel::insertRow(int at, QVector<QVariant> cells)
 {
     dataChangedInRows();
-    if (at < 0 || at > rows_.size())
-        at = rows_.size();
+    if (at < 0 || at > rows())
+        at = rows();
     cells.resize(columns_.size());
-    GridRow row;
-    row.cells = std::move(cells);
+    const int e = static_cast<int>(extras_.size());
+    extras_.push_back(RowExtra{std::move(cells), true, {}});
     if (identity_) {
         beginInsertRows({}, at, at);
-        rows_.insert(at, std::move(row));
+        insertRowAt(at, -1, e, -1);
         shiftTotals(at, 1);
         endInsertRows();
         return;
     }
     beginResetModel();
-    rows_.insert(at, std::move(row));
+    insertRowAt(at, -1, e, -1);
     shiftTotals(at, 1);
     computeVisibility();
     endResetModel();
@@ -352,27 +434,37 @@ void GridModel::insertRow(int at, QVector<QVariant> cells)
 void GridModel::removeRow(int r)
 {
     dataChangedInRows();
-    if (r < 0 || r >= rows_.size())
+    if (r < 0 || r >= rows())
         return;
     if (identity_) {
         beginRemoveRows({}, r, r);
-        rows_.remove(r);
+        eraseRow(r);
         shiftTotals(r, -1);
         endRemoveRows();
         return;
     }
     beginResetModel();
-    rows_.remove(r);
+    eraseRow(r);
     shiftTotals(r, -1);
     computeVisibility();
     endResetModel();
+}
+
+void GridModel::forgetRows()
+{
+    src_.clear();
+    extra_.clear();
+    total_.clear();
+    extras_.clear();
+    totals_.clear();
+    totalSums_.clear();
 }
 
 void GridModel::clearRows()
 {
     dataChangedInRows();
     beginResetModel();
-    rows_.clear();
+    forgetRows();
     values_.reset();
     valuesCols_ = 0;
     levels_.clear();
@@ -389,19 +481,22 @@ void GridModel::load(QVector<QVector<QVariant>> data, bool append)
     dataChangedInRows();
     beginResetModel();
     if (!append) {
-        rows_.clear();
+        forgetRows();
         values_.reset();
         valuesCols_ = 0;
         levels_.clear();
     }
     const int n = columns_.size();
-    rows_.reserve(rows_.size() + data.size());
+    const size_t count = src_.size() + static_cast<size_t>(data.size());
+    src_.reserve(count);
+    extra_.reserve(count);
+    total_.reserve(count);
+    extras_.reserve(extras_.size() + static_cast<size_t>(data.size()));
     for (QVector<QVariant>& cells : data) {
         if (cells.size() != n)
             cells.resize(n);
-        GridRow row;
-        row.cells = std::move(cells);
-        rows_.push_back(std::move(row));
+        appendRow(-1, static_cast<int>(extras_.size()), -1);
+        extras_.push_back(RowExtra{std::move(cells), true, {}});
     }
     computeVisibility();
     endResetModel();
@@ -412,37 +507,48 @@ void GridModel::load(std::shared_ptr<const GridValues> values, qsizetype count, 
     dataChangedInRows();
     beginResetModel();
     if (!append) {
-        rows_.clear();
+        forgetRows();
         levels_.clear();
     } else {
         ownAllCells();  // the model reads from one GridValues at a time
     }
     values_ = std::move(values);
     valuesCols_ = values_ ? std::min(static_cast<int>(columns_.size()), columns) : 0;
-    const qsizetype first = rows_.size();
-    rows_.resize(first + (values_ ? count : 0));
-    for (qsizetype i = first; i < rows_.size(); ++i)
-        rows_[i].source = i - first;
+    const size_t first = src_.size();
+    const size_t n = first + static_cast<size_t>(values_ ? count : 0);
+    src_.resize(n);
+    extra_.resize(n, -1);
+    total_.resize(n, -1);
+    for (size_t i = first; i < n; ++i)
+        src_[i] = static_cast<int>(i - first);
     computeVisibility();
     endResetModel();
 }
 
-void GridModel::ownCells(GridRow& row) const
+// A data row takes its loaded values into held cells; a total row its sums and caption, so that a
+// written cell does not hide the others.
+void GridModel::ownCells(int r)
 {
-    if (row.source < 0)
+    if (const RowExtra* x = extraOf(r); x && x->hasCells) {
+        if (x->cells.size() < columns_.size())
+            ensureExtra(r).cells.resize(columns_.size());
         return;
-    row.cells.resize(columns_.size());
-    for (int c = 0; c < row.cells.size(); ++c)
-        row.cells[c] = cellValue(row, c);
-    row.source = -1;
+    }
+    QVector<QVariant> cells(columns_.size());
+    for (int c = 0; c < cells.size(); ++c)
+        cells[c] = cellValue(r, c);
+    RowExtra& x = ensureExtra(r);
+    x.cells = std::move(cells);
+    x.hasCells = true;
+    src_[static_cast<size_t>(r)] = -1;
 }
 
 void GridModel::ownAllCells()
 {
-    if (!values_)
-        return;
-    for (GridRow& row : rows_)
-        ownCells(row);
+    for (int r = 0; r < rows(); ++r)
+        if (src_[static_cast<size_t>(r)] >= 0 || total_[static_cast<size_t>(r)] >= 0)
+            ownCells(r);
+    totalSums_.clear();
     values_.reset();
     valuesCols_ = 0;
 }
@@ -455,13 +561,15 @@ void GridModel::setCellStyle(int r1, int c1, int r2, int c2, const CellStyle& st
         std::swap(c1, c2);
     r1 = std::max(r1, 0);
     c1 = std::max(c1, 0);
-    r2 = std::min(r2, int(rows_.size()) - 1);
+    r2 = std::min(r2, rows() - 1);
     c2 = std::min(c2, int(columns_.size()) - 1);
     if (r1 > r2 || c1 > c2)
         return;
-    for (int r = r1; r <= r2; ++r)
+    for (int r = r1; r <= r2; ++r) {
+        RowExtra& x = ensureExtra(r);
         for (int c = c1; c <= c2; ++c)
-            rows_[r].styles[c].apply(style);
+            x.styles[c].apply(style);
+    }
     const int v1 = viewRow(r1);
     const int v2 = viewRow(r2);
     if (v1 >= 0 && v2 >= 0)
@@ -472,8 +580,8 @@ void GridModel::setCellStyle(int r1, int c1, int r2, int c2, const CellStyle& st
 
 void GridModel::clearCellStyles()
 {
-    for (GridRow& row : rows_)
-        row.styles.clear();
+    for (RowExtra& x : extras_)
+        x.styles.clear();
     if (rowCount() > 0 && !columns_.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columns_.size() - 1));
 }
@@ -494,11 +602,11 @@ void GridModel::setMergeCells(bool on)
 
 int GridModel::dataOrdinal(int r) const
 {
-    if (r < 0 || r >= rows_.size() || rows_[r].total)
+    if (r < 0 || r >= rows() || isTotal(r))
         return -1;
     int k = 0;
     for (int i = 0; i < r; ++i)
-        k += rows_[i].total ? 0 : 1;
+        k += total_[static_cast<size_t>(i)] >= 0 ? 0 : 1;
     return k;
 }
 
@@ -506,8 +614,8 @@ int GridModel::rowOfDataOrdinal(int k) const
 {
     if (k < 0)
         return -1;
-    for (int i = 0; i < rows_.size(); ++i)
-        if (!rows_[i].total && k-- == 0)
+    for (int i = 0; i < rows(); ++i)
+        if (total_[static_cast<size_t>(i)] < 0 && k-- == 0)
             return i;
     return -1;
 }

@@ -3,6 +3,8 @@
 // subtotal facility, per-cell styles, and the outline state of total rows. Rows are addressed by their
 // position among all rows (data and totals, hidden or not); the view sees only the rows that no
 // compressed total row hides, through a mapping kept here, so collapsing 200,000 rows is one pass.
+// Rows are kept by column: per position, the row of the loaded values it reads, its extra (held cells,
+// styles) and its total, each an index; a loaded row is three integers and no object.
 #include "platform/decimal/decimal_value.h"
 
 #include <QAbstractTableModel>
@@ -13,7 +15,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
-#include <span>
+#include <vector>
 
 // The data types of the callers' column settings (the numbers they use).
 enum class ColumnType { Empty = 0, Integer = 3, Double = 5, Date = 7, Text = 8 };
@@ -70,12 +72,26 @@ struct TotalLevel {
     CellStyle style;
 };
 
+// A total row of the subtotal facility. Its sums are kept by column in the model (see TotalSum).
 struct TotalInfo {
     int level = 0;                    // index into the model's levels
     int depth = 0;                    // outline depth: 0 for the outermost level
     int begin = 0;                    // the rows of its group: [begin, end)
     int end = 0;
+    int dataBegin = 0;                // the same rows by their order among the data rows, as built
+    int dataEnd = 0;
     bool collapsed = false;
+    int captionColumn = -1;           // where the caption (or the group's value) shows; -1: nowhere
+    QVariant caption;
+};
+
+// One total row's sum in one column, as it was when the totals were built. A money sum is kept in
+// units of 10^-scale and written as text only when it is read, so that building the totals of a large
+// grid formats none of them.
+struct TotalSum {
+    QVariant value;                   // a sum of a column that is not money
+    std::int64_t units = 0;
+    int scale = -1;                   // >= 0: the sum is `units`
 };
 
 // The values of rows loaded in bulk, kept in their source's own storage: a loaded row holds no cell
@@ -94,15 +110,13 @@ public:
     virtual bool sameValue(qsizetype a, qsizetype b, int column) const { return value(a, column) == value(b, column); }
 };
 
-struct GridRow {
-    QVector<QVariant> cells;          // empty while the row's values are read from the model's GridValues
-    qsizetype source = -1;            // row of the GridValues; -1 when the cells hold the values
-    QHash<int, CellStyle> styles;     // by column; empty for almost every row
-    std::shared_ptr<TotalInfo> total; // set on total rows only
+// What a row holds besides its place: cells the model keeps (a row added or edited, or a total row
+// once written to) and per-cell styles. Almost every loaded row has none.
+struct RowExtra {
+    QVector<QVariant> cells;
+    bool hasCells = false;
+    QHash<int, CellStyle> styles;     // by column
 };
-// Its members can be moved in memory as bytes, so inserting and removing rows in a large grid is a
-// block move rather than one move per row.
-Q_DECLARE_TYPEINFO(GridRow, Q_RELOCATABLE_TYPE);
 
 class ColumnSums;
 
@@ -129,9 +143,8 @@ public:
     void moveColumn(int from, int to);
 
     // Rows, by position among all rows.
-    int rows() const { return rows_.size(); }
+    int rows() const { return static_cast<int>(src_.size()); }
     void setRows(int n);
-    const GridRow& row(int r) const { return rows_[r]; }
     QVariant value(int r, int c) const;
     void setValue(int r, int c, const QVariant& v);
     void insertRow(int at, QVector<QVariant> cells);
@@ -140,26 +153,6 @@ public:
     void load(QVector<QVector<QVariant>> data, bool append);
     // Rows 0..rows-1 and columns 0..columns-1 of `values`, read in place.
     void load(std::shared_ptr<const GridValues> values, qsizetype rows, int columns, bool append);
-    // A row's value at column c in units of 10^-scale (see decimal_value::toScaled).
-    std::optional<std::int64_t> cellScaled(const GridRow& row, int c, int scale) const
-    {
-        if (row.source < 0)
-            return decimal_value::toScaled(cellValue(row, c), scale);
-        return c < valuesCols_ ? values_->scaled(row.source, c, scale) : std::nullopt;
-    }
-    bool sameCell(const GridRow& a, const GridRow& b, int c) const
-    {
-        if (a.source >= 0 && b.source >= 0 && c < valuesCols_)
-            return values_->sameValue(a.source, b.source, c);
-        return cellValue(a, c) == cellValue(b, c);
-    }
-    // A row's value at column c, wherever it is kept.
-    QVariant cellValue(const GridRow& row, int c) const
-    {
-        if (row.source < 0)
-            return c < row.cells.size() ? row.cells.at(c) : QVariant();
-        return c < valuesCols_ ? values_->value(row.source, c) : QVariant();
-    }
 
     // Styles.
     CellStyle cellStyle(int r, int c) const;
@@ -173,10 +166,11 @@ public:
     const QList<TotalLevel>& levels() const { return levels_; }
     void setSubtotalPosition(SubtotalPosition p) { position_ = p; }
     SubtotalPosition subtotalPosition() const { return position_; }
-    bool isTotal(int r) const { return r >= 0 && r < rows_.size() && rows_[r].total; }
+    bool isTotal(int r) const { return r >= 0 && r < rows() && total_[static_cast<size_t>(r)] >= 0; }
+    int totalDepth(int r) const { return isTotal(r) ? totalOf(r).depth : -1; }
     void setCollapsed(int r, bool collapsed);
     void setAllCollapsed(bool collapsed);
-    bool isCollapsed(int r) const { return isTotal(r) && rows_[r].total->collapsed; }
+    bool isCollapsed(int r) const { return isTotal(r) && totalOf(r).collapsed; }
     bool isRowVisible(int r) const { return identity_ ? true : rowToView_[r] >= 0; }
 
     // Order.
@@ -199,20 +193,52 @@ public:
     int modelRow(int viewRow) const { return identity_ ? viewRow : viewToRow_.value(viewRow, -1); }
 
 private:
+    friend class ColumnSums;
+    const TotalInfo& totalOf(int r) const { return totals_[static_cast<size_t>(total_[static_cast<size_t>(r)])]; }
+    TotalInfo& totalOf(int r) { return totals_[static_cast<size_t>(total_[static_cast<size_t>(r)])]; }
+    const RowExtra* extraOf(int r) const
+    {
+        const int e = extra_[static_cast<size_t>(r)];
+        return e < 0 ? nullptr : &extras_[static_cast<size_t>(e)];
+    }
+    RowExtra& ensureExtra(int r);
+    bool hasStyles(int r) const
+    {
+        const RowExtra* x = extraOf(r);
+        return x && !x->styles.isEmpty();
+    }
+    // A row's value at column c, wherever it is kept.
+    QVariant cellValue(int r, int c) const;
+    QVariant totalValue(int t, int c) const;
+    std::optional<std::int64_t> cellScaled(int r, int c, int scale) const;
+    bool sameCell(int a, int b, int c) const;
+    void appendRow(int src, int extra, int total);
+    void insertRowAt(int at, int src, int extra, int total);
+    void eraseRow(int r);
+    void forgetRows();  // every row with its extras and totals
+    std::vector<int> dataRows() const;
+
     void rebuildTotals();
     void addSums(int level, const QList<int>& columns);
-    std::shared_ptr<ColumnSums> sumsOf(int c, std::span<const GridRow> rows);
+    std::shared_ptr<ColumnSums> cachedSums(int c);  // null when the column's sums must be read again
+    std::shared_ptr<ColumnSums> sumsOf(int c, const std::vector<int>& data);
+    const std::vector<std::uint8_t>& groupStartsOf(int c, const std::vector<int>& data);
     void dataChangedInRows() { ++dataVersion_; }
     void computeVisibility();
     void shiftTotals(int at, int delta);
     bool isMergedAway(int r, int c) const;
-    // Copies loaded values into the rows' cells: before the columns change shape, or one row before
-    // it is edited.
-    void ownCells(GridRow& row) const;
+    // Copies loaded values into the row's held cells (before the columns change shape, or before a
+    // row is edited); a total row's computed values likewise.
+    void ownCells(int r);
     void ownAllCells();
 
     QList<GridColumn> columns_;
-    QVector<GridRow> rows_;
+    std::vector<int> src_;            // row of values_ the row reads; -1 when its cells are held
+    std::vector<int> extra_;          // index into extras_; -1 for none
+    std::vector<int> total_;          // index into totals_; -1 on a data row
+    std::vector<RowExtra> extras_;
+    std::vector<TotalInfo> totals_;
+    QHash<int, std::vector<TotalSum>> totalSums_;  // by column, then by index into totals_
     std::shared_ptr<const GridValues> values_;
     int valuesCols_ = 0;
     QList<TotalLevel> levels_;
@@ -223,9 +249,11 @@ private:
     bool merge_ = false;
     bool editable_ = false;
     QFont baseFont_;
-    // Column values read for the sums, kept while no data row changes (grouping asks for one level
-    // and one column at a time).
+    // Column values read for the sums and runs of equal values read for grouping, kept while no data
+    // row changes (grouping asks for one level and one column at a time).
     QHash<int, std::shared_ptr<ColumnSums>> sums_;
+    QHash<int, std::vector<std::uint8_t>> starts_;
     quint64 dataVersion_ = 0;
     quint64 sumsVersion_ = ~quint64(0);
+    quint64 totalsVersion_ = ~quint64(0);  // dataVersion_ when the totals were built
 };

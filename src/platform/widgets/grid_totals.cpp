@@ -14,25 +14,21 @@
 // else as a compensated double sum. Indices are positions among the data rows.
 class ColumnSums {
 public:
-    ColumnSums(const GridModel& model, std::span<const GridRow> rows, const GridColumn& column, int c)
+    ColumnSums(const GridModel& model, const std::vector<int>& rows, const GridColumn& column, int c)
         : money_(column.money), scale_(column.moneyDecimals), type_(column.type)
     {
         if (money_) {
-            prefix_.reserve(static_cast<size_t>(rows.size()) + 1);
+            prefix_.reserve(rows.size() + 1);
             prefix_.push_back(0);
             std::int64_t running = 0;
-            for (const GridRow& row : rows) {
-                if (row.total)
-                    continue;
-                running += model.cellScaled(row, c, scale_).value_or(0);
+            for (int r : rows) {
+                running += model.cellScaled(r, c, scale_).value_or(0);
                 prefix_.push_back(running);
             }
             return;
         }
-        for (const GridRow& row : rows) {
-            if (row.total)
-                continue;
-            const QVariant v = model.cellValue(row, c);
+        for (int r : rows) {
+            const QVariant v = model.cellValue(r, c);
             const int t = v.typeId();
             std::uint8_t kind = 0;
             std::int64_t whole = 0;
@@ -55,10 +51,16 @@ public:
         return money_ == column.money && (!money_ || scale_ == column.moneyDecimals) && type_ == column.type;
     }
 
-    QVariant sum(int b, int e) const
+    TotalSum sum(int b, int e) const
     {
         if (money_)
-            return decimal_value::scaledToText(prefix_[static_cast<size_t>(e)] - prefix_[static_cast<size_t>(b)], scale_);
+            return {QVariant(), prefix_[static_cast<size_t>(e)] - prefix_[static_cast<size_t>(b)], scale_};
+        return {otherSum(b, e)};
+    }
+
+private:
+    QVariant otherSum(int b, int e) const
+    {
         std::int64_t whole = 0;
         bool integral = true;
         double total = 0;
@@ -87,7 +89,6 @@ public:
         return result;
     }
 
-private:
     bool money_;
     int scale_;
     ColumnType type_;
@@ -96,80 +97,6 @@ private:
     std::vector<std::int64_t> ints_;
     std::vector<double> values_;
 };
-
-namespace {
-
-struct Builder {
-    const GridModel& model;
-    const QList<GridColumn>& columns;
-    const QList<TotalLevel>& levels;
-    const QList<int>& order;
-    SubtotalPosition position;
-    std::vector<GridRow>& data;
-    const QHash<int, std::shared_ptr<ColumnSums>>& sums;
-    std::vector<GridRow>& out;
-
-    void build(int b, int e, int li)
-    {
-        if (li == order.size()) {
-            for (int i = b; i < e; ++i)
-                out.push_back(std::move(data[i]));
-            return;
-        }
-        const TotalLevel& level = levels[order[li]];
-        if (level.groupColumn < 0) {
-            emitGroup(b, e, li);
-            return;
-        }
-        const int g = level.groupColumn;
-        for (int i = b; i < e;) {
-            int j = i + 1;
-            while (j < e && model.sameCell(data[j], data[i], g))
-                ++j;
-            emitGroup(i, j, li);
-            i = j;
-        }
-    }
-
-    void emitGroup(int gb, int ge, int li)
-    {
-        const TotalLevel& level = levels[order[li]];
-        GridRow t;
-        t.cells.resize(columns.size());
-        t.total = std::make_shared<TotalInfo>();
-        t.total->level = order[li];
-        t.total->depth = li;
-        int captionColumn = level.groupColumn;
-        if (captionColumn < 0) {
-            captionColumn = 0;
-            while (captionColumn < columns.size() && columns[captionColumn].hidden)
-                ++captionColumn;
-        }
-        if (captionColumn < columns.size()) {
-            if (!level.caption.isEmpty())
-                t.cells[captionColumn] = level.caption;
-            else if (level.groupColumn >= 0 && gb < ge)
-                t.cells[captionColumn] = model.cellValue(data[gb], level.groupColumn);
-        }
-        for (int c : level.sumColumns)
-            t.cells[c] = sums.value(c)->sum(gb, ge);
-        if (position == SubtotalPosition::Above) {
-            const size_t at = out.size();
-            out.push_back(std::move(t));
-            build(gb, ge, li + 1);
-            out[at].total->begin = static_cast<int>(at) + 1;
-            out[at].total->end = static_cast<int>(out.size());
-        } else {
-            const int begin = static_cast<int>(out.size());
-            build(gb, ge, li + 1);
-            t.total->begin = begin;
-            t.total->end = static_cast<int>(out.size());
-            out.push_back(std::move(t));
-        }
-    }
-};
-
-}  // namespace
 
 // Asking again for a level that exists adds its new columns to the total rows already there; a new
 // level rebuilds the total rows.
@@ -200,37 +127,77 @@ void GridModel::subtotal(const TotalLevel& level)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columns_.size() - 1));
 }
 
-std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, std::span<const GridRow> rows)
+std::shared_ptr<ColumnSums> GridModel::cachedSums(int c)
 {
     if (sumsVersion_ != dataVersion_) {
         sums_.clear();
+        starts_.clear();
         sumsVersion_ = dataVersion_;
     }
     auto it = sums_.find(c);
-    if (it != sums_.end() && (*it)->fits(columns_[c]))
-        return *it;
-    auto sums = std::make_shared<ColumnSums>(*this, rows, columns_[c], c);
+    return it != sums_.end() && (*it)->fits(columns_[c]) ? *it : nullptr;
+}
+
+std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const std::vector<int>& data)
+{
+    if (auto cached = cachedSums(c))
+        return cached;
+    auto sums = std::make_shared<ColumnSums>(*this, data, columns_[c], c);
     sums_.insert(c, sums);
     return sums;
 }
 
+// Where a run of equal values in column c starts among the data rows (1 at the first row of a run).
+const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const std::vector<int>& data)
+{
+    cachedSums(c);  // drops what the data changed since
+    auto it = starts_.find(c);
+    if (it != starts_.end())
+        return *it;
+    std::vector<std::uint8_t> starts(data.size(), 0);
+    for (size_t i = 0; i < data.size(); ++i)
+        starts[i] = i == 0 || !sameCell(data[i], data[i - 1], c);
+    return *starts_.insert(c, std::move(starts));
+}
+
 void GridModel::addSums(int level, const QList<int>& columns)
 {
-    // Ranges of total rows are positions among all rows; the sums index data rows only.
-    const int n = rows_.size();
-    std::vector<int> dataBefore(static_cast<size_t>(n) + 1, 0);
-    for (int i = 0; i < n; ++i)
-        dataBefore[static_cast<size_t>(i) + 1] = dataBefore[static_cast<size_t>(i)] + (rows_[i].total ? 0 : 1);
+    // The sums index data rows only. While no row changed since the totals were built, each total
+    // knows its data rows; after that they are counted again from its range among all rows.
+    const int n = rows();
+    const bool asBuilt = totalsVersion_ == dataVersion_;
+    std::vector<int> dataBefore;
+    if (!asBuilt) {
+        dataBefore.assign(static_cast<size_t>(n) + 1, 0);
+        for (int i = 0; i < n; ++i)
+            dataBefore[static_cast<size_t>(i) + 1] = dataBefore[static_cast<size_t>(i)] + (isTotal(i) ? 0 : 1);
+    }
+    std::optional<std::vector<int>> data;
     for (int c : columns) {
         if (c < 0 || c >= columns_.size())
             continue;
-        const std::shared_ptr<ColumnSums> sums = sumsOf(c, std::span<const GridRow>(rows_.constData(), static_cast<size_t>(rows_.size())));
-        for (GridRow& row : rows_) {
-            if (!row.total || row.total->level != level)
+        std::shared_ptr<ColumnSums> sums = cachedSums(c);
+        if (!sums) {
+            if (!data)
+                data = dataRows();
+            sums = sumsOf(c, *data);
+        }
+        std::vector<TotalSum>& stored = totalSums_[c];
+        stored.resize(totals_.size());
+        for (int r = 0; r < n; ++r) {
+            if (!isTotal(r) || totalOf(r).level != level)
                 continue;
-            const int b = std::clamp(row.total->begin, 0, n);
-            const int e = std::clamp(row.total->end, b, n);
-            row.cells[c] = sums->sum(dataBefore[static_cast<size_t>(b)], dataBefore[static_cast<size_t>(e)]);
+            const TotalInfo& t = totalOf(r);
+            const int b = std::clamp(t.begin, 0, n);
+            const int e = std::clamp(t.end, b, n);
+            TotalSum sum = asBuilt ? sums->sum(t.dataBegin, t.dataEnd)
+                                   : sums->sum(dataBefore[static_cast<size_t>(b)], dataBefore[static_cast<size_t>(e)]);
+            if (RowExtra* x = extra_[static_cast<size_t>(r)] < 0 ? nullptr : &extras_[static_cast<size_t>(extra_[static_cast<size_t>(r)])];
+                x && x->hasCells) {  // a total row written to keeps its cells; the new sum joins them
+                x->cells[c] = sum.scale >= 0 ? QVariant(decimal_value::scaledToText(sum.units, sum.scale)) : sum.value;
+                continue;
+            }
+            stored[static_cast<size_t>(total_[static_cast<size_t>(r)])] = std::move(sum);
         }
     }
 }
@@ -241,18 +208,32 @@ void GridModel::clearSubtotals()
     rebuildTotals();
 }
 
-// Total rows are rebuilt from the data rows in their current order: a grand total first, then the
-// other levels in the order they were asked for, each nested in the groups of the one before.
+namespace {
+
+// The column a level's total rows show their caption in: the group column, or the first visible one
+// for a grand total.
+int captionColumnOf(const TotalLevel& level, const QList<GridColumn>& columns)
+{
+    int c = level.groupColumn;
+    if (c < 0) {
+        c = 0;
+        while (c < columns.size() && columns[c].hidden)
+            ++c;
+    }
+    return c < columns.size() ? c : -1;
+}
+
+}  // namespace
+
+// Total rows are rebuilt from the data rows in their current order, in one pass over them for every
+// level: a grand total first, then the other levels in the order they were asked for, each nested in
+// the groups of the one before. A group of a level starts where its column's value changes or where a
+// group of an outer level starts. Rows are moved as indexes; sums are read from the columns' prefix
+// sums as each group closes.
 void GridModel::rebuildTotals()
 {
     beginResetModel();
-    // Built in standard vectors: appending a row there is one move, where QVector's append checks
-    // more per row, and a rebuild appends every row twice.
-    std::vector<GridRow> data;
-    data.reserve(static_cast<size_t>(rows_.size()));
-    for (GridRow& row : rows_)
-        if (!row.total)
-            data.push_back(std::move(row));
+    const std::vector<int> data = dataRows();
     QList<int> order;
     for (int i = 0; i < levels_.size(); ++i)
         if (levels_[i].groupColumn < 0)
@@ -260,22 +241,109 @@ void GridModel::rebuildTotals()
     for (int i = 0; i < levels_.size(); ++i)
         if (levels_[i].groupColumn >= 0 && levels_[i].groupColumn < columns_.size())
             order.append(i);
-    const auto keep = [this](std::vector<GridRow>& rows) {
-        rows_ = QVector<GridRow>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    };
-    if (order.isEmpty()) {
-        keep(data);
-    } else {
-        QHash<int, std::shared_ptr<ColumnSums>> sums;
-        for (int li : order)
-            for (int c : levels_[li].sumColumns)
-                if (!sums.contains(c))
-                    sums.insert(c, sumsOf(c, data));
-        std::vector<GridRow> out;
-        out.reserve(data.size() + data.size() / 4 + 1);
-        Builder{*this, columns_, levels_, order, position_, data, sums, out}.build(0, static_cast<int>(data.size()), 0);
-        keep(out);
+    const int depths = order.size();
+    std::vector<const std::vector<std::uint8_t>*> starts(static_cast<size_t>(depths), nullptr);
+    QHash<int, std::shared_ptr<ColumnSums>> sums;
+    for (int li = 0; li < depths; ++li) {
+        const TotalLevel& level = levels_[order[li]];
+        if (level.groupColumn >= 0)
+            starts[static_cast<size_t>(li)] = &groupStartsOf(level.groupColumn, data);
+        for (int c : level.sumColumns)
+            if (!sums.contains(c))
+                sums.insert(c, sumsOf(c, data));
     }
+    std::vector<int> captionColumns;
+    for (int li = 0; li < depths; ++li)
+        captionColumns.push_back(captionColumnOf(levels_[order[li]], columns_));
+
+    std::vector<int> src, extra, total;
+    const size_t reserve = data.size() + data.size() / 4 + 1;
+    src.reserve(reserve);
+    extra.reserve(reserve);
+    total.reserve(reserve);
+    totals_.clear();
+    totalSums_.clear();
+    for (const auto& [c, s] : sums.asKeyValueRange())
+        totalSums_[c];
+    std::vector<int> open(static_cast<size_t>(depths), -1);   // the total open at each depth
+    std::vector<int> firstData(static_cast<size_t>(depths), 0);  // its first data row (ordinal)
+    const auto push = [&](int s, int x, int t) {
+        src.push_back(s);
+        extra.push_back(x);
+        total.push_back(t);
+    };
+    const auto openTotal = [&](int li, int i) {
+        const TotalLevel& level = levels_[order[li]];
+        TotalInfo t;
+        t.level = order[li];
+        t.depth = li;
+        t.captionColumn = captionColumns[static_cast<size_t>(li)];
+        if (t.captionColumn >= 0) {
+            if (!level.caption.isEmpty())
+                t.caption = level.caption;
+            else if (level.groupColumn >= 0 && i < static_cast<int>(data.size()))
+                t.caption = cellValue(data[static_cast<size_t>(i)], level.groupColumn);
+        }
+        const int index = static_cast<int>(totals_.size());
+        if (position_ == SubtotalPosition::Above) {
+            push(-1, -1, index);
+            t.begin = static_cast<int>(src.size());
+        } else {
+            t.begin = static_cast<int>(src.size());
+        }
+        totals_.push_back(std::move(t));
+        open[static_cast<size_t>(li)] = index;
+        firstData[static_cast<size_t>(li)] = i;
+    };
+    const auto closeTotal = [&](int li, int i) {
+        const int index = open[static_cast<size_t>(li)];
+        const TotalLevel& level = levels_[totals_[static_cast<size_t>(index)].level];
+        for (int c : level.sumColumns) {
+            std::vector<TotalSum>& stored = totalSums_[c];
+            if (stored.size() <= static_cast<size_t>(index))
+                stored.resize(totals_.size());
+            stored[static_cast<size_t>(index)] = sums.value(c)->sum(firstData[static_cast<size_t>(li)], i);
+        }
+        TotalInfo& t = totals_[static_cast<size_t>(index)];
+        t.end = static_cast<int>(src.size());
+        t.dataBegin = firstData[static_cast<size_t>(li)];
+        t.dataEnd = i;
+        if (position_ == SubtotalPosition::Below)
+            push(-1, -1, index);
+    };
+
+    const int n = static_cast<int>(data.size());
+    if (depths > 0 && n == 0 && levels_[order[0]].groupColumn < 0) {
+        openTotal(0, 0);  // a grand total over no rows still shows its zero sums
+        closeTotal(0, 0);
+    }
+    for (int i = 0; i < n; ++i) {
+        int from = depths;  // the outermost depth where a group starts at row i
+        if (i == 0) {
+            from = 0;
+        } else {
+            for (int li = 0; li < depths; ++li)
+                if (starts[static_cast<size_t>(li)] && (*starts[static_cast<size_t>(li)])[static_cast<size_t>(i)]) {
+                    from = li;
+                    break;
+                }
+            for (int li = depths - 1; li >= from; --li)
+                closeTotal(li, i);
+        }
+        for (int li = from; li < depths; ++li)
+            openTotal(li, i);
+        const int r = data[static_cast<size_t>(i)];
+        push(src_[static_cast<size_t>(r)], extra_[static_cast<size_t>(r)], -1);
+    }
+    if (n > 0)
+        for (int li = depths - 1; li >= 0; --li)
+            closeTotal(li, n);
+    for (auto& stored : totalSums_)
+        stored.resize(totals_.size());
+    src_ = std::move(src);
+    extra_ = std::move(extra);
+    total_ = std::move(total);
+    totalsVersion_ = dataVersion_;
     computeVisibility();
     endResetModel();
 }
@@ -284,13 +352,10 @@ void GridModel::rebuildTotals()
 // data rows under it, so that with every total compressed the level totals stay in view.
 void GridModel::computeVisibility()
 {
-    const int n = rows_.size();
+    const int n = rows();
     bool any = false;
-    for (const GridRow& row : rows_)
-        if (row.total && row.total->collapsed) {
-            any = true;
-            break;
-        }
+    for (int r = 0; r < n && !any; ++r)
+        any = isTotal(r) && totalOf(r).collapsed;
     if (!any) {
         identity_ = true;
         viewToRow_.clear();
@@ -299,10 +364,10 @@ void GridModel::computeVisibility()
     }
     QVector<int> hideAll(n + 1, 0);
     QVector<int> hideData(n + 1, 0);
-    for (const GridRow& row : rows_) {
-        if (!row.total || !row.total->collapsed)
+    for (int r = 0; r < n; ++r) {
+        if (!isTotal(r) || !totalOf(r).collapsed)
             continue;
-        const TotalInfo& t = *row.total;
+        const TotalInfo& t = totalOf(r);
         const int b = std::clamp(t.begin, 0, n);
         const int e = std::clamp(t.end, b, n);
         QVector<int>& d = levels_[t.level].groupColumn < 0 ? hideData : hideAll;
@@ -318,7 +383,7 @@ void GridModel::computeVisibility()
     for (int r = 0; r < n; ++r) {
         all += hideAll[r];
         dataOnly += hideData[r];
-        if (all > 0 || (dataOnly > 0 && !rows_[r].total))
+        if (all > 0 || (dataOnly > 0 && !isTotal(r)))
             continue;
         rowToView_[r] = viewToRow_.size();
         viewToRow_.push_back(r);
@@ -327,10 +392,10 @@ void GridModel::computeVisibility()
 
 void GridModel::setCollapsed(int r, bool collapsed)
 {
-    if (!isTotal(r) || rows_[r].total->collapsed == collapsed)
+    if (!isTotal(r) || totalOf(r).collapsed == collapsed)
         return;
     beginResetModel();
-    rows_[r].total->collapsed = collapsed;
+    totalOf(r).collapsed = collapsed;
     computeVisibility();
     endResetModel();
 }
@@ -338,9 +403,9 @@ void GridModel::setCollapsed(int r, bool collapsed)
 void GridModel::setAllCollapsed(bool collapsed)
 {
     beginResetModel();
-    for (GridRow& row : rows_)
-        if (row.total)
-            row.total->collapsed = collapsed;
+    for (int r = 0; r < rows(); ++r)
+        if (isTotal(r))
+            totalOf(r).collapsed = collapsed;
     computeVisibility();
     endResetModel();
 }
@@ -418,17 +483,17 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
     for (const auto& k : sortKeys)
         if (k.first >= 0 && k.first < columns_.size() && k.second != SortSetting::None)
             keys.append(k);
-    if (!levels_.isEmpty() || std::any_of(rows_.cbegin(), rows_.cend(), [](const GridRow& r) { return bool(r.total); }))
+    if (!levels_.isEmpty() || std::any_of(total_.cbegin(), total_.cend(), [](int t) { return t >= 0; }))
         clearSubtotals();
-    if (keys.isEmpty() || rows_.size() < 2)
+    if (keys.isEmpty() || rows() < 2)
         return;
-    const int n = rows_.size();
+    const int n = rows();
     const int k = keys.size();
     std::vector<SortKey> table(static_cast<size_t>(n) * k);
     for (int r = 0; r < n; ++r)
         for (int j = 0; j < k; ++j)
             table[static_cast<size_t>(r) * k + j] =
-                keyOf(cellValue(rows_[r], keys[j].first), keys[j].second, columns_[keys[j].first].type);
+                keyOf(cellValue(r, keys[j].first), keys[j].second, columns_[keys[j].first].type);
     std::vector<int> order(n);
     for (int r = 0; r < n; ++r)
         order[r] = r;
@@ -441,11 +506,16 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
         return false;
     });
     beginResetModel();
-    QVector<GridRow> sorted;
-    sorted.reserve(n);
-    for (int r : order)
-        sorted.push_back(std::move(rows_[r]));
-    rows_ = std::move(sorted);
+    const auto permute = [&order](std::vector<int>& column) {
+        std::vector<int> sorted;
+        sorted.reserve(column.size());
+        for (int r : order)
+            sorted.push_back(column[static_cast<size_t>(r)]);
+        column = std::move(sorted);
+    };
+    permute(src_);
+    permute(extra_);
+    permute(total_);
     computeVisibility();
     endResetModel();
 }

@@ -1,9 +1,13 @@
 #include "platform/widgets/multi_column_combo.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <algorithm>
 
 MultiColumnCombo::MultiColumnCombo(QWidget* parent)
     : QComboBox(parent), model_(new QStandardItemModel(0, 1, this)), view_(new QTableView(this))
@@ -17,6 +21,21 @@ MultiColumnCombo::MultiColumnCombo(QWidget* parent)
     view_->setShowGrid(false);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setView(view_);
+    keepListColours();
+}
+
+// A colour given to the closed box (windows mark a changed field that way) would flow into the open
+// list and colour every row: the list keeps the application's colours, every role set on its own.
+void MultiColumnCombo::keepListColours()
+{
+    QPalette own = QApplication::palette(view_);
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = static_cast<QPalette::ColorGroup>(g);
+            const auto role = static_cast<QPalette::ColorRole>(r);
+            own.setBrush(group, role, own.brush(group, role));
+        }
+    view_->setPalette(own);
 }
 
 void MultiColumnCombo::setColumns(const QStringList& headers)
@@ -124,4 +143,22 @@ void MultiColumnCombo::showPopup()
             width += view_->columnWidth(c);
     view_->setMinimumWidth(std::max(width, this->width()));
     QComboBox::showPopup();
+    // Some styles open the list as tall as all its rows, up to the whole screen, whatever the number of
+    // rows the box is to show: the list is cut to that number and opens under the box, or over it when
+    // the screen has no room below.
+    QWidget* list = view_->window();
+    const int shown = std::min(model_->rowCount(), maxVisibleItems());
+    if (list == window() || shown <= 0)
+        return;
+    const int rowHeight = view_->rowHeight(0) > 0 ? view_->rowHeight(0) : view_->verticalHeader()->defaultSectionSize();
+    const int chrome = list->height() - view_->viewport()->height();
+    const int height = shown * rowHeight + std::max(0, chrome);
+    if (height >= list->height())
+        return;
+    const QRect screen = this->screen()->availableGeometry();
+    QPoint at = mapToGlobal(QPoint(0, this->height()));
+    if (at.y() + height > screen.bottom())
+        at.setY(mapToGlobal(QPoint(0, 0)).y() - height);
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - list->width())));
+    list->setGeometry(QRect(at, QSize(list->width(), height)));
 }

@@ -41,6 +41,8 @@ public:
     void showPopup() override;
 
 private:
+    void keepListColours();
+
     QStandardItemModel* model_;
     QTableView* view_;
     int boundColumn_ = 0;

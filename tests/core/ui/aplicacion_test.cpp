@@ -1,6 +1,11 @@
 #include "core/ui/aplicacion.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -18,4 +23,25 @@ TEST(Aplicacion, BotonesEstandarEnEspanol)
     EXPECT_EQ(botones.button(QDialogButtonBox::Open)->text().remove('&'), "Abrir");
     QCoreApplication::removeTranslator(t);
     delete t;
+}
+
+// Qt's file dialogue and calendars show Spanish names on a machine whose locale is C.
+TEST(Aplicacion, DialogoDeFicherosYFechasEnEspanol)
+{
+    const QLocale antes;
+    QLocale::setDefault(QLocale::c());
+    Pon_Idioma_Espanol(*QCoreApplication::instance());
+    EXPECT_EQ(QLocale().monthName(1), "enero");
+    EXPECT_EQ(QLocale().dayName(1), "lunes");
+    const QTemporaryDir carpeta;
+    const QAbstractFileIconProvider iconos;
+    EXPECT_EQ(iconos.type(QFileInfo(carpeta.path())), "Carpeta");
+    EXPECT_EQ(iconos.type(QFileInfo("/")), "Unidad");
+    QFileSystemModel modelo;
+    EXPECT_EQ(modelo.headerData(0, Qt::Horizontal).toString(), "Nombre");
+    QLocale::setDefault(antes);
+    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
 }

@@ -21,7 +21,23 @@ protected:
     {
         con().ejecuta("DROP TABLE IF EXISTS PRUEBA_FUENTE");
         con().ejecuta("DROP TABLE IF EXISTS PRUEBA_GRUPOS");
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_TEXTOS");
         BaseDePrueba::TearDown();
+    }
+
+    // The rows of `sql` into one grid read in place from the recordset, into the other as values.
+    void cargaEnSitioYCopiado(const QString& sql, Grid& enSitio, Grid& copiado)
+    {
+        Recordset rs = con().consulta(sql, {}, false);
+        FuenteRecordset fuente(rs);
+        enSitio.load(fuente);
+        QVector<QVector<QVariant>> filas;
+        for (long f = 0; f < rs.RecordCount(); ++f) {
+            filas.append(QVector<QVariant>());
+            for (int c = 0; c < rs.FieldCount(); ++c)
+                filas.back().append(rs.valor(f, c));
+        }
+        copiado.load(filas);
     }
 };
 
@@ -90,15 +106,9 @@ TEST_F(FuenteGrid, LosGruposSobreFilasCargadasSonLosDeLasMismasFilasCopiadas)
     con().ejecuta("CREATE TABLE PRUEBA_GRUPOS (ID INT PRIMARY KEY, CUENTA VARCHAR(10), IMPORTE DECIMAL(18,2))");
     con().ejecuta("INSERT INTO PRUEBA_GRUPOS VALUES (1, '430', 1.00), (2, '430', 2.00), (3, NULL, 4.00), "
                   "(4, NULL, 8.00), (5, '4300', 16.00), (6, 'ñ', 32.00), (7, 'ñ', 64.00), (8, '', -0.50)");
-    Recordset rs = con().consulta("SELECT CUENTA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", {}, false);
     Grid enSitio;
     Grid copiado;
-    FuenteRecordset fuente(rs);
-    enSitio.load(fuente);
-    QVector<QVector<QVariant>> filas;
-    for (long f = 0; f < rs.RecordCount(); ++f)
-        filas.append({rs.valor(f, 0), rs.valor(f, 1)});
-    copiado.load(filas);
+    cargaEnSitioYCopiado("SELECT CUENTA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", enSitio, copiado);
     for (Grid* g : {&enSitio, &copiado}) {
         g->setColumnMoney(1, true);
         g->subtotal(0, 1);
@@ -114,6 +124,39 @@ TEST_F(FuenteGrid, LosGruposSobreFilasCargadasSonLosDeLasMismasFilasCopiadas)
         if (enSitio.isSubtotal(r))
             vistos.append(enSitio.text(r, 1));
     EXPECT_EQ(vistos, totales);
+}
+
+// Amounts read in place from the recordset's text must be those read from the same values held cell
+// by cell, whatever the text: the server's DECIMAL text, and text columns with odd numbers.
+TEST_F(FuenteGrid, LosImportesLeidosEnSitioSonLosDeLosValoresCopiados)
+{
+    con().ejecuta("CREATE TABLE PRUEBA_TEXTOS (ID INT PRIMARY KEY, TEXTO VARCHAR(40), IMPORTE DECIMAL(18,2))");
+    const char* textos[] = {"1234.56", "-0.01", "5.", "0.005", "-0.005", " 7.00", "1,50", "1.234,56", "abc", ".5",
+                            "+3", "12345678901234567", "1234567890123456.78", "", "-", "1e3", "0012.3"};
+    int id = 0;
+    for (const char* t : textos) {
+        ++id;
+        con().ejecuta("INSERT INTO PRUEBA_TEXTOS VALUES (?, ?, ?)",
+                      {id, QString::fromLatin1(t), id % 2 ? QVariant(QStringLiteral("-99999999999999.99")) : QVariant(id * 1.25)});
+    }
+    Grid enSitio;
+    Grid copiado;
+    cargaEnSitioYCopiado("SELECT ID, TEXTO, IMPORTE FROM PRUEBA_TEXTOS ORDER BY ID", enSitio, copiado);
+    for (Grid* g : {&enSitio, &copiado}) {
+        g->setColumnMoney(1, true);
+        g->setColumnMoney(2, true);
+        g->subtotal(0, 1);
+        g->subtotal(0, 2);
+    }
+    ASSERT_EQ(enSitio.rows(), 1 + 2 * id);
+    for (int r = 1; r < enSitio.rows(); r += 2) {
+        SCOPED_TRACE(textos[r / 2]);
+        EXPECT_TRUE(enSitio.isSubtotal(r));
+        EXPECT_EQ(enSitio.text(r, 1), copiado.text(r, 1));
+        EXPECT_EQ(enSitio.text(r, 2), copiado.text(r, 2));
+    }
+    EXPECT_EQ(enSitio.text(1, 1), "1234.56");
+    EXPECT_EQ(enSitio.text(9, 1), "-0.01");  // -0.005 rounded away from zero
 }
 
 }  // namespace

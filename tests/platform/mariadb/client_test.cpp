@@ -147,11 +147,9 @@ TEST_F(Cliente, LaCargaDesdeMemoriaEscapaLosSeparadores)
     }
     qsizetype pos = 0;
     const mariadb::LoadResult r = c_.loadLocal(
-        "LOAD DATA LOCAL INFILE 'x' INTO TABLE VALORES CHARACTER SET utf8mb4 (ID, TEXTO)", [&](char* b, qsizetype max) {
-            const qsizetype n = std::min<qsizetype>(3, std::min(max, datos.size() - pos));  // small pieces
-            std::memcpy(b, datos.constData() + pos, n);
-            pos += n;
-            return n;
+        "LOAD DATA LOCAL INFILE 'x' INTO TABLE VALORES CHARACTER SET utf8mb4 (ID, TEXTO)", [&](QByteArray& trozo) {
+            trozo = datos.mid(pos, 3);  // small pieces, cut inside fields and escapes
+            pos += trozo.size();
         });
     EXPECT_EQ(r.rows, id);
     EXPECT_EQ(r.warningCount, 0u);

@@ -1,5 +1,6 @@
 // Workbooks other programs write, read as those programs show them (fixtures written once by LibreOffice).
 #include "file_fixtures.h"
+#include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/workbook_cells.h"
 #include "platform/spreadsheet/workbook_io.h"
 
@@ -158,5 +159,196 @@ TEST(OtherProgramsFiles, OpenDocumentFormulasReadInTheFileForm)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.odf);
         EXPECT_EQ(cells::fromOpenFormula(QString::fromUtf8(c.odf)).toStdString(), c.xlsx);
+    }
+}
+
+// Formulas another program wrote that the engine cannot read (a table reference, a cut-off formula,
+// nesting past the bound) keep their text and stored result, and a save writes them back as they were.
+TEST(OtherProgramsFiles, UnreadableFormulasKeepTheirTextAndStoredResultThroughASave)
+{
+    struct Caso {
+        const char* cell;
+        const char* formula;
+        double stored;
+    };
+    const QString deep = QString(10000, u'(') + u'1' + QString(10000, u')');
+    const Caso casos[] = {{"B1", "SUM(Tabla1[Importe])", 42}, {"B2", "A1+", 7}, {"B3", nullptr, 1}};
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("guardado.xlsx"));
+    for (const QString& path : {fixture("unreadable.xlsx"), saved}) {
+        SCOPED_TRACE(path.toStdString());
+        Workbook book = loadWorkbook(path).workbook;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.cell);
+            EXPECT_TRUE(book.hasFormula(0, atFileReaders(c.cell)));
+            EXPECT_EQ(book.formula(0, atFileReaders(c.cell)), c.formula ? QString::fromUtf8(c.formula) : deep);
+            EXPECT_EQ(book.value(0, atFileReaders(c.cell)).kind, CellKind::Number);
+            EXPECT_EQ(book.value(0, atFileReaders(c.cell)).number, c.stored);
+        }
+        const std::vector<std::pair<int, CellRef>> listed = {{0, atFileReaders("B1")}, {0, atFileReaders("B2")}, {0, atFileReaders("B3")}};
+        EXPECT_EQ(book.uncomputableCells(), listed);
+        // The readable formula beside them still follows its input.
+        book.setNumber(0, atFileReaders("A1"), 6);
+        EXPECT_EQ(book.value(0, atFileReaders("B4")).number, 12);
+        if (path != saved)
+            saveWorkbook(book, saved);
+    }
+}
+
+// Array formulas LibreOffice saved: every cell of the array follows the inputs after an edit, and a save
+// writes the array back whole.
+TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
+{
+    Workbook book = loadWorkbook(fixture("references.xlsx")).workbook;
+    const int casos = book.sheetIndex(QStringLiteral("Casos"));
+    const int hoja1 = book.sheetIndex(QStringLiteral("Hoja1"));
+    book.setNumber(hoja1, atFileReaders("A1"), 5);   // Hoja1!A1:A3 is now 5, 2, 3
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("matrices.xlsx"));
+    saveWorkbook(book, saved);
+    const Workbook again = loadWorkbook(saved).workbook;
+    struct Caso {
+        const char* cell;
+        const char* value;   // number, or an error's text
+    };
+    // B20:B22 {=Hoja1!A1:A3*2}; B23 {=SUM(Hoja1!A1:A3*Hoja3!A1:A3)}; B24 {=SUM(IF(Hoja1!A1:A3>1,Hoja1!A1:A3))};
+    // B25:B27 {={1;2}}; B28:B29 {=Hoja1!A1:A3+10}; B1 a 3-D sum; B17 the name Tipo scoped to the sheet.
+    const Caso casosTabla[] = {{"B20", "10"}, {"B21", "4"},  {"B22", "6"},  {"B23", "1800"}, {"B24", "10"},
+                               {"B25", "1"},  {"B26", "2"},  {"B27", "#N/A"}, {"B28", "15"}, {"B29", "12"},
+                               {"B1", "115"}, {"B17", "10"}};
+    for (const Workbook* b : {static_cast<const Workbook*>(&book), &again}) {
+        for (const Caso& c : casosTabla) {
+            SCOPED_TRACE(c.cell);
+            const CellValue v = b->value(casos, atFileReaders(c.cell));
+            if (c.value[0] == '#')
+                EXPECT_EQ(v.text.toStdString(), c.value);
+            else
+                EXPECT_EQ(v.number, QByteArray(c.value).toDouble());
+        }
+        EXPECT_EQ(b->arrayRange(casos, atFileReaders("B21")), CellRange(atFileReaders("B20"), atFileReaders("B22")));
+        EXPECT_EQ(b->formula(casos, atFileReaders("B22")).toStdString(), "Hoja1!A1:A3*2");
+        EXPECT_EQ(b->value(b->sheetIndex(QStringLiteral("Otra")), atFileReaders("B1")).number, 5);   // the workbook's Tipo
+    }
+}
+
+// Damaged or hostile workbooks of a few kilobytes: each is refused with an error that says what is wrong,
+// before anything crashes, inflates to gigabytes or walks millions of cells.
+TEST(HostileWorkbooks, AreRefusedWithAnErrorThatSaysWhatIsWrong)
+{
+    struct Caso { const char* file; const char* says; };
+    const Caso casos[] = {
+        {"hostile-attr-workbook.xlsx", "Parte xl/workbook.xml del libro no válida"},
+        {"hostile-attr-styles.xlsx", "Parte xl/styles.xml del libro no válida"},
+        {"hostile-attr-sheet.xlsx", "Parte xl/worksheets/sheet1.xml del libro no válida"},
+        {"hostile-attr-styles.ods", "Parte styles.xml del libro no válida"},
+        {"hostile-doctype.xlsx", "declara un tipo de documento (DTD)"},
+        {"hostile-size-field.xlsx", "la parte xl/worksheets/sheet1.xml dice ocupar 4096 MB descomprimida"},
+        {"hostile-size-lie.xlsx", "la parte xl/workbook.xml ocupa descomprimida más de lo que declara"},
+        {"hostile-ratio.xlsx", "se descomprime a más de 200 veces su tamaño"},
+        {"hostile-repeated.ods", "repite filas o celdas con contenido hasta más de 1000000 copias"},
+        {"hostile-beyond-column.xlsx", "la celda XFE1 está más allá de la última fila"},
+        {"hostile-beyond-row.xlsx", "la celda A1048577 está más allá de la última fila"},
+        {"hostile-beyond-rows.ods", "La hoja Hoja1 tiene celdas más allá de la última fila (1048576)"},
+        {"hostile-not-a-workbook.xlsx", "no es un libro de cálculo"},
+        {"hostile-style-family.ods", "sus formatos están dañados (su lectura se detuvo con la señal 6)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.file);
+        try {
+            loadWorkbook(fixture(c.file));
+            ADD_FAILURE() << "read without an error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << e.text().toStdString();
+        }
+    }
+}
+
+// A csv is read only by its name, and never cut to fit a sheet: one row or column more than a sheet holds
+// is an error, a file that just fills the sheet is read.
+TEST(HostileWorkbooks, CsvBeyondTheGridIsAnErrorNotACutSheet)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& text) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    QByteArray widest = "1";
+    for (int c = 1; c < kMaxCols; ++c)
+        widest += ",1";
+    const Workbook wide = loadWorkbook(write("ancho.csv", widest + "\n")).workbook;
+    EXPECT_EQ(wide.value(0, CellRef{0, kMaxCols - 1}).number, 1);
+
+    // A file larger than any sheet could hold is refused by its size, before anything reads it (sparse here).
+    const QString huge = write("enorme.csv", {});
+    ASSERT_TRUE(QFile::resize(huge, cells::kMaxPartBytes + 1));
+    const std::pair<QString, const char*> refused[] = {
+        {write("demasiado_ancho.csv", widest + ",1\n"), "de las que caben en una hoja"},
+        {write("demasiado_largo.csv", QByteArray("1\n").repeated(kMaxRows + 1)), "de las que caben en una hoja"},
+        {huge, "ocupa más de 1024 MB"},
+    };
+    for (const auto& [path, says] : refused) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            loadWorkbook(path);
+            ADD_FAILURE() << "read without an error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(says))) << e.text().toStdString();
+        }
+    }
+    EXPECT_THROW(loadWorkbook(write("saldos.txt", "cuenta,saldo\n570,1\n")), Error);
+}
+
+// Counts and ranges the layout reader would take at their word (reserving memory for two thousand million
+// formats, walking two thousand million columns or repeated cells) open at once, their layout kept.
+TEST(HostileWorkbooks, HugeCountsAndRangesOpenWithTheirLayout)
+{
+    struct Caso { const char* file; int col; double width; };
+    const Caso casos[] = {
+        {"hostile-style-counts.xlsx", 0, 20},
+        {"hostile-column-range.xlsx", kMaxCols - 1, 20},
+        {"hostile-repeated-empty.ods", 0, 26.71},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.file);
+        const Workbook book = loadWorkbook(fixture(c.file)).workbook;
+        EXPECT_EQ(book.value(0, CellRef{0, 0}).number, 1);
+        EXPECT_NEAR(book.columnWidth(0, c.col), c.width, 0.01);
+    }
+}
+
+// The layout reader of OpenDocument files sees the cells without their values: their styles still reach
+// cells with a value and empty ones alike.
+TEST(OtherProgramsFiles, OpenDocumentCellStylesReachCellsWithAndWithoutValue)
+{
+    const QByteArray content =
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:automatic-styles>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:background-color=\"#ff0000\"/><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+        "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Hoja1\"><table:table-row>"
+        "<table:table-cell table:style-name=\"ce1\" office:value-type=\"string\"><text:p>caja</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"ce1\"/></table:table-row></table:table></office:spreadsheet></office:body>"
+        "</office:document-content>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("estilos.ods"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cells::storedZip({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                              {QStringLiteral("content.xml"), content}}));
+    f.close();
+    const Workbook book = loadWorkbook(path).workbook;
+    EXPECT_EQ(book.value(0, atFileReaders("A1")).text, "caja");
+    for (const char* cell : {"A1", "B1"}) {
+        SCOPED_TRACE(cell);
+        const CellFormat& format = book.format(0, atFileReaders(cell));
+        ASSERT_TRUE(format.fill.has_value());
+        EXPECT_EQ(format.fill->foreground, QColor(255, 0, 0));
+        EXPECT_TRUE(format.bold.value_or(false));
     }
 }

@@ -210,3 +210,129 @@ TEST(FormulaEngine, LongChainsThroughIndirectNeitherOverflowNorStall)
     b.recalcAll();
     EXPECT_EQ(b.value(0, {rows - 1, 0}).number, rows);
 }
+
+// A formula filled down takes the parsed form of the one above when only its relative rows moved; any
+// other difference must be parsed, or the cell would compute the formula above.
+TEST(FormulaEngine, FilledDownFormulasAreRecognisedOnlyWhenJustTheirRowsMoved)
+{
+    struct Caso {
+        const char* above;
+        const char* text;
+        int delta;
+        bool same;
+    };
+    const Caso casos[] = {
+        {"ROUND(B9*1.21,2)", "ROUND(B10*1.21,2)", 1, true},
+        {"F9+E10", "F10+E11", 1, true},
+        {"SUM($A$1:A9)", "SUM($A$1:A10)", 1, true},
+        {"VLOOKUP(A1,$J$1:$K$100,2,FALSE)", "VLOOKUP(A3,$J$1:$K$100,2,FALSE)", 2, true},
+        {"'Hoja 1'!B5*2", "'Hoja 1'!B6*2", 1, true},
+        {"B9*2", "B11*2", 1, false},               // moved two rows, written one lower
+        {"A2*10", "A2*10", 1, false},              // the same text one row lower points one row higher
+        {"B$9*2", "B$10*2", 1, false},             // an absolute row stays
+        {"$J$1", "$J$2", 1, false},
+        {"\"A1\"&B1", "\"A2\"&B2", 1, false},      // text is not a reference
+        {"INDIRECT(\"B\"&9)", "INDIRECT(\"B\"&10)", 1, false},
+        {"Total1*2", "Total2*2", 1, false},        // names, not cells
+        {"B9*1.5", "B10*2.5", 1, false},           // a constant changed
+        {"LOG10(B9)", "LOG10(B10)", 1, true},
+        {"SUM(3:3)", "SUM(4:4)", 1, false},        // whole rows are parsed again
+        {"B9+1", "C10+1", 1, false},
+        {"B9", "B10", 1, true},
+        {"B9", "B10+0", 1, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.above) + " / " + c.text);
+        EXPECT_EQ(formula::movedDown(QString::fromUtf8(c.above), QString::fromUtf8(c.text), c.delta), c.same);
+    }
+
+    // Through the engine: each cell's result follows its own text.
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    for (int r = 0; r < 4; ++r)
+        e.setNumber(0, {r, 0}, r + 1);
+    const char* formulas[] = {"A1*10", "A2*10", "A2*10", "$A$1*10", "\"A5\"&A4"};
+    for (int r = 0; r < 5; ++r)
+        e.setFormula(0, {r, 1}, QString::fromUtf8(formulas[r]));
+    const double want[] = {10, 20, 20, 10};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(e.value(0, {r, 1}).number, want[r]) << r;
+    EXPECT_EQ(text(e.value(0, {4, 1}).text), "A54");
+}
+
+// Hostile or mistaken formulas must end in an error, never in a stack overflow or an endless loop.
+TEST(FormulaEngine, DeepNestingAndSelfDefinedNamesGiveErrors)
+{
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    struct Caso {
+        QString formula;
+        bool accepted;
+    };
+    const int n = formula::kMaxNesting;
+    const Caso casos[] = {
+        {QString(n - 1, u'(') + u'1' + QString(n - 1, u')'), true},
+        {QString(n + 1, u'(') + u'1' + QString(n + 1, u')'), false},
+        {QString(10000, u'(') + u'1' + QString(10000, u')'), false},
+        {QString(10000, u'-') + u'1', false},
+        {QStringLiteral("ABS(").repeated(10000) + u'1' + QString(10000, u')'), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.formula.left(20).toStdString());
+        if (c.accepted) {
+            e.setFormula(0, at("A1"), c.formula);
+            EXPECT_EQ(e.value(0, at("A1")).number, 1);
+        } else {
+            EXPECT_THROW(e.setFormula(0, at("A2"), c.formula), Error);
+        }
+    }
+    // Each cell reaches the one below only through INDIRECT, so computing the first computes the whole
+    // chain inside itself: it stops with #REF! where the chain is too deep.
+    e.setAutoRecalc(false);
+    for (int r = 0; r < 20000; ++r)
+        e.setFormula(0, {r, 2}, QStringLiteral("INDIRECT(\"C\"&ROW()+1)+1"));
+    e.setAutoRecalc(true);
+    e.recalcAll();
+    EXPECT_EQ(text(e.value(0, at("C1")).text), "#REF!");
+    EXPECT_EQ(e.value(0, {19999, 2}).number, 1);
+
+    // An array formula over the whole sheet would take billions of cells.
+    EXPECT_THROW(e.setArrayFormula(0, CellRange(at("A1"), CellRef{kMaxRows - 1, kMaxCols - 1}), QStringLiteral("1")), Error);
+
+    e.setDefinedName(QStringLiteral("Uno"), QStringLiteral("Dos+1"));
+    e.setDefinedName(QStringLiteral("Dos"), QStringLiteral("Uno+1"));
+    e.setFormula(0, at("B1"), QStringLiteral("Uno"));
+    EXPECT_EQ(text(e.value(0, at("B1")).text), "#REF!");
+}
+
+// A name scoped to a sheet hides the workbook's name there only; references through several sheets
+// follow edits on any of them and lose a removed sheet.
+TEST(FormulaEngine, SheetNamesAndReferencesThroughSheets)
+{
+    Engine e;
+    for (const char* s : {"Hoja1", "Hoja2", "Hoja3", "Resumen"})
+        e.appendSheet(QString::fromLatin1(s));
+    for (int s = 0; s < 3; ++s)
+        e.setNumber(s, at("A1"), std::pow(10, s));   // 1, 10, 100
+    e.setDefinedName(QStringLiteral("Tasa"), QStringLiteral("Hoja1!$A$1"));
+    e.setDefinedName(QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1"));
+    e.setFormula(3, at("A1"), QStringLiteral("Tasa"));
+    e.setFormula(1, at("B1"), QStringLiteral("Tasa"));
+    e.setFormula(3, at("A2"), QStringLiteral("SUM(Hoja1:Hoja3!A1)"));
+    e.setFormula(3, at("A3"), QStringLiteral("INDIRECT(\"Hoja2!R1C1\",FALSE)+INDIRECT(\"R[-1]C\",FALSE)"));
+    EXPECT_EQ(e.value(3, at("A1")).number, 100);
+    EXPECT_EQ(e.value(1, at("B1")).number, 1);
+    EXPECT_EQ(e.value(3, at("A2")).number, 111);
+    EXPECT_EQ(e.value(3, at("A3")).number, 10 + 111);
+
+    e.setNumber(1, at("A1"), 20);
+    EXPECT_EQ(e.value(3, at("A2")).number, 121);
+    e.removeSheet(1);   // Hoja2 goes: the sum keeps Hoja1 and Hoja3
+    EXPECT_EQ(e.value(2, at("A2")).number, 101);
+    EXPECT_EQ(text(e.formula(2, at("A2"))), "SUM(Hoja1:Hoja3!A1)");
+    e.renameSheet(0, QStringLiteral("Hoja 1"));
+    EXPECT_EQ(text(e.formula(2, at("A2"))), "SUM('Hoja 1:Hoja3'!A1)");
+    const auto names = e.definedNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), std::pair{QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1")}),
+              names.end());
+}

@@ -107,3 +107,31 @@ TEST(FormulasAgainstLibreOffice, EveryCaseGivesLibreOfficesResult)
         }
     }
 }
+
+// References through several sheets, R1C1 text in INDIRECT, names scoped to a sheet, array formulas and
+// nesting, in the file LibreOffice saved with its results. LibreOffice does not read the quoted form of a
+// reference through several sheets ('Hoja1:Hoja3'!A2, as Excel writes it for names that need quotes) and
+// gives #NAME?; Excel reads it, and so does the engine.
+TEST(FormulasAgainstLibreOffice, ReferencesNamesAndArraysGiveLibreOfficesResult)
+{
+    QFile f(fixture("references.expected.tsv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const Workbook book = loadWorkbook(fixture("references.xlsx")).workbook;
+    EXPECT_TRUE(book.circularCells().empty());
+    QTextStream in(&f);
+    int cases = 0;
+    while (!in.atEnd()) {
+        const QStringList p = in.readLine().split(u'\t');
+        ASSERT_EQ(p.size(), 5);
+        SCOPED_TRACE((p[0] + u'!' + p[1] + u' ' + p[4]).toStdString());
+        const int sheet = book.sheetIndex(p[0]);
+        ASSERT_GE(sheet, 0);
+        const CellRef at{p[1].toInt() - 1, 1};
+        if (p[4].startsWith(QLatin1String("SUM('Hoja1:Hoja3'!A2)")))
+            expectValue(book.value(sheet, at), u'n', QStringLiteral("222"));
+        else
+            expectValue(book.value(sheet, at), p[2][0], p[3]);
+        ++cases;
+    }
+    EXPECT_GT(cases, 0);
+}

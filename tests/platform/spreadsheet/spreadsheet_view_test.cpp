@@ -1,10 +1,14 @@
+#include "file_fixtures.h"
+#include "platform/spreadsheet/dialogs.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook_io.h"
 #include "platform/spreadsheet/workbook_editor.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -188,6 +192,40 @@ TEST_F(VistaHoja, OwnEditorWorksOnTheSameWorkbook)
     EXPECT_EQ(view.table()->model()->index(2, 0).data().toString(), "40");
 }
 
+// The editor's warning and the save question go through the hooks the program sets, never a dialogue of
+// their own that would block a test; without an answer the name stays as it was.
+TEST_F(VistaHoja, QuestionsGoThroughTheProgramsHooks)
+{
+    QStringList asked;
+    std::optional<QString> answer;
+    struct Restore {
+        ~Restore() { dialogs() = {}; }
+    } restore;
+    dialogs() = {[&](const QString& title, const QString& text) { asked << title + "|" + text; },
+                 [&](const QString& title, const QString& filter, const QString& start) {
+                     asked << title + "|" + filter + "|" + start;
+                     return answer;
+                 }};
+    WorkbookEditor* editor = view.openEditor();
+    editor->sheetView()->select(QStringLiteral("A2"));
+    editor->entryLine()->setText(QStringLiteral("=SUM(A1:"));
+    QTest::keyClick(editor->entryLine(), Qt::Key_Return);
+    editor->close();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Editor de cálculo|"))) << asked[0].toStdString();
+    EXPECT_GT(asked[0].size(), QStringLiteral("Editor de cálculo|").size());
+    EXPECT_EQ(view.workbook().value(0, CellRef{1, 0}).number, 5);
+
+    asked.clear();
+    QString name = QStringLiteral("/datos/libro.xlsx");
+    view.chooseSaveFile(name);
+    EXPECT_EQ(name, "/datos/libro.xlsx");
+    answer = QStringLiteral("/otra/copia.xlsx");
+    view.chooseSaveFile(name);
+    EXPECT_EQ(name, "/otra/copia.xlsx");
+    EXPECT_EQ(asked.value(0), "Guardar libro|Libro de Excel (*.xlsx *.xls)|/datos/libro.xlsx");
+}
+
 TEST_F(VistaHoja, SpanishUserTypesAndSeesSpanishFormulas)
 {
     const QLocale previous;
@@ -198,4 +236,28 @@ TEST_F(VistaHoja, SpanishUserTypesAndSeesSpanishFormulas)
     EXPECT_EQ(view.workbook().value(0, CellRef{3, 0}).number, 2.14);
     EXPECT_EQ(view.workbook().entry(0, CellRef{3, 0}, QLocale(QLocale::Spanish, QLocale::Spain)).toStdString(),
               "=REDONDEAR(SUMA(A1;A2)/7;2)");
+}
+
+// A workbook whose two cells lie at B2 and at the sheet's last cell opens, shows both and saves without
+// walking the seventeen thousand million empty cells between them.
+TEST(VistaHojaLejana, CeldasEnB2YEnLaUltimaSeAbrenMuestranYGuardan)
+{
+    SpreadsheetView view;
+    view.resize(800, 600);
+    view.show();
+    view.read(fixture("hostile-far-corner.xlsx"));
+    const QAbstractItemModel* m = view.table()->model();
+    EXPECT_EQ(m->rowCount(), kMaxRows);
+    EXPECT_EQ(m->columnCount(), kMaxCols);
+    EXPECT_EQ(m->index(1, 1).data().toString(), "1");
+    EXPECT_EQ(m->index(kMaxRows - 1, kMaxCols - 1).data().toString(), "2");
+    view.select(QStringLiteral("XFD1048576"));
+    QApplication::processEvents();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lejana.xlsx"));
+    view.write(path);
+    const Workbook back = loadWorkbook(path).workbook;
+    EXPECT_EQ(back.value(0, CellRef{kMaxRows - 1, kMaxCols - 1}).number, 2);
+    EXPECT_EQ(back.usedRange(0), CellRange(CellRef{1, 1}, CellRef{kMaxRows - 1, kMaxCols - 1}));
 }

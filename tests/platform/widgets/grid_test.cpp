@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -138,6 +140,63 @@ TEST_F(GridDiario, TotalesDebajoYRegrupadoSinDuplicar)
     grid.subtotal(-1, DEBE);
     grid.subtotal(-1, DEBE);  // asked twice: still one total row
     EXPECT_EQ(grid.rows(), 7);
+}
+
+// Totals below their groups with three levels: each group's total closes after its innermost ones,
+// and a compressed total hides exactly the rows above it that it sums.
+TEST_F(GridDiario, TresNivelesDebajoCierranDeDentroAFuera)
+{
+    grid.setSubtotalPosition(SubtotalPosition::Below);
+    subtotalizar();
+    ASSERT_EQ(grid.rows(), 13);
+    struct Fila {
+        int fila;
+        int nivel;  // subtotalDepth: -1 on a data row
+        const char* debe;
+    };
+    const Fila filas[] = {{1, -1, "100.10"}, {2, -1, "0.20"},   {3, 2, "100.30"},  {4, -1, "0"},
+                          {5, 2, "0.00"},    {6, 1, "100.30"},  {7, -1, "0.10"},   {8, 2, "0.10"},
+                          {9, -1, ""},       {10, 2, "0.00"},   {11, 1, "0.10"},   {12, 0, "100.40"}};
+    for (const Fila& f : filas) {
+        SCOPED_TRACE(f.fila);
+        EXPECT_EQ(grid.subtotalDepth(f.fila), f.nivel);
+        EXPECT_EQ(grid.text(f.fila, DEBE), f.debe);
+    }
+    EXPECT_EQ(grid.text(6, SUBCUENTA), "430001");
+    EXPECT_EQ(grid.text(12, SUBCUENTA), "Acumulado");
+
+    grid.setCollapsed(6, true);
+    QList<int> visibles;
+    for (int r = 1; r < grid.rows(); ++r)
+        if (grid.isRowShown(r))
+            visibles.append(r);
+    EXPECT_EQ(visibles, (QList<int>{6, 7, 8, 9, 10, 11, 12}));
+}
+
+// A total row the caller wrote to keeps what it wrote when the level gains a column, and every total
+// follows its column when columns move afterwards.
+TEST_F(GridDiario, TotalEscritoYColumnasMovidasConservanLosTotales)
+{
+    subtotalizar();
+    grid.setText(2, CONCEPTO, "Clientes");
+    grid.subtotal(SUBCUENTA, ASIENTO);
+    EXPECT_EQ(grid.text(2, CONCEPTO), "Clientes");
+    EXPECT_EQ(grid.text(2, ASIENTO), "6");  // 1 + 2 + 3
+    EXPECT_EQ(grid.text(2, DEBE), "100.30");
+    EXPECT_EQ(grid.text(8, ASIENTO), "5");
+    EXPECT_EQ(grid.text(3, ASIENTO), "");  // the date level sums no entry numbers
+
+    grid.moveColumn(HABER, 0);
+    const int debe = grid.columnIndex("DEBE"), haber = grid.columnIndex("HABER");
+    ASSERT_EQ(haber, 0);
+    for (const Total& t : totales) {
+        SCOPED_TRACE(t.fila);
+        EXPECT_EQ(grid.text(t.fila, debe), t.debe);
+        EXPECT_EQ(grid.text(t.fila, haber), t.haber);
+    }
+    EXPECT_EQ(grid.text(1, grid.columnIndex("SUBCUENTA")), "Acumulado");
+    EXPECT_EQ(grid.text(2, grid.columnIndex("CONCEPTO")), "Clientes");
+    EXPECT_EQ(grid.value(11, grid.columnIndex("FECHA")), QDate(2024, 3, 1));  // the date total's caption
 }
 
 TEST_F(GridDiario, ColumnaPorClaveTrasMoverColumnas)
@@ -294,3 +353,24 @@ TEST(Grid, PintaConTodasLasOpciones)
 }
 
 }  // namespace
+
+// An empty grid sized before its window is shown keeps its captions readable; a hidden header does not
+// count.
+TEST(GridAutoSize, SinFilasAjustaALasCabeceras)
+{
+    struct Caso { bool cabeceraOculta; };
+    for (const Caso c : {Caso{false}, Caso{true}}) {
+        SCOPED_TRACE(c.cabeceraOculta);
+        Grid grid;
+        grid.setCols(2);
+        grid.setColumnCaption(0, QStringLiteral("Razón social del cliente"));
+        grid.setColumnCaption(1, QStringLiteral("Apellidos"));
+        grid.horizontalHeader()->setHidden(c.cabeceraOculta);
+        grid.autoSize(0, 1);
+        const QFontMetrics fm(grid.horizontalHeader()->font());
+        if (c.cabeceraOculta)
+            EXPECT_LT(grid.columnWidth(0), fm.horizontalAdvance(QStringLiteral("Razón social del cliente")));
+        else
+            EXPECT_GE(grid.columnWidth(0), fm.horizontalAdvance(QStringLiteral("Razón social del cliente")));
+    }
+}

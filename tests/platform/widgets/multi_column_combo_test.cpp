@@ -1,5 +1,10 @@
 #include "platform/widgets/multi_column_combo.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QScreen>
+#include <QTableView>
+
 #include <gtest/gtest.h>
 
 #include "qt_print.h"
@@ -49,4 +54,34 @@ TEST(MultiColumnCombo, LimiteDeFilasYVaciado)
     combo.clearRows();
     EXPECT_EQ(combo.rows(), 0);
     EXPECT_EQ(combo.value(), "");
+}
+
+// A long list opens with the rows the box is to show, not as tall as the screen, and a colour given to
+// the closed box (a changed field) does not colour the open list.
+TEST(MultiColumnCombo, ListaLargaCabeYConservaSusColores)
+{
+    QWidget ventana;
+    ventana.resize(400, 300);
+    auto* c = new MultiColumnCombo(&ventana);
+    c->setColumns({QStringLiteral("Año")});
+    for (int anio = 2000; anio <= 2050; ++anio)
+        c->addRow({QString::number(anio)});
+    QPalette rojo = c->palette();
+    rojo.setColor(QPalette::Base, QColor(255, 128, 128));
+    rojo.setColor(QPalette::Button, QColor(255, 128, 128));
+    c->setPalette(rojo);
+    ventana.show();
+    c->showPopup();
+    QApplication::processEvents();
+    QWidget* lista = c->view()->window();
+    ASSERT_NE(lista, &ventana);
+    const auto* tabla = qobject_cast<QTableView*>(c->view());
+    ASSERT_NE(tabla, nullptr);
+    const int fila = tabla->rowHeight(0);
+    EXPECT_LE(lista->height(), (c->maxVisibleItems() + 3) * fila);
+    EXPECT_GE(lista->height(), c->maxVisibleItems() * fila);
+    EXPECT_TRUE(lista->geometry().intersects(c->screen()->availableGeometry()));
+    EXPECT_EQ(c->view()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(c->palette().color(QPalette::Base), QColor(255, 128, 128));
+    c->hidePopup();
 }

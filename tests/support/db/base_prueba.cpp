@@ -1,8 +1,12 @@
 #include "support/db/base_prueba.h"
 
+#include "core/dialogos_hoja.h"
 #include "core/errores.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/sesion.h"
+#include "core/ui/ventanas_modales.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -28,6 +32,9 @@ void borrarBase()
         Conexion c;
         c.abrir(BaseDePrueba::parametrosServidor());
         c.ejecuta("DROP DATABASE IF EXISTS `" + base() + "`");
+        // The database's roles live on the server, apart from it.
+        for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
+            c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + base().toUpper() + clase));
     } catch (const std::exception&) {
         // The server is already stopped: the temporary folder goes with it.
     }
@@ -85,8 +92,10 @@ void BaseDePrueba::SetUp()
     ASSERT_TRUE(G_Conexion.abierta()) << "the test database could not be created";
     mensajes::guion(true);
     mensajes::limpiar();
+    Conecta_Dialogos_Hoja();
     G_Control_Errores() = {};
     Pon_Fin_Programa([] { throw FinDelPrograma{}; });
+    reiniciaSesion();
 }
 
 void BaseDePrueba::TearDown()
@@ -94,10 +103,26 @@ void BaseDePrueba::TearDown()
     if (G_Conexion.enTransaccion())
         G_Conexion.RollbackTrans();
     mensajes::limpiar();
+    ventanas_modales::guion({});
+    reiniciaSesion();
+}
+
+void BaseDePrueba::reiniciaSesion()
+{
+    Limpia_Sesion();
+    Limpia_Variable_G_Proyecto();
 }
 
 long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)
 {
     const QString sql = "SELECT COUNT(*) FROM " + tabla + (donde.isEmpty() ? QString() : " WHERE " + donde);
     return G_Conexion.consulta(sql).valor(0, 0).toLongLong();
+}
+
+void BaseDePrueba::quitarCuenta(const QString& cuenta)
+{
+    Conexion c;
+    c.abrir(parametrosServidor(nombreBase()));
+    c.ejecuta("DROP USER IF EXISTS " + c.literal(cuenta) + "@'%'");
+    c.ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Test fixture on the real database server. The first test that needs it creates this binary's own
 // database from db/ on the private server that scripts/test started, opens G_Conexion on it and drops
-// it when the binary ends. Message boxes are scripted for every test.
+// it when the binary ends. Message boxes are scripted for every test; each test starts and ends with the
+// session reset and ends with no modal-window script left (ventanas_modales::guion).
 #include "core/conexion.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,11 @@ protected:
     void TearDown() override;
     static Conexion& con() { return G_Conexion; }
     static long contarFilas(const QString& tabla, const QString& donde = {});
+    // The session as before any login and no current project; every test starts and ends with it.
+    static void reiniciaSesion();
+    // Removes a server account outright, with the server's administrator: accounts are the server's,
+    // so one that an earlier run or another test database left is not this database's to drop.
+    static void quitarCuenta(const QString& cuenta);
 };
 
 // Thrown by the scripted end of the program, so tests can see the handler end it.

@@ -1,0 +1,168 @@
+-- Server accounts of application users. Only the routines below create, change, lock and drop them;
+-- they run as the installation account (see 90_derechos.sql) and act only on the accounts listed in
+-- VELMO_CUENTAS, which are the ones this database made. Every other account of the server is refused,
+-- so an application administrator, who may run these routines and nothing else of the kind, cannot
+-- reach a superuser or another installation's accounts.
+--
+-- An account name is the user's code followed by '$' and digits (or the shipped 'Admin'); the server
+-- keeps names in a 3-byte character set, so a name it would store differently is refused rather than
+-- folded onto another user's account.
+CREATE TABLE IF NOT EXISTS VELMO_CUENTAS (
+  CUENTA VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  ADMINISTRADOR TINYINT NOT NULL DEFAULT 0,
+  CREADA DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (CUENTA)
+) ENGINE=InnoDB;
+
+DELIMITER $$
+
+-- Refuses a name the application cannot have made.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_NOMBRE_VALIDO(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  IF pCuenta IS NULL OR CHAR_LENGTH(pCuenta) > 80
+     OR NOT (BINARY pCuenta = BINARY 'Admin' OR pCuenta REGEXP '^[^$@[:cntrl:]]+[$][0-9]+$')
+     OR HEX(CONVERT(pCuenta USING utf8mb3)) <> HEX(CONVERT(pCuenta USING utf8mb4)) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nombre de cuenta no válido para un usuario de la aplicación';
+  END IF;
+END$$
+
+-- Refuses an account this database did not make: it must be listed here, hold one of this database's
+-- roles (which only these routines hand out) and hold no right on the server itself. The list alone is
+-- not enough, since administrators may write every table of the database.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_DE_LA_APLICACION(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  CALL VELMO_CUENTA_NOMBRE_VALIDO(pCuenta);
+  IF NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta)
+     OR NOT EXISTS (SELECT 1 FROM mysql.roles_mapping M
+                     WHERE M.User = pCuenta AND M.Host = '%'
+                       AND M.Role IN (CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO'),
+                                      CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR')))
+     OR EXISTS (SELECT 1 FROM mysql.global_priv G
+                 WHERE G.User = pCuenta AND G.Host = '%'
+                   AND COALESCE(JSON_VALUE(G.Priv, '$.access'), 0) <> 0) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La cuenta no es de un usuario de la aplicación';
+  END IF;
+END$$
+
+-- How the server checks a password: ed25519 where the server offers it, else its default.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_CUENTA_IDENTIFICACION(pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+RETURNS TEXT CHARACTER SET utf8mb4
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+BEGIN
+  IF pPassword IS NULL OR TRIM(pPassword) = '' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Una cuenta de la base de datos necesita password';
+  END IF;
+  IF EXISTS (SELECT 1 FROM information_schema.PLUGINS WHERE PLUGIN_NAME = 'ed25519' AND PLUGIN_STATUS = 'ACTIVE') THEN
+    RETURN CONCAT(' IDENTIFIED VIA ed25519 USING PASSWORD(', QUOTE(pPassword), ')');
+  END IF;
+  RETURN CONCAT(' IDENTIFIED BY ', QUOTE(pPassword));
+END$$
+
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_PONER_ROL(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pAdministrador TINYINT)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE rol VARCHAR(200) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()),
+                                                IF(pAdministrador, '_ADMINISTRADOR', '_USUARIO')));
+  DECLARE otro VARCHAR(200) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()),
+                                                 IF(pAdministrador, '_USUARIO', '_ADMINISTRADOR')));
+  BEGIN
+    -- Revoking a role the account does not hold is not an error here.
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    EXECUTE IMMEDIATE CONCAT('REVOKE ', otro, ' FROM ', QUOTE(pCuenta), '@''%''');
+  END;
+  EXECUTE IMMEDIATE CONCAT('GRANT ', rol, ' TO ', QUOTE(pCuenta), '@''%''');
+  EXECUTE IMMEDIATE CONCAT('SET DEFAULT ROLE ', rol, ' FOR ', QUOTE(pCuenta), '@''%''');
+  UPDATE VELMO_CUENTAS SET ADMINISTRADOR = IF(pAdministrador, 1, 0) WHERE CUENTA = pCuenta;
+END$$
+
+-- A new account holding only the role of its kind. A name the server already has is refused, never
+-- taken over.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_CREAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pAdministrador TINYINT)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE identificacion TEXT CHARACTER SET utf8mb4;
+  CALL VELMO_CUENTA_NOMBRE_VALIDO(pCuenta);
+  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pPassword);
+  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La cuenta ya existe';
+  END IF;
+  EXECUTE IMMEDIATE CONCAT('CREATE USER ', QUOTE(pCuenta), '@''%''', identificacion);
+  BEGIN
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+      DELETE FROM VELMO_CUENTAS WHERE CUENTA = pCuenta;
+      EXECUTE IMMEDIATE CONCAT('DROP USER IF EXISTS ', QUOTE(pCuenta), '@''%''');
+      RESIGNAL;
+    END;
+    INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES (pCuenta, IF(pAdministrador, 1, 0));
+    CALL VELMO_CUENTA_PONER_ROL(pCuenta, pAdministrador);
+  END;
+END$$
+
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_PASSWORD(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE identificacion TEXT CHARACTER SET utf8mb4;
+  CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
+  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pPassword);
+  EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
+END$$
+
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_BLOQUEAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pBloquear TINYINT)
+SQL SECURITY DEFINER
+BEGIN
+  CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
+  EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', IF(pBloquear, ' ACCOUNT LOCK', ' ACCOUNT UNLOCK'));
+END$$
+
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_RENOMBRAR(IN pDe VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pA VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  CALL VELMO_CUENTA_DE_LA_APLICACION(pDe);
+  CALL VELMO_CUENTA_NOMBRE_VALIDO(pA);
+  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pA) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La cuenta ya existe';
+  END IF;
+  EXECUTE IMMEDIATE CONCAT('RENAME USER ', QUOTE(pDe), '@''%''', ' TO ', QUOTE(pA), '@''%''');
+  UPDATE VELMO_CUENTAS SET CUENTA = pA WHERE CUENTA = pDe;
+END$$
+
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_ROL(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pAdministrador TINYINT)
+SQL SECURITY DEFINER
+BEGIN
+  CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
+  CALL VELMO_CUENTA_PONER_ROL(pCuenta, pAdministrador);
+END$$
+
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_BORRAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  CALL VELMO_CUENTA_NOMBRE_VALIDO(pCuenta);
+  -- A name that is not listed is no error (the account is gone already, or was never made); a listed
+  -- one must pass every check before it is dropped.
+  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta) THEN
+    CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
+    EXECUTE IMMEDIATE CONCAT('DROP USER IF EXISTS ', QUOTE(pCuenta), '@''%''');
+    DELETE FROM VELMO_CUENTAS WHERE CUENTA = pCuenta;
+  END IF;
+END$$
+
+-- The caller's own account and the stored hash of the caller's own user rows. The account is the
+-- session's (never a name passed in); the rows are those whose code the account name begins with.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_PASSWORD_PROPIA(IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pHash VARCHAR(255) CHARACTER SET utf8mb4)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE identificacion TEXT CHARACTER SET utf8mb4;
+  DECLARE pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT SUBSTRING_INDEX(USER(), '@', 1);
+  CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
+  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pPassword);
+  EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
+  IF pHash IS NOT NULL THEN
+    UPDATE USU_USUARIOS SET PASSWORD = pHash
+     WHERE BINARY UPPER(TRIM(CODIGO)) = BINARY IF(LOCATE('$', pCuenta) > 0, SUBSTRING_INDEX(pCuenta, '$', 1), pCuenta);
+  END IF;
+END$$
+
+DELIMITER ;

@@ -1,0 +1,234 @@
+// The column store of results: values kept by type, converted from the text protocol once.
+#include "platform/mariadb/client.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <charconv>
+
+namespace mariadb {
+
+namespace {
+
+// Reads the digits of p[0..n) from position i; returns -1 when there are none.
+int digits(const char* p, unsigned long n, unsigned long& i, int max)
+{
+    int v = 0, count = 0;
+    while (i < n && count < max && p[i] >= '0' && p[i] <= '9') {
+        v = v * 10 + (p[i++] - '0');
+        ++count;
+    }
+    return count ? v : -1;
+}
+
+QDate parseDate(const char* p, unsigned long n, unsigned long& i)
+{
+    const int y = digits(p, n, i, 4);
+    if (i >= n || p[i++] != '-')
+        return {};
+    const int m = digits(p, n, i, 2);
+    if (i >= n || p[i++] != '-')
+        return {};
+    const int d = digits(p, n, i, 2);
+    return QDate(y, m, d);
+}
+
+// "hh:mm:ss[.ffffff]"; an hour count past the day (TIME can hold up to 838 hours) is not a QTime.
+QTime parseTime(const char* p, unsigned long n, unsigned long& i)
+{
+    if (i < n && p[i] == '-')
+        return {};
+    const int h = digits(p, n, i, 3);
+    if (i >= n || p[i++] != ':')
+        return {};
+    const int m = digits(p, n, i, 2);
+    if (i >= n || p[i++] != ':')
+        return {};
+    const int s = digits(p, n, i, 2);
+    int ms = 0;
+    if (i < n && p[i] == '.') {
+        ++i;
+        int scale = 100;
+        while (i < n && p[i] >= '0' && p[i] <= '9') {
+            ms += (p[i++] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return QTime(h, m, s, ms);
+}
+
+}  // namespace
+
+void ColumnData::appendNull()
+{
+    null_.push_back(1);
+    switch (kind_) {
+    case Kind::Real: real_.push_back(0); break;
+    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: num_.push_back(0); break;
+    default: num_.push_back(bytes_.size()); break;
+    }
+}
+
+void ColumnData::appendInt(qint64 v)
+{
+    null_.push_back(0);
+    num_.push_back(v);
+}
+
+void ColumnData::appendReal(double v)
+{
+    null_.push_back(0);
+    real_.push_back(v);
+}
+
+void ColumnData::appendBytes(const char* p, qsizetype n)
+{
+    null_.push_back(0);
+    bytes_.append(p, n);
+    num_.push_back(bytes_.size());
+}
+
+void ColumnData::appendDate(const QDate& d)
+{
+    if (!d.isValid())
+        return appendNull();
+    appendInt(d.toJulianDay());
+}
+
+void ColumnData::appendDateTime(const QDateTime& t)
+{
+    if (!t.isValid())
+        return appendNull();
+    appendInt(t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay());
+}
+
+void ColumnData::appendTime(const QTime& t)
+{
+    if (!t.isValid())
+        return appendNull();
+    appendInt(t.msecsSinceStartOfDay());
+}
+
+void ColumnData::appendText(const char* p, unsigned long n)
+{
+    switch (kind_) {
+    case Kind::Integer: {
+        if (n > 0 && (p[0] < '0' || p[0] > '9') && p[0] != '-' && p[0] != '+') {  // BIT: raw bytes, high first
+            quint64 v = 0;
+            for (unsigned long i = 0; i < n; ++i)
+                v = (v << 8) | static_cast<unsigned char>(p[i]);
+            return appendInt(static_cast<qint64>(v));
+        }
+        qint64 v = 0;
+        const char* b = p + (n > 0 && p[0] == '+' ? 1 : 0);
+        if (std::from_chars(b, p + n, v).ec != std::errc()) {
+            quint64 u = 0;  // BIGINT UNSIGNED past the signed range keeps its bits
+            std::from_chars(b, p + n, u);
+            v = static_cast<qint64>(u);
+        }
+        return appendInt(v);
+    }
+    case Kind::Real: {
+        double v = 0;
+        std::from_chars(p, p + n, v);
+        return appendReal(v);
+    }
+    case Kind::Date: {
+        unsigned long i = 0;
+        return appendDate(parseDate(p, n, i));
+    }
+    case Kind::DateTime: {
+        unsigned long i = 0;
+        const QDate d = parseDate(p, n, i);
+        if (!d.isValid())
+            return appendNull();
+        QTime t(0, 0);
+        if (i < n && (p[i] == ' ' || p[i] == 'T')) {
+            ++i;
+            t = parseTime(p, n, i);
+        }
+        return appendDateTime(QDateTime(d, t));
+    }
+    case Kind::Time: {
+        unsigned long i = 0;
+        return appendTime(parseTime(p, n, i));
+    }
+    default:
+        return appendBytes(p, static_cast<qsizetype>(n));
+    }
+}
+
+void ColumnData::append(const ColumnData& o)
+{
+    null_.insert(null_.end(), o.null_.begin(), o.null_.end());
+    real_.insert(real_.end(), o.real_.begin(), o.real_.end());
+    switch (kind_) {
+    case Kind::Real: break;
+    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time:
+        num_.insert(num_.end(), o.num_.begin(), o.num_.end());
+        break;
+    default: {  // end offsets move past the bytes already held
+        const qint64 shift = bytes_.size();
+        num_.reserve(num_.size() + o.num_.size());
+        for (const qint64 end : o.num_)
+            num_.push_back(end + shift);
+        bytes_.append(o.bytes_);
+    }
+    }
+}
+
+void ColumnData::reserve(size_t n)
+{
+    null_.reserve(n);
+    if (kind_ == Kind::Real)
+        real_.reserve(n);
+    else
+        num_.reserve(n);
+}
+
+void ColumnData::clear()
+{
+    null_.clear();
+    num_.clear();
+    real_.clear();
+    bytes_.resize(0);  // keeps the allocation for the next block
+}
+
+const char* ColumnData::bytesAt(size_t row, qsizetype& length) const
+{
+    const qint64 start = row == 0 ? 0 : num_[row - 1];
+    length = static_cast<qsizetype>(num_[row] - start);
+    return bytes_.constData() + start;
+}
+
+QVariant ColumnData::value(size_t row) const
+{
+    if (null_.at(row))
+        return {};
+    switch (kind_) {
+    case Kind::Integer: return QVariant(static_cast<qlonglong>(num_[row]));
+    case Kind::Real: return real_[row];
+    case Kind::Date: return QDate::fromJulianDay(num_[row]);
+    case Kind::DateTime: {
+        const qint64 v = num_[row];
+        return QDateTime(QDate::fromJulianDay(v / 86400000LL), QTime::fromMSecsSinceStartOfDay(v % 86400000LL));
+    }
+    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(num_[row]));
+    default: {
+        qsizetype n = 0;
+        const char* p = bytesAt(row, n);
+        if (kind_ == Kind::Binary)
+            return QByteArray(p, n);
+        return QString::fromUtf8(p, n);
+    }
+    }
+}
+
+void Result::clearRows()
+{
+    for (auto& d : data)
+        d.clear();
+}
+
+}  // namespace mariadb

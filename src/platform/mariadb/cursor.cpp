@@ -1,0 +1,123 @@
+// Results read from the server as their reader asks for rows.
+#include "platform/mariadb/client.h"
+#include "platform/mariadb/detail.h"
+
+#include <errmsg.h>
+
+namespace mariadb {
+
+bool detail::fetchRows(MYSQL_RES* res, Result& out, size_t maxRows)
+{
+    const unsigned ncols = static_cast<unsigned>(out.data.size());
+    ColumnData* const data = out.data.data();
+    for (size_t n = 0; n < maxRows; ++n) {
+        const MYSQL_ROW row = mysql_fetch_row(res);
+        if (!row)
+            return false;
+        const unsigned long* len = mysql_fetch_lengths(res);
+        for (unsigned c = 0; c < ncols; ++c) {
+            if (row[c])
+                data[c].appendText(row[c], len[c]);
+            else
+                data[c].appendNull();
+        }
+    }
+    return true;
+}
+
+Cursor::Cursor(Connection& c, void* res, QString where) : conn_(&c), res_(res), where_(std::move(where))
+{
+    if (res_)
+        columns_ = c.describe(res_);
+}
+
+Cursor::~Cursor()
+{
+    release();
+}
+
+namespace {
+void shape(Result& r, const std::vector<Column>& columns)
+{
+    if (r.columns.size() == columns.size() && r.data.size() == columns.size()) {
+        r.clearRows();
+        return;
+    }
+    r.columns = columns;
+    r.data.clear();
+    for (const Column& c : columns)
+        r.data.emplace_back(c.kind);
+}
+}  // namespace
+
+void Cursor::release()
+{
+    if (!res_)
+        return;
+    mysql_free_result(static_cast<MYSQL_RES*>(res_));  // reads and drops what the server still sends
+    res_ = nullptr;
+    if (conn_ && conn_->cursor_ == this)
+        conn_->cursor_ = nullptr;
+}
+
+void Cursor::abandon()
+{
+    release();
+    conn_ = nullptr;
+    if (!error_)
+        error_ = Error(where_, {{"08003", CR_CONNECTION_ERROR, "The connection was closed while its rows were read"}},
+                       true);
+}
+
+bool Cursor::fetch(Result& out, size_t maxRows)
+{
+    MYSQL* db = detail::handle(conn_->db_);
+    if (detail::fetchRows(static_cast<MYSQL_RES*>(res_), out, maxRows))
+        return true;
+    // A fetch that ends on an error (a lost connection) is no end of the result.
+    if (mysql_errno(db) != 0) {
+        Error e = conn_->failure(where_);
+        release();
+        throw e;
+    }
+    release();
+    detail::drainResults(db, [&] { conn_->fail(where_); });
+    return out.rowCount() > 0;
+}
+
+bool Cursor::next(Result& block, size_t maxRows)
+{
+    shape(block, columns_);
+    if (haveAhead_) {
+        haveAhead_ = false;
+        if (ahead_.rowCount() > 0) {
+            std::swap(block, ahead_);
+            ahead_ = {};
+            return true;
+        }
+    }
+    if (res_)
+        return fetch(block, maxRows);
+    if (error_)
+        throw *error_;
+    return false;
+}
+
+void Cursor::readAhead()
+{
+    if (!res_)
+        return;
+    shape(ahead_, columns_);
+    haveAhead_ = true;
+    MYSQL* db = detail::handle(conn_->db_);
+    while (detail::fetchRows(static_cast<MYSQL_RES*>(res_), ahead_, static_cast<size_t>(-1))) {
+    }
+    if (mysql_errno(db) != 0) {
+        error_ = conn_->failure(where_);
+        release();
+        throw *error_;
+    }
+    release();
+}
+
+}  // namespace mariadb

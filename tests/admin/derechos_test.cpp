@@ -1,0 +1,251 @@
+// The rights of the accounts the application makes, tried on the real server with the accounts themselves:
+// what an ordinary user and an administrator may not do is refused by the server, and what their windows
+// do still works under their roles.
+#include "admin/permisos.h"
+#include "admin/usuarios.h"
+#include "core/contrasenas.h"
+#include "core/cuentas_bd.h"
+#include "core/identificadores.h"
+#include "datos_usuarios.h"
+
+namespace {
+
+using usuarios::Filas;
+
+class Derechos : public UsuariosBase {
+protected:
+    void SetUp() override
+    {
+        UsuariosBase::SetUp();
+        for (const char* c : kAjenas)
+            quitarCuenta(c);
+    }
+    void TearDown() override
+    {
+        for (const char* c : kAjenas)
+            quitarCuenta(c);
+        con().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA LIKE 'AJENO%'");
+        con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID >= 900000");
+        UsuariosBase::TearDown();
+    }
+    // A user of an ordinary profile, and an administrator (profile 2), each with an account of its own.
+    static void usuarioYAdministrador()
+    {
+        alta(ficha(901, "PRUUSU", "Usu1"));
+        usuarios::Ficha a = ficha(902, "PRUADM", "Adm1");
+        a.perfil = 2;
+        alta(a);
+    }
+    // Accounts of the server that the application did not make.
+    static constexpr const char* kAjenas[] = {"AJENO$1", "AJENOG$2"};
+    static bool entraCuenta(const QString& cuenta, const QString& password)
+    {
+        try {
+            Conexion c;
+            c.abrir(Parametros_Conexion(servidor(), {}, cuenta, password, {}));
+            return true;
+        } catch (const ErrorEjecucion&) {
+            return false;
+        }
+    }
+};
+
+TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
+{
+    usuarioYAdministrador();
+    Conexion u = conectar("PRUUSU", "Usu1");
+    const QString base = nombreBase();
+    const QString rolAdmin = cuentas_bd::rol(base, true);
+    const QString rechazadas[] = {
+        "UPDATE USU_USUARIOS SET PERFIL = 2 WHERE ID = 901",
+        "INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 1, 'S')",
+        "UPDATE USU_PERFILES_MENUS SET VALOR = 'S' WHERE 1 = 0",
+        "DELETE FROM USU_PERFILES WHERE 1 = 0",
+        "UPDATE APP_SQLS SET SENTENCIA_SQL = 'SELECT 1' WHERE 1 = 0",
+        "INSERT INTO APP_MENUS (CODIGO) VALUES (99999)",
+        "UPDATE VELMO_PARAMETROS SET VALOR = VALOR WHERE 1 = 0",
+        "INSERT INTO VELMO_CUENTAS (CUENTA) VALUES ('PRUOTRO$1')",
+        "SELECT * FROM VELMO_CUENTAS",
+        "CREATE TABLE PRU_NUEVA (A INT)",
+        "ALTER TABLE USU_CLIENTES ADD COLUMN PRU_COLUMNA INT",
+        "CREATE INDEX PRU_INDICE ON USU_CLIENTES (ID)",
+        "TRUNCATE TABLE USU_CLIENTES",
+        "DROP TABLE USU_CLIENTES",
+        "DROP DATABASE `" + base + "`",
+        "CREATE PROCEDURE PRU_RUTINA() SELECT 1",
+        "CREATE VIEW PRU_VISTA AS SELECT 1",
+        "CREATE TRIGGER PRU_DISPARADOR BEFORE INSERT ON USU_CLIENTES FOR EACH ROW SET NEW.ID = NEW.ID",
+        "CALL VELMO_CUENTA_CREAR('PRUOTRO$1', 'x', 1)",
+        "CALL VELMO_CUENTA_PASSWORD('PRUADM$1', 'x')",
+        "CALL VELMO_INSTALA_DERECHOS()",
+        "SET ROLE " + u.literal(rolAdmin),
+        "CREATE USER 'PRUOTRO$1'@'%'",
+    };
+    for (const QString& sql : rechazadas) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_THROW(u.ejecuta(sql), ErrorEjecucion);
+        u.limpiarErrores();
+    }
+    EXPECT_EQ(usuarios::filaVigente(con(), 901)->perfil, UsuariosBase::kPerfil);
+    EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO = 901 AND ID_MENU = 1"), 0);
+
+    // What the user's windows do: read the security tables, write data rows with their own ids.
+    EXPECT_GT(u.consulta("SELECT COUNT(*) FROM USU_USUARIOS").valor(0, 0).toInt(), 0);
+    EXPECT_GT(u.consulta("SELECT COUNT(*) FROM APP_MENUS").valor(0, 0).toInt(), 0);
+    const int id = identificadores::siguienteId(u, "USU_CLIENTES", {}, true);
+    EXPECT_GT(id, 0);
+    u.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, 'PRU', 'Prueba')", {900000 + id % 1000});
+    EXPECT_EQ(u.ejecuta("DELETE FROM USU_CLIENTES WHERE ID >= 900000"), 1);
+
+    // The own password: account and stored hash together, with the user role only.
+    usuarios::cambiarPasswordPropia(u, 901, "Nueva9");
+    EXPECT_TRUE(entra("PRUUSU", "Nueva9"));
+    EXPECT_FALSE(entra("PRUUSU", "Usu1"));
+    EXPECT_TRUE(contrasenas::verificaDeUsuario("Nueva9", usuarios::filaVigente(con(), 901)->hash));
+    // ... and never another user's, whatever the call names.
+    EXPECT_THROW(usuarios::cambiarPasswordPropia(u, 902, "Robada1"), ErrorEjecucion);
+    EXPECT_TRUE(entra("PRUADM", "Adm1"));
+}
+
+TEST_F(Derechos, AdministradorNoTocaCuentasAjenasNiDerechosGlobales)
+{
+    usuarioYAdministrador();
+    // One plain foreign account, one that holds a right on the server and even the user role.
+    con().ejecuta("CREATE USER 'AJENO$1'@'%' IDENTIFIED BY 'ajena'");
+    con().ejecuta("CREATE USER 'AJENOG$2'@'%' IDENTIFIED BY 'ajena'");
+    con().ejecuta("GRANT RELOAD ON *.* TO 'AJENOG$2'@'%'");
+    con().ejecuta("GRANT " + con().literal(cuentas_bd::rol(nombreBase(), false)) + " TO 'AJENOG$2'@'%'");
+
+    Conexion a = conectar("PRUADM", "Adm1");
+    // The list of the application's accounts is a table the administrator can write: listing a foreign
+    // account there does not make it the application's.
+    a.ejecuta("INSERT INTO VELMO_CUENTAS (CUENTA) VALUES ('AJENOG$2')");
+
+    struct Intento {
+        const char* nombre;
+        std::function<void()> hacer;
+    };
+    const Intento intentos[] = {
+        {"password de una cuenta ajena", [&] { cuentas_bd::cambiarPassword(a, "AJENO$1", "tomada"); }},
+        {"password de una cuenta ajena que figura en la lista",
+         [&] { cuentas_bd::cambiarPassword(a, "AJENOG$2", "tomada"); }},
+        {"bloquear una cuenta ajena", [&] { cuentas_bd::bloquear(a, "AJENO$1"); }},
+        {"renombrar una cuenta ajena", [&] { cuentas_bd::renombrar(a, "AJENO$1", "PRUROBADA$1"); }},
+        {"rol de administrador a una cuenta ajena", [&] { cuentas_bd::cambiarRol(a, "AJENOG$2", true); }},
+        {"crear sobre un nombre que ya existe", [&] { cuentas_bd::crear(a, "AJENO$1", "tomada", nombreBase(), true); }},
+        {"password del superusuario", [&] { cuentas_bd::cambiarPassword(a, "root", "tomada"); }},
+        {"borrar una cuenta ajena de la lista", [&] { cuentas_bd::borrar(a, "AJENOG$2"); }},
+        {"ALTER USER", [&] { a.ejecuta("ALTER USER 'AJENO$1'@'%' IDENTIFIED BY 'tomada'"); }},
+        {"SET PASSWORD", [&] { a.ejecuta("SET PASSWORD FOR 'AJENO$1'@'%' = PASSWORD('tomada')"); }},
+        {"DROP USER", [&] { a.ejecuta("DROP USER 'AJENO$1'@'%'"); }},
+        {"CREATE USER", [&] { a.ejecuta("CREATE USER 'PRUROBADA$1'@'%' IDENTIFIED BY 'x'"); }},
+        {"derecho global propio", [&] { a.ejecuta("GRANT RELOAD ON *.* TO CURRENT_USER()"); }},
+        {"derecho global a otra cuenta", [&] { a.ejecuta("GRANT ALL PRIVILEGES ON *.* TO 'AJENO$1'@'%'"); }},
+        {"rol a otra cuenta", [&] {
+             a.ejecuta("GRANT " + a.literal(cuentas_bd::rol(nombreBase(), true)) + " TO 'AJENO$1'@'%'");
+         }},
+        {"tablas del servidor", [&] { a.ejecuta("UPDATE mysql.global_priv SET Priv = Priv WHERE 1 = 0"); }},
+        {"borrar la base", [&] { a.ejecuta("DROP DATABASE `" + nombreBase() + "`"); }},
+        {"borrar una tabla", [&] { a.ejecuta("DROP TABLE USU_CLIENTES"); }},
+    };
+    for (const Intento& i : intentos) {
+        SCOPED_TRACE(i.nombre);
+        EXPECT_THROW(i.hacer(), ErrorEjecucion);
+        a.limpiarErrores();
+    }
+    EXPECT_TRUE(entraCuenta("AJENO$1", "ajena"));
+    EXPECT_TRUE(entraCuenta("AJENOG$2", "ajena"));
+    EXPECT_FALSE(cuentas_bd::existe(con(), "PRUROBADA$1"));
+    const Recordset g = con().consulta("SHOW GRANTS FOR 'AJENO$1'@'%'");
+    for (long f = 0; f < g.RecordCount(); ++f)
+        EXPECT_TRUE(g.valor(f, 0).toString().startsWith("GRANT USAGE ON *.*")) << g.valor(f, 0).toString().toStdString();
+    // Its own account holds its role and no right of its own anywhere.
+    const Recordset propios = con().consulta("SHOW GRANTS FOR " + con().literal(usuarios::cuentaDe("PRUADM")) + "@'%'");
+    for (long f = 0; f < propios.RecordCount(); ++f) {
+        const QString t = propios.valor(f, 0).toString();
+        EXPECT_TRUE(t.startsWith("GRANT USAGE ON *.*") || t.startsWith("GRANT `VELMO_") ||
+                    t.startsWith("SET DEFAULT ROLE `VELMO_"))
+            << t.toStdString();
+    }
+}
+
+// The administrator's paths of the users and permission windows, run as the administrator's own account.
+TEST_F(Derechos, AdministradorRecorreAltaCambiosBajaYPermisos)
+{
+    usuarioYAdministrador();
+    Conexion a = conectar("PRUADM", "Adm1");
+
+    usuarios::guardar(a, ficha(903, "PRUNUEVO", "Nueva1"), std::nullopt, Filas::Nuevo);
+    EXPECT_TRUE(entra("PRUNUEVO", "Nueva1"));
+
+    usuarios::Ficha f = ficha(903, "PRUNUEVO", "Otra2");
+    f.perfil = 2;
+    usuarios::guardar(a, f, usuarios::filaVigente(con(), 903), Filas::EnSitio);
+    EXPECT_FALSE(entra("PRUNUEVO", "Nueva1"));
+    {
+        Conexion ascendido = conectar("PRUNUEVO", "Otra2");
+        EXPECT_EQ(ascendido.consulta("SELECT CURRENT_ROLE()").valor(0, 0).toString(), cuentas_bd::rol(nombreBase(), true));
+    }
+
+    f = ficha(903, "PRUCAMBIO", "");
+    f.perfil = 2;
+    f.estado = 3;
+    usuarios::guardar(a, f, usuarios::filaVigente(con(), 903), Filas::EnSitio);
+    EXPECT_FALSE(entra("PRUCAMBIO", "Otra2"));  // renamed and locked
+    f.estado = 1;
+    usuarios::guardar(a, f, usuarios::filaVigente(con(), 903), Filas::EnSitio);
+    EXPECT_TRUE(entra("PRUCAMBIO", "Otra2"));
+
+    permisos::Matriz m = permisos::cargarUsuario(a, 903);
+    ASSERT_FALSE(m.entradas.isEmpty());
+    permisos::cambiarEnUsuario(m, 0, 0);
+    permisos::guardarUsuario(a, m);
+    permisos::guardarPerfiles(a, permisos::cargarPerfiles(a));
+
+    usuarios::darDeBaja(a, 903, "PRUCAMBIO");
+    EXPECT_FALSE(entra("PRUCAMBIO", "Otra2"));
+    usuarios::eliminar(a, 903, "PRUCAMBIO");
+    EXPECT_FALSE(cuentas_bd::existe(con(), usuarios::cuentaDe("PRUCAMBIO")));
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 903"), 0);
+}
+
+// Codes the account name cannot hold are refused with a message before anything is written; codes that
+// the account name cannot tell apart never share an account.
+TEST_F(Derechos, CodigosQueLaCuentaNoPuedeLlevar)
+{
+    struct Caso {
+        QString codigo;
+        const char* mensaje;  // empty: accepted
+    };
+    const Caso casos[] = {
+        {QString::fromUtf8("PRU\xF0\x9F\x98\x80"), "caracteres que no pueden formar parte"},  // 4-byte character
+        {QStringLiteral("PRU@X"), "caracteres que no pueden formar parte"},
+        {QStringLiteral("PRU\tX"), "caracteres que no pueden formar parte"},
+        {QStringLiteral("PRU") + QString(48, u'X'), "más de 50 caracteres"},
+        {QStringLiteral("PRU") + QString(47, u'X'), ""},
+        {QString::fromUtf8("PRUÑ'X"), ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo.toStdString());
+        const auto fallo = usuarios::validar(con(), ficha(904, c.codigo), std::nullopt);
+        if (*c.mensaje)
+            ASSERT_TRUE(fallo && fallo->mensaje.contains(QString::fromUtf8(c.mensaje)))
+                << (fallo ? fallo->mensaje.toStdString() : std::string("accepted"));
+        else
+            EXPECT_FALSE(fallo) << fallo->mensaje.toStdString();
+    }
+
+    // Two codes whose accounts would be one: the second is refused, the first keeps its account.
+    alta(ficha(905, QString::fromUtf8("PRUß")));
+    const usuarios::Ficha segunda = ficha(906, QStringLiteral("PRUSS"));
+    ASSERT_EQ(usuarios::cuentaDe(segunda.codigo), usuarios::cuentaDe(QString::fromUtf8("PRUß")));
+    const auto fallo = usuarios::validar(con(), segunda, std::nullopt);
+    ASSERT_TRUE(fallo);
+    EXPECT_TRUE(fallo->mensaje.contains("ya se encuentra registrado")) << fallo->mensaje.toStdString();
+    // Past the window's checks, the account routine still refuses to hand the account over.
+    EXPECT_THROW(usuarios::guardar(con(), segunda, std::nullopt, Filas::Nuevo), ErrorEjecucion);
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 906"), 0);
+    EXPECT_TRUE(entra(QString::fromUtf8("PRUß"), "Clave1"));
+}
+
+}  // namespace

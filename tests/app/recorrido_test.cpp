@@ -1,0 +1,380 @@
+// A new administrator's first session, clicked through: every entry of the shipped menu and every toolbar
+// button and list entry, once each, through the main window's own dispatch with every area's windows
+// registered as the program registers them. Each click must either show a window or say something: a
+// crash, an error that escapes, or a click that does nothing at all fails the walk. The entries whose
+// window this build does not have are listed, and must say so in the one sentence users get.
+#include "support/db/base_prueba.h"
+
+#include "core/ui/captura.h"
+#include "core/configuracion.h"
+#include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "mainwin/NARO_FR_MENU.h"
+#include "mainwin/menus.h"
+#include "projects/alta_proyecto.h"
+#include "projects/proyectos.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
+#include "startup/login.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+void registrarVentanasDeLasAreas();
+
+namespace {
+
+enum class Efecto { Ventana, NoDisponible, Mensaje, Silencio, Fallo };
+
+const char* nombreEfecto(Efecto e)
+{
+    switch (e) {
+    case Efecto::Ventana: return "ventana";
+    case Efecto::NoDisponible: return "no disponible";
+    case Efecto::Mensaje: return "mensaje";
+    case Efecto::Silencio: return "NADA";
+    case Efecto::Fallo: return "FALLO";
+    }
+    return "";
+}
+
+struct Resultado {
+    QString donde;
+    QString formulario;
+    Efecto efecto = Efecto::Silencio;
+    QString detalle;
+};
+
+class Recorrido : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        registrarVentanasDeLasAreas();
+        // The shipped administrator, as the login reads him.
+        Recordset rs = con().consulta("SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
+                                      "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
+        ASSERT_FALSE(rs.Eof());
+        G_Usuario = {};
+        G_Usuario.CODIGO = "Admin";
+        G_Usuario.ID = rs.Fields("ID").toString();
+        G_Usuario.Perfil = rs.Fields("PERFIL").toString();
+        G_Usuario.Descripcion_Perfil = rs.Fields("DESCRIPCION").toString();
+        G_Usuario.NIVEL = rs.Fields("NIVEL").toInt();
+        G_Conexion_Actual = "Local";
+        Lee_Parametros_Aplicacion();
+        Limpia_Variable_G_Proyecto();
+        captura::ponProgramaCorreo(QStringLiteral("/nonexistent/xdg-email"));
+        // The mail button's picture goes to the export folder, which is the walk's own.
+        exportacionAnterior_ = G_Path_Exportacion;
+        G_Path_Exportacion = exportacion_.path() + QLatin1Char('/');
+        // Modal dialogues that a window opens on its own are closed as soon as they show, and counted as
+        // the window the click opened.
+        vigia_.setInterval(20);
+        QObject::connect(&vigia_, &QTimer::timeout, [this] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                modales_ << (m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
+                                                       : m->objectName());
+                if (auto* d = qobject_cast<QDialog*>(m))
+                    d->reject();
+                else
+                    m->close();
+            }
+        });
+        vigia_.start();
+    }
+    void TearDown() override
+    {
+        vigia_.stop();
+        cierraTodo();
+        menu_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!G_Conexion.abierta())
+            G_Conexion.abrir(parametrosServidor(nombreBase()));
+        con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
+        // What a project of the walk left: the project's own rows, the project and its client and auditor.
+        const Recordset proyectos = con().consulta("SELECT ID FROM USU_PROYECTOS WHERE CODIGO = 'RECORRIDO'");
+        for (int i = 0; i < proyectos.RecordCount(); ++i)
+            for (const char* t : {"USU_USUARIO_MENU_PROYECTO", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS",
+                                  "PRO_IMPORT_EXPORT", "PRO_CON_PLANES_CONTABLES", "PRO_CON_SUMARIA_GRUPOS"})
+                con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO IN (SELECT ID FROM USU_PROYECTOS WHERE "
+                                             "CODIGO = 'RECORRIDO')").arg(QLatin1String(t)));
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE CODIGO = 'RECORRIDO'");
+        con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID = 9801");
+        con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 9801");
+        G_Usuario = {};
+        G_Path_Exportacion = exportacionAnterior_;
+        Limpia_Variable_G_Proyecto();
+        BaseDePrueba::TearDown();
+    }
+
+    // Every window but the frame goes, whatever it holds, so that each click starts from the same place.
+    void cierraTodo()
+    {
+        WindowRegistry& r = WindowRegistry::instance();
+        for (QWidget* w : r.loadedWindows())
+            if (w != menu_.get())
+                r.unload(w);
+        QList<QPointer<QWidget>> sueltas;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != menu_.get() && w->isVisible() && !qobject_cast<QMenu*>(w))
+                sueltas << w;
+        for (const auto& w : sueltas)
+            if (w)
+                w->deleteLater();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QSet<QWidget*> visibles() const
+    {
+        QSet<QWidget*> s;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !qobject_cast<QMenu*>(w))
+                s.insert(w);
+        for (QWidget* w : WindowRegistry::instance().loadedWindows())
+            if (w->isVisible())
+                s.insert(w);
+        return s;
+    }
+
+    // One click: what it showed, said, or failed with.
+    Resultado pulsa(const QString& donde, const QString& formulario, const std::function<void()>& clic)
+    {
+        Resultado res{donde, formulario};
+        cierraTodo();
+        mensajes::limpiar();
+        modales_.clear();
+        const QSet<QWidget*> antes = visibles();
+        try {
+            clic();
+            QApplication::processEvents();
+        } catch (const Abortar&) {
+            res.efecto = Efecto::Fallo;
+            res.detalle = QStringLiteral("Abortar");
+        } catch (const FinDelPrograma&) {
+            res.efecto = Efecto::Fallo;
+            res.detalle = QStringLiteral("fin del programa");
+        } catch (const std::exception& e) {
+            res.efecto = Efecto::Fallo;
+            res.detalle = QString::fromUtf8(e.what());
+        }
+        const QStringList textos = mensajes::textos();
+        if (res.efecto == Efecto::Fallo) {
+            res.detalle += QStringLiteral(" | ") + textos.join(QStringLiteral(" | "));
+            return res;
+        }
+        QStringList nuevas = modales_;
+        for (QWidget* w : visibles() - antes)
+            nuevas << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        captura(donde);
+        const bool noDisponible =
+            !textos.isEmpty() && textos.first().contains(QStringLiteral("no está disponible en esta versión de VELMO"));
+        // The error handler's dialogue is a failure, even when the walk's answer let the program go on.
+        const bool errorSql = std::any_of(textos.cbegin(), textos.cend(), [](const QString& t) {
+            return t.startsWith(QStringLiteral("Error Nº : ("));
+        });
+        if (errorSql)
+            res.efecto = Efecto::Fallo;
+        else if (noDisponible)
+            res.efecto = Efecto::NoDisponible;
+        else if (!nuevas.isEmpty())
+            res.efecto = Efecto::Ventana;
+        else if (!textos.isEmpty())
+            res.efecto = Efecto::Mensaje;
+        res.detalle = (nuevas + textos).join(QStringLiteral(" | ")).left(300);
+        return res;
+    }
+
+    // With VELMO_CAPTURAS naming a folder, a picture of the frame after each click, to look at.
+    void captura(const QString& donde)
+    {
+        const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+        if (carpeta.isEmpty() || !menu_)
+            return;
+        QString nombre = donde;
+        nombre.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        menu_->grab().save(QDir(carpeta).filePath(QStringLiteral("%1_%2.png").arg(++capturas_, 2, 10, QLatin1Char('0')).arg(nombre)));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != menu_.get() && w->isVisible() && !qobject_cast<QMenu*>(w))
+                w->grab().save(QDir(carpeta).filePath(QStringLiteral("%1_%2_%3.png").arg(capturas_, 2, 10, QLatin1Char('0')).arg(nombre, w->objectName())));
+    }
+
+    // Every shipped menu entry the user's menu shows, every toolbar button and every entry of the
+    // toolbar's lists, clicked once each.
+    void recorre(NARO_FR_MENU& w, QList<Resultado>& resultados)
+    {
+
+        // The menu: every type, every button, every entry that names a window.
+        QStringList tipos;
+        for (int t = 0; t < w.CBB_TIPOS_MENU->rows(); ++t)
+            tipos << w.CBB_TIPOS_MENU->cell(t, 0);
+        ASSERT_FALSE(tipos.isEmpty());
+        QSet<QString> vistos;
+        for (const QString& tipo : tipos) {
+            Pon_Valor_Combo(w.CBB_TIPOS_MENU, tipo);
+            w.Carga_Menu_Tipo();
+            for (int b = 1; b <= w.Num_Menus_Nivel_1; ++b) {
+                w.CB_MENU_Click(b);
+                Tree* arbol = w.Arbol_Menu[b];
+                const QString boton = w.CB_MENU[b]->text();
+                QStringList claves;
+                for (int n = 1; n <= arbol->nodeCount(); ++n)
+                    claves << Tree::key(arbol->nodeAt(n));
+                for (const QString& clave : claves) {
+                    const auto destino = menus::destino(clave);
+                    if (!destino || !destino->formulario || vistos.contains(clave))
+                        continue;
+                    vistos.insert(clave);
+                    QTreeWidgetItem* nodo = arbol->node(clave);
+                    ASSERT_NE(nodo, nullptr);
+                    resultados << pulsa(boton + " / " + nodo->text(0), *destino->formulario, [&] {
+                        w.CB_MENU_Click(b);
+                        emit arbol->itemClicked(arbol->node(clave), 0);
+                    });
+                }
+            }
+        }
+        const long entradas = contarFilas("APP_MENUS", "FORMULARIO IS NOT NULL AND NIVEL >= 2");
+        EXPECT_EQ(vistos.size(), entradas) << "shipped entries the administrator's menu does not show";
+
+        // The toolbar's own buttons.
+        const std::pair<const char*, QAbstractButton*> botones[] = {
+            {"Añadir una tarea", w.CB_TAREAS},   {"Añadir un punto", w.CB_PUNTOS}, {"Parámetros", w.CB_PARAMETROS},
+            {"Correo", w.CB_EMAIL},               {"Ayuda", w.CB_Ayuda},            {"Usuario", w.CB_CLAVE},
+            {"Cliente", w.CB_CLIENTE},
+        };
+        for (const auto& [nombre, boton] : botones)
+            resultados << pulsa(QStringLiteral("Barra / ") + QString::fromUtf8(nombre), QString(), [b = boton] { b->click(); });
+
+        // The toolbar's lists, each entry as the list offers it (a disabled entry cannot be clicked).
+        for (QToolButton* lista : {w.BN_NUMEROS, w.CB_VARIOS}) {
+            QMenu* menu = lista->menu();
+            ASSERT_NE(menu, nullptr);
+            emit menu->aboutToShow();
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QString donde = lista->objectName() + " / " + a->text();
+                if (!a->isEnabled()) {
+                    resultados << Resultado{donde, QString(), Efecto::Mensaje, QStringLiteral("(desactivada)")};
+                    continue;
+                }
+                resultados << pulsa(donde, QString(), [a] { a->trigger(); });
+            }
+        }
+    }
+
+    // A project of the shipped administrator's, saved as the project window saves one.
+    int creaProyecto()
+    {
+        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
+                      "FECHA_FIN) VALUES (9801, 'CLI-R', 'S', 'Ana', 'Cliente', 'CLIENTE SA', '2000-01-01', '2222-12-31')");
+        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
+                      "FECHA_FIN) VALUES (9801, 'AUD-R', 'S', 'Luis', 'Auditor', 'AUDITORES SL', '2000-01-01', '2222-12-31')");
+        alta_proyecto::Alta a;
+        a.ficha.codigo = QStringLiteral("RECORRIDO");
+        a.ficha.descripcion = QStringLiteral("proyecto del recorrido");
+        a.ficha.cliente = QStringLiteral("9801");
+        a.ficha.auditor = QStringLiteral("9801");
+        a.ficha.estado = QStringLiteral("0");
+        a.ficha.ejercicioAuditado = QStringLiteral("2025");
+        a.ficha.fechaCierre = QDate(2025, 12, 31);
+        a.ficha.moneda = QStringLiteral("0");
+        a.ficha.sistemaRef = QStringLiteral("0");
+        a.ficha.padre = QStringLiteral("0");
+        a.descripcionSistema = QStringLiteral("SISTEMA DE REFERENCIAS VELMO");
+        a.importadoPor = G_Usuario.CODIGO;
+        a.equipo = {proyectos::Miembro{G_Usuario.ID, QStringLiteral("Admin"), G_Usuario.Descripcion_Perfil,
+                                       proyectos::kPermitido, G_Usuario.Perfil}};
+        return alta_proyecto::grabar(con(), a).id;
+    }
+
+    NARO_FR_MENU& abrir()
+    {
+        menu_ = std::make_unique<NARO_FR_MENU>();
+        menu_->resize(1366, 768);
+        menu_->abrirExterno = [](const QUrl&) { return false; };  // no desktop programs in the walk
+        menu_->MDIForm_Load();
+        menu_->show();
+        return *menu_;
+    }
+
+    std::unique_ptr<NARO_FR_MENU> menu_;
+    QTimer vigia_;
+    QStringList modales_;
+    int capturas_ = 0;
+    QTemporaryDir exportacion_;
+    QString exportacionAnterior_;
+};
+
+QString informe(const QList<Resultado>& resultados)
+{
+    QString s;
+    for (const Resultado& r : resultados)
+        s += QStringLiteral("%1 [%2] -> %3: %4\n")
+                 .arg(r.donde, r.formulario, QString::fromLatin1(nombreEfecto(r.efecto)), r.detalle);
+    return s;
+}
+
+// Every click of the walk showed a window or said something, and nothing failed; a window this build
+// does not have is named in the one sentence users get.
+void compruebaRecorrido(const QList<Resultado>& resultados)
+{
+    const QString texto = informe(resultados);
+    std::printf("%s", texto.toStdString().c_str());
+    for (const Resultado& r : resultados) {
+        SCOPED_TRACE(r.donde.toStdString());
+        EXPECT_NE(r.efecto, Efecto::Fallo) << r.detalle.toStdString();
+        // The client button only reloads the menu types of the project, which shows nothing new.
+        if (r.donde != QStringLiteral("Barra / Cliente"))
+            EXPECT_NE(r.efecto, Efecto::Silencio) << "the click did nothing";
+        // One clear sentence, naming the entry, and nothing else.
+        if (r.efecto == Efecto::NoDisponible)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^La función «[^»]+» no está disponible en esta versión de "
+                                                          "VELMO\\.$"))
+                            .match(r.detalle)
+                            .hasMatch())
+                << r.detalle.toStdString();
+    }
+}
+
+TEST_F(Recorrido, CadaEntradaDelMenuYDeLaBarraResponde)
+{
+    QList<Resultado> resultados;
+    recorre(abrir(), resultados);
+    compruebaRecorrido(resultados);
+}
+
+// The same walk with a project open: the windows that work on the open project get one.
+TEST_F(Recorrido, ConUnProyectoAbierto)
+{
+    const int id = creaProyecto();
+    ASSERT_GT(id, 0) << mensajes::textos().join(" | ").toStdString();
+    mensajes::limpiar();
+    NARO_FR_MENU& w = abrir();
+    ASSERT_EQ(G_Proyecto.ID, QString::number(id));
+    QList<Resultado> resultados;
+    recorre(w, resultados);
+    compruebaRecorrido(resultados);
+}
+
+}  // namespace

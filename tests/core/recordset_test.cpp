@@ -1,0 +1,128 @@
+#include "core/bd_datos.h"
+#include "core/conexion.h"
+#include "core/errores.h"
+
+#include "support/db/base_prueba.h"
+
+namespace {
+
+// A table longer than several blocks of a forward-only recordset.
+class RecordsetDeAvance : public BaseDePrueba {
+protected:
+    static constexpr long kFilas = 3 * 8192 + 17;
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_AVANCE (ID INT PRIMARY KEY, V INT NOT NULL)");
+        con().ejecuta("DELETE FROM PRUEBA_AVANCE");
+        con().ejecuta(QStringLiteral("INSERT INTO PRUEBA_AVANCE SELECT seq, 0 FROM seq_1_to_%1").arg(kFilas));
+    }
+    void TearDown() override
+    {
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_AVANCE");
+        BaseDePrueba::TearDown();
+    }
+};
+
+TEST_F(RecordsetDeAvance, VeCadaFilaAunqueElBucleEscribaEnLaMismaConexion)
+{
+    struct Caso {
+        const char* nombre;
+        bool escribe;  // UPDATEs on the connection that streams, the first in the middle of the first block
+    };
+    for (const Caso caso : {Caso{"solo lee", false}, Caso{"actualiza cada fila", true}}) {
+        SCOPED_TRACE(caso.nombre);
+        con().ejecuta("UPDATE PRUEBA_AVANCE SET V = 0");
+        Recordset rs = con().consulta("SELECT ID FROM PRUEBA_AVANCE ORDER BY ID", {}, Lectura::Avance);
+        long vistas = 0, esperado = 1, escritas = 0;
+        size_t bloqueMayor = 0;
+        bool enOrden = true;
+        while (!rs.Eof()) {
+            const int id = rs.Fields("ID").toInt();
+            enOrden = enOrden && id == esperado++;
+            bloqueMayor = std::max(bloqueMayor, rs.datos().rowCount());
+            if (caso.escribe && id % 5000 == 3000) {
+                EXPECT_EQ(con().ejecuta("UPDATE PRUEBA_AVANCE SET V = V + 1 WHERE ID = ?", {id}), 1);
+                ++escritas;
+            }
+            ++vistas;
+            rs.MoveNext();
+        }
+        EXPECT_EQ(vistas, kFilas);
+        EXPECT_TRUE(enOrden);
+        EXPECT_EQ(rs.RecordCount(), kFilas);
+        if (caso.escribe) {
+            EXPECT_EQ(contarFilas("PRUEBA_AVANCE", "V = 1"), escritas);
+        } else {
+            EXPECT_LE(bloqueMayor, 8192u);  // only a block held, not the whole result
+        }
+    }
+}
+
+TEST_F(RecordsetDeAvance, LoQueNecesitaElResultadoEnteroLoLeeYNoPierdeFilas)
+{
+    Recordset rs = con().consulta("SELECT ID FROM PRUEBA_AVANCE ORDER BY ID", {}, Lectura::Avance);
+    ASSERT_TRUE(rs.enFlujo());
+    rs.MoveNext();
+    const Recordset copia = rs;  // reads the rest, so the two never share the stream
+    EXPECT_EQ(copia.Fields("ID").toInt(), 2);
+    EXPECT_EQ(copia.RecordCount(), kFilas);
+    long suma = 0;
+    for (; !rs.Eof(); rs.MoveNext())
+        suma += rs.Fields(0).toInt();
+    EXPECT_EQ(suma, kFilas * (kFilas + 1) / 2 - 1);
+
+    // Moving back to a row no longer held is an error, never a wrong row.
+    Recordset otro = con().consulta("SELECT ID FROM PRUEBA_AVANCE ORDER BY ID", {}, Lectura::Avance);
+    for (int i = 0; i < 9000; ++i)
+        otro.MoveNext();
+    EXPECT_EQ(otro.Fields("ID").toInt(), 9001);
+    try {
+        otro.MoveFirst();
+        FAIL() << "moved back to a row already dropped";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.error().numero, 3219);
+    }
+    otro.MoveLast();
+    EXPECT_EQ(otro.Fields("ID").toInt(), kFilas);
+}
+
+TEST_F(RecordsetDeAvance, AbreRecordsetSoloAvanceYSoloLecturaEsElQueFluye)
+{
+    struct Caso {
+        long cursor, bloqueo;
+        bool fluye;
+    };
+    const Caso casos[] = {{cursor::adOpenForwardOnly, cursor::adLockReadOnly, true},
+                          {cursor::adOpenKeyset, cursor::adLockReadOnly, false},
+                          {cursor::adOpenForwardOnly, cursor::adLockOptimistic, false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.cursor * 10 + caso.bloqueo);
+        long error = -1;
+        Recordset rs = BD_Datos::Abre_Recordset("SELECT ID, V FROM PRUEBA_AVANCE", error, caso.cursor, caso.bloqueo);
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(rs.enFlujo(), caso.fluye);
+        EXPECT_EQ(rs.RecordCount(), kFilas);
+    }
+}
+
+TEST_F(RecordsetDeAvance, UnaConexionCortadaEnMedioEsUnErrorNoUnFinal)
+{
+    Conexion lectora;
+    lectora.abrir(parametrosServidor(nombreBase()));
+    Recordset rs =
+        lectora.consulta("SELECT seq, REPEAT('x', 200) FROM seq_1_to_2000000", {}, Lectura::Avance);
+    con().ejecuta("KILL CONNECTION " + QString::number(lectora.idSesion()));
+    long vistas = 0;
+    try {
+        for (; !rs.Eof(); rs.MoveNext())
+            ++vistas;
+        FAIL() << "a result cut short ended as complete after " << vistas << " rows";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.error().numero, errores::kConexionPerdida) << e.error().descripcion.toStdString();
+    }
+    EXPECT_LT(vistas, 2000000);
+    EXPECT_TRUE(lectora.perdida());
+}
+
+}  // namespace
