@@ -1,9 +1,10 @@
 #include "mainwin/NARO_FR_MENU.h"
 
-#include "core/geometria.h"
+#include "core/ui/geometria.h"
 #include "core/salida.h"
 #include "core/bd_datos.h"
 #include "core/documentos_abiertos.h"
+#include "core/ui/documentos_abiertos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
