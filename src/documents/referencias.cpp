@@ -3,6 +3,9 @@
 #include "core/mensajes.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace referencias {
@@ -255,6 +258,46 @@ std::optional<QString> Quita_Marca_Referencia_RTF(const QString& rtf, const QStr
         return std::nullopt;
     }
     return rtf.left(a) + rtf.mid(b + 1, p - 1 - (b + 1)) + rtf.mid(d + 1);
+}
+
+std::optional<QString> referenciaDeLugar(Conexion& con, const QString& proyecto, const QString& documento, int hoja,
+                                         int fila, int columna)
+{
+    Recordset rs = con.consulta("SELECT REFERENCIA FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ? AND REF_DOC = ? "
+                                "AND HOJA_DOC = ? AND FILA_DOC = ? AND COL_DOC = ?",
+                                {proyecto.toLongLong(), documento, hoja, fila, columna});
+    if (rs.Eof()) {
+        MsgBox(QStringLiteral("Sin referencia."));
+        return std::nullopt;
+    }
+    const QVariant r = rs.Fields("REFERENCIA");
+    if (r.isNull()) {
+        MsgBox(QStringLiteral("Referencia nula."));
+        return std::nullopt;
+    }
+    return r.toString();
+}
+
+QString extremoAAbrir(const QString& referencia, const QString& clavePropia)
+{
+    const QString segunda = referencia.section(u'%', 1);
+    return campo(segunda, 7) == clavePropia ? referencia.section(u'%', 0, 0) : segunda;
+}
+
+std::optional<QString> escribeFicheroReferido(Conexion& con, const QString& proyecto, const QString& idFichero,
+                                              const QString& carpeta)
+{
+    Recordset rs = con.consulta("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?",
+                                {idFichero.toLongLong(), proyecto.toLongLong()});
+    if (rs.Eof()) {
+        MsgBox(QStringLiteral("Error en ficheros de proyecto al abrir"), Boton::Aceptar, Icono::Critico);
+        return std::nullopt;
+    }
+    const QString ruta = QDir(carpeta).filePath(QFileInfo(rs.Fields("NOMBRE").toString().trimmed()).fileName());
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(rs.Fields("FICHERO").toByteArray()) < 0 || !f.commit())
+        throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede escribir ") + ruta);
+    return ruta;
 }
 
 }  // namespace referencias

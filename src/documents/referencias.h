@@ -86,4 +86,19 @@ bool Cancelar_Referencia();
 // as it was rather than cut at the wrong place.
 std::optional<QString> Quita_Marca_Referencia_RTF(const QString& rtf, const QString& etiqueta);
 
+// The stored REFERENCIA of a place, after "Sin referencia." (no row) or "Referencia nula." (a null
+// key): nullopt then.
+std::optional<QString> referenciaDeLugar(Conexion& con, const QString& proyecto, const QString& documento, int hoja,
+                                         int fila, int columna);
+// The end to open from a place of the document `clavePropia`: the second end unless it lies in this
+// very document, then the first.
+QString extremoAAbrir(const QString& referencia, const QString& clavePropia);
+
+// Writes the stored file `idFichero` of the project into `carpeta` under its stored name (its last path
+// part only, so a stored name cannot point outside the folder) and returns the path; nullopt after
+// "Error en ficheros de proyecto al abrir" when the project has no such file. Raises ErrorEjecucion
+// when the file cannot be written.
+std::optional<QString> escribeFicheroReferido(Conexion& con, const QString& proyecto, const QString& idFichero,
+                                              const QString& carpeta);
+
 }  // namespace referencias
