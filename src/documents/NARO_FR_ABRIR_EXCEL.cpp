@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
+#include "core/usuario.h"
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
 #include "documents/referencias.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -105,6 +107,26 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
     v->addWidget(F1, 1);
     resize(900, 600);
 
+    mnu_Referencias = new QMenu(QStringLiteral("Referencias"), this);
+    mnu_Referencias->setObjectName(QStringLiteral("mnu_Referencias"));
+    const auto accion = [this](const char* nombre, const QString& texto, void (NARO_FR_ABRIR_EXCEL::*orden)()) {
+        QAction* a = mnu_Referencias->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        connect(a, &QAction::triggered, this, orden);
+        return a;
+    };
+    mnu_Insertar = accion("mnu_Insertar", QStringLiteral("Insertar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Insertar_Click);
+    mnu_Asociar = accion("mnu_Asociar", QStringLiteral("Asociar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Asociar_Click);
+    mnu_Deshacer = accion("mnu_Deshacer", QStringLiteral("Deshacer insertar"), &NARO_FR_ABRIR_EXCEL::mnu_Deshacer_Click);
+    mnu_Eliminar = accion("mnu_Eliminar", QStringLiteral("Eliminar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Eliminar_Click);
+    mnu_Cancelar = accion("mnu_Cancelar", QStringLiteral("Cancelar"), &NARO_FR_ABRIR_EXCEL::mnu_Cancelar_Click);
+    connect(F1, &spreadsheet::SpreadsheetView::cellClicked, this, [this](int, int) { Ajusta_Menu_Referencias(); });
+    connect(F1, &spreadsheet::SpreadsheetView::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+                if (b == Qt::RightButton)
+                    mnu_Referencias->popup(QCursor::pos());
+            });
+
     F1->table()->setItemDelegate(new DelegadoMarcas(F1->table()->itemDelegate(), F1, marcas_));
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Abrir_Documento_Excel(id_.toInt(), ruta_, true); });
@@ -181,10 +203,66 @@ void NARO_FR_ABRIR_EXCEL::Abrir_Documento_Excel(int ID, const QString& Path_Fich
     show();
 }
 
+// The stored ends in this file, and the pending first end when it lies here.
 void NARO_FR_ABRIR_EXCEL::Carga_Referencias()
 {
     marcas_ = documento_excel::Carga_Referencias(G_Conexion, G_Proyecto.ID, id_);
+    if (const auto e = referencias::leeExtremo(referencias::estado().pendiente);
+        e && e->tipo == referencias::kExcel && e->documento == id_)
+        marcas_.insert({e->hoja, e->fila, e->columna});
     F1->table()->viewport()->update();
+    Ajusta_Menu_Referencias();
+}
+
+referencias::Extremo NARO_FR_ABRIR_EXCEL::celdaActual() const
+{
+    return {referencias::kExcel, QStringLiteral("VALOR"), F1->sheet(), F1->row(), F1->col(), id_, F1->text(), {}};
+}
+
+bool NARO_FR_ABRIR_EXCEL::marcada() const { return marcas_.count({F1->sheet(), F1->row(), F1->col()}) > 0; }
+
+void NARO_FR_ABRIR_EXCEL::Ajusta_Menu_Referencias()
+{
+    const bool pendiente = !referencias::estado().pendiente.isEmpty();
+    const bool enCelda = marcada();
+    mnu_Insertar->setEnabled(!enCelda && !pendiente);
+    mnu_Asociar->setEnabled(!enCelda && pendiente);
+    mnu_Deshacer->setEnabled(pendiente);
+    mnu_Eliminar->setEnabled(enCelda && !pendiente);
+}
+
+void NARO_FR_ABRIR_EXCEL::mnu_Insertar_Click()
+{
+    if (referencias::Insertar_Referencia(celdaActual()))
+        Carga_Referencias();
+}
+
+void NARO_FR_ABRIR_EXCEL::mnu_Asociar_Click()
+{
+    if (referencias::Asociar_Referencia(G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO, celdaActual()))
+        Carga_Referencias();
+}
+
+// The marks are not in the workbook, so nothing needs saving after a delete: the rows are gone and both
+// ends, here or elsewhere, lose their marks when drawn again.
+void NARO_FR_ABRIR_EXCEL::mnu_Eliminar_Click()
+{
+    referencias::ExtremoLejano lejano;
+    if (referencias::Eliminar_Referencia(G_Conexion, G_Proyecto.ID, referencias::kExcel, id_, F1->sheet(), F1->row(),
+                                         F1->col(), lejano))
+        Carga_Referencias();
+}
+
+void NARO_FR_ABRIR_EXCEL::mnu_Deshacer_Click()
+{
+    referencias::Deshacer_Referencia();
+    Carga_Referencias();
+}
+
+void NARO_FR_ABRIR_EXCEL::mnu_Cancelar_Click()
+{
+    referencias::Cancelar_Referencia();
+    Carga_Referencias();
 }
 
 // Writes the workbook to the working copy and stores it; the window keeps the workbook it shows.

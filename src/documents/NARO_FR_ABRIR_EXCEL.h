@@ -5,10 +5,13 @@
 #include "core/interfaces/apertura_documentos.h"
 #include "core/ventana.h"
 #include "documents/documento_excel.h"
+#include "documents/referencias.h"
 
 #include <set>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 namespace spreadsheet {
 class SpreadsheetView;
@@ -34,12 +37,29 @@ public:
     QPushButton* CB_SALIR;
     QPushButton* CB_TAREA;
     QLabel* IMG_BLOQUEO;
+    QMenu* mnu_Referencias;
+    QAction* mnu_Insertar;
+    QAction* mnu_Asociar;
+    QAction* mnu_Deshacer;
+    QAction* mnu_Eliminar;
+    QAction* mnu_Cancelar;
+
+    // The reference commands on the current cell of the sheet shown.
+    void mnu_Insertar_Click();
+    void mnu_Asociar_Click();
+    void mnu_Eliminar_Click();
+    void mnu_Deshacer_Click();
+    void mnu_Cancelar_Click();
+    // What the menu offers for the current cell, from the same marks that are drawn.
+    void Ajusta_Menu_Referencias();
 
 private:
     void Carga_Referencias();
     bool Graba();
     void CB_GRABAR_Click();
     void dobleClic(int fila, int columna);
+    referencias::Extremo celdaActual() const;
+    bool marcada() const;
 
     QString id_;
     QString ruta_;

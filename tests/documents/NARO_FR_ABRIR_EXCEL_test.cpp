@@ -7,6 +7,7 @@
 #include "core/proyecto.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_ABRIR_EXCEL.h"
+#include "documents/referencias.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/widgets/window_registry.h"
 
@@ -62,6 +63,7 @@ protected:
     {
         for (QWidget* w : WindowRegistry::instance().loadedWindows())
             WindowRegistry::instance().unload(w);
+        referencias::Cancelar_Referencia();
         con().ejecuta("DELETE FROM PRO_FICHEROS WHERE ID = 57");
         con().ejecuta("DELETE FROM PRO_REFERENCIAS");
         con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS");
@@ -156,6 +158,46 @@ TEST_F(VentanaHoja, MarksComeFromReferencesAndLeaveTheStoredFormats)
     EXPECT_TRUE(mensajes::textos().isEmpty());
     emit w->F1->cellDoubleClicked(2, 2);  // not marked: nothing
     EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentanaHoja, ReferenceMenuWithinOnePaper)
+{
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    const auto en = [w](const char* celda) {
+        w->F1->select(celda);
+        w->Ajusta_Menu_Referencias();
+    };
+    const auto ofrece = [w] {
+        return QString("%1%2%3%4").arg(w->mnu_Insertar->isEnabled()).arg(w->mnu_Asociar->isEnabled())
+            .arg(w->mnu_Deshacer->isEnabled()).arg(w->mnu_Eliminar->isEnabled());
+    };
+    en("A1");
+    EXPECT_EQ(ofrece(), "1000");
+    w->mnu_Insertar->trigger();
+    EXPECT_EQ(w->marcas(), (std::set<documento_excel::Celda>{{1, 1, 1}})) << "the pending end is drawn";
+    EXPECT_EQ(ofrece(), "0010");
+    en("C3");
+    EXPECT_EQ(ofrece(), "0110");
+    mensajes::responder(Boton::Si);  // 1.500 against "otro"
+    w->mnu_Asociar->trigger();
+    EXPECT_EQ(w->marcas(), (std::set<documento_excel::Celda>{{1, 1, 1}, {1, 3, 3}}));
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS", "CUADRADO = 0"), 2);
+    EXPECT_EQ(ofrece(), "0001");
+
+    mensajes::responder(Boton::Si);
+    w->mnu_Eliminar->trigger();
+    EXPECT_TRUE(w->marcas().empty()) << "both ends of this paper lose their marks";
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS"), 0);
+
+    en("B2");
+    w->mnu_Insertar->trigger();
+    w->mnu_Deshacer->trigger();
+    EXPECT_TRUE(w->marcas().empty());
+    EXPECT_EQ(ofrece(), "1000");
 }
 
 }  // namespace
