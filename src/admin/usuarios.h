@@ -2,8 +2,9 @@
 // Application users: dated rows of USU_USUARIOS, each user also a database account.
 //
 // A user is a chain of rows with one ID and one CODIGO; the row in force today is the one the windows
-// edit. PASSWORD holds an Argon2id hash. The account is named from the code (cuentaDe) and holds the role
-// of its profile's kind; the server authenticates it with the password as the login sends it.
+// edit. PASSWORD holds an Argon2id hash of the password as the login sends it (passwordDeCuenta), the
+// form the server authenticates the account with. The account is named from the code (cuentaDe) and
+// holds the role of its profile's kind; it is made and changed only through the account routines.
 //
 // Every writer here keeps rows, rights and account together: the rows change in one transaction, the
 // account statements (which commit on their own) run after it, and when one of them fails the user's

@@ -34,7 +34,7 @@ std::optional<std::int64_t> decimalCorto(const char* p, qsizetype n, int escala)
 
 // While the recordset holds its rows as fetched, amounts are read straight from the decimal text of
 // its column store, with no value built per cell.
-class ValoresRecordset : public GridValues {
+class ValoresRecordset final : public GridValues {
 public:
     explicit ValoresRecordset(Recordset rs) : rs_(std::move(rs)), comoSeLeyo_(rs_.comoSeLeyo()) {}
     QVariant value(qsizetype fila, int columna) const override { return rs_.valor(static_cast<long>(fila), columna); }
@@ -94,6 +94,18 @@ public:
         default:
             return GridValues::sameValue(a, b, columna);
         }
+    }
+
+    void scaledRows(std::span<const int> filas, int columna, int escala, std::int64_t* out) const override
+    {
+        for (size_t i = 0; i < filas.size(); ++i)
+            out[i] = ValoresRecordset::scaled(filas[i], columna, escala).value_or(0);
+    }
+
+    void changesInRows(std::span<const int> filas, int columna, std::uint8_t* out) const override
+    {
+        for (size_t i = 0; i < filas.size(); ++i)
+            out[i] = i == 0 || !ValoresRecordset::sameValue(filas[i], filas[i - 1], columna);
     }
 
 private:

@@ -86,7 +86,7 @@ void Recordset::leerResto() const
     delFlujo([&] {
         while (flujo_->next(siguiente_, static_cast<size_t>(-1)))
             for (size_t c = 0; c < datos_.data.size(); ++c)
-                datos_.data[c].append(siguiente_.data[c]);
+                datos_.data[c].appendRange(siguiente_.data[c], 0, siguiente_.data[c].size());
     });
     flujo_.reset();
     siguiente_ = {};
@@ -178,9 +178,11 @@ QVariant Recordset::valor(long fila, int columna) const
     const long f = fuente(fila);
     if (f < 0)
         return nuevas_[-1 - f].at(columna);
-    auto it = editadas_.find(f);
-    if (it != editadas_.end())
-        return it->second.at(columna);
+    if (!editadas_.empty()) {
+        auto it = editadas_.find(f);
+        if (it != editadas_.end())
+            return it->second.at(columna);
+    }
     if (f < base_)
         filaYaLeida();
     return datos_.value(f - base_, columna);

@@ -230,10 +230,11 @@ private:
 
     void AbrirFormulario(const QString& nombre);
     QWidget* muestraVentana(const QString& nombre);
-    void noDisponible(const QString& nombre);
+    void noDisponible(const QString& nombre, const QString& titulo = {});
     void muestraEnMarco(QWidget* ventana);
     void activa(QWidget* ventana);
-    void abreDesdeBarra(const QString& nombre, const char* propiedad = nullptr, const QVariant& valor = {});
+    void abreDesdeBarra(const QString& nombre, const char* propiedad = nullptr, const QVariant& valor = {},
+                        const QString& titulo = {});
     void abreTarea(const QString& prefijo, const QString& tipo);
     bool hayProyectoAbierto();
 

@@ -353,7 +353,8 @@ void NARO_FR_MENU::abreTarea(const QString& prefijo, const QString& tipo)
                             {QStringLiteral("Modificada"), false},
                             {QStringLiteral("Programa"), QStringLiteral("MENU")},
                             {QStringLiteral("Tipo"), tipo}};
-    abreDesdeBarra(QStringLiteral("NARO_FR_TAREAS"), "MI_Tarea", tarea);
+    abreDesdeBarra(QStringLiteral("NARO_FR_TAREAS"), "MI_Tarea", tarea,
+                   tipo == QLatin1String("TAR") ? QStringLiteral("Añadir una tarea") : QStringLiteral("Añadir un punto"));
 }
 
 void NARO_FR_MENU::CB_TAREAS_Click()

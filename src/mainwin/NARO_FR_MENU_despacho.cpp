@@ -95,11 +95,12 @@ void NARO_FR_MENU::AbrirFormulario(const QString& nombre)
 }
 
 // A window that this installation does not have (its part of the program is not built yet) is not a
-// broken installation: the user is told, by the entry's caption, that the function is not available.
-void NARO_FR_MENU::noDisponible(const QString& nombre)
+// broken installation: the user is told, by the entry's caption, that the function is not available. A
+// window no menu entry names goes by the caption of what opened it, `titulo`.
+void NARO_FR_MENU::noDisponible(const QString& nombre, const QString& titulo)
 {
-    const QString titulo = trap([&] { return menus::tituloFormulario(nombre); }).value_or(QString());
-    MsgNoDisponible(titulo);
+    const QString delMenu = trap([&] { return menus::tituloFormulario(nombre); }).value_or(QString());
+    MsgNoDisponible(delMenu.isEmpty() ? titulo : delMenu);
 }
 
 // A new window of that name shown in the frame; nullptr, after saying it is not available, when no window
@@ -163,7 +164,8 @@ void NARO_FR_MENU::activa(QWidget* ventana)
 }
 
 // The single instance of a toolbar window: the loaded one, or a new one shown in the frame.
-void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const char* propiedad, const QVariant& valor)
+void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const char* propiedad, const QVariant& valor,
+                                  const QString& titulo)
 {
     WindowRegistry& r = WindowRegistry::instance();
     if (QWidget* w = r.findLoaded(nombre)) {
@@ -175,7 +177,7 @@ void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const char* propiedad, 
     QString error;
     QWidget* w = r.create(nombre, &error);
     if (!w) {
-        noDisponible(nombre);
+        noDisponible(nombre, titulo);
         return;
     }
     if (propiedad)

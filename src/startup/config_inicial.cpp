@@ -154,9 +154,11 @@ namespace {
 void quitarRestos(const QString& codigo, const QString& cuenta)
 {
     Transaccion t;
-    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO IN (SELECT ID FROM USU_USUARIOS WHERE CODIGO = ?)",
+    // The code exactly as the save writes it: the column's own comparison ignores accents.
+    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO IN "
+                       "(SELECT ID FROM USU_USUARIOS WHERE CODIGO = ? COLLATE utf8mb4_bin)",
                        {codigo});
-    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO = ?", {codigo});
+    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO = ? COLLATE utf8mb4_bin", {codigo});
     t.commit();
     cuentas_bd::borrar(G_Conexion, cuenta);
 }

@@ -75,37 +75,54 @@ TEST_F(UsuariosVentana, ListaPedidaConLaPasswordNoLaMuestra)
     EXPECT_TRUE(w.GRD_Usuarios->colHidden(2));
 }
 
+// On the test's own connection, and in the session of an administrator's account, which holds its role
+// only: the save makes the user and the account through the account routines.
 TEST_F(UsuariosVentana, AltaCamposYGuardar)
 {
-    NARO_FR_USUARIOS w;
-    w.show();
-    w.CB_NUEVO->click();
-    ASSERT_TRUE(w.FICHA->isVisible());
-    EXPECT_TRUE(w.TB_PASSWORD->text().isEmpty());
-    w.TB_IdU->setText("903");
-    QTest::keyClicks(w.TB_Usuario, "PRUNUEVO");
-    QTest::keyClicks(w.TB_PASSWORD, "Alta1");
-    QTest::keyClicks(w.TB_Confirmar, "Alta1");
-    QTest::keyClicks(w.TB_NOMBRE, "Nuria");
-    QTest::keyClicks(w.TB_Apellido1, "Nueva");
-    QTest::keyClicks(w.TB_Iniciales, "NNU");
-    QTest::keyClicks(w.TB_Nif, "X903");
-    elige(w.CBB_Categoria, 4);
-    elige(w.CBB_Perfil, kPerfil);
-    w.DT_FechaVig->setDate(QDate(2020, 1, 1));
-    EXPECT_FALSE(w.VPF_SEMAFORO.isEmpty());
+    usuarios::Ficha jefe = ficha(902, "PRUEBA", "Jefe1");
+    jefe.perfil = 2;
+    alta(jefe);
+    for (const bool comoAdministrador : {false, true}) {
+        SCOPED_TRACE(comoAdministrador ? "administrador" : "servidor");
+        const int id = comoAdministrador ? 904 : 903;
+        const QString codigo = comoAdministrador ? "PRUOTRO" : "PRUNUEVO";
+        Conexion sesion = comoAdministrador ? conectar("PRUEBA", "Jefe1") : Conexion();
+        if (comoAdministrador)
+            std::swap(G_Conexion, sesion);
+        {
+            NARO_FR_USUARIOS w;
+            w.show();
+            w.CB_NUEVO->click();
+            ASSERT_TRUE(w.FICHA->isVisible());
+            EXPECT_TRUE(w.TB_PASSWORD->text().isEmpty());
+            w.TB_IdU->setText(QString::number(id));
+            QTest::keyClicks(w.TB_Usuario, codigo);
+            QTest::keyClicks(w.TB_PASSWORD, "Alta1");
+            QTest::keyClicks(w.TB_Confirmar, "Alta1");
+            QTest::keyClicks(w.TB_NOMBRE, "Nuria");
+            QTest::keyClicks(w.TB_Apellido1, "Nueva");
+            QTest::keyClicks(w.TB_Iniciales, "NNU" + QString::number(id));
+            QTest::keyClicks(w.TB_Nif, "X" + QString::number(id));
+            elige(w.CBB_Categoria, 4);
+            elige(w.CBB_Perfil, kPerfil);
+            w.DT_FechaVig->setDate(QDate(2020, 1, 1));
+            EXPECT_FALSE(w.VPF_SEMAFORO.isEmpty());
 
-    w.CB_GRABAR->click();
-    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
-    EXPECT_TRUE(w.GRD_Usuarios->isVisible());
-    EXPECT_FALSE(w.CB_GRABAR->isEnabled());
-    EXPECT_TRUE(w.VPF_SEMAFORO.isEmpty());
-    EXPECT_EQ(w.GRD_Usuarios->text(w.GRD_Usuarios->row(), w.Col_Codigo), "PRUNUEVO");
-    const auto fila = usuarios::filaVigente(con(), 903);
-    ASSERT_TRUE(fila);
-    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Alta1"), fila->hash));
-    EXPECT_EQ(fila->estado, 1);
-    EXPECT_TRUE(entra("PRUNUEVO", "Alta1"));
+            w.CB_GRABAR->click();
+            EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+            EXPECT_TRUE(w.GRD_Usuarios->isVisible());
+            EXPECT_FALSE(w.CB_GRABAR->isEnabled());
+            EXPECT_TRUE(w.VPF_SEMAFORO.isEmpty());
+            EXPECT_EQ(w.GRD_Usuarios->text(w.GRD_Usuarios->row(), w.Col_Codigo), codigo);
+        }
+        if (comoAdministrador)
+            std::swap(G_Conexion, sesion);
+        const auto fila = usuarios::filaVigente(con(), id);
+        ASSERT_TRUE(fila);
+        EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Alta1"), fila->hash));
+        EXPECT_EQ(fila->estado, 1);
+        EXPECT_TRUE(entra(codigo, "Alta1"));
+    }
 }
 
 TEST_F(UsuariosVentana, GuardarRechazadoDiceElPrimerFalloYNoPierdeLosCambios)

@@ -6,6 +6,7 @@
 #include "support/db/base_prueba.h"
 
 #include "core/captura.h"
+#include "core/configuracion.h"
 #include "core/catalogo_columnas.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -14,12 +15,15 @@
 #include "core/usuario.h"
 #include "mainwin/NARO_FR_MENU.h"
 #include "mainwin/menus.h"
+#include "projects/alta_proyecto.h"
+#include "projects/proyectos.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "startup/login.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -78,6 +83,9 @@ protected:
         Lee_Parametros_Aplicacion();
         Limpia_Variable_G_Proyecto();
         captura::ponProgramaCorreo(QStringLiteral("/nonexistent/xdg-email"));
+        // The mail button's picture goes to the export folder, which is the walk's own.
+        exportacionAnterior_ = G_Path_Exportacion;
+        G_Path_Exportacion = exportacion_.path() + QLatin1Char('/');
         // Modal dialogues that a window opens on its own are closed as soon as they show, and counted as
         // the window the click opened.
         vigia_.setInterval(20);
@@ -102,7 +110,18 @@ protected:
         if (!G_Conexion.abierta())
             G_Conexion.abrir(parametrosServidor(nombreBase()));
         con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
+        // What a project of the walk left: the project's own rows, the project and its client and auditor.
+        const Recordset proyectos = con().consulta("SELECT ID FROM USU_PROYECTOS WHERE CODIGO = 'RECORRIDO'");
+        for (int i = 0; i < proyectos.RecordCount(); ++i)
+            for (const char* t : {"USU_USUARIO_MENU_PROYECTO", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS",
+                                  "PRO_IMPORT_EXPORT", "PRO_CON_PLANES_CONTABLES", "PRO_CON_SUMARIA_GRUPOS"})
+                con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO IN (SELECT ID FROM USU_PROYECTOS WHERE "
+                                             "CODIGO = 'RECORRIDO')").arg(QLatin1String(t)));
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE CODIGO = 'RECORRIDO'");
+        con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID = 9801");
+        con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 9801");
         G_Usuario = {};
+        G_Path_Exportacion = exportacionAnterior_;
         Limpia_Variable_G_Proyecto();
         BaseDePrueba::TearDown();
     }
@@ -198,6 +217,96 @@ protected:
                 w->grab().save(QDir(carpeta).filePath(QStringLiteral("%1_%2_%3.png").arg(capturas_, 2, 10, QLatin1Char('0')).arg(nombre, w->objectName())));
     }
 
+    // Every shipped menu entry the user's menu shows, every toolbar button and every entry of the
+    // toolbar's lists, clicked once each.
+    void recorre(NARO_FR_MENU& w, QList<Resultado>& resultados)
+    {
+
+        // The menu: every type, every button, every entry that names a window.
+        QStringList tipos;
+        for (int t = 0; t < w.CBB_TIPOS_MENU->rows(); ++t)
+            tipos << w.CBB_TIPOS_MENU->cell(t, 0);
+        ASSERT_FALSE(tipos.isEmpty());
+        QSet<QString> vistos;
+        for (const QString& tipo : tipos) {
+            Pon_Valor_Combo(w.CBB_TIPOS_MENU, tipo);
+            w.Carga_Menu_Tipo();
+            for (int b = 1; b <= w.Num_Menus_Nivel_1; ++b) {
+                w.CB_MENU_Click(b);
+                Tree* arbol = w.Arbol_Menu[b];
+                const QString boton = w.CB_MENU[b]->text();
+                QStringList claves;
+                for (int n = 1; n <= arbol->nodeCount(); ++n)
+                    claves << Tree::key(arbol->nodeAt(n));
+                for (const QString& clave : claves) {
+                    const auto destino = menus::destino(clave);
+                    if (!destino || !destino->formulario || vistos.contains(clave))
+                        continue;
+                    vistos.insert(clave);
+                    QTreeWidgetItem* nodo = arbol->node(clave);
+                    ASSERT_NE(nodo, nullptr);
+                    resultados << pulsa(boton + " / " + nodo->text(0), *destino->formulario, [&] {
+                        w.CB_MENU_Click(b);
+                        emit arbol->itemClicked(arbol->node(clave), 0);
+                    });
+                }
+            }
+        }
+        const long entradas = contarFilas("APP_MENUS", "FORMULARIO IS NOT NULL AND NIVEL >= 2");
+        EXPECT_EQ(vistos.size(), entradas) << "shipped entries the administrator's menu does not show";
+
+        // The toolbar's own buttons.
+        const std::pair<const char*, QAbstractButton*> botones[] = {
+            {"Añadir una tarea", w.CB_TAREAS},   {"Añadir un punto", w.CB_PUNTOS}, {"Parámetros", w.CB_PARAMETROS},
+            {"Correo", w.CB_EMAIL},               {"Ayuda", w.CB_Ayuda},            {"Usuario", w.CB_CLAVE},
+            {"Cliente", w.CB_CLIENTE},
+        };
+        for (const auto& [nombre, boton] : botones)
+            resultados << pulsa(QStringLiteral("Barra / ") + QString::fromUtf8(nombre), QString(), [b = boton] { b->click(); });
+
+        // The toolbar's lists, each entry as the list offers it (a disabled entry cannot be clicked).
+        for (QToolButton* lista : {w.BN_NUMEROS, w.CB_VARIOS}) {
+            QMenu* menu = lista->menu();
+            ASSERT_NE(menu, nullptr);
+            emit menu->aboutToShow();
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QString donde = lista->objectName() + " / " + a->text();
+                if (!a->isEnabled()) {
+                    resultados << Resultado{donde, QString(), Efecto::Mensaje, QStringLiteral("(desactivada)")};
+                    continue;
+                }
+                resultados << pulsa(donde, QString(), [a] { a->trigger(); });
+            }
+        }
+    }
+
+    // A project of the shipped administrator's, saved as the project window saves one.
+    int creaProyecto()
+    {
+        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
+                      "FECHA_FIN) VALUES (9801, 'CLI-R', 'S', 'Ana', 'Cliente', 'CLIENTE SA', '2000-01-01', '2222-12-31')");
+        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
+                      "FECHA_FIN) VALUES (9801, 'AUD-R', 'S', 'Luis', 'Auditor', 'AUDITORES SL', '2000-01-01', '2222-12-31')");
+        alta_proyecto::Alta a;
+        a.ficha.codigo = QStringLiteral("RECORRIDO");
+        a.ficha.descripcion = QStringLiteral("proyecto del recorrido");
+        a.ficha.cliente = QStringLiteral("9801");
+        a.ficha.auditor = QStringLiteral("9801");
+        a.ficha.estado = QStringLiteral("0");
+        a.ficha.ejercicioAuditado = QStringLiteral("2025");
+        a.ficha.fechaCierre = QDate(2025, 12, 31);
+        a.ficha.moneda = QStringLiteral("0");
+        a.ficha.sistemaRef = QStringLiteral("0");
+        a.ficha.padre = QStringLiteral("0");
+        a.descripcionSistema = QStringLiteral("SISTEMA DE REFERENCIAS VELMO");
+        a.importadoPor = G_Usuario.CODIGO;
+        a.equipo = {proyectos::Miembro{G_Usuario.ID, QStringLiteral("Admin"), G_Usuario.Descripcion_Perfil,
+                                       proyectos::kPermitido, G_Usuario.Perfil}};
+        return alta_proyecto::grabar(con(), a).id;
+    }
+
     NARO_FR_MENU& abrir()
     {
         menu_ = std::make_unique<NARO_FR_MENU>();
@@ -212,6 +321,8 @@ protected:
     QTimer vigia_;
     QStringList modales_;
     int capturas_ = 0;
+    QTemporaryDir exportacion_;
+    QString exportacionAnterior_;
 };
 
 QString informe(const QList<Resultado>& resultados)
@@ -223,70 +334,10 @@ QString informe(const QList<Resultado>& resultados)
     return s;
 }
 
-TEST_F(Recorrido, CadaEntradaDelMenuYDeLaBarraResponde)
+// Every click of the walk showed a window or said something, and nothing failed; a window this build
+// does not have is named in the one sentence users get.
+void compruebaRecorrido(const QList<Resultado>& resultados)
 {
-    NARO_FR_MENU& w = abrir();
-    QList<Resultado> resultados;
-
-    // The menu: every type, every button, every entry that names a window.
-    QStringList tipos;
-    for (int t = 0; t < w.CBB_TIPOS_MENU->rows(); ++t)
-        tipos << w.CBB_TIPOS_MENU->cell(t, 0);
-    ASSERT_FALSE(tipos.isEmpty());
-    QSet<QString> vistos;
-    for (const QString& tipo : tipos) {
-        Pon_Valor_Combo(w.CBB_TIPOS_MENU, tipo);
-        w.Carga_Menu_Tipo();
-        for (int b = 1; b <= w.Num_Menus_Nivel_1; ++b) {
-            w.CB_MENU_Click(b);
-            Tree* arbol = w.Arbol_Menu[b];
-            const QString boton = w.CB_MENU[b]->text();
-            QStringList claves;
-            for (int n = 1; n <= arbol->nodeCount(); ++n)
-                claves << Tree::key(arbol->nodeAt(n));
-            for (const QString& clave : claves) {
-                const auto destino = menus::destino(clave);
-                if (!destino || !destino->formulario || vistos.contains(clave))
-                    continue;
-                vistos.insert(clave);
-                QTreeWidgetItem* nodo = arbol->node(clave);
-                ASSERT_NE(nodo, nullptr);
-                resultados << pulsa(boton + " / " + nodo->text(0), *destino->formulario, [&] {
-                    w.CB_MENU_Click(b);
-                    emit arbol->itemClicked(arbol->node(clave), 0);
-                });
-            }
-        }
-    }
-    const long entradas = contarFilas("APP_MENUS", "FORMULARIO IS NOT NULL AND NIVEL >= 2");
-    EXPECT_EQ(vistos.size(), entradas) << "shipped entries the administrator's menu does not show";
-
-    // The toolbar's own buttons.
-    const std::pair<const char*, QAbstractButton*> botones[] = {
-        {"Añadir una tarea", w.CB_TAREAS},   {"Añadir un punto", w.CB_PUNTOS}, {"Parámetros", w.CB_PARAMETROS},
-        {"Correo", w.CB_EMAIL},               {"Ayuda", w.CB_Ayuda},            {"Usuario", w.CB_CLAVE},
-        {"Cliente", w.CB_CLIENTE},
-    };
-    for (const auto& [nombre, boton] : botones)
-        resultados << pulsa(QStringLiteral("Barra / ") + QString::fromUtf8(nombre), QString(), [b = boton] { b->click(); });
-
-    // The toolbar's lists, each entry as the list offers it (a disabled entry cannot be clicked).
-    for (QToolButton* lista : {w.BN_NUMEROS, w.CB_VARIOS}) {
-        QMenu* menu = lista->menu();
-        ASSERT_NE(menu, nullptr);
-        emit menu->aboutToShow();
-        for (QAction* a : menu->actions()) {
-            if (a->isSeparator())
-                continue;
-            const QString donde = lista->objectName() + " / " + a->text();
-            if (!a->isEnabled()) {
-                resultados << Resultado{donde, QString(), Efecto::Mensaje, QStringLiteral("(desactivada)")};
-                continue;
-            }
-            resultados << pulsa(donde, QString(), [a] { a->trigger(); });
-        }
-    }
-
     const QString texto = informe(resultados);
     std::printf("%s", texto.toStdString().c_str());
     for (const Resultado& r : resultados) {
@@ -303,6 +354,26 @@ TEST_F(Recorrido, CadaEntradaDelMenuYDeLaBarraResponde)
                             .hasMatch())
                 << r.detalle.toStdString();
     }
+}
+
+TEST_F(Recorrido, CadaEntradaDelMenuYDeLaBarraResponde)
+{
+    QList<Resultado> resultados;
+    recorre(abrir(), resultados);
+    compruebaRecorrido(resultados);
+}
+
+// The same walk with a project open: the windows that work on the open project get one.
+TEST_F(Recorrido, ConUnProyectoAbierto)
+{
+    const int id = creaProyecto();
+    ASSERT_GT(id, 0) << mensajes::textos().join(" | ").toStdString();
+    mensajes::limpiar();
+    NARO_FR_MENU& w = abrir();
+    ASSERT_EQ(G_Proyecto.ID, QString::number(id));
+    QList<Resultado> resultados;
+    recorre(w, resultados);
+    compruebaRecorrido(resultados);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 void registrarVentanas_startup();
 
@@ -57,6 +58,7 @@ public:
             p.start(scriptDb(), {"start", dir});
             p.waitForFinished(120000);
             const QString salida = QString::fromLocal8Bit(p.readAllStandardOutput());
+            error_ = QString::fromLocal8Bit(p.readAllStandardError());
             socket_ = salida.section("VELMO_DB_SOCKET=", 1).section(' ', 0, 0).trimmed();
             return;
         }
@@ -96,6 +98,8 @@ public:
         return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     const QString& socket() const { return socket_; }
+    // What the start script said on its error output, for a server that did not start.
+    std::string error() const { return error_.toStdString(); }
     bool existeBase(const QString& base) const
     {
         Conexion c;
@@ -110,6 +114,7 @@ private:
     QTemporaryDir dir_{QDir::tempPath() + "/velmo-ajustes-XXXXXX"};
     bool minusculas_;
     QString socket_;
+    QString error_;
     QProcess servidor_;
 };
 
@@ -150,7 +155,7 @@ protected:
 TEST_F(AltaBBDD, InstalacionNuevaCreaLaBaseYElSiguienteArranqueEntra)
 {
     ServidorAparte servidor(true);
-    ASSERT_TRUE(servidor.responde());
+    ASSERT_TRUE(servidor.responde()) << servidor.error();
     // An empty address that is present must not keep every start in the set-up.
     iniNuevo("VELMO_EXT", "DIRECCION_LOCAL=\nDIRECCION_SERVIDOR=\n");
 
@@ -313,6 +318,14 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
                                                       admin.ejecuta("KILL " + QString::number(sesion));
                                               }),
                      ErrorEjecucion);
+        // A loaded server ends the killed statement some time later; until then its files are in the
+        // database's folder and dropping the database fails.
+        for (int i = 0; i < 200 && admin.consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?",
+                                                  {sesion})
+                                           .valor(0, 0)
+                                           .toInt() > 0;
+             ++i)
+            QThread::msleep(50);
     }
     ASSERT_EQ(admin.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {parcial})
                   .valor(0, 0)

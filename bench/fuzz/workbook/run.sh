@@ -3,9 +3,9 @@
 # clang++) and runs it for a bounded time. Not part of ctest.
 #   bench/fuzz/workbook/run.sh xlsx|ods|csv [seconds [libFuzzer options]]   default 180 s;
 #   VELMO_FUZZ_DIR sets the work folder
-# Exit status is libFuzzer's: non-zero when it found a crash, an abort, a sanitizer report, a hang (an
-# input that takes longer than 10 s) or an input that needs more than 2 GB; the input is saved in the
-# work folder.
+# Exit status is libFuzzer's: non-zero when the program's side crashed, aborted, reported, hung (an input
+# that takes longer than 10 s) or needed more than 2 GB; the input is saved in the work folder. Inputs on
+# which orcus failed in its child process, and which the program refused and survived, go to orcus_fallos/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
@@ -36,6 +36,16 @@ clang++ "${flags[@]}" -fsanitize=fuzzer -DVELMO_FUZZ_KIND="\"$kind\"" "$here/fuz
     $(pkg-config --libs Qt6Gui liborcus-0.17 liborcus-spreadsheet-model-0.17 xlsxwriter zlib) -o "$target"
 
 cd "$work"
+mkdir -p orcus_fallos
 # orcus and Qt keep a few caches for the life of the process: leaks are not what this looks for.
+status=0
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$@" corpus "$here/seeds/$kind"
+    -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$@" corpus "$here/seeds/$kind" || status=$?
+# The child process that tries orcus first inherits libFuzzer's handlers, so an input on which orcus
+# failed there leaves a crash file too, though the program refused it and went on. When the run itself
+# ended well, every crash file is one of those.
+if [ "$status" = 0 ]; then
+    for f in crash-*; do [ -e "$f" ] && mv "$f" orcus_fallos/; done
+fi
+echo "orcus_failures_survived=$(ls orcus_fallos | wc -l)"
+exit "$status"

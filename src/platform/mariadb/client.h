@@ -70,8 +70,8 @@ public:
     void appendTime(const QTime& t);
     // Appends a value as the text protocol sends it, converted to this column's kind.
     void appendText(const char* p, unsigned long n);
-    // Appends every row of another column of the same kind.
-    void append(const ColumnData& other);
+    // Appends the rows [from, to) of another column of the same kind.
+    void appendRange(const ColumnData& other, size_t from, size_t to);
     void reserve(size_t n);
     void clear();
     Kind kind() const { return kind_; }
@@ -118,8 +118,8 @@ public:
     Cursor& operator=(const Cursor&) = delete;
 
     const std::vector<Column>& columns() const { return columns_; }
-    // Refills `block` with the next rows, at most `maxRows` of them while streaming (all the rows read
-    // ahead when the connection was wanted meanwhile). False, with `block` empty, after the last row.
+    // Refills `block` with the next rows, at most `maxRows` of them. False, with `block` empty, after the
+    // last row.
     bool next(Result& block, size_t maxRows);
     // True while rows still come from the server (nothing was read ahead).
     bool streaming() const { return res_ != nullptr; }
@@ -143,6 +143,7 @@ private:
     std::vector<Column> columns_;
     Result ahead_;
     bool haveAhead_ = false;
+    size_t aheadPos_ = 0;  // the first row of ahead_ not yet handed over
     std::optional<Error> error_;  // a failure met while reading ahead, raised when the reader gets there
 };
 

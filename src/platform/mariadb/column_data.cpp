@@ -159,21 +159,25 @@ void ColumnData::appendText(const char* p, unsigned long n)
     }
 }
 
-void ColumnData::append(const ColumnData& o)
+void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
 {
-    null_.insert(null_.end(), o.null_.begin(), o.null_.end());
-    real_.insert(real_.end(), o.real_.begin(), o.real_.end());
+    if (to <= from)
+        return;
+    null_.insert(null_.end(), o.null_.begin() + from, o.null_.begin() + to);
     switch (kind_) {
-    case Kind::Real: break;
-    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time:
-        num_.insert(num_.end(), o.num_.begin(), o.num_.end());
+    case Kind::Real:
+        real_.insert(real_.end(), o.real_.begin() + from, o.real_.begin() + to);
         break;
-    default: {  // end offsets move past the bytes already held
-        const qint64 shift = bytes_.size();
-        num_.reserve(num_.size() + o.num_.size());
-        for (const qint64 end : o.num_)
-            num_.push_back(end + shift);
-        bytes_.append(o.bytes_);
+    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time:
+        num_.insert(num_.end(), o.num_.begin() + from, o.num_.begin() + to);
+        break;
+    default: {  // end offsets move to where the bytes land here
+        const qint64 start = from == 0 ? 0 : o.num_[from - 1];
+        const qint64 shift = bytes_.size() - start;
+        num_.reserve(num_.size() + (to - from));
+        for (size_t k = from; k < to; ++k)
+            num_.push_back(o.num_[k] + shift);
+        bytes_.append(o.bytes_.constData() + start, o.num_[to - 1] - start);
     }
     }
 }

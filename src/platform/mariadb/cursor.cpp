@@ -89,12 +89,23 @@ bool Cursor::next(Result& block, size_t maxRows)
 {
     shape(block, columns_);
     if (haveAhead_) {
-        haveAhead_ = false;
-        if (ahead_.rowCount() > 0) {
-            std::swap(block, ahead_);
-            ahead_ = {};
-            return true;
+        const size_t total = ahead_.rowCount();
+        if (aheadPos_ < total) {
+            const size_t to = total - aheadPos_ <= maxRows ? total : aheadPos_ + maxRows;
+            if (aheadPos_ == 0 && to == total) {
+                std::swap(block, ahead_);
+            } else {
+                for (size_t c = 0; c < block.data.size(); ++c)
+                    block.data[c].appendRange(ahead_.data[c], aheadPos_, to);
+                aheadPos_ = to;
+                if (to < total)
+                    return true;
+            }
         }
+        haveAhead_ = false;
+        ahead_ = {};
+        if (block.rowCount() > 0)
+            return true;
     }
     if (res_)
         return fetch(block, maxRows);
@@ -109,6 +120,7 @@ void Cursor::readAhead()
         return;
     shape(ahead_, columns_);
     haveAhead_ = true;
+    aheadPos_ = 0;
     MYSQL* db = detail::handle(conn_->db_);
     while (detail::fetchRows(static_cast<MYSQL_RES*>(res_), ahead_, static_cast<size_t>(-1))) {
     }

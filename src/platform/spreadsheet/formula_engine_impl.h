@@ -134,7 +134,8 @@ struct Engine::Impl : formula::Context {
 
     // Who depends on what: single cells by key; ranges by blocks of 64 rows of one column; ranges too large
     // for blocks (whole columns) in one list that is scanned.
-    std::unordered_map<Key, std::vector<Key>> single;
+    // A cell rarely feeds more than two formulas by name, so their keys are kept inline.
+    std::unordered_map<Key, QVarLengthArray<Key, 2>> single;
     std::unordered_map<Key, std::vector<std::pair<formula::Area, Key>>> blocks;
     std::vector<std::pair<formula::Area, Key>> wide;
     std::unordered_set<Key> volatiles;

@@ -15,7 +15,14 @@
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <orcus/spreadsheet/styles.hpp>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace spreadsheet {
 
@@ -503,6 +510,90 @@ void putCsvCells(Workbook& book, const SheetLayout& layout)
     }
 }
 
+// orcus stops the whole process on some files it reads: an assertion fails on a column's properties
+// inside a style of another family, for one. Its reading of formats and layout is therefore tried first
+// in a child process that does nothing else (a copy of this one, with a memory and a time limit), and
+// only a package that child read to the end is read again here. The child runs while this process puts
+// the cells in the workbook.
+class ChildTrial {
+public:
+    ChildTrial() = default;
+    ChildTrial(const ChildTrial&) = delete;
+    ChildTrial& operator=(const ChildTrial&) = delete;
+    ~ChildTrial()
+    {
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            wait();
+        }
+    }
+
+    void start(const QString& path, const std::function<void()>& read)
+    {
+        child_ = fork();
+        if (child_ < 0)
+            throw Error(QStringLiteral("No se puede leer el fichero %1: no se pudo crear el proceso que lee sus formatos").arg(path));
+        if (child_ > 0)
+            return;
+        // Only orcus runs here: no Qt, no destructors of the parent's objects, no buffered output.
+        signal(SIGALRM, SIG_DFL);
+        alarm(kSeconds);
+        limitMemory();
+        try {
+            read();
+        } catch (...) {
+            // An exception is a failure the parent survives: its own reading meets it again.
+        }
+        _exit(0);
+    }
+
+    // Raises Error when the child did not read to the end.
+    void await(const QString& path)
+    {
+        const int status = wait();
+        child_ = 0;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+        const QString how = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM
+                                ? QStringLiteral("no terminó en %1 segundos").arg(kSeconds)
+                            : WIFSIGNALED(status) ? QStringLiteral("se detuvo con la señal %1").arg(WTERMSIG(status))
+                                                  : QStringLiteral("terminó con el código %1").arg(WEXITSTATUS(status));
+        throw Error(QStringLiteral("No se puede leer el fichero %1: sus formatos están dañados (su lectura %2)").arg(path, how));
+    }
+
+private:
+    static constexpr int kSeconds = 60;
+
+    int wait() const
+    {
+        int status = 0;
+        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+        return status;
+    }
+
+    // What the parent already holds plus 2 GiB.
+    static void limitMemory()
+    {
+        rlimit limit{};
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        if (pages <= 0 || getrlimit(RLIMIT_AS, &limit) != 0)
+            return;
+        const rlim_t wanted = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(2) << 30);
+        if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max) {
+            limit.rlim_cur = wanted;
+            setrlimit(RLIMIT_AS, &limit);
+        }
+    }
+
+    pid_t child_ = 0;
+};
+
 } // namespace
 
 Workbook readWithOrcus(const QString& path, const QString& kind)
@@ -520,22 +611,37 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
                         .arg(path).arg(cells::kMaxPartBytes >> 20));
     // A csv sheet one row and column larger than the grid, to tell a file that does not fit from one that
     // just fills it.
-    ss::document doc{csv ? ss::range_size_t{kMaxRows + 1, kMaxCols + 1} : ss::range_size_t{kMaxRows, kMaxCols}};
-    FactoryProxy factory(doc);
-    try {
-        const std::string file = QFile::encodeName(path).toStdString();
-        const std::string_view package(fileCells.layoutPackage.constData(), size_t(fileCells.layoutPackage.size()));
+    const ss::range_size_t size = csv ? ss::range_size_t{kMaxRows + 1, kMaxCols + 1} : ss::range_size_t{kMaxRows, kMaxCols};
+    const std::string file = QFile::encodeName(path).toStdString();
+    const std::string_view package(fileCells.layoutPackage.constData(), size_t(fileCells.layoutPackage.size()));
+    auto read = [&](FactoryProxy& factory) {
         if (kind == QLatin1String("xlsx"))
             orcus::orcus_xlsx(&factory).read_stream(package);
         else if (kind == QLatin1String("ods"))
             orcus::orcus_ods(&factory).read_stream(package);
         else
             orcus::orcus_csv(&factory).read_file(file);
-    } catch (const std::exception& e) {
-        // Cells already read stand on their own; only formats and layout come from here.
-        if (csv)
-            throw Error(QStringLiteral("No se puede leer el fichero %1: %2").arg(path, QString::fromUtf8(e.what())));
-    }
+    };
+    ChildTrial trial;
+    if (!csv)
+        trial.start(path, [&] {
+            ss::document doc{size};
+            FactoryProxy factory(doc);
+            read(factory);
+        });
+    ss::document doc{size};
+    FactoryProxy factory(doc);
+    auto readLayout = [&] {
+        try {
+            read(factory);
+        } catch (const std::exception& e) {
+            // Cells already read stand on their own; only formats and layout come from here.
+            if (csv)
+                throw Error(QStringLiteral("No se puede leer el fichero %1: %2").arg(path, QString::fromUtf8(e.what())));
+        }
+    };
+    if (csv)
+        readLayout();   // the cells of a csv file come from orcus
 
     if (csv && factory.layouts[0].beyondGrid)
         throw Error(QStringLiteral("El fichero %1 tiene más filas (%2) o columnas (%3) de las que caben en una hoja; no "
@@ -575,8 +681,12 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
                     putCell(book, i, c);
                 }
             }
-    if (csv)
+    if (csv) {
         putCsvCells(book, factory.layouts[0]);
+    } else {
+        trial.await(path);
+        readLayout();
+    }
 
     // Cell styles and row heights of xlsx sheets come from the cell data, which orcus did not see.
     for (int i = 0; i < int(fileCells.sheets.size()) && !csv; ++i) {

@@ -333,6 +333,20 @@ std::optional<std::int64_t> GridModel::cellScaled(int r, int c, int scale) const
     return decimal_value::toScaled(cellValue(r, c), scale);
 }
 
+bool GridModel::loadedRows(const std::vector<int>& data, int c, std::vector<int>& out) const
+{
+    if (!values_ || c >= valuesCols_)
+        return false;
+    out.resize(data.size());
+    for (size_t i = 0; i < data.size(); ++i) {
+        const int r = data[i];
+        if (src_[static_cast<size_t>(r)] < 0)
+            return false;
+        out[i] = src_[static_cast<size_t>(r)];
+    }
+    return true;
+}
+
 bool GridModel::sameCell(int a, int b, int c) const
 {
     const int sa = src_[static_cast<size_t>(a)];

@@ -15,6 +15,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The data types of the callers' column settings (the numbers they use).
@@ -108,6 +109,20 @@ public:
     }
     // Whether two rows hold equal values in a column (as QVariant compares them).
     virtual bool sameValue(qsizetype a, qsizetype b, int column) const { return value(a, column) == value(b, column); }
+
+    // The same readings for a column over many rows at once, as the totals ask for them: out[i] is
+    // rows[i]'s value scaled (0 where empty or not a number), or whether it differs from rows[i - 1]'s
+    // (out[0] is 1). Storage whose reading per cell is cheap avoids a call per cell.
+    virtual void scaledRows(std::span<const int> rows, int column, int scale, std::int64_t* out) const
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+            out[i] = scaled(rows[i], column, scale).value_or(0);
+    }
+    virtual void changesInRows(std::span<const int> rows, int column, std::uint8_t* out) const
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+            out[i] = i == 0 || !sameValue(rows[i], rows[i - 1], column);
+    }
 };
 
 // What a row holds besides its place: cells the model keeps (a row added or edited, or a total row
@@ -212,6 +227,8 @@ private:
     QVariant totalValue(int t, int c) const;
     std::optional<std::int64_t> cellScaled(int r, int c, int scale) const;
     bool sameCell(int a, int b, int c) const;
+    // The rows of values_ that the data rows read column c from; false when one of them holds its own.
+    bool loadedRows(const std::vector<int>& data, int c, std::vector<int>& out) const;
     void appendRow(int src, int extra, int total);
     void insertRowAt(int at, int src, int extra, int total);
     void eraseRow(int r);

@@ -18,13 +18,16 @@ public:
         : money_(column.money), scale_(column.moneyDecimals), type_(column.type)
     {
         if (money_) {
-            prefix_.reserve(rows.size() + 1);
-            prefix_.push_back(0);
-            std::int64_t running = 0;
-            for (int r : rows) {
-                running += model.cellScaled(r, c, scale_).value_or(0);
-                prefix_.push_back(running);
+            prefix_.assign(rows.size() + 1, 0);
+            std::vector<int> loaded;
+            if (model.loadedRows(rows, c, loaded)) {
+                model.values_->scaledRows(loaded, c, scale_, prefix_.data() + 1);
+            } else {
+                for (size_t i = 0; i < rows.size(); ++i)
+                    prefix_[i + 1] = model.cellScaled(rows[i], c, scale_).value_or(0);
             }
+            for (size_t i = 1; i < prefix_.size(); ++i)
+                prefix_[i] += prefix_[i - 1];
             return;
         }
         for (int r : rows) {
@@ -155,8 +158,13 @@ const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const std::vect
     if (it != starts_.end())
         return *it;
     std::vector<std::uint8_t> starts(data.size(), 0);
-    for (size_t i = 0; i < data.size(); ++i)
-        starts[i] = i == 0 || !sameCell(data[i], data[i - 1], c);
+    std::vector<int> loaded;
+    if (loadedRows(data, c, loaded)) {
+        values_->changesInRows(loaded, c, starts.data());
+    } else {
+        for (size_t i = 0; i < data.size(); ++i)
+            starts[i] = i == 0 || !sameCell(data[i], data[i - 1], c);
+    }
     return *starts_.insert(c, std::move(starts));
 }
 

@@ -86,19 +86,30 @@ TEST_F(Cliente, UnBlobDe50MBVuelveIgual)
 
 TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
 {
-    long long filas = 0, suma = 0, bloques = 0;
-    const long long n = c_.stream("SELECT seq FROM seq_1_to_25000", {}, 1000, [&](const mariadb::Result& b) {
-        EXPECT_LE(b.rowCount(), 1000u);
-        ++bloques;
-        for (size_t i = 0; i < b.rowCount(); ++i)
-            suma += b.data[0].intAt(i);
-        filas += static_cast<long long>(b.rowCount());
-        return true;
-    });
-    EXPECT_EQ(n, 25000);
-    EXPECT_EQ(filas, 25000);
-    EXPECT_EQ(bloques, 25);
-    EXPECT_EQ(suma, 25000LL * 25001 / 2);
+    // A statement on the same connection in the middle of the first block reads the rest ahead; the
+    // blocks that follow are cut from it, still at most a block each, with every value in its place.
+    for (const bool sentencia : {false, true}) {
+        SCOPED_TRACE(sentencia ? "con una sentencia en medio" : "solo lectura");
+        long long filas = 0, suma = 0, bloques = 0, malos = 0;
+        const long long n = c_.stream("SELECT seq, CONCAT('v', seq) FROM seq_1_to_25000", {}, 1000,
+                                      [&](const mariadb::Result& b) {
+                                          EXPECT_LE(b.rowCount(), 1000u);
+                                          if (sentencia && bloques == 0)
+                                              EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
+                                          ++bloques;
+                                          for (size_t i = 0; i < b.rowCount(); ++i) {
+                                              suma += b.data[0].intAt(i);
+                                              malos += b.value(i, 1) != QVariant("v" + QString::number(b.data[0].intAt(i)));
+                                          }
+                                          filas += static_cast<long long>(b.rowCount());
+                                          return true;
+                                      });
+        EXPECT_EQ(n, 25000);
+        EXPECT_EQ(filas, 25000);
+        EXPECT_EQ(bloques, 25);
+        EXPECT_EQ(suma, 25000LL * 25001 / 2);
+        EXPECT_EQ(malos, 0);
+    }
 
     // Stopping early leaves the connection usable; an empty result still names its columns.
     c_.stream("SELECT seq FROM seq_1_to_25000", {}, 100, [](const mariadb::Result&) { return false; });

@@ -212,10 +212,10 @@ TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
         const char* value;   // number, or an error's text
     };
     // B20:B22 {=Hoja1!A1:A3*2}; B23 {=SUM(Hoja1!A1:A3*Hoja3!A1:A3)}; B24 {=SUM(IF(Hoja1!A1:A3>1,Hoja1!A1:A3))};
-    // B25:B27 {={1;2}}; B28:B29 {=Hoja1!A1:A3+10}; B1 a 3-D sum.
+    // B25:B27 {={1;2}}; B28:B29 {=Hoja1!A1:A3+10}; B1 a 3-D sum; B17 the name Tipo scoped to the sheet.
     const Caso casosTabla[] = {{"B20", "10"}, {"B21", "4"},  {"B22", "6"},  {"B23", "1800"}, {"B24", "10"},
                                {"B25", "1"},  {"B26", "2"},  {"B27", "#N/A"}, {"B28", "15"}, {"B29", "12"},
-                               {"B1", "115"}};
+                               {"B1", "115"}, {"B17", "10"}};
     for (const Workbook* b : {static_cast<const Workbook*>(&book), &again}) {
         for (const Caso& c : casosTabla) {
             SCOPED_TRACE(c.cell);
@@ -227,6 +227,7 @@ TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
         }
         EXPECT_EQ(b->arrayRange(casos, at("B21")), CellRange(at("B20"), at("B22")));
         EXPECT_EQ(b->formula(casos, at("B22")).toStdString(), "Hoja1!A1:A3*2");
+        EXPECT_EQ(b->value(b->sheetIndex(QStringLiteral("Otra")), at("B1")).number, 5);   // the workbook's Tipo
     }
 }
 
@@ -249,6 +250,7 @@ TEST(HostileWorkbooks, AreRefusedWithAnErrorThatSaysWhatIsWrong)
         {"hostile-beyond-row.xlsx", "la celda A1048577 está más allá de la última fila"},
         {"hostile-beyond-rows.ods", "La hoja Hoja1 tiene celdas más allá de la última fila (1048576)"},
         {"hostile-not-a-workbook.xlsx", "no es un libro de cálculo"},
+        {"hostile-style-family.ods", "sus formatos están dañados (su lectura se detuvo con la señal 6)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.file);
