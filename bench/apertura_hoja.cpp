@@ -71,16 +71,6 @@ void copia(const QString& ruta, const QByteArray& bytes)
     f.write(bytes);
 }
 
-long picoMemoriaKb()
-{
-    QFile f("/proc/self/status");
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 bool compruebaCeldas(spreadsheet::SpreadsheetView& v)
 {
     for (int f = 1; f <= kFilas; f += 37)
@@ -143,7 +133,7 @@ int main(int argc, char** argv)
     std::printf("ventana: min %.3f s, mediana %.3f s; componente solo: min %.3f s, mediana %.3f s\n",
                 medidas::minimo(ventana), medidas::mediana(ventana), medidas::minimo(componente),
                 medidas::mediana(componente));
-    std::printf("pico_memoria_kb=%ld\n", picoMemoriaKb());
+    std::printf("pico_memoria_kb=%ld\n", medidas::picoMemoriaKb());
     std::printf("apertura_hoja=%.3f\n", medidas::mediana(ventana));
     return 0;
 }
