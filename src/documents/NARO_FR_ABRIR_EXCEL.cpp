@@ -8,6 +8,7 @@
 #include "core/usuario.h"
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
 #include "documents/referencias.h"
+#include "printing/imprime_hoja_calculo.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook.h"
 
@@ -92,13 +93,20 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
                        QStringLiteral("Recarga el documento desde la base de datos."));
     CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
     CB_TAREA = boton(this, "CB_TAREA", QStringLiteral("Tarea"), {});
+    CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime la página actual"));
+    CB_IMPRIMIR_HOJA = boton(this, "CB_IMPRIMIR_HOJA", QStringLiteral("Imprimir libro"),
+                             QStringLiteral("Imprime el libro completo"));
+    CB_EXPORTAR = boton(this, "CB_EXPORTAR", QStringLiteral("Exportar"),
+                        QStringLiteral("Crea un documentos XLS de la hoja actual."));
     IMG_BLOQUEO = new QLabel(QStringLiteral("Bloqueado"), this);
     IMG_BLOQUEO->setObjectName(QStringLiteral("IMG_BLOQUEO"));
     IMG_BLOQUEO->hide();
 
     auto* barra = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(CB_GRABAR), static_cast<QWidget*>(CB_RECARGA),
-                       static_cast<QWidget*>(CB_TAREA), static_cast<QWidget*>(IMG_BLOQUEO)})
+                       static_cast<QWidget*>(CB_TAREA), static_cast<QWidget*>(CB_IMPRIMIR),
+                       static_cast<QWidget*>(CB_IMPRIMIR_HOJA), static_cast<QWidget*>(CB_EXPORTAR),
+                       static_cast<QWidget*>(IMG_BLOQUEO)})
         barra->addWidget(w);
     barra->addStretch();
     barra->addWidget(CB_SALIR);
@@ -131,6 +139,15 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Abrir_Documento_Excel(id_.toInt(), ruta_, true); });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { Imprime(F1->sheet()); });
+    connect(CB_IMPRIMIR_HOJA, &QPushButton::clicked, this, [this] {
+        if (!VPF_SEMAFORO.isEmpty() &&
+            MsgBox(QStringLiteral("Tiene modificaciones en el documento. ¿Desea grabar antes de imprimir?"),
+                   Boton::Si | Boton::No) == Boton::Si)
+            CB_GRABAR_Click();
+        Imprime(0);
+    });
+    connect(CB_EXPORTAR, &QPushButton::clicked, this, [this] { CB_EXPORTAR_Click(); });
     connect(CB_TAREA, &QPushButton::clicked, this, [] { MsgNoDisponible(QStringLiteral("NARO_FR_TAREAS")); });
     connect(F1, &spreadsheet::SpreadsheetView::cellDoubleClicked, this, [this](int f, int c) { dobleClic(f, c); });
     connect(F1, &spreadsheet::SpreadsheetView::startEdit, this, [this](int, int, bool& cancel) {
@@ -284,6 +301,27 @@ void NARO_FR_ABRIR_EXCEL::CB_GRABAR_Click()
         return;
     VPF_SEMAFORO.clear();
     MsgBox(QStringLiteral("El documento ha sido grabado correctamente."), Boton::Aceptar, Icono::Informacion);
+}
+
+// The workbook as shown, saved or not, printed from a temporary copy that the print deletes.
+void NARO_FR_ABRIR_EXCEL::Imprime(int hoja)
+{
+    const QString ruta = G_Path_Exportacion + impresion::Dame_Nombre_Temporal() + impresion::kExtensionLibroTemporal;
+    F1->write(ruta);
+    const QString titulo = referencia_.isEmpty() ? nombre_ : QStringLiteral("[%1] - %2").arg(referencia_, nombre_);
+    Imprime_Hoja_Calculo(ruta, hoja, titulo, impresion::FirmasDocumento{referencia_, {}, {}, {}, {}});
+}
+
+// The next reload reads this exported state.
+void NARO_FR_ABRIR_EXCEL::CB_EXPORTAR_Click()
+{
+    try {
+        F1->write(ruta_);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (QFile::exists(ruta_))
+        MsgBox(QStringLiteral("Documento generado en: \r\n\r\n") + ruta_, Boton::Aceptar, Icono::Informacion);
 }
 
 void NARO_FR_ABRIR_EXCEL::dobleClic(int fila, int columna)

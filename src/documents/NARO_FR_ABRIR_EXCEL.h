@@ -36,6 +36,9 @@ public:
     QPushButton* CB_RECARGA;
     QPushButton* CB_SALIR;
     QPushButton* CB_TAREA;
+    QPushButton* CB_IMPRIMIR;
+    QPushButton* CB_IMPRIMIR_HOJA;
+    QPushButton* CB_EXPORTAR;
     QLabel* IMG_BLOQUEO;
     QMenu* mnu_Referencias;
     QAction* mnu_Insertar;
@@ -57,6 +60,8 @@ private:
     void Carga_Referencias();
     bool Graba();
     void CB_GRABAR_Click();
+    void Imprime(int hoja);
+    void CB_EXPORTAR_Click();
     void dobleClic(int fila, int columna);
     referencias::Extremo celdaActual() const;
     bool marcada() const;

@@ -201,3 +201,20 @@ TEST_F(VentanaHoja, ReferenceMenuWithinOnePaper)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VentanaHoja, ExportWritesTheWorkingCopyThatReloadReads)
+{
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    w->F1->select("D4");
+    w->F1->setEntry("exportado");
+    w->CB_EXPORTAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Documento generado en: \r\n\r\n" + carpeta.filePath("PAPEL.XLSX")});
+    w->F1->select("D4");
+    w->F1->setEntry("perdido");
+    w->CB_RECARGA->click();
+    EXPECT_EQ(textoEn(w, "D4"), "exportado");
+}
+
+}  // namespace
