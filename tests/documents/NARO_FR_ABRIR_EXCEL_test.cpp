@@ -46,6 +46,7 @@ protected:
         registrarVentanas_documents();
         G_Proyecto.ID = "7";
         G_Usuario.CODIGO = "AUD1";
+        G_Usuario.ID = "1";
         G_Path_Exportacion = carpeta.path() + "/";
         spreadsheet::SpreadsheetView libro;
         libro.select("A1");
@@ -215,6 +216,38 @@ TEST_F(VentanaHoja, ExportWritesTheWorkingCopyThatReloadReads)
     w->F1->setEntry("perdido");
     w->CB_RECARGA->click();
     EXPECT_EQ(textoEn(w, "D4"), "exportado");
+}
+
+}  // namespace
+
+#include "../printing/ayudas.h"
+#include "printing/NARO_FR_IMPRESION.h"
+
+namespace {
+
+TEST_F(VentanaHoja, PrintsTheSheetAsShownTitledByTheDocument)
+{
+    const bool preview = G_Utilizar_Preview;
+    G_Utilizar_Preview = true;
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    w->F1->select("B2");
+    w->F1->setEntry("sin grabar");
+    w->VPF_SEMAFORO = "1";
+    mensajes::responder(Boton::No);
+    w->CB_IMPRIMIR_HOJA->click();
+    G_Utilizar_Preview = preview;
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Tiene modificaciones en el documento. ¿Desea grabar antes de imprimir?"});
+    NARO_FR_IMPRESION* v = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
+            v = i;
+    ASSERT_NE(v, nullptr);
+    const QStringList textos = prueba::textos(v->trabajo().documento(), 0);
+    EXPECT_TRUE(textos.contains("1.500"));
+    EXPECT_TRUE(textos.contains("sin grabar")) << "the workbook as shown, saved or not";
+    EXPECT_EQ(v->trabajo().bloque().Titulo, "PAPEL.XLSX");
+    delete v;
 }
 
 }  // namespace
