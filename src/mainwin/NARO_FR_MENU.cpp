@@ -115,10 +115,13 @@ NARO_FR_MENU::NARO_FR_MENU(QWidget* parent) : QMainWindow(parent)
         TB_TIPO_BASE_DATOS->setText(i.texto);
         pintaBoton(TB_TIPO_BASE_DATOS, i.primero, i.segundo);
     });
+    observadorReferencias() = this;
 }
 
 NARO_FR_MENU::~NARO_FR_MENU()
 {
+    if (observadorReferencias() == this)
+        observadorReferencias() = nullptr;
     Pon_Titulo_Principal({});
     Pon_Indicador_Servidor({});
 }
