@@ -2,7 +2,7 @@
 //   VELMO_TEST_SOCKET=... build/bench/arranque
 // The first run prepares its database (velmo_bench_arranque) and the accounts; the figure printed is the
 // time of this run's own start: process start (from /proc) to the main window visible.
-#include "core/aplicacion.h"
+#include "core/ui/aplicacion.h"
 #include "core/conexion.h"
 #include "core/cuentas_bd.h"
 #include "core/esquema.h"

@@ -6,7 +6,7 @@
 // Prints min and median per side and razon_grid= (grid / minimal model, medians) for each size, then
 // crecimiento_grid= (the grid's median at the largest size over the first, with the row ratio beside it).
 #include "core/bd_datos.h"
-#include "core/fuente_grid.h"
+#include "core/ui/fuente_grid.h"
 #include "platform/widgets/grid.h"
 
 #include <QAbstractTableModel>

@@ -1,5 +1,7 @@
 #pragma once
 // Figures of a benchmark's repeated runs.
+#include <QFile>
+
 #include <algorithm>
 #include <vector>
 
@@ -14,6 +16,18 @@ inline double mediana(std::vector<double> v)
 inline double minimo(const std::vector<double>& v)
 {
     return *std::min_element(v.begin(), v.end());
+}
+
+// The process's peak resident memory (VmHWM) in kB, -1 when unknown.
+inline long picoMemoriaKb()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
 }  // namespace medidas

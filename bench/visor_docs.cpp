@@ -4,7 +4,7 @@
 //   VELMO_TEST_SOCKET=... build/bench/visor_docs
 #include "base_bench.h"
 #include "medidas.h"
-#include "core/aplicacion.h"
+#include "core/ui/aplicacion.h"
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"

@@ -1,26 +1,93 @@
-# One static library per folder of sources and one test binary per folder of tests.
-# Sources are globbed so that adding a file needs no edit here.
+# One static library per folder of sources (two for a folder with windows) and one test binary per folder
+# of tests. Sources are globbed so that adding a file needs no edit here.
+#
+# A folder's files are of two parts. Its windows (`NARO_FR_*`), its window registration (`registro.cpp`)
+# and whatever sits in a `ui/` subfolder form the UI part; every other file is logic, built into a library
+# that links no QtWidgets, so a logic file that reaches a widget or window header fails to compile.
 
-# velmo_library(<target> <folder> [DEPS <targets...>])
-function(velmo_library target folder)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+# velmo_sources(<out> <folder> <LOGIC|UI|ALL> [UI_REGEX <regex>])
+# UI_REGEX adds the file names it matches to the UI part (for a platform component whose widgets keep
+# their place among the rest).
+function(velmo_sources out folder parte)
+  cmake_parse_arguments(A "" "UI_REGEX" "" ${ARGN})
   file(GLOB_RECURSE fuentes CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+  set(elegidas "")
+  foreach(f ${fuentes})
+    get_filename_component(nombre ${f} NAME)
+    file(RELATIVE_PATH relativa ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ${f})
+    set(es_ui FALSE)
+    if(nombre MATCHES "^NARO_FR_" OR nombre STREQUAL "registro.cpp" OR relativa MATCHES "(^|/)ui/")
+      set(es_ui TRUE)
+    elseif(A_UI_REGEX AND nombre MATCHES "${A_UI_REGEX}")
+      set(es_ui TRUE)
+    endif()
+    if(parte STREQUAL "ALL" OR (parte STREQUAL "UI" AND es_ui) OR (parte STREQUAL "LOGIC" AND NOT es_ui))
+      list(APPEND elegidas ${f})
+    endif()
+  endforeach()
+  set(${out} ${elegidas} PARENT_SCOPE)
+endfunction()
+
+# velmo_library(<target> <folder> [PART LOGIC|UI|ALL] [UI_REGEX <regex>] [DEPS <targets...>])
+# A part with no sources becomes an interface library that only passes its DEPS on.
+function(velmo_library target folder)
+  cmake_parse_arguments(A "" "PART;UI_REGEX" "DEPS" ${ARGN})
+  if(NOT A_PART)
+    set(A_PART ALL)
+  endif()
+  velmo_sources(fuentes ${folder} ${A_PART} UI_REGEX "${A_UI_REGEX}")
+  set(hay_cpp FALSE)
+  foreach(f ${fuentes})
+    if(f MATCHES "\\.cpp$")
+      set(hay_cpp TRUE)
+    endif()
+  endforeach()
+  if(NOT hay_cpp)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${A_DEPS})
+    return()
+  endif()
   add_library(${target} STATIC ${fuentes})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${A_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# velmo_tests(<target> <folder> <label> [DEPS <targets...>])
+# velmo_logic_check(<logic targets...>)
+# A test that no logic library brings QtWidgets: a small program linked against each one, every library of
+# its link interface kept (--no-as-needed), whose resolved shared libraries must not include QtWidgets
+# (QtPrintSupport, which needs QtWidgets, shows it too).
+function(velmo_logic_check)
+  set(programas "")
+  foreach(logica ${ARGN})
+    get_target_property(tipo ${logica} TYPE)
+    set(sonda velmo_sonda_${logica})
+    add_executable(${sonda} ${PROJECT_SOURCE_DIR}/cmake/sonda_logica.cpp)
+    target_link_libraries(${sonda} PRIVATE ${logica})
+    target_link_options(${sonda} PRIVATE -Wl,--no-as-needed)
+    list(APPEND programas $<TARGET_FILE:${sonda}>)
+  endforeach()
+  add_test(NAME velmo_logica_sin_widgets
+           COMMAND ${CMAKE_COMMAND} "-DPROGRAMAS=${programas}" -P ${PROJECT_SOURCE_DIR}/cmake/logica_sin_widgets.cmake)
+  set_tests_properties(velmo_logica_sin_widgets PROPERTIES LABELS "core;build")
+endfunction()
+
+# velmo_tests(<target> <folder> <label> [MAIN <test main library>] [DEPS <targets...>])
 # The binary gets its own database on the private server (see tests/support).
 function(velmo_tests target folder label)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "MAIN" "DEPS" ${ARGN})
+  if(NOT A_MAIN)
+    set(A_MAIN velmo_test_main)
+  endif()
   file(GLOB_RECURSE fuentes CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   add_executable(${target} ${fuentes})
-  target_link_libraries(${target} PRIVATE velmo_test_main ${A_DEPS} GTest::gtest GTest::gmock Qt6::Test)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_link_libraries(${target} PRIVATE ${A_MAIN} ${A_DEPS} GTest::gtest GTest::gmock Qt6::Test)
+  # In a unity batch every test file is an included file, so GCC takes a fixture in an unnamed namespace
+  # for one declared in a header; each batch is still one file of its own.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-subobject-linkage)
   # One ctest entry per binary: the binary builds one database for all its cases.
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)

@@ -4,7 +4,7 @@
 // the plan, project, group and family from the loaded plans window, and the kind from the second
 // character of the selected node's key.
 #include "accounting/elementos_plan.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 class MultiColumnCombo;
 class NARO_FR_PLANES_CONTABLES;

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/sesion.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"

@@ -3,7 +3,7 @@
 // or the templates, by plan, group and code; their lines in GRID_BAL, whose twelve columns are read by
 // position.
 #include "accounting/modelos_balance.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <functional>
 

@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"

@@ -6,7 +6,7 @@
 // node counters while they are open.
 #include "accounting/arbol_plan.h"
 #include "accounting/planes_contables.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <cstdint>
 

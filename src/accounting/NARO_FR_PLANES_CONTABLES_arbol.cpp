@@ -7,7 +7,7 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 

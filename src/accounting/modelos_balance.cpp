@@ -11,7 +11,7 @@ namespace modelos_balance {
 
 namespace {
 
-QString texto(const QVariant& v)
+QString textoModelosBalance(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
 }
@@ -83,7 +83,7 @@ QVector<PlanDelAmbito> planes(Conexion& con, const Ambito& a)
     Recordset rs = con.consulta("SELECT DISTINCT AGNO, NOMBRE, CODIGO FROM " + a.planes + " ORDER BY CODIGO");
     QVector<PlanDelAmbito> out;
     for (; !rs.Eof(); rs.MoveNext())
-        out.push_back({texto(rs.Fields(0)).trimmed(), texto(rs.Fields(1)).trimmed(), texto(rs.Fields(2)).trimmed()});
+        out.push_back({textoModelosBalance(rs.Fields(0)).trimmed(), textoModelosBalance(rs.Fields(1)).trimmed(), textoModelosBalance(rs.Fields(2)).trimmed()});
     return out;
 }
 
@@ -94,7 +94,7 @@ QVector<SumariaII> sumariasII(Conexion& con, const Ambito& a, const QString& pla
                                 {plan, grupo, a.idProyecto});
     QVector<SumariaII> out;
     for (; !rs.Eof(); rs.MoveNext())
-        out.push_back({texto(rs.Fields(0)), texto(rs.Fields(1)), texto(rs.Fields(2))});
+        out.push_back({textoModelosBalance(rs.Fields(0)), textoModelosBalance(rs.Fields(1)), textoModelosBalance(rs.Fields(2))});
     return out;
 }
 
@@ -117,7 +117,7 @@ QVector<Modelo> listar(Conexion& con, const Ambito& a, const QString& plan, cons
                                 {plan, grupo, kTipo, a.idProyecto});
     QVector<Modelo> out;
     for (; !rs.Eof(); rs.MoveNext())
-        out.push_back({texto(rs.Fields(0)), texto(rs.Fields(1)), rs.Fields(2).isNull() ? 0 : rs.Fields(2).toInt(),
+        out.push_back({textoModelosBalance(rs.Fields(0)), textoModelosBalance(rs.Fields(1)), rs.Fields(2).isNull() ? 0 : rs.Fields(2).toInt(),
                        rs.Fields(3)});
     return out;
 }
@@ -133,17 +133,17 @@ QVector<Linea> lineas(Conexion& con, const Ambito& a, const QString& plan, const
     QVector<Linea> out;
     for (; !rs.Eof(); rs.MoveNext()) {
         Linea l;
-        l.pagina = rs.Fields(0).isNull() ? "0" : texto(rs.Fields(0));
-        l.lado = rs.Fields(1).isNull() ? "1" : texto(rs.Fields(1));
-        l.linea = rs.Fields(2).isNull() ? "0" : texto(rs.Fields(2));
+        l.pagina = rs.Fields(0).isNull() ? "0" : textoModelosBalance(rs.Fields(0));
+        l.lado = rs.Fields(1).isNull() ? "1" : textoModelosBalance(rs.Fields(1));
+        l.linea = rs.Fields(2).isNull() ? "0" : textoModelosBalance(rs.Fields(2));
         const int nivel = rs.Fields(3).isNull() ? -1 : rs.Fields(3).toInt();
         l.nivel = nivel >= 0 && nivel <= 3 ? nivel : -1;
-        l.descripcion = texto(rs.Fields(4));
-        const QString sumaria = texto(rs.Fields(5));
+        l.descripcion = textoModelosBalance(rs.Fields(4));
+        const QString sumaria = textoModelosBalance(rs.Fields(5));
         if (!sumaria.isEmpty())
-            l.sumariaBloque = sumaria + "(" + texto(rs.Fields(6)) + ")";
-        l.formula = texto(rs.Fields(7));
-        l.condicion = texto(rs.Fields(8));
+            l.sumariaBloque = sumaria + "(" + textoModelosBalance(rs.Fields(6)) + ")";
+        l.formula = textoModelosBalance(rs.Fields(7));
+        l.condicion = textoModelosBalance(rs.Fields(8));
         l.ctaPyg = !rs.Fields(9).isNull() && rs.Fields(9).toInt() == 1;
         out.push_back(l);
     }
@@ -263,7 +263,7 @@ QVector<ModeloProyecto> modelosDeProyectos(Conexion& con, const QString& plan)
                                 {plan, kTipo});
     QVector<ModeloProyecto> out;
     for (; !rs.Eof(); rs.MoveNext())
-        out.push_back({texto(rs.Fields(0)), texto(rs.Fields(1)), texto(rs.Fields(2)), rs.Fields(3).toInt()});
+        out.push_back({textoModelosBalance(rs.Fields(0)), textoModelosBalance(rs.Fields(1)), textoModelosBalance(rs.Fields(2)), rs.Fields(3).toInt()});
     return out;
 }
 

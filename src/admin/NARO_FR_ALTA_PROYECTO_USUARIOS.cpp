@@ -6,6 +6,8 @@
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/miembros_proyecto.h"
 #include "core/mensajes.h"
+#include "core/ui/ventana.h"
+#include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 

@@ -3,7 +3,7 @@
 // communications and offices, new, save, retirement, deletion, filter and print.
 #include "admin/auditores.h"
 #include "core/recordset.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 // grids, the grids' deletions, retirement and deletion of the auditor.
 #include "admin/NARO_FR_AUDITORES.h"
 
-#include "admin/ficha_lista.h"
-#include "admin/grid_filas_hijas.h"
+#include "admin/ui/ficha_lista.h"
+#include "admin/ui/grid_filas_hijas.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -17,15 +17,15 @@
 
 namespace {
 
-bool pregunta(const QString& texto, Boton porDefecto = Boton::Si)
+bool pregunta(const QString& textoAuditoresFicha, Boton porDefecto = Boton::Si)
 {
-    return MsgBox(texto, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, porDefecto) ==
+    return MsgBox(textoAuditoresFicha, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, porDefecto) ==
            Boton::Si;
 }
 
-void avisa(const QString& texto)
+void avisa(const QString& textoAuditoresFicha)
 {
-    MsgBox(texto, Boton::Aceptar, Icono::Exclamacion, TITULO_VELMO);
+    MsgBox(textoAuditoresFicha, Boton::Aceptar, Icono::Exclamacion, TITULO_VELMO);
 }
 
 QVariant campo(const Recordset& rs, const char* columna)
@@ -33,7 +33,7 @@ QVariant campo(const Recordset& rs, const char* columna)
     return rs.RecordCount() == 0 ? QVariant() : rs.valor(0, rs.FieldIndex(QString::fromLatin1(columna)));
 }
 
-QString texto(const Recordset& rs, const char* columna)
+QString textoAuditoresFicha(const Recordset& rs, const char* columna)
 {
     const QVariant v = campo(rs, columna);
     return v.isNull() || !v.isValid() ? QString() : v.toString();
@@ -55,7 +55,7 @@ int NARO_FR_AUDITORES::idAuditor() const
 int NARO_FR_AUDITORES::idSeleccionado() const
 {
     if (lista_->fichaVisible())
-        return RS_Auditor && RS_Auditor->RecordCount() > 0 ? texto(*RS_Auditor, "ID").toInt() : 0;
+        return RS_Auditor && RS_Auditor->RecordCount() > 0 ? textoAuditoresFicha(*RS_Auditor, "ID").toInt() : 0;
     return lista_->idActual().toInt();
 }
 
@@ -66,18 +66,18 @@ void NARO_FR_AUDITORES::Carga_Auditor()
     Reloj espera;
     const Recordset& rs = *RS_Auditor;
     TB_Id_Auditor->setEnabled(false);
-    TB_CODIGO->setText(texto(rs, "CODIGO"));
-    TB_Razon_Social->setText(texto(rs, "RAZON_SOCIAL"));
-    const QString id = texto(rs, "ID");
+    TB_CODIGO->setText(textoAuditoresFicha(rs, "CODIGO"));
+    TB_Razon_Social->setText(textoAuditoresFicha(rs, "RAZON_SOCIAL"));
+    const QString id = textoAuditoresFicha(rs, "ID");
     TB_Id_Auditor->setText(id.isEmpty() ? QStringLiteral("0") : id);
-    TB_NOMBRE->setText(texto(rs, "NOMBRE"));
-    TB_Apellidos->setText(texto(rs, "APELLIDOS"));
-    TB_Roac->setText(texto(rs, "ROAC"));
-    TB_Nif->setText(texto(rs, "NIF"));
-    const QString tipo = texto(rs, "TIPO");
+    TB_NOMBRE->setText(textoAuditoresFicha(rs, "NOMBRE"));
+    TB_Apellidos->setText(textoAuditoresFicha(rs, "APELLIDOS"));
+    TB_Roac->setText(textoAuditoresFicha(rs, "ROAC"));
+    TB_Nif->setText(textoAuditoresFicha(rs, "NIF"));
+    const QString tipo = textoAuditoresFicha(rs, "TIPO");
     ficha_lista::seleccionaPorColumna(CBB_Tipo_Auditor, 1, tipo.isEmpty() ? QStringLiteral("I") : tipo);
     Pinta_Campos_Obligatorios();
-    ficha_lista::seleccionaPorColumna(CBB_Corporacion, 0, texto(rs, "CORPORACION"));
+    ficha_lista::seleccionaPorColumna(CBB_Corporacion, 0, textoAuditoresFicha(rs, "CORPORACION"));
     DT_FechaIniVig->setText(fecha(rs, "FECHA_INICIO"));
     DT_FechaFinVig->setText(fecha(rs, "FECHA_FIN"));
     CARGA_TAG();

@@ -1,13 +1,14 @@
 #include "admin/NARO_FR_CLIENTES.h"
 
-#include "admin/ficha_lista.h"
-#include "admin/grid_filas_hijas.h"
+#include "admin/ui/ficha_lista.h"
+#include "admin/ui/grid_filas_hijas.h"
 #include "core/bd_datos.h"
 #include "core/catalogo_columnas.h"
 #include "core/errores.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/sesion.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-const QString kTituloAplicacion = QStringLiteral("VELMO");
+const QString kTituloAplicacionClientes = QStringLiteral("VELMO");
 
 // The 18 by 18 status pictures: a filled disc in the status colour.
 QPixmap imagenEstado(int estado)
@@ -400,7 +401,7 @@ void NARO_FR_CLIENTES::CB_NUEVO_Click()
 
 void NARO_FR_CLIENTES::CB_Volver_Click()
 {
-    if (!ficha_lista::descartaCambios(*this, kTituloAplicacion))
+    if (!ficha_lista::descartaCambios(*this, kTituloAplicacionClientes))
         return;
     RS_Cliente.reset();
     lista_->muestraLista();
@@ -412,7 +413,7 @@ void NARO_FR_CLIENTES::CB_Volver_Click()
 
 void NARO_FR_CLIENTES::CB_SALIR_Click()
 {
-    if (!ficha_lista::descartaCambios(*this, kTituloAplicacion))
+    if (!ficha_lista::descartaCambios(*this, kTituloAplicacionClientes))
         return;
     G_Filtro_SQL.clear();
     Descargar();
@@ -441,7 +442,7 @@ void NARO_FR_CLIENTES::CB_FILTRAR_Click()
 void NARO_FR_CLIENTES::CB_IMPRIMIR_Click()
 {
     lista_->imprime(QStringLiteral("Listado de clientes del sistema."),
-                    QStringLiteral("Error al imprimir listado de clientes."), kTituloAplicacion);
+                    QStringLiteral("Error al imprimir listado de clientes."), kTituloAplicacionClientes);
 }
 
 void NARO_FR_CLIENTES::CBB_ESTADO_Change()

@@ -3,7 +3,7 @@
 // new, save, retirement, deletion, filter and print.
 #include "admin/clientes.h"
 #include "core/recordset.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 // contacts, the grids' deletions, retirement and deletion of the client.
 #include "admin/NARO_FR_CLIENTES.h"
 
-#include "admin/ficha_lista.h"
-#include "admin/grid_filas_hijas.h"
+#include "admin/ui/ficha_lista.h"
+#include "admin/ui/grid_filas_hijas.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -23,18 +23,18 @@ const QString kPreguntaBaja1 = QStringLiteral(
 const QString kPreguntaBaja2 =
     QStringLiteral("Existen proyectos abiertos a nombre\ndel cliente que se pretende dar de baja. ¿Continuar?");
 
-bool pregunta(const QString& texto, Boton porDefecto = Boton::Si)
+bool preguntaClientesFicha(const QString& texto, Boton porDefecto = Boton::Si)
 {
     return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, kTituloAplicacion, porDefecto) ==
            Boton::Si;
 }
 
-void avisa(const QString& texto, const QString& titulo = kTituloAplicacion)
+void avisaClientesFicha(const QString& texto, const QString& titulo = kTituloAplicacion)
 {
     MsgBox(texto, Boton::Aceptar, Icono::Exclamacion, titulo);
 }
 
-QString texto(const Recordset& rs, const char* columna)
+QString textoClientesFicha(const Recordset& rs, const char* columna)
 {
     if (rs.RecordCount() == 0)
         return {};
@@ -56,29 +56,29 @@ void NARO_FR_CLIENTES::Carga_Cliente()
     Reloj espera;
     const Recordset& rs = *RS_Cliente;
     TB_Id_Cliente->setEnabled(false);
-    TB_Razon_Social->setText(texto(rs, "RAZON_SOCIAL"));
-    const QString id = texto(rs, "ID");
+    TB_Razon_Social->setText(textoClientesFicha(rs, "RAZON_SOCIAL"));
+    const QString id = textoClientesFicha(rs, "ID");
     TB_Id_Cliente->setText(id.isEmpty() ? QStringLiteral("0") : id);
-    TB_CODIGO->setText(texto(rs, "CODIGO"));
-    TB_NOMBRE->setText(texto(rs, "NOMBRE"));
-    TB_Apellidos->setText(texto(rs, "APELLIDOS"));
-    TB_Nif->setText(texto(rs, "NIF"));
-    TB_Interesado1->setText(texto(rs, "TERCERO1"));
-    TB_Interesado2->setText(texto(rs, "TERCERO2"));
-    TB_Comentario->setPlainText(texto(rs, "MEMO"));
+    TB_CODIGO->setText(textoClientesFicha(rs, "CODIGO"));
+    TB_NOMBRE->setText(textoClientesFicha(rs, "NOMBRE"));
+    TB_Apellidos->setText(textoClientesFicha(rs, "APELLIDOS"));
+    TB_Nif->setText(textoClientesFicha(rs, "NIF"));
+    TB_Interesado1->setText(textoClientesFicha(rs, "TERCERO1"));
+    TB_Interesado2->setText(textoClientesFicha(rs, "TERCERO2"));
+    TB_Comentario->setPlainText(textoClientesFicha(rs, "MEMO"));
     const auto importe = [&](const char* c) {
         return rs.RecordCount() ? clientes::muestraImporte(rs.valor(0, rs.FieldIndex(QString::fromLatin1(c))))
                                 : QStringLiteral("0");
     };
     TB_HONORARIOS->setText(importe("HONORARIOS"));
     TB_Gastos->setText(importe("GASTOS_FAC"));
-    const QString estatus = texto(rs, "ESTATUS");
+    const QString estatus = textoClientesFicha(rs, "ESTATUS");
     ficha_lista::seleccionaPorColumna(CBB_ESTADO, 1, estatus.isEmpty() ? QStringLiteral("0") : estatus);
-    const QString tipo = texto(rs, "TIPO");
+    const QString tipo = textoClientesFicha(rs, "TIPO");
     ficha_lista::seleccionaPorColumna(CBB_Tipo_Cliente, 1, tipo.isEmpty() ? QStringLiteral("P") : tipo);
     Pinta_Campos_Obligatorios();
-    const QString t1 = texto(rs, "TIPOCLIENTE1");
-    const QString t2 = texto(rs, "TIPOCLIENTE2");
+    const QString t1 = textoClientesFicha(rs, "TIPOCLIENTE1");
+    const QString t2 = textoClientesFicha(rs, "TIPOCLIENTE2");
     ficha_lista::seleccionaPorColumna(CBB_Tipo_Cliente1, 0, t1.isEmpty() ? QStringLiteral("0") : t1);
     ficha_lista::seleccionaPorColumna(CBB_Tipo_Cliente2, 0, t2.isEmpty() ? QStringLiteral("0") : t2);
     CB_GRABAR->setEnabled(estatus.toInt() == clientes::kEstadoActivo);
@@ -134,7 +134,7 @@ bool NARO_FR_CLIENTES::Validaciones_Al_Grabar_Cliente()
     if (!aviso)
         return false;
     if (*aviso) {
-        avisa((*aviso)->texto, (*aviso)->tituloPrograma ? TITULO_VELMO : kTituloAplicacion);
+        avisaClientesFicha((*aviso)->texto, (*aviso)->tituloPrograma ? TITULO_VELMO : kTituloAplicacion);
         return false;
     }
     return true;
@@ -146,17 +146,17 @@ void NARO_FR_CLIENTES::Guarda_Cliente()
     const clientes::FichaCliente f = fichaActual();
     const bool almacenado = !Es_Nuevo && RS_Cliente && RS_Cliente->RecordCount() > 0;
     if (almacenado && f.estado == clientes::kEstadoBaja &&
-        texto(*RS_Cliente, "ESTATUS") != QString::number(clientes::kEstadoBaja)) {
-        if (!pregunta(kPreguntaBaja1))
+        textoClientesFicha(*RS_Cliente, "ESTATUS") != QString::number(clientes::kEstadoBaja)) {
+        if (!preguntaClientesFicha(kPreguntaBaja1))
             return;
         const auto proyectos = trap([&] { return clientes::tieneProyectos(G_Conexion, idCliente()); });
-        if (proyectos.value_or(false) && !pregunta(kPreguntaBaja2))
+        if (proyectos.value_or(false) && !preguntaClientesFicha(kPreguntaBaja2))
             return;
     }
     if (!Validaciones_Al_Grabar_Cliente())
         return;
     if (!Es_Nuevo &&
-        !pregunta(QStringLiteral("El cliente seleccionado ya se encuentra registrado, ¿Desea actualizar sus datos?")))
+        !preguntaClientesFicha(QStringLiteral("El cliente seleccionado ya se encuentra registrado, ¿Desea actualizar sus datos?")))
         return;
     auto direcciones = GRD_SITUACION->filas();
     auto contactos = GRD_CONTACTO->filas();
@@ -169,7 +169,7 @@ void NARO_FR_CLIENTES::Guarda_Cliente()
             mensaje.prepend(QStringLiteral("Las modificaciones en direcciones no se han realizado.\n"));
         else if (e.tabla == clientes::kContactos.tabla)
             mensaje.prepend(QStringLiteral("Las modificaciones en contactos no se han realizado.\n"));
-        avisa(mensaje);
+        avisaClientesFicha(mensaje);
         Pon_Error_Pendiente(e.error);
         if (Control_Errores(Proceso::actual()) == 1)
             throw Abortar();
@@ -199,7 +199,7 @@ void NARO_FR_CLIENTES::Elimina_Fila(GridFilasHijas* grid, const filas_hijas::Tab
     Proceso p(QStringLiteral("Elimina_Fila"));
     const int id = idCliente();
     const int orden = grid->ordenActual();
-    if (!pregunta(texto, Boton::No))
+    if (!preguntaClientesFicha(texto, Boton::No))
         return;
     trap([&] { filas_hijas::eliminar(G_Conexion, tabla, id, orden); });
     const auto filas = trap([&] { return filas_hijas::cargar(G_Conexion, tabla, id); });
@@ -211,8 +211,8 @@ void NARO_FR_CLIENTES::CB_Baja_Click()
     if (lista_->fichaVisible()) {
         if (Es_Nuevo || !RS_Cliente || RS_Cliente->RecordCount() == 0)
             return;
-        if (texto(*RS_Cliente, "ESTATUS") != QString::number(clientes::kEstadoBaja))
-            Dar_De_Baja(texto(*RS_Cliente, "ID").toInt());
+        if (textoClientesFicha(*RS_Cliente, "ESTATUS") != QString::number(clientes::kEstadoBaja))
+            Dar_De_Baja(textoClientesFicha(*RS_Cliente, "ID").toInt());
         return;
     }
     if (lista_->hayFilas())
@@ -224,10 +224,10 @@ void NARO_FR_CLIENTES::Dar_De_Baja(int id)
     if (id == 0)
         return;
     Proceso p(QStringLiteral("Dar_De_Baja"));
-    if (!pregunta(kPreguntaBaja1))
+    if (!preguntaClientesFicha(kPreguntaBaja1))
         return;
     const auto proyectos = trap([&] { return clientes::tieneProyectos(G_Conexion, id); });
-    if (!proyectos || (*proyectos && !pregunta(kPreguntaBaja2)))
+    if (!proyectos || (*proyectos && !preguntaClientesFicha(kPreguntaBaja2)))
         return;
     if (!trap([&] { clientes::darDeBaja(G_Conexion, id); }))
         return;
@@ -247,7 +247,7 @@ void NARO_FR_CLIENTES::CB_ELIMINAR_Click()
 {
     if (lista_->fichaVisible()) {
         if (!Es_Nuevo && RS_Cliente && RS_Cliente->RecordCount() > 0)
-            Eliminar_Cliente(texto(*RS_Cliente, "ID").toInt());
+            Eliminar_Cliente(textoClientesFicha(*RS_Cliente, "ID").toInt());
         return;
     }
     Eliminar_Cliente(lista_->idActual().toInt());
@@ -258,13 +258,13 @@ void NARO_FR_CLIENTES::Eliminar_Cliente(int id)
     if (id == 0)
         return;
     Proceso p(QStringLiteral("Eliminar_Cliente"));
-    if (!pregunta(QStringLiteral("¿Eliminar el cliente seleccionado?"), Boton::No))
+    if (!preguntaClientesFicha(QStringLiteral("¿Eliminar el cliente seleccionado?"), Boton::No))
         return;
     const auto eliminado = trap([&] { return clientes::eliminar(G_Conexion, id); });
     if (!eliminado)
         return;
     if (!*eliminado) {
-        avisa(QStringLiteral("No es posible eliminar al cliente, existen proyectos abiertos su nombre\n"));
+        avisaClientesFicha(QStringLiteral("No es posible eliminar al cliente, existen proyectos abiertos su nombre\n"));
         return;
     }
     RS_Cliente.reset();

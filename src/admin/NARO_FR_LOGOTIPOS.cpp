@@ -1,13 +1,14 @@
 #include "admin/NARO_FR_LOGOTIPOS.h"
 
 #include "admin/auditores.h"
-#include "admin/ficha_lista.h"
+#include "admin/ui/ficha_lista.h"
 #include "admin/logotipos.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "platform/widgets/multi_column_combo.h"
 
 #include <QDate>

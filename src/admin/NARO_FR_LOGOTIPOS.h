@@ -1,7 +1,7 @@
 #pragma once
 // "Configuración de impresión": the logo of each current auditor for each page-template kind, chosen
 // from a file browser, previewed on a mock-up of the page, stored and deleted.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <QPoint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The menu table editor ("Form1"): the menu types, one combo per level below them, and a panel that
 // creates or edits one entry and orders it among its siblings. Codes, limits and deletions: menus.h.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <QVector>
 #include <functional>

@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "platform/widgets/grid.h"
 
 #include <QFrame>

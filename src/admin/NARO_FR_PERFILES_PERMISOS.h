@@ -3,7 +3,7 @@
 // A double-click changes a cell and the entry's branch in that column; "Grabar cambios" rewrites the
 // profiles' rights in one go. NARO_FR_USUARIOS_PER shows one user's rights on the same grid.
 #include "admin/permisos.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 class Grid;
 class QFrame;

@@ -6,15 +6,17 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
-#include "printing/impresion.h"
+#include "printing/ui/impresion.h"
 #include "query/globales_filtro.h"
+#include "core/ui/combos.h"
 
 #include <QApplication>
 #include <QTabWidget>

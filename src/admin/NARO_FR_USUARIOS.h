@@ -5,7 +5,7 @@
 #include "admin/usuarios.h"
 #include "core/catalogo_columnas.h"
 #include "core/recordset.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <optional>
 

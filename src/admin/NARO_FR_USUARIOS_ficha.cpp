@@ -8,6 +8,7 @@
 #include "core/identificadores.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -38,7 +39,7 @@ void elige(MultiColumnCombo* combo, const QVariant& valor)
     combo->setCurrentIndex(fila);
 }
 
-QString texto(const QVariant& v)
+QString textoUsuariosFicha(const QVariant& v)
 {
     return v.isNull() || !v.isValid() ? QString() : v.toString();
 }
@@ -273,20 +274,20 @@ void NARO_FR_USUARIOS::Carga_Usuario()
         const Recordset rs = G_Conexion.consulta("SELECT * FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO = ?",
                                                  {Reg_Usuario->id, Reg_Usuario->inicio});
         TB_IdU->setEnabled(false);
-        TB_IdU->setText(texto(rs.Fields("ID")));
-        TB_Usuario->setText(texto(rs.Fields("CODIGO")));
+        TB_IdU->setText(textoUsuariosFicha(rs.Fields("ID")));
+        TB_Usuario->setText(textoUsuariosFicha(rs.Fields("CODIGO")));
         // The stored password is a hash: the boxes start empty, and left empty they keep it.
         TB_PASSWORD->clear();
         TB_Confirmar->clear();
-        TB_NOMBRE->setText(texto(rs.Fields("NOMBRE")));
-        TB_Apellido1->setText(texto(rs.Fields("APELLIDO1")));
-        TB_Apellido2->setText(texto(rs.Fields("APELLIDO2")));
-        TB_Iniciales->setText(texto(rs.Fields("INICIALES")));
-        TB_Nif->setText(texto(rs.Fields("NIF")));
-        TB_Email->setText(texto(rs.Fields("EMAIL")));
+        TB_NOMBRE->setText(textoUsuariosFicha(rs.Fields("NOMBRE")));
+        TB_Apellido1->setText(textoUsuariosFicha(rs.Fields("APELLIDO1")));
+        TB_Apellido2->setText(textoUsuariosFicha(rs.Fields("APELLIDO2")));
+        TB_Iniciales->setText(textoUsuariosFicha(rs.Fields("INICIALES")));
+        TB_Nif->setText(textoUsuariosFicha(rs.Fields("NIF")));
+        TB_Email->setText(textoUsuariosFicha(rs.Fields("EMAIL")));
         TB_NRoac->setText(rs.Fields("NROAC").isNull() ? QStringLiteral("0") : rs.Fields("NROAC").toString());
-        TB_Clave1->setText(texto(rs.Fields("CLAVE1")));
-        TB_Cod_Usu->setText(texto(rs.Fields("COD_EMPLEADO")));
+        TB_Clave1->setText(textoUsuariosFicha(rs.Fields("CLAVE1")));
+        TB_Cod_Usu->setText(textoUsuariosFicha(rs.Fields("COD_EMPLEADO")));
         const std::pair<MultiColumnCombo*, const char*> combos[] = {{CBB_Categoria, "CATEGORIA"},
                                                                      {CBB_Centro, "CENTRO"},
                                                                      {CBB_Departamento, "DEPARTAMENTO"},
@@ -330,11 +331,11 @@ void NARO_FR_USUARIOS::Carga_Costes()
             DT_Fecha_Fin_Con->setDate(QDate::currentDate());
             return;
         }
-        LB_Roac->setText(texto(rs.Fields("ROAC")));
+        LB_Roac->setText(textoUsuariosFicha(rs.Fields("ROAC")));
         LB_Vinculo->setText(Dame_Descripcion_Vinculo(rs.Fields("VINCULO_CONTRACTUAL")));
-        LB_Horas_Velmo->setText(texto(rs.Fields("HORAS_VELMO")));
-        TB_Horas_Auditoria->setText(texto(rs.Fields("HORAS_TRABAJADAS")));
-        TB_Coste_Hora->setText(texto(rs.Fields("COSTE_HORA")));
+        LB_Horas_Velmo->setText(textoUsuariosFicha(rs.Fields("HORAS_VELMO")));
+        TB_Horas_Auditoria->setText(textoUsuariosFicha(rs.Fields("HORAS_TRABAJADAS")));
+        TB_Coste_Hora->setText(textoUsuariosFicha(rs.Fields("COSTE_HORA")));
         const auto fecha = [](const QVariant& v) { return v.isNull() ? QDate::currentDate() : v.toDate(); };
         DT_Fecha_Ini_Con->setDate(fecha(rs.Fields("CONTRATO_FECHA_INI")));
         DT_Fecha_Fin_Con->setDate(fecha(rs.Fields("CONTRATO_FECHA_FIN")));

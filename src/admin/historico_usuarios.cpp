@@ -5,7 +5,7 @@
 namespace historico_usuarios {
 
 namespace {
-std::optional<int> entero(const QVariant& v)
+std::optional<int> enteroHistoricoUsuarios(const QVariant& v)
 {
     return v.isValid() && !v.isNull() ? std::optional<int>(v.toInt()) : std::nullopt;
 }
@@ -29,8 +29,8 @@ QVector<Fila> filas(Conexion& c, const usuarios::FilaActual& actual, bool futura
                               {actual.id, actual.codigo, actual.inicio});
     QVector<Fila> r;
     for (; !rs.Eof(); rs.MoveNext())
-        r.push_back({entero(rs.Fields("CATEGORIA")), entero(rs.Fields("PERFIL")), entero(rs.Fields("CENTRO")),
-                     entero(rs.Fields("DEPARTAMENTO")), entero(rs.Fields("ESTADO")), rs.Fields("FECHA_INICIO").toDate(),
+        r.push_back({enteroHistoricoUsuarios(rs.Fields("CATEGORIA")), enteroHistoricoUsuarios(rs.Fields("PERFIL")), enteroHistoricoUsuarios(rs.Fields("CENTRO")),
+                     enteroHistoricoUsuarios(rs.Fields("DEPARTAMENTO")), enteroHistoricoUsuarios(rs.Fields("ESTADO")), rs.Fields("FECHA_INICIO").toDate(),
                      rs.Fields("FECHA_FIN").toDate()});
     return r;
 }

@@ -1,4 +1,4 @@
-#include "core/aplicacion.h"
+#include "core/ui/aplicacion.h"
 #include "core/salida.h"
 #include "core/version.h"
 #include "startup/NARO_FR_INICIO.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A notice that sizes itself to its text and sits at the top right of the screen. One shared instance.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <QColor>
 #include <QPointer>

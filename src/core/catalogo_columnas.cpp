@@ -3,20 +3,9 @@
 #include "core/bd_datos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
-#include "core/reloj.h"
 #include "core/usuario.h"
-#include "platform/widgets/multi_column_combo.h"
 
-#include <QApplication>
 
-namespace {
-constexpr int kFilasDesplegable = 8;
-
-bool esComprimido(const QString& campo)
-{
-    return campo.toUpper() == QLatin1String("COMPRIMIDO");
-}
-}  // namespace
 
 namespace catalogo {
 QStringList columnasDeLista(const QString& listaColumnas)
@@ -76,49 +65,4 @@ QString Dame_Descripcion_Campo(const DescripcionesColumnas& descripciones, const
         return d.DESCRIPCION.isEmpty() ? columna : d.DESCRIPCION;
     }
     return columna;
-}
-
-void Carga_Combo(MultiColumnCombo* combo, Recordset& rs, int)
-{
-    Proceso p(QStringLiteral("Carga_Combo"));
-    Reloj reloj;
-    const int campos = rs.FieldCount();
-    QStringList cabeceras;
-    for (int i = 0; i < campos; ++i) {
-        const QString nombre = rs.Column(i).name;
-        cabeceras << (esComprimido(nombre) ? QString() : nombre);
-    }
-    combo->clearRows();  // a reload replaces the earlier list
-    combo->setColumns(cabeceras);
-    for (int i = 0; i < campos; ++i)
-        combo->setColumnHidden(i, esComprimido(rs.Column(i).name));
-    const int mostrada = combo->objectName() == QLatin1String("CBB_Tipo_Ctas") ? 0 : 1;
-    combo->setDisplayColumn(qMin(mostrada, qMax(0, campos - 1)));
-    combo->setBoundColumn(0);
-    combo->setColumnWidth(0, 70);
-    combo->setColumnWidth(1, 200);
-
-    // A COMPRIMIDO value stays out of its (hidden) cell so that the later columns keep their headers.
-    int filas = 0;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++filas) {
-        QStringList valores;
-        for (int i = 0; i < campos; ++i)
-            valores << (esComprimido(rs.Column(i).name) ? QString() : rs.Fields(i).toString().trimmed());
-        combo->addRow(valores);
-    }
-    combo->setMaxDropDownRows(filas <= kFilasDesplegable ? qMax(1, filas) : kFilasDesplegable);
-}
-
-bool Pon_Valor_Combo(MultiColumnCombo* combo, const QVariant& valor)
-{
-    Proceso p(QStringLiteral("Pon_Valor_Combo"));
-    const QString texto = valor.toString();
-    const int columna = combo->boundColumn();
-    for (int r = 0; r < combo->rows(); ++r) {
-        if (combo->cell(r, columna) == texto) {
-            combo->setCurrentIndex(r);
-            return true;
-        }
-    }
-    return combo->selectByKey(texto.trimmed());
 }

@@ -37,7 +37,7 @@ constexpr long long kBanda = 2000000;
 
 // The statement that reads the table's largest identifier plus one, and the counter it belongs to: one
 // per table, per project for the per-project tables. `banda`: the counter stays below 2,000,000.
-struct Consulta {
+struct ConsultaIdentificadores {
     QString sql;
     QVector<QVariant> parametros;
     QString ambito;
@@ -45,7 +45,7 @@ struct Consulta {
 };
 
 // The allocation with the bound of Dame_Max_Id.
-Consulta consultaConLimite(const QString& tabla, const QString& proyecto)
+ConsultaIdentificadores consultaConLimite(const QString& tabla, const QString& proyecto)
 {
     const QString t = tabla.trimmed().toUpper();
     const QString base = QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed();
@@ -69,7 +69,7 @@ long long mover(Conexion& con, const QString& ambito, long long suelo, long long
     return con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).valor(0, 0).toLongLong();
 }
 
-long long sueloDe(Conexion& con, const Consulta& c)
+long long sueloDe(Conexion& con, const ConsultaIdentificadores& c)
 {
     const Recordset r = con.consulta(c.sql, c.parametros);
     if (r.RecordCount() > 0 && !r.valor(0, 0).isNull())
@@ -97,7 +97,7 @@ long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bo
     comprobarNombreTabla(tabla.trimmed());
     if (n < 1)
         throw ErrorEjecucion(kArgumentoNoValido, QStringLiteral("Cantidad de identificadores no válida: %1").arg(n));
-    const Consulta limitada = consultaConLimite(tabla, proyecto);
+    const ConsultaIdentificadores limitada = consultaConLimite(tabla, proyecto);
     const auto bajoLaBanda = [&](long long suelo) -> std::optional<long long> {
         const long long ultimo = mover(con, limitada.ambito, suelo, n);
         if (ultimo >= kBanda)
@@ -117,7 +117,7 @@ long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bo
     } else {
         const QString t = tabla.trimmed().toUpper();
         const bool ficheros = t == QLatin1String("PRO_FICHEROS");
-        Consulta libre{QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed() +
+        ConsultaIdentificadores libre{QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed() +
                            (ficheros ? QStringLiteral(" WHERE ID_PROYECTO = ? ") : QString()),
                        ficheros ? QVector<QVariant>{proyectoComoValor(proyecto)} : QVector<QVariant>{},
                        t + QLatin1Char('*') + (ficheros ? QLatin1Char('#') + proyecto.trimmed() : QString())};

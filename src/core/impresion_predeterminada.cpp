@@ -32,7 +32,7 @@ double comoDoble(const Recordset& rs, const char* columna)
 }
 
 // Codes are rounded as the stored number reads, halves to even.
-int comoEntero(const Recordset& rs, const char* columna)
+int comoEnteroImpresionPredeterminada(const Recordset& rs, const char* columna)
 {
     const double d = std::nearbyint(comoDoble(rs, columna));
     if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
@@ -55,7 +55,7 @@ void Carga_Arr_Impresion_Predeterminada()
     ImpresionPredeterminada& g = G_Impresion_Predeterminada;
     const auto texto = [&](const char* c, QString& campo) { trap([&] { campo = obligatorio(rs, c).toString(); }); };
     const auto doble = [&](const char* c, double& campo) { trap([&] { campo = comoDoble(rs, c); }); };
-    const auto entero = [&](const char* c, int& campo) { trap([&] { campo = comoEntero(rs, c); }); };
+    const auto entero = [&](const char* c, int& campo) { trap([&] { campo = comoEnteroImpresionPredeterminada(rs, c); }); };
     texto("IMP_USUARIO", g.IMP_USUARIO);
     texto("IMP_TIPO_LETRA", g.IMP_TIPO_LETRA);
     doble("IMP_TAMAGNO_LETRA", g.IMP_TAMAGNO_LETRA);

@@ -1,15 +1,8 @@
 #include "core/mensajes.h"
 
-#include <QMessageBox>
-
-#include <QApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <QStandardPaths>
 
-#include <QGridLayout>
-#include <QSpacerItem>
 #include <deque>
 
 namespace {
@@ -28,57 +21,29 @@ Guion& guion()
     return g;
 }
 
-// Our buttons and the dialogue's, in the order the dialogue lays them out.
-constexpr std::pair<Boton, QMessageBox::StandardButton> kBotonesQt[] = {
-    {Boton::Aceptar, QMessageBox::Ok},       {Boton::Si, QMessageBox::Yes},
-    {Boton::No, QMessageBox::No},            {Boton::Abortar, QMessageBox::Abort},
-    {Boton::Reintentar, QMessageBox::Retry}, {Boton::Ignorar, QMessageBox::Ignore},
-    {Boton::Cancelar, QMessageBox::Cancel},
-};
-
-QMessageBox::StandardButton botonQt(Boton b)
-{
-    for (const auto& [nuestro, qt] : kBotonesQt)
-        if (nuestro == b)
-            return qt;
-    return QMessageBox::NoButton;
-}
-
-QMessageBox::StandardButtons botonesQt(Botones botones)
-{
-    QMessageBox::StandardButtons r;
-    for (const auto& [nuestro, qt] : kBotonesQt)
-        if (botones.testFlag(nuestro))
-            r |= qt;
-    return r;
-}
-
-Boton botonNuestro(int qt)
-{
-    for (const auto& [nuestro, suyo] : kBotonesQt)
-        if (suyo == qt)
-            return nuestro;
-    return Boton::Ninguno;
-}
+// The buttons in the order the dialogue lays them out: the first one offered is the default.
+constexpr Boton kOrdenBotones[] = {Boton::Aceptar, Boton::Si,      Boton::No,      Boton::Abortar,
+                                   Boton::Reintentar, Boton::Ignorar, Boton::Cancelar};
 
 Boton primerBoton(Botones botones)
 {
-    for (const auto& [nuestro, qt] : kBotonesQt)
-        if (botones.testFlag(nuestro))
-            return nuestro;
+    for (Boton b : kOrdenBotones)
+        if (botones.testFlag(b))
+            return b;
     return Boton::Aceptar;
 }
 
-QMessageBox::Icon iconoQt(Icono i)
+std::unique_ptr<mensajes::Presentador>& presentador()
 {
-    switch (i) {
-    case Icono::Critico: return QMessageBox::Critical;
-    case Icono::Pregunta: return QMessageBox::Question;
-    case Icono::Exclamacion: return QMessageBox::Warning;
-    case Icono::Informacion: return QMessageBox::Information;
-    case Icono::Ninguno: break;
-    }
-    return QMessageBox::NoIcon;
+    static std::unique_ptr<mensajes::Presentador> p;
+    return p;
+}
+
+// An error dialogue nobody answers aborts, so that an unexpected failure ends a test (or a program
+// without windows) instead of retrying the failed statement without end.
+Boton respuestaSinPantalla(const mensajes::Mensaje& m)
+{
+    return m.botones.testFlag(Boton::Abortar) ? Boton::Abortar : m.porDefecto;
 }
 }  // namespace
 
@@ -86,26 +51,19 @@ Boton MsgBox(const QString& texto, Botones botones, Icono icono, const QString& 
 {
     if (porDefecto == Boton::Ninguno)
         porDefecto = primerBoton(botones);
+    const mensajes::Mensaje m{texto, titulo, botones, icono, porDefecto, {}};
     Guion& g = guion();
     if (g.activo) {
-        g.mostrados.push_back({texto, titulo, botones, icono, porDefecto});
-        // Nothing queued: the box's default, except for an error dialogue, which aborts so that an
-        // unexpected failure ends the test instead of retrying the failed statement without end.
+        g.mostrados.push_back(m);
         if (g.respuestas.empty())
-            return botones.testFlag(Boton::Abortar) ? Boton::Abortar : porDefecto;
+            return respuestaSinPantalla(m);
         const Boton r = g.respuestas.front();
         g.respuestas.pop_front();
         return r;
     }
-    QMessageBox caja(iconoQt(icono), titulo, texto, botonesQt(botones), QApplication::activeWindow());
-    caja.setDefaultButton(botonQt(porDefecto));
-    // A short text makes a box narrower than its title, which the window manager then cuts: the box is
-    // made at least as wide as the title and the frame's buttons.
-    if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout()))
-        rejilla->addItem(new QSpacerItem(caja.fontMetrics().horizontalAdvance(titulo) + 120, 0, QSizePolicy::Minimum,
-                                         QSizePolicy::Fixed),
-                         rejilla->rowCount(), 0, 1, rejilla->columnCount());
-    return botonNuestro(caja.exec());
+    if (!presentador())
+        return respuestaSinPantalla(m);
+    return presentador()->caja(m);
 }
 
 namespace {
@@ -129,12 +87,9 @@ std::optional<QString> PideTexto(const QString& pregunta, const QString& titulo,
 {
     if (guion().activo)
         return siguiente(guion().textos, pregunta, titulo);
-    bool aceptado = false;
-    const QString t = QInputDialog::getText(QApplication::activeWindow(), titulo, pregunta,
-                                            oculto ? QLineEdit::Password : QLineEdit::Normal, inicial, &aceptado);
-    if (!aceptado)
+    if (!presentador())
         return std::nullopt;
-    return t;
+    return presentador()->texto(pregunta, titulo, inicial, oculto);
 }
 
 std::optional<QString> PideFichero(const QString& titulo, const QString& filtro, bool guardar, const QString& carpeta,
@@ -149,12 +104,9 @@ std::optional<QString> PideFichero(const QString& titulo, const QString& filtro,
     }
     if (!nombre.isEmpty())
         inicio = QDir(inicio).filePath(nombre);
-    QWidget* padre = QApplication::activeWindow();
-    const QString r = guardar ? QFileDialog::getSaveFileName(padre, titulo, inicio, filtro)
-                              : QFileDialog::getOpenFileName(padre, titulo, inicio, filtro);
-    if (r.isEmpty())
+    if (!presentador())
         return std::nullopt;
-    return r;
+    return presentador()->fichero(titulo, filtro, guardar, inicio);
 }
 
 Boton MsgBoxBorrar(const QString& texto, Icono icono, const QString& titulo)
@@ -174,11 +126,15 @@ void Pitido()
     Guion& g = guion();
     if (g.activo)
         ++g.pitidos;
-    else
-        QApplication::beep();
+    else if (presentador())
+        presentador()->pitido();
 }
 
 namespace mensajes {
+void ponPresentador(std::unique_ptr<Presentador> p)
+{
+    presentador() = std::move(p);
+}
 void guion(bool activo)
 {
     ::guion().activo = activo;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 inline const QString TITULO_VELMO = QStringLiteral("VELMO. Modulo de auditoria.");
@@ -27,7 +28,8 @@ enum class Boton : unsigned {
 Q_DECLARE_FLAGS(Botones, Boton)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Botones)
 
-// Shows a modal message box and returns the button pressed. `porDefecto` NoButton means the first button.
+// Shows a modal message box and returns the button pressed. Shown by the presenter the program installs
+// (mensajes::ponPresentador); in a script (mensajes::guion) or with no presenter, nothing is shown. `porDefecto` NoButton means the first button.
 Boton MsgBox(const QString& texto, Botones botones = Boton::Aceptar, Icono icono = Icono::Ninguno,
              const QString& titulo = TITULO_VELMO, Boton porDefecto = Boton::Ninguno);
 
@@ -77,5 +79,21 @@ const QList<Mensaje>& preguntas();
 QStringList textos();
 int pitidos();
 void limpiar();
+
+// What puts the questions on screen. The UI library installs its dialogues at start; with none installed
+// (a program without windows) a message box answers its default button, or Abort where it offers it, as an
+// unscripted test does, and text and file questions are cancelled.
+class Presentador {
+public:
+    virtual ~Presentador() = default;
+    virtual Boton caja(const Mensaje& m) = 0;
+    virtual std::optional<QString> texto(const QString& pregunta, const QString& titulo, const QString& inicial,
+                                         bool oculto) = 0;
+    // `inicio`: the folder to start in, with the suggested name when there is one.
+    virtual std::optional<QString> fichero(const QString& titulo, const QString& filtro, bool guardar,
+                                           const QString& inicio) = 0;
+    virtual void pitido() = 0;
+};
+void ponPresentador(std::unique_ptr<Presentador> presentador);
 
 }  // namespace mensajes

@@ -12,8 +12,8 @@
 CLS_Ventanas_DOS G_Ventanas_DOS;
 
 namespace {
-constexpr long kIndiceNoValido = 5;
-constexpr long kClaveRepetida = 457;
+constexpr long kIndiceNoValidoProcesos = 5;
+constexpr long kClaveRepetidaProcesos = 457;
 constexpr int kCiclosMaximos = 200;
 constexpr int kMaxError = 2000;  // how much of the program's own error output a failure keeps
 
@@ -132,7 +132,7 @@ void CLS_Ventanas_DOS::RemoveAll()
 VentanaDOS CLS_Ventanas_DOS::Add(VentanaDOS registro, const QString& claveColeccion)
 {
     if (!claveColeccion.isEmpty() && indiceDeClave(claveColeccion) >= 0)
-        throw ErrorEjecucion(kClaveRepetida, QStringLiteral("La clave %1 ya está en la colección").arg(claveColeccion));
+        throw ErrorEjecucion(kClaveRepetidaProcesos, QStringLiteral("La clave %1 ya está en la colección").arg(claveColeccion));
     registros_.append(registro);
     claves_.append(claveColeccion);
     return registro;
@@ -149,7 +149,7 @@ int CLS_Ventanas_DOS::indiceDeClave(const QString& clave) const
 void CLS_Ventanas_DOS::comprobarPosicion(int posicion) const
 {
     if (posicion < 1 || posicion > Count())
-        throw ErrorEjecucion(kIndiceNoValido,
+        throw ErrorEjecucion(kIndiceNoValidoProcesos,
                              QStringLiteral("Índice fuera de rango: %1 (la colección tiene %2)").arg(posicion).arg(Count()));
 }
 
@@ -163,7 +163,7 @@ VentanaDOS CLS_Ventanas_DOS::Item(const QString& clave) const
 {
     const int i = indiceDeClave(clave);
     if (i < 0)
-        throw ErrorEjecucion(kIndiceNoValido, QStringLiteral("No hay ningún elemento con la clave %1").arg(clave));
+        throw ErrorEjecucion(kIndiceNoValidoProcesos, QStringLiteral("No hay ningún elemento con la clave %1").arg(clave));
     return registros_[i];
 }
 
@@ -178,7 +178,7 @@ void CLS_Ventanas_DOS::Remove(const QString& clave)
 {
     const int i = indiceDeClave(clave);
     if (i < 0)
-        throw ErrorEjecucion(kIndiceNoValido, QStringLiteral("No hay ningún elemento con la clave %1").arg(clave));
+        throw ErrorEjecucion(kIndiceNoValidoProcesos, QStringLiteral("No hay ningún elemento con la clave %1").arg(clave));
     registros_.removeAt(i);
     claves_.removeAt(i);
 }

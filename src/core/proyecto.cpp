@@ -29,7 +29,7 @@ QString comoTexto(const QVariant& v)
     return v.toString();
 }
 
-std::optional<long long> comoEntero(const QString& texto)
+std::optional<long long> comoEnteroProyecto(const QString& texto)
 {
     bool ok = false;
     const long long n = texto.trimmed().toLongLong(&ok);
@@ -140,7 +140,7 @@ void cargarEquipo(bool hayProyecto, const QVariant& permitidos)
     const int n = Cuenta_Tokens(lista.trimmed(), QStringLiteral("$")) + 1;
     for (int i = 1; i <= n; ++i) {
         // A token that is not a whole number names no user.
-        if (const auto id = comoEntero(Dame_Token(lista, i, QStringLiteral("$"))))
+        if (const auto id = comoEnteroProyecto(Dame_Token(lista, i, QStringLiteral("$"))))
             trap([&] { anadirMiembro(*id, true); });
     }
 }
@@ -189,7 +189,7 @@ void Carga_Variable_G_Proyecto(const QString& id)
 
     // An identifier that is not a number is an error; with Ignore the load goes on as for project 0.
     const auto numero = trap([&] {
-        const auto n = comoEntero(id);
+        const auto n = comoEnteroProyecto(id);
         if (!n)
             throw ErrorEjecucion(errores::kTipoNoValido,
                                  QStringLiteral("No coinciden los tipos: el proyecto \"%1\" no es un número").arg(id));
@@ -216,7 +216,7 @@ void Carga_Variable_G_Proyecto(const QString& id)
 
     DatosProyecto& g = G_Proyecto;
     trap([&] {
-        const auto padre = comoEntero(g.Proyecto_Padre);
+        const auto padre = comoEnteroProyecto(g.Proyecto_Padre);
         if (!padre || *padre == 0)
             return;
         Recordset r = abrir(QStringLiteral("SELECT FECHA_CIERRE FROM USU_PROYECTOS  WHERE ID = ?"), {*padre});

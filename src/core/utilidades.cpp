@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr long kArgumentoNoValido = 5;
-constexpr long kAccesoFichero = 75;
+constexpr long kArgumentoNoValidoUtilidades = 5;
+constexpr long kAccesoFicheroUtilidades = 75;
 
 // ---- dates -----------------------------------------------------------------------------------------------
 
@@ -88,7 +88,7 @@ void Busca_Token(const QString& texto, QString& token, const QString& prefijo, b
 QString Formatea_Fecha_SQL(const QVariant& fecha, int formato)
 {
     if (formato != 0 && formato != 1 && formato != 3 && formato != 4)
-        throw ErrorEjecucion(kArgumentoNoValido,
+        throw ErrorEjecucion(kArgumentoNoValidoUtilidades,
                              QStringLiteral("Formato de fecha no válido: %1").arg(formato));
 
     FechaHora f;
@@ -181,11 +181,11 @@ FicheroIni cargar(const QString& ruta)
     if (!f.exists())
         return ini;
     if (!f.open(QIODevice::ReadOnly))
-        throw ErrorEjecucion(kAccesoFichero, QStringLiteral("No se puede leer el fichero de configuración %1: %2")
+        throw ErrorEjecucion(kAccesoFicheroUtilidades, QStringLiteral("No se puede leer el fichero de configuración %1: %2")
                                                  .arg(ruta, f.errorString()));
     QByteArray datos = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw ErrorEjecucion(kAccesoFichero, QStringLiteral("No se puede leer el fichero de configuración %1: %2")
+        throw ErrorEjecucion(kAccesoFicheroUtilidades, QStringLiteral("No se puede leer el fichero de configuración %1: %2")
                                                  .arg(ruta, f.errorString()));
     if (datos.startsWith("\xEF\xBB\xBF")) {
         ini.bom = true;
@@ -194,7 +194,7 @@ FicheroIni cargar(const QString& ruta)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texto = utf8(datos);
     if (utf8.hasError() || !esTexto(texto))
-        throw ErrorEjecucion(kAccesoFichero,
+        throw ErrorEjecucion(kAccesoFicheroUtilidades,
                              QStringLiteral("El fichero de configuración %1 no es un fichero de texto UTF-8.")
                                  .arg(ruta));
     if (texto.isEmpty())
@@ -217,7 +217,7 @@ void guardar(const FicheroIni& ini, const QString& ruta)
         datos += (l + ini.finLinea).toUtf8();
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
-        throw ErrorEjecucion(kAccesoFichero, QStringLiteral("No se puede escribir el fichero de configuración %1: %2")
+        throw ErrorEjecucion(kAccesoFicheroUtilidades, QStringLiteral("No se puede escribir el fichero de configuración %1: %2")
                                                  .arg(ruta, f.errorString()));
 }
 
@@ -306,7 +306,7 @@ void comprobarEscritura(const QString& seccion, const QString& clave, const QStr
     else if (tieneControl(valor))
         falta = QStringLiteral("valor de la clave %1").arg(clave);
     if (!falta.isEmpty())
-        throw ErrorEjecucion(kArgumentoNoValido,
+        throw ErrorEjecucion(kArgumentoNoValidoUtilidades,
                              QStringLiteral("No se puede guardar en el fichero de configuración: %1 no válido").arg(falta));
 }
 

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 
-class Grid;
-
 inline const QString kTipoImportacionTodos = QStringLiteral("TODOS");
 
 struct VersionImportada {
@@ -35,8 +33,3 @@ namespace versiones {
 // other than `idProyectoActual` appear only when they still have journal rows.
 QList<VersionImportada> listar(int idProyecto, const QString& tipo, bool incluirPadres, int idProyectoActual);
 }  // namespace versiones
-
-// Rebuilds the grid with the versions listed for `idProyecto` (the current project being G_Proyecto).
-// With `seleccion` the first column is a selection column (0 unticked, -1 ticked) the user may change.
-// The last column, hidden, holds the parent of each row's project.
-void Carga_Grid_Plan_Versiones(int idProyecto, Grid* grid, const QString& tipo, bool incluirPadres, bool seleccion);

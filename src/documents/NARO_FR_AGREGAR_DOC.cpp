@@ -7,9 +7,9 @@
 #include "core/mensajes.h"
 #include "core/nodos_proyecto.h"
 #include "core/proyecto.h"
-#include "core/ventanas_modales.h"
-#include "documents/arbol_principal.h"
-#include "documents/controles.h"
+#include "core/ui/ventanas_modales.h"
+#include "documents/ui/arbol_principal.h"
+#include "documents/ui/controles.h"
 #include "documents/documentos_proyecto.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/widgets/grid.h"
@@ -35,12 +35,12 @@ using controles::crear;
 
 namespace {
 
-struct Columna {
+struct ColumnaAgregarDoc {
     const char* cabecera;
     int ancho;
 };
 // Headers and widths (twips) of the list, in the order of dp::kColumnasPlantillas; width 0 is hidden.
-const Columna kColumnas[] = {{"Categoria", 1600}, {"Origen", 1600}, {"Tipo", 1600},       {"Referencia", 1100},
+const ColumnaAgregarDoc kColumnasAgregarDoc[] = {{"Categoria", 1600}, {"Origen", 1600}, {"Tipo", 1600},       {"Referencia", 1100},
                              {"Detalle", 4000},   {"ID", 0},        {"Carpeta", 0},       {"Nombre", 1500},
                              {"ID_Categoria", 0}, {"ID_idioma", 0}, {"ID_Origen", 0}};
 
@@ -138,10 +138,10 @@ void NARO_FR_AGREGAR_DOC::Incializa_Grid()
     GRID_DOCUMENTOS->setFixedRows(1);
     GRID_DOCUMENTOS->setCols(dp::kColumnasPlantillas.size());
     for (int c = 0; c < dp::kColumnasPlantillas.size(); ++c) {
-        GRID_DOCUMENTOS->setColumnWidthTwips(c, kColumnas[c].ancho);
-        GRID_DOCUMENTOS->setColumnCaption(c, QString::fromUtf8(kColumnas[c].cabecera));
+        GRID_DOCUMENTOS->setColumnWidthTwips(c, kColumnasAgregarDoc[c].ancho);
+        GRID_DOCUMENTOS->setColumnCaption(c, QString::fromUtf8(kColumnasAgregarDoc[c].cabecera));
         GRID_DOCUMENTOS->setColumnKey(c, dp::kColumnasPlantillas[c]);
-        GRID_DOCUMENTOS->setColHidden(c, kColumnas[c].ancho == 0);
+        GRID_DOCUMENTOS->setColHidden(c, kColumnasAgregarDoc[c].ancho == 0);
     }
     QFont f = GRID_DOCUMENTOS->horizontalHeader()->font();
     f.setBold(true);
@@ -186,7 +186,7 @@ void NARO_FR_AGREGAR_DOC::Carga_Documentos()
     PB_1->setVisible(false);
     GRID_DOCUMENTOS->autoSize(1, GRID_DOCUMENTOS->cols() - 1);
     for (int c = 0; c < dp::kColumnasPlantillas.size(); ++c)
-        GRID_DOCUMENTOS->setColHidden(c, kColumnas[c].ancho == 0);
+        GRID_DOCUMENTOS->setColHidden(c, kColumnasAgregarDoc[c].ancho == 0);
 }
 
 void NARO_FR_AGREGAR_DOC::CB_Ordenar_Click()

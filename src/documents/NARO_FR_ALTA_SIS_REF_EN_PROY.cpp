@@ -5,8 +5,8 @@
 #include "core/mensajes.h"
 #include "core/nodos_proyecto.h"
 #include "core/proyecto.h"
-#include "documents/arbol_principal.h"
-#include "documents/controles.h"
+#include "documents/ui/arbol_principal.h"
+#include "documents/ui/controles.h"
 #include "documents/documentos_proyecto.h"
 #include "platform/widgets/tree.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
-#include "documents/controles.h"
+#include "documents/ui/controles.h"
 #include "documents/globales_carpeta.h"
 #include "documents/sistemas_referencia.h"
 #include "platform/widgets/grid.h"

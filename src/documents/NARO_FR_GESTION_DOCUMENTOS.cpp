@@ -7,12 +7,13 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/usuario.h"
-#include "core/ventanas_modales.h"
-#include "documents/controles.h"
+#include "core/ui/ventanas_modales.h"
+#include "documents/ui/controles.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
-#include "printing/impresion.h"
+#include "printing/ui/impresion.h"
 #include "query/globales_filtro.h"
 
 #include <QApplication>

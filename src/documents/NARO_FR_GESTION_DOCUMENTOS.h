@@ -2,7 +2,7 @@
 // "Gestión documentos": the template catalogue. A list view (FR_GESTION) lists, filters, prints and
 // deletes templates; a record view (FR_ALTA) creates or changes one with its stored file and its
 // placements in the user reference systems valid today.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "documents/plantillas_documentos.h"
 
 #include <functional>

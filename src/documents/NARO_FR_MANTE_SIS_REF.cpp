@@ -5,7 +5,8 @@
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
-#include "documents/controles.h"
+#include "core/ui/servidor.h"
+#include "documents/ui/controles.h"
 #include "platform/widgets/grid.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // "Sistema de referencias": the folder-tree editor of one user reference system. The grid shows the tree
 // and holds every change as a row mark ("N" new, "M" modified, "B" to delete) until "Grabar" writes them
 // all in one transaction; a refused save keeps every mark.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "documents/carpetas_sistema.h"
 
 class Grid;

@@ -1,12 +1,13 @@
 #include "documents/NARO_FR_PROPIEDADES_DOCS.h"
 
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
-#include "documents/arbol_principal.h"
-#include "documents/controles.h"
+#include "documents/ui/arbol_principal.h"
+#include "documents/ui/controles.h"
 #include "platform/widgets/multi_column_combo.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
-#include "documents/controles.h"
+#include "documents/ui/controles.h"
 #include "documents/documentos_proyecto.h"
 #include "platform/widgets/grid.h"
-#include "printing/impresion.h"
+#include "printing/ui/impresion.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -23,12 +23,12 @@ using controles::crear;
 
 namespace {
 
-struct Columna {
+struct ColumnaVerDocsAbiertos {
     const char* clave;
     const char* cabecera;
     Qt::Alignment alineacion;
 };
-const Columna kColumnas[] = {
+const ColumnaVerDocsAbiertos kColumnasVerDocsAbiertos[] = {
     {"ID_PROYECTO", "Proyecto", Qt::AlignLeft},    {"ID_DOCUMENTO", "Documento", Qt::AlignLeft},
     {"REFERENCIA", "Referencia", Qt::AlignLeft},   {"BIS", "Bis", Qt::AlignRight},
     {"NOMBRE_DOC", "Nombre del documento", Qt::AlignLeft}, {"USUARIO", "Usuario", Qt::AlignLeft},
@@ -108,9 +108,9 @@ void NARO_FR_VER_DOCS_ABIERTOS::Incializa_Grid()
     Grid1->setCols(7);
     Grid1->setRowSelection(true);
     for (int c = 0; c < 7; ++c) {
-        Grid1->setColumnKey(c, QLatin1String(kColumnas[c].clave));
-        Grid1->setColumnAlignment(c, kColumnas[c].alineacion | Qt::AlignVCenter);
-        Grid1->setColumnCaption(c, QString::fromUtf8(kColumnas[c].cabecera));
+        Grid1->setColumnKey(c, QLatin1String(kColumnasVerDocsAbiertos[c].clave));
+        Grid1->setColumnAlignment(c, kColumnasVerDocsAbiertos[c].alineacion | Qt::AlignVCenter);
+        Grid1->setColumnCaption(c, QString::fromUtf8(kColumnasVerDocsAbiertos[c].cabecera));
     }
 }
 

@@ -13,12 +13,12 @@ namespace plantillas_documentos {
 
 namespace {
 
-QVariant opcional(const std::optional<int>& v)
+QVariant opcionalPlantillasDocumentos(const std::optional<int>& v)
 {
     return v ? QVariant(*v) : QVariant();
 }
 
-std::optional<int> entero(const QVariant& v)
+std::optional<int> enteroPlantillasDocumentos(const QVariant& v)
 {
     return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
 }
@@ -97,12 +97,12 @@ void grabarColocaciones(Conexion& con, int idPlantilla, const std::vector<Coloca
             const int id = identificadores::siguienteId(con, QStringLiteral("USU_DOCUMENTOS_SISTEMAS"), {}, true);
             con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_SISTEMAS (ID, ID_DOCUMENTO, ID_SISTEMA, ID_CARPETA, "
                                        "NOMBRE, REFERENCIA, DETALLE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {id, idPlantilla, c.idSistema, opcional(c.idCarpeta), c.nombre, c.referencia, c.detalle});
+                        {id, idPlantilla, c.idSistema, opcionalPlantillasDocumentos(c.idCarpeta), c.nombre, c.referencia, c.detalle});
             continue;
         }
         con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS_SISTEMAS SET NOMBRE = ?, REFERENCIA = ?, DETALLE = ?, "
                                    "ID_CARPETA = COALESCE(?, ID_CARPETA) WHERE ID = ?"),
-                    {c.nombre, c.referencia, c.detalle, opcional(c.idCarpeta), existente.Fields("ID")});
+                    {c.nombre, c.referencia, c.detalle, opcionalPlantillasDocumentos(c.idCarpeta), existente.Fields("ID")});
     }
 }
 
@@ -135,15 +135,15 @@ std::optional<Plantilla> cargar(Conexion& con, int id, const std::vector<Sistema
     p.nombre = rs.Fields("NOMBRE").toString();
     p.referencia = rs.Fields("REFERENCIA").toString();
     p.detalle = rs.Fields("DETALLE").toString();
-    p.tipoDoc = entero(rs.Fields("TIPO_DOC"));
+    p.tipoDoc = enteroPlantillasDocumentos(rs.Fields("TIPO_DOC"));
     p.activo = rs.Fields("ACTIVO").isNull() || rs.Fields("ACTIVO").toInt() != 0;
-    p.idioma = entero(rs.Fields("IDIOMA"));
-    p.origen = entero(rs.Fields("ORIGEN"));
-    p.categoria = entero(rs.Fields("CATEGORIA"));
-    p.sistema = entero(rs.Fields("SISTEMA"));
+    p.idioma = enteroPlantillasDocumentos(rs.Fields("IDIOMA"));
+    p.origen = enteroPlantillasDocumentos(rs.Fields("ORIGEN"));
+    p.categoria = enteroPlantillasDocumentos(rs.Fields("CATEGORIA"));
+    p.sistema = enteroPlantillasDocumentos(rs.Fields("SISTEMA"));
     p.textoFichero = rs.Fields("NOMBRE_FICHERO").toString();
     p.ficheroVisible = rs.Fields("TIPO_SISTEMA").isNull() || rs.Fields("TIPO_SISTEMA").toInt() != 1;
-    p.carpeta = entero(rs.Fields("ID_CARPETA"));
+    p.carpeta = enteroPlantillasDocumentos(rs.Fields("ID_CARPETA"));
     p.textoCarpeta = rs.Fields("NOMBRE_CARPETA").toString();
     for (const auto& s : sistemas) {
         Colocacion c;
@@ -160,7 +160,7 @@ std::optional<Plantilla> cargar(Conexion& con, int id, const std::vector<Sistema
             c.nombre = col.Fields("NOMBRE").toString();
             c.referencia = col.Fields("REFERENCIA").toString();
             c.detalle = col.Fields("DETALLE").toString();
-            c.idCarpeta = entero(col.Fields("ID_CARPETA"));
+            c.idCarpeta = enteroPlantillasDocumentos(col.Fields("ID_CARPETA"));
             if (!col.Fields("CARPETA_HALLADA").isNull())
                 c.carpeta = textoCarpeta(col.Fields("REFERENCIA_CARPETA"), col.Fields("NOMBRE_CARPETA"));
         }
@@ -206,16 +206,16 @@ Grabada grabar(Conexion& con, const Plantilla& p, const std::optional<FicheroPla
     Grabada g;
     std::optional<int> codFichero;
     if (p.id)
-        codFichero = entero(con.consulta(QStringLiteral("SELECT COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {*p.id})
+        codFichero = enteroPlantillasDocumentos(con.consulta(QStringLiteral("SELECT COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {*p.id})
                                 .Fields("COD_FICHERO"));
     if (fichero)
         codFichero = grabarFichero(con, codFichero, *fichero);
     g.idFichero = codFichero;
 
     const QVariant detalle = p.detalle.isEmpty() ? QVariant() : QVariant(p.detalle);
-    const QVariant tipo = opcional(p.tipoDoc);
-    const QVariant carpeta = opcional(p.carpeta);
-    const QVariant cod = fichero ? opcional(codFichero) : QVariant();
+    const QVariant tipo = opcionalPlantillasDocumentos(p.tipoDoc);
+    const QVariant carpeta = opcionalPlantillasDocumentos(p.carpeta);
+    const QVariant cod = fichero ? opcionalPlantillasDocumentos(codFichero) : QVariant();
     if (p.id) {
         g.idPlantilla = *p.id;
         // A value left empty in the record keeps what the row holds.
@@ -223,14 +223,14 @@ Grabada grabar(Conexion& con, const Plantilla& p, const std::optional<FicheroPla
                                    "TIPO_DOC = COALESCE(?, TIPO_DOC), NOMBRE = ?, DETALLE = COALESCE(?, DETALLE), "
                                    "CARPETA = COALESCE(?, CARPETA), ESTADO = 0, COD_FICHERO = COALESCE(?, COD_FICHERO), "
                                    "ACTIVO = ? WHERE ID = ?"),
-                    {opcional(p.origen), opcional(p.idioma), opcional(p.categoria), p.referencia, tipo, p.nombre,
+                    {opcionalPlantillasDocumentos(p.origen), opcionalPlantillasDocumentos(p.idioma), opcionalPlantillasDocumentos(p.categoria), p.referencia, tipo, p.nombre,
                      detalle, carpeta, cod, p.activo ? 1 : 0, *p.id});
     } else {
         g.idPlantilla = identificadores::siguienteId(con, QStringLiteral("USU_DOCUMENTOS"), {}, true);
         con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, ORIGEN, IDIOMA, CATEGORIA, REFERENCIA, TIPO_DOC, "
                                    "NOMBRE, DETALLE, CARPETA, ESTADO, COD_FICHERO, ACTIVO) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
-                    {g.idPlantilla, opcional(p.origen), opcional(p.idioma), opcional(p.categoria), p.referencia, tipo,
+                    {g.idPlantilla, opcionalPlantillasDocumentos(p.origen), opcionalPlantillasDocumentos(p.idioma), opcionalPlantillasDocumentos(p.categoria), p.referencia, tipo,
                      p.nombre, detalle, carpeta, cod, p.activo ? 1 : 0});
     }
     if (p.descripcion)
@@ -259,7 +259,7 @@ EstadoBorrado estadoBorrado(Conexion& con, int id, int nivelUsuario)
         return e;
     e.existe = true;
     e.incorporada = !rs.Fields("SISTEMA").isNull() && rs.Fields("SISTEMA").toInt() == 1;
-    e.codFichero = entero(rs.Fields("COD_FICHERO"));
+    e.codFichero = enteroPlantillasDocumentos(rs.Fields("COD_FICHERO"));
     if (!e.codFichero)
         return e;
     for (Recordset m = con.consulta(QStringLiteral("SELECT NIVEL_USUARIO, (CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN) "
@@ -281,7 +281,7 @@ bool eliminar(Conexion& con, int id)
         QStringLiteral("SELECT SISTEMA, COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ? FOR UPDATE"), {id});
     if (rs.Eof() || (!rs.Fields("SISTEMA").isNull() && rs.Fields("SISTEMA").toInt() == 1))
         return false;
-    const std::optional<int> cod = entero(rs.Fields("COD_FICHERO"));
+    const std::optional<int> cod = enteroPlantillasDocumentos(rs.Fields("COD_FICHERO"));
     if (cod) {
         if (!con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID_DOCUMENTO = ? LIMIT 1"), {*cod})
                  .Eof())

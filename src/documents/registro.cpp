@@ -1,3 +1,4 @@
+#include "documents/NARO_FR_ABRIR_EXCEL.h"
 #include "documents/NARO_FR_AGREGAR_DOC.h"
 #include "documents/NARO_FR_ALTA_SIS_REF.h"
 #include "documents/NARO_FR_ALTA_SIS_REF_EN_PROY.h"
@@ -19,4 +20,5 @@ void registrarVentanas_documents()
     r.registerWindow("NARO_FR_GUARDAR_FICHERO", [] { return new NARO_FR_GUARDAR_FICHERO; });
     r.registerWindow("NARO_FR_CONSULTA_DOCUMENTOS", [] { return new NARO_FR_CONSULTA_DOCUMENTOS; });
     r.registerWindow("NARO_FR_VER_DOCS_ABIERTOS", [] { return new NARO_FR_VER_DOCS_ABIERTOS; });
+    r.registerWindow("NARO_FR_ABRIR_EXCEL", [] { return new NARO_FR_ABRIR_EXCEL; });
 }

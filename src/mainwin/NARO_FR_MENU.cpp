@@ -1,9 +1,10 @@
 #include "mainwin/NARO_FR_MENU.h"
 
-#include "core/geometria.h"
+#include "core/ui/geometria.h"
 #include "core/salida.h"
 #include "core/bd_datos.h"
 #include "core/documentos_abiertos.h"
+#include "core/ui/documentos_abiertos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -114,10 +115,13 @@ NARO_FR_MENU::NARO_FR_MENU(QWidget* parent) : QMainWindow(parent)
         TB_TIPO_BASE_DATOS->setText(i.texto);
         pintaBoton(TB_TIPO_BASE_DATOS, i.primero, i.segundo);
     });
+    observadorReferencias() = this;
 }
 
 NARO_FR_MENU::~NARO_FR_MENU()
 {
+    if (observadorReferencias() == this)
+        observadorReferencias() = nullptr;
     Pon_Titulo_Principal({});
     Pon_Indicador_Servidor({});
 }

@@ -5,6 +5,7 @@
 //
 // Other areas reach it through the window registry ("NARO_FR_MENU"): its public variables are properties,
 // and what they ask of it after changing projects or documents is its VentanaPrincipal.
+#include "core/interfaces/referencias_pendientes.h"
 #include "core/interfaces/ventana_principal.h"
 #include "mainwin/arbol_proyecto.h"
 #include "mainwin/ficheros_proyecto.h"
@@ -33,7 +34,7 @@ class QTreeWidgetItem;
 class QVBoxLayout;
 class Tree;
 
-class NARO_FR_MENU : public QMainWindow, public VentanaPrincipal {
+class NARO_FR_MENU : public QMainWindow, public VentanaPrincipal, public ObservadorReferencias {
     Q_OBJECT
     Q_PROPERTY(QString VPF_SEMAFORO MEMBER VPF_SEMAFORO)
     Q_PROPERTY(int ID_Cod_Fichero MEMBER ID_Cod_Fichero)
@@ -58,6 +59,11 @@ public:
     void Recarga_Menu() override;
     void Cargar_Sistema_Referencia(Tree* arbol, int Sistema, const QString& Proyecto) override;
     Q_INVOKABLE void Comprobar_Tareas();
+
+    // The pending cross-reference on CB_REF1/CB_REF2 and LB_MENSAJE_SISTEMA (NARO_FR_MENU_referencias.cpp).
+    void estadoCambiado(const EstadoReferencia& estado) override;
+    void referenciaAsignada(const QString& segunda) override;
+    void abrirEditorRtf() override;
     Q_INVOKABLE void NIVEL_Click(int Index);
 
     // Events, public so that the toolbar's and the tests' clicks reach the same code.

@@ -50,7 +50,7 @@ QIcon iconoDe(const QByteArray& datos, const QIcon& porDefecto)
     return porDefecto;
 }
 
-int proyectoActual()
+int proyectoActualMenuArbol()
 {
     return Proyecto_Abierto().value_or(0);
 }
@@ -291,7 +291,7 @@ void NARO_FR_MENU::Arbol_Menu_MouseDown(int Index, int Button)
             MNU_FIRMAR->setEnabled(true);
         MNU_PROP_DOC->setVisible(true);
         if (documento) {
-            const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), idNumerico(clave).value_or(0)); });
+            const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActualMenuArbol(), idNumerico(clave).value_or(0)); });
             if (!fila)
                 return;
             if (!*fila) {
@@ -377,7 +377,7 @@ void NARO_FR_MENU::Arbol_Menu_DblClick(int Index)
     if (!especial || claseNodo(Tree::key(nodo)) != QLatin1Char('F'))
         return;
     const QString id = idNodo(Tree::key(nodo));
-    const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), idNumerico(Tree::key(nodo)).value_or(0)); });
+    const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActualMenuArbol(), idNumerico(Tree::key(nodo)).value_or(0)); });
     if (!fila || !*fila)
         return;
     ID_Cod_Fichero = (*fila)->codFichero1.isNull() ? 0 : (*fila)->codFichero1.toInt();
@@ -467,7 +467,7 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
         return;
     const QString clave = Tree::key(nodo);
     const auto id = idNumerico(clave);
-    const int proyecto = proyectoActual();
+    const int proyecto = proyectoActualMenuArbol();
     const QString hijos = QStringLiteral("Esta carpeta no se puede borrar ya que tiene hijos, borre sus hijos antes de eliminarla");
     if (claseNodo(clave) == QLatin1Char('C')) {
         if (nodo->childCount() > 0) {

@@ -13,7 +13,7 @@ using namespace arbol_proyecto;
 
 namespace {
 
-int proyectoActual()
+int proyectoActualMenuArrastre()
 {
     return Proyecto_Abierto().value_or(0);
 }
@@ -99,7 +99,7 @@ bool NARO_FR_MENU::Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidget
     const auto idDestino = idNumerico(Tree::key(destino));
     if (!idOrigen || !idDestino)
         return false;
-    const int proyecto = proyectoActual();
+    const int proyecto = proyectoActualMenuArrastre();
     if (claseNodo(claveOrigen) == QLatin1Char('F')) {
         const auto movido = trap([&] { return moverDocumento(G_Conexion, proyecto, *idOrigen, *idDestino); });
         if (!movido)

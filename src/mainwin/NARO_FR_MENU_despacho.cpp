@@ -4,7 +4,7 @@
 #include "core/ajustes_controles.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "mainwin/arbol_proyecto.h"
 #include "mainwin/globales_menu.h"
 #include "mainwin/menus.h"

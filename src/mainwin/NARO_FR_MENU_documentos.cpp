@@ -4,6 +4,7 @@
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/documentos_abiertos.h"
@@ -14,7 +15,7 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/usuario.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "mainwin/entrega_documentos.h"
 #include "mainwin/indice_papeles.h"
 #include "platform/spreadsheet/spreadsheet_view.h"

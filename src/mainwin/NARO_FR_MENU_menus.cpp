@@ -3,6 +3,7 @@
 #include "mainwin/NARO_FR_MENU.h"
 
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"

@@ -11,12 +11,12 @@ namespace ficheros_proyecto {
 
 namespace {
 
-Recordset consulta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
+Recordset consultaFicherosProyecto(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
 {
     return con.consulta(sql, parametros);
 }
 
-long long ejecuta(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
+long long ejecutaFicherosProyecto(Conexion& con, const QString& sql, const QVector<QVariant>& parametros)
 {
     return con.ejecuta(sql, parametros);
 }
@@ -48,7 +48,7 @@ QString nombreLocal(const QString& nombre, const QString& tipo, int idFichero)
 
 std::variant<FicheroDocumento, FaltaFichero> ficheroDocumento(Conexion& con, int proyecto, int documento)
 {
-    const Recordset doc = consulta(
+    const Recordset doc = consultaFicherosProyecto(
         con, QStringLiteral("SELECT COD_FICHERO_1, TIPO, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
                             "WHERE ID = ? AND ID_PROYECTO = ?"),
         {documento, proyecto});
@@ -63,7 +63,7 @@ std::variant<FicheroDocumento, FaltaFichero> ficheroDocumento(Conexion& con, int
     f.tipo = doc.valor(0, 1).toString();
     f.referencia = doc.valor(0, 2).toString();
     f.bis = doc.valor(0, 3).toInt();
-    const Recordset fichero = consulta(
+    const Recordset fichero = consultaFicherosProyecto(
         con, QStringLiteral("SELECT NOMBRE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {f.idFichero, proyecto});
     if (fichero.RecordCount() == 0)
         return FaltaFichero::SinAlmacenado;
@@ -73,7 +73,7 @@ std::variant<FicheroDocumento, FaltaFichero> ficheroDocumento(Conexion& con, int
 
 QByteArray bytesFichero(Conexion& con, int proyecto, int idFichero)
 {
-    const Recordset r = consulta(
+    const Recordset r = consultaFicherosProyecto(
         con, QStringLiteral("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {idFichero, proyecto});
     if (r.RecordCount() == 0)
         throw ErrorEjecucion(errores::kFicheroNoEncontrado,
@@ -109,16 +109,16 @@ void recargaFichero(Conexion& con, int proyecto, int idFichero, const QString& r
         throw ErrorEjecucion(errores::kFicheroNoEncontrado, entrada.errorString());
 
     Transaccion t(con);
-    const Recordset fila = consulta(
+    const Recordset fila = consultaFicherosProyecto(
         con, QStringLiteral("SELECT ID FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"), {idFichero, proyecto});
     if (fila.RecordCount() == 0)
         throw ErrorEjecucion(errores::kFicheroNoEncontrado,
                              QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero));
     if (nombre.isEmpty())
-        ejecuta(con, QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+        ejecutaFicherosProyecto(con, QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
                 {bytes, idFichero, proyecto});
     else
-        ejecuta(con, QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ?, NOMBRE = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+        ejecutaFicherosProyecto(con, QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ?, NOMBRE = ? WHERE ID = ? AND ID_PROYECTO = ?"),
                 {bytes, nombre, idFichero, proyecto});
     t.commit();
 }

@@ -19,7 +19,7 @@ QVector<QVariant> miembro(int usuario)
     return {usuario, usuario, usuario, QString::number(usuario)};
 }
 
-QString texto(const QVariant& v)
+QString textoProyectoActual(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
 }
@@ -59,9 +59,9 @@ QList<Cliente> clientesUsuario(int usuario)
         return out;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant nombre = rs.Fields("NOMBRE");
-        out.append({texto(rs.Fields("ID")), texto(rs.Fields("CODIGO")),
-                    nombreCliente(texto(rs.Fields("TIPO")), texto(rs.Fields("RAZON_SOCIAL")), texto(nombre),
-                                  nombre.isNull(), texto(rs.Fields("APELLIDOS")))});
+        out.append({textoProyectoActual(rs.Fields("ID")), textoProyectoActual(rs.Fields("CODIGO")),
+                    nombreCliente(textoProyectoActual(rs.Fields("TIPO")), textoProyectoActual(rs.Fields("RAZON_SOCIAL")), textoProyectoActual(nombre),
+                                  nombre.isNull(), textoProyectoActual(rs.Fields("APELLIDOS")))});
     }
     rs.Close();
     return out;
@@ -86,7 +86,7 @@ QList<Proyecto> proyectosUsuario(int usuario, std::optional<int> cliente)
         return out;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant fecha = rs.Fields("FECHA_CIERRE");
-        out.append({texto(rs.Fields("ID")), texto(rs.Fields("CODIGO")), texto(rs.Fields("DESCRIPCION")),
+        out.append({textoProyectoActual(rs.Fields("ID")), textoProyectoActual(rs.Fields("CODIGO")), textoProyectoActual(rs.Fields("DESCRIPCION")),
                     fecha.isNull() ? QString() : fecha.toDate().toString(QStringLiteral("dd/MM/yyyy")),
                     rs.Fields("TOTAL").toLongLong() > 0});
     }

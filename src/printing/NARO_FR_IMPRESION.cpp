@@ -2,7 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/configuracion.h"
-#include "core/geometria.h"
+#include "core/ui/geometria.h"
 #include "core/errores.h"
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/ventana_principal.h"
@@ -11,7 +11,8 @@
 #include "core/recordset.h"
 #include "core/usuario.h"
 #include "core/catalogo_columnas.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/combos.h"
+#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
@@ -20,8 +21,9 @@
 #include "printing/bloque_impresion.h"
 #include "core/reloj.h"
 #include "printing/salida.h"
-#include "printing/tabla_grid.h"
-#include "printing/vista_previa.h"
+#include "printing/ui/impresora.h"
+#include "printing/ui/tabla_grid.h"
+#include "printing/ui/vista_previa.h"
 #include "printing/vlm.h"
 
 #include <QAction>

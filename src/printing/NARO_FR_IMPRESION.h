@@ -3,10 +3,11 @@
 // FINALIZA_IMPRESION), previews its document with page navigation and zoom, prints page ranges with a
 // sheet mode of its own, saves it as .VLM, PDF or xlsx, reopens a saved .VLM and stores the PDF or the
 // workbook in the open project. Each instance owns its job and document.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "printing/almacen_proyecto.h"
 #include "printing/imagenes_plantilla.h"
 #include "printing/salida.h"
+#include "printing/ui/impresora.h"
 #include "printing/trabajo.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The folder and document structure of the open project as one list, printed through the print service
 // as "Estructura de datos de proyecto.".
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "printing/estructura.h"
 
 class Grid;

@@ -1,7 +1,7 @@
 #include "printing/NARO_FR_IMPRESION.h"
 
-#include "core/geometria.h"
-#include "printing/vista_previa.h"
+#include "core/ui/geometria.h"
+#include "printing/ui/vista_previa.h"
 
 #include <QAction>
 #include <QIcon>

@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "printing/salida.h"
+#include "printing/ui/impresora.h"
 #include "printing/tasa_auditoria.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The audit-fee tax return: auditor, year and quarter, signatory, signature date, bank account and the
 // way of payment; prints the return straight onto the official form in the printer.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <functional>
 #include <memory>

@@ -249,7 +249,7 @@ void rellenos(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p,
     d.colorRelleno = Qt::white;
 }
 
-void texto(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p, const Rejilla& g,
+void textoPaginasHoja(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p, const Rejilla& g,
            const Combinadas& combinadas, CellRef c, const CellRange& zona, bool combinada)
 {
     const spreadsheet::CellValue valor = libro.value(p.hoja, c);
@@ -287,12 +287,12 @@ void textos(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p, c
             const Combinadas& combinadas)
 {
     for (const CellRange& m : combinadas.rangos)
-        texto(d, libro, p, g, combinadas, m.first, m, true);
+        textoPaginasHoja(d, libro, p, g, combinadas, m.first, m, true);
     for (int row = p.celdas.first.row; row <= p.celdas.last.row; ++row)
         for (int col = p.celdas.first.col; col <= p.celdas.last.col; ++col) {
             const CellRef c{row, col};
             if (!combinadas.cubre(c))
-                texto(d, libro, p, g, combinadas, c, CellRange(c), false);
+                textoPaginasHoja(d, libro, p, g, combinadas, c, CellRange(c), false);
         }
 }
 

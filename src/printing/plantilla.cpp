@@ -15,7 +15,7 @@ namespace {
 // The frame's reference value is centred in its box.
 constexpr Qt::Alignment kAlineacionReferencia = Qt::AlignHCenter | Qt::AlignTop;
 
-void texto(DocumentoImpresion& d, int x, int y, int ancho, int alto, const QString& t, bool ajuste = true)
+void textoPlantilla(DocumentoImpresion& d, int x, int y, int ancho, int alto, const QString& t, bool ajuste = true)
 {
     d.texto(QRect(x, y, ancho, alto), t, ajuste);
 }
@@ -26,21 +26,21 @@ void cabeceraPapelTrabajo(DocumentoImpresion& d, const BloqueImpresion& b, const
     const int l = r - 5000;
     auto valor = [&](int x, int y, int ancho, int alto, const QString& t) {
         d.colorTexto = c.colorDatos;
-        texto(d, x, y, ancho, alto, t, false);
+        textoPlantilla(d, x, y, ancho, alto, t, false);
         d.colorTexto = c.colorEtiquetas;
     };
 
     const QRect caja1(r - 2500, tm - 920, 2500, 250);
     d.caja(caja1);
     d.colorTexto = c.colorDatos;
-    texto(d, caja1.left() + 800, caja1.top() + 50, 2000, 300, QStringLiteral("Referencia"));
+    textoPlantilla(d, caja1.left() + 800, caja1.top() + 50, 2000, 300, QStringLiteral("Referencia"));
     const QRect caja3(r - 2500, tm - 670, 2500, 600);
     d.caja(caja3);
     d.colorTexto = c.colorDatos;
     d.fuente.negrita = true;
     const Qt::Alignment alineacion = d.alineacion;
     d.alineacion = kAlineacionReferencia;
-    texto(d, caja3.left() + 100, caja3.top() + 200, 2400, 300, b.Referencia, false);
+    textoPlantilla(d, caja3.left() + 100, caja3.top() + 200, 2400, 300, b.Referencia, false);
     d.alineacion = alineacion;
     d.fuente.negrita = false;
     d.colorTexto = c.colorEtiquetas;
@@ -48,22 +48,22 @@ void cabeceraPapelTrabajo(DocumentoImpresion& d, const BloqueImpresion& b, const
     const QRect caja5(r - 4000, tm - 20, 4000, 1000);
     d.caja(caja5);
     const int x5 = caja5.left(), y5 = caja5.top();
-    texto(d, x5 + 150, y5 + 200, 2000, 1000, QStringLiteral("Preparado por: "));
+    textoPlantilla(d, x5 + 150, y5 + 200, 2000, 1000, QStringLiteral("Preparado por: "));
     valor(x5 + 1500, y5 + 200, 700, 1000, b.Ini_Preparado);
-    texto(d, x5 + 2200, y5 + 200, 2000, 1000, QStringLiteral("Fecha: "));
+    textoPlantilla(d, x5 + 2200, y5 + 200, 2000, 1000, QStringLiteral("Fecha: "));
     valor(x5 + 2850, y5 + 200, 1000, 1000, fechaFirma(b.Fecha_Preparado));
-    texto(d, x5 + 150, y5 + 600, 2000, 1000, QStringLiteral("Revisado por: "));
+    textoPlantilla(d, x5 + 150, y5 + 600, 2000, 1000, QStringLiteral("Revisado por: "));
     valor(x5 + 1500, y5 + 600, 700, 1000, b.Ini_Revisado);
-    texto(d, x5 + 2200, y5 + 600, 2000, 1000, QStringLiteral("Fecha: "));
+    textoPlantilla(d, x5 + 2200, y5 + 600, 2000, 1000, QStringLiteral("Fecha: "));
     valor(x5 + 2850, y5 + 600, 1000, 1000, fechaFirma(b.Fecha_Revisado));
 
-    texto(d, lm, tm - 120, l - 2000, 500, QStringLiteral("Cliente: "));
+    textoPlantilla(d, lm, tm - 120, l - 2000, 500, QStringLiteral("Cliente: "));
     valor(lm + 1200, tm - 150, l - 2300, 500, b.Cliente);
     d.linea(lm, tm + 50, l, tm + 50);
-    texto(d, lm, tm + 175, l, 500, QStringLiteral("Examen al: "));
+    textoPlantilla(d, lm, tm + 175, l, 500, QStringLiteral("Examen al: "));
     valor(lm + 1200, tm + 150, l - 2300, 500, b.Fecha_Examen);
     d.linea(lm, tm + 350, l, tm + 350);
-    texto(d, lm, tm + 475, l, 500, QStringLiteral("Título: "));
+    textoPlantilla(d, lm, tm + 475, l, 500, QStringLiteral("Título: "));
     valor(lm + 1200, tm + 450, l - 2300, 500, b.Titulo);
     d.linea(lm, tm + 650, l, tm + 650);
     valor(lm + 1200, tm + 750, l - 2300, 500, b.Titulo_2);
@@ -76,9 +76,9 @@ void cabeceraListado(DocumentoImpresion& d, const BloqueImpresion& b, const Cont
                      int r)
 {
     const int l2 = r - lm - 1000;
-    texto(d, lm, tm + 200, l2, 500, QStringLiteral("Título:  "), false);
+    textoPlantilla(d, lm, tm + 200, l2, 500, QStringLiteral("Título:  "), false);
     d.colorTexto = c.colorDatos;
-    texto(d, lm + 800, tm + 160, l2, 500, QStringLiteral("  ") + b.Descripcion, true);
+    textoPlantilla(d, lm + 800, tm + 160, l2, 500, QStringLiteral("  ") + b.Descripcion, true);
     d.colorTexto = c.colorEtiquetas;
     d.linea(lm, tm + 500, r, tm + 500);
     d.linea(lm, tm + 540, r, tm + 540);
@@ -91,13 +91,13 @@ void pie(DocumentoImpresion& d, const BloqueImpresion& b, const ContextoPlantill
     d.linea(lm, h - bmc + 90, r, h - bmc + 90);
     d.colorTexto = c.colorEtiquetas;
     if (b.Con_Fecha)
-        texto(d, lm, h - 1150, 4000, 1000,
+        textoPlantilla(d, lm, h - 1150, 4000, 1000,
               c.ahora.date().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
                   + c.ahora.time().toString(QStringLiteral("HH:mm:ss")));
     if (b.Con_Usuario)
-        texto(d, lm, h - 1000, 4000, 1000, QStringLiteral("Usuario: ") + c.iniciales);
+        textoPlantilla(d, lm, h - 1000, 4000, 1000, QStringLiteral("Usuario: ") + c.iniciales);
     if (b.Con_Version)
-        texto(d, lm, h - 850, 4000, 1000, c.programa);
+        textoPlantilla(d, lm, h - 850, 4000, 1000, c.programa);
 }
 
 }  // namespace

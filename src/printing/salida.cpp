@@ -6,14 +6,11 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QDir>
 #include <QSaveFile>
 #include <xlsxwriter.h>
 
 namespace impresion {
-
-namespace {
 
 QPageLayout disposicion(const DocumentoImpresion& doc)
 {
@@ -35,8 +32,6 @@ void pintarEn(QPainter& p, const DocumentoImpresion& doc, int desde, int hasta, 
         p.restore();
     }
 }
-
-}  // namespace
 
 void escribirPDF(const DocumentoImpresion& doc, const QString& ruta)
 {
@@ -61,36 +56,6 @@ void escribirPDF(const DocumentoImpresion& doc, const QString& ruta)
         QFile::remove(temporal);
         throw ErrorEjecucion(75, QStringLiteral("No se puede escribir el fichero %1").arg(ruta));
     }
-}
-
-void imprimir(const DocumentoImpresion& doc, QPrinter& impresora, int desde, int hasta, ModoHoja modo)
-{
-    if (desde < 1 || hasta > doc.paginas() || desde > hasta)
-        throw ErrorEjecucion(9, QStringLiteral("Las páginas %1 a %2 no están en el documento.").arg(desde).arg(hasta));
-    impresora.setPageLayout(disposicion(doc));
-    impresora.setFullPage(true);
-    impresora.setCopyCount(1);
-    impresora.setColorMode(doc.color() ? QPrinter::Color : QPrinter::GrayScale);
-    impresora.setDuplex(duplexImpresora(modo));
-    QPainter p;
-    if (!p.begin(&impresora))
-        throw ErrorEjecucion(482, QStringLiteral("La impresora no acepta el documento."));
-    pintarEn(p, doc, desde - 1, hasta - 1, impresora.resolution(), [&] { return impresora.newPage(); });
-    if (!p.end())
-        throw ErrorEjecucion(482, QStringLiteral("La impresora no acepta el documento."));
-}
-
-QPrinter::DuplexMode duplexImpresora(ModoHoja modo)
-{
-    switch (modo) {
-    case ModoHoja::UnaCara:
-        return QPrinter::DuplexNone;
-    case ModoHoja::DobleCaraH:
-        return QPrinter::DuplexShortSide;
-    case ModoHoja::DobleCaraV:
-        break;
-    }
-    return QPrinter::DuplexLongSide;
 }
 
 QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulgada)

@@ -1,11 +1,16 @@
 #pragma once
-// Where a print document goes: a PDF file, a printer, a PNG picture of a page, or (for the job's last grid)
-// an xlsx workbook; and the file-name and page-range rules of the print window.
+// Where a print document goes: a PDF file, a PNG picture of a page, or (for the job's last grid) an xlsx
+// workbook; and the file-name and page-range rules of the print window. The printer is in
+// printing/ui/impresora.h.
 #include "printing/documento.h"
 #include "printing/trabajo.h"
 
-#include <QPrinter>
+#include <QPageLayout>
 #include <QString>
+
+#include <functional>
+
+class QPainter;
 
 namespace impresion {
 
@@ -13,12 +18,13 @@ namespace impresion {
 // ErrorEjecucion 75 when the file cannot be written.
 void escribirPDF(const DocumentoImpresion& doc, const QString& ruta);
 
-// Sends pages desde..hasta (from 1) to the printer, with the document's orientation and the given sheet
-// mode as this job's duplex setting, one copy. Raises ErrorEjecucion when the printer refuses the job.
-void imprimir(const DocumentoImpresion& doc, QPrinter& impresora, int desde, int hasta, ModoHoja modo);
+// The page set-up of the document: A4 in its orientation, no margins.
+QPageLayout disposicion(const DocumentoImpresion& doc);
 
-// The printer's duplex setting for a sheet mode.
-QPrinter::DuplexMode duplexImpresora(ModoHoja modo);
+// Paints pages desde..hasta (from 0) on `p` at the device's resolution, calling `nueva` before each page
+// after the first. Raises ErrorEjecucion 75 when the device cannot start a page.
+void pintarEn(QPainter& p, const DocumentoImpresion& doc, int desde, int hasta, double puntosPorPulgada,
+              const std::function<bool()>& nueva);
 
 // A picture of one page (from 0) at the given resolution, white background.
 QImage imagenPagina(const DocumentoImpresion& doc, int pagina, int puntosPorPulgada);

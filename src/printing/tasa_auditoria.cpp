@@ -5,7 +5,7 @@
 namespace tasa_auditoria {
 
 namespace {
-QString texto(const Recordset& rs, const char* campo)
+QString textoTasaAuditoria(const Recordset& rs, const char* campo)
 {
     const QVariant v = rs.Fields(QString::fromLatin1(campo));
     return v.isValid() && !v.isNull() ? v.toString() : QString();
@@ -29,9 +29,9 @@ QVector<Auditor> auditoresVigentes()
                        "fecha_inicio and fecha_fin"),
         G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly);
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext()) {
-        const bool individual = texto(rs, "TIPO") == QLatin1String("I");
-        lista.append({texto(rs, "ID"), individual ? texto(rs, "NOMBRE") + QLatin1Char(' ') + texto(rs, "APELLIDOS")
-                                                  : texto(rs, "RAZON_SOCIAL")});
+        const bool individual = textoTasaAuditoria(rs, "TIPO") == QLatin1String("I");
+        lista.append({textoTasaAuditoria(rs, "ID"), individual ? textoTasaAuditoria(rs, "NOMBRE") + QLatin1Char(' ') + textoTasaAuditoria(rs, "APELLIDOS")
+                                                  : textoTasaAuditoria(rs, "RAZON_SOCIAL")});
     }
     return lista;
 }
@@ -49,8 +49,8 @@ DatosTasa calcular(int auditor, int anio, int trimestre)
     Recordset a = BD_Datos::Abre_Recordset(QStringLiteral("SELECT ROAC, NIF FROM USU_AUDITORES  WHERE ID= ?"), G_Error_SQL,
                                            cursor::adOpenKeyset, cursor::adLockReadOnly, {auditor});
     if (a.estaAbierto() && !a.Eof()) {
-        d.roac = texto(a, "ROAC");
-        d.nif = texto(a, "NIF");
+        d.roac = textoTasaAuditoria(a, "ROAC");
+        d.nif = textoTasaAuditoria(a, "NIF");
     }
     // The form carries the auditor's own address: the first by its number among the auditor's addresses.
     Recordset dir = BD_Datos::Abre_Recordset(
@@ -58,15 +58,15 @@ DatosTasa calcular(int auditor, int anio, int trimestre)
                        "USU_AUDITORES_DIRECCIONES WHERE ID = ? ORDER BY ORDEN LIMIT 1"),
         G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {auditor});
     if (dir.estaAbierto() && !dir.Eof()) {
-        d.domicilio = texto(dir, "DOMICILIO");
-        d.numero = texto(dir, "NUMERO");
-        d.escalera = texto(dir, "ESCALERA");
-        d.puerta = texto(dir, "PUERTA");
-        d.piso = texto(dir, "PISO");
-        d.telefono = texto(dir, "TELEFONO");
-        d.municipio = texto(dir, "MUNICIPIO");
-        d.provincia = texto(dir, "PROVINCIA");
-        d.cp = texto(dir, "CP");
+        d.domicilio = textoTasaAuditoria(dir, "DOMICILIO");
+        d.numero = textoTasaAuditoria(dir, "NUMERO");
+        d.escalera = textoTasaAuditoria(dir, "ESCALERA");
+        d.puerta = textoTasaAuditoria(dir, "PUERTA");
+        d.piso = textoTasaAuditoria(dir, "PISO");
+        d.telefono = textoTasaAuditoria(dir, "TELEFONO");
+        d.municipio = textoTasaAuditoria(dir, "MUNICIPIO");
+        d.provincia = textoTasaAuditoria(dir, "PROVINCIA");
+        d.cp = textoTasaAuditoria(dir, "CP");
     }
     const Periodo p = periodoTrimestre(anio, trimestre);
     d.c1 = contar(auditor, p, QStringLiteral("FACT_EUROS <= 30000"));

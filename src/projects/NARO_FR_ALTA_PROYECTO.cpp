@@ -1,6 +1,7 @@
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
 
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/interfaces/entrega.h"
@@ -8,6 +9,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "mainwin/entrega_documentos.h"

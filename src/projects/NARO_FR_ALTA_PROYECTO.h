@@ -3,7 +3,7 @@
 // when opened from the menu with "ABRIR_ACTIVO"). The save runs alta_proyecto::grabar; the window then
 // refreshes the main window and closes.
 #include "core/interfaces/miembros_proyecto.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "projects/proyectos.h"
 
 class Grid;

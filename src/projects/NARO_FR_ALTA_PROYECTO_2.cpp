@@ -2,6 +2,7 @@
 
 #include "core/bd_datos.h"
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "platform/widgets/multi_column_combo.h"

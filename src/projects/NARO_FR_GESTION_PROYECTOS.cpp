@@ -1,24 +1,26 @@
 #include "projects/NARO_FR_GESTION_PROYECTOS.h"
 
 #include "core/bd_datos.h"
-#include "core/captura.h"
+#include "core/ui/captura.h"
 #include "core/catalogo_columnas.h"
-#include "core/dialogo_progreso.h"
+#include "core/ui/combos.h"
+#include "core/ui/dialogo_progreso.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "mainwin/entrega_documentos.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_model.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
-#include "printing/impresion.h"
+#include "printing/ui/impresion.h"
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
 #include "projects/borrado_proyecto.h"
 #include "projects/rejilla_proyectos.h"
@@ -58,7 +60,7 @@ QPixmap disco(const QColor& color)
     return p;
 }
 
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda)
+QPushButton* botonGestionProyectos(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda)
 {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(QString::fromLatin1(nombre));
@@ -87,14 +89,14 @@ NARO_FR_GESTION_PROYECTOS::NARO_FR_GESTION_PROYECTOS(QWidget* parent) : Ventana(
     setWindowTitle(QStringLiteral("Gestión de proyectos"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    CB_EMAIL = boton(this, "CB_EMAIL", QStringLiteral("Email"), QStringLiteral("Enviar pantalla por email"));
-    CB_FILTRAR = boton(this, "CB_FILTRAR", QStringLiteral("Filtro"), QStringLiteral("Permite selecionar registros"));
-    CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime el grid"));
-    CB_Ayuda = boton(this, "CB_Ayuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
-    CB_NUEVO = boton(this, "CB_NUEVO", QStringLiteral("Alta"), QStringLiteral("Alta de un nuevo proyecto"));
-    CB_Baja = boton(this, "CB_Baja", QStringLiteral("Baja"), QStringLiteral("Baja de un proyecto existente"));
-    CB_DETALLES = boton(this, "CB_DETALLES", QStringLiteral("Detalles"), QStringLiteral("Ver el detalle del proyecto"));
-    CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir"));
+    CB_EMAIL = botonGestionProyectos(this, "CB_EMAIL", QStringLiteral("Email"), QStringLiteral("Enviar pantalla por email"));
+    CB_FILTRAR = botonGestionProyectos(this, "CB_FILTRAR", QStringLiteral("Filtro"), QStringLiteral("Permite selecionar registros"));
+    CB_IMPRIMIR = botonGestionProyectos(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime el grid"));
+    CB_Ayuda = botonGestionProyectos(this, "CB_Ayuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
+    CB_NUEVO = botonGestionProyectos(this, "CB_NUEVO", QStringLiteral("Alta"), QStringLiteral("Alta de un nuevo proyecto"));
+    CB_Baja = botonGestionProyectos(this, "CB_Baja", QStringLiteral("Baja"), QStringLiteral("Baja de un proyecto existente"));
+    CB_DETALLES = botonGestionProyectos(this, "CB_DETALLES", QStringLiteral("Detalles"), QStringLiteral("Ver el detalle del proyecto"));
+    CB_SALIR = botonGestionProyectos(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir"));
 
     for (const QColor& c : kColoresEstado)
         IL_ESTADOS << disco(c);

@@ -5,7 +5,7 @@
 // prints the list and mails a capture. The list is read again when the window opens, after a deletion
 // and whenever the window becomes active again from another window; coming back from its own dialogues
 // (filter, print, questions) keeps what it shows.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <QList>
 #include <QPixmap>

@@ -14,7 +14,7 @@ namespace alta_proyecto {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCrLfAltaProyecto = QStringLiteral("\r\n");
 
 void critico(const QString& texto)
 {
@@ -55,13 +55,13 @@ std::optional<bool> cambioDePlan(Conexion& con, int id, const QString& elegido)
         return true;
     if (almacenado.toString() == elegido)
         return false;
-    if (!preguntaSi(QStringLiteral("ATENCION: ") + kCrLf + kCrLf +
+    if (!preguntaSi(QStringLiteral("ATENCION: ") + kCrLfAltaProyecto + kCrLfAltaProyecto +
                     QStringLiteral("Si cambia el plan contable de un proyecto abierto perdera todos los datos "
                                    "relacionados al mismo.") +
-                    kCrLf + kCrLf + QStringLiteral("¿Está seguro de que desea continuar?")))
+                    kCrLfAltaProyecto + kCrLfAltaProyecto + QStringLiteral("¿Está seguro de que desea continuar?")))
         return std::nullopt;
-    if (!preguntaSi(QStringLiteral("ATENCION:") + kCrLf + kCrLf + QStringLiteral("Ha seleccionado cambiar el plan contable.") +
-                    kCrLf + kCrLf + QStringLiteral("Esto eliminará todos los datos económicos.") +
+    if (!preguntaSi(QStringLiteral("ATENCION:") + kCrLfAltaProyecto + kCrLfAltaProyecto + QStringLiteral("Ha seleccionado cambiar el plan contable.") +
+                    kCrLfAltaProyecto + kCrLfAltaProyecto + QStringLiteral("Esto eliminará todos los datos económicos.") +
                     QStringLiteral("¿Está seguro de que desea continuar?")))
         return std::nullopt;
     return true;

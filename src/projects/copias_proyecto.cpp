@@ -64,7 +64,7 @@ QString copia(const char* destino, const char* origen, QStringList columnas, boo
              QString::fromLatin1(origen), donde);
 }
 
-QStringList columnasDe(const TablaPlan& t)
+QStringList columnasDeCopiasProyecto(const TablaPlan& t)
 {
     return QString::fromLatin1(t.columnas).split(QLatin1Char(','));
 }
@@ -82,7 +82,7 @@ void Realizar_Copia(Conexion& con, int proyecto, const QString& plan, bool traer
     if (!traerPlan) {
         for (const TablaPlan& t : kTablas) {
             borra(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(QString::fromLatin1(t.proyecto)));
-            con.ejecuta(copia(t.proyecto, t.plantilla, columnasDe(t), t.bloqueaProyecto,
+            con.ejecuta(copia(t.proyecto, t.plantilla, columnasDeCopiasProyecto(t), t.bloqueaProyecto,
                               QString::fromLatin1(t.clavePlan) + QStringLiteral(" = ? AND ID_PROYECTO = -999")),
                         {proyecto, plan});
         }
@@ -96,7 +96,7 @@ void Realizar_Copia(Conexion& con, int proyecto, const QString& plan, bool traer
 void Traer_Plan(Conexion& con, int proyecto, int padre)
 {
     for (const TablaPlan& t : kTablas) {
-        QStringList columnas = columnasDe(t);
+        QStringList columnas = columnasDeCopiasProyecto(t);
         if (!t.auditoriaDePadre) {
             columnas.removeAll(QStringLiteral("USUARIO"));
             columnas.removeAll(QStringLiteral("FEULTMOD"));

@@ -1,4 +1,4 @@
-#include "core/dialogo_progreso.h"
+#include "core/ui/dialogo_progreso.h"
 #include "platform/widgets/window_registry.h"
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
 #include "projects/NARO_FR_ALTA_PROYECTO_2.h"

@@ -63,7 +63,7 @@ private:
     QHash<QString, QString> cache_;
 };
 
-QString texto(const QVariant& v)
+QString textoRejillaProyectos(const QVariant& v)
 {
     if (v.isNull())
         return {};
@@ -102,7 +102,7 @@ Tabla Carga_Grid(Conexion& con, Recordset& reg, const DescripcionesColumnas& des
                      campo == QLatin1String("PLAN_CONTABLE_INICIAL") || campo == QLatin1String("PROVINCIA"))
                 fila << Celda{v.isNull() ? QString() : nombres.de(campo, v.toString())};
             else
-                fila << Celda{texto(v)};
+                fila << Celda{textoRejillaProyectos(v)};
         }
         t.filas << fila;
     }

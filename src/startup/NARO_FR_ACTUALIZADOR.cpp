@@ -4,7 +4,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/usuario.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/grid.h"
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/bloque_impresion.h"

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kFin = QStringLiteral("\r\n");
+const QString kFinAltaBbdd = QStringLiteral("\r\n");
 }  // namespace
 
 NARO_FR_ALTA_BBDD::NARO_FR_ALTA_BBDD(QWidget* parent) : Ventana(parent)
@@ -33,13 +33,13 @@ NARO_FR_ALTA_BBDD::NARO_FR_ALTA_BBDD(QWidget* parent) : Ventana(parent)
     LB_TEXTO->setWordWrap(true);
     LB_TEXTO->setText(QStringLiteral("En esta pantalla se configura la conexion inicial con la base de datos local "
                                      "y con la base de datos del servidor.") +
-                      kFin + kFin +
-                      QStringLiteral("En una instalación estandar NO HAN DE MODIFICARSE los valores actuales.") + kFin +
-                      kFin + QStringLiteral("Esta configuración podrá ser modificada posteriormente.") + kFin + kFin +
+                      kFinAltaBbdd + kFinAltaBbdd +
+                      QStringLiteral("En una instalación estandar NO HAN DE MODIFICARSE los valores actuales.") + kFinAltaBbdd +
+                      kFinAltaBbdd + QStringLiteral("Esta configuración podrá ser modificada posteriormente.") + kFinAltaBbdd + kFinAltaBbdd +
                       QStringLiteral("Se recomienda NO MODIFICAR LOS VALORES POR DEFECTO si no está Usted seguro de que "
                                      "los parámetros son correctos.") +
-                      kFin + kFin +
-                      QStringLiteral("Su máquina, para la aplicación VELMO, siempre se llama 'localhost'.") + kFin + kFin);
+                      kFinAltaBbdd + kFinAltaBbdd +
+                      QStringLiteral("Su máquina, para la aplicación VELMO, siempre se llama 'localhost'.") + kFinAltaBbdd + kFinAltaBbdd);
 
     const auto campo = [this](const char* nombre, const QString& texto) {
         auto* e = new QLineEdit(texto, this);
@@ -124,7 +124,7 @@ void NARO_FR_ALTA_BBDD::BN_COMPROBAR_1_Click()
     if (motivo.isEmpty())
         MsgBox(QStringLiteral("Conexion correcta"));
     else
-        MsgBox(QStringLiteral("No se encuentra el servidor de BBDD en el equipo indicado") + kFin + kFin + motivo,
+        MsgBox(QStringLiteral("No se encuentra el servidor de BBDD en el equipo indicado") + kFinAltaBbdd + kFinAltaBbdd + motivo,
                Boton::Aceptar, Icono::Exclamacion);
 }
 
@@ -143,12 +143,12 @@ void NARO_FR_ALTA_BBDD::BN_COMPROBAR_2_Click()
         e = alta_bbdd::probarLocal(local, TX_USUARIO_ADMIN->text(), TX_PASSWORD_ADMIN->text(), G_Nombre_BD_Local);
     }
     if (e.motivo.isEmpty())
-        MsgBox(QStringLiteral("Conexion correcta") + kFin + kFin +
+        MsgBox(QStringLiteral("Conexion correcta") + kFinAltaBbdd + kFinAltaBbdd +
                (e.existe ? QStringLiteral("La base de datos ") + G_Nombre_BD_Local + QStringLiteral(" ya existe.")
                          : QStringLiteral("La base de datos ") + G_Nombre_BD_Local +
                                QStringLiteral(" no existe: se creará al grabar la configuración.")));
     else
-        MsgBox(QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") + kFin + kFin +
+        MsgBox(QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") + kFinAltaBbdd + kFinAltaBbdd +
                    e.motivo,
                Boton::Aceptar, Icono::Exclamacion);
 }
@@ -178,11 +178,11 @@ void NARO_FR_ALTA_BBDD::CB_GRABAR_Click()
     }
     QString texto = QStringLiteral("Datos grabados correctamente");
     if (r.baseCreada)
-        texto += kFin + kFin + QStringLiteral("Se ha creado la base de datos ") + r.baseDatos +
+        texto += kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("Se ha creado la base de datos ") + r.baseDatos +
                  QStringLiteral(" en ") + alta.local.trimmed() + QStringLiteral(".");
     if (!r.conservadas.isEmpty())
-        texto += kFin + kFin + QStringLiteral("Estos valores ya estaban en la configuración y no se han cambiado:") +
-                 kFin + r.conservadas.join(kFin);
+        texto += kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("Estos valores ya estaban en la configuración y no se han cambiado:") +
+                 kFinAltaBbdd + r.conservadas.join(kFinAltaBbdd);
     MsgBox(texto);
     Descargar();
 }

@@ -2,7 +2,7 @@
 // First database set-up: names the machines of the local and the central database, builds the local
 // database when its server does not have it, and writes them into the settings file. The start-up ends
 // the program when it closes; the next start reads the new settings.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 class QLabel;
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/secretos.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "startup/NARO_FR_INICIO.h"
 #include "startup/NARO_FR_SERVICIO_BD.h"
 #include "startup/ajustes_ini.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The settings editor: the working folders and the three database connections of the settings file,
 // a connection check per database, saving (which refreshes the settings variables) and printing.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 // First-run set-up: the installation's own administrator replaces the shipped one; saving ends the program.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 class QGroupBox;
 class QLabel;

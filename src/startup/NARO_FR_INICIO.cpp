@@ -7,7 +7,7 @@
 #include "core/mensajes.h"
 #include "core/modulo.h"
 #include "core/secretos.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/version.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
@@ -27,7 +27,7 @@
 #include <QTimer>
 
 namespace {
-const QString kFin = QStringLiteral("\r\n");
+const QString kFinInicio = QStringLiteral("\r\n");
 
 // Waits on the single user-interface thread while the window shows the hourglass.
 void esperar(int ms)
@@ -200,7 +200,7 @@ bool NARO_FR_INICIO::Form_Load()
         QString error;
         if (!Abre_Modal("NARO_FR_ALTA_BBDD", nullptr, &error)) {
             MsgBox(QStringLiteral("No hay ninguna base de datos local configurada (DIRECCION_LOCAL) en ") + ruta +
-                       kFin + kFin + error,
+                       kFinInicio + kFinInicio + error,
                    Boton::Aceptar, Icono::Critico);
         } else {
             Pon_Salida_Normal();  // the set-up is done; the next start logs in
@@ -266,29 +266,29 @@ void NARO_FR_INICIO::CB_CANCELAR_Click()
 void NARO_FR_INICIO::CB_CONEXIONES_Click()
 {
     const QString pregunta = QStringLiteral("¿Está usted seguro de cambiar los parámetros de aplicación?");
-    if (MsgBox(QStringLiteral("ATENCION:") + kFin + kFin +
+    if (MsgBox(QStringLiteral("ATENCION:") + kFinInicio + kFinInicio +
                    QStringLiteral("El cambio de los parámetros y rutas de la aplicación es extremadamente peligroso.") +
-                   kFin + kFin +
+                   kFinInicio + kFinInicio +
                    QStringLiteral("Esta opción NO HA DE EJECUTARSE si no está completamente seguro de las modificaciones "
                                   "que va a realizar.") +
-                   kFin + kFin +
+                   kFinInicio + kFinInicio +
                    QStringLiteral("Si realiza modificaciones en los parámetros de la aplicación es posible que esta deje "
                                   "de funcionar correctamente.") +
-                   kFin + kFin + pregunta,
+                   kFinInicio + kFinInicio + pregunta,
                Boton::Si | Boton::No, Icono::Critico,
                QStringLiteral("Velmo. NO EJECUTE ESTA OPCION SI NO ESTA SEGURO"), Boton::No) == Boton::No)
         return;
-    if (MsgBox(QStringLiteral("ATENCION:") + kFin + kFin +
+    if (MsgBox(QStringLiteral("ATENCION:") + kFinInicio + kFinInicio +
                    QStringLiteral("La modificación de parámetros pueda causar la pérdida de datos y/o la conexión con sus "
                                   "bases de datos.") +
-                   kFin + kFin + pregunta,
+                   kFinInicio + kFinInicio + pregunta,
                Boton::Si | Boton::No, Icono::Critico,
                QStringLiteral("Velmo. ESTA OPCION ES EXTREMADAMENTE PELIGROSA"), Boton::No) == Boton::No)
         return;
     const std::optional<QString> clave = PideTexto(
-        QStringLiteral("ATENCION:") + kFin + kFin +
-            QStringLiteral("Teclee la palabra de paso para acceder al cambio de parámetros:") + kFin + kFin +
-            QStringLiteral("(Le recomendamos que imprima y guarde los parámetros actuales antes de modificarlos)") + kFin,
+        QStringLiteral("ATENCION:") + kFinInicio + kFinInicio +
+            QStringLiteral("Teclee la palabra de paso para acceder al cambio de parámetros:") + kFinInicio + kFinInicio +
+            QStringLiteral("(Le recomendamos que imprima y guarde los parámetros actuales antes de modificarlos)") + kFinInicio,
         QStringLiteral("Password para el cambio de parámetros"), {}, true);
     if (!clave || *clave != secretos::claveParametros())
         return;

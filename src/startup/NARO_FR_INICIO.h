@@ -1,6 +1,6 @@
 #pragma once
 // The start-up window: what happens before the login happens while it loads; then it is the login form.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "startup/login.h"
 
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "core/reloj.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/window_registry.h"
 #include "startup/NARO_FR_CAMBIO_PARAMETROS.h"
 #include "startup/opciones_aplicacion.h"
@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kFin = QStringLiteral("\r\n");
+const QString kFinParametros = QStringLiteral("\r\n");
 }  // namespace
 
 NARO_FR_PARAMETROS::NARO_FR_PARAMETROS(QWidget* parent) : Ventana(parent)
@@ -138,7 +138,7 @@ void NARO_FR_PARAMETROS::CB_GRABAR_Click()
     try {
         opciones_aplicacion::grabar(Ruta_Fichero_INI(), o);
     } catch (const ErrorEjecucion& e) {
-        MsgBox(QStringLiteral("No se han grabado las opciones.") + kFin + kFin + e.error().descripcion, Boton::Aceptar,
+        MsgBox(QStringLiteral("No se han grabado las opciones.") + kFinParametros + kFinParametros + e.error().descripcion, Boton::Aceptar,
                Icono::Critico);
         return;
     }
@@ -146,10 +146,10 @@ void NARO_FR_PARAMETROS::CB_GRABAR_Click()
         bool reconocido = false;
         const QString modo = opciones_aplicacion::normalizaModo(TB_MODO_FUNCIONAMIENTO->text(), reconocido);
         if (!reconocido) {
-            MsgBox(QStringLiteral("ATENCIÓN: ") + kFin + kFin +
-                       QStringLiteral("El modo de funcionamiento no está reconocido por la aplicación.") + kFin + kFin +
-                       QStringLiteral("Consulte con au administrador los modos de funcionamiento disponibles.") + kFin +
-                       kFin + QStringLiteral("El modo de funcionamiento se establecerá a VELMO."),
+            MsgBox(QStringLiteral("ATENCIÓN: ") + kFinParametros + kFinParametros +
+                       QStringLiteral("El modo de funcionamiento no está reconocido por la aplicación.") + kFinParametros + kFinParametros +
+                       QStringLiteral("Consulte con au administrador los modos de funcionamiento disponibles.") + kFinParametros +
+                       kFinParametros + QStringLiteral("El modo de funcionamiento se establecerá a VELMO."),
                    Boton::Aceptar, Icono::Critico);
             TB_MODO_FUNCIONAMIENTO->setText(modo);
         }

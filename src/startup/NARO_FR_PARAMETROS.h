@@ -1,7 +1,7 @@
 #pragma once
 // The application options: use of the spreadsheet program, mail and print preview, the print zoom, the
 // installation's working mode, the settings editor's connections and the repair of menu rights.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <array>
 

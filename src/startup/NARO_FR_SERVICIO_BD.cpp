@@ -2,6 +2,7 @@
 
 #include "core/ajustes_controles.h"
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "platform/widgets/multi_column_combo.h"

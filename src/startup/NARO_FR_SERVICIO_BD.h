@@ -1,7 +1,7 @@
 #pragma once
 // The local database service: its state and configuration, refreshed every five seconds, and its start
 // and stop. Which server it is comes from the settings (servicio_bd::leerConfiguracion).
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "startup/servicio_bd.h"
 
 #include <array>

@@ -15,15 +15,15 @@ namespace ajustes_ini {
 
 namespace {
 constexpr long kAccesoFichero = 75;
-const QString kFin = QStringLiteral("\r\n");
+const QString kFinAjustesIni = QStringLiteral("\r\n");
 
 QString erroresDe(const ErrorEjecucion& e)
 {
     QString texto;
     for (const auto& d : e.error().proveedor)
-        texto += QStringLiteral("(Nº:") + QString::number(d.numero) + QStringLiteral(") ") + d.descripcion + kFin;
+        texto += QStringLiteral("(Nº:") + QString::number(d.numero) + QStringLiteral(") ") + d.descripcion + kFinAjustesIni;
     if (texto.isEmpty())
-        texto = QStringLiteral("(Nº:0) ") + e.error().descripcion + kFin;
+        texto = QStringLiteral("(Nº:0) ") + e.error().descripcion + kFinAjustesIni;
     return texto;
 }
 }  // namespace
@@ -75,7 +75,7 @@ void comprobarEscribible(const QString& ruta)
         throw ErrorEjecucion(kAccesoFichero, QStringLiteral("El fichero de configuración ") + ruta +
                                                  QStringLiteral(" no admite escritura (es de solo lectura o su "
                                                                 "carpeta no existe).") +
-                                                 kFin + kFin + QStringLiteral("No se ha modificado."));
+                                                 kFinAjustesIni + kFinAjustesIni + QStringLiteral("No se ha modificado."));
 }
 
 void escribirClaves(const QString& ruta, const QList<Entrada>& entradas)
@@ -147,8 +147,8 @@ bool pruebaLectura(Conexion& c, const std::function<void(int)>& progreso, QStrin
         const Recordset r = c.consulta(QStringLiteral("SELECT * FROM app_textos_documentos_dinamicos"));
         const int filas = static_cast<int>(r.RecordCount());
         if (filas == 0) {
-            error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFin +
-                    kFin + QStringLiteral("(Nº:3021) La tabla app_textos_documentos_dinamicos no tiene filas.") + kFin;
+            error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFinAjustesIni +
+                    kFinAjustesIni + QStringLiteral("(Nº:3021) La tabla app_textos_documentos_dinamicos no tiene filas.") + kFinAjustesIni;
             return false;
         }
         const int texto = r.FieldIndex(QStringLiteral("TEXTO"));
@@ -165,8 +165,8 @@ bool pruebaLectura(Conexion& c, const std::function<void(int)>& progreso, QStrin
         return true;
     } catch (const ErrorEjecucion& e) {
         c.limpiarErrores();
-        error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFin +
-                kFin + erroresDe(e);
+        error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFinAjustesIni +
+                kFinAjustesIni + erroresDe(e);
         return false;
     }
 }
@@ -190,8 +190,8 @@ bool pruebaEscritura(Conexion& c, const std::function<void(int)>& progreso, QStr
         return true;
     } catch (const ErrorEjecucion& e) {
         c.limpiarErrores();
-        error = QStringLiteral("Se ha producido el siguiente error al intentar escribir en la base de datos:") + kFin +
-                kFin + erroresDe(e);
+        error = QStringLiteral("Se ha producido el siguiente error al intentar escribir en la base de datos:") + kFinAjustesIni +
+                kFinAjustesIni + erroresDe(e);
         return false;
     }
 }

@@ -14,7 +14,7 @@
 namespace alta_bbdd {
 
 namespace {
-const QString kFin = QStringLiteral("\r\n");
+const QString kFinAltaBbdd = QStringLiteral("\r\n");
 const QString kCuentaAdmin = QStringLiteral("Admin");
 
 bool existeBase(Conexion& c, const QString& base)
@@ -62,8 +62,8 @@ bool minusculasCorrectas(Conexion& c)
 
 QString textoSinMinusculas()
 {
-    return QStringLiteral("El servidor de base de datos no está configurado con lower_case_table_names=1.") + kFin +
-           kFin + QStringLiteral("VELMO no puede trabajar con este servidor. Consulte con su administrador.");
+    return QStringLiteral("El servidor de base de datos no está configurado con lower_case_table_names=1.") + kFinAltaBbdd +
+           kFinAltaBbdd + QStringLiteral("VELMO no puede trabajar con este servidor. Consulte con su administrador.");
 }
 
 QString probarServidor(const QString& servidor, const QString& baseDatos)
@@ -122,8 +122,8 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
     if (!motivo.isEmpty()) {
         r.rechazo = (motivo == textoSinMinusculas())
                         ? motivo
-                        : QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") + kFin +
-                              kFin + motivo;
+                        : QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") + kFinAltaBbdd +
+                              kFinAltaBbdd + motivo;
         return r;
     }
     bool adminNueva = false;
@@ -132,7 +132,7 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
         // when the user says so, since that drops whatever it holds.
         if (existeBase(c, r.baseDatos) && !esquema::instalacionCompleta(c, r.baseDatos)) {
             const QString texto = esquema::textoInstalacionIncompleta(r.baseDatos);
-            if (MsgBox(texto + kFin + kFin + QStringLiteral("¿Desea borrarla y construirla de nuevo ahora?"),
+            if (MsgBox(texto + kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("¿Desea borrarla y construirla de nuevo ahora?"),
                        Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO,
                        Boton::No) != Boton::Si) {
                 r.rechazo = texto;
@@ -152,7 +152,7 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
             deshacer(c, r.baseDatos, adminNueva);
         r.baseCreada = false;
         r.rechazo = QStringLiteral("No se ha podido crear la base de datos ") + r.baseDatos +
-                    QStringLiteral(" en el equipo indicado:") + kFin + kFin +
+                    QStringLiteral(" en el equipo indicado:") + kFinAltaBbdd + kFinAltaBbdd +
                     (ee ? ee->error().descripcion : QString::fromUtf8(e.what()));
         return r;
     }

@@ -14,7 +14,7 @@
 namespace config_inicial {
 
 namespace {
-const QString kFin = QStringLiteral("\r\n");
+const QString kFinConfigInicial = QStringLiteral("\r\n");
 
 QDate fechaDe(const QString& texto)
 {
@@ -99,13 +99,13 @@ void deshacerFilas(long id, const QVariant& hashAdmin)
 QString compruebaDatos(const Administrador& d)
 {
     QString m;
-    const auto anade = [&m](const char* texto) { m += kFin + QString::fromUtf8(texto); };
+    const auto anade = [&m](const char* texto) { m += kFinConfigInicial + QString::fromUtf8(texto); };
     if (d.codigo.trimmed().isEmpty())
         anade("El campo CODIGO del usuario es obligatorio.");
     if (d.codigo.trimmed().toUpper() == "ADMIN")
         anade("El campo CODIGO NO PUEDE SE ADMIN.");
     if (const QString problema = cuentas_bd::problemaCodigo(d.codigo); !problema.isEmpty())
-        m += kFin + problema;
+        m += kFinConfigInicial + problema;
     if (d.nombre.trimmed().isEmpty())
         anade("El campo NOMBRE del usuario es obligatorio.");
     if (d.apellido1.trimmed().isEmpty())
@@ -196,7 +196,7 @@ bool Guarda_Usuario(const Administrador& d)
     } catch (const ErrorEjecucion& e) {
         fallo(passwordRechazada(e.error())
                   ? QStringLiteral("La password no cumple las reglas de contraseñas del servidor de base de datos.") +
-                        kFin + QStringLiteral("No se creara el usuario.")
+                        kFinConfigInicial + QStringLiteral("No se creara el usuario.")
                   : QStringLiteral("Error paso 1. No se creara el usuario."));
         quitarCuenta(cuenta);
         deshacerFilas(*id, hashAdmin);

@@ -9,8 +9,8 @@
 namespace version_bd {
 
 namespace {
-const QString kFin = QStringLiteral("\r\n");
-const QString kDos = kFin + kFin;
+const QString kFinVersionBd = QStringLiteral("\r\n");
+const QString kDos = kFinVersionBd + kFinVersionBd;
 const QString kTituloActualizacion = TITULO_VELMO + QStringLiteral(" ACTUALIZACION");
 const QString kTituloMultipuesto = TITULO_VELMO + QStringLiteral(" MULTIPUESTO.");
 const QString kSoporte =
@@ -47,7 +47,7 @@ std::optional<bool> preguntarRol(int tipoServidor)
             QStringLiteral("La aplicación necesita saber si esta es una instalación monopuesto o multipuesto.") + kDos +
             QStringLiteral("Usted tiene una instalación MONOPUESTO si este es el único VELMO de su organización.") +
             kDos + QStringLiteral("Es MULTIPUESTO si exiten varias licencias de VELMO en su organización.") + kDos +
-            kFin + QStringLiteral("¿Es esta una organización MONOPUESTO?"),
+            kFinVersionBd + QStringLiteral("¿Es esta una organización MONOPUESTO?"),
         Boton::Si | Boton::No, Icono::Pregunta, kTituloActualizacion);
     if (mono == Boton::Si)
         return true;
@@ -142,8 +142,8 @@ bool Comprobar_Version(int tipoServidor, const version_bd::Ejecutor& ejecutar)
                        QStringLiteral(") no es compatible con la versión que intenta instalar ") + vp + kDos +
                        QStringLiteral("Consulte con su administrador para que le instale una version 1.0.5 ó "
                                       "directamente una versión 1.0.6.") +
-                       kDos + QStringLiteral("Versión en Base de datos : '") + vbd + "'" + kFin +
-                       QStringLiteral("Versión actual de Velmo: '") + vp + "'" + kFin,
+                       kDos + QStringLiteral("Versión en Base de datos : '") + vbd + "'" + kFinVersionBd +
+                       QStringLiteral("Versión actual de Velmo: '") + vp + "'" + kFinVersionBd,
                    Boton::Aceptar, Icono::Critico);
             Fin_Programa();
             return false;

@@ -2,7 +2,7 @@
 // The search of updates: the program's and the database's versions and the SQL update packages this
 // installation has, each with the date it was last applied; the chosen package runs through the update
 // runner and the run is recorded in the history.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "updates/actualizaciones.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // The history of the update packages applied to this database, newest first.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 class Grid;
 class QLabel;

@@ -6,7 +6,7 @@
 #include "accounting/revision_plan.h"
 #include "core/conexion.h"
 #include "core/mensajes.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
 #include "core/usuario.h"

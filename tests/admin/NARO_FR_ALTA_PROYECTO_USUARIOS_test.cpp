@@ -1,6 +1,7 @@
 #include "admin/NARO_FR_ALTA_PROYECTO_USUARIOS.h"
 #include "core/interfaces/miembros_proyecto.h"
 #include "core/mensajes.h"
+#include "core/ui/ventana.h"
 #include "datos_usuarios.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"

@@ -1,6 +1,6 @@
 #include "admin/NARO_FR_AUDITORES.h"
 
-#include "admin/grid_filas_hijas.h"
+#include "admin/ui/grid_filas_hijas.h"
 #include "core/mensajes.h"
 #include "core/sesion.h"
 #include "core/usuario.h"

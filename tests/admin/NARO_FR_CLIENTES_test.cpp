@@ -1,6 +1,6 @@
 #include "admin/NARO_FR_CLIENTES.h"
 
-#include "admin/grid_filas_hijas.h"
+#include "admin/ui/grid_filas_hijas.h"
 #include "core/mensajes.h"
 #include "core/recordset.h"
 #include "core/servidor.h"
@@ -9,7 +9,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
-#include "printing/impresion.h"
+#include "printing/ui/impresion.h"
 #include "query/globales_filtro.h"
 #include "salida_pdf.h"
 #include "support/db/base_prueba.h"

@@ -7,7 +7,7 @@
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
-#include "printing/impresion.h"
+#include "printing/ui/impresion.h"
 #include "salida_pdf.h"
 #include "support/db/base_prueba.h"
 

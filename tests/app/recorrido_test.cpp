@@ -5,9 +5,10 @@
 // window this build does not have are listed, and must say so in the one sentence users get.
 #include "support/db/base_prueba.h"
 
-#include "core/captura.h"
+#include "core/ui/captura.h"
 #include "core/configuracion.h"
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"

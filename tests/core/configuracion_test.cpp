@@ -14,13 +14,13 @@
 
 namespace {
 
-QByteArray leerBytes(const QString& ruta)
+QByteArray leerBytesConfiguracion(const QString& ruta)
 {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void escribirBytes(const QString& ruta, const QByteArray& datos)
+void escribirBytesConfiguracion(const QString& ruta, const QByteArray& datos)
 {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -96,7 +96,7 @@ TEST_F(Configuracion, FicheroAusenteSeCreaConLasClavesQueSeGuardan)
     const QByteArray programa =
         (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/VELMO").toUtf8();
     ASSERT_FALSE(programa.startsWith(QCoreApplication::applicationDirPath().toUtf8()));
-    EXPECT_EQ(leerBytes(ruta), "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\nUtilizar_Outlook=N\nUtilizar_Preview=N\n"
+    EXPECT_EQ(leerBytesConfiguracion(ruta), "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\nUtilizar_Outlook=N\nUtilizar_Preview=N\n"
                                "Zoom_Impresion=6\n\n"
                                "[DATOS_LOCALES]\nPath_Local=" + programa + "/\nPath_Log=" + programa +
                                    "/LOG/\nPath_Control=" + programa + "/CONTROL/\nPath_Fusionados=" +
@@ -114,9 +114,9 @@ TEST_F(Configuracion, FicheroAusenteSeCreaConLasClavesQueSeGuardan)
     EXPECT_EQ(G_Nombre_BD_Servidor, "VELMO_EXT");
 
     // A second read finds every key and leaves the file alone.
-    const QByteArray creado = leerBytes(ruta);
+    const QByteArray creado = leerBytesConfiguracion(ruta);
     ASSERT_TRUE(Lerr_Fichero_INI(ruta));
-    EXPECT_EQ(leerBytes(ruta), creado);
+    EXPECT_EQ(leerBytesConfiguracion(ruta), creado);
 }
 
 TEST_F(Configuracion, SinCarpetaBaseFusionadosVaAlHogar)
@@ -131,7 +131,7 @@ TEST_F(Configuracion, SinCarpetaBaseFusionadosVaAlHogar)
 TEST_F(Configuracion, ValoresLeidos)
 {
     const QByteArray t = tmp.path().toUtf8();
-    escribirBytes(ruta, "[PARAMETROS_APLICACION]\nUtilizar_Excel=s\nUtilizar_Outlook=S\nUtilizar_Preview=SI\n"
+    escribirBytesConfiguracion(ruta, "[PARAMETROS_APLICACION]\nUtilizar_Excel=s\nUtilizar_Outlook=S\nUtilizar_Preview=SI\n"
                         "Zoom_Impresion= 3 \n"
                         "[DATOS_LOCALES]\nPath_Local=/datos/velmo\nPath_Control=\nPath_Log=" + t + "/LOG/\n"
                         "[BASE_DATOS]\nULTIMA_ENTRADA=0\nDIRECCION_LOCAL=servidor-local\nIP_SERVIDOR=10.0.0.7\n");
@@ -155,7 +155,7 @@ TEST_F(Configuracion, ValoresLeidos)
 // case, the first section of a name wins, a key of a later section of that name is not seen.
 TEST_F(Configuracion, LecturaDeUnaVezSigueLasReglasDeCadaClave)
 {
-    escribirBytes(ruta, completo() + "[base_datos]\nDIRECCION_LOCAL=segunda\n[Base_Datos]\nIP_LOCAL=9\n"
+    escribirBytesConfiguracion(ruta, completo() + "[base_datos]\nDIRECCION_LOCAL=segunda\n[Base_Datos]\nIP_LOCAL=9\n"
                                      "[ BASE_DATOS ]\nip_servidor= 10.1.1.1 \n");
     ASSERT_TRUE(Lerr_Fichero_INI(ruta));
     EXPECT_EQ(G_Nombre_BD_Local, "VELMO_EXT");
@@ -169,7 +169,7 @@ TEST_F(Configuracion, LecturaDeUnaVezSigueLasReglasDeCadaClave)
 
 TEST_F(Configuracion, ZoomQueNoEsNumeroPasaPorElControlDeErrores)
 {
-    escribirBytes(ruta, completo().replace("Zoom_Impresion=4", "Zoom_Impresion=grande"));
+    escribirBytesConfiguracion(ruta, completo().replace("Zoom_Impresion=4", "Zoom_Impresion=grande"));
     mensajes::responder(Boton::Ignorar);
     mensajes::responder(Boton::No);
     ASSERT_TRUE(Lerr_Fichero_INI(ruta));
@@ -187,14 +187,14 @@ TEST_F(Configuracion, FicheroIlegibleAvisaYNoSeEscribe)
 {
     const char binario[] = "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\n\x7f\x45\x4c\x46\x02\x01\x01\x00\x00\xff";
     const QByteArray basura(binario, sizeof(binario) - 1);
-    escribirBytes(ruta, basura);
+    escribirBytesConfiguracion(ruta, basura);
     EXPECT_FALSE(Lerr_Fichero_INI(ruta));
     ASSERT_EQ(mensajes::mostrados().size(), 1);
     const mensajes::Mensaje& m = mensajes::mostrados()[0];
     EXPECT_TRUE(m.texto.startsWith(QStringLiteral("El fichero de configuración no se puede leer:\r\n\r\n") + ruta));
     EXPECT_TRUE(m.texto.contains(QStringLiteral("no es un fichero de texto UTF-8")));
     EXPECT_EQ(m.icono, Icono::Critico);
-    EXPECT_EQ(leerBytes(ruta), basura);
+    EXPECT_EQ(leerBytesConfiguracion(ruta), basura);
 
     QString enCarpeta = tmp.path();
     mensajes::limpiar();
@@ -206,8 +206,8 @@ TEST_F(Configuracion, FicheroIlegibleAvisaYNoSeEscribe)
 // next start reads it. Before, it was written and every later start failed on the whole file.
 TEST_F(Configuracion, ValorConCaracterDeControlSeRechazaYElArranqueSigueLeyendo)
 {
-    escribirBytes(ruta, completo());
-    const QByteArray antes = leerBytes(ruta);
+    escribirBytesConfiguracion(ruta, completo());
+    const QByteArray antes = leerBytesConfiguracion(ruta);
     struct Caso {
         const char* que;
         QString valor;
@@ -227,7 +227,7 @@ TEST_F(Configuracion, ValorConCaracterDeControlSeRechazaYElArranqueSigueLeyendo)
         trap([&] { Escribe_INI(SECCION_BASE_DATOS, QStringLiteral("DIRECCION_LOCAL"), c.valor, ruta); });
         ASSERT_FALSE(mensajes::textos().isEmpty());
         EXPECT_TRUE(mensajes::textos()[0].contains(QStringLiteral("DIRECCION_LOCAL"))) << mensajes::textos()[0].toStdString();
-        EXPECT_EQ(leerBytes(ruta), antes);
+        EXPECT_EQ(leerBytesConfiguracion(ruta), antes);
     }
     // A tab is text: it is kept.
     Escribe_INI(SECCION_BASE_DATOS, QStringLiteral("DIRECCION_LOCAL"), QStringLiteral("a\tb"), ruta);
@@ -261,11 +261,11 @@ TEST_F(Configuracion, CarpetaDeTrabajoQueNoSePuedeCrear)
         {"Path_Base_Datos_Local", "No se ha podido crear el directorio (BASE DE DATOS LOCAL):", true},
         {"Path_Fusionados", "No se ha podido crear el directorio (FUSIONADOS):", true},
     };
-    escribirBytes(tmp.filePath("bloqueo"), "un fichero donde debería ir una carpeta");
+    escribirBytesConfiguracion(tmp.filePath("bloqueo"), "un fichero donde debería ir una carpeta");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.clave);
         mensajes::limpiar();
-        escribirBytes(ruta, completo());
+        escribirBytesConfiguracion(ruta, completo());
         const QString seccion = QString(c.clave) == "Path_Exportacion" ? "EXPORTACION_DATOS" : "DATOS_LOCALES";
         const QString bloqueada = tmp.filePath("bloqueo/CARPETA");
         Escribe_INI(seccion, c.clave, bloqueada, ruta);
@@ -283,7 +283,7 @@ TEST_F(Configuracion, CarpetaDeTrabajoQueNoSePuedeCrear)
 
 TEST_F(Configuracion, ArranqueConRutaVaciaUsaLaDelEntornoYTraza)
 {
-    escribirBytes(ruta, completo());
+    escribirBytesConfiguracion(ruta, completo());
     Entorno ini("VELMO_INI", ruta.toUtf8());
     G_Fichero_Log = std::make_unique<QFile>(tmp.filePath("Velmo_Entrada.log"));
     ASSERT_TRUE(G_Fichero_Log->open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -301,7 +301,7 @@ TEST_F(Configuracion, ArranqueConRutaVaciaUsaLaDelEntornoYTraza)
     EXPECT_EQ(G_Version, "1.0.65");
     EXPECT_EQ(G_Zoom_Impresion, 4);
     EXPECT_TRUE(mensajes::textos().isEmpty());
-    EXPECT_EQ(leerBytes(tmp.filePath("Velmo_Entrada.log")),
+    EXPECT_EQ(leerBytesConfiguracion(tmp.filePath("Velmo_Entrada.log")),
               "IniciaAplicacion (1)\nIniciaAplicacion (2)\nIniciaAplicacion (3)\nLeer Ini (1)\nLeer Ini (2)\n"
               "Fin Leer Ini\nIniciaAplicacion (4)\nIniciaAplicacion (5)\nIniciaAplicacion (6)\n");
 }

@@ -2,6 +2,7 @@
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/documentos_abiertos.h"
+#include "core/ui/documentos_abiertos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
@@ -78,7 +79,7 @@ protected:
         const auto r = con().consulta("SELECT ID_PROYECTO, REFERENCIA, BIS, USUARIO FROM PRO_DOCUMENTOS_ABIERTOS "
                                           "WHERE ID_PROYECTO IN (7710, 7711) ORDER BY 1, 2, 3");
         QStringList out;
-        for (size_t i = 0; i < r.RecordCount(); ++i)
+        for (size_t i = 0; i < static_cast<size_t>(r.RecordCount()); ++i)
             out << QStringLiteral("%1 %2/%3 %4").arg(r.valor(i, 0).toString(), r.valor(i, 1).toString(),
                                                      r.valor(i, 2).toString(), r.valor(i, 3).toString());
         return out;

@@ -1,4 +1,4 @@
-#include "core/dialogo_progreso.h"
+#include "core/ui/dialogo_progreso.h"
 
 #include <QProgressDialog>
 #include <QPushButton>

@@ -3,6 +3,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 
 #include <QAction>
 #include <QLabel>

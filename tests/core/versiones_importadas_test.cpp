@@ -2,6 +2,7 @@
 
 #include "core/proyecto.h"
 #include "core/versiones_importadas.h"
+#include "core/ui/versiones_importadas.h"
 #include "platform/widgets/grid.h"
 
 namespace {

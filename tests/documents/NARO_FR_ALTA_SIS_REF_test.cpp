@@ -1,7 +1,7 @@
 #include "datos_sistemas.h"
 
 #include "core/mensajes.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "documents/NARO_FR_ALTA_SIS_REF.h"
 #include "documents/NARO_FR_MANTE_SIS_REF.h"
 #include "platform/widgets/grid.h"

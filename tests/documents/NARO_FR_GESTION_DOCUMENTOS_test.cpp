@@ -1,7 +1,7 @@
 #include "datos_sistemas.h"
 
 #include "core/mensajes.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 
 #include <algorithm>
 #include "core/servidor.h"

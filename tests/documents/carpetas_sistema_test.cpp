@@ -127,8 +127,9 @@ TEST_F(CarpetasSistema, CadaRechazoDejaLaTablaComoEstaba)
         const auto r = cs::grabar(con(), s, a);
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(r->fila, c.fila);
-        if (!c.mensaje.isEmpty())
+        if (!c.mensaje.isEmpty()) {
             EXPECT_EQ(r->mensaje, c.mensaje);
+        }
         EXPECT_EQ(filasCarpetas(), antes);
         EXPECT_EQ(forma(a), forma(copia));
     }

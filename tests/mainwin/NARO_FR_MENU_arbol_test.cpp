@@ -2,10 +2,11 @@
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/configuracion.h"
 #include "core/interfaces/apertura_documentos.h"
-#include "core/aplicacion.h"
-#include "core/geometria.h"
+#include "core/ui/aplicacion.h"
+#include "core/ui/geometria.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"

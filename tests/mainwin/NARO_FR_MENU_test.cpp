@@ -2,11 +2,12 @@
 
 #include "core/ajustes_controles.h"
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "datos_menu.h"
 #include "mainwin/NARO_FR_MENU.h"
 #include "mainwin/globales_menu.h"

@@ -10,7 +10,7 @@
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
-#include "printing/vista_previa.h"
+#include "printing/ui/vista_previa.h"
 #include "printing/vlm.h"
 
 #include <QAction>
@@ -85,7 +85,7 @@ protected:
         return v;
     }
 
-    static void dialogoDevuelve(NARO_FR_IMPRESION* v, const QString& ruta)
+    static void dialogoDevuelve(NARO_FR_IMPRESION*, const QString& ruta)
     {
         mensajes::responderFichero(ruta);
     }

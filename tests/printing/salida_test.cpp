@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/workbook_io.h"
 #include "printing/plantilla.h"
 #include "printing/salida.h"
+#include "printing/ui/impresora.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -18,7 +18,7 @@ BloqueImpresion bloqueListado()
     return b;
 }
 
-ContextoPlantilla contexto()
+ContextoPlantilla contextoTrabajo()
 {
     ContextoPlantilla c;
     c.iniciales = QStringLiteral("ADM");
@@ -42,7 +42,7 @@ int filasPara(int paginas)
 {
     for (int n = 1; n < 2000; ++n) {
         TrabajoImpresion t;
-        t.iniciar(bloqueListado(), prueba::configuracion(), contexto());
+        t.iniciar(bloqueListado(), prueba::configuracion(), contextoTrabajo());
         t.pintarTabla(tabla(n));
         if (t.documento().paginas() == paginas)
             return n;
@@ -57,7 +57,7 @@ TEST(TrabajoImpresion, TablaDeTresPaginasConMarcoYNumeracionEnCadaUna)
     const int n = filasPara(3);
     ASSERT_GT(n, 0);
     TrabajoImpresion t;
-    t.iniciar(bloqueListado(), prueba::configuracion(), contexto());
+    t.iniciar(bloqueListado(), prueba::configuracion(), contextoTrabajo());
     t.pintarTabla(tabla(n));
     t.finalizar();
     const DocumentoImpresion& d = t.documento();
@@ -93,7 +93,7 @@ TEST(TrabajoImpresion, SinNumeracionNoHayPag)
     BloqueImpresion b = bloqueListado();
     b.Con_Paginacion = false;
     TrabajoImpresion t;
-    t.iniciar(b, prueba::configuracion(), contexto());
+    t.iniciar(b, prueba::configuracion(), contextoTrabajo());
     t.finalizar();
     EXPECT_TRUE(prueba::textos(t.documento(), 0).filter(QStringLiteral("Pag.:")).isEmpty());
 }
@@ -106,7 +106,7 @@ TEST(TrabajoImpresion, PaginaDelDocumentoDesdeConfiguracion)
     c.IMP_NEGRITA = 1;
     c.IMP_SALIDA_IMPRESORA = 2;
     TrabajoImpresion t;
-    t.iniciar(bloqueListado(), c, contexto());
+    t.iniciar(bloqueListado(), c, contextoTrabajo());
     const DocumentoImpresion& d = t.documento();
     EXPECT_EQ(d.margenIzquierdo, 1000);
     EXPECT_EQ(d.margenDerecho, 500);
@@ -147,7 +147,7 @@ TEST(TrabajoImpresion, ColumnasMasAnchasQueLaPaginaSeEstrechan)
     ancha.columnas[0].ancho = 20000;
     ancha.columnas[1].ancho = 20000;
     TrabajoImpresion t;
-    t.iniciar(bloqueListado(), prueba::configuracion(), contexto());
+    t.iniciar(bloqueListado(), prueba::configuracion(), contextoTrabajo());
     t.pintarTabla(ancha);
     const DocumentoImpresion& d = t.documento();
     int derecha = 0;

@@ -256,7 +256,7 @@ TEST(Vlm, ValoresHostilesConSumaCorrectaSeRechazan)
         {"línea", ficheroCrudo(lineaLejana), "coordenada"},
         {"margen", ficheroCrudo({}, std::numeric_limits<qint32>::max()), "coordenada"},
         {"alineación", ficheroCrudo(alineacion), "alineación"},
-        {"operación", ficheroCrudo(OperacionCruda{9}), "operación desconocida"},
+        {"operación", ficheroCrudo(OperacionCruda{9, {100, 100, 500, 500}, {0, 0, 10, 10}, 0x21, {}}), "operación desconocida"},
         {"imagen de 400 millones de píxeles", ficheroCrudo(enorme), "demasiado grande"},
         {"imagen sin píxeles", ficheroCrudo(sinPixeles), "imagen ilegible"},
     };

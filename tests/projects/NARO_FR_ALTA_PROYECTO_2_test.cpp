@@ -4,6 +4,7 @@
 #include "core/proyecto.h"
 #include "core/sesion.h"
 #include "core/catalogo_columnas.h"
+#include "core/ui/combos.h"
 #include "datos_proyectos.h"
 #include "mainwin/entrega_documentos.h"
 #include "platform/widgets/multi_column_combo.h"

@@ -1,7 +1,7 @@
 #include "projects/NARO_FR_GESTION_PROYECTOS.h"
 
 #include "core/mensajes.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
 #include "core/usuario.h"

@@ -19,7 +19,7 @@
 
 namespace {
 
-QByteArray contenido(const QString& ruta)
+QByteArray contenidoCambioParametros(const QString& ruta)
 {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin fichero>");
@@ -127,13 +127,13 @@ TEST_F(EditorParametros, FicheroDeSoloLecturaNoSeToca)
     NARO_FR_CAMBIO_PARAMETROS w;
     w.show();
     QFile::setPermissions(ini_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    const QByteArray antes = contenido(ini_);
+    const QByteArray antes = contenidoCambioParametros(ini_);
     w.TB_MAQUINA_LOCAL->setText("otra.maquina");
     QTest::mouseClick(w.CB_GRABAR, Qt::LeftButton);
     ASSERT_EQ(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos().front().startsWith("No se han grabado los datos."));
     EXPECT_TRUE(mensajes::textos().front().contains("solo lectura"));
-    EXPECT_EQ(contenido(ini_), antes);
+    EXPECT_EQ(contenidoCambioParametros(ini_), antes);
     EXPECT_EQ(w.VPF_SEMAFORO, "1");  // the change is still unsaved
 
     mensajes::limpiar();
@@ -149,13 +149,13 @@ TEST_F(EditorParametros, DireccionConAlgoQueNoEsPuertoNoSeGraba)
 {
     NARO_FR_CAMBIO_PARAMETROS w;
     w.show();
-    const QByteArray antes = contenido(ini_);
+    const QByteArray antes = contenidoCambioParametros(ini_);
     w.TB_MAQUINA_SERVIDOR->setText("maquina.central:1;INITSTMT={UPDATE USU_USUARIOS SET PERFIL=1}");
     QTest::mouseClick(w.CB_GRABAR, Qt::LeftButton);
     ASSERT_EQ(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos().front().startsWith("No se han grabado los datos."));
     EXPECT_TRUE(mensajes::textos().front().contains("solo puede ir el número de puerto"));
-    EXPECT_EQ(contenido(ini_), antes);
+    EXPECT_EQ(contenidoCambioParametros(ini_), antes);
 }
 
 TEST_F(EditorParametros, FicheroQueFaltaSinCrearloDejaCamposVaciosYActivos)
@@ -204,7 +204,7 @@ TEST_F(EditorParametros, ComprobarConexionInformaDeLecturaYEscritura)
     EXPECT_EQ(t[2], "Ha de rellenar el nombre de la máquina o su dirección IP");
     for (const QString& m : t)
         EXPECT_FALSE(m.contains(secretos::passwordAdminRetirado()));
-    EXPECT_FALSE(contenido(ini_).contains(secretos::passwordAdminRetirado().toUtf8()));
+    EXPECT_FALSE(contenidoCambioParametros(ini_).contains(secretos::passwordAdminRetirado().toUtf8()));
     EXPECT_EQ(contarFilas("pro_datos_asientos_importados", "ID_PROYECTO = -999"), 0);
 }
 

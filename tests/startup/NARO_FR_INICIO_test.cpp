@@ -6,7 +6,7 @@
 #include "core/salida.h"
 #include "core/secretos.h"
 #include "core/usuario.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"

@@ -7,7 +7,7 @@
 #include "core/secretos.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 #include "startup/NARO_FR_ALTA_BBDD.h"
 #include "startup/NARO_FR_INICIO.h"
 #include "startup/alta_bbdd.h"
@@ -27,7 +27,7 @@ void registrarVentanas_startup();
 
 namespace {
 
-QByteArray contenido(const QString& ruta)
+QByteArray contenidoAltaBbdd(const QString& ruta)
 {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin fichero>");
@@ -205,14 +205,14 @@ TEST_F(AltaBBDD, CerrarSinGrabarTerminaElArranque)
     ventanas_modales::guion([&](QWidget* t) {
         if (t->objectName() == "NARO_FR_ALTA_BBDD") {
             visto = true;
-            antes = contenido(ini_);
+            antes = contenidoAltaBbdd(ini_);
             t->close();
         }
     });
     NARO_FR_INICIO w({"VELMO"});
     EXPECT_FALSE(w.Form_Load());
     EXPECT_TRUE(visto);
-    EXPECT_EQ(contenido(ini_), antes);
+    EXPECT_EQ(contenidoAltaBbdd(ini_), antes);
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("\n").toStdString();
 }
 
@@ -221,12 +221,12 @@ TEST_F(AltaBBDD, ServidorQueDistingueMayusculasSeRechaza)
     ServidorAparte servidor(false);
     ASSERT_TRUE(servidor.responde());
     iniNuevo("VELMO_EXT");
-    const QByteArray antes = contenido(ini_);
+    const QByteArray antes = contenidoAltaBbdd(ini_);
     const alta_bbdd::Resultado r =
         alta_bbdd::grabar(ini_, {servidor.socket(), servidor.socket(), "root", ""});
     EXPECT_EQ(r.rechazo, alta_bbdd::textoSinMinusculas());
     EXPECT_FALSE(servidor.existeBase("VELMO_EXT"));
-    EXPECT_EQ(contenido(ini_), antes);
+    EXPECT_EQ(contenidoAltaBbdd(ini_), antes);
 
     // The window's local test says the same before anything is saved.
     NARO_FR_ALTA_BBDD w;
@@ -261,12 +261,12 @@ TEST_F(AltaBBDD, RechazosDejanElFicheroComoEstaba)
         iniNuevo(otraBase);
         if (c.soloLectura)
             QFile::setPermissions(ini_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        const QByteArray antes = contenido(ini_);
+        const QByteArray antes = contenidoAltaBbdd(ini_);
         const alta_bbdd::Resultado r =
             alta_bbdd::grabar(ini_, {"localhost", c.local, usuarioServidor(), passwordServidor()});
         EXPECT_TRUE(r.rechazo.contains(c.mensaje)) << r.rechazo.toStdString();
         EXPECT_FALSE(r.baseCreada);
-        EXPECT_EQ(contenido(ini_), antes);
+        EXPECT_EQ(contenidoAltaBbdd(ini_), antes);
         EXPECT_EQ(con()
                       .consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {otraBase})
                       .valor(0, 0)
@@ -295,7 +295,7 @@ TEST_F(AltaBBDD, BaseExistenteSoloEscribeLasClavesQueFaltan)
     EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_SERVIDOR", "?", ini_, false), "central.oficina");
     EXPECT_EQ(Lee_INI("BASE_DATOS", "IP_SERVIDOR", "?", ini_, false), "0.0.0.0");
     if (!passwordServidor().isEmpty()) {
-        EXPECT_FALSE(contenido(ini_).contains(passwordServidor().toUtf8()));
+        EXPECT_FALSE(contenidoAltaBbdd(ini_).contains(passwordServidor().toUtf8()));
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
     EXPECT_TRUE(esquema::instalacionCompleta(admin, nombreBase()));
 
     iniNuevo(parcial);
-    const QByteArray antes = contenido(ini_);
+    const QByteArray antes = contenidoAltaBbdd(ini_);
     const alta_bbdd::Alta alta{servidor(), servidor(), usuarioServidor(), passwordServidor()};
 
     mensajes::limpiar();
@@ -345,7 +345,7 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
     EXPECT_FALSE(r.baseCreada);
     ASSERT_EQ(mensajes::mostrados().size(), 1);
     EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
-    EXPECT_EQ(contenido(ini_), antes);  // not reported as installed, nothing written
+    EXPECT_EQ(contenidoAltaBbdd(ini_), antes);  // not reported as installed, nothing written
 
     mensajes::limpiar();
     mensajes::responder(Boton::Si);

@@ -19,7 +19,7 @@ lxw_color_t rgb(const QColor& c)
     return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
 }
 
-uint8_t lineOf(LineStyle s)
+uint8_t lineOfWorkbookWriter(LineStyle s)
 {
     switch (s) {
     case LineStyle::Thin: return LXW_BORDER_THIN;
@@ -116,19 +116,19 @@ private:
             format_set_bg_color(x, rgb(f.fill->background));
         }
         if (auto b = f.border(Edge::Top)) {
-            format_set_top(x, lineOf(b->style));
+            format_set_top(x, lineOfWorkbookWriter(b->style));
             format_set_top_color(x, rgb(b->color));
         }
         if (auto b = f.border(Edge::Bottom)) {
-            format_set_bottom(x, lineOf(b->style));
+            format_set_bottom(x, lineOfWorkbookWriter(b->style));
             format_set_bottom_color(x, rgb(b->color));
         }
         if (auto b = f.border(Edge::Left)) {
-            format_set_left(x, lineOf(b->style));
+            format_set_left(x, lineOfWorkbookWriter(b->style));
             format_set_left_color(x, rgb(b->color));
         }
         if (auto b = f.border(Edge::Right)) {
-            format_set_right(x, lineOf(b->style));
+            format_set_right(x, lineOfWorkbookWriter(b->style));
             format_set_right_color(x, rgb(b->color));
         }
         made_.emplace_back(f, x);

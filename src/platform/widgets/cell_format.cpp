@@ -1,6 +1,6 @@
 #include "platform/widgets/cell_format.h"
 
-#include "platform/widgets/decimal_value.h"
+#include "platform/decimal/decimal_value.h"
 
 #include <QDate>
 #include <QDateTime>

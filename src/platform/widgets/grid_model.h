@@ -5,7 +5,7 @@
 // compressed total row hides, through a mapping kept here, so collapsing 200,000 rows is one pass.
 // Rows are kept by column: per position, the row of the loaded values it reads, its extra (held cells,
 // styles) and its total, each an index; a loaded row is three integers and no object.
-#include "platform/widgets/decimal_value.h"
+#include "platform/decimal/decimal_value.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

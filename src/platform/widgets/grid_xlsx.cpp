@@ -2,7 +2,7 @@
 #include "platform/widgets/grid.h"
 
 #include "platform/widgets/cell_format.h"
-#include "platform/widgets/decimal_value.h"
+#include "platform/decimal/decimal_value.h"
 #include "platform/widgets/widget_error.h"
 
 #include <QDate>

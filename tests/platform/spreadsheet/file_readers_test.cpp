@@ -14,7 +14,7 @@ using namespace spreadsheet;
 
 namespace {
 
-CellRef at(const char* a)
+CellRef atFileReaders(const char* a)
 {
     return *parseAddress(QString::fromLatin1(a));
 }
@@ -81,20 +81,20 @@ TEST(OtherProgramsFiles, OpenDocumentValueTypesAndResultsAreReadAsStored)
     EXPECT_TRUE(book.uncomputableCells().empty());
     // Percentage, currency, date and time cells keep a number format that shows them as such.
     const QLocale es(QLocale::Spanish, QLocale::Spain);
-    EXPECT_EQ(book.displayText(0, at("A2"), es), "15,00%");
-    EXPECT_EQ(book.displayText(0, at("A4"), es), "31/01/2024");
-    EXPECT_EQ(book.displayText(0, at("A5"), es), "12:30");
-    EXPECT_TRUE(book.displayText(0, at("A3"), es).startsWith(QLatin1String("2.417,35")));
+    EXPECT_EQ(book.displayText(0, atFileReaders("A2"), es), "15,00%");
+    EXPECT_EQ(book.displayText(0, atFileReaders("A4"), es), "31/01/2024");
+    EXPECT_EQ(book.displayText(0, atFileReaders("A5"), es), "12:30");
+    EXPECT_TRUE(book.displayText(0, atFileReaders("A3"), es).startsWith(QLatin1String("2.417,35")));
 }
 
 TEST(OtherProgramsFiles, FormulasOverReadCellsFollowTheirInputs)
 {
     Workbook book = loadWorkbook(fixture("types.ods")).workbook;
-    EXPECT_EQ(book.value(0, at("B1")).number, 3618);   // percentage and currency cells take part
-    book.setNumber(0, at("A3"), 2400);
-    EXPECT_NEAR(book.value(0, at("B1")).number, 3600.65, 1e-9);
-    book.setText(0, at("A9"), QStringLiteral("uno más"));
-    EXPECT_EQ(book.value(0, at("B5")).number, 9);      // COUNTA(A:A)
+    EXPECT_EQ(book.value(0, atFileReaders("B1")).number, 3618);   // percentage and currency cells take part
+    book.setNumber(0, atFileReaders("A3"), 2400);
+    EXPECT_NEAR(book.value(0, atFileReaders("B1")).number, 3600.65, 1e-9);
+    book.setText(0, atFileReaders("A9"), QStringLiteral("uno más"));
+    EXPECT_EQ(book.value(0, atFileReaders("B5")).number, 9);      // COUNTA(A:A)
 }
 
 TEST(OtherProgramsFiles, WorkbookWrittenWithAbsolutePartNamesAndInlineStrings)
@@ -103,11 +103,11 @@ TEST(OtherProgramsFiles, WorkbookWrittenWithAbsolutePartNamesAndInlineStrings)
     ASSERT_EQ(book.sheetCount(), 3);
     EXPECT_EQ(book.sheetName(2), "Hoja 1");
     const int datos = book.sheetIndex(QStringLiteral("Datos"));
-    EXPECT_EQ(book.value(datos, at("B1")).text, "Caja");
-    EXPECT_EQ(book.value(datos, at("B8")).text, QString::fromUtf8("ñandú  doble"));
-    EXPECT_EQ(book.value(datos, at("A5")).kind, CellKind::Boolean);
-    EXPECT_TRUE(book.value(datos, at("A5")).boolean);
-    EXPECT_EQ(book.value(datos, at("H2")).text, "#N/A");
+    EXPECT_EQ(book.value(datos, atFileReaders("B1")).text, "Caja");
+    EXPECT_EQ(book.value(datos, atFileReaders("B8")).text, QString::fromUtf8("ñandú  doble"));
+    EXPECT_EQ(book.value(datos, atFileReaders("A5")).kind, CellKind::Boolean);
+    EXPECT_TRUE(book.value(datos, atFileReaders("A5")).boolean);
+    EXPECT_EQ(book.value(datos, atFileReaders("H2")).text, "#N/A");
 }
 
 TEST(OtherProgramsFiles, EveryValueTypeSurvivesSavingAsXlsx)
@@ -180,16 +180,16 @@ TEST(OtherProgramsFiles, UnreadableFormulasKeepTheirTextAndStoredResultThroughAS
         Workbook book = loadWorkbook(path).workbook;
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.cell);
-            EXPECT_TRUE(book.hasFormula(0, at(c.cell)));
-            EXPECT_EQ(book.formula(0, at(c.cell)), c.formula ? QString::fromUtf8(c.formula) : deep);
-            EXPECT_EQ(book.value(0, at(c.cell)).kind, CellKind::Number);
-            EXPECT_EQ(book.value(0, at(c.cell)).number, c.stored);
+            EXPECT_TRUE(book.hasFormula(0, atFileReaders(c.cell)));
+            EXPECT_EQ(book.formula(0, atFileReaders(c.cell)), c.formula ? QString::fromUtf8(c.formula) : deep);
+            EXPECT_EQ(book.value(0, atFileReaders(c.cell)).kind, CellKind::Number);
+            EXPECT_EQ(book.value(0, atFileReaders(c.cell)).number, c.stored);
         }
-        const std::vector<std::pair<int, CellRef>> listed = {{0, at("B1")}, {0, at("B2")}, {0, at("B3")}};
+        const std::vector<std::pair<int, CellRef>> listed = {{0, atFileReaders("B1")}, {0, atFileReaders("B2")}, {0, atFileReaders("B3")}};
         EXPECT_EQ(book.uncomputableCells(), listed);
         // The readable formula beside them still follows its input.
-        book.setNumber(0, at("A1"), 6);
-        EXPECT_EQ(book.value(0, at("B4")).number, 12);
+        book.setNumber(0, atFileReaders("A1"), 6);
+        EXPECT_EQ(book.value(0, atFileReaders("B4")).number, 12);
         if (path != saved)
             saveWorkbook(book, saved);
     }
@@ -202,7 +202,7 @@ TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
     Workbook book = loadWorkbook(fixture("references.xlsx")).workbook;
     const int casos = book.sheetIndex(QStringLiteral("Casos"));
     const int hoja1 = book.sheetIndex(QStringLiteral("Hoja1"));
-    book.setNumber(hoja1, at("A1"), 5);   // Hoja1!A1:A3 is now 5, 2, 3
+    book.setNumber(hoja1, atFileReaders("A1"), 5);   // Hoja1!A1:A3 is now 5, 2, 3
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("matrices.xlsx"));
     saveWorkbook(book, saved);
@@ -219,15 +219,15 @@ TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
     for (const Workbook* b : {static_cast<const Workbook*>(&book), &again}) {
         for (const Caso& c : casosTabla) {
             SCOPED_TRACE(c.cell);
-            const CellValue v = b->value(casos, at(c.cell));
+            const CellValue v = b->value(casos, atFileReaders(c.cell));
             if (c.value[0] == '#')
                 EXPECT_EQ(v.text.toStdString(), c.value);
             else
                 EXPECT_EQ(v.number, QByteArray(c.value).toDouble());
         }
-        EXPECT_EQ(b->arrayRange(casos, at("B21")), CellRange(at("B20"), at("B22")));
-        EXPECT_EQ(b->formula(casos, at("B22")).toStdString(), "Hoja1!A1:A3*2");
-        EXPECT_EQ(b->value(b->sheetIndex(QStringLiteral("Otra")), at("B1")).number, 5);   // the workbook's Tipo
+        EXPECT_EQ(b->arrayRange(casos, atFileReaders("B21")), CellRange(atFileReaders("B20"), atFileReaders("B22")));
+        EXPECT_EQ(b->formula(casos, atFileReaders("B22")).toStdString(), "Hoja1!A1:A3*2");
+        EXPECT_EQ(b->value(b->sheetIndex(QStringLiteral("Otra")), atFileReaders("B1")).number, 5);   // the workbook's Tipo
     }
 }
 
@@ -343,10 +343,10 @@ TEST(OtherProgramsFiles, OpenDocumentCellStylesReachCellsWithAndWithoutValue)
                               {QStringLiteral("content.xml"), content}}));
     f.close();
     const Workbook book = loadWorkbook(path).workbook;
-    EXPECT_EQ(book.value(0, at("A1")).text, "caja");
+    EXPECT_EQ(book.value(0, atFileReaders("A1")).text, "caja");
     for (const char* cell : {"A1", "B1"}) {
         SCOPED_TRACE(cell);
-        const CellFormat& format = book.format(0, at(cell));
+        const CellFormat& format = book.format(0, atFileReaders(cell));
         ASSERT_TRUE(format.fill.has_value());
         EXPECT_EQ(format.fill->foreground, QColor(255, 0, 0));
         EXPECT_TRUE(format.bold.value_or(false));

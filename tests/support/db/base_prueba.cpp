@@ -6,7 +6,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
-#include "core/ventanas_modales.h"
+#include "core/ui/ventanas_modales.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>

@@ -1,0 +1,139 @@
+#include "core/ui/fuente_grid.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The server's text of a DECIMAL ("-1234.56") in units of 10^-escala, read digit by digit when it has
+// no more decimals than escala and fits in 18 digits; anything else (more decimals to round, spaces,
+// exponents, long numbers) is left to the general reading.
+std::optional<std::int64_t> decimalCorto(const char* p, qsizetype n, int escala)
+{
+    const char* fin = p + n;
+    const bool negativo = p < fin && *p == '-';
+    if (negativo)
+        ++p;
+    std::int64_t v = 0;
+    int cifras = 0;
+    for (; p < fin && *p >= '0' && *p <= '9'; ++p, ++cifras)
+        v = v * 10 + (*p - '0');
+    if (cifras == 0)
+        return std::nullopt;
+    int decimales = 0;
+    if (p < fin && *p == '.') {
+        for (++p; p < fin && *p >= '0' && *p <= '9'; ++p, ++decimales)
+            v = v * 10 + (*p - '0');
+    }
+    if (p != fin || decimales > escala || cifras + escala > 18)
+        return std::nullopt;
+    for (; decimales < escala; ++decimales)
+        v *= 10;
+    return negativo ? -v : v;
+}
+
+// While the recordset holds its rows as fetched, amounts are read straight from the decimal text of
+// its column store, with no value built per cell.
+class ValoresRecordset final : public GridValues {
+public:
+    explicit ValoresRecordset(Recordset rs) : rs_(std::move(rs)), comoSeLeyo_(rs_.comoSeLeyo()) {}
+    QVariant value(qsizetype fila, int columna) const override { return rs_.valor(static_cast<long>(fila), columna); }
+
+    std::optional<std::int64_t> scaled(qsizetype fila, int columna, int escala) const override
+    {
+        if (!comoSeLeyo_)
+            return GridValues::scaled(fila, columna, escala);
+        const mariadb::ColumnData& d = rs_.datos().data[static_cast<size_t>(columna)];
+        if (d.kind() != mariadb::Kind::Decimal && d.kind() != mariadb::Kind::Text)
+            return GridValues::scaled(fila, columna, escala);
+        if (d.isNull(static_cast<size_t>(fila)))
+            return std::nullopt;
+        qsizetype n = 0;
+        const char* p = d.bytesAt(static_cast<size_t>(fila), n);
+        if (const auto exacto = decimalCorto(p, n, escala))
+            return exacto;
+        char16_t texto[64];
+        if (n > qsizetype(std::size(texto)))
+            return GridValues::scaled(fila, columna, escala);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (static_cast<unsigned char>(p[i]) >= 0x80)  // not plain ASCII: read as the value reads it
+                return GridValues::scaled(fila, columna, escala);
+            texto[i] = static_cast<char16_t>(p[i]);
+        }
+        return decimal_value::toScaled(QStringView(texto, n), escala);
+    }
+
+    // Grouping compares every row with the one before: numbers, dates and plain text are compared as
+    // stored.
+    bool sameValue(qsizetype a, qsizetype b, int columna) const override
+    {
+        if (!comoSeLeyo_)
+            return GridValues::sameValue(a, b, columna);
+        const mariadb::ColumnData& d = rs_.datos().data[static_cast<size_t>(columna)];
+        const size_t fa = static_cast<size_t>(a), fb = static_cast<size_t>(b);
+        if (d.isNull(fa) || d.isNull(fb))
+            return d.isNull(fa) && d.isNull(fb);
+        switch (d.kind()) {
+        case mariadb::Kind::Integer:
+        case mariadb::Kind::Date:
+        case mariadb::Kind::DateTime:
+        case mariadb::Kind::Time:
+            return d.intAt(fa) == d.intAt(fb);
+        case mariadb::Kind::Text:
+        case mariadb::Kind::Decimal: {
+            qsizetype na = 0, nb = 0;
+            const char* pa = d.bytesAt(fa, na);
+            const char* pb = d.bytesAt(fb, nb);
+            if (na == nb && std::memcmp(pa, pb, static_cast<size_t>(na)) == 0)
+                return true;
+            if (std::all_of(pa, pa + na, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }) &&
+                std::all_of(pb, pb + nb, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+                return false;
+            return GridValues::sameValue(a, b, columna);
+        }
+        default:
+            return GridValues::sameValue(a, b, columna);
+        }
+    }
+
+    void scaledRows(std::span<const int> filas, int columna, int escala, std::int64_t* out) const override
+    {
+        for (size_t i = 0; i < filas.size(); ++i)
+            out[i] = ValoresRecordset::scaled(filas[i], columna, escala).value_or(0);
+    }
+
+    void changesInRows(std::span<const int> filas, int columna, std::uint8_t* out) const override
+    {
+        for (size_t i = 0; i < filas.size(); ++i)
+            out[i] = i == 0 || !ValoresRecordset::sameValue(filas[i], filas[i - 1], columna);
+    }
+
+private:
+    Recordset rs_;
+    bool comoSeLeyo_;
+};
+
+}  // namespace
+
+bool FuenteRecordset::next(QVector<QVariant>& row)
+{
+    if (fila_ >= rs_.RecordCount())
+        return false;
+    const int n = rs_.FieldCount();
+    row.resize(n);
+    for (int c = 0; c < n; ++c)
+        row[c] = rs_.valor(fila_, c);
+    ++fila_;
+    return true;
+}
+
+// The rows not yet read with next(); the copy keeps them readable after the caller's recordset is gone.
+std::shared_ptr<const GridValues> FuenteRecordset::values(qsizetype& rows)
+{
+    rows = 0;
+    if (fila_ != 0 || !rs_.estaAbierto())
+        return nullptr;
+    rows = rs_.RecordCount();
+    fila_ = rows;
+    return std::make_shared<ValoresRecordset>(rs_);
+}

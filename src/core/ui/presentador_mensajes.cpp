@@ -1,0 +1,106 @@
+#include "core/ui/presentador_mensajes.h"
+
+#include "core/mensajes.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSpacerItem>
+
+#include <utility>
+
+namespace {
+
+// Our buttons and the dialogue's.
+constexpr std::pair<Boton, QMessageBox::StandardButton> kBotonesQt[] = {
+    {Boton::Aceptar, QMessageBox::Ok},       {Boton::Si, QMessageBox::Yes},
+    {Boton::No, QMessageBox::No},            {Boton::Abortar, QMessageBox::Abort},
+    {Boton::Reintentar, QMessageBox::Retry}, {Boton::Ignorar, QMessageBox::Ignore},
+    {Boton::Cancelar, QMessageBox::Cancel},
+};
+
+QMessageBox::StandardButton botonQt(Boton b)
+{
+    for (const auto& [nuestro, qt] : kBotonesQt)
+        if (nuestro == b)
+            return qt;
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButtons botonesQt(Botones botones)
+{
+    QMessageBox::StandardButtons r;
+    for (const auto& [nuestro, qt] : kBotonesQt)
+        if (botones.testFlag(nuestro))
+            r |= qt;
+    return r;
+}
+
+Boton botonNuestro(int qt)
+{
+    for (const auto& [nuestro, suyo] : kBotonesQt)
+        if (suyo == qt)
+            return nuestro;
+    return Boton::Ninguno;
+}
+
+QMessageBox::Icon iconoQt(Icono i)
+{
+    switch (i) {
+    case Icono::Critico: return QMessageBox::Critical;
+    case Icono::Pregunta: return QMessageBox::Question;
+    case Icono::Exclamacion: return QMessageBox::Warning;
+    case Icono::Informacion: return QMessageBox::Information;
+    case Icono::Ninguno: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class PresentadorQt : public mensajes::Presentador {
+public:
+    Boton caja(const mensajes::Mensaje& m) override
+    {
+        QMessageBox caja(iconoQt(m.icono), m.titulo, m.texto, botonesQt(m.botones), QApplication::activeWindow());
+        caja.setDefaultButton(botonQt(m.porDefecto));
+        // A short text makes a box narrower than its title, which the window manager then cuts: the box is
+        // made at least as wide as the title and the frame's buttons.
+        if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout()))
+            rejilla->addItem(new QSpacerItem(caja.fontMetrics().horizontalAdvance(m.titulo) + 120, 0,
+                                             QSizePolicy::Minimum, QSizePolicy::Fixed),
+                             rejilla->rowCount(), 0, 1, rejilla->columnCount());
+        return botonNuestro(caja.exec());
+    }
+
+    std::optional<QString> texto(const QString& pregunta, const QString& titulo, const QString& inicial,
+                                 bool oculto) override
+    {
+        bool aceptado = false;
+        const QString t = QInputDialog::getText(QApplication::activeWindow(), titulo, pregunta,
+                                                oculto ? QLineEdit::Password : QLineEdit::Normal, inicial, &aceptado);
+        if (!aceptado)
+            return std::nullopt;
+        return t;
+    }
+
+    std::optional<QString> fichero(const QString& titulo, const QString& filtro, bool guardar,
+                                   const QString& inicio) override
+    {
+        QWidget* padre = QApplication::activeWindow();
+        const QString r = guardar ? QFileDialog::getSaveFileName(padre, titulo, inicio, filtro)
+                                  : QFileDialog::getOpenFileName(padre, titulo, inicio, filtro);
+        if (r.isEmpty())
+            return std::nullopt;
+        return r;
+    }
+
+    void pitido() override { QApplication::beep(); }
+};
+
+}  // namespace
+
+void instalarPresentadorMensajes()
+{
+    mensajes::ponPresentador(std::make_unique<PresentadorQt>());
+}

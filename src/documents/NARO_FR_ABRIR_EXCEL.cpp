@@ -1,0 +1,335 @@
+#include "documents/NARO_FR_ABRIR_EXCEL.h"
+
+#include "core/configuracion.h"
+#include "core/documentos_abiertos.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/servidor.h"
+#include "core/usuario.h"
+#include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
+#include "documents/referencias.h"
+#include "printing/imprime_hoja_calculo.h"
+#include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNombre = QStringLiteral("NARO_FR_ABRIR_EXCEL");
+
+// Draws the reference mark (white text on dark red) over the component's own painting of a cell, and
+// hands every other duty to the component's delegate, whose edit events the window relies on.
+class DelegadoMarcas : public QStyledItemDelegate {
+public:
+    DelegadoMarcas(QAbstractItemDelegate* propio, spreadsheet::SpreadsheetView* hoja,
+                   const std::set<documento_excel::Celda>& marcas)
+        : QStyledItemDelegate(hoja), propio_(propio), hoja_(hoja), marcas_(marcas)
+    {
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        propio_->paint(p, o, i);
+        if (!marcas_.count({hoja_->sheet(), i.row() + 1, i.column() + 1}))
+            return;
+        p->save();
+        p->fillRect(o.rect.adjusted(1, 1, -1, -1), QColor(128, 0, 0));
+        p->setPen(Qt::white);
+        const QVariant alineado = i.data(Qt::TextAlignmentRole);
+        p->drawText(o.rect.adjusted(3, 0, -3, 0),
+                    alineado.isValid() ? alineado.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter),
+                    i.data(Qt::DisplayRole).toString());
+        p->restore();
+    }
+    QWidget* createEditor(QWidget* w, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        return propio_->createEditor(w, o, i);
+    }
+    void setEditorData(QWidget* e, const QModelIndex& i) const override { propio_->setEditorData(e, i); }
+    void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        propio_->setModelData(e, m, i);
+    }
+    void updateEditorGeometry(QWidget* e, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        propio_->updateEditorGeometry(e, o, i);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override { return propio_->sizeHint(o, i); }
+
+private:
+    QAbstractItemDelegate* propio_;
+    spreadsheet::SpreadsheetView* hoja_;
+    const std::set<documento_excel::Celda>& marcas_;
+};
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setToolTip(ayuda);
+    return b;
+}
+
+}  // namespace
+
+NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
+{
+    setObjectName(kNombre);
+    setWindowTitle(QStringLiteral("Documento"));
+    F1 = new spreadsheet::SpreadsheetView(this);
+    F1->setObjectName(QStringLiteral("F1"));
+    CB_GRABAR = boton(this, "CB_GRABAR", QStringLiteral("Grabar"), QStringLiteral("Graba el documento en base de datos"));
+    CB_RECARGA = boton(this, "CB_RECARGA", QStringLiteral("Recargar"),
+                       QStringLiteral("Recarga el documento desde la base de datos."));
+    CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
+    CB_TAREA = boton(this, "CB_TAREA", QStringLiteral("Tarea"), {});
+    CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime la página actual"));
+    CB_IMPRIMIR_HOJA = boton(this, "CB_IMPRIMIR_HOJA", QStringLiteral("Imprimir libro"),
+                             QStringLiteral("Imprime el libro completo"));
+    CB_EXPORTAR = boton(this, "CB_EXPORTAR", QStringLiteral("Exportar"),
+                        QStringLiteral("Crea un documentos XLS de la hoja actual."));
+    IMG_BLOQUEO = new QLabel(QStringLiteral("Bloqueado"), this);
+    IMG_BLOQUEO->setObjectName(QStringLiteral("IMG_BLOQUEO"));
+    IMG_BLOQUEO->hide();
+
+    auto* barra = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(CB_GRABAR), static_cast<QWidget*>(CB_RECARGA),
+                       static_cast<QWidget*>(CB_TAREA), static_cast<QWidget*>(CB_IMPRIMIR),
+                       static_cast<QWidget*>(CB_IMPRIMIR_HOJA), static_cast<QWidget*>(CB_EXPORTAR),
+                       static_cast<QWidget*>(IMG_BLOQUEO)})
+        barra->addWidget(w);
+    barra->addStretch();
+    barra->addWidget(CB_SALIR);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(barra);
+    v->addWidget(F1, 1);
+    resize(900, 600);
+
+    mnu_Referencias = new QMenu(QStringLiteral("Referencias"), this);
+    mnu_Referencias->setObjectName(QStringLiteral("mnu_Referencias"));
+    const auto accion = [this](const char* nombre, const QString& texto, void (NARO_FR_ABRIR_EXCEL::*orden)()) {
+        QAction* a = mnu_Referencias->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        connect(a, &QAction::triggered, this, orden);
+        return a;
+    };
+    mnu_Insertar = accion("mnu_Insertar", QStringLiteral("Insertar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Insertar_Click);
+    mnu_Asociar = accion("mnu_Asociar", QStringLiteral("Asociar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Asociar_Click);
+    mnu_Deshacer = accion("mnu_Deshacer", QStringLiteral("Deshacer insertar"), &NARO_FR_ABRIR_EXCEL::mnu_Deshacer_Click);
+    mnu_Eliminar = accion("mnu_Eliminar", QStringLiteral("Eliminar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Eliminar_Click);
+    mnu_Cancelar = accion("mnu_Cancelar", QStringLiteral("Cancelar"), &NARO_FR_ABRIR_EXCEL::mnu_Cancelar_Click);
+    connect(F1, &spreadsheet::SpreadsheetView::cellClicked, this, [this](int, int) { Ajusta_Menu_Referencias(); });
+    connect(F1, &spreadsheet::SpreadsheetView::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+                if (b == Qt::RightButton)
+                    mnu_Referencias->popup(QCursor::pos());
+            });
+
+    F1->table()->setItemDelegate(new DelegadoMarcas(F1->table()->itemDelegate(), F1, marcas_));
+    connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
+    connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Abrir_Documento_Excel(id_.toInt(), ruta_, true); });
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { Imprime(F1->sheet()); });
+    connect(CB_IMPRIMIR_HOJA, &QPushButton::clicked, this, [this] {
+        if (!VPF_SEMAFORO.isEmpty() &&
+            MsgBox(QStringLiteral("Tiene modificaciones en el documento. ¿Desea grabar antes de imprimir?"),
+                   Boton::Si | Boton::No) == Boton::Si)
+            CB_GRABAR_Click();
+        Imprime(0);
+    });
+    connect(CB_EXPORTAR, &QPushButton::clicked, this, [this] { CB_EXPORTAR_Click(); });
+    connect(CB_TAREA, &QPushButton::clicked, this, [] { MsgNoDisponible(QStringLiteral("NARO_FR_TAREAS")); });
+    connect(F1, &spreadsheet::SpreadsheetView::cellDoubleClicked, this, [this](int f, int c) { dobleClic(f, c); });
+    connect(F1, &spreadsheet::SpreadsheetView::startEdit, this, [this](int, int, bool& cancel) {
+        cancel = bloqueada();
+    });
+    connect(F1, &spreadsheet::SpreadsheetView::endEdit, this, [this](int, int, QString&, bool& cancel) {
+        cancel = bloqueada();
+        if (!cancel)
+            VPF_SEMAFORO = QStringLiteral("1");
+    });
+    connect(F1, &spreadsheet::SpreadsheetView::keyDown, this, [this](int& tecla, Qt::KeyboardModifiers) {
+        if (tecla != Qt::Key_Delete)
+            return;
+        if (bloqueada())
+            tecla = Qt::Key_Cancel;
+        else
+            VPF_SEMAFORO = QStringLiteral("1");
+    });
+}
+
+NARO_FR_ABRIR_EXCEL::~NARO_FR_ABRIR_EXCEL()
+{
+    if (!registrada_)
+        return;
+    // An opening given up anywhere later keeps the working copies (the user may still need them).
+    if (G_Continuar_Apertura && QFile::exists(ruta_))
+        QFile::remove(ruta_);
+    Esta_Documento_Abierto(3, this, id_.toLongLong(), referencia_, bis_, nombre_);
+}
+
+bool NARO_FR_ABRIR_EXCEL::bloqueada() const { return !IMG_BLOQUEO->isHidden(); }
+
+void NARO_FR_ABRIR_EXCEL::Abrir_Documento_Excel(int ID, const QString& Path_Fichero, bool Recarga)
+{
+    if (!Recarga) {
+        const QString clave = QString::number(ID);
+        if (Esta_Formulario_Abierto(kNombre, clave, true)) {
+            close();
+            return;
+        }
+        setProperty(kPropiedadTag, clave);
+        id_ = clave;
+        ruta_ = Path_Fichero;
+        nombre_ = QFileInfo(Path_Fichero).fileName();
+        G_Continuar_Apertura = true;
+        Comprueba_Estado_Documento_Master(this, QStringLiteral("EXC"), ID, nombre_, referencia_, bis_, false);
+        Esta_Documento_Abierto(2, this, ID, referencia_, bis_, nombre_);
+        registrada_ = true;
+        if (!G_Continuar_Apertura) {
+            close();
+            return;
+        }
+        if (!QFile::exists(ruta_)) {
+            MsgBox(QStringLiteral("El archivo no existe en la ruta: ") + ruta_,
+                   Boton::Abortar | Boton::Reintentar | Boton::Ignorar);
+            close();
+            return;
+        }
+    }
+    try {
+        F1->read(ruta_);
+    } catch (const spreadsheet::Error& e) {
+        MsgBox(QString::fromStdString(e.what()), Boton::Aceptar, Icono::Critico);
+        if (!Recarga)
+            close();
+        return;
+    }
+    F1->setEditable(!bloqueada());
+    Carga_Referencias();
+    show();
+}
+
+// The stored ends in this file, and the pending first end when it lies here.
+void NARO_FR_ABRIR_EXCEL::Carga_Referencias()
+{
+    marcas_ = documento_excel::Carga_Referencias(G_Conexion, G_Proyecto.ID, id_);
+    if (const auto e = referencias::leeExtremo(referencias::estado().pendiente);
+        e && e->tipo == referencias::kExcel && e->documento == id_)
+        marcas_.insert({e->hoja, e->fila, e->columna});
+    F1->table()->viewport()->update();
+    Ajusta_Menu_Referencias();
+}
+
+referencias::Extremo NARO_FR_ABRIR_EXCEL::celdaActual() const
+{
+    return {referencias::kExcel, QStringLiteral("VALOR"), F1->sheet(), F1->row(), F1->col(), id_, F1->text(), {}};
+}
+
+bool NARO_FR_ABRIR_EXCEL::marcada() const { return marcas_.count({F1->sheet(), F1->row(), F1->col()}) > 0; }
+
+void NARO_FR_ABRIR_EXCEL::Ajusta_Menu_Referencias()
+{
+    const bool pendiente = !referencias::estado().pendiente.isEmpty();
+    const bool enCelda = marcada();
+    mnu_Insertar->setEnabled(!enCelda && !pendiente);
+    mnu_Asociar->setEnabled(!enCelda && pendiente);
+    mnu_Deshacer->setEnabled(pendiente);
+    mnu_Eliminar->setEnabled(enCelda && !pendiente);
+}
+
+void NARO_FR_ABRIR_EXCEL::mnu_Insertar_Click()
+{
+    if (referencias::Insertar_Referencia(celdaActual()))
+        Carga_Referencias();
+}
+
+void NARO_FR_ABRIR_EXCEL::mnu_Asociar_Click()
+{
+    if (referencias::Asociar_Referencia(G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO, celdaActual()))
+        Carga_Referencias();
+}
+
+// The marks are not in the workbook, so nothing needs saving after a delete: the rows are gone and both
+// ends, here or elsewhere, lose their marks when drawn again.
+void NARO_FR_ABRIR_EXCEL::mnu_Eliminar_Click()
+{
+    referencias::ExtremoLejano lejano;
+    if (referencias::Eliminar_Referencia(G_Conexion, G_Proyecto.ID, referencias::kExcel, id_, F1->sheet(), F1->row(),
+                                         F1->col(), lejano))
+        Carga_Referencias();
+}
+
+void NARO_FR_ABRIR_EXCEL::mnu_Deshacer_Click()
+{
+    referencias::Deshacer_Referencia();
+    Carga_Referencias();
+}
+
+void NARO_FR_ABRIR_EXCEL::mnu_Cancelar_Click()
+{
+    referencias::Cancelar_Referencia();
+    Carga_Referencias();
+}
+
+// Writes the workbook to the working copy and stores it; the window keeps the workbook it shows.
+bool NARO_FR_ABRIR_EXCEL::Graba()
+{
+    try {
+        F1->write(ruta_);
+        documento_excel::Graba_Documento_Excel(G_Conexion, G_Proyecto.ID, id_, ruta_);
+    } catch (const std::exception&) {
+        MsgBox(QStringLiteral("Error grabando documento."));
+        return false;
+    }
+    return true;
+}
+
+void NARO_FR_ABRIR_EXCEL::CB_GRABAR_Click()
+{
+    if (!Graba())
+        return;
+    VPF_SEMAFORO.clear();
+    MsgBox(QStringLiteral("El documento ha sido grabado correctamente."), Boton::Aceptar, Icono::Informacion);
+}
+
+// The workbook as shown, saved or not, printed from a temporary copy that the print deletes.
+void NARO_FR_ABRIR_EXCEL::Imprime(int hoja)
+{
+    const QString ruta = G_Path_Exportacion + impresion::Dame_Nombre_Temporal() + impresion::kExtensionLibroTemporal;
+    F1->write(ruta);
+    const QString titulo = referencia_.isEmpty() ? nombre_ : QStringLiteral("[%1] - %2").arg(referencia_, nombre_);
+    Imprime_Hoja_Calculo(ruta, hoja, titulo, impresion::FirmasDocumento{referencia_, {}, {}, {}, {}});
+}
+
+// The next reload reads this exported state.
+void NARO_FR_ABRIR_EXCEL::CB_EXPORTAR_Click()
+{
+    try {
+        F1->write(ruta_);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (QFile::exists(ruta_))
+        MsgBox(QStringLiteral("Documento generado en: \r\n\r\n") + ruta_, Boton::Aceptar, Icono::Informacion);
+}
+
+void NARO_FR_ABRIR_EXCEL::dobleClic(int fila, int columna)
+{
+    if (!marcas_.count({F1->sheet(), fila, columna}))
+        return;
+    const std::optional<QString> r =
+        referencias::referenciaDeLugar(G_Conexion, G_Proyecto.ID, id_, F1->sheet(), fila, columna);
+    if (r)
+        Abrir_Documento_Referente(referencias::extremoAAbrir(*r, id_));
+}

@@ -1,0 +1,71 @@
+#include "documents/ui/arbol_principal.h"
+
+#include "core/sesion.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QScreen>
+#include <QWidget>
+
+namespace arbol_principal {
+
+namespace {
+
+QWidget* marco()
+{
+    return WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
+}
+
+}  // namespace
+
+Tree* arbol()
+{
+    QWidget* m = marco();
+    return m ? m->findChild<Tree*>(QStringLiteral("Arbol_Menu_1")) : nullptr;
+}
+
+QTreeWidgetItem* nodoElegido()
+{
+    Tree* t = arbol();
+    if (!t)
+        return nullptr;
+    const auto seleccion = t->selectedItems();
+    return seleccion.isEmpty() ? nullptr : seleccion.first();
+}
+
+void colocaJuntoAlMenu(QWidget* ventana)
+{
+    QWidget* m = marco();
+    if (!m)
+        return;
+    int alto = 0;
+    for (const char* nombre : {"FRAME_MENU", "PIC_BARRA_SUPERIOR"})
+        if (const auto* w = m->findChild<QWidget*>(QLatin1String(nombre)))
+            alto += w->height();
+    const int x = (G_Ancho_Menu + 50) * ventana->logicalDpiX() / 1440;
+    ventana->move(m->mapToGlobal(QPoint(x, alto)));
+}
+
+QTreeWidgetItem* anadeNodo(QTreeWidgetItem* padre, const QString& clave, const QString& texto, int imagen,
+                           int imagenElegida)
+{
+    Tree* t = arbol();
+    if (!t || t->node(clave) || (padre && padre->treeWidget() != t))
+        return nullptr;
+    return t->addNode(padre, clave, texto, imagen, imagenElegida);
+}
+
+void ponCursiva(QTreeWidgetItem* nodo, bool cursiva)
+{
+    QFont f = nodo->font(0);
+    f.setItalic(cursiva);
+    nodo->setFont(0, f);
+}
+
+int variableEntera(const char* nombre)
+{
+    QWidget* m = marco();
+    return m ? m->property(nombre).toInt() : 0;
+}
+
+}  // namespace arbol_principal

@@ -1,0 +1,17 @@
+#pragma once
+// A print document on a printer.
+#include "printing/documento.h"
+#include "printing/trabajo.h"
+
+#include <QPrinter>
+
+namespace impresion {
+
+// Sends pages desde..hasta (from 1) to the printer, with the document's orientation and the given sheet
+// mode as this job's duplex setting, one copy. Raises ErrorEjecucion when the printer refuses the job.
+void imprimir(const DocumentoImpresion& doc, QPrinter& impresora, int desde, int hasta, ModoHoja modo);
+
+// The printer's duplex setting for a sheet mode.
+QPrinter::DuplexMode duplexImpresora(ModoHoja modo);
+
+}  // namespace impresion

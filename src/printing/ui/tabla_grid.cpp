@@ -1,0 +1,52 @@
+#include "printing/ui/tabla_grid.h"
+
+#include "platform/widgets/grid.h"
+
+namespace impresion {
+
+TablaImpresion tablaDeGrid(const Grid& g)
+{
+    TablaImpresion t;
+    t.conCabecera = g.fixedRows() > 0;
+    QVector<int> columnas;
+    for (int c = 0; c < g.cols(); ++c) {
+        if (g.colHidden(c))
+            continue;
+        columnas << c;
+        ColumnaTabla ct;
+        ct.titulo = g.columnCaption(c);
+        ct.ancho = g.columnWidthTwips(c);
+        const Qt::Alignment a = g.gridModel()->column(c).alignment & Qt::AlignHorizontal_Mask;
+        ct.alineacion = a ? a : Qt::AlignLeft;
+        ct.formato = g.columnFormat(c);
+        t.columnas.append(ct);
+    }
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+        if (!g.isRowShown(r))
+            continue;
+        QVector<CeldaTabla> fila;
+        for (int k = 0; k < columnas.size(); ++k) {
+            const int c = columnas[k];
+            const CellStyle estilo = g.cellStyle(r, c);
+            CeldaTabla celda;
+            celda.texto = g.displayText(r, c);
+            celda.valor = g.value(r, c);
+            celda.negrita = estilo.bold.value_or(g.isSubtotal(r));
+            if (estilo.back)
+                celda.fondo = *estilo.back;
+            if (estilo.fore)
+                celda.color = *estilo.fore;
+            // A column without an alignment of its own shows numbers on the right.
+            if (!(g.gridModel()->column(c).alignment & Qt::AlignHorizontal_Mask)) {
+                const int tipo = celda.valor.typeId();
+                if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Double)
+                    t.columnas[k].alineacion = Qt::AlignRight;
+            }
+            fila.append(celda);
+        }
+        t.filas.append(fila);
+    }
+    return t;
+}
+
+}  // namespace impresion

@@ -1,0 +1,108 @@
+#include "core/ui/captura.h"
+#include "core/configuracion.h"
+#include "core/errores.h"
+#include "core/mensajes.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CapturaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mensajes::guion(true);
+        mensajes::limpiar();
+        G_Control_Errores() = {};
+        exportacion_ = G_Path_Exportacion;
+        G_Path_Exportacion = tmp_.path() + "/";
+        ventana_.setText("Balance de sumas y saldos");
+        ventana_.resize(300, 120);
+    }
+    void TearDown() override
+    {
+        G_Path_Exportacion = exportacion_;
+        captura::ponProgramaCorreo({});
+        mensajes::limpiar();
+    }
+    QTemporaryDir tmp_;
+    QString exportacion_;
+    QLabel ventana_;
+};
+
+TEST(Captura, NombreDelFicheroPorMinuto)
+{
+    struct Caso {
+        QDateTime momento;
+        const char* nombre;
+    };
+    const Caso casos[] = {
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), "CAP_311226_2359.png"},
+        {QDateTime(QDate(2026, 12, 10), QTime(7, 15, 0)), "CAP_101226_0715.png"},
+        {QDateTime(QDate(2027, 1, 1), QTime(0, 0, 30)), "CAP_010127_0000.png"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(captura::nombreFichero(c.momento), c.nombre);
+}
+
+TEST_F(CapturaTest, SinProgramaDeCorreoSeAvisaConElFichero)
+{
+    captura::ponProgramaCorreo("");
+    OutLook_Captura(" ", &ventana_);
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    const mensajes::Mensaje& m = mensajes::mostrados()[0];
+    EXPECT_EQ(m.titulo, TITULO_VELMO);
+    EXPECT_EQ(m.icono, Icono::Informacion);
+    EXPECT_EQ(m.botones, Boton::Aceptar);
+    const QString fichero = m.texto.section("\r\n\r\n", 2);
+    EXPECT_EQ(m.texto, captura::avisoSinCorreo(fichero));
+    EXPECT_TRUE(fichero.startsWith(tmp_.path() + "/CAP_")) << fichero.toStdString();
+    QImage imagen(fichero);
+    ASSERT_FALSE(imagen.isNull());
+    EXPECT_EQ(imagen.size(), ventana_.size() * ventana_.devicePixelRatio());
+}
+
+TEST_F(CapturaTest, ElProgramaDeCorreoRecibeElMensaje)
+{
+    // A stand-in for xdg-email that writes down its arguments, one per line.
+    const QString guion = tmp_.filePath("correo.sh");
+    const QString anotado = tmp_.filePath("argumentos.txt");
+    QFile f(guion);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(anotado).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    captura::ponProgramaCorreo(guion);
+
+    OutLook_Captura("auditor@example.com", &ventana_);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    for (int i = 0; i < 500 && !QFile::exists(anotado); ++i)
+        QTest::qWait(10);
+    QFile leido(anotado);
+    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+    const QStringList args = QString::fromUtf8(leido.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 9);
+    EXPECT_EQ(args.mid(0, 5), (QStringList{"--subject", "Asunto del mensaje", "--body", "Cuerpo del mensaje", "--attach"}));
+    EXPECT_TRUE(QFile::exists(args[5]));
+    EXPECT_EQ(args.mid(6), (QStringList{"--cc", "auditor@example.com", "auditor@example.com"}));
+}
+
+TEST_F(CapturaTest, CarpetaQueNoExisteVaAlManejador)
+{
+    G_Path_Exportacion = tmp_.filePath("no/existe") + "/";
+    captura::ponProgramaCorreo("");
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
+    OutLook_Captura(" ", &ventana_);
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().first().contains("Proceso : Captura_Screen"));
+    for (const QString& t : mensajes::textos())  // no notice naming a file that was never written
+        EXPECT_FALSE(t.startsWith("Debe instalar"));
+}
+
+}  // namespace

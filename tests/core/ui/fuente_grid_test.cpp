@@ -1,0 +1,162 @@
+#include "core/ui/fuente_grid.h"
+
+#include "core/conexion.h"
+
+#include "support/db/base_prueba.h"
+
+#include <QDate>
+
+namespace {
+
+class FuenteGrid : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_FUENTE (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), FECHA DATE)");
+        con().ejecuta("DELETE FROM PRUEBA_FUENTE");
+        con().ejecuta("INSERT INTO PRUEBA_FUENTE VALUES (1, 10.50, '2024-03-01'), (2, NULL, NULL), (3, -0.01, '2024-12-31')");
+    }
+    void TearDown() override
+    {
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_FUENTE");
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_GRUPOS");
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_TEXTOS");
+        BaseDePrueba::TearDown();
+    }
+
+    // The rows of `sql` into one grid read in place from the recordset, into the other as values.
+    void cargaEnSitioYCopiado(const QString& sql, Grid& enSitio, Grid& copiado)
+    {
+        Recordset rs = con().consulta(sql, {}, false);
+        FuenteRecordset fuente(rs);
+        enSitio.load(fuente);
+        QVector<QVector<QVariant>> filas;
+        for (long f = 0; f < rs.RecordCount(); ++f) {
+            filas.append(QVector<QVariant>());
+            for (int c = 0; c < rs.FieldCount(); ++c)
+                filas.back().append(rs.valor(f, c));
+        }
+        copiado.load(filas);
+    }
+};
+
+TEST_F(FuenteGrid, ElGridRecibeLasFilasDelRecordsetConSusCambios)
+{
+    Recordset rs = con().consulta("SELECT ID, IMPORTE, FECHA FROM PRUEBA_FUENTE ORDER BY ID", {}, true);
+    rs.MoveFirst();
+    rs.MoveNext();
+    rs.Delete();  // row 2 goes; the grid must not show it
+    rs.AddNew();
+    rs.SetField("ID", 4);
+    rs.SetField("IMPORTE", QStringLiteral("7.00"));
+    rs.Update();
+
+    Grid grid;
+    FuenteRecordset fuente(rs);
+    grid.load(fuente);
+    ASSERT_EQ(grid.rows(), 1 + 3);  // the header row, then the data
+    const QVariant esperado[3][3] = {{1LL, QStringLiteral("10.50"), QDate(2024, 3, 1)},
+                                     {3LL, QStringLiteral("-0.01"), QDate(2024, 12, 31)},
+                                     {4, QStringLiteral("7.00"), QVariant()}};
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(grid.value(1 + f, c), esperado[f][c]) << f << "," << c;
+    EXPECT_EQ(fuente.columnName(1), "IMPORTE");
+    grid.setColumnMoney(1, true);
+    grid.subtotal(-1, 1);
+    EXPECT_EQ(grid.text(1, 1), "17.49");  // the deleted row's amount left out, the added one counted
+}
+
+// The grid reads the loaded rows in place: they must stay readable once the recordset is gone, and
+// edits, column moves, appended loads and totals must see the same values as rows held cell by cell.
+TEST_F(FuenteGrid, LasFilasCargadasSobrevivenAlRecordsetYSeEditanComoLasDemas)
+{
+    Grid grid;
+    grid.setCols(3);
+    grid.setColumnMoney(1, true);
+    {
+        Recordset rs = con().consulta("SELECT ID, IMPORTE, FECHA FROM PRUEBA_FUENTE ORDER BY ID", {}, false);
+        FuenteRecordset fuente(rs);
+        grid.load(fuente);
+    }
+    ASSERT_EQ(grid.rows(), 1 + 3);
+    grid.setValue(2, 1, QStringLiteral("2.25"));  // the NULL amount of row 2
+    EXPECT_EQ(grid.value(1, 1), QStringLiteral("10.50"));
+    EXPECT_EQ(grid.value(3, 1), QStringLiteral("-0.01"));
+    {
+        Recordset rs = con().consulta("SELECT ID, IMPORTE FROM PRUEBA_FUENTE WHERE ID = 1", {}, false);
+        FuenteRecordset fuente(rs);
+        grid.load(fuente, true);
+    }
+    ASSERT_EQ(grid.rows(), 1 + 4);
+    EXPECT_EQ(grid.value(4, 2), QVariant());  // the appended source has no third column
+    EXPECT_EQ(grid.value(2, 1), QStringLiteral("2.25"));
+    grid.moveColumn(1, 0);
+    EXPECT_EQ(grid.value(1, 0), QStringLiteral("10.50"));
+    EXPECT_EQ(grid.value(3, 2), QDate(2024, 12, 31));
+    grid.subtotal(-1, 0);
+    EXPECT_EQ(grid.text(1, 0), "23.24");  // 10.50 + 2.25 - 0.01 + 10.50
+}
+
+// Groups and sums over rows read in place must match those over the same values held cell by cell:
+// NULLs group together and apart from text, "430" and "4300" differ, non-ASCII text groups by value.
+TEST_F(FuenteGrid, LosGruposSobreFilasCargadasSonLosDeLasMismasFilasCopiadas)
+{
+    con().ejecuta("CREATE TABLE PRUEBA_GRUPOS (ID INT PRIMARY KEY, CUENTA VARCHAR(10), IMPORTE DECIMAL(18,2))");
+    con().ejecuta("INSERT INTO PRUEBA_GRUPOS VALUES (1, '430', 1.00), (2, '430', 2.00), (3, NULL, 4.00), "
+                  "(4, NULL, 8.00), (5, '4300', 16.00), (6, 'ñ', 32.00), (7, 'ñ', 64.00), (8, '', -0.50)");
+    Grid enSitio;
+    Grid copiado;
+    cargaEnSitioYCopiado("SELECT CUENTA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", enSitio, copiado);
+    for (Grid* g : {&enSitio, &copiado}) {
+        g->setColumnMoney(1, true);
+        g->subtotal(0, 1);
+    }
+    ASSERT_EQ(enSitio.rows(), 1 + 8 + 5);
+    ASSERT_EQ(copiado.rows(), enSitio.rows());
+    for (int r = 1; r < enSitio.rows(); ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(enSitio.text(r, c), copiado.text(r, c)) << r << "," << c;
+    const QStringList totales = {"3.00", "12.00", "16.00", "96.00", "-0.50"};
+    QStringList vistos;
+    for (int r = 1; r < enSitio.rows(); ++r)
+        if (enSitio.isSubtotal(r))
+            vistos.append(enSitio.text(r, 1));
+    EXPECT_EQ(vistos, totales);
+}
+
+// Amounts read in place from the recordset's text must be those read from the same values held cell
+// by cell, whatever the text: the server's DECIMAL text, and text columns with odd numbers.
+TEST_F(FuenteGrid, LosImportesLeidosEnSitioSonLosDeLosValoresCopiados)
+{
+    con().ejecuta("CREATE TABLE PRUEBA_TEXTOS (ID INT PRIMARY KEY, TEXTO VARCHAR(40), IMPORTE DECIMAL(18,2))");
+    const char* textos[] = {"1234.56", "-0.01", "5.", "0.005", "-0.005", " 7.00", "1,50", "1.234,56", "abc", ".5",
+                            "+3", "12345678901234567", "1234567890123456.78", "", "-", "1e3", "0012.3"};
+    int id = 0;
+    for (const char* t : textos) {
+        ++id;
+        con().ejecuta("INSERT INTO PRUEBA_TEXTOS VALUES (?, ?, ?)",
+                      {id, QString::fromLatin1(t), id % 2 ? QVariant(QStringLiteral("-99999999999999.99")) : QVariant(id * 1.25)});
+    }
+    Grid enSitio;
+    Grid copiado;
+    cargaEnSitioYCopiado("SELECT ID, TEXTO, IMPORTE FROM PRUEBA_TEXTOS ORDER BY ID", enSitio, copiado);
+    for (Grid* g : {&enSitio, &copiado}) {
+        g->setColumnMoney(1, true);
+        g->setColumnMoney(2, true);
+        g->subtotal(0, 1);
+        g->subtotal(0, 2);
+    }
+    ASSERT_EQ(enSitio.rows(), 1 + 2 * id);
+    for (int r = 1; r < enSitio.rows(); r += 2) {
+        SCOPED_TRACE(textos[r / 2]);
+        EXPECT_TRUE(enSitio.isSubtotal(r));
+        EXPECT_EQ(enSitio.text(r, 1), copiado.text(r, 1));
+        EXPECT_EQ(enSitio.text(r, 2), copiado.text(r, 2));
+    }
+    EXPECT_EQ(enSitio.text(1, 1), "1234.56");
+    EXPECT_EQ(enSitio.text(9, 1), "-0.01");  // -0.005 rounded away from zero
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include "support/db/base_prueba.h"
+
+#include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/configuracion.h"
+#include "core/documentos_abiertos.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
+#include "documents/NARO_FR_ABRIR_EXCEL.h"
+#include "documents/referencias.h"
+#include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+void registrarVentanas_documents();
+
+namespace {
+
+// Presses `boton` of the next already-open notice once it is the active modal window.
+void respondeAviso(const QString& boton)
+{
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [t, boton] {
+        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(QApplication::activeModalWidget());
+        if (!aviso)
+            return;
+        t->stop();
+        t->deleteLater();
+        aviso->findChild<QPushButton*>(boton)->click();
+    });
+    t->start(5);
+}
+
+class VentanaHoja : public BaseDePrueba {
+protected:
+    QTemporaryDir carpeta;
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        registrarVentanas_documents();
+        G_Proyecto.ID = "7";
+        G_Usuario.CODIGO = "AUD1";
+        G_Usuario.ID = "1";
+        G_Path_Exportacion = carpeta.path() + "/";
+        spreadsheet::SpreadsheetView libro;
+        libro.select("A1");
+        libro.setText("1.500");
+        libro.select("C3");
+        libro.setText("otro");
+        const QString origen = carpeta.filePath("origen.xlsx");
+        libro.write(origen);
+        QFile f(origen);
+        f.open(QIODevice::ReadOnly);
+        con().ejecuta("INSERT INTO PRO_FICHEROS (ID_PROYECTO, ID, NOMBRE, FICHERO) VALUES (7, 57, 'PAPEL.XLSX', ?)",
+                      {f.readAll()});
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : WindowRegistry::instance().loadedWindows())
+            WindowRegistry::instance().unload(w);
+        referencias::Cancelar_Referencia();
+        con().ejecuta("DELETE FROM PRO_FICHEROS WHERE ID = 57");
+        con().ejecuta("DELETE FROM PRO_REFERENCIAS");
+        con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS");
+        BaseDePrueba::TearDown();
+    }
+    // A new window opening the working copy written from the database, as the openers do.
+    NARO_FR_ABRIR_EXCEL* abre()
+    {
+        const QString ruta = carpeta.filePath("PAPEL.XLSX");
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write(con().consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = 57").Fields(0).toByteArray());
+        f.close();
+        auto* w = static_cast<NARO_FR_ABRIR_EXCEL*>(WindowRegistry::instance().create("NARO_FR_ABRIR_EXCEL"));
+        w->Abrir_Documento_Excel(57, ruta, false);
+        return w;
+    }
+    static QList<QWidget*> abiertas() { return WindowRegistry::instance().findAllLoaded("NARO_FR_ABRIR_EXCEL"); }
+    static QString textoEn(NARO_FR_ABRIR_EXCEL* w, const QString& celda)
+    {
+        w->F1->select(celda);
+        return w->F1->text();
+    }
+};
+
+TEST_F(VentanaHoja, EditSaveReopenAndOneWindowPerDocument)
+{
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(textoEn(w, "A1"), "1.500");
+    EXPECT_FALSE(w->bloqueada());
+    w->F1->select("B2");
+    w->F1->setEntry("999");
+    w->VPF_SEMAFORO = "1";
+    w->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"El documento ha sido grabado correctamente."});
+    EXPECT_TRUE(w->VPF_SEMAFORO.isEmpty());
+    EXPECT_EQ(textoEn(w, "B2"), "999") << "the window keeps the workbook it shows";
+
+    QPointer<QWidget> segunda = WindowRegistry::instance().create("NARO_FR_ABRIR_EXCEL");
+    static_cast<NARO_FR_ABRIR_EXCEL*>(segunda.data())->Abrir_Documento_Excel(57, carpeta.filePath("PAPEL.XLSX"), false);
+    QApplication::processEvents();
+    EXPECT_EQ(abiertas(), QList<QWidget*>{w}) << "the document's window comes forward instead of a second one";
+
+    WindowRegistry::instance().unload(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS"), 0) << "closing releases the registration";
+    NARO_FR_ABRIR_EXCEL* otra = abre();
+    EXPECT_EQ(textoEn(otra, "B2"), "999") << "the stored bytes hold the edit";
+}
+
+TEST_F(VentanaHoja, OpenElsewhereLocksWhenTheUserGoesOn)
+{
+    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+                  "VALUES (7, 57, '', 0, 'OTRO', NOW())");
+    respondeAviso("CB_NO_CONTINUAR");
+    abre();
+    QApplication::processEvents();
+    EXPECT_TRUE(abiertas().isEmpty()) << "given up: no window";
+
+    respondeAviso("CB_CONTINUAR");
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    ASSERT_TRUE(w->bloqueada());
+    EXPECT_FALSE(w->CB_GRABAR->isEnabled());
+    EXPECT_FALSE(w->F1->editable());
+    int tecla = Qt::Key_Delete;
+    emit w->F1->keyDown(tecla, Qt::NoModifier);
+    EXPECT_EQ(tecla, Qt::Key_Cancel);
+    EXPECT_TRUE(w->VPF_SEMAFORO.isEmpty());
+}
+
+TEST_F(VentanaHoja, MarksComeFromReferencesAndLeaveTheStoredFormats)
+{
+    con().ejecuta("INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC, REFERENCIA) "
+                  "VALUES (7, 'EXC', '57', 1, 1, 1, '1$EXC$VALOR$1$1$1$57$1.500$%2$EXC$VALOR$1$3$3$57$otro'), "
+                  "(7, 'EXC', '57', 1, 3, 3, '1$EXC$VALOR$1$1$1$57$1.500$%2$EXC$VALOR$1$3$3$57$otro')");
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    EXPECT_EQ(w->marcas(), (std::set<documento_excel::Celda>{{1, 1, 1}, {1, 3, 3}}));
+    w->F1->select("A1");
+    const QColor tinta = w->F1->fontColor();
+    w->CB_GRABAR->click();
+    w->F1->select("A1");
+    EXPECT_EQ(w->F1->fontColor(), tinta) << "marking writes nothing into the workbook";
+    w->CB_RECARGA->click();
+    w->F1->select("A1");
+    EXPECT_EQ(w->F1->fontColor(), tinta);
+
+    // Within one paper the double-click on the second end opens the first: this same window.
+    mensajes::limpiar();
+    emit w->F1->cellDoubleClicked(3, 3);
+    EXPECT_EQ(abiertas(), QList<QWidget*>{w});
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    emit w->F1->cellDoubleClicked(2, 2);  // not marked: nothing
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentanaHoja, ReferenceMenuWithinOnePaper)
+{
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    const auto en = [w](const char* celda) {
+        w->F1->select(celda);
+        w->Ajusta_Menu_Referencias();
+    };
+    const auto ofrece = [w] {
+        return QString("%1%2%3%4").arg(w->mnu_Insertar->isEnabled()).arg(w->mnu_Asociar->isEnabled())
+            .arg(w->mnu_Deshacer->isEnabled()).arg(w->mnu_Eliminar->isEnabled());
+    };
+    en("A1");
+    EXPECT_EQ(ofrece(), "1000");
+    w->mnu_Insertar->trigger();
+    EXPECT_EQ(w->marcas(), (std::set<documento_excel::Celda>{{1, 1, 1}})) << "the pending end is drawn";
+    EXPECT_EQ(ofrece(), "0010");
+    en("C3");
+    EXPECT_EQ(ofrece(), "0110");
+    mensajes::responder(Boton::Si);  // 1.500 against "otro"
+    w->mnu_Asociar->trigger();
+    EXPECT_EQ(w->marcas(), (std::set<documento_excel::Celda>{{1, 1, 1}, {1, 3, 3}}));
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS", "CUADRADO = 0"), 2);
+    EXPECT_EQ(ofrece(), "0001");
+
+    mensajes::responder(Boton::Si);
+    w->mnu_Eliminar->trigger();
+    EXPECT_TRUE(w->marcas().empty()) << "both ends of this paper lose their marks";
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS"), 0);
+
+    en("B2");
+    w->mnu_Insertar->trigger();
+    w->mnu_Deshacer->trigger();
+    EXPECT_TRUE(w->marcas().empty());
+    EXPECT_EQ(ofrece(), "1000");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VentanaHoja, ExportWritesTheWorkingCopyThatReloadReads)
+{
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    w->F1->select("D4");
+    w->F1->setEntry("exportado");
+    w->CB_EXPORTAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Documento generado en: \r\n\r\n" + carpeta.filePath("PAPEL.XLSX")});
+    w->F1->select("D4");
+    w->F1->setEntry("perdido");
+    w->CB_RECARGA->click();
+    EXPECT_EQ(textoEn(w, "D4"), "exportado");
+}
+
+}  // namespace
+
+#include "../printing/ayudas.h"
+#include "printing/NARO_FR_IMPRESION.h"
+
+namespace {
+
+TEST_F(VentanaHoja, PrintsTheSheetAsShownTitledByTheDocument)
+{
+    const bool preview = G_Utilizar_Preview;
+    G_Utilizar_Preview = true;
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    w->F1->select("B2");
+    w->F1->setEntry("sin grabar");
+    w->VPF_SEMAFORO = "1";
+    mensajes::responder(Boton::No);
+    w->CB_IMPRIMIR_HOJA->click();
+    G_Utilizar_Preview = preview;
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Tiene modificaciones en el documento. ¿Desea grabar antes de imprimir?"});
+    NARO_FR_IMPRESION* v = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
+            v = i;
+    ASSERT_NE(v, nullptr);
+    const QStringList textos = prueba::textos(v->trabajo().documento(), 0);
+    EXPECT_TRUE(textos.contains("1.500"));
+    EXPECT_TRUE(textos.contains("sin grabar")) << "the workbook as shown, saved or not";
+    EXPECT_EQ(v->trabajo().bloque().Titulo, "PAPEL.XLSX");
+    delete v;
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "platform/decimal/decimal_value.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include "platform/widgets/qt_print.h"
+
+TEST(DecimalValue, ReadsCallersValuesExactly)
+{
+    struct Caso {
+        QVariant valor;
+        std::optional<std::int64_t> centimos;
+    };
+    const Caso casos[] = {
+        {QString("1.234,56"), 123456},  // typed the Spanish way
+        {QString("1234.56"), 123456},   // database text
+        {QString("-0,01"), -1},
+        {QString(" 12 "), 1200},
+        {QString("1234.565"), 123457},  // half away from zero
+        {QString("-1234.565"), -123457},
+        {QString("1,2,3"), std::nullopt},
+        {QString("12a"), std::nullopt},
+        {QString(""), std::nullopt},
+        {QString("1e3"), 100000},
+        {QVariant(0.29), 29},           // 0.29 * 100 is 28.999999999999996 in binary
+        {QVariant(-1234.56), -123456},
+        {QVariant(qlonglong(7)), 700},
+        {QVariant(), std::nullopt},
+        {QVariant(QDate(2024, 1, 1)), std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor.toString().toStdString());
+        EXPECT_EQ(decimal_value::toScaled(c.valor, 2), c.centimos);
+    }
+}
+
+TEST(DecimalValue, WritesExactText)
+{
+    EXPECT_EQ(decimal_value::scaledToText(123456, 2), "1234.56");
+    EXPECT_EQ(decimal_value::scaledToText(-5, 2), "-0.05");
+    EXPECT_EQ(decimal_value::scaledToText(0, 2), "0.00");
+    EXPECT_EQ(decimal_value::scaledToText(42, 0), "42");
+}
