@@ -2,7 +2,7 @@
 
 #include "core/configuracion.h"
 #include "core/conexion.h"
-#include "core/dialogo_progreso.h"
+#include "core/ui/dialogo_progreso.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The importer: a journal file or an account list of the open project becomes a data version. The
 // opener (the ledger viewer) may register itself to hear when the versions changed.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "imports/importacion.h"
 
 #include <QObject>

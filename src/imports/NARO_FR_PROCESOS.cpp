@@ -1,7 +1,7 @@
 #include "imports/NARO_FR_PROCESOS.h"
 
 #include "core/conexion.h"
-#include "core/dialogo_progreso.h"
+#include "core/ui/dialogo_progreso.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Review of an imported journal version: the five checks, their log, and the commit of the version.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The project's journal versions: deletion, the operative mark and a new version by hand.
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 
 class Grid;

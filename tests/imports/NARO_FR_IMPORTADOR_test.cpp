@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int kProyecto = 4104;
+constexpr int kProyecto_importador = 4104;
 
 class Importador : public VentanaPrueba, public OyenteImportaciones {
 protected:
-    Importador() : VentanaPrueba(kProyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"}) {}
+    Importador() : VentanaPrueba(kProyecto_importador, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"}) {}
     void SetUp() override
     {
         VentanaPrueba::SetUp();
@@ -76,7 +76,7 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
     EXPECT_EQ(v_->LB_OPERATIVA->text(), "1");
     EXPECT_EQ(filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
                          "WHERE ID_PROYECTO = ? AND VERSION = 1",
-                         {kProyecto}),
+                         {kProyecto_importador}),
               QStringList{"10.50 10.50"});
     v_->CB_CANCELAR->click();
     EXPECT_EQ(avisos_, 1);
@@ -97,7 +97,7 @@ TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
     QFile log(QDir(dir_.path()).filePath(G_Usuario.CODIGO.isEmpty() ? "__Import_.LOG" : G_Usuario.CODIGO + "_Import_.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
-    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto}),
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
               QStringList{"0"});
 }
 

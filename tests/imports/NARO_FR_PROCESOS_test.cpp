@@ -11,27 +11,27 @@
 
 namespace {
 
-constexpr int kProyecto = 4106;
+constexpr int kProyecto_procesos = 4106;
 
 class Procesos : public VentanaPrueba, public OyenteImportaciones {
 protected:
     Procesos()
-        : VentanaPrueba(kProyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+        : VentanaPrueba(kProyecto_procesos, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
                                     "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"})
     {
     }
     void SetUp() override
     {
         VentanaPrueba::SetUp();
-        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto_procesos});
         con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'P4106', 'PI')",
-                      {kProyecto});
+                      {kProyecto_procesos});
         con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) "
                       "VALUES ('PI', ?, '430', 'M', 1), ('PI', ?, '700', 'M', -1)",
-                      {kProyecto, kProyecto});
+                      {kProyecto_procesos, kProyecto_procesos});
         con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION) VALUES "
                       "(930001, ?, 'E', 'DIARIO', 2009, 1)",
-                      {kProyecto});
+                      {kProyecto_procesos});
         v_ = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().create("NARO_FR_PROCESOS"));
         v_->Llamante = this;
         v_->TB_AÑO->setText("2009");
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         delete v_;
-        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto_procesos});
         VentanaPrueba::TearDown();
     }
     void Carga_Importaciones() override { llamadas_ << "Carga_Importaciones"; }
@@ -54,7 +54,7 @@ protected:
     {
         con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
                       "CUENTA, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) VALUES (?, ?, 1, 2009, ?, ?, ?, ?, 'N', 'NOR')",
-                      {id, kProyecto, asiento, cuenta, debe, haber});
+                      {id, kProyecto_procesos, asiento, cuenta, debe, haber});
     }
     NARO_FR_PROCESOS* v_ = nullptr;
     QStringList llamadas_;
@@ -70,8 +70,8 @@ TEST_F(Procesos, ReviewedVersionIsCommittedAndTheOpenerCalledBack)
     mensajes::responder(Boton::Si);  // commit
     v_->CB_COMPROBAR->click();
     EXPECT_EQ(llamadas_, (QStringList{"Busca_Version", "Carga_Importaciones"}));
-    EXPECT_EQ(filasTexto("SELECT REVISADO FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto}), QStringList{"SI"});
-    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto}),
+    EXPECT_EQ(filasTexto("SELECT REVISADO FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto_procesos}), QStringList{"SI"});
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_procesos}),
               QStringList{"2"});
     EXPECT_FALSE(v_->CB_IMPRIMIR->isEnabled());
 }
@@ -83,7 +83,7 @@ TEST_F(Procesos, AnUnknownAccountStopsBeforeTheCommit)
     v_->CB_COMPROBAR->click();
     EXPECT_TRUE(mensajes::textos().last().startsWith("Se han producido errores CRÍTICOS durante la comprobación."));
     EXPECT_TRUE(v_->CB_IMPRIMIR->isEnabled());
-    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto}),
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_procesos}),
               QStringList{"0"});
     EXPECT_TRUE(llamadas_.isEmpty());
 }

@@ -14,22 +14,22 @@
 
 namespace {
 
-constexpr int kProyecto = 4105;
+constexpr int kProyecto_visorimportaciones = 4105;
 
 class Visor : public VentanaPrueba {
 protected:
-    Visor() : VentanaPrueba(kProyecto, {"PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS"}) {}
+    Visor() : VentanaPrueba(kProyecto_visorimportaciones, {"PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS"}) {}
     void SetUp() override
     {
         VentanaPrueba::SetUp();
         for (int v : {1, 2})
             con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, "
                           "DESCRIPCION, FEULTMOD) VALUES (?, ?, 'E', 'DIARIO', 2009, ?, ?, ?, ?)",
-                          {920000 + v, kProyecto, v, v == 1 ? 1 : 0, QString("V%1").arg(v),
+                          {920000 + v, kProyecto_visorimportaciones, v, v == 1 ? 1 : 0, QString("V%1").arg(v),
                            QDateTime(QDate(2010, 1, v), QTime(9, 0))});
         con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) VALUES "
                       "(1, ?, 2009, 1, '430000001')",
-                      {kProyecto});
+                      {kProyecto_visorimportaciones});
         v_ = qobject_cast<NARO_FR_VISOR_IMPORTACIONES*>(WindowRegistry::instance().create("NARO_FR_VISOR_IMPORTACIONES"));
     }
     void TearDown() override
@@ -69,7 +69,7 @@ TEST_F(Visor, MarkOperativeThenDeleteWithItsQuestions)
     v_->CB_ELIMINAR->click();
     EXPECT_TRUE(mensajes::textos()[1].contains("EXISTEN : 1 registros para ese año y versión."));
     EXPECT_EQ(lista(), QStringList{"V2 2 SI"});
-    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto}),
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_visorimportaciones}),
               QStringList{"0"});
 }
 

@@ -15,7 +15,7 @@ using namespace importacion;
 
 namespace {
 
-constexpr int kProyecto = 4101;
+constexpr int kProyecto_importacion = 4101;
 
 // Journal: tab-separated, date as DD/MM/YYYY, two amounts; fixed width: entry 5, date 8 (YYYYMMDD),
 // account 9, concept 20, debit 12, credit 12.
@@ -55,7 +55,7 @@ protected:
     {
         con().ejecuta("DELETE FROM APP_MODELOS_IMPORTADOS_CAB WHERE CODIGO_MODULO LIKE 'T\\_%'");
         con().ejecuta("DELETE FROM APP_MODELOS_IMPORTADOS_DET WHERE CODIGO_MODULO LIKE 'T\\_%'");
-        borraProyecto(kProyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"});
+        borraProyecto(kProyecto_importacion, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"});
     }
     QString fichero(const QByteArray& bytes)
     {
@@ -68,7 +68,7 @@ protected:
     ParametrosCarga parametros(const QString& ruta)
     {
         ParametrosCarga p;
-        p.proyecto = kProyecto;
+        p.proyecto = kProyecto_importacion;
         p.fechaDatos = QDate(2009, 12, 31);
         p.ruta = ruta;
         p.importadoPor = "Ana Prueba";
@@ -79,7 +79,7 @@ protected:
     {
         return filasTexto("SELECT VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, "
                           "MANUAL, MARCA FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY VERSION, ID",
-                          {kProyecto}, '|')
+                          {kProyecto_importacion}, '|')
             .join('\n');
     }
     static QString registro()
@@ -87,7 +87,7 @@ protected:
         QStringList out;
         Recordset rs = con().consulta("SELECT TIPO, AGNO, VERSION, OPERATIVA, REGISTROS, FICHERO FROM "
                                       "PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY TIPO, VERSION",
-                                      {kProyecto});
+                                      {kProyecto_importacion});
         for (; !rs.Eof(); rs.MoveNext())
             out << QString("%1 %2 v%3 op%4 r%5")
                        .arg(rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString(),
@@ -235,7 +235,7 @@ TEST_F(Importacion, CleanFilesLoadToTheCentInBothLayoutsAndEndings)
     EXPECT_EQ(r.version, 2);
     const Recordset tot = con().consulta("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
                                          "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2",
-                                         {kProyecto});
+                                         {kProyecto_importacion});
     EXPECT_EQ(tot.Fields(0).toString() + "/" + tot.Fields(1).toString(), "50.10/50.10");
     EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r2;DIARIO 2009 v2 op1 r2");
 }
@@ -258,8 +258,8 @@ TEST_F(Importacion, DamagedRecordsAreListedLoggedAndNothingIsWritten)
         if (!*c.mensaje) {
             EXPECT_TRUE(r.cargado);
             EXPECT_EQ(r.noCriticos, 1);
-            con().ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2", {kProyecto});
-            con().ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND VERSION = 2", {kProyecto});
+            con().ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2", {kProyecto_importacion});
+            con().ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND VERSION = 2", {kProyecto_importacion});
             continue;
         }
         EXPECT_FALSE(r.cargado);
@@ -289,9 +289,9 @@ TEST_F(Importacion, AFailedOverwriteLeavesTheOldVersionIntact)
 
     const ResultadoCarga r = importa("T_SEP", "9\t31/12/2009\t430000009\ty\t5\t0\r\n", &p);
     EXPECT_EQ(r.version, 3);
-    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1 AND VERSION = 3 AND CUENTA = '430000009'").arg(kProyecto)), 1);
-    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto)), 1);
-    EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto)), 1);
+    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1 AND VERSION = 3 AND CUENTA = '430000009'").arg(kProyecto_importacion)), 1);
+    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto_importacion)), 1);
+    EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto_importacion)), 1);
 }
 
 TEST_F(Importacion, ManyRepairedFaultsAskFirst)

@@ -9,7 +9,7 @@ using namespace revision_asientos;
 
 namespace {
 
-constexpr int kProyecto = 4102;
+constexpr int kProyecto_revisionasientos = 4102;
 
 class Revision : public BaseDePrueba {
 protected:
@@ -18,13 +18,13 @@ protected:
         BaseDePrueba::SetUp();
         limpia();
         con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'P4102', 'PI')",
-                      {kProyecto});
+                      {kProyecto_revisionasientos});
         // ledger accounts: 430 expects a debit balance, 4300 a credit one (so the winner shows), 700 credit
         con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
                       "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI',?,'430','M','Clientes','A',1),"
                       "('PI',?,'4300','M','Clientes 2','B',-1),('PI',?,'5720','M','Bancos','A',1),"
                       "('PI',?,'700','M','Ventas','P',-1),('PI',?,'43000001','A','Viejo','A',1)",
-                      {kProyecto, kProyecto, kProyecto, kProyecto, kProyecto});
+                      {kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos});
     }
     void TearDown() override
     {
@@ -33,27 +33,27 @@ protected:
     }
     void limpia()
     {
-        borraProyecto(kProyecto, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT",
+        borraProyecto(kProyecto_revisionasientos, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT",
                               "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
                               "PRO_CON_CUENTAS_CONTABLES"});
-        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto_revisionasientos});
     }
     // Lines "entry account debit credit" of one version, as the load leaves them in staging.
     void staging(int version, const QStringList& lineas)
     {
         con().ejecuta("INSERT IGNORE INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA) "
                       "VALUES (?, ?, 'E', 'DIARIO', 2009, ?, 0)",
-                      {900000 + version, kProyecto, version});
+                      {900000 + version, kProyecto_revisionasientos, version});
         int id = version * 100;
         for (const QString& l : lineas) {
             const QStringList c = l.split(' ');
             con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
                           "FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) "
                           "VALUES (?,?,?,2009,?,'2009-12-31',?,'x',?,?,'N','NOR')",
-                          {++id, kProyecto, version, c[0] == "-" ? QVariant() : QVariant(c[0].toInt()), c[1], c[2], c[3]});
+                          {++id, kProyecto_revisionasientos, version, c[0] == "-" ? QVariant() : QVariant(c[0].toInt()), c[1], c[2], c[3]});
         }
     }
-    static QStringList filas(const QString& sql) { return filasTexto(sql, {kProyecto}); }
+    static QStringList filas(const QString& sql) { return filasTexto(sql, {kProyecto_revisionasientos}); }
 };
 
 TEST_F(Revision, PlanUpdatePlacesUnder3ThenFourCharactersAndRejects)
@@ -62,9 +62,9 @@ TEST_F(Revision, PlanUpdatePlacesUnder3ThenFourCharactersAndRejects)
                   "(1,?,1,2009,'4300123','Nuevo'),(2,?,1,2009,'5720001','Banco'),(3,?,1,2009,'43000001','Renombrado'),"
                   "(4,?,1,2009,'9990001','Huerfana'),(5,?,1,2009,'4301','Corta'),(6,?,1,2009,NULL,'x'),"
                   "(7,?,2,2009,'4300999','Otra version')",
-                  {kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto});
+                  {kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos});
     QList<Linea> log;
-    EXPECT_FALSE(grabaPlanCuentas(con(), kProyecto, "PI", QDate(2009, 12, 31), log, sinProgreso()));
+    EXPECT_FALSE(grabaPlanCuentas(con(), kProyecto_revisionasientos, "PI", QDate(2009, 12, 31), log, sinProgreso()));
     EXPECT_EQ(filas("SELECT CODIGO, CLASE_CTA, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, CTA_PADRE FROM "
                     "PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? AND CODIGO LIKE '_______%' ORDER BY CODIGO"),
               (QStringList{"43000001 A Renombrado A 1 ", "4300123 A Nuevo A 1 430", "5720001 A Banco A 1 5720"}));
@@ -84,7 +84,7 @@ TEST_F(Revision, ChecksReadOnlyTheirVersion)
     // a client with a credit balance, and groups that do not match
     staging(1, {"1 430000001 100.10 0", "1 700000001 0 100.10", "2 572000001 5 0", "2 430000001 0 5"});
     staging(2, {"1 430000001 0 100.10", "1 700000001 0 80.10", "4 999000001 50 0"});
-    const Version v1{kProyecto, 2009, 1}, v2{kProyecto, 2009, 2};
+    const Version v1{kProyecto_revisionasientos, 2009, 1}, v2{kProyecto_revisionasientos, 2009, 2};
     QStringList log;
     EXPECT_TRUE(validaCuentas(con(), v1, log, sinProgreso()));
     EXPECT_TRUE(compruebaCuadreDiario(con(), v1, log));
@@ -120,7 +120,7 @@ TEST_F(Revision, GroupsCompareExactDecimals)
     for (const auto& c : casos) {
         staging(++v, c.lineas);
         QStringList log;
-        EXPECT_EQ(compruebaGrupos(con(), {kProyecto, 2009, v}, log), c.pasa) << v;
+        EXPECT_EQ(compruebaGrupos(con(), {kProyecto_revisionasientos, 2009, v}, log), c.pasa) << v;
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)
                              "3 430000001 2 0", "3 700000001 0 2", "- 430000001 0 0"};
     staging(1, lineas);
     staging(2, {"1 430000001 7 0", "1 700000001 0 7"});
-    const Version v{kProyecto, 2009, 1};
+    const Version v{kProyecto_revisionasientos, 2009, 1};
     const Especiales e = Especiales::desdeTexto("1", "2", "3");
     QList<Linea> log;
     ASSERT_TRUE(grabarAsientos(con(), v, e, log));
