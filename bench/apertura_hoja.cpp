@@ -5,7 +5,7 @@
 //   VELMO_TEST_SOCKET=... build/bench/apertura_hoja
 #include "base_bench.h"
 #include "medidas.h"
-#include "core/aplicacion.h"
+#include "core/ui/aplicacion.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"

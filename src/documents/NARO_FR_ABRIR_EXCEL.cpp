@@ -2,13 +2,15 @@
 
 #include "core/configuracion.h"
 #include "core/documentos_abiertos.h"
+#include "core/ui/documentos_abiertos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
+#include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
 #include "documents/referencias.h"
-#include "printing/imprime_hoja_calculo.h"
+#include "printing/ui/imprime_hoja_calculo.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook.h"
 
@@ -26,7 +28,7 @@
 
 namespace {
 
-const QString kNombre = QStringLiteral("NARO_FR_ABRIR_EXCEL");
+const QString kNombreVentanaExcel = QStringLiteral("NARO_FR_ABRIR_EXCEL");
 
 // Draws the reference mark (white text on dark red) over the component's own painting of a cell, and
 // hands every other duty to the component's delegate, whose edit events the window relies on.
@@ -84,7 +86,7 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, con
 
 NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
 {
-    setObjectName(kNombre);
+    setObjectName(kNombreVentanaExcel);
     setWindowTitle(QStringLiteral("Documento"));
     F1 = new spreadsheet::SpreadsheetView(this);
     F1->setObjectName(QStringLiteral("F1"));
@@ -184,7 +186,7 @@ void NARO_FR_ABRIR_EXCEL::Abrir_Documento_Excel(int ID, const QString& Path_Fich
 {
     if (!Recarga) {
         const QString clave = QString::number(ID);
-        if (Esta_Formulario_Abierto(kNombre, clave, true)) {
+        if (Esta_Formulario_Abierto(kNombreVentanaExcel, clave, true)) {
             close();
             return;
         }

@@ -3,7 +3,7 @@
 // and stored back. Cells that are ends of cross-references are drawn marked over the workbook; the
 // workbook's own formats are never touched by the marking.
 #include "core/interfaces/apertura_documentos.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "documents/documento_excel.h"
 #include "documents/referencias.h"
 

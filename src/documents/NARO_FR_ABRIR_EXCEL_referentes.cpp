@@ -6,7 +6,7 @@
 #include "core/interfaces/apertura_papel_rtf.h"
 #include "core/interfaces/entrega.h"
 #include "core/proyecto.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "documents/referencias.h"
 #include "platform/widgets/window_registry.h"
 

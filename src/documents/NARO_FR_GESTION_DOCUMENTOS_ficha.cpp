@@ -28,7 +28,7 @@ using controles::crear;
 
 namespace {
 
-enum ColumnaSistema { kSistema = 0, kNombre, kReferencia, kDetalle, kCarpeta, kIdSistema, kIdCarpeta };
+enum ColumnaSistema { kSistema = 0, kNombreSistema, kReferenciaSistema, kDetalle, kCarpeta, kIdSistema, kIdCarpeta };
 
 std::optional<int> codigo(const MultiColumnCombo* combo)
 {
@@ -139,7 +139,7 @@ QWidget* NARO_FR_GESTION_DOCUMENTOS::crearPanelFicha()
     connect(BN_GRABAR, &QPushButton::clicked, this, &NARO_FR_GESTION_DOCUMENTOS::BN_GRABAR_Click);
     connect(PowerButton1, &QPushButton::clicked, this, &NARO_FR_GESTION_DOCUMENTOS::PowerButton1_Click);
     connect(LST_SISTEMAS, &Grid::beforeEdit, this, [](int, int c, bool& cancelar) {
-        cancelar = c < kNombre || c > kDetalle;  // the folder comes from the picker only
+        cancelar = c < kNombreSistema || c > kDetalle;  // the folder comes from the picker only
     });
     connect(LST_SISTEMAS, &Grid::dblClick, this,
             [this] { LST_SISTEMAS_Cell(LST_SISTEMAS->col(), LST_SISTEMAS->row()); });
@@ -233,8 +233,8 @@ void NARO_FR_GESTION_DOCUMENTOS::CARGA_FICHA()
     for (int i = 0; i < static_cast<int>(p.colocaciones.size()); ++i) {
         const pd::Colocacion& c = p.colocaciones[i];
         const int r = i + LST_SISTEMAS->fixedRows();
-        LST_SISTEMAS->setText(r, kNombre, c.nombre);
-        LST_SISTEMAS->setText(r, kReferencia, c.referencia);
+        LST_SISTEMAS->setText(r, kNombreSistema, c.nombre);
+        LST_SISTEMAS->setText(r, kReferenciaSistema, c.referencia);
         LST_SISTEMAS->setText(r, kDetalle, c.detalle);
         LST_SISTEMAS->setText(r, kCarpeta, c.carpeta);
         LST_SISTEMAS->setText(r, kIdCarpeta, c.idCarpeta ? QString::number(*c.idCarpeta) : QString());
@@ -286,8 +286,8 @@ pd::Plantilla NARO_FR_GESTION_DOCUMENTOS::plantillaDeLaFicha() const
     p.ficheroVisible = !TX_FICHERO->isHidden();
     p.textoFichero = TX_FICHERO->text();
     for (int r = LST_SISTEMAS->fixedRows(); r < LST_SISTEMAS->rows(); ++r)
-        p.colocaciones.push_back({LST_SISTEMAS->text(r, kSistema), LST_SISTEMAS->text(r, kNombre),
-                                  LST_SISTEMAS->text(r, kReferencia), LST_SISTEMAS->text(r, kDetalle),
+        p.colocaciones.push_back({LST_SISTEMAS->text(r, kSistema), LST_SISTEMAS->text(r, kNombreSistema),
+                                  LST_SISTEMAS->text(r, kReferenciaSistema), LST_SISTEMAS->text(r, kDetalle),
                                   LST_SISTEMAS->text(r, kCarpeta), LST_SISTEMAS->text(r, kIdSistema).toInt(),
                                   numero(LST_SISTEMAS->text(r, kIdCarpeta))});
     return p;

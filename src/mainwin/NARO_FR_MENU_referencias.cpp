@@ -2,7 +2,7 @@
 // LB_MENSAJE_SISTEMA tell for half a second that a reference was stored.
 #include "mainwin/NARO_FR_MENU.h"
 
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "platform/widgets/window_registry.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "core/interfaces/apertura_documentos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
 #include "documents/referencias.h"
 #include "platform/widgets/window_registry.h"

@@ -1,7 +1,7 @@
 #include "support/db/base_prueba.h"
 
 #include "core/mensajes.h"
-#include "core/ventana.h"
+#include "core/ui/ventana.h"
 #include "mainwin/NARO_FR_MENU.h"
 
 #include <QLabel>
