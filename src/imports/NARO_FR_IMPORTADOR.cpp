@@ -10,6 +10,7 @@
 #include "core/usuario.h"
 #include "imports/revision_asientos.h"
 #include "platform/widgets/grid.h"
+#include "printing/ui/impresion.h"
 
 #include <QCheckBox>
 #include <QButtonGroup>
@@ -144,6 +145,8 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     });
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_CANCELAR, &QPushButton::clicked, this, [this] { CB_CANCELAR_Click(); });
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_Imprimir_Click(); });
+    connect(CB_IMPRIMIR_ERR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_ERR_Click(); });
 
     try {
         Recordset rs = G_Conexion.consulta("SELECT DISTINCT TIPO FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO IS NOT NULL "
@@ -357,4 +360,40 @@ void NARO_FR_IMPORTADOR::CB_CANCELAR_Click()
     if (importado_ && Llamante)
         Llamante->Carga_Importaciones();
     close();
+}
+
+void NARO_FR_IMPORTADOR::CB_Imprimir_Click()
+{
+    imprimeLista(Grid_, QStringLiteral("Listado de comprobación de importación."));
+}
+
+void NARO_FR_IMPORTADOR::CB_IMPRIMIR_ERR_Click()
+{
+    imprimeLista(GRID_ERRORES, QStringLiteral("Listado de errores en comprobación de importación."));
+}
+
+// The process log or the error list through the print service, with the working-paper header of the
+// open project.
+void NARO_FR_IMPORTADOR::imprimeLista(Grid* lista, const QString& titulo)
+{
+    if (lista->rows() <= lista->fixedRows())
+        return;
+    Limpia_Datos_Impresion();
+    G_Imp_Tipo = 1;
+    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
+    G_Imp_Usuario = G_Usuario.ID.toInt();
+    G_Imp_Con_Logotipo = G_Imp_Con_Cabecera = G_Imp_Con_Pie = true;
+    G_Imp_Con_Fecha = G_Imp_Con_Usuario = G_Imp_Con_Paginacion = G_Imp_Con_Version = true;
+    G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
+    G_Imp_Titulo = titulo;
+    G_Imp_Orientacion = 1;
+    G_Imp_Salida = 0;  // to the preview
+    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
+    // A job the print service refused has told the user why.
+    if (!v->INICIA_IMPRESION(true)) {
+        v->close();
+        return;
+    }
+    v->Pintar_Grid(lista, 0);
+    v->FINALIZA_IMPRESION();
 }

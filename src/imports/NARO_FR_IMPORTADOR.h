@@ -64,9 +64,12 @@ public:
     void CBB_MODELO_Click();
     void CB_GRABAR_Click();
     void CB_CANCELAR_Click();
+    void CB_Imprimir_Click();
+    void CB_IMPRIMIR_ERR_Click();
     void Añade_Lista(const QString& texto, const QColor& color = {});
 
 private:
+    void imprimeLista(Grid* lista, const QString& titulo);
     QString tipo() const;
     int proyecto() const;
     bool importado_ = false;

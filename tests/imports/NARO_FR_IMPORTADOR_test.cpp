@@ -7,6 +7,11 @@
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
+
+#include <QApplication>
+
+#include <algorithm>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -99,6 +104,50 @@ TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
     EXPECT_EQ(log.readAll(), QByteArray("1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
     EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
               QStringList{"0"});
+}
+
+// After a refused file both lists can be printed: each through the print service under its own title,
+// with the lines the window shows.
+TEST_F(Importador, TheLogAndTheErrorsArePrintedUnderTheirTitles)
+{
+    G_Usuario.ID = "1";  // a print job names its user
+    abre();
+    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\r\n"
+                                    "1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
+    mensajes::responder(Boton::No);
+    mensajes::responder(Boton::Si);
+    v_->CB_GRABAR->click();
+    const struct {
+        QPushButton* boton;
+        Grid* lista;
+        QString titulo;
+    } casos[] = {{v_->CB_IMPRIMIR, v_->Grid_, "Listado de comprobación de importación."},
+                 {v_->CB_IMPRIMIR_ERR, v_->GRID_ERRORES, "Listado de errores en comprobación de importación."}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.titulo.toStdString());
+        if (c.lista->rows() <= c.lista->fixedRows())
+            continue;  // an empty list prints nothing
+        ASSERT_TRUE(c.boton->isEnabled());
+        QSet<QWidget*> antes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            antes.insert(w);
+        c.boton->click();
+        NARO_FR_IMPRESION* vista = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(w); i && !antes.contains(w) && i->isVisible())
+                vista = i;
+        ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
+        EXPECT_EQ(vista->trabajo().bloque().Titulo, c.titulo);
+        QStringList textos;
+        for (const auto& op : vista->trabajo().documento().pagina(0))
+            if (op.tipo == impresion::Operacion::Texto)
+                textos << op.texto;
+        // the cell as printed: the list's column width may cut a long line
+        const QString linea = c.lista->text(c.lista->fixedRows(), 0).left(12);
+        EXPECT_TRUE(std::any_of(textos.begin(), textos.end(), [&](const QString& t) { return t.startsWith(linea); }))
+            << textos.join("|").toStdString();
+        vista->close();
+    }
 }
 
 }  // namespace
