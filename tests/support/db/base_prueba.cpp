@@ -1,5 +1,6 @@
 #include "support/db/base_prueba.h"
 
+#include "core/salida.h"
 #include "core/dialogos_hoja.h"
 #include "core/errores.h"
 #include "core/esquema.h"
@@ -111,6 +112,7 @@ void BaseDePrueba::reiniciaSesion()
 {
     Limpia_Sesion();
     Limpia_Variable_G_Proyecto();
+    Pon_Salida_Normal(false);  // an end marked normal by an earlier test is not this test's
 }
 
 long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)

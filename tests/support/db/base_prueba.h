@@ -23,7 +23,8 @@ protected:
     void TearDown() override;
     static Conexion& con() { return G_Conexion; }
     static long contarFilas(const QString& tabla, const QString& donde = {});
-    // The session as before any login and no current project; every test starts and ends with it.
+    // The session as before any login, no current project and no end marked normal; every test starts
+    // and ends with it.
     static void reiniciaSesion();
     // Removes a server account outright, with the server's administrator: accounts are the server's,
     // so one that an earlier run or another test database left is not this database's to drop.
