@@ -13,6 +13,7 @@
 // smallest (1 is linear). The loaded table is checked against the client's load: count, sums and a
 // CRC of every row.
 #include "core/bd_datos.h"
+#include "medidas.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -259,12 +260,6 @@ QVector<QVariant> filaCarga(long long i)
             QStringLiteral("0.00")};
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 void informa(const char* nombre, const std::vector<Medida>& m)
 {
     std::vector<double> t, cpu;
@@ -275,7 +270,7 @@ void informa(const char* nombre, const std::vector<Medida>& m)
         mem = std::max(mem, x.memoriaKb);
     }
     std::printf("  %-28s min=%.3fs mediana=%.3fs cpu=%.3fs memoria_pico=%.1fMB\n", nombre,
-                *std::min_element(t.begin(), t.end()), mediana(t), mediana(cpu), mem / 1024.0);
+                *std::min_element(t.begin(), t.end()), medidas::mediana(t), medidas::mediana(cpu), mem / 1024.0);
 }
 
 double med(const std::vector<Medida>& m)
@@ -283,7 +278,7 @@ double med(const std::vector<Medida>& m)
     std::vector<double> t;
     for (const auto& x : m)
         t.push_back(x.segundos);
-    return mediana(t);
+    return medidas::mediana(t);
 }
 
 long pico(const std::vector<Medida>& m)

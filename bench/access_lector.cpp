@@ -4,6 +4,7 @@
 // No Access file can be made here, so this same binary stands in for the helper and writes the
 // answer mdbtools would give for a table of six columns. Reference side: the same answer read raw from
 // the same process, unparsed (the floor of any reading through a process). Interleaved, 5 rounds.
+#include "medidas.h"
 #include "core/access.h"
 #include "core/errores.h"
 
@@ -76,12 +77,6 @@ int hazDeLector(const char* modo, long filas)
     return 0;
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -145,12 +140,12 @@ int main(int argc, char** argv)
     }
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
-    std::printf("apertura_ms min=%.2f mediana=%.2f\n", *std::min_element(apertura.begin(), apertura.end()), mediana(apertura));
+    std::printf("apertura_ms min=%.2f mediana=%.2f\n", *std::min_element(apertura.begin(), apertura.end()), medidas::mediana(apertura));
     std::printf("filas=%ld nuestro_ms min=%.1f mediana=%.1f referencia_sin_conversion_ms min=%.1f mediana=%.1f\n", filas,
-                *std::min_element(nuestro.begin(), nuestro.end()), mediana(nuestro),
-                *std::min_element(referencia.begin(), referencia.end()), mediana(referencia));
-    std::printf("access_filas_por_segundo=%.0f\n", filas / (mediana(nuestro) / 1000));
-    std::printf("access_apertura_ms=%.2f\n", mediana(apertura));
+                *std::min_element(nuestro.begin(), nuestro.end()), medidas::mediana(nuestro),
+                *std::min_element(referencia.begin(), referencia.end()), medidas::mediana(referencia));
+    std::printf("access_filas_por_segundo=%.0f\n", filas / (medidas::mediana(nuestro) / 1000));
+    std::printf("access_apertura_ms=%.2f\n", medidas::mediana(apertura));
     std::printf("pico_memoria_mb=%.1f\n", uso.ru_maxrss / 1024.0);
     return 0;
 }

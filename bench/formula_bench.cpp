@@ -6,6 +6,7 @@
 // Prints key=value lines: formulas_100k (seconds, median of the runs), formulas_1m, growth (time per cell
 // at 1M over time per cell at 100k), edit_10k_ms, peak memory, and lo_100k / lo_ratio_100k when
 // LibreOffice is there. Every formula value is checked against the same arithmetic done here.
+#include "medidas.h"
 #include "platform/spreadsheet/workbook_io.h"
 
 #include <QCoreApplication>
@@ -90,28 +91,11 @@ bool check(const Workbook& b, int lines, int editedLine = -1, double edited = 0)
     return true;
 }
 
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 void resetPeakRss()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // LibreOffice's headless conversion of the file to csv: it reads the workbook and writes the values.
@@ -161,12 +145,12 @@ int main(int argc, char** argv)
                 theirs.push_back(s);
             }
         }
-        const double med = median(ours);
+        const double med = medidas::mediana(ours);
         std::printf("formulas_%s=%.3f\nformulas_%s_min=%.3f\npeak_rss_%s_mb=%.0f\n", size.key, med, size.key,
-                    *std::min_element(ours.begin(), ours.end()), size.key, peakRssKb() / 1024.0);
+                    *std::min_element(ours.begin(), ours.end()), size.key, medidas::picoMemoriaKb() / 1024.0);
         if (!theirs.empty())
-            std::printf("lo_%s=%.3f\nlo_%s_min=%.3f\nlo_ratio_%s=%.3f\n", size.key, median(theirs), size.key,
-                        *std::min_element(theirs.begin(), theirs.end()), size.key, med / median(theirs));
+            std::printf("lo_%s=%.3f\nlo_%s_min=%.3f\nlo_ratio_%s=%.3f\n", size.key, medidas::mediana(theirs), size.key,
+                        *std::min_element(theirs.begin(), theirs.end()), size.key, med / medidas::mediana(theirs));
         const double perCell = med / (size.lines * kFormulasPerLine);
         if (perCell100k == 0)
             perCell100k = perCell;
@@ -189,7 +173,7 @@ int main(int argc, char** argv)
         edits.push_back(t.nsecsElapsed() / 1e6);
     }
     ok = check(b, lines, line, edited) && ok;
-    std::printf("edit_10k_ms=%.2f\nedit_10k_min_ms=%.2f\nvalues_checked=%s\n", median(edits),
+    std::printf("edit_10k_ms=%.2f\nedit_10k_min_ms=%.2f\nvalues_checked=%s\n", medidas::mediana(edits),
                 *std::min_element(edits.begin(), edits.end()), ok ? "yes" : "NO");
     return ok ? 0 : 1;
 }

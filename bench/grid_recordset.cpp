@@ -5,6 +5,7 @@
 //   VELMO_TEST_SOCKET=... build/bench/grid_recordset [filas[,filas...]] [repeticiones]
 // Prints min and median per side and razon_grid= (grid / minimal model, medians) for each size, then
 // crecimiento_grid= (the grid's median at the largest size over the first, with the row ratio beside it).
+#include "medidas.h"
 #include "core/bd_datos.h"
 #include "core/ui/fuente_grid.h"
 #include "platform/widgets/grid.h"
@@ -140,12 +141,6 @@ Totales conModelo()
     return {m.granTotal(0), m.granTotal(1), m.granTotal(2)};
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -194,15 +189,16 @@ int main(int argc, char** argv)
         getrusage(RUSAGE_SELF, &u);
         std::printf("filas=%d grid: min=%.3fs mediana=%.3fs | modelo_minimo: min=%.3fs mediana=%.3fs | "
                     "razon_grid=%.2f memoria_pico_proceso_mb=%.1f\n",
-                    filas, *std::min_element(tGrid.begin(), tGrid.end()), mediana(tGrid),
-                    *std::min_element(tModelo.begin(), tModelo.end()), mediana(tModelo), mediana(tGrid) / mediana(tModelo),
+                    filas, *std::min_element(tGrid.begin(), tGrid.end()), medidas::mediana(tGrid),
+                    *std::min_element(tModelo.begin(), tModelo.end()), medidas::mediana(tModelo),
+                    medidas::mediana(tGrid) / medidas::mediana(tModelo),
                     u.ru_maxrss / 1024.0);
         if (filasPrimera == 0) {
             filasPrimera = filas;
-            primera = mediana(tGrid);
+            primera = medidas::mediana(tGrid);
         } else {
-            std::printf("crecimiento_grid=%.2f filas=%d/%d (proporcional: %.2f)\n", mediana(tGrid) / primera, filas,
-                        filasPrimera, double(filas) / filasPrimera);
+            std::printf("crecimiento_grid=%.2f filas=%d/%d (proporcional: %.2f)\n", medidas::mediana(tGrid) / primera,
+                        filas, filasPrimera, double(filas) / filasPrimera);
         }
         std::fflush(stdout);
     }

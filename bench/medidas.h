@@ -7,10 +7,11 @@
 
 namespace medidas {
 
+// The middle value; with an even number of runs, the mean of the two middle ones.
 inline double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 inline double minimo(const std::vector<double>& v)

@@ -73,16 +73,6 @@ bool compruebaVisor(const NARO_FR_CONSULTA_DOCUMENTOS& v)
     return true;
 }
 
-long picoMemoriaKb()
-{
-    QFile f("/proc/self/status");
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,7 +118,7 @@ int main(int argc, char** argv)
     std::printf("visor: min %.3f s, mediana %.3f s; cliente mariadb (las mismas tres consultas): min %.3f s, mediana %.3f s\n",
                 medidas::minimo(visor), medidas::mediana(visor),
                 medidas::minimo(cliente), medidas::mediana(cliente));
-    std::printf("pico_memoria_kb=%ld\n", picoMemoriaKb());
+    std::printf("pico_memoria_kb=%ld\n", medidas::picoMemoriaKb());
     std::printf("visor_docs=%.3f\n", medidas::mediana(visor));
     return 0;
 }
