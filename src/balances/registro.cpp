@@ -1,0 +1,3 @@
+void registrarVentanas_balances()
+{
+}
