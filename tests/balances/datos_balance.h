@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace datos_balance {
 
@@ -68,6 +69,64 @@ inline void apunte(Conexion& c, int proyecto, int agno, int version, int id, int
     c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, "
               "IMPORTE_HABER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
               {id, proyecto, agno, version, asiento, cuenta, debe, haber});
+}
+
+}  // namespace datos_balance
+
+namespace datos_balance {
+
+// A model line: page, side, line, level (null: none), block "schedule/block" or empty, formula, condition,
+// result-line flag.
+struct LineaModelo {
+    int pagina, lado, linea;
+    QVariant nivel;
+    QString sumaria{};
+    int bloque = 0;
+    QString formula{};
+    QString condicion{};
+    int ctaPyg = 0;
+    QString descripcion{};
+};
+
+inline QString concatenado(const LineaModelo& l)
+{
+    return QString::number(l.pagina) + QString::number(l.lado) + QString::number(l.linea).rightJustified(2, '0');
+}
+
+inline void lineas(Conexion& c, const QVector<LineaModelo>& ls, const QString& modelo = kModelo)
+{
+    c.ejecuta("DELETE FROM PRO_CON_BALANCES_DET WHERE ID_PROYECTO = ? AND COD_BALANCE = ?", {kProyecto, modelo});
+    for (const auto& l : ls)
+        c.ejecuta("INSERT INTO PRO_CON_BALANCES_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_BALANCE, LINEA, SUMARIA_II, "
+                  "BLOQUE, DESCRIPCION, PAGINA, LADO, CONCATENADO, NIVEL, FORMULA, CONDICION, CTA_PYG) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {kPlan, kProyecto, kGrupo, modelo, QString::number(l.linea).rightJustified(2, '0'),
+                   l.sumaria.isEmpty() ? QVariant() : QVariant(l.sumaria), l.bloque,
+                   l.descripcion.isEmpty() ? QStringLiteral("Línea ") + concatenado(l) : l.descripcion, l.pagina,
+                   l.lado, concatenado(l), l.nivel, l.formula.isEmpty() ? QVariant() : QVariant(l.formula),
+                   l.condicion.isEmpty() ? QVariant() : QVariant(l.condicion), l.ctaPyg});
+}
+
+// The project's working-balance set-up: default group, active model header and 'BTS' parameters with
+// the current year (2009, version 1) and the previous year (parent, 2008, version 2).
+inline void configuracion(Conexion& c, int comprimido = 0)
+{
+    c.ejecuta("INSERT INTO PRO_CON_SUMARIA_GRUPOS (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) VALUES (?, ?, ?, 1)",
+              {kPlan, kProyecto, kGrupo});
+    c.ejecuta("INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, ACTIVO, COMPRIMIDO) "
+              "VALUES (?, ?, ?, ?, 'BTS', 1, ?)",
+              {kPlan, kProyecto, kGrupo, kModelo, comprimido});
+    c.ejecuta("INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
+              "VERSION_ACTUAL, FECHA_CIERRE_ACTUAL, ID_PROYECTO_ANTERIOR, AGNO_ANTERIOR, VERSION_ANTERIOR, "
+              "FECHA_CIERRE_ANTERIOR) VALUES ('BTS', ?, ?, 1, 2009, 1, '2009-12-31', ?, 2008, 2, '2008-12-31')",
+              {kProyecto, kModelo, kPadre});
+}
+
+inline void bloque(Conexion& c, const QString& sumaria, int bloque, const QString& cuenta)
+{
+    c.ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
+              "VALUES (?, ?, ?, ?, ?, ?)",
+              {kPlan, kProyecto, kGrupo, sumaria, bloque, cuenta});
 }
 
 }  // namespace datos_balance
