@@ -13,6 +13,7 @@
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/widgets/window_registry.h"
+#include "printing/bloque_impresion.h"
 #include "printing/impresion_hojas.h"
 #include "printing/ui/imprime_hoja_calculo.h"
 
@@ -290,6 +291,7 @@ void NARO_FR_BALANCES_DE_TRABAJO::CB_GRABAR_Click()
 void NARO_FR_BALANCES_DE_TRABAJO::CB_IMPRIMIR_Click()
 {
     Proceso p(QStringLiteral("CB_IMPRIMIR_Click"));
+    G_Imp_Orientacion = 0;  // the orientation of the default print configuration
     F1->setSheetName(1, F1->sheetName(1).replace(QLatin1Char(':'), QLatin1Char(' ')));
     const QString ruta = G_Path_Exportacion + impresion::Dame_Nombre_Temporal() + impresion::kExtensionLibroTemporal;
     const bool escrito = trap([&] {
