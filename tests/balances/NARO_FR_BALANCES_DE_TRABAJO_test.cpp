@@ -22,6 +22,7 @@
 
 #include "../printing/ayudas.h"
 #include "printing/NARO_FR_IMPRESION.h"
+#include "printing/salida.h"
 
 void registrarVentanas_balances();
 
@@ -196,6 +197,11 @@ TEST_F(VentanaBalance, ImprimeYExportaElLibroComoSeVe)
     EXPECT_TRUE(impreso.contains(w->F1->workbook().displayText(0, {29, 2}))) << impreso.join("|").toStdString();
     EXPECT_TRUE(impreso.contains("Clientes"));
     EXPECT_EQ(v->trabajo().bloque().Titulo, "Balance de trabajo.");
+    const QString pdf = carpeta.filePath("balance.pdf");
+    impresion::escribirPDF(v->trabajo().documento(), pdf);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
     delete v;
 
     QString propuesto;
@@ -210,4 +216,18 @@ TEST_F(VentanaBalance, ImprimeYExportaElLibroComoSeVe)
     EXPECT_EQ(leido.workbook.sheetName(0), "BCE");
     EXPECT_DOUBLE_EQ(leido.workbook.value(0, {29, 2}).number, 1234.56);
     EXPECT_EQ(leido.workbook.displayText(0, {29, 0}), "Clientes");
+}
+
+TEST_F(VentanaBalance, CopiaDeOtroMaestroSeAbreBloqueadaYCalcula)
+{
+    con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+                  "VALUES (9101, 'DOC', 'BAL', '5001/0', 'C')");
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    con().ejecuta("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 9101");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->CB_GRABAR->isEnabled());
+    EXPECT_FALSE(w->CB_TAREA->isEnabled());
+    EXPECT_TRUE(w->bloqueada());
+    EXPECT_FALSE(w->F1->editable());
+    EXPECT_DOUBLE_EQ(numero(w, 1, "C30"), 1234.56);
 }
