@@ -2,7 +2,10 @@
 // line per lead-schedule block (one block per 3-digit group of the journal's 2,000 accounts), the
 // result line and totals, against the raw grouped SELECT of the same version's balances by account and
 // against `ledger bal` on the same journal, interleaved in one run.
-//   VELMO_TEST_SOCKET=... build/bench/balance_bench [lines=1000000] [repetitions=3]
+//   VELMO_TEST_SOCKET=... build/bench/balance_bench [lines=1000000] [repetitions=3] [buffer_pool_mb]
+// With buffer_pool_mb the server's InnoDB buffer pool is set to that size for the run (and put back
+// after), to measure with the journal held in memory as on a server sized for it; without it the
+// server's own size stands (the private server's default 128 MiB makes every pass read from disk).
 // The journal comes from our own deterministic generator (generador_diario.h), imported and committed
 // as a version as importacion_bench does. The `ledger` side needs Debian's ledger package
 // (apt-get install ledger); without it that side is skipped and said so.
@@ -151,8 +154,14 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const qint64 lineas = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
+    const qint64 poolMb = argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;
     G_Conexion = base_bench::abrirBase(base_bench::socket(), "velmo_bench_balance");
     Conexion& c = G_Conexion;
+    const qint64 poolAntes = c.consulta("SELECT @@innodb_buffer_pool_size").valor(0, 0).toLongLong();
+    if (poolMb > 0)
+        c.ejecuta(QString("SET GLOBAL innodb_buffer_pool_size = %1").arg(poolMb * 1024 * 1024));
+    std::printf("innodb_buffer_pool_mb=%lld\n",
+                c.consulta("SELECT @@innodb_buffer_pool_size").valor(0, 0).toLongLong() / (1024 * 1024));
     QTemporaryDir dir;
     const QString sep = dir.filePath("diario.txt"), fij = dir.filePath("diario_fijo.txt"),
                   raw = dir.filePath("raw.txt"), led = dir.filePath("diario.ledger");
@@ -221,6 +230,8 @@ int main(int argc, char** argv)
         std::printf("rep %d: nuestro %.3f s, crudo %.3f s%s\n", r + 1, nuestro.back(), crudo.back(),
                     tLedger.empty() ? "" : qPrintable(QString(", ledger %1 s").arg(tLedger.back(), 0, 'f', 3)));
     }
+    if (poolMb > 0)
+        c.ejecuta(QString("SET GLOBAL innodb_buffer_pool_size = %1").arg(poolAntes));
     if (!mensajes::textos().isEmpty())
         falla("mensajes: " + mensajes::textos().join(" / "));
     std::printf("balance: nuestro min %.3f med %.3f s; crudo min %.3f med %.3f s\n", medidas::minimo(nuestro),
