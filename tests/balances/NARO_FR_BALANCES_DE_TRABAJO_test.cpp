@@ -94,6 +94,15 @@ TEST_F(VentanaBalance, AbreUnaVezPorReferenciaYSeRegistra)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101"), 1);
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
 
+    // Another document of the project: a window of its own beside the first.
+    G_Doc_Referencia = "5002";
+    auto* otro = qobject_cast<NARO_FR_BALANCES_DE_TRABAJO*>(WindowRegistry::instance().create("NARO_FR_BALANCES_DE_TRABAJO"));
+    otro->Lanzar_Balance_Trabajo(false);
+    EXPECT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").size(), 2);
+    EXPECT_EQ(otro->property("Tag").toString(), "5002");
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101"), 2);
+    otro->Cerrar_Ventana();
+
     w->CB_SALIR->click();
     QApplication::processEvents();
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101"), 0);
