@@ -218,7 +218,8 @@ Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QStri
         }
         const QString sumaria = trabajoTexto(rs.Fields(QStringLiteral("SUMARIA_II")));
         const QString bloque = trabajoTexto(rs.Fields(QStringLiteral("BLOQUE")));
-        progreso.inicio(sumaria + QStringLiteral(" bloque: ") + bloque, n);
+        const QString rotulo = sumaria + QStringLiteral(" bloque: ") + bloque;
+        progreso.inicio(rotulo, n);
         const QVariant lado = rs.Fields(QStringLiteral("LADO"));
         Linea_Balance& l = s.Lineas[i];
         l.Concatenado = trabajoTexto(rs.Fields(QStringLiteral("CONCATENADO")));
@@ -232,6 +233,7 @@ Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QStri
             const bool resultado = trabajoEntero(rs.Fields(QStringLiteral("CTA_PYG"))) == 1;
             const int numBloque = trabajoEntero(rs.Fields(QStringLiteral("BLOQUE")));
             auto importe = [&](const ConjuntoDatos& d) {
+                progreso.inicio(rotulo + QStringLiteral(" año: ") + d.agno, n);
                 if (resultado)
                     return trabajoResultado(con, p, d, sql.totalGrupos);
                 const Importe a = trabajoBloque(con, p, d, sumaria, numBloque, sql.saldosCuentas);
