@@ -221,8 +221,8 @@ void NARO_FR_BALANCES_DE_TRABAJO::Lanzar_Balance_Trabajo(bool Recarga)
         G_Continuar_Apertura = true;
         Referencia_Doc = referencia;
         Comprueba_Estado_Documento_Master(this, QStringLiteral("BAL"), id, referencia, Referencia_Doc, Bis_Doc, false);
-        Esta_Documento_Abierto(2, this, id, Referencia_Doc, Bis_Doc, referencia);
-        registrada_ = true;
+        // Only a registration this opening made is released on closing: another's stays theirs.
+        registrada_ = !Esta_Documento_Abierto(2, this, id, Referencia_Doc, Bis_Doc, referencia);
         if (!G_Continuar_Apertura) {
             close();
             return;

@@ -28,6 +28,25 @@ void registrarVentanas_balances();
 
 namespace db = datos_balance;
 
+namespace {
+
+// Presses `boton` of the next already-open notice once it is the active modal window.
+void respondeAvisoBalance(const QString& boton)
+{
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [t, boton] {
+        QWidget* aviso = QApplication::activeModalWidget();
+        if (!aviso || aviso->objectName() != "NARO_FR_AVISO_APERTURA")
+            return;
+        t->stop();
+        t->deleteLater();
+        aviso->findChild<QPushButton*>(boton)->click();
+    });
+    t->start(5);
+}
+
+}  // namespace
+
 // The working balance of document 5001 of project 9101: block 410/1 holds 1234.56 this year and the
 // model puts it on page 1, line 29 (C30), so the page's calculation area is rows 32 to 41.
 class VentanaBalance : public BaseDePrueba {
@@ -239,4 +258,26 @@ TEST_F(VentanaBalance, CopiaDeOtroMaestroSeAbreBloqueadaYCalcula)
     EXPECT_TRUE(w->bloqueada());
     EXPECT_FALSE(w->F1->editable());
     EXPECT_DOUBLE_EQ(numero(w, 1, "C30"), 1234.56);
+}
+
+TEST_F(VentanaBalance, AbiertoPorOtroAvisaYSiSigueQuedaBloqueadoSinQuitarleElRegistro)
+{
+    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+                  "VALUES (9101, 5001, '5001', 0, 'OTRO', NOW())");
+    respondeAvisoBalance("CB_NO_CONTINUAR");
+    abre();
+    QApplication::processEvents();
+    EXPECT_TRUE(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").isEmpty());
+
+    respondeAvisoBalance("CB_CONTINUAR");
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->bloqueada());
+    int tecla = Qt::Key_Delete;
+    emit w->F1->keyDown(tecla, Qt::NoModifier);
+    EXPECT_EQ(tecla, Qt::Key_Cancel);
+    EXPECT_DOUBLE_EQ(numero(w, 1, "C30"), 1234.56);
+    w->Cerrar_Ventana();
+    QApplication::processEvents();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101 AND USUARIO = 'OTRO'"), 1);
 }
