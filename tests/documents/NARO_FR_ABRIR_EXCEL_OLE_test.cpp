@@ -195,3 +195,55 @@ TEST_F(VentanaHojaExterna, OneWindowPerDocument)
 }
 
 }  // namespace
+
+#include "platform/spreadsheet/spreadsheet_view.h"
+#include "printing/NARO_FR_IMPRESION.h"
+
+namespace {
+
+// Printing reads the copy as the program last saved it; the sheet print takes the workbook's first sheet.
+TEST_F(VentanaHojaExterna, PrintsTheCopyAsSavedTitledByTheReference)
+{
+    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
+                  "VALUES (570, 7, 'A.5', 0, 7, 'Papel', 57)");
+    const bool preview = G_Utilizar_Preview;
+    G_Utilizar_Preview = true;
+    NARO_FR_ABRIR_EXCEL_OLE* w = abre();
+    spreadsheet::SpreadsheetView libro;
+    libro.setSheetCount(2);
+    libro.select("A1");
+    libro.setText("primera hoja");
+    libro.setSheet(2);
+    libro.select("A1");
+    libro.setText("segunda hoja");
+    libro.write(ruta);  // what the program saved
+    struct Caso {
+        QPushButton* boton;
+        bool conSegunda;
+    };
+    for (const Caso& c : {Caso{w->CB_IMPRIMIR, false}, Caso{w->CB_IMPRIMIR_HOJA, true}}) {
+        SCOPED_TRACE(c.boton->objectName().toStdString());
+        c.boton->click();
+        NARO_FR_IMPRESION* v = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
+                v = i;
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->trabajo().bloque().Titulo, "A.5");
+        QStringList textos;
+        const auto& d = v->trabajo().documento();
+        for (int p = 0; p < d.paginas(); ++p)
+            for (const auto& op : d.pagina(p))
+                textos << op.texto;
+        delete v;
+        EXPECT_TRUE(textos.contains("primera hoja"));
+        EXPECT_EQ(textos.contains("segunda hoja"), c.conSegunda);
+    }
+    G_Utilizar_Preview = preview;
+
+    QFile::remove(ruta);
+    w->CB_IMPRIMIR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"No existe el documento :" + ruta});
+}
+
+}  // namespace
