@@ -197,7 +197,6 @@ TEST_F(VentanaHojaExterna, OneWindowPerDocument)
 }  // namespace
 
 #include "platform/spreadsheet/spreadsheet_view.h"
-#include "printing/NARO_FR_IMPRESION.h"
 
 namespace {
 
@@ -217,17 +216,9 @@ TEST_F(VentanaHojaExterna, PrintsTheCopyAsSavedTitledByTheReference)
     libro.select("A1");
     libro.setText("segunda hoja");
     libro.write(ruta);  // what the program saved
-    struct Caso {
-        QPushButton* boton;
-        bool conSegunda;
-    };
-    for (const Caso& c : {Caso{w->CB_IMPRIMIR, false}, Caso{w->CB_IMPRIMIR_HOJA, true}}) {
-        SCOPED_TRACE(c.boton->objectName().toStdString());
-        c.boton->click();
-        NARO_FR_IMPRESION* v = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
-                v = i;
+    for (const auto& [orden, conSegunda] : {std::pair{w->CB_IMPRIMIR, false}, std::pair{w->CB_IMPRIMIR_HOJA, true}}) {
+        SCOPED_TRACE(orden->objectName().toStdString());
+        const std::unique_ptr<NARO_FR_IMPRESION> v = imprimeCon(orden);
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->trabajo().bloque().Titulo, "A.5");
         QStringList textos;
@@ -235,9 +226,8 @@ TEST_F(VentanaHojaExterna, PrintsTheCopyAsSavedTitledByTheReference)
         for (int p = 0; p < d.paginas(); ++p)
             for (const auto& op : d.pagina(p))
                 textos << op.texto;
-        delete v;
         EXPECT_TRUE(textos.contains("primera hoja"));
-        EXPECT_EQ(textos.contains("segunda hoja"), c.conSegunda);
+        EXPECT_EQ(textos.contains("segunda hoja"), conSegunda);
     }
     G_Utilizar_Preview = preview;
 

@@ -227,10 +227,7 @@ TEST_F(VentanaHoja, PrintsTheSheetAsShownTitledByTheDocument)
     G_Utilizar_Preview = preview;
     EXPECT_EQ(mensajes::textos(),
               QStringList{"Tiene modificaciones en el documento. ¿Desea grabar antes de imprimir?"});
-    NARO_FR_IMPRESION* v = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
-            v = i;
+    NARO_FR_IMPRESION* v = vistaPreviaHoja();
     ASSERT_NE(v, nullptr);
     const QStringList textos = prueba::textos(v->trabajo().documento(), 0);
     EXPECT_TRUE(textos.contains("1.500"));
@@ -362,24 +359,15 @@ TEST_F(VentanaHoja, SheetAndWorkbookToPdf)
     w->F1->select("B3");
     w->F1->setText("segunda hoja");
     w->F1->setSheet(1);
-    struct Caso {
-        QPushButton* boton;
-        bool conSegunda;
-    };
-    for (const Caso& c : {Caso{w->CB_IMPRIMIR, false}, Caso{w->CB_IMPRIMIR_HOJA, true}}) {
-        SCOPED_TRACE(c.boton->objectName().toStdString());
-        c.boton->click();
-        NARO_FR_IMPRESION* v = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
-                v = i;
+    for (const auto& [orden, conSegunda] : {std::pair{w->CB_IMPRIMIR, false}, std::pair{w->CB_IMPRIMIR_HOJA, true}}) {
+        SCOPED_TRACE(orden->objectName().toStdString());
+        const std::unique_ptr<NARO_FR_IMPRESION> v = imprimeCon(orden);
         ASSERT_NE(v, nullptr);
         // The title reaches the page inside the frame's header picture, so it is read from the job.
         EXPECT_EQ(v->trabajo().bloque().Titulo, "Arqueo de caja");
         const QString texto = textoPdfHoja(v->trabajo().documento(), carpeta.filePath("papel.pdf"));
-        delete v;
         EXPECT_TRUE(texto.contains("1.500")) << texto.toStdString();
-        EXPECT_EQ(texto.contains("segunda hoja"), c.conSegunda);
+        EXPECT_EQ(texto.contains("segunda hoja"), conSegunda);
     }
     G_Utilizar_Preview = preview;
 }

@@ -8,9 +8,13 @@
 #include "core/proyecto.h"
 #include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <memory>
 
 void registrarVentanas_documents();
 
@@ -36,3 +40,20 @@ protected:
         BaseDePrueba::TearDown();
     }
 };
+
+// The print preview a print command left on screen, or nullptr.
+inline NARO_FR_IMPRESION* vistaPreviaHoja()
+{
+    NARO_FR_IMPRESION* v = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
+            v = i;
+    return v;
+}
+
+// Presses a print command and takes the preview it left on screen (none: nullptr).
+inline std::unique_ptr<NARO_FR_IMPRESION> imprimeCon(QAbstractButton* orden)
+{
+    orden->click();
+    return std::unique_ptr<NARO_FR_IMPRESION>(vistaPreviaHoja());
+}
