@@ -141,10 +141,13 @@ void NARO_FR_ABRIR_EXCEL_OLE::Abrir_Documento_Excel_OLE(int ID, const QString& P
         if (bloqueada())
             QFile::setPermissions(doc_.ruta, QFileDevice::ReadOwner | QFileDevice::ReadUser);
         firmaBase_ = firmaCopiaOle(doc_.ruta);
-        OLE1->setText(QStringLiteral("El documento %1 se edita en el programa de hojas de cálculo del equipo.\n\n"
-                                     "Grabe allí sus cambios y pulse \"Grabar y salir\" para guardarlos en la "
-                                     "base de datos.\n\n%2")
-                          .arg(doc_.nombre, QDir::toNativeSeparators(doc_.ruta)));
+        const QString aviso =
+            bloqueada() ? QStringLiteral("El documento %1 está bloqueado: se abre sólo para consulta en el programa "
+                                         "de hojas de cálculo del equipo y no se puede grabar.\n\n%2")
+                        : QStringLiteral("El documento %1 se edita en el programa de hojas de cálculo del equipo.\n\n"
+                                         "Grabe allí sus cambios y pulse \"Grabar y salir\" para guardarlos en la "
+                                         "base de datos.\n\n%2");
+        OLE1->setText(aviso.arg(doc_.nombre, QDir::toNativeSeparators(doc_.ruta)));
         vigila();
         show();
     }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -162,6 +163,7 @@ TEST_F(VentanaHojaExterna, LockedCopyStoresNothing)
     NARO_FR_ABRIR_EXCEL_OLE* w = abre();
     ASSERT_TRUE(w->bloqueada());
     EXPECT_FALSE(w->CB_GRABAR->isEnabled());
+    EXPECT_TRUE(w->OLE1->text().contains("bloqueado")) << "the user is told why nothing can be stored";
     EXPECT_FALSE(QFile::permissions(ruta) & QFileDevice::WriteOwner) << "the program gets the copy read-only";
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     guardaComoElPrograma("cambio en una copia");
