@@ -121,7 +121,6 @@ void NARO_FR_ABRIR_EXCEL_OLE::Abrir_Documento_Excel(int ID, const QString& Path_
 void NARO_FR_ABRIR_EXCEL_OLE::Abrir_Documento_Excel_OLE(int ID, const QString& Path_Fichero, bool Recarga)
 {
     if (!Recarga) {
-        Reloj espera;
         const QString clave = QString::number(ID);
         // The document's spreadsheet window, or another window of this kind on it: both work on the same
         // working copy, and a second one would overwrite and delete what the program saved there.

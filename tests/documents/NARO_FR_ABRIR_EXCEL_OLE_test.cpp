@@ -239,3 +239,23 @@ TEST_F(VentanaHojaExterna, PrintsTheCopyAsSavedTitledByTheReference)
 }
 
 }  // namespace
+
+namespace {
+
+// A working copy gone between the opener's write and the opening: said, nothing opened, nothing left
+// registered as open.
+TEST_F(VentanaHojaExterna, MissingCopyOpensNothing)
+{
+    auto* w = static_cast<NARO_FR_ABRIR_EXCEL_OLE*>(WindowRegistry::instance().create("NARO_FR_ABRIR_EXCEL_OLE"));
+    mensajes::responder(Boton::Ignorar);
+    w->Abrir_Documento_Excel_OLE(57, ruta, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mensajes::textos(), QStringList{"El archivo no existe en la ruta: " + ruta});
+    EXPECT_TRUE(abiertasOle().isEmpty());
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS"), 0);
+    QThread::msleep(100);
+    QApplication::processEvents();
+    EXPECT_TRUE(lanzados().isEmpty());
+}
+
+}  // namespace
