@@ -199,6 +199,7 @@ void NARO_FR_ALTA_ASIENTOS::Form_Load()
     }
     ponEstadoBotones(Asiento_Manual == "S");
     Grid->setEditable(Asiento_Manual == "S");
+    Grid->setFocus();
     VPF_SEMAFORO.clear();
 }
 

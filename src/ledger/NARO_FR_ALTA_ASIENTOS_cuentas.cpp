@@ -32,8 +32,10 @@ void NARO_FR_ALTA_ASIENTOS::Carga_Cuentas()
     if (!cuentas)
         return;
     Cuentas_Plan = *cuentas;
+    // The account column offers no drop-down list: the grid's editable list completes a typed code to
+    // the first account that starts with it, so a major account typed as "430" would become 43000001.
+    // Accounts are chosen with the picker instead.
     cuentasAltaLlenaLista(GRID_CUENTAS, Cuentas_Plan);
-    Grid->setColumnComboList(0, asientos_cuentas::listaEleccion(Cuentas_Plan));
 }
 
 void NARO_FR_ALTA_ASIENTOS::TX_BUSQUEDA_Change()

@@ -44,14 +44,6 @@ QVector<Cuenta> buscaPorDescripcion(Conexion& con, int proyecto, const QString& 
                                   {proyecto, cuentasPatronLiteral(texto)}));
 }
 
-QString listaEleccion(const QVector<Cuenta>& cuentas)
-{
-    QString lista;
-    for (const auto& c : cuentas)
-        lista += QLatin1Char('|') + c.codigo + QLatin1Char('\t') + c.descripcion;
-    return lista;
-}
-
 int cuentasDeClase(Conexion& con, int proyecto, const QString& plan, const QString& clase)
 {
     return con.consulta(QStringLiteral("SELECT COUNT(*) AS TOTAL_CTAS FROM PRO_CON_CUENTAS_CONTABLES WHERE "

@@ -18,8 +18,6 @@ QVector<Cuenta> Carga_Cuentas(Conexion& con, int proyecto);
 // Those whose description holds `texto` as typed: quotes, '%' and '_' match themselves. An empty text
 // lists every account with a description.
 QVector<Cuenta> buscaPorDescripcion(Conexion& con, int proyecto, const QString& texto);
-// The choice list of the lines grid's account column: "|" code, tab, description, for every account.
-QString listaEleccion(const QVector<Cuenta>& cuentas);
 
 // Accounts of the plan of class `clase` ("M" major, "A" auxiliary).
 int cuentasDeClase(Conexion& con, int proyecto, const QString& plan, const QString& clase);

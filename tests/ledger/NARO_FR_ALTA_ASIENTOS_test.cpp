@@ -1,12 +1,15 @@
 #include "asientos_prueba.h"
 
 #include "core/interfaces/entrega.h"
+#include "core/proyecto.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
 #include "ledger/NARO_FR_ALTA_ASIENTOS.h"
 #include "ledger/NARO_FR_ASTOS_ESPECIALES.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "printing/ui/impresion.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -288,7 +291,6 @@ TEST_F(AltaAsientos, LaBusquedaDeCuentasPoneLaElegidaEnLaLinea)
         EXPECT_TRUE(w->PN_CUENTAS->isHidden());
         EXPECT_EQ(filaDelGrid(w->Grid, 2).mid(0, 2), QStringList({"43000001", "Cliente 100% 'Gómez'"}));
         QApplication::processEvents();
-        w->grab().save("/tmp/asientos_alta.png");
         w->Descargar();
     });
 }
@@ -305,7 +307,6 @@ TEST_F(AltaAsientos, DesignarDesdeElVisorMueveElAsientoYElVisorLoSigue)
     apertura->Prepara_Asientos_Especiales("2020", "diario.txt", "1", "", "", "", visor.get());
     auto* e = static_cast<NARO_FR_ASTOS_ESPECIALES*>(w);
     e->show();
-    e->grab().save("/tmp/asientos_especiales.png");
     e->TB_REGULARIZACION->setText("5 OR 1=1");
     e->CB_EJECUTAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"El número de asiento no es válido: 5 OR 1=1"}));
@@ -320,4 +321,182 @@ TEST_F(AltaAsientos, DesignarDesdeElVisorMueveElAsientoYElVisorLoSigue)
     EXPECT_EQ(filas("SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?"),
               QStringList({"-1 5 -1"}));
     EXPECT_EQ(lineas(asientos::kTablaEspeciales), QStringList({"5 REG 43000001 12.34 0.00", "5 REG 57000001 0.00 12.34"}));
+}
+
+TEST_F(AltaAsientos, ReglasDelTecladoEnLasLineas)
+{
+    visor->abreAsiento(-1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        ::Grid* g = w->Grid;
+        g->setFocus();
+        // a major account, or the start of an auxiliary one, is refused and never completed
+        teclea("430");
+        pulsa(Qt::Key_Tab);
+        ASSERT_EQ(mensajes::textos().size(), 1);
+        EXPECT_EQ(mensajes::textos()[0],
+                  "La cuenta:\n\n'430' \n\n no existe en el plan o es una cuenta de mayor.\n El asiento no se mostrará.");
+        EXPECT_EQ(filaDelGrid(g, 2).mid(0, 2), QStringList({"", ""}));
+        EXPECT_EQ(g->rows(), 3);  // no new line for an empty account
+
+        struct Caso {
+            const char* nombre;
+            int columna;
+            QString tecleado;
+            QString queda;
+            int columnaDespues;  // after Tab
+        };
+        const Caso casos[] = {
+            {"letras en el debe se vacian y no dejan salir", 3, "abc", "", 3},
+            {"mas de dos decimales no es un importe", 3, "1.005", "", 3},
+            {"el punto es la coma decimal", 4, "1.5", "1,50", 5},
+            {"concepto de 45 como mucho", 2, QString(50, u'c'), QString(45, u'c'), 3},
+            {"contrapartida de 25 como mucho", 5, QString(30, u'5'), QString(25, u'5'), 6},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.nombre);
+            g->setCurrentCell(2, c.columna);
+            ASSERT_EQ(g->col(), c.columna);
+            teclea(c.tecleado);
+            pulsa(Qt::Key_Tab);
+            if (g->isEditing())
+                pulsa(Qt::Key_Escape);
+            EXPECT_EQ(g->text(2, c.columna), c.queda);
+            EXPECT_EQ(g->col(), c.columnaDespues);
+            if (g->text(2, 3).isEmpty())
+                g->setText(2, 3, "0,00");  // let the next case leave the debit
+        }
+        // a debit clears the credit; a debit of 0 leaves it
+        g->setCurrentCell(2, 3);
+        teclea("0");
+        pulsa(Qt::Key_Return);
+        EXPECT_EQ(g->text(2, 4), "1,50");
+        pulsa(Qt::Key_Escape);
+        g->setCurrentCell(2, 3);
+        teclea("100");
+        pulsa(Qt::Key_Return);
+        EXPECT_EQ(g->text(2, 4), "0,00");
+        EXPECT_EQ(g->text(1, 3), "100,00");
+        pulsa(Qt::Key_Escape);
+        // an arrow on an empty amount leaves 0 in it and moves
+        g->setText(2, 3, "");
+        g->setCurrentCell(2, 3);
+        pulsa(Qt::Key_Left);
+        EXPECT_EQ(g->text(2, 3), "0,00");
+        EXPECT_EQ(g->col(), 2);
+        // the totals row and the description take no editor
+        for (int col : {0, 3}) {
+            g->setCurrentCell(1, col);
+            teclea("7");
+            EXPECT_FALSE(g->isEditing());
+        }
+        g->setCurrentCell(2, 1);
+        EXPECT_EQ(g->col(), 2);  // the description is passed over
+        w->Descargar();
+    });
+}
+
+TEST_F(AltaAsientos, UnaVersionQueNoEsDelProyectoNoSeEncuentra)
+{
+    // the viewer hands the year of the data date; this version's AGNO is another
+    G_Conexion.ejecuta("UPDATE PRO_IMPORT_EXPORT SET AGNO = 2021 WHERE ID_PROYECTO = ?", {kProyectoAsientos});
+    visor->abreAsiento(-1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        EXPECT_EQ(mensajes::textos(), QStringList({"No se ha localizado la procedencia de datos"}));
+        EXPECT_TRUE(w->CBB_DATOS->value().isEmpty());
+        w->Grid->setText(2, 0, "43000001");
+        w->Grid->setText(2, 2, "x");
+        w->Grid->setText(2, 3, "1,00");
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        w->CB_GUARDAR->click();
+        EXPECT_EQ(mensajes::textos(), QStringList({"Seleccione procedencia de datos para poder dar de alta asientos"}));
+        w->Descargar();
+    });
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", QString("ID_PROYECTO = %1").arg(kProyectoAsientos)), 0);
+}
+
+TEST_F(AltaAsientos, QuitarUnApuntePreguntaYRecalcula)
+{
+    asientos::Graba_Asiento(con(), asiento("NOR", {{"43000001", "a", 500, 0, {}, {}}, {"57000001", "a", 0, 500, {}, {}}}));
+    visor->abreAsiento(1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        w->Grid->setCurrentCell(2, 2);
+        mensajes::responder(Boton::No);
+        w->CB_ELIMINAR->click();
+        EXPECT_EQ(w->Grid->rows(), 5);
+        EXPECT_EQ(w->Grid->cellStyle(2, 0).back, QColor(255, 255, 255));
+        w->Grid->setCurrentCell(1, 2);
+        w->CB_ELIMINAR->click();  // the totals row: nothing, not even a question
+        EXPECT_EQ(mensajes::textos().size(), 1);
+        w->Grid->setCurrentCell(2, 2);
+        mensajes::responder(Boton::Si);
+        w->CB_ELIMINAR->click();
+        EXPECT_EQ(w->Grid->rows(), 4);
+        EXPECT_EQ(w->Grid->text(1, 3), "0,00");
+        EXPECT_EQ(w->Grid->text(1, 4), "5,00");
+        EXPECT_TRUE(visor->recargar);
+        EXPECT_FALSE(w->VPF_SEMAFORO.isEmpty());
+        w->Descargar();
+    });
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", QString("ID_PROYECTO = %1").arg(kProyectoAsientos)), 2);
+}
+
+TEST_F(AltaAsientos, ImprimeElAsientoEnVistaPrevia)
+{
+    asientos::Graba_Asiento(con(), asiento("AJP", {{"43000001", "a", 500, 0, {}, {}}, {"57000001", "a", 0, 500, {}, {}}}));
+    const CLS_USUARIO usuarioAntes = G_Usuario;
+    const int salidaAntes = G_Imp_Salida;
+    G_Usuario.ID = "1";
+    G_Imp_Salida = 0;  // preview: the test machine has no printer
+    visor->abreAsiento(1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        w->CB_IMPRIMIR->click();
+        w->Descargar();
+    });
+    G_Usuario = usuarioAntes;
+    G_Imp_Salida = salidaAntes;
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(G_Imp_Titulo_2, "Listado de asiento manual de datos Diario 2020 - 31/12/2020.");
+    QWidget* vista = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == "NARO_FR_IMPRESION" && t->isVisible())
+            vista = t;
+    ASSERT_NE(vista, nullptr);
+    delete vista;
+}
+
+TEST_F(AltaAsientos, SubcuentasDeCincoDigitosConSusDosPreguntas)
+{
+    G_Proyecto.Plan_Contable_Inicial = "PGC";
+    visor->abreAsiento(-1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        const int antes = w->Cuentas_Plan.size();
+        // No to the second question writes nothing
+        mensajes::responder(Boton::Si);
+        mensajes::responder(Boton::No);
+        w->CB_ALTA_CTAS_5_DIG->click();
+        ASSERT_EQ(mensajes::textos().size(), 3);
+        EXPECT_TRUE(mensajes::textos()[0].startsWith("ATENCION:\n\nExisten 3 subcuentas dadas de alta en su proyecto."));
+        EXPECT_EQ(mensajes::textos()[1], "ATENCION:\n\nSe darán de alta 1 en su plan contable.\n\n¿Está seguro de "
+                                         "continuar con el alta?");
+        EXPECT_EQ(mensajes::textos()[2], "NO se han dado de alta las cuentas correctamente.");
+        EXPECT_EQ(w->Cuentas_Plan.size(), antes);
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        mensajes::responder(Boton::Si);
+        w->CB_ALTA_CTAS_5_DIG->click();
+        EXPECT_EQ(mensajes::textos().last(), "Se han dado de alta las cuentas.");
+        // the new sub-account can be typed at once
+        EXPECT_EQ(w->Cuentas_Plan.size(), antes + 1);
+        w->Grid->setCurrentCell(2, 0);
+        teclea("43000");
+        pulsa(Qt::Key_Tab);
+        EXPECT_EQ(w->Grid->text(2, 1), "Clientes");
+        w->Descargar();
+    });
+    G_Proyecto.Plan_Contable_Inicial = "SIN";
+    visor->abreAsiento(-1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        mensajes::limpiar();
+        w->CB_ALTA_CTAS_5_DIG->click();
+        EXPECT_EQ(mensajes::textos(),
+                  QStringList({"No existen cuentas de MAYOR en su proyecto y plan de cuentas\n\nPlan :SIN\n\nVerifique su "
+                               "plan de cuentas antes de lanzar esta opción.",
+                               "NO se han dado de alta las cuentas correctamente."}));
+        w->Descargar();
+    });
 }

@@ -79,7 +79,8 @@ TEST_F(ConAsientos, LaBusquedaTomaComillasYPorcentajesLiteralmente)
 
 TEST_F(ConAsientos, LaListaDeCuentasEsDeLasAuxiliaresEnOrden)
 {
-    const auto cuentas = asientos_cuentas::Carga_Cuentas(con(), kProyectoAsientos);
-    EXPECT_EQ(asientos_cuentas::listaEleccion(cuentas),
-              "|43000001\tCliente 100% 'Gómez'|43000002\tCliente 100 Pérez|57000001\tCaja, euros");
+    QStringList leidas;
+    for (const auto& c : asientos_cuentas::Carga_Cuentas(con(), kProyectoAsientos))
+        leidas << c.codigo + " " + c.descripcion;
+    EXPECT_EQ(leidas, QStringList({"43000001 Cliente 100% 'Gómez'", "43000002 Cliente 100 Pérez", "57000001 Caja, euros"}));
 }
