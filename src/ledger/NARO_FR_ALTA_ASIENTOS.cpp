@@ -213,20 +213,9 @@ void NARO_FR_ALTA_ASIENTOS::Carga_Importaciones()
 {
     Proceso p("Carga_Importaciones");
     CBB_DATOS->clearRows();
-    trap([&] {
-        const Recordset r = G_Conexion.consulta(
-            "SELECT DESCRIPCION, FICHERO, VERSION, AGNO, FECHA_DATOS, ID FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? "
-            "AND TIPO IN ('DIARIO') ORDER BY AGNO, FICHERO, Version",
-            {G_Proyecto.ID.toInt()});
-        const auto texto = [&](long f, int c) { return r.valor(f, c).isNull() ? QString() : r.valor(f, c).toString(); };
-        for (long f = 0; f < r.RecordCount(); ++f) {
-            if (r.valor(f, 5).isNull())
-                continue;
-            const QDate fecha = r.valor(f, 4).toDate();
-            CBB_DATOS->addRow({r.valor(f, 0).isNull() ? texto(f, 1) : texto(f, 0), texto(f, 2), texto(f, 3),
-                               fecha.isValid() ? fecha.toString("dd/MM/yyyy") : QString(), texto(f, 5)});
-        }
-    });
+    const auto versiones = trap([&] { return asientos::versionesDiario(G_Conexion, G_Proyecto.ID.toInt()); });
+    for (const auto& v : versiones.value_or(QVector<asientos::VersionListada>()))
+        CBB_DATOS->addRow({v.nombre, v.version, v.agno, v.fechaDatos, v.id});
     CBB_DATOS->setCurrentIndex(-1);
     if (!Modelo_Datos.isEmpty() && !Año_Datos.isEmpty())
         for (int i = 0; i < CBB_DATOS->rows(); ++i)

@@ -230,6 +230,23 @@ int Dame_Numero_Asiento(Conexion& con, const Version& v)
     return asientosMayorNumero(con, v, false) + 1;
 }
 
+QVector<VersionListada> versionesDiario(Conexion& con, int proyecto)
+{
+    const Recordset r = con.consulta(
+        QStringLiteral("SELECT DESCRIPCION, FICHERO, VERSION, AGNO, FECHA_DATOS, ID FROM PRO_IMPORT_EXPORT WHERE "
+                       "ID_PROYECTO = ? AND TIPO IN ('DIARIO') AND ID IS NOT NULL ORDER BY AGNO, FICHERO, Version"),
+        {proyecto});
+    QVector<VersionListada> versiones;
+    for (long f = 0; f < r.RecordCount(); ++f) {
+        const QDate fecha = r.valor(f, 4).toDate();
+        versiones.append({asientosTextoDe(r.valor(f, 0).isNull() ? r.valor(f, 1) : r.valor(f, 0)),
+                          asientosTextoDe(r.valor(f, 2)), asientosTextoDe(r.valor(f, 3)),
+                          fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+                          asientosTextoDe(r.valor(f, 5))});
+    }
+    return versiones;
+}
+
 void bloqueaVersion(Conexion& con, const Version& v)
 {
     const Recordset r = con.consulta(QStringLiteral("SELECT ID FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND "

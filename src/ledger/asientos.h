@@ -126,6 +126,18 @@ struct AsientoLeido {
 };
 std::optional<AsientoLeido> leeAsiento(Conexion& con, const Version& v, int numero);
 
+// A journal version of the project as the entry window lists it: name (DESCRIPCION, else FICHERO),
+// version, year, data date and register ID, all as text (empty when null). Ordered by year, file and
+// version; rows without an ID are left out.
+struct VersionListada {
+    QString nombre;
+    QString version;
+    QString agno;
+    QString fechaDatos;  // dd/MM/yyyy
+    QString id;
+};
+QVector<VersionListada> versionesDiario(Conexion& con, int proyecto);
+
 // Locks the register row of a version for the rest of the open transaction; the saves and the
 // designation of special entries of one version wait for each other on it. A version with no register
 // row is refused (ErrorEjecucion).

@@ -242,3 +242,17 @@ TEST_F(ConAsientos, LeeUnAsientoConLaMarcaYFechaDeSuUltimaLinea)
     EXPECT_EQ(a->filas[1].haber, "12,34");
     EXPECT_FALSE(asientos::leeAsiento(con(), version(), 8));
 }
+
+TEST_F(ConAsientos, ListaSoloLasVersionesDeDiarioDelProyecto)
+{
+    G_Conexion.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, DESCRIPCION, FICHERO) "
+                       "VALUES (935102, ?, 'E', 'DIARIO', 2019, 3, NULL, 'b.txt'), "
+                       "(935103, ?, 'E', 'CUENTAS', 2019, 4, 'Plan', NULL), "
+                       "(935104, ?, 'E', 'DIARIO', 2019, 5, NULL, NULL)",
+                       {kProyectoAsientos, kProyectoAsientos, kProyectoAsientos});
+    QStringList vistas;
+    for (const auto& v : asientos::versionesDiario(con(), kProyectoAsientos))
+        vistas << QStringList{v.nombre, v.version, v.agno, v.fechaDatos, v.id}.join('|');
+    EXPECT_EQ(vistas, QStringList({"|5|2019||935104", "b.txt|3|2019||935102", "Diario 2020|1|2020|31/12/2020|935101"}));
+    EXPECT_TRUE(asientos::versionesDiario(con(), kProyectoAsientos + 1).isEmpty());
+}
