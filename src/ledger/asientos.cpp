@@ -272,6 +272,13 @@ int Graba_Asiento(Conexion& con, const Asiento& a)
         if (a.numero == -1) {
             numero = asientosMayorNumero(con, a.version, true) + 1;
         } else {
+            // Designated as regularisation or closing entry since it was opened: its number is taken there.
+            if (con.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? "
+                                            "AND AGNO = ? AND VERSION = ? AND NUMERO_ASIENTO = ?"),
+                             {a.version.proyecto, a.version.agno, a.version.version, a.numero})
+                    .valor(0, 0)
+                    .toInt() > 0)
+                throw asientosNoValido(QStringLiteral("El asiento %1 es un asiento especial").arg(a.numero));
             con.ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND "
                                        "VERSION = ? AND NUMERO_ASIENTO = ?"),
                         {a.version.proyecto, a.version.agno, a.version.version, a.numero});

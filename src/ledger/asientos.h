@@ -105,7 +105,8 @@ int Dame_Numero_Asiento(Conexion& con, const Version& v);
 // version never get the same number; an edited entry keeps its number, its old lines in
 // PRO_CON_DATOS_ASIENTOS are deleted and its lines written again with new identifiers. Lines go to
 // the table of the entry's type, with MANUAL 'S'. A deadlock runs the whole save again. Raises
-// ErrorEjecucion (nothing written) on any failure, on an unknown type or on a year outside 2000-3000.
+// ErrorEjecucion (nothing written) on any failure, on an unknown type, on a year outside 2000-3000 or
+// when the edited entry's number now belongs to a special entry.
 int Graba_Asiento(Conexion& con, const Asiento& a);
 
 // Stores only the type of an imported entry: MARCA of its lines in PRO_CON_DATOS_ASIENTOS. Returns the

@@ -500,3 +500,24 @@ TEST_F(AltaAsientos, SubcuentasDeCincoDigitosConSusDosPreguntas)
         w->Descargar();
     });
 }
+
+TEST_F(AltaAsientos, UnAsientoQueNoEstaSeGrabaComoNuevoConSuPropioNumero)
+{
+    // entry 1 was designated as closing entry: it lives in the special table now
+    asientos::Graba_Asiento(con(), asiento("CIE", {{"43000001", "c", 700, 0, {}, {}}, {"57000001", "c", 0, 700, {}, {}}}));
+    visor->abreAsiento(1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        EXPECT_EQ(mensajes::textos(), QStringList({"No se ha encontado el asiento: 1"}));
+        EXPECT_EQ(w->LB_ASIENTO->text(), "2");
+        EXPECT_TRUE(w->CBB_DATOS->isEnabled());
+        w->Grid->setText(2, 0, "43000001");
+        w->Grid->setText(2, 2, "nuevo");
+        w->Grid->setText(2, 3, "1,00");
+        w->Grid->setText(2, 4, "0,00");
+        w->Grid->addRow({"57000001", "", "nuevo", "0,00", "1,00", "", ""});
+        w->CB_GUARDAR->click();
+        EXPECT_EQ(w->TB_ULTIMO_ASIENTO->text(), "2");
+        w->Descargar();
+    });
+    EXPECT_EQ(lineas(), QStringList({"2 NOR 43000001 1.00 0.00", "2 NOR 57000001 0.00 1.00"}));
+    EXPECT_EQ(lineas(asientos::kTablaEspeciales).size(), 2);
+}

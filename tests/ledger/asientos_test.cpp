@@ -256,3 +256,11 @@ TEST_F(ConAsientos, ListaSoloLasVersionesDeDiarioDelProyecto)
     EXPECT_EQ(vistas, QStringList({"|5|2019||935104", "b.txt|3|2019||935102", "Diario 2020|1|2020|31/12/2020|935101"}));
     EXPECT_TRUE(asientos::versionesDiario(con(), kProyectoAsientos + 1).isEmpty());
 }
+
+TEST_F(ConAsientos, UnaEdicionNoPisaUnNumeroQueYaEsEspecial)
+{
+    asientos::Graba_Asiento(con(), asiento("REG", {asientosLinea("43000001", 5, 0)}));
+    EXPECT_THROW(asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 1, 0)}, 1)), ErrorEjecucion);
+    EXPECT_TRUE(lineas().isEmpty());
+    EXPECT_EQ(lineas(asientos::kTablaEspeciales), QStringList({"1 REG 43000001 0.05 0.00"}));
+}
