@@ -52,7 +52,8 @@ public:
     QPushButton* CB_IMPRIMIR;
     QPushButton* CB_SALIR;
 
-    // Window state (read by tests as a user would see its effects).
+    // "S" while the lines may be edited; true while the window itself fills the grid; the plan's
+    // auxiliary accounts that the account column accepts.
     QString Asiento_Manual = QStringLiteral("S");
     bool Cargando_Asiento = false;
     QVector<asientos_cuentas::Cuenta> Cuentas_Plan;
@@ -85,7 +86,7 @@ private:
     void conectaGrid();
     void Grid_AfterRowColChange(int fila, int columna);
     void Grid_KeyDown(int& tecla);
-    void Grid_KeyPress(int& caracter, int fila, int columna, bool editando);
+    void Grid_KeyPress(int& caracter, int columna, bool editando);
     void Grid_BeforeEdit(int fila, int columna, bool& cancelar);
     void anadeLineaVacia();
     void coloreaFila(int fila, const QString& marca);

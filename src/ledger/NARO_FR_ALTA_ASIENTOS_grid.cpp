@@ -5,7 +5,6 @@
 #include "core/mensajes.h"
 #include "platform/widgets/grid.h"
 
-#include <QKeyEvent>
 
 namespace {
 
@@ -38,8 +37,8 @@ void NARO_FR_ALTA_ASIENTOS::conectaGrid()
     connect(Grid, &::Grid::afterRowColChange, this, [this](int, int, int r, int c) { Grid_AfterRowColChange(r, c); });
     connect(Grid, &::Grid::beforeEdit, this, [this](int r, int c, bool& cancelar) { Grid_BeforeEdit(r, c, cancelar); });
     connect(Grid, &::Grid::keyDown, this, [this](int& tecla, Qt::KeyboardModifiers) { Grid_KeyDown(tecla); });
-    connect(Grid, &::Grid::keyPress, this, [this](int& ch) { Grid_KeyPress(ch, Grid->row(), Grid->col(), false); });
-    connect(Grid, &::Grid::keyPressEdit, this, [this](int r, int c, int& ch) { Grid_KeyPress(ch, r, c, true); });
+    connect(Grid, &::Grid::keyPress, this, [this](int& ch) { Grid_KeyPress(ch, Grid->col(), false); });
+    connect(Grid, &::Grid::keyPressEdit, this, [this](int, int c, int& ch) { Grid_KeyPress(ch, c, true); });
 }
 
 void NARO_FR_ALTA_ASIENTOS::Prepara_Grid(const QString& clave)
@@ -230,7 +229,7 @@ void NARO_FR_ALTA_ASIENTOS::Grid_KeyDown(int& tecla)
     }
 }
 
-void NARO_FR_ALTA_ASIENTOS::Grid_KeyPress(int& caracter, int fila, int columna, bool editando)
+void NARO_FR_ALTA_ASIENTOS::Grid_KeyPress(int& caracter, int columna, bool editando)
 {
     if (Asiento_Manual != u"S")
         return;
@@ -242,5 +241,4 @@ void NARO_FR_ALTA_ASIENTOS::Grid_KeyPress(int& caracter, int fila, int columna, 
     }
     if (gridAsientosImporte(columna) && caracter == '.')
         caracter = ',';
-    Q_UNUSED(fila);
 }

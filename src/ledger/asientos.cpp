@@ -140,10 +140,10 @@ Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion
             falta = QStringLiteral("El concepto es obligatorio");
         else if (importeVacioOCero(f.debe) && importeVacioOCero(f.haber))
             falta = QStringLiteral("El apunte tiene que tener importe al debe o al haber");
-        else if ((!f.debe.trimmed().isEmpty() && !leeImporte(f.debe)) ||
-                 (!f.haber.trimmed().isEmpty() && !leeImporte(f.haber)))
-            falta = QStringLiteral("El importe del apunte no es válido: ") +
-                    (leeImporte(f.debe) || f.debe.trimmed().isEmpty() ? f.haber : f.debe);
+        else
+            for (const QString* importe : {&f.debe, &f.haber})
+                if (falta.isEmpty() && !importe->trimmed().isEmpty() && !leeImporte(*importe))
+                    falta = QStringLiteral("El importe del apunte no es válido: ") + *importe;
         if (!falta.isEmpty()) {
             MsgBox(falta);
             return r;

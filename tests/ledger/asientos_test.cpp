@@ -94,6 +94,8 @@ TEST_F(Comprobacion, CasosQueSeRechazanOSeLimpian)
          {"El concepto es obligatorio"}, 2},
         {"sin importe", {{"57000001", {}, "c", "0", "", {}, {}}}, true, {}, false,
          {"El apunte tiene que tener importe al debe o al haber"}, 1},
+        {"importe que no es un numero", {{"57000001", {}, "c", "1.5", "0", {}, {}}}, true, {}, false,
+         {"El importe del apunte no es válido: 1.5"}, 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
