@@ -521,3 +521,18 @@ TEST_F(AltaAsientos, UnAsientoQueNoEstaSeGrabaComoNuevoConSuPropioNumero)
     EXPECT_EQ(lineas(), QStringList({"2 NOR 43000001 1.00 0.00", "2 NOR 57000001 0.00 1.00"}));
     EXPECT_EQ(lineas(asientos::kTablaEspeciales).size(), 2);
 }
+
+TEST_F(AltaAsientos, BuscarListaLosAsientosEspecialesDeLaVersion)
+{
+    NARO_FR_ASTOS_ESPECIALES e;
+    e.Prepara_Asientos_Especiales("2020", "diario.txt", "1", "", "", "", visor.get());
+    e.CB_BUSCAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"No se han encontrado asientos especiales"}));
+    importa(3, 30, "APE");
+    asientos::Graba_Asiento(con(), asiento("CIE", {{"43000001", "c", 1, 0, {}, {}}}));
+    mensajes::limpiar();
+    e.CB_BUSCAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Se han encontrado los siguientes asientos especiales: \n\n#ASIENTO - TIPO"
+                                               "\n\n3 - Apertura\r\n4 - Cierre\r\n\n"}));
+    EXPECT_TRUE(visor->especiales.isEmpty());  // the search tells the viewer nothing
+}
