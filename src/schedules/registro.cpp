@@ -1,0 +1,5 @@
+#include "platform/widgets/window_registry.h"
+
+void registrarVentanas_schedules()
+{
+}
