@@ -78,6 +78,8 @@ void Carga_Cabecera_Sumaria(spreadsheet::Workbook& b, const saldos_sumaria::Cont
     };
     for (int i = 0; i < titulos.size(); ++i)
         escribeTexto(b, 1, i + 1, titulos[i], f.Formato_Cabecera);
+    // Two lines, so that the wrapped headings of the money columns show their closing dates.
+    b.setRowHeight(0, 0, 2 * spreadsheet::kDefaultRowHeight);
 }
 
 void Carga_Linea_Cuenta(spreadsheet::Workbook& b, int fila, const Linea_Sumaria& l, const Formatos& f)
