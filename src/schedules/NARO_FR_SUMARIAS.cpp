@@ -185,8 +185,11 @@ void NARO_FR_SUMARIAS::comun()
         return saldos_sumaria::Carga_Parametros_Balance(G_Conexion, ctx_, G_Proyecto.ID.toInt(),
                                                         G_Proyecto.Plan_Contable_Inicial, G_Proyecto.AUDITOR);
     });
-    if (!contexto || !*contexto)
+    if (!contexto || !*contexto) {
+        // The sheet shown no longer matches the context (its sources were cleared): nothing to save from it.
+        completa_ = false;
         return;
+    }
     formatos_ = hoja_sumaria::Crea_Formatos_Celdas();
     const auto hecha = trap([&] { return Cargar_sumaria(); });
     if (!hecha || !*hecha)

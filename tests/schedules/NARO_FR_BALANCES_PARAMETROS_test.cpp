@@ -116,3 +116,18 @@ TEST_F(VentanaParametros, SinModeloNoGuarda)
     EXPECT_EQ(mensajes::textos(), QStringList{"Debe seleccionar un modelo de balance."});
     EXPECT_EQ(contarFilas("PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS", "ID_PROYECTO = 91"), 0);
 }
+
+// A major account in no schedule of the group: the question, and No generates nothing yet counts as done
+// (the window closes); the configuration is stored all the same.
+TEST_F(VentanaParametros, CuentasSinAsignarNo)
+{
+    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) VALUES (?, ?, '600', 'M')",
+                  {kPlan, kProyecto});
+    configura();
+    NARO_FR_BALANCES_PARAMETROS* w = abre();
+    mensajes::responder(Boton::No);
+    w->CB_Generar_BS->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Existen cuentas sin asignar a sumarias, ¿Continuar?"});
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 91"), 0);
+    EXPECT_TRUE(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_PARAMETROS").isEmpty());
+}

@@ -98,6 +98,13 @@ TEST_F(VentanaSumarias, AbreDesdeElDocumentoUnaVentanaPorSumaria)
     w->CB_RECARGA->click();
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 1);
     EXPECT_TRUE(mensajes::textos().isEmpty());
+    // The configuration removed meanwhile: the reload says so and the old sheet can no longer be saved.
+    fuentes_datos::guarda(con(), kProyecto, "M1", {});
+    w->CB_RECARGA->click();
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), (QStringList{"No existe configuración de sumarias.", "¿Salvar documento?",
+                                               "La sumaria no se ha cargado completa. Recárguela antes de guardar."}));
     w->CB_SALIR->click();
     QApplication::processEvents();
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 0);
@@ -179,6 +186,49 @@ TEST_F(VentanaSumarias, ReferenciaEntreDosCeldasYDobleClic)
     mensajes::responder(Boton::No);
     EXPECT_FALSE(w->Cerrar_Ventana_Pregunta());
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+}
+
+// A reference from schedule 100 to schedule 200: a double click on the marked cell opens the other schedule
+// in a window of its own; deleting the reference unmarks the cell.
+TEST_F(VentanaSumarias, DobleClicAbreLaOtraSumariaYEliminar)
+{
+    con().ejecuta("INSERT INTO PRO_CON_SUMARIA_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO) VALUES (?, ?, ?, '200')",
+                  {kPlan, kProyecto, kGrupo});
+    con().ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
+                  "VALUES (?, ?, ?, '200', 1, '4300')",
+                  {kPlan, kProyecto, kGrupo});
+    NARO_FR_SUMARIAS* w = abre();
+    w->F1->select("E2");
+    w->mnu_Insertar->trigger();
+    auto* otra = static_cast<NARO_FR_SUMARIAS*>(WindowRegistry::instance().create("NARO_FR_SUMARIAS"));
+    otra->show();
+    otra->Lanzar_Sumaria("200", false);
+    otra->F1->select("E2");
+    otra->Ajusta_Menu_Referencias();
+    ASSERT_TRUE(otra->mnu_Asociar->isEnabled());
+    otra->mnu_Asociar->trigger();  // 3.00 against 3.00: no question
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS", "ID_PROYECTO = 91"), 2);
+    otra->CB_SALIR->click();
+    QApplication::processEvents();
+
+    w->CB_RECARGA->click();
+    w->F1->select("E2");
+    w->dobleClic();
+    QWidget* abierta = nullptr;
+    for (QWidget* v : abiertas())
+        if (v != w)
+            abierta = v;
+    ASSERT_NE(abierta, nullptr);
+    EXPECT_EQ(abierta->windowTitle(), "SUMARIA: 200");
+
+    mensajes::responder(Boton::Si);
+    w->F1->select("E2");
+    w->mnu_Eliminar->trigger();
+    EXPECT_EQ(mensajes::textos(), QStringList{"¿Eliminar referencia?"});
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS", "ID_PROYECTO = 91"), 0);
+    w->F1->select("E2");
+    EXPECT_NE(w->F1->fontColor(), QColor(Qt::white));
 }
 
 // Export writes the workbook (xlsx content under the proposed .xls name) into a folder it creates; a
