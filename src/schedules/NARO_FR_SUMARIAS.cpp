@@ -127,6 +127,12 @@ bool NARO_FR_SUMARIAS::bloqueada() const
 
 void NARO_FR_SUMARIAS::closeEvent(QCloseEvent* evento)
 {
+    if (construyendo_) {
+        // Closing in the middle of a build would destroy the sheet it writes: stop it instead.
+        detener_ = true;
+        evento->ignore();
+        return;
+    }
     evento->accept();
     libera();
 }
@@ -192,26 +198,44 @@ void NARO_FR_SUMARIAS::comun()
     }
     formatos_ = hoja_sumaria::Crea_Formatos_Celdas();
     const auto hecha = trap([&] { return Cargar_sumaria(); });
-    if (!hecha || !*hecha)
+    if (hecha && !*hecha) {
+        Descargar();  // the schedule has no line with a balance
+        return;
+    }
+    if (!hecha)
         return;
     trap([&] { Carga_Referencias(); });
 }
 
 // Computes the lines (progress in PB1, the stop button live meanwhile) and writes the sheet. False when the
-// schedule has no line with a balance: the window has been closed then.
+// schedule has no line with a balance, after saying so; the caller then closes the window.
 bool NARO_FR_SUMARIAS::Cargar_sumaria()
 {
     Proceso p(QStringLiteral("Cargar_sumaria"));
+    // Window events run between the lines so that the stop button answers; the other commands wait for
+    // the build, which a reload, save or close in the middle of it would otherwise cut from under it.
+    const QList<QPushButton*> esperan = {CB_RECARGA, CB_GRABAR, CB_EXPORTAR, CB_IMPRIMIR, CB_TAREA, CB_SALIR};
+    QList<bool> estados;
+    for (QPushButton* b : esperan) {
+        estados << b->isEnabled();
+        b->setEnabled(false);
+    }
+    construyendo_ = true;
     CB_DETENER->setEnabled(true);
-    QApplication::processEvents();
     const struct Fin {
         NARO_FR_SUMARIAS* w;
+        const QList<QPushButton*>& botones;
+        const QList<bool>& estados;
         ~Fin()
         {
+            w->construyendo_ = false;
             w->PB1->hide();
             w->CB_DETENER->setEnabled(false);
+            for (qsizetype i = 0; i < botones.size(); ++i)
+                botones[i]->setEnabled(estados[i]);
         }
-    } fin{this};
+    } fin{this, esperan, estados};
+    QApplication::processEvents();
     PB1->setValue(0);
     PB1->show();
     std::vector<saldos_sumaria::Linea_Sumaria> lineas;
@@ -219,12 +243,8 @@ bool NARO_FR_SUMARIAS::Cargar_sumaria()
         PB1->setValue(total > 0 ? hechas * 100 / total : 100);
         QApplication::processEvents();
     });
-    if (!hay) {
-        const auto limpia = spreadsheet::CellRange(spreadsheet::CellRef{0, 0}, spreadsheet::CellRef{99, 99});
-        F1->workbook().clearContents(0, limpia);
-        Descargar();
+    if (!hay)
         return false;
-    }
     completa_ = hoja_sumaria::Cargar_sumaria(F1->workbook(), ctx_, lineas, formatos_, geo_, [this] {
         QApplication::processEvents();
         return detener_;

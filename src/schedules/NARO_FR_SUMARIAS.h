@@ -89,4 +89,5 @@ private:
     bool registrada_ = false;
     bool detener_ = false;
     bool completa_ = false;
+    bool construyendo_ = false;
 };

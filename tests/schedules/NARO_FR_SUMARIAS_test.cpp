@@ -149,6 +149,25 @@ TEST_F(VentanaSumarias, DetenerRecargarEscribirGuardarReabrir)
     EXPECT_EQ(texto(r, "C3"), "R-7");
 }
 
+// A close during the build stops it instead of destroying the sheet under it; the commands wait meanwhile.
+TEST_F(VentanaSumarias, CerrarDuranteLaCargaLaDetiene)
+{
+    auto* w = static_cast<NARO_FR_SUMARIAS*>(WindowRegistry::instance().create("NARO_FR_SUMARIAS"));
+    w->show();
+    bool recargaActiva = true;
+    QTimer::singleShot(0, w, [w, &recargaActiva] {
+        recargaActiva = w->CB_RECARGA->isEnabled();
+        w->close();
+    });
+    w->Lanzar_Sumaria(kSumaria, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(recargaActiva);
+    EXPECT_TRUE(w->detenido());
+    EXPECT_EQ(abiertas(), QList<QWidget*>{w});
+    EXPECT_TRUE(w->CB_RECARGA->isEnabled());
+    EXPECT_TRUE(w->CB_SALIR->isEnabled());
+}
+
 // Two cells of the schedule referenced to each other: both marked after a reopening, the menu follows the
 // marks, a double click brings this schedule forward, the close request now asks.
 TEST_F(VentanaSumarias, ReferenciaEntreDosCeldasYDobleClic)
