@@ -48,21 +48,29 @@ const Fuente& fuenteDeColumna(const Contexto& c, Columna col)
     return c.preAnterior;
 }
 
-// The schedule's accounts as two lists of quoted literals, three-character accounts first; '-1' for an
-// empty list, so the statement's IN () stays valid.
+// The schedule's accounts as two lists of quoted literals, three-character accounts first ('-1' for an
+// empty list, so the statement's IN () stays valid), and as the condition on the entries' accounts.
 void Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p)
 {
     Recordset rs = con.consulta(QStringLiteral("SELECT CUENTA FROM PRO_CON_SUMARIA_II_DET WHERE CODIGO = ? AND "
                                                "ID_PROYECTO = ? AND COD_PLAN = ? AND COD_GRUPO = ?"),
                                 {c.Codigo_Sumaria, c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo});
-    QStringList tres, otras;
+    QStringList tres, otras, prefijos;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString cuenta = rs.Fields(0).toString();
         (cuenta.size() == 3 ? tres : otras) << con.literal(cuenta);
+        // A constant prefix lets the server read only the entries of the schedule's accounts from the
+        // journal's account index, instead of comparing every entry of the version with every account.
+        QString patron = cuenta;
+        patron.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('%'), QLatin1String("\\%"))
+            .replace(QLatin1Char('_'), QLatin1String("\\_"));
+        prefijos << QStringLiteral("A.CUENTA LIKE ") + con.literal(patron + QLatin1Char('%'));
     }
     const QString vacia = QStringLiteral("'-1'");
     p.CADENA_6 = tres.isEmpty() ? vacia : tres.join(QLatin1Char(','));
     p.CADENA_7 = otras.isEmpty() ? vacia : otras.join(QLatin1Char(','));
+    p.CADENA_8 = prefijos.isEmpty() ? QStringLiteral("1 = 0") : prefijos.join(QStringLiteral(" OR "));
 }
 
 // The source's regularisation and closing entry numbers ("r,c", 0 for a null one), "0" without import row.

@@ -128,6 +128,25 @@ TEST_F(SaldosSumaria, ComillaEnElCodigo)
     EXPECT_TRUE(filas->empty());
 }
 
+// An account code holding a wildcard of LIKE matches only entries that start with it as written.
+TEST_F(SaldosSumaria, ComodinEnLaCuenta)
+{
+    configura();
+    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION) "
+                  "VALUES (?, ?, '5_%', 'M', 'Rara')",
+                  {kPlan, kProyecto});
+    con().ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
+                  "VALUES (?, ?, ?, ?, 3, '5_%')",
+                  {kPlan, kProyecto, kGrupo, kSumaria});
+    asiento(kProyecto, 2025, 1, 1, "5_%01", "1.00", "0");
+    asiento(kProyecto, 2025, 1, 2, "57000001", "2.00", "0");
+    std::vector<Linea_Sumaria> lineas;
+    ASSERT_TRUE(Carga_Array_Saldos(con(), contexto(), lineas));
+    ASSERT_EQ(lineas.size(), 3u);
+    EXPECT_EQ(lineas[2].Cuenta, "5_%");
+    EXPECT_EQ(lineas[2].Saldo_Actual, 100);
+}
+
 // The context needs an active configuration with a current year; removing it is noticed on reload.
 TEST_F(SaldosSumaria, SinConfiguracion)
 {
