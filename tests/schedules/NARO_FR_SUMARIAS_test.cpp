@@ -149,6 +149,17 @@ TEST_F(VentanaSumarias, DetenerRecargarEscribirGuardarReabrir)
     EXPECT_EQ(texto(r, "C3"), "R-7");
 }
 
+// A schedule with no balance in any column says so and closes its window, releasing the document.
+TEST_F(VentanaSumarias, SinSaldosCierraLaVentana)
+{
+    con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 91");
+    abre();
+    QApplication::processEvents();
+    EXPECT_EQ(mensajes::textos(), QStringList{"El balance seleccionado no se encuentra definido o no presenta saldo."});
+    EXPECT_TRUE(abiertas().isEmpty());
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 0);
+}
+
 // A close during the build stops it instead of destroying the sheet under it; the commands wait meanwhile.
 TEST_F(VentanaSumarias, CerrarDuranteLaCargaLaDetiene)
 {
