@@ -11,6 +11,7 @@
 #include "printing/impresion_hojas.h"
 #include "printing/ui/imprime_hoja_calculo.h"
 #include "schedules/comentarios_sumaria.h"
+#include "schedules/generacion_documentos.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,9 @@ void NARO_FR_SUMARIAS::CB_IMPRIMIR_Click()
         return;
     }
     const QString titulo = Dame_Titulo_Sumaria().replace(QLatin1Char(':'), QLatin1Char(' '));
-    Imprime_Hoja_Calculo(*ruta, 0, titulo, impresion::FirmasDocumento{referencia_, {}, {}, {}, {}});
+    const auto firmas =
+        trap([&] { return generacion_documentos::firmasDocumento(G_Conexion, ctx_.Id_Proyecto, referencia_, bis_); });
+    Imprime_Hoja_Calculo(*ruta, 0, titulo, firmas.value_or(impresion::FirmasDocumento{referencia_, {}, {}, {}, {}}));
 }
 
 QString NARO_FR_SUMARIAS::Dame_Titulo_Sumaria()

@@ -3,6 +3,8 @@
 #include "core/conexion.h"
 #include "core/identificadores.h"
 
+#include <QDate>
+
 #include <functional>
 #include <optional>
 
@@ -104,6 +106,23 @@ Resumen generar(Conexion& con, int proyecto, const QStringList& sumarias)
                            [&] { return carpetaSumaria(con, proyecto, codigo); }, r);
     });
     return r;
+}
+
+impresion::FirmasDocumento firmasDocumento(Conexion& con, int proyecto, const QString& referencia, int bis)
+{
+    impresion::FirmasDocumento f{referencia, {}, {}, {}, {}};
+    Recordset rs = con.consulta(QStringLiteral("SELECT INI_PREPARADO, FECHA_PREPARADO, INI_REVISADO, FECHA_REVISADO "
+                                               "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
+                                               "AND BIS = ? AND TIPO = ? ORDER BY ID"),
+                                {proyecto, referencia, bis, kTipoSumaria});
+    if (rs.Eof())
+        return f;
+    const auto fecha = [](const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("dd/MM/yyyy"); };
+    f.Ini_Preparado = rs.Fields(0).toString();
+    f.Fecha_Preparado = fecha(rs.Fields(1));
+    f.Ini_Revisado = rs.Fields(2).toString();
+    f.Fecha_Revisado = fecha(rs.Fields(3));
+    return f;
 }
 
 }  // namespace generacion_documentos

@@ -2,6 +2,8 @@
 // The project's lead-schedule documents (one per schedule of the plan's default group, type 1, reference
 // = the schedule code) and its working-balance document (type 3, reference "4100"): rows of
 // PRO_DOCUMENTOS_FICHEROS without content, which the main window opens in the windows that compute them.
+#include "printing/impresion_hojas.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +36,9 @@ struct Resumen {
 // working balance first, then every code of `sumarias`. Nothing else of an existing document changes. One
 // transaction: a failure leaves no document of this run written. Raises ErrorEjecucion.
 Resumen generar(Conexion& con, int proyecto, const QStringList& sumarias);
+
+// The reference and the prepared and reviewed sign-off (initials, dd/mm/yyyy dates) of the schedule's
+// document (reference and bis), for the printed frame; only the reference when the project has no such row.
+impresion::FirmasDocumento firmasDocumento(Conexion& con, int proyecto, const QString& referencia, int bis);
 
 }  // namespace generacion_documentos

@@ -293,6 +293,8 @@ TEST_F(VentanaSumarias, ExportarYReleerConOrcus)
 // holding the sheet's figures, and the temporary workbook is gone.
 TEST_F(VentanaSumarias, ImprimirAPdf)
 {
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET INI_PREPARADO = 'JPG', FECHA_PREPARADO = '2026-01-15' "
+                  "WHERE ID_PROYECTO = 91 AND REFERENCIA = '100'");
     const bool preview = G_Utilizar_Preview;
     G_Utilizar_Preview = true;
     NARO_FR_SUMARIAS* w = abre();
@@ -304,6 +306,9 @@ TEST_F(VentanaSumarias, ImprimirAPdf)
             v = i;
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->trabajo().bloque().Titulo, "Tesorería");
+    EXPECT_EQ(v->trabajo().bloque().Referencia, "100");
+    EXPECT_EQ(v->trabajo().bloque().Ini_Preparado, "JPG");
+    EXPECT_EQ(v->trabajo().bloque().Fecha_Preparado, "15/01/2026");
     const QString pdf = carpeta.filePath("sumaria.pdf");
     impresion::escribirPDF(v->trabajo().documento(), pdf);
     delete v;
