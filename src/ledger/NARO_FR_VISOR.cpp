@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -323,7 +324,19 @@ void NARO_FR_VISOR::construyeControles()
     PN_MOVER->addWidget(construyePanelDerecho());
     PN_MOVER->setStretchFactor(1, 1);
     PN_MOVER->setSizes({380, 980});
+    PN_MOVER->handle(1)->installEventFilter(this);
     l->addWidget(PN_MOVER);
+}
+
+bool NARO_FR_VISOR::eventFilter(QObject* objeto, QEvent* e)
+{
+    // a double-click on the splitter gives the tree its first width back (3735 twips)
+    if (objeto == PN_MOVER->handle(1) && e->type() == QEvent::MouseButtonDblClick) {
+        const int total = PN_MOVER->sizes().value(0) + PN_MOVER->sizes().value(1);
+        PN_MOVER->setSizes({249, std::max(0, total - 249)});
+        return true;
+    }
+    return Ventana::eventFilter(objeto, e);
 }
 
 void NARO_FR_VISOR::showEvent(QShowEvent* e)

@@ -5,6 +5,8 @@
 #include "core/proyecto.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
+#include "imports/NARO_FR_ALTA_VERSIONES.h"
+#include "imports/NARO_FR_PROCESOS.h"
 #include "ledger/NARO_FR_VISOR.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -384,4 +387,70 @@ TEST_F(VisorVentana, OpcionesYSinVersion)
     v->CB_ELIMINAR_IMPORTACIONES->click();
     EXPECT_NE(WindowRegistry::instance().findLoaded("NARO_FR_VISOR_IMPORTACIONES"), nullptr);
     EXPECT_FALSE(WindowRegistry::instance().findLoaded("NARO_FR_PROCESOS"));
+}
+
+namespace {
+
+// The special-entries window as the viewer sees it: what it was handed, and the viewer to call back.
+class VisorEspecialesDePrueba : public QWidget, public AperturaAsientosEspeciales {
+public:
+    static inline QStringList recibidos;
+    static inline VisorContable* llamante = nullptr;
+    void Prepara_Asientos_Especiales(const QString& año, const QString& fichero, const QString& version,
+                                     const QString& apertura, const QString& regularizacion, const QString& cierre,
+                                     VisorContable* Llamante) override
+    {
+        recibidos << QStringList{año, fichero, version, apertura, regularizacion, cierre}.join('|');
+        llamante = Llamante;
+    }
+};
+
+}  // namespace
+
+TEST_F(VisorVentana, RevisionYAsientosEspecialesConSuContextoYLlamadas)
+{
+    NARO_FR_VISOR* v = abre();
+    // a later reload selects the first row...
+    v->Carga_Importaciones();
+    EXPECT_EQ(v->CBB_DATOS->currentIndex(), 0);
+    // ...except after the review command, which keeps the version it was opened for
+    v->CBB_DATOS->setCurrentIndex(2);
+    emit v->CBB_DATOS->activated(2);
+    v->CB_REVISAR->click();
+    auto* procesos = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().findLoaded("NARO_FR_PROCESOS"));
+    ASSERT_NE(procesos, nullptr);
+    EXPECT_EQ(procesos->parentWidget(), v);
+    EXPECT_EQ(QStringList({procesos->TB_AÑO->text(), procesos->TB_FICHERO->text(), procesos->TB_VERSION->text(),
+                           procesos->TB_APERTURA->text(), procesos->TB_REGULARIZACION->text(), procesos->TB_CIERRE->text()}),
+              QStringList({"2009", "diario09.txt", "1", "1", "6", "7"}));
+    ASSERT_EQ(procesos->Llamante, static_cast<OyenteImportaciones*>(v));
+    procesos->Llamante->Busca_Version();
+    procesos->Llamante->Carga_Importaciones();
+    EXPECT_EQ(v->CBB_DATOS->currentIndex(), 2);
+    v->Carga_Importaciones();
+    EXPECT_EQ(v->CBB_DATOS->currentIndex(), 0);
+
+    // the special entries: the version and its numbers handed over; a designation writes the labels back
+    v->CBB_DATOS->setCurrentIndex(2);
+    emit v->CBB_DATOS->activated(2);
+    WindowRegistry::instance().registerWindow("NARO_FR_ASTOS_ESPECIALES", [] { return new VisorEspecialesDePrueba; });
+    VisorEspecialesDePrueba::recibidos.clear();
+    v->CB_ASIENTOS_ESPECIALES->click();
+    EXPECT_EQ(VisorEspecialesDePrueba::recibidos, QStringList({"2009|diario09.txt|1|1|6|7"}));
+    ASSERT_EQ(VisorEspecialesDePrueba::llamante, static_cast<VisorContable*>(v));
+    con().ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET NUMERO_ASIENTO = 8 WHERE ID_PROYECTO = 4201 AND ID IN (8, 9)");
+    VisorEspecialesDePrueba::llamante->Pon_Asientos_Especiales("1", "8", "");
+    VisorEspecialesDePrueba::llamante->Calcula_15_vs_67();
+    EXPECT_EQ(v->LB_REGULARIZACION->text(), "8");
+    EXPECT_EQ(v->LB_TOTAL_6_7_REG->text(), "-50,00");
+    EXPECT_EQ(v->LB_TOTAL_1_5_SUM->text(), "90,00");
+    WindowRegistry::instance().registerWindow("NARO_FR_ASTOS_ESPECIALES", [] { return nullptr; });
+
+    // a new version: the dialog is told who to call back
+    QPointer<NARO_FR_ALTA_VERSIONES> alta;
+    ventanas_modales::guion([&alta](QWidget* w) { alta = qobject_cast<NARO_FR_ALTA_VERSIONES*>(w); });
+    v->CB_Alta->click();
+    ASSERT_TRUE(alta);
+    EXPECT_EQ(alta->F_Llamante, static_cast<OyenteImportaciones*>(v));
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
 }
