@@ -137,6 +137,7 @@ protected:
 private:
     void construyeControles();
     QWidget* construyePanelIzquierdo();
+    QGroupBox* construyeTotales(QWidget* padre);
     QWidget* construyePanelDerecho();
     void conectaControles();
     void Form_Load();
