@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -321,6 +322,20 @@ TEST_F(VisorVentana, VersionEnteraSubcuentasSinAltaYMayorImpreso)
         const QString texto = pdf.texto();
         EXPECT_TRUE(texto.contains("Mayor de la cuenta 57200001 Banco 1")) << texto.toStdString();
         EXPECT_TRUE(texto.contains("1.000,00")) << texto.toStdString();
+    }
+    // the plan, every node indented by its level
+    {
+        VisorPdf pdf(dir.filePath("plan.pdf"));
+        v->CB_IMPRIMIR_ARBOL->click();
+        const QString texto = pdf.texto();
+        EXPECT_TRUE(texto.contains("Listado del plan contable: PV")) << texto.toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression("\\n( *)GRUPO 4\\n+( *)Grupo 43\\n+( *)430 Clientes\\n+( *)4300 Clientes euros\\n+( *)43000001 Cliente A").match(texto);
+        ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
+        EXPECT_LT(m.capturedLength(1), m.capturedLength(2));
+        EXPECT_LT(m.capturedLength(2), m.capturedLength(3));
+        EXPECT_EQ(m.capturedLength(3), m.capturedLength(4));  // 430 and 4300 are siblings
+        EXPECT_LT(m.capturedLength(4), m.capturedLength(5));
     }
     // above 20,000 rows nothing is printed
     mensajes::limpiar();
