@@ -9,13 +9,17 @@
 #include "ledger/visor_diario.h"
 #include "ledger/visor_versiones.h"
 
+#include <QSet>
+
 #include <array>
 
 class Grid;
 class MultiColumnCombo;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -138,6 +142,9 @@ private:
     void construyeControles();
     QWidget* construyePanelIzquierdo();
     QGroupBox* construyeTotales(QWidget* padre);
+    void construyeResumen(QWidget* panel, QGridLayout* l);
+    QHBoxLayout* construyeComandos(QWidget* panel);
+    QHBoxLayout* construyePie(QWidget* panel);
     QWidget* construyePanelDerecho();
     void conectaControles();
     void Form_Load();
@@ -152,6 +159,8 @@ private:
     void CB_IMPRIMIR_ARBOL_Click();
     void CB_89_Click();
     void Compresion(bool comprimir);
+    void Subtotales_Grid(int nivel, const QList<int>& sumas);
+    void Marca_Sin_Alta(int col, bool marcar, const QSet<QString>& plan);
     void Muestra_Totales();
     void Marca_Lineas(const Recordset& rs, int colAsiento);
     void Abre_Asiento(qint32 asiento);

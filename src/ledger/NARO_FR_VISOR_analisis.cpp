@@ -92,11 +92,24 @@ void NARO_FR_VISOR::CK_SUBCTA_SIN_ALTA_Click()
         plan = *codigos;
     }
     Espera(QString());
-    const int filas = Grid_->rows();
     TB_SUBCTA_SIN_ALTA->setText(QStringLiteral("0"));
     TB_SUBCTA_SIN_ALTA->setVisible(marcar);
     LB_SUBCTA_SIN_ALTA->setVisible(marcar);
     Grid_->setEnabled(false);
+    Marca_Sin_Alta(col, marcar, plan);
+    Grid_->setEnabled(true);
+    if (marcar && !Sin_Alta.isEmpty()) {
+        CB_ALTA_CTAS->show();
+        TB_SUBCTA_SIN_ALTA->setToolTip(Subcuentas_Sin_Alta);
+    }
+    FinEspera();
+}
+
+// Paints the sub-account cells of the journal lines: red those missing from `plan` (each counted once, up
+// to the limit), white all of them when `marcar` is off. Total rows are left alone.
+void NARO_FR_VISOR::Marca_Sin_Alta(int col, bool marcar, const QSet<QString>& plan)
+{
+    const int filas = Grid_->rows();
     QSet<QString> vistos;
     for (int r = 1; r < filas && col >= 0; ++r) {
         PN_LEER->setValue(int(qint64(r) * 100 / std::max(1, filas - 1)));
@@ -125,12 +138,6 @@ void NARO_FR_VISOR::CK_SUBCTA_SIN_ALTA_Click()
             break;
         }
     }
-    Grid_->setEnabled(true);
-    if (marcar && !Sin_Alta.isEmpty()) {
-        CB_ALTA_CTAS->show();
-        TB_SUBCTA_SIN_ALTA->setToolTip(Subcuentas_Sin_Alta);
-    }
-    FinEspera();
 }
 
 void NARO_FR_VISOR::CB_ALTA_CTAS_Click()

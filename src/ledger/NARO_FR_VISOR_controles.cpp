@@ -79,6 +79,33 @@ void visorColorFondo(QWidget* w, const QColor& c)
     visorColorEnRoles(w, {QPalette::Base, QPalette::Window, QPalette::Button}, c);
 }
 
+void NARO_FR_VISOR::construyeResumen(QWidget* panel, QGridLayout* l)
+{
+    LB_Plan = visorCampo(panel, "LB_Plan");
+    LB_TOTAL_ASTOS = visorCampo(panel, "LB_TOTAL_ASTOS");
+    l->addWidget(visorEtiqueta(panel, QStringLiteral("Plan Contable")), 2, 0);
+    l->addWidget(LB_Plan, 2, 1, 1, 2);
+    l->addWidget(visorEtiqueta(panel, QStringLiteral("Asientos:")), 2, 3);
+    l->addWidget(LB_TOTAL_ASTOS, 2, 4, 1, 2);
+    LB_Apertura = visorCampo(panel, "LB_Apertura");
+    LB_REGULARIZACION = visorCampo(panel, "LB_REGULARIZACION");
+    LB_CIERRE = visorCampo(panel, "LB_CIERRE");
+    l->addWidget(visorEtiqueta(panel, QStringLiteral("Ape.:")), 3, 0);
+    auto* especiales = new QHBoxLayout;
+    especiales->addWidget(LB_Apertura);
+    especiales->addWidget(visorEtiqueta(panel, QStringLiteral("Reg.:")));
+    especiales->addWidget(LB_REGULARIZACION);
+    especiales->addWidget(visorEtiqueta(panel, QStringLiteral("Cie.:")));
+    especiales->addWidget(LB_CIERRE);
+    l->addLayout(especiales, 3, 1, 1, 5);
+    LB_DESC = visorEtiqueta(panel, QStringLiteral("Descuadrados:"), "LB_DESC");
+    LB_DESCUADRADOS = visorCampo(panel, "LB_DESCUADRADOS");
+    CK_MARCAR_SIN_ASTOS = visorCaja(panel, "CK_MARCAR_SIN_ASTOS", QStringLiteral("Marcar ctas. sin astos."));
+    l->addWidget(LB_DESC, 4, 0);
+    l->addWidget(LB_DESCUADRADOS, 4, 1, 1, 2);
+    l->addWidget(CK_MARCAR_SIN_ASTOS, 4, 3, 1, 3);
+}
+
 QWidget* NARO_FR_VISOR::construyePanelIzquierdo()
 {
     auto* panel = new QWidget(this);
@@ -114,29 +141,7 @@ QWidget* NARO_FR_VISOR::construyePanelIzquierdo()
     fila->addWidget(LB_Copia);
     fila->addStretch();
     l->addLayout(fila, 1, 1, 1, 5);
-    LB_Plan = visorCampo(panel, "LB_Plan");
-    LB_TOTAL_ASTOS = visorCampo(panel, "LB_TOTAL_ASTOS");
-    l->addWidget(visorEtiqueta(panel, QStringLiteral("Plan Contable")), 2, 0);
-    l->addWidget(LB_Plan, 2, 1, 1, 2);
-    l->addWidget(visorEtiqueta(panel, QStringLiteral("Asientos:")), 2, 3);
-    l->addWidget(LB_TOTAL_ASTOS, 2, 4, 1, 2);
-    LB_Apertura = visorCampo(panel, "LB_Apertura");
-    LB_REGULARIZACION = visorCampo(panel, "LB_REGULARIZACION");
-    LB_CIERRE = visorCampo(panel, "LB_CIERRE");
-    l->addWidget(visorEtiqueta(panel, QStringLiteral("Ape.:")), 3, 0);
-    auto* especiales = new QHBoxLayout;
-    especiales->addWidget(LB_Apertura);
-    especiales->addWidget(visorEtiqueta(panel, QStringLiteral("Reg.:")));
-    especiales->addWidget(LB_REGULARIZACION);
-    especiales->addWidget(visorEtiqueta(panel, QStringLiteral("Cie.:")));
-    especiales->addWidget(LB_CIERRE);
-    l->addLayout(especiales, 3, 1, 1, 5);
-    LB_DESC = visorEtiqueta(panel, QStringLiteral("Descuadrados:"), "LB_DESC");
-    LB_DESCUADRADOS = visorCampo(panel, "LB_DESCUADRADOS");
-    CK_MARCAR_SIN_ASTOS = visorCaja(panel, "CK_MARCAR_SIN_ASTOS", QStringLiteral("Marcar ctas. sin astos."));
-    l->addWidget(LB_DESC, 4, 0);
-    l->addWidget(LB_DESCUADRADOS, 4, 1, 1, 2);
-    l->addWidget(CK_MARCAR_SIN_ASTOS, 4, 3, 1, 3);
+    construyeResumen(panel, l);
     auto* niveles = new QHBoxLayout;
     const char* caps[] = {"1", "2", "3", "*"};
     for (int i = 0; i < 4; ++i) {
@@ -206,11 +211,8 @@ QGroupBox* NARO_FR_VISOR::construyeTotales(QWidget* padre)
     return FR_DATOS;
 }
 
-QWidget* NARO_FR_VISOR::construyePanelDerecho()
+QHBoxLayout* NARO_FR_VISOR::construyeComandos(QWidget* panel)
 {
-    auto* panel = new QWidget(this);
-    auto* l = new QVBoxLayout(panel);
-    l->setContentsMargins(2, 2, 2, 2);
     auto* comandos = new QHBoxLayout;
     CB_Alta = visorBoton(panel, "CB_Alta", QStringLiteral("Crear versión"), QStringLiteral("Crea una nueva versión de datos"));
     CB_IMPORTAR = visorBoton(panel, "CB_IMPORTAR", QStringLiteral("Importar"), QStringLiteral("Activar la pantalla de importación"));
@@ -229,7 +231,40 @@ QWidget* NARO_FR_VISOR::construyePanelDerecho()
         comandos->addWidget(b);
     comandos->addStretch();
     comandos->addWidget(CB_SALIR);
-    l->addLayout(comandos);
+    return comandos;
+}
+
+QHBoxLayout* NARO_FR_VISOR::construyePie(QWidget* panel)
+{
+    auto* pie = new QHBoxLayout;
+    LB_ASTOS_SELECT = visorCampo(panel, "LB_ASTOS_SELECT", 80);
+    LB_APUNTES = visorCampo(panel, "LB_APUNTES", 80);
+    LB_CUENTA = visorCampo(panel, "LB_CUENTA");
+    CK_SUBCTA_SIN_ALTA = visorCaja(panel, "CK_SUBCTA_SIN_ALTA", QStringLiteral("Subctas sin alta"));
+    LB_SUBCTA_SIN_ALTA = visorEtiqueta(panel, QStringLiteral("Sin alta:"), "LB_SUBCTA_SIN_ALTA");
+    TB_SUBCTA_SIN_ALTA = visorCampo(panel, "TB_SUBCTA_SIN_ALTA", 50);
+    CB_ALTA_CTAS = visorBoton(panel, "CB_ALTA_CTAS", QStringLiteral("Alta de subcuentas"));
+    LB_SUBCTA_SIN_ALTA->hide();
+    TB_SUBCTA_SIN_ALTA->hide();
+    CB_ALTA_CTAS->hide();
+    pie->addWidget(visorEtiqueta(panel, QStringLiteral("Asientos:")));
+    pie->addWidget(LB_ASTOS_SELECT);
+    pie->addWidget(visorEtiqueta(panel, QStringLiteral("Apuntes:")));
+    pie->addWidget(LB_APUNTES);
+    pie->addWidget(LB_CUENTA, 1);
+    pie->addWidget(CK_SUBCTA_SIN_ALTA);
+    pie->addWidget(LB_SUBCTA_SIN_ALTA);
+    pie->addWidget(TB_SUBCTA_SIN_ALTA);
+    pie->addWidget(CB_ALTA_CTAS);
+    return pie;
+}
+
+QWidget* NARO_FR_VISOR::construyePanelDerecho()
+{
+    auto* panel = new QWidget(this);
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addLayout(construyeComandos(panel));
 
     auto* opciones = new QHBoxLayout;
     CK_VER_CONTRAPARTIDAS = visorCaja(panel, "CK_VER_CONTRAPARTIDAS", QStringLiteral("Ver contrapartidas"));
@@ -269,27 +304,7 @@ QWidget* NARO_FR_VISOR::construyePanelDerecho()
     Grid_->setObjectName(QStringLiteral("Grid"));
     l->addWidget(Grid_, 1);
 
-    auto* pie = new QHBoxLayout;
-    LB_ASTOS_SELECT = visorCampo(panel, "LB_ASTOS_SELECT", 80);
-    LB_APUNTES = visorCampo(panel, "LB_APUNTES", 80);
-    LB_CUENTA = visorCampo(panel, "LB_CUENTA");
-    CK_SUBCTA_SIN_ALTA = visorCaja(panel, "CK_SUBCTA_SIN_ALTA", QStringLiteral("Subctas sin alta"));
-    LB_SUBCTA_SIN_ALTA = visorEtiqueta(panel, QStringLiteral("Sin alta:"), "LB_SUBCTA_SIN_ALTA");
-    TB_SUBCTA_SIN_ALTA = visorCampo(panel, "TB_SUBCTA_SIN_ALTA", 50);
-    CB_ALTA_CTAS = visorBoton(panel, "CB_ALTA_CTAS", QStringLiteral("Alta de subcuentas"));
-    LB_SUBCTA_SIN_ALTA->hide();
-    TB_SUBCTA_SIN_ALTA->hide();
-    CB_ALTA_CTAS->hide();
-    pie->addWidget(visorEtiqueta(panel, QStringLiteral("Asientos:")));
-    pie->addWidget(LB_ASTOS_SELECT);
-    pie->addWidget(visorEtiqueta(panel, QStringLiteral("Apuntes:")));
-    pie->addWidget(LB_APUNTES);
-    pie->addWidget(LB_CUENTA, 1);
-    pie->addWidget(CK_SUBCTA_SIN_ALTA);
-    pie->addWidget(LB_SUBCTA_SIN_ALTA);
-    pie->addWidget(TB_SUBCTA_SIN_ALTA);
-    pie->addWidget(CB_ALTA_CTAS);
-    l->addLayout(pie);
+    l->addLayout(construyePie(panel));
     return panel;
 }
 

@@ -143,24 +143,8 @@ void NARO_FR_VISOR::Agrupar_Grid()
     for (const char* k : {"SALDO", "DEBE", "HABER"})
         if (const int c = Grid_->columnIndex(QString::fromLatin1(k)); c >= 0)
             sumas << c;
-    if (CK_SUBTOTALIZAR->isChecked()) {
-        Espera(QStringLiteral("Espere calculando totales..."));
-        if (nivel >= 1)
-            for (int c : sumas)
-                Grid_->subtotal(-1, c, QStringLiteral("#,##0.00"), QColor(255, 157, 111), {}, true,
-                                QStringLiteral("Acumulado"));
-        nivel = std::min(nivel, Grid_->cols() - 1);
-        for (int i = 1; i <= nivel - 1; ++i) {
-            int ocultas = 0;
-            for (int c = 0; c <= i && c < Grid_->cols(); ++c)
-                ocultas += Grid_->colHidden(c) ? 1 : 0;
-            const int grupo = i + ocultas - 1;
-            if (grupo >= Grid_->cols())
-                break;
-            for (int c : sumas)
-                Grid_->subtotal(grupo, c, QStringLiteral("#,##0.00"), visorColorNivel(i), {}, true);
-        }
-    }
+    if (CK_SUBTOTALIZAR->isChecked())
+        Subtotales_Grid(nivel, sumas);
     const QStringList anchos{QStringLiteral("CONCEPTO"), QStringLiteral("DOCUMENTO"), QStringLiteral("DESCRIPCION")};
     if (CK_AUTO_ANCHO->isChecked()) {
         Espera(QStringLiteral("Espere ajustando anchos de columna..."));
@@ -185,6 +169,27 @@ void NARO_FR_VISOR::Agrupar_Grid()
     FinEspera();
     Grid_->setEnabled(true);
     Grid_->setRedraw(true);
+}
+
+// The grand total (level 1 and above) and the nested totals of each further level, on the column the
+// level names (hidden columns before it shift it right).
+void NARO_FR_VISOR::Subtotales_Grid(int nivel, const QList<int>& sumas)
+{
+    Espera(QStringLiteral("Espere calculando totales..."));
+    if (nivel >= 1)
+        for (int c : sumas)
+            Grid_->subtotal(-1, c, QStringLiteral("#,##0.00"), QColor(255, 157, 111), {}, true, QStringLiteral("Acumulado"));
+    nivel = std::min(nivel, Grid_->cols() - 1);
+    for (int i = 1; i <= nivel - 1; ++i) {
+        int ocultas = 0;
+        for (int c = 0; c <= i && c < Grid_->cols(); ++c)
+            ocultas += Grid_->colHidden(c) ? 1 : 0;
+        const int grupo = i + ocultas - 1;
+        if (grupo >= Grid_->cols())
+            break;
+        for (int c : sumas)
+            Grid_->subtotal(grupo, c, QStringLiteral("#,##0.00"), visorColorNivel(i), {}, true);
+    }
 }
 
 void NARO_FR_VISOR::CBB_NIVEL_SUBTOTALES_Click()
