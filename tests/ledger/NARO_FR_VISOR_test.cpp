@@ -93,7 +93,10 @@ protected:
     {
         for (QWidget* w : WindowRegistry::instance().loadedWindows())
             WindowRegistry::instance().unload(w);
-        WindowRegistry::instance().registerWindow("NARO_FR_ALTA_ASIENTOS", [] { return nullptr; });
+        // the stand-ins of the entry windows go; the area's own windows, where it has them, come back
+        for (const char* nombre : {"NARO_FR_ALTA_ASIENTOS", "NARO_FR_ASTOS_ESPECIALES"})
+            WindowRegistry::instance().registerWindow(nombre, [] { return nullptr; });
+        registrarVentanas_ledger();
         VisorPrueba::TearDown();
     }
     NARO_FR_VISOR* abre()
@@ -459,7 +462,6 @@ TEST_F(VisorVentana, RevisionYAsientosEspecialesConSuContextoYLlamadas)
     EXPECT_EQ(v->LB_REGULARIZACION->text(), "8");
     EXPECT_EQ(v->LB_TOTAL_6_7_REG->text(), "-50,00");
     EXPECT_EQ(v->LB_TOTAL_1_5_SUM->text(), "90,00");
-    WindowRegistry::instance().registerWindow("NARO_FR_ASTOS_ESPECIALES", [] { return nullptr; });
 
     // a new version: the dialog is told who to call back
     QPointer<NARO_FR_ALTA_VERSIONES> alta;
