@@ -34,6 +34,8 @@ QWidget* visorInstancia(const QString& nombre, const QString& funcion)
 void visorIncrusta(QWidget* viewer, QWidget* w, int x, int y)
 {
     w->setParent(viewer, Qt::SubWindow);
+    w->setAutoFillBackground(true);  // a child paints its own ground over the viewer's controls
+    w->resize(w->sizeHint().boundedTo(viewer->size() - QSize(x, y)));
     w->move(x, y);
     w->show();
     w->raise();
