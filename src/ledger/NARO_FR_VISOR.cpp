@@ -111,16 +111,14 @@ void NARO_FR_VISOR::Carga_Importaciones()
             CBB_DATOS->addRow(f.celdas);
     if (CBB_DATOS->rows() > 0)
         CBB_DATOS->setCurrentIndex(0);
+    // rows are selected by position: two listed versions may share their key
     if (Posicion_Reseleccion >= 0) {
         if (CBB_DATOS->rows() > Posicion_Reseleccion)
-            CBB_DATOS->selectByKey(CBB_DATOS->cell(Posicion_Reseleccion, 8));
-        else if (CBB_DATOS->rows() > 0)
-            CBB_DATOS->selectByKey(CBB_DATOS->cell(0, 8));
-    } else if (filas && !filas->isEmpty()) {
+            CBB_DATOS->setCurrentIndex(Posicion_Reseleccion);
+    } else if (filas) {
         // no operative version: the first row stays selected
-        const QString operativa = visor_versiones::claveOperativa(*filas);
-        if (!operativa.isEmpty())
-            CBB_DATOS->selectByKey(operativa);
+        if (const int operativa = visor_versiones::filaOperativa(*filas); operativa >= 0)
+            CBB_DATOS->setCurrentIndex(operativa);
     }
     CBB_DATOS_SelChange();
     Posicion_Reseleccion = 0;

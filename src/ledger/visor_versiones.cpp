@@ -93,13 +93,13 @@ QList<FilaVersion> lista(Conexion& con, qint32 proyecto, qint32 padre)
     return filas;
 }
 
-QString claveOperativa(const QList<FilaVersion>& filas)
+int filaOperativa(const QList<FilaVersion>& filas)
 {
-    QString clave;
-    for (const FilaVersion& f : filas)
-        if (f.operativa)
-            clave = f.celdas.value(8);
-    return clave;
+    int fila = -1;
+    for (int i = 0; i < filas.size(); ++i)
+        if (filas[i].operativa)
+            fila = i;
+    return fila;
 }
 
 bool esCopia(Conexion& con, const VersionVisor& v)

@@ -31,8 +31,9 @@ struct FilaVersion {
 // USU_PROYECTOS.PROYECTO_PADRE from `padre` and stops at 0, a missing project or a project already seen.
 QList<FilaVersion> lista(Conexion& con, qint32 proyecto, qint32 padre);
 
-// The key of the operative version the opening selects: the last operative row in list order, or empty.
-QString claveOperativa(const QList<FilaVersion>& filas);
+// The row the opening selects: the last operative one in list order, or -1. By position, not by key: a
+// version of a parent project may carry the same name, number and date as one of the project's own.
+int filaOperativa(const QList<FilaVersion>& filas);
 
 // True when the synchronisation register holds this version as a copy from another database.
 bool esCopia(Conexion& con, const VersionVisor& v);

@@ -471,3 +471,17 @@ TEST_F(VisorVentana, RevisionYAsientosEspecialesConSuContextoYLlamadas)
     EXPECT_EQ(alta->F_Llamante, static_cast<OyenteImportaciones*>(v));
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
 }
+
+// The parent's version named, numbered and dated as the project's own operative one: the opening selects
+// the operative row itself, not the first row that shares its key.
+TEST_F(VisorVentana, LaOperativaSeEligeAunqueOtraCompartaSuClave)
+{
+    con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, FICHERO, FECHA_DATOS) "
+                  "VALUES (942006, 4200, 'E', 'DIARIO', 2009, 1, 0, 'diario09.txt', '2009-12-31')");
+    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, "
+                  "IMPORTE_HABER) VALUES (3, 4200, 2009, 1, 1, '57200001', 1, 1)");
+    NARO_FR_VISOR* v = abre();
+    ASSERT_EQ(v->CBB_DATOS->rows(), 4);
+    EXPECT_EQ(v->CBB_DATOS->columnValue(9), "4201");
+    EXPECT_EQ(v->LB_TOTAL_ASTOS->text(), "5");
+}

@@ -28,7 +28,9 @@ TEST_F(VisorPrueba, ListaPropiasYDeAntecesoresConLineasEnUnOrden)
               "Manual|2||0|0|0|ana|NO|Manual2|4201\n"
               "diario09.txt|1|31/12/2009|12|1|2|ana|SI|diario09.txt131/12/2009|4201");
     // of the two operative versions the last in list order is selected at opening
-    EXPECT_EQ(claveOperativa(filas), "diario09.txt131/12/2009");
+    EXPECT_EQ(filaOperativa(filas), 2);
+    EXPECT_EQ(filaOperativa(filas.mid(0, 2)), 0);
+    EXPECT_EQ(filaOperativa(filas.mid(1, 1)), -1);
     // without a parent: only its own
     EXPECT_EQ(lista(con(), kVisorHijo, 0).size(), 2);
 }
