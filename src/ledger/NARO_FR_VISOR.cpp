@@ -138,6 +138,11 @@ void NARO_FR_VISOR::CBB_DATOS_SelChange()
     TB_SUBCTA_SIN_ALTA->hide();
     LB_SUBCTA_SIN_ALTA->hide();
     CB_ALTA_CTAS->hide();
+    // nothing of the previous version stays on screen to be read (and excluded by a load) as this one's
+    LB_TOTAL_ASTOS->clear();
+    Pon_Asientos_Especiales({}, {}, {});
+    CK_ASTO_REG->setChecked(false);
+    CK_ASTO_REG->hide();
     if (CBB_DATOS->rows() == 0 || CBB_DATOS->currentIndex() < 0) {
         // nothing to select: the version indicators say so instead of showing the last version's
         Version_Nombre.clear();

@@ -168,6 +168,15 @@ TEST_F(VisorVentana, AbreConLaOperativaYSuResumen)
     // green: regularisation 6-7 (none, 0) equals accumulated 1-5 (0)
     EXPECT_EQ(v->CB_SUM_REG->palette().color(QPalette::Button), QColor(0, 255, 0));
     EXPECT_EQ(v->Cuenta_Seleccionada, "-1");
+    // a version that cannot be summarised (no data date, so no year) shows nothing of the one before
+    mensajes::limpiar();
+    v->CBB_DATOS->setCurrentIndex(2);
+    emit v->CBB_DATOS->activated(2);
+    v->CBB_DATOS->setCurrentIndex(1);
+    emit v->CBB_DATOS->activated(1);
+    EXPECT_EQ(v->LB_AÑO->text(), "");
+    EXPECT_EQ(v->LB_TOTAL_ASTOS->text() + v->LB_Apertura->text() + v->LB_REGULARIZACION->text() + v->LB_CIERRE->text(), "");
+    EXPECT_EQ(mensajes::textos(), QStringList(2, "Seleccione la procedencia de datos"));
 }
 
 TEST_F(VisorVentana, RecorridoDeUnaCuentaConOpcionesNivelesYAnalisis)
