@@ -494,3 +494,28 @@ TEST_F(VisorVentana, LaOperativaSeEligeAunqueOtraCompartaSuClave)
     EXPECT_EQ(v->CBB_DATOS->columnValue(9), "4201");
     EXPECT_EQ(v->LB_TOTAL_ASTOS->text(), "5");
 }
+
+// The area's own entry window takes the hand-over: a double-click on a line opens it for that entry, and
+// closing it without a save reloads nothing.
+TEST_F(VisorVentana, LaVentanaDeAsientosDelAreaRecibeElAsiento)
+{
+    NARO_FR_VISOR* v = abre();
+    clicNodo(v, "57200001");
+    Grid* g = v->Grid_;
+    int fila = -1;
+    for (int r = 1; r < g->rows() && fila < 0; ++r)
+        if (!g->isSubtotal(r) && g->text(r, g->columnIndex("ASIENTO")) == "3")
+            fila = r;
+    ASSERT_GT(fila, 0);
+    g->setCurrentCell(fila, 0);
+    QString abierta;
+    ventanas_modales::guion([&abierta](QWidget* w) { abierta = w->objectName(); });
+    mensajes::limpiar();
+    const int filas = g->rows();
+    v->Grid_DblClick();
+    EXPECT_EQ(abierta, "NARO_FR_ALTA_ASIENTOS");
+    for (const QString& t : mensajes::textos())
+        EXPECT_FALSE(t.contains("no admite") || t.contains("no está disponible")) << t.toStdString();
+    EXPECT_FALSE(v->Recargar_ASTOS);
+    EXPECT_EQ(g->rows(), filas);
+}
