@@ -137,8 +137,11 @@ void NARO_FR_VISOR::Opcion_Cambiada(QCheckBox* caja)
             Grid_->setColHidden(c, !CK_VER_DESCRIPCION->isChecked());
         return;
     }
-    if (Cargando)
-        return;  // the box keeps its new state; the running load is not started twice
+    if (Cargando) {
+        // no second load while one runs; the box goes back so that it still describes the grid
+        caja->setChecked(!caja->isChecked());
+        return;
+    }
     if (caja == CK_ASTO_REG)
         CK_ASTO_APERTURA->setChecked(false);
     if (caja == CK_VER_AJUSTES) {

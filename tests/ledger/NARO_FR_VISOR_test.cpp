@@ -519,3 +519,24 @@ TEST_F(VisorVentana, LaVentanaDeAsientosDelAreaRecibeElAsiento)
     EXPECT_FALSE(v->Recargar_ASTOS);
     EXPECT_EQ(g->rows(), filas);
 }
+
+// While a load runs, neither a tree click nor an option box starts a second one.
+TEST_F(VisorVentana, SinSegundaCargaMientrasUnaCorre)
+{
+    NARO_FR_VISOR* v = abre();
+    clicNodo(v, "43000001");
+    ASSERT_EQ(v->LB_APUNTES->text(), "5");
+    v->Cargando = true;
+    clicNodo(v, "57200001");
+    v->CK_VER_CONTRAPARTIDAS->click();
+    v->CB_ANALIZAR->click();
+    EXPECT_EQ(v->Cuenta_Seleccionada, "43000001");
+    EXPECT_EQ(v->LB_APUNTES->text(), "5");
+    EXPECT_EQ(v->Grid_->columnKey(0), "SUBCUENTA");
+    EXPECT_FALSE(v->CK_VER_CONTRAPARTIDAS->isChecked());
+    v->Cargando = false;
+    v->CK_VER_CONTRAPARTIDAS->click();
+    v->CK_VER_CONTRAPARTIDAS->click();
+    EXPECT_EQ(v->Grid_->columnKey(0), "SUBCUENTA");
+    EXPECT_EQ(v->LB_APUNTES->text(), "5");
+}
