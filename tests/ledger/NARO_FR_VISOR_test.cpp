@@ -305,8 +305,9 @@ TEST_F(VisorVentana, VersionEnteraSubcuentasSinAltaYMayorImpreso)
     EXPECT_FALSE(v->CB_ALTA_CTAS->isHidden());
     const int c = v->Grid_->columnIndex("SUBCUENTA");
     for (int r = 1; r < v->Grid_->rows(); ++r)
-        if (!v->Grid_->isSubtotal(r) && v->Grid_->text(r, c) == "62900001")
+        if (!v->Grid_->isSubtotal(r) && v->Grid_->text(r, c) == "62900001") {
             EXPECT_EQ(v->Grid_->cellStyle(r, c).back, QColor(255, 0, 0));
+        }
     // declining either question creates nothing
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::No);
