@@ -10,7 +10,7 @@ namespace marcos_grid {
 
 namespace {
 
-constexpr int kMarcoAltoFila = 285;  // twips of one text line at the grid's 10-point font
+constexpr int kMarcoAltoFila = 400;  // twips of one grid row at the 10-point font, its padding included
 
 int marcoEntero(const QVariant& v)
 {
