@@ -31,8 +31,6 @@
 
 namespace {
 const QString kNombreVentanaParrafos = QStringLiteral("NARO_FR_PARRAFOS");
-const char* const kParrafosNombresEnlace[] = {"Referencia", "Alerta", "Tarea", "Riesgo", "Control", "Punto"};
-const char* const kParrafosTiposEnlace[] = {"REFERENCIA", "ALERTA", "TAREA", "RIESGO", "CONTROL", "PUNTO"};
 }  // namespace
 
 NARO_FR_PARRAFOS::NARO_FR_PARRAFOS(QWidget* parent) : Ventana(parent)
@@ -55,39 +53,7 @@ void NARO_FR_PARRAFOS::crearControles()
     Mn_Ir_a->setObjectName("Mn_Ir_a");
     Mn_Agregar_Enlace = barraMenus->addMenu(QStringLiteral("Enlaces"));
     Mn_Agregar_Enlace->setObjectName("Mn_Agregar_Enlace");
-    for (int i = 0; i < 6; ++i) {
-        Mn_Eliminar_Enlace << MN_Eliminar->addAction(QString::fromUtf8(kParrafosNombresEnlace[i]));
-        Mn_Ir_a_Enlace << Mn_Ir_a->addAction(QString::fromUtf8(kParrafosNombresEnlace[i]));
-        const QString tipo = QLatin1String(kParrafosTiposEnlace[i]);
-        QAction* a = Mn_Agregar_Enlace->addAction(QStringLiteral("Insertar ") + QString::fromUtf8(kParrafosNombresEnlace[i]));
-        connect(a, &QAction::triggered, this, [this, tipo] {
-            if (Control_Act <= 0) {
-                MsgBox(QStringLiteral("Seleccione antes la línea a la que se añade el enlace."));
-                return;
-            }
-            Agregar_Enlace(tipo);
-        });
-        const int item = i;
-        connect(Mn_Eliminar_Enlace[i], &QAction::triggered, this, [this, item] {
-            CLS_Parrafo* p = parrafo();
-            const QString tipo = QLatin1String(kParrafosTiposEnlace[item]);
-            for (int c = 1; p && c <= p->CONTROLES.Count(); ++c) {
-                COL_Enlaces& es = p->CONTROLES.Item(c).Enlaces;
-                for (int e = es.Count(); e >= 1; --e)
-                    if (es.Item(e).Tipo == tipo && (Control_Act == 0 || Control_Act == c)) {
-                        modelo_documento::Eliminar_Enlace_Control(Documentos, Documento_Act, Parrafo_Act, c,
-                                                                   es.Item(e).CODIGO);
-                        VPF_SEMAFORO += QStringLiteral("$ENLACES$#");
-                        dibujaEnlaces();
-                        Ajusta_Menus_Enlaces();
-                        return;
-                    }
-            }
-        });
-        connect(Mn_Ir_a_Enlace[i], &QAction::triggered, this, [] {
-            MsgNoDisponible(QStringLiteral("Ir a"));
-        });
-    }
+    crearMenusEnlaces();
     raiz->setMenuBar(barraMenus);
 
     TB_BARRA = new QToolBar(this);
@@ -157,7 +123,25 @@ void NARO_FR_PARRAFOS::showEvent(QShowEvent* e)
     if (!cargado_) {
         cargado_ = true;
         Form_Load();
+        return;
     }
+    // The one window asked to show another document: the one on display goes as a close would take it.
+    const QString mostrado = property(kPropiedadTag).toString();
+    if (ID_fichero.isEmpty() || ID_fichero == mostrado)
+        return;
+    if (!VPF_SEMAFORO.isEmpty() && MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString(),
+                                          Boton::No) != Boton::Si) {
+        ID_fichero = mostrado;
+        return;
+    }
+    if (!Borrar_Tareas_Temporales()) {
+        ID_fichero = mostrado;
+        return;
+    }
+    Esta_Documento_Abierto(3, this, mostrado.toLongLong(), referencia_, bis_, QString());
+    VPF_SEMAFORO.clear();
+    Limpia_Objetos_Y_Clases();
+    Form_Load();
 }
 
 void NARO_FR_PARRAFOS::Form_Load()
@@ -175,6 +159,8 @@ void NARO_FR_PARRAFOS::Form_Load()
     Comprueba_Estado_Documento_Master(this, QStringLiteral("DIN"), idFichero, QString(), referencia, bis, false);
     G_Continuar_Apertura = true;
     Esta_Documento_Abierto(2, this, idFichero, referencia, bis, ID_Documento);
+    referencia_ = referencia;
+    bis_ = bis;
     if (!G_Continuar_Apertura) {
         close();
         return;
@@ -281,7 +267,6 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
                 g->setColumnWidthTwips(k, m.columna[k].ancho);
         }
         g->setEditable(!m.noEditable);
-        connect(g, &Grid::afterEdit, this, [this] { VPF_SEMAFORO += QStringLiteral("$GRID$#"); });
         GridCtl[indice] = g;
         w = g;
         break;
@@ -323,6 +308,8 @@ void NARO_FR_PARRAFOS::muestraParrafo(int altoContenido)
             connect(t, &QTextEdit::cursorPositionChanged, this, [this, posicion] { Control_Act = posicion; });
         if (auto* ck = qobject_cast<QCheckBox*>(w))
             connect(ck, &QCheckBox::pressed, this, [this, posicion] { Control_Act = posicion; });
+        if (auto* g = qobject_cast<Grid*>(w))
+            conectaGrid(g, posicion);
         w->show();
         w->raise();
     }
@@ -378,29 +365,6 @@ void NARO_FR_PARRAFOS::vistaAModelo()
             const QTextEdit* t = RTF[c.Indice];
             c.TextoRTF = QString::fromLatin1(rtf::write(*t->document()));
             c.Texto = t->toPlainText();
-        }
-    }
-}
-
-void NARO_FR_PARRAFOS::dibujaEnlaces()
-{
-    qDeleteAll(IMG_Enlace);
-    IMG_Enlace.clear();
-    CLS_Parrafo* p = parrafo();
-    for (int i = 1; p && i <= p->CONTROLES.Count(); ++i) {
-        CLS_Controles& c = p->CONTROLES.Item(i);
-        for (int n = 1; n <= c.Enlaces.Count(); ++n) {
-            CLS_Enlaces& e = c.Enlaces.Item(n);
-            auto* img = new QLabel(modelo_documento::etiquetaEnlace(e.Tipo).left(1), contenido);
-            img->setObjectName(QStringLiteral("IMG_Enlace_%1").arg(IMG_Enlace.size() + 1));
-            img->setFrameShape(QFrame::Box);
-            img->setAlignment(Qt::AlignCenter);
-            img->setToolTip(modelo_documento::etiquetaEnlace(e.Tipo) + QStringLiteral(": ") + e.CODIGO);
-            img->setProperty(kPropiedadTag, e.CODIGO);
-            img->setGeometry(pixeles(c.Left + c.Width + 60 + (n - 1) * 360), pixeles(c.Top), pixeles(345), pixeles(345));
-            img->show();
-            IMG_Enlace << img;
-            e.Icono = IMG_Enlace.size();
         }
     }
 }
@@ -465,40 +429,6 @@ void NARO_FR_PARRAFOS::Imprimir_Documento()
     v->FINALIZA_IMPRESION();
 }
 
-void NARO_FR_PARRAFOS::Ajusta_Menus_Enlaces()
-{
-    const auto cuenta = modelo_documento::cuentaEnlaces(Documentos.Item(Documento_Act));
-    MN_Eliminar->menuAction()->setVisible(cuenta.visibles);
-    Mn_Ir_a->menuAction()->setVisible(cuenta.visibles);
-    for (int i = 0; i < 6; ++i) {
-        const QString titulo = QString::fromUtf8(kParrafosNombresEnlace[i]) + QStringLiteral(" (%1) ").arg(cuenta.cuenta[i]);
-        for (QAction* a : {Mn_Eliminar_Enlace[i], Mn_Ir_a_Enlace[i]}) {
-            a->setText(titulo);
-            a->setVisible(cuenta.cuenta[i] > 0);
-        }
-    }
-}
-
-int NARO_FR_PARRAFOS::Agregar_Enlace(const QString& tipo)
-{
-    CLS_Parrafo* p = parrafo();
-    if (!p || Control_Act < 1 || Control_Act > p->CONTROLES.Count())
-        return 0;
-    CLS_Controles& c = p->CONTROLES.Item(Control_Act);
-    if (c.clase == ClaseControl::Rejilla) {
-        MsgBox(QStringLiteral("Los enlaces se colocan sólo en casillas y cuadros de texto."));
-        return 0;
-    }
-    QString codigo;
-    const int n = modelo_documento::Agregar_Enlace(c, tipo, false, codigo);
-    if (n > 0) {
-        VPF_SEMAFORO += QStringLiteral("$ENLACES$#");
-        dibujaEnlaces();
-        Ajusta_Menus_Enlaces();
-    }
-    return n;
-}
-
 void NARO_FR_PARRAFOS::TB_BARRA_Click(const QString& clave)
 {
     Reloj espera;
@@ -543,5 +473,5 @@ void NARO_FR_PARRAFOS::closeEvent(QCloseEvent* e)
     }
     Limpia_Objetos_Y_Clases();
     if (cargado_)
-        Esta_Documento_Abierto(3, this, ID_fichero.toLongLong(), QString(), 0, QString());
+        Esta_Documento_Abierto(3, this, ID_fichero.toLongLong(), referencia_, bis_, QString());
 }

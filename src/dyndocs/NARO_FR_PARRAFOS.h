@@ -75,10 +75,22 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void crearControles();
+    void crearMenusEnlaces();
+    // Link menu commands: a reference end, or a link whose target window is opened by name.
+    void insertaReferencia(bool asociar);
+    void agregaEnlaceConVentana(const QString& tipo);
+    void eliminaEnlaces(int item);
+    void abreEnlace(const QString& codigo);
+    // Grid handlers: help, notes, one-tick columns and the materiality programme.
+    void conectaGrid(Grid* g, int posicion);
+    void gridDobleClick(int posicion);
+    void gridAntesDeEditar(int posicion, int fila, int col, bool& cancelar);
+    void gridDespuesDeEditar(int posicion, int fila, int col);
     plantillas::Construccion construccion() const;
     void muestraParrafo(int altoContenido);
     QWidget* creaControl(CLS_Controles& c);
@@ -89,6 +101,8 @@ private:
     int pixeles(int twips) const;
 
     bool cargado_ = false;
+    QString referencia_;  // the open-document registration of the document on display
+    int bis_ = 0;
     QVector<plantillas::Propiedad_Control> propiedades_;
     int anchoParrafo_ = 10500;
 };
