@@ -1,6 +1,6 @@
 #include "dyndocs/importancia_relativa.h"
 
-#include "platform/decimal/decimal_value.h"
+#include "platform/decimal/typed_amount.h"
 
 namespace importancia_relativa {
 
@@ -39,7 +39,7 @@ Ancho impSuelo(Ancho a, Ancho b)
 std::int64_t Dame_Importancia_Relativa(const QString& escala, const QString& importe)
 {
     const EscalaImportancia& e = escala == QLatin1String("V") ? kImpVentas : kImpBeneficio;
-    const auto leido = decimal_value::toScaled(QStringView(importe).trimmed(), kImpEscala);
+    const auto leido = decimal::scaledFromTyped(QStringView(importe).trimmed(), kImpEscala);
     if (!leido)
         return 0;
     const Ancho x = *leido;

@@ -5,7 +5,7 @@
 
 namespace importancia_relativa {
 
-// The materiality of the amount typed as `importe` (as the user types numbers: "1.234,56" or "1234.56"),
+// The materiality of the amount typed as `importe` (as the user types numbers: "1.234,56", "29.999.999"),
 // on the turnover scale for `escala` "V" and the profit scale for any other letter: the largest whole
 // number not above the scale's value (also for negative amounts). 0 when the text is not a number.
 std::int64_t Dame_Importancia_Relativa(const QString& escala, const QString& importe);

@@ -9,13 +9,22 @@
 #include "printing/documento.h"
 #include "printing/salida.h"
 
+#include "documents/referencias.h"
+#include "dyndocs/NARO_FR_AYUDA.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
 namespace dd = datos_dinamicos;
+
+void registrarVentanas_dyndocs();
 
 namespace {
 
@@ -31,14 +40,17 @@ protected:
     void TearDown() override
     {
         delete ventana;
+        for (QWidget* w : WindowRegistry::instance().findAllLoaded(QStringLiteral("NARO_FR_AYUDA")))
+            delete w;
+        referencias::Cancelar_Referencia();
         con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ?", {dd::kProyecto});
         dd::borrar(con());
         BaseDePrueba::TearDown();
     }
-    NARO_FR_PARRAFOS* abre()
+    NARO_FR_PARRAFOS* abre(const QString& documento = dd::kDocumento)
     {
         ventana = new NARO_FR_PARRAFOS;
-        ventana->setProperty("ID_Documento", dd::kDocumento);
+        ventana->setProperty("ID_Documento", documento);
         ventana->setProperty("ID_fichero", QStringLiteral("777"));
         ventana->resize(1366, 720);
         ventana->show();
@@ -75,6 +87,86 @@ TEST_F(VentanaParrafos, MuestraElParrafoYSusLineasDependientes)
     v->CB_Parrafo[0]->click();
     EXPECT_FALSE(v->findChild<QCheckBox*>("CK_1")->isChecked());  // the stored answer, not the default
     EXPECT_FALSE(v->findChild<QTextEdit*>("RTF_2")->isEnabled());
+}
+
+TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
+{
+    registrarVentanas_dyndocs();
+    NARO_FR_PARRAFOS* v = abre(QStringLiteral("TREL"));
+    auto* g = v->findChild<Grid*>("GRID_1");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->cellStyle(2, 4).back, QColor(192, 192, 192));
+    EXPECT_FALSE(g->cellStyle(3, 4).back.has_value());
+
+    const auto edita = [g](int r, int c, const QString& t) {
+        bool cancelar = false;
+        emit g->beforeEdit(r, c, cancelar);
+        if (cancelar)
+            return false;
+        g->setText(r, c, t);
+        emit g->afterEdit(r, c);
+        return true;
+    };
+    EXPECT_FALSE(edita(2, 4, "S"));  // only turnover and profit may be chosen
+    EXPECT_EQ(mensajes::textos().last(),
+              QStringLiteral("Opción sólo disponible para 'Cifra de Negocio' y 'Beneficio de las actividades ordinarias'"));
+    ASSERT_TRUE(edita(1, 2, "29.999.999"));
+    EXPECT_EQ(g->text(1, 6), QString());  // not chosen yet
+    ASSERT_TRUE(edita(1, 4, "S"));
+    EXPECT_EQ(g->text(1, 6), QStringLiteral("299991"));
+    ASSERT_TRUE(edita(3, 2, "2999999"));
+    ASSERT_TRUE(edita(3, 4, "S"));
+    EXPECT_EQ(g->text(3, 6), QStringLiteral("300001"));  // the profit row reads its own amount
+    EXPECT_EQ(g->text(1, 6), QStringLiteral("299991"));
+    EXPECT_FALSE(edita(1, 7, "x"));                      // the help column takes no typing
+
+    ASSERT_TRUE(edita(1, 3, "X"));  // one tick per column
+    ASSERT_TRUE(edita(4, 3, "X"));
+    EXPECT_EQ(g->text(1, 3), QString());
+    EXPECT_EQ(g->text(4, 3), QStringLiteral("X"));
+
+    g->setCurrentCell(2, 7);
+    emit g->dblClick();
+    auto* ayuda = qobject_cast<NARO_FR_AYUDA*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_AYUDA")));
+    ASSERT_TRUE(ayuda);
+    EXPECT_EQ(ayuda->RTF_AYUDA->toPlainText().trimmed(), QStringLiteral("Ayuda de la base"));
+
+    g->setCurrentCell(5, 2);
+    mensajes::responderTexto(QStringLiteral("pendiente de confirmar"));
+    emit g->dblClick();
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(mensajes::textos().last(), QStringLiteral("Cambios grabados correctamente"));
+    v->CB_Parrafo[0]->click();
+    const CLS_Controles* c = v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(QStringLiteral("GRID_1"));
+    ASSERT_TRUE(c && c->grid);
+    EXPECT_EQ(c->grid->nota[5][2], QStringLiteral("pendiente de confirmar"));
+    EXPECT_EQ(c->grid->texto[3][6], QStringLiteral("300001"));
+    EXPECT_EQ(v->findChild<Grid*>("GRID_1")->text(3, 6), QStringLiteral("300001"));
+}
+
+TEST_F(VentanaParrafos, EnlacesDeLasLineas)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    const auto accion = [v](const char* nombre) { return v->findChild<QAction*>(QLatin1String(nombre)); };
+    v->Control_Act = 1;  // CK_1
+    accion("Mn_Agregar_TAREA")->trigger();  // no task window in this installation: the link is taken back
+    EXPECT_EQ(mensajes::textos().last(),
+              QStringLiteral("La función «Insertar Tarea» no está disponible en esta versión de VELMO."));
+    EXPECT_EQ(v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Count(), 0);
+    EXPECT_TRUE(v->IMG_Enlace.isEmpty());
+
+    accion("Mn_Asociar_Referencia")->trigger();
+    EXPECT_EQ(mensajes::textos().last(), QStringLiteral("No existe ninguna referencia activa para asociar."));
+    accion("Mn_Insertar_Referencia")->trigger();
+    ASSERT_EQ(v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Count(), 1);
+    EXPECT_FALSE(referencias::estado().pendiente.isEmpty());
+    EXPECT_EQ(v->IMG_Enlace.size(), 1);
+    EXPECT_TRUE(v->IMG_Enlace[0]->toolTip().startsWith(QLatin1String("Referencia: ")));
+    EXPECT_TRUE(v->Mn_Eliminar_Enlace[0]->isVisible());
+    EXPECT_EQ(v->Mn_Eliminar_Enlace[0]->text(), QStringLiteral("Referencia (1) "));
+    accion("Mn_Insertar_Referencia")->trigger();
+    EXPECT_EQ(mensajes::textos().last(), QStringLiteral("Ya esta activa una referencia sin asociar."));
+    EXPECT_EQ(v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Count(), 1);
 }
 
 TEST_F(VentanaParrafos, LasLineasApagadasNoSeImprimen)

@@ -36,6 +36,19 @@ void crear(Conexion& con)
                 "('L_T1', 1, 'S', 'Sí'), ('L_T1', 2, 'N', NULL), ('L_T1', 3, NULL, 'nada'), "
                 "('L_T1', 4, 'V', 'Vencido')");
     con.ejecuta("UPDATE APP_VALORES_Y_CONSTANTES SET FECHA_FIN = '2020-01-01' WHERE GRUPO = 'L_T1' AND ORDEN = 4");
+    // A materiality programme: amounts in column 2, the tick in 4, the result in 6; column 3 takes one tick.
+    con.ejecuta("INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) "
+                "VALUES ('TREL', 1, 'M', 1, 'Importancia relativa', 'TIPO:CAJAFRAME:FR_T2')");
+    QStringList lineas{"('FR_T2', 1, 'DETALLE:DFR_T2', 'Base$Ref$Importe$Una$Elegida$Otro$Resultado$Ayuda')"};
+    for (int i = 1; i <= 8; ++i)
+        lineas << QStringLiteral("('FR_T2', %1, NULL, 'Base %2')").arg(i * 10).arg(i);
+    con.ejecuta("INSERT INTO APP_FRAMES (TIPO, ORDEN, PROPIEDADES, TEXTO) VALUES " + lineas.join(','));
+    con.ejecuta("INSERT INTO APP_FRAMES_DETALLE (CODIGO, PROPIEDAD, ELEMENTO, APLICA_A, VALOR) VALUES "
+                "('DFR_T2', 'COLS', 0, 'GRID', '7'), ('DFR_T2', 'PROGRAMACION', 0, 'GRID', 'RELATIVO'), "
+                "('DFR_T2', 'TIPO_COLS', 0, 'GRID', 'STR'), ('DFR_T2', 'TIPO_COL', 3, 'COL', 'OPT'), "
+                "('DFR_T2', 'NOTAS', 0, 'GRID', 'S'), ('DFR_T2', 'AYUDAS', 0, 'GRID', '99001')");
+    con.ejecuta("INSERT INTO APP_AYUDAS_APLICACION (ID, TEXTO) VALUES (99001, ?)",
+                {QStringLiteral("{\\rtf1\\ansi Ayuda de la base}")});
     con.ejecuta("INSERT INTO APP_AFECTADOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, CAMPO_AFECTADO, "
                 "ORDEN_AFECTADO_INI, ORDEN_AFECTADO_FIN, FORMA_AFECTAR) VALUES (?, 1, 'A', 1, 'A', 2, NULL, 'S')",
                 {kDocumento});
@@ -54,6 +67,7 @@ void borrar(Conexion& con)
     con.ejecuta("DELETE FROM APP_FRAMES_DETALLE WHERE CODIGO LIKE 'DFR\\_T%'");
     con.ejecuta("DELETE FROM APP_VALORES_Y_CONSTANTES WHERE GRUPO LIKE 'L\\_T%'");
     con.ejecuta("DELETE FROM APP_AFECTADOS_DINAMICOS WHERE DOCUMENTO LIKE 'T%'");
+    con.ejecuta("DELETE FROM APP_AYUDAS_APLICACION WHERE ID = 99001");
     con.ejecuta("DELETE FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ?", {kProyecto});
     con.ejecuta("DELETE FROM PRO_ENLACES_DOCUMENTOS WHERE ID_PROYECTO = ?", {kProyecto});
     con.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = ?", {kProyecto});
