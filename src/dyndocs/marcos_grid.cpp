@@ -139,8 +139,7 @@ std::optional<MallaGrid> Ajusta_Grid_Frame(Conexion& con, const QVector<FilaMarc
                 g.texto[0][k - 1] = cab.value(k - 1);
         } else {
             ++j;
-            if (g.filas < j + 1)
-                g.redimensiona(j + 1, n + 1);
+            g.redimensiona(j + 1, n + 1);  // the lines set the row count, whatever FILAS said
             g.texto[j][0] = texto;
             if (!d.ayudas.isEmpty()) {
                 const QString p = f.PROPIEDADES.toString();

@@ -71,6 +71,7 @@ void borrar(Conexion& con)
     con.ejecuta("DELETE FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ?", {kProyecto});
     con.ejecuta("DELETE FROM PRO_ENLACES_DOCUMENTOS WHERE ID_PROYECTO = ?", {kProyecto});
     con.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = ?", {kProyecto});
+    con.ejecuta("DELETE FROM PRO_RIESGOS WHERE ID_PROYECTO = ?", {kProyecto});
 }
 
 }  // namespace datos_dinamicos
