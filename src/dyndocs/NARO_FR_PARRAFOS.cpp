@@ -58,7 +58,8 @@ void NARO_FR_PARRAFOS::crearControles()
 
     TB_BARRA = new QToolBar(this);
     TB_BARRA->setObjectName("TB_BARRA");
-    for (const auto& [clave, texto] : {std::pair{"GRABAR", "Grabar"}, {"IMPRIMIR", "Imprimir"}, {"SALIR", "Salir"}}) {
+    // The save is the second tool: the read-only lock of a copy or of a document open elsewhere disables it.
+    for (const auto& [clave, texto] : {std::pair{"SALIR", "Salir"}, {"GRABAR", "Grabar"}, {"IMPRIMIR", "Imprimir"}}) {
         QAction* a = TB_BARRA->addAction(QString::fromUtf8(texto));
         a->setObjectName(QLatin1String(clave));
         const QString k = QLatin1String(clave);
@@ -77,9 +78,14 @@ void NARO_FR_PARRAFOS::crearControles()
     CK_MOSTRAR_CODIGO->setObjectName("CK_MOSTRAR_CODIGO");
     LB_CONT = new QLabel(this);
     LB_CONT->setObjectName("LB_CONT");
+    IMG_BLOQUEO = new QLabel(QStringLiteral("Documento bloqueado: sólo lectura"), this);
+    IMG_BLOQUEO->setObjectName("IMG_BLOQUEO");
+    IMG_BLOQUEO->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold"));
+    IMG_BLOQUEO->setVisible(false);
     cabecera->addWidget(CBB_DOCUMENTOS);
     cabecera->addWidget(LB_DOCUMENTO, 1);
     cabecera->addWidget(CK_MOSTRAR_CODIGO);
+    cabecera->addWidget(IMG_BLOQUEO);
     cabecera->addWidget(LB_CONT);
     raiz->addLayout(cabecera);
     auto* botones = new QHBoxLayout;
@@ -431,6 +437,9 @@ void NARO_FR_PARRAFOS::Imprimir_Documento()
 
 void NARO_FR_PARRAFOS::TB_BARRA_Click(const QString& clave)
 {
+    const QAction* herramienta = TB_BARRA->findChild<QAction*>(clave);
+    if (herramienta && !herramienta->isEnabled())
+        return;
     Reloj espera;
     if (clave == QLatin1String("GRABAR"))
         Graba_Documento();

@@ -58,6 +58,7 @@ public:
     QLineEdit* LB_DOCUMENTO;
     QCheckBox* CK_MOSTRAR_CODIGO;
     QLabel* LB_CONT;
+    QLabel* IMG_BLOQUEO;
     QToolBar* TB_BARRA;
     QScrollArea* VP;
     QWidget* contenido;

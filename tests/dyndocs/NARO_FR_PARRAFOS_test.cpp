@@ -3,6 +3,7 @@
 
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/servidor.h"
 #include "dyndocs/NARO_FR_PARRAFOS.h"
 #include "dyndocs/impresion_parrafo.h"
 #include "platform/widgets/grid.h"
@@ -167,6 +168,19 @@ TEST_F(VentanaParrafos, EnlacesDeLasLineas)
     accion("Mn_Insertar_Referencia")->trigger();
     EXPECT_EQ(mensajes::textos().last(), QStringLiteral("Ya esta activa una referencia sin asociar."));
     EXPECT_EQ(v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Count(), 1);
+}
+
+TEST_F(VentanaParrafos, UnDocumentoBloqueadoNoSeGraba)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    QString referencia;
+    int bis = 0;
+    Comprueba_Estado_Documento_Master(v, QStringLiteral("DIN"), 777, QString(), referencia, bis, true);
+    EXPECT_TRUE(v->IMG_BLOQUEO->isVisible());
+    mensajes::limpiar();
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(contarFilas("PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO = 9901 AND DOCUMENTO = 'TDIN'"), 0);
 }
 
 TEST_F(VentanaParrafos, LasLineasApagadasNoSeImprimen)

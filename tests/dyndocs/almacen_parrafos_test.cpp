@@ -70,6 +70,7 @@ protected:
 
 TEST_F(ParrafosDinamicos, ConstruyeLasLineasComoRegistrosDelModelo)
 {
+    G_Proyecto.Usuarios.Add("ARG", {}, "Ana", {}, 2, {}, "Ruiz", "Gil", "ARG", "12");
     COL_Documentos docs;
     ASSERT_TRUE(plantillas::Carga_Parrafo(con(), construccion, docs, dd::kDocumento, QStringLiteral("1")));
     const COL_Controles& cs = parrafo(docs).CONTROLES;
@@ -111,7 +112,7 @@ TEST_F(ParrafosDinamicos, ConstruyeLasLineasComoRegistrosDelModelo)
     EXPECT_EQ(cs.Item(3).Alto_Usar, 1300);
     EXPECT_TRUE(cs.Item(4).Texto.startsWith(QLatin1String("Cuestionario")));
     EXPECT_EQ(cs.Item(6).Texto, QStringLiteral("Datos previos\r\nvalor previo\r\n"));
-    EXPECT_TRUE(cs.Item(7).Texto.contains(QLatin1String("Otros miembros del equipo: ")));
+    EXPECT_TRUE(cs.Item(7).Texto.endsWith(QLatin1String("Otros miembros del equipo: \r\n\r\nAna Ruiz Gil\r\n")));
     // A long text is measured at the paragraph width: more lines, more height.
     const auto medir = plantillas::medidorTexto(construccion.anchoParrafo);
     EXPECT_GT(medir(QString(600, u'x').replace(QLatin1String("xxxxx"), QLatin1String("xxxx ")), false),
