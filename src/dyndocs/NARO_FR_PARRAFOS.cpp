@@ -426,13 +426,25 @@ void NARO_FR_PARRAFOS::Imprimir_Documento()
         return;
     }
     NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
-    G_Imp_Titulo = LB_DOCUMENTO->text();
+    G_Imp_Tipo = 2;
+    G_Imp_Salida = 0;
+    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
+    G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
+    G_Imp_Usuario = G_Usuario.ID.toInt();
+    G_Imp_Descripcion = LB_DOCUMENTO->text().isEmpty() ? QStringLiteral("Documento --> ") + Documento_Act
+                                                       : LB_DOCUMENTO->text();
+    G_Imp_Con_Cabecera = G_Imp_Con_Pie = G_Imp_Con_Logotipo = G_Imp_Con_Fecha = G_Imp_Con_Usuario =
+        G_Imp_Con_Paginacion = true;
+    G_Imp_Orientacion = 1;
+    const QString error = QStringLiteral("Error al imprimir documento. ");
     if (!v->INICIA_IMPRESION(true)) {
+        MsgBox(error);
         v->close();
         return;
     }
     impresion_parrafo::pintaParrafo(v->trabajo().documento(), *p);
-    v->FINALIZA_IMPRESION();
+    if (!v->FINALIZA_IMPRESION())
+        MsgBox(error);
 }
 
 void NARO_FR_PARRAFOS::TB_BARRA_Click(const QString& clave)

@@ -3,11 +3,13 @@
 
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/usuario.h"
 #include "core/ui/servidor.h"
 #include "dyndocs/NARO_FR_PARRAFOS.h"
 #include "dyndocs/impresion_parrafo.h"
 #include "platform/widgets/grid.h"
 #include "printing/documento.h"
+#include "printing/ui/impresion.h"
 #include "printing/salida.h"
 
 #include "documents/referencias.h"
@@ -15,6 +17,7 @@
 #include "platform/widgets/window_registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -41,6 +44,9 @@ protected:
     void TearDown() override
     {
         delete ventana;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<NARO_FR_IMPRESION*>(w))
+                delete w;
         for (QWidget* w : WindowRegistry::instance().findAllLoaded(QStringLiteral("NARO_FR_AYUDA")))
             delete w;
         referencias::Cancelar_Referencia();
@@ -181,6 +187,28 @@ TEST_F(VentanaParrafos, UnDocumentoBloqueadoNoSeGraba)
     v->TB_BARRA_Click(QStringLiteral("GRABAR"));
     EXPECT_TRUE(mensajes::textos().isEmpty());
     EXPECT_EQ(contarFilas("PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO = 9901 AND DOCUMENTO = 'TDIN'"), 0);
+}
+
+TEST_F(VentanaParrafos, ElDocumentoImpresoDejaFueraLasLineasApagadas)
+{
+    G_Usuario.ID = QStringLiteral("1");
+    NARO_FR_PARRAFOS* v = abre();
+    v->findChild<QCheckBox*>("CK_1")->click();  // switches off line A-2, title and answer box
+    v->TB_BARRA_Click(QStringLiteral("IMPRIMIR"));
+    NARO_FR_IMPRESION* impresion = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(w))
+            impresion = i;
+    ASSERT_TRUE(impresion) << mensajes::textos().join('\n').toStdString();
+    QStringList textos;
+    for (const auto& pagina : impresion->trabajo().documento().todas())
+        for (const auto& op : pagina)
+            if (op.tipo == impresion::Operacion::Texto)
+                textos << op.texto;
+    const QString todo = textos.join(u'\n');
+    EXPECT_TRUE(todo.contains(QStringLiteral("[  ] ¿Existe inventario físico?")));
+    EXPECT_TRUE(todo.contains(QStringLiteral("Observaciones finales")));
+    EXPECT_FALSE(todo.contains(QStringLiteral("Explique el recuento")));
 }
 
 TEST_F(VentanaParrafos, LasLineasApagadasNoSeImprimen)
