@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -174,6 +176,45 @@ TEST_F(VentanaParrafos, EnlacesDeLasLineas)
     accion("Mn_Insertar_Referencia")->trigger();
     EXPECT_EQ(mensajes::textos().last(), QStringLiteral("Ya esta activa una referencia sin asociar."));
     EXPECT_EQ(v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Count(), 1);
+}
+
+TEST_F(VentanaParrafos, CerrarConCambiosYTareasProvisionalesPregunta)
+{
+    G_Usuario.CODIGO = dd::kUsuario;
+    NARO_FR_PARRAFOS* v = abre();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 1);
+    v->findChild<QCheckBox*>("CK_1")->click();
+    con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PENDIENTE_OK) VALUES (?, 'T9', ?, 1)",
+                  {dd::kProyecto, dd::kUsuario});
+    mensajes::responder(Boton::No);  // keep the changes
+    v->TB_BARRA_Click(QStringLiteral("SALIR"));
+    EXPECT_TRUE(v->isVisible());
+    mensajes::responder(Boton::Si);  // close without saving...
+    mensajes::responder(Boton::No);  // ...but not without the provisional task
+    v->TB_BARRA_Click(QStringLiteral("SALIR"));
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(mensajes::textos().last(), QStringLiteral("¿Está seguro de salir sin grabar?"));
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 1);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
+    v->TB_BARRA_Click(QStringLiteral("SALIR"));
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 0);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 0);  // the registration goes too
+}
+
+TEST_F(VentanaParrafos, ElegirOtroDocumentoCargaSusParrafos)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    const int i = v->CBB_DOCUMENTOS->findData(QStringLiteral("TREL"));
+    ASSERT_GE(i, 0);
+    v->CBB_DOCUMENTOS->setCurrentIndex(i);
+    emit v->CBB_DOCUMENTOS->activated(i);
+    EXPECT_EQ(v->Documento_Act, QStringLiteral("TREL"));
+    EXPECT_EQ(v->LB_DOCUMENTO->text(), QStringLiteral("Documento --> TREL"));
+    EXPECT_EQ(v->CB_Parrafo.size(), 1);
+    EXPECT_TRUE(v->findChild<Grid*>("GRID_1"));
+    EXPECT_FALSE(v->findChild<QCheckBox*>("CK_1"));
 }
 
 TEST_F(VentanaParrafos, UnDocumentoBloqueadoNoSeGraba)
