@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,9 +47,13 @@ protected:
     void TearDown() override
     {
         delete ventana;
+        // Deleting one window may delete others of the list: hold them by guarded pointers.
+        QList<QPointer<QWidget>> impresiones;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<NARO_FR_IMPRESION*>(w))
-                delete w;
+                impresiones << w;
+        for (const auto& w : impresiones)
+            delete w.data();
         for (QWidget* w : WindowRegistry::instance().findAllLoaded(QStringLiteral("NARO_FR_AYUDA")))
             delete w;
         referencias::Cancelar_Referencia();
