@@ -34,6 +34,9 @@ protected:
     {
         for (QWidget* w : WindowRegistry::instance().loadedWindows())
             WindowRegistry::instance().unload(w);
+        // Closed windows are deleted later and release their registration then: done here, or a window of
+        // this test would release the same document's registration in the next one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         con().ejecuta("DELETE FROM PRO_FICHEROS WHERE ID = 57");
         con().ejecuta("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 7");
         con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS");

@@ -80,16 +80,18 @@ TEST_F(LineasDependientes, LasPreguntasExterioresPrevalecenSobreLasAnidadas)
         afectados::Reajusta_Afectados_Parrafo(con(), docs);
         EXPECT_EQ(estado(), QLatin1String(p.esperado));
         EXPECT_EQ(c("RTF_1").Habilitado, !c("RTF_1").Apagado);
-        if (c("RTF_1").Apagado)
+        if (c("RTF_1").Apagado) {
             EXPECT_EQ(c("RTF_1").Texto, QString());
+        }
         if (c("GRID_1").Apagado) {
             EXPECT_EQ(c("GRID_1").grid->texto[1][1], QString());
             EXPECT_EQ(c("GRID_1").grid->nota[1][1], QString());
         }
         EXPECT_EQ(c("GRID_1").grid->texto[0][1], QStringLiteral("Cabecera"));
         EXPECT_TRUE(c("RTF_2").Habilitado);  // a text line only drops out of the print
-        if (c("CK_2").Apagado)
+        if (c("CK_2").Apagado) {
             EXPECT_EQ(c("CK_2").Valor, 0);
+        }
     }
 }
 
