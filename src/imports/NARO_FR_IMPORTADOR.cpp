@@ -257,20 +257,7 @@ void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
             return;
         }
         const Modelo m = leeModelo(G_Conexion, t, CBB_MODELO->currentText().trimmed());
-        DialogoProgreso progreso(this, windowTitle());
-        const Comprobacion c = comprobarFichero(m, ruta, progreso);
-        for (const QString& e : c.criticos)
-            GRID_ERRORES->addRow({e});
-        for (const QString& p : c.posibles)
-            Añade_Lista(p);
-        if (!c.correcto) {
-            Añade_Lista("Errores críticos en la comprobación de la estructura del fichero.");
-            Añade_Lista("Errores en la importación.");
-            CB_IMPRIMIR->setEnabled(true);
-            CB_IMPRIMIR_ERR->setEnabled(true);
-            return;
-        }
-        Añade_Lista("Comprobación de estructura OK");
+        // The check and the load share one reading of the file, so the number format is settled first.
         if (m.tipo == "DIARIO") {
             const bool coma = OP_DECIMALES_0->isChecked();
             const QString texto = coma ? "ATENCION:\r\n\r\nHa seleccionado el formato de números : COMA DECIMAL."
@@ -287,10 +274,8 @@ void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
         p.importadoPor = (G_Usuario.Nombre + " " + G_Usuario.Apellido_1).left(20);
         p.versionSobrescrita = OPT_SOBRE->isChecked() && hay ? LB_VER_ACT->text().toInt() : 0;
         p.operativa = operativa;
-        p.formato = OP_DECIMALES_0->isChecked() || m.tipo != "DIARIO" ? FormatoNumeros::ComaDecimal
+        p.formato = OP_DECIMALES_0->isChecked() && m.tipo == "DIARIO" ? FormatoNumeros::ComaDecimal
                                                                      : FormatoNumeros::PuntoDecimal;
-        if (m.tipo != "DIARIO")
-            p.formato = FormatoNumeros::PuntoDecimal;
         p.rutaRechazados = QDir(G_Path_Control).filePath(codigoEnFichero(G_Usuario.CODIGO) + "_Import_.LOG");
         p.confirmarNoCriticos = [](qint64 n) {
             return MsgBox("Se ha producido " + QString::number(n) +
@@ -299,9 +284,10 @@ void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
                               "continuar con la importación?",
                           Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
         };
-        ResultadoCarga r;
+        DialogoProgreso progreso(this, windowTitle());
+        ResultadoImportacion ri;
         try {
-            r = cargarFichero(G_Conexion, m, p, progreso);
+            ri = importarFichero(G_Conexion, m, p, progreso);
         } catch (const ErrorEjecucion& e) {
             Añade_Lista("NO SE HA PODIDO GRABAR LA IMPORTACIÓN: " + e.error().descripcion, kRojo);
             Añade_Lista("El fichero NO estará registrado", kRojo);
@@ -312,6 +298,20 @@ void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
             Añade_Lista("Importación cancelada por el usuario", kRojo);
             return;
         }
+        const Comprobacion& c = ri.comprobacion;
+        for (const QString& e : c.criticos)
+            GRID_ERRORES->addRow({e});
+        for (const QString& e : c.posibles)
+            Añade_Lista(e);
+        if (!c.correcto) {
+            Añade_Lista("Errores críticos en la comprobación de la estructura del fichero.");
+            Añade_Lista("Errores en la importación.");
+            CB_IMPRIMIR->setEnabled(true);
+            CB_IMPRIMIR_ERR->setEnabled(true);
+            return;
+        }
+        Añade_Lista("Comprobación de estructura OK");
+        const ResultadoCarga& r = ri.carga;
         for (const Linea& l : r.mensajes)
             Añade_Lista(l.texto, l.roja ? kRojo : QColor());
         LB_IMP->setText(QString::number(r.lineas));
