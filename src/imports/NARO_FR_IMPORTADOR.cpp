@@ -9,10 +9,12 @@
 #include "core/recordset.h"
 #include "core/usuario.h"
 #include "imports/revision_asientos.h"
+#include "imports/ui/turno_ventana.h"
+#include "imports/ui/lista_impresa.h"
 #include "platform/widgets/grid.h"
-#include "printing/ui/impresion.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -192,6 +194,20 @@ void NARO_FR_IMPORTADOR::CBB_MODELO_Click()
 
 void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
 {
+    turno_ventana::ejecuta({CB_GRABAR, CB_CANCELAR, CB_FICHERO}, enCurso_, [this] { Graba(); });
+}
+
+void NARO_FR_IMPORTADOR::closeEvent(QCloseEvent* evento)
+{
+    if (enCurso_) {
+        evento->ignore();
+        return;
+    }
+    Ventana::closeEvent(evento);
+}
+
+void NARO_FR_IMPORTADOR::Graba()
+{
     const QDate fecha = DT_DATOS->date();
     if (!fecha.isValid()) {
         MsgBox("Seleccione la fecha de los datos.", Boton::Aceptar, Icono::Critico);
@@ -364,36 +380,10 @@ void NARO_FR_IMPORTADOR::CB_CANCELAR_Click()
 
 void NARO_FR_IMPORTADOR::CB_Imprimir_Click()
 {
-    imprimeLista(Grid_, QStringLiteral("Listado de comprobación de importación."));
+    lista_impresa::imprime(Grid_, QStringLiteral("Listado de comprobación de importación."), 1);
 }
 
 void NARO_FR_IMPORTADOR::CB_IMPRIMIR_ERR_Click()
 {
-    imprimeLista(GRID_ERRORES, QStringLiteral("Listado de errores en comprobación de importación."));
-}
-
-// The process log or the error list through the print service, with the working-paper header of the
-// open project.
-void NARO_FR_IMPORTADOR::imprimeLista(Grid* lista, const QString& titulo)
-{
-    if (lista->rows() <= lista->fixedRows())
-        return;
-    Limpia_Datos_Impresion();
-    G_Imp_Tipo = 1;
-    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
-    G_Imp_Usuario = G_Usuario.ID.toInt();
-    G_Imp_Con_Logotipo = G_Imp_Con_Cabecera = G_Imp_Con_Pie = true;
-    G_Imp_Con_Fecha = G_Imp_Con_Usuario = G_Imp_Con_Paginacion = G_Imp_Con_Version = true;
-    G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
-    G_Imp_Titulo = titulo;
-    G_Imp_Orientacion = 1;
-    G_Imp_Salida = 0;  // to the preview
-    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
-    // A job the print service refused has told the user why.
-    if (!v->INICIA_IMPRESION(true)) {
-        v->close();
-        return;
-    }
-    v->Pintar_Grid(lista, 0);
-    v->FINALIZA_IMPRESION();
+    lista_impresa::imprime(GRID_ERRORES, QStringLiteral("Listado de errores en comprobación de importación."), 1);
 }
