@@ -446,4 +446,27 @@ TEST_F(Importacion, OneReadingWithAFailedCheckWritesNothingAndKeepsTheLastLog)
     EXPECT_EQ(log.readAll(), "anterior\r\n");
 }
 
+// What other areas write into the register and the staging table, as they write it: a new project's
+// standard register row (year as text, reviewed, operative) and the settings editor's write check.
+TEST_F(Importacion, RowsOtherAreasWriteAreTakenAsOurs)
+{
+    con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (id, importado_por, descripcion, tipo, agno, fecha, estado, tamagno, "
+                  "registros, rechazados, no_criticos, fecha_fichero, es, version, id_proyecto, operativa, revisado, "
+                  "asto_apertura, asto_regularizacion, asto_cierre, fecha_datos) VALUES (941001, 'Alta', 'Estándar', "
+                  "'DIARIO', '2009', '2009-12-31', 1, 0, 0, 0, 0, NULL, 'E', 1, ?, 1, 'SI', -1, -1, -1, '2009-12-31')",
+                  {kProyecto_importacion});
+    EXPECT_EQ(versionOperativa(con(), kProyecto_importacion, "DIARIO", 2009), 1);
+    ParametrosCarga p = parametros({});
+    p.operativa = true;
+    const ResultadoCarga r = importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n", &p);
+    EXPECT_EQ(r.version, 2);
+    EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r0;DIARIO 2009 v2 op1 r1");
+
+    for (int i = 1; i <= 50; ++i)
+        con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID_PROYECTO, ID, VERSION, AGNO, NUMERO_ASIENTO, FECHA, "
+                      "CUENTA) VALUES (-999, ?, 1, 2008, ?, '2008-01-01', ?)",
+                      {i, i, QString::number(i)});
+    EXPECT_EQ(con().ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = -999"), 50);
+}
+
 }  // namespace
