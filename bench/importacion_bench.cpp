@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <algorithm>
 
@@ -110,17 +111,28 @@ int main(int argc, char** argv)
             // raw: the same rows from a prepared file
             t.restart();
             {
-                // the connection bulk-loads from memory only: the raw side hands the file's fields over as they are
+                // the connection bulk-loads from memory only: the raw side hands the file's bytes over as they
+                // are, each field a view into the line; the Latin-1 concepts go through their conversion
                 QFile f(raw);
                 f.open(QIODevice::ReadOnly);
+                QByteArray l;
                 c.cargaMasiva("PRO_DATOS_ASIENTOS_IMPORTADOS", columnas, [&](QVector<QVariant>& fila) {
-                    const QByteArray l = f.readLine();
+                    l = f.readLine();
                     if (l.isEmpty())
                         return false;
-                    const QList<QByteArray> campos = l.chopped(1).split('|');
-                    fila.resize(campos.size());
-                    for (int i = 0; i < campos.size(); ++i)
-                        fila[i] = campos[i].isEmpty() ? QVariant() : QVariant(QString::fromLatin1(campos[i]));
+                    fila.resize(columnas.size());
+                    const char* p = l.constData();
+                    const char* const fin = p + l.size() - 1;
+                    for (int i = 0; i < columnas.size(); ++i) {
+                        const char* q = static_cast<const char*>(std::memchr(p, '|', fin - p));
+                        if (!q)
+                            q = fin;
+                        const bool ascii = std::all_of(p, q, [](char ch) { return (ch & 0x80) == 0; });
+                        fila[i] = q == p  ? QVariant()
+                                  : ascii ? QVariant(QByteArray::fromRawData(p, q - p))
+                                          : QVariant(QString::fromLatin1(p, q - p));
+                        p = q < fin ? q + 1 : fin;
+                    }
                     return true;
                 });
             }
