@@ -97,7 +97,7 @@ void aUtf8(Trozo t, QByteArray& out)
     }
 }
 
-bool numeroSimple(Trozo t, char marca, QByteArray& out)
+bool numeroSimple(Trozo t, char marca, QByteArray* out)
 {
     const char* p = t.p;
     const char* const fin = t.p + t.n;
@@ -118,6 +118,8 @@ bool numeroSimple(Trozo t, char marca, QByteArray& out)
     }
     if (p != fin || finEntera == entera)
         return false;
+    if (!out)
+        return true;
     while (finEntera - entera > 1 && *entera == '0')  // leading zeros go, as the exact reading drops them
         ++entera;
     bool cero = true;
@@ -126,16 +128,16 @@ bool numeroSimple(Trozo t, char marca, QByteArray& out)
     for (const char* q = decimales; q && q < fin; ++q)
         cero = cero && *q == '0';
     if (negativo && !cero)
-        out += '-';
-    out.append(entera, finEntera - entera);
+        *out += '-';
+    out->append(entera, finEntera - entera);
     if (decimales) {
-        out += '.';
-        out.append(decimales, fin - decimales);
+        *out += '.';
+        out->append(decimales, fin - decimales);
     }
     return true;
 }
 
-bool fechaMascara(Trozo t, int posAgno, int posMes, int posDia, QByteArray& out)
+bool fechaMascara(Trozo t, int posAgno, int posMes, int posDia, QByteArray* out)
 {
     if (posAgno < 0 || posMes < 0 || posDia < 0 || posAgno + 4 > t.n || posMes + 2 > t.n || posDia + 2 > t.n)
         return false;
@@ -143,11 +145,13 @@ bool fechaMascara(Trozo t, int posAgno, int posMes, int posDia, QByteArray& out)
               d = camposDigitos(t.p + posDia, 2);
     if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
         return false;
-    out.append(t.p + posAgno, 4);
-    out += '-';
-    out.append(t.p + posMes, 2);
-    out += '-';
-    out.append(t.p + posDia, 2);
+    if (out) {
+        out->append(t.p + posAgno, 4);
+        *out += '-';
+        out->append(t.p + posMes, 2);
+        *out += '-';
+        out->append(t.p + posDia, 2);
+    }
     return true;
 }
 

@@ -23,11 +23,11 @@ void aUtf8(Trozo t, QByteArray& out);
 bool esAscii(Trozo t);
 
 // A trimmed amount made only of an optional sign, digits and `marca` followed by digits, appended to
-// `out` as plain text ("-1234.5"); false, with `out` unchanged, for any other form.
-bool numeroSimple(Trozo t, char marca, QByteArray& out);
-// The date of a trimmed value at the mask's positions (from 0) of YYYY, MM and DD, appended to `out` as
-// YYYY-MM-DD; false when the digits are missing or the date is not in the calendar.
-bool fechaMascara(Trozo t, int posAgno, int posMes, int posDia, QByteArray& out);
+// `out` (when given) as plain text ("-1234.5"); false, with `out` unchanged, for any other form.
+bool numeroSimple(Trozo t, char marca, QByteArray* out);
+// The date of a trimmed value at the mask's positions (from 0) of YYYY, MM and DD, appended to `out`
+// (when given) as YYYY-MM-DD; false when the digits are missing or the date is not in the calendar.
+bool fechaMascara(Trozo t, int posAgno, int posMes, int posDia, QByteArray* out);
 // A trimmed date written day, month and year of four digits with one separator ('/', '-' or '.').
 bool fechaDiaMesAgno(Trozo t);
 

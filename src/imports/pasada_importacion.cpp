@@ -58,8 +58,7 @@ QVariant pasadaDefecto(const QString& tipoSql)
 // Number under the check's lenient reading: either format, as the locale's test would accept.
 bool pasadaPareceNumero(Trozo v)
 {
-    QByteArray basura;
-    if (campos::numeroSimple(v, ',', basura) || campos::numeroSimple(v, '.', basura))
+    if (campos::numeroSimple(v, ',', nullptr) || campos::numeroSimple(v, '.', nullptr))
         return true;
     const QString t = campos::texto(v);
     return !numeroExacto(t, FormatoNumeros::ComaDecimal).isEmpty() ||
@@ -68,14 +67,14 @@ bool pasadaPareceNumero(Trozo v)
 
 bool pasadaPareceFecha(Trozo v)
 {
-    if (campos::fechaDiaMesAgno(v))
+    // compact year-month-day dates are taken whatever the locale says
+    if (campos::fechaDiaMesAgno(v) || (v.n == 8 && campos::fechaMascara(v, 0, 4, 6, nullptr)))
         return true;
     const QString t = campos::texto(v);
     for (const char* f : {"d/M/yyyy", "d-M-yyyy", "d.M.yyyy", "d/M/yy", "yyyy-MM-dd"})
         if (QDate::fromString(t, QString::fromLatin1(f)).isValid())
             return true;
-    QByteArray basura;
-    return v.n == 8 && campos::fechaMascara(v, 0, 4, 6, basura);
+    return false;
 }
 
 class Pasada {
@@ -216,7 +215,7 @@ public:
     // they hold until the next record.
     bool convierte(qint64 n, qsizetype largo, QVector<QVariant>& fila, QList<Linea>& mensajes)
     {
-        almacen_.clear();
+        almacen_.resize(0);  // keeps the allocation
         // nothing below grows the buffer past this, so the values that point into it stay put
         const qsizetype cabe = 3 * largo + 16 * qsizetype(campos_.size()) + 64;
         if (almacen_.capacity() < cabe)
@@ -242,7 +241,7 @@ public:
             }
             const qsizetype desde = almacen_.size();
             if (f.clase == ClaseCampo::Numero) {
-                bool ok = campos::numeroSimple(v, formato_, almacen_);
+                bool ok = campos::numeroSimple(v, formato_, &almacen_);
                 if (!ok) {
                     const QString x = numeroExacto(campos::texto(v), p_->formato);
                     ok = !x.isEmpty();
@@ -265,7 +264,7 @@ public:
                     out = QByteArray("0");
                 }
             } else if (f.clase == ClaseCampo::Fecha) {
-                if (campos::fechaMascara(v, f.posAgno, f.posMes, f.posDia, almacen_)) {
+                if (campos::fechaMascara(v, f.posAgno, f.posMes, f.posDia, &almacen_)) {
                     out = QByteArray::fromRawData(almacen_.constData() + desde, almacen_.size() - desde);
                 } else if (f.obligatorio) {
                     mensajes.append({prefijo() + ") ERROR CRÍTICO: Fecha erronea. El registro NO se grabará.", true});

@@ -157,7 +157,7 @@ TEST(Numeros, PlainFormsReadOnTheBytesAgreeWithTheFullReading)
             SCOPED_TRACE(v);
             QByteArray rapido;
             const bool ok = campos::numeroSimple({v, qsizetype(qstrlen(v))}, f == FormatoNumeros::ComaDecimal ? ',' : '.',
-                                                 rapido);
+                                                 &rapido);
             const QString completo = numeroExacto(v, f);
             if (ok)
                 EXPECT_EQ(QString::fromLatin1(rapido), completo);
