@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,6 +97,7 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     for (Grid* g : {Grid_, GRID_ERRORES}) {
         g->setFixedRows(0);
         g->setCols(1);
+        g->horizontalHeader()->setStretchLastSection(true);  // a log line uses the list's whole width
     }
     CB_GRABAR = nombra(new QPushButton("Importar", this), "CB_GRABAR");
     CB_IMPRIMIR = nombra(new QPushButton("Imprimir", this), "CB_IMPRIMIR");

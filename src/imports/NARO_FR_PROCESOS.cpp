@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,7 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent) : Ventana(parent)
     Grid_->setObjectName("Grid");
     Grid_->setFixedRows(0);
     Grid_->setCols(1);
+    Grid_->horizontalHeader()->setStretchLastSection(true);  // a log line uses the list's whole width
     l->addWidget(Grid_, f++, 0, 1, 2);
     PN_PROCESO = new QLabel(this);
     PN_PROCESO->setObjectName("PN_PROCESO");
