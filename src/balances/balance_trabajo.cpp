@@ -211,11 +211,12 @@ QHash<QString, Importe> trabajoSaldosCuentas(Conexion& con, const ConjuntoDatos&
     QHash<QString, Importe> saldos;
     Recordset rs = con.consulta(QStringLiteral("SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) "
                                                "FROM PRO_CON_DATOS_ASIENTOS "
-                                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND CUENTA IS NOT NULL "
-                                               "GROUP BY CUENTA"),
+                                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? GROUP BY CUENTA"),
                                 {d.idProyecto, d.agno.toInt(), d.version});
+    // Lines without account come as one null group, which no block names.
     for (; !rs.Eof(); rs.MoveNext())
-        saldos[trabajoClave(rs.Fields(0).toString())] += trabajoImporte(rs.Fields(1));
+        if (!rs.Fields(0).isNull())
+            saldos[trabajoClave(rs.Fields(0).toString())] += trabajoImporte(rs.Fields(1));
     return saldos;
 }
 
