@@ -14,10 +14,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace mariadb {
@@ -90,7 +92,7 @@ private:
     std::vector<quint8> null_;
     std::vector<qint64> num_;    // integers, dates (Julian day), date-times (ms), times (ms), or end offsets
     std::vector<double> real_;
-    QByteArray bytes_;           // text, decimals and binaries, one after another
+    std::vector<char> bytes_;    // text, decimals and binaries, one after another
 };
 
 struct Result {
@@ -111,6 +113,9 @@ class Connection;
 // statements inside its loop and lose nothing, at the price of the memory of the rows still unread at
 // that moment. A connection lost while reading raises Error with connectionLost() when the reader
 // reaches the point where the rows stopped, never an early end.
+// Once a result runs past its first block, the next block is read on another thread while the reader
+// works on the one it was handed, so the reader's work and the server's sending overlap; the connection
+// is never used by two threads at once (every call on it first waits for that read).
 class Cursor {
 public:
     ~Cursor();
@@ -136,6 +141,13 @@ private:
     void release();
     // The connection closes under the cursor: its unread rows are gone, and reading on is an error.
     void abandon();
+    // Starts reading the next block (at most `maxRows` rows) into `prefetched_` on another thread.
+    void startPrefetch(size_t maxRows);
+    // Waits for that read to end, if one is under way; true when its block waits to be handed over.
+    bool awaitPrefetch();
+    // The block read ahead on the other thread, moved into `out` (empty, of this result's shape); false
+    // when no more rows follow it. A failure of that thread (out of memory) is raised here.
+    bool takePrefetched(Result& out);
 
     Connection* conn_;
     void* res_;
@@ -145,6 +157,11 @@ private:
     bool haveAhead_ = false;
     size_t aheadPos_ = 0;  // the first row of ahead_ not yet handed over
     std::optional<Error> error_;  // a failure met while reading ahead, raised when the reader gets there
+    std::thread prefetcher_;      // reading the next block into prefetched_, while joinable
+    Result prefetched_;
+    bool havePrefetched_ = false;  // prefetched_ holds the next rows (its read may still be running)
+    bool prefetchedMore_ = false;  // rows may follow prefetched_'s
+    std::exception_ptr prefetchFailure_;
 };
 
 struct ConnectParams {

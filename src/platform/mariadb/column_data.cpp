@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
 #include <charconv>
 
 namespace mariadb {
@@ -22,29 +23,50 @@ int digits(const char* p, unsigned long n, unsigned long& i, int max)
     return count ? v : -1;
 }
 
-QDate parseDate(const char* p, unsigned long n, unsigned long& i)
+// The Julian day of a date of the proleptic Gregorian calendar, as QDate numbers it; -1 for a date that
+// is none (a zero date or zero part, a day past the month's end, the year 0).
+qint64 julianDayOf(int y, int m, int d)
+{
+    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return -1;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kLengths[m - 1] + (m == 2 && leap ? 1 : 0))
+        return -1;
+    // Days since 1 March of year 0 by 400-year eras, then moved to the Julian day count.
+    const int yy = m <= 2 ? y - 1 : y;
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<qint64>(era) * 146097 + doe + 1721120;
+}
+
+// "yyyy-mm-dd" from position i, as a Julian day; -1 when it is no date.
+qint64 parseDate(const char* p, unsigned long n, unsigned long& i)
 {
     const int y = digits(p, n, i, 4);
     if (i >= n || p[i++] != '-')
-        return {};
+        return -1;
     const int m = digits(p, n, i, 2);
     if (i >= n || p[i++] != '-')
-        return {};
+        return -1;
     const int d = digits(p, n, i, 2);
-    return QDate(y, m, d);
+    return julianDayOf(y, m, d);
 }
 
-// "hh:mm:ss[.ffffff]"; an hour count past the day (TIME can hold up to 838 hours) is not a QTime.
-QTime parseTime(const char* p, unsigned long n, unsigned long& i)
+// "hh:mm:ss[.ffffff]" as milliseconds since midnight; -1 for a time that is no time of day (TIME holds
+// up to 838 hours, and negative ones).
+qint64 parseTime(const char* p, unsigned long n, unsigned long& i)
 {
     if (i < n && p[i] == '-')
-        return {};
+        return -1;
     const int h = digits(p, n, i, 3);
     if (i >= n || p[i++] != ':')
-        return {};
+        return -1;
     const int m = digits(p, n, i, 2);
     if (i >= n || p[i++] != ':')
-        return {};
+        return -1;
     const int s = digits(p, n, i, 2);
     int ms = 0;
     if (i < n && p[i] == '.') {
@@ -55,7 +77,9 @@ QTime parseTime(const char* p, unsigned long n, unsigned long& i)
             scale /= 10;
         }
     }
-    return QTime(h, m, s, ms);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return -1;
+    return ((h * 60 + m) * 60 + s) * 1000LL + ms;
 }
 
 }  // namespace
@@ -66,7 +90,7 @@ void ColumnData::appendNull()
     switch (kind_) {
     case Kind::Real: real_.push_back(0); break;
     case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: num_.push_back(0); break;
-    default: num_.push_back(bytes_.size()); break;
+    default: num_.push_back(static_cast<qint64>(bytes_.size())); break;
     }
 }
 
@@ -85,8 +109,8 @@ void ColumnData::appendReal(double v)
 void ColumnData::appendBytes(const char* p, qsizetype n)
 {
     null_.push_back(0);
-    bytes_.append(p, n);
-    num_.push_back(bytes_.size());
+    bytes_.insert(bytes_.end(), p, p + n);
+    num_.push_back(static_cast<qint64>(bytes_.size()));
 }
 
 void ColumnData::appendDate(const QDate& d)
@@ -136,23 +160,25 @@ void ColumnData::appendText(const char* p, unsigned long n)
     }
     case Kind::Date: {
         unsigned long i = 0;
-        return appendDate(parseDate(p, n, i));
+        const qint64 day = parseDate(p, n, i);
+        return day < 0 ? appendNull() : appendInt(day);
     }
     case Kind::DateTime: {
         unsigned long i = 0;
-        const QDate d = parseDate(p, n, i);
-        if (!d.isValid())
+        const qint64 day = parseDate(p, n, i);
+        if (day < 0)
             return appendNull();
-        QTime t(0, 0);
+        qint64 ms = 0;
         if (i < n && (p[i] == ' ' || p[i] == 'T')) {
             ++i;
-            t = parseTime(p, n, i);
+            ms = std::max<qint64>(parseTime(p, n, i), 0);  // a time that is none reads as midnight
         }
-        return appendDateTime(QDateTime(d, t));
+        return appendInt(day * 86400000LL + ms);
     }
     case Kind::Time: {
         unsigned long i = 0;
-        return appendTime(parseTime(p, n, i));
+        const qint64 ms = parseTime(p, n, i);
+        return ms < 0 ? appendNull() : appendInt(ms);
     }
     default:
         return appendBytes(p, static_cast<qsizetype>(n));
@@ -173,11 +199,11 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
         break;
     default: {  // end offsets move to where the bytes land here
         const qint64 start = from == 0 ? 0 : o.num_[from - 1];
-        const qint64 shift = bytes_.size() - start;
+        const qint64 shift = static_cast<qint64>(bytes_.size()) - start;
         num_.reserve(num_.size() + (to - from));
         for (size_t k = from; k < to; ++k)
             num_.push_back(o.num_[k] + shift);
-        bytes_.append(o.bytes_.constData() + start, o.num_[to - 1] - start);
+        bytes_.insert(bytes_.end(), o.bytes_.begin() + start, o.bytes_.begin() + o.num_[to - 1]);
     }
     }
 }
@@ -196,14 +222,14 @@ void ColumnData::clear()
     null_.clear();
     num_.clear();
     real_.clear();
-    bytes_.resize(0);  // keeps the allocation for the next block
+    bytes_.clear();  // keeps the allocation for the next block
 }
 
 const char* ColumnData::bytesAt(size_t row, qsizetype& length) const
 {
     const qint64 start = row == 0 ? 0 : num_[row - 1];
     length = static_cast<qsizetype>(num_[row] - start);
-    return bytes_.constData() + start;
+    return bytes_.data() + start;
 }
 
 QVariant ColumnData::value(size_t row) const
@@ -224,6 +250,8 @@ QVariant ColumnData::value(size_t row) const
         const char* p = bytesAt(row, n);
         if (kind_ == Kind::Binary)
             return QByteArray(p, n);
+        if (kind_ == Kind::Decimal)  // digits, sign and point: plain ASCII
+            return QString::fromLatin1(p, n);
         return QString::fromUtf8(p, n);
     }
     }
