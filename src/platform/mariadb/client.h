@@ -59,10 +59,12 @@ struct Column {
 };
 
 // The values of one column of a result, stored by type in contiguous arrays: a million-row result is
-// a few large blocks, not millions of small objects. Values become QVariants only when read.
+// a few large blocks, not millions of small objects. Values become QVariants only when read. Copies
+// share the arrays until one of them changes, so a copy of a large result (a recordset handed to a
+// grid) costs nothing.
 class ColumnData {
 public:
-    explicit ColumnData(Kind kind = Kind::Other) : kind_(kind) {}
+    explicit ColumnData(Kind kind = Kind::Other) : kind_(kind), s_(std::make_shared<Store>()) {}
     void appendNull();
     void appendInt(qint64 v);
     void appendReal(double v);
@@ -77,22 +79,28 @@ public:
     void reserve(size_t n);
     void clear();
     Kind kind() const { return kind_; }
-    size_t size() const { return null_.size(); }
-    bool isNull(size_t row) const { return null_[row] != 0; }
+    size_t size() const { return s_ ? s_->null.size() : 0; }
+    bool isNull(size_t row) const { return s_->null[row] != 0; }
     QVariant value(size_t row) const;
 
     // Raw access for readers that must not build a QVariant per cell.
-    qint64 intAt(size_t row) const { return num_[row]; }  // Integer, Date (Julian day), DateTime/Time (ms)
-    double realAt(size_t row) const { return real_[row]; }
+    qint64 intAt(size_t row) const { return s_->num[row]; }  // Integer, Date (Julian day), DateTime/Time (ms)
+    double realAt(size_t row) const { return s_->real[row]; }
     // Text, decimal and binary values: the bytes as the server sent them (not NUL-terminated).
     const char* bytesAt(size_t row, qsizetype& length) const;
 
 private:
+    struct Store {
+        std::vector<quint8> null;
+        std::vector<qint64> num;    // integers, dates (Julian day), date-times (ms), times (ms), or end offsets
+        std::vector<double> real;
+        std::vector<char> bytes;    // text, decimals and binaries, one after another
+    };
+    // The arrays to change: this column's own, copied first while another copy shares them.
+    Store& own();
+
     Kind kind_;
-    std::vector<quint8> null_;
-    std::vector<qint64> num_;    // integers, dates (Julian day), date-times (ms), times (ms), or end offsets
-    std::vector<double> real_;
-    std::vector<char> bytes_;    // text, decimals and binaries, one after another
+    std::shared_ptr<Store> s_;
 };
 
 struct Result {

@@ -84,33 +84,46 @@ qint64 parseTime(const char* p, unsigned long n, unsigned long& i)
 
 }  // namespace
 
+ColumnData::Store& ColumnData::own()
+{
+    if (!s_)
+        s_ = std::make_shared<Store>();
+    else if (s_.use_count() > 1)
+        s_ = std::make_shared<Store>(*s_);
+    return *s_;
+}
+
 void ColumnData::appendNull()
 {
-    null_.push_back(1);
+    Store& s = own();
+    s.null.push_back(1);
     switch (kind_) {
-    case Kind::Real: real_.push_back(0); break;
-    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: num_.push_back(0); break;
-    default: num_.push_back(static_cast<qint64>(bytes_.size())); break;
+    case Kind::Real: s.real.push_back(0); break;
+    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: s.num.push_back(0); break;
+    default: s.num.push_back(static_cast<qint64>(s.bytes.size())); break;
     }
 }
 
 void ColumnData::appendInt(qint64 v)
 {
-    null_.push_back(0);
-    num_.push_back(v);
+    Store& s = own();
+    s.null.push_back(0);
+    s.num.push_back(v);
 }
 
 void ColumnData::appendReal(double v)
 {
-    null_.push_back(0);
-    real_.push_back(v);
+    Store& s = own();
+    s.null.push_back(0);
+    s.real.push_back(v);
 }
 
 void ColumnData::appendBytes(const char* p, qsizetype n)
 {
-    null_.push_back(0);
-    bytes_.insert(bytes_.end(), p, p + n);
-    num_.push_back(static_cast<qint64>(bytes_.size()));
+    Store& s = own();
+    s.null.push_back(0);
+    s.bytes.insert(s.bytes.end(), p, p + n);
+    s.num.push_back(static_cast<qint64>(s.bytes.size()));
 }
 
 void ColumnData::appendDate(const QDate& d)
@@ -189,62 +202,70 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
 {
     if (to <= from)
         return;
-    null_.insert(null_.end(), o.null_.begin() + from, o.null_.begin() + to);
+    const Store& src = *o.s_;  // held before own(): a column that shares with `o` copies away from it
+    const std::shared_ptr<Store> keep = o.s_;
+    Store& s = own();
+    s.null.insert(s.null.end(), src.null.begin() + from, src.null.begin() + to);
     switch (kind_) {
     case Kind::Real:
-        real_.insert(real_.end(), o.real_.begin() + from, o.real_.begin() + to);
+        s.real.insert(s.real.end(), src.real.begin() + from, src.real.begin() + to);
         break;
     case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time:
-        num_.insert(num_.end(), o.num_.begin() + from, o.num_.begin() + to);
+        s.num.insert(s.num.end(), src.num.begin() + from, src.num.begin() + to);
         break;
     default: {  // end offsets move to where the bytes land here
-        const qint64 start = from == 0 ? 0 : o.num_[from - 1];
-        const qint64 shift = static_cast<qint64>(bytes_.size()) - start;
-        num_.reserve(num_.size() + (to - from));
+        const qint64 start = from == 0 ? 0 : src.num[from - 1];
+        const qint64 shift = static_cast<qint64>(s.bytes.size()) - start;
+        s.num.reserve(s.num.size() + (to - from));
         for (size_t k = from; k < to; ++k)
-            num_.push_back(o.num_[k] + shift);
-        bytes_.insert(bytes_.end(), o.bytes_.begin() + start, o.bytes_.begin() + o.num_[to - 1]);
+            s.num.push_back(src.num[k] + shift);
+        s.bytes.insert(s.bytes.end(), src.bytes.begin() + start, src.bytes.begin() + src.num[to - 1]);
     }
     }
 }
 
 void ColumnData::reserve(size_t n)
 {
-    null_.reserve(n);
+    Store& s = own();
+    s.null.reserve(n);
     if (kind_ == Kind::Real)
-        real_.reserve(n);
+        s.real.reserve(n);
     else
-        num_.reserve(n);
+        s.num.reserve(n);
 }
 
 void ColumnData::clear()
 {
-    null_.clear();
-    num_.clear();
-    real_.clear();
-    bytes_.clear();  // keeps the allocation for the next block
+    if (!s_ || s_.use_count() > 1) {  // another copy keeps the values: start afresh
+        s_ = std::make_shared<Store>();
+        return;
+    }
+    s_->null.clear();
+    s_->num.clear();
+    s_->real.clear();
+    s_->bytes.clear();  // keeps the allocations for the next block
 }
 
 const char* ColumnData::bytesAt(size_t row, qsizetype& length) const
 {
-    const qint64 start = row == 0 ? 0 : num_[row - 1];
-    length = static_cast<qsizetype>(num_[row] - start);
-    return bytes_.data() + start;
+    const qint64 start = row == 0 ? 0 : s_->num[row - 1];
+    length = static_cast<qsizetype>(s_->num[row] - start);
+    return s_->bytes.data() + start;
 }
 
 QVariant ColumnData::value(size_t row) const
 {
-    if (null_.at(row))
+    if (s_->null.at(row))
         return {};
     switch (kind_) {
-    case Kind::Integer: return QVariant(static_cast<qlonglong>(num_[row]));
-    case Kind::Real: return real_[row];
-    case Kind::Date: return QDate::fromJulianDay(num_[row]);
+    case Kind::Integer: return QVariant(static_cast<qlonglong>(s_->num[row]));
+    case Kind::Real: return s_->real[row];
+    case Kind::Date: return QDate::fromJulianDay(s_->num[row]);
     case Kind::DateTime: {
-        const qint64 v = num_[row];
+        const qint64 v = s_->num[row];
         return QDateTime(QDate::fromJulianDay(v / 86400000LL), QTime::fromMSecsSinceStartOfDay(v % 86400000LL));
     }
-    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(num_[row]));
+    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(s_->num[row]));
     default: {
         qsizetype n = 0;
         const char* p = bytesAt(row, n);

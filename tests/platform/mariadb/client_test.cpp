@@ -121,9 +121,12 @@ TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
     for (const bool sentencia : {false, true}) {
         SCOPED_TRACE(sentencia ? "con una sentencia en medio" : "solo lectura");
         long long filas = 0, suma = 0, bloques = 0, malos = 0;
+        mariadb::Result primero;  // a copy the reader keeps: the blocks refilled after it leave it as it was
         const long long n = c_.stream("SELECT seq, CONCAT('v', seq) FROM seq_1_to_25000", {}, 1000,
                                       [&](const mariadb::Result& b) {
                                           EXPECT_LE(b.rowCount(), 1000u);
+                                          if (bloques == 0)
+                                              primero = b;
                                           if (sentencia && bloques == 0)
                                               EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
                                           ++bloques;
@@ -139,6 +142,9 @@ TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
         EXPECT_EQ(bloques, 25);
         EXPECT_EQ(suma, 25000LL * 25001 / 2);
         EXPECT_EQ(malos, 0);
+        ASSERT_EQ(primero.rowCount(), 1000u);
+        EXPECT_EQ(primero.value(0, 0), QVariant(1LL));
+        EXPECT_EQ(primero.value(999, 1), QVariant("v1000"));
     }
 
     // Stopping early leaves the connection usable, also while the next block is being read ahead (blocks
