@@ -87,7 +87,12 @@ public:
     qint64 intAt(size_t row) const { return s_->num[row]; }  // Integer, Date (Julian day), DateTime/Time (ms)
     double realAt(size_t row) const { return s_->real[row]; }
     // Text, decimal and binary values: the bytes as the server sent them (not NUL-terminated).
-    const char* bytesAt(size_t row, qsizetype& length) const;
+    const char* bytesAt(size_t row, qsizetype& length) const
+    {
+        const qint64 start = row == 0 ? 0 : s_->num[row - 1];
+        length = static_cast<qsizetype>(s_->num[row] - start);
+        return s_->bytes.data() + start;
+    }
 
 private:
     struct Store {
@@ -97,7 +102,13 @@ private:
         std::vector<char> bytes;    // text, decimals and binaries, one after another
     };
     // The arrays to change: this column's own, copied first while another copy shares them.
-    Store& own();
+    Store& own()
+    {
+        if (s_ && s_.use_count() == 1) [[likely]]
+            return *s_;
+        return detach();
+    }
+    Store& detach();
 
     Kind kind_;
     std::shared_ptr<Store> s_;

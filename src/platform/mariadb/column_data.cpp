@@ -84,7 +84,7 @@ qint64 parseTime(const char* p, unsigned long n, unsigned long& i)
 
 }  // namespace
 
-ColumnData::Store& ColumnData::own()
+ColumnData::Store& ColumnData::detach()
 {
     if (!s_)
         s_ = std::make_shared<Store>();
@@ -244,13 +244,6 @@ void ColumnData::clear()
     s_->num.clear();
     s_->real.clear();
     s_->bytes.clear();  // keeps the allocations for the next block
-}
-
-const char* ColumnData::bytesAt(size_t row, qsizetype& length) const
-{
-    const qint64 start = row == 0 ? 0 : s_->num[row - 1];
-    length = static_cast<qsizetype>(s_->num[row] - start);
-    return s_->bytes.data() + start;
 }
 
 QVariant ColumnData::value(size_t row) const
