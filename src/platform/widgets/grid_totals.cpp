@@ -273,15 +273,6 @@ void GridModel::rebuildTotals()
     totalSums_.clear();
     for (const auto& [c, s] : sums.asKeyValueRange())
         totalSums_[c];
-    // Per depth, where its level's sums go and where they are read from, looked up once.
-    struct SumTarget {
-        std::vector<TotalSum>* stored;
-        const ColumnSums* sums;
-    };
-    std::vector<std::vector<SumTarget>> targets(static_cast<size_t>(depths));
-    for (int li = 0; li < depths; ++li)
-        for (int c : levels_[order[li]].sumColumns)
-            targets[static_cast<size_t>(li)].push_back({&totalSums_[c], sums.value(c).get()});
     std::vector<int> open(static_cast<size_t>(depths), -1);   // the total open at each depth
     std::vector<int> firstData(static_cast<size_t>(depths), 0);  // its first data row (ordinal)
     const auto push = [&](int s, int x, int t) {
@@ -314,12 +305,6 @@ void GridModel::rebuildTotals()
     };
     const auto closeTotal = [&](int li, int i) {
         const int index = open[static_cast<size_t>(li)];
-        for (const SumTarget& target : targets[static_cast<size_t>(li)]) {
-            std::vector<TotalSum>& stored = *target.stored;
-            if (stored.size() <= static_cast<size_t>(index))
-                stored.resize(std::max(totals_.size(), 2 * stored.size()));
-            stored[static_cast<size_t>(index)] = target.sums->sum(firstData[static_cast<size_t>(li)], i);
-        }
         TotalInfo& t = totals_[static_cast<size_t>(index)];
         t.end = static_cast<int>(src.size());
         t.dataBegin = firstData[static_cast<size_t>(li)];
@@ -354,8 +339,18 @@ void GridModel::rebuildTotals()
     if (n > 0)
         for (int li = depths - 1; li >= 0; --li)
             closeTotal(li, n);
+    // The sums, once every total knows its data rows: each column's sums are sized once.
     for (auto& stored : totalSums_)
         stored.resize(totals_.size());
+    for (int li = 0; li < depths; ++li) {
+        for (int c : levels_[order[li]].sumColumns) {
+            std::vector<TotalSum>& stored = totalSums_[c];
+            const ColumnSums& columnSums = *sums.value(c);
+            for (size_t k = 0; k < totals_.size(); ++k)
+                if (totals_[k].depth == li)
+                    stored[k] = columnSums.sum(totals_[k].dataBegin, totals_[k].dataEnd);
+        }
+    }
     src_ = std::move(src);
     extra_ = std::move(extra);
     total_ = std::move(total);
