@@ -1,24 +1,26 @@
 #include "documents/NARO_FR_ABRIR_EXCEL.h"
 
 #include "core/configuracion.h"
-#include "core/documentos_abiertos.h"
-#include "core/ui/documentos_abiertos.h"
 #include "core/mensajes.h"
+#include "core/errores.h"
 #include "core/proyecto.h"
-#include "core/servidor.h"
-#include "core/ui/servidor.h"
+#include "core/reloj.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
 #include "documents/referencias.h"
+#include "documents/ui/apertura_hoja.h"
 #include "printing/ui/imprime_hoja_calculo.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/workbook_editor.h"
+#include "platform/widgets/window_registry.h"
 
+#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -94,7 +96,7 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
     CB_RECARGA = boton(this, "CB_RECARGA", QStringLiteral("Recargar"),
                        QStringLiteral("Recarga el documento desde la base de datos."));
     CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
-    CB_TAREA = boton(this, "CB_TAREA", QStringLiteral("Tarea"), {});
+    CB_TAREA = boton(this, "CB_TAREA", QStringLiteral("Tarea"), QStringLiteral("Añade el documento en el menú."));
     CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime la página actual"));
     CB_IMPRIMIR_HOJA = boton(this, "CB_IMPRIMIR_HOJA", QStringLiteral("Imprimir libro"),
                              QStringLiteral("Imprime el libro completo"));
@@ -130,6 +132,9 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
     mnu_Deshacer = accion("mnu_Deshacer", QStringLiteral("Deshacer insertar"), &NARO_FR_ABRIR_EXCEL::mnu_Deshacer_Click);
     mnu_Eliminar = accion("mnu_Eliminar", QStringLiteral("Eliminar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Eliminar_Click);
     mnu_Cancelar = accion("mnu_Cancelar", QStringLiteral("Cancelar"), &NARO_FR_ABRIR_EXCEL::mnu_Cancelar_Click);
+    mnu_Sep1 = mnu_Referencias->addSeparator();
+    mnu_Sep1->setObjectName(QStringLiteral("mnu_Sep1"));
+    mnu_Editor = accion("mnu_Editor", QStringLiteral("Editor de cálculo"), &NARO_FR_ABRIR_EXCEL::mnu_Editor_Click);
     connect(F1, &spreadsheet::SpreadsheetView::cellClicked, this, [this](int, int) { Ajusta_Menu_Referencias(); });
     connect(F1, &spreadsheet::SpreadsheetView::mouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
@@ -139,7 +144,7 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
 
     F1->table()->setItemDelegate(new DelegadoMarcas(F1->table()->itemDelegate(), F1, marcas_));
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
-    connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Abrir_Documento_Excel(id_.toInt(), ruta_, true); });
+    connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Abrir_Documento_Excel(doc_.id.toInt(), doc_.ruta, true); });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { Imprime(F1->sheet()); });
     connect(CB_IMPRIMIR_HOJA, &QPushButton::clicked, this, [this] {
@@ -150,7 +155,7 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
         Imprime(0);
     });
     connect(CB_EXPORTAR, &QPushButton::clicked, this, [this] { CB_EXPORTAR_Click(); });
-    connect(CB_TAREA, &QPushButton::clicked, this, [] { MsgNoDisponible(QStringLiteral("NARO_FR_TAREAS")); });
+    connect(CB_TAREA, &QPushButton::clicked, this, [this] { CB_TAREA_Click(); });
     connect(F1, &spreadsheet::SpreadsheetView::cellDoubleClicked, this, [this](int f, int c) { dobleClic(f, c); });
     connect(F1, &spreadsheet::SpreadsheetView::startEdit, this, [this](int, int, bool& cancel) {
         cancel = bloqueada();
@@ -170,15 +175,7 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
     });
 }
 
-NARO_FR_ABRIR_EXCEL::~NARO_FR_ABRIR_EXCEL()
-{
-    if (!registrada_)
-        return;
-    // An opening given up anywhere later keeps the working copies (the user may still need them).
-    if (G_Continuar_Apertura && QFile::exists(ruta_))
-        QFile::remove(ruta_);
-    Esta_Documento_Abierto(3, this, id_.toLongLong(), referencia_, bis_, nombre_);
-}
+NARO_FR_ABRIR_EXCEL::~NARO_FR_ABRIR_EXCEL() { doc_.libera(this); }
 
 bool NARO_FR_ABRIR_EXCEL::bloqueada() const { return !IMG_BLOQUEO->isHidden(); }
 
@@ -191,26 +188,13 @@ void NARO_FR_ABRIR_EXCEL::Abrir_Documento_Excel(int ID, const QString& Path_Fich
             return;
         }
         setProperty(kPropiedadTag, clave);
-        id_ = clave;
-        ruta_ = Path_Fichero;
-        nombre_ = QFileInfo(Path_Fichero).fileName();
-        G_Continuar_Apertura = true;
-        Comprueba_Estado_Documento_Master(this, QStringLiteral("EXC"), ID, nombre_, referencia_, bis_, false);
-        Esta_Documento_Abierto(2, this, ID, referencia_, bis_, nombre_);
-        registrada_ = true;
-        if (!G_Continuar_Apertura) {
-            close();
-            return;
-        }
-        if (!QFile::exists(ruta_)) {
-            MsgBox(QStringLiteral("El archivo no existe en la ruta: ") + ruta_,
-                   Boton::Abortar | Boton::Reintentar | Boton::Ignorar);
+        if (!doc_.registra(this, ID, Path_Fichero)) {
             close();
             return;
         }
     }
     try {
-        F1->read(ruta_);
+        F1->read(doc_.ruta);
     } catch (const spreadsheet::Error& e) {
         MsgBox(QString::fromStdString(e.what()), Boton::Aceptar, Icono::Critico);
         if (!Recarga)
@@ -225,9 +209,9 @@ void NARO_FR_ABRIR_EXCEL::Abrir_Documento_Excel(int ID, const QString& Path_Fich
 // The stored ends in this file, and the pending first end when it lies here.
 void NARO_FR_ABRIR_EXCEL::Carga_Referencias()
 {
-    marcas_ = documento_excel::Carga_Referencias(G_Conexion, G_Proyecto.ID, id_);
+    marcas_ = documento_excel::Carga_Referencias(G_Conexion, G_Proyecto.ID, doc_.id);
     if (const auto e = referencias::leeExtremo(referencias::estado().pendiente);
-        e && e->tipo == referencias::kExcel && e->documento == id_)
+        e && e->tipo == referencias::kExcel && e->documento == doc_.id)
         marcas_.insert({e->hoja, e->fila, e->columna});
     F1->table()->viewport()->update();
     Ajusta_Menu_Referencias();
@@ -235,7 +219,7 @@ void NARO_FR_ABRIR_EXCEL::Carga_Referencias()
 
 referencias::Extremo NARO_FR_ABRIR_EXCEL::celdaActual() const
 {
-    return {referencias::kExcel, QStringLiteral("VALOR"), F1->sheet(), F1->row(), F1->col(), id_, F1->text(), {}};
+    return {referencias::kExcel, QStringLiteral("VALOR"), F1->sheet(), F1->row(), F1->col(), doc_.id, F1->text(), {}};
 }
 
 bool NARO_FR_ABRIR_EXCEL::marcada() const { return marcas_.count({F1->sheet(), F1->row(), F1->col()}) > 0; }
@@ -267,7 +251,7 @@ void NARO_FR_ABRIR_EXCEL::mnu_Asociar_Click()
 void NARO_FR_ABRIR_EXCEL::mnu_Eliminar_Click()
 {
     referencias::ExtremoLejano lejano;
-    if (referencias::Eliminar_Referencia(G_Conexion, G_Proyecto.ID, referencias::kExcel, id_, F1->sheet(), F1->row(),
+    if (referencias::Eliminar_Referencia(G_Conexion, G_Proyecto.ID, referencias::kExcel, doc_.id, F1->sheet(), F1->row(),
                                          F1->col(), lejano))
         Carga_Referencias();
 }
@@ -284,22 +268,34 @@ void NARO_FR_ABRIR_EXCEL::mnu_Cancelar_Click()
     Carga_Referencias();
 }
 
-// Writes the workbook to the working copy and stores it; the window keeps the workbook it shows.
+// Writes the workbook to the working copy and stores it; the window keeps the workbook it shows. A
+// write that fails is tried once more before the save gives up.
 bool NARO_FR_ABRIR_EXCEL::Graba()
 {
-    try {
-        F1->write(ruta_);
-        documento_excel::Graba_Documento_Excel(G_Conexion, G_Proyecto.ID, id_, ruta_);
-    } catch (const std::exception&) {
+    const bool grabado = [this] {
+        Reloj espera;
+        try {
+            documento_excel::Graba_Libro(G_Conexion, G_Proyecto.ID, doc_.id, doc_.ruta, [this] {
+                try {
+                    F1->write(doc_.ruta);
+                } catch (const spreadsheet::Error& e) {
+                    throw ErrorEjecucion(documento_excel::kErrorEscrituraLibro, e.text());
+                }
+            });
+            return true;
+        } catch (const ErrorEjecucion&) {
+            return false;
+        }
+    }();
+    if (!grabado)
         MsgBox(QStringLiteral("Error grabando documento."));
-        return false;
-    }
-    return true;
+    return grabado;
 }
 
+// A locked paper (a copy, or open elsewhere) is never stored, whichever command asks for the save.
 void NARO_FR_ABRIR_EXCEL::CB_GRABAR_Click()
 {
-    if (!Graba())
+    if (bloqueada() || !Graba())
         return;
     VPF_SEMAFORO.clear();
     MsgBox(QStringLiteral("El documento ha sido grabado correctamente."), Boton::Aceptar, Icono::Informacion);
@@ -310,20 +306,86 @@ void NARO_FR_ABRIR_EXCEL::Imprime(int hoja)
 {
     const QString ruta = G_Path_Exportacion + impresion::Dame_Nombre_Temporal() + impresion::kExtensionLibroTemporal;
     F1->write(ruta);
-    const QString titulo = referencia_.isEmpty() ? nombre_ : QStringLiteral("[%1] - %2").arg(referencia_, nombre_);
-    Imprime_Hoja_Calculo(ruta, hoja, titulo, impresion::FirmasDocumento{referencia_, {}, {}, {}, {}});
+    Imprime_Hoja_Calculo(ruta, hoja, tituloImpresion(), impresion::FirmasDocumento{doc_.referencia, {}, {}, {}, {}});
+}
+
+// Titled as the project tree shows the document, without its reference; a stored file that no document
+// of the project holds is titled by its file name.
+QString NARO_FR_ABRIR_EXCEL::tituloImpresion() const
+{
+    const auto nodo = trap([this] { return documento_excel::textoNodoDocumento(G_Conexion, G_Proyecto.ID, doc_.id); });
+    const QString titulo = nodo ? documento_excel::tituloImpresion(*nodo) : QString();
+    return titulo.isEmpty() ? doc_.nombre : titulo;
+}
+
+// The component's own editor on the same workbook. What is typed there is a change like any other: it
+// marks the window, so that closing asks before it is lost; a locked paper is shown read-only there too.
+void NARO_FR_ABRIR_EXCEL::mnu_Editor_Click()
+{
+    spreadsheet::WorkbookEditor* editor = F1->openEditor();
+    editor->setObjectName(QStringLiteral("EditorCalculo"));
+    spreadsheet::SpreadsheetView* hoja = editor->sheetView();
+    hoja->setEditable(!bloqueada());
+    editor->entryLine()->setReadOnly(bloqueada());
+    const auto cambio = [this] { VPF_SEMAFORO = QStringLiteral("1"); };
+    connect(hoja, &spreadsheet::SpreadsheetView::endEdit, this, [cambio](int, int, QString&, bool& cancel) {
+        if (!cancel)
+            cambio();
+    });
+    connect(editor->entryLine(), &QLineEdit::returnPressed, this, cambio);
+    connect(hoja, &spreadsheet::SpreadsheetView::keyDown, this, [this, cambio](int& tecla, Qt::KeyboardModifiers) {
+        if (tecla != Qt::Key_Delete)
+            return;
+        if (bloqueada())
+            tecla = Qt::Key_Cancel;
+        else
+            cambio();
+    });
+    // The sheet of this window shows the workbook the editor changed.
+    connect(editor, &QDialog::finished, this, [this] {
+        const int hojaActual = F1->sheet();
+        F1->setWorkbook(F1->sharedWorkbook());
+        F1->setSheet(hojaActual);
+        F1->table()->viewport()->update();
+    });
+}
+
+// A new task about this paper in the one task window, which reads its context from MI_Tarea. The
+// identifier is the date and time to the millisecond, written the same way whatever the desktop's
+// language.
+void NARO_FR_ABRIR_EXCEL::CB_TAREA_Click()
+{
+    const QString nombre = QStringLiteral("NARO_FR_TAREAS");
+    WindowRegistry& r = WindowRegistry::instance();
+    QWidget* w = r.findLoaded(nombre);
+    if (!w)
+        w = r.create(nombre);
+    if (!w) {
+        MsgNoDisponible(nombre);
+        return;
+    }
+    const QVariantMap tarea{
+        {QStringLiteral("ID_Tarea"),
+         QStringLiteral("TAR_EXC_") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz"))},
+        {QStringLiteral("Modificada"), false},
+        {QStringLiteral("Programa"), QStringLiteral("EXC")},
+        {QStringLiteral("Tipo"), QStringLiteral("TAR")}};
+    w->setProperty("MI_Tarea", tarea);
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 // The next reload reads this exported state.
 void NARO_FR_ABRIR_EXCEL::CB_EXPORTAR_Click()
 {
     try {
-        F1->write(ruta_);
+        F1->write(doc_.ruta);
     } catch (const std::exception&) {
         return;
     }
-    if (QFile::exists(ruta_))
-        MsgBox(QStringLiteral("Documento generado en: \r\n\r\n") + ruta_, Boton::Aceptar, Icono::Informacion);
+    if (QFile::exists(doc_.ruta))
+        MsgBox(QStringLiteral("Documento generado en: \r\n\r\n") + doc_.ruta, Boton::Aceptar, Icono::Informacion);
 }
 
 void NARO_FR_ABRIR_EXCEL::dobleClic(int fila, int columna)
@@ -331,7 +393,7 @@ void NARO_FR_ABRIR_EXCEL::dobleClic(int fila, int columna)
     if (!marcas_.count({F1->sheet(), fila, columna}))
         return;
     const std::optional<QString> r =
-        referencias::referenciaDeLugar(G_Conexion, G_Proyecto.ID, id_, F1->sheet(), fila, columna);
+        referencias::referenciaDeLugar(G_Conexion, G_Proyecto.ID, doc_.id, F1->sheet(), fila, columna);
     if (r)
-        Abrir_Documento_Referente(referencias::extremoAAbrir(*r, id_));
+        Abrir_Documento_Referente(referencias::extremoAAbrir(*r, doc_.id));
 }

@@ -6,6 +6,7 @@
 #include "core/ui/ventana.h"
 #include "documents/documento_excel.h"
 #include "documents/referencias.h"
+#include "documents/ui/apertura_hoja.h"
 
 #include <set>
 
@@ -46,6 +47,8 @@ public:
     QAction* mnu_Deshacer;
     QAction* mnu_Eliminar;
     QAction* mnu_Cancelar;
+    QAction* mnu_Sep1;
+    QAction* mnu_Editor;
 
     // The reference commands on the current cell of the sheet shown.
     void mnu_Insertar_Click();
@@ -53,6 +56,8 @@ public:
     void mnu_Eliminar_Click();
     void mnu_Deshacer_Click();
     void mnu_Cancelar_Click();
+    void mnu_Editor_Click();
+    void CB_TAREA_Click();
     // What the menu offers for the current cell, from the same marks that are drawn.
     void Ajusta_Menu_Referencias();
 
@@ -61,16 +66,12 @@ private:
     bool Graba();
     void CB_GRABAR_Click();
     void Imprime(int hoja);
+    QString tituloImpresion() const;
     void CB_EXPORTAR_Click();
     void dobleClic(int fila, int columna);
     referencias::Extremo celdaActual() const;
     bool marcada() const;
 
-    QString id_;
-    QString ruta_;
-    QString nombre_;
-    QString referencia_;
-    int bis_ = 0;
-    bool registrada_ = false;
+    AperturaHoja doc_;
     std::set<documento_excel::Celda> marcas_;
 };

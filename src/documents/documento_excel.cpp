@@ -1,5 +1,7 @@
 #include "documents/documento_excel.h"
 
+#include "core/errores.h"
+#include "core/nodos_proyecto.h"
 #include "core/recordset.h"
 
 #include <QFile>
@@ -41,6 +43,38 @@ void Graba_Documento_Excel(Conexion& con, const QString& proyecto, const QString
     con.ejecuta("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?",
                 {bytes, idFichero.toLongLong(), proyecto.toLongLong()});
     t.commit();
+}
+
+void Graba_Libro(Conexion& con, const QString& proyecto, const QString& idFichero, const QString& ruta,
+                 const std::function<void()>& escribe)
+{
+    try {
+        escribe();
+    } catch (const ErrorEjecucion& e) {
+        if (e.error().numero != kErrorEscrituraLibro)
+            throw;
+        escribe();
+    }
+    Graba_Documento_Excel(con, proyecto, idFichero, ruta);
+}
+
+QString textoNodoDocumento(Conexion& con, const QString& proyecto, const QString& idFichero)
+{
+    const Recordset rs = con.consulta("SELECT REFERENCIA, BIS, NOMBRE FROM PRO_DOCUMENTOS_FICHEROS "
+                                      "WHERE ID_PROYECTO = ? AND COD_FICHERO_1 = ? ORDER BY ID",
+                                      {proyecto.toLongLong(), idFichero.toLongLong()});
+    if (rs.RecordCount() == 0)
+        return {};
+    return nodos_proyecto::textoDocumento(rs.valor(0, 0), rs.valor(0, 1), rs.valor(0, 2));
+}
+
+QString tituloImpresion(const QString& textoNodo)
+{
+    const qsizetype cierre = textoNodo.indexOf(u']');
+    const qsizetype guion = textoNodo.indexOf(u'-', cierre < 0 ? 0 : cierre);
+    if (guion < 0)
+        return textoNodo.trimmed();
+    return textoNodo.mid(guion + 1).trimmed();
 }
 
 }  // namespace documento_excel

@@ -1,4 +1,5 @@
 #include "documents/NARO_FR_ABRIR_EXCEL.h"
+#include "documents/NARO_FR_ABRIR_EXCEL_OLE.h"
 #include "documents/NARO_FR_AGREGAR_DOC.h"
 #include "documents/NARO_FR_ALTA_SIS_REF.h"
 #include "documents/NARO_FR_ALTA_SIS_REF_EN_PROY.h"
@@ -21,4 +22,5 @@ void registrarVentanas_documents()
     r.registerWindow("NARO_FR_CONSULTA_DOCUMENTOS", [] { return new NARO_FR_CONSULTA_DOCUMENTOS; });
     r.registerWindow("NARO_FR_VER_DOCS_ABIERTOS", [] { return new NARO_FR_VER_DOCS_ABIERTOS; });
     r.registerWindow("NARO_FR_ABRIR_EXCEL", [] { return new NARO_FR_ABRIR_EXCEL; });
+    r.registerWindow("NARO_FR_ABRIR_EXCEL_OLE", [] { return new NARO_FR_ABRIR_EXCEL_OLE; });
 }

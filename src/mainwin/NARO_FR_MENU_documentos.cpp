@@ -15,6 +15,7 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/usuario.h"
+#include "core/ui/ventana.h"
 #include "core/ui/ventanas_modales.h"
 #include "mainwin/entrega_documentos.h"
 #include "mainwin/indice_papeles.h"
@@ -40,6 +41,7 @@ using namespace arbol_proyecto;
 namespace {
 
 const QString kVentanaHoja = QStringLiteral("NARO_FR_ABRIR_EXCEL");
+const QString kVentanaHojaExterna = QStringLiteral("NARO_FR_ABRIR_EXCEL_OLE");
 const QString kVisorLibros = QStringLiteral("NARO_FR_MOSTRAR_EXCEL");
 
 int proyectoActual()
@@ -177,9 +179,41 @@ void NARO_FR_MENU::mnu_din_edit_Click()
     }
 }
 
-// Opens the document's stored file from a copy in the export folder: Word and PDF files, and every
-// file while the settings ask for the desktop's spreadsheet program, in the desktop's program for
-// their type; the other types in a new spreadsheet window.
+namespace {
+
+// The window of the desktop's spreadsheet program that holds the stored file `idFichero`, brought to the
+// front; false when none does.
+bool hojaExternaAlFrente(int idFichero)
+{
+    const QString clave = QStringLiteral("OLE") + QString::number(idFichero);
+    for (QWidget* w : WindowRegistry::instance().findAllLoaded(kVentanaHojaExterna)) {
+        if (w->property(kPropiedadTag).toString() == clave) {
+            w->showNormal();
+            w->raise();
+            w->activateWindow();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Hands the copy to a new spreadsheet window; returns why it could not, or "" when the window took it.
+QString entregaHojaDeCalculo(QWidget* w, const ficheros_proyecto::CopiaLocal& copia)
+{
+    if (auto* hoja = dynamic_cast<AperturaHojaCalculo*>(w)) {
+        hoja->Abrir_Documento_Excel(copia.idFichero, copia.ruta, false);
+        return {};
+    }
+    w->close();
+    return QStringLiteral("la ventana de hojas de cálculo no admite la apertura.");
+}
+
+}  // namespace
+
+// Opens the document's stored file from a copy in the export folder: Word and PDF files in the
+// desktop's program for their type; the other types in a new spreadsheet window, the one that hands
+// the copy to the desktop's spreadsheet program and stores it back while the settings ask for that
+// program (without that window, the copy goes to the program with nothing stored back).
 void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
 {
     Proceso p(QStringLiteral("MNU_FICH_ABRIR_Click"));
@@ -208,17 +242,25 @@ void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
         return;
     }
     const auto& fichero = std::get<ficheros_proyecto::FicheroDocumento>(*r);
+    const bool soloEscritorio = fichero.tipo == QLatin1String("6") || fichero.tipo == QLatin1String("8");
+    const bool enPrograma = !soloEscritorio && G_Utilizar_Excel;
+    // The copy of a window already open on the file may hold what the program saved and nobody stored
+    // yet: it is not written over.
+    if (enPrograma && hojaExternaAlFrente(fichero.idFichero))
+        return;
     const auto copia = trap([&] {
         return ficheros_proyecto::escribeCopia(G_Conexion, proyectoActual(), fichero, G_Path_Exportacion);
     });
     if (!copia)
         return;
-    if (copia->tipo == QLatin1String("6") || copia->tipo == QLatin1String("8") || G_Utilizar_Excel) {
+    QWidget* externa = enPrograma ? WindowRegistry::instance().create(kVentanaHojaExterna) : nullptr;
+    if (soloEscritorio || (enPrograma && !externa)) {
         abreCopiaExterna(*copia);
         return;
     }
     leeFirma(documento);
-    if (const QString fallo = abreHojaDeCalculo(*copia); !fallo.isEmpty()) {
+    const QString fallo = externa ? entregaHojaDeCalculo(externa, *copia) : abreHojaDeCalculo(*copia);
+    if (!fallo.isEmpty()) {
         QFile::remove(copia->ruta);
         MsgBox(QStringLiteral("No se ha podido abrir el documento: ") + fallo, Boton::Aceptar, Icono::Exclamacion);
     }
@@ -232,14 +274,7 @@ QString NARO_FR_MENU::abreHojaDeCalculo(const ficheros_proyecto::CopiaLocal& cop
     WindowRegistry& r = WindowRegistry::instance();
     if (r.isRegistered(kVentanaHoja)) {
         QWidget* w = ventanaNueva(kVentanaHoja);
-        if (!w)
-            return kFormularioNoEncontrado;
-        if (auto* hoja = dynamic_cast<AperturaHojaCalculo*>(w)) {
-            hoja->Abrir_Documento_Excel(copia.idFichero, copia.ruta, false);
-            return {};
-        }
-        w->close();
-        return QStringLiteral("la ventana de hojas de cálculo no admite la apertura.");
+        return w ? entregaHojaDeCalculo(w, copia) : kFormularioNoEncontrado;
     }
     if (!r.isRegistered(kVisorLibros))
         return QStringLiteral("no hay ninguna ventana para ver hojas de cálculo.");

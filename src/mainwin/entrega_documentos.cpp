@@ -1,6 +1,5 @@
 #include "mainwin/entrega_documentos.h"
 
-QString G_Doc_Referencia;
 QString G_Doc_Ini_Preparado;
 QString G_Doc_Fecha_Preparado;
 QString G_Doc_Ini_Revisado;

@@ -1,10 +1,11 @@
 #pragma once
 // Hand-over texts the main window fills for the document windows it opens, read by those windows while
 // they load. They belong with the core's session state; they live here until the core declares them.
+#include "core/referencia_documento.h"
+
 #include <QString>
 
 // The reference and sign-off of the document being opened, for the page headers of its printouts.
-extern QString G_Doc_Referencia;
 extern QString G_Doc_Ini_Preparado;
 extern QString G_Doc_Fecha_Preparado;
 extern QString G_Doc_Ini_Revisado;

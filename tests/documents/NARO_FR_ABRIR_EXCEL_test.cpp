@@ -1,4 +1,4 @@
-#include "support/db/base_prueba.h"
+#include "sesion_hoja.h"
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/configuracion.h"
@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-void registrarVentanas_documents();
 
 namespace {
 
@@ -37,17 +36,11 @@ void respondeAviso(const QString& boton)
     t->start(5);
 }
 
-class VentanaHoja : public BaseDePrueba {
+class VentanaHoja : public SesionHoja {
 protected:
-    QTemporaryDir carpeta;
     void SetUp() override
     {
-        BaseDePrueba::SetUp();
-        registrarVentanas_documents();
-        G_Proyecto.ID = "7";
-        G_Usuario.CODIGO = "AUD1";
-        G_Usuario.ID = "1";
-        G_Path_Exportacion = carpeta.path() + "/";
+        SesionHoja::SetUp();
         spreadsheet::SpreadsheetView libro;
         libro.select("A1");
         libro.setText("1.500");
@@ -62,13 +55,9 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* w : WindowRegistry::instance().loadedWindows())
-            WindowRegistry::instance().unload(w);
         referencias::Cancelar_Referencia();
-        con().ejecuta("DELETE FROM PRO_FICHEROS WHERE ID = 57");
         con().ejecuta("DELETE FROM PRO_REFERENCIAS");
-        con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS");
-        BaseDePrueba::TearDown();
+        SesionHoja::TearDown();
     }
     // A new window opening the working copy written from the database, as the openers do.
     NARO_FR_ABRIR_EXCEL* abre()
@@ -238,16 +227,149 @@ TEST_F(VentanaHoja, PrintsTheSheetAsShownTitledByTheDocument)
     G_Utilizar_Preview = preview;
     EXPECT_EQ(mensajes::textos(),
               QStringList{"Tiene modificaciones en el documento. ¿Desea grabar antes de imprimir?"});
-    NARO_FR_IMPRESION* v = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
-            v = i;
+    NARO_FR_IMPRESION* v = vistaPreviaHoja();
     ASSERT_NE(v, nullptr);
     const QStringList textos = prueba::textos(v->trabajo().documento(), 0);
     EXPECT_TRUE(textos.contains("1.500"));
     EXPECT_TRUE(textos.contains("sin grabar")) << "the workbook as shown, saved or not";
     EXPECT_EQ(v->trabajo().bloque().Titulo, "PAPEL.XLSX");
     delete v;
+}
+
+}  // namespace
+
+#include "platform/spreadsheet/workbook_editor.h"
+#include "printing/ui/impresora.h"
+
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+
+namespace {
+
+// What typed in the component's own editor is a change: the window is marked and shows it afterwards.
+TEST_F(VentanaHoja, EditorChangesMarkTheWindow)
+{
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    w->mnu_Editor->trigger();
+    auto* editor = w->findChild<spreadsheet::WorkbookEditor*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->sheetView()->editable());
+    editor->sheetView()->select("D5");
+    editor->entryLine()->setText("desde el editor");
+    emit editor->entryLine()->returnPressed();
+    EXPECT_EQ(w->VPF_SEMAFORO, "1");
+    editor->close();
+    EXPECT_EQ(textoEn(w, "D5"), "desde el editor");
+
+    mensajes::responder(Boton::No);
+    w->CB_SALIR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    EXPECT_EQ(abiertas(), QList<QWidget*>{w});
+}
+
+TEST_F(VentanaHoja, LockedPaperIsReadOnlyInTheEditorAndNeverStored)
+{
+    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+                  "VALUES (7, 57, '', 0, 'OTRO', NOW())");
+    respondeAviso("CB_CONTINUAR");
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    ASSERT_TRUE(w->bloqueada());
+    w->mnu_Editor->trigger();
+    auto* editor = w->findChild<spreadsheet::WorkbookEditor*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->sheetView()->editable());
+    EXPECT_TRUE(editor->entryLine()->isReadOnly());
+    editor->close();
+
+    // The whole-workbook print offers the save; on a locked paper it stores nothing.
+    const QByteArray antes = con().consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = 57").Fields(0).toByteArray();
+    w->F1->select("B2");
+    w->F1->setEntry("no se guarda");
+    w->VPF_SEMAFORO = "1";
+    const bool preview = G_Utilizar_Preview;
+    G_Utilizar_Preview = true;
+    mensajes::responder(Boton::Si);
+    w->CB_IMPRIMIR_HOJA->click();
+    G_Utilizar_Preview = preview;
+    EXPECT_EQ(con().consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = 57").Fields(0).toByteArray(), antes);
+    // Deleting one print window may take other top-level windows with it: gather first.
+    QList<QPointer<QWidget>> impresiones;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<NARO_FR_IMPRESION*>(t))
+            impresiones << t;
+    for (const QPointer<QWidget>& t : impresiones)
+        delete t.data();
+}
+
+bool tareasHojaDisponibles = false;
+
+TEST_F(VentanaHoja, NewTaskGoesToTheTaskWindowWhenThereIsOne)
+{
+    WindowRegistry::instance().registerWindow("NARO_FR_TAREAS",
+                                              [] { return tareasHojaDisponibles ? new QWidget : nullptr; });
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    EXPECT_EQ(w->CB_TAREA->toolTip(), "Añade el documento en el menú.");
+    tareasHojaDisponibles = false;
+    w->CB_TAREA->click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"La función «NARO_FR_TAREAS» no está disponible en esta versión de VELMO."});
+
+    tareasHojaDisponibles = true;
+    mensajes::limpiar();
+    w->CB_TAREA->click();
+    tareasHojaDisponibles = false;
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    QWidget* tareas = WindowRegistry::instance().findLoaded("NARO_FR_TAREAS");
+    ASSERT_NE(tareas, nullptr);
+    EXPECT_TRUE(tareas->isVisible());
+    const QVariantMap t = tareas->property("MI_Tarea").toMap();
+    EXPECT_TRUE(t.value("ID_Tarea").toString().startsWith("TAR_EXC_")) << t.value("ID_Tarea").toString().toStdString();
+    EXPECT_EQ(t.value("Programa"), "EXC");
+    EXPECT_EQ(t.value("Tipo"), "TAR");
+    EXPECT_EQ(t.value("Modificada"), false);
+}
+
+QString textoPdfHoja(const impresion::DocumentoImpresion& d, const QString& ruta)
+{
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(ruta);
+    impresion::imprimir(d, impresora, 1, d.paginas(), d.modoHoja());
+    QProcess p;
+    p.start("pdftotext", {"-layout", ruta, "-"});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The printout is titled with the document's name as the project tree shows it and carries the cells
+// of the sheet shown, or of every sheet.
+TEST_F(VentanaHoja, SheetAndWorkbookToPdf)
+{
+    if (QProcess::execute("pdftotext", {"-v"}) < 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
+                  "VALUES (570, 7, 'A.5', 0, 7, 'Arqueo de caja', 57)");
+    const bool preview = G_Utilizar_Preview;
+    G_Utilizar_Preview = true;
+    NARO_FR_ABRIR_EXCEL* w = abre();
+    w->F1->setSheetCount(2);
+    w->F1->setSheet(2);
+    w->F1->select("B3");
+    w->F1->setText("segunda hoja");
+    w->F1->setSheet(1);
+    for (const auto& [orden, conSegunda] : {std::pair{w->CB_IMPRIMIR, false}, std::pair{w->CB_IMPRIMIR_HOJA, true}}) {
+        SCOPED_TRACE(orden->objectName().toStdString());
+        const std::unique_ptr<NARO_FR_IMPRESION> v = imprimeCon(orden);
+        ASSERT_NE(v, nullptr);
+        // The title reaches the page inside the frame's header picture, so it is read from the job.
+        EXPECT_EQ(v->trabajo().bloque().Titulo, "Arqueo de caja");
+        const QString texto = textoPdfHoja(v->trabajo().documento(), carpeta.filePath("papel.pdf"));
+        EXPECT_TRUE(texto.contains("1.500")) << texto.toStdString();
+        EXPECT_EQ(texto.contains("segunda hoja"), conSegunda);
+    }
+    G_Utilizar_Preview = preview;
 }
 
 }  // namespace

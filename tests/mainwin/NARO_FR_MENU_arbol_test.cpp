@@ -434,6 +434,59 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
     EXPECT_TRUE(mensajes::textos()[0].endsWith(QDir::toNativeSeparators(QFileInfo(copia).absolutePath())));
 }
 
+// Stand-in of the documents area's window for the desktop's spreadsheet program: notes what it is handed
+// and tags itself as that window does. Its factory makes one only while a test asks for it, so that
+// the other tests see a build without that window.
+class HojaExternaDePrueba : public QWidget, public AperturaHojaCalculo {
+public:
+    void Abrir_Documento_Excel(int id, const QString& ruta, bool recarga) override
+    {
+        visto = QStringLiteral("%1|%2|%3").arg(id).arg(QFileInfo(ruta).fileName()).arg(recarga);
+        setProperty("Tag", "OLE" + QString::number(id));
+        show();
+    }
+    static inline QString visto;
+    static inline bool disponible = false;
+};
+
+struct ConHojaExternaDePrueba {
+    ConHojaExternaDePrueba()
+    {
+        WindowRegistry::instance().registerWindow(
+            "NARO_FR_ABRIR_EXCEL_OLE", [] { return HojaExternaDePrueba::disponible ? new HojaExternaDePrueba : nullptr; });
+        HojaExternaDePrueba::disponible = true;
+        HojaExternaDePrueba::visto.clear();
+    }
+    ~ConHojaExternaDePrueba() { HojaExternaDePrueba::disponible = false; }
+};
+
+TEST_F(ArbolVentana, HojaEnElProgramaDelEscritorioPorSuVentana)
+{
+    const ConHojaExternaDePrueba hojaExterna;
+    NARO_FR_MENU& w = *menu_;
+    G_Utilizar_Excel = true;
+    selecciona("F100");
+    w.MNU_FICH_ABRIR_Click();
+    EXPECT_TRUE(abiertos_.isEmpty()) << "the window hands the copy to the program and stores it back";
+    EXPECT_EQ(HojaExternaDePrueba::visto, "500|ARQUEO.XLSX|0");
+    const QList<QWidget*> abiertas = WindowRegistry::instance().findAllLoaded("NARO_FR_ABRIR_EXCEL_OLE");
+    ASSERT_EQ(abiertas.size(), 1);
+    std::unique_ptr<QWidget> propia(abiertas[0]);
+
+    // What the program saved into the copy and nobody stored yet survives opening the document again.
+    const QString copia = G_Path_Exportacion + "ARQUEO.XLSX";
+    QFile f(copia);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("guardado en el programa");
+    f.close();
+    HojaExternaDePrueba::visto.clear();
+    w.MNU_FICH_ABRIR_Click();
+    EXPECT_TRUE(HojaExternaDePrueba::visto.isEmpty());
+    EXPECT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_ABRIR_EXCEL_OLE").size(), 1);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("guardado en el programa"));
+}
+
 TEST_F(ArbolVentana, DocumentoAbiertoPorOtroMuestraElAviso)
 {
     NARO_FR_MENU& w = *menu_;

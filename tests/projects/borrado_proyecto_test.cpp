@@ -170,8 +170,9 @@ TEST_F(Borrado, LasPreguntasDeciden)
             mensajes::responder(b);
         EXPECT_EQ(borrado_proyecto::Borra_Proyecto(con(), 970), c.borrado);
         EXPECT_EQ(mensajes::mostrados().size(), c.preguntas);
-        if (!c.conDatos)
+        if (!c.conDatos) {
             EXPECT_EQ(mensajes::textos().first(), "No tiene nada asignado a este proyecto. ¿Desea borrarlo?");
+        }
         EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 970"), c.borrado ? 0 : 1);
         EXPECT_EQ(contarFilas("PRO_RIESGOS", "ID_PROYECTO = 970"), c.borrado ? 0 : 1);
         for (const auto& [tabla, columna] : kTablas)

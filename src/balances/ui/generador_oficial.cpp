@@ -1,0 +1,148 @@
+#include "balances/ui/generador_oficial.h"
+
+#include "core/conexion.h"
+#include "core/configuracion.h"
+#include "core/mensajes.h"
+#include "core/progreso.h"
+#include "core/proyecto.h"
+#include "core/reloj.h"
+#include "core/ui/versiones_importadas.h"
+#include "platform/widgets/grid.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+class ProgresoGenerador : public Progreso {
+public:
+    explicit ProgresoGenerador(QProgressBar* barra) : barra_(barra) {}
+    void inicio(const QString&, qint64 total) override
+    {
+        barra_->setRange(0, int(std::max<qint64>(total, 1)));
+        barra_->setValue(0);
+    }
+    bool paso(qint64 hechos) override
+    {
+        barra_->setValue(int(hechos));
+        return true;
+    }
+    void fin() override { barra_->setValue(0); }
+
+private:
+    QProgressBar* barra_;
+};
+
+}  // namespace
+
+GeneradorOficial::GeneradorOficial(QWidget* parent) : Ventana(parent)
+{
+    setWindowTitle(QStringLiteral("Generador de balances oficiales"));
+    FR_PRINCIPAL = new QFrame(this);
+    FR_PRINCIPAL->setObjectName(QStringLiteral("FR_PRINCIPAL"));
+    FR_PRINCIPAL->setFrameShape(QFrame::StyledPanel);
+    Label3 = new QLabel(QStringLiteral("GENERADOR DE BALANCES OFICIALES"), FR_PRINCIPAL);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    QFont negrita = Label3->font();
+    negrita.setBold(true);
+    Label3->setFont(negrita);
+    Label1 = new QLabel(QStringLiteral("1990"), FR_PRINCIPAL);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(negrita);
+    Label2 = new QLabel(QStringLiteral("2007"), FR_PRINCIPAL);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(negrita);
+    GRD_Ver = new Grid(FR_PRINCIPAL);
+    GRD_Ver->setObjectName(QStringLiteral("GRD_Ver"));
+    PB1 = new QProgressBar(FR_PRINCIPAL);
+    PB1->setObjectName(QStringLiteral("PB1"));
+    PB1->setValue(0);
+    CB_Generar = new QPushButton(QStringLiteral("Generar"), FR_PRINCIPAL);
+    CB_Generar->setObjectName(QStringLiteral("CB_Generar"));
+    CB_Salir = new QPushButton(QStringLiteral("Salir"), FR_PRINCIPAL);
+    CB_Salir->setObjectName(QStringLiteral("CB_Salir"));
+
+    opciones_ = new QGridLayout;
+    opciones_->addWidget(Label1, 0, 0);
+    opciones_->addWidget(Label2, 0, 1);
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(PB1, 1);
+    botones->addWidget(CB_Generar);
+    botones->addWidget(CB_Salir);
+    auto* panel = new QVBoxLayout(FR_PRINCIPAL);
+    panel->addWidget(Label3, 0, Qt::AlignHCenter);
+    panel->addLayout(opciones_);
+    panel->addWidget(GRD_Ver, 1);
+    panel->addLayout(botones);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(FR_PRINCIPAL);
+    resize(900, 560);
+
+    Carga_Grid_Plan_Versiones(G_Proyecto.ID.toInt(), GRD_Ver, QStringLiteral("DIARIO"), true, true);
+    QFont letra = GRD_Ver->font();
+    letra.setFamily(QStringLiteral("Verdana"));
+    GRD_Ver->setFont(letra);
+    connect(CB_Generar, &QPushButton::clicked, this, [this] { CB_Generar_Click(); });
+    connect(CB_Salir, &QPushButton::clicked, this, [this] { Cerrar_Ventana(); });
+    int bandas = 0;
+    Pinta_Fondo(bandas);
+}
+
+QCheckBox* GeneradorOficial::casilla(const char* nombre, const QString& texto, int fila, int columna)
+{
+    auto* c = new QCheckBox(texto, FR_PRINCIPAL);
+    c->setObjectName(QString::fromLatin1(nombre));
+    opciones_->addWidget(c, fila, columna);
+    return c;
+}
+
+void GeneradorOficial::Cerrar_Ventana()
+{
+    Descargar();
+}
+
+void GeneradorOficial::CB_Generar_Click()
+{
+    Proceso p(QStringLiteral("CB_Generar_Click"));
+    QList<int> marcadas;
+    for (int r = 1; r < GRD_Ver->rows(); ++r) {
+        const int sel = GRD_Ver->value(r, 0).toInt();
+        if (sel == -1 || sel == 1)
+            marcadas << r;
+    }
+    if (marcadas.size() > 1) {
+        MsgBox(QStringLiteral("Solo se permite seleccionar una versión."));
+        return;
+    }
+    if (marcadas.isEmpty())
+        return;
+    const int r = marcadas.first();
+    const balances_oficiales::VersionElegida v{GRD_Ver->value(r, 1).toInt(), GRD_Ver->text(r, 2), GRD_Ver->text(r, 3),
+                                               GRD_Ver->value(r, 4).toInt(), GRD_Ver->text(r, 7),
+                                               GRD_Ver->value(r, 9).toInt()};
+    generarElegida(v);
+}
+
+bool GeneradorOficial::genera(const balances_oficiales::VersionElegida& v, balances_oficiales::Tipo tipo,
+                              const QString& aviso)
+{
+    Proceso p(QStringLiteral("Generar_Balance"));
+    ProgresoGenerador progreso(PB1);
+    const auto r = trap([&] {
+        Reloj reloj;
+        return balances_oficiales::generar(G_Conexion, v, tipo, G_Path_Local, QDate::currentDate(), progreso);
+    });
+    if (!r)
+        return false;
+    if (r->sinCliente)
+        MsgBox(QStringLiteral("No existe información sobre el cliente activo."));
+    else
+        MsgBox(aviso + QDir::toNativeSeparators(r->ruta));
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The calculation areas of a working balance: the ten rows A-H under the last line of each page, the only
+// cells of the sheet that are stored (PRO_CON_BALANCES_COMENTARIOS, one row per non-empty cell, keyed by
+// project, auditor, plan, current-year version, group and model).
+#include "balances/balance_trabajo.h"
+#include "balances/hoja_balance.h"
+
+class Conexion;
+
+namespace zona_calculo {
+
+// Writes the stored cells back into `libro`: a value holding "=" is entered as typed (a leading "="
+// makes a formula), a number as a number, anything else as text. A stored cell that lies outside the
+// current area of its page (the model's lines moved since) is left out, so it never overwrites a
+// computed cell; the next save drops it. Returns the cells written. Raises ErrorEjecucion.
+int Cargar_Zona_Calculo(Conexion& con, spreadsheet::Workbook& libro, const balance_trabajo::ParametrosBalance& p,
+                        const QVector<hoja_balance::LimitePagina>& limites);
+
+// Replaces the stored set of the balance with the non-empty cells of every page's area ("=" and the
+// formula for a formula cell, else the shown text), in one transaction: a failure leaves the stored set
+// as it was. Returns the rows written. Raises ErrorEjecucion.
+int guardar(Conexion& con, const spreadsheet::Workbook& libro, const balance_trabajo::ParametrosBalance& p,
+            const QVector<hoja_balance::LimitePagina>& limites);
+
+}  // namespace zona_calculo

@@ -1,0 +1,3 @@
+#include "core/referencia_documento.h"
+
+QString G_Doc_Referencia;

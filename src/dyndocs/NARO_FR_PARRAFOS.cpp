@@ -1,0 +1,498 @@
+#include "dyndocs/NARO_FR_PARRAFOS.h"
+
+#include "core/conexion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/reloj.h"
+#include "core/ui/documentos_abiertos.h"
+#include "core/ui/servidor.h"
+#include "core/usuario.h"
+#include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
+#include "dyndocs/afectados.h"
+#include "dyndocs/almacen_parrafos.h"
+#include "dyndocs/impresion_parrafo.h"
+#include "platform/rtf/rtf.h"
+#include "platform/widgets/grid.h"
+#include "printing/ui/impresion.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNombreVentanaParrafos = QStringLiteral("NARO_FR_PARRAFOS");
+}  // namespace
+
+NARO_FR_PARRAFOS::NARO_FR_PARRAFOS(QWidget* parent) : Ventana(parent)
+{
+    setObjectName(kNombreVentanaParrafos);
+    setWindowTitle(QStringLiteral("Documento dinámico"));
+    crearControles();
+    resize(1000, 680);
+}
+
+NARO_FR_PARRAFOS::~NARO_FR_PARRAFOS() = default;
+
+void NARO_FR_PARRAFOS::crearControles()
+{
+    auto* raiz = new QVBoxLayout(this);
+    barraMenus = new QMenuBar(this);
+    MN_Eliminar = barraMenus->addMenu(QStringLiteral("Eliminar"));
+    MN_Eliminar->setObjectName("MN_Eliminar");
+    Mn_Ir_a = barraMenus->addMenu(QStringLiteral("Ir a"));
+    Mn_Ir_a->setObjectName("Mn_Ir_a");
+    Mn_Agregar_Enlace = barraMenus->addMenu(QStringLiteral("Enlaces"));
+    Mn_Agregar_Enlace->setObjectName("Mn_Agregar_Enlace");
+    crearMenusEnlaces();
+    raiz->setMenuBar(barraMenus);
+
+    TB_BARRA = new QToolBar(this);
+    TB_BARRA->setObjectName("TB_BARRA");
+    // The save is the second tool: the read-only lock of a copy or of a document open elsewhere disables it.
+    for (const auto& [clave, texto] : {std::pair{"SALIR", "Salir"}, {"GRABAR", "Grabar"}, {"IMPRIMIR", "Imprimir"}}) {
+        QAction* a = TB_BARRA->addAction(QString::fromUtf8(texto));
+        a->setObjectName(QLatin1String(clave));
+        const QString k = QLatin1String(clave);
+        connect(a, &QAction::triggered, this, [this, k] { TB_BARRA_Click(k); });
+    }
+    raiz->addWidget(TB_BARRA);
+
+    auto* cabecera = new QHBoxLayout;
+    CBB_DOCUMENTOS = new QComboBox(this);
+    CBB_DOCUMENTOS->setObjectName("CBB_DOCUMENTOS");
+    CBB_DOCUMENTOS->setMinimumWidth(220);
+    LB_DOCUMENTO = new QLineEdit(this);
+    LB_DOCUMENTO->setObjectName("LB_DOCUMENTO");
+    LB_DOCUMENTO->setReadOnly(true);
+    CK_MOSTRAR_CODIGO = new QCheckBox(QStringLiteral("Mostrar códigos"), this);
+    CK_MOSTRAR_CODIGO->setObjectName("CK_MOSTRAR_CODIGO");
+    LB_CONT = new QLabel(this);
+    LB_CONT->setObjectName("LB_CONT");
+    IMG_BLOQUEO = new QLabel(QStringLiteral("Documento bloqueado: sólo lectura"), this);
+    IMG_BLOQUEO->setObjectName("IMG_BLOQUEO");
+    IMG_BLOQUEO->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold"));
+    IMG_BLOQUEO->setVisible(false);
+    cabecera->addWidget(CBB_DOCUMENTOS);
+    cabecera->addWidget(LB_DOCUMENTO, 1);
+    cabecera->addWidget(CK_MOSTRAR_CODIGO);
+    cabecera->addWidget(IMG_BLOQUEO);
+    cabecera->addWidget(LB_CONT);
+    raiz->addLayout(cabecera);
+    auto* botones = new QHBoxLayout;
+    botones->setObjectName("botonesParrafo");
+    botones->addStretch();
+    raiz->addLayout(botones);
+    connect(CBB_DOCUMENTOS, &QComboBox::activated, this, [this](int i) {
+        Documento_Act = CBB_DOCUMENTOS->itemData(i).toString();
+        LB_DOCUMENTO->setText(CBB_DOCUMENTOS->itemText(i));
+        Carga_Parrafos_Documento(Documento_Act);
+    });
+
+    VP = new QScrollArea(this);
+    VP->setObjectName("VP");
+    contenido = new QWidget;
+    VP->setWidget(contenido);
+    VP->setWidgetResizable(false);
+    raiz->addWidget(VP, 1);
+}
+
+int NARO_FR_PARRAFOS::pixeles(int twips) const { return twips * logicalDpiY() / 1440; }
+
+CLS_Parrafo* NARO_FR_PARRAFOS::parrafo() { return modelo_documento::parrafoActual(Documentos).parrafo; }
+
+plantillas::Construccion NARO_FR_PARRAFOS::construccion() const
+{
+    plantillas::Construccion c;
+    c.proyecto = G_Proyecto.ID;
+    c.datos = &G_Proyecto;
+    c.propiedades = propiedades_;
+    c.mostrarCodigo = CK_MOSTRAR_CODIGO->isChecked();
+    c.anchoParrafo = anchoParrafo_;
+    c.hoy = QDate::currentDate();
+    c.medidor = plantillas::medidorTexto(anchoParrafo_);
+    return c;
+}
+
+void NARO_FR_PARRAFOS::showEvent(QShowEvent* e)
+{
+    Ventana::showEvent(e);
+    if (!cargado_) {
+        cargado_ = true;
+        Form_Load();
+        return;
+    }
+    // The one window asked to show another document: the one on display goes as a close would take it.
+    const QString mostrado = property(kPropiedadTag).toString();
+    if (ID_fichero.isEmpty() || ID_fichero == mostrado)
+        return;
+    if (!VPF_SEMAFORO.isEmpty() && MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString(),
+                                          Boton::No) != Boton::Si) {
+        ID_fichero = mostrado;
+        return;
+    }
+    if (!Borrar_Tareas_Temporales()) {
+        ID_fichero = mostrado;
+        return;
+    }
+    Esta_Documento_Abierto(3, this, mostrado.toLongLong(), referencia_, bis_, QString());
+    VPF_SEMAFORO.clear();
+    Limpia_Objetos_Y_Clases();
+    Form_Load();
+}
+
+void NARO_FR_PARRAFOS::Form_Load()
+{
+    Proceso p(QStringLiteral("Form_Load"));
+    const long long idFichero = ID_fichero.toLongLong();
+    if (Esta_Formulario_Abierto(kNombreVentanaParrafos, ID_fichero, true)) {
+        close();
+        return;
+    }
+    setProperty(kPropiedadTag, ID_fichero);
+    int bis = 0;
+    trap([&] { bis = plantillas::bisDocumento(G_Conexion, G_Proyecto.ID, idFichero); });
+    QString referencia;
+    Comprueba_Estado_Documento_Master(this, QStringLiteral("DIN"), idFichero, QString(), referencia, bis, false);
+    G_Continuar_Apertura = true;
+    Esta_Documento_Abierto(2, this, idFichero, referencia, bis, ID_Documento);
+    referencia_ = referencia;
+    bis_ = bis;
+    if (!G_Continuar_Apertura) {
+        close();
+        return;
+    }
+    const QDate hoy = QDate::currentDate();
+    trap([&] {
+        CBB_DOCUMENTOS->clear();
+        for (const QString& d : plantillas::Carga_Combo_Documentos(G_Conexion, hoy))
+            CBB_DOCUMENTOS->addItem(QStringLiteral("Documento --> ") + d, d);
+        Documento_Act = ID_Documento;
+        if (auto nombre = plantillas::nombreDocumento(G_Conexion, G_Proyecto.ID, idFichero, bis, Documento_Act))
+            LB_DOCUMENTO->setText(*nombre);
+        propiedades_ = plantillas::Carga_Propiedades(G_Conexion);
+    });
+    Carga_Parrafos_Documento(Documento_Act);
+}
+
+void NARO_FR_PARRAFOS::Carga_Parrafos_Documento(const QString& documento)
+{
+    Proceso p(QStringLiteral("Carga_Parrafos_Documento"));
+    const auto codigos = trap([&] { return plantillas::Carga_Parrafos_Documento(G_Conexion, documento, QDate::currentDate()); });
+    if (!codigos)
+        return;
+    auto* botones = findChild<QHBoxLayout*>("botonesParrafo");
+    qDeleteAll(CB_Parrafo);
+    CB_Parrafo.clear();
+    for (int n = 1; n <= codigos->size(); ++n) {
+        auto* b = new QPushButton(QString::number(n), this);
+        b->setObjectName(QStringLiteral("CB_Parrafo_%1").arg(n));
+        b->setProperty(kPropiedadTag, codigos->at(n - 1));
+        b->setToolTip(QStringLiteral("Parrafo -->") + codigos->at(n - 1) + QStringLiteral("<--"));
+        b->setFixedWidth(32);
+        connect(b, &QPushButton::clicked, this, [this, n] { CB_Parrafo_Click(n); });
+        botones->insertWidget(n - 1, b);
+        b->show();
+        CB_Parrafo << b;
+    }
+    layout()->activate();
+    if (codigos->isEmpty())
+        return;
+    Cargar_Parrafo_Completo(codigos->front());
+    trap([&] { almacen_parrafos::Recupera_Datos_Documento(G_Conexion, Documentos, G_Proyecto.ID); });
+    modeloAVista();
+    Ajusta_Menus_Enlaces();
+}
+
+void NARO_FR_PARRAFOS::Limpia_Objetos_Y_Clases()
+{
+    for (QWidget* w : contenido->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete w;
+    CK.clear();
+    RTF.clear();
+    GridCtl.clear();
+    IMG_Enlace.clear();
+    Documentos = COL_Documentos();
+    Parrafo_Act.clear();
+    contenido->resize(VP->viewport()->width(), VP->viewport()->height());
+}
+
+void NARO_FR_PARRAFOS::Cargar_Parrafo_Completo(const QString& codigo)
+{
+    Proceso p(QStringLiteral("Cargar_Parrafo_Completo"));
+    VP->setEnabled(false);
+    Limpia_Objetos_Y_Clases();
+    int alto = 0;
+    bool hecho = false;
+    trap([&] { hecho = plantillas::Carga_Parrafo(G_Conexion, construccion(), Documentos, Documento_Act, codigo, &alto); });
+    if (!hecho) {
+        MsgBox(QStringLiteral("Error al cargar el Documento - parrafo: ") + Documento_Act + u'-' + codigo, Boton::Aceptar,
+               Icono::Ninguno, QString());
+    } else {
+        Parrafo_Act = codigo;
+        muestraParrafo(alto);
+    }
+    Ajusta_Menus_Enlaces();
+    VP->setEnabled(true);
+}
+
+QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
+{
+    QWidget* w = nullptr;
+    const int indice = c.Indice;
+    switch (c.clase) {
+    case ClaseControl::Casilla: {
+        auto* ck = new QCheckBox(c.Caption, contenido);
+        connect(ck, &QCheckBox::clicked, this, [this, indice] { CK_Click(indice); });
+        CK[indice] = ck;
+        w = ck;
+        break;
+    }
+    case ClaseControl::Rejilla: {
+        auto* g = new Grid(contenido);
+        const MallaGrid& m = *c.grid;
+        g->setFixedRows(1);
+        g->setCols(m.columnas);
+        g->setRows(m.filas);
+        for (int k = 0; k < m.columnas; ++k) {
+            g->setColumnCaption(k, m.texto[0][k]);
+            if (m.columna[k].tipo == QLatin1String("IMP") || m.columna[k].tipo == QLatin1String("LONG"))
+                g->setColumnAlignment(k, Qt::AlignRight | Qt::AlignVCenter);
+            if (m.columna[k].tipo == QLatin1String("CBB"))
+                g->setColumnComboList(k, m.columna[k].lista);
+            if (m.columna[k].ancho > 0)
+                g->setColumnWidthTwips(k, m.columna[k].ancho);
+        }
+        g->setEditable(!m.noEditable);
+        GridCtl[indice] = g;
+        w = g;
+        break;
+    }
+    default: {
+        auto* t = new QTextEdit(contenido);
+        t->setReadOnly(c.clase == ClaseControl::LineaTexto || c.Bloqueado);
+        if (c.clase == ClaseControl::LineaTexto) {
+            t->setFrameShape(QFrame::NoFrame);
+            t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            if (c.propiedadesAplicadas.contains(QStringLiteral("FONTBOLD=True")))
+                t->setFontWeight(QFont::Bold);
+        }
+        connect(t, &QTextEdit::textChanged, this, [this] {
+            if (!VPF_SEMAFORO.contains(QLatin1String("$RTF$")))
+                VPF_SEMAFORO += QStringLiteral("$RTF$#");
+        });
+        RTF[indice] = t;
+        w = t;
+        break;
+    }
+    }
+    w->setObjectName(c.Objeto);
+    w->setProperty(kPropiedadTag, QString::number(c.numero));
+    w->setGeometry(pixeles(c.Left), pixeles(c.Top), pixeles(c.Width), pixeles(c.Height));
+    w->installEventFilter(this);
+    return w;
+}
+
+void NARO_FR_PARRAFOS::muestraParrafo(int altoContenido)
+{
+    CLS_Parrafo* p = parrafo();
+    contenido->resize(pixeles(anchoParrafo_ + 400), std::max(pixeles(altoContenido), VP->viewport()->height()));
+    for (int i = 1; p && i <= p->CONTROLES.Count(); ++i) {
+        CLS_Controles& c = p->CONTROLES.Item(i);
+        QWidget* w = creaControl(c);
+        const int posicion = i;
+        if (auto* t = qobject_cast<QTextEdit*>(w))
+            connect(t, &QTextEdit::cursorPositionChanged, this, [this, posicion] { Control_Act = posicion; });
+        if (auto* ck = qobject_cast<QCheckBox*>(w))
+            connect(ck, &QCheckBox::pressed, this, [this, posicion] { Control_Act = posicion; });
+        if (auto* g = qobject_cast<Grid*>(w))
+            conectaGrid(g, posicion);
+        w->show();
+        w->raise();
+    }
+    LB_CONT->setText(QString::number(p ? p->CONTROLES.Count() : 0));
+    modeloAVista();
+}
+
+// Puts the model's answers, on/off states and links on the controls.
+void NARO_FR_PARRAFOS::modeloAVista()
+{
+    CLS_Parrafo* p = parrafo();
+    for (int i = 1; p && i <= p->CONTROLES.Count(); ++i) {
+        const CLS_Controles& c = p->CONTROLES.Item(i);
+        if (c.clase == ClaseControl::Casilla && CK.contains(c.Indice)) {
+            QSignalBlocker b(CK[c.Indice]);
+            CK[c.Indice]->setChecked(c.Valor == 1);
+            CK[c.Indice]->setEnabled(c.Habilitado);
+        } else if (c.clase == ClaseControl::Rejilla && GridCtl.contains(c.Indice)) {
+            Grid* g = GridCtl[c.Indice];
+            QSignalBlocker b(g);
+            for (int r = 1; r < c.grid->filas; ++r)
+                for (int k = 0; k < c.grid->columnas; ++k)
+                    g->setText(r, k, c.grid->texto[r][k]);
+            g->setEnabled(c.Habilitado);
+        } else if (RTF.contains(c.Indice)) {
+            QTextEdit* t = RTF[c.Indice];
+            QSignalBlocker b(t);
+            if (c.TextoRTF.startsWith(QLatin1String("{\\rtf")))
+                rtf::read(c.TextoRTF, *t->document());
+            else
+                t->setPlainText(c.TextoRTF);
+            t->setEnabled(c.Habilitado);
+        }
+        if (QWidget* w = contenido->findChild<QWidget*>(c.Objeto))
+            w->setProperty(kPropiedadTag, QString::number(c.numero) + (c.Apagado ? QStringLiteral("$NO_IMP") : QString()));
+    }
+    dibujaEnlaces();
+}
+
+// Reads what the user typed and ticked into the model.
+void NARO_FR_PARRAFOS::vistaAModelo()
+{
+    CLS_Parrafo* p = parrafo();
+    for (int i = 1; p && i <= p->CONTROLES.Count(); ++i) {
+        CLS_Controles& c = p->CONTROLES.Item(i);
+        if (c.clase == ClaseControl::Casilla && CK.contains(c.Indice)) {
+            c.Valor = CK[c.Indice]->isChecked() ? 1 : 0;
+        } else if (c.clase == ClaseControl::Rejilla && GridCtl.contains(c.Indice)) {
+            for (int r = 1; r < c.grid->filas; ++r)
+                for (int k = 1; k < c.grid->columnas; ++k)
+                    c.grid->texto[r][k] = GridCtl[c.Indice]->text(r, k);
+        } else if (c.clase == ClaseControl::CajaRespuesta && RTF.contains(c.Indice)) {
+            const QTextEdit* t = RTF[c.Indice];
+            c.TextoRTF = QString::fromLatin1(rtf::write(*t->document()));
+            c.Texto = t->toPlainText();
+        }
+    }
+}
+
+void NARO_FR_PARRAFOS::CB_Parrafo_Click(int i)
+{
+    if (!VPF_SEMAFORO.isEmpty() &&
+        MsgBox(QStringLiteral("Atención, no se han grabado las modificaciones en el párrafo actual.\n\n"
+                              "¿Desea cambiar de párrafo sin grabar cambios?"),
+               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+        return;
+    Reloj espera;
+    for (QPushButton* b : CB_Parrafo)
+        b->setEnabled(false);
+    Cargar_Parrafo_Completo(CB_Parrafo.value(i - 1)->property(kPropiedadTag).toString());
+    trap([&] { almacen_parrafos::Recupera_Datos_Documento(G_Conexion, Documentos, G_Proyecto.ID); });
+    modeloAVista();
+    Ajusta_Menus_Enlaces();
+    for (QPushButton* b : CB_Parrafo)
+        b->setEnabled(true);
+    VPF_SEMAFORO.clear();
+}
+
+void NARO_FR_PARRAFOS::CK_Click(int indice)
+{
+    vistaAModelo();
+    CLS_Parrafo* p = parrafo();
+    for (int i = 1; p && i <= p->CONTROLES.Count(); ++i)
+        if (p->CONTROLES.Item(i).clase == ClaseControl::Casilla && p->CONTROLES.Item(i).Indice == indice)
+            Control_Act = i;
+    if (!VPF_SEMAFORO.contains(QLatin1String("$CK$")))
+        VPF_SEMAFORO += QStringLiteral("$CK$#");
+    if (Control_Act > 0)
+        afectados::Reajusta_Afectados(G_Conexion, Documentos, Control_Act, QStringLiteral("CK"));
+    afectados::Reajusta_Afectados_Parrafo(G_Conexion, Documentos);
+    modeloAVista();
+}
+
+void NARO_FR_PARRAFOS::Graba_Documento()
+{
+    vistaAModelo();
+    if (almacen_parrafos::Graba_Documento(G_Conexion, Documentos, G_Proyecto.ID, G_Usuario.CODIGO) ==
+        almacen_parrafos::Grabacion::Grabada)
+        VPF_SEMAFORO.clear();
+}
+
+void NARO_FR_PARRAFOS::Imprimir_Documento()
+{
+    vistaAModelo();
+    CLS_Parrafo* p = parrafo();
+    if (!p) {
+        MsgBox(QStringLiteral("No hay ningún párrafo en pantalla que imprimir."));
+        return;
+    }
+    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
+    G_Imp_Tipo = 2;
+    G_Imp_Salida = 0;
+    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
+    G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
+    G_Imp_Usuario = G_Usuario.ID.toInt();
+    G_Imp_Descripcion = LB_DOCUMENTO->text().isEmpty() ? QStringLiteral("Documento --> ") + Documento_Act
+                                                       : LB_DOCUMENTO->text();
+    G_Imp_Con_Cabecera = G_Imp_Con_Pie = G_Imp_Con_Logotipo = G_Imp_Con_Fecha = G_Imp_Con_Usuario =
+        G_Imp_Con_Paginacion = true;
+    G_Imp_Orientacion = 1;
+    const QString error = QStringLiteral("Error al imprimir documento. ");
+    if (!v->INICIA_IMPRESION(true)) {
+        MsgBox(error);
+        v->close();
+        return;
+    }
+    impresion_parrafo::pintaParrafo(v->trabajo().documento(), *p);
+    if (!v->FINALIZA_IMPRESION())
+        MsgBox(error);
+}
+
+void NARO_FR_PARRAFOS::TB_BARRA_Click(const QString& clave)
+{
+    const QAction* herramienta = TB_BARRA->findChild<QAction*>(clave);
+    if (herramienta && !herramienta->isEnabled())
+        return;
+    Reloj espera;
+    if (clave == QLatin1String("GRABAR"))
+        Graba_Documento();
+    else if (clave == QLatin1String("IMPRIMIR"))
+        Imprimir_Documento();
+    else if (clave == QLatin1String("SALIR"))
+        Cerrar_Ventana_Pregunta();
+}
+
+bool NARO_FR_PARRAFOS::Borrar_Tareas_Temporales()
+{
+    const QVector<QVariant> clave{G_Proyecto.ID.toLongLong(), G_Usuario.CODIGO};
+    long long n = 0;
+    trap([&] {
+        Recordset rs = G_Conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND "
+                                                          "CREADA_POR = ? AND PROGRAMA IS NULL AND PENDIENTE_OK = 1"),
+                                           clave);
+        n = rs.Fields(0).toLongLong();
+    });
+    if (n == 0)
+        return true;
+    if (MsgBoxBorrar(QStringLiteral("¿Está seguro de salir sin grabar?")) != Boton::Si)
+        return false;
+    trap([&] {
+        G_Conexion.ejecuta(QStringLiteral("DELETE FROM PRO_TAREAS WHERE PROYECTO = ? AND CREADA_POR = ? AND "
+                                          "PROGRAMA IS NULL AND PENDIENTE_OK = 1"),
+                           clave);
+    });
+    return true;
+}
+
+void NARO_FR_PARRAFOS::closeEvent(QCloseEvent* e)
+{
+    Ventana::closeEvent(e);
+    if (!e->isAccepted())
+        return;
+    if (!Borrar_Tareas_Temporales()) {
+        e->ignore();
+        return;
+    }
+    Limpia_Objetos_Y_Clases();
+    if (cargado_)
+        Esta_Documento_Abierto(3, this, ID_fichero.toLongLong(), referencia_, bis_, QString());
+}

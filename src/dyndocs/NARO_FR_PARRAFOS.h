@@ -1,0 +1,109 @@
+#pragma once
+// The dynamic-document window: one paragraph of a dynamic document at a time, built from its templates
+// into the model and shown as check boxes, text lines, answer boxes and grids; the toolbar saves and
+// prints it. The opener sets ID_Documento and ID_fichero and shows it; the first show loads it.
+#include "core/ui/ventana.h"
+#include "dyndocs/modelo_documento.h"
+#include "dyndocs/plantillas.h"
+
+#include <QMap>
+#include <QPointer>
+
+class Grid;
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollArea;
+class QTextEdit;
+class QToolBar;
+
+class NARO_FR_PARRAFOS : public Ventana {
+    Q_OBJECT
+    Q_PROPERTY(QString ID_Documento MEMBER ID_Documento)
+    Q_PROPERTY(QString ID_fichero MEMBER ID_fichero)
+    Q_PROPERTY(QString Documento_Act MEMBER Documento_Act)
+public:
+    explicit NARO_FR_PARRAFOS(QWidget* parent = nullptr);
+    ~NARO_FR_PARRAFOS() override;
+
+    QString ID_Documento;
+    QString ID_fichero;
+    QString Documento_Act;
+    QString Parrafo_Act;
+    int Control_Act = 0;
+    COL_Documentos Documentos;
+
+    void Form_Load();
+    void Carga_Parrafos_Documento(const QString& documento);
+    void Cargar_Parrafo_Completo(const QString& parrafo);
+    void Limpia_Objetos_Y_Clases();
+    void CB_Parrafo_Click(int i);
+    void CK_Click(int indice);
+    void Graba_Documento();
+    void Imprimir_Documento();
+    void Ajusta_Menus_Enlaces();
+    // Adds a link of kind `tipo` to the control Control_Act; its position, -1 or 0 as the model says.
+    int Agregar_Enlace(const QString& tipo);
+    void TB_BARRA_Click(const QString& clave);
+    // Counts the user's provisional tasks of the project and, when there are some, asks before deleting
+    // them; false when the user stays.
+    bool Borrar_Tareas_Temporales();
+
+    QComboBox* CBB_DOCUMENTOS;
+    QLineEdit* LB_DOCUMENTO;
+    QCheckBox* CK_MOSTRAR_CODIGO;
+    QLabel* LB_CONT;
+    QLabel* IMG_BLOQUEO;
+    QToolBar* TB_BARRA;
+    QScrollArea* VP;
+    QWidget* contenido;
+    QList<QPushButton*> CB_Parrafo;
+    QMenuBar* barraMenus;
+    QMenu* MN_Eliminar;
+    QMenu* Mn_Ir_a;
+    QMenu* Mn_Agregar_Enlace;
+    QList<QAction*> Mn_Eliminar_Enlace;
+    QList<QAction*> Mn_Ir_a_Enlace;
+    QMap<int, QCheckBox*> CK;
+    QMap<int, QTextEdit*> RTF;
+    QMap<int, Grid*> GridCtl;
+    QList<QLabel*> IMG_Enlace;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void crearControles();
+    void crearMenusEnlaces();
+    // Link menu commands: a reference end, or a link whose target window is opened by name.
+    void insertaReferencia(bool asociar);
+    void agregaEnlaceConVentana(const QString& tipo);
+    void eliminaEnlaces(int item);
+    void abreEnlace(const QString& codigo);
+    // Grid handlers: help, notes, one-tick columns and the materiality programme.
+    void conectaGrid(Grid* g, int posicion);
+    void gridDobleClick(int posicion);
+    void gridAntesDeEditar(int posicion, int fila, int col, bool& cancelar);
+    void gridDespuesDeEditar(int posicion, int fila, int col);
+    plantillas::Construccion construccion() const;
+    void muestraParrafo(int altoContenido);
+    QWidget* creaControl(CLS_Controles& c);
+    void modeloAVista();
+    void vistaAModelo();
+    void dibujaEnlaces();
+    CLS_Parrafo* parrafo();
+    int pixeles(int twips) const;
+
+    bool cargado_ = false;
+    QString referencia_;  // the open-document registration of the document on display
+    int bis_ = 0;
+    QVector<plantillas::Propiedad_Control> propiedades_;
+    int anchoParrafo_ = 10500;
+};

@@ -1,0 +1,145 @@
+// NARO_FR_PARRAFOS: the grids of the frame lines (help, cell notes, one-tick columns, the materiality
+// programme) and the focus of the current line.
+#include "dyndocs/NARO_FR_PARRAFOS.h"
+
+#include "core/conexion.h"
+#include "core/mensajes.h"
+#include "dyndocs/NARO_FR_AYUDA.h"
+#include "dyndocs/consultas_dinamicas.h"
+#include "dyndocs/importancia_relativa.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+const QString kSoloRelativo =
+    QStringLiteral("Opción sólo disponible para 'Cifra de Negocio' y 'Beneficio de las actividades ordinarias'");
+const QColor kGridCalculada{192, 192, 192};
+const QColor kGridConNota{255, 255, 200};
+
+// A tick typed into a check column.
+bool gridMarcada(const QString& t)
+{
+    static const QStringList kSi{"1", "-1", "S", "SI", "SÍ", "X", "TRUE"};
+    return kSi.contains(t.trimmed().toUpper());
+}
+}  // namespace
+
+void NARO_FR_PARRAFOS::conectaGrid(Grid* g, int posicion)
+{
+    const MallaGrid& m = *parrafo()->CONTROLES.Item(posicion).grid;
+    if (m.programacion == QLatin1String("RELATIVO") && m.columnas > 4) {
+        // The cells the materiality programme computes.
+        for (int r : {2, 4, 5, 6, 7, 8})
+            if (r < m.filas)
+                g->setCellBackColor(r, 4, kGridCalculada);
+    }
+    for (int r = 1; r < m.filas; ++r)
+        for (int k = 1; k < m.columnas; ++k)
+            if (m.marcaNota[r][k])
+                g->setCellBackColor(r, k, kGridConNota);
+    connect(g, &Grid::dblClick, this, [this, posicion] { gridDobleClick(posicion); });
+    connect(g, &Grid::beforeEdit, this,
+            [this, posicion](int r, int c, bool& cancelar) { gridAntesDeEditar(posicion, r, c, cancelar); });
+    connect(g, &Grid::afterEdit, this, [this, posicion](int r, int c) { gridDespuesDeEditar(posicion, r, c); });
+}
+
+void NARO_FR_PARRAFOS::gridAntesDeEditar(int posicion, int fila, int col, bool& cancelar)
+{
+    const MallaGrid& m = *parrafo()->CONTROLES.Item(posicion).grid;
+    if (m.noEditable || fila < 1 || col < 1 || col >= m.columnas || m.columna[col].esAyuda) {
+        cancelar = true;
+        return;
+    }
+    if (m.programacion == QLatin1String("RELATIVO") && col == 4 && fila != 1 && fila != 3) {
+        MsgBox(kSoloRelativo);
+        cancelar = true;
+    }
+}
+
+void NARO_FR_PARRAFOS::gridDespuesDeEditar(int posicion, int fila, int col)
+{
+    CLS_Controles& c = parrafo()->CONTROLES.Item(posicion);
+    MallaGrid& m = *c.grid;
+    Grid* g = GridCtl.value(c.Indice);
+    if (!g || fila < 1 || fila >= m.filas || col < 1 || col >= m.columnas)
+        return;
+    m.texto[fila][col] = g->text(fila, col);
+    if (!VPF_SEMAFORO.contains(QLatin1String("$GRID$")))
+        VPF_SEMAFORO += QStringLiteral("$GRID$#");
+    if (m.columna[col].tipo == QLatin1String("OPT") && gridMarcada(m.texto[fila][col])) {
+        for (int r = 1; r < m.filas; ++r)
+            if (r != fila && !m.texto[r][col].isEmpty()) {
+                m.texto[r][col].clear();
+                g->setText(r, col, QString());
+            }
+    }
+    if (m.programacion == QLatin1String("RELATIVO") && (col == 2 || col == 4) && m.columnas > 6 &&
+        gridMarcada(m.texto[fila][4])) {
+        const auto importe = importancia_relativa::Dame_Importancia_Relativa(
+            fila == 1 ? QStringLiteral("V") : QStringLiteral("B"), m.texto[fila][2]);
+        m.texto[fila][6] = QString::number(importe);
+        g->setText(fila, 6, m.texto[fila][6]);
+    }
+}
+
+void NARO_FR_PARRAFOS::gridDobleClick(int posicion)
+{
+    CLS_Controles& c = parrafo()->CONTROLES.Item(posicion);
+    MallaGrid& m = *c.grid;
+    Grid* g = GridCtl.value(c.Indice);
+    if (!g)
+        return;
+    const int fila = g->row();
+    const int col = g->col();
+    if (fila < 0 || col < 0 || fila >= m.filas || col >= m.columnas)
+        return;
+    QString ayuda;
+    if (fila == 0)
+        ayuda = m.columna[col].ayuda;
+    else if (col == m.columnas - 1)
+        ayuda = m.ayudaFila.value(fila);
+    if (!ayuda.isEmpty()) {
+        const auto texto = trap([&] { return consultas_dinamicas::Dame_Ayuda(G_Conexion, ayuda, QDate::currentDate()); });
+        if (!texto || texto->trimmed().isEmpty())
+            return;
+        WindowRegistry& r = WindowRegistry::instance();
+        QWidget* w = r.findLoaded(QStringLiteral("NARO_FR_AYUDA"));
+        if (!w)
+            w = r.create(QStringLiteral("NARO_FR_AYUDA"));
+        if (auto* v = qobject_cast<NARO_FR_AYUDA*>(w)) {
+            v->muestraAyuda(*texto);
+            v->show();
+            v->raise();
+        }
+        return;
+    }
+    if (!m.notas || fila < 1 || col < 1 || m.noEditable || m.columna[col].esAyuda)
+        return;
+    const auto nota = PideTexto(QStringLiteral("Nota de la celda"), TITULO_VELMO, m.nota[fila][col]);
+    if (!nota)
+        return;
+    if (!nota->isEmpty())
+        m.marcaNota[fila][col] = true;
+    modelo_documento::Guardar_Nota_Celda(m, fila, col, *nota);
+    g->setCellBackColor(fila, col, m.marcaNota[fila][col] ? kGridConNota : QColor());
+    if (!VPF_SEMAFORO.contains(QLatin1String("$NOTA$")))
+        VPF_SEMAFORO += QStringLiteral("$NOTA$#");
+}
+
+bool NARO_FR_PARRAFOS::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress && o->objectName().startsWith(QLatin1String("IMG_Enlace_"))) {
+        abreEnlace(o->property("Tag").toString());
+        return true;
+    }
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) {
+        CLS_Parrafo* p = parrafo();
+        for (int i = 1; p && i <= p->CONTROLES.Count(); ++i)
+            if (p->CONTROLES.Item(i).Objeto == o->objectName())
+                Control_Act = i;
+    }
+    return Ventana::eventFilter(o, e);
+}

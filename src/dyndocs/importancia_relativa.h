@@ -1,0 +1,13 @@
+#pragma once
+// Materiality from a base amount by one of two sliding scales (turnover, profit), in exact decimals.
+#include <QString>
+#include <cstdint>
+
+namespace importancia_relativa {
+
+// The materiality of the amount typed as `importe` (as the user types numbers: "1.234,56", "29.999.999"),
+// on the turnover scale for `escala` "V" and the profit scale for any other letter: the largest whole
+// number not above the scale's value (also for negative amounts). 0 when the text is not a number.
+std::int64_t Dame_Importancia_Relativa(const QString& escala, const QString& importe);
+
+}  // namespace importancia_relativa

@@ -1,0 +1,339 @@
+#include "ledger/asientos.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/identificadores.h"
+#include "core/mensajes.h"
+#include "platform/decimal/decimal_value.h"
+#include "platform/decimal/typed_amount.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr long kAsientosDatoNoValido = 5;
+
+ErrorEjecucion asientosNoValido(const QString& texto)
+{
+    return ErrorEjecucion(kAsientosDatoNoValido, texto);
+}
+
+QVariant asientosTextoONulo(const QString& t)
+{
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QString asientosTextoDe(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+}  // namespace
+
+namespace asientos {
+
+const QVector<TipoAsiento>& tiposAsiento()
+{
+    static const QVector<TipoAsiento> tipos{
+        {QStringLiteral("NOR"), QStringLiteral("Normal")},
+        {QStringLiteral("AJP"), QStringLiteral("Ajuste propuesto")},
+        {QStringLiteral("AJU"), QStringLiteral("Ajuste pasado")},
+        {QStringLiteral("REP"), QStringLiteral("Reclasificación propuesta")},
+        {QStringLiteral("REC"), QStringLiteral("Reclasificación pasada")},
+        {QStringLiteral("APE"), QStringLiteral("Apertura")},
+    };
+    return tipos;
+}
+
+bool esAjuste(const QString& marca)
+{
+    return marca == u"AJU" || marca == u"AJP" || marca == u"REC" || marca == u"REP";
+}
+
+bool esPropuesto(const QString& marca)
+{
+    return marca == u"AJP" || marca == u"REP";
+}
+
+QString tablaDeTipo(const QString& marca)
+{
+    for (const auto& t : tiposAsiento())
+        if (t.codigo == marca)
+            return kTablaAsientos;
+    if (marca == u"REG" || marca == u"CIE")
+        return kTablaEspeciales;
+    return {};
+}
+
+std::optional<qint64> leeImporte(const QString& texto)
+{
+    const auto plano = decimal::plainFromTyped(texto);
+    if (!plano)
+        return std::nullopt;
+    const qsizetype punto = plano->indexOf(u'.');
+    if (punto >= 0 && plano->size() - punto - 1 > 2)
+        return std::nullopt;
+    return decimal::scaledFromTyped(texto, 2);
+}
+
+QString muestraImporte(qint64 centimos)
+{
+    return decimal_value::formatScaled(centimos, 2, 2, true);
+}
+
+bool importeVacioOCero(const QString& texto)
+{
+    if (texto.trimmed().isEmpty())
+        return true;
+    const auto c = leeImporte(texto);
+    return c && *c == 0;
+}
+
+bool FilaAsiento::enBlanco() const
+{
+    for (const QString* t : {&cuenta, &descripcion, &concepto, &debe, &haber, &contrapartida, &factura})
+        if (!t->trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+Totales totales(const QVector<FilaAsiento>& filas)
+{
+    Totales t;
+    for (const auto& f : filas) {
+        t.debe += leeImporte(f.debe).value_or(0);
+        t.haber += leeImporte(f.haber).value_or(0);
+    }
+    return t;
+}
+
+Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion)
+{
+    Comprobacion r;
+    for (qsizetype i = filas.size() - 1; i >= 0; --i)
+        if (filas[i].enBlanco()) {
+            filas.removeAt(i);
+            r.quitadas.append(static_cast<int>(i));
+        }
+    if (!hayVersion) {
+        MsgBox(QStringLiteral("Seleccione procedencia de datos para poder dar de alta asientos"));
+        return r;
+    }
+    const Totales t = totales(filas);
+    if (t.debe != t.haber &&
+        MsgBox(QStringLiteral("El asiento está descuadrado.\n\n¿Desea grabar el asiento estando descuadrado?"),
+               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+        return r;
+    if (!filas.isEmpty()) {
+        const FilaAsiento& u = filas.back();
+        if (u.cuenta.trimmed().isEmpty() && u.concepto.trimmed().isEmpty() && importeVacioOCero(u.debe) &&
+            importeVacioOCero(u.haber)) {
+            r.quitadas.append(static_cast<int>(filas.size() - 1));
+            filas.removeLast();
+        }
+    }
+    for (const auto& f : filas) {
+        QString falta;
+        if (f.cuenta.trimmed().isEmpty())
+            falta = QStringLiteral("El código de cuenta es obligatorio");
+        else if (f.concepto.trimmed().isEmpty())
+            falta = QStringLiteral("El concepto es obligatorio");
+        else if (importeVacioOCero(f.debe) && importeVacioOCero(f.haber))
+            falta = QStringLiteral("El apunte tiene que tener importe al debe o al haber");
+        else
+            for (const QString* importe : {&f.debe, &f.haber})
+                if (falta.isEmpty() && !importe->trimmed().isEmpty() && !leeImporte(*importe))
+                    falta = QStringLiteral("El importe del apunte no es válido: ") + *importe;
+        if (!falta.isEmpty()) {
+            MsgBox(falta);
+            return r;
+        }
+    }
+    r.valido = true;
+    return r;
+}
+
+QVector<Linea> lineasDeFilas(const QVector<FilaAsiento>& filas)
+{
+    QVector<Linea> lineas;
+    for (const auto& f : filas) {
+        if (f.cuenta.trimmed().isEmpty())
+            continue;
+        const auto importe = [](const QString& t) -> qint64 {
+            if (t.trimmed().isEmpty())
+                return 0;
+            const auto c = leeImporte(t);
+            if (!c)
+                throw asientosNoValido(QStringLiteral("Importe no válido: \"%1\"").arg(t));
+            return *c;
+        };
+        lineas.append({f.cuenta.trimmed(), f.concepto, importe(f.debe), importe(f.haber), f.contrapartida.trimmed(),
+                       f.factura.trimmed()});
+    }
+    return lineas;
+}
+
+namespace {
+
+// Largest entry number of a version over both tables. With `bloqueo` each table is read as it is
+// committed now (a locking read), not as the transaction's first snapshot saw it.
+int asientosMayorNumero(Conexion& con, const Version& v, bool bloqueo)
+{
+    const QVector<QVariant> clave{v.proyecto, v.agno, v.version};
+    const auto mayor = [](const Recordset& r) {
+        return r.RecordCount() == 0 || r.valor(0, 0).isNull() ? 0 : r.valor(0, 0).toInt();
+    };
+    if (bloqueo) {
+        int n = 0;
+        for (const QString& tabla : {kTablaAsientos, kTablaEspeciales})
+            n = std::max(n, mayor(con.consulta(QStringLiteral("SELECT MAX(NUMERO_ASIENTO) FROM %1 WHERE ID_PROYECTO = ? "
+                                                              "AND AGNO = ? AND VERSION = ? LOCK IN SHARE MODE")
+                                                   .arg(tabla),
+                                               clave)));
+        return n;
+    }
+    return mayor(con.consulta(QStringLiteral("SELECT MAX(ASIENTO) AS MAX_ASIENTO FROM ("
+                                             "SELECT MAX(NUMERO_ASIENTO) AS ASIENTO FROM PRO_CON_DATOS_ASIENTOS "
+                                             "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? Union All "
+                                             "SELECT MAX(NUMERO_ASIENTO) AS ASIENTO FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+                                             "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?) H"),
+                              clave + clave));
+}
+
+void asientosInsertaLineas(Conexion& con, const QString& tabla, const Asiento& a, int numero)
+{
+    if (a.lineas.isEmpty())
+        return;
+    int id = identificadores::reservaRango(con, tabla, QString::number(a.version.proyecto), true,
+                                           static_cast<int>(a.lineas.size()));
+    const QString sql = QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(tabla, columnasSinId());
+    for (const Linea& l : a.lineas)
+        con.ejecuta(sql, {id++, a.version.proyecto, a.version.agno, a.version.version, numero, a.fecha, l.cuenta,
+                          l.concepto, decimal_value::scaledToText(l.debe, 2), decimal_value::scaledToText(l.haber, 2),
+                          QStringLiteral("S"), a.marca, asientosTextoONulo(l.contrapartida),
+                          asientosTextoONulo(l.factura), QVariant()});
+}
+
+}  // namespace
+
+const QString& columnasSinId()
+{
+    static const QString columnas = QStringLiteral(
+        "ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, "
+        "MARCA, CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO");
+    return columnas;
+}
+
+int Dame_Numero_Asiento(Conexion& con, const Version& v)
+{
+    return asientosMayorNumero(con, v, false) + 1;
+}
+
+QVector<VersionListada> versionesDiario(Conexion& con, int proyecto)
+{
+    const Recordset r = con.consulta(
+        QStringLiteral("SELECT DESCRIPCION, FICHERO, VERSION, AGNO, FECHA_DATOS, ID FROM PRO_IMPORT_EXPORT WHERE "
+                       "ID_PROYECTO = ? AND TIPO IN ('DIARIO') AND ID IS NOT NULL ORDER BY AGNO, FICHERO, Version"),
+        {proyecto});
+    QVector<VersionListada> versiones;
+    for (long f = 0; f < r.RecordCount(); ++f) {
+        const QDate fecha = r.valor(f, 4).toDate();
+        versiones.append({asientosTextoDe(r.valor(f, 0).isNull() ? r.valor(f, 1) : r.valor(f, 0)),
+                          asientosTextoDe(r.valor(f, 2)), asientosTextoDe(r.valor(f, 3)),
+                          fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+                          asientosTextoDe(r.valor(f, 5))});
+    }
+    return versiones;
+}
+
+void bloqueaVersion(Conexion& con, const Version& v)
+{
+    const Recordset r = con.consulta(QStringLiteral("SELECT ID FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND "
+                                                    "TIPO = 'DIARIO' AND AGNO = ? AND VERSION = ? FOR UPDATE"),
+                                     {v.proyecto, v.agno, v.version});
+    if (r.RecordCount() == 0)
+        throw asientosNoValido(QStringLiteral("No existe la versión de datos %1 del año %2").arg(v.version).arg(v.agno));
+}
+
+int Graba_Asiento(Conexion& con, const Asiento& a)
+{
+    const QString tabla = tablaDeTipo(a.marca);
+    if (tabla.isEmpty())
+        throw asientosNoValido(QStringLiteral("Tipo de asiento no válido: \"%1\"").arg(a.marca));
+    if (a.version.agno < 2000 || a.version.agno > 3000)
+        throw asientosNoValido(QStringLiteral("El año del fichero de datos es erroneo:%1").arg(a.version.agno));
+    if (!a.fecha.isValid())
+        throw asientosNoValido(QStringLiteral("La fecha del asiento no es válida"));
+    int numero = a.numero;
+    Reintenta_Transaccion(con, [&] {
+        // The lock comes first, so the reads below see every entry committed before it was granted.
+        bloqueaVersion(con, a.version);
+        if (a.numero == -1) {
+            numero = asientosMayorNumero(con, a.version, true) + 1;
+        } else {
+            // Designated as regularisation or closing entry since it was opened: its number is taken there.
+            if (con.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? "
+                                            "AND AGNO = ? AND VERSION = ? AND NUMERO_ASIENTO = ?"),
+                             {a.version.proyecto, a.version.agno, a.version.version, a.numero})
+                    .valor(0, 0)
+                    .toInt() > 0)
+                throw asientosNoValido(QStringLiteral("El asiento %1 es un asiento especial").arg(a.numero));
+            con.ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND "
+                                       "VERSION = ? AND NUMERO_ASIENTO = ?"),
+                        {a.version.proyecto, a.version.agno, a.version.version, a.numero});
+        }
+        asientosInsertaLineas(con, tabla, a, numero);
+    });
+    return numero;
+}
+
+long long cambiaTipo(Conexion& con, const Version& v, int numero, const QString& marca)
+{
+    if (tablaDeTipo(marca) != kTablaAsientos)
+        throw asientosNoValido(QStringLiteral("Tipo de asiento no válido: \"%1\"").arg(marca));
+    long long filas = 0;
+    Reintenta_Transaccion(con, [&] {
+        filas = con.ejecuta(QStringLiteral("UPDATE PRO_CON_DATOS_ASIENTOS SET MARCA = ? WHERE ID_PROYECTO = ? AND "
+                                           "AGNO = ? AND VERSION = ? AND NUMERO_ASIENTO = ?"),
+                            {marca, v.proyecto, v.agno, v.version, numero});
+    });
+    return filas;
+}
+
+long long eliminaAsiento(Conexion& con, const Version& v, int numero)
+{
+    long long filas = 0;
+    Reintenta_Transaccion(con, [&] {
+        filas = con.ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? "
+                                           "AND VERSION = ? AND NUMERO_ASIENTO = ?"),
+                            {v.proyecto, v.agno, v.version, numero});
+    });
+    return filas;
+}
+
+std::optional<AsientoLeido> leeAsiento(Conexion& con, const Version& v, int numero)
+{
+    const Recordset r = con.consulta(
+        QStringLiteral("SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, CONTRAPARTIDA, NUMERO_FACTURA, MARCA, "
+                       "FECHA, MANUAL FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
+                       "AND NUMERO_ASIENTO = ?"),
+        {v.proyecto, v.agno, v.version, numero});
+    if (r.RecordCount() == 0)
+        return std::nullopt;
+    AsientoLeido a;
+    for (long f = 0; f < r.RecordCount(); ++f) {
+        const auto importe = [&](int c) {
+            return muestraImporte(decimal_value::toScaled(r.valor(f, c), 2).value_or(0));
+        };
+        a.filas.append({asientosTextoDe(r.valor(f, 0)), QString(), asientosTextoDe(r.valor(f, 1)), importe(2),
+                        importe(3), asientosTextoDe(r.valor(f, 4)), asientosTextoDe(r.valor(f, 5))});
+        a.marca = asientosTextoDe(r.valor(f, 6));
+        a.fecha = r.valor(f, 7).toDate();
+        const QString manual = asientosTextoDe(r.valor(f, 8)).trimmed();
+        a.manual = manual == u"S" ? manual : QStringLiteral("N");
+    }
+    return a;
+}
+
+}  // namespace asientos

@@ -1,0 +1,149 @@
+#include "ledger/asientos_especiales.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/identificadores.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using asientos::Version;
+
+std::optional<int> especialesNumero(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return t.toInt();
+}
+
+QVector<QVariant> especialesClave(const Version& v, int numero)
+{
+    return {v.proyecto, v.version, v.agno, numero};
+}
+
+const QString kEspecialesDondeAsiento =
+    QStringLiteral(" WHERE ID_PROYECTO = ? AND VERSION = ? AND AGNO = ? AND NUMERO_ASIENTO = ?");
+
+void especialesPonRegistro(Conexion& con, const Version& v, const QString& columna, const QString& numero)
+{
+    con.ejecuta(QStringLiteral("UPDATE PRO_IMPORT_EXPORT SET %1 = ? WHERE AGNO = ? AND VERSION = ? AND "
+                               "TIPO = 'DIARIO' AND ID_PROYECTO = ?")
+                    .arg(columna),
+                {especialesNumero(numero).value_or(-1), v.agno, v.version, v.proyecto});
+}
+
+void especialesMarca(Conexion& con, const QString& tabla, const Version& v, int numero, const QString& marca)
+{
+    con.ejecuta(QStringLiteral("UPDATE %1 SET MARCA = ?").arg(tabla) + kEspecialesDondeAsiento,
+                QVector<QVariant>{marca} + especialesClave(v, numero));
+}
+
+// Moves the lines of one entry from `origen` to `destino` with identifiers of `destino`'s own counter
+// and the mark `marca`; every other column is copied as it stands.
+void especialesMueve(Conexion& con, const QString& origen, const QString& destino, const Version& v, int numero,
+                     const QString& marca)
+{
+    const QVector<QVariant> clave = especialesClave(v, numero);
+    const int lineas = con.consulta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(origen) + kEspecialesDondeAsiento,
+                                    clave)
+                           .valor(0, 0)
+                           .toInt();
+    if (lineas == 0)
+        return;
+    const int primero = identificadores::reservaRango(con, destino, QString::number(v.proyecto), true, lineas);
+    QString columnas = asientos::columnasSinId();
+    QString seleccion = columnas;
+    seleccion.replace(QStringLiteral("MARCA,"), QStringLiteral("?,"));
+    con.ejecuta(QStringLiteral("INSERT INTO %1 (ID, %2) SELECT ? + ROW_NUMBER() OVER (ORDER BY ID) - 1, %3 FROM %4")
+                        .arg(destino, columnas, seleccion, origen) +
+                    kEspecialesDondeAsiento,
+                QVector<QVariant>{primero, marca} + clave);
+    con.ejecuta(QStringLiteral("DELETE FROM %1").arg(origen) + kEspecialesDondeAsiento, clave);
+}
+
+// A regularisation or closing kind: the earlier entry goes back as NOR, the new one comes in with its
+// mark (also when it is already there under another kind), and the register row takes the number.
+void especialesTipoMovido(Conexion& con, const Version& v, const QString& nuevo, const QString& anterior,
+                          const QString& marca, const QString& columna)
+{
+    if (const auto ant = especialesNumero(anterior))
+        especialesMueve(con, asientos::kTablaEspeciales, asientos::kTablaAsientos, v, *ant, QStringLiteral("NOR"));
+    if (const auto n = especialesNumero(nuevo)) {
+        especialesMueve(con, asientos::kTablaAsientos, asientos::kTablaEspeciales, v, *n, marca);
+        especialesMarca(con, asientos::kTablaEspeciales, v, *n, marca);
+    }
+    especialesPonRegistro(con, v, columna, nuevo);
+}
+
+}  // namespace
+
+namespace asientos_especiales {
+
+bool numeroValido(const QString& texto)
+{
+    static const QRegularExpression entero(QStringLiteral("^[+-]?[0-9]{1,9}$"));
+    const QString t = texto.trimmed();
+    return t.isEmpty() || entero.match(t).hasMatch();
+}
+
+std::optional<QString> primeroNoValido(const Numeros& n)
+{
+    for (const QString* t : {&n.apertura, &n.regularizacion, &n.cierre})
+        if (!numeroValido(*t))
+            return *t;
+    return std::nullopt;
+}
+
+void Asignar(Conexion& con, const Version& v, const Numeros& nuevos, const Numeros& anteriores)
+{
+    for (const Numeros* n : {&nuevos, &anteriores})
+        if (const auto malo = primeroNoValido(*n))
+            throw ErrorEjecucion(errores::kTipoNoValido,
+                                 QStringLiteral("El número de asiento no es válido: \"%1\"").arg(*malo));
+    const auto igual = [](const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); };
+    Reintenta_Transaccion(con, [&] {
+        asientos::bloqueaVersion(con, v);
+        if (!igual(nuevos.apertura, anteriores.apertura)) {
+            especialesPonRegistro(con, v, QStringLiteral("ASTO_APERTURA"), nuevos.apertura);
+            if (const auto ant = especialesNumero(anteriores.apertura))
+                especialesMarca(con, asientos::kTablaAsientos, v, *ant, QStringLiteral("NOR"));
+            if (const auto n = especialesNumero(nuevos.apertura))
+                especialesMarca(con, asientos::kTablaAsientos, v, *n, QStringLiteral("APE"));
+        }
+        if (!igual(nuevos.regularizacion, anteriores.regularizacion))
+            especialesTipoMovido(con, v, nuevos.regularizacion, anteriores.regularizacion, QStringLiteral("REG"),
+                                 QStringLiteral("ASTO_REGULARIZACION"));
+        if (!igual(nuevos.cierre, anteriores.cierre))
+            especialesTipoMovido(con, v, nuevos.cierre, anteriores.cierre, QStringLiteral("CIE"),
+                                 QStringLiteral("ASTO_CIERRE"));
+    });
+}
+
+QVector<Especial> busca(Conexion& con, const Version& v)
+{
+    const Recordset r = con.consulta(
+        QStringLiteral("SELECT DISTINCT NUMERO_ASIENTO, MARCA FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND "
+                       "VERSION = ? AND AGNO = ? AND MARCA = 'APE' UNION ALL "
+                       "SELECT DISTINCT NUMERO_ASIENTO, MARCA FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE "
+                       "ID_PROYECTO = ? AND VERSION = ? AND AGNO = ? ORDER BY NUMERO_ASIENTO"),
+        {v.proyecto, v.version, v.agno, v.proyecto, v.version, v.agno});
+    QVector<Especial> filas;
+    for (long f = 0; f < r.RecordCount(); ++f)
+        filas.append({r.valor(f, 0).toInt(), r.valor(f, 1).isNull() ? QString() : r.valor(f, 1).toString()});
+    return filas;
+}
+
+QString nombreMarca(const QString& marca)
+{
+    if (marca == u"APE")
+        return QStringLiteral("Apertura");
+    if (marca == u"REG")
+        return QStringLiteral("Regularización");
+    if (marca == u"CIE")
+        return QStringLiteral("Cierre");
+    return marca;
+}
+
+}  // namespace asientos_especiales

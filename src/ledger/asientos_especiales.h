@@ -1,0 +1,46 @@
+#pragma once
+// The opening, regularisation and closing entries of a data version: their numbers in the version's
+// register row (PRO_IMPORT_EXPORT, -1 = none), the marks of their lines, and the table their lines live
+// in (the opening entry stays in PRO_CON_DATOS_ASIENTOS as APE, the other two move into
+// PRO_CON_DATOS_ASIENTOS_ESPECIALES as REG and CIE, and back as NOR when withdrawn).
+#include "ledger/asientos.h"
+
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class Conexion;
+
+namespace asientos_especiales {
+
+// Entry numbers as the boxes hold them: empty = none.
+struct Numeros {
+    QString apertura;
+    QString regularizacion;
+    QString cierre;
+};
+
+// An entry-number box: empty, or a whole number (blanks around it allowed).
+bool numeroValido(const QString& texto);
+// The first text of `n` that is not a valid box, or std::nullopt when all are.
+std::optional<QString> primeroNoValido(const Numeros& n);
+
+// Designates the entries `nuevos` of version `v`, `anteriores` being the designation shown when the
+// window opened; a kind whose number did not change is left alone. One transaction, holding the
+// version's register row: everything is written or nothing. Lines moved into a table get identifiers
+// allocated in that table (never copied from the other); every other column is kept, MARCA becomes the
+// kind's mark (NOR when withdrawn). Raises ErrorEjecucion on a number that is not valid (before any
+// statement) or on any failure.
+void Asignar(Conexion& con, const asientos::Version& v, const Numeros& nuevos, const Numeros& anteriores);
+
+// The entries of version `v` that carry a special mark: APE lines of PRO_CON_DATOS_ASIENTOS and every
+// entry of PRO_CON_DATOS_ASIENTOS_ESPECIALES, by number; one row per number and mark.
+struct Especial {
+    int numero = 0;
+    QString marca;
+};
+QVector<Especial> busca(Conexion& con, const asientos::Version& v);
+// "Apertura", "Regularización", "Cierre", or the mark itself.
+QString nombreMarca(const QString& marca);
+
+}  // namespace asientos_especiales

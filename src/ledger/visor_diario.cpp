@@ -1,0 +1,92 @@
+#include "ledger/visor_diario.h"
+
+#include "core/conexion.h"
+
+namespace visor_diario {
+
+namespace {
+
+QString visorTablaDiario(const OpcionesDiario& o)
+{
+    return o.regularizacion ? QStringLiteral("PRO_CON_DATOS_ASIENTOS_ESPECIALES") : QStringLiteral("PRO_CON_DATOS_ASIENTOS");
+}
+
+// The account condition on `alias`.CUENTA and its bound value.
+QString visorCondicionCuenta(const QString& alias, const Seleccion& s, QVector<QVariant>& p)
+{
+    if (s.prefijo) {
+        p << patronPrefijo(s.codigo);
+        return QStringLiteral(" AND %1.CUENTA LIKE ?").arg(alias);
+    }
+    p << s.codigo;
+    return QStringLiteral(" AND %1.CUENTA = ?").arg(alias);
+}
+
+}  // namespace
+
+QString patronPrefijo(const QString& codigo)
+{
+    QString c = codigo;
+    c.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    c.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    c.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return c + QLatin1Char('%');
+}
+
+ResultadoDiario selecciona(Conexion& con, const visor_versiones::VersionVisor& v, const QString& plan,
+                           const Seleccion& s, const OpcionesDiario& o)
+{
+    const QString tabla = visorTablaDiario(o);
+    ResultadoDiario r;
+    const bool conCodigo = !s.codigo.isEmpty();
+    if (conCodigo) {
+        QVector<QVariant> p{v.proyecto, v.version, v.agno};
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 S WHERE S.ID_PROYECTO = ? AND S.VERSION = ? AND S.AGNO = ?")
+                                .arg(tabla) +
+                            visorCondicionCuenta(QStringLiteral("S"), s, p) + QStringLiteral(" LIMIT 1");
+        if (con.consulta(sql, p).Eof())
+            return r;
+    }
+    QString sql = o.contrapartidas
+                      ? QStringLiteral("SELECT A.NUMERO_ASIENTO, A.CONCEPTO, A.FECHA, A.CUENTA, B.DESCRIPCION, ")
+                      : QStringLiteral("SELECT A.CUENTA, B.DESCRIPCION, A.FECHA, A.NUMERO_ASIENTO, A.CONCEPTO, ");
+    sql += QStringLiteral("(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO, A.IMPORTE_DEBE, A.IMPORTE_HABER, "
+                          "A.CONTRAPARTIDA, A.NUMERO_FACTURA, A.NUMERO_DOCUMENTO, B.CTA_PADRE, A.MARCA FROM %1 A "
+                          "LEFT JOIN PRO_CON_CUENTAS_CONTABLES B ON (B.ID_PROYECTO = A.ID_PROYECTO AND B.COD_PLAN = ? "
+                          "AND B.CODIGO = A.CUENTA) WHERE A.ID_PROYECTO = ? AND A.VERSION = ? AND A.AGNO = ?")
+               .arg(tabla);
+    QVector<QVariant> p{plan, v.proyecto, v.version, v.agno};
+    if (conCodigo) {
+        if (o.contrapartidas) {
+            // the lines of every entry with a line on the selection: a semi-join, however many entries
+            sql += QStringLiteral(" AND A.NUMERO_ASIENTO IN (SELECT S.NUMERO_ASIENTO FROM %1 S WHERE S.ID_PROYECTO = ? "
+                                  "AND S.VERSION = ? AND S.AGNO = ?")
+                       .arg(tabla);
+            p << v.proyecto << v.version << v.agno;
+            sql += visorCondicionCuenta(QStringLiteral("S"), s, p) + QLatin1Char(')');
+        } else {
+            // a line on the selection belongs to an entry that touches it: the account condition alone
+            // gives the same lines (those without an entry number belong to no entry)
+            sql += QStringLiteral(" AND A.NUMERO_ASIENTO IS NOT NULL");
+            sql += visorCondicionCuenta(QStringLiteral("A"), s, p);
+        }
+    }
+    if (o.ajustes)
+        sql += QStringLiteral(" AND A.MARCA IN ('AJU','AJP','REC','REP')");
+    const auto excluye = [&](const QString& numero) {
+        if (const auto n = visor_versiones::numeroAsiento(numero)) {
+            sql += QStringLiteral(" AND A.NUMERO_ASIENTO <> ?");
+            p << *n;
+        }
+    };
+    if (o.sinApertura)
+        excluye(o.apertura);
+    if (o.regularizacion)
+        excluye(o.cierre);
+    sql += QStringLiteral(" ORDER BY A.NUMERO_ASIENTO");
+    r.filas = con.consulta(sql, p);
+    r.estado = r.filas.Eof() ? Estado::SinLineas : Estado::Lineas;
+    return r;
+}
+
+}  // namespace visor_diario

@@ -1,0 +1,283 @@
+#include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
+
+#include "core/configuracion.h"
+#include "core/interfaces/entrega.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/referencia_documento.h"
+#include "core/usuario.h"
+#include "datos_balance.h"
+#include "documents/referencias.h"
+#include "platform/spreadsheet/dialogs.h"
+#include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook_io.h"
+#include "platform/widgets/window_registry.h"
+#include "support/db/base_prueba.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "../printing/ayudas.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/salida.h"
+
+void registrarVentanas_balances();
+
+namespace db = datos_balance;
+
+namespace {
+
+// Presses `boton` of the next already-open notice once it is the active modal window.
+void respondeAvisoBalance(const QString& boton)
+{
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [t, boton] {
+        QWidget* aviso = QApplication::activeModalWidget();
+        if (!aviso || aviso->objectName() != "NARO_FR_AVISO_APERTURA")
+            return;
+        t->stop();
+        t->deleteLater();
+        aviso->findChild<QPushButton*>(boton)->click();
+    });
+    t->start(5);
+}
+
+}  // namespace
+
+// The working balance of document 5001 of project 9101: block 410/1 holds 1234.56 this year and the
+// model puts it on page 1, line 29 (C30), so the page's calculation area is rows 32 to 41.
+class VentanaBalance : public BaseDePrueba {
+protected:
+    QTemporaryDir carpeta;
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        registrarVentanas_balances();
+        db::limpiar(con());
+        db::proyecto(con(), db::kProyecto, 0, 0);
+        db::configuracion(con());
+        db::bloque(con(), "410", 1, "430000001");
+        db::apunte(con(), db::kProyecto, 2009, 1, 1, 1, "430000001", "1234.56", "0");
+        db::lineas(con(), {{1, 1, 1, 1, "", 0, "", "", 0, "ACTIVO"}, {1, 1, 29, 3, "410", 1, "", "", 0, "Clientes"},
+                           {2, 2, 3, 3, "410", 1, "", "", 0, "Clientes (pasivo)"}});
+        con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS) VALUES (91011, ?, '5001', 0)",
+                      {db::kProyecto});
+        G_Proyecto.ID = QString::number(db::kProyecto);
+        G_Proyecto.Plan_Contable_Inicial = db::kPlan;
+        G_Proyecto.AUDITOR = 7;
+        G_Usuario.CODIGO = "AUD1";
+        G_Usuario.ID = "1";
+        G_Path_Exportacion = carpeta.path() + "/";
+        G_Path_Local = carpeta.path() + "/";
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : WindowRegistry::instance().loadedWindows())
+            WindowRegistry::instance().unload(w);
+        referencias::Cancelar_Referencia();
+        spreadsheet::dialogs().saveFile = nullptr;
+        db::limpiar(con());
+        BaseDePrueba::TearDown();
+    }
+    // As the main window's document action does: the reference, a new window by name, the launch.
+    NARO_FR_BALANCES_DE_TRABAJO* abre(const QString& referencia = "5001")
+    {
+        G_Doc_Referencia = referencia;
+        const QString nombre = "NARO_FR_BALANCES_DE_TRABAJO";
+        QWidget* w = WindowRegistry::instance().create(nombre);
+        interfazDe<AperturaBalanceTrabajo>(w, nombre)->Lanzar_Balance_Trabajo(false);
+        return qobject_cast<NARO_FR_BALANCES_DE_TRABAJO*>(WindowRegistry::instance().findLoaded(nombre));
+    }
+    static double numero(NARO_FR_BALANCES_DE_TRABAJO* w, int hoja, const char* celda)
+    {
+        return w->F1->workbook().value(hoja - 1, *spreadsheet::parseAddress(QString::fromLatin1(celda))).number;
+    }
+};
+
+TEST_F(VentanaBalance, AbreUnaVezPorReferenciaYSeRegistra)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->property("Tag").toString(), "5001");
+    EXPECT_EQ(w->F1->sheetName(1), "BCE");
+    EXPECT_DOUBLE_EQ(numero(w, 1, "C30"), 1234.56);
+    EXPECT_DOUBLE_EQ(numero(w, 2, "G4"), -1234.56);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101 AND REFERENCIA = '5001'"), 1);
+
+    abre();  // the same document again: the open window comes to the front, no second registration
+    EXPECT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").size(), 1);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101"), 1);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+
+    // Another document of the project: a window of its own beside the first.
+    G_Doc_Referencia = "5002";
+    auto* otro = qobject_cast<NARO_FR_BALANCES_DE_TRABAJO*>(WindowRegistry::instance().create("NARO_FR_BALANCES_DE_TRABAJO"));
+    otro->Lanzar_Balance_Trabajo(false);
+    EXPECT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").size(), 2);
+    EXPECT_EQ(otro->property("Tag").toString(), "5002");
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101"), 2);
+    otro->Cerrar_Ventana();
+
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101"), 0);
+}
+
+TEST_F(VentanaBalance, DetenerYRecargarYGuardarSoloTrasCargaCompleta)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    // The stop pressed while the reload computes: confirmed, the layout is abandoned.
+    mensajes::responder(Boton::Si);
+    QTimer::singleShot(0, w, [w] { w->CB_DETENER->click(); });
+    w->CB_RECARGA->click();
+    EXPECT_EQ(mensajes::textos().value(0), "¿Desea detener la ejecución del recálculo?");
+    EXPECT_EQ(w->F1->workbook().value(0, {29, 2}).kind, spreadsheet::CellKind::Empty);
+    EXPECT_FALSE(w->Detener);
+    EXPECT_FALSE(w->CB_DETENER->isEnabled());
+
+    con().ejecuta("INSERT INTO PRO_CON_BALANCES_COMENTARIOS (ID_PROYECTO, ID_AUDITOR, COD_PLAN, COD_PLAN_VERSION, COD_GRUPO, "
+                  "COD_BALANCE, HOJA, FILA, COLUMNA, VALOR) VALUES (9101, 7, 'PGC', 1, 'G1', 'BT1', 1, 32, 'A', 'nota')");
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    EXPECT_TRUE(mensajes::textos().last().startsWith("El balance no se ha cargado completo"));
+    EXPECT_EQ(contarFilas("PRO_CON_BALANCES_COMENTARIOS", "ID_PROYECTO = 9101"), 1) << "a refused save deletes nothing";
+
+    w->CB_RECARGA->click();  // the stop does not carry over
+    EXPECT_DOUBLE_EQ(numero(w, 1, "C30"), 1234.56);
+    EXPECT_EQ(w->F1->workbook().displayText(0, {31, 0}), "nota");
+}
+
+TEST_F(VentanaBalance, AreaDeCalculoTecleadaGuardadaYReabierta)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    w->F1->select("C32");
+    w->F1->setEntry("=C30*2");
+    w->F1->select("A33");
+    w->F1->setEntry("Conciliado con banco");
+    w->F1->select("A31");
+    w->F1->setEntry("no se guarda");
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"¿Salvar cambios en área de cálculo?"});
+    EXPECT_TRUE(w->Cerrar_Ventana_Pregunta()) << "editing the area asks nothing on closing";
+    QApplication::processEvents();
+
+    NARO_FR_BALANCES_DE_TRABAJO* otra = abre();
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(otra->F1->workbook().formula(0, {31, 2}), "C30*2");
+    EXPECT_DOUBLE_EQ(numero(otra, 1, "C32"), 2469.12);
+    EXPECT_EQ(otra->F1->workbook().displayText(0, {32, 0}), "Conciliado con banco");
+    EXPECT_EQ(otra->F1->workbook().value(0, {30, 0}).kind, spreadsheet::CellKind::Empty);
+}
+
+TEST_F(VentanaBalance, ReferenciaEntreDosCeldasMarcadaTrasRecargar)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    w->F1->select("C30");
+    w->Ajusta_Menu_Referencias();
+    EXPECT_TRUE(w->mnu_Insertar->isEnabled());
+    w->mnu_Insertar->trigger();
+    EXPECT_EQ(w->F1->fontColor(), QColor(255, 255, 255));
+    w->F1->setSheet(2);
+    w->F1->select("G4");
+    w->F1->setNumber(1234.56);
+    w->Ajusta_Menu_Referencias();
+    EXPECT_TRUE(w->mnu_Asociar->isEnabled());
+    w->mnu_Asociar->trigger();
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS", "ID_PROYECTO = 9101 AND TIPO_DOC = 'BT' AND REF_DOC = 'BT1'"), 2);
+    EXPECT_EQ(w->VPF_SEMAFORO, "1");
+
+    w->CB_RECARGA->click();
+    EXPECT_TRUE(hoja_balance::estaMarcada(w->F1->workbook(), 0, {29, 2}));
+    EXPECT_TRUE(hoja_balance::estaMarcada(w->F1->workbook(), 1, {3, 6}));
+    EXPECT_FALSE(hoja_balance::estaMarcada(w->F1->workbook(), 0, {29, 3}));
+
+    w->F1->setSheet(1);
+    w->F1->select("C30");
+    w->Ajusta_Menu_Referencias();
+    EXPECT_TRUE(w->mnu_Eliminar->isEnabled());
+    mensajes::responder(Boton::Si);
+    w->mnu_Eliminar->trigger();
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS", "ID_PROYECTO = 9101"), 0);
+    EXPECT_FALSE(hoja_balance::estaMarcada(w->F1->workbook(), 0, {29, 2}));
+    EXPECT_FALSE(hoja_balance::estaMarcada(w->F1->workbook(), 1, {3, 6})) << "the other end, here too";
+    EXPECT_EQ(w->F1->sheet(), 2);
+}
+
+TEST_F(VentanaBalance, ImprimeYExportaElLibroComoSeVe)
+{
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    const bool preview = G_Utilizar_Preview;
+    G_Utilizar_Preview = true;
+    w->F1->setSheetName(1, "BCE");
+    w->CB_IMPRIMIR->click();
+    G_Utilizar_Preview = preview;
+    NARO_FR_IMPRESION* v = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
+            v = i;
+    ASSERT_NE(v, nullptr);
+    const QStringList impreso = prueba::textos(v->trabajo().documento(), 0);
+    EXPECT_TRUE(impreso.contains(w->F1->workbook().displayText(0, {29, 2}))) << impreso.join("|").toStdString();
+    EXPECT_TRUE(impreso.contains("Clientes"));
+    EXPECT_EQ(v->trabajo().bloque().Titulo, "Balance de trabajo.");
+    const QString pdf = carpeta.filePath("balance.pdf");
+    impresion::escribirPDF(v->trabajo().documento(), pdf);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    delete v;
+
+    QString propuesto;
+    const QString destino = carpeta.filePath("copia.xlsx");
+    spreadsheet::dialogs().saveFile = [&](const QString&, const QString&, const QString& inicio) {
+        propuesto = inicio;
+        return std::optional<QString>(destino);
+    };
+    w->CB_EXPORTAR->click();
+    EXPECT_EQ(propuesto, carpeta.path() + "/EXPORTACION/BT1.xlsx");
+    const auto leido = spreadsheet::loadWorkbook(destino);
+    EXPECT_EQ(leido.workbook.sheetName(0), "BCE");
+    EXPECT_DOUBLE_EQ(leido.workbook.value(0, {29, 2}).number, 1234.56);
+    EXPECT_EQ(leido.workbook.displayText(0, {29, 0}), "Clientes");
+}
+
+TEST_F(VentanaBalance, CopiaDeOtroMaestroSeAbreBloqueadaYCalcula)
+{
+    con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+                  "VALUES (9101, 'DOC', 'BAL', '5001/0', 'C')");
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    con().ejecuta("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 9101");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->CB_GRABAR->isEnabled());
+    EXPECT_FALSE(w->CB_TAREA->isEnabled());
+    EXPECT_TRUE(w->bloqueada());
+    EXPECT_FALSE(w->F1->editable());
+    EXPECT_DOUBLE_EQ(numero(w, 1, "C30"), 1234.56);
+}
+
+TEST_F(VentanaBalance, AbiertoPorOtroAvisaYSiSigueQuedaBloqueadoSinQuitarleElRegistro)
+{
+    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+                  "VALUES (9101, 5001, '5001', 0, 'OTRO', NOW())");
+    respondeAvisoBalance("CB_NO_CONTINUAR");
+    abre();
+    QApplication::processEvents();
+    EXPECT_TRUE(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").isEmpty());
+
+    respondeAvisoBalance("CB_CONTINUAR");
+    NARO_FR_BALANCES_DE_TRABAJO* w = abre();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->bloqueada());
+    int tecla = Qt::Key_Delete;
+    emit w->F1->keyDown(tecla, Qt::NoModifier);
+    EXPECT_EQ(tecla, Qt::Key_Cancel);
+    EXPECT_DOUBLE_EQ(numero(w, 1, "C30"), 1234.56);
+    w->Cerrar_Ventana();
+    QApplication::processEvents();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101 AND USUARIO = 'OTRO'"), 1);
+}

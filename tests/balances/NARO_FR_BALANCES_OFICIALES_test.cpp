@@ -1,0 +1,94 @@
+#include "balances/NARO_FR_BALANCES_GENERAR.h"
+#include "balances/NARO_FR_BALANCES_OFICIALES.h"
+
+#include "core/configuracion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "datos_balance.h"
+#include "platform/widgets/grid.h"
+#include "support/db/base_prueba.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace db = datos_balance;
+
+// Project 9101 with one journal version (2009/1) and its parent 9100 with one (2008/1), both listed.
+class VentanaOficiales : public BaseDePrueba {
+protected:
+    QTemporaryDir carpeta;
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        db::limpiar(con());
+        db::cliente(con(), "B26123456", "Cliente", {}, {}, {}, {}, {});
+        db::proyecto(con(), db::kPadre, 0, db::kCliente);
+        db::proyecto(con(), db::kProyecto, db::kPadre, db::kCliente);
+        db::cuenta(con(), db::kProyecto, "700000001", "40100", "400");
+        db::cuenta(con(), db::kPadre, "700000001", "40100", "400");
+        db::version(con(), db::kProyecto, 2009, 1, 1);
+        db::version(con(), db::kPadre, 2008, 1, 1);
+        db::apunte(con(), db::kProyecto, 2009, 1, 1, 1, "700000001", "0", "10.00");
+        db::apunte(con(), db::kPadre, 2008, 1, 1, 1, "700000001", "0", "5.00");
+        con().ejecuta("INSERT INTO PRO_CON_DATOS_CUENTAS (ID_PROYECTO, CUENTA, VERSION, SALDO) VALUES (9101, '700000001', 1, -10)");
+        G_Proyecto.ID = QString::number(db::kProyecto);
+        G_Path_Local = carpeta.path() + "/";
+    }
+    void TearDown() override
+    {
+        db::limpiar(con());
+        BaseDePrueba::TearDown();
+    }
+    static int fila(Grid* g, int proyecto)
+    {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->value(r, 1).toInt() == proyecto)
+                return r;
+        return -1;
+    }
+    QStringList ficheros() { return QDir(carpeta.path() + "/Exportacion").entryList(QDir::Files); }
+};
+
+TEST_F(VentanaOficiales, UnaVersionYDosClasesDosFicherosAnunciados)
+{
+    NARO_FR_BALANCES_OFICIALES w;
+    ASSERT_EQ(w.GRD_Ver->rows(), 3);
+    w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kProyecto), 0, -1);
+    w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kPadre), 0, -1);
+    w.opt_Balance_Normal_1990->setChecked(true);
+    w.opt_Balance_Abreviado_1990->setChecked(true);
+    w.CB_Generar->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Solo se permite seleccionar una versión."});
+    EXPECT_TRUE(ficheros().isEmpty());
+
+    w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kPadre), 0, 0);
+    w.CB_Generar->click();
+    const QString hoy = QDate::currentDate().toString("ddMMyyyy");
+    const QStringList esperados{"BO_ABREVIADO_0000009101_2009_PGC_01_" + hoy + ".asc",
+                                "BO_NORMAL_0000009101_2009_PGC_01_" + hoy + ".asc"};
+    EXPECT_EQ(ficheros(), esperados);
+    const QStringList t = mensajes::textos();
+    ASSERT_EQ(t.size(), 3);
+    EXPECT_EQ(t[1], "Balance oficial generado en ruta: " + QDir::toNativeSeparators(carpeta.path() + "/Exportacion/" + esperados[1]));
+    EXPECT_TRUE(t[2].endsWith(esperados[0]));
+    QFile f(carpeta.path() + "/Exportacion/" + esperados[1]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().endsWith("040100-000000000001000-000000000000500\r\n"));
+}
+
+TEST_F(VentanaOficiales, PrimerGeneradorSoloConBalanceNormal)
+{
+    NARO_FR_BALANCES_GENERAR w;
+    w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kProyecto), 0, -1);
+    w.opt_Balance_Abreviado_1990->setChecked(true);
+    w.CB_Generar->click();
+    EXPECT_TRUE(ficheros().isEmpty());
+    w.opt_Balance_Normal_1990->setChecked(true);
+    w.CB_Generar->click();
+    ASSERT_EQ(ficheros().size(), 1);
+    EXPECT_TRUE(ficheros().first().startsWith("BOA_0000009101_2009_PGC_01_"));
+    EXPECT_TRUE(mensajes::textos().last().startsWith("Balance oficial generado en archivo: "));
+}

@@ -1,0 +1,165 @@
+#include "balances/balance_trabajo.h"
+
+#include "core/mensajes.h"
+#include "core/progreso.h"
+#include "datos_balance.h"
+#include "support/db/base_prueba.h"
+
+namespace db = datos_balance;
+using balance_trabajo::Importe;
+
+// The journal of the current year (project 9101, 2009, version 1, entries 412 and 413 excluded) and
+// of the previous year (parent 9100, 2008, version 2): block 410/1 holds 1500.00 now and 10.00 before,
+// block 500/2 -1500.00, and the result (groups 6 and 7 without entry 412) is 500.00 now, 20.00 before.
+class BalanceTrabajo : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        db::limpiar(con());
+        db::proyecto(con(), db::kPadre, 0, 0);
+        db::proyecto(con(), db::kProyecto, db::kPadre, 0);
+        db::configuracion(con());
+        db::version(con(), db::kProyecto, 2009, 1, 1, 412, 413);
+        db::version(con(), db::kPadre, 2008, 2, 1);
+        db::bloque(con(), "410", 1, "430000001");
+        db::bloque(con(), "410", 1, "572000001");
+        db::bloque(con(), "500", 2, "400000001");
+        int id = 0;
+        auto apunte = [&](int p, int a, int v, int asiento, const char* cta, const char* d, const char* h) {
+            db::apunte(con(), p, a, v, ++id, asiento, cta, d, h);
+        };
+        apunte(db::kProyecto, 2009, 1, 1, "430000001", "1000.10", "0");
+        apunte(db::kProyecto, 2009, 1, 1, "572000001", "499.90", "0");
+        apunte(db::kProyecto, 2009, 1, 1, "400000001", "0", "1500.00");
+        apunte(db::kProyecto, 2009, 1, 2, "700000001", "0", "800.00");
+        apunte(db::kProyecto, 2009, 1, 2, "600000001", "300.00", "0");
+        apunte(db::kProyecto, 2009, 1, 412, "700000001", "800.00", "0");
+        apunte(db::kProyecto, 2009, 1, 412, "129000001", "0", "800.00");
+        apunte(db::kPadre, 2008, 2, 1, "430000001", "10.00", "0");
+        apunte(db::kPadre, 2008, 2, 1, "700000001", "0", "20.00");
+        apunte(db::kPadre, 2008, 1, 1, "430000001", "99.00", "0");  // another version of the parent
+    }
+    void TearDown() override
+    {
+        db::limpiar(con());
+        BaseDePrueba::TearDown();
+    }
+    balance_trabajo::ParametrosBalance parametros()
+    {
+        auto p = balance_trabajo::Carga_Parametros_Balance(con(), db::kProyecto, db::kPlan, 7);
+        EXPECT_TRUE(p.has_value());
+        return p.value_or(balance_trabajo::ParametrosBalance{});
+    }
+    balance_trabajo::Saldos saldos()
+    {
+        return balance_trabajo::Carga_Array_Saldos(con(), parametros(), db::kModelo,
+                                                   balance_trabajo::Sentencias::cargar(), sinProgreso());
+    }
+};
+
+TEST_F(BalanceTrabajo, ListaDeAsientosExcluidos)
+{
+    struct Caso {
+        QVariant reg, cierre;
+        const char* lista;
+    };
+    const Caso casos[] = {{{}, {}, "-1"}, {-1, -1, "-1"}, {0, {}, "-1,0"}, {412, 413, "-1,412,413"}, {{}, 413, "-1,413"}};
+    int version = 10;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.lista);
+        db::version(con(), db::kProyecto, 2009, ++version, 0, c.reg, c.cierre);
+        EXPECT_EQ(balance_trabajo::Dame_Asientos_Regularizacion(con(), db::kProyecto, 2009, version), c.lista);
+    }
+    EXPECT_EQ(balance_trabajo::Dame_Asientos_Regularizacion(con(), 0, 0, 0), "-1");  // no import at all
+}
+
+TEST_F(BalanceTrabajo, ParametrosDeLosConjuntosDeDatos)
+{
+    const auto p = parametros();
+    EXPECT_EQ(p.codGrupo, db::kGrupo);
+    EXPECT_EQ(p.codBalance, db::kModelo);
+    EXPECT_EQ(p.idAuditor, 7);
+    EXPECT_EQ(p.actual.idProyecto, db::kProyecto);
+    EXPECT_EQ(p.actual.agno, "2009");
+    EXPECT_EQ(p.actual.fechaCierre, "31/12/2009");
+    EXPECT_EQ(p.actual.asientos, "-1,412,413");
+    EXPECT_EQ(p.anterior.idProyecto, db::kPadre);
+    EXPECT_EQ(p.anterior.version, 2);
+    EXPECT_EQ(p.preliminarActual.agno, "0");  // null columns take the defaults
+    EXPECT_EQ(p.preliminarActual.asientos, "-1");
+    EXPECT_EQ(p.comprimido, "0");
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
+TEST_F(BalanceTrabajo, SinConfiguracionNiGrupoLoDice)
+{
+    con().ejecuta("UPDATE PRO_CON_BALANCES_CAB SET ACTIVO = 0 WHERE ID_PROYECTO = ?", {db::kProyecto});
+    con().ejecuta("UPDATE PRO_CON_SUMARIA_GRUPOS SET POR_DEFECTO = 0 WHERE ID_PROYECTO = ?", {db::kProyecto});
+    EXPECT_FALSE(balance_trabajo::Carga_Parametros_Balance(con(), db::kProyecto, db::kPlan, 7));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"No existe grupo activo de sumarias.", "No existe configuración de balances."}));
+}
+
+TEST_F(BalanceTrabajo, ImportesAlCentimo)
+{
+    db::lineas(con(), {
+                          {1, 1, 1, 3, "410", 1},                      // block: 1500.00 / 10.00
+                          {1, 1, 2, 3, "", 0, "", "", 1},              // result line: 500.00 / 20.00
+                          {1, 1, 3, 3, "500", 2, "", "+"},             // -1500.00 kept at 0 by "+"
+                          {1, 2, 1, 3, "500", 2},                      // side 2: negated
+                          {1, 2, 2, 3, "500", 2, "", "", 1},           // result line on side 2: unchanged
+                          {1, 1, 5, 2, "", 0, "1101+1102-1103"},
+                          {1, 1, 6, 2, "", 0, "1101-1102"},
+                          {1, 1, 7, 1, "", 0, "1105"},                 // level 1: after the level-2 lines
+                          {1, 1, 8, 2, "", 0, "1107"},                 // names a line computed later: 0
+                          {1, 1, 9, 2, "", 0, "1101 + 1102"},          // spaces: no such codes
+                          {1, 1, 10, 2, "", 0, "1110+1101"},           // itself counts 0
+                          {1, 1, 11, 2, "", 0, "1103-1101", "-"},      // -1500.00 kept by "-"
+                          {1, 1, 12, 2, "", 0, "1101-", ""},           // an empty term counts 0
+                      });
+    const auto s = saldos();
+    ASSERT_TRUE(s.definido);
+    EXPECT_FALSE(s.detenido);
+    struct Caso {
+        const char* linea;
+        Importe actual, anterior;
+    };
+    const Caso casos[] = {{"1101", 150000, 1000}, {"1102", 50000, 2000},  {"1103", 0, 0},
+                          {"1201", 150000, 0},    {"1202", 50000, 2000},  {"1105", 200000, 3000},
+                          {"1106", 100000, -1000}, {"1107", 200000, 3000}, {"1108", 0, 0},
+                          {"1109", 0, 0},         {"1110", 150000, 1000}, {"1111", -150000, -1000},
+                          {"1112", 150000, 1000}, {"9999", 0, 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linea);
+        EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, true), c.actual);
+        EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, false), c.anterior);
+    }
+}
+
+namespace {
+// Stops at the second line.
+class DetenerEnSegunda : public Progreso {
+public:
+    void inicio(const QString&, qint64) override {}
+    bool paso(qint64 hechos) override { return hechos < 1; }
+    void fin() override {}
+};
+}  // namespace
+
+TEST_F(BalanceTrabajo, DetenerDejaLasLineasRestantesVaciasYModeloSinLineasLoDice)
+{
+    db::lineas(con(), {{1, 1, 1, 3, "410", 1}, {1, 1, 2, 3, "410", 1}, {1, 1, 3, 2, "", 0, "1101"}});
+    DetenerEnSegunda detener;
+    const auto s = balance_trabajo::Carga_Array_Saldos(con(), parametros(), db::kModelo,
+                                                       balance_trabajo::Sentencias::cargar(), detener);
+    EXPECT_TRUE(s.definido);
+    EXPECT_TRUE(s.detenido);
+    ASSERT_EQ(s.Lineas.size(), 3);
+    EXPECT_EQ(s.Lineas[0].Saldo_Actual, 150000);
+    EXPECT_TRUE(s.Lineas[1].Concatenado.isEmpty());
+
+    db::lineas(con(), {});
+    EXPECT_FALSE(saldos().definido);
+    EXPECT_EQ(mensajes::textos().last(), "El balance seleccionado no se encuentra definido.");
+}

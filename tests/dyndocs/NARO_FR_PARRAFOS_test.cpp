@@ -1,0 +1,289 @@
+#include "datos_dinamicos.h"
+#include "support/db/base_prueba.h"
+
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
+#include "core/ui/servidor.h"
+#include "dyndocs/NARO_FR_PARRAFOS.h"
+#include "dyndocs/impresion_parrafo.h"
+#include "platform/widgets/grid.h"
+#include "printing/documento.h"
+#include "printing/ui/impresion.h"
+#include "printing/salida.h"
+
+#include "documents/referencias.h"
+#include "dyndocs/NARO_FR_AYUDA.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace dd = datos_dinamicos;
+
+void registrarVentanas_dyndocs();
+
+namespace {
+
+class VentanaParrafos : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        dd::crear(con());
+        G_Proyecto.ID = dd::kProyecto;
+        mensajes::guion();
+    }
+    void TearDown() override
+    {
+        delete ventana;
+        // Deleting one window may delete others of the list: hold them by guarded pointers.
+        QList<QPointer<QWidget>> impresiones;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<NARO_FR_IMPRESION*>(w))
+                impresiones << w;
+        for (const auto& w : impresiones)
+            delete w.data();
+        for (QWidget* w : WindowRegistry::instance().findAllLoaded(QStringLiteral("NARO_FR_AYUDA")))
+            delete w;
+        referencias::Cancelar_Referencia();
+        con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ?", {dd::kProyecto});
+        dd::borrar(con());
+        BaseDePrueba::TearDown();
+    }
+    NARO_FR_PARRAFOS* abre(const QString& documento = dd::kDocumento)
+    {
+        ventana = new NARO_FR_PARRAFOS;
+        ventana->setProperty("ID_Documento", documento);
+        ventana->setProperty("ID_fichero", QStringLiteral("777"));
+        ventana->resize(1366, 720);
+        ventana->show();
+        return ventana;
+    }
+    NARO_FR_PARRAFOS* ventana = nullptr;
+};
+
+TEST_F(VentanaParrafos, MuestraElParrafoYSusLineasDependientes)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    ASSERT_EQ(v->CB_Parrafo.size(), 2);
+    EXPECT_EQ(v->CB_Parrafo[1]->property("Tag").toString(), QStringLiteral("2"));
+    auto* ck = v->findChild<QCheckBox*>("CK_1");
+    auto* caja = v->findChild<QTextEdit*>("RTF_2");
+    ASSERT_TRUE(ck && caja && v->findChild<Grid*>("GRID_1"));
+    EXPECT_TRUE(ck->isChecked());  // its default answer
+    EXPECT_TRUE(caja->isEnabled());
+    v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS.png"));
+
+    ck->click();  // unmarked: the answer box of line A-2 is switched off
+    EXPECT_FALSE(caja->isEnabled());
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+
+    // Switching paragraphs with changes asks first; "No" keeps the paragraph.
+    mensajes::responder(Boton::No);
+    v->CB_Parrafo[1]->click();
+    EXPECT_EQ(v->Parrafo_Act, QStringLiteral("1"));
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(mensajes::textos().last(), QStringLiteral("Cambios grabados correctamente"));
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+    v->CB_Parrafo[1]->click();
+    EXPECT_EQ(v->Parrafo_Act, QStringLiteral("2"));
+    v->CB_Parrafo[0]->click();
+    EXPECT_FALSE(v->findChild<QCheckBox*>("CK_1")->isChecked());  // the stored answer, not the default
+    EXPECT_FALSE(v->findChild<QTextEdit*>("RTF_2")->isEnabled());
+}
+
+TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
+{
+    registrarVentanas_dyndocs();
+    NARO_FR_PARRAFOS* v = abre(QStringLiteral("TREL"));
+    auto* g = v->findChild<Grid*>("GRID_1");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->cellStyle(2, 4).back, QColor(192, 192, 192));
+    EXPECT_FALSE(g->cellStyle(3, 4).back.has_value());
+
+    const auto edita = [g](int r, int c, const QString& t) {
+        bool cancelar = false;
+        emit g->beforeEdit(r, c, cancelar);
+        if (cancelar)
+            return false;
+        g->setText(r, c, t);
+        emit g->afterEdit(r, c);
+        return true;
+    };
+    EXPECT_FALSE(edita(2, 4, "S"));  // only turnover and profit may be chosen
+    EXPECT_EQ(mensajes::textos().last(),
+              QStringLiteral("Opción sólo disponible para 'Cifra de Negocio' y 'Beneficio de las actividades ordinarias'"));
+    ASSERT_TRUE(edita(1, 2, "29.999.999"));
+    EXPECT_EQ(g->text(1, 6), QString());  // not chosen yet
+    ASSERT_TRUE(edita(1, 4, "S"));
+    EXPECT_EQ(g->text(1, 6), QStringLiteral("299991"));
+    ASSERT_TRUE(edita(3, 2, "2999999"));
+    ASSERT_TRUE(edita(3, 4, "S"));
+    EXPECT_EQ(g->text(3, 6), QStringLiteral("300001"));  // the profit row reads its own amount
+    EXPECT_EQ(g->text(1, 6), QStringLiteral("299991"));
+    EXPECT_FALSE(edita(1, 7, "x"));                      // the help column takes no typing
+
+    ASSERT_TRUE(edita(1, 3, "X"));  // one tick per column
+    ASSERT_TRUE(edita(4, 3, "X"));
+    EXPECT_EQ(g->text(1, 3), QString());
+    EXPECT_EQ(g->text(4, 3), QStringLiteral("X"));
+
+    g->setCurrentCell(2, 7);
+    emit g->dblClick();
+    auto* ayuda = qobject_cast<NARO_FR_AYUDA*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_AYUDA")));
+    ASSERT_TRUE(ayuda);
+    EXPECT_EQ(ayuda->RTF_AYUDA->toPlainText().trimmed(), QStringLiteral("Ayuda de la base"));
+
+    g->setCurrentCell(5, 2);
+    mensajes::responderTexto(QStringLiteral("pendiente de confirmar"));
+    emit g->dblClick();
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(mensajes::textos().last(), QStringLiteral("Cambios grabados correctamente"));
+    v->CB_Parrafo[0]->click();
+    const CLS_Controles* c = v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(QStringLiteral("GRID_1"));
+    ASSERT_TRUE(c && c->grid);
+    EXPECT_EQ(c->grid->nota[5][2], QStringLiteral("pendiente de confirmar"));
+    EXPECT_EQ(c->grid->texto[3][6], QStringLiteral("300001"));
+    EXPECT_EQ(v->findChild<Grid*>("GRID_1")->text(3, 6), QStringLiteral("300001"));
+}
+
+TEST_F(VentanaParrafos, EnlacesDeLasLineas)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    const auto accion = [v](const char* nombre) { return v->findChild<QAction*>(QLatin1String(nombre)); };
+    v->Control_Act = 1;  // CK_1
+    accion("Mn_Agregar_TAREA")->trigger();  // no task window in this installation: the link is taken back
+    EXPECT_EQ(mensajes::textos().last(),
+              QStringLiteral("La función «Insertar Tarea» no está disponible en esta versión de VELMO."));
+    EXPECT_EQ(v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Count(), 0);
+    EXPECT_TRUE(v->IMG_Enlace.isEmpty());
+
+    accion("Mn_Asociar_Referencia")->trigger();
+    EXPECT_EQ(mensajes::textos().last(), QStringLiteral("No existe ninguna referencia activa para asociar."));
+    accion("Mn_Insertar_Referencia")->trigger();
+    ASSERT_EQ(v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Count(), 1);
+    EXPECT_FALSE(referencias::estado().pendiente.isEmpty());
+    EXPECT_EQ(v->IMG_Enlace.size(), 1);
+    EXPECT_TRUE(v->IMG_Enlace[0]->toolTip().startsWith(QLatin1String("Referencia: ")));
+    EXPECT_TRUE(v->Mn_Eliminar_Enlace[0]->isVisible());
+    EXPECT_EQ(v->Mn_Eliminar_Enlace[0]->text(), QStringLiteral("Referencia (1) "));
+    accion("Mn_Insertar_Referencia")->trigger();
+    EXPECT_EQ(mensajes::textos().last(), QStringLiteral("Ya esta activa una referencia sin asociar."));
+    EXPECT_EQ(v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Count(), 1);
+}
+
+TEST_F(VentanaParrafos, CerrarConCambiosYTareasProvisionalesPregunta)
+{
+    G_Usuario.CODIGO = dd::kUsuario;
+    NARO_FR_PARRAFOS* v = abre();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 1);
+    v->findChild<QCheckBox*>("CK_1")->click();
+    con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PENDIENTE_OK) VALUES (?, 'T9', ?, 1)",
+                  {dd::kProyecto, dd::kUsuario});
+    mensajes::responder(Boton::No);  // keep the changes
+    v->TB_BARRA_Click(QStringLiteral("SALIR"));
+    EXPECT_TRUE(v->isVisible());
+    mensajes::responder(Boton::Si);  // close without saving...
+    mensajes::responder(Boton::No);  // ...but not without the provisional task
+    v->TB_BARRA_Click(QStringLiteral("SALIR"));
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(mensajes::textos().last(), QStringLiteral("¿Está seguro de salir sin grabar?"));
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 1);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
+    v->TB_BARRA_Click(QStringLiteral("SALIR"));
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 0);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 0);  // the registration goes too
+}
+
+TEST_F(VentanaParrafos, ElegirOtroDocumentoCargaSusParrafos)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    const int i = v->CBB_DOCUMENTOS->findData(QStringLiteral("TREL"));
+    ASSERT_GE(i, 0);
+    v->CBB_DOCUMENTOS->setCurrentIndex(i);
+    emit v->CBB_DOCUMENTOS->activated(i);
+    EXPECT_EQ(v->Documento_Act, QStringLiteral("TREL"));
+    EXPECT_EQ(v->LB_DOCUMENTO->text(), QStringLiteral("Documento --> TREL"));
+    EXPECT_EQ(v->CB_Parrafo.size(), 1);
+    EXPECT_TRUE(v->findChild<Grid*>("GRID_1"));
+    EXPECT_FALSE(v->findChild<QCheckBox*>("CK_1"));
+}
+
+TEST_F(VentanaParrafos, UnDocumentoBloqueadoNoSeGraba)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    QString referencia;
+    int bis = 0;
+    Comprueba_Estado_Documento_Master(v, QStringLiteral("DIN"), 777, QString(), referencia, bis, true);
+    EXPECT_TRUE(v->IMG_BLOQUEO->isVisible());
+    mensajes::limpiar();
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(contarFilas("PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO = 9901 AND DOCUMENTO = 'TDIN'"), 0);
+}
+
+TEST_F(VentanaParrafos, ElDocumentoImpresoDejaFueraLasLineasApagadas)
+{
+    G_Usuario.ID = QStringLiteral("1");
+    NARO_FR_PARRAFOS* v = abre();
+    v->findChild<QCheckBox*>("CK_1")->click();  // switches off line A-2, title and answer box
+    v->TB_BARRA_Click(QStringLiteral("IMPRIMIR"));
+    NARO_FR_IMPRESION* impresion = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(w))
+            impresion = i;
+    ASSERT_TRUE(impresion) << mensajes::textos().join('\n').toStdString();
+    QStringList textos;
+    for (const auto& pagina : impresion->trabajo().documento().todas())
+        for (const auto& op : pagina)
+            if (op.tipo == impresion::Operacion::Texto)
+                textos << op.texto;
+    const QString todo = textos.join(u'\n');
+    EXPECT_TRUE(todo.contains(QStringLiteral("[  ] ¿Existe inventario físico?")));
+    EXPECT_TRUE(todo.contains(QStringLiteral("Observaciones finales")));
+    EXPECT_FALSE(todo.contains(QStringLiteral("Explique el recuento")));
+}
+
+TEST_F(VentanaParrafos, LasLineasApagadasNoSeImprimen)
+{
+    CLS_Parrafo p;
+    CLS_Controles& si = p.CONTROLES.Add("RTF_1", "RTF", 1, "RTF_1");
+    si.ponTexto(QStringLiteral("Linea visible"));
+    CLS_Controles& no = p.CONTROLES.Add("RTF_2", "RTF", 2, "RTF_2");
+    no.ponTexto(QStringLiteral("Linea apagada"));
+    no.Apagado = true;
+    CLS_Controles& ck = p.CONTROLES.Add("CK_1", "CK", 1, "CK_1");
+    ck.clase = ClaseControl::Casilla;
+    ck.Caption = QStringLiteral("Pregunta marcada");
+    ck.Valor = 1;
+    impresion::DocumentoImpresion doc;
+    doc.margenSuperior = 1134;
+    doc.empezar();
+    impresion_parrafo::pintaParrafo(doc, p);
+    doc.terminar();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("parrafo.pdf");
+    impresion::escribirPDF(doc, pdf);
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(20000));
+    const QString impreso = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(impreso.contains(QLatin1String("Linea visible")));
+    EXPECT_TRUE(impreso.contains(QLatin1String("[X] Pregunta marcada")));
+    EXPECT_FALSE(impreso.contains(QLatin1String("apagada")));
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// The fixture document of the dynamic-document tests: templates, a grid frame with a value list and help,
+// default properties, answers stored elsewhere in the project and dependent-line rules.
+#include "core/conexion.h"
+
+namespace datos_dinamicos {
+
+inline const QString kProyecto = QStringLiteral("9901");
+inline const QString kDocumento = QStringLiteral("TDIN");
+inline const QString kUsuario = QStringLiteral("AUDITOR1");
+
+void crear(Conexion& con);
+void borrar(Conexion& con);
+
+}  // namespace datos_dinamicos

@@ -1,0 +1,268 @@
+#include "asientos_prueba.h"
+
+#include "core/errores.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <thread>
+
+using asientos::FilaAsiento;
+using asientos::Linea;
+
+namespace {
+
+Linea asientosLinea(const char* cuenta, qint64 debe, qint64 haber)
+{
+    return {cuenta, QStringLiteral("Concepto"), debe, haber, {}, {}};
+}
+
+}  // namespace
+
+TEST(AsientosImporte, LeeDecimalesEspanolesExactos)
+{
+    struct Caso {
+        const char* texto;
+        std::optional<qint64> centimos;
+    };
+    const Caso casos[] = {{"0,10", 10}, {"1.234,56", 123456}, {"12", 1200},   {"-0,01", -1},
+                          {"1,5", 150}, {"0,005", std::nullopt}, {"1.5", std::nullopt},
+                          {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(asientos::leeImporte(c.texto), c.centimos);
+    }
+    EXPECT_EQ(asientos::muestraImporte(123456), "1.234,56");
+}
+
+TEST(AsientosTipos, CadaTipoTieneSuTabla)
+{
+    for (const char* t : {"NOR", "AJP", "AJU", "REP", "REC", "APE"})
+        EXPECT_EQ(asientos::tablaDeTipo(t), asientos::kTablaAsientos) << t;
+    for (const char* t : {"REG", "CIE"})
+        EXPECT_EQ(asientos::tablaDeTipo(t), asientos::kTablaEspeciales) << t;
+    EXPECT_TRUE(asientos::tablaDeTipo("XYZ").isEmpty());
+    EXPECT_TRUE(asientos::tablaDeTipo("").isEmpty());
+}
+
+class Comprobacion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mensajes::guion();
+        mensajes::limpiar();
+    }
+    void TearDown() override { mensajes::limpiar(); }
+};
+
+TEST_F(Comprobacion, CentimosQueSumanExactamenteNoPreguntan)
+{
+    // 0.10 + 0.20 is not 0.30 in binary floating point
+    QVector<FilaAsiento> filas{{"43000001", {}, "a", "0,10", "", {}, {}},
+                               {"43000001", {}, "b", "0,20", "0", {}, {}},
+                               {"57000001", {}, "c", "0", "0,30", {}, {}}};
+    EXPECT_TRUE(asientos::Comprobar_Datos_Grabar(filas, true).valido);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+}
+
+TEST_F(Comprobacion, CasosQueSeRechazanOSeLimpian)
+{
+    const QString descuadre = "El asiento está descuadrado.\n\n¿Desea grabar el asiento estando descuadrado?";
+    struct Caso {
+        const char* nombre;
+        QVector<FilaAsiento> filas;
+        bool hayVersion;
+        std::optional<Boton> respuesta;
+        bool valido;
+        QStringList mensajes;
+        int filasQuedan;
+    };
+    const FilaAsiento blanco{};
+    const FilaAsiento debe{"43000001", {}, "a", "10,00", "0", {}, {}};
+    const FilaAsiento haber{"57000001", {}, "b", "0", "10,00", {}, {}};
+    const FilaAsiento haberMenos{"57000001", {}, "b", "0", "9,99", {}, {}};
+    const Caso casos[] = {
+        {"blancos entre lineas se quitan", {blanco, debe, blanco, haber, blanco}, true, {}, true, {}, 2},
+        {"sin version", {debe, haber}, false, {}, false,
+         {"Seleccione procedencia de datos para poder dar de alta asientos"}, 2},
+        {"descuadre de un centimo, No", {debe, haberMenos}, true, Boton::No, false, {descuadre}, 2},
+        {"descuadre de un centimo, Si", {debe, haberMenos}, true, Boton::Si, true, {descuadre}, 2},
+        {"ultima linea sin cuenta ni concepto y a cero",
+         {debe, haber, {"", {}, "", "0", "0", "x", {}}}, true, {}, true, {}, 2},
+        {"sin cuenta", {debe, {"", {}, "b", "0", "10,00", {}, {}}}, true, {}, false,
+         {"El código de cuenta es obligatorio"}, 2},
+        {"sin concepto", {debe, {"57000001", {}, "", "0", "10,00", {}, {}}}, true, {}, false,
+         {"El concepto es obligatorio"}, 2},
+        {"sin importe", {{"57000001", {}, "c", "0", "", {}, {}}}, true, {}, false,
+         {"El apunte tiene que tener importe al debe o al haber"}, 1},
+        {"importe que no es un numero", {{"57000001", {}, "c", "1.5", "0", {}, {}}}, true, {}, false,
+         {"El importe del apunte no es válido: 1.5"}, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        mensajes::limpiar();
+        if (c.respuesta)
+            mensajes::responder(*c.respuesta);
+        QVector<FilaAsiento> filas = c.filas;
+        EXPECT_EQ(asientos::Comprobar_Datos_Grabar(filas, c.hayVersion).valido, c.valido);
+        EXPECT_EQ(mensajes::textos(), c.mensajes);
+        EXPECT_EQ(filas.size(), c.filasQuedan);
+    }
+}
+
+TEST_F(ConAsientos, NumeraSobreAmbasTablasYReutilizaElMayorBorrado)
+{
+    EXPECT_EQ(asientos::Dame_Numero_Asiento(con(), version()), 1);
+    EXPECT_EQ(asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 100, 0),
+                                                             asientosLinea("57000001", 0, 100)})),
+              1);
+    // regularisation and closing entries of the version sit in the special table with the highest numbers
+    EXPECT_EQ(asientos::Graba_Asiento(con(), asiento("REG", {asientosLinea("43000001", 5, 0)})), 2);
+    EXPECT_EQ(asientos::Graba_Asiento(con(), asiento("CIE", {asientosLinea("43000001", 7, 0)})), 3);
+    EXPECT_EQ(asientos::Dame_Numero_Asiento(con(), version()), 4);
+    EXPECT_EQ(asientos::Graba_Asiento(con(), asiento("AJP", {asientosLinea("43000001", 1, 0)})), 4);
+    EXPECT_EQ(asientos::eliminaAsiento(con(), version(), 4), 1);
+    EXPECT_EQ(asientos::Graba_Asiento(con(), asiento("AJU", {asientosLinea("43000001", 1, 0)})), 4);
+    // each table counts its identifiers apart, from 1
+    EXPECT_EQ(filas("SELECT ID FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? ORDER BY ID"),
+              QStringList({"1", "2"}));
+    EXPECT_EQ(lineas(asientos::kTablaEspeciales), QStringList({"2 REG 43000001 0.05 0.00", "3 CIE 43000001 0.07 0.00"}));
+    // a version of another year starts again at 1
+    EXPECT_EQ(asientos::Dame_Numero_Asiento(con(), {kProyectoAsientos, 2021, 1}), 1);
+}
+
+TEST_F(ConAsientos, LineasGrabadasConFechaImportesExactosYNulos)
+{
+    auto a = asiento("NOR", {{"43000001", "Cobro", 10, 0, "57000001", "F-1"}, {"57000001", "Cobro", 0, 10, {}, {}}});
+    asientos::Graba_Asiento(con(), a);
+    EXPECT_EQ(filas("SELECT FECHA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA, CONTRAPARTIDA, NUMERO_FACTURA, "
+                    "NUMERO_DOCUMENTO FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? ORDER BY ID"),
+              QStringList({"2020-06-30 Cobro 0.10 0.00 S NOR 57000001 F-1 NULL",
+                           "2020-06-30 Cobro 0.00 0.10 S NOR NULL NULL NULL"}));
+}
+
+TEST_F(ConAsientos, UnaEdicionConservaElNumeroConIdsNuevos)
+{
+    asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 100, 0), asientosLinea("57000001", 0, 100)}));
+    asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 3, 0), asientosLinea("57000001", 0, 3)}));
+    const QStringList antes = filas("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 1");
+    asientos::Graba_Asiento(con(), asiento("AJU", {asientosLinea("43000002", 250, 0), asientosLinea("57000001", 0, 200),
+                                                   asientosLinea("57000001", 0, 50)},
+                                           1));
+    EXPECT_EQ(lineas(), QStringList({"1 AJU 43000002 2.50 0.00", "1 AJU 57000001 0.00 2.00", "1 AJU 57000001 0.00 0.50",
+                                     "2 NOR 43000001 0.03 0.00", "2 NOR 57000001 0.00 0.03"}));
+    const QStringList despues = filas("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 1");
+    for (const QString& id : antes)
+        EXPECT_FALSE(despues.contains(id)) << id.toStdString();
+}
+
+TEST_F(ConAsientos, UnFalloAMitadNoDejaNadaEscrito)
+{
+    asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 100, 0), asientosLinea("57000001", 0, 100)}));
+    const QStringList antes = lineas();
+    // the edit deletes the old lines and writes the first new one before the second is refused
+    auto a = asiento("NOR", {asientosLinea("43000001", 5, 0), asientosLinea("57000001", 0, 5)}, 1);
+    a.lineas[1].concepto = QString(300, u'x');
+    EXPECT_THROW(asientos::Graba_Asiento(con(), a), ErrorEjecucion);
+    EXPECT_FALSE(con().enTransaccion());
+    EXPECT_EQ(lineas(), antes);
+    // a new entry refused on its second line leaves no first line behind either
+    a.numero = -1;
+    EXPECT_THROW(asientos::Graba_Asiento(con(), a), ErrorEjecucion);
+    EXPECT_EQ(lineas(), antes);
+}
+
+TEST_F(ConAsientos, RechazaTipoDesconocidoYAnoFueraDeRango)
+{
+    EXPECT_THROW(asientos::Graba_Asiento(con(), asiento("XYZ", {asientosLinea("43000001", 1, 0)})), ErrorEjecucion);
+    auto a = asiento("NOR", {asientosLinea("43000001", 1, 0)});
+    a.version.agno = 1999;
+    EXPECT_THROW(asientos::Graba_Asiento(con(), a), ErrorEjecucion);
+    EXPECT_TRUE(lineas().isEmpty());
+}
+
+TEST_F(ConAsientos, DosConexionesALaVezObtienenNumerosDistintos)
+{
+    constexpr int kPorConexion = 15;
+    std::vector<int> numeros[2];
+    std::string fallo[2];
+    const auto graba = [&](int i) {
+        try {
+            Conexion c;
+            c.abrir(parametrosServidor(nombreBase()));
+            for (int n = 0; n < kPorConexion; ++n)
+                numeros[i].push_back(asientos::Graba_Asiento(
+                    c, asiento("NOR", {asientosLinea("43000001", 100 + i, 0), asientosLinea("57000001", 0, 100 + i)})));
+        } catch (const std::exception& e) {
+            fallo[i] = e.what();
+        }
+    };
+    std::thread a(graba, 0), b(graba, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(fallo[0], "");
+    ASSERT_EQ(fallo[1], "");
+    QSet<int> todos;
+    for (const auto& v : numeros)
+        for (int n : v)
+            todos.insert(n);
+    EXPECT_EQ(todos.size(), 2 * kPorConexion);
+    // every entry holds exactly its own two lines, and no line id is used twice
+    EXPECT_TRUE(filas("SELECT NUMERO_ASIENTO FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? GROUP BY NUMERO_ASIENTO "
+                      "HAVING COUNT(*) <> 2 OR COUNT(DISTINCT IMPORTE_DEBE + IMPORTE_HABER) <> 1")
+                    .isEmpty());
+    EXPECT_EQ(filas("SELECT COUNT(*), COUNT(DISTINCT ID) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?"),
+              QStringList({QString("%1 %1").arg(4 * kPorConexion)}));
+}
+
+TEST_F(ConAsientos, UnAsientoImportadoCambiaSoloLaMarca)
+{
+    importa(7, 50);
+    importa(8, 60);
+    const QString todo = "SELECT ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, "
+                         "IMPORTE_HABER, MANUAL, CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO, MARCA "
+                         "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? ORDER BY ID";
+    QStringList esperado = filas(todo);
+    EXPECT_EQ(asientos::cambiaTipo(con(), version(), 7, "REP"), 2);
+    for (int i = 0; i < 2; ++i)
+        esperado[i].replace(QRegularExpression(" NOR$"), " REP");
+    EXPECT_EQ(filas(todo), esperado);
+    EXPECT_THROW(asientos::cambiaTipo(con(), version(), 7, "REG"), ErrorEjecucion);
+    EXPECT_EQ(filas(todo), esperado);
+}
+
+TEST_F(ConAsientos, LeeUnAsientoConLaMarcaYFechaDeSuUltimaLinea)
+{
+    importa(7, 50, "AJU");
+    const auto a = asientos::leeAsiento(con(), version(), 7);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->manual, "N");
+    EXPECT_EQ(a->marca, "AJU");
+    EXPECT_EQ(a->fecha, QDate(2020, 3, 1));
+    ASSERT_EQ(a->filas.size(), 2);
+    EXPECT_EQ(a->filas[0].debe, "12,34");
+    EXPECT_EQ(a->filas[0].contrapartida, "57000001");
+    EXPECT_EQ(a->filas[1].haber, "12,34");
+    EXPECT_FALSE(asientos::leeAsiento(con(), version(), 8));
+}
+
+TEST_F(ConAsientos, ListaSoloLasVersionesDeDiarioDelProyecto)
+{
+    G_Conexion.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, DESCRIPCION, FICHERO) "
+                       "VALUES (935102, ?, 'E', 'DIARIO', 2019, 3, NULL, 'b.txt'), "
+                       "(935103, ?, 'E', 'CUENTAS', 2019, 4, 'Plan', NULL), "
+                       "(935104, ?, 'E', 'DIARIO', 2019, 5, NULL, NULL)",
+                       {kProyectoAsientos, kProyectoAsientos, kProyectoAsientos});
+    QStringList vistas;
+    for (const auto& v : asientos::versionesDiario(con(), kProyectoAsientos))
+        vistas << QStringList{v.nombre, v.version, v.agno, v.fechaDatos, v.id}.join('|');
+    EXPECT_EQ(vistas, QStringList({"|5|2019||935104", "b.txt|3|2019||935102", "Diario 2020|1|2020|31/12/2020|935101"}));
+    EXPECT_TRUE(asientos::versionesDiario(con(), kProyectoAsientos + 1).isEmpty());
+}
+
+TEST_F(ConAsientos, UnaEdicionNoPisaUnNumeroQueYaEsEspecial)
+{
+    asientos::Graba_Asiento(con(), asiento("REG", {asientosLinea("43000001", 5, 0)}));
+    EXPECT_THROW(asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 1, 0)}, 1)), ErrorEjecucion);
+    EXPECT_TRUE(lineas().isEmpty());
+    EXPECT_EQ(lineas(asientos::kTablaEspeciales), QStringList({"1 REG 43000001 0.05 0.00"}));
+}

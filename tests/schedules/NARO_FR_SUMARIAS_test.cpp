@@ -1,0 +1,359 @@
+#include "schedules/datos_sumarias.h"
+
+#include "core/configuracion.h"
+#include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/conexion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
+#include "documents/referencias.h"
+#include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook_io.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/salida.h"
+#include "schedules/NARO_FR_SUMARIAS.h"
+#include "schedules/generacion_documentos.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+void registrarVentanas_schedules();
+
+namespace {
+
+class VentanaSumarias : public DatosSumarias {
+protected:
+    QTemporaryDir carpeta;
+    void SetUp() override
+    {
+        DatosSumarias::SetUp();
+        registrarVentanas_schedules();
+        abreProyecto();
+        G_Usuario.CODIGO = "AUD1";
+        G_Usuario.ID = "1";
+        G_Path_Exportacion = carpeta.path() + "/tmp/";
+        G_Path_Local = carpeta.path() + "/local/";
+        QDir().mkpath(G_Path_Exportacion);
+        configura();
+        asiento(kProyecto, 2025, 1, 1, "57000001", "100.10", "0");
+        asiento(kProyecto, 2025, 1, 2, "57200001", "0", "20.02", QStringLiteral("AJU"));
+        asiento(kProyecto, 2025, 1, 3, "43000001", "3.00", "0");
+        generacion_documentos::generar(con(), kProyecto, {kSumaria});
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : WindowRegistry::instance().loadedWindows())
+            WindowRegistry::instance().unload(w);
+        referencias::Cancelar_Referencia();
+        DatosSumarias::TearDown();
+    }
+    // A new window opening the schedule's document, as the project tree does.
+    static NARO_FR_SUMARIAS* abre()
+    {
+        auto* w = static_cast<NARO_FR_SUMARIAS*>(WindowRegistry::instance().create("NARO_FR_SUMARIAS"));
+        w->show();
+        w->Lanzar_Sumaria(kSumaria, false);
+        return w;
+    }
+    static QList<QWidget*> abiertas() { return WindowRegistry::instance().findAllLoaded("NARO_FR_SUMARIAS"); }
+    static QString texto(NARO_FR_SUMARIAS* w, const QString& celda)
+    {
+        w->F1->select(celda);
+        return w->F1->text();
+    }
+    static void escribe(NARO_FR_SUMARIAS* w, const QString& celda, const QString& valor)
+    {
+        w->F1->select(celda);
+        w->F1->setEntry(valor);
+    }
+};
+
+}  // namespace
+
+// The sheet as built, the document registered once, a second opening bringing the first window forward.
+TEST_F(VentanaSumarias, AbreDesdeElDocumentoUnaVentanaPorSumaria)
+{
+    NARO_FR_SUMARIAS* w = abre();
+    EXPECT_EQ(w->windowTitle(), "SUMARIA: 100");
+    EXPECT_EQ(texto(w, "A2"), "4300");
+    EXPECT_EQ(texto(w, "A3"), "570");
+    w->F1->select("E3");
+    EXPECT_EQ(w->F1->number(), 100.10);
+    w->F1->select("F4");
+    EXPECT_EQ(w->F1->number(), -20.02);
+    EXPECT_EQ(texto(w, "D6"), "Total");
+    EXPECT_EQ(w->geometria().Fila_Inicio_Zona, 20);  // two blocks: 570 comes back in block 2
+    EXPECT_FALSE(w->CB_DETENER->isEnabled());
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 1);
+    NARO_FR_SUMARIAS* otra = abre();
+    QApplication::processEvents();
+    EXPECT_EQ(abiertas(), QList<QWidget*>{w});
+    Q_UNUSED(otra);
+    w->CB_RECARGA->click();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 1);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    // The configuration removed meanwhile: the reload says so and the old sheet can no longer be saved.
+    fuentes_datos::guarda(con(), kProyecto, "M1", {});
+    w->CB_RECARGA->click();
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), (QStringList{"No existe configuración de sumarias.", "¿Salvar documento?",
+                                               "La sumaria no se ha cargado completa. Recárguela antes de guardar."}));
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 0);
+}
+
+// A stopped build leaves no zone of its own: the save refuses instead of storing computed cells. A reload
+// builds it; typed cells are saved and come back in a new window.
+TEST_F(VentanaSumarias, DetenerRecargarEscribirGuardarReabrir)
+{
+    auto* w = static_cast<NARO_FR_SUMARIAS*>(WindowRegistry::instance().create("NARO_FR_SUMARIAS"));
+    w->show();
+    mensajes::responder(Boton::Si);
+    QTimer::singleShot(0, w, [w] { w->CB_DETENER->click(); });
+    w->Lanzar_Sumaria(kSumaria, false);
+    EXPECT_TRUE(w->detenido());
+    EXPECT_FALSE(w->completa());
+    EXPECT_EQ(texto(w, "A2"), "");
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos().mid(1),
+              (QStringList{"¿Salvar documento?", "La sumaria no se ha cargado completa. Recárguela antes de guardar."}));
+    EXPECT_EQ(contarFilas("PRO_CON_SUMARIAS_COMENTARIOS"), 0);
+
+    w->CB_RECARGA->click();
+    ASSERT_TRUE(w->completa());
+    const int zona = w->geometria().Fila_Inicio_Zona;
+    escribe(w, QString("A%1").arg(zona), "=E3*2");
+    escribe(w, QString("B%1").arg(zona + 1), "nota de cálculo");
+    escribe(w, "C3", "R-7");
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"¿Salvar documento?"});
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+
+    NARO_FR_SUMARIAS* r = abre();
+    r->F1->select(QString("A%1").arg(zona));
+    EXPECT_EQ(r->F1->number(), 200.20);
+    EXPECT_EQ(r->F1->formula(), "E3*2");
+    EXPECT_EQ(texto(r, QString("B%1").arg(zona + 1)), "nota de cálculo");
+    EXPECT_EQ(texto(r, "C3"), "R-7");
+}
+
+// A schedule with no balance in any column says so and closes its window, releasing the document.
+TEST_F(VentanaSumarias, SinSaldosCierraLaVentana)
+{
+    con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 91");
+    abre();
+    QApplication::processEvents();
+    EXPECT_EQ(mensajes::textos(), QStringList{"El balance seleccionado no se encuentra definido o no presenta saldo."});
+    EXPECT_TRUE(abiertas().isEmpty());
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 0);
+}
+
+// A close during the build stops it instead of destroying the sheet under it; the commands wait meanwhile.
+TEST_F(VentanaSumarias, CerrarDuranteLaCargaLaDetiene)
+{
+    auto* w = static_cast<NARO_FR_SUMARIAS*>(WindowRegistry::instance().create("NARO_FR_SUMARIAS"));
+    w->show();
+    bool recargaActiva = true;
+    QTimer::singleShot(0, w, [w, &recargaActiva] {
+        recargaActiva = w->CB_RECARGA->isEnabled();
+        w->close();
+    });
+    w->Lanzar_Sumaria(kSumaria, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(recargaActiva);
+    EXPECT_TRUE(w->detenido());
+    EXPECT_EQ(abiertas(), QList<QWidget*>{w});
+    EXPECT_TRUE(w->CB_RECARGA->isEnabled());
+    EXPECT_TRUE(w->CB_SALIR->isEnabled());
+}
+
+// Two cells of the schedule referenced to each other: both marked after a reopening, the menu follows the
+// marks, a double click brings this schedule forward, the close request now asks.
+TEST_F(VentanaSumarias, ReferenciaEntreDosCeldasYDobleClic)
+{
+    NARO_FR_SUMARIAS* w = abre();
+    w->F1->select("E3");
+    w->Ajusta_Menu_Referencias();
+    EXPECT_TRUE(w->mnu_Insertar->isEnabled());
+    w->mnu_Insertar->trigger();
+    EXPECT_FALSE(w->mnu_Insertar->isEnabled());
+    w->F1->select("E7");
+    w->Ajusta_Menu_Referencias();
+    EXPECT_TRUE(w->mnu_Asociar->isEnabled());
+    EXPECT_FALSE(w->mnu_Insertar->isEnabled());
+    mensajes::responder(Boton::Si);  // the two values differ
+    w->mnu_Asociar->trigger();
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS", "ID_PROYECTO = 91 AND REF_DOC = '100'"), 2);
+    EXPECT_EQ(w->VPF_SEMAFORO, "1");
+
+    w->CB_RECARGA->click();
+    w->F1->select("E3");
+    EXPECT_EQ(w->F1->fontColor(), QColor(Qt::white));
+    w->Ajusta_Menu_Referencias();
+    EXPECT_TRUE(w->mnu_Eliminar->isEnabled());
+    EXPECT_FALSE(w->mnu_Insertar->isEnabled());
+    mensajes::limpiar();
+    w->F1->select("E7");
+    w->dobleClic();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(abiertas(), QList<QWidget*>{w});
+    w->F1->select("A2");
+    w->dobleClic();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << "an unmarked cell does nothing";
+
+    mensajes::responder(Boton::No);
+    EXPECT_FALSE(w->Cerrar_Ventana_Pregunta());
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+}
+
+// A reference from schedule 100 to schedule 200: a double click on the marked cell opens the other schedule
+// in a window of its own; deleting the reference unmarks the cell.
+TEST_F(VentanaSumarias, DobleClicAbreLaOtraSumariaYEliminar)
+{
+    con().ejecuta("INSERT INTO PRO_CON_SUMARIA_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO) VALUES (?, ?, ?, '200')",
+                  {kPlan, kProyecto, kGrupo});
+    con().ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
+                  "VALUES (?, ?, ?, '200', 1, '4300')",
+                  {kPlan, kProyecto, kGrupo});
+    NARO_FR_SUMARIAS* w = abre();
+    w->F1->select("E2");
+    w->mnu_Insertar->trigger();
+    auto* otra = static_cast<NARO_FR_SUMARIAS*>(WindowRegistry::instance().create("NARO_FR_SUMARIAS"));
+    otra->show();
+    otra->Lanzar_Sumaria("200", false);
+    otra->F1->select("E2");
+    otra->Ajusta_Menu_Referencias();
+    ASSERT_TRUE(otra->mnu_Asociar->isEnabled());
+    otra->mnu_Asociar->trigger();  // 3.00 against 3.00: no question
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS", "ID_PROYECTO = 91"), 2);
+    otra->CB_SALIR->click();
+    QApplication::processEvents();
+
+    w->CB_RECARGA->click();
+    w->F1->select("E2");
+    w->dobleClic();
+    QWidget* abierta = nullptr;
+    for (QWidget* v : abiertas())
+        if (v != w)
+            abierta = v;
+    ASSERT_NE(abierta, nullptr);
+    EXPECT_EQ(abierta->windowTitle(), "SUMARIA: 200");
+
+    mensajes::responder(Boton::Si);
+    w->F1->select("E2");
+    w->mnu_Eliminar->trigger();
+    EXPECT_EQ(mensajes::textos(), QStringList{"¿Eliminar referencia?"});
+    EXPECT_EQ(contarFilas("PRO_REFERENCIAS", "ID_PROYECTO = 91"), 0);
+    w->F1->select("E2");
+    EXPECT_NE(w->F1->fontColor(), QColor(Qt::white));
+}
+
+// Export writes the workbook (xlsx content under the proposed .xls name) into a folder it creates; a
+// cancelled question writes nothing.
+TEST_F(VentanaSumarias, ExportarYReleerConOrcus)
+{
+    NARO_FR_SUMARIAS* w = abre();
+    mensajes::responderFichero(std::nullopt);
+    w->CB_EXPORTAR->click();
+    EXPECT_FALSE(QDir(G_Path_Local + "EXPORTACION").exists());
+    EXPECT_EQ(mensajes::preguntas().front().texto, G_Path_Local + "EXPORTACION/100.xls");
+
+    const QString ruta = G_Path_Local + "EXPORTACION/100.xls";
+    mensajes::responderFichero(ruta);
+    w->CB_EXPORTAR->click();
+    ASSERT_TRUE(QFile::exists(ruta));
+    const spreadsheet::Workbook b = spreadsheet::readWithOrcus(ruta, "xlsx");
+    EXPECT_EQ(b.sheetName(0), "Sumaria  100");
+    EXPECT_EQ(b.value(0, {2, 4}).number, 100.10);
+    EXPECT_EQ(b.value(0, {3, 5}).number, -20.02);
+    EXPECT_EQ(b.value(0, {0, 0}).text, "Cód.");
+
+    const QString fichero = carpeta.path() + "/un_fichero";
+    QFile(fichero).open(QIODevice::WriteOnly);
+    mensajes::responderFichero(fichero + "/dentro/100.xls");
+    w->CB_EXPORTAR->click();
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().back().startsWith("Error al generar el fichero: "));
+}
+
+// Print goes through the print service with the schedule's description as title; its document writes a PDF
+// holding the sheet's figures, and the temporary workbook is gone.
+TEST_F(VentanaSumarias, ImprimirAPdf)
+{
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET INI_PREPARADO = 'JPG', FECHA_PREPARADO = '2026-01-15' "
+                  "WHERE ID_PROYECTO = 91 AND REFERENCIA = '100'");
+    const bool preview = G_Utilizar_Preview;
+    G_Utilizar_Preview = true;
+    NARO_FR_SUMARIAS* w = abre();
+    w->CB_IMPRIMIR->click();
+    G_Utilizar_Preview = preview;
+    NARO_FR_IMPRESION* v = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
+            v = i;
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->trabajo().bloque().Titulo, "Tesorería");
+    EXPECT_EQ(v->trabajo().bloque().Referencia, "100");
+    EXPECT_EQ(v->trabajo().bloque().Ini_Preparado, "JPG");
+    EXPECT_EQ(v->trabajo().bloque().Fecha_Preparado, "15/01/2026");
+    const QString pdf = carpeta.filePath("sumaria.pdf");
+    impresion::escribirPDF(v->trabajo().documento(), pdf);
+    delete v;
+    QProcess texto;
+    texto.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString contenido = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(contenido.contains("Caja")) << contenido.toStdString();
+    EXPECT_TRUE(contenido.contains("Obtenido de los siguientes datos"));
+    EXPECT_TRUE(QDir(G_Path_Exportacion).entryList({"*.xlsx"}, QDir::Files).isEmpty()) << "the print's workbook";
+}
+
+// A locked window refuses edits and the Delete key, with save and task disabled; the task window is not in
+// this build, which the registry says.
+TEST_F(VentanaSumarias, BloqueoYTarea)
+{
+    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO, "
+                  "FEULTMOD) VALUES (91, 100, '100', 0, '100', 'OTRO', NOW())");
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [t] {
+        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(QApplication::activeModalWidget());
+        if (!aviso)
+            return;
+        t->stop();
+        t->deleteLater();
+        aviso->CB_CONTINUAR->click();
+    });
+    t->start(5);
+    NARO_FR_SUMARIAS* w = abre();
+    ASSERT_TRUE(w->bloqueada());
+    EXPECT_FALSE(w->CB_GRABAR->isEnabled());
+    EXPECT_FALSE(w->CB_TAREA->isEnabled());
+    bool cancelar = false;
+    emit w->F1->startEdit(2, 1, cancelar);
+    EXPECT_TRUE(cancelar);
+    int tecla = Qt::Key_Delete;
+    emit w->F1->keyDown(tecla, Qt::NoModifier);
+    EXPECT_EQ(tecla, 0);
+    w->CB_RECARGA->click();
+    EXPECT_TRUE(w->bloqueada()) << "a reload keeps the lock";
+}
+
+TEST_F(VentanaSumarias, TareaNoDisponible)
+{
+    NARO_FR_SUMARIAS* w = abre();
+    w->CB_TAREA->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Formulario no encontrado"});
+}
