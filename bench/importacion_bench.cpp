@@ -4,7 +4,8 @@
 //   VELMO_TEST_SOCKET=... build/bench/importacion_bench [lines=1000000] [repetitions=3]
 // The journal comes from our own deterministic generator (generador_diario.h).
 // Every load is checked: rows = lines and each account's balance equal to the expected one to the cent.
-// Prints min and median of each side, peak memory and razon_import=<our median / raw median>.
+// Both file layouts (tab-separated and fixed width) are timed, each beside its own raw load. Prints min
+// and median of each side, peak memory, razon_import_<layout>= and razon_import= as the larger of the two.
 #include "base_bench.h"
 #include "generador_diario.h"
 #include "core/mensajes.h"
@@ -22,22 +23,15 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <random>
-#include <sys/resource.h>
+#include <algorithm>
 
 namespace {
 
 constexpr int kProyecto = 1;
 using generador_diario::Generado;
 using generador_diario::genera;
-
-long rssMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 
 void verifica(Conexion& c, const QString& tabla, int version, const Generado& g)
 {
@@ -84,78 +78,104 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ERROR: %s\n", qPrintable(mensajes::textos().join(" / ")));
         std::abort();
     });
-    const importacion::Modelo m = importacion::leeModelo(c, "DIARIO", "SEP_TAB");
+    const importacion::Modelo modelos[] = {importacion::leeModelo(c, "DIARIO", "SEP_TAB"),
+                                           importacion::leeModelo(c, "DIARIO", "LONG_FIJA")};
+    const QString ficheros[] = {sep, fij};
+    const char* nombres[] = {"sep_tab", "long_fija"};
     QStringList columnas;
     for (Recordset rs = c.consulta("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                                    "AND TABLE_NAME = 'PRO_DATOS_ASIENTOS_IMPORTADOS' ORDER BY ORDINAL_POSITION");
          !rs.Eof(); rs.MoveNext())
         columnas << rs.Fields(0).toString();
-    std::vector<double> nuestro, crudo, commit, insertSelect;
+    std::vector<double> nuestro[2], crudo[2], commit, insertSelect;
     for (int r = 0; r < reps; ++r) {
-        c.ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS");
-        c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT");
-        c.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS");
-        // ours: check + load to a registered version
-        t.restart();
-        const auto ch = importacion::comprobarFichero(m, sep, sinProgreso());
-        importacion::ParametrosCarga p;
-        p.proyecto = kProyecto;
-        p.fechaDatos = QDate(2009, 12, 31);
-        p.ruta = sep;
-        p.formato = importacion::FormatoNumeros::ComaDecimal;
-        p.rutaRechazados = dir.filePath("rechazados.log");
-        const auto res = importacion::cargarFichero(c, m, p, sinProgreso());
-        nuestro.push_back(t.elapsed() / 1000.0);
-        if (!ch.correcto || !res.cargado) {
-            std::fprintf(stderr, "ERROR: carga no hecha\n");
-            return 1;
+        for (int k = 0; k < 2; ++k) {
+            c.ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS");
+            c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT");
+            c.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS");
+            // ours: check + load to a registered version, in the one reading the importer runs
+            importacion::ParametrosCarga p;
+            p.proyecto = kProyecto;
+            p.fechaDatos = QDate(2009, 12, 31);
+            p.ruta = ficheros[k];
+            p.formato = importacion::FormatoNumeros::ComaDecimal;
+            p.rutaRechazados = dir.filePath("rechazados.log");
+            t.restart();
+            const auto res = importacion::importarFichero(c, modelos[k], p, sinProgreso());
+            nuestro[k].push_back(t.elapsed() / 1000.0);
+            if (!res.comprobacion.correcto || !res.carga.cargado) {
+                std::fprintf(stderr, "ERROR: carga %s no hecha\n", nombres[k]);
+                return 1;
+            }
+            verifica(c, "PRO_DATOS_ASIENTOS_IMPORTADOS", res.carga.version, g);
+            // raw: the same rows from a prepared file
+            t.restart();
+            {
+                // the connection bulk-loads from memory only: the raw side hands the file's bytes over as they
+                // are, each field a view into the line; the Latin-1 concepts go through their conversion
+                QFile f(raw);
+                f.open(QIODevice::ReadOnly);
+                QByteArray l;
+                c.cargaMasiva("PRO_DATOS_ASIENTOS_IMPORTADOS", columnas, [&](QVector<QVariant>& fila) {
+                    l = f.readLine();
+                    if (l.isEmpty())
+                        return false;
+                    fila.resize(columnas.size());
+                    const char* p = l.constData();
+                    const char* const fin = p + l.size() - 1;
+                    for (int i = 0; i < columnas.size(); ++i) {
+                        const char* q = static_cast<const char*>(std::memchr(p, '|', fin - p));
+                        if (!q)
+                            q = fin;
+                        const bool ascii = std::all_of(p, q, [](char ch) { return (ch & 0x80) == 0; });
+                        fila[i] = q == p  ? QVariant()
+                                  : ascii ? QVariant(QByteArray::fromRawData(p, q - p))
+                                          : QVariant(QString::fromLatin1(p, q - p));
+                        p = q < fin ? q + 1 : fin;
+                    }
+                    return true;
+                });
+            }
+            crudo[k].push_back(t.elapsed() / 1000.0);
+            verifica(c, "PRO_DATOS_ASIENTOS_IMPORTADOS", 900, g);
+            std::printf("rep %d %s: nuestro %.2f s, crudo %.2f s\n", r + 1, nombres[k], nuestro[k].back(),
+                        crudo[k].back());
+            if (k != 0)
+                continue;
+            // commit of our version against a raw INSERT ... SELECT of the raw one
+            QList<importacion::Linea> log;
+            t.restart();
+            revision_asientos::grabarAsientos(c, {kProyecto, 2009, res.carga.version}, {}, log);
+            commit.push_back(t.elapsed() / 1000.0);
+            verifica(c, "PRO_CON_DATOS_ASIENTOS", res.carga.version, g);
+            t.restart();
+            c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, "
+                      "CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) SELECT ID, ID_PROYECTO, AGNO, VERSION, "
+                      "NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA FROM "
+                      "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = 900");
+            insertSelect.push_back(t.elapsed() / 1000.0);
+            verifica(c, "PRO_CON_DATOS_ASIENTOS", 900, g);
+            std::printf("rep %d commit: nuestro %.2f s, insert_select %.2f s\n", r + 1, commit.back(),
+                        insertSelect.back());
         }
-        verifica(c, "PRO_DATOS_ASIENTOS_IMPORTADOS", res.version, g);
-        // raw: the same rows from a prepared file
-        t.restart();
-        {
-            // the connection bulk-loads from memory only: the raw side hands the file's fields over as they are
-            QFile f(raw);
-            f.open(QIODevice::ReadOnly);
-            c.cargaMasiva("PRO_DATOS_ASIENTOS_IMPORTADOS", columnas, [&](QVector<QVariant>& fila) {
-                const QByteArray l = f.readLine();
-                if (l.isEmpty())
-                    return false;
-                const QList<QByteArray> campos = l.chopped(1).split('|');
-                fila.resize(campos.size());
-                for (int i = 0; i < campos.size(); ++i)
-                    fila[i] = campos[i].isEmpty() ? QVariant() : QVariant(QString::fromLatin1(campos[i]));
-                return true;
-            });
-        }
-        crudo.push_back(t.elapsed() / 1000.0);
-        verifica(c, "PRO_DATOS_ASIENTOS_IMPORTADOS", 900, g);
-        // commit of our version against a raw INSERT ... SELECT of the raw one
-        QList<importacion::Linea> log;
-        t.restart();
-        revision_asientos::grabarAsientos(c, {kProyecto, 2009, res.version}, {}, log);
-        commit.push_back(t.elapsed() / 1000.0);
-        verifica(c, "PRO_CON_DATOS_ASIENTOS", res.version, g);
-        t.restart();
-        c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, "
-                  "CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) SELECT ID, ID_PROYECTO, AGNO, VERSION, "
-                  "NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA FROM "
-                  "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = 900");
-        insertSelect.push_back(t.elapsed() / 1000.0);
-        verifica(c, "PRO_CON_DATOS_ASIENTOS", 900, g);
-        std::printf("rep %d: nuestro %.2f s, crudo %.2f s, commit %.2f s, insert_select %.2f s\n", r + 1,
-                    nuestro.back(), crudo.back(), commit.back(), insertSelect.back());
     }
     if (!mensajes::textos().isEmpty()) {
         std::fprintf(stderr, "ERROR: mensajes: %s\n", qPrintable(mensajes::textos().join(" / ")));
         return 1;
     }
-    std::printf("carga: nuestro min %.2f med %.2f s; crudo min %.2f med %.2f s\n", medidas::minimo(nuestro),
-                medidas::mediana(nuestro), medidas::minimo(crudo), medidas::mediana(crudo));
+    double razon = 0;
+    for (int k = 0; k < 2; ++k) {
+        const double rk = medidas::mediana(nuestro[k]) / medidas::mediana(crudo[k]);
+        std::printf("carga %s: nuestro min %.2f med %.2f s; crudo min %.2f med %.2f s\n", nombres[k],
+                    medidas::minimo(nuestro[k]), medidas::mediana(nuestro[k]), medidas::minimo(crudo[k]),
+                    medidas::mediana(crudo[k]));
+        std::printf("razon_import_%s=%.2f\n", nombres[k], rk);
+        razon = std::max(razon, rk);
+    }
     std::printf("commit: nuestro min %.2f med %.2f s; insert_select min %.2f med %.2f s\n", medidas::minimo(commit),
                 medidas::mediana(commit), medidas::minimo(insertSelect), medidas::mediana(insertSelect));
-    std::printf("rss_mb=%ld\n", rssMb());
-    std::printf("razon_import=%.2f\n", medidas::mediana(nuestro) / medidas::mediana(crudo));
+    std::printf("pico_memoria_mb=%ld\n", medidas::picoMemoriaKb() / 1024);
+    std::printf("razon_import=%.2f\n", razon);
     std::printf("razon_commit=%.2f\n", medidas::mediana(commit) / medidas::mediana(insertSelect));
     return 0;
 }

@@ -9,16 +9,19 @@
 #include "core/recordset.h"
 #include "core/usuario.h"
 #include "imports/revision_asientos.h"
+#include "imports/ui/turno_ventana.h"
+#include "imports/ui/lista_impresa.h"
 #include "platform/widgets/grid.h"
-#include "printing/ui/impresion.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +97,7 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     for (Grid* g : {Grid_, GRID_ERRORES}) {
         g->setFixedRows(0);
         g->setCols(1);
+        g->horizontalHeader()->setStretchLastSection(true);  // a log line uses the list's whole width
     }
     CB_GRABAR = nombra(new QPushButton("Importar", this), "CB_GRABAR");
     CB_IMPRIMIR = nombra(new QPushButton("Imprimir", this), "CB_IMPRIMIR");
@@ -192,6 +196,20 @@ void NARO_FR_IMPORTADOR::CBB_MODELO_Click()
 
 void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
 {
+    turno_ventana::ejecuta({CB_GRABAR, CB_CANCELAR, CB_FICHERO}, enCurso_, [this] { Graba(); });
+}
+
+void NARO_FR_IMPORTADOR::closeEvent(QCloseEvent* evento)
+{
+    if (enCurso_) {
+        evento->ignore();
+        return;
+    }
+    Ventana::closeEvent(evento);
+}
+
+void NARO_FR_IMPORTADOR::Graba()
+{
     const QDate fecha = DT_DATOS->date();
     if (!fecha.isValid()) {
         MsgBox("Seleccione la fecha de los datos.", Boton::Aceptar, Icono::Critico);
@@ -257,20 +275,7 @@ void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
             return;
         }
         const Modelo m = leeModelo(G_Conexion, t, CBB_MODELO->currentText().trimmed());
-        DialogoProgreso progreso(this, windowTitle());
-        const Comprobacion c = comprobarFichero(m, ruta, progreso);
-        for (const QString& e : c.criticos)
-            GRID_ERRORES->addRow({e});
-        for (const QString& p : c.posibles)
-            Añade_Lista(p);
-        if (!c.correcto) {
-            Añade_Lista("Errores críticos en la comprobación de la estructura del fichero.");
-            Añade_Lista("Errores en la importación.");
-            CB_IMPRIMIR->setEnabled(true);
-            CB_IMPRIMIR_ERR->setEnabled(true);
-            return;
-        }
-        Añade_Lista("Comprobación de estructura OK");
+        // The check and the load share one reading of the file, so the number format is settled first.
         if (m.tipo == "DIARIO") {
             const bool coma = OP_DECIMALES_0->isChecked();
             const QString texto = coma ? "ATENCION:\r\n\r\nHa seleccionado el formato de números : COMA DECIMAL."
@@ -287,10 +292,8 @@ void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
         p.importadoPor = (G_Usuario.Nombre + " " + G_Usuario.Apellido_1).left(20);
         p.versionSobrescrita = OPT_SOBRE->isChecked() && hay ? LB_VER_ACT->text().toInt() : 0;
         p.operativa = operativa;
-        p.formato = OP_DECIMALES_0->isChecked() || m.tipo != "DIARIO" ? FormatoNumeros::ComaDecimal
+        p.formato = OP_DECIMALES_0->isChecked() && m.tipo == "DIARIO" ? FormatoNumeros::ComaDecimal
                                                                      : FormatoNumeros::PuntoDecimal;
-        if (m.tipo != "DIARIO")
-            p.formato = FormatoNumeros::PuntoDecimal;
         p.rutaRechazados = QDir(G_Path_Control).filePath(codigoEnFichero(G_Usuario.CODIGO) + "_Import_.LOG");
         p.confirmarNoCriticos = [](qint64 n) {
             return MsgBox("Se ha producido " + QString::number(n) +
@@ -299,9 +302,10 @@ void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
                               "continuar con la importación?",
                           Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
         };
-        ResultadoCarga r;
+        DialogoProgreso progreso(this, windowTitle());
+        ResultadoImportacion ri;
         try {
-            r = cargarFichero(G_Conexion, m, p, progreso);
+            ri = importarFichero(G_Conexion, m, p, progreso);
         } catch (const ErrorEjecucion& e) {
             Añade_Lista("NO SE HA PODIDO GRABAR LA IMPORTACIÓN: " + e.error().descripcion, kRojo);
             Añade_Lista("El fichero NO estará registrado", kRojo);
@@ -312,6 +316,20 @@ void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
             Añade_Lista("Importación cancelada por el usuario", kRojo);
             return;
         }
+        const Comprobacion& c = ri.comprobacion;
+        for (const QString& e : c.criticos)
+            GRID_ERRORES->addRow({e});
+        for (const QString& e : c.posibles)
+            Añade_Lista(e);
+        if (!c.correcto) {
+            Añade_Lista("Errores críticos en la comprobación de la estructura del fichero.");
+            Añade_Lista("Errores en la importación.");
+            CB_IMPRIMIR->setEnabled(true);
+            CB_IMPRIMIR_ERR->setEnabled(true);
+            return;
+        }
+        Añade_Lista("Comprobación de estructura OK");
+        const ResultadoCarga& r = ri.carga;
         for (const Linea& l : r.mensajes)
             Añade_Lista(l.texto, l.roja ? kRojo : QColor());
         LB_IMP->setText(QString::number(r.lineas));
@@ -364,36 +382,10 @@ void NARO_FR_IMPORTADOR::CB_CANCELAR_Click()
 
 void NARO_FR_IMPORTADOR::CB_Imprimir_Click()
 {
-    imprimeLista(Grid_, QStringLiteral("Listado de comprobación de importación."));
+    lista_impresa::imprime(Grid_, QStringLiteral("Listado de comprobación de importación."), 1);
 }
 
 void NARO_FR_IMPORTADOR::CB_IMPRIMIR_ERR_Click()
 {
-    imprimeLista(GRID_ERRORES, QStringLiteral("Listado de errores en comprobación de importación."));
-}
-
-// The process log or the error list through the print service, with the working-paper header of the
-// open project.
-void NARO_FR_IMPORTADOR::imprimeLista(Grid* lista, const QString& titulo)
-{
-    if (lista->rows() <= lista->fixedRows())
-        return;
-    Limpia_Datos_Impresion();
-    G_Imp_Tipo = 1;
-    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
-    G_Imp_Usuario = G_Usuario.ID.toInt();
-    G_Imp_Con_Logotipo = G_Imp_Con_Cabecera = G_Imp_Con_Pie = true;
-    G_Imp_Con_Fecha = G_Imp_Con_Usuario = G_Imp_Con_Paginacion = G_Imp_Con_Version = true;
-    G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
-    G_Imp_Titulo = titulo;
-    G_Imp_Orientacion = 1;
-    G_Imp_Salida = 0;  // to the preview
-    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
-    // A job the print service refused has told the user why.
-    if (!v->INICIA_IMPRESION(true)) {
-        v->close();
-        return;
-    }
-    v->Pintar_Grid(lista, 0);
-    v->FINALIZA_IMPRESION();
+    lista_impresa::imprime(GRID_ERRORES, QStringLiteral("Listado de errores en comprobación de importación."), 1);
 }

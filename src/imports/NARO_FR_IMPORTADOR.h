@@ -68,9 +68,14 @@ public:
     void CB_IMPRIMIR_ERR_Click();
     void Añade_Lista(const QString& texto, const QColor& color = {});
 
+protected:
+    // Refused while an import runs: leaving mid-run would unwind a load the window still drives.
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
-    void imprimeLista(Grid* lista, const QString& titulo);
+    void Graba();
     QString tipo() const;
     int proyecto() const;
     bool importado_ = false;
+    bool enCurso_ = false;
 };

@@ -7,11 +7,15 @@
 #include "core/proyecto.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/revision_asientos.h"
+#include "imports/ui/turno_ventana.h"
+#include "imports/ui/lista_impresa.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +57,7 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent) : Ventana(parent)
     Grid_->setObjectName("Grid");
     Grid_->setFixedRows(0);
     Grid_->setCols(1);
+    Grid_->horizontalHeader()->setStretchLastSection(true);  // a log line uses the list's whole width
     l->addWidget(Grid_, f++, 0, 1, 2);
     PN_PROCESO = new QLabel(this);
     PN_PROCESO->setObjectName("PN_PROCESO");
@@ -70,6 +75,9 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent) : Ventana(parent)
     l->addWidget(CB_ELIMINAR_IMPORTACIONES, f, 0);
     l->addWidget(CB_SALIR, f, 1);
     connect(CB_COMPROBAR, &QPushButton::clicked, this, [this] { CB_COMPROBAR_Click(); });
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] {
+        lista_impresa::imprime(Grid_, QStringLiteral("Listado de comprobación de importación de asientos y cuentas"), 2);
+    });
     connect(CB_ELIMINAR_IMPORTACIONES, &QPushButton::clicked, this, [] {
         if (QWidget* w = WindowRegistry::instance().create("NARO_FR_VISOR_IMPORTACIONES"))
             w->show();
@@ -89,6 +97,21 @@ void NARO_FR_PROCESOS::Añade_Lista(const QString& texto, const QColor& color)
 }
 
 void NARO_FR_PROCESOS::CB_COMPROBAR_Click()
+{
+    // nothing may start a second review, delete the version under review or leave the window meanwhile
+    turno_ventana::ejecuta({CB_COMPROBAR, CB_SALIR, CB_ELIMINAR_IMPORTACIONES}, enCurso_, [this] { Revisa(); });
+}
+
+void NARO_FR_PROCESOS::closeEvent(QCloseEvent* evento)
+{
+    if (enCurso_) {
+        evento->ignore();
+        return;
+    }
+    Ventana::closeEvent(evento);
+}
+
+void NARO_FR_PROCESOS::Revisa()
 {
     Grid_->clearRows();
     for (const auto& [campo, texto] : {std::pair{TB_VERSION, "Falta versión del fichero"},
@@ -164,7 +187,6 @@ void NARO_FR_PROCESOS::CB_COMPROBAR_Click()
 
 void NARO_FR_PROCESOS::Comprobar()
 {
-    CB_SALIR->setEnabled(false);
     Resultados.fill(false);
     const Version v{G_Proyecto.ID.toInt(), TB_AÑO->text().toInt(), TB_VERSION->text().toInt()};
     const Especiales e = Especiales::desdeTexto(TB_APERTURA->text(), TB_REGULARIZACION->text(), TB_CIERRE->text());
@@ -174,10 +196,10 @@ void NARO_FR_PROCESOS::Comprobar()
             Añade_Lista(t);
         log.clear();
     };
+    DialogoProgreso progreso(this, windowTitle());
     try {
         if (CK_VALIDAR[0]->isChecked()) {
             PN_PROCESO->setText("Comprobando cuentas...");
-            DialogoProgreso progreso(this, windowTitle());
             try {
                 Resultados[1] = validaCuentas(G_Conexion, v, log, progreso);
             } catch (const importacion::ErrorImportacion& err) {
@@ -205,12 +227,18 @@ void NARO_FR_PROCESOS::Comprobar()
             if (!CK_VALIDAR[i + 1]->isChecked() || !Resultados[1])
                 continue;
             PN_PROCESO->setText(QString::fromUtf8(pasos[i].estado));
+            // each check is one statement on the server: the bar moves from one to the next
+            progreso.inicio(QString::fromUtf8(pasos[i].estado), 4);
+            progreso.avanza(i);
             Resultados[i + 2] = pasos[i].comprueba();
+            progreso.avanza(i + 1);
             vuelca();
             Añade_Lista(QString::fromUtf8(Resultados[i + 2] ? pasos[i].bien : pasos[i].mal));
         }
     } catch (const ErrorEjecucion& err) {
         MsgBox(err.error().descripcion, Boton::Aceptar, Icono::Critico);
+    } catch (const Cancelado&) {
+        Añade_Lista("Comprobación cancelada por el usuario", QColor(255, 0, 0));
     }
-    CB_SALIR->setEnabled(true);
+    progreso.fin();
 }

@@ -39,6 +39,12 @@ public:
     // Outcome of checks 1..5 of the last run (index 0 unused).
     std::array<bool, 6> Resultados{};
 
+protected:
+    // Refused while a review runs: its commit must not be left half-way by the window going.
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
+    void Revisa();
     void Comprobar();
+    bool enCurso_ = false;
 };

@@ -64,6 +64,8 @@ public:
     bool abierto() const;
     // The next record without its terminator, and its raw bytes; false at the end.
     bool siguiente(QString& registro, QByteArray* bruto = nullptr);
+    // The next record's bytes without decoding them: valid until the next call.
+    bool siguienteBruto(const char*& datos, qsizetype& largo);
     qint64 bytesLeidos() const { return leidos_; }
 
 private:
@@ -72,6 +74,7 @@ private:
     qint64 leidos_ = 0;
 };
 QString decodificaWindows1252(const QByteArray& bytes);
+// The number of records (line ends counted on the bytes, nothing decoded); 0 for a file that cannot be read.
 qint64 cuentaRegistros(const QString& ruta);
 
 struct Comprobacion {
@@ -124,6 +127,20 @@ struct ResultadoCarga {
 // an overwritten version, the bulk load and the register row are one transaction. A failure of any of
 // them raises (ErrorEjecucion) with nothing changed; Cancelado from `progreso` likewise.
 ResultadoCarga cargarFichero(Conexion& con, const Modelo& modelo, const ParametrosCarga& p, Progreso& progreso);
+
+struct ResultadoImportacion {
+    Comprobacion comprobacion;
+    ResultadoCarga carga;  // empty when the check failed: the load did not count
+};
+
+// The check and the load pass in one reading of the file: each record is read and converted once, and
+// the accepted rows stream into the staging table inside the load's transaction while the rest is still
+// being read. From the first record the check or the load refuses, nothing more is sent and the
+// transaction is rolled back at the end; the reading goes on so that every fault is listed and logged.
+// When the check fails its messages are the result and the rejection log is left as it was. Otherwise
+// as cargarFichero (same messages, same register row, same errors raised).
+ResultadoImportacion importarFichero(Conexion& con, const Modelo& modelo, const ParametrosCarga& p,
+                                     Progreso& progreso);
 
 // Latest version (0 when none) and operative version (0 when none) of a project, kind and year.
 int ultimaVersion(Conexion& con, int proyecto, const QString& tipo, int agno);

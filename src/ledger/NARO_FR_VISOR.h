@@ -20,6 +20,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -143,7 +144,7 @@ private:
     QWidget* construyePanelIzquierdo();
     QGroupBox* construyeTotales(QWidget* padre);
     void construyeResumen(QWidget* panel, QGridLayout* l);
-    QHBoxLayout* construyeComandos(QWidget* panel);
+    QVBoxLayout* construyeComandos(QWidget* panel);
     QHBoxLayout* construyePie(QWidget* panel);
     QWidget* construyePanelDerecho();
     void conectaControles();

@@ -14,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+
+#include <algorithm>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -211,9 +213,12 @@ QGroupBox* NARO_FR_VISOR::construyeTotales(QWidget* padre)
     return FR_DATOS;
 }
 
-QHBoxLayout* NARO_FR_VISOR::construyeComandos(QWidget* panel)
+QVBoxLayout* NARO_FR_VISOR::construyeComandos(QWidget* panel)
 {
-    auto* comandos = new QHBoxLayout;
+    // two rows of commands: in one row they would make the viewer wider than the screen beside the menu
+    auto* comandos = new QVBoxLayout;
+    auto* versiones = new QHBoxLayout;
+    auto* asientos = new QHBoxLayout;
     CB_Alta = visorBoton(panel, "CB_Alta", QStringLiteral("Crear versión"), QStringLiteral("Crea una nueva versión de datos"));
     CB_IMPORTAR = visorBoton(panel, "CB_IMPORTAR", QStringLiteral("Importar"), QStringLiteral("Activar la pantalla de importación"));
     CB_REVISAR = visorBoton(panel, "CB_REVISAR", QStringLiteral("Revisión importac."),
@@ -226,11 +231,15 @@ QHBoxLayout* NARO_FR_VISOR::construyeComandos(QWidget* panel)
     CB_ANALIZAR = visorBoton(panel, "CB_ANALIZAR", QStringLiteral("Análisis"));
     CB_IMPRIMIR = visorBoton(panel, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime los asientos"));
     CB_SALIR = visorBoton(panel, "CB_SALIR", QStringLiteral("Salir"));
-    for (QPushButton* b : {CB_Alta, CB_IMPORTAR, CB_REVISAR, CB_ELIMINAR_IMPORTACIONES, CB_ASIENTOS,
-                           CB_ASIENTOS_ESPECIALES, CB_ANALIZAR, CB_IMPRIMIR})
-        comandos->addWidget(b);
-    comandos->addStretch();
-    comandos->addWidget(CB_SALIR);
+    for (QPushButton* b : {CB_Alta, CB_IMPORTAR, CB_REVISAR, CB_ELIMINAR_IMPORTACIONES})
+        versiones->addWidget(b);
+    versiones->addStretch();
+    versiones->addWidget(CB_SALIR);
+    for (QPushButton* b : {CB_ASIENTOS, CB_ASIENTOS_ESPECIALES, CB_ANALIZAR, CB_IMPRIMIR})
+        asientos->addWidget(b);
+    asientos->addStretch();
+    comandos->addLayout(versiones);
+    comandos->addLayout(asientos);
     return comandos;
 }
 
@@ -315,11 +324,13 @@ void NARO_FR_VISOR::construyeControles()
     PN_MOVER = new QSplitter(Qt::Horizontal, this);
     PN_MOVER->setObjectName(QStringLiteral("PN_MOVER"));
     QWidget* izquierdo = construyePanelIzquierdo();
-    // the tree side keeps between 345 and 11000 twips
-    izquierdo->setMinimumWidth(24);
+    // the tree side keeps at most 11000 twips, and never less than its labels and boxes need, so that
+    // none of them is cut (the splitter would otherwise shrink it to its 345-twip floor)
+    izquierdo->setMinimumWidth(std::max(24, izquierdo->minimumSizeHint().width()));
     izquierdo->setMaximumWidth(733);
     PN_MOVER->addWidget(izquierdo);
     PN_MOVER->addWidget(construyePanelDerecho());
+    PN_MOVER->setChildrenCollapsible(false);
     PN_MOVER->setStretchFactor(1, 1);
     PN_MOVER->setSizes({380, 980});
     PN_MOVER->handle(1)->installEventFilter(this);

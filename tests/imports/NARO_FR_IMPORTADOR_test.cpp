@@ -5,6 +5,8 @@
 #include "core/proyecto.h"
 #include "core/usuario.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
+#include "imports/NARO_FR_PROCESOS.h"
+#include "imports/turno_importacion.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -148,6 +151,76 @@ TEST_F(Importador, TheLogAndTheErrorsArePrintedUnderTheirTitles)
             << textos.join("|").toStdString();
         vista->close();
     }
+}
+
+// A log line wider than the page is printed whole, over as many printed lines as it needs.
+TEST_F(Importador, ALongLogLineIsPrintedWhole)
+{
+    G_Usuario.ID = "1";
+    abre();
+    QStringList palabras;
+    for (int i = 0; i < 60; ++i)
+        palabras << QString("palabra%1").arg(i);
+    const QString larga = palabras.join(' ');
+    v_->Añade_Lista("corta");
+    v_->Añade_Lista(larga, QColor(255, 0, 0));
+    v_->CB_IMPRIMIR->setEnabled(true);
+    QSet<QWidget*> antes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        antes.insert(w);
+    v_->CB_IMPRIMIR->click();
+    NARO_FR_IMPRESION* vista = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(w); i && !antes.contains(w) && i->isVisible())
+            vista = i;
+    ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
+    QStringList textos;
+    for (const auto& op : vista->trabajo().documento().pagina(0))
+        if (op.tipo == impresion::Operacion::Texto)
+            textos << op.texto;
+    const QString impreso = textos.join(' ');
+    EXPECT_TRUE(impreso.contains("corta " + larga)) << impreso.toStdString();
+    EXPECT_GT(textos.indexOf("corta"), -1);
+    vista->close();
+}
+
+// While an import runs the window still answers (progress): it cannot be started again or left, and the
+// review cannot start; when it ends all is as before.
+TEST_F(Importador, OneImportOrReviewAtATime)
+{
+    abre();
+    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\r\n"
+                                    "1\t31/12/2009\t700000001\tVenta\t0\t10,50\r\n"));
+    mensajes::responder(Boton::Si);  // operative
+    mensajes::responder(Boton::Si);  // number format
+    struct {
+        bool visto = false, grabar = true, salir = true, cerrada = true;
+    } enMarcha;
+    QTimer::singleShot(0, v_, [&] {
+        enMarcha.visto = true;
+        enMarcha.grabar = v_->CB_GRABAR->isEnabled();
+        enMarcha.salir = v_->CB_CANCELAR->isEnabled();
+        enMarcha.cerrada = v_->close();
+        v_->CB_GRABAR_Click();  // as a second start would
+        std::unique_ptr<QWidget> w(WindowRegistry::instance().create("NARO_FR_PROCESOS"));
+        auto* revision = qobject_cast<NARO_FR_PROCESOS*>(w.get());
+        revision->TB_AÑO->setText("2009");
+        revision->TB_VERSION->setText("1");
+        revision->TB_FICHERO->setText("diario.txt");
+        revision->CB_COMPROBAR->click();
+    });
+    v_->CB_GRABAR->click();
+    ASSERT_TRUE(enMarcha.visto);
+    EXPECT_FALSE(enMarcha.grabar);
+    EXPECT_FALSE(enMarcha.salir);
+    EXPECT_FALSE(enMarcha.cerrada);
+    EXPECT_EQ(mensajes::textos().count(kTurnoImportacionOcupado), 2);
+    EXPECT_EQ(mensajes::textos().last(), "Fichero Importado correctamente");
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
+              QStringList{"2"});
+    EXPECT_TRUE(v_->CB_GRABAR->isEnabled());
+    EXPECT_TRUE(v_->CB_CANCELAR->isEnabled());
+    EXPECT_FALSE(TurnoImportacion::ocupado());
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include "core/mensajes.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/NARO_FR_PROCESOS.h"
+#include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 
 #include <QCheckBox>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -86,6 +89,36 @@ TEST_F(Procesos, AnUnknownAccountStopsBeforeTheCommit)
     EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_procesos}),
               QStringList{"0"});
     EXPECT_TRUE(llamadas_.isEmpty());
+}
+
+// The later checks run under the progress bar; stopping there commits nothing.
+TEST_F(Procesos, TheLaterChecksShowProgressAndCanBeStopped)
+{
+    linea(1, 1, "430000001", "10", "0");
+    linea(2, 1, "700000001", "0", "10");
+    QStringList etapas;
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* d = v_->findChild<QProgressDialog*>("DialogoProgreso");
+        if (!d || (!etapas.isEmpty() && etapas.last() == d->labelText()))
+            return;
+        etapas << d->labelText();
+        if (d->labelText() == "Comprobando cuadre del diario...")
+            d->cancel();
+    });
+    vigia.start();
+    v_->CB_COMPROBAR->click();
+    vigia.stop();
+    EXPECT_TRUE(etapas.contains("Comprobando cuadre del diario...")) << etapas.join('|').toStdString();
+    QStringList lineas;
+    for (int r = 0; r < v_->Grid_->rows(); ++r)
+        lineas << v_->Grid_->text(r, 0);
+    EXPECT_TRUE(lineas.contains("Comprobación cancelada por el usuario")) << lineas.join('|').toStdString();
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_procesos}),
+              QStringList{"0"});
+    EXPECT_TRUE(v_->CB_COMPROBAR->isEnabled());
+    EXPECT_TRUE(v_->CB_SALIR->isEnabled());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/errores.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "imports/campos_registro.h"
 #include "imports/importacion.h"
 
 #include <QDir>
@@ -125,6 +126,10 @@ TEST(Lectura, RecordsEndAtCrOrCrLfAndDecodeWindows1252)
         {"a\r\n\r\nb", {"a", "", "b"}},
         {"", {}},
         {"Espa\xF1" "a \x80 \xE1", {QString::fromUtf8("España € á")}},
+        {"a\nb\n", {"a", "b"}},
+        // a CR LF split by the reader's 1 MB pieces is one line end
+        {QByteArray((1 << 20) - 1, 'x') + "\r\ny", {QString((1 << 20) - 1, 'x'), "y"}},
+        {QByteArray((1 << 20) - 1, 'x') + "\r", {QString((1 << 20) - 1, 'x')}},
     };
     for (const auto& c : casos) {
         const QString ruta = d.filePath("x");
@@ -137,7 +142,36 @@ TEST(Lectura, RecordsEndAtCrOrCrLfAndDecodeWindows1252)
         QString r;
         while (l.siguiente(r))
             leidos << r;
-        EXPECT_EQ(leidos, c.registros) << c.bytes.toStdString();
+        EXPECT_EQ(leidos, c.registros) << c.bytes.left(40).toStdString();
+        EXPECT_EQ(cuentaRegistros(ruta), c.registros.size()) << c.bytes.left(40).toStdString();
+    }
+}
+
+// The record's plain amounts and dates are read on its bytes; they must give what the full readings give.
+TEST(Numeros, PlainFormsReadOnTheBytesAgreeWithTheFullReading)
+{
+    const char* valores[] = {"0",  "007",   "-0",  "-0,00", "+5",  "00,5", "-12,50", "1,",  ",5",
+                             "-,5", "1.234,56", "12.5", "1 2", "--1", "9999999999999999999,99"};
+    for (const auto f : {FormatoNumeros::ComaDecimal, FormatoNumeros::PuntoDecimal})
+        for (const char* v : valores) {
+            SCOPED_TRACE(v);
+            QByteArray rapido;
+            const bool ok = campos::numeroSimple({v, qsizetype(qstrlen(v))}, f == FormatoNumeros::ComaDecimal ? ',' : '.',
+                                                 &rapido);
+            const QString completo = numeroExacto(v, f);
+            if (ok)
+                EXPECT_EQ(QString::fromLatin1(rapido), completo);
+            else
+                EXPECT_TRUE(rapido.isEmpty());
+        }
+    const char* fechas[] = {"31/12/2009", "1/2/2009", "29/02/2009", "29.02.2008", "31-12-2009", "31/12/09",
+                            "31/12-2009", "31/12/20091", "00/12/2009", "/12/2009"};
+    for (const char* f : fechas) {
+        SCOPED_TRACE(f);
+        bool completa = false;
+        for (const char* formato : {"d/M/yyyy", "d-M-yyyy", "d.M.yyyy"})
+            completa = completa || QDate::fromString(f, formato).isValid();
+        EXPECT_EQ(campos::fechaDiaMesAgno({f, qsizetype(qstrlen(f))}), completa);
     }
 }
 
@@ -326,6 +360,113 @@ TEST_F(Importacion, CancellingMidLoadWritesNothing)
     ParametrosCarga p = parametros(fichero(datos));
     EXPECT_THROW(cargarFichero(con(), m, p, corta), Cancelado);
     EXPECT_EQ(estadoStaging() + registro(), "");
+}
+
+// The importer's one reading: check and load together.
+TEST_F(Importacion, OneReadingLoadsBothLayoutsAsTheFileHasThem)
+{
+    struct Caso {
+        const char* modelo;
+        QByteArray datos;
+    } casos[] = {
+        {"T_SEP", cp1252(QString::fromUtf8("7\t31/12/2009\t430000001\tCompañía\t0010,05\t0\r\n"
+                                           "7\t31/12/2009\t700000001\tCompañía\t0\t10,05\r\n"))},
+        {"T_FIJ", cp1252(QString::fromUtf8("    720091231430000001Compañía            000000010,05000000000,00\r"
+                                           "    720091231700000001Compañía            000000000,00000000010,05\r"))},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        const Modelo m = leeModelo(con(), "DIARIO", c.modelo);
+        const ResultadoImportacion r = importarFichero(con(), m, parametros(fichero(c.datos)), sinProgreso());
+        EXPECT_TRUE(r.comprobacion.correcto);
+        ASSERT_TRUE(r.carga.cargado);
+        EXPECT_EQ(r.carga.lineas, 2);
+        EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM "
+                             "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = ? ORDER BY ID",
+                             {kProyecto_importacion, r.carga.version}, '|'),
+                  (QStringList{QString::fromUtf8("7|2009-12-31|430000001|Compañía|10.05|0.00"),
+                               QString::fromUtf8("7|2009-12-31|700000001|Compañía|0.00|10.05")}));
+    }
+}
+
+// A refused record deep in a large file ends what is sent to the server; the reading goes on to the end,
+// so every fault is listed and logged, and the version before stays as it was.
+TEST_F(Importacion, OneReadingStopsSendingAtTheFirstRefusalAndListsEveryFault)
+{
+    importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n");
+    const QString antes = estadoStaging() + registro();
+    QByteArray datos;
+    for (int i = 1; i <= 5000; ++i)
+        datos += i == 1500   ? QByteArray("2\t31/12/2009\t4300\tx\t1\t0\r\n")
+                 : i == 4990 ? QByteArray("2\t31/13/2009\t430000001\tx\t1\t0\r\n")
+                             : QByteArray("2\t31/12/2009\t430000001\tx\t1\t0\r\n");
+    ParametrosCarga p = parametros(fichero(datos));
+    p.versionSobrescrita = 1;
+    const ResultadoImportacion r =
+        importarFichero(con(), leeModelo(con(), "DIARIO", "T_SEP"), p, sinProgreso());
+    EXPECT_TRUE(r.comprobacion.correcto);
+    EXPECT_FALSE(r.carga.cargado);
+    EXPECT_EQ(r.carga.criticos, 2);
+    EXPECT_EQ(r.carga.aceptados, 4998);
+    QStringList criticos;
+    for (const auto& l : r.carga.mensajes)
+        if (l.roja)
+            criticos << (l.texto.startsWith('(') ? l.texto.section(')', 0, 1) + ")" : l.texto);
+    EXPECT_EQ(criticos, (QStringList{"(1500)(CUENTA)", "(4990)(FECHA)", "Se ha producido 2 errores críticos. No se "
+                                                                         "importarán los datos"}));
+    QFile log(p.rutaRechazados);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "2\t31/12/2009\t4300\tx\t1\t0\r\n2\t31/13/2009\t430000001\tx\t1\t0\r\n");
+    EXPECT_EQ(estadoStaging() + registro(), antes);
+}
+
+// A failed check is the whole answer: the load's rows are rolled back and the last rejection log stays.
+TEST_F(Importacion, OneReadingWithAFailedCheckWritesNothingAndKeepsTheLastLog)
+{
+    ParametrosCarga p = parametros({});
+    {
+        QFile log(p.rutaRechazados);
+        log.open(QIODevice::WriteOnly);
+        log.write("anterior\r\n");
+    }
+    const QByteArray bueno = "    120091231430000001Factura uno         000000100,00000000000,00";
+    QByteArray datos;
+    for (int i = 0; i < 3000; ++i)
+        datos += (i == 2000 ? bueno.left(30) : bueno) + "\r\n";
+    p.ruta = fichero(datos);
+    const ResultadoImportacion r = importarFichero(con(), leeModelo(con(), "DIARIO", "T_FIJ"), p, sinProgreso());
+    EXPECT_FALSE(r.comprobacion.correcto);
+    EXPECT_EQ(r.comprobacion.criticos, QStringList{"Error en el registro (2001). El registro no cumple la longitud "
+                                                   "esperada. (30 de 66 esperados. ). No se estudiará. "});
+    EXPECT_EQ(r.comprobacion.registros, 3000);
+    EXPECT_FALSE(r.carga.cargado);
+    EXPECT_EQ(estadoStaging() + registro(), "");
+    QFile log(p.rutaRechazados);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "anterior\r\n");
+}
+
+// What other areas write into the register and the staging table, as they write it: a new project's
+// standard register row (year as text, reviewed, operative) and the settings editor's write check.
+TEST_F(Importacion, RowsOtherAreasWriteAreTakenAsOurs)
+{
+    con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (id, importado_por, descripcion, tipo, agno, fecha, estado, tamagno, "
+                  "registros, rechazados, no_criticos, fecha_fichero, es, version, id_proyecto, operativa, revisado, "
+                  "asto_apertura, asto_regularizacion, asto_cierre, fecha_datos) VALUES (941001, 'Alta', 'Estándar', "
+                  "'DIARIO', '2009', '2009-12-31', 1, 0, 0, 0, 0, NULL, 'E', 1, ?, 1, 'SI', -1, -1, -1, '2009-12-31')",
+                  {kProyecto_importacion});
+    EXPECT_EQ(versionOperativa(con(), kProyecto_importacion, "DIARIO", 2009), 1);
+    ParametrosCarga p = parametros({});
+    p.operativa = true;
+    const ResultadoCarga r = importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n", &p);
+    EXPECT_EQ(r.version, 2);
+    EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r0;DIARIO 2009 v2 op1 r1");
+
+    for (int i = 1; i <= 50; ++i)
+        con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID_PROYECTO, ID, VERSION, AGNO, NUMERO_ASIENTO, FECHA, "
+                      "CUENTA) VALUES (-999, ?, 1, 2008, ?, '2008-01-01', ?)",
+                      {i, i, QString::number(i)});
+    EXPECT_EQ(con().ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = -999"), 50);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
 
+#include <QLayout>
+#include <QMdiArea>
+#include <QSplitter>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -540,4 +543,24 @@ TEST_F(VisorVentana, SinSegundaCargaMientrasUnaCorre)
     v->CK_VER_CONTRAPARTIDAS->click();
     EXPECT_EQ(v->Grid_->columnKey(0), "SUBCUENTA");
     EXPECT_EQ(v->LB_APUNTES->text(), "5");
+}
+
+// The tree side is never narrower than its labels and boxes, also in the main window's frame, where the
+// viewer opens maximised.
+TEST_F(VisorVentana, ElLadoDelArbolNoCortaSusEtiquetas)
+{
+    QMdiArea marco;
+    marco.resize(1125, 670);
+    marco.show();
+    auto* v = static_cast<NARO_FR_VISOR*>(WindowRegistry::instance().create("NARO_FR_VISOR"));
+    marco.addSubWindow(v);
+    v->show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QWidget* izquierdo = v->PN_MOVER->widget(0);
+    EXPECT_GE(v->PN_MOVER->sizes().value(0), izquierdo->layout()->minimumSize().width());
+    v->PN_MOVER->setSizes({0, 2000});  // the user drags the splitter all the way
+    EXPECT_GE(v->PN_MOVER->sizes().value(0), izquierdo->layout()->minimumSize().width());
+    // and the whole viewer still fits a 1366-pixel screen beside the main window's menu
+    EXPECT_LE(v->minimumSizeHint().width(), 1366 - 240);
 }

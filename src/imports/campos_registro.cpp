@@ -1,0 +1,307 @@
+#include "imports/campos_registro.h"
+
+#include "imports/importacion.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <cstring>
+
+namespace importacion {
+
+namespace {
+
+const char16_t kCamposAlto1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+char16_t camposDecodifica(unsigned char b)
+{
+    return (b >= 0x80 && b < 0xA0) ? kCamposAlto1252[b - 0x80] : char16_t(b);
+}
+
+bool camposBlanco(unsigned char b)
+{
+    return b == ' ' || (b >= '\t' && b <= '\r') || b == 0xA0;
+}
+
+bool camposDigito(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number of `n` digits at `p`, or -1.
+int camposDigitos(const char* p, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!camposDigito(p[i]))
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+QString decodificaWindows1252(const QByteArray& bytes)
+{
+    return campos::texto({bytes.constData(), bytes.size()});
+}
+
+namespace campos {
+
+Trozo recorta(Trozo t)
+{
+    while (t.n > 0 && camposBlanco(static_cast<unsigned char>(t.p[0]))) {
+        ++t.p;
+        --t.n;
+    }
+    while (t.n > 0 && camposBlanco(static_cast<unsigned char>(t.p[t.n - 1])))
+        --t.n;
+    return t;
+}
+
+QString texto(Trozo t)
+{
+    QString s(t.n, Qt::Uninitialized);
+    QChar* o = s.data();
+    for (qsizetype i = 0; i < t.n; ++i)
+        *o++ = QChar(camposDecodifica(static_cast<unsigned char>(t.p[i])));
+    return s;
+}
+
+bool esAscii(Trozo t)
+{
+    for (qsizetype i = 0; i < t.n; ++i)
+        if (static_cast<unsigned char>(t.p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+void aUtf8(Trozo t, QByteArray& out)
+{
+    for (qsizetype i = 0; i < t.n; ++i) {
+        const char16_t c = camposDecodifica(static_cast<unsigned char>(t.p[i]));
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+bool numeroSimple(Trozo t, char marca, QByteArray* out)
+{
+    const char* p = t.p;
+    const char* const fin = t.p + t.n;
+    bool negativo = false;
+    if (p < fin && (*p == '-' || *p == '+'))
+        negativo = *p++ == '-';
+    const char* entera = p;
+    while (p < fin && camposDigito(*p))
+        ++p;
+    const char* finEntera = p;
+    const char* decimales = nullptr;
+    if (p < fin && *p == marca) {
+        decimales = ++p;
+        while (p < fin && camposDigito(*p))
+            ++p;
+        if (p == decimales)
+            return false;
+    }
+    if (p != fin || finEntera == entera)
+        return false;
+    if (!out)
+        return true;
+    while (finEntera - entera > 1 && *entera == '0')  // leading zeros go, as the exact reading drops them
+        ++entera;
+    bool cero = true;
+    for (const char* q = entera; q < finEntera; ++q)
+        cero = cero && *q == '0';
+    for (const char* q = decimales; q && q < fin; ++q)
+        cero = cero && *q == '0';
+    if (negativo && !cero)
+        *out += '-';
+    out->append(entera, finEntera - entera);
+    if (decimales) {
+        *out += '.';
+        out->append(decimales, fin - decimales);
+    }
+    return true;
+}
+
+bool fechaMascara(Trozo t, int posAgno, int posMes, int posDia, QByteArray* out)
+{
+    if (posAgno < 0 || posMes < 0 || posDia < 0 || posAgno + 4 > t.n || posMes + 2 > t.n || posDia + 2 > t.n)
+        return false;
+    const int y = camposDigitos(t.p + posAgno, 4), m = camposDigitos(t.p + posMes, 2),
+              d = camposDigitos(t.p + posDia, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+        return false;
+    if (out) {
+        out->append(t.p + posAgno, 4);
+        *out += '-';
+        out->append(t.p + posMes, 2);
+        *out += '-';
+        out->append(t.p + posDia, 2);
+    }
+    return true;
+}
+
+bool fechaDiaMesAgno(Trozo t)
+{
+    qsizetype i = 0;
+    const auto grupo = [&](int minimo, int maximo) {
+        const qsizetype desde = i;
+        while (i < t.n && camposDigito(t.p[i]) && i - desde < maximo)
+            ++i;
+        return i - desde >= minimo ? camposDigitos(t.p + desde, i - desde) : -1;
+    };
+    const int d = grupo(1, 2);
+    if (d < 0 || i >= t.n)
+        return false;
+    const char sep = t.p[i++];
+    if (sep != '/' && sep != '-' && sep != '.')
+        return false;
+    const int m = grupo(1, 2);
+    if (m < 0 || i >= t.n || t.p[i++] != sep)
+        return false;
+    const int y = grupo(4, 4);
+    return y > 0 && i == t.n && QDate::isValid(y, m, d);
+}
+
+}  // namespace campos
+
+struct LectorRegistros::Impl {
+    QFile f;
+    QByteArray buf;
+    qsizetype pos = 0;
+    bool fin = false;
+    bool rellena()
+    {
+        if (fin)
+            return false;
+        buf.remove(0, pos);
+        pos = 0;
+        const qsizetype antes = buf.size();
+        buf.resize(antes + (1 << 20));
+        const qint64 n = f.read(buf.data() + antes, 1 << 20);
+        buf.resize(antes + std::max<qint64>(n, 0));
+        if (n <= 0) {
+            fin = true;
+            return false;
+        }
+        return true;
+    }
+};
+
+LectorRegistros::LectorRegistros(const QString& ruta) : d_(new Impl)
+{
+    d_->f.setFileName(ruta);
+    d_->f.open(QIODevice::ReadOnly);
+}
+
+LectorRegistros::~LectorRegistros() { delete d_; }
+
+bool LectorRegistros::abierto() const { return d_->f.isOpen(); }
+
+bool LectorRegistros::siguienteBruto(const char*& datos, qsizetype& largo)
+{
+    if (!abierto())
+        return false;
+    for (;;) {
+        const char* const base = d_->buf.constData();
+        const qsizetype n = d_->buf.size();
+        qsizetype i = d_->pos;
+        while (i < n && base[i] != '\r' && base[i] != '\n')
+            ++i;
+        // a CR at the end of what was read may still have its LF in the next piece
+        if (i < n && !(base[i] == '\r' && i + 1 == n && !d_->fin)) {
+            int salto = 1;
+            if (base[i] == '\r' && i + 1 < n && base[i + 1] == '\n')
+                salto = 2;
+            datos = base + d_->pos;
+            largo = i - d_->pos;
+            leidos_ += largo + salto;
+            d_->pos = i + salto;
+            return true;
+        }
+        if (!d_->rellena()) {
+            if (d_->pos >= d_->buf.size())
+                return false;
+            if (i < n)
+                continue;  // a CR that ends the file: now known to stand alone
+            datos = d_->buf.constData() + d_->pos;
+            largo = d_->buf.size() - d_->pos;
+            d_->pos = d_->buf.size();
+            leidos_ += largo;
+            return true;
+        }
+    }
+}
+
+bool LectorRegistros::siguiente(QString& registro, QByteArray* bruto)
+{
+    const char* p;
+    qsizetype n;
+    if (!siguienteBruto(p, n))
+        return false;
+    registro = campos::texto({p, n});
+    if (bruto)
+        *bruto = QByteArray(p, n);
+    return true;
+}
+
+qint64 cuentaRegistros(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    qint64 n = 0;
+    bool crPendiente = false;  // the last piece ended in CR: an LF opening the next one is its pair
+    bool abierto = false;      // bytes read since the last line end
+    for (;;) {
+        const qint64 leidos = f.read(buf.data(), buf.size());
+        if (leidos <= 0)
+            break;
+        const char* p = buf.constData();
+        const char* const fin = p + leidos;
+        if (crPendiente && *p == '\n')
+            ++p;
+        crPendiente = false;
+        const char* cr = nullptr;  // the next CR at or after p, searched again only once passed
+        bool sinCr = false;
+        while (p < fin) {
+            if (!sinCr && (!cr || cr < p)) {
+                cr = static_cast<const char*>(std::memchr(p, '\r', fin - p));
+                sinCr = !cr;
+            }
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', (cr ? cr : fin) - p));
+            const char* salto = lf ? lf : cr;
+            if (!salto) {
+                abierto = true;
+                break;
+            }
+            ++n;
+            abierto = false;
+            p = salto + 1;
+            if (salto == cr) {
+                if (p == fin)
+                    crPendiente = true;
+                else if (*p == '\n')
+                    ++p;
+            }
+        }
+    }
+    return n + (abierto ? 1 : 0);
+}
+
+}  // namespace importacion

@@ -1,0 +1,502 @@
+// The reading of an import file: the check against the model and the load pass, alone or together in
+// one reading. Each record is cut into fields on its bytes, tested and converted once; the rows the load
+// accepts stream into the staging table while the file is still being read.
+#include "core/conexion.h"
+#include "core/identificadores.h"
+#include "core/progreso.h"
+#include "core/recordset.h"
+#include "imports/campos_registro.h"
+#include "imports/importacion.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace importacion {
+
+namespace {
+
+using campos::Trozo;
+
+enum class ClaseCampo { Texto, Numero, Fecha, Otra };
+
+struct PlanCampo {
+    ClaseCampo clase = ClaseCampo::Otra;
+    bool obligatorio = false;
+    bool cuenta = false;  // CAMPO_DESTINO "CUENTA": the length test of the check
+    bool cadena = false;  // "CADENA": an obligatory one may not be empty in the load
+    int ancho = 0;
+    int posAgno = -1, posMes = -1, posDia = -1;  // of the date mask
+};
+
+enum class FuenteColumna { Id, Fijo, Campo };
+
+struct PlanColumna {
+    QString nombre;
+    FuenteColumna fuente = FuenteColumna::Fijo;
+    int campo = -1;
+    QVariant fijo;  // the fixed value, or the default of the column's kind
+    bool cuenta = false;   // CUENTA: at least 5 characters
+    bool factura = false;  // NUMERO_FACTURA: a bad number has no value line
+};
+
+QVariant pasadaDefecto(const QString& tipoSql)
+{
+    static const QStringList numeros = {"int", "smallint", "bigint", "tinyint", "mediumint", "decimal", "double", "float"};
+    if (numeros.contains(tipoSql))
+        return QByteArray("0");
+    if (tipoSql == "date" || tipoSql == "datetime" || tipoSql == "timestamp")
+        return QVariant();
+    return QByteArray("");
+}
+
+// Number under the check's lenient reading: either format, as the locale's test would accept.
+bool pasadaPareceNumero(Trozo v)
+{
+    if (campos::numeroSimple(v, ',', nullptr) || campos::numeroSimple(v, '.', nullptr))
+        return true;
+    const QString t = campos::texto(v);
+    return !numeroExacto(t, FormatoNumeros::ComaDecimal).isEmpty() ||
+           !numeroExacto(t, FormatoNumeros::PuntoDecimal).isEmpty();
+}
+
+bool pasadaPareceFecha(Trozo v)
+{
+    // compact year-month-day dates are taken whatever the locale says
+    if (campos::fechaDiaMesAgno(v) || (v.n == 8 && campos::fechaMascara(v, 0, 4, 6, nullptr)))
+        return true;
+    const QString t = campos::texto(v);
+    for (const char* f : {"d/M/yyyy", "d-M-yyyy", "d.M.yyyy", "d/M/yy", "yyyy-MM-dd"})
+        if (QDate::fromString(t, QString::fromLatin1(f)).isValid())
+            return true;
+    return false;
+}
+
+class Pasada {
+public:
+    Pasada(const Modelo& m, const ParametrosCarga* p) : m_(m), p_(p)
+    {
+        fijo_ = m.tipoFichero == QLatin1String("LONG_FIJA");
+        for (const CampoModelo& c : m.campos) {
+            PlanCampo f;
+            f.clase = c.TIPO == "CARACTER" || c.TIPO == "CADENA" ? ClaseCampo::Texto
+                      : c.TIPO == "NUMERO"                       ? ClaseCampo::Numero
+                      : c.TIPO == "FECHA"                        ? ClaseCampo::Fecha
+                                                                 : ClaseCampo::Otra;
+            f.obligatorio = c.OBLIGATORIO;
+            f.cuenta = c.CAMPO_DESTINO == "CUENTA";
+            f.cadena = c.TIPO == "CADENA";
+            f.ancho = c.TAMAGNO;
+            f.posAgno = c.VALORES_POSIBLES.indexOf("YYYY");
+            f.posMes = c.VALORES_POSIBLES.indexOf("MM");
+            f.posDia = c.VALORES_POSIBLES.indexOf("DD");
+            campos_.push_back(f);
+        }
+        crudos_.resize(campos_.size());
+        formato_ = p && p->formato == FormatoNumeros::PuntoDecimal ? '.' : ',';
+    }
+
+    // The staging table's columns in order, each with where its value comes from.
+    void columnas(Conexion& con)
+    {
+        Recordset cols = con.consulta("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
+                                      "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION",
+                                      {m_.tablaDestino});
+        for (; !cols.Eof(); cols.MoveNext()) {
+            PlanColumna c;
+            c.nombre = cols.Fields(0).toString().toUpper();
+            if (c.nombre == "ID")
+                c.fuente = FuenteColumna::Id;
+            else if (c.nombre == "ID_PROYECTO")
+                c.fijo = p_->proyecto;
+            else if (c.nombre == "MANUAL")
+                c.fijo = QByteArray("N");
+            else if (c.nombre == "AGNO")
+                c.fijo = p_->fechaDatos.year();
+            else if (c.nombre == "MARCA")
+                c.fijo = QByteArray("NOR");
+            else if (c.nombre != "VERSION") {
+                for (int k = 0; k < m_.campos.size() && c.campo < 0; ++k)
+                    if (!m_.campos[k].CAMPO_DESTINO.isEmpty() && m_.campos[k].CAMPO_DESTINO == c.nombre)
+                        c.campo = k;
+                if (c.campo >= 0)
+                    c.fuente = FuenteColumna::Campo;
+                else
+                    c.fijo = pasadaDefecto(cols.Fields(1).toString().toLower());
+            }
+            c.cuenta = c.nombre == "CUENTA";
+            c.factura = c.nombre == "NUMERO_FACTURA";
+            nombres_ << c.nombre;
+            columnas_.push_back(c);
+        }
+    }
+    const QStringList& nombres() const { return nombres_; }
+    void fijaVersion(int version)
+    {
+        for (PlanColumna& c : columnas_)
+            if (c.nombre == "VERSION")
+                c.fijo = version;
+    }
+
+    // Cuts the record into the model's fields, untrimmed.
+    void corta(const char* l, qsizetype n)
+    {
+        if (fijo_) {
+            qsizetype pos = 0;
+            for (size_t c = 0; c < campos_.size(); ++c) {
+                const qsizetype desde = std::min(pos, n);
+                crudos_[c] = {l + desde, std::min<qsizetype>(campos_[c].ancho, n - desde)};
+                pos += campos_[c].ancho;
+            }
+            return;
+        }
+        const char* p = l;
+        const char* const fin = l + n;
+        for (size_t c = 0; c < campos_.size(); ++c) {
+            if (!p) {
+                crudos_[c] = {fin, 0};
+                continue;
+            }
+            const char* tab = static_cast<const char*>(std::memchr(p, '\t', fin - p));
+            crudos_[c] = {p, (tab ? tab : fin) - p};
+            p = tab ? tab + 1 : nullptr;
+        }
+    }
+
+    enum class Veredicto { Bien, Critico, ModeloErroneo };
+
+    // The check of one record: at most one message, the first problem found.
+    Veredicto comprueba(qint64 r, qsizetype largo, Comprobacion& out)
+    {
+        const QString n = QString::number(r);
+        const int w = m_.anchura();
+        if (fijo_ && largo != w) {
+            out.criticos << "Error en el registro (" + n + "). El registro no cumple la longitud esperada. (" +
+                                QString::number(largo) + " de " + QString::number(w) + " esperados. ). No se estudiará. ";
+            return Veredicto::Critico;
+        }
+        for (size_t c = 0; c < campos_.size(); ++c) {
+            const PlanCampo& f = campos_[c];
+            const QString& descripcion = m_.campos[int(c)].DESCRIPCION;
+            const Trozo v = campos::recorta(crudos_[c]);
+            if (f.clase == ClaseCampo::Otra) {
+                out.criticos << "Tipo de campo erroneo en tabla de detalle:" + m_.campos[int(c)].TIPO +
+                                    "Importación finalizada. Modelo erroneo.";
+                return Veredicto::ModeloErroneo;
+            }
+            if (f.obligatorio && v.n == 0) {
+                out.criticos << "Error en registro (" + n + "). Falta valor obligatorio en el campo: '" + descripcion + "'";
+                return Veredicto::Critico;
+            }
+            if (f.clase == ClaseCampo::Numero && !pasadaPareceNumero(v)) {
+                out.posibles << "Posible error en registro (" + n + "). Valor no numérico en el campo: '" + descripcion + "'";
+                return Veredicto::Bien;
+            }
+            if (f.clase == ClaseCampo::Fecha && !pasadaPareceFecha(v)) {
+                out.posibles << "Posible error en registro (" + n + "). Fecha erronea en el campo: '" + descripcion + "'";
+                return Veredicto::Bien;
+            }
+            if (f.cuenta && v.n < 5) {
+                out.posibles << "Posible error en registro (" + n + "). Longitud de cuenta menor de 5 dígitos: '" +
+                                    descripcion + "'";
+                return Veredicto::Bien;
+            }
+        }
+        return Veredicto::Bien;
+    }
+
+    // The staging row of one record by the field rules, every fault to `mensajes`; false when the record
+    // has a critical fault. The row's text values point into the record and into this object's buffer:
+    // they hold until the next record.
+    bool convierte(qint64 n, qsizetype largo, QVector<QVariant>& fila, QList<Linea>& mensajes)
+    {
+        almacen_.resize(0);  // keeps the allocation
+        // nothing below grows the buffer past this, so the values that point into it stay put
+        const qsizetype cabe = 3 * largo + 16 * qsizetype(campos_.size()) + 64;
+        if (almacen_.capacity() < cabe)
+            almacen_.reserve(cabe);
+        bool critico = false;
+        fila.resize(columnas_.size());
+        for (size_t i = 0; i < columnas_.size(); ++i) {
+            const PlanColumna& col = columnas_[i];
+            QVariant& out = fila[int(i)];
+            if (col.fuente != FuenteColumna::Campo) {
+                out = col.fijo;
+                continue;
+            }
+            const PlanCampo& f = campos_[col.campo];
+            const Trozo v = campos::recorta(crudos_[col.campo]);
+            const auto prefijo = [&] { return "(" + QString::number(n) + ")(" + col.nombre + ")"; };
+            if (col.cuenta && v.n < 5) {
+                mensajes.append({prefijo() + ") ERROR CRÍTICO: Longitud de la cuenta menor de 5 dígitos. '" +
+                                     campos::texto(v) + "' . El registro NO se grabará.",
+                                 true});
+                critico = true;
+                continue;
+            }
+            const qsizetype desde = almacen_.size();
+            if (f.clase == ClaseCampo::Numero) {
+                bool ok = campos::numeroSimple(v, formato_, &almacen_);
+                if (!ok) {
+                    const QString x = numeroExacto(campos::texto(v), p_->formato);
+                    ok = !x.isEmpty();
+                    almacen_ += x.toLatin1();
+                }
+                if (ok) {
+                    out = QByteArray::fromRawData(almacen_.constData() + desde, almacen_.size() - desde);
+                } else if (f.obligatorio) {
+                    mensajes.append({prefijo() + ") ERROR CRÍTICO: Número erroneo. '" + campos::texto(v) +
+                                         "' . El registro NO se grabará.",
+                                     true});
+                    critico = true;
+                } else {
+                    if (!col.factura)
+                        mensajes.append({col.nombre + " Valor: '" + campos::texto(v) + "'", false});
+                    mensajes.append({prefijo() + ") Número erroneo.'" + campos::texto(v) +
+                                         "' . Se cambia el valor a cero y continua.",
+                                     false});
+                    ++noCriticos;
+                    out = QByteArray("0");
+                }
+            } else if (f.clase == ClaseCampo::Fecha) {
+                if (campos::fechaMascara(v, f.posAgno, f.posMes, f.posDia, &almacen_)) {
+                    out = QByteArray::fromRawData(almacen_.constData() + desde, almacen_.size() - desde);
+                } else if (f.obligatorio) {
+                    mensajes.append({prefijo() + ") ERROR CRÍTICO: Fecha erronea. El registro NO se grabará.", true});
+                    critico = true;
+                } else {
+                    mensajes.append({prefijo() + ") Fecha erronea. Formato admitido: " +
+                                         m_.campos[col.campo].VALORES_POSIBLES + ". Se cambia el valor a nulo y continua.",
+                                     false});
+                    ++noCriticos;
+                    out = QVariant();
+                }
+            } else {
+                if (f.cadena && f.obligatorio && v.n == 0) {
+                    mensajes.append(
+                        {prefijo() + ")  ERROR CRÍTICO: Campo obligatorio sin datos. El registro NO se grabará", true});
+                    critico = true;
+                }
+                if (campos::esAscii(v)) {
+                    out = QByteArray::fromRawData(v.p, v.n);
+                } else {
+                    campos::aUtf8(v, almacen_);
+                    out = QByteArray::fromRawData(almacen_.constData() + desde, almacen_.size() - desde);
+                }
+            }
+        }
+        return !critico;
+    }
+
+    qint64 noCriticos = 0;
+
+private:
+    const Modelo& m_;
+    const ParametrosCarga* p_;
+    bool fijo_ = false;
+    char formato_ = ',';
+    std::vector<PlanCampo> campos_;
+    std::vector<Trozo> crudos_;
+    std::vector<PlanColumna> columnas_;
+    QStringList nombres_;
+    QByteArray almacen_;
+};
+
+bool pasadaEnBlanco(const char* l, qsizetype n)
+{
+    return campos::recorta({l, n}).n == 0;
+}
+
+// The reading shared by the check alone, the load alone and the two together.
+ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarga* p, bool comprobar,
+                            Progreso& progreso)
+{
+    ResultadoImportacion res;
+    Comprobacion& ch = res.comprobacion;
+    ResultadoCarga& rc = res.carga;
+    const QString ruta = p->ruta;
+    if (con) {
+        if (!p->fechaDatos.isValid())
+            throw ErrorImportacion("Seleccione la fecha de los datos.");
+        if (!QFileInfo::exists(ruta))
+            throw ErrorImportacion("Falta el fichero seleccioando o no se encuentra en la ubicacion indicada.");
+    }
+    LectorRegistros lector(ruta);
+    if (!lector.abierto())
+        throw ErrorImportacion("No se puede abrir el fichero o no se tiene permitido el acceso as mismo.");
+    const qint64 total = cuentaRegistros(ruta);
+    Pasada pas(m, p);
+
+    std::optional<Transaccion> t;
+    QSaveFile log;
+    bool conLog = false;
+    qint64 siguienteId = 0;
+    int version = 0;
+    if (con) {
+        pas.columnas(*con);
+        rc.lineas = total;
+        if (!p->rutaRechazados.isEmpty()) {
+            log.setFileName(p->rutaRechazados);
+            conLog = log.open(QIODevice::WriteOnly);
+        }
+        // Old rows of the version out, the records in, the register row: one transaction.
+        t.emplace(*con);
+        const int agno = p->fechaDatos.year();
+        version = p->versionSobrescrita;
+        if (version <= 0) {
+            // Locks the register's rows of the year so two sessions never number the same version.
+            Recordset rs = con->consulta("SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
+                                         "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? FOR UPDATE",
+                                         {p->proyecto, m.tipo, agno});
+            version = (rs.Eof() ? 0 : rs.Fields("VERSION").toInt()) + 1;
+        } else {
+            con->ejecuta("DELETE FROM " + m.tablaDestino + " WHERE ID_PROYECTO = ? AND VERSION = ? AND AGNO = ?",
+                         {p->proyecto, version, agno});
+        }
+        pas.fijaVersion(version);
+        // One range for every record the file can hold: the connection is busy with the load meanwhile.
+        if (total > 0)
+            siguienteId = identificadores::reservaRango(*con, m.tablaDestino, QString(), false, static_cast<int>(total));
+    }
+    progreso.inicio(con ? QStringLiteral("Grabando datos en base de datos...") : QStringLiteral("Comprobando fichero"),
+                    total);
+
+    const int colId = pas.nombres().indexOf("ID");
+    bool comprobando = comprobar;  // a wrong field kind ends the check and the reading
+    bool cargando = con != nullptr;
+    bool enviando = cargando;      // rows still go to the server: nothing refused so far
+    QVector<QVariant> descarte;
+    qint64 r = 0;
+    // Reads records up to the next row to send (true, in `fila`) or to the end of the file.
+    const auto avanza = [&](QVector<QVariant>* fila) {
+        const char* l;
+        qsizetype largo;
+        while ((comprobando || cargando) && lector.siguienteBruto(l, largo)) {
+            ++r;
+            if ((r & 1023) == 0)
+                progreso.avanza(r);
+            pas.corta(l, largo);
+            if (comprobando) {
+                const auto v = pas.comprueba(r, largo, ch);
+                if (v != Pasada::Veredicto::Bien) {
+                    ch.correcto = false;
+                    // the load of a failed check does not count: stop converting, end the load statement
+                    const bool parar = enviando && fila;
+                    cargando = enviando = false;
+                    comprobando = v == Pasada::Veredicto::Critico;
+                    if (parar)
+                        return false;
+                    continue;
+                }
+            }
+            if (!cargando)
+                continue;
+            if (pasadaEnBlanco(l, largo)) {
+                rc.mensajes << Linea{"(" + QString::number(r) +
+                                         ")(ERROR EL REGISTRO ESTA NO CONTIENE DATOS ). El registro NO se grabará ",
+                                     false};
+                continue;
+            }
+            QVector<QVariant>& destino = enviando && fila ? *fila : descarte;
+            if (!pas.convierte(r, largo, destino, rc.mensajes)) {
+                ++rc.criticos;
+                const bool parar = enviando && fila;  // the load statement ends; the reading goes on
+                enviando = false;
+                if (conLog) {
+                    log.write(l, largo);
+                    log.write("\r\n", 2);
+                }
+                if (parar)
+                    return false;
+                continue;
+            }
+            ++rc.aceptados;
+            if (enviando && fila) {
+                if (colId >= 0)
+                    (*fila)[colId] = siguienteId++;
+                return true;
+            }
+        }
+        return false;
+    };
+    qint64 cargadas = 0;
+    if (con)
+        cargadas = con->cargaMasiva(m.tablaDestino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
+    while (avanza(nullptr)) {
+    }
+    ch.registros = r;
+    rc.noCriticos = pas.noCriticos;
+    progreso.fin();
+    if (!con)
+        return res;
+    if (!ch.correcto) {
+        res.carga = ResultadoCarga();  // the load of a failed check did not count; the log stays as it was
+        return res;
+    }
+    if (conLog)
+        log.commit();
+    if (rc.criticos > 0) {
+        rc.mensajes << Linea{"Se ha producido " + QString::number(rc.criticos) + " errores críticos. No se importarán los datos",
+                             true};
+        return res;
+    }
+    if (rc.noCriticos > 50 && (!p->confirmarNoCriticos || !p->confirmarNoCriticos(rc.noCriticos))) {
+        rc.mensajes << Linea{"Importación cancelada por el usuario", false};
+        return res;
+    }
+    if (cargadas != rc.aceptados)
+        throw ErrorImportacion("Se han cargado " + QString::number(cargadas) + " de " + QString::number(rc.aceptados) +
+                               " registros. No se importarán los datos");
+
+    const int agno = p->fechaDatos.year();
+    con->ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND VERSION = ?",
+                 {p->proyecto, m.tipo, agno, version});
+    const bool cuentas = m.tipo == "CUENTAS";
+    const bool operativa = cuentas || p->operativa;
+    if (operativa && !cuentas)
+        con->ejecuta("UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 "
+                     "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
+                     {p->proyecto, m.tipo, agno});
+    const QFileInfo fi(ruta);
+    const QString camino = ruta.trimmed();
+    const int corte = std::max(camino.lastIndexOf('\\'), camino.lastIndexOf('/'));
+    const QString desc = p->descripcion.trimmed();
+    con->ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, PATH, FICHERO, TIPO, AGNO, "
+                 "FECHA_DATOS, FECHA, ESTADO, TAMAGNO, REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, "
+                 "VERSION, ID_PROYECTO, OPERATIVA) VALUES (?,?,?,?,?,?,?,?,?,1,?,?,0,?,?,'E',?,?,?)",
+                 {identificadores::siguienteId(*con, "PRO_IMPORT_EXPORT", QString(), true), p->importadoPor.left(20),
+                  desc.isEmpty() ? QVariant() : QVariant(desc), camino.left(corte + 1), camino.mid(corte + 1), m.tipo,
+                  agno, p->fechaDatos, QDate::currentDate(), fi.size(), total, rc.noCriticos, fi.lastModified(),
+                  version, p->proyecto, operativa ? 1 : 0});
+    t->commit();
+    rc.version = version;
+    rc.cargado = true;
+    rc.mensajes << Linea{"Fichero Importado correctamente", false};
+    return res;
+}
+
+}  // namespace
+
+Comprobacion comprobarFichero(const Modelo& m, const QString& ruta, Progreso& progreso)
+{
+    ParametrosCarga p;
+    p.ruta = ruta;
+    return pasada(nullptr, m, &p, true, progreso).comprobacion;
+}
+
+ResultadoCarga cargarFichero(Conexion& con, const Modelo& m, const ParametrosCarga& p, Progreso& progreso)
+{
+    return pasada(&con, m, &p, false, progreso).carga;
+}
+
+ResultadoImportacion importarFichero(Conexion& con, const Modelo& m, const ParametrosCarga& p, Progreso& progreso)
+{
+    return pasada(&con, m, &p, true, progreso);
+}
+
+}  // namespace importacion
