@@ -227,8 +227,9 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
 
     mensajes::limpiar();
     // The first attempt's own connection stays in the server's list until the server has closed it; on a
-    // busy machine that takes a while, and each listing of it would ask again. Wait for it to go.
-    for (int i = 0; i < 200; ++i) {
+    // busy machine that takes a while (seconds, with other test programs running), and each listing of it
+    // would ask again. Wait for it to go.
+    for (int i = 0; i < 1200; ++i) {
         const Recordset r = admin().consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?",
                                              {pepe.cuenta});
         if (r.valor(0, 0).toInt() <= 1)
