@@ -25,12 +25,53 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
 const QString kNombreVentanaParrafos = QStringLiteral("NARO_FR_PARRAFOS");
+const char* const kParrafosTextoCargado = "textoCargado";
+
+// Gives the whole text of a box, and what is typed into it, the font and look of the default properties.
+void parrafosFormatea(QTextEdit* t, const FormatoControl& f)
+{
+    if (f.vacio())
+        return;
+    QTextCharFormat car;
+    if (f.negrita)
+        car.setFontWeight(*f.negrita ? QFont::Bold : QFont::Normal);
+    if (f.cursiva)
+        car.setFontItalic(*f.cursiva);
+    if (f.subrayado)
+        car.setFontUnderline(*f.subrayado);
+    if (!f.fuente.isEmpty())
+        car.setFontFamilies({f.fuente});
+    if (f.puntos > 0)
+        car.setFontPointSize(f.puntos);
+    if (f.color)
+        car.setForeground(*f.color);
+    QTextCursor todo(t->document());
+    todo.select(QTextCursor::Document);
+    todo.mergeCharFormat(car);
+    if (f.alineacion) {
+        static const Qt::Alignment kAlineaciones[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+        QTextBlockFormat bloque;
+        bloque.setAlignment(kAlineaciones[*f.alineacion]);
+        todo.mergeBlockFormat(bloque);
+    }
+    t->mergeCurrentCharFormat(car);
+    if (f.fondo) {
+        QPalette pal = t->palette();
+        pal.setColor(QPalette::Base, *f.fondo);
+        t->setPalette(pal);
+    }
+    if (f.borde)
+        t->setFrameShape(*f.borde ? QFrame::StyledPanel : QFrame::NoFrame);
+    if (!f.consejo.isEmpty())
+        t->setToolTip(f.consejo);
+}
 }  // namespace
 
 NARO_FR_PARRAFOS::NARO_FR_PARRAFOS(QWidget* parent) : Ventana(parent)
@@ -65,6 +106,15 @@ void NARO_FR_PARRAFOS::crearControles()
         const QString k = QLatin1String(clave);
         connect(a, &QAction::triggered, this, [this, k] { TB_BARRA_Click(k); });
     }
+    QAction* ayuda = TB_BARRA->addAction(QStringLiteral("Textos de ayuda"));
+    ayuda->setObjectName(QStringLiteral("AYUDA"));
+    ayuda->setCheckable(true);
+    ayuda->setChecked(true);
+    ayuda->setToolTip(QStringLiteral("Muestra u oculta los textos que acompañan a las respuestas"));
+    connect(ayuda, &QAction::toggled, this, [this](bool on) {
+        conAyuda_ = on;
+        ReDibuja_Documento();
+    });
     raiz->addWidget(TB_BARRA);
 
     auto* cabecera = new QHBoxLayout;
@@ -283,8 +333,6 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
         if (c.clase == ClaseControl::LineaTexto) {
             t->setFrameShape(QFrame::NoFrame);
             t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            if (c.propiedadesAplicadas.contains(QStringLiteral("FONTBOLD=True")))
-                t->setFontWeight(QFont::Bold);
         }
         connect(t, &QTextEdit::textChanged, this, [this] {
             if (!VPF_SEMAFORO.contains(QLatin1String("$RTF$")))
@@ -320,7 +368,26 @@ void NARO_FR_PARRAFOS::muestraParrafo(int altoContenido)
         w->raise();
     }
     LB_CONT->setText(QString::number(p ? p->CONTROLES.Count() : 0));
+    if (!conAyuda_)
+        ReDibuja_Documento();
     modeloAVista();
+}
+
+void NARO_FR_PARRAFOS::ReDibuja_Documento()
+{
+    CLS_Parrafo* p = parrafo();
+    if (!p)
+        return;
+    const int alto = modelo_documento::ReDibuja_Documento(*p, conAyuda_);
+    for (int i = 1; i <= p->CONTROLES.Count(); ++i) {
+        const CLS_Controles& c = p->CONTROLES.Item(i);
+        if (QWidget* w = contenido->findChild<QWidget*>(c.Objeto, Qt::FindDirectChildrenOnly)) {
+            w->setGeometry(pixeles(c.Left), pixeles(c.Top), pixeles(c.Width), pixeles(c.Height));
+            w->setVisible(c.Visible);
+        }
+    }
+    contenido->resize(contenido->width(), std::max(pixeles(alto), VP->viewport()->height()));
+    dibujaEnlaces();
 }
 
 // Puts the model's answers, on/off states and links on the controls.
@@ -343,10 +410,19 @@ void NARO_FR_PARRAFOS::modeloAVista()
         } else if (RTF.contains(c.Indice)) {
             QTextEdit* t = RTF[c.Indice];
             QSignalBlocker b(t);
-            if (c.TextoRTF.startsWith(QLatin1String("{\\rtf")))
-                rtf::read(c.TextoRTF, *t->document());
-            else
-                t->setPlainText(c.TextoRTF);
+            // A text is loaded again only when the model's differs, so that what the box shows keeps its look.
+            if (!t->property(kParrafosTextoCargado).isValid() || t->property(kParrafosTextoCargado).toString() != c.TextoRTF) {
+                const bool rico = c.TextoRTF.startsWith(QLatin1String("{\\rtf"));
+                if (rico)
+                    rtf::read(c.TextoRTF, *t->document());
+                else
+                    t->setPlainText(c.TextoRTF);
+                // A stored answer keeps the look it was written with; template texts and empty boxes take
+                // the default properties.
+                if (!rico || c.clase == ClaseControl::LineaTexto)
+                    parrafosFormatea(t, c.formato);
+                t->setProperty(kParrafosTextoCargado, c.TextoRTF);
+            }
             t->setEnabled(c.Habilitado);
         }
         if (QWidget* w = contenido->findChild<QWidget*>(c.Objeto))
@@ -371,6 +447,7 @@ void NARO_FR_PARRAFOS::vistaAModelo()
             const QTextEdit* t = RTF[c.Indice];
             c.TextoRTF = QString::fromLatin1(rtf::write(*t->document()));
             c.Texto = t->toPlainText();
+            RTF[c.Indice]->setProperty(kParrafosTextoCargado, c.TextoRTF);
         }
     }
 }

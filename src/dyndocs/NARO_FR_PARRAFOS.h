@@ -47,6 +47,10 @@ public:
     void Graba_Documento();
     void Imprimir_Documento();
     void Ajusta_Menus_Enlaces();
+    // Lays the paragraph on display out again, with the texts that frame answers and grids (help) or
+    // with the answers alone one below the other; the toolbar's "AYUDA" switches between the two.
+    void ReDibuja_Documento();
+    bool conAyuda() const { return conAyuda_; }
     // Adds a link of kind `tipo` to the control Control_Act; its position, -1 or 0 as the model says.
     int Agregar_Enlace(const QString& tipo);
     void TB_BARRA_Click(const QString& clave);
@@ -102,6 +106,7 @@ private:
     int pixeles(int twips) const;
 
     bool cargado_ = false;
+    bool conAyuda_ = true;
     QString referencia_;  // the open-document registration of the document on display
     int bis_ = 0;
     QVector<plantillas::Propiedad_Control> propiedades_;

@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "platform/rtf/rtf.h"
 
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -189,7 +190,42 @@ QString Dame_Propiedad(const QString& clave, const QString& texto)
     return fin < 0 ? texto.mid(desde) : texto.mid(desde, fin - desde);
 }
 
+std::optional<QColor> colorWindows(const QString& valor)
+{
+    QString v = valor.trimmed().toUpper();
+    bool ok = false;
+    qlonglong n = 0;
+    if (v.startsWith(QLatin1String("&H"))) {
+        v = v.mid(2);
+        if (v.endsWith(u'&'))
+            v.chop(1);
+        n = v.toLongLong(&ok, 16);
+    } else {
+        n = v.toLongLong(&ok);
+    }
+    if (!ok || n < 0 || n > 0xFFFFFF)
+        return std::nullopt;
+    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+}
+
 namespace modelo_documento {
+
+int ReDibuja_Documento(CLS_Parrafo& parrafo, bool conAyuda)
+{
+    QSet<QString> marcos;
+    for (int i = 1; i <= parrafo.CONTROLES.Count(); ++i)
+        if (!parrafo.CONTROLES.Item(i).Key_Padre.isEmpty())
+            marcos.insert(parrafo.CONTROLES.Item(i).Key_Padre);
+    int alto = 0;
+    for (int i = 1; i <= parrafo.CONTROLES.Count(); ++i) {
+        CLS_Controles& c = parrafo.CONTROLES.Item(i);
+        c.Visible = conAyuda || !marcos.contains(c.Objeto);
+        c.Top = conAyuda ? c.Top_Con_Ayuda : c.Top_Sin_Ayuda;
+        if (c.Visible)
+            alto = std::max(alto, c.Top + c.Height + 100);
+    }
+    return alto;
+}
 
 ParrafoActual parrafoActual(COL_Documentos& docs)
 {

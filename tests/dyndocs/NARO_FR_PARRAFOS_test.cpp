@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace dd = datos_dinamicos;
@@ -101,6 +102,68 @@ TEST_F(VentanaParrafos, MuestraElParrafoYSusLineasDependientes)
     v->CB_Parrafo[0]->click();
     EXPECT_FALSE(v->findChild<QCheckBox*>("CK_1")->isChecked());  // the stored answer, not the default
     EXPECT_FALSE(v->findChild<QTextEdit*>("RTF_2")->isEnabled());
+}
+
+TEST_F(VentanaParrafos, SinAyudaLasRespuestasVanUnaTrasOtra)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    v->Control_Act = 2;  // the title of line A-2
+    v->findChild<QAction*>("Mn_Insertar_Referencia")->trigger();
+    ASSERT_EQ(v->IMG_Enlace.size(), 1);
+    const QStringList marcos{"RTF_1", "RTF_3"};  // the titles round the answer box and the grid
+    const QStringList respuestas{"CK_1", "RTF_2", "GRID_1", "RTF_4", "RTF_5", "RTF_6"};
+    QMap<QString, QRect> conAyuda;
+    for (const QString& n : marcos + respuestas)
+        conAyuda[n] = v->findChild<QWidget*>(n)->geometry();
+
+    v->findChild<QAction*>("AYUDA")->trigger();
+    EXPECT_FALSE(v->conAyuda());
+    for (const QString& n : marcos)
+        EXPECT_FALSE(v->findChild<QWidget*>(n)->isVisible()) << n.toStdString();
+    EXPECT_TRUE(v->IMG_Enlace.isEmpty());  // the link of a hidden title is hidden with it
+    int fondo = 0;
+    for (const QString& n : respuestas) {
+        const QWidget* w = v->findChild<QWidget*>(n);
+        SCOPED_TRACE(n.toStdString());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_GE(w->y(), fondo);  // no answer over another
+        fondo = w->geometry().bottom();
+    }
+    EXPECT_LE(fondo, v->contenido->height());
+    v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS_sin_ayuda.png"));
+
+    // A paragraph built while the help is hidden is laid out the same way.
+    v->CB_Parrafo[0]->click();
+    EXPECT_FALSE(v->findChild<QWidget*>("RTF_1")->isVisible());
+
+    v->findChild<QAction*>("AYUDA")->trigger();
+    for (const QString& n : marcos + respuestas) {
+        EXPECT_TRUE(v->findChild<QWidget*>(n)->isVisible()) << n.toStdString();
+        EXPECT_EQ(v->findChild<QWidget*>(n)->geometry(), conAyuda[n]) << n.toStdString();
+    }
+}
+
+TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    auto* titulo = v->findChild<QTextEdit*>("RTF_1");
+    auto* caja = v->findChild<QTextEdit*>("RTF_2");
+    const auto negrita = [titulo] {
+        QTextCursor c(titulo->document());
+        c.setPosition(3);
+        return c.charFormat().fontWeight() == QFont::Bold;
+    };
+    EXPECT_TRUE(negrita());
+    EXPECT_EQ(caja->palette().color(QPalette::Base), QColor(255, 255, 255));
+    caja->insertPlainText(QStringLiteral("recuento"));
+    EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(255, 0, 0));
+    // The dependent-line rules put the model back on the controls: the title keeps its look.
+    v->findChild<QCheckBox*>("CK_1")->click();
+    v->findChild<QCheckBox*>("CK_1")->click();
+    EXPECT_TRUE(negrita());
+    EXPECT_EQ(caja->toPlainText(), QString());  // switched off and on: emptied
+    caja->insertPlainText(QStringLiteral("otra vez"));
+    EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(255, 0, 0));
 }
 
 TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)

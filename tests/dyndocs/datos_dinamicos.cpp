@@ -23,7 +23,8 @@ void crear(Conexion& con)
     for (const auto& f : filas)
         con.ejecuta(plantilla, f);
     con.ejecuta("INSERT INTO APP_PROPIEDADES (TIPO, ORDEN, PROPIEDAD, VALOR) VALUES "
-                "('CAJATIT', 1, 'FontBold', 'True'), ('CAJATEX', 1, 'BackColor', '16777215')");
+                "('CAJATIT', 1, 'FontBold', 'True'), ('CAJATEX', 1, 'BackColor', '16777215'), "
+                "('CAJATEX', 2, 'SelColor', '&H000000FF&')");
     con.ejecuta("INSERT INTO APP_FRAMES (TIPO, ORDEN, PROPIEDADES, TEXTO) VALUES "
                 "('FR_T1', 1, 'DETALLE:DFR_T1', 'Pregunta$Sí$Importe$Opción$Ayuda'), "
                 "('FR_T1', 10, NULL, 'Línea uno'), ('FR_T1', 20, 'AYUDA:ayuda dos', 'Línea dos')");
