@@ -95,6 +95,8 @@ private:
     void conectaGrid(Grid* g, int posicion);
     void gridDobleClick(int posicion);
     void gridAntesDeEditar(int posicion, int fila, int col, bool& cancelar);
+    // A tick put into, or taken out of, cell (fila, col) of a check-box column, as an edit.
+    void gridConmutaCasilla(int posicion, int fila, int col);
     void gridDespuesDeEditar(int posicion, int fila, int col);
     plantillas::Construccion construccion() const;
     void muestraParrafo(int altoContenido);

@@ -91,6 +91,20 @@ bool MallaGrid::columnaDeAyuda(int c) const
     return cabecera(c).trimmed().toUpper() == QLatin1String("AYUDA");
 }
 
+bool MallaGrid::columnaDeCasilla(int c) const
+{
+    if (c < 1 || c >= columna.size() || columnaDeAyuda(c))
+        return false;
+    const QString& t = columna[c].tipo;
+    return t == QLatin1String("BOL") || t == QLatin1String("CK") || t == QLatin1String("OPT");
+}
+
+bool MallaGrid::marcada(const QString& texto)
+{
+    static const QStringList kMarcas{"1", "-1", "TRUE", "VERDADERO", "S", "SI", "SÍ", "X"};
+    return kMarcas.contains(texto.trimmed().toUpper());
+}
+
 void CLS_Controles::ponTexto(const QString& rtfOTexto)
 {
     TextoRTF = rtfOTexto;

@@ -79,6 +79,12 @@ struct MallaGrid {
     QString cabecera(int c) const { return texto.value(0).value(c); }
     // True when the header of column c, trimmed and in capitals, is "AYUDA".
     bool columnaDeAyuda(int c) const;
+    // True when column c is shown and edited as check boxes ("BOL", "CK", "OPT"; never the help column).
+    bool columnaDeCasilla(int c) const;
+    // The text a ticked check-box cell holds, and whether a cell text reads as ticked ("-1", "1", "True",
+    // "S", "Sí", "X"; empty, "0" and "False" are not).
+    static QString textoMarcada() { return QStringLiteral("-1"); }
+    static bool marcada(const QString& texto);
 };
 
 // The look a control takes from the default properties of its kind (APP_PROPIEDADES): font, colours,

@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -164,6 +166,58 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
     EXPECT_EQ(caja->toPlainText(), QString());  // switched off and on: emptied
     caja->insertPlainText(QStringLiteral("otra vez"));
     EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(255, 0, 0));
+}
+
+TEST_F(VentanaParrafos, LasColumnasBooleanasSonCasillas)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    auto* g = v->findChild<Grid*>("GRID_1");
+    ASSERT_TRUE(g);
+    v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS_casillas.png"));
+    const auto pulsa = [g](int r, int c) {
+        const QPoint centro = g->visualRect(g->model()->index(r - g->fixedRows(), c)).center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, centro, g->viewport()->mapToGlobal(centro), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(g->viewport(), &e);
+        }
+    };
+    const CLS_Controles* c = v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(QStringLiteral("GRID_1"));
+    ASSERT_TRUE(c && c->grid);
+
+    pulsa(1, 1);  // column 1 has no type of its own: a check box
+    EXPECT_EQ(g->text(1, 1), QStringLiteral("-1"));
+    EXPECT_EQ(c->grid->texto[1][1], QStringLiteral("-1"));
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+    pulsa(1, 1);
+    EXPECT_EQ(g->text(1, 1), QString());
+    g->setCurrentCell(2, 1);
+    QKeyEvent espacio(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(g, &espacio);
+    EXPECT_EQ(g->text(2, 1), QStringLiteral("-1"));
+    pulsa(1, 2);  // an amount column takes no tick
+    EXPECT_EQ(g->text(1, 2), QString());
+
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(mensajes::textos().last(), QStringLiteral("Cambios grabados correctamente"));
+    v->CB_Parrafo[1]->click();
+    v->CB_Parrafo[0]->click();
+    g = v->findChild<Grid*>("GRID_1");
+    EXPECT_EQ(g->text(2, 1), QStringLiteral("-1"));
+    EXPECT_EQ(g->text(1, 1), QString());
+
+    // Printed as boxes, not as the stored text.
+    impresion::DocumentoImpresion doc;
+    doc.empezar();
+    impresion_parrafo::pintaParrafo(doc, v->Documentos.Item(1).Parrafos.Item(1));
+    doc.terminar();
+    QString impreso;
+    for (const auto& pagina : doc.todas())
+        for (const auto& op : pagina)
+            impreso += op.texto + u'\n';
+    EXPECT_TRUE(impreso.contains(QStringLiteral("Línea dos | [X] |"))) << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains(QStringLiteral("Línea uno | [  ] |"))) << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains(QStringLiteral("-1")));
 }
 
 TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
