@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,14 +314,45 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
         g->setFixedRows(1);
         g->setCols(m.columnas);
         g->setRows(m.filas);
+        QFont fuente(QStringLiteral("Verdana"));
+        fuente.setPointSize(m.tamanoLetra > 0 ? m.tamanoLetra : 10);
+        g->setFont(fuente);
+        // Headings in bold dark blue; the answers in blue.
+        QFont cabecera = fuente;
+        cabecera.setBold(true);
+        g->horizontalHeader()->setFont(cabecera);
+        QPalette pal = g->horizontalHeader()->palette();
+        pal.setColor(QPalette::ButtonText, QColor(0, 61, 122));
+        g->horizontalHeader()->setPalette(pal);
+        // Columns sized to their headings and lines; a width of the definition comes after. A column with
+        // help shows a mark in its heading, and a double click on the heading shows the help.
+        for (int r = 1; r < m.filas; ++r)
+            for (int k = 0; k < m.columnas; ++k)
+                g->setText(r, k, m.texto[r][k]);
+        for (int k = 0; k < m.columnas; ++k)
+            g->setColumnCaption(k, m.columna[k].ayuda.isEmpty() ? m.texto[0][k] : m.texto[0][k] + QStringLiteral(" (?)"));
+        g->autoSize(0, m.columnas - 1);
         for (int k = 0; k < m.columnas; ++k) {
-            g->setColumnCaption(k, m.texto[0][k]);
-            if (m.columna[k].tipo == QLatin1String("IMP") || m.columna[k].tipo == QLatin1String("LONG"))
-                g->setColumnAlignment(k, Qt::AlignRight | Qt::AlignVCenter);
-            if (m.columna[k].tipo == QLatin1String("CBB"))
+            const QString& tipo = m.columna[k].tipo;
+            if (k > 0 && !m.columna[k].esAyuda) {
+                if (tipo == QLatin1String("IMP") || tipo == QLatin1String("LONG")) {
+                    g->setColumnAlignment(k, Qt::AlignRight | Qt::AlignVCenter);
+                    g->setColumnFormat(k, QStringLiteral("###,###"));
+                } else if (tipo == QLatin1String("POR")) {
+                    g->setColumnFormat(k, QStringLiteral("##.##"));
+                } else if (!m.columnaDeCasilla(k)) {
+                    g->setColumnAlignment(k, Qt::AlignLeft | Qt::AlignVCenter);
+                }
+            }
+            if (tipo == QLatin1String("CBB"))
                 g->setColumnComboList(k, m.columna[k].lista);
             if (m.columna[k].ancho > 0)
                 g->setColumnWidthTwips(k, m.columna[k].ancho);
+        }
+        if (m.filas > 1 && m.columnas > 1) {
+            CellStyle respuesta;
+            respuesta.fore = QColor(0, 0, 255);
+            g->setCellStyle(1, 1, m.filas - 1, m.columnas - 1, respuesta);
         }
         g->setEditable(!m.noEditable);
         GridCtl[indice] = g;

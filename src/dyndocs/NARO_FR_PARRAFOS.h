@@ -94,6 +94,8 @@ private:
     // Grid handlers: help, notes, one-tick columns and the materiality programme.
     void conectaGrid(Grid* g, int posicion);
     void gridDobleClick(int posicion);
+    // Shows help `ayuda` (an APP_AYUDAS_APLICACION key) in the help window when it has a text.
+    void gridMuestraAyuda(const QString& ayuda);
     void gridAntesDeEditar(int posicion, int fila, int col, bool& cancelar);
     // A tick put into, or taken out of, cell (fila, col) of a check-box column, as an edit.
     void gridConmutaCasilla(int posicion, int fila, int col);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -98,6 +99,11 @@ void NARO_FR_PARRAFOS::conectaGrid(Grid* g, int posicion)
                 gridConmutaCasilla(posicion, r, c);
             }));
     connect(g, &Grid::dblClick, this, [this, posicion] { gridDobleClick(posicion); });
+    connect(g->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this, posicion](int k) {
+        const MallaGrid& malla = *parrafo()->CONTROLES.Item(posicion).grid;
+        if (k >= 0 && k < malla.columnas)
+            gridMuestraAyuda(malla.columna[k].ayuda);
+    });
     connect(g, &Grid::beforeEdit, this,
             [this, posicion](int r, int c, bool& cancelar) { gridAntesDeEditar(posicion, r, c, cancelar); });
     connect(g, &Grid::afterEdit, this, [this, posicion](int r, int c) { gridDespuesDeEditar(posicion, r, c); });
@@ -153,6 +159,24 @@ void NARO_FR_PARRAFOS::gridDespuesDeEditar(int posicion, int fila, int col)
     }
 }
 
+void NARO_FR_PARRAFOS::gridMuestraAyuda(const QString& ayuda)
+{
+    if (ayuda.isEmpty())
+        return;
+    const auto texto = trap([&] { return consultas_dinamicas::Dame_Ayuda(G_Conexion, ayuda, QDate::currentDate()); });
+    if (!texto || texto->trimmed().isEmpty())
+        return;
+    WindowRegistry& r = WindowRegistry::instance();
+    QWidget* w = r.findLoaded(QStringLiteral("NARO_FR_AYUDA"));
+    if (!w)
+        w = r.create(QStringLiteral("NARO_FR_AYUDA"));
+    if (auto* v = qobject_cast<NARO_FR_AYUDA*>(w)) {
+        v->muestraAyuda(*texto);
+        v->show();
+        v->raise();
+    }
+}
+
 void NARO_FR_PARRAFOS::gridDobleClick(int posicion)
 {
     CLS_Controles& c = parrafo()->CONTROLES.Item(posicion);
@@ -170,18 +194,7 @@ void NARO_FR_PARRAFOS::gridDobleClick(int posicion)
     else if (col == m.columnas - 1)
         ayuda = m.ayudaFila.value(fila);
     if (!ayuda.isEmpty()) {
-        const auto texto = trap([&] { return consultas_dinamicas::Dame_Ayuda(G_Conexion, ayuda, QDate::currentDate()); });
-        if (!texto || texto->trimmed().isEmpty())
-            return;
-        WindowRegistry& r = WindowRegistry::instance();
-        QWidget* w = r.findLoaded(QStringLiteral("NARO_FR_AYUDA"));
-        if (!w)
-            w = r.create(QStringLiteral("NARO_FR_AYUDA"));
-        if (auto* v = qobject_cast<NARO_FR_AYUDA*>(w)) {
-            v->muestraAyuda(*texto);
-            v->show();
-            v->raise();
-        }
+        gridMuestraAyuda(ayuda);
         return;
     }
     if (!m.notas || fila < 1 || col < 1 || m.noEditable || m.columna[col].esAyuda)

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
@@ -197,6 +198,8 @@ TEST_F(VentanaParrafos, LasColumnasBooleanasSonCasillas)
     EXPECT_EQ(g->text(2, 1), QStringLiteral("-1"));
     pulsa(1, 2);  // an amount column takes no tick
     EXPECT_EQ(g->text(1, 2), QString());
+    g->setText(1, 2, QStringLiteral("1234567"));
+    EXPECT_EQ(g->displayText(1, 2), QStringLiteral("1.234.567"));
 
     v->TB_BARRA_Click(QStringLiteral("GRABAR"));
     ASSERT_EQ(mensajes::textos().last(), QStringLiteral("Cambios grabados correctamente"));
@@ -260,6 +263,11 @@ TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
     emit g->dblClick();
     auto* ayuda = qobject_cast<NARO_FR_AYUDA*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_AYUDA")));
     ASSERT_TRUE(ayuda);
+    EXPECT_EQ(ayuda->RTF_AYUDA->toPlainText().trimmed(), QStringLiteral("Ayuda de la base"));
+    ayuda->RTF_AYUDA->clear();
+    // The help of a column is marked in its heading and shown by a double click there.
+    EXPECT_EQ(g->columnCaption(2), QStringLiteral("Importe (?)"));
+    emit g->horizontalHeader()->sectionDoubleClicked(2);
     EXPECT_EQ(ayuda->RTF_AYUDA->toPlainText().trimmed(), QStringLiteral("Ayuda de la base"));
 
     g->setCurrentCell(5, 2);

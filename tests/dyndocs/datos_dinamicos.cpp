@@ -47,7 +47,8 @@ void crear(Conexion& con)
     con.ejecuta("INSERT INTO APP_FRAMES_DETALLE (CODIGO, PROPIEDAD, ELEMENTO, APLICA_A, VALOR) VALUES "
                 "('DFR_T2', 'COLS', 0, 'GRID', '7'), ('DFR_T2', 'PROGRAMACION', 0, 'GRID', 'RELATIVO'), "
                 "('DFR_T2', 'TIPO_COLS', 0, 'GRID', 'STR'), ('DFR_T2', 'TIPO_COL', 3, 'COL', 'OPT'), "
-                "('DFR_T2', 'NOTAS', 0, 'GRID', 'S'), ('DFR_T2', 'AYUDAS', 0, 'GRID', '99001')");
+                "('DFR_T2', 'NOTAS', 0, 'GRID', 'S'), ('DFR_T2', 'AYUDAS', 0, 'GRID', '99001'), "
+                "('DFR_T2', 'AYUDA_COL', 2, 'COL', '99001')");
     con.ejecuta("INSERT INTO APP_AYUDAS_APLICACION (ID, TEXTO) VALUES (99001, ?)",
                 {QStringLiteral("{\\rtf1\\ansi Ayuda de la base}")});
     con.ejecuta("INSERT INTO APP_AFECTADOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, CAMPO_AFECTADO, "
