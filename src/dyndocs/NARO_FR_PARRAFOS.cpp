@@ -351,7 +351,7 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
         }
         if (m.filas > 1 && m.columnas > 1) {
             CellStyle respuesta;
-            respuesta.fore = QColor(0, 0, 255);
+            respuesta.fore = m.noEditable ? QColor(0, 0, 128) : QColor(0, 0, 255);  // navy: the project's risks
             g->setCellStyle(1, 1, m.filas - 1, m.columnas - 1, respuesta);
         }
         g->setEditable(!m.noEditable);
@@ -430,7 +430,9 @@ void NARO_FR_PARRAFOS::modeloAVista()
         const CLS_Controles& c = p->CONTROLES.Item(i);
         if (c.clase == ClaseControl::Casilla && CK.contains(c.Indice)) {
             QSignalBlocker b(CK[c.Indice]);
-            CK[c.Indice]->setChecked(c.Valor == 1);
+            // A greyed box (2: not answered yet) stays greyed until it is answered.
+            CK[c.Indice]->setTristate(c.Valor == 2);
+            CK[c.Indice]->setCheckState(c.Valor == 1 ? Qt::Checked : c.Valor == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
             CK[c.Indice]->setEnabled(c.Habilitado);
         } else if (c.clase == ClaseControl::Rejilla && GridCtl.contains(c.Indice)) {
             Grid* g = GridCtl[c.Indice];
@@ -470,7 +472,8 @@ void NARO_FR_PARRAFOS::vistaAModelo()
     for (int i = 1; p && i <= p->CONTROLES.Count(); ++i) {
         CLS_Controles& c = p->CONTROLES.Item(i);
         if (c.clase == ClaseControl::Casilla && CK.contains(c.Indice)) {
-            c.Valor = CK[c.Indice]->isChecked() ? 1 : 0;
+            const Qt::CheckState e = CK[c.Indice]->checkState();
+            c.Valor = e == Qt::Checked ? 1 : e == Qt::PartiallyChecked ? 2 : 0;
         } else if (c.clase == ClaseControl::Rejilla && GridCtl.contains(c.Indice)) {
             for (int r = 1; r < c.grid->filas; ++r)
                 for (int k = 1; k < c.grid->columnas; ++k)

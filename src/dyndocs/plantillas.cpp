@@ -181,6 +181,16 @@ void plantillaCajaRespuesta(Obra& o, CLS_Controles& titulo)
     o.alcanza(b.Top + b.Height + 100);
 }
 
+// A check box's value from a default answer: 1 ticked ("1", "-1", "True"), 2 greyed (not answered yet),
+// 0 otherwise.
+int plantillaValorCasilla(const QString& defecto)
+{
+    const QString v = defecto.trimmed().toUpper();
+    if (v == QLatin1String("2"))
+        return 2;
+    return v == QLatin1String("1") || v == QLatin1String("-1") || v == QLatin1String("TRUE") ? 1 : 0;
+}
+
 // Builds the controls of one template row; returns the control whose Alto_Usar moves the running top.
 CLS_Controles* plantillaConstruyeFila(Obra& o, const FilaPlantilla& f, qint32 top)
 {
@@ -210,7 +220,7 @@ CLS_Controles* plantillaConstruyeFila(Obra& o, const FilaPlantilla& f, qint32 to
         ctl.Height = medido >= kPlantillaAltoMaxCasilla ? kPlantillaAltoMaxCasilla : medido + 130;
         ctl.Alto_Usar = ctl.Height;
         if (!defecto.isEmpty())
-            ctl.Valor = defecto.trimmed() == QLatin1String("1") || defecto.trimmed() == QLatin1String("-1") ? 1 : 0;
+            ctl.Valor = plantillaValorCasilla(defecto);
     } else {
         ctl.ponTexto(texto);
         if (c.mostrarCodigo)

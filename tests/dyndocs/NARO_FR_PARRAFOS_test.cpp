@@ -169,6 +169,27 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
     EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(255, 0, 0));
 }
 
+TEST_F(VentanaParrafos, UnaCasillaSinResponderSigueGrisHastaQueSeResponde)
+{
+    con().ejecuta("UPDATE APP_TEXTOS_DOCUMENTOS_DINAMICOS SET FORMULA = 'DEFECTO:2' WHERE DOCUMENTO = ? AND CODIGO = 'H'",
+                  {dd::kDocumento});
+    NARO_FR_PARRAFOS* v = abre();
+    v->CB_Parrafo[1]->click();
+    auto* ck = v->findChild<QCheckBox*>("CK_1");
+    ASSERT_TRUE(ck);
+    EXPECT_EQ(ck->checkState(), Qt::PartiallyChecked);
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(contarFilas("PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO = 9901 AND OBJETO = 'CK_1' AND VALOR = '2'"), 1);
+    v->CB_Parrafo[0]->click();
+    v->CB_Parrafo[1]->click();
+    ck = v->findChild<QCheckBox*>("CK_1");
+    EXPECT_EQ(ck->checkState(), Qt::PartiallyChecked);
+    ck->click();  // answered: an ordinary box from then on
+    EXPECT_EQ(ck->checkState(), Qt::Checked);
+    ck->click();
+    EXPECT_EQ(ck->checkState(), Qt::Unchecked);
+}
+
 TEST_F(VentanaParrafos, LasColumnasBooleanasSonCasillas)
 {
     NARO_FR_PARRAFOS* v = abre();
