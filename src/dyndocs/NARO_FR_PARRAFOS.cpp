@@ -376,7 +376,7 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
     }
     }
     w->setObjectName(c.Objeto);
-    w->setProperty(kPropiedadTag, QString::number(c.numero));
+    w->setProperty(kPropiedadTag, c.tag());
     w->setGeometry(pixeles(c.Left), pixeles(c.Top), pixeles(c.Width), pixeles(c.Height));
     w->installEventFilter(this);
     return w;
@@ -460,7 +460,7 @@ void NARO_FR_PARRAFOS::modeloAVista()
             t->setEnabled(c.Habilitado);
         }
         if (QWidget* w = contenido->findChild<QWidget*>(c.Objeto))
-            w->setProperty(kPropiedadTag, QString::number(c.numero) + (c.Apagado ? QStringLiteral("$NO_IMP") : QString()));
+            w->setProperty(kPropiedadTag, c.tag());
     }
     dibujaEnlaces();
 }

@@ -91,6 +91,33 @@ bool MallaGrid::columnaDeAyuda(int c) const
     return cabecera(c).trimmed().toUpper() == QLatin1String("AYUDA");
 }
 
+QString CLS_Controles::tag() const
+{
+    QString t = QString::number(numero);
+    switch (clase) {
+    case ClaseControl::Casilla:
+        t += QStringLiteral("$CK");
+        break;
+    case ClaseControl::CajaRespuesta:
+        t += QStringLiteral("$TXT");
+        break;
+    case ClaseControl::Rejilla:
+        if (grid && grid->notas)
+            t += QStringLiteral("$NOTAS$");
+        if (grid && !grid->programacion.isEmpty())
+            t += QStringLiteral("$PROGRAMACION:") + grid->programacion + u'$';
+        t += QStringLiteral("$GRID");
+        if (grid && grid->noEditable)
+            t += QStringLiteral("$NO_EDIT");
+        break;
+    case ClaseControl::LineaTexto:
+        break;
+    }
+    if (Apagado)
+        t += QStringLiteral("$NO_IMP$NV:") + QString::number(NivelApagado) + u'$';
+    return t;
+}
+
 bool MallaGrid::columnaDeCasilla(int c) const
 {
     if (c < 1 || c >= columna.size() || columnaDeAyuda(c))

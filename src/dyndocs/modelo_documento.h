@@ -152,6 +152,10 @@ struct CLS_Controles {
 
     // Sets the rich text (or plain text) and the plain text read from it.
     void ponTexto(const QString& rtfOTexto);
+    // The run-time control's tag: the build's count and the kind markers ("$CK"; "$TXT" for an answer box;
+    // "$NOTAS$", "$PROGRAMACION:" + name + "$", "$GRID" and "$NO_EDIT" for a grid), then "$NO_IMP" and
+    // "$NV:" + level + "$" while a dependent-line rule keeps it off.
+    QString tag() const;
 };
 
 class COL_Controles {

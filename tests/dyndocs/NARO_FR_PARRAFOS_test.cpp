@@ -89,8 +89,14 @@ TEST_F(VentanaParrafos, MuestraElParrafoYSusLineasDependientes)
     EXPECT_TRUE(caja->isEnabled());
     v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS.png"));
 
+    // The kind markers on the controls' tags.
+    EXPECT_EQ(ck->property("Tag").toString(), QStringLiteral("1$CK"));
+    EXPECT_EQ(caja->property("Tag").toString(), QStringLiteral("3$TXT"));
+    EXPECT_EQ(v->findChild<Grid*>("GRID_1")->property("Tag").toString(), QStringLiteral("5$NOTAS$$GRID"));
+
     ck->click();  // unmarked: the answer box of line A-2 is switched off
     EXPECT_FALSE(caja->isEnabled());
+    EXPECT_EQ(caja->property("Tag").toString(), QStringLiteral("3$TXT$NO_IMP$NV:1$"));
     EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
 
     // Switching paragraphs with changes asks first; "No" keeps the paragraph.
