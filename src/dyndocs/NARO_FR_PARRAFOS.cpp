@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -139,10 +141,22 @@ void NARO_FR_PARRAFOS::crearControles()
     cabecera->addWidget(IMG_BLOQUEO);
     cabecera->addWidget(LB_CONT);
     raiz->addLayout(cabecera);
-    auto* botones = new QHBoxLayout;
+    // One button per paragraph: a long document scrolls its buttons sideways instead of widening the window.
+    auto* barraParrafos = new QScrollArea(this);
+    barraParrafos->setObjectName(QStringLiteral("barraParrafos"));
+    barraParrafos->setWidgetResizable(true);
+    barraParrafos->setFrameShape(QFrame::NoFrame);
+    barraParrafos->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    barraParrafos->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* panelParrafos = new QWidget;
+    auto* botones = new QHBoxLayout(panelParrafos);
     botones->setObjectName("botonesParrafo");
+    botones->setContentsMargins(0, 0, 0, 0);
     botones->addStretch();
-    raiz->addLayout(botones);
+    barraParrafos->setWidget(panelParrafos);
+    barraParrafos->setFixedHeight(QPushButton().sizeHint().height() +
+                                  barraParrafos->horizontalScrollBar()->sizeHint().height() + 4);
+    raiz->addWidget(barraParrafos);
     connect(CBB_DOCUMENTOS, &QComboBox::activated, this, [this](int i) {
         Documento_Act = CBB_DOCUMENTOS->itemData(i).toString();
         LB_DOCUMENTO->setText(CBB_DOCUMENTOS->itemText(i));
@@ -255,6 +269,8 @@ void NARO_FR_PARRAFOS::Carga_Parrafos_Documento(const QString& documento)
         b->show();
         CB_Parrafo << b;
     }
+    // The button bar takes its new width now, before the paragraph is laid out below it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     layout()->activate();
     if (codigos->isEmpty())
         return;

@@ -360,6 +360,23 @@ TEST_F(VentanaParrafos, CerrarConCambiosYTareasProvisionalesPregunta)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 0);  // the registration goes too
 }
 
+TEST_F(VentanaParrafos, MuchosParrafosNoEnsanchanLaVentana)
+{
+    QStringList filas;
+    for (int p = 1; p <= 80; ++p)
+        filas << QStringLiteral("('TLARGO', %1, 'A', 1, 'Línea %1')").arg(p);
+    con().ejecuta("INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO) VALUES " +
+                  filas.join(u','));
+    NARO_FR_PARRAFOS* v = abre(QStringLiteral("TLARGO"));
+    ASSERT_EQ(v->CB_Parrafo.size(), 80);
+    EXPECT_EQ(v->CB_Parrafo[79]->text(), QStringLiteral("80"));
+    EXPECT_EQ(v->CB_Parrafo[79]->property("Tag").toString(), QStringLiteral("80"));
+    EXPECT_LE(v->minimumSizeHint().width(), 1366);
+    v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS_80.png"));
+    v->CB_Parrafo[79]->click();
+    EXPECT_EQ(v->Parrafo_Act, QStringLiteral("80"));
+}
+
 TEST_F(VentanaParrafos, ElegirOtroDocumentoCargaSusParrafos)
 {
     NARO_FR_PARRAFOS* v = abre();
