@@ -157,6 +157,18 @@ void NARO_FR_PARRAFOS::crearControles()
     barraParrafos->setFixedHeight(QPushButton().sizeHint().height() +
                                   barraParrafos->horizontalScrollBar()->sizeHint().height() + 4);
     raiz->addWidget(barraParrafos);
+    // The codes are written by the build: the paragraph on display is built again with them or without.
+    connect(CK_MOSTRAR_CODIGO, &QCheckBox::clicked, this, [this](bool marcado) {
+        for (int i = 0; i < CB_Parrafo.size(); ++i)
+            if (!Parrafo_Act.isEmpty() && CB_Parrafo[i]->property(kPropiedadTag).toString() == Parrafo_Act) {
+                CB_Parrafo_Click(i + 1);
+                if (!VPF_SEMAFORO.isEmpty()) {  // the user kept the unsaved changes: nothing was built
+                    QSignalBlocker b(CK_MOSTRAR_CODIGO);
+                    CK_MOSTRAR_CODIGO->setChecked(!marcado);
+                }
+                return;
+            }
+    });
     connect(CBB_DOCUMENTOS, &QComboBox::activated, this, [this](int i) {
         Documento_Act = CBB_DOCUMENTOS->itemData(i).toString();
         LB_DOCUMENTO->setText(CBB_DOCUMENTOS->itemText(i));
@@ -370,6 +382,8 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
             respuesta.fore = m.noEditable ? QColor(0, 0, 128) : QColor(0, 0, 255);  // navy: the project's risks
             g->setCellStyle(1, 1, m.filas - 1, m.columnas - 1, respuesta);
         }
+        if (m.altoCabecera > 0)
+            g->horizontalHeader()->setFixedHeight(pixeles(m.altoCabecera));
         g->setEditable(!m.noEditable);
         GridCtl[indice] = g;
         w = g;

@@ -360,6 +360,21 @@ TEST_F(VentanaParrafos, CerrarConCambiosYTareasProvisionalesPregunta)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 0);  // the registration goes too
 }
 
+TEST_F(VentanaParrafos, MostrarCodigosRehaceElParrafoSiNoSePierdeNada)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    v->findChild<QCheckBox*>("CK_1")->click();  // a change not saved
+    mensajes::responder(Boton::No);
+    v->CK_MOSTRAR_CODIGO->click();
+    EXPECT_FALSE(v->CK_MOSTRAR_CODIGO->isChecked());
+    EXPECT_EQ(v->findChild<QCheckBox*>("CK_1")->text(), QStringLiteral("¿Existe inventario físico?"));
+    EXPECT_FALSE(v->findChild<QCheckBox*>("CK_1")->isChecked());  // the change is still there
+    mensajes::responder(Boton::Si);
+    v->CK_MOSTRAR_CODIGO->click();
+    EXPECT_TRUE(v->CK_MOSTRAR_CODIGO->isChecked());
+    EXPECT_EQ(v->findChild<QCheckBox*>("CK_1")->text(), QStringLiteral("A - 1 ¿Existe inventario físico?"));
+}
+
 TEST_F(VentanaParrafos, MuchosParrafosNoEnsanchanLaVentana)
 {
     QStringList filas;
