@@ -58,6 +58,7 @@ void parrafosFormatea(QTextEdit* t, const FormatoControl& f)
     QTextCursor todo(t->document());
     todo.select(QTextCursor::Document);
     todo.mergeCharFormat(car);
+    todo.mergeBlockCharFormat(car);  // what is typed into an empty box, wherever the cursor is put
     if (f.alineacion) {
         static const Qt::Alignment kAlineaciones[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
         QTextBlockFormat bloque;

@@ -171,6 +171,7 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
     v->findChild<QCheckBox*>("CK_1")->click();
     EXPECT_TRUE(negrita());
     EXPECT_EQ(caja->toPlainText(), QString());  // switched off and on: emptied
+    caja->moveCursor(QTextCursor::Start);  // a click into the box
     caja->insertPlainText(QStringLiteral("otra vez"));
     EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(255, 0, 0));
 }
