@@ -58,7 +58,6 @@ void parrafosFormatea(QTextEdit* t, const FormatoControl& f)
     QTextCursor todo(t->document());
     todo.select(QTextCursor::Document);
     todo.mergeCharFormat(car);
-    todo.mergeBlockCharFormat(car);  // what is typed into an empty box, wherever the cursor is put
     if (f.alineacion) {
         static const Qt::Alignment kAlineaciones[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
         QTextBlockFormat bloque;
@@ -66,11 +65,25 @@ void parrafosFormatea(QTextEdit* t, const FormatoControl& f)
         todo.mergeBlockFormat(bloque);
     }
     t->mergeCurrentCharFormat(car);
-    if (f.fondo) {
-        QPalette pal = t->palette();
+    // What is typed into an empty box, wherever the cursor is put, takes the box's font and text colour.
+    QFont base = t->document()->defaultFont();
+    if (f.negrita)
+        base.setBold(*f.negrita);
+    if (f.cursiva)
+        base.setItalic(*f.cursiva);
+    if (f.subrayado)
+        base.setUnderline(*f.subrayado);
+    if (!f.fuente.isEmpty())
+        base.setFamilies({f.fuente});
+    if (f.puntos > 0)
+        base.setPointSizeF(f.puntos);
+    t->document()->setDefaultFont(base);
+    QPalette pal = t->palette();
+    if (f.fondo)
         pal.setColor(QPalette::Base, *f.fondo);
-        t->setPalette(pal);
-    }
+    if (f.color)
+        pal.setColor(QPalette::Text, *f.color);
+    t->setPalette(pal);
     if (f.borde)
         t->setFrameShape(*f.borde ? QFrame::StyledPanel : QFrame::NoFrame);
     if (!f.consejo.isEmpty())
@@ -360,7 +373,10 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
                 g->setText(r, k, m.texto[r][k]);
         for (int k = 0; k < m.columnas; ++k)
             g->setColumnCaption(k, m.columna[k].ayuda.isEmpty() ? m.texto[0][k] : m.texto[0][k] + QStringLiteral(" (?)"));
-        g->autoSize(0, m.columnas - 1);
+        // A long question wraps in its column instead of pushing the answers out of view.
+        g->autoSize(0, 0, c.Width / 2);
+        if (m.columnas > 1)
+            g->autoSize(1, m.columnas - 1, c.Width / 3);
         for (int k = 0; k < m.columnas; ++k) {
             const QString& tipo = m.columna[k].tipo;
             if (k > 0 && !m.columna[k].esAyuda) {
@@ -385,6 +401,8 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
         }
         if (m.altoCabecera > 0)
             g->horizontalHeader()->setFixedHeight(pixeles(m.altoCabecera));
+        g->setWordWrap(true);
+        g->resizeRowsToContents();
         g->setEditable(!m.noEditable);
         GridCtl[indice] = g;
         w = g;

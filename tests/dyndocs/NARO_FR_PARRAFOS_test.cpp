@@ -163,6 +163,7 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
         return c.charFormat().fontWeight() == QFont::Bold;
     };
     EXPECT_TRUE(negrita());
+    v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS_propiedades.png"));
     EXPECT_EQ(caja->palette().color(QPalette::Base), QColor(255, 255, 255));
     caja->insertPlainText(QStringLiteral("recuento"));
     EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(255, 0, 0));
@@ -173,7 +174,8 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
     EXPECT_EQ(caja->toPlainText(), QString());  // switched off and on: emptied
     caja->moveCursor(QTextCursor::Start);  // a click into the box
     caja->insertPlainText(QStringLiteral("otra vez"));
-    EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(255, 0, 0));
+    const QBrush tinta = caja->currentCharFormat().foreground();
+    EXPECT_EQ(tinta.style() == Qt::NoBrush ? caja->palette().color(QPalette::Text) : tinta.color(), QColor(255, 0, 0));
 }
 
 TEST_F(VentanaParrafos, UnaCasillaSinResponderSigueGrisHastaQueSeResponde)
