@@ -4,14 +4,17 @@
 // against `ledger bal` on the same journal, interleaved in one run.
 //   VELMO_TEST_SOCKET=... build/bench/balance_bench [lines=1000000] [repetitions=3] [buffer_pool_mb]
 // With buffer_pool_mb the server's InnoDB buffer pool is set to that size for the run (and put back
-// after), to measure with the journal held in memory as on a server sized for it; without it the
-// server's own size stands (the private server's default 128 MiB makes every pass read from disk).
+// after); without it the server's own size stands (scripts/db starts with 512 MiB, which holds the
+// 1M-line journal; with 128 MiB the passes read from disk).
 // The journal comes from our own deterministic generator (generador_diario.h), imported and committed
 // as a version as importacion_bench does. The `ledger` side needs Debian's ledger package
 // (apt-get install ledger); without it that side is skipped and said so.
 // Every run is checked to the cent: each line's amount against the generator's balances, the raw
-// side's every account, ledger's every account. Prints min and median of each side, peak memory and
-// razon_balance=<our median / raw median> and razon_ledger=<ledger median / our median>.
+// side's every account, ledger's every account; the raw side's plan must read the covering account
+// index alone. Prints the load average at start and end, the server's counters of our first run
+// (index entries read, temporary tables, sorted rows; the counter reads themselves add a few), min and
+// median of each side, peak memory and razon_balance=<our median / raw median> and
+// razon_ledger=<ledger median / our median>.
 #include "base_bench.h"
 #include "generador_diario.h"
 #include "balances/balance_trabajo.h"
@@ -25,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -144,6 +148,38 @@ void compruebaLedger(const QByteArray& salida, const generador_diario::Generado&
         falla(QString("ledger: %1 cuentas de %2").arg(cuentas).arg(conSaldo));
 }
 
+// The machine's load average over the last minute, to read the figures against.
+QString cargaMedia()
+{
+    QFile f("/proc/loadavg");
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 0) : QString("?");
+}
+
+// The session's server counters that say how a statement read: index entries, temporary tables, sorts.
+QMap<QString, qint64> contadores(Conexion& c)
+{
+    QMap<QString, qint64> m;
+    Recordset rs = c.consulta("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_rnd_next', "
+                              "'Created_tmp_tables', 'Sort_rows')");
+    for (; !rs.Eof(); rs.MoveNext())
+        m[rs.Fields(0).toString()] = rs.Fields(1).toLongLong();
+    return m;
+}
+
+// The raw side must read the journal's covering account index alone, as ours does.
+void compruebaPlanCrudo(Conexion& c, int version)
+{
+    Recordset rs = c.consulta("EXPLAIN SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO "
+                              "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
+                              "GROUP BY CUENTA",
+                              {version});
+    const QString clave = rs.Fields("key").toString(), extra = rs.Fields("Extra").toString();
+    std::printf("plan crudo: %s, %s\n", qPrintable(clave), qPrintable(extra));
+    if (clave != "IX_PRO_CON_DATOS_ASIENTOS_CUENTA" || !extra.contains("Using index") || extra.contains("filesort") ||
+        extra.contains("temporary"))
+        falla("el lado crudo no lee solo el índice de cuentas");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -155,6 +191,7 @@ int main(int argc, char** argv)
     const qint64 lineas = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
     const qint64 poolMb = argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;
+    std::printf("carga_media_inicio=%s\n", qPrintable(cargaMedia()));
     G_Conexion = base_bench::abrirBase(base_bench::socket(), "velmo_bench_balance");
     Conexion& c = G_Conexion;
     const qint64 poolAntes = c.consulta("SELECT @@innodb_buffer_pool_size").valor(0, 0).toLongLong();
@@ -187,6 +224,7 @@ int main(int argc, char** argv)
     c.ejecuta("ANALYZE TABLE PRO_CON_DATOS_ASIENTOS");
     std::printf("version %d importada y grabada en %.1f s\n", res.version, t.elapsed() / 1000.0);
     compruebaRaw(c, res.version, g);
+    compruebaPlanCrudo(c, res.version);
 
     const QMap<QString, qint64> esperado = preparaModelo(c, g);
     c.ejecuta("INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
@@ -202,9 +240,15 @@ int main(int argc, char** argv)
         std::printf("ledger no instalado (apt-get install ledger): se omite esa parte\n");
     std::vector<double> nuestro, crudo, tLedger;
     for (int r = 0; r < reps; ++r) {
+        const auto antes = contadores(c);
         t.restart();
         const auto s = balance_trabajo::Carga_Array_Saldos(c, *parametros, kModelo, sql, sinProgreso());
         nuestro.push_back(t.elapsed() / 1000.0);
+        if (r == 0) {
+            const auto despues = contadores(c);
+            for (auto it = despues.cbegin(); it != despues.cend(); ++it)
+                std::printf("nuestro %s=%lld\n", qPrintable(it.key()), it.value() - antes.value(it.key()));
+        }
         for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
             if (balance_trabajo::Dame_Saldo_Linea(s.Lineas, it.key(), true) != it.value())
                 falla(QString("linea %1: %2 en vez de %3")
@@ -238,6 +282,7 @@ int main(int argc, char** argv)
                 medidas::mediana(nuestro), medidas::minimo(crudo), medidas::mediana(crudo));
     if (!tLedger.empty())
         std::printf("ledger: min %.3f med %.3f s\n", medidas::minimo(tLedger), medidas::mediana(tLedger));
+    std::printf("carga_media_fin=%s\n", qPrintable(cargaMedia()));
     std::printf("pico_memoria_kb=%ld\n", medidas::picoMemoriaKb());
     std::printf("razon_balance=%.2f\n", medidas::mediana(nuestro) / medidas::mediana(crudo));
     if (!tLedger.empty())

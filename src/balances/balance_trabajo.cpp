@@ -7,7 +7,10 @@
 #include "platform/decimal/decimal_value.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
+#include <QPair>
+#include <QSet>
 
 namespace balance_trabajo {
 
@@ -141,8 +144,7 @@ std::optional<QString> modeloActivo(Conexion& con, int idProyecto)
 
 Sentencias Sentencias::cargar()
 {
-    return {Dame_SQL_Maestra(QStringLiteral("TOTAL_GRUPOS_1-5_6-7_REG_BAL")),
-            Dame_SQL_Maestra(QStringLiteral("SEL_SALDOS_CUENTAS_BALANCE_TRABAJO"))};
+    return {Dame_SQL_Maestra(QStringLiteral("TOTAL_GRUPOS_1-5_6-7_REG_BAL"))};
 }
 
 namespace {
@@ -176,20 +178,73 @@ Importe trabajoResultado(Conexion& con, const ParametrosBalance& p, const Conjun
     return saldo;
 }
 
-// The block's accounts are always those of the open project's lead schedules, also for the previous year.
-Importe trabajoBloque(Conexion& con, const ParametrosBalance& p, const ConjuntoDatos& d, const QString& sumaria,
-                      int bloque, const QString& sql)
+// Account codes and schedule codes as the columns' collation compares them: case and trailing spaces
+// do not count.
+QString trabajoClave(const QString& codigo)
 {
-    Parametros_SQL r = trabajoRegistro(con, p, d);
-    r.CADENA_1 = QStringLiteral(" SELECT CUENTA FROM PRO_CON_SUMARIA_II_DET WHERE COD_PLAN = %1 AND ID_PROYECTO = %2"
-                                " AND COD_GRUPO = %3 AND CODIGO = %4 AND BLOQUE = %5")
-                     .arg(con.literal(p.codPlan))
-                     .arg(p.idProyectoActual)
-                     .arg(con.literal(p.codGrupo), con.literal(sumaria))
-                     .arg(bloque);
-    Recordset rs = con.consulta(Reemplaza_Parametros(sql, r));
-    return rs.Eof() ? 0 : trabajoImporte(rs.Fields(QStringLiteral("SALDO_TOTAL")));
+    qsizetype n = codigo.size();
+    while (n > 0 && codigo.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return codigo.left(n).toCaseFolded();
 }
+
+// The lead-schedule blocks of the open project's default group: (schedule, block) -> its distinct
+// accounts. The block's accounts are always those of the open project, also for the previous year.
+using TrabajoBloques = QHash<QPair<QString, int>, QSet<QString>>;
+
+TrabajoBloques trabajoBloques(Conexion& con, const ParametrosBalance& p)
+{
+    TrabajoBloques bloques;
+    Recordset rs = con.consulta(QStringLiteral("SELECT CODIGO, BLOQUE, CUENTA FROM PRO_CON_SUMARIA_II_DET "
+                                               "WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND COD_GRUPO = ?"),
+                                {p.codPlan, p.idProyectoActual, p.codGrupo});
+    for (; !rs.Eof(); rs.MoveNext())
+        bloques[{trabajoClave(trabajoTexto(rs.Fields(0))), rs.Fields(1).toInt()}].insert(
+            trabajoClave(rs.Fields(2).toString()));
+    return bloques;
+}
+
+// Debit minus credit of every account of one data set's version, in one grouped pass over the
+// journal's account index (it holds the amounts: no row lookups, no sort).
+QHash<QString, Importe> trabajoSaldosCuentas(Conexion& con, const ConjuntoDatos& d)
+{
+    QHash<QString, Importe> saldos;
+    Recordset rs = con.consulta(QStringLiteral("SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) "
+                                               "FROM PRO_CON_DATOS_ASIENTOS "
+                                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? GROUP BY CUENTA"),
+                                {d.idProyecto, d.agno.toInt(), d.version});
+    // Lines without account come as one null group, which no block names.
+    for (; !rs.Eof(); rs.MoveNext())
+        if (!rs.Fields(0).isNull())
+            saldos[trabajoClave(rs.Fields(0).toString())] += trabajoImporte(rs.Fields(1));
+    return saldos;
+}
+
+// One data set's block balances, each summed from the account balances on first use.
+class TrabajoSaldosBloques {
+public:
+    TrabajoSaldosBloques(Conexion& con, const ConjuntoDatos& d, const TrabajoBloques& bloques)
+        : cuentas_(trabajoSaldosCuentas(con, d)), bloques_(bloques)
+    {
+    }
+    Importe saldo(const QString& sumaria, int bloque)
+    {
+        const QPair<QString, int> clave{trabajoClave(sumaria), bloque};
+        const auto hecho = hechos_.constFind(clave);
+        if (hecho != hechos_.cend())
+            return *hecho;
+        Importe total = 0;
+        for (const QString& cuenta : bloques_.value(clave))
+            total += cuentas_.value(cuenta);
+        hechos_.insert(clave, total);
+        return total;
+    }
+
+private:
+    QHash<QString, Importe> cuentas_;
+    const TrabajoBloques& bloques_;
+    QHash<QPair<QString, int>, Importe> hechos_;
+};
 
 }  // namespace
 
@@ -211,6 +266,11 @@ Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QStri
     s.Lineas.resize(n);
     QMap<QString, modelos_balance::LineaCalculada> actuales, anteriores;
     progreso.inicio(QString(), n);
+    // Every block of both years comes from one pass over each version's journal, read when the first
+    // block line needs it; the result line keeps its own stored statement, run once per year.
+    const TrabajoBloques bloques = trabajoBloques(con, p);
+    std::optional<TrabajoSaldosBloques> bloquesActual, bloquesAnterior;
+    std::optional<Importe> resultadoActual, resultadoAnterior;
     for (long i = 0; !rs.Eof(); rs.MoveNext(), ++i) {
         if (!progreso.paso(i)) {
             s.detenido = true;
@@ -232,15 +292,21 @@ Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QStri
                                      QStringLiteral("La línea %1 no tiene lado").arg(l.Concatenado));
             const bool resultado = trabajoEntero(rs.Fields(QStringLiteral("CTA_PYG"))) == 1;
             const int numBloque = trabajoEntero(rs.Fields(QStringLiteral("BLOQUE")));
-            auto importe = [&](const ConjuntoDatos& d) {
+            auto importe = [&](const ConjuntoDatos& d, std::optional<TrabajoSaldosBloques>& saldos,
+                               std::optional<Importe>& resultadoAnio) {
                 progreso.inicio(rotulo + QStringLiteral(" año: ") + d.agno, n);
-                if (resultado)
-                    return trabajoResultado(con, p, d, sql.totalGrupos);
-                const Importe a = trabajoBloque(con, p, d, sumaria, numBloque, sql.saldosCuentas);
+                if (resultado) {
+                    if (!resultadoAnio)
+                        resultadoAnio = trabajoResultado(con, p, d, sql.totalGrupos);
+                    return *resultadoAnio;
+                }
+                if (!saldos)
+                    saldos.emplace(con, d, bloques);
+                const Importe a = saldos->saldo(sumaria, numBloque);
                 return lado.toInt() == 1 ? a : -a;
             };
-            l.Saldo_Actual = importe(p.actual);
-            l.Saldo_Anterior = importe(p.anterior);
+            l.Saldo_Actual = importe(p.actual, bloquesActual, resultadoActual);
+            l.Saldo_Anterior = importe(p.anterior, bloquesAnterior, resultadoAnterior);
         } else if (!formula.isEmpty()) {
             l.Saldo_Actual = modelos_balance::evaluaFormula(formula, actuales);
             l.Saldo_Anterior = modelos_balance::evaluaFormula(formula, anteriores);

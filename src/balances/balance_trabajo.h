@@ -70,16 +70,17 @@ struct Saldos {
     QVector<Linea_Balance> Lineas;
 };
 
-// The stored statements the computation completes.
+// The stored statement the computation completes.
 struct Sentencias {
-    QString totalGrupos;    // "TOTAL_GRUPOS_1-5_6-7_REG_BAL": rows GRUPO, SALDO; GRUPO 1 is the result
-    QString saldosCuentas;  // "SEL_SALDOS_CUENTAS_BALANCE_TRABAJO": SALDO_TOTAL of a block's accounts
+    QString totalGrupos;  // "TOTAL_GRUPOS_1-5_6-7_REG_BAL": rows GRUPO, SALDO; GRUPO 1 is the result
     static Sentencias cargar();
 };
 
 // Computes every line of model `codModelo`, in a fixed order: level descending, then page, side and
 // line as numbers. A level-3 line takes its block's balance (negated on side 2) or, when it is the
-// result line (CTA_PYG 1), the GRUPO 1 balance of the data set; other lines with a formula evaluate it
+// result line (CTA_PYG 1), the GRUPO 1 balance of the data set; the blocks of a data set are summed in
+// memory from one grouped read of its version's account balances (debit minus credit, all entries),
+// the result is read once per data set. Other lines with a formula evaluate it
 // over the lines computed before them. One progress step per line; a stop request ends the loop with
 // `detenido`. Shows "El balance seleccionado no se encuentra definido." when the model has no lines.
 // Raises ErrorEjecucion (database, a level-3 line without side).

@@ -137,6 +137,40 @@ TEST_F(BalanceTrabajo, ImportesAlCentimo)
     }
 }
 
+// Blocks are summed from the accounts' balances as the database compares account codes: an account in
+// two blocks counts in both, a code with trailing spaces or in another case is the same account, an
+// account without lines and a block without accounts give 0, excluded entries still count in blocks.
+TEST_F(BalanceTrabajo, BloquesSumanSusCuentas)
+{
+    db::bloque(con(), "410", 3, "430000001");
+    db::bloque(con(), "410", 3, "600000001");
+    db::bloque(con(), "410", 4, "572000001 ");
+    db::bloque(con(), "410", 4, "999000001");
+    db::bloque(con(), "Abc", 5, "700000001");
+    db::bloque(con(), "abc", 5, "129000001");
+    db::apunte(con(), db::kProyecto, 2009, 1, 100, 3, "129000001", "0", "0.01");
+    db::lineas(con(), {
+                          {1, 1, 1, 3, "410", 3},
+                          {1, 1, 2, 3, "410", 4},
+                          {1, 1, 3, 3, "ABC", 5},
+                          {1, 1, 4, 3, "410", 6},
+                          {1, 1, 5, 3, "410", 1},
+                      });
+    const auto s = saldos();
+    ASSERT_TRUE(s.definido);
+    struct Caso {
+        const char* linea;
+        Importe actual, anterior;
+    };
+    const Caso casos[] = {{"1101", 130010, 1000}, {"1102", 49990, 0}, {"1103", -80001, -2000},
+                          {"1104", 0, 0},         {"1105", 150000, 1000}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linea);
+        EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, true), c.actual);
+        EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, false), c.anterior);
+    }
+}
+
 namespace {
 // Stops at the second line.
 class DetenerEnSegunda : public Progreso {
