@@ -17,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,13 +26,69 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
 const QString kNombreVentanaParrafos = QStringLiteral("NARO_FR_PARRAFOS");
+const char* const kParrafosTextoCargado = "textoCargado";
+
+// Gives the whole text of a box, and what is typed into it, the font and look of the default properties.
+void parrafosFormatea(QTextEdit* t, const FormatoControl& f)
+{
+    if (f.vacio())
+        return;
+    QTextCharFormat car;
+    if (f.negrita)
+        car.setFontWeight(*f.negrita ? QFont::Bold : QFont::Normal);
+    if (f.cursiva)
+        car.setFontItalic(*f.cursiva);
+    if (f.subrayado)
+        car.setFontUnderline(*f.subrayado);
+    if (!f.fuente.isEmpty())
+        car.setFontFamilies({f.fuente});
+    if (f.puntos > 0)
+        car.setFontPointSize(f.puntos);
+    if (f.color)
+        car.setForeground(*f.color);
+    QTextCursor todo(t->document());
+    todo.select(QTextCursor::Document);
+    todo.mergeCharFormat(car);
+    if (f.alineacion) {
+        static const Qt::Alignment kAlineaciones[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+        QTextBlockFormat bloque;
+        bloque.setAlignment(kAlineaciones[*f.alineacion]);
+        todo.mergeBlockFormat(bloque);
+    }
+    t->mergeCurrentCharFormat(car);
+    // What is typed into an empty box, wherever the cursor is put, takes the box's font and text colour.
+    QFont base = t->document()->defaultFont();
+    if (f.negrita)
+        base.setBold(*f.negrita);
+    if (f.cursiva)
+        base.setItalic(*f.cursiva);
+    if (f.subrayado)
+        base.setUnderline(*f.subrayado);
+    if (!f.fuente.isEmpty())
+        base.setFamilies({f.fuente});
+    if (f.puntos > 0)
+        base.setPointSizeF(f.puntos);
+    t->document()->setDefaultFont(base);
+    QPalette pal = t->palette();
+    if (f.fondo)
+        pal.setColor(QPalette::Base, *f.fondo);
+    if (f.color)
+        pal.setColor(QPalette::Text, *f.color);
+    t->setPalette(pal);
+    if (f.borde)
+        t->setFrameShape(*f.borde ? QFrame::StyledPanel : QFrame::NoFrame);
+    if (!f.consejo.isEmpty())
+        t->setToolTip(f.consejo);
+}
 }  // namespace
 
 NARO_FR_PARRAFOS::NARO_FR_PARRAFOS(QWidget* parent) : Ventana(parent)
@@ -65,6 +123,15 @@ void NARO_FR_PARRAFOS::crearControles()
         const QString k = QLatin1String(clave);
         connect(a, &QAction::triggered, this, [this, k] { TB_BARRA_Click(k); });
     }
+    QAction* ayuda = TB_BARRA->addAction(QStringLiteral("Textos de ayuda"));
+    ayuda->setObjectName(QStringLiteral("AYUDA"));
+    ayuda->setCheckable(true);
+    ayuda->setChecked(true);
+    ayuda->setToolTip(QStringLiteral("Muestra u oculta los textos que acompañan a las respuestas"));
+    connect(ayuda, &QAction::toggled, this, [this](bool on) {
+        conAyuda_ = on;
+        ReDibuja_Documento();
+    });
     raiz->addWidget(TB_BARRA);
 
     auto* cabecera = new QHBoxLayout;
@@ -88,10 +155,34 @@ void NARO_FR_PARRAFOS::crearControles()
     cabecera->addWidget(IMG_BLOQUEO);
     cabecera->addWidget(LB_CONT);
     raiz->addLayout(cabecera);
-    auto* botones = new QHBoxLayout;
+    // One button per paragraph: a long document scrolls its buttons sideways instead of widening the window.
+    auto* barraParrafos = new QScrollArea(this);
+    barraParrafos->setObjectName(QStringLiteral("barraParrafos"));
+    barraParrafos->setWidgetResizable(true);
+    barraParrafos->setFrameShape(QFrame::NoFrame);
+    barraParrafos->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    barraParrafos->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* panelParrafos = new QWidget;
+    auto* botones = new QHBoxLayout(panelParrafos);
     botones->setObjectName("botonesParrafo");
+    botones->setContentsMargins(0, 0, 0, 0);
     botones->addStretch();
-    raiz->addLayout(botones);
+    barraParrafos->setWidget(panelParrafos);
+    barraParrafos->setFixedHeight(QPushButton().sizeHint().height() +
+                                  barraParrafos->horizontalScrollBar()->sizeHint().height() + 4);
+    raiz->addWidget(barraParrafos);
+    // The codes are written by the build: the paragraph on display is built again with them or without.
+    connect(CK_MOSTRAR_CODIGO, &QCheckBox::clicked, this, [this](bool marcado) {
+        for (int i = 0; i < CB_Parrafo.size(); ++i)
+            if (!Parrafo_Act.isEmpty() && CB_Parrafo[i]->property(kPropiedadTag).toString() == Parrafo_Act) {
+                CB_Parrafo_Click(i + 1);
+                if (!VPF_SEMAFORO.isEmpty()) {  // the user kept the unsaved changes: nothing was built
+                    QSignalBlocker b(CK_MOSTRAR_CODIGO);
+                    CK_MOSTRAR_CODIGO->setChecked(!marcado);
+                }
+                return;
+            }
+    });
     connect(CBB_DOCUMENTOS, &QComboBox::activated, this, [this](int i) {
         Documento_Act = CBB_DOCUMENTOS->itemData(i).toString();
         LB_DOCUMENTO->setText(CBB_DOCUMENTOS->itemText(i));
@@ -204,6 +295,8 @@ void NARO_FR_PARRAFOS::Carga_Parrafos_Documento(const QString& documento)
         b->show();
         CB_Parrafo << b;
     }
+    // The button bar takes its new width now, before the paragraph is laid out below it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     layout()->activate();
     if (codigos->isEmpty())
         return;
@@ -263,15 +356,53 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
         g->setFixedRows(1);
         g->setCols(m.columnas);
         g->setRows(m.filas);
+        QFont fuente(QStringLiteral("Verdana"));
+        fuente.setPointSize(m.tamanoLetra > 0 ? m.tamanoLetra : 10);
+        g->setFont(fuente);
+        // Headings in bold dark blue; the answers in blue.
+        QFont cabecera = fuente;
+        cabecera.setBold(true);
+        g->horizontalHeader()->setFont(cabecera);
+        QPalette pal = g->horizontalHeader()->palette();
+        pal.setColor(QPalette::ButtonText, QColor(0, 61, 122));
+        g->horizontalHeader()->setPalette(pal);
+        // Columns sized to their headings and lines; a width of the definition comes after. A column with
+        // help shows a mark in its heading, and a double click on the heading shows the help.
+        for (int r = 1; r < m.filas; ++r)
+            for (int k = 0; k < m.columnas; ++k)
+                g->setText(r, k, m.texto[r][k]);
+        for (int k = 0; k < m.columnas; ++k)
+            g->setColumnCaption(k, m.columna[k].ayuda.isEmpty() ? m.texto[0][k] : m.texto[0][k] + QStringLiteral(" (?)"));
+        // A long question wraps in its column instead of pushing the answers out of view.
+        g->autoSize(0, 0, c.Width / 2);
+        if (m.columnas > 1)
+            g->autoSize(1, m.columnas - 1, c.Width / 3);
         for (int k = 0; k < m.columnas; ++k) {
-            g->setColumnCaption(k, m.texto[0][k]);
-            if (m.columna[k].tipo == QLatin1String("IMP") || m.columna[k].tipo == QLatin1String("LONG"))
-                g->setColumnAlignment(k, Qt::AlignRight | Qt::AlignVCenter);
-            if (m.columna[k].tipo == QLatin1String("CBB"))
+            const QString& tipo = m.columna[k].tipo;
+            if (k > 0 && !m.columna[k].esAyuda) {
+                if (tipo == QLatin1String("IMP") || tipo == QLatin1String("LONG")) {
+                    g->setColumnAlignment(k, Qt::AlignRight | Qt::AlignVCenter);
+                    g->setColumnFormat(k, QStringLiteral("###,###"));
+                } else if (tipo == QLatin1String("POR")) {
+                    g->setColumnFormat(k, QStringLiteral("##.##"));
+                } else if (!m.columnaDeCasilla(k)) {
+                    g->setColumnAlignment(k, Qt::AlignLeft | Qt::AlignVCenter);
+                }
+            }
+            if (tipo == QLatin1String("CBB"))
                 g->setColumnComboList(k, m.columna[k].lista);
             if (m.columna[k].ancho > 0)
                 g->setColumnWidthTwips(k, m.columna[k].ancho);
         }
+        if (m.filas > 1 && m.columnas > 1) {
+            CellStyle respuesta;
+            respuesta.fore = m.noEditable ? QColor(0, 0, 128) : QColor(0, 0, 255);  // navy: the project's risks
+            g->setCellStyle(1, 1, m.filas - 1, m.columnas - 1, respuesta);
+        }
+        if (m.altoCabecera > 0)
+            g->horizontalHeader()->setFixedHeight(pixeles(m.altoCabecera));
+        g->setWordWrap(true);
+        g->resizeRowsToContents();
         g->setEditable(!m.noEditable);
         GridCtl[indice] = g;
         w = g;
@@ -283,8 +414,6 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
         if (c.clase == ClaseControl::LineaTexto) {
             t->setFrameShape(QFrame::NoFrame);
             t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            if (c.propiedadesAplicadas.contains(QStringLiteral("FONTBOLD=True")))
-                t->setFontWeight(QFont::Bold);
         }
         connect(t, &QTextEdit::textChanged, this, [this] {
             if (!VPF_SEMAFORO.contains(QLatin1String("$RTF$")))
@@ -296,7 +425,7 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
     }
     }
     w->setObjectName(c.Objeto);
-    w->setProperty(kPropiedadTag, QString::number(c.numero));
+    w->setProperty(kPropiedadTag, c.tag());
     w->setGeometry(pixeles(c.Left), pixeles(c.Top), pixeles(c.Width), pixeles(c.Height));
     w->installEventFilter(this);
     return w;
@@ -320,7 +449,26 @@ void NARO_FR_PARRAFOS::muestraParrafo(int altoContenido)
         w->raise();
     }
     LB_CONT->setText(QString::number(p ? p->CONTROLES.Count() : 0));
+    if (!conAyuda_)
+        ReDibuja_Documento();
     modeloAVista();
+}
+
+void NARO_FR_PARRAFOS::ReDibuja_Documento()
+{
+    CLS_Parrafo* p = parrafo();
+    if (!p)
+        return;
+    const int alto = modelo_documento::ReDibuja_Documento(*p, conAyuda_);
+    for (int i = 1; i <= p->CONTROLES.Count(); ++i) {
+        const CLS_Controles& c = p->CONTROLES.Item(i);
+        if (QWidget* w = contenido->findChild<QWidget*>(c.Objeto, Qt::FindDirectChildrenOnly)) {
+            w->setGeometry(pixeles(c.Left), pixeles(c.Top), pixeles(c.Width), pixeles(c.Height));
+            w->setVisible(c.Visible);
+        }
+    }
+    contenido->resize(contenido->width(), std::max(pixeles(alto), VP->viewport()->height()));
+    dibujaEnlaces();
 }
 
 // Puts the model's answers, on/off states and links on the controls.
@@ -331,7 +479,9 @@ void NARO_FR_PARRAFOS::modeloAVista()
         const CLS_Controles& c = p->CONTROLES.Item(i);
         if (c.clase == ClaseControl::Casilla && CK.contains(c.Indice)) {
             QSignalBlocker b(CK[c.Indice]);
-            CK[c.Indice]->setChecked(c.Valor == 1);
+            // A greyed box (2: not answered yet) stays greyed until it is answered.
+            CK[c.Indice]->setTristate(c.Valor == 2);
+            CK[c.Indice]->setCheckState(c.Valor == 1 ? Qt::Checked : c.Valor == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
             CK[c.Indice]->setEnabled(c.Habilitado);
         } else if (c.clase == ClaseControl::Rejilla && GridCtl.contains(c.Indice)) {
             Grid* g = GridCtl[c.Indice];
@@ -343,14 +493,23 @@ void NARO_FR_PARRAFOS::modeloAVista()
         } else if (RTF.contains(c.Indice)) {
             QTextEdit* t = RTF[c.Indice];
             QSignalBlocker b(t);
-            if (c.TextoRTF.startsWith(QLatin1String("{\\rtf")))
-                rtf::read(c.TextoRTF, *t->document());
-            else
-                t->setPlainText(c.TextoRTF);
+            // A text is loaded again only when the model's differs, so that what the box shows keeps its look.
+            if (!t->property(kParrafosTextoCargado).isValid() || t->property(kParrafosTextoCargado).toString() != c.TextoRTF) {
+                const bool rico = c.TextoRTF.startsWith(QLatin1String("{\\rtf"));
+                if (rico)
+                    rtf::read(c.TextoRTF, *t->document());
+                else
+                    t->setPlainText(c.TextoRTF);
+                // A stored answer keeps the look it was written with; template texts and empty boxes take
+                // the default properties.
+                if (!rico || c.clase == ClaseControl::LineaTexto)
+                    parrafosFormatea(t, c.formato);
+                t->setProperty(kParrafosTextoCargado, c.TextoRTF);
+            }
             t->setEnabled(c.Habilitado);
         }
         if (QWidget* w = contenido->findChild<QWidget*>(c.Objeto))
-            w->setProperty(kPropiedadTag, QString::number(c.numero) + (c.Apagado ? QStringLiteral("$NO_IMP") : QString()));
+            w->setProperty(kPropiedadTag, c.tag());
     }
     dibujaEnlaces();
 }
@@ -362,7 +521,8 @@ void NARO_FR_PARRAFOS::vistaAModelo()
     for (int i = 1; p && i <= p->CONTROLES.Count(); ++i) {
         CLS_Controles& c = p->CONTROLES.Item(i);
         if (c.clase == ClaseControl::Casilla && CK.contains(c.Indice)) {
-            c.Valor = CK[c.Indice]->isChecked() ? 1 : 0;
+            const Qt::CheckState e = CK[c.Indice]->checkState();
+            c.Valor = e == Qt::Checked ? 1 : e == Qt::PartiallyChecked ? 2 : 0;
         } else if (c.clase == ClaseControl::Rejilla && GridCtl.contains(c.Indice)) {
             for (int r = 1; r < c.grid->filas; ++r)
                 for (int k = 1; k < c.grid->columnas; ++k)
@@ -371,6 +531,7 @@ void NARO_FR_PARRAFOS::vistaAModelo()
             const QTextEdit* t = RTF[c.Indice];
             c.TextoRTF = QString::fromLatin1(rtf::write(*t->document()));
             c.Texto = t->toPlainText();
+            RTF[c.Indice]->setProperty(kParrafosTextoCargado, c.TextoRTF);
         }
     }
 }

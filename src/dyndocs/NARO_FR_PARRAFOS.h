@@ -47,6 +47,10 @@ public:
     void Graba_Documento();
     void Imprimir_Documento();
     void Ajusta_Menus_Enlaces();
+    // Lays the paragraph on display out again, with the texts that frame answers and grids (help) or
+    // with the answers alone one below the other; the toolbar's "AYUDA" switches between the two.
+    void ReDibuja_Documento();
+    bool conAyuda() const { return conAyuda_; }
     // Adds a link of kind `tipo` to the control Control_Act; its position, -1 or 0 as the model says.
     int Agregar_Enlace(const QString& tipo);
     void TB_BARRA_Click(const QString& clave);
@@ -90,7 +94,11 @@ private:
     // Grid handlers: help, notes, one-tick columns and the materiality programme.
     void conectaGrid(Grid* g, int posicion);
     void gridDobleClick(int posicion);
+    // Shows help `ayuda` (an APP_AYUDAS_APLICACION key) in the help window when it has a text.
+    void gridMuestraAyuda(const QString& ayuda);
     void gridAntesDeEditar(int posicion, int fila, int col, bool& cancelar);
+    // A tick put into, or taken out of, cell (fila, col) of a check-box column, as an edit.
+    void gridConmutaCasilla(int posicion, int fila, int col);
     void gridDespuesDeEditar(int posicion, int fila, int col);
     plantillas::Construccion construccion() const;
     void muestraParrafo(int altoContenido);
@@ -102,6 +110,7 @@ private:
     int pixeles(int twips) const;
 
     bool cargado_ = false;
+    bool conAyuda_ = true;
     QString referencia_;  // the open-document registration of the document on display
     int bis_ = 0;
     QVector<plantillas::Propiedad_Control> propiedades_;

@@ -207,6 +207,10 @@ void NARO_FR_PARRAFOS::dibujaEnlaces()
         CLS_Controles& c = p->CONTROLES.Item(i);
         for (int n = 1; n <= c.Enlaces.Count(); ++n) {
             CLS_Enlaces& e = c.Enlaces.Item(n);
+            if (!c.Visible) {  // the line is hidden in this layout: so are its links
+                e.Icono = 0;
+                continue;
+            }
             auto* img = new QLabel(modelo_documento::etiquetaEnlace(e.Tipo).left(1), contenido);
             img->setObjectName(QStringLiteral("IMG_Enlace_%1").arg(IMG_Enlace.size() + 1));
             img->setFrameShape(QFrame::Box);

@@ -10,8 +10,13 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace {
 const QString kSoloRelativo =
@@ -19,12 +24,60 @@ const QString kSoloRelativo =
 const QColor kGridCalculada{192, 192, 192};
 const QColor kGridConNota{255, 255, 200};
 
-// A tick typed into a check column.
-bool gridMarcada(const QString& t)
-{
-    static const QStringList kSi{"1", "-1", "S", "SI", "SÍ", "X", "TRUE"};
-    return kSi.contains(t.trimmed().toUpper());
-}
+bool gridMarcada(const QString& t) { return MallaGrid::marcada(t); }
+
+// Draws the cells of a check-box column as check boxes and turns a click on the box, or the space bar, into
+// a tick or its removal through the window's edit handlers.
+class GridDelegadoCasilla : public QStyledItemDelegate {
+public:
+    GridDelegadoCasilla(Grid* g, std::function<void(int, int)> conmuta)
+        : QStyledItemDelegate(g), grid_(g), conmuta_(std::move(conmuta))
+    {
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QStyleOptionViewItem opt = o;
+        initStyleOption(&opt, i);
+        opt.text.clear();
+        QStyle* s = opt.widget ? opt.widget->style() : QApplication::style();
+        s->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        QStyleOptionButton b;
+        b.rect = casilla(opt);
+        b.state = (opt.state & QStyle::State_Enabled) |
+                  (gridMarcada(grid_->text(i.row() + grid_->fixedRows(), i.column())) ? QStyle::State_On
+                                                                                        : QStyle::State_Off);
+        s->drawPrimitive(QStyle::PE_IndicatorCheckBox, &b, p, opt.widget);
+    }
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+    bool editorEvent(QEvent* e, QAbstractItemModel*, const QStyleOptionViewItem& o, const QModelIndex& i) override
+    {
+        if (e->type() == QEvent::MouseButtonPress) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() != Qt::LeftButton || !casilla(o).adjusted(-3, -3, 3, 3).contains(m->position().toPoint()))
+                return false;
+        } else if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k != Qt::Key_Space && k != Qt::Key_Select)
+                return false;
+        } else {
+            return false;
+        }
+        conmuta_(i.row() + grid_->fixedRows(), i.column());
+        return true;
+    }
+    // The box, centred in the cell.
+    static QRect casilla(const QStyleOptionViewItem& o)
+    {
+        const QStyle* s = o.widget ? o.widget->style() : QApplication::style();
+        const int an = s->pixelMetric(QStyle::PM_IndicatorWidth, &o, o.widget);
+        const int al = s->pixelMetric(QStyle::PM_IndicatorHeight, &o, o.widget);
+        return QStyle::alignedRect(o.direction, Qt::AlignCenter, QSize(an, al), o.rect);
+    }
+
+private:
+    Grid* grid_;
+    std::function<void(int, int)> conmuta_;
+};
 }  // namespace
 
 void NARO_FR_PARRAFOS::conectaGrid(Grid* g, int posicion)
@@ -40,10 +93,31 @@ void NARO_FR_PARRAFOS::conectaGrid(Grid* g, int posicion)
         for (int k = 1; k < m.columnas; ++k)
             if (m.marcaNota[r][k])
                 g->setCellBackColor(r, k, kGridConNota);
+    for (int k = 1; k < m.columnas; ++k)
+        if (m.columnaDeCasilla(k))
+            g->setItemDelegateForColumn(k, new GridDelegadoCasilla(g, [this, posicion](int r, int c) {
+                gridConmutaCasilla(posicion, r, c);
+            }));
     connect(g, &Grid::dblClick, this, [this, posicion] { gridDobleClick(posicion); });
+    connect(g->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this, posicion](int k) {
+        const MallaGrid& malla = *parrafo()->CONTROLES.Item(posicion).grid;
+        if (k >= 0 && k < malla.columnas)
+            gridMuestraAyuda(malla.columna[k].ayuda);
+    });
     connect(g, &Grid::beforeEdit, this,
             [this, posicion](int r, int c, bool& cancelar) { gridAntesDeEditar(posicion, r, c, cancelar); });
     connect(g, &Grid::afterEdit, this, [this, posicion](int r, int c) { gridDespuesDeEditar(posicion, r, c); });
+}
+
+void NARO_FR_PARRAFOS::gridConmutaCasilla(int posicion, int fila, int col)
+{
+    bool cancelar = false;
+    gridAntesDeEditar(posicion, fila, col, cancelar);
+    Grid* g = GridCtl.value(parrafo()->CONTROLES.Item(posicion).Indice);
+    if (cancelar || !g)
+        return;
+    g->setText(fila, col, gridMarcada(g->text(fila, col)) ? QString() : MallaGrid::textoMarcada());
+    gridDespuesDeEditar(posicion, fila, col);
 }
 
 void NARO_FR_PARRAFOS::gridAntesDeEditar(int posicion, int fila, int col, bool& cancelar)
@@ -85,6 +159,24 @@ void NARO_FR_PARRAFOS::gridDespuesDeEditar(int posicion, int fila, int col)
     }
 }
 
+void NARO_FR_PARRAFOS::gridMuestraAyuda(const QString& ayuda)
+{
+    if (ayuda.isEmpty())
+        return;
+    const auto texto = trap([&] { return consultas_dinamicas::Dame_Ayuda(G_Conexion, ayuda, QDate::currentDate()); });
+    if (!texto || texto->trimmed().isEmpty())
+        return;
+    WindowRegistry& r = WindowRegistry::instance();
+    QWidget* w = r.findLoaded(QStringLiteral("NARO_FR_AYUDA"));
+    if (!w)
+        w = r.create(QStringLiteral("NARO_FR_AYUDA"));
+    if (auto* v = qobject_cast<NARO_FR_AYUDA*>(w)) {
+        v->muestraAyuda(*texto);
+        v->show();
+        v->raise();
+    }
+}
+
 void NARO_FR_PARRAFOS::gridDobleClick(int posicion)
 {
     CLS_Controles& c = parrafo()->CONTROLES.Item(posicion);
@@ -102,18 +194,7 @@ void NARO_FR_PARRAFOS::gridDobleClick(int posicion)
     else if (col == m.columnas - 1)
         ayuda = m.ayudaFila.value(fila);
     if (!ayuda.isEmpty()) {
-        const auto texto = trap([&] { return consultas_dinamicas::Dame_Ayuda(G_Conexion, ayuda, QDate::currentDate()); });
-        if (!texto || texto->trimmed().isEmpty())
-            return;
-        WindowRegistry& r = WindowRegistry::instance();
-        QWidget* w = r.findLoaded(QStringLiteral("NARO_FR_AYUDA"));
-        if (!w)
-            w = r.create(QStringLiteral("NARO_FR_AYUDA"));
-        if (auto* v = qobject_cast<NARO_FR_AYUDA*>(w)) {
-            v->muestraAyuda(*texto);
-            v->show();
-            v->raise();
-        }
+        gridMuestraAyuda(ayuda);
         return;
     }
     if (!m.notas || fila < 1 || col < 1 || m.noEditable || m.columna[col].esAyuda)

@@ -15,9 +15,14 @@ QString impParrafoTexto(const CLS_Controles& c)
         QStringList filas;
         for (int r = 0; c.grid && r < c.grid->filas; ++r) {
             QStringList celdas;
-            for (int k = 0; k < c.grid->columnas; ++k)
-                if (!c.grid->columnaDeAyuda(k))
-                    celdas << c.grid->texto[r][k].trimmed();
+            for (int k = 0; k < c.grid->columnas; ++k) {
+                if (c.grid->columnaDeAyuda(k))
+                    continue;
+                const QString& t = c.grid->texto[r][k];
+                celdas << (r > 0 && c.grid->columnaDeCasilla(k) ? (MallaGrid::marcada(t) ? QStringLiteral("[X]")
+                                                                                       : QStringLiteral("[  ]"))
+                                                               : t.trimmed());
+            }
             filas << celdas.join(QStringLiteral(" | "));
         }
         return filas.join(u'\n');

@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "platform/rtf/rtf.h"
 
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -88,6 +89,47 @@ void MallaGrid::redimensiona(int nFilas, int nColumnas)
 bool MallaGrid::columnaDeAyuda(int c) const
 {
     return cabecera(c).trimmed().toUpper() == QLatin1String("AYUDA");
+}
+
+QString CLS_Controles::tag() const
+{
+    QString t = QString::number(numero);
+    switch (clase) {
+    case ClaseControl::Casilla:
+        t += QStringLiteral("$CK");
+        break;
+    case ClaseControl::CajaRespuesta:
+        t += QStringLiteral("$TXT");
+        break;
+    case ClaseControl::Rejilla:
+        if (grid && grid->notas)
+            t += QStringLiteral("$NOTAS$");
+        if (grid && !grid->programacion.isEmpty())
+            t += QStringLiteral("$PROGRAMACION:") + grid->programacion + u'$';
+        t += QStringLiteral("$GRID");
+        if (grid && grid->noEditable)
+            t += QStringLiteral("$NO_EDIT");
+        break;
+    case ClaseControl::LineaTexto:
+        break;
+    }
+    if (Apagado)
+        t += QStringLiteral("$NO_IMP$NV:") + QString::number(NivelApagado) + u'$';
+    return t;
+}
+
+bool MallaGrid::columnaDeCasilla(int c) const
+{
+    if (c < 1 || c >= columna.size() || columnaDeAyuda(c))
+        return false;
+    const QString& t = columna[c].tipo;
+    return t == QLatin1String("BOL") || t == QLatin1String("CK") || t == QLatin1String("OPT");
+}
+
+bool MallaGrid::marcada(const QString& texto)
+{
+    static const QStringList kMarcas{"1", "-1", "TRUE", "VERDADERO", "S", "SI", "SÍ", "X"};
+    return kMarcas.contains(texto.trimmed().toUpper());
 }
 
 void CLS_Controles::ponTexto(const QString& rtfOTexto)
@@ -189,7 +231,42 @@ QString Dame_Propiedad(const QString& clave, const QString& texto)
     return fin < 0 ? texto.mid(desde) : texto.mid(desde, fin - desde);
 }
 
+std::optional<QColor> colorWindows(const QString& valor)
+{
+    QString v = valor.trimmed().toUpper();
+    bool ok = false;
+    qlonglong n = 0;
+    if (v.startsWith(QLatin1String("&H"))) {
+        v = v.mid(2);
+        if (v.endsWith(u'&'))
+            v.chop(1);
+        n = v.toLongLong(&ok, 16);
+    } else {
+        n = v.toLongLong(&ok);
+    }
+    if (!ok || n < 0 || n > 0xFFFFFF)
+        return std::nullopt;
+    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+}
+
 namespace modelo_documento {
+
+int ReDibuja_Documento(CLS_Parrafo& parrafo, bool conAyuda)
+{
+    QSet<QString> marcos;
+    for (int i = 1; i <= parrafo.CONTROLES.Count(); ++i)
+        if (!parrafo.CONTROLES.Item(i).Key_Padre.isEmpty())
+            marcos.insert(parrafo.CONTROLES.Item(i).Key_Padre);
+    int alto = 0;
+    for (int i = 1; i <= parrafo.CONTROLES.Count(); ++i) {
+        CLS_Controles& c = parrafo.CONTROLES.Item(i);
+        c.Visible = conAyuda || !marcos.contains(c.Objeto);
+        c.Top = conAyuda ? c.Top_Con_Ayuda : c.Top_Sin_Ayuda;
+        if (c.Visible)
+            alto = std::max(alto, c.Top + c.Height + 100);
+    }
+    return alto;
+}
 
 ParrafoActual parrafoActual(COL_Documentos& docs)
 {

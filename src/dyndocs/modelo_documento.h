@@ -3,6 +3,7 @@
 // build order, controls their links. Positions count from 1. The model holds every answer as data (check
 // state, rich text, grid cells and notes, on/off state and level of a dependent line), so building, saving,
 // restoring and the dependent-line rules work without a widget; the window mirrors it on its controls.
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -78,7 +79,38 @@ struct MallaGrid {
     QString cabecera(int c) const { return texto.value(0).value(c); }
     // True when the header of column c, trimmed and in capitals, is "AYUDA".
     bool columnaDeAyuda(int c) const;
+    // True when column c is shown and edited as check boxes ("BOL", "CK", "OPT"; never the help column).
+    bool columnaDeCasilla(int c) const;
+    // The text a ticked check-box cell holds, and whether a cell text reads as ticked ("-1", "1", "True",
+    // "S", "Sí", "X"; empty, "0" and "False" are not).
+    static QString textoMarcada() { return QStringLiteral("-1"); }
+    static bool marcada(const QString& texto);
 };
+
+// The look a control takes from the default properties of its kind (APP_PROPIEDADES): font, colours,
+// alignment and frame of the whole text ("SEL..." names select the whole text first, so they format all
+// of it, as the "FONT..." names do). Unset members leave the control as it is.
+struct FormatoControl {
+    std::optional<bool> negrita;
+    std::optional<bool> cursiva;
+    std::optional<bool> subrayado;
+    QString fuente;                   // empty: unchanged
+    double puntos = 0;                // 0: unchanged
+    std::optional<QColor> color;      // of the text
+    std::optional<QColor> fondo;
+    std::optional<int> alineacion;    // 0 left, 1 right, 2 centred
+    std::optional<bool> borde;        // a frame round the box
+    QString consejo;                  // tool tip
+    bool vacio() const
+    {
+        return !negrita && !cursiva && !subrayado && fuente.isEmpty() && puntos <= 0 && !color && !fondo &&
+               !alineacion && !borde && consejo.isEmpty();
+    }
+};
+
+// A Windows colour number (red in the low byte; decimal or "&H...&") as a colour; nothing for a system
+// colour (high bit set) or a text that is not a number.
+std::optional<QColor> colorWindows(const QString& valor);
 
 // One run-time control of a paragraph (a check box, a text line, an answer box or a grid).
 struct CLS_Controles {
@@ -113,11 +145,17 @@ struct CLS_Controles {
     qint32 Left = 100;
     qint32 Height = 0;
     qint32 Width = 0;
+    bool Visible = true;       // shown in the current layout (see ReDibuja_Documento)
+    FormatoControl formato;    // the default properties applied
     QStringList propiedadesAplicadas;  // "NAME=value" of the default properties applied, in order
     std::shared_ptr<MallaGrid> grid;   // of a grid
 
     // Sets the rich text (or plain text) and the plain text read from it.
     void ponTexto(const QString& rtfOTexto);
+    // The run-time control's tag: the build's count and the kind markers ("$CK"; "$TXT" for an answer box;
+    // "$NOTAS$", "$PROGRAMACION:" + name + "$", "$GRID" and "$NO_EDIT" for a grid), then "$NO_IMP" and
+    // "$NV:" + level + "$" while a dependent-line rule keeps it off.
+    QString tag() const;
 };
 
 class COL_Controles {
@@ -185,6 +223,12 @@ struct ParrafoActual {
     CLS_Parrafo* parrafo = nullptr;
 };
 ParrafoActual parrafoActual(COL_Documentos& docs);
+
+// Lays the paragraph's controls out again. With help every control goes back to where the build put it
+// (Top_Con_Ayuda); without it the text boxes that frame an answer box or a grid are hidden and every other
+// control takes its place on the running top (Top_Sin_Ayuda), so the answers stand one below the other.
+// Returns the content height (twips) the visible controls need.
+int ReDibuja_Documento(CLS_Parrafo& parrafo, bool conAyuda);
 
 // Link kinds the editor knows, and the label of each for the picture's tool tip ("Referencia").
 bool tipoEnlaceConocido(const QString& tipo);

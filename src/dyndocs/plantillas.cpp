@@ -8,8 +8,12 @@
 #include "platform/rtf/rtf.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QtGlobal>
 #include <QFont>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace plantillas {
 
@@ -177,6 +181,16 @@ void plantillaCajaRespuesta(Obra& o, CLS_Controles& titulo)
     o.alcanza(b.Top + b.Height + 100);
 }
 
+// A check box's value from a default answer: 1 ticked ("1", "-1", "True"), 2 greyed (not answered yet),
+// 0 otherwise.
+int plantillaValorCasilla(const QString& defecto)
+{
+    const QString v = defecto.trimmed().toUpper();
+    if (v == QLatin1String("2"))
+        return 2;
+    return v == QLatin1String("1") || v == QLatin1String("-1") || v == QLatin1String("TRUE") ? 1 : 0;
+}
+
 // Builds the controls of one template row; returns the control whose Alto_Usar moves the running top.
 CLS_Controles* plantillaConstruyeFila(Obra& o, const FilaPlantilla& f, qint32 top)
 {
@@ -206,7 +220,7 @@ CLS_Controles* plantillaConstruyeFila(Obra& o, const FilaPlantilla& f, qint32 to
         ctl.Height = medido >= kPlantillaAltoMaxCasilla ? kPlantillaAltoMaxCasilla : medido + 130;
         ctl.Alto_Usar = ctl.Height;
         if (!defecto.isEmpty())
-            ctl.Valor = defecto.trimmed() == QLatin1String("1") || defecto.trimmed() == QLatin1String("-1") ? 1 : 0;
+            ctl.Valor = plantillaValorCasilla(defecto);
     } else {
         ctl.ponTexto(texto);
         if (c.mostrarCodigo)
@@ -246,6 +260,95 @@ CLS_Controles* plantillaConstruyeFila(Obra& o, const FilaPlantilla& f, qint32 to
     if (ultimo->clase != ClaseControl::Casilla)
         o.alcanza(ultimo->Top + ultimo->Height + 100);
     return ultimo;
+}
+
+// A property value read as a Boolean: "True"/"False" (also in Spanish) or a number, non-zero being true.
+std::optional<bool> plantillaBooleano(const QString& valor)
+{
+    const QString v = valor.trimmed().toUpper();
+    if (v == QLatin1String("TRUE") || v == QLatin1String("VERDADERO"))
+        return true;
+    if (v == QLatin1String("FALSE") || v == QLatin1String("FALSO") || v.isEmpty())
+        return false;
+    bool ok = false;
+    const double n = v.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n != 0;
+}
+
+// Assigns one default property, by its trimmed upper-case name, to the control: the lock, the enabled
+// state, the place and size, and the look (font, colours, alignment, frame, tool tip). The
+// "SEL..." names format the whole text, which the property set selects first. False when the name or
+// the value is not one a text box takes.
+bool plantillaAplicaPropiedad(CLS_Controles& control, const QString& nombre, const QString& valor)
+{
+    FormatoControl& f = control.formato;
+    const auto es = [&nombre](std::initializer_list<const char*> nombres) {
+        for (const char* n : nombres)
+            if (nombre == QLatin1String(n))
+                return true;
+        return false;
+    };
+    const auto booleano = [&](auto asigna) {
+        const auto b = plantillaBooleano(valor);
+        if (b)
+            asigna(*b);
+        return b.has_value();
+    };
+    const auto entero = [&](auto asigna) {
+        bool ok = false;
+        const double n = valor.trimmed().toDouble(&ok);
+        if (ok)
+            asigna(static_cast<qint32>(std::lround(n)));
+        return ok;
+    };
+    if (es({"LOCKED"}))
+        return booleano([&](bool b) { control.Bloqueado = b; });
+    if (es({"ENABLED"}))
+        return booleano([&](bool b) { control.Habilitado = b; });
+    if (es({"VISIBLE", "APPEARANCE"}))
+        return true;  // every control of the paragraph is shown once built; the 3-D look is the style's
+    if (es({"FONTBOLD", "SELBOLD", "FONT.BOLD"}))
+        return booleano([&](bool b) { f.negrita = b; });
+    if (es({"FONTITALIC", "SELITALIC", "FONT.ITALIC"}))
+        return booleano([&](bool b) { f.cursiva = b; });
+    if (es({"FONTUNDERLINE", "SELUNDERLINE", "FONT.UNDERLINE"}))
+        return booleano([&](bool b) { f.subrayado = b; });
+    if (es({"FONTNAME", "SELFONTNAME", "FONT.NAME"})) {
+        f.fuente = valor.trimmed();
+        return !f.fuente.isEmpty();
+    }
+    if (es({"FONTSIZE", "SELFONTSIZE", "FONT.SIZE"})) {
+        bool ok = false;
+        const double n = valor.trimmed().replace(u',', u'.').toDouble(&ok);
+        if (ok && n > 0)
+            f.puntos = n;
+        return ok && n > 0;
+    }
+    if (es({"FORECOLOR", "SELCOLOR", "BACKCOLOR"})) {
+        const auto c = colorWindows(valor);
+        if (c)
+            (nombre == QLatin1String("BACKCOLOR") ? f.fondo : f.color) = *c;
+        return c.has_value();
+    }
+    if (es({"SELALIGNMENT"}))
+        return entero([&](qint32 n) { f.alineacion = std::clamp(n, 0, 2); });
+    if (es({"BORDERSTYLE"}))
+        return entero([&](qint32 n) { f.borde = n != 0; });
+    if (es({"TOOLTIPTEXT"})) {
+        f.consejo = valor;
+        return true;
+    }
+    if (es({"LEFT"}))
+        return entero([&](qint32 n) { control.Left = n; });
+    if (es({"TOP"}))
+        return entero([&](qint32 n) { control.Top = n; });
+    if (es({"WIDTH"}))
+        return entero([&](qint32 n) { control.Width = n; });
+    if (es({"HEIGHT"}))
+        return entero([&](qint32 n) { control.Height = n; });
+    return false;
 }
 
 }  // namespace
@@ -322,10 +425,9 @@ bool Ajusta_Control(CLS_Controles& control, const QString& tipo, const QVector<P
         }
         encontrado = true;
         const QString nombre = p.PROPIEDAD.trimmed().toUpper();
-        if (nombre == QLatin1String("LOCKED")) {
-            const QString v = p.VALOR.trimmed().toUpper();
-            control.Bloqueado = v == QLatin1String("TRUE") || v == QLatin1String("-1") || v == QLatin1String("1");
-        }
+        if (!plantillaAplicaPropiedad(control, nombre, p.VALOR))
+            qWarning("Propiedad por defecto no aplicada a %s: %s = %s", qPrintable(tipo), qPrintable(nombre),
+                     qPrintable(p.VALOR));
         control.propiedadesAplicadas << nombre + u'=' + p.VALOR;
     }
     return true;

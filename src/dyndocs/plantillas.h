@@ -42,8 +42,9 @@ QVector<Propiedad_Control> Carga_Propiedades(Conexion& con);
 QStringList Carga_Parrafos_Documento(Conexion& con, const QString& documento, const QDate& hoy);
 
 // Applies to the control the default properties of kind `tipo`: the run of rows of that kind (which
-// Carga_Propiedades keeps together). "LOCKED" locks a text box; every property is kept in the control's
-// propiedadesAplicadas for the window.
+// Carga_Propiedades keeps together): the lock, the enabled state, place and size into the control, the
+// font, colours, alignment, frame and tool tip into its `formato` for the window. A name or value a text
+// box does not take is skipped with a warning; every row is listed in propiedadesAplicadas.
 bool Ajusta_Control(CLS_Controles& control, const QString& tipo, const QVector<Propiedad_Control>& propiedades);
 
 // Height in twips of a text laid out at `anchoTwips`: plain, or rich text when `rico`.

@@ -21,12 +21,16 @@
 #include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace dd = datos_dinamicos;
@@ -85,8 +89,14 @@ TEST_F(VentanaParrafos, MuestraElParrafoYSusLineasDependientes)
     EXPECT_TRUE(caja->isEnabled());
     v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS.png"));
 
+    // The kind markers on the controls' tags.
+    EXPECT_EQ(ck->property("Tag").toString(), QStringLiteral("1$CK"));
+    EXPECT_EQ(caja->property("Tag").toString(), QStringLiteral("3$TXT"));
+    EXPECT_EQ(v->findChild<Grid*>("GRID_1")->property("Tag").toString(), QStringLiteral("5$NOTAS$$GRID"));
+
     ck->click();  // unmarked: the answer box of line A-2 is switched off
     EXPECT_FALSE(caja->isEnabled());
+    EXPECT_EQ(caja->property("Tag").toString(), QStringLiteral("3$TXT$NO_IMP$NV:1$"));
     EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
 
     // Switching paragraphs with changes asks first; "No" keeps the paragraph.
@@ -101,6 +111,146 @@ TEST_F(VentanaParrafos, MuestraElParrafoYSusLineasDependientes)
     v->CB_Parrafo[0]->click();
     EXPECT_FALSE(v->findChild<QCheckBox*>("CK_1")->isChecked());  // the stored answer, not the default
     EXPECT_FALSE(v->findChild<QTextEdit*>("RTF_2")->isEnabled());
+}
+
+TEST_F(VentanaParrafos, SinAyudaLasRespuestasVanUnaTrasOtra)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    v->Control_Act = 2;  // the title of line A-2
+    v->findChild<QAction*>("Mn_Insertar_Referencia")->trigger();
+    ASSERT_EQ(v->IMG_Enlace.size(), 1);
+    const QStringList marcos{"RTF_1", "RTF_3"};  // the titles round the answer box and the grid
+    const QStringList respuestas{"CK_1", "RTF_2", "GRID_1", "RTF_4", "RTF_5", "RTF_6"};
+    QMap<QString, QRect> conAyuda;
+    for (const QString& n : marcos + respuestas)
+        conAyuda[n] = v->findChild<QWidget*>(n)->geometry();
+
+    v->findChild<QAction*>("AYUDA")->trigger();
+    EXPECT_FALSE(v->conAyuda());
+    for (const QString& n : marcos)
+        EXPECT_FALSE(v->findChild<QWidget*>(n)->isVisible()) << n.toStdString();
+    EXPECT_TRUE(v->IMG_Enlace.isEmpty());  // the link of a hidden title is hidden with it
+    int fondo = 0;
+    for (const QString& n : respuestas) {
+        const QWidget* w = v->findChild<QWidget*>(n);
+        SCOPED_TRACE(n.toStdString());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_GE(w->y(), fondo);  // no answer over another
+        fondo = w->geometry().bottom();
+    }
+    EXPECT_LE(fondo, v->contenido->height());
+    v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS_sin_ayuda.png"));
+
+    // A paragraph built while the help is hidden is laid out the same way.
+    v->CB_Parrafo[0]->click();
+    EXPECT_FALSE(v->findChild<QWidget*>("RTF_1")->isVisible());
+
+    v->findChild<QAction*>("AYUDA")->trigger();
+    for (const QString& n : marcos + respuestas) {
+        EXPECT_TRUE(v->findChild<QWidget*>(n)->isVisible()) << n.toStdString();
+        EXPECT_EQ(v->findChild<QWidget*>(n)->geometry(), conAyuda[n]) << n.toStdString();
+    }
+}
+
+TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    auto* titulo = v->findChild<QTextEdit*>("RTF_1");
+    auto* caja = v->findChild<QTextEdit*>("RTF_2");
+    const auto negrita = [titulo] {
+        QTextCursor c(titulo->document());
+        c.setPosition(3);
+        return c.charFormat().fontWeight() == QFont::Bold;
+    };
+    EXPECT_TRUE(negrita());
+    v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS_propiedades.png"));
+    EXPECT_EQ(caja->palette().color(QPalette::Base), QColor(255, 255, 255));
+    caja->insertPlainText(QStringLiteral("recuento"));
+    EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(255, 0, 0));
+    // The dependent-line rules put the model back on the controls: the title keeps its look.
+    v->findChild<QCheckBox*>("CK_1")->click();
+    v->findChild<QCheckBox*>("CK_1")->click();
+    EXPECT_TRUE(negrita());
+    EXPECT_EQ(caja->toPlainText(), QString());  // switched off and on: emptied
+    caja->moveCursor(QTextCursor::Start);  // a click into the box
+    caja->insertPlainText(QStringLiteral("otra vez"));
+    const QBrush tinta = caja->currentCharFormat().foreground();
+    EXPECT_EQ(tinta.style() == Qt::NoBrush ? caja->palette().color(QPalette::Text) : tinta.color(), QColor(255, 0, 0));
+}
+
+TEST_F(VentanaParrafos, UnaCasillaSinResponderSigueGrisHastaQueSeResponde)
+{
+    con().ejecuta("UPDATE APP_TEXTOS_DOCUMENTOS_DINAMICOS SET FORMULA = 'DEFECTO:2' WHERE DOCUMENTO = ? AND CODIGO = 'H'",
+                  {dd::kDocumento});
+    NARO_FR_PARRAFOS* v = abre();
+    v->CB_Parrafo[1]->click();
+    auto* ck = v->findChild<QCheckBox*>("CK_1");
+    ASSERT_TRUE(ck);
+    EXPECT_EQ(ck->checkState(), Qt::PartiallyChecked);
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(contarFilas("PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO = 9901 AND OBJETO = 'CK_1' AND VALOR = '2'"), 1);
+    v->CB_Parrafo[0]->click();
+    v->CB_Parrafo[1]->click();
+    ck = v->findChild<QCheckBox*>("CK_1");
+    EXPECT_EQ(ck->checkState(), Qt::PartiallyChecked);
+    ck->click();  // answered: an ordinary box from then on
+    EXPECT_EQ(ck->checkState(), Qt::Checked);
+    ck->click();
+    EXPECT_EQ(ck->checkState(), Qt::Unchecked);
+}
+
+TEST_F(VentanaParrafos, LasColumnasBooleanasSonCasillas)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    auto* g = v->findChild<Grid*>("GRID_1");
+    ASSERT_TRUE(g);
+    v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS_casillas.png"));
+    const auto pulsa = [g](int r, int c) {
+        const QPoint centro = g->visualRect(g->model()->index(r - g->fixedRows(), c)).center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, centro, g->viewport()->mapToGlobal(centro), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(g->viewport(), &e);
+        }
+    };
+    const CLS_Controles* c = v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(QStringLiteral("GRID_1"));
+    ASSERT_TRUE(c && c->grid);
+
+    pulsa(1, 1);  // column 1 has no type of its own: a check box
+    EXPECT_EQ(g->text(1, 1), QStringLiteral("-1"));
+    EXPECT_EQ(c->grid->texto[1][1], QStringLiteral("-1"));
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+    pulsa(1, 1);
+    EXPECT_EQ(g->text(1, 1), QString());
+    g->setCurrentCell(2, 1);
+    QKeyEvent espacio(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(g, &espacio);
+    EXPECT_EQ(g->text(2, 1), QStringLiteral("-1"));
+    pulsa(1, 2);  // an amount column takes no tick
+    EXPECT_EQ(g->text(1, 2), QString());
+    g->setText(1, 2, QStringLiteral("1234567"));
+    EXPECT_EQ(g->displayText(1, 2), QStringLiteral("1.234.567"));
+
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(mensajes::textos().last(), QStringLiteral("Cambios grabados correctamente"));
+    v->CB_Parrafo[1]->click();
+    v->CB_Parrafo[0]->click();
+    g = v->findChild<Grid*>("GRID_1");
+    EXPECT_EQ(g->text(2, 1), QStringLiteral("-1"));
+    EXPECT_EQ(g->text(1, 1), QString());
+
+    // Printed as boxes, not as the stored text.
+    impresion::DocumentoImpresion doc;
+    doc.empezar();
+    impresion_parrafo::pintaParrafo(doc, v->Documentos.Item(1).Parrafos.Item(1));
+    doc.terminar();
+    QString impreso;
+    for (const auto& pagina : doc.todas())
+        for (const auto& op : pagina)
+            impreso += op.texto + u'\n';
+    EXPECT_TRUE(impreso.contains(QStringLiteral("Línea dos | [X] |"))) << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains(QStringLiteral("Línea uno | [  ] |"))) << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains(QStringLiteral("-1")));
 }
 
 TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
@@ -143,6 +293,11 @@ TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
     emit g->dblClick();
     auto* ayuda = qobject_cast<NARO_FR_AYUDA*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_AYUDA")));
     ASSERT_TRUE(ayuda);
+    EXPECT_EQ(ayuda->RTF_AYUDA->toPlainText().trimmed(), QStringLiteral("Ayuda de la base"));
+    ayuda->RTF_AYUDA->clear();
+    // The help of a column is marked in its heading and shown by a double click there.
+    EXPECT_EQ(g->columnCaption(2), QStringLiteral("Importe (?)"));
+    emit g->horizontalHeader()->sectionDoubleClicked(2);
     EXPECT_EQ(ayuda->RTF_AYUDA->toPlainText().trimmed(), QStringLiteral("Ayuda de la base"));
 
     g->setCurrentCell(5, 2);
@@ -206,6 +361,38 @@ TEST_F(VentanaParrafos, CerrarConCambiosYTareasProvisionalesPregunta)
     EXPECT_FALSE(v->isVisible());
     EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 0);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 0);  // the registration goes too
+}
+
+TEST_F(VentanaParrafos, MostrarCodigosRehaceElParrafoSiNoSePierdeNada)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    v->findChild<QCheckBox*>("CK_1")->click();  // a change not saved
+    mensajes::responder(Boton::No);
+    v->CK_MOSTRAR_CODIGO->click();
+    EXPECT_FALSE(v->CK_MOSTRAR_CODIGO->isChecked());
+    EXPECT_EQ(v->findChild<QCheckBox*>("CK_1")->text(), QStringLiteral("¿Existe inventario físico?"));
+    EXPECT_FALSE(v->findChild<QCheckBox*>("CK_1")->isChecked());  // the change is still there
+    mensajes::responder(Boton::Si);
+    v->CK_MOSTRAR_CODIGO->click();
+    EXPECT_TRUE(v->CK_MOSTRAR_CODIGO->isChecked());
+    EXPECT_EQ(v->findChild<QCheckBox*>("CK_1")->text(), QStringLiteral("A - 1 ¿Existe inventario físico?"));
+}
+
+TEST_F(VentanaParrafos, MuchosParrafosNoEnsanchanLaVentana)
+{
+    QStringList filas;
+    for (int p = 1; p <= 80; ++p)
+        filas << QStringLiteral("('TLARGO', %1, 'A', 1, 'Línea %1')").arg(p);
+    con().ejecuta("INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO) VALUES " +
+                  filas.join(u','));
+    NARO_FR_PARRAFOS* v = abre(QStringLiteral("TLARGO"));
+    ASSERT_EQ(v->CB_Parrafo.size(), 80);
+    EXPECT_EQ(v->CB_Parrafo[79]->text(), QStringLiteral("80"));
+    EXPECT_EQ(v->CB_Parrafo[79]->property("Tag").toString(), QStringLiteral("80"));
+    EXPECT_LE(v->minimumSizeHint().width(), 1366);
+    v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS_80.png"));
+    v->CB_Parrafo[79]->click();
+    EXPECT_EQ(v->Parrafo_Act, QStringLiteral("80"));
 }
 
 TEST_F(VentanaParrafos, ElegirOtroDocumentoCargaSusParrafos)

@@ -23,7 +23,8 @@ void crear(Conexion& con)
     for (const auto& f : filas)
         con.ejecuta(plantilla, f);
     con.ejecuta("INSERT INTO APP_PROPIEDADES (TIPO, ORDEN, PROPIEDAD, VALOR) VALUES "
-                "('CAJATIT', 1, 'FontBold', 'True'), ('CAJATEX', 1, 'BackColor', '16777215')");
+                "('CAJATIT', 1, 'FontBold', 'True'), ('CAJATEX', 1, 'BackColor', '16777215'), "
+                "('CAJATEX', 2, 'SelColor', '&H000000FF&')");
     con.ejecuta("INSERT INTO APP_FRAMES (TIPO, ORDEN, PROPIEDADES, TEXTO) VALUES "
                 "('FR_T1', 1, 'DETALLE:DFR_T1', 'Pregunta$Sí$Importe$Opción$Ayuda'), "
                 "('FR_T1', 10, NULL, 'Línea uno'), ('FR_T1', 20, 'AYUDA:ayuda dos', 'Línea dos')");
@@ -46,7 +47,8 @@ void crear(Conexion& con)
     con.ejecuta("INSERT INTO APP_FRAMES_DETALLE (CODIGO, PROPIEDAD, ELEMENTO, APLICA_A, VALOR) VALUES "
                 "('DFR_T2', 'COLS', 0, 'GRID', '7'), ('DFR_T2', 'PROGRAMACION', 0, 'GRID', 'RELATIVO'), "
                 "('DFR_T2', 'TIPO_COLS', 0, 'GRID', 'STR'), ('DFR_T2', 'TIPO_COL', 3, 'COL', 'OPT'), "
-                "('DFR_T2', 'NOTAS', 0, 'GRID', 'S'), ('DFR_T2', 'AYUDAS', 0, 'GRID', '99001')");
+                "('DFR_T2', 'NOTAS', 0, 'GRID', 'S'), ('DFR_T2', 'AYUDAS', 0, 'GRID', '99001'), "
+                "('DFR_T2', 'AYUDA_COL', 2, 'COL', '99001')");
     con.ejecuta("INSERT INTO APP_AYUDAS_APLICACION (ID, TEXTO) VALUES (99001, ?)",
                 {QStringLiteral("{\\rtf1\\ansi Ayuda de la base}")});
     con.ejecuta("INSERT INTO APP_AFECTADOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, CAMPO_AFECTADO, "
