@@ -61,6 +61,8 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent) : Ventana(parent)
     // Embedded in the viewer the list is narrow: a long line wraps onto more rows of text instead of
     // being cut, so every check's result is read whole.
     Grid_->setWordWrap(true);
+    // the scroll bar is always there so that the column keeps the width each row was wrapped to
+    Grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     l->addWidget(Grid_, f++, 0, 1, 2);
     PN_PROCESO = new QLabel(this);
     PN_PROCESO->setObjectName("PN_PROCESO");
