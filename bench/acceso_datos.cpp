@@ -1,6 +1,7 @@
 // Reads and bulk loads of journal-like rows through our database layer, interleaved with the mariadb
 // client doing the same on the same server. Needs the private server of scripts/db.
-//   VELMO_TEST_SOCKET=... build/bench/acceso_datos [filas[,filas...]] [repeticiones]
+//   VELMO_TEST_SOCKET=... build/bench/acceso_datos [filas[,filas...]] [repeticiones] [lecturas]
+// With `lecturas` only the reads are measured (no bulk loads).
 // Each run is a child process, so its peak memory is its own. Every value is read and summed; the sums
 // must equal those of the client's output, or the run fails. Prints min and median per side and
 //   razon_fetch=      streamed forward-only read (Conexion::recorre) / client --quick (medians)
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,6 +35,7 @@
 namespace {
 
 QString g_socket;
+bool g_cargas = true;  // the bulk loads are measured too
 const QString kBase = QStringLiteral("velmo_bench_datos");
 const QString kSql = QStringLiteral("SELECT ID, ID_PROYECTO, AGNO, CUENTA, CONCEPTO, FECHA, DEBE, HABER FROM LINEAS");
 
@@ -350,6 +353,8 @@ void mide(long long filas, int repeticiones)
         mRecordset.push_back(enHijo(leeRecordset));
         comprueba("Abre_Recordset", mRecordset.back().suma, esperada);
 
+        if (!g_cargas)
+            continue;
         admin.ejecuta("TRUNCATE TABLE CARGA");
         mCarga.push_back(enHijo([filas] {
             Conexion c = conecta();
@@ -387,18 +392,22 @@ void mide(long long filas, int repeticiones)
     informa("Conexion::recorre (flujo)", mFlujo);
     informa("Abre_Recordset solo avance", mAvance);
     informa("Abre_Recordset", mRecordset);
-    informa("cliente LOAD DATA fichero", mCargaCliente);
-    informa("Conexion::cargaMasiva", mCarga);
-    informa("loadLocal bytes del fichero", mCargaBytes);
-    std::vector<double> pares;
-    for (size_t k = 0; k < mCarga.size(); ++k)
-        pares.push_back(mCarga[k].segundos / mCargaCliente[k].segundos);
-    std::printf("filas=%lld razon_fetch=%.2f razon_avance=%.2f razon_recordset=%.2f razon_carga=%.2f "
-                "razon_carga_min=%.2f memoria_fetch_mb=%.1f memoria_avance_mb=%.1f\n",
+    std::printf("filas=%lld razon_fetch=%.2f razon_avance=%.2f razon_recordset=%.2f memoria_fetch_mb=%.1f "
+                "memoria_avance_mb=%.1f\n",
                 filas, med(mFlujo) / med(mCliente), med(mAvance) / med(mCliente), med(mRecordset) / med(mCliente),
-                med(mCarga) / med(mCargaCliente), *std::min_element(pares.begin(), pares.end()),
                 pico(mFlujo) / 1024.0, pico(mAvance) / 1024.0);
-    g_porFila.push_back({filas, {med(mCliente), med(mFlujo), med(mAvance), med(mRecordset), med(mCarga)}});
+    if (g_cargas) {
+        informa("cliente LOAD DATA fichero", mCargaCliente);
+        informa("Conexion::cargaMasiva", mCarga);
+        informa("loadLocal bytes del fichero", mCargaBytes);
+        std::vector<double> pares;
+        for (size_t k = 0; k < mCarga.size(); ++k)
+            pares.push_back(mCarga[k].segundos / mCargaCliente[k].segundos);
+        std::printf("filas=%lld razon_carga=%.2f razon_carga_min=%.2f\n", filas, med(mCarga) / med(mCargaCliente),
+                    *std::min_element(pares.begin(), pares.end()));
+    }
+    g_porFila.push_back(
+        {filas, {med(mCliente), med(mFlujo), med(mAvance), med(mRecordset), g_cargas ? med(mCarga) : 0.0}});
     admin.ejecuta("DROP TABLE LINEAS");
     admin.ejecuta("DROP TABLE CARGA");
 }
@@ -415,6 +424,7 @@ int main(int argc, char** argv)
     }
     const QStringList tamanos = QString(argc > 1 ? argv[1] : "1000000").split(',');
     const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 5;
+    g_cargas = !(argc > 3 && std::strcmp(argv[3], "lecturas") == 0);
     {
         Conexion admin;
         admin.abrir(Parametros_Conexion(g_socket, {}, "root", {}, {}));
@@ -427,7 +437,7 @@ int main(int argc, char** argv)
         const Tamano& b = g_porFila.back();
         const char* lados[] = {"cliente", "fetch", "avance", "recordset", "carga"};
         std::printf("crecimiento de %lld a %lld filas (tiempo por fila, 1 = lineal):", a.filas, b.filas);
-        for (size_t k = 0; k < std::size(lados); ++k)
+        for (size_t k = 0; k < std::size(lados) - (g_cargas ? 0 : 1); ++k)
             std::printf(" crecimiento_%s=%.2f", lados[k],
                         (b.medianas[k] / b.filas) / (a.medianas[k] / a.filas));
         std::printf("\n");

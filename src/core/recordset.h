@@ -91,7 +91,7 @@ public:
     std::vector<std::vector<QVariant>> GetRows() const;
 
 private:
-    static constexpr size_t kFilasPorBloque = 8192;
+    static constexpr size_t kFilasPorBloque = 2048;
     // A row is either one of the fetched rows (>= base_) or a row added here (-1 - index into nuevas_).
     long fuente(long fila) const { return orden_.empty() ? fila : orden_[fila]; }
     long filasLeidas() const { return base_ + static_cast<long>(datos_.rowCount()); }

@@ -57,6 +57,7 @@ public:
     void Carga_Proyectos_Usuario(int Proyecto_Actual) override;
     Q_INVOKABLE void Ocultar_Mostrar_Menu(bool Forzar_Ocultar, bool Forzar_Mostrar);
     void Recarga_Menu() override;
+    void Muestra_Menu_Tipo(int tipo, int nivel) override;
     void Cargar_Sistema_Referencia(Tree* arbol, int Sistema, const QString& Proyecto) override;
     Q_INVOKABLE void Comprobar_Tareas();
 

@@ -165,6 +165,14 @@ void NARO_FR_MENU::Recarga_Menu()
     Colocar_Menus();
 }
 
+void NARO_FR_MENU::Muestra_Menu_Tipo(int tipo, int nivel)
+{
+    if (!Pon_Valor_Combo(CBB_TIPOS_MENU, tipo))
+        return;
+    Carga_Menu_Tipo();
+    NIVEL_Click(nivel);
+}
+
 // After a build every button stands at the top of the strip and no tree is on show until a button is
 // clicked.
 void NARO_FR_MENU::Colocar_Menus()

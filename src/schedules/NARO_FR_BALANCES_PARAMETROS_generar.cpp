@@ -63,14 +63,15 @@ bool NARO_FR_BALANCES_PARAMETROS::CB_Generar_BS_Click()
     return hecho && *hecho;
 }
 
-// The main window shows the new documents in its project tree.
+// The main window shows the new documents: the project again, then the menu type 5 (the project's
+// documents) with its tree open to level 3.
 void NARO_FR_BALANCES_PARAMETROS::refrescaVentanaPrincipal()
 {
     const QString nombre = QStringLiteral("NARO_FR_MENU");
     QWidget* menu = WindowRegistry::instance().findLoaded(nombre);
     if (auto* principal = interfazDe<VentanaPrincipal>(menu, nombre)) {
         principal->Carga_Proyecto_Completo(G_Proyecto.ID.toInt());
-        principal->Recarga_Menu();
+        principal->Muestra_Menu_Tipo(5, 3);
     }
 }
 

@@ -195,6 +195,27 @@ TEST_F(ArbolVentana, ArbolDelProyectoYNiveles)
     }
 }
 
+// What another window asks after it generated documents: the documents' menu type, open to level 3; a
+// type the list does not hold changes nothing.
+TEST_F(ArbolVentana, MuestraMenuTipoAbreElArbolAlNivel)
+{
+    NARO_FR_MENU& w = *menu_;
+    const auto abiertos = [this] {
+        QStringList a;
+        for (int i = 1; i <= arbol()->nodeCount(); ++i)
+            if (arbol()->nodeAt(i)->childCount() > 0 && arbol()->nodeAt(i)->isExpanded())
+                a << Tree::key(arbol()->nodeAt(i));
+        return a.join(' ');
+    };
+    w.NIVEL_Click(0);
+    w.Muestra_Menu_Tipo(77, 3);
+    EXPECT_EQ(abiertos(), "");
+    w.Muestra_Menu_Tipo(5, 3);
+    EXPECT_EQ(w.CBB_TIPOS_MENU->value(), "5");
+    EXPECT_EQ(abiertos(), "C10 C11 C90 C20 C21 C30");
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+}
+
 TEST_F(ArbolVentana, MenuContextualSegunElNodo)
 {
     NARO_FR_MENU& w = *menu_;

@@ -14,6 +14,13 @@ public:
     // The user's project list with `Proyecto_Actual` chosen.
     virtual void Carga_Proyectos_Usuario(int Proyecto_Actual) = 0;
     virtual void Recarga_Menu() = 0;
+    // Shows the menu of the menu type with code `tipo` (as if chosen in the type list) with its tree
+    // expanded to `nivel`. Stand-ins of the main window may leave it out.
+    virtual void Muestra_Menu_Tipo(int tipo, int nivel)
+    {
+        (void)tipo;
+        (void)nivel;
+    }
     // Loads `arbol`, one of the main window's trees, with the folders and documents of `Proyecto`.
     virtual void Cargar_Sistema_Referencia(Tree* arbol, int Sistema, const QString& Proyecto) = 0;
 };

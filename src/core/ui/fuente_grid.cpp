@@ -8,7 +8,7 @@ namespace {
 // The server's text of a DECIMAL ("-1234.56") in units of 10^-escala, read digit by digit when it has
 // no more decimals than escala and fits in 18 digits; anything else (more decimals to round, spaces,
 // exponents, long numbers) is left to the general reading.
-std::optional<std::int64_t> decimalCorto(const char* p, qsizetype n, int escala)
+inline std::optional<std::int64_t> decimalCorto(const char* p, qsizetype n, int escala)
 {
     const char* fin = p + n;
     const bool negativo = p < fin && *p == '-';
@@ -46,21 +46,7 @@ public:
         const mariadb::ColumnData& d = rs_.datos().data[static_cast<size_t>(columna)];
         if (d.kind() != mariadb::Kind::Decimal && d.kind() != mariadb::Kind::Text)
             return GridValues::scaled(fila, columna, escala);
-        if (d.isNull(static_cast<size_t>(fila)))
-            return std::nullopt;
-        qsizetype n = 0;
-        const char* p = d.bytesAt(static_cast<size_t>(fila), n);
-        if (const auto exacto = decimalCorto(p, n, escala))
-            return exacto;
-        char16_t texto[64];
-        if (n > qsizetype(std::size(texto)))
-            return GridValues::scaled(fila, columna, escala);
-        for (qsizetype i = 0; i < n; ++i) {
-            if (static_cast<unsigned char>(p[i]) >= 0x80)  // not plain ASCII: read as the value reads it
-                return GridValues::scaled(fila, columna, escala);
-            texto[i] = static_cast<char16_t>(p[i]);
-        }
-        return decimal_value::toScaled(QStringView(texto, n), escala);
+        return deTexto(d, fila, columna, escala);
     }
 
     // Grouping compares every row with the one before: numbers, dates and plain text are compared as
@@ -96,19 +82,59 @@ public:
         }
     }
 
+    // A column of decimal text is read row after row with its kind checked once.
     void scaledRows(std::span<const int> filas, int columna, int escala, std::int64_t* out) const override
     {
+        const mariadb::ColumnData& d = rs_.datos().data[static_cast<size_t>(columna)];
+        if (!comoSeLeyo_ || (d.kind() != mariadb::Kind::Decimal && d.kind() != mariadb::Kind::Text))
+            return GridValues::scaledRows(filas, columna, escala, out);
         for (size_t i = 0; i < filas.size(); ++i)
-            out[i] = ValoresRecordset::scaled(filas[i], columna, escala).value_or(0);
+            out[i] = deTexto(d, filas[i], columna, escala).value_or(0);
     }
 
+    // Numbers and dates compare as stored, with the kind checked once for the column.
     void changesInRows(std::span<const int> filas, int columna, std::uint8_t* out) const override
     {
-        for (size_t i = 0; i < filas.size(); ++i)
-            out[i] = i == 0 || !ValoresRecordset::sameValue(filas[i], filas[i - 1], columna);
+        const mariadb::ColumnData& d = rs_.datos().data[static_cast<size_t>(columna)];
+        const mariadb::Kind k = d.kind();
+        if (!comoSeLeyo_ || (k != mariadb::Kind::Integer && k != mariadb::Kind::Date && k != mariadb::Kind::DateTime &&
+                             k != mariadb::Kind::Time)) {
+            for (size_t i = 0; i < filas.size(); ++i)
+                out[i] = i == 0 || !ValoresRecordset::sameValue(filas[i], filas[i - 1], columna);
+            return;
+        }
+        for (size_t i = 0; i < filas.size(); ++i) {
+            if (i == 0) {
+                out[i] = 1;
+                continue;
+            }
+            const size_t a = static_cast<size_t>(filas[i]), b = static_cast<size_t>(filas[i - 1]);
+            const bool nulaA = d.isNull(a), nulaB = d.isNull(b);
+            out[i] = nulaA != nulaB || (!nulaA && d.intAt(a) != d.intAt(b));
+        }
     }
 
 private:
+    // A value of a column of text or decimals as the recordset read it, in units of 10^-escala.
+    std::optional<std::int64_t> deTexto(const mariadb::ColumnData& d, qsizetype fila, int columna, int escala) const
+    {
+        if (d.isNull(static_cast<size_t>(fila)))
+            return std::nullopt;
+        qsizetype n = 0;
+        const char* p = d.bytesAt(static_cast<size_t>(fila), n);
+        if (const auto exacto = decimalCorto(p, n, escala))
+            return exacto;
+        char16_t texto[64];
+        if (n > qsizetype(std::size(texto)))
+            return GridValues::scaled(fila, columna, escala);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (static_cast<unsigned char>(p[i]) >= 0x80)  // not plain ASCII: read as the value reads it
+                return GridValues::scaled(fila, columna, escala);
+            texto[i] = static_cast<char16_t>(p[i]);
+        }
+        return decimal_value::toScaled(QStringView(texto, n), escala);
+    }
+
     Recordset rs_;
     bool comoSeLeyo_;
 };

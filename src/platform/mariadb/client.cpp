@@ -345,6 +345,8 @@ QByteArray Connection::literal(const QVariant& v) const
     }
     out[pos++] = '\'';
     unsigned long n = 0;
+    if (cursor_)
+        cursor_->awaitPrefetch();  // the escaping reads the session's state, which a read may change
     if (db_) {
         n = mysql_real_escape_string(handle(db_), out.data() + pos, raw.constData(), static_cast<unsigned long>(raw.size()));
     } else {
@@ -416,6 +418,8 @@ long long Connection::connectionId()
 {
     if (!db_)
         throw Error("CONNECTION_ID", {{"08003", CR_CONNECTION_ERROR, "Connection not open"}}, true);
+    if (cursor_)
+        cursor_->awaitPrefetch();
     return static_cast<long long>(mysql_thread_id(handle(db_)));
 }
 

@@ -14,10 +14,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace mariadb {
@@ -57,10 +59,12 @@ struct Column {
 };
 
 // The values of one column of a result, stored by type in contiguous arrays: a million-row result is
-// a few large blocks, not millions of small objects. Values become QVariants only when read.
+// a few large blocks, not millions of small objects. Values become QVariants only when read. Copies
+// share the arrays until one of them changes, so a copy of a large result (a recordset handed to a
+// grid) costs nothing.
 class ColumnData {
 public:
-    explicit ColumnData(Kind kind = Kind::Other) : kind_(kind) {}
+    explicit ColumnData(Kind kind = Kind::Other) : kind_(kind), s_(std::make_shared<Store>()) {}
     void appendNull();
     void appendInt(qint64 v);
     void appendReal(double v);
@@ -75,22 +79,39 @@ public:
     void reserve(size_t n);
     void clear();
     Kind kind() const { return kind_; }
-    size_t size() const { return null_.size(); }
-    bool isNull(size_t row) const { return null_[row] != 0; }
+    size_t size() const { return s_ ? s_->null.size() : 0; }
+    bool isNull(size_t row) const { return s_->null[row] != 0; }
     QVariant value(size_t row) const;
 
     // Raw access for readers that must not build a QVariant per cell.
-    qint64 intAt(size_t row) const { return num_[row]; }  // Integer, Date (Julian day), DateTime/Time (ms)
-    double realAt(size_t row) const { return real_[row]; }
+    qint64 intAt(size_t row) const { return s_->num[row]; }  // Integer, Date (Julian day), DateTime/Time (ms)
+    double realAt(size_t row) const { return s_->real[row]; }
     // Text, decimal and binary values: the bytes as the server sent them (not NUL-terminated).
-    const char* bytesAt(size_t row, qsizetype& length) const;
+    const char* bytesAt(size_t row, qsizetype& length) const
+    {
+        const qint64 start = row == 0 ? 0 : s_->num[row - 1];
+        length = static_cast<qsizetype>(s_->num[row] - start);
+        return s_->bytes.data() + start;
+    }
 
 private:
+    struct Store {
+        std::vector<quint8> null;
+        std::vector<qint64> num;    // integers, dates (Julian day), date-times (ms), times (ms), or end offsets
+        std::vector<double> real;
+        std::vector<char> bytes;    // text, decimals and binaries, one after another
+    };
+    // The arrays to change: this column's own, copied first while another copy shares them.
+    Store& own()
+    {
+        if (s_ && s_.use_count() == 1) [[likely]]
+            return *s_;
+        return detach();
+    }
+    Store& detach();
+
     Kind kind_;
-    std::vector<quint8> null_;
-    std::vector<qint64> num_;    // integers, dates (Julian day), date-times (ms), times (ms), or end offsets
-    std::vector<double> real_;
-    QByteArray bytes_;           // text, decimals and binaries, one after another
+    std::shared_ptr<Store> s_;
 };
 
 struct Result {
@@ -111,6 +132,9 @@ class Connection;
 // statements inside its loop and lose nothing, at the price of the memory of the rows still unread at
 // that moment. A connection lost while reading raises Error with connectionLost() when the reader
 // reaches the point where the rows stopped, never an early end.
+// Once a result runs past its first block, the next block is read on another thread while the reader
+// works on the one it was handed, so the reader's work and the server's sending overlap; the connection
+// is never used by two threads at once (every call on it first waits for that read).
 class Cursor {
 public:
     ~Cursor();
@@ -136,6 +160,13 @@ private:
     void release();
     // The connection closes under the cursor: its unread rows are gone, and reading on is an error.
     void abandon();
+    // Starts reading the next block (at most `maxRows` rows) into `prefetched_` on another thread.
+    void startPrefetch(size_t maxRows);
+    // Waits for that read to end, if one is under way; true when its block waits to be handed over.
+    bool awaitPrefetch();
+    // The block read ahead on the other thread, moved into `out` (empty, of this result's shape); false
+    // when no more rows follow it. A failure of that thread (out of memory) is raised here.
+    bool takePrefetched(Result& out);
 
     Connection* conn_;
     void* res_;
@@ -145,6 +176,11 @@ private:
     bool haveAhead_ = false;
     size_t aheadPos_ = 0;  // the first row of ahead_ not yet handed over
     std::optional<Error> error_;  // a failure met while reading ahead, raised when the reader gets there
+    std::thread prefetcher_;      // reading the next block into prefetched_, while joinable
+    Result prefetched_;
+    bool havePrefetched_ = false;  // prefetched_ holds the next rows (its read may still be running)
+    bool prefetchedMore_ = false;  // rows may follow prefetched_'s
+    std::exception_ptr prefetchFailure_;
 };
 
 struct ConnectParams {

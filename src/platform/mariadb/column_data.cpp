@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
 #include <charconv>
 
 namespace mariadb {
@@ -22,29 +23,50 @@ int digits(const char* p, unsigned long n, unsigned long& i, int max)
     return count ? v : -1;
 }
 
-QDate parseDate(const char* p, unsigned long n, unsigned long& i)
+// The Julian day of a date of the proleptic Gregorian calendar, as QDate numbers it; -1 for a date that
+// is none (a zero date or zero part, a day past the month's end, the year 0).
+qint64 julianDayOf(int y, int m, int d)
+{
+    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return -1;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kLengths[m - 1] + (m == 2 && leap ? 1 : 0))
+        return -1;
+    // Days since 1 March of year 0 by 400-year eras, then moved to the Julian day count.
+    const int yy = m <= 2 ? y - 1 : y;
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<qint64>(era) * 146097 + doe + 1721120;
+}
+
+// "yyyy-mm-dd" from position i, as a Julian day; -1 when it is no date.
+qint64 parseDate(const char* p, unsigned long n, unsigned long& i)
 {
     const int y = digits(p, n, i, 4);
     if (i >= n || p[i++] != '-')
-        return {};
+        return -1;
     const int m = digits(p, n, i, 2);
     if (i >= n || p[i++] != '-')
-        return {};
+        return -1;
     const int d = digits(p, n, i, 2);
-    return QDate(y, m, d);
+    return julianDayOf(y, m, d);
 }
 
-// "hh:mm:ss[.ffffff]"; an hour count past the day (TIME can hold up to 838 hours) is not a QTime.
-QTime parseTime(const char* p, unsigned long n, unsigned long& i)
+// "hh:mm:ss[.ffffff]" as milliseconds since midnight; -1 for a time that is no time of day (TIME holds
+// up to 838 hours, and negative ones).
+qint64 parseTime(const char* p, unsigned long n, unsigned long& i)
 {
     if (i < n && p[i] == '-')
-        return {};
+        return -1;
     const int h = digits(p, n, i, 3);
     if (i >= n || p[i++] != ':')
-        return {};
+        return -1;
     const int m = digits(p, n, i, 2);
     if (i >= n || p[i++] != ':')
-        return {};
+        return -1;
     const int s = digits(p, n, i, 2);
     int ms = 0;
     if (i < n && p[i] == '.') {
@@ -55,38 +77,53 @@ QTime parseTime(const char* p, unsigned long n, unsigned long& i)
             scale /= 10;
         }
     }
-    return QTime(h, m, s, ms);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return -1;
+    return ((h * 60 + m) * 60 + s) * 1000LL + ms;
 }
 
 }  // namespace
 
+ColumnData::Store& ColumnData::detach()
+{
+    if (!s_)
+        s_ = std::make_shared<Store>();
+    else if (s_.use_count() > 1)
+        s_ = std::make_shared<Store>(*s_);
+    return *s_;
+}
+
 void ColumnData::appendNull()
 {
-    null_.push_back(1);
+    Store& s = own();
+    s.null.push_back(1);
     switch (kind_) {
-    case Kind::Real: real_.push_back(0); break;
-    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: num_.push_back(0); break;
-    default: num_.push_back(bytes_.size()); break;
+    case Kind::Real: s.real.push_back(0); break;
+    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: s.num.push_back(0); break;
+    default: s.num.push_back(static_cast<qint64>(s.bytes.size())); break;
     }
 }
 
 void ColumnData::appendInt(qint64 v)
 {
-    null_.push_back(0);
-    num_.push_back(v);
+    Store& s = own();
+    s.null.push_back(0);
+    s.num.push_back(v);
 }
 
 void ColumnData::appendReal(double v)
 {
-    null_.push_back(0);
-    real_.push_back(v);
+    Store& s = own();
+    s.null.push_back(0);
+    s.real.push_back(v);
 }
 
 void ColumnData::appendBytes(const char* p, qsizetype n)
 {
-    null_.push_back(0);
-    bytes_.append(p, n);
-    num_.push_back(bytes_.size());
+    Store& s = own();
+    s.null.push_back(0);
+    s.bytes.insert(s.bytes.end(), p, p + n);
+    s.num.push_back(static_cast<qint64>(s.bytes.size()));
 }
 
 void ColumnData::appendDate(const QDate& d)
@@ -136,23 +173,25 @@ void ColumnData::appendText(const char* p, unsigned long n)
     }
     case Kind::Date: {
         unsigned long i = 0;
-        return appendDate(parseDate(p, n, i));
+        const qint64 day = parseDate(p, n, i);
+        return day < 0 ? appendNull() : appendInt(day);
     }
     case Kind::DateTime: {
         unsigned long i = 0;
-        const QDate d = parseDate(p, n, i);
-        if (!d.isValid())
+        const qint64 day = parseDate(p, n, i);
+        if (day < 0)
             return appendNull();
-        QTime t(0, 0);
+        qint64 ms = 0;
         if (i < n && (p[i] == ' ' || p[i] == 'T')) {
             ++i;
-            t = parseTime(p, n, i);
+            ms = std::max<qint64>(parseTime(p, n, i), 0);  // a time that is none reads as midnight
         }
-        return appendDateTime(QDateTime(d, t));
+        return appendInt(day * 86400000LL + ms);
     }
     case Kind::Time: {
         unsigned long i = 0;
-        return appendTime(parseTime(p, n, i));
+        const qint64 ms = parseTime(p, n, i);
+        return ms < 0 ? appendNull() : appendInt(ms);
     }
     default:
         return appendBytes(p, static_cast<qsizetype>(n));
@@ -163,67 +202,70 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
 {
     if (to <= from)
         return;
-    null_.insert(null_.end(), o.null_.begin() + from, o.null_.begin() + to);
+    const Store& src = *o.s_;  // held before own(): a column that shares with `o` copies away from it
+    const std::shared_ptr<Store> keep = o.s_;
+    Store& s = own();
+    s.null.insert(s.null.end(), src.null.begin() + from, src.null.begin() + to);
     switch (kind_) {
     case Kind::Real:
-        real_.insert(real_.end(), o.real_.begin() + from, o.real_.begin() + to);
+        s.real.insert(s.real.end(), src.real.begin() + from, src.real.begin() + to);
         break;
     case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time:
-        num_.insert(num_.end(), o.num_.begin() + from, o.num_.begin() + to);
+        s.num.insert(s.num.end(), src.num.begin() + from, src.num.begin() + to);
         break;
     default: {  // end offsets move to where the bytes land here
-        const qint64 start = from == 0 ? 0 : o.num_[from - 1];
-        const qint64 shift = bytes_.size() - start;
-        num_.reserve(num_.size() + (to - from));
+        const qint64 start = from == 0 ? 0 : src.num[from - 1];
+        const qint64 shift = static_cast<qint64>(s.bytes.size()) - start;
+        s.num.reserve(s.num.size() + (to - from));
         for (size_t k = from; k < to; ++k)
-            num_.push_back(o.num_[k] + shift);
-        bytes_.append(o.bytes_.constData() + start, o.num_[to - 1] - start);
+            s.num.push_back(src.num[k] + shift);
+        s.bytes.insert(s.bytes.end(), src.bytes.begin() + start, src.bytes.begin() + src.num[to - 1]);
     }
     }
 }
 
 void ColumnData::reserve(size_t n)
 {
-    null_.reserve(n);
+    Store& s = own();
+    s.null.reserve(n);
     if (kind_ == Kind::Real)
-        real_.reserve(n);
+        s.real.reserve(n);
     else
-        num_.reserve(n);
+        s.num.reserve(n);
 }
 
 void ColumnData::clear()
 {
-    null_.clear();
-    num_.clear();
-    real_.clear();
-    bytes_.resize(0);  // keeps the allocation for the next block
-}
-
-const char* ColumnData::bytesAt(size_t row, qsizetype& length) const
-{
-    const qint64 start = row == 0 ? 0 : num_[row - 1];
-    length = static_cast<qsizetype>(num_[row] - start);
-    return bytes_.constData() + start;
+    if (!s_ || s_.use_count() > 1) {  // another copy keeps the values: start afresh
+        s_ = std::make_shared<Store>();
+        return;
+    }
+    s_->null.clear();
+    s_->num.clear();
+    s_->real.clear();
+    s_->bytes.clear();  // keeps the allocations for the next block
 }
 
 QVariant ColumnData::value(size_t row) const
 {
-    if (null_.at(row))
+    if (s_->null.at(row))
         return {};
     switch (kind_) {
-    case Kind::Integer: return QVariant(static_cast<qlonglong>(num_[row]));
-    case Kind::Real: return real_[row];
-    case Kind::Date: return QDate::fromJulianDay(num_[row]);
+    case Kind::Integer: return QVariant(static_cast<qlonglong>(s_->num[row]));
+    case Kind::Real: return s_->real[row];
+    case Kind::Date: return QDate::fromJulianDay(s_->num[row]);
     case Kind::DateTime: {
-        const qint64 v = num_[row];
+        const qint64 v = s_->num[row];
         return QDateTime(QDate::fromJulianDay(v / 86400000LL), QTime::fromMSecsSinceStartOfDay(v % 86400000LL));
     }
-    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(num_[row]));
+    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(s_->num[row]));
     default: {
         qsizetype n = 0;
         const char* p = bytesAt(row, n);
         if (kind_ == Kind::Binary)
             return QByteArray(p, n);
+        if (kind_ == Kind::Decimal)  // digits, sign and point: plain ASCII
+            return QString::fromLatin1(p, n);
         return QString::fromUtf8(p, n);
     }
     }

@@ -4,6 +4,8 @@
 
 #include <errmsg.h>
 
+#include <utility>
+
 namespace mariadb {
 
 bool detail::fetchRows(MYSQL_RES* res, Result& out, size_t maxRows)
@@ -52,6 +54,9 @@ void shape(Result& r, const std::vector<Column>& columns)
 
 void Cursor::release()
 {
+    awaitPrefetch();
+    havePrefetched_ = false;
+    prefetchFailure_ = nullptr;
     if (!res_)
         return;
     mysql_free_result(static_cast<MYSQL_RES*>(res_));  // reads and drops what the server still sends
@@ -69,11 +74,70 @@ void Cursor::abandon()
                        true);
 }
 
+namespace {
+// Blocks smaller than this are read in place: a thread per block would cost more than it saves.
+constexpr size_t kCursorPrefetchMinRows = 512;
+}  // namespace
+
+void Cursor::startPrefetch(size_t maxRows)
+{
+    shape(prefetched_, columns_);
+    havePrefetched_ = true;
+    prefetchedMore_ = false;
+    prefetcher_ = std::thread([this, maxRows] {
+        try {
+            prefetchedMore_ = detail::fetchRows(static_cast<MYSQL_RES*>(res_), prefetched_, maxRows);
+        } catch (...) {
+            prefetchFailure_ = std::current_exception();
+        }
+    });
+}
+
+bool Cursor::awaitPrefetch()
+{
+    if (prefetcher_.joinable())
+        prefetcher_.join();
+    return havePrefetched_;
+}
+
+bool Cursor::takePrefetched(Result& out)
+{
+    awaitPrefetch();
+    havePrefetched_ = false;
+    if (prefetchFailure_) {  // the rows of that block are gone: the cursor cannot go on past them
+        QString why = QStringLiteral("Reading the rows failed");
+        try {
+            std::rethrow_exception(std::exchange(prefetchFailure_, nullptr));
+        } catch (const std::exception& e) {
+            why += QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+        } catch (...) {
+        }
+        release();
+        error_ = Error(where_, {{"HY001", CR_OUT_OF_MEMORY, why}}, false);
+        throw *error_;
+    }
+    std::swap(out, prefetched_);
+    return prefetchedMore_;
+}
+
 bool Cursor::fetch(Result& out, size_t maxRows)
 {
     MYSQL* db = detail::handle(conn_->db_);
-    if (detail::fetchRows(static_cast<MYSQL_RES*>(res_), out, maxRows))
+    auto* res = static_cast<MYSQL_RES*>(res_);
+    bool more = false;
+    if (havePrefetched_) {
+        more = takePrefetched(out);
+        // The block read ahead was cut for a smaller reader: the rest comes from here.
+        if (more && out.rowCount() < maxRows)
+            more = detail::fetchRows(res, out, maxRows - out.rowCount());
+    } else {
+        more = detail::fetchRows(res, out, maxRows);
+    }
+    if (more) {
+        if (maxRows >= kCursorPrefetchMinRows)
+            startPrefetch(maxRows);
         return true;
+    }
     // A fetch that ends on an error (a lost connection) is no end of the result.
     if (mysql_errno(db) != 0) {
         Error e = conn_->failure(where_);
@@ -122,7 +186,8 @@ void Cursor::readAhead()
     haveAhead_ = true;
     aheadPos_ = 0;
     MYSQL* db = detail::handle(conn_->db_);
-    while (detail::fetchRows(static_cast<MYSQL_RES*>(res_), ahead_, static_cast<size_t>(-1))) {
+    const bool more = havePrefetched_ ? takePrefetched(ahead_) : true;
+    while (more && detail::fetchRows(static_cast<MYSQL_RES*>(res_), ahead_, static_cast<size_t>(-1))) {
     }
     if (mysql_errno(db) != 0) {
         error_ = conn_->failure(where_);

@@ -305,13 +305,6 @@ void GridModel::rebuildTotals()
     };
     const auto closeTotal = [&](int li, int i) {
         const int index = open[static_cast<size_t>(li)];
-        const TotalLevel& level = levels_[totals_[static_cast<size_t>(index)].level];
-        for (int c : level.sumColumns) {
-            std::vector<TotalSum>& stored = totalSums_[c];
-            if (stored.size() <= static_cast<size_t>(index))
-                stored.resize(totals_.size());
-            stored[static_cast<size_t>(index)] = sums.value(c)->sum(firstData[static_cast<size_t>(li)], i);
-        }
         TotalInfo& t = totals_[static_cast<size_t>(index)];
         t.end = static_cast<int>(src.size());
         t.dataBegin = firstData[static_cast<size_t>(li)];
@@ -346,8 +339,18 @@ void GridModel::rebuildTotals()
     if (n > 0)
         for (int li = depths - 1; li >= 0; --li)
             closeTotal(li, n);
+    // The sums, once every total knows its data rows: each column's sums are sized once.
     for (auto& stored : totalSums_)
         stored.resize(totals_.size());
+    for (int li = 0; li < depths; ++li) {
+        for (int c : levels_[order[li]].sumColumns) {
+            std::vector<TotalSum>& stored = totalSums_[c];
+            const ColumnSums& columnSums = *sums.value(c);
+            for (size_t k = 0; k < totals_.size(); ++k)
+                if (totals_[k].depth == li)
+                    stored[k] = columnSums.sum(totals_[k].dataBegin, totals_[k].dataEnd);
+        }
+    }
     src_ = std::move(src);
     extra_ = std::move(extra);
     total_ = std::move(total);

@@ -61,6 +61,36 @@ TEST_F(Cliente, LosValoresVuelvenComoSeEscribieron)
     EXPECT_FALSE(tipos.value(0, 2).isValid());  // the zero date reads as NULL
 }
 
+TEST_F(Cliente, FechasYHorasSeLeenComoLasDaElServidor)
+{
+    // Calendar edges (leap days, the first and last years), fractions of a second, and what is no date
+    // or no time of day (a zero month, TIME past a day or negative), which reads as NULL.
+    struct Caso {
+        const char* expresion;
+        QVariant esperado;
+    };
+    const Caso casos[] = {
+        {"DATE '2000-02-29'", QDate(2000, 2, 29)},
+        {"DATE '1900-02-28'", QDate(1900, 2, 28)},
+        {"DATE '2024-03-01'", QDate(2024, 3, 1)},
+        {"DATE '0001-01-01'", QDate(1, 1, 1)},
+        {"DATE '9999-12-31'", QDate(9999, 12, 31)},
+        {"CAST('2024-00-10' AS DATE)", QVariant()},
+        {"TIMESTAMP '2024-03-31 02:30:00.123456'", QDateTime(QDate(2024, 3, 31), QTime(2, 30, 0, 123))},
+        {"TIMESTAMP '1999-12-31 23:59:59'", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))},
+        {"CAST('23:59:59.5' AS TIME(1))", QTime(23, 59, 59, 500)},
+        {"CAST('00:00:00' AS TIME)", QTime(0, 0)},
+        {"CAST('838:59:59' AS TIME)", QVariant()},
+        {"CAST('-01:00:00' AS TIME)", QVariant()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.expresion);
+        const QVariant leido = c_.query(QStringLiteral("SELECT ") + caso.expresion).value(0, 0);
+        EXPECT_EQ(leido, caso.esperado);
+        EXPECT_EQ(leido.isValid(), caso.esperado.isValid());
+    }
+}
+
 TEST_F(Cliente, MarcadoresYParametrosDebenCuadrar)
 {
     EXPECT_THROW(c_.execute("SELECT ?, ?", {1}), mariadb::Error);
@@ -91,9 +121,12 @@ TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
     for (const bool sentencia : {false, true}) {
         SCOPED_TRACE(sentencia ? "con una sentencia en medio" : "solo lectura");
         long long filas = 0, suma = 0, bloques = 0, malos = 0;
+        mariadb::Result primero;  // a copy the reader keeps: the blocks refilled after it leave it as it was
         const long long n = c_.stream("SELECT seq, CONCAT('v', seq) FROM seq_1_to_25000", {}, 1000,
                                       [&](const mariadb::Result& b) {
                                           EXPECT_LE(b.rowCount(), 1000u);
+                                          if (bloques == 0)
+                                              primero = b;
                                           if (sentencia && bloques == 0)
                                               EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
                                           ++bloques;
@@ -109,10 +142,17 @@ TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
         EXPECT_EQ(bloques, 25);
         EXPECT_EQ(suma, 25000LL * 25001 / 2);
         EXPECT_EQ(malos, 0);
+        ASSERT_EQ(primero.rowCount(), 1000u);
+        EXPECT_EQ(primero.value(0, 0), QVariant(1LL));
+        EXPECT_EQ(primero.value(999, 1), QVariant("v1000"));
     }
 
-    // Stopping early leaves the connection usable; an empty result still names its columns.
-    c_.stream("SELECT seq FROM seq_1_to_25000", {}, 100, [](const mariadb::Result&) { return false; });
+    // Stopping early leaves the connection usable, also while the next block is being read ahead (blocks
+    // of 1000 rows); an empty result still names its columns.
+    for (const size_t filasPorBloque : {size_t(100), size_t(1000)}) {
+        c_.stream("SELECT seq FROM seq_1_to_25000", {}, filasPorBloque, [](const mariadb::Result&) { return false; });
+        EXPECT_EQ(c_.query("SELECT 8").value(0, 0), QVariant(8LL));
+    }
     int llamadas = 0;
     c_.stream("SELECT ID AS UNO FROM VALORES WHERE ID < 0", {}, 10, [&](const mariadb::Result& b) {
         ++llamadas;
