@@ -377,7 +377,9 @@ void NARO_FR_IMPORTADOR::CB_CANCELAR_Click()
 {
     if (importado_ && Llamante)
         Llamante->Carga_Importaciones();
-    close();
+    // An import is stored when it ends, so the exit button has nothing to lose and leaves without the
+    // unsaved-changes question (which the main window still asks before it opens another window).
+    Descargar();
 }
 
 void NARO_FR_IMPORTADOR::CB_Imprimir_Click()

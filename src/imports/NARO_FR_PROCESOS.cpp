@@ -58,6 +58,11 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent) : Ventana(parent)
     Grid_->setFixedRows(0);
     Grid_->setCols(1);
     Grid_->horizontalHeader()->setStretchLastSection(true);  // a log line uses the list's whole width
+    // Embedded in the viewer the list is narrow: a long line wraps onto more rows of text instead of
+    // being cut, so every check's result is read whole.
+    Grid_->setWordWrap(true);
+    // the scroll bar is always there so that the column keeps the width each row was wrapped to
+    Grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     l->addWidget(Grid_, f++, 0, 1, 2);
     PN_PROCESO = new QLabel(this);
     PN_PROCESO->setObjectName("PN_PROCESO");
@@ -94,6 +99,7 @@ void NARO_FR_PROCESOS::Añade_Lista(const QString& texto, const QColor& color)
     Grid_->addRow({texto});
     if (color.isValid())
         Grid_->setCellForeColor(Grid_->rows() - 1, 0, color);
+    Grid_->resizeRowToContents(Grid_->rows() - 1);
 }
 
 void NARO_FR_PROCESOS::CB_COMPROBAR_Click()

@@ -40,7 +40,12 @@ QString sentencia(const QString& codigo, const Parametros_SQL& p)
     return Reemplaza_Parametros(texto, p);
 }
 
-QString numero(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+// An amount in a log line as the auditor reads it: decimal comma, no thousands separator, every digit the
+// database gives (the DECIMAL text is exact, so only its separator changes).
+QString numero(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString().replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 }  // namespace
 

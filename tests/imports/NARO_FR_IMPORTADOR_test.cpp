@@ -86,8 +86,11 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
                          "WHERE ID_PROYECTO = ? AND VERSION = 1",
                          {kProyecto_importador}),
               QStringList{"10.50 10.50"});
+    const int antes = mensajes::textos().size();
     v_->CB_CANCELAR->click();
     EXPECT_EQ(avisos_, 1);
+    // the import is stored: leaving asks nothing about unsaved changes
+    EXPECT_EQ(mensajes::textos().size(), antes) << mensajes::textos().join("|").toStdString();
     v_ = nullptr;  // closed and deleted on close
 }
 

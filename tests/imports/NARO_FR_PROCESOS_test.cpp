@@ -122,3 +122,19 @@ TEST_F(Procesos, TheLaterChecksShowProgressAndCanBeStopped)
 }
 
 }  // namespace
+
+TEST_F(Procesos, ALongLogLineIsShownWholeAtTheEmbeddedSize)
+{
+    // the viewer embeds the window at its own size hint, which leaves the log list narrow
+    v_->resize(v_->sizeHint());
+    v_->show();
+    const QString texto = "La cuenta 430000002 tiene un saldo inesperado. Saldo: -1.630,92 Saldo esperado: 1";
+    v_->Añade_Lista(texto);
+    const int fila = v_->Grid_->rows() - 1;
+    const int ancho = v_->Grid_->columnWidth(0) - 8;  // the cell's own margins
+    ASSERT_LT(v_->Grid_->fontMetrics().horizontalAdvance(texto), ancho * 2) << "the case needs a line that wraps";
+    ASSERT_GT(v_->Grid_->fontMetrics().horizontalAdvance(texto), ancho) << "the case needs a line that wraps";
+    const QRect necesario =
+        v_->Grid_->fontMetrics().boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto);
+    EXPECT_GE(v_->Grid_->rowHeight(fila), necesario.height());
+}
