@@ -12,6 +12,8 @@
 #include <QPair>
 #include <QSet>
 
+#include <algorithm>
+
 namespace balance_trabajo {
 
 namespace {
@@ -189,7 +191,7 @@ QString trabajoClave(const QString& codigo)
 }
 
 // The lead-schedule blocks of the open project's default group: (schedule, block) -> its distinct
-// accounts. The block's accounts are always those of the open project, also for the previous year.
+// account codes. The block's accounts are always those of the open project, also for the previous year.
 using TrabajoBloques = QHash<QPair<QString, int>, QSet<QString>>;
 
 TrabajoBloques trabajoBloques(Conexion& con, const ParametrosBalance& p)
@@ -220,29 +222,42 @@ QHash<QString, Importe> trabajoSaldosCuentas(Conexion& con, const ConjuntoDatos&
     return saldos;
 }
 
-// One data set's block balances, each summed from the account balances on first use.
+// One data set's block balances. A block's codes are the starts of the journal's account codes, as the
+// lead schedules read them ("430" is every 430... account); an account reached by two codes of one
+// block counts once. Every block is summed in one pass over the accounts, looking up each start of
+// each account code.
 class TrabajoSaldosBloques {
 public:
     TrabajoSaldosBloques(Conexion& con, const ConjuntoDatos& d, const TrabajoBloques& bloques)
-        : cuentas_(trabajoSaldosCuentas(con, d)), bloques_(bloques)
     {
+        QHash<QString, QList<QPair<QString, int>>> porPrefijo;
+        qsizetype largo = 0;
+        for (auto b = bloques.cbegin(); b != bloques.cend(); ++b) {
+            hechos_.insert(b.key(), 0);
+            // An empty code would take in the whole journal: it names no account.
+            for (const QString& codigo : b.value())
+                if (!codigo.isEmpty()) {
+                    porPrefijo[codigo].append(b.key());
+                    largo = std::max(largo, codigo.size());
+                }
+        }
+        const QHash<QString, Importe> cuentas = trabajoSaldosCuentas(con, d);
+        QSet<QPair<QString, int>> alcanzados;
+        for (auto c = cuentas.cbegin(); c != cuentas.cend(); ++c) {
+            alcanzados.clear();
+            for (qsizetype n = 1; n <= std::min(largo, c.key().size()); ++n) {
+                const auto b = porPrefijo.constFind(c.key().left(n));
+                if (b != porPrefijo.cend())
+                    for (const auto& clave : *b)
+                        alcanzados.insert(clave);
+            }
+            for (const auto& clave : std::as_const(alcanzados))
+                hechos_[clave] += c.value();
+        }
     }
-    Importe saldo(const QString& sumaria, int bloque)
-    {
-        const QPair<QString, int> clave{trabajoClave(sumaria), bloque};
-        const auto hecho = hechos_.constFind(clave);
-        if (hecho != hechos_.cend())
-            return *hecho;
-        Importe total = 0;
-        for (const QString& cuenta : bloques_.value(clave))
-            total += cuentas_.value(cuenta);
-        hechos_.insert(clave, total);
-        return total;
-    }
+    Importe saldo(const QString& sumaria, int bloque) const { return hechos_.value({trabajoClave(sumaria), bloque}); }
 
 private:
-    QHash<QString, Importe> cuentas_;
-    const TrabajoBloques& bloques_;
     QHash<QPair<QString, int>, Importe> hechos_;
 };
 

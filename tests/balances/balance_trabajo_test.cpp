@@ -51,6 +51,18 @@ protected:
         EXPECT_TRUE(p.has_value());
         return p.value_or(balance_trabajo::ParametrosBalance{});
     }
+    struct CasoSaldo {
+        const char* linea;
+        Importe actual, anterior;
+    };
+    static void compruebaSaldos(const balance_trabajo::Saldos& s, std::initializer_list<CasoSaldo> casos)
+    {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.linea);
+            EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, true), c.actual);
+            EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, false), c.anterior);
+        }
+    }
     balance_trabajo::Saldos saldos()
     {
         return balance_trabajo::Carga_Array_Saldos(con(), parametros(), db::kModelo,
@@ -140,6 +152,9 @@ TEST_F(BalanceTrabajo, ImportesAlCentimo)
 // Blocks are summed from the accounts' balances as the database compares account codes: an account in
 // two blocks counts in both, a code with trailing spaces or in another case is the same account, an
 // account without lines and a block without accounts give 0, excluded entries still count in blocks.
+// A block's code names its accounts as the lead schedules read it, as the start of the journal's codes
+// ("572" is every 572... account; one longer than any account names none); an account that two codes
+// of one block reach ("43" and "430") counts once.
 TEST_F(BalanceTrabajo, BloquesSumanSusCuentas)
 {
     db::bloque(con(), "410", 3, "430000001");
@@ -148,6 +163,12 @@ TEST_F(BalanceTrabajo, BloquesSumanSusCuentas)
     db::bloque(con(), "410", 4, "999000001");
     db::bloque(con(), "Abc", 5, "700000001");
     db::bloque(con(), "abc", 5, "129000001");
+    db::bloque(con(), "570", 1, "572");
+    db::bloque(con(), "430", 1, "43");
+    db::bloque(con(), "430", 1, "430");
+    db::bloque(con(), "430", 2, "4300000019");
+    db::bloque(con(), "430", 3, "5");
+    db::bloque(con(), "430", 3, "4");
     db::apunte(con(), db::kProyecto, 2009, 1, 100, 3, "129000001", "0", "0.01");
     db::lineas(con(), {
                           {1, 1, 1, 3, "410", 3},
@@ -155,20 +176,16 @@ TEST_F(BalanceTrabajo, BloquesSumanSusCuentas)
                           {1, 1, 3, 3, "ABC", 5},
                           {1, 1, 4, 3, "410", 6},
                           {1, 1, 5, 3, "410", 1},
+                          {2, 1, 1, 3, "570", 1},
+                          {2, 1, 2, 3, "430", 1},
+                          {2, 1, 3, 3, "430", 2},
+                          {2, 2, 1, 3, "430", 3},
                       });
     const auto s = saldos();
     ASSERT_TRUE(s.definido);
-    struct Caso {
-        const char* linea;
-        Importe actual, anterior;
-    };
-    const Caso casos[] = {{"1101", 130010, 1000}, {"1102", 49990, 0}, {"1103", -80001, -2000},
-                          {"1104", 0, 0},         {"1105", 150000, 1000}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.linea);
-        EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, true), c.actual);
-        EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, false), c.anterior);
-    }
+    compruebaSaldos(s, {{"1101", 130010, 1000}, {"1102", 49990, 0},      {"1103", -80001, -2000},
+                        {"1104", 0, 0},         {"1105", 150000, 1000}, {"2101", 49990, 0},
+                        {"2102", 100010, 1000}, {"2103", 0, 0},         {"2201", 0, -1000}});
 }
 
 namespace {
