@@ -23,3 +23,8 @@ bool NARO_FR_BALANCES_GENERAR::generarElegida(const balances_oficiales::VersionE
         return true;
     return genera(v, balances_oficiales::Tipo::Primero, QStringLiteral("Balance oficial generado en archivo: "));
 }
+
+QString NARO_FR_BALANCES_GENERAR::claseSinElegir() const
+{
+    return opt_Balance_Normal_1990->isChecked() ? QString() : QStringLiteral("Seleccione el balance a generar: Balance normal de 1990.");
+}

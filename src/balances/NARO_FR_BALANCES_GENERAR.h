@@ -20,5 +20,6 @@ public:
     QCheckBox* opt_Flujos_Efectivo;
 
 protected:
+    QString claseSinElegir() const override;
     bool generarElegida(const balances_oficiales::VersionElegida& v) override;
 };

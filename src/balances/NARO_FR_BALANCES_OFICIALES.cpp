@@ -23,3 +23,8 @@ bool NARO_FR_BALANCES_OFICIALES::generarElegida(const balances_oficiales::Versio
         return false;
     return true;
 }
+
+QString NARO_FR_BALANCES_OFICIALES::claseSinElegir() const
+{
+    return opt_Balance_Normal_1990->isChecked() || opt_Balance_Abreviado_1990->isChecked() ? QString() : QStringLiteral("Seleccione el balance a generar: Normal o Abreviado de 1990.");
+}

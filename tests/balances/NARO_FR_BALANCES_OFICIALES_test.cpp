@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace db = datos_balance;
 
@@ -91,4 +92,37 @@ TEST_F(VentanaOficiales, PrimerGeneradorSoloConBalanceNormal)
     ASSERT_EQ(ficheros().size(), 1);
     EXPECT_TRUE(ficheros().first().startsWith("BOA_0000009101_2009_PGC_01_"));
     EXPECT_TRUE(mensajes::textos().last().startsWith("Balance oficial generado en archivo: "));
+}
+
+// The user ticks a version with the mouse: a click on its "Sel." cell ticks it and a second one clears
+// it, a double click ticks it, a click elsewhere on the row changes nothing. "Generar" with no version
+// or no balance kind of this window ticked says what is missing instead of doing nothing.
+TEST_F(VentanaOficiales, VersionSeMarcaConElRatonYGenerarSinEleccionLoDice)
+{
+    NARO_FR_BALANCES_OFICIALES w;
+    w.resize(1000, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Grid* g = w.GRD_Ver;
+    const int r = fila(g, db::kProyecto);
+    auto punto = [g, r](int columna) { return g->visualRect(g->model()->index(r - g->fixedRows(), columna)).center(); };
+
+    w.CB_Generar->click();
+    w.opt_Balance_Normal_2007->setChecked(true);  // not a kind this window writes
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto(0));
+    EXPECT_EQ(g->value(r, 0).toInt(), -1);
+    w.CB_Generar->click();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto(0));
+    EXPECT_EQ(g->value(r, 0).toInt(), 0);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto(3));
+    EXPECT_EQ(g->value(r, 0).toInt(), 0);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto(0));
+    EXPECT_EQ(g->value(r, 0).toInt(), -1);
+    EXPECT_EQ(mensajes::textos(), QStringList({"Seleccione en la lista la versión de la que se genera el balance.",
+                                               "Seleccione el balance a generar: Normal o Abreviado de 1990."}));
+    EXPECT_TRUE(ficheros().isEmpty());
+
+    w.opt_Balance_Normal_1990->setChecked(true);
+    w.CB_Generar->click();
+    EXPECT_EQ(ficheros().size(), 1);
 }

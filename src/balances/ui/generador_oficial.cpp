@@ -9,13 +9,17 @@
 #include "core/ui/versiones_importadas.h"
 #include "platform/widgets/grid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,6 +41,30 @@ public:
 
 private:
     QProgressBar* barra_;
+};
+
+// The "Sel." column drawn as a check box: -1 and 1 read as ticked, as the column's values stay.
+class CasillaSeleccionGenerador : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem fondo = option;
+        initStyleOption(&fondo, index);
+        fondo.text.clear();
+        const QWidget* vista = option.widget;
+        QStyle* estilo = vista ? vista->style() : QApplication::style();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &fondo, painter, vista);
+        QStyleOptionButton casilla;
+        if (vista)
+            casilla.initFrom(vista);
+        const QSize lado(estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, vista),
+                         estilo->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, vista));
+        casilla.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, lado, option.rect);
+        const int v = index.data(Qt::EditRole).toInt();
+        casilla.state = QStyle::State_Enabled | (v == -1 || v == 1 ? QStyle::State_On : QStyle::State_Off);
+        estilo->drawPrimitive(QStyle::PE_IndicatorCheckBox, &casilla, painter, vista);
+    }
 };
 
 }  // namespace
@@ -88,6 +116,21 @@ GeneradorOficial::GeneradorOficial(QWidget* parent) : Ventana(parent)
     QFont letra = GRD_Ver->font();
     letra.setFamily(QStringLiteral("Verdana"));
     GRD_Ver->setFont(letra);
+    // The tick is the only thing the user changes in the list: pressing the left button (once for a
+    // double click, whose second press comes as the double click itself) or the space bar on the "Sel."
+    // cell turns it on or off; no editor opens.
+    GRD_Ver->setEditable(false);
+    GRD_Ver->setItemDelegateForColumn(0, new CasillaSeleccionGenerador(GRD_Ver));
+    connect(GRD_Ver, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) {
+        if (i.column() == 0 && QGuiApplication::mouseButtons() == Qt::LeftButton)
+            cambiaSeleccion(GRD_Ver->apiRow(i));
+    });
+    connect(GRD_Ver, &Grid::keyPress, this, [this](int& ch) {
+        if (ch == ' ' && GRD_Ver->col() == 0) {
+            cambiaSeleccion(GRD_Ver->row());
+            ch = 0;
+        }
+    });
     connect(CB_Generar, &QPushButton::clicked, this, [this] { CB_Generar_Click(); });
     connect(CB_Salir, &QPushButton::clicked, this, [this] { Cerrar_Ventana(); });
     int bandas = 0;
@@ -100,6 +143,14 @@ QCheckBox* GeneradorOficial::casilla(const char* nombre, const QString& texto, i
     c->setObjectName(QString::fromLatin1(nombre));
     opciones_->addWidget(c, fila, columna);
     return c;
+}
+
+void GeneradorOficial::cambiaSeleccion(int fila)
+{
+    if (fila < GRD_Ver->fixedRows() || fila >= GRD_Ver->rows())
+        return;
+    const int v = GRD_Ver->value(fila, 0).toInt();
+    GRD_Ver->setValue(fila, 0, v == -1 || v == 1 ? 0 : -1);
 }
 
 void GeneradorOficial::Cerrar_Ventana()
@@ -120,8 +171,15 @@ void GeneradorOficial::CB_Generar_Click()
         MsgBox(QStringLiteral("Solo se permite seleccionar una versión."));
         return;
     }
-    if (marcadas.isEmpty())
+    // Generating nothing in silence leaves the user guessing: say what is missing.
+    if (marcadas.isEmpty()) {
+        MsgBox(QStringLiteral("Seleccione en la lista la versión de la que se genera el balance."));
         return;
+    }
+    if (const QString falta = claseSinElegir(); !falta.isEmpty()) {
+        MsgBox(falta);
+        return;
+    }
     const int r = marcadas.first();
     const balances_oficiales::VersionElegida v{GRD_Ver->value(r, 1).toInt(), GRD_Ver->text(r, 2), GRD_Ver->text(r, 3),
                                                GRD_Ver->value(r, 4).toInt(), GRD_Ver->text(r, 7),

@@ -33,11 +33,16 @@ public:
 protected:
     // A check box of the options grid at (fila, columna).
     QCheckBox* casilla(const char* nombre, const QString& texto, int fila, int columna);
+    // The message that asks for a balance kind when none that this window writes is ticked; empty
+    // when one is.
+    virtual QString claseSinElegir() const = 0;
     // Writes the files of the ticked version; false stops.
     virtual bool generarElegida(const balances_oficiales::VersionElegida& v) = 0;
     // One file of `tipo`, announced with `aviso` + its path; true when the user may go on.
     bool genera(const balances_oficiales::VersionElegida& v, balances_oficiales::Tipo tipo, const QString& aviso);
 
 private:
+    void cambiaSeleccion(int fila);
+
     QGridLayout* opciones_;
 };
