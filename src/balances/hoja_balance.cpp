@@ -69,6 +69,17 @@ struct HojaLinea {
     QVariant sumaria;
 };
 
+// The widths of a side's four columns on sheet h.
+void hojaAnchosLado(spreadsheet::Workbook& libro, int lado, int h)
+{
+    const int c0 = lado == 1 ? 0 : 4;
+    const int descripcion = lado == 2 && hojaEsPyg(libro.sheetName(h)) ? 12000 : 8000;
+    libro.setColumnWidth(h, c0, hojaAncho(descripcion));
+    libro.setColumnWidth(h, c0 + 1, hojaAncho(2000));
+    libro.setColumnWidth(h, c0 + 2, hojaAncho(3500));
+    libro.setColumnWidth(h, c0 + 3, hojaAncho(3500));
+}
+
 void hojaPreparaPagina(spreadsheet::Workbook& libro, int p, const balance_trabajo::ParametrosBalance& par,
                        const Formatos& f, LimitePagina& limite)
 {
@@ -91,35 +102,26 @@ void hojaPreparaPagina(spreadsheet::Workbook& libro, int p, const balance_trabaj
         libro.setText(h, CellRef{1, col}, texto);
         libro.applyFormat(h, CellRef{1, col}, f.Formato_Cabecera);
     };
+    // A side's headings get its widths even when the side has no line: the dates must show whole.
     if (!hojaEsPyg(libro.sheetName(h))) {
         cabecera(1, QStringLiteral("Ref."));
         cabecera(2, par.actual.fechaCierre);
         cabecera(3, par.anterior.fechaCierre);
+        hojaAnchosLado(libro, 1, h);
     }
     cabecera(5, QStringLiteral("Ref."));
     cabecera(6, par.actual.fechaCierre);
     cabecera(7, par.anterior.fechaCierre);
+    hojaAnchosLado(libro, 2, h);
 }
 
 // First column (0-based) of a side; -1 for a side that is neither 1 nor 2.
 int hojaColumnasLado(spreadsheet::Workbook& libro, int lado, int p)
 {
-    const int h = p - 1;
-    if (lado == 1) {
-        libro.setColumnWidth(h, 0, hojaAncho(8000));
-        libro.setColumnWidth(h, 1, hojaAncho(2000));
-        libro.setColumnWidth(h, 2, hojaAncho(3500));
-        libro.setColumnWidth(h, 3, hojaAncho(3500));
-        return 0;
-    }
-    if (lado == 2) {
-        libro.setColumnWidth(h, 4, hojaAncho(hojaEsPyg(libro.sheetName(h)) ? 12000 : 8000));
-        libro.setColumnWidth(h, 5, hojaAncho(2000));
-        libro.setColumnWidth(h, 6, hojaAncho(3500));
-        libro.setColumnWidth(h, 7, hojaAncho(3500));
-        return 4;
-    }
-    return -1;
+    if (lado != 1 && lado != 2)
+        return -1;
+    hojaAnchosLado(libro, lado, p - 1);
+    return lado == 1 ? 0 : 4;
 }
 
 void hojaEscribeLinea(spreadsheet::Workbook& libro, const HojaLinea& l, int col0, const Formatos& f,

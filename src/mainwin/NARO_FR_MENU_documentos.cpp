@@ -141,10 +141,12 @@ void NARO_FR_MENU::MNU_ABRIR_BALANCE_Click()
     leeFirma(idNumerico(Tree::key(nodo)).value_or(0));
     const QString nombre = QStringLiteral("NARO_FR_BALANCES_DE_TRABAJO");
     QWidget* w = ventanaNueva(nombre);
-    if (auto* balance = interfazDe<AperturaBalanceTrabajo>(w, nombre))
+    if (auto* balance = interfazDe<AperturaBalanceTrabajo>(w, nombre)) {
+        muestraNoModal(w);
         balance->Lanzar_Balance_Trabajo(false);
-    else if (w)
+    } else if (w) {
         w->close();
+    }
 }
 
 // The dynamic document, or the register lists of the two reserved codes ("V" risks, "XX" controls).

@@ -98,6 +98,18 @@ TEST_F(HojaBalance, DosPaginasLineaYZonaDeCalculo)
     EXPECT_EQ(libro.format(0, hojaCelda("C32")).locked, false);
 }
 
+// A page whose lines are all on the left still heads both sides with the closing dates: the right
+// side's columns are as wide as the left's, so "31/12/2009" shows whole in G and H.
+TEST_F(HojaBalance, CabecerasDelLadoSinLineasConSuAncho)
+{
+    db::lineas(con(), {{1, 1, 1, 1, "", 0, "", "", 0, "ACTIVO"}, {1, 1, 2, 3, "410", 1, "", "", 0, "Clientes"}});
+    Workbook libro;
+    ASSERT_EQ(carga(libro).estado, hoja_balance::Estado::Completo);
+    EXPECT_EQ(libro.displayText(0, hojaCelda("G2")), "31/12/2009");
+    for (int c = 4; c < 8; ++c)
+        EXPECT_DOUBLE_EQ(libro.columnWidth(0, c), libro.columnWidth(0, c - 4)) << c;
+}
+
 TEST_F(HojaBalance, CincoPaginasYDiezPaginasEnOrdenNumerico)
 {
     struct Caso {

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -801,6 +802,10 @@ TEST_F(ArbolVentana, EntregaTipadaOAvisoSiLaVentanaNoLaAdmite)
     w.Arbol_Menu_MouseUp(1);
     EXPECT_EQ(BalanceDePrueba::lanzados, QStringList{"4100"});
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+    // Shown inside the frame like the other document windows, not as a window of its own.
+    QWidget* balance = r.findLoaded("NARO_FR_BALANCES_DE_TRABAJO");
+    ASSERT_NE(balance, nullptr);
+    EXPECT_NE(qobject_cast<QMdiSubWindow*>(balance->parentWidget()), nullptr);
 
     selecciona("F106");
     w.Arbol_Menu_DblClick(1);
