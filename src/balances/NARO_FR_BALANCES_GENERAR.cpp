@@ -26,5 +26,7 @@ bool NARO_FR_BALANCES_GENERAR::generarElegida(const balances_oficiales::VersionE
 
 QString NARO_FR_BALANCES_GENERAR::claseSinElegir() const
 {
-    return opt_Balance_Normal_1990->isChecked() ? QString() : QStringLiteral("Seleccione el balance a generar: Balance normal de 1990.");
+    if (opt_Balance_Normal_1990->isChecked())
+        return {};
+    return QStringLiteral("Seleccione el balance a generar: Balance normal de 1990.");
 }

@@ -26,5 +26,7 @@ bool NARO_FR_BALANCES_OFICIALES::generarElegida(const balances_oficiales::Versio
 
 QString NARO_FR_BALANCES_OFICIALES::claseSinElegir() const
 {
-    return opt_Balance_Normal_1990->isChecked() || opt_Balance_Abreviado_1990->isChecked() ? QString() : QStringLiteral("Seleccione el balance a generar: Normal o Abreviado de 1990.");
+    if (opt_Balance_Normal_1990->isChecked() || opt_Balance_Abreviado_1990->isChecked())
+        return {};
+    return QStringLiteral("Seleccione el balance a generar: Normal o Abreviado de 1990.");
 }
