@@ -565,9 +565,34 @@ void NARO_FR_ALTA_PROYECTO::CBB_PROYECTOS_Click()
     abreModal(QStringLiteral("NARO_FR_ALTA_PROYECTO_2"));
 }
 
+// Leaving never saves, so it never checks the data either: it only asks before typed work is lost.
 void NARO_FR_ALTA_PROYECTO::CB_SALIR_Click()
 {
-    Descargar();
+    Cerrar_Ventana_Pregunta();
+}
+
+bool NARO_FR_ALTA_PROYECTO::confirmaSalida()
+{
+    if (VPF_SEMAFORO.isEmpty())
+        return true;
+    return MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, QCoreApplication::applicationName(),
+                  Boton::No) == Boton::Si;
+}
+
+bool NARO_FR_ALTA_PROYECTO::Cerrar_Ventana_Pregunta()
+{
+    return confirmaSalida() && sale();
+}
+
+// Closes without asking: the caller has decided.
+bool NARO_FR_ALTA_PROYECTO::sale()
+{
+    saliendo_ = true;
+    const QPointer<NARO_FR_ALTA_PROYECTO> yo(this);
+    const bool cerrada = close();
+    if (yo)
+        saliendo_ = false;
+    return cerrada;
 }
 
 proyectos::FichaProyecto NARO_FR_ALTA_PROYECTO::ficha() const

@@ -223,11 +223,65 @@ TEST_F(VentanaProyecto, MarcasDeCambioYCierre)
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
     ASSERT_FALSE(v.isNull());
+    mensajes::responder(Boton::Si);
     v->CB_SALIR->click();
     cierraPendientes();
     EXPECT_TRUE(v.isNull());
-    EXPECT_EQ(mensajes::textos().size(), 1);  // the exit asked nothing
+    EXPECT_EQ(mensajes::textos(), (QStringList{kPreguntaCerrarSinGrabar, kPreguntaCerrarSinGrabar}));
     EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
+}
+
+// Leaving a filled-in new project whose save was just refused (no auditor): the exit checks nothing and
+// only asks, with No preselected; No keeps the window with what was typed, Yes closes it, nothing stored.
+TEST_F(VentanaProyecto, SalirDeUnProyectoNuevoSoloPregunta)
+{
+    struct Caso {
+        const char* via;
+        void (*sal)(NARO_FR_ALTA_PROYECTO*);
+        Boton respuesta;
+        bool sigueAbierta;
+    };
+    const auto salir = [](NARO_FR_ALTA_PROYECTO* v) { v->CB_SALIR->click(); };
+    const Caso casos[] = {
+        {"Salir", salir, Boton::No, true},
+        {"Salir", salir, Boton::Si, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.via) + (c.respuesta == Boton::Si ? " / Si" : " / No"));
+        QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+        v->show();
+        QTest::keyClicks(v->TB_PROYECTO, "AUD25");
+        QTest::keyClicks(v->TB_DESCRIPCION, "Auditoria 2025");
+        elige(v->CBB_CLIENTE, "901");
+        elige(v->CB_ANIO_AUDITADO, "2025");
+        v->CB_GRABAR->click();
+        ASSERT_FALSE(v.isNull());
+        ASSERT_FALSE(mensajes::textos().isEmpty());  // the refused save said why
+
+        mensajes::limpiar();
+        mensajes::responder(c.respuesta);
+        c.sal(v);
+        cierraPendientes();
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados()[0].texto, kPreguntaCerrarSinGrabar);
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+        EXPECT_EQ(!v.isNull(), c.sigueAbierta);
+        if (v) {
+            EXPECT_EQ(v->TB_PROYECTO->text(), "AUD25");
+            EXPECT_EQ(v->CBB_CLIENTE->value(), "901");
+            delete v;
+        }
+        mensajes::limpiar();
+    }
+    EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
+
+    // Nothing typed: the exit closes at once.
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    v->CB_SALIR->click();
+    cierraPendientes();
+    EXPECT_TRUE(v.isNull());
+    EXPECT_TRUE(mensajes::textos().isEmpty());
 }
 
 TEST_F(VentanaProyecto, BloqueosAlCargar)
