@@ -313,11 +313,14 @@ bool NARO_FR_ALTA_PROYECTO::eventFilter(QObject* objeto, QEvent* evento)
     return Ventana::eventFilter(objeto, evento);
 }
 
-// The title bar closes without a question, as the exit button does; closing with a question is
-// Cerrar_Ventana_Pregunta's.
+// The title bar (or the main window closing its windows) asks as the exit button does; the save and
+// Cerrar_Ventana_Pregunta close through sale(), having decided already.
 void NARO_FR_ALTA_PROYECTO::closeEvent(QCloseEvent* evento)
 {
-    evento->accept();
+    if (saliendo_ || confirmaSalida())
+        evento->accept();
+    else
+        evento->ignore();
 }
 
 void NARO_FR_ALTA_PROYECTO::Form_Load()
@@ -669,7 +672,7 @@ void NARO_FR_ALTA_PROYECTO::CB_GRABAR_Click()
                 }
     }
     refrescaPrincipal(r.fin == alta_proyecto::Fin::Grabado ? r.id : 0);
-    Descargar();
+    sale();
 }
 
 // The main window follows the save: its labels and the current project when this was it, then its
