@@ -313,11 +313,14 @@ bool NARO_FR_ALTA_PROYECTO::eventFilter(QObject* objeto, QEvent* evento)
     return Ventana::eventFilter(objeto, evento);
 }
 
-// The title bar closes without a question, as the exit button does; closing with a question is
-// Cerrar_Ventana_Pregunta's.
+// The title bar (or the main window closing its windows) asks as the exit button does; the save and
+// Cerrar_Ventana_Pregunta close through sale(), having decided already.
 void NARO_FR_ALTA_PROYECTO::closeEvent(QCloseEvent* evento)
 {
-    evento->accept();
+    if (saliendo_ || confirmaSalida())
+        evento->accept();
+    else
+        evento->ignore();
 }
 
 void NARO_FR_ALTA_PROYECTO::Form_Load()
@@ -565,9 +568,34 @@ void NARO_FR_ALTA_PROYECTO::CBB_PROYECTOS_Click()
     abreModal(QStringLiteral("NARO_FR_ALTA_PROYECTO_2"));
 }
 
+// Leaving never saves, so it never checks the data either: it only asks before typed work is lost.
 void NARO_FR_ALTA_PROYECTO::CB_SALIR_Click()
 {
-    Descargar();
+    Cerrar_Ventana_Pregunta();
+}
+
+bool NARO_FR_ALTA_PROYECTO::confirmaSalida()
+{
+    if (VPF_SEMAFORO.isEmpty())
+        return true;
+    return MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, QCoreApplication::applicationName(),
+                  Boton::No) == Boton::Si;
+}
+
+bool NARO_FR_ALTA_PROYECTO::Cerrar_Ventana_Pregunta()
+{
+    return confirmaSalida() && sale();
+}
+
+// Closes without asking: the caller has decided.
+bool NARO_FR_ALTA_PROYECTO::sale()
+{
+    saliendo_ = true;
+    const QPointer<NARO_FR_ALTA_PROYECTO> yo(this);
+    const bool cerrada = close();
+    if (yo)
+        saliendo_ = false;
+    return cerrada;
 }
 
 proyectos::FichaProyecto NARO_FR_ALTA_PROYECTO::ficha() const
@@ -644,7 +672,7 @@ void NARO_FR_ALTA_PROYECTO::CB_GRABAR_Click()
                 }
     }
     refrescaPrincipal(r.fin == alta_proyecto::Fin::Grabado ? r.id : 0);
-    Descargar();
+    sale();
 }
 
 // The main window follows the save: its labels and the current project when this was it, then its

@@ -33,6 +33,10 @@ public:
     void CBB_PROYECTOS_Click();
     void Perder_Foco(QWidget* campo);
 
+    // Asks "Tiene cambios sin grabar…" (No preselected, so Enter keeps the typed project) when there are
+    // unsaved changes; Yes or no changes closes the window. True when it closed.
+    bool Cerrar_Ventana_Pregunta() override;
+
     bool esMiembro(const QString& idUsuario) const override;
     void anadeMiembro(const QString& fila) override;
 
@@ -90,8 +94,11 @@ private:
     void pintaEstados();
     void pintaGrabar(const QColor& color);
     void refrescaPrincipal(int id);
+    bool confirmaSalida();
+    bool sale();
 
     bool Cargando = true;
     bool pintando_ = false;
+    bool saliendo_ = false;  // the close was decided: no question
     QString Usuarios_Iniciales;
 };

@@ -16,6 +16,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -223,11 +225,75 @@ TEST_F(VentanaProyecto, MarcasDeCambioYCierre)
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
     ASSERT_FALSE(v.isNull());
+    mensajes::responder(Boton::Si);
     v->CB_SALIR->click();
     cierraPendientes();
     EXPECT_TRUE(v.isNull());
-    EXPECT_EQ(mensajes::textos().size(), 1);  // the exit asked nothing
+    EXPECT_EQ(mensajes::textos(), (QStringList{kPreguntaCerrarSinGrabar, kPreguntaCerrarSinGrabar}));
     EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
+}
+
+// Leaving a filled-in new project whose save was just refused (no auditor), by the exit button or by the
+// close button of the window's frame in the main window: nothing is checked, the close question alone is
+// asked, with No preselected; No keeps the window with what was typed, Yes closes it, nothing stored.
+TEST_F(VentanaProyecto, SalirDeUnProyectoNuevoSoloPregunta)
+{
+    struct Caso {
+        const char* via;
+        void (*sal)(NARO_FR_ALTA_PROYECTO*);
+        Boton respuesta;
+        bool sigueAbierta;
+    };
+    const auto salir = [](NARO_FR_ALTA_PROYECTO* v) { v->CB_SALIR->click(); };
+    const auto barraDeTitulo = [](NARO_FR_ALTA_PROYECTO* v) { qobject_cast<QMdiSubWindow*>(v->parentWidget())->close(); };
+    const Caso casos[] = {
+        {"Salir", salir, Boton::No, true},
+        {"Salir", salir, Boton::Si, false},
+        {"barra de titulo", barraDeTitulo, Boton::No, true},
+        {"barra de titulo", barraDeTitulo, Boton::Si, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.via) + (c.respuesta == Boton::Si ? " / Si" : " / No"));
+        QMdiArea mdi;
+        QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+        mdi.addSubWindow(v);
+        mdi.show();
+        QTest::keyClicks(v->TB_PROYECTO, "AUD25");
+        QTest::keyClicks(v->TB_DESCRIPCION, "Auditoria 2025");
+        elige(v->CBB_CLIENTE, "901");
+        elige(v->CB_ANIO_AUDITADO, "2025");
+        v->CB_GRABAR->click();
+        ASSERT_FALSE(v.isNull());
+        ASSERT_FALSE(mensajes::textos().isEmpty());  // the refused save said why
+
+        mensajes::limpiar();
+        mensajes::responder(c.respuesta);
+        c.sal(v);
+        cierraPendientes();
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados()[0].texto, kPreguntaCerrarSinGrabar);
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+        EXPECT_EQ(!v.isNull(), c.sigueAbierta);
+        if (v) {
+            EXPECT_TRUE(v->isVisible());
+            EXPECT_EQ(v->TB_PROYECTO->text(), "AUD25");
+            EXPECT_EQ(v->CBB_CLIENTE->value(), "901");
+        }
+        mensajes::limpiar();
+    }
+    EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
+
+    // Nothing typed: either way closes at once.
+    for (const Caso& c : casos) {
+        QMdiArea mdi;
+        QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+        mdi.addSubWindow(v);
+        mdi.show();
+        c.sal(v);
+        cierraPendientes();
+        EXPECT_TRUE(v.isNull()) << c.via;
+    }
+    EXPECT_TRUE(mensajes::textos().isEmpty());
 }
 
 TEST_F(VentanaProyecto, BloqueosAlCargar)
