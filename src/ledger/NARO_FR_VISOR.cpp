@@ -105,6 +105,10 @@ void NARO_FR_VISOR::Carga_Importaciones()
     const auto filas = trap([&] {
         return visor_versiones::lista(G_Conexion, G_Proyecto.ID.toInt(), G_Proyecto.Proyecto_Padre.toInt());
     });
+    if (revisando_ && (!revisionAbierta_ || !revisionAbierta_->isVisible())) {
+        revisando_ = false;
+        Posicion_Reseleccion = 0;
+    }
     CBB_DATOS->clearRows();
     if (filas)
         for (const auto& f : *filas)
@@ -121,7 +125,8 @@ void NARO_FR_VISOR::Carga_Importaciones()
             CBB_DATOS->setCurrentIndex(operativa);
     }
     CBB_DATOS_SelChange();
-    Posicion_Reseleccion = 0;
+    if (!revisando_)
+        Posicion_Reseleccion = 0;
 }
 
 void NARO_FR_VISOR::CBB_DATOS_SelChange()

@@ -9,6 +9,7 @@
 #include "ledger/visor_diario.h"
 #include "ledger/visor_versiones.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <array>
@@ -184,6 +185,11 @@ private:
     QString Version_Revisado;
     qint32 Version_Proyecto = 0;
     int Posicion_Reseleccion = -1;
+    // The review window opened by CB_REVISAR: while it shows, every reload it triggers (after a check
+    // run, when it is left) selects again the version it reviews; the first reload after it has gone
+    // selects the first row, as any later reload does.
+    QPointer<QWidget> revisionAbierta_;
+    bool revisando_ = false;
     bool Filas_Expandidas = false;
     QString Subcuentas_Sin_Alta;
     QStringList Sin_Alta;

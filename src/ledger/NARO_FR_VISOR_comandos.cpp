@@ -76,6 +76,8 @@ void NARO_FR_VISOR::CB_REVISAR_Click()
     if (!procesos)
         return;
     Posicion_Reseleccion = std::max(0, CBB_DATOS->currentIndex());
+    revisionAbierta_ = procesos;
+    revisando_ = true;
     procesos->TB_AÑO->setText(Version_Año);
     procesos->TB_FICHERO->setText(Version_Nombre);
     procesos->TB_VERSION->setText(Version_Numero);

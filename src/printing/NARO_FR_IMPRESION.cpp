@@ -41,7 +41,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -121,13 +120,7 @@ NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     crearControles();
     pedirDatosDocumento = [this](const DatosDocumento& propuesta) { return dialogoDatosDocumento(this, propuesta); };
-    crearImpresora = []() -> std::unique_ptr<QPrinter> {
-        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-            MsgBox(QStringLiteral("No hay ninguna impresora disponible."), Boton::Aceptar, Icono::Exclamacion);
-            return nullptr;
-        }
-        return std::make_unique<QPrinter>(QPrinter::HighResolution);
-    };
+    crearImpresora = &impresion::impresoraDelSistema;
     ocultarPaneles();
     VS->setDocumento(&trabajo_.documento());
     mostrarPagina();
@@ -470,6 +463,8 @@ void NARO_FR_IMPRESION::CB_IMPRIMIR_Click()
             std::unique_ptr<QPrinter> impresora = crearImpresora();
             if (impresora)
                 imprimir(trabajo_.documento(), *impresora, rango.desde, rango.hasta, modoImpresion_);
+            else
+                avisarSinImpresora();
         }
         ocultarPaneles();
     });

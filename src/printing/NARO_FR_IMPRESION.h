@@ -60,7 +60,8 @@ public:
     // when the user gives up. Tests replace it.
     std::function<std::optional<impresion::DatosDocumento>(const impresion::DatosDocumento& propuesta)>
         pedirDatosDocumento;
-    // The printer of a print; null when there is none (the user has been told). Tests replace it.
+    // The printer of a print; null when there is none (nothing is said: the caller decides whether the
+    // print needed one). Tests replace it.
     std::function<std::unique_ptr<QPrinter>()> crearImpresora;
 
     impresion::VistaPrevia* VS;

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -83,13 +82,7 @@ NARO_FR_TASA_AUDITORIA::NARO_FR_TASA_AUDITORIA(QWidget* parent) : Ventana(parent
     raiz->addLayout(forma);
     raiz->addLayout(botones);
 
-    crearImpresora = []() -> std::unique_ptr<QPrinter> {
-        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-            MsgBox(QStringLiteral("No hay ninguna impresora disponible."), Boton::Aceptar, Icono::Exclamacion);
-            return nullptr;
-        }
-        return std::make_unique<QPrinter>(QPrinter::HighResolution);
-    };
+    crearImpresora = &impresion::impresoraDelSistema;
     connect(CB_Aceptar, &QPushButton::clicked, this, &NARO_FR_TASA_AUDITORIA::CB_Aceptar_Click);
     connect(CB_CANCELAR, &QPushButton::clicked, this, &QWidget::close);
     Form_Load();
@@ -148,5 +141,7 @@ void NARO_FR_TASA_AUDITORIA::CB_Aceptar_Click()
         const impresion::DocumentoImpresion doc = tasa_auditoria::documento(e, datos);
         if (std::unique_ptr<QPrinter> impresora = crearImpresora())
             impresion::imprimir(doc, *impresora, 1, 1, impresion::ModoHoja::UnaCara);
+        else
+            impresion::avisarSinImpresora();
     });
 }

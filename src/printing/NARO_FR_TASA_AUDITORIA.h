@@ -19,7 +19,7 @@ class NARO_FR_TASA_AUDITORIA : public Ventana {
 public:
     explicit NARO_FR_TASA_AUDITORIA(QWidget* parent = nullptr);
 
-    // The printer of the form; null when there is none (the user has been told). Tests replace it.
+    // The printer of the form; null when there is none (nothing is said here). Tests replace it.
     std::function<std::unique_ptr<QPrinter>()> crearImpresora;
 
     MultiColumnCombo* CBB_AUDITOR;

@@ -455,9 +455,15 @@ TEST_F(VisorVentana, RevisionYAsientosEspecialesConSuContextoYLlamadas)
                            procesos->TB_APERTURA->text(), procesos->TB_REGULARIZACION->text(), procesos->TB_CIERRE->text()}),
               QStringList({"2009", "diario09.txt", "1", "1", "6", "7"}));
     ASSERT_EQ(procesos->Llamante, static_cast<OyenteImportaciones*>(v));
+    // a check run reloads the list, and leaving the window reloads it again: both keep the reviewed version
     procesos->Llamante->Busca_Version();
     procesos->Llamante->Carga_Importaciones();
     EXPECT_EQ(v->CBB_DATOS->currentIndex(), 2);
+    procesos->CB_SALIR->click();
+    EXPECT_FALSE(procesos->isVisible());
+    EXPECT_EQ(v->CBB_DATOS->currentIndex(), 2);
+    EXPECT_EQ((v->LB_AÑO->text() + "/" + v->LB_VERSION->text()).toStdString(), "2009/1");
+    // once the window is gone, a reload selects the first row again
     v->Carga_Importaciones();
     EXPECT_EQ(v->CBB_DATOS->currentIndex(), 0);
 

@@ -143,22 +143,35 @@ void MultiColumnCombo::showPopup()
             width += view_->columnWidth(c);
     view_->setMinimumWidth(std::max(width, this->width()));
     QComboBox::showPopup();
-    // Some styles open the list as tall as all its rows, up to the whole screen, whatever the number of
-    // rows the box is to show: the list is cut to that number and opens under the box, or over it when
-    // the screen has no room below.
+    // Some styles open the list as tall as all its rows, up to the whole screen, or put the current row
+    // over the box, which pushes the first rows above the screen's top. The list is cut to the number of
+    // rows the box is to show and placed by us: under the box when it fits there, else over it, else on
+    // the side with more room, cut to that room; always within the screen's available area.
     QWidget* list = view_->window();
+    if (list == window())
+        return;
+    int height = list->height();
     const int shown = std::min(model_->rowCount(), maxVisibleItems());
-    if (list == window() || shown <= 0)
-        return;
-    const int rowHeight = view_->rowHeight(0) > 0 ? view_->rowHeight(0) : view_->verticalHeader()->defaultSectionSize();
-    const int chrome = list->height() - view_->viewport()->height();
-    const int height = shown * rowHeight + std::max(0, chrome);
-    if (height >= list->height())
-        return;
+    if (shown > 0) {
+        const int rowHeight =
+            view_->rowHeight(0) > 0 ? view_->rowHeight(0) : view_->verticalHeader()->defaultSectionSize();
+        const int chrome = std::max(0, list->height() - view_->viewport()->height());
+        height = shown * rowHeight + chrome;
+    }
     const QRect screen = this->screen()->availableGeometry();
-    QPoint at = mapToGlobal(QPoint(0, this->height()));
-    if (at.y() + height > screen.bottom())
-        at.setY(mapToGlobal(QPoint(0, 0)).y() - height);
-    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - list->width())));
+    const QPoint boxTop = mapToGlobal(QPoint(0, 0));
+    const int roomBelow = screen.bottom() + 1 - (boxTop.y() + this->height());
+    const int roomAbove = boxTop.y() - screen.top();
+    QPoint at(boxTop.x(), boxTop.y() + this->height());
+    if (height > roomBelow && (height <= roomAbove || roomAbove > roomBelow)) {
+        height = std::min(height, roomAbove);
+        at.setY(boxTop.y() - height);
+    } else {
+        height = std::min(height, roomBelow);
+    }
+    // A box partly off the screen still gets its list on it.
+    height = std::clamp(height, 1, screen.height());
+    at.setY(std::clamp(at.y(), screen.top(), screen.bottom() + 1 - height));
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - list->width())));
     list->setGeometry(QRect(at, QSize(list->width(), height)));
 }

@@ -1,9 +1,11 @@
 #include "printing/ui/impresora.h"
 
 #include "core/errores.h"
+#include "core/mensajes.h"
 #include "printing/salida.h"
 
 #include <QPainter>
+#include <QPrinterInfo>
 
 namespace impresion {
 
@@ -22,6 +24,18 @@ void imprimir(const DocumentoImpresion& doc, QPrinter& impresora, int desde, int
     pintarEn(p, doc, desde - 1, hasta - 1, impresora.resolution(), [&] { return impresora.newPage(); });
     if (!p.end())
         throw ErrorEjecucion(482, QStringLiteral("La impresora no acepta el documento."));
+}
+
+std::unique_ptr<QPrinter> impresoraDelSistema()
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return nullptr;
+    return std::make_unique<QPrinter>(QPrinter::HighResolution);
+}
+
+void avisarSinImpresora()
+{
+    MsgBox(QStringLiteral("No hay ninguna impresora disponible."), Boton::Aceptar, Icono::Exclamacion);
 }
 
 QPrinter::DuplexMode duplexImpresora(ModoHoja modo)

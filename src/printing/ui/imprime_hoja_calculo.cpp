@@ -42,7 +42,8 @@ spreadsheet::Workbook leerLibro(const QString& ruta)
     }
 }
 
-// Prints the window's document at once; false when there is no printer or the printer refused it.
+// Prints the window's document at once; false when there is no printer (the preview then shows the
+// document, without a complaint) or the printer refused it.
 bool imprimirYa(NARO_FR_IMPRESION& v)
 {
     const auto r = trap([&] {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -84,4 +85,55 @@ TEST(MultiColumnCombo, ListaLargaCabeYConservaSusColores)
     EXPECT_EQ(c->view()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     EXPECT_EQ(c->palette().color(QPalette::Base), QColor(255, 128, 128));
     c->hidePopup();
+}
+
+TEST(MultiColumnCombo, ListaAbiertaQuedaEnLaPantalla)
+{
+    enum class Lado { Debajo, Encima, Cualquiera };
+    struct Caso {
+        const char* nombre;
+        bool arriba;  // the box at the screen's top, else at its bottom
+        int filas;
+        int visibles;
+        int actual;  // the current row when the list opens
+        Lado lado;
+    };
+    const Caso casos[] = {
+        {"arriba, fila actual la última", true, 5, 8, 4, Lado::Debajo},
+        {"abajo, fila actual la primera", false, 5, 8, 0, Lado::Encima},
+        {"más filas que pantalla", true, 200, 200, 100, Lado::Cualquiera},
+    };
+    const QRect pantalla = QApplication::primaryScreen()->availableGeometry();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QWidget ventana(nullptr, Qt::FramelessWindowHint);
+        ventana.setGeometry(pantalla.left() + 10, c.arriba ? pantalla.top() : pantalla.bottom() + 1 - 60, 300, 60);
+        auto* combo = new MultiColumnCombo(&ventana);
+        combo->setGeometry(5, 20, 250, 24);
+        combo->setColumns({QStringLiteral("ID"), QStringLiteral("Nombre")});
+        for (int f = 1; f <= c.filas; ++f)
+            combo->addRow({QString::number(f), QStringLiteral("Fila %1").arg(f)});
+        combo->setMaxDropDownRows(c.visibles);
+        combo->setCurrentIndex(c.actual);
+        ventana.show();
+        QApplication::processEvents();
+        combo->showPopup();
+        QApplication::processEvents();
+        QWidget* lista = combo->view()->window();
+        ASSERT_NE(lista, &ventana);
+        const QRect g = lista->geometry();
+        EXPECT_TRUE(pantalla.contains(g)) << "top " << g.top() << ", bottom " << g.bottom() << ", left " << g.left();
+        const QRect caja(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        if (c.lado == Lado::Debajo)
+            EXPECT_EQ(g.top(), caja.bottom() + 1);
+        if (c.lado == Lado::Encima)
+            EXPECT_EQ(g.bottom() + 1, caja.top());
+        if (c.lado != Lado::Cualquiera) {
+            // Every row can be seen without scrolling, the first one included.
+            const auto* tabla = qobject_cast<QTableView*>(combo->view());
+            EXPECT_GE(tabla->viewport()->height(), c.filas * tabla->rowHeight(0));
+            EXPECT_EQ(tabla->verticalScrollBar()->value(), 0);
+        }
+        combo->hidePopup();
+    }
 }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -227,6 +228,26 @@ TEST_F(ImpresionHojas, DirectoALaImpresoraSinVistaPrevia)
     EXPECT_FALSE(texto.contains(QStringLiteral("Contenido de la hoja 1")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Pág.: 2/2")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Usuario: AB")));
+}
+
+TEST_F(ImpresionHojas, SinImpresoraLaVistaPreviaSaleSinQuejaYSoloImprimirAvisa)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    G_Utilizar_Preview = false;  // the sheets would go straight to the printer
+    const QString ruta = libroTemporal();
+    Imprime_Hoja_Calculo(ruta, 3, QStringLiteral("Balance de trabajo."), firmas());
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(ruta));
+    NARO_FR_IMPRESION* v = vistaPrevia();
+    ASSERT_NE(v, nullptr);  // the paper is kept in the preview
+    EXPECT_EQ(v->VS->paginas(), 1);
+
+    // Printing from the preview does need a printer: now the user is told.
+    v->TBR_BARRA_Click(QStringLiteral("IMPRIMIR"));
+    v->CB_IMPRIMIR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{QStringLiteral("No hay ninguna impresora disponible.")});
+    EXPECT_TRUE(v->isVisible());
 }
 
 TEST_F(ImpresionHojas, TrabajoRechazadoNoDejaElLibroTemporal)
