@@ -85,6 +85,15 @@ void Busca_Token(const QString& texto, QString& token, const QString& prefijo, b
     }
 }
 
+QString Escapa_Like(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return t;
+}
+
 QString Formatea_Fecha_SQL(const QVariant& fecha, int formato)
 {
     if (formato != 0 && formato != 1 && formato != 3 && formato != 4)

@@ -21,6 +21,10 @@ void Busca_Token(const QString& texto, QString& token, const QString& prefijo, b
 // raises ErrorEjecucion 13; any other format code raises ErrorEjecucion 5.
 QString Formatea_Fecha_SQL(const QVariant& fecha, int formato);
 
+// `texto` as the literal part of a LIKE pattern: backslash, "%" and "_" escaped with LIKE's default escape
+// character (the backslash), so typed text matches itself; the caller adds its own wildcards.
+QString Escapa_Like(const QString& texto);
+
 // True when the folder exists afterwards (already there or created with its missing parents).
 bool Crea_Directorio(const QString& ruta);
 

@@ -1,6 +1,7 @@
 #include "ledger/asientos_cuentas.h"
 
 #include "core/conexion.h"
+#include "core/utilidades.h"
 
 #include <QSet>
 
@@ -15,14 +16,10 @@ QVector<asientos_cuentas::Cuenta> cuentasDe(const Recordset& r)
     return cuentas;
 }
 
-// '!' escapes the LIKE wildcards, so a typed '%' or '_' is a character like any other.
+// The typed text anywhere in the description, its '%' and '_' characters like any other.
 QString cuentasPatronLiteral(const QString& texto)
 {
-    QString t = texto;
-    t.replace(u'!', QStringLiteral("!!"));
-    t.replace(u'%', QStringLiteral("!%"));
-    t.replace(u'_', QStringLiteral("!_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
+    return QLatin1Char('%') + Escapa_Like(texto) + QLatin1Char('%');
 }
 
 }  // namespace
@@ -40,7 +37,7 @@ QVector<Cuenta> buscaPorDescripcion(Conexion& con, int proyecto, const QString& 
 {
     return cuentasDe(con.consulta(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM PRO_CON_CUENTAS_CONTABLES WHERE "
                                                  "ID_PROYECTO = ? AND CLASE_CTA = 'A' AND DESCRIPCION LIKE ? "
-                                                 "ESCAPE '!' ORDER BY CODIGO"),
+                                                 "ORDER BY CODIGO"),
                                   {proyecto, cuentasPatronLiteral(texto)}));
 }
 

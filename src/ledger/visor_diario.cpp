@@ -1,6 +1,7 @@
 #include "ledger/visor_diario.h"
 
 #include "core/conexion.h"
+#include "core/utilidades.h"
 
 namespace visor_diario {
 
@@ -26,11 +27,7 @@ QString visorCondicionCuenta(const QString& alias, const Seleccion& s, QVector<Q
 
 QString patronPrefijo(const QString& codigo)
 {
-    QString c = codigo;
-    c.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    c.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    c.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return c + QLatin1Char('%');
+    return Escapa_Like(codigo) + QLatin1Char('%');
 }
 
 ResultadoDiario selecciona(Conexion& con, const visor_versiones::VersionVisor& v, const QString& plan,

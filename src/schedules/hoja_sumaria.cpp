@@ -1,5 +1,6 @@
 #include "schedules/hoja_sumaria.h"
 
+#include "documents/documento_excel.h"
 #include "platform/spreadsheet/workbook.h"
 
 #include <QStringList>
@@ -154,13 +155,7 @@ void Carga_Pie_Sumaria(spreadsheet::Workbook& b, int& fila, const saldos_sumaria
 
 QString Dame_Letra_Columna(int columna)
 {
-    if (columna >= 1 && columna <= 26)
-        return QString(QChar(64 + columna));
-    if (columna >= 27 && columna <= 52)
-        return QStringLiteral("A") + QChar(38 + columna);
-    if (columna >= 53 && columna <= 78)
-        return QStringLiteral("B") + QChar(12 + columna);
-    return {};
+    return columna <= 78 ? documento_excel::Dame_Letra_Columna(columna) : QString();
 }
 
 Formatos Crea_Formatos_Celdas()

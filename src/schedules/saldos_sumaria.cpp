@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/sql_maestra.h"
+#include "core/utilidades.h"
 #include "platform/decimal/decimal_value.h"
 #include "schedules/fuentes_datos.h"
 
@@ -61,11 +62,7 @@ void Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p)
         (cuenta.size() == 3 ? tres : otras) << con.literal(cuenta);
         // A constant prefix lets the server read only the entries of the schedule's accounts from the
         // journal's account index, instead of comparing every entry of the version with every account.
-        QString patron = cuenta;
-        patron.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-            .replace(QLatin1Char('%'), QLatin1String("\\%"))
-            .replace(QLatin1Char('_'), QLatin1String("\\_"));
-        prefijos << QStringLiteral("A.CUENTA LIKE ") + con.literal(patron + QLatin1Char('%'));
+        prefijos << QStringLiteral("A.CUENTA LIKE ") + con.literal(Escapa_Like(cuenta) + QLatin1Char('%'));
     }
     const QString vacia = QStringLiteral("'-1'");
     p.CADENA_6 = tres.isEmpty() ? vacia : tres.join(QLatin1Char(','));
