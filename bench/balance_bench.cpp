@@ -16,6 +16,7 @@
 // median of each side, peak memory and razon_balance=<our median / raw median> and
 // razon_ledger=<ledger median / our median>.
 #include "base_bench.h"
+#include "diario_importado.h"
 #include "generador_diario.h"
 #include "balances/balance_trabajo.h"
 #include "core/mensajes.h"
@@ -209,27 +210,16 @@ int main(int argc, char** argv)
     c.ejecuta("INSERT IGNORE INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (1, 'B', ?)", {kPlan});
 
     t.restart();
-    const importacion::Modelo m = importacion::leeModelo(c, "DIARIO", "SEP_TAB");
-    importacion::ParametrosCarga p;
-    p.proyecto = kProyecto;
-    p.fechaDatos = QDate(2009, 12, 31);
-    p.ruta = sep;
-    p.formato = importacion::FormatoNumeros::ComaDecimal;
-    p.rutaRechazados = dir.filePath("rechazados.log");
-    const auto res = importacion::cargarFichero(c, m, p, sinProgreso());
-    if (!res.cargado)
-        falla("carga no hecha: " + mensajes::textos().join(" / "));
-    QList<importacion::Linea> log;
-    revision_asientos::grabarAsientos(c, {kProyecto, 2009, res.version}, {}, log);
+    const int version = diario_importado::importaYGraba(c, sep, kProyecto, dir.filePath("rechazados.log"));
     c.ejecuta("ANALYZE TABLE PRO_CON_DATOS_ASIENTOS");
-    std::printf("version %d importada y grabada en %.1f s\n", res.version, t.elapsed() / 1000.0);
-    compruebaRaw(c, res.version, g);
-    compruebaPlanCrudo(c, res.version);
+    std::printf("version %d importada y grabada en %.1f s\n", version, t.elapsed() / 1000.0);
+    compruebaRaw(c, version, g);
+    compruebaPlanCrudo(c, version);
 
     const QMap<QString, qint64> esperado = preparaModelo(c, g);
     c.ejecuta("INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
               "VERSION_ACTUAL) VALUES ('BTS', 1, ?, 1, 2009, ?)",
-              {kModelo, res.version});
+              {kModelo, version});
     const auto parametros = balance_trabajo::Carga_Parametros_Balance(c, kProyecto, kPlan, 0);
     if (!parametros)
         falla("sin parametros: " + mensajes::textos().join(" / "));
@@ -259,7 +249,7 @@ int main(int argc, char** argv)
                 falla("año anterior no vacío en " + it.key());
         }
         t.restart();
-        compruebaRaw(c, res.version, g);
+        compruebaRaw(c, version, g);
         crudo.push_back(t.elapsed() / 1000.0);
         if (!ledger.isEmpty()) {
             QProcess proc;

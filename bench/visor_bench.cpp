@@ -7,6 +7,7 @@
 // totals equal the database's sums to the cent; the client returns the same number of lines.
 // Prints min and median of each side, peak memory and razon_cuenta=<our median / client median>.
 #include "base_bench.h"
+#include "diario_importado.h"
 #include "generador_diario.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
@@ -47,18 +48,7 @@ int visorBenchCarga(Conexion& c, qint64 lineas)
     QElapsedTimer t;
     t.start();
     const generador_diario::Generado g = generador_diario::genera(lineas, sep, dir.filePath("fijo.txt"), dir.filePath("raw.txt"));
-    const importacion::Modelo m = importacion::leeModelo(c, "DIARIO", "SEP_TAB");
-    importacion::ParametrosCarga p;
-    p.proyecto = 1;
-    p.fechaDatos = QDate(2009, 12, 31);
-    p.ruta = sep;
-    p.operativa = true;
-    p.formato = importacion::FormatoNumeros::ComaDecimal;
-    p.rutaRechazados = dir.filePath("rechazados.log");
-    const auto res = importacion::cargarFichero(c, m, p, sinProgreso());
-    QList<importacion::Linea> log;
-    if (!res.cargado || !revision_asientos::grabarAsientos(c, {1, 2009, res.version}, {}, log))
-        visorBenchFalla("la versión no se cargó");
+    const int version = diario_importado::importaYGraba(c, sep, 1, dir.filePath("rechazados.log"), true);
     // the plan: every account of the journal, so that the tree has a node for each
     const auto cuentas = g.saldos.keys();
     int i = 0;
@@ -70,8 +60,8 @@ int visorBenchCarga(Conexion& c, qint64 lineas)
                       ++i;
                       return true;
                   });
-    std::printf("cargado: %lld lineas en la version %d en %.1f s\n", g.lineas, res.version, t.elapsed() / 1000.0);
-    return res.version;
+    std::printf("cargado: %lld lineas en la version %d en %.1f s\n", g.lineas, version, t.elapsed() / 1000.0);
+    return version;
 }
 
 qint64 visorBenchCentimos(const Grid* g, int fila, const char* clave)
