@@ -4,12 +4,15 @@
 // With `lecturas` only the reads are measured (no bulk loads).
 // Each run is a child process, so its peak memory is its own. Every value is read and summed; the sums
 // must equal those of the client's output, or the run fails. Prints min and median per side and
-//   razon_fetch=      streamed forward-only read (Conexion::recorre) / client --quick (medians)
-//   razon_avance=     forward-only Abre_Recordset, every value read as a field / client --quick
+//   razon_fetch=      forward-only read-only Abre_Recordset, row by row with every value read through
+//                     Fields(i) and converted as callers do / client --quick (medians)
+//   razon_flujo=      the raw stream under it (Conexion::recorre, values read from the column store)
+//                     / client --quick
 //   razon_recordset=  client-side recordset (Abre_Recordset) / client --quick
 //   razon_carga=      bulk load from memory / client LOAD DATA LOCAL INFILE from a file (medians;
 //                     razon_carga_min= the best pair)
-//   memoria_fetch_mb= memoria_avance_mb= peak memory of the streamed reads' processes
+//   memoria_fetch_mb= memoria_flujo_mb= peak memory of the forward-only recordset's and the raw
+//                     stream's processes
 // With several sizes, crecimiento_<side>= is the time per row at the largest size over that at the
 // smallest (1 is linear). The loaded table is checked against the client's load: count, sums and a
 // CRC of every row.
@@ -392,10 +395,10 @@ void mide(long long filas, int repeticiones)
     informa("Conexion::recorre (flujo)", mFlujo);
     informa("Abre_Recordset solo avance", mAvance);
     informa("Abre_Recordset", mRecordset);
-    std::printf("filas=%lld razon_fetch=%.2f razon_avance=%.2f razon_recordset=%.2f memoria_fetch_mb=%.1f "
-                "memoria_avance_mb=%.1f\n",
-                filas, med(mFlujo) / med(mCliente), med(mAvance) / med(mCliente), med(mRecordset) / med(mCliente),
-                pico(mFlujo) / 1024.0, pico(mAvance) / 1024.0);
+    std::printf("filas=%lld razon_fetch=%.2f razon_flujo=%.2f razon_recordset=%.2f memoria_fetch_mb=%.1f "
+                "memoria_flujo_mb=%.1f\n",
+                filas, med(mAvance) / med(mCliente), med(mFlujo) / med(mCliente), med(mRecordset) / med(mCliente),
+                pico(mAvance) / 1024.0, pico(mFlujo) / 1024.0);
     if (g_cargas) {
         informa("cliente LOAD DATA fichero", mCargaCliente);
         informa("Conexion::cargaMasiva", mCarga);
@@ -435,7 +438,7 @@ int main(int argc, char** argv)
     if (g_porFila.size() > 1) {
         const Tamano& a = g_porFila.front();
         const Tamano& b = g_porFila.back();
-        const char* lados[] = {"cliente", "fetch", "avance", "recordset", "carga"};
+        const char* lados[] = {"cliente", "flujo", "fetch", "recordset", "carga"};
         std::printf("crecimiento de %lld a %lld filas (tiempo por fila, 1 = lineal):", a.filas, b.filas);
         for (size_t k = 0; k < std::size(lados) - (g_cargas ? 0 : 1); ++k)
             std::printf(" crecimiento_%s=%.2f", lados[k],

@@ -33,6 +33,7 @@ Recordset::Recordset(Conexion& c, mariadb::Result datos, bool actualizable)
 Recordset::Recordset(Conexion& c, std::unique_ptr<mariadb::Cursor> cursor)
     : con_(&c), flujo_(std::move(cursor)), abierto_(true)
 {
+    flujo_->buildStringsAhead();  // every value is read through Fields(), as a QVariant
     leerBloque();
 }
 
@@ -195,6 +196,9 @@ QVariant Recordset::Fields(const QString& nombre) const
 
 QVariant Recordset::Fields(int indice) const
 {
+    // A row as fetched, in the block held (every row of a forward-only read): straight from the store.
+    if (pos_ >= base_ && pos_ < filasLeidas() && orden_.empty() && editadas_.empty() && abierto_)
+        return datos_.value(static_cast<size_t>(pos_ - base_), indice);
     comprobarFila();
     return valor(pos_, indice);
 }

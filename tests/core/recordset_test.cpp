@@ -125,4 +125,86 @@ TEST_F(RecordsetDeAvance, UnaConexionCortadaEnMedioEsUnErrorNoUnFinal)
     EXPECT_TRUE(lectora.perdida());
 }
 
+// Text and decimal values of a streamed recordset are built by the thread that reads the next blocks,
+// several blocks ahead: NULLs, empty and multi-byte text, DECIMAL extremes and dates must read as the
+// client-side recordset reads them, in every block and around a statement or a RecordCount in the middle,
+// and the values handed out must stay right after their block is emptied and refilled.
+class RecordsetDeAvanceValores : public BaseDePrueba {
+protected:
+    static constexpr long kFilas = 5 * 2048 + 7;
+    static constexpr const char* kSql = "SELECT ID, IMPORTE, TEXTO, FECHA FROM PRUEBA_AVANCE_VALORES ORDER BY ID";
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_AVANCE_VALORES (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), "
+                      "TEXTO VARCHAR(60), FECHA DATE)");
+        con().ejecuta("DELETE FROM PRUEBA_AVANCE_VALORES");
+        con().ejecuta(QStringLiteral(
+                          "INSERT INTO PRUEBA_AVANCE_VALORES SELECT seq, "
+                          "CASE seq %% 4 WHEN 0 THEN NULL WHEN 1 THEN 9999999999999999.99 "
+                          "  WHEN 2 THEN -9999999999999999.99 ELSE seq / 100 END, "
+                          "CASE seq %% 5 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE CONCAT('Ñandú € 𝄞 ', seq) END, "
+                          "CASE seq %% 3 WHEN 0 THEN NULL ELSE DATE '2024-02-29' + INTERVAL (seq %% 400) DAY END "
+                          "FROM seq_1_to_%1")
+                          .replace("%%", "%")
+                          .arg(kFilas));
+    }
+    void TearDown() override
+    {
+        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_AVANCE_VALORES");
+        BaseDePrueba::TearDown();
+    }
+    static void comparaValor(const QVariant& leido, const QVariant& esperado, long fila, int columna)
+    {
+        SCOPED_TRACE(testing::Message() << "fila " << fila << " columna " << columna);
+        EXPECT_EQ(leido.isValid(), esperado.isValid());  // NULL is no value, an empty text is one
+        EXPECT_EQ(leido.typeId(), esperado.typeId());
+        EXPECT_EQ(leido, esperado);
+    }
+};
+
+TEST_F(RecordsetDeAvanceValores, LosValoresConstruidosPorAdelantadoSonLosDelServidor)
+{
+    const Recordset todas = con().consulta(kSql, {}, Lectura::Cliente);
+    ASSERT_EQ(todas.RecordCount(), kFilas);
+    enum class EnMedio { Nada, Sentencia, RecordCount };
+    for (const EnMedio enMedio : {EnMedio::Nada, EnMedio::Sentencia, EnMedio::RecordCount}) {
+        SCOPED_TRACE(static_cast<int>(enMedio));
+        Recordset rs = con().consulta(kSql, {}, Lectura::Avance);
+        ASSERT_TRUE(rs.enFlujo());
+        std::vector<std::pair<long, std::vector<QVariant>>> guardadas;  // kept while later blocks are read
+        long fila = 0;
+        for (; !rs.Eof(); rs.MoveNext(), ++fila) {
+            if (fila == 3000 && enMedio == EnMedio::Sentencia)
+                EXPECT_EQ(con().consulta("SELECT 7").valor(0, 0), QVariant(7LL));
+            if (fila == 3000 && enMedio == EnMedio::RecordCount)
+                EXPECT_EQ(rs.RecordCount(), kFilas);
+            std::vector<QVariant> valores;
+            for (int c = 0; c < rs.FieldCount(); ++c) {
+                valores.push_back(rs.Fields(c));
+                comparaValor(valores.back(), todas.valor(fila, c), fila, c);
+            }
+            if (fila % 997 == 0)
+                guardadas.emplace_back(fila, std::move(valores));
+            if (HasFailure())
+                return;
+        }
+        EXPECT_EQ(fila, kFilas);
+        for (const auto& [f, valores] : guardadas)
+            for (int c = 0; c < static_cast<int>(valores.size()); ++c)
+                comparaValor(valores[c], todas.valor(f, c), f, c);
+    }
+}
+
+TEST_F(RecordsetDeAvanceValores, CerrarEnMedioDejaLaConexionLista)
+{
+    Recordset rs = con().consulta(kSql, {}, Lectura::Avance);
+    for (int i = 0; i < 2502; ++i)  // past the first block: the next ones are being read ahead
+        rs.MoveNext();
+    const QVariant texto = rs.Fields("TEXTO");
+    rs.Close();
+    EXPECT_EQ(texto, QVariant(QStringLiteral("Ñandú € 𝄞 2503")));
+    EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRUEBA_AVANCE_VALORES").valor(0, 0), QVariant(kFilas * 1LL));
+}
+
 }  // namespace

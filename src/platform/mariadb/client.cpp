@@ -345,8 +345,8 @@ QByteArray Connection::literal(const QVariant& v) const
     }
     out[pos++] = '\'';
     unsigned long n = 0;
-    if (cursor_)
-        cursor_->awaitPrefetch();  // the escaping reads the session's state, which a read may change
+    // The escaping reads the session's state, which the cursor's reading thread may change.
+    const std::unique_lock<std::mutex> hold = cursor_ ? cursor_->holdConnection() : std::unique_lock<std::mutex>();
     if (db_) {
         n = mysql_real_escape_string(handle(db_), out.data() + pos, raw.constData(), static_cast<unsigned long>(raw.size()));
     } else {
@@ -418,8 +418,7 @@ long long Connection::connectionId()
 {
     if (!db_)
         throw Error("CONNECTION_ID", {{"08003", CR_CONNECTION_ERROR, "Connection not open"}}, true);
-    if (cursor_)
-        cursor_->awaitPrefetch();
+    const std::unique_lock<std::mutex> hold = cursor_ ? cursor_->holdConnection() : std::unique_lock<std::mutex>();
     return static_cast<long long>(mysql_thread_id(handle(db_)));
 }
 

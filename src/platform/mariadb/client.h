@@ -17,9 +17,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace mariadb {
@@ -78,6 +78,10 @@ public:
     void appendRange(const ColumnData& other, size_t from, size_t to);
     void reserve(size_t n);
     void clear();
+    // Builds the QString of every text and decimal value not built yet, so that value() only hands out
+    // a shared copy: a stream's reading thread does it for the block its reader takes next. Values
+    // appended later are built when read.
+    void buildStrings();
     Kind kind() const { return kind_; }
     size_t size() const { return s_ ? s_->null.size() : 0; }
     bool isNull(size_t row) const { return s_->null[row] != 0; }
@@ -100,6 +104,7 @@ private:
         std::vector<qint64> num;    // integers, dates (Julian day), date-times (ms), times (ms), or end offsets
         std::vector<double> real;
         std::vector<char> bytes;    // text, decimals and binaries, one after another
+        std::vector<QString> strings;  // the first rows' text or decimal values, built by buildStrings()
     };
     // The arrays to change: this column's own, copied first while another copy shares them.
     Store& own()
@@ -126,15 +131,16 @@ struct Result {
 class Connection;
 
 // A result read from the server row by row as the reader asks for it (the library's unbuffered read):
-// only the block the reader holds is in memory. While it is open the connection is busy with it, so any
-// other call on the same connection (a statement, a commit, another cursor, closing it) first reads the
-// cursor's remaining rows into memory; the cursor then goes on over those rows. So a caller may run
+// only the blocks around the reader's are in memory. While it is open the connection is busy with it, so
+// any other call on the same connection (a statement, a commit, another cursor, closing it) first reads
+// the cursor's remaining rows into memory; the cursor then goes on over those rows. So a caller may run
 // statements inside its loop and lose nothing, at the price of the memory of the rows still unread at
 // that moment. A connection lost while reading raises Error with connectionLost() when the reader
 // reaches the point where the rows stopped, never an early end.
-// Once a result runs past its first block, the next block is read on another thread while the reader
-// works on the one it was handed, so the reader's work and the server's sending overlap; the connection
-// is never used by two threads at once (every call on it first waits for that read).
+// Once a result runs past its first block, a thread of the cursor reads the next blocks (at most two
+// ahead of the reader) while the reader works on the one it was handed, so the reader's work and the
+// server's sending overlap and the server is never left waiting for a reader busy with its block; the
+// connection is never used by two threads at once (every other call on it first stops that thread).
 class Cursor {
 public:
     ~Cursor();
@@ -143,30 +149,40 @@ public:
 
     const std::vector<Column>& columns() const { return columns_; }
     // Refills `block` with the next rows, at most `maxRows` of them. False, with `block` empty, after the
-    // last row.
+    // last row. The rows `block` held before go back to the cursor, which reuses their memory: a reader
+    // that keeps them copies the Result.
     bool next(Result& block, size_t maxRows);
     // True while rows still come from the server (nothing was read ahead).
     bool streaming() const { return res_ != nullptr; }
+    // From now on the blocks read ahead also hold their text and decimal values built
+    // (ColumnData::buildStrings), for a reader that takes every value as a QVariant: building them then
+    // overlaps with the reader's work instead of adding to it.
+    void buildStringsAhead() { buildStrings_ = true; }
 
 private:
     friend class Connection;
+    struct Reader;
     Cursor(Connection& c, void* res, QString where);
+    // Keeps the reading thread off the connection while the lock is held (it ends the block under way
+    // first), for calls that read the session's state without taking the connection.
+    std::unique_lock<std::mutex> holdConnection();
     // Reads the remaining rows into `ahead_` and lets the connection go; a failure is kept for the reader
     // and also raised to the caller that wanted the connection.
     void readAhead();
-    // Fetches up to `maxRows` rows into `out`; false at the end of the result (which is then released).
+    // Reads the next block on this thread; past the first, starts the reading thread.
     bool fetch(Result& out, size_t maxRows);
+    // The next block of the reading thread, swapped into `out`.
+    bool takeReadAhead(Result& out);
+    void startReader(size_t blockRows);
+    // Stops the reading thread; the blocks it read go into `ahead_` (dropped when `keep` is false).
+    void stopReader(bool keep);
+    // The result has no more rows: a read that stopped on a failure leaves it in error_, and the result
+    // is released.
+    void finish();
     // Frees the result and lets the connection go (reading and dropping what the server still sends).
     void release();
     // The connection closes under the cursor: its unread rows are gone, and reading on is an error.
     void abandon();
-    // Starts reading the next block (at most `maxRows` rows) into `prefetched_` on another thread.
-    void startPrefetch(size_t maxRows);
-    // Waits for that read to end, if one is under way; true when its block waits to be handed over.
-    bool awaitPrefetch();
-    // The block read ahead on the other thread, moved into `out` (empty, of this result's shape); false
-    // when no more rows follow it. A failure of that thread (out of memory) is raised here.
-    bool takePrefetched(Result& out);
 
     Connection* conn_;
     void* res_;
@@ -176,11 +192,10 @@ private:
     bool haveAhead_ = false;
     size_t aheadPos_ = 0;  // the first row of ahead_ not yet handed over
     std::optional<Error> error_;  // a failure met while reading ahead, raised when the reader gets there
-    std::thread prefetcher_;      // reading the next block into prefetched_, while joinable
-    Result prefetched_;
-    bool havePrefetched_ = false;  // prefetched_ holds the next rows (its read may still be running)
-    bool prefetchedMore_ = false;  // rows may follow prefetched_'s
-    std::exception_ptr prefetchFailure_;
+    std::unique_ptr<Reader> reader_;  // set while the reading thread runs
+    size_t readerRows_ = 0;           // the size of its blocks
+    bool readerReachedEnd_ = false;   // the reading thread read the result to its end (or failed)
+    bool buildStrings_ = false;
 };
 
 struct ConnectParams {

@@ -224,6 +224,24 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
     }
 }
 
+void ColumnData::buildStrings()
+{
+    if (kind_ != Kind::Text && kind_ != Kind::Decimal)
+        return;
+    Store& s = own();
+    const size_t n = s.null.size();
+    s.strings.reserve(n);
+    for (size_t row = s.strings.size(); row < n; ++row) {
+        if (s.null[row]) {
+            s.strings.emplace_back();
+            continue;
+        }
+        qsizetype len = 0;
+        const char* p = bytesAt(row, len);
+        s.strings.push_back(kind_ == Kind::Decimal ? QString::fromLatin1(p, len) : QString::fromUtf8(p, len));
+    }
+}
+
 void ColumnData::reserve(size_t n)
 {
     Store& s = own();
@@ -244,6 +262,7 @@ void ColumnData::clear()
     s_->num.clear();
     s_->real.clear();
     s_->bytes.clear();  // keeps the allocations for the next block
+    s_->strings.clear();
 }
 
 QVariant ColumnData::value(size_t row) const
@@ -260,6 +279,8 @@ QVariant ColumnData::value(size_t row) const
     }
     case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(s_->num[row]));
     default: {
+        if (row < s_->strings.size())
+            return s_->strings[row];
         qsizetype n = 0;
         const char* p = bytesAt(row, n);
         if (kind_ == Kind::Binary)

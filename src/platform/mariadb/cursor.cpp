@@ -4,6 +4,10 @@
 
 #include <errmsg.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace mariadb {
@@ -27,18 +31,13 @@ bool detail::fetchRows(MYSQL_RES* res, Result& out, size_t maxRows)
     return true;
 }
 
-Cursor::Cursor(Connection& c, void* res, QString where) : conn_(&c), res_(res), where_(std::move(where))
-{
-    if (res_)
-        columns_ = c.describe(res_);
-}
-
-Cursor::~Cursor()
-{
-    release();
-}
-
 namespace {
+
+// Blocks smaller than this are read in place: a thread would cost more than it saves.
+constexpr size_t kCursorReaderMinRows = 512;
+// Blocks the reading thread may hold ahead of the reader: one to hand over while it reads the next.
+constexpr size_t kCursorBlocksAhead = 2;
+
 void shape(Result& r, const std::vector<Column>& columns)
 {
     if (r.columns.size() == columns.size() && r.data.size() == columns.size()) {
@@ -50,13 +49,137 @@ void shape(Result& r, const std::vector<Column>& columns)
     for (const Column& c : columns)
         r.data.emplace_back(c.kind);
 }
+
 }  // namespace
+
+// The thread that reads blocks ahead, and the blocks between it and the reader.
+struct Cursor::Reader {
+    struct Block {
+        Result rows;
+        bool last = false;  // no rows follow it (the end of the result, or the read stopped on an error)
+    };
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::mutex connection;       // held by the thread while it reads from the connection
+    std::deque<Block> ready;     // read ahead, in order
+    std::vector<Result> spare;   // handed back by the reader, to be emptied and refilled here
+    bool stop = false;
+    bool ended = false;          // the thread has nothing more to read (ready's last block is `last`)
+    std::exception_ptr failure;  // what stopped it otherwise (out of memory): that block's rows are gone
+    std::thread thread;
+
+    void run(MYSQL_RES* res, const std::vector<Column>& columns, size_t blockRows, bool buildStrings)
+    {
+        for (;;) {
+            Block b;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return stop || ready.size() < kCursorBlocksAhead; });
+                if (stop)
+                    break;
+                if (!spare.empty()) {
+                    b.rows = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            try {
+                shape(b.rows, columns);  // a block handed back: its values are freed here, off the reader
+                {
+                    const std::lock_guard reading(connection);
+                    b.last = !detail::fetchRows(res, b.rows, blockRows);
+                }
+                if (buildStrings)
+                    for (ColumnData& d : b.rows.data)
+                        d.buildStrings();
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                failure = std::current_exception();
+                break;
+            }
+            const std::lock_guard lock(mutex);
+            ready.push_back(std::move(b));
+            wake.notify_all();
+            if (ready.back().last)
+                break;
+        }
+        const std::lock_guard lock(mutex);
+        ended = true;
+        wake.notify_all();
+    }
+};
+
+Cursor::Cursor(Connection& c, void* res, QString where) : conn_(&c), res_(res), where_(std::move(where))
+{
+    if (res_)
+        columns_ = c.describe(res_);
+}
+
+Cursor::~Cursor()
+{
+    release();
+}
+
+void Cursor::startReader(size_t blockRows)
+{
+    reader_ = std::make_unique<Reader>();
+    Reader* r = reader_.get();
+    r->thread = std::thread([r, res = static_cast<MYSQL_RES*>(res_), this, blockRows, build = buildStrings_] {
+        r->run(res, columns_, blockRows, build);
+    });
+    readerRows_ = blockRows;
+    readerReachedEnd_ = false;
+}
+
+void Cursor::stopReader(bool keep)
+{
+    if (!reader_)
+        return;
+    {
+        const std::lock_guard lock(reader_->mutex);
+        reader_->stop = true;
+    }
+    reader_->wake.notify_all();
+    reader_->thread.join();
+    readerReachedEnd_ = reader_->failure || (!reader_->ready.empty() && reader_->ready.back().last);
+    if (reader_->failure) {
+        QString why = QStringLiteral("Reading the rows failed");
+        try {
+            std::rethrow_exception(reader_->failure);
+        } catch (const std::exception& e) {
+            why += QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+        } catch (...) {
+        }
+        error_ = Error(where_, {{"HY001", CR_OUT_OF_MEMORY, why}}, false);
+    }
+    if (keep) {
+        for (Reader::Block& b : reader_->ready) {
+            if (!haveAhead_) {
+                std::swap(ahead_, b.rows);
+                haveAhead_ = true;
+                aheadPos_ = 0;
+                continue;
+            }
+            for (size_t c = 0; c < ahead_.data.size(); ++c)
+                ahead_.data[c].appendRange(b.rows.data[c], 0, b.rows.data[c].size());
+        }
+    }
+    reader_.reset();
+}
+
+void Cursor::finish()
+{
+    MYSQL* db = detail::handle(conn_->db_);
+    // A read that ends on an error (a lost connection) is no end of the result.
+    if (!error_ && mysql_errno(db) != 0)
+        error_ = conn_->failure(where_);
+    release();
+    if (!error_)
+        detail::drainResults(db, [&] { conn_->fail(where_); });
+}
 
 void Cursor::release()
 {
-    awaitPrefetch();
-    havePrefetched_ = false;
-    prefetchFailure_ = nullptr;
+    stopReader(false);
     if (!res_)
         return;
     mysql_free_result(static_cast<MYSQL_RES*>(res_));  // reads and drops what the server still sends
@@ -74,83 +197,57 @@ void Cursor::abandon()
                        true);
 }
 
-namespace {
-// Blocks smaller than this are read in place: a thread per block would cost more than it saves.
-constexpr size_t kCursorPrefetchMinRows = 512;
-}  // namespace
-
-void Cursor::startPrefetch(size_t maxRows)
+std::unique_lock<std::mutex> Cursor::holdConnection()
 {
-    shape(prefetched_, columns_);
-    havePrefetched_ = true;
-    prefetchedMore_ = false;
-    prefetcher_ = std::thread([this, maxRows] {
-        try {
-            prefetchedMore_ = detail::fetchRows(static_cast<MYSQL_RES*>(res_), prefetched_, maxRows);
-        } catch (...) {
-            prefetchFailure_ = std::current_exception();
-        }
-    });
+    return reader_ ? std::unique_lock<std::mutex>(reader_->connection) : std::unique_lock<std::mutex>();
 }
 
-bool Cursor::awaitPrefetch()
+bool Cursor::takeReadAhead(Result& out)
 {
-    if (prefetcher_.joinable())
-        prefetcher_.join();
-    return havePrefetched_;
-}
-
-bool Cursor::takePrefetched(Result& out)
-{
-    awaitPrefetch();
-    havePrefetched_ = false;
-    if (prefetchFailure_) {  // the rows of that block are gone: the cursor cannot go on past them
-        QString why = QStringLiteral("Reading the rows failed");
-        try {
-            std::rethrow_exception(std::exchange(prefetchFailure_, nullptr));
-        } catch (const std::exception& e) {
-            why += QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
-        } catch (...) {
-        }
-        release();
-        error_ = Error(where_, {{"HY001", CR_OUT_OF_MEMORY, why}}, false);
-        throw *error_;
+    Reader& r = *reader_;
+    std::unique_lock lock(r.mutex);
+    r.wake.wait(lock, [&] { return !r.ready.empty() || r.ended; });
+    if (!r.ready.empty()) {
+        Reader::Block& b = r.ready.front();
+        std::swap(out, b.rows);
+        const bool last = b.last;
+        r.spare.push_back(std::move(b.rows));  // the reader's earlier rows, emptied by the thread
+        r.ready.pop_front();
+        r.wake.notify_all();
+        if (!last)
+            return true;
     }
-    std::swap(out, prefetched_);
-    return prefetchedMore_;
+    lock.unlock();
+    // The thread is done: the end of the result, a read stopped on an error, or a failure of its own.
+    stopReader(false);
+    finish();
+    if (error_)
+        throw *error_;
+    return out.rowCount() > 0;
 }
 
 bool Cursor::fetch(Result& out, size_t maxRows)
 {
-    MYSQL* db = detail::handle(conn_->db_);
-    auto* res = static_cast<MYSQL_RES*>(res_);
-    bool more = false;
-    if (havePrefetched_) {
-        more = takePrefetched(out);
-        // The block read ahead was cut for a smaller reader: the rest comes from here.
-        if (more && out.rowCount() < maxRows)
-            more = detail::fetchRows(res, out, maxRows - out.rowCount());
-    } else {
-        more = detail::fetchRows(res, out, maxRows);
-    }
-    if (more) {
-        if (maxRows >= kCursorPrefetchMinRows)
-            startPrefetch(maxRows);
+    if (detail::fetchRows(static_cast<MYSQL_RES*>(res_), out, maxRows)) {
+        if (maxRows >= kCursorReaderMinRows)
+            startReader(maxRows);
         return true;
     }
-    // A fetch that ends on an error (a lost connection) is no end of the result.
-    if (mysql_errno(db) != 0) {
-        Error e = conn_->failure(where_);
-        release();
-        throw e;
-    }
-    release();
-    detail::drainResults(db, [&] { conn_->fail(where_); });
+    finish();
+    if (error_)
+        throw *error_;
     return out.rowCount() > 0;
 }
 
 bool Cursor::next(Result& block, size_t maxRows)
 {
+    if (reader_ && maxRows != readerRows_) {  // a reader that changes its block size: cut from ahead_
+        stopReader(true);
+        if (readerReachedEnd_)
+            finish();
+    }
+    if (reader_)
+        return takeReadAhead(block);
     shape(block, columns_);
     if (haveAhead_) {
         const size_t total = ahead_.rowCount();
@@ -182,19 +279,18 @@ void Cursor::readAhead()
 {
     if (!res_)
         return;
-    shape(ahead_, columns_);
-    haveAhead_ = true;
-    aheadPos_ = 0;
-    MYSQL* db = detail::handle(conn_->db_);
-    const bool more = havePrefetched_ ? takePrefetched(ahead_) : true;
-    while (more && detail::fetchRows(static_cast<MYSQL_RES*>(res_), ahead_, static_cast<size_t>(-1))) {
+    stopReader(true);
+    if (!haveAhead_) {
+        shape(ahead_, columns_);
+        haveAhead_ = true;
+        aheadPos_ = 0;
     }
-    if (mysql_errno(db) != 0) {
-        error_ = conn_->failure(where_);
-        release();
+    if (!readerReachedEnd_)
+        while (detail::fetchRows(static_cast<MYSQL_RES*>(res_), ahead_, static_cast<size_t>(-1))) {
+        }
+    finish();
+    if (error_)
         throw *error_;
-    }
-    release();
 }
 
 }  // namespace mariadb
