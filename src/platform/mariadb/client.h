@@ -14,7 +14,6 @@
 #include <QVariant>
 #include <QVector>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
