@@ -156,7 +156,7 @@ namespace {
 const QString kTrabajoCodigoResultado = QStringLiteral("TOTAL_GRUPOS_1-5_6-7_REG_BAL");
 
 // The text of the stored statement `codigo` as the installation's data file ships it: the quoted text
-// after its code in the INSERT of db/data/30_balances.sql. Empty when the file cannot be read or the
+// after its code in the rows of the INSERT of db/data/30_balances.sql. Empty when the file cannot be read or the
 // text is not in the plain form written there (only '' inside the quotes): then nothing is taken as
 // the shipped statement, and the stored one always runs.
 QString trabajoTextoEnviado(const QString& codigo)
@@ -165,10 +165,11 @@ QString trabajoTextoEnviado(const QString& codigo)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QString guion = QString::fromUtf8(f.readAll());
-    qsizetype i = guion.indexOf(QLatin1Char('\'') + codigo + QLatin1Char('\''));
+    const QString inicio = QStringLiteral("('") + codigo + QLatin1Char('\'');
+    qsizetype i = guion.indexOf(inicio);
     if (i < 0)
         return {};
-    i += codigo.size() + 2;
+    i += inicio.size();
     auto saltaBlancos = [&] {
         while (i < guion.size() && guion.at(i).isSpace())
             ++i;
