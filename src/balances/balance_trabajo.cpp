@@ -156,9 +156,9 @@ namespace {
 const QString kTrabajoCodigoResultado = QStringLiteral("TOTAL_GRUPOS_1-5_6-7_REG_BAL");
 
 // The text of the stored statement `codigo` as the installation's data file ships it: the quoted text
-// after its code in the rows of the INSERT of db/data/30_balances.sql. Empty when the file cannot be read or the
-// text is not in the plain form written there (only '' inside the quotes): then nothing is taken as
-// the shipped statement, and the stored one always runs.
+// after its code in the rows of the INSERT of db/data/30_balances.sql. Empty when the file cannot be
+// read or the text is not in the plain form written there (only '' inside the quotes): then nothing is
+// taken as the shipped statement, and the stored one always runs.
 QString trabajoTextoEnviado(const QString& codigo)
 {
     QFile f(esquema::carpeta() + QStringLiteral("/data/30_balances.sql"));
@@ -274,7 +274,7 @@ TrabajoBloques trabajoBloques(Conexion& con, const ParametrosBalance& p)
 }
 
 // One grouped read of a range of the version's accounts (the whole version without `condicion`),
-// added into `s`: per account its balance and whether the result statement shipped counts it.
+// added into `s`: per account its balance, and whether it lies in the shipped result statement's range.
 void trabajoLeeCuentas(Conexion& con, const ConjuntoDatos& d, const QString& condicion,
                        const QVector<QVariant>& limites, SaldosVersion& s)
 {
@@ -325,6 +325,8 @@ SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lect
                                                    "FROM PRO_CON_DATOS_ASIENTOS "
                                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? ORDER BY CUENTA"),
                                     {d.idProyecto, d.agno.toInt(), d.version});
+        if (rs.Eof())
+            return total;  // a version without lines (an empty previous year)
         for (; !rs.Eof(); rs.MoveNext())
             if (!rs.Fields(3).isNull())
                 cuentas.append(rs.Fields(3));
