@@ -317,6 +317,9 @@ constexpr int kTrabajoTrozosPorLector = 4;
 SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lectores)
 {
     SaldosVersion total;
+    // Other connections would not see the lines that an open transaction of `con` has written.
+    if (con.enTransaccion())
+        lectores = 1;
     // The version's distinct accounts, in the column's order: the prefix columns in the select list let
     // the server jump from account to account in the index instead of reading every line.
     QVector<QVariant> cuentas;

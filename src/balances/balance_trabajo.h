@@ -91,8 +91,8 @@ struct SaldosVersion {
 // The version's balances in one grouped read of the journal's covering account index. With more than
 // one `lectores`, the version's accounts are cut into ranges read at once by that many readers, each on
 // its own connection opened as `con` was (the ranges are separate statements, as the two data sets
-// are); readers that cannot open a connection leave their ranges to the others, and when none can,
-// `con` reads alone. A reader's failure is raised here, after every reader has stopped. Raises
+// are); readers that cannot open a connection leave their ranges to the others, and when none can, or
+// while `con` holds a transaction open, `con` reads alone. A reader's failure is raised here, after every reader has stopped. Raises
 // ErrorEjecucion.
 SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lectores);
 // The readers of a version's balances on this machine: one per core, at most 4.

@@ -294,7 +294,7 @@ TEST_F(BalanceTrabajo, SentenciaDeResultadoCambiadaSeEjecuta)
 
 // Accounts spread over many ranges read by several connections give the same balances as one pass:
 // codes that the collation takes as one (letter case, trailing spaces) in one sum, the lines without
-// account once, cents kept.
+// account once, cents kept; inside an open transaction its own lines count.
 TEST_F(BalanceTrabajo, LecturaPorRangosIgualQueUnaPasada)
 {
     int id = 600;
@@ -323,6 +323,11 @@ TEST_F(BalanceTrabajo, LecturaPorRangosIgualQueUnaPasada)
     }
     EXPECT_GE(balance_trabajo::lectoresPorDefecto(), 1);
     EXPECT_LE(balance_trabajo::lectoresPorDefecto(), 4);
+
+    // A line written in a transaction still open counts: only its own connection sees it.
+    Transaccion t(con());
+    balanceApunteLibre(con(), ++id, 9, "abc", "1.00", "0");
+    EXPECT_EQ(balance_trabajo::Lee_Saldos_Version(con(), d, 3).cuentas.value("abc"), 375);
 }
 
 // A reader whose statement fails (its connection does not see the journal: the calling connection
