@@ -12,8 +12,9 @@
 // Every run is checked to the cent: each line's amount against the generator's balances, the raw
 // side's every account, ledger's every account; the raw side's plan must read the covering account
 // index alone. Prints the load average at start and end, the server's counters of our first run
-// (index entries read, temporary tables, sorted rows; the counter reads themselves add a few), min and
-// median of each side, peak memory and razon_balance=<our median / raw median> and
+// (index entries read, temporary tables, sorted rows, over all sessions since ours reads on several;
+// the counter reads themselves add a few), the readers used and the time to open one more connection,
+// min and median of each side (and of our read of the account balances alone, checked too), peak memory and razon_balance=<our median / raw median> and
 // razon_ledger=<ledger median / our median>.
 #include "base_bench.h"
 #include "diario_importado.h"
@@ -156,11 +157,12 @@ QString cargaMedia()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 0) : QString("?");
 }
 
-// The session's server counters that say how a statement read: index entries, temporary tables, sorts.
+// The server's counters that say how a statement read: index entries, temporary tables, sorts. Global:
+// our reading runs on several sessions, and the benchmark's server serves nobody else.
 QMap<QString, qint64> contadores(Conexion& c)
 {
     QMap<QString, qint64> m;
-    Recordset rs = c.consulta("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_rnd_next', "
+    Recordset rs = c.consulta("SHOW GLOBAL STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_rnd_next', "
                               "'Created_tmp_tables', 'Sort_rows')");
     for (; !rs.Eof(); rs.MoveNext())
         m[rs.Fields(0).toString()] = rs.Fields(1).toLongLong();
@@ -224,11 +226,23 @@ int main(int argc, char** argv)
     if (!parametros)
         falla("sin parametros: " + mensajes::textos().join(" / "));
     const auto sql = balance_trabajo::Sentencias::cargar();
+    if (!sql.totalGruposEnviado)
+        falla("la sentencia del resultado no es la que se envía");
+    std::printf("lectores=%d\n", balance_trabajo::lectoresPorDefecto());
+    {
+        std::vector<double> apertura;
+        for (int i = 0; i < 10; ++i) {
+            t.restart();
+            Conexion otra = c.otra();
+            apertura.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("apertura_conexion_ms: min %.2f med %.2f\n", medidas::minimo(apertura), medidas::mediana(apertura));
+    }
 
     const QString ledger = QStandardPaths::findExecutable("ledger");
     if (ledger.isEmpty())
         std::printf("ledger no instalado (apt-get install ledger): se omite esa parte\n");
-    std::vector<double> nuestro, crudo, tLedger;
+    std::vector<double> nuestro, lectura, crudo, tLedger;
     for (int r = 0; r < reps; ++r) {
         const auto antes = contadores(c);
         t.restart();
@@ -248,6 +262,14 @@ int main(int argc, char** argv)
             if (balance_trabajo::Dame_Saldo_Linea(s.Lineas, it.key(), false) != 0)
                 falla("año anterior no vacío en " + it.key());
         }
+        t.restart();
+        const auto leidos = balance_trabajo::Lee_Saldos_Version(c, parametros->actual, balance_trabajo::lectoresPorDefecto());
+        lectura.push_back(t.elapsed() / 1000.0);
+        if (leidos.cuentas.size() != g.saldos.size())
+            falla(QString("lectura: %1 cuentas de %2").arg(leidos.cuentas.size()).arg(g.saldos.size()));
+        for (auto it = g.saldos.cbegin(); it != g.saldos.cend(); ++it)
+            if (leidos.cuentas.value(it.key(), -1) != it.value())
+                falla("lectura: saldo distinto en " + it.key());
         t.restart();
         compruebaRaw(c, version, g);
         crudo.push_back(t.elapsed() / 1000.0);
@@ -270,6 +292,8 @@ int main(int argc, char** argv)
         falla("mensajes: " + mensajes::textos().join(" / "));
     std::printf("balance: nuestro min %.3f med %.3f s; crudo min %.3f med %.3f s\n", medidas::minimo(nuestro),
                 medidas::mediana(nuestro), medidas::minimo(crudo), medidas::mediana(crudo));
+    std::printf("de ello la lectura de saldos por cuenta: min %.3f med %.3f s\n", medidas::minimo(lectura),
+                medidas::mediana(lectura));
     if (!tLedger.empty())
         std::printf("ledger: min %.3f med %.3f s\n", medidas::minimo(tLedger), medidas::mediana(tLedger));
     std::printf("carga_media_fin=%s\n", qPrintable(cargaMedia()));

@@ -4,6 +4,8 @@
 -- without the excluded entries (in a balanced journal, the debit minus credit of groups 1 to 5). It
 -- names the journal's account index, which holds the entry number and the amounts: left to itself the
 -- server reads the whole version's rows by primary key instead (1M lines: 0.72 s against 0.44 s).
+-- While an installation keeps this very text, the working balance takes its figure from its own read
+-- of the accounts' balances (the program reads the text from this file to know it); an edited text runs.
 -- SEL_SALDOS_BALANCE_OFICIAL_*: one row per official code of the plan's accounts (COD_DE for the normal
 -- balance, COD_DE_AB for the abridged one) with the debit minus credit of its accounts; @CADENA_1 is
 -- 'TODAS' or one code.

@@ -1,18 +1,25 @@
 #include "balances/balance_trabajo.h"
 
 #include "core/conexion.h"
+#include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/sql_maestra.h"
 #include "platform/decimal/decimal_value.h"
 
 #include <QDate>
+#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
 
 namespace balance_trabajo {
 
@@ -144,9 +151,69 @@ std::optional<QString> modeloActivo(Conexion& con, int idProyecto)
     return trabajoTexto(rs.Fields(0));
 }
 
+namespace {
+
+const QString kTrabajoCodigoResultado = QStringLiteral("TOTAL_GRUPOS_1-5_6-7_REG_BAL");
+
+// The text of the stored statement `codigo` as the installation's data file ships it: the quoted text
+// after its code in the rows of the INSERT of db/data/30_balances.sql. Empty when the file cannot be
+// read or the text is not in the plain form written there (only '' inside the quotes): then nothing is
+// taken as the shipped statement, and the stored one always runs.
+QString trabajoTextoEnviado(const QString& codigo)
+{
+    QFile f(esquema::carpeta() + QStringLiteral("/data/30_balances.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString guion = QString::fromUtf8(f.readAll());
+    const QString inicio = QStringLiteral("('") + codigo + QLatin1Char('\'');
+    qsizetype i = guion.indexOf(inicio);
+    if (i < 0)
+        return {};
+    i += inicio.size();
+    auto saltaBlancos = [&] {
+        while (i < guion.size() && guion.at(i).isSpace())
+            ++i;
+    };
+    saltaBlancos();
+    if (i >= guion.size() || guion.at(i) != QLatin1Char(','))
+        return {};
+    ++i;
+    saltaBlancos();
+    if (i >= guion.size() || guion.at(i) != QLatin1Char('\''))
+        return {};
+    QString texto;
+    for (++i; i < guion.size(); ++i) {
+        const QChar ch = guion.at(i);
+        if (ch == QLatin1Char('\\'))
+            return {};
+        if (ch == QLatin1Char('\'')) {
+            if (i + 1 < guion.size() && guion.at(i + 1) == QLatin1Char('\'')) {
+                texto += ch;
+                ++i;
+                continue;
+            }
+            return texto;
+        }
+        texto += ch;
+    }
+    return {};
+}
+
+}  // namespace
+
 Sentencias Sentencias::cargar()
 {
-    return {Dame_SQL_Maestra(QStringLiteral("TOTAL_GRUPOS_1-5_6-7_REG_BAL"))};
+    Sentencias s;
+    s.totalGrupos = Dame_SQL_Maestra(kTrabajoCodigoResultado);
+    static const QString enviado = trabajoTextoEnviado(kTrabajoCodigoResultado);
+    s.totalGruposEnviado = !enviado.isEmpty() && s.totalGrupos == enviado;
+    return s;
+}
+
+int lectoresPorDefecto()
+{
+    const int nucleos = QThread::idealThreadCount();
+    return nucleos <= 1 ? 1 : std::min(nucleos, 4);
 }
 
 namespace {
@@ -206,21 +273,139 @@ TrabajoBloques trabajoBloques(Conexion& con, const ParametrosBalance& p)
     return bloques;
 }
 
-// Debit minus credit of every account of one data set's version, in one grouped pass over the
-// journal's account index (it holds the amounts: no row lookups, no sort).
-QHash<QString, Importe> trabajoSaldosCuentas(Conexion& con, const ConjuntoDatos& d)
+// One grouped read of a range of the version's accounts (the whole version without `condicion`),
+// added into `s`: per account its balance, and whether it lies in the shipped result statement's range.
+void trabajoLeeCuentas(Conexion& con, const ConjuntoDatos& d, const QString& condicion,
+                       const QVector<QVariant>& limites, SaldosVersion& s)
 {
-    QHash<QString, Importe> saldos;
-    Recordset rs = con.consulta(QStringLiteral("SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) "
-                                               "FROM PRO_CON_DATOS_ASIENTOS "
-                                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? GROUP BY CUENTA"),
-                                {d.idProyecto, d.agno.toInt(), d.version});
-    // Lines without account come as one null group, which no block names.
-    for (; !rs.Eof(); rs.MoveNext())
-        if (!rs.Fields(0).isNull())
-            saldos[trabajoClave(rs.Fields(0).toString())] += trabajoImporte(rs.Fields(1));
-    return saldos;
+    QVector<QVariant> parametros{d.idProyecto, d.agno.toInt(), d.version};
+    parametros += limites;
+    con.recorre(QStringLiteral("SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER), CUENTA >= '6' AND CUENTA < '8' "
+                               "FROM PRO_CON_DATOS_ASIENTOS "
+                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
+                    condicion + QStringLiteral(" GROUP BY CUENTA"),
+                parametros, 4096, [&](const mariadb::Result& r) {
+                    for (size_t i = 0; i < r.rowCount(); ++i) {
+                        const QVariant cuenta = r.value(i, 0);
+                        const Importe saldo = trabajoImporte(r.value(i, 1));
+                        if (cuenta.isNull()) {
+                            s.sinCuenta += saldo;
+                            continue;
+                        }
+                        s.cuentas[trabajoClave(cuenta.toString())] += saldo;
+                        if (r.value(i, 2).toInt() == 1)
+                            s.grupos67 += saldo;
+                    }
+                    return true;
+                });
 }
+
+void trabajoSuma(SaldosVersion& a, const SaldosVersion& b)
+{
+    for (auto it = b.cuentas.cbegin(); it != b.cuentas.cend(); ++it)
+        a.cuentas[it.key()] += it.value();
+    a.sinCuenta += b.sinCuenta;
+    a.grupos67 += b.grupos67;
+}
+
+// Ranges of the account order handed to each reader as it gets free, more ranges than readers: a few
+// accounts (customers, the bank) hold far more lines than the rest.
+constexpr int kTrabajoTrozosPorLector = 4;
+
+}  // namespace
+
+SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lectores)
+{
+    SaldosVersion total;
+    // Other connections would not see the lines that an open transaction of `con` has written.
+    if (con.enTransaccion())
+        lectores = 1;
+    // The version's distinct accounts, in the column's order: the prefix columns in the select list let
+    // the server jump from account to account in the index instead of reading every line.
+    QVector<QVariant> cuentas;
+    if (lectores > 1) {
+        Recordset rs = con.consulta(QStringLiteral("SELECT DISTINCT ID_PROYECTO, AGNO, VERSION, CUENTA "
+                                                   "FROM PRO_CON_DATOS_ASIENTOS "
+                                                   "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? ORDER BY CUENTA"),
+                                    {d.idProyecto, d.agno.toInt(), d.version});
+        if (rs.Eof())
+            return total;  // a version without lines (an empty previous year)
+        for (; !rs.Eof(); rs.MoveNext())
+            if (!rs.Fields(3).isNull())
+                cuentas.append(rs.Fields(3));
+    }
+    const int trozos = int(std::min<qsizetype>(qsizetype(lectores) * kTrabajoTrozosPorLector, cuentas.size()));
+    if (lectores <= 1 || trozos < 2) {
+        trabajoLeeCuentas(con, d, {}, {}, total);
+        return total;
+    }
+    // Range i holds the accounts from its first bound up to the next range's; the lines without account
+    // go with the first. The bounds are accounts of the version, compared by the column's collation,
+    // so the accounts that the collation takes as one fall in one range.
+    auto rango = [&](int i, QString& condicion, QVector<QVariant>& limites) {
+        const QVariant desde = cuentas.at(qsizetype(i) * cuentas.size() / trozos);
+        const QVariant hasta = i + 1 < trozos ? cuentas.at(qsizetype(i + 1) * cuentas.size() / trozos) : QVariant();
+        if (i == 0) {
+            condicion = QStringLiteral(" AND (CUENTA IS NULL OR CUENTA < ?)");
+            limites = {hasta};
+        } else if (i + 1 == trozos) {
+            condicion = QStringLiteral(" AND CUENTA >= ?");
+            limites = {desde};
+        } else {
+            condicion = QStringLiteral(" AND CUENTA >= ? AND CUENTA < ?");
+            limites = {desde, hasta};
+        }
+    };
+    // Every reader works on its own connection and touches nothing else of the program (no message, no
+    // handler, no progress): a failure is kept and raised here once every reader has stopped.
+    std::atomic<int> siguiente{0};
+    std::atomic<bool> parar{false};
+    std::atomic<int> abiertas{0};
+    std::vector<SaldosVersion> parciales(lectores);
+    std::vector<std::exception_ptr> fallos(lectores);
+    {
+        std::vector<std::jthread> hilos;
+        hilos.reserve(lectores);
+        for (int w = 0; w < lectores; ++w)
+            hilos.emplace_back([&, w] {
+                try {
+                    Conexion propia;
+                    try {
+                        propia = con.otra();
+                    } catch (const ErrorEjecucion&) {
+                        // The server takes no more sessions of this account: the readers that opened
+                        // one take this one's ranges, or the calling connection reads alone.
+                        return;
+                    }
+                    ++abiertas;
+                    while (!parar) {
+                        const int i = siguiente++;
+                        if (i >= trozos)
+                            break;
+                        QString condicion;
+                        QVector<QVariant> limites;
+                        rango(i, condicion, limites);
+                        trabajoLeeCuentas(propia, d, condicion, limites, parciales[w]);
+                    }
+                } catch (...) {  // the thread's edge: whatever it raised goes to the calling thread
+                    fallos[w] = std::current_exception();
+                    parar = true;
+                }
+            });
+    }  // every reader has stopped here
+    for (const auto& f : fallos)
+        if (f)
+            std::rethrow_exception(f);
+    if (abiertas == 0) {
+        trabajoLeeCuentas(con, d, {}, {}, total);
+        return total;
+    }
+    for (const auto& p : parciales)
+        trabajoSuma(total, p);
+    return total;
+}
+
+namespace {
 
 // One data set's block balances. A block's codes are the starts of the journal's account codes, as the
 // lead schedules read them ("430" is every 430... account); an account reached by two codes of one
@@ -228,7 +413,7 @@ QHash<QString, Importe> trabajoSaldosCuentas(Conexion& con, const ConjuntoDatos&
 // each account code.
 class TrabajoSaldosBloques {
 public:
-    TrabajoSaldosBloques(Conexion& con, const ConjuntoDatos& d, const TrabajoBloques& bloques)
+    TrabajoSaldosBloques(const QHash<QString, Importe>& cuentas, const TrabajoBloques& bloques)
     {
         QHash<QString, QList<QPair<QString, int>>> porPrefijo;
         qsizetype largo = 0;
@@ -241,7 +426,6 @@ public:
                     largo = std::max(largo, codigo.size());
                 }
         }
-        const QHash<QString, Importe> cuentas = trabajoSaldosCuentas(con, d);
         QSet<QPair<QString, int>> alcanzados;
         for (auto c = cuentas.cbegin(); c != cuentas.cend(); ++c) {
             alcanzados.clear();
@@ -259,6 +443,80 @@ public:
 
 private:
     QHash<QPair<QString, int>, Importe> hechos_;
+};
+
+// The figure of the result statement as shipped, from the version's account balances: credit minus
+// debit of the accounts from "6" up to "8" (excluded) without the lines of the excluded entries, whose
+// part one short read by entry number gives. std::nullopt when the excluded-entries list is not a list
+// of entry numbers (the stored statement then runs and says what it makes of it).
+std::optional<Importe> trabajoResultadoEnviado(Conexion& con, const ConjuntoDatos& d, const SaldosVersion& s)
+{
+    QVector<QVariant> parametros{d.idProyecto, d.agno.toInt(), d.version};
+    QStringList marcas;
+    bool sinNumero = false;
+    for (const QString& t : d.asientos.split(QLatin1Char(','))) {
+        bool ok = false;
+        const long long numero = t.trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        sinNumero = sinNumero || numero == -2;  // the statement reads a line without entry number as -2
+        parametros << numero;
+        marcas << QStringLiteral("?");
+    }
+    Recordset rs = con.consulta(
+        QStringLiteral("SELECT SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
+                       "FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_ASIENTO) "
+                       "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND CUENTA >= '6' AND CUENTA < '8' "
+                       "AND (NUMERO_ASIENTO IN (%1)%2)")
+            .arg(marcas.join(QStringLiteral(", ")),
+                 sinNumero ? QStringLiteral(" OR NUMERO_ASIENTO IS NULL") : QString()),
+        parametros);
+    return trabajoImporte(rs.Fields(0)) - s.grupos67;
+}
+
+// One data set's amounts, read when a line first needs them: the version's account balances in one
+// read (spread over several connections), the blocks summed from them, and the result line from
+// them too while the installation keeps the shipped result statement (its own text runs otherwise).
+class TrabajoAnio {
+public:
+    TrabajoAnio(Conexion& con, const ParametrosBalance& p, const ConjuntoDatos& d, const TrabajoBloques& bloques,
+                const Sentencias& sql)
+        : con_(con), p_(p), d_(d), bloques_(bloques), sql_(sql)
+    {
+    }
+    Importe bloque(const QString& sumaria, int numero)
+    {
+        if (!bloquesLeidos_)
+            bloquesLeidos_.emplace(saldos().cuentas, bloques_);
+        return bloquesLeidos_->saldo(sumaria, numero);
+    }
+    Importe resultado()
+    {
+        if (!resultado_) {
+            if (sql_.totalGruposEnviado)
+                resultado_ = trabajoResultadoEnviado(con_, d_, saldos());
+            if (!resultado_)
+                resultado_ = trabajoResultado(con_, p_, d_, sql_.totalGrupos);
+        }
+        return *resultado_;
+    }
+
+private:
+    const SaldosVersion& saldos()
+    {
+        if (!saldos_)
+            saldos_ = Lee_Saldos_Version(con_, d_, lectoresPorDefecto());
+        return *saldos_;
+    }
+
+    Conexion& con_;
+    const ParametrosBalance& p_;
+    const ConjuntoDatos& d_;
+    const TrabajoBloques& bloques_;
+    const Sentencias& sql_;
+    std::optional<SaldosVersion> saldos_;
+    std::optional<TrabajoSaldosBloques> bloquesLeidos_;
+    std::optional<Importe> resultado_;
 };
 
 }  // namespace
@@ -281,11 +539,10 @@ Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QStri
     s.Lineas.resize(n);
     QMap<QString, modelos_balance::LineaCalculada> actuales, anteriores;
     progreso.inicio(QString(), n);
-    // Every block of both years comes from one pass over each version's journal, read when the first
-    // block line needs it; the result line keeps its own stored statement, run once per year.
+    // Both years' amounts come from one read of each version's account balances, made when the first
+    // level-3 line needs it.
     const TrabajoBloques bloques = trabajoBloques(con, p);
-    std::optional<TrabajoSaldosBloques> bloquesActual, bloquesAnterior;
-    std::optional<Importe> resultadoActual, resultadoAnterior;
+    TrabajoAnio actual(con, p, p.actual, bloques, sql), anterior(con, p, p.anterior, bloques, sql);
     for (long i = 0; !rs.Eof(); rs.MoveNext(), ++i) {
         if (!progreso.paso(i)) {
             s.detenido = true;
@@ -307,21 +564,15 @@ Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QStri
                                      QStringLiteral("La línea %1 no tiene lado").arg(l.Concatenado));
             const bool resultado = trabajoEntero(rs.Fields(QStringLiteral("CTA_PYG"))) == 1;
             const int numBloque = trabajoEntero(rs.Fields(QStringLiteral("BLOQUE")));
-            auto importe = [&](const ConjuntoDatos& d, std::optional<TrabajoSaldosBloques>& saldos,
-                               std::optional<Importe>& resultadoAnio) {
+            auto importe = [&](const ConjuntoDatos& d, TrabajoAnio& anio) {
                 progreso.inicio(rotulo + QStringLiteral(" año: ") + d.agno, n);
-                if (resultado) {
-                    if (!resultadoAnio)
-                        resultadoAnio = trabajoResultado(con, p, d, sql.totalGrupos);
-                    return *resultadoAnio;
-                }
-                if (!saldos)
-                    saldos.emplace(con, d, bloques);
-                const Importe a = saldos->saldo(sumaria, numBloque);
+                if (resultado)
+                    return anio.resultado();
+                const Importe a = anio.bloque(sumaria, numBloque);
                 return lado.toInt() == 1 ? a : -a;
             };
-            l.Saldo_Actual = importe(p.actual, bloquesActual, resultadoActual);
-            l.Saldo_Anterior = importe(p.anterior, bloquesAnterior, resultadoAnterior);
+            l.Saldo_Actual = importe(p.actual, actual);
+            l.Saldo_Anterior = importe(p.anterior, anterior);
         } else if (!formula.isEmpty()) {
             l.Saldo_Actual = modelos_balance::evaluaFormula(formula, actuales);
             l.Saldo_Anterior = modelos_balance::evaluaFormula(formula, anteriores);

@@ -14,6 +14,8 @@ Conexion& Conexion::operator=(Conexion&& o) noexcept
     if (this != &o) {
         cerrar();
         c_ = std::move(o.c_);
+        parametros_ = std::move(o.parametros_);
+        o.parametros_.reset();
         transaccion_ = o.transaccion_;
         anulada_ = o.anulada_;
         claves_ = std::move(o.claves_);
@@ -32,6 +34,16 @@ void Conexion::abrir(const ParametrosConexion& parametros)
         throw ErrorEjecucion(Error_De_Proveedor(e));
     }
     c_ = std::move(c);
+    parametros_ = parametros;
+}
+
+Conexion Conexion::otra() const
+{
+    if (!parametros_)
+        throw ErrorEjecucion(errores::kConexionPerdida, QStringLiteral("La conexión no está abierta"));
+    Conexion c;
+    c.abrir(*parametros_);
+    return c;
 }
 
 void Conexion::cerrar() noexcept
@@ -39,6 +51,7 @@ void Conexion::cerrar() noexcept
     if (c_)
         c_->close();
     c_.reset();
+    parametros_.reset();
     transaccion_ = anulada_ = false;
     claves_.clear();
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Where a connection goes: server (host and port, or a local socket), account and database.
 using ParametrosConexion = mariadb::ConnectParams;
@@ -21,6 +22,11 @@ public:
 
     // Opens the connection; raises ErrorEjecucion with the server's reason.
     void abrir(const ParametrosConexion& parametros);
+    // Opens another connection with the parameters this one was opened with (same server, account and
+    // database), for a read spread over several connections at once. Raises ErrorEjecucion as `abrir`
+    // does, or when this one is not open. It reads only those parameters, so another thread may call it
+    // while this connection is in use.
+    Conexion otra() const;
     void cerrar() noexcept;
     bool abierta() const;
     // True when a call found the server gone (the session was killed, the server stopped).
@@ -84,6 +90,7 @@ private:
     auto protegido(F&& paso) -> decltype(paso());
 
     std::unique_ptr<mariadb::Connection> c_;
+    std::optional<ParametrosConexion> parametros_;  // those of the open connection
     bool transaccion_ = false;
     bool anulada_ = false;  // the server rolled the open transaction back (deadlock)
     QHash<QString, QStringList> claves_;

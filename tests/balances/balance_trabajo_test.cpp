@@ -5,6 +5,11 @@
 #include "datos_balance.h"
 #include "support/db/base_prueba.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
+#include <tuple>
+
 namespace db = datos_balance;
 using balance_trabajo::Importe;
 
@@ -213,4 +218,163 @@ TEST_F(BalanceTrabajo, DetenerDejaLasLineasRestantesVaciasYModeloSinLineasLoDice
     db::lineas(con(), {});
     EXPECT_FALSE(saldos().definido);
     EXPECT_EQ(mensajes::textos().last(), "El balance seleccionado no se encuentra definido.");
+}
+
+namespace {
+// Threads of this process, to see that a read leaves none behind.
+int balanceHilosVivos()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("Threads:"))
+            return l.mid(8).trimmed().toInt();
+    return -1;
+}
+
+void balanceApunteLibre(Conexion& c, int id, const QVariant& asiento, const QVariant& cuenta, const char* debe,
+                        const char* haber)
+{
+    c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, "
+              "IMPORTE_HABER) VALUES (?, ?, 2009, 1, ?, ?, ?, ?)",
+              {id, db::kProyecto, asiento, cuenta, debe, haber});
+}
+}  // namespace
+
+// The result line from the accounts' read equals what the shipped statement returns when run, also on
+// the edges of its account range and entry list: an account "6" and one the collation sorts as a 6
+// (full-width digit) count, " 6", "8" and lines without account do not; the excluded entries (the
+// closing entry 413 and entry -1, which every list holds) leave, a line without entry number stays.
+TEST_F(BalanceTrabajo, ResultadoSinSegundaPasadaIgualAlDeLaSentenciaEnviada)
+{
+    int id = 500;
+    for (const auto& [asiento, cuenta, debe, haber] :
+         std::initializer_list<std::tuple<QVariant, QVariant, const char*, const char*>>{
+             {5, "6", "0.01", "0"},
+             {5, QStringLiteral("６00"), "0", "10.00"},
+             {5, " 6", "0", "1000.00"},
+             {5, "8", "0", "1000.00"},
+             {5, QVariant(), "0", "3.00"},
+             {413, "7999", "55.55", "0"},
+             {-1, "7999", "0", "7.77"},
+             {QVariant(), "7999", "0", "0.10"}})
+        balanceApunteLibre(con(), ++id, asiento, cuenta, debe, haber);
+    db::lineas(con(), {{1, 1, 1, 3, "", 0, "", "", 1}, {1, 1, 2, 3, "410", 1}});
+    const auto p = parametros();
+    const auto enviada = balance_trabajo::Sentencias::cargar();
+    ASSERT_TRUE(enviada.totalGruposEnviado) << "the shipped result statement is not recognised";
+    auto ejecutada = enviada;
+    ejecutada.totalGruposEnviado = false;
+    const auto memoria = balance_trabajo::Carga_Array_Saldos(con(), p, db::kModelo, enviada, sinProgreso());
+    const auto sentencia = balance_trabajo::Carga_Array_Saldos(con(), p, db::kModelo, ejecutada, sinProgreso());
+    compruebaSaldos(sentencia, {{"1101", 51009, 2000}, {"1102", 150000, 1000}});
+    compruebaSaldos(memoria, {{"1101", 51009, 2000}, {"1102", 150000, 1000}});
+}
+
+// An installation that changed the result statement gets its own figure.
+TEST_F(BalanceTrabajo, SentenciaDeResultadoCambiadaSeEjecuta)
+{
+    const QString codigo = QStringLiteral("TOTAL_GRUPOS_1-5_6-7_REG_BAL");
+    const QString original =
+        con().consulta("SELECT SENTENCIA_SQL FROM APP_SQLS WHERE CODIGO = ?", {codigo}).valor(0, 0).toString();
+    struct Restaura {
+        QString codigo, texto;
+        ~Restaura() { G_Conexion.ejecuta("UPDATE APP_SQLS SET SENTENCIA_SQL = ? WHERE CODIGO = ?", {texto, codigo}); }
+    } restaura{codigo, original};
+    con().ejecuta("UPDATE APP_SQLS SET SENTENCIA_SQL = ? WHERE CODIGO = ?",
+                  {QStringLiteral("SELECT 2 AS GRUPO, 1 AS SALDO UNION ALL SELECT 1, 123.45 + @PROYECTO_1 - @PROYECTO_1"),
+                   codigo});
+    db::lineas(con(), {{1, 1, 1, 3, "", 0, "", "", 1}, {1, 1, 2, 3, "410", 1}});
+    const auto sql = balance_trabajo::Sentencias::cargar();
+    EXPECT_FALSE(sql.totalGruposEnviado);
+    const auto s = balance_trabajo::Carga_Array_Saldos(con(), parametros(), db::kModelo, sql, sinProgreso());
+    compruebaSaldos(s, {{"1101", 12345, 12345}, {"1102", 150000, 1000}});
+}
+
+// Accounts spread over many ranges read by several connections give the same balances as one pass:
+// codes that the collation takes as one (letter case, trailing spaces) in one sum, the lines without
+// account once, cents kept; inside an open transaction its own lines count.
+TEST_F(BalanceTrabajo, LecturaPorRangosIgualQueUnaPasada)
+{
+    int id = 600;
+    for (int i = 0; i < 40; ++i) {
+        const QString cuenta = QStringLiteral("%1%2").arg(i % 10).arg(i, 8, 10, QLatin1Char('0'));
+        balanceApunteLibre(con(), ++id, i, cuenta, "1.01", "0");
+        balanceApunteLibre(con(), ++id, i, cuenta + QStringLiteral("  "), "0", "0.02");
+    }
+    balanceApunteLibre(con(), ++id, 7, "abc", "2.50", "0");
+    balanceApunteLibre(con(), ++id, 7, "ABC ", "0.25", "0");
+    balanceApunteLibre(con(), ++id, 7, QVariant(), "0", "9.99");
+    balanceApunteLibre(con(), ++id, 8, QVariant(), "0.01", "0");
+    const auto d = parametros().actual;
+    const auto una = balance_trabajo::Lee_Saldos_Version(con(), d, 1);
+    EXPECT_EQ(una.cuentas.value("abc"), 275);
+    EXPECT_EQ(una.sinCuenta, -998);
+    EXPECT_EQ(una.cuentas.value("600000006"), 99);
+    for (int lectores : {2, 3, 4}) {
+        SCOPED_TRACE(lectores);
+        const int antes = balanceHilosVivos();
+        const auto varias = balance_trabajo::Lee_Saldos_Version(con(), d, lectores);
+        EXPECT_EQ(varias.cuentas, una.cuentas);
+        EXPECT_EQ(varias.sinCuenta, una.sinCuenta);
+        EXPECT_EQ(varias.grupos67, una.grupos67);
+        EXPECT_EQ(balanceHilosVivos(), antes);
+    }
+    EXPECT_GE(balance_trabajo::lectoresPorDefecto(), 1);
+    EXPECT_LE(balance_trabajo::lectoresPorDefecto(), 4);
+
+    // A line written in a transaction still open counts: only its own connection sees it.
+    Transaccion t(con());
+    balanceApunteLibre(con(), ++id, 9, "abc", "1.00", "0");
+    EXPECT_EQ(balance_trabajo::Lee_Saldos_Version(con(), d, 3).cuentas.value("abc"), 375);
+}
+
+// A reader whose statement fails (its connection does not see the journal: the calling connection
+// reads a temporary copy in its place) reaches the caller as the server's error, with every reader
+// stopped; an account the server lets open no second session reads alone, with the same result.
+TEST_F(BalanceTrabajo, LectoresQueFallanOQueNoPuedenAbrir)
+{
+    int id = 700;
+    for (int i = 0; i < 20; ++i)
+        balanceApunteLibre(con(), ++id, i, QStringLiteral("%1000").arg(i), "1.00", "0");
+    const auto d = parametros().actual;
+    const auto una = balance_trabajo::Lee_Saldos_Version(con(), d, 1);
+    {
+        con().ejecuta("RENAME TABLE PRO_CON_DATOS_ASIENTOS TO PRO_CON_DATOS_ASIENTOS_APARTE");
+        struct Restaura {
+            ~Restaura()
+            {
+                G_Conexion.ejecuta("DROP TEMPORARY TABLE IF EXISTS PRO_CON_DATOS_ASIENTOS");
+                G_Conexion.ejecuta("RENAME TABLE PRO_CON_DATOS_ASIENTOS_APARTE TO PRO_CON_DATOS_ASIENTOS");
+            }
+        } restaura;
+        con().ejecuta("CREATE TEMPORARY TABLE PRO_CON_DATOS_ASIENTOS LIKE PRO_CON_DATOS_ASIENTOS_APARTE");
+        con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS SELECT * FROM PRO_CON_DATOS_ASIENTOS_APARTE");
+        const int antes = balanceHilosVivos();
+        try {
+            balance_trabajo::Lee_Saldos_Version(con(), d, 3);
+            ADD_FAILURE() << "the readers' failure was lost";
+        } catch (const ErrorEjecucion& e) {
+            ASSERT_FALSE(e.error().proveedor.isEmpty());
+            EXPECT_EQ(e.error().proveedor.first().numero, 1146);
+        }
+        EXPECT_EQ(balanceHilosVivos(), antes);
+    }
+
+    const QString cuenta = QStringLiteral("BALT%1").arg(QCoreApplication::applicationPid());
+    quitarCuenta(cuenta);
+    con().ejecuta(QStringLiteral("CREATE USER %1@'%' IDENTIFIED BY 'bal' WITH MAX_USER_CONNECTIONS 1")
+                      .arg(con().literal(cuenta)));
+    struct Quita {
+        QString cuenta;
+        ~Quita() { BaseDePrueba::quitarCuenta(cuenta); }
+    } quita{cuenta};
+    con().ejecuta(QStringLiteral("GRANT SELECT ON `%1`.* TO %2@'%'").arg(nombreBase(), con().literal(cuenta)));
+    Conexion sola;
+    sola.abrir(Parametros_Conexion(servidor(), {}, cuenta, QStringLiteral("bal"), nombreBase()));
+    EXPECT_THROW(sola.otra(), ErrorEjecucion);
+    const auto leida = balance_trabajo::Lee_Saldos_Version(sola, d, 3);
+    EXPECT_EQ(leida.cuentas, una.cuentas);
+    EXPECT_EQ(leida.sinCuenta, una.sinCuenta);
 }
