@@ -3,16 +3,16 @@
 // memory. An updatable recordset writes AddNew/Update/Delete back to its table by the primary key, with
 // bound parameters, inside the connection's open transaction when there is one.
 //
-// A forward-only read-only recordset streams: it holds the block of rows around the current row and
-// takes the next block as MoveNext leaves it, so a result of any size takes the memory of a few blocks.
-// The next blocks are read, and their text and decimal values built, on another thread while the caller
-// works on the current one. While it streams the connection is busy with it; a statement run on the same connection
+// A forward-only read-only recordset streams: it holds the block of rows around the current row and takes
+// the next block as MoveNext leaves it, so a result of any size takes the memory of a few blocks. The next
+// blocks are read, and their text and decimal values built, on another thread while the caller works on
+// the current one. While it streams the connection is busy with it; a statement run on the same connection
 // meanwhile (an UPDATE per row inside the loop, a commit) first reads the recordset's remaining rows into
 // memory, and the recordset goes on over them: no row is lost and nothing else breaks, at the memory of
 // the rows still unread then. A connection lost in the middle raises the lost-connection error on the
-// MoveNext that needs the missing rows, never an early Eof. Whatever needs the whole result reads the
-// rest into memory first: RecordCount, MoveLast, GetRows, a copy. Moving back to
-// a row of an earlier block, no longer held, raises error 3219.
+// MoveNext that needs the missing rows, never an early Eof. Whatever needs the whole result reads the rest
+// into memory first: RecordCount, MoveLast, GetRows, a copy. Moving back to a row of an earlier block, no
+// longer held, raises error 3219.
 #include "platform/mariadb/client.h"
 
 #include <QString>
