@@ -163,7 +163,7 @@ Recordset Conexion::consulta(const QString& sql, const QVector<QVariant>& parame
 {
     if (lectura != Lectura::Avance)
         return consulta(sql, parametros, lectura == Lectura::Actualizable);
-    return protegido([&] { return Recordset(*this, c().openCursor(sql, parametros)); });
+    return protegido([&] { return Recordset(*this, c().openCursor(sql, parametros, mariadb::Protocol::Binary)); });
 }
 
 long long Conexion::ejecuta(const QString& sql, const QVector<QVariant>& parametros)

@@ -28,7 +28,9 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<MYSQL_RES, ResultDeleter>;
 
-Kind kindOf(const MYSQL_FIELD& f)
+}  // namespace
+
+Kind detail::kindOf(const MYSQL_FIELD& f)
 {
     switch (f.type) {
     case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_LONGLONG:
@@ -48,6 +50,8 @@ Kind kindOf(const MYSQL_FIELD& f)
     default: return Kind::Other;
     }
 }
+
+namespace {
 
 qulonglong sizeOf(const MYSQL_FIELD& f, Kind k)
 {
@@ -112,8 +116,12 @@ Connection::~Connection()
 
 Error Connection::failure(const QString& where)
 {
-    MYSQL* db = handle(db_);
-    last_ = {diagnosticOf(db)};
+    return failure(where, diagnosticOf(handle(db_)));
+}
+
+Error Connection::failure(const QString& where, const Diagnostic& d)
+{
+    last_ = {d};
     const bool lost = isConnectionLost(last_.front().native);
     if (lost)
         dead_ = true;
@@ -213,7 +221,7 @@ std::vector<Column> Connection::describe(void* res) const
         c.name = QString::fromUtf8(f[i].name, f[i].name_length);
         c.baseName = QString::fromUtf8(f[i].org_name, f[i].org_name_length);
         c.table = QString::fromUtf8(f[i].org_table, f[i].org_table_length);
-        c.kind = kindOf(f[i]);
+        c.kind = detail::kindOf(f[i]);
         c.size = sizeOf(f[i], c.kind);
         c.decimals = static_cast<short>(f[i].decimals);
         c.nullable = !(f[i].flags & NOT_NULL_FLAG);
@@ -222,10 +230,22 @@ std::vector<Column> Connection::describe(void* res) const
     return cols;
 }
 
-std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector<QVariant>& params)
+std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector<QVariant>& params,
+                                               Protocol protocol)
 {
     const QString where = shortSql(sql);
-    run(bind(sql, params), where);
+    const QByteArray text = bind(sql, params);
+    if (protocol == Protocol::Binary && db_) {
+        claim();
+        if (std::unique_ptr<detail::Statement> s = detail::prepareForRows(handle(db_), text)) {
+            if (mysql_stmt_execute(s->stmt) != 0)
+                throw failure(where, detail::diagnosticOf(s->stmt));
+            std::unique_ptr<Cursor> c(new Cursor(*this, std::move(s), where));
+            cursor_ = c.get();
+            return c;
+        }
+    }
+    run(text, where);
     MYSQL* db = handle(db_);
     MYSQL_RES* r = mysql_use_result(db);
     if (!r) {
@@ -242,7 +262,7 @@ std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector
 long long Connection::stream(const QString& sql, const QVector<QVariant>& params, size_t blockRows,
                              const std::function<bool(const Result&)>& block)
 {
-    const std::unique_ptr<Cursor> c = openCursor(sql, params);
+    const std::unique_ptr<Cursor> c = openCursor(sql, params, Protocol::Binary);
     if (c->columns().empty())
         return 0;
     Result out;

@@ -6,7 +6,8 @@
 // TIME QTime; text QString (UTF-8 on the wire); binary QByteArray. A zero date ('0000-00-00') reads
 // as NULL.
 //
-// Statements go over the text protocol; bound parameters are written into the statement as literals
+// Statements go over the text protocol, except streamed reads, which go over the binary protocol where it
+// gives the same values (Protocol); bound parameters are written into the statement as literals
 // escaped by the library for this connection's character set and sql_mode, so quotes, backslashes
 // and NUL bytes arrive intact.
 #include <QByteArray>
@@ -129,6 +130,15 @@ struct Result {
 
 class Connection;
 
+namespace detail {
+struct Statement;
+}
+
+// How a cursor's rows travel. Binary: a prepared statement whose numbers and dates the server sends as
+// stored, less work for it than writing them as text; a statement the server cannot prepare, or whose
+// columns would read back otherwise than as text (FLOAT), goes over the text protocol instead.
+enum class Protocol { Text, Binary };
+
 // A result read from the server row by row as the reader asks for it (the library's unbuffered read):
 // only the blocks around the reader's are in memory. While it is open the connection is busy with it, so
 // any other call on the same connection (a statement, a commit, another cursor, closing it) first reads
@@ -152,7 +162,9 @@ public:
     // that keeps them copies the Result.
     bool next(Result& block, size_t maxRows);
     // True while rows still come from the server (nothing was read ahead).
-    bool streaming() const { return res_ != nullptr; }
+    bool streaming() const { return res_ != nullptr || stmt_ != nullptr; }
+    // True when the rows come over the binary protocol.
+    bool binary() const { return binary_; }
     // From now on the blocks read ahead also hold their text and decimal values built
     // (ColumnData::buildStrings), for a reader that takes every value as a QVariant: building them then
     // overlaps with the reader's work instead of adding to it.
@@ -162,6 +174,9 @@ private:
     friend class Connection;
     struct Reader;
     Cursor(Connection& c, void* res, QString where);
+    Cursor(Connection& c, std::unique_ptr<detail::Statement> stmt, QString where);
+    // Appends up to `maxRows` rows from the server; false when none follow (or the read failed).
+    bool readRows(Result& out, size_t maxRows);
     // Keeps the reading thread off the connection while the lock is held (it ends the block under way
     // first), for calls that read the session's state without taking the connection.
     std::unique_lock<std::mutex> holdConnection();
@@ -185,6 +200,8 @@ private:
 
     Connection* conn_;
     void* res_;
+    std::unique_ptr<detail::Statement> stmt_;
+    bool binary_ = false;
     QString where_;
     std::vector<Column> columns_;
     Result ahead_;
@@ -240,7 +257,8 @@ public:
     // Runs a statement and returns a cursor over its rows, read from the server as the cursor is read
     // (see Cursor). Only one cursor streams on a connection at a time: a new one reads the earlier one's
     // rest into memory first.
-    std::unique_ptr<Cursor> openCursor(const QString& sql, const QVector<QVariant>& params = {});
+    std::unique_ptr<Cursor> openCursor(const QString& sql, const QVector<QVariant>& params = {},
+                                       Protocol protocol = Protocol::Text);
 
     // Runs a LOAD DATA LOCAL INFILE statement whose file is fed from memory: `source` appends the next
     // piece of the data to the buffer it is given (empty at each call); a buffer left empty ends the
@@ -275,6 +293,7 @@ private:
     [[noreturn]] void fail(const QString& where);
     // The error of the last failed call (the connection marked dead when it was lost), not raised.
     Error failure(const QString& where);
+    Error failure(const QString& where, const Diagnostic& d);
     std::vector<Column> describe(void* res) const;
 
     void* db_ = nullptr;

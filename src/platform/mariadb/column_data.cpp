@@ -1,5 +1,6 @@
 // The column store of results: values kept by type, converted from the text protocol once.
 #include "platform/mariadb/client.h"
+#include "platform/mariadb/detail.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,25 +24,6 @@ int digits(const char* p, unsigned long n, unsigned long& i, int max)
     return count ? v : -1;
 }
 
-// The Julian day of a date of the proleptic Gregorian calendar, as QDate numbers it; -1 for a date that
-// is none (a zero date or zero part, a day past the month's end, the year 0).
-qint64 julianDayOf(int y, int m, int d)
-{
-    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || m < 1 || m > 12 || d < 1)
-        return -1;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kLengths[m - 1] + (m == 2 && leap ? 1 : 0))
-        return -1;
-    // Days since 1 March of year 0 by 400-year eras, then moved to the Julian day count.
-    const int yy = m <= 2 ? y - 1 : y;
-    const int era = yy / 400;
-    const int yoe = yy - era * 400;
-    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<qint64>(era) * 146097 + doe + 1721120;
-}
-
 // "yyyy-mm-dd" from position i, as a Julian day; -1 when it is no date.
 qint64 parseDate(const char* p, unsigned long n, unsigned long& i)
 {
@@ -52,7 +34,7 @@ qint64 parseDate(const char* p, unsigned long n, unsigned long& i)
     if (i >= n || p[i++] != '-')
         return -1;
     const int d = digits(p, n, i, 2);
-    return julianDayOf(y, m, d);
+    return detail::julianDayOf(y, m, d);
 }
 
 // "hh:mm:ss[.ffffff]" as milliseconds since midnight; -1 for a time that is no time of day (TIME holds
@@ -83,6 +65,23 @@ qint64 parseTime(const char* p, unsigned long n, unsigned long& i)
 }
 
 }  // namespace
+
+qint64 detail::julianDayOf(int y, int m, int d)
+{
+    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return -1;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kLengths[m - 1] + (m == 2 && leap ? 1 : 0))
+        return -1;
+    // Days since 1 March of year 0 by 400-year eras, then moved to the Julian day count.
+    const int yy = m <= 2 ? y - 1 : y;
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<qint64>(era) * 146097 + doe + 1721120;
+}
 
 ColumnData::Store& ColumnData::detach()
 {

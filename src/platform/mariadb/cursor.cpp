@@ -69,7 +69,7 @@ struct Cursor::Reader {
     std::exception_ptr failure;  // what stopped it otherwise (out of memory): that block's rows are gone
     std::thread thread;
 
-    void run(MYSQL_RES* res, const std::vector<Column>& columns, size_t blockRows, bool buildStrings)
+    void run(Cursor& cursor, const std::vector<Column>& columns, size_t blockRows, bool buildStrings)
     {
         for (;;) {
             Block b;
@@ -87,7 +87,7 @@ struct Cursor::Reader {
                 shape(b.rows, columns);  // a block handed back: its values are freed here, off the reader
                 {
                     const std::lock_guard reading(connection);
-                    b.last = !detail::fetchRows(res, b.rows, blockRows);
+                    b.last = !cursor.readRows(b.rows, blockRows);
                 }
                 if (buildStrings)
                     for (ColumnData& d : b.rows.data)
@@ -115,6 +115,19 @@ Cursor::Cursor(Connection& c, void* res, QString where) : conn_(&c), res_(res), 
         columns_ = c.describe(res_);
 }
 
+Cursor::Cursor(Connection& c, std::unique_ptr<detail::Statement> stmt, QString where)
+    : conn_(&c), res_(nullptr), stmt_(std::move(stmt)), binary_(true), where_(std::move(where))
+{
+    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_->stmt);  // as executed
+    columns_ = c.describe(meta);
+    mysql_free_result(meta);
+}
+
+bool Cursor::readRows(Result& out, size_t maxRows)
+{
+    return stmt_ ? detail::fetchRows(*stmt_, out, maxRows) : detail::fetchRows(static_cast<MYSQL_RES*>(res_), out, maxRows);
+}
+
 Cursor::~Cursor()
 {
     release();
@@ -124,9 +137,7 @@ void Cursor::startReader(size_t blockRows)
 {
     reader_ = std::make_unique<Reader>();
     Reader* r = reader_.get();
-    r->thread = std::thread([r, res = static_cast<MYSQL_RES*>(res_), this, blockRows, build = buildStrings_] {
-        r->run(res, columns_, blockRows, build);
-    });
+    r->thread = std::thread([r, this, blockRows, build = buildStrings_] { r->run(*this, columns_, blockRows, build); });
     readerRows_ = blockRows;
     readerReachedEnd_ = false;
 }
@@ -171,7 +182,9 @@ void Cursor::finish()
 {
     MYSQL* db = detail::handle(conn_->db_);
     // A read that ends on an error (a lost connection) is no end of the result.
-    if (!error_ && mysql_errno(db) != 0)
+    if (!error_ && stmt_ && stmt_->failed)
+        error_ = conn_->failure(where_, *stmt_->failed);
+    else if (!error_ && !stmt_ && mysql_errno(db) != 0)
         error_ = conn_->failure(where_);
     release();
     if (!error_)
@@ -181,10 +194,12 @@ void Cursor::finish()
 void Cursor::release()
 {
     stopReader(false);
-    if (!res_)
+    if (!streaming())
         return;
-    mysql_free_result(static_cast<MYSQL_RES*>(res_));  // reads and drops what the server still sends
+    if (res_)
+        mysql_free_result(static_cast<MYSQL_RES*>(res_));  // reads and drops what the server still sends
     res_ = nullptr;
+    stmt_.reset();  // the same, and closes the statement
     if (conn_ && conn_->cursor_ == this)
         conn_->cursor_ = nullptr;
 }
@@ -229,7 +244,7 @@ bool Cursor::takeReadAhead(Result& out)
 
 bool Cursor::fetch(Result& out, size_t maxRows)
 {
-    if (detail::fetchRows(static_cast<MYSQL_RES*>(res_), out, maxRows)) {
+    if (readRows(out, maxRows)) {
         if (maxRows >= kCursorReaderMinRows)
             startReader(maxRows);
         return true;
@@ -269,7 +284,7 @@ bool Cursor::next(Result& block, size_t maxRows)
         if (block.rowCount() > 0)
             return true;
     }
-    if (res_)
+    if (streaming())
         return fetch(block, maxRows);
     if (error_)
         throw *error_;
@@ -278,7 +293,7 @@ bool Cursor::next(Result& block, size_t maxRows)
 
 void Cursor::readAhead()
 {
-    if (!res_)
+    if (!streaming())
         return;
     stopReader(true);
     if (!haveAhead_) {
@@ -287,7 +302,7 @@ void Cursor::readAhead()
         aheadPos_ = 0;
     }
     if (!readerReachedEnd_)
-        while (detail::fetchRows(static_cast<MYSQL_RES*>(res_), ahead_, static_cast<size_t>(-1))) {
+        while (readRows(ahead_, static_cast<size_t>(-1))) {
         }
     finish();
     if (error_)

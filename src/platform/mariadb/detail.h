@@ -4,7 +4,57 @@
 
 #include <mysql.h>
 
+#include <optional>
+#include <vector>
+
 namespace mariadb::detail {
+
+// The kind of value a column of a result holds.
+Kind kindOf(const MYSQL_FIELD& f);
+
+// The Julian day of a date of the proleptic Gregorian calendar, as QDate numbers it; -1 for a date that
+// is none (a zero date or zero part, a day past the month's end, the year 0).
+qint64 julianDayOf(int y, int m, int d);
+
+// A prepared statement executed over the binary protocol whose rows are read unbuffered, with one bound
+// buffer per column that the fetches fill.
+struct Statement {
+    enum class As { Int, Real, Bytes, Text, Date, DateTime, Time };
+    struct Slot {
+        As as = As::Bytes;
+        long long i = 0;
+        double d = 0;
+        MYSQL_TIME t{};
+        std::vector<char> buf;
+        unsigned long length = 0;
+        my_bool isNull = 0;
+        my_bool error = 0;
+    };
+    MYSQL* db = nullptr;
+    MYSQL_STMT* stmt = nullptr;
+    std::vector<MYSQL_BIND> binds;
+    std::vector<Slot> cells;  // sized once: the binds point into it
+    bool rebind = false;      // a buffer grew: the columns are bound again before the next row
+    std::optional<Diagnostic> failed;  // why the rows stopped, when it was no end of the result
+
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+};
+
+// Prepares `sql` for a read over the binary protocol and binds its columns; nullptr when the statement
+// is better read over the text protocol: the server cannot prepare it (CALL, SHOW, several statements,
+// anything it refuses), it has no result columns when prepared, or one of them would not read back as
+// the text protocol gives it (FLOAT, whose text the server rounds; types the column store does not
+// know).
+std::unique_ptr<Statement> prepareForRows(MYSQL* db, const QByteArray& sql);
+
+// Appends up to `maxRows` rows of an executed statement to `out`; false when it has no more rows (or the
+// read failed: `failed` tells).
+bool fetchRows(Statement& s, Result& out, size_t maxRows);
+
+Diagnostic diagnosticOf(MYSQL_STMT* stmt);
 
 inline MYSQL* handle(void* p)
 {
