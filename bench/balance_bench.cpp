@@ -9,13 +9,13 @@
 // The journal comes from our own deterministic generator (generador_diario.h), imported and committed
 // as a version as importacion_bench does. The `ledger` side needs Debian's ledger package
 // (apt-get install ledger); without it that side is skipped and said so.
-// Every run is checked to the cent: each line's amount against the generator's balances, the raw
-// side's every account, ledger's every account; the raw side's plan must read the covering account
-// index alone. Prints the load average at start and end, the server's counters of our first run
-// (index entries read, temporary tables, sorted rows, over all sessions since ours reads on several;
-// the counter reads themselves add a few), the readers used and the time to open one more connection,
-// min and median of each side (and of our read of the account balances alone, checked too), peak memory and razon_balance=<our median / raw median> and
-// razon_ledger=<ledger median / our median>.
+// Every run is checked to the cent: each line's amount against the generator's balances, the raw side's
+// every account, ledger's every account; the raw side's plan must read the covering account index alone.
+// Prints the load average at start and end, the server's counters of our first run (index entries read,
+// temporary tables, sorted rows, over all sessions since ours reads on several; the counter reads themselves
+// add a few), the readers used and the time to open one more connection, min and median of each side (and of
+// our read of the account balances alone, checked too), peak memory and razon_balance=<our median / raw
+// median> and razon_ledger=<ledger median / our median>.
 #include "base_bench.h"
 #include "diario_importado.h"
 #include "generador_diario.h"

@@ -88,24 +88,24 @@ struct SaldosVersion {
     Importe grupos67 = 0;             // the accounts from "6" up to "8" (excluded), as the column orders them
 };
 
-// The version's balances in one grouped read of the journal's covering account index. With more than
-// one `lectores`, the version's accounts are cut into ranges read at once by that many readers, each on
-// its own connection opened as `con` was (the ranges are separate statements, as the two data sets
-// are); readers that cannot open a connection leave their ranges to the others, and when none can, or
-// while `con` holds a transaction open, `con` reads alone. A reader's failure is raised here, after every reader has stopped. Raises
-// ErrorEjecucion.
+// The version's balances in one grouped read of the journal's covering account index. With more than one
+// `lectores`, the version's accounts are cut into ranges read at once by that many readers, each on its own
+// connection opened as `con` was (the ranges are separate statements, as the two data sets are); readers
+// that cannot open a connection leave their ranges to the others, and when none can, or while `con` holds a
+// transaction open, `con` reads alone. A reader's failure is raised here, after every reader has stopped.
+// Raises ErrorEjecucion.
 SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lectores);
 // The readers of a version's balances on this machine: one per core, at most 4.
 int lectoresPorDefecto();
 
 // Computes every line of model `codModelo`, in a fixed order: level descending, then page, side and
-// line as numbers. A level-3 line takes its block's balance (negated on side 2) or, when it is the
-// result line (CTA_PYG 1), the GRUPO 1 balance of the data set; the blocks of a data set are summed in
-// memory from one read of its version's account balances (Lee_Saldos_Version: debit minus credit, all
-// entries), and so is the result while the statement is the shipped one (else it runs once per data
-// set). Other lines with a formula evaluate it over the lines computed before them. One progress step per line; a stop request ends the loop with
-// `detenido`. Shows "El balance seleccionado no se encuentra definido." when the model has no lines.
-// Raises ErrorEjecucion (database, a level-3 line without side).
+// line as numbers. A level-3 line takes its block's balance (negated on side 2) or, when it is the result
+// line (CTA_PYG 1), the GRUPO 1 balance of the data set; the blocks of a data set are summed in memory from
+// one read of its version's account balances (Lee_Saldos_Version: debit minus credit, all entries), and so
+// is the result while the statement is the shipped one (else it runs once per data set). Other lines with a
+// formula evaluate it over the lines computed before them. One progress step per line; a stop request ends
+// the loop with `detenido`. Shows "El balance seleccionado no se encuentra definido." when the model has no
+// lines. Raises ErrorEjecucion (database, a level-3 line without side).
 Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QString& codModelo,
                           const Sentencias& sql, Progreso& progreso);
 
