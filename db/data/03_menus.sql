@@ -41,6 +41,7 @@ INSERT IGNORE INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, ORDEN, PROYECTO
   (20101, 'Generador de balances y sumarias', 2, 201, 1, 0, 'NARO_FR_BALANCES_PARAMETROS', NULL, NULL, 1, 1),
   (20102, 'Configurador de balances del proyecto', 2, 201, 2, 0, 'NARO_FR_CONFIGURA_BALANCES', 'PROYECTO', NULL, 1, 1),
   (20103, 'Generador de balances oficiales', 2, 201, 3, 0, 'NARO_FR_BALANCES_OFICIALES', NULL, NULL, 1, 1),
+  (20104, 'Balance oficial desde saldos de cuentas', 2, 201, 4, 0, 'NARO_FR_BALANCES_GENERAR', NULL, NULL, 1, 1),
   (20200, 'Visor de documentos vinculados', 2, 202, 0, 0, 'NARO_FR_DOC_VINCULADOS_VISOR', NULL, NULL, 1, 1),
   (20201, 'Visor de documentos fusionados', 2, 202, 1, 0, 'NARO_FR_DOC_FUSIONADOS_VISOR', NULL, NULL, 1, 1),
 
@@ -65,11 +66,14 @@ INSERT IGNORE INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, ORDEN, PROYECTO
   (50101, 'Sistema de referencia', 2, 501, 1, 0, 'NARO_FR_CONSULTA_DOCUMENTOS', NULL, NULL, 1, 1),
   (50102, 'Estructura de datos de proyecto', 2, 501, 2, 0, 'NARO_FR_IMPRESION_ESTRUCTURA', NULL, NULL, 1, 1);
 
--- Profile rights: both administrator profiles get every entry; the others every entry but administration.
+-- Profile rights: both administrator profiles get every entry; the others every entry but administration,
+-- and the firm's templates (type 3: reference systems, document templates, plans and balance models) only
+-- to the profiles of levels 1 to 3, the ones that may save and delete template plans (partner, manager).
 INSERT IGNORE INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR)
   SELECT P.ID, M.CODIGO, 'S' FROM USU_PERFILES P, APP_MENUS M WHERE P.ID IN (1, 2);
 INSERT IGNORE INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR)
-  SELECT P.ID, M.CODIGO, CASE WHEN LEFT(M.CODIGO, 1) = '4' THEN 'N' ELSE 'S' END
+  SELECT P.ID, M.CODIGO,
+         CASE WHEN LEFT(M.CODIGO, 1) = '4' THEN 'N' WHEN LEFT(M.CODIGO, 1) = '3' AND P.NIVEL > 3 THEN 'N' ELSE 'S' END
     FROM USU_PERFILES P, APP_MENUS M WHERE P.ID IN (3, 4, 5, 6, 7);
 
 -- The shipped administrator's own rights (the menu reads the user's rights, not the profile's).

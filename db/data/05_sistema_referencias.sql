@@ -28,7 +28,8 @@ INSERT IGNORE INTO APP_DOCUMENTOS_CARPETAS (ID, ORDEN, REFERENCIA, NIVEL, NOMBRE
   (20, 1, 'N.1', 2, 'CONCLUSIONES', 0, 0, 0, '2008-01-01', '2222-12-31', 14, 20, 0, 0),
   (21, 2, 'N.2', 2, 'INFORME DE AUDITORÍA', 0, 0, 0, '2008-01-01', '2222-12-31', 14, 21, 0, 0);
 
--- The texts table must hold at least one row on every database (the settings check reads it).
+-- The texts table must hold at least one row on every database (the settings check reads it): the
+-- general paragraph, whose observations take an answer.
 INSERT IGNORE INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES,
                                                     AFECTADOS, FORMULA, FECHA_INICIO, FECHA_FIN) VALUES
-  ('GENERAL', 1, 'T01', 1, 'Observaciones', NULL, NULL, NULL, '2008-01-01', '2222-12-31');
+  ('GENERAL', 1, 'T01', 1, 'Observaciones', 'TIPO:CAJATEX', NULL, NULL, '2008-01-01', '2222-12-31');

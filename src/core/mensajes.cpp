@@ -1,5 +1,7 @@
 #include "core/mensajes.h"
 
+#include <QHash>
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -114,10 +116,49 @@ Boton MsgBoxBorrar(const QString& texto, Icono icono, const QString& titulo)
     return MsgBox(texto, Boton::Si | Boton::No, icono, titulo, Boton::No);
 }
 
+namespace {
+// What users call the windows that a caller may name by their internal name; a window not listed here
+// goes unnamed rather than by a name users never see.
+QString nombreParaUsuario(const QString& funcion)
+{
+    if (!funcion.startsWith(QLatin1String("NARO_FR_")))
+        return funcion;
+    static const QHash<QString, QString> nombres{
+        {QStringLiteral("NARO_FR_TAREAS"), QStringLiteral("Tareas")},
+        {QStringLiteral("NARO_FR_GESTION_TAREAS"), QStringLiteral("Gestión de tareas")},
+        {QStringLiteral("NARO_FR_EDITOR_RTF"), QStringLiteral("Editor de documentos de texto")},
+        {QStringLiteral("NARO_FR_MOSTRAR_EXCEL"), QStringLiteral("Hoja de cálculo")},
+        {QStringLiteral("NARO_FR_CONSULTA_RIESGOS"), QStringLiteral("Riesgos")},
+        {QStringLiteral("NARO_FR_CONSULTA_CONTROLES"), QStringLiteral("Controles")},
+        {QStringLiteral("NARO_FR_PARRAFOS"), QStringLiteral("Documentos dinámicos")},
+        {QStringLiteral("NARO_FR_AYUDA"), QStringLiteral("Ayuda")},
+        {QStringLiteral("NARO_FR_FIRMAR"), QStringLiteral("Firma de documentos")},
+        {QStringLiteral("NARO_FR_IMP_DOC"), QStringLiteral("Añadir documentos")},
+        {QStringLiteral("NARO_FR_IMP_DOC_PRO"), QStringLiteral("Copiar documentos de otro proyecto")},
+        {QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"), QStringLiteral("Visor de documentos vinculados")},
+        {QStringLiteral("NARO_FR_DOC_VINCULADOS_CALC"), QStringLiteral("Cálculo de documentos vinculados")},
+        {QStringLiteral("NARO_FR_DOC_FUSIONADOS_VISOR"), QStringLiteral("Visor de documentos fusionados")},
+        {QStringLiteral("NARO_FR_EXCEL_IMPORTA_V2"), QStringLiteral("Importador de datos desde Excel")},
+        {QStringLiteral("NARO_FR_IMPORTA_OBX"), QStringLiteral("Importador de datos de OBX")},
+        {QStringLiteral("NARO_FR_IMPRESION_ESTRUCTURA"), QStringLiteral("Estructura de datos de proyecto")},
+        {QStringLiteral("NARO_FR_COSTES"), QStringLiteral("Costes")},
+        {QStringLiteral("NARO_FR_TASA_AUDITORIA"), QStringLiteral("Tasa auditoría")},
+        {QStringLiteral("NARO_FR_MANTE_SIS_REF"), QStringLiteral("Sistemas de referencias")},
+        {QStringLiteral("NARO_FR_CONSULTA_CARPETAS"), QStringLiteral("Carpetas del sistema de referencias")},
+        {QStringLiteral("NARO_FR_ACTUALIZA_VELMO"), QStringLiteral("Actualizaciones")},
+        {QStringLiteral("NARO_FR_VER_ACTUALIZACIONES"), QStringLiteral("Historial de actualizaciones")},
+        {QStringLiteral("NARO_FR_LANZA_PROGRAMAS"), QStringLiteral("Actualizaciones pendientes")},
+        {QStringLiteral("NARO_FR_ACERCA_DE"), QStringLiteral("Acerca de VELMO")},
+    };
+    return nombres.value(funcion);
+}
+}  // namespace
+
 void MsgNoDisponible(const QString& funcion)
 {
-    MsgBox(funcion.isEmpty() ? QStringLiteral("Esta función no está disponible en esta versión de VELMO.")
-                             : QStringLiteral("La función «%1» no está disponible en esta versión de VELMO.").arg(funcion),
+    const QString nombre = nombreParaUsuario(funcion);
+    MsgBox(nombre.isEmpty() ? QStringLiteral("Esta función no está disponible en esta versión de VELMO.")
+                            : QStringLiteral("La función «%1» no está disponible en esta versión de VELMO.").arg(nombre),
            Boton::Aceptar, Icono::Informacion);
 }
 

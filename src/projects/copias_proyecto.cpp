@@ -177,9 +177,8 @@ bool Copiar_Doc_Dinamicos(Conexion& con, int proyecto, int padre, const QString&
     if (plantillas.Eof()) {
         MsgBox(QStringLiteral("No se han encontrado documentos dinámicos para el sistema de referencias : ") +
                    descripcionSistema + QStringLiteral("\r\n\r\n") +
-                   QStringLiteral("De de alta el sistema de referencia de los documentos dinámicos ") +
-                   QStringLiteral("en la pantalla PROYECTO ABIERTO / GESTION / GESTION DE DINAMICOS ") +
-                   QStringLiteral("una vez que finalice el proceso de alta."),
+                   QStringLiteral("El proyecto se crea sin documentos dinámicos. Los que se suministran con VELMO ") +
+                   QStringLiteral("los reciben los proyectos del sistema de referencias VELMO."),
                Boton::Aceptar, Icono::Informacion);
         return true;
     }

@@ -166,7 +166,7 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
     v->grab().save(QStringLiteral("/tmp/NARO_FR_PARRAFOS_propiedades.png"));
     EXPECT_EQ(caja->palette().color(QPalette::Base), QColor(255, 255, 255));
     caja->insertPlainText(QStringLiteral("recuento"));
-    EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(0, 0, 255));  // the shipped answer colour
     // The dependent-line rules put the model back on the controls: the title keeps its look.
     v->findChild<QCheckBox*>("CK_1")->click();
     v->findChild<QCheckBox*>("CK_1")->click();
@@ -175,7 +175,7 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
     caja->moveCursor(QTextCursor::Start);  // a click into the box
     caja->insertPlainText(QStringLiteral("otra vez"));
     const QBrush tinta = caja->currentCharFormat().foreground();
-    EXPECT_EQ(tinta.style() == Qt::NoBrush ? caja->palette().color(QPalette::Text) : tinta.color(), QColor(255, 0, 0));
+    EXPECT_EQ(tinta.style() == Qt::NoBrush ? caja->palette().color(QPalette::Text) : tinta.color(), QColor(0, 0, 255));
 }
 
 TEST_F(VentanaParrafos, UnaCasillaSinResponderSigueGrisHastaQueSeResponde)

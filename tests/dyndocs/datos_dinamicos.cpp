@@ -22,9 +22,7 @@ void crear(Conexion& con)
     };
     for (const auto& f : filas)
         con.ejecuta(plantilla, f);
-    con.ejecuta("INSERT INTO APP_PROPIEDADES (TIPO, ORDEN, PROPIEDAD, VALOR) VALUES "
-                "('CAJATIT', 1, 'FontBold', 'True'), ('CAJATEX', 1, 'BackColor', '16777215'), "
-                "('CAJATEX', 2, 'SelColor', '&H000000FF&')");
+    // The default look of titles and answer boxes is the shipped one (APP_PROPIEDADES).
     con.ejecuta("INSERT INTO APP_FRAMES (TIPO, ORDEN, PROPIEDADES, TEXTO) VALUES "
                 "('FR_T1', 1, 'DETALLE:DFR_T1', 'Pregunta$Sí$Importe$Opción$Ayuda'), "
                 "('FR_T1', 10, NULL, 'Línea uno'), ('FR_T1', 20, 'AYUDA:ayuda dos', 'Línea dos')");
@@ -64,7 +62,6 @@ void crear(Conexion& con)
 void borrar(Conexion& con)
 {
     con.ejecuta("DELETE FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS WHERE DOCUMENTO LIKE 'T%'");
-    con.ejecuta("DELETE FROM APP_PROPIEDADES WHERE TIPO IN ('CAJATIT', 'CAJATEX')");
     con.ejecuta("DELETE FROM APP_FRAMES WHERE TIPO LIKE 'FR\\_T%'");
     con.ejecuta("DELETE FROM APP_FRAMES_DETALLE WHERE CODIGO LIKE 'DFR\\_T%'");
     con.ejecuta("DELETE FROM APP_VALORES_Y_CONSTANTES WHERE GRUPO LIKE 'L\\_T%'");

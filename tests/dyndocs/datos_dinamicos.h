@@ -1,6 +1,6 @@
 #pragma once
 // The fixture document of the dynamic-document tests: templates, a grid frame with a value list and help,
-// default properties, answers stored elsewhere in the project and dependent-line rules.
+// answers stored elsewhere in the project and dependent-line rules; the default properties are the shipped ones.
 #include "core/conexion.h"
 
 namespace datos_dinamicos {
