@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/workbook_cells.h"
 
+#include "platform/spreadsheet/formula_value.h"
 #include "platform/spreadsheet/number_format.h"
 #include "platform/spreadsheet/package.h"
 
@@ -314,10 +315,14 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                     x.skipCurrentElement();
                 }
             }
+            // A formula whose result is an error is written as a string cell with an empty string-value, its
+            // paragraph the error's code, and LibreOffice marks it with its own value-type "error".
+            const bool storedError = !f.isEmpty() && type == QLatin1String("string") && v.text.isEmpty() &&
+                                     formula::errorFromText(text.trimmed()).has_value();
             if (type == QLatin1String("string") && !hasStringValue)
                 v = CellValue{CellKind::Text, 0, text, false};
-            else if ((type.isEmpty() || type == QLatin1String("error")) && text.startsWith(u'#'))
-                v = errorValue(text);
+            if (storedError || ((type.isEmpty() || type == QLatin1String("error")) && text.startsWith(u'#')))
+                v = errorValue(text.trimmed());
             if (v.kind != CellKind::Empty || !f.isEmpty()) {
                 FileCell cell;
                 cell.value = v;
