@@ -308,17 +308,16 @@ Operand fromText(Context& cx, Args& a, bool date)
 Operand fDateValue(Context& cx, Args& a) { return fromText(cx, a, true); }
 Operand fTimeValue(Context& cx, Args& a) { return fromText(cx, a, false); }
 
-// HOUR, MINUTE and SECOND of the time to the nearest second.
+// HOUR, MINUTE and SECOND of a time.
 Operand clockPart(Context& cx, Args& a, int which)
 {
     double s = 0;
     Err e{};
     if (!dateArg(cx, a[0], s, e))
         return err(e);
-    double secs = std::round((s - std::floor(s)) * 86400.0);
-    if (secs >= 86400)
-        secs = 0;
-    const int n = int(secs);
+    // To the millisecond, then whole seconds: 0.99999999 is still 23:59:59.
+    const auto ms = std::int64_t(std::round((s - std::floor(s)) * 86400000.0));
+    const int n = ms >= 86400000 ? 0 : int(ms / 1000);
     return num(which == 0 ? n / 3600 : which == 1 ? n / 60 % 60 : n % 60);
 }
 
