@@ -1,6 +1,6 @@
 // Balances of a lead schedule on a large journal: the schedule's lines computed by Carga_Array_Saldos
-// (the stored statement reads the schedule's accounts through the journal's account index), against the
-// plain statement that compares every entry of the version with every account of the schedule. Runs
+// (the stored statement reads the schedule's accounts through the journal's account index), against
+// plain grouped reads, one per schedule account by its prefix, that give the same sums. Runs
 // interleaved; every line of every run is checked against the balances the generator kept.
 //   sumarias_bench [lineas=1000000] [repeticiones=5]
 #include "base_bench.h"
@@ -98,12 +98,12 @@ std::vector<LineaEsperada> generaBench(Conexion& c, qint64 lineas)
     return esperadas;
 }
 
+// The reference: one plain grouped read per schedule account, the account as a constant prefix (the
+// schedule's accounts here belong to no common family, so each line's sum is its prefix's).
 const char* const kReferenciaBench =
-    "SELECT D.CUENTA, D.BLOQUE, A.MARCA, SUM(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS TOTAL_SALDO FROM "
-    "PRO_CON_SUMARIA_II_DET D JOIN PRO_CON_DATOS_ASIENTOS A ON A.ID_PROYECTO = 1 AND A.AGNO = ? AND A.VERSION = 1 "
-    "AND LEFT(A.CUENTA, CHAR_LENGTH(D.CUENTA)) = D.CUENTA WHERE D.ID_PROYECTO = 1 AND D.COD_PLAN = 'P' AND "
-    "D.COD_GRUPO = 'G' AND D.CODIGO = '100' AND COALESCE(A.NUMERO_ASIENTO, -2) NOT IN (?, ?) GROUP BY D.CUENTA, "
-    "D.BLOQUE, A.MARCA ORDER BY D.CUENTA, D.BLOQUE, A.MARCA";
+    "SELECT MARCA, SUM(IMPORTE_DEBE - IMPORTE_HABER) AS TOTAL_SALDO FROM PRO_CON_DATOS_ASIENTOS WHERE "
+    "ID_PROYECTO = 1 AND AGNO = ? AND VERSION = 1 AND CUENTA LIKE ? AND COALESCE(NUMERO_ASIENTO, -2) NOT IN (?, ?) "
+    "GROUP BY MARCA";
 
 }  // namespace
 
@@ -149,16 +149,17 @@ int main(int argc, char** argv)
 
         t.restart();
         QHash<QString, Importe> act, ant;
-        for (const auto& [agno, a, b] : {std::tuple{2025, 7, 8}, std::tuple{2024, 0, 0}}) {
-            Recordset rs = c.consulta(kReferenciaBench, {agno, a, b});
-            for (; !rs.Eof(); rs.MoveNext()) {
-                const QString marca = rs.Fields(2).toString();
-                if (marca == "AJP" || marca == "REP")
-                    continue;
-                (agno == 2025 ? act : ant)[rs.Fields(0).toString() + '/' + rs.Fields(1).toString()] +=
-                    qRound64(rs.Fields(3).toDouble() * 100);
+        for (const auto& [agno, a, b] : {std::tuple{2025, 7, 8}, std::tuple{2024, 0, 0}})
+            for (const auto& e : esperadas) {
+                Recordset rs = c.consulta(kReferenciaBench, {agno, e.cuenta + '%', a, b});
+                for (; !rs.Eof(); rs.MoveNext()) {
+                    const QString marca = rs.Fields(0).toString();
+                    if (marca == "AJP" || marca == "REP")
+                        continue;
+                    (agno == 2025 ? act : ant)[e.cuenta + '/' + QString::number(e.bloque)] +=
+                        qRound64(rs.Fields(1).toDouble() * 100);
+                }
             }
-        }
         referencia.push_back(t.nsecsElapsed() / 1e6);
         for (const auto& e : esperadas) {
             const QString clave = e.cuenta + '/' + QString::number(e.bloque);

@@ -183,14 +183,16 @@ void NARO_FR_PLANES_CONTABLES::Form_Load()
     TB_Codigo_Plan->setEnabled(false);
     TB_Agno_Plan->setEnabled(false);
     Botones_Bloqueo(true);
-    // The project's plan carries its locks like any other: tree changes follow them.
+    // The project's own plan: the project lock marks every plan a project receives and the system lock
+    // comes along from the template it was copied from, so neither refuses changes to the project's copy
+    // (the plan element editor is reached from here); a user lock set on the copy does.
     const auto planes = trap([&] { return listar(G_Conexion, tablas_, idProyectoPlan_); });
     // The plan fields show the project's plan; they are not edited here (saving acts on the groups).
     TB_Descripcion_Plan->setEnabled(false);
     if (planes)
         for (const auto& pl : *planes)
             if (pl.codigo == codPlan_) {
-                planBloqueado_ = pl.bloqueado() ? 1 : 0;
+                planBloqueado_ = pl.bloqueoUsuarios != 0 ? 1 : 0;
                 agnoPlan_ = pl.agno;
                 TB_Codigo_Plan->setText(pl.codigo);
                 TB_Agno_Plan->setText(pl.agno);

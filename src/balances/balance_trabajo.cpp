@@ -1,5 +1,6 @@
 #include "balances/balance_trabajo.h"
 
+#include "accounting/reglas_saldo.h"
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
@@ -273,17 +274,36 @@ TrabajoBloques trabajoBloques(Conexion& con, const ParametrosBalance& p)
     return bloques;
 }
 
+// The data set's excluded entries as a condition on the entry number (a line without number reads as
+// -2, as the stored statements read it) with its bound values appended to `parametros`. The list is made
+// of whole numbers by Dame_Asientos_Regularizacion; anything else in it is an error of the caller.
+QString trabajoExcluidos(const ConjuntoDatos& d, QVector<QVariant>& parametros)
+{
+    QStringList marcas;
+    for (const QString& t : d.asientos.split(QLatin1Char(','))) {
+        bool ok = false;
+        const long long numero = t.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Asiento excluido no numérico: ") + t);
+        parametros << numero;
+        marcas << QStringLiteral("?");
+    }
+    return QStringLiteral(" AND COALESCE(NUMERO_ASIENTO, -2) NOT IN (%1)").arg(marcas.join(QStringLiteral(", ")));
+}
+
 // One grouped read of a range of the version's accounts (the whole version without `condicion`),
-// added into `s`: per account its balance, and whether it lies in the shipped result statement's range.
+// added into `s`: per account its balance under the balance rule (accounting/reglas_saldo.h: no proposed
+// entries, no regularisation or closing entries), and whether it lies in the result's range.
 void trabajoLeeCuentas(Conexion& con, const ConjuntoDatos& d, const QString& condicion,
                        const QVector<QVariant>& limites, SaldosVersion& s)
 {
     QVector<QVariant> parametros{d.idProyecto, d.agno.toInt(), d.version};
+    const QString excluidos = trabajoExcluidos(d, parametros);
     parametros += limites;
     con.recorre(QStringLiteral("SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER), CUENTA >= '6' AND CUENTA < '8' "
                                "FROM PRO_CON_DATOS_ASIENTOS "
-                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?") +
-                    condicion + QStringLiteral(" GROUP BY CUENTA"),
+                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ") +
+                    reglas_saldo::condicionMarca() + excluidos + condicion + QStringLiteral(" GROUP BY CUENTA"),
                 parametros, 4096, [&](const mariadb::Result& r) {
                     for (size_t i = 0; i < r.rowCount(); ++i) {
                         const QVariant cuenta = r.value(i, 0);
@@ -446,32 +466,10 @@ private:
 };
 
 // The figure of the result statement as shipped, from the version's account balances: credit minus
-// debit of the accounts from "6" up to "8" (excluded) without the lines of the excluded entries, whose
-// part one short read by entry number gives. std::nullopt when the excluded-entries list is not a list
-// of entry numbers (the stored statement then runs and says what it makes of it).
-std::optional<Importe> trabajoResultadoEnviado(Conexion& con, const ConjuntoDatos& d, const SaldosVersion& s)
+// debit of the accounts from "6" up to "8" (excluded) under the same rule as the blocks.
+Importe trabajoResultadoEnviado(const SaldosVersion& s)
 {
-    QVector<QVariant> parametros{d.idProyecto, d.agno.toInt(), d.version};
-    QStringList marcas;
-    bool sinNumero = false;
-    for (const QString& t : d.asientos.split(QLatin1Char(','))) {
-        bool ok = false;
-        const long long numero = t.trimmed().toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        sinNumero = sinNumero || numero == -2;  // the statement reads a line without entry number as -2
-        parametros << numero;
-        marcas << QStringLiteral("?");
-    }
-    Recordset rs = con.consulta(
-        QStringLiteral("SELECT SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
-                       "FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_ASIENTO) "
-                       "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND CUENTA >= '6' AND CUENTA < '8' "
-                       "AND (NUMERO_ASIENTO IN (%1)%2)")
-            .arg(marcas.join(QStringLiteral(", ")),
-                 sinNumero ? QStringLiteral(" OR NUMERO_ASIENTO IS NULL") : QString()),
-        parametros);
-    return trabajoImporte(rs.Fields(0)) - s.grupos67;
+    return -s.grupos67;
 }
 
 // One data set's amounts, read when a line first needs them: the version's account balances in one
@@ -493,10 +491,8 @@ public:
     Importe resultado()
     {
         if (!resultado_) {
-            if (sql_.totalGruposEnviado)
-                resultado_ = trabajoResultadoEnviado(con_, d_, saldos());
-            if (!resultado_)
-                resultado_ = trabajoResultado(con_, p_, d_, sql_.totalGrupos);
+            resultado_ = sql_.totalGruposEnviado ? trabajoResultadoEnviado(saldos())
+                                                 : trabajoResultado(con_, p_, d_, sql_.totalGrupos);
         }
         return *resultado_;
     }

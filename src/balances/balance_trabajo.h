@@ -80,7 +80,8 @@ struct Sentencias {
     static Sentencias cargar();
 };
 
-// Debit minus credit of one data set's version by account.
+// Debit minus credit of one data set's version by account, under the balance rule of
+// accounting/reglas_saldo.h: proposed entries and the data set's excluded entries left out.
 struct SaldosVersion {
     QHash<QString, Importe> cuentas;  // by account code as the column's collation compares them
                                       // (trailing spaces and letter case do not count)
@@ -101,7 +102,7 @@ int lectoresPorDefecto();
 // Computes every line of model `codModelo`, in a fixed order: level descending, then page, side and
 // line as numbers. A level-3 line takes its block's balance (negated on side 2) or, when it is the result
 // line (CTA_PYG 1), the GRUPO 1 balance of the data set; the blocks of a data set are summed in memory from
-// one read of its version's account balances (Lee_Saldos_Version: debit minus credit, all entries), and so
+// one read of its version's account balances (Lee_Saldos_Version: debit minus credit, counted lines), and so
 // is the result while the statement is the shipped one (else it runs once per data set). Other lines with a
 // formula evaluate it over the lines computed before them. One progress step per line; a stop request ends
 // the loop with `detenido`. Shows "El balance seleccionado no se encuentra definido." when the model has no

@@ -40,6 +40,8 @@ QVector<SaldoCodigo> oficialSentencia(Conexion& con, Tipo tipo, int proyecto, co
     p.AÑO_1 = agno;
     p.VERSION_1 = version;
     p.CADENA_1 = QStringLiteral("TODAS");
+    // The version's regularisation and closing entries stay out of the figures, as in every balance.
+    p.CUENTAS_1 = balance_trabajo::Dame_Asientos_Regularizacion(con, proyecto, agno, version);
     const QString sql = Reemplaza_Parametros(Dame_SQL_Maestra(codigo), p);
     if (sql.trimmed().isEmpty())
         throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Falta la sentencia %1").arg(codigo));
@@ -50,17 +52,23 @@ QVector<SaldoCodigo> oficialSentencia(Conexion& con, Tipo tipo, int proyecto, co
     return r;
 }
 
-// Sums of the stored account balances per official code of the plan's accounts of `proyecto`.
+// Sums of the stored account balances per official code of the plan's accounts of `proyecto`. An
+// auxiliary account without a code of its own takes its ledger account's (CTA_PADRE); an account held
+// twice in the plan counts once.
 QMap<QString, fichero_oficial::Centimos> oficialSumasCuentas(Conexion& con, int proyecto, const QString& plan,
                                                              int version)
 {
     QMap<QString, fichero_oficial::Centimos> r;
     Recordset rs = con.consulta(
-        QStringLiteral("SELECT A.COD_DE, SUM(B.SALDO) AS SALDO FROM PRO_CON_CUENTAS_CONTABLES A "
-                       "JOIN PRO_CON_DATOS_CUENTAS B ON B.ID_PROYECTO = A.ID_PROYECTO AND B.CUENTA = A.CODIGO "
-                       "WHERE A.ID_PROYECTO = ? AND A.COD_PLAN = ? AND B.VERSION = ? "
-                       "AND A.COD_DE IS NOT NULL AND A.COD_DE <> '' GROUP BY A.COD_DE"),
-        {proyecto, plan, version});
+        QStringLiteral("SELECT R.COD_DE, SUM(B.SALDO) AS SALDO FROM (SELECT A.CODIGO, COALESCE(MAX(NULLIF(A.COD_DE, '')), "
+                       "(SELECT MAX(NULLIF(P.COD_DE, '')) FROM PRO_CON_CUENTAS_CONTABLES P JOIN PRO_CON_CUENTAS_CONTABLES H "
+                       "ON H.ID_PROYECTO = P.ID_PROYECTO AND H.COD_PLAN = P.COD_PLAN AND H.CTA_PADRE = P.CODIGO "
+                       "WHERE H.ID_PROYECTO = A.ID_PROYECTO AND H.COD_PLAN = A.COD_PLAN AND H.CODIGO = A.CODIGO)) AS COD_DE "
+                       "FROM PRO_CON_CUENTAS_CONTABLES A WHERE A.ID_PROYECTO = ? AND A.COD_PLAN = ? "
+                       "GROUP BY A.ID_PROYECTO, A.COD_PLAN, A.CODIGO) R "
+                       "JOIN PRO_CON_DATOS_CUENTAS B ON B.ID_PROYECTO = ? AND B.CUENTA = R.CODIGO "
+                       "WHERE B.VERSION = ? AND R.COD_DE IS NOT NULL GROUP BY R.COD_DE"),
+        {proyecto, plan, proyecto, version});
     for (; !rs.Eof(); rs.MoveNext())
         r.insert(oficialTexto(rs.Fields(0)), oficialCentimos(rs.Fields(1)));
     return r;
@@ -97,6 +105,15 @@ std::optional<fichero_oficial::Cliente> cliente(Conexion& con, int idProyecto)
         r.telefono = oficialTexto(d.Fields(4));
     }
     return r;
+}
+
+QString marcoDelPlan(Conexion& con, int idProyecto, const QString& plan)
+{
+    Recordset rs = con.consulta(QStringLiteral("SELECT AGNO FROM PRO_CON_PLANES_CONTABLES WHERE ID_PROYECTO = ? AND "
+                                               "CODIGO = ? ORDER BY AGNO"),
+                                {idProyecto, plan});
+    const QString agno = rs.Eof() ? QString() : oficialTexto(rs.Fields(0)).trimmed();
+    return agno == QLatin1String("1990") || agno == QLatin1String("2007") ? agno : QString();
 }
 
 VersionPadre versionPadre(Conexion& con, int padre)

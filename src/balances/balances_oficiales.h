@@ -39,6 +39,17 @@ struct VersionPadre {
 };
 VersionPadre versionPadre(Conexion& con, int padre);
 
+// The accounting framework the version's plan follows ("1990", "2007"): the year of the project's plan
+// row; empty when the plan has no row or another year, and then its codes are taken for either framework.
+QString marcoDelPlan(Conexion& con, int idProyecto, const QString& plan);
+
+// Which framework's boxes write a file for a plan of framework `marco`: the files carry the plan's own
+// official codes, so only the plan's framework (either one when it is not known) can give them.
+inline bool marcoAdmitido(const QString& marco, const QString& casilla)
+{
+    return marco.isEmpty() || marco == casilla;
+}
+
 enum class Tipo { Normal, Abreviado, Primero };
 
 struct Resultado {

@@ -34,7 +34,8 @@ void NARO_FR_VISOR::Analizar_Asientos()
                Icono::Exclamacion);
         return;
     }
-    const visor_diario::Seleccion s{nodo ? Tree::key(nodo) : QString(), nodo && nodo->childCount() > 0};
+    const visor_diario::Seleccion s =
+        visor_diario::seleccionDeNodo(nodo ? Tree::key(nodo) : QString(), nodo ? nodo->childCount() : 0);
     const auto a = trap([&] { return visor_patrones::analiza(G_Conexion, versionSeleccionada(), s, opciones()); });
     if (!a)
         return;

@@ -59,7 +59,7 @@ void NARO_FR_VISOR::Carga_Asientos_GET_ROWS(const QString& codigo, int grupo)
         return;
     }
     Espera(QStringLiteral("Seleccionando datos..."));
-    const visor_diario::Seleccion s{codigo, grupo > 0};
+    const visor_diario::Seleccion s = visor_diario::seleccionDeNodo(codigo, grupo);
     const auto r = trap([&] {
         return visor_diario::selecciona(G_Conexion, versionSeleccionada(), G_Proyecto.Plan_Contable_Inicial, s, opciones());
     });

@@ -77,9 +77,12 @@ QHash<QString, qint32> acumula(const QList<NodoPlan>& nodos, const QHash<QString
             padres.insert(n.clave, n.padre);
     QHash<QString, qint32> totales;
     for (auto it = porCuenta.cbegin(); it != porCuenta.cend(); ++it) {
-        if (!padres.contains(it.key()))
-            continue;
-        for (QString k = it.key(); !k.isEmpty(); k = padres.value(k))
+        // A journal account the plan does not hold counts under the longest node that starts its code
+        // (a sub-account under its ledger account), as the journal load of that node finds its lines.
+        QString k = it.key();
+        while (!k.isEmpty() && !padres.contains(k))
+            k.chop(1);
+        for (; !k.isEmpty(); k = padres.value(k))
             totales[k] += it.value();
     }
     return totales;

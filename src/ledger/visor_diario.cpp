@@ -25,6 +25,12 @@ QString visorCondicionCuenta(const QString& alias, const Seleccion& s, QVector<Q
 
 }  // namespace
 
+Seleccion seleccionDeNodo(const QString& codigo, int hijos)
+{
+    constexpr qsizetype kLargoCuentaMayor = 4;  // the tree hangs longer codes as sub-accounts
+    return {codigo, hijos > 0 || (!codigo.isEmpty() && codigo.size() <= kLargoCuentaMayor)};
+}
+
 QString patronPrefijo(const QString& codigo)
 {
     return Escapa_Like(codigo) + QLatin1Char('%');

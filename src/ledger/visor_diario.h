@@ -27,6 +27,12 @@ struct Seleccion {
     bool prefijo = false;
 };
 
+// The selection of a node of the account tree with `hijos` child nodes: a heading or an account with
+// accounts under it selects every account that starts with its code; so does a ledger account (four
+// characters or fewer) without nodes under it, which stands for its sub-accounts, also for those the
+// journal holds and the plan does not yet; a sub-account selects itself.
+Seleccion seleccionDeNodo(const QString& codigo, int hijos);
+
 enum class Estado {
     Lineas,       // `filas` holds the lines
     SinAsientos,  // no entry touches the selection

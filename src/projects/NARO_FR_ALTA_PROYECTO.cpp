@@ -416,8 +416,11 @@ void NARO_FR_ALTA_PROYECTO::Carga_Datos_Proyecto()
     TB_PROYECTO->setText(f.codigo);
     TB_DESCRIPCION->setText(f.descripcion);
     Pon_Valor_Combo(CBB_PROYECTOS, f.padre == QLatin1String("0") ? QString() : f.padre);
+    // A project without closing date shows none, and saving it writes none.
     if (f.fechaCierre)
         DT_CIERRE->setDate(*f.fechaCierre);
+    else
+        vaciaFecha(DT_CIERRE);
     if (f.fechaEmision)
         DT_EMISION_INFORME->setDate(*f.fechaEmision);
     else

@@ -44,17 +44,24 @@ bool preguntaSi(const QString& texto)
            Boton::Si;
 }
 
-// The stored plan against the chosen one: true when the plan is to be replaced (a project without a
-// stored plan takes the chosen one without a question); nullopt when the user refuses.
-std::optional<bool> cambioDePlan(Conexion& con, int id, const QString& elegido)
+// What saving does to the plan of an existing project.
+enum class CambioPlan {
+    Ninguno,  // the stored plan is the chosen one
+    Primero,  // the project had no plan: it takes the chosen one and keeps its economic data
+    Cambio,   // another plan replaces the stored one: the economic data go (the user agreed twice)
+};
+
+// The stored plan against the chosen one; a project without a stored plan takes the chosen one without
+// a question, as nothing of it is lost; nullopt when the user refuses a change.
+std::optional<CambioPlan> cambioDePlan(Conexion& con, int id, const QString& elegido)
 {
     const QVariant almacenado =
         con.consulta(QStringLiteral("SELECT PLAN_CONTABLE_INICIAL FROM USU_PROYECTOS WHERE ID = ?"), {id})
             .Fields(0);
     if (almacenado.isNull() || almacenado.toString().isEmpty())
-        return true;
+        return CambioPlan::Primero;
     if (almacenado.toString() == elegido)
-        return false;
+        return CambioPlan::Ninguno;
     if (!preguntaSi(QStringLiteral("ATENCION: ") + kCrLfAltaProyecto + kCrLfAltaProyecto +
                     QStringLiteral("Si cambia el plan contable de un proyecto abierto perdera todos los datos "
                                    "relacionados al mismo.") +
@@ -64,7 +71,7 @@ std::optional<bool> cambioDePlan(Conexion& con, int id, const QString& elegido)
                     kCrLfAltaProyecto + kCrLfAltaProyecto + QStringLiteral("Esto eliminará todos los datos económicos.") +
                     QStringLiteral("¿Está seguro de que desea continuar?")))
         return std::nullopt;
-    return true;
+    return CambioPlan::Cambio;
 }
 
 // One above the largest project and above every project still named by the menu rights, so the rights
@@ -109,13 +116,14 @@ Resultado grabar(Conexion& con, const Alta& a)
     const proyectos::ListasEquipo listas = proyectos::listasEquipo(a.equipo);
     const QString plan = a.ficha.planContable.trimmed();
 
-    bool cambioPlan = false;
+    CambioPlan cambio = CambioPlan::Ninguno;
     if (!nuevo) {
-        const std::optional<bool> cambio = cambioDePlan(con, a.idProyecto.trimmed().toInt(), plan);
-        if (!cambio)
+        const std::optional<CambioPlan> c = cambioDePlan(con, a.idProyecto.trimmed().toInt(), plan);
+        if (!c)
             return {};
-        cambioPlan = *cambio;
+        cambio = *c;
     }
+    const bool cambioPlan = cambio != CambioPlan::Ninguno;
 
     Resultado r;
     r.id = nuevo ? 0 : a.idProyecto.trimmed().toInt();
@@ -146,7 +154,8 @@ Resultado grabar(Conexion& con, const Alta& a)
         }
         if ((nuevo || cambioPlan) && !plan.isEmpty())
             paso(QStringLiteral("Error generando plan contable al generar proyecto (4)."), [&] {
-                copias_proyecto::Realizar_Copia(con, r.id, plan, a.traerPlan, nuevo);
+                copias_proyecto::Realizar_Copia(con, r.id, plan, a.traerPlan, nuevo,
+                                                cambio == CambioPlan::Primero);
                 return true;
             });
         if (nuevo || cambioPlan)

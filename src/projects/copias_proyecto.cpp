@@ -71,7 +71,8 @@ QStringList columnasDeCopiasProyecto(const TablaPlan& t)
 
 }  // namespace
 
-void Realizar_Copia(Conexion& con, int proyecto, const QString& plan, bool traerPlan, bool nuevo)
+void Realizar_Copia(Conexion& con, int proyecto, const QString& plan, bool traerPlan, bool nuevo,
+                    bool conservaDatos)
 {
     // A new project has nothing to delete, and a delete would lock the index gap in which every project
     // created meanwhile by another session inserts its rows.
@@ -87,6 +88,8 @@ void Realizar_Copia(Conexion& con, int proyecto, const QString& plan, bool traer
                         {proyecto, plan});
         }
     }
+    if (conservaDatos)
+        return;
     for (const char* tabla : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_DATOS_CUENTAS",
                               "PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS"})
         borra(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(QString::fromLatin1(tabla)));

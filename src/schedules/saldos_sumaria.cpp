@@ -1,5 +1,6 @@
 #include "schedules/saldos_sumaria.h"
 
+#include "accounting/reglas_saldo.h"
 #include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/sql_maestra.h"
@@ -49,16 +50,36 @@ const Fuente& fuenteDeColumna(const Contexto& c, Columna col)
     return c.preAnterior;
 }
 
+// The rows of PRO_CON_SUMARIA_II_DET (under `d`) that a schedule code names, with the code bound three
+// times: the lead-schedule documents are made per first-level schedule, so a code that has second-level
+// schedules placed under it (PRO_CON_SUMARIA_DET) names their blocks; any other code names its own
+// blocks as a second-level schedule. The shipped statement "SEL_SALDOS_CUENTAS_SUMARIAS_TODAS" holds the
+// same condition with the code as "@CADENA_1".
+QString condicionBloques(const QString& d)
+{
+    return QStringLiteral(
+               "(EXISTS (SELECT 1 FROM PRO_CON_SUMARIA_DET T WHERE T.ID_PROYECTO = %1.ID_PROYECTO AND "
+               "T.COD_PLAN = %1.COD_PLAN AND T.COD_GRUPO = %1.COD_GRUPO AND T.COD_SUM_I = ? AND "
+               "T.COD_SUM_II = %1.CODIGO AND T.BLOQUE = %1.BLOQUE) OR (%1.CODIGO = ? AND NOT EXISTS (SELECT 1 FROM "
+               "PRO_CON_SUMARIA_DET T WHERE T.ID_PROYECTO = %1.ID_PROYECTO AND T.COD_PLAN = %1.COD_PLAN AND "
+               "T.COD_GRUPO = %1.COD_GRUPO AND T.COD_SUM_I = ?)))")
+        .arg(d);
+}
+
 // The schedule's accounts as two lists of quoted literals, three-character accounts first ('-1' for an
 // empty list, so the statement's IN () stays valid), and as the condition on the entries' accounts.
 void Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT CUENTA FROM PRO_CON_SUMARIA_II_DET WHERE CODIGO = ? AND "
-                                               "ID_PROYECTO = ? AND COD_PLAN = ? AND COD_GRUPO = ?"),
-                                {c.Codigo_Sumaria, c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo});
+    Recordset rs = con.consulta(QStringLiteral("SELECT DISTINCT D.CUENTA FROM PRO_CON_SUMARIA_II_DET D WHERE "
+                                               "D.ID_PROYECTO = ? AND D.COD_PLAN = ? AND D.COD_GRUPO = ? AND ") +
+                                    condicionBloques(QStringLiteral("D")),
+                                {c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo, c.Codigo_Sumaria, c.Codigo_Sumaria,
+                                 c.Codigo_Sumaria});
     QStringList tres, otras, prefijos;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString cuenta = rs.Fields(0).toString();
+        if (cuenta.isEmpty())
+            continue;  // an empty code names no account (as a start it would take in the whole journal)
         (cuenta.size() == 3 ? tres : otras) << con.literal(cuenta);
         // A constant prefix lets the server read only the entries of the schedule's accounts from the
         // journal's account index, instead of comparing every entry of the version with every account.
@@ -85,17 +106,13 @@ QString Dame_Asientos_Cierre(Conexion& con, const Fuente& f, int agno)
 
 bool cuentaEnColumna(Columna columna, const QVariant& marca)
 {
-    const bool nula = marca.isNull() || !marca.isValid();
-    const QString m = nula ? QString() : marca.toString().trimmed().toUpper();
-    if (m == QLatin1String("AJP") || m == QLatin1String("REP"))
+    if (reglas_saldo::esPropuesta(marca))
         return false;
-    const bool normal = !nula && (m.isEmpty() || m == QLatin1String("NOR") || m == QLatin1String("APE"));
-    const bool ajuste = m == QLatin1String("AJU") || m == QLatin1String("REC");
     switch (columna) {
     case Columna::ACT:
-        return normal;
+        return !reglas_saldo::esAjuste(marca);
     case Columna::AJU_ACT:
-        return ajuste;
+        return reglas_saldo::esAjuste(marca);
     case Columna::ANT:
     case Columna::PRE_ACT:
     case Columna::PRE_ANT:
@@ -205,9 +222,9 @@ bool Carga_Array_Saldos(Conexion& con, const Contexto& c, std::vector<Linea_Suma
     Recordset rs = con.consulta(
         QStringLiteral("SELECT a.CUENTA, a.BLOQUE, b.DESCRIPCION FROM PRO_CON_SUMARIA_II_DET a, "
                        "PRO_CON_CUENTAS_CONTABLES b WHERE a.CUENTA = b.CODIGO AND a.ID_PROYECTO = b.ID_PROYECTO AND "
-                       "a.COD_PLAN = b.COD_PLAN AND a.CODIGO = ? AND a.ID_PROYECTO = ? AND a.COD_PLAN = ? AND "
-                       "a.COD_GRUPO = ? ORDER BY a.CODIGO, a.BLOQUE, a.CUENTA"),
-        {c.Codigo_Sumaria, c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo});
+                       "a.COD_PLAN = b.COD_PLAN AND a.ID_PROYECTO = ? AND a.COD_PLAN = ? AND a.COD_GRUPO = ? AND ") +
+            condicionBloques(QStringLiteral("a")) + QStringLiteral(" ORDER BY a.CODIGO, a.BLOQUE, a.CUENTA"),
+        {c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo, c.Codigo_Sumaria, c.Codigo_Sumaria, c.Codigo_Sumaria});
     const int total = static_cast<int>(rs.RecordCount());
     int hechas = 0;
     // An account listed twice in a block, or held twice in the plan, keeps one line: the lines come

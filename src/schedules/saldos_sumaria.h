@@ -40,9 +40,10 @@ struct Contexto {
 // The columns of balances.
 enum class Columna { ACT, AJU_ACT, ANT, PRE_ACT, PRE_ANT };
 
-// True when an entry with this mark counts in the column. Proposed entries ("AJP", "REP") count nowhere;
-// the current year is split into unadjusted ("NOR", "APE", empty) and posted adjustments ("AJU", "REC");
-// the previous year and both preliminary columns take every other entry, null or unknown marks included.
+// True when an entry with this mark counts in the column (the rule of accounting/reglas_saldo.h). Proposed
+// entries ("AJP", "REP") count nowhere; the current year is split into posted adjustments ("AJU", "REC")
+// and the unadjusted balance (every other mark, null or unknown ones included, so that the adjusted
+// column holds every posted line); the previous year and both preliminary columns take every posted line.
 bool cuentaEnColumna(Columna columna, const QVariant& marca);
 
 struct Linea_Sumaria {

@@ -176,7 +176,21 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     EXPECT_EQ(contarFilas("PRO_CON_SUMARIA_GRUPOS", "ID_PROYECTO = 77 AND POR_DEFECTO = 1"), 0);
     EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", "ID_PROYECTO = -999 AND POR_DEFECTO = 1"), 1);
 
-    // A locked plan refuses every tree change.
+    // The project's copy carries the project lock, and the system lock of the template it came from:
+    // neither refuses a change to the project's own plan (the deletion is asked and declined here).
+    con().ejecuta("UPDATE PRO_CON_PLANES_CONTABLES SET BLOQUEO_PROYECTO = 1, BLOQUEO_SISTEMA = 1 WHERE ID_PROYECTO = 77");
+    delete ventana_;
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    v = abrir("PROYECTO");
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    v->Arbol_MenuPlan->setCurrentItem(nodo("F4|43000001|1"));
+    v->MNU_ELIMINAR_Click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos().first().startsWith("¿Seguro que desea borrar la ")) << mensajes::textos().first().toStdString();
+
+    // A plan locked by a user refuses every tree change.
     con().ejecuta("UPDATE PRO_CON_PLANES_CONTABLES SET BLOQUEO_USU_TODOS = 1 WHERE ID_PROYECTO = 77");
     delete ventana_;
     mensajes::limpiar();

@@ -108,7 +108,7 @@ TEST_F(VentanaOficiales, VersionSeMarcaConElRatonYGenerarSinEleccionLoDice)
     auto punto = [g, r](int columna) { return g->visualRect(g->model()->index(r - g->fixedRows(), columna)).center(); };
 
     w.CB_Generar->click();
-    w.opt_Balance_Normal_2007->setChecked(true);  // not a kind this window writes
+    w.opt_Mixto_1990->setChecked(true);  // not a kind this window writes
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto(0));
     EXPECT_EQ(g->value(r, 0).toInt(), -1);
     w.CB_Generar->click();
@@ -119,10 +119,45 @@ TEST_F(VentanaOficiales, VersionSeMarcaConElRatonYGenerarSinEleccionLoDice)
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto(0));
     EXPECT_EQ(g->value(r, 0).toInt(), -1);
     EXPECT_EQ(mensajes::textos(), QStringList({"Seleccione en la lista la versión de la que se genera el balance.",
-                                               "Seleccione el balance a generar: Normal o Abreviado de 1990."}));
+                                               "Seleccione el balance a generar: Normal o Abreviado de 1990, Normal o Pymes de 2007."}));
     EXPECT_TRUE(ficheros().isEmpty());
 
     w.opt_Balance_Normal_1990->setChecked(true);
     w.CB_Generar->click();
     EXPECT_EQ(ficheros().size(), 1);
+}
+
+// The files carry the plan's own official codes: with a plan of 2007 "Normal" and "Pymes" of 2007 write
+// the normal and abridged files, and a box of 1990 says which framework the plan follows instead of
+// asking for the box that was not ticked. The first generator does the same with its "Balance normal".
+TEST_F(VentanaOficiales, CasillasDelMarcoDelPlan)
+{
+    con().ejecuta("INSERT INTO PRO_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES (?, '2007', 'Plan', ?)",
+                  {db::kPlan, db::kProyecto});
+    const QString hoy = QDate::currentDate().toString("ddMMyyyy");
+    {
+        NARO_FR_BALANCES_OFICIALES w;
+        w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kProyecto), 0, -1);
+        w.opt_Balance_Normal_1990->setChecked(true);
+        w.CB_Generar->click();
+        EXPECT_EQ(mensajes::textos(),
+                  QStringList{"El plan contable de la versión sigue el marco de 2007: marque Normal o Pymes de 2007."});
+        EXPECT_TRUE(ficheros().isEmpty());
+        w.opt_Balance_Normal_1990->setChecked(false);
+        w.opt_Balance_Normal_2007->setChecked(true);
+        w.opt_Pymes_2007->setChecked(true);
+        w.CB_Generar->click();
+        EXPECT_EQ(ficheros(), QStringList({"BO_ABREVIADO_0000009101_2009_PGC_01_" + hoy + ".asc",
+                                           "BO_NORMAL_0000009101_2009_PGC_01_" + hoy + ".asc"}));
+    }
+    mensajes::limpiar();
+    NARO_FR_BALANCES_GENERAR g;
+    g.GRD_Ver->setValue(fila(g.GRD_Ver, db::kProyecto), 0, -1);
+    g.opt_Balance_Normal_1990->setChecked(true);
+    g.CB_Generar->click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"El plan contable de la versión sigue el marco de 2007: marque Balance normal de 2007."});
+    g.opt_Balance_Normal_2007->setChecked(true);
+    g.CB_Generar->click();
+    EXPECT_EQ(ficheros().filter("BOA_").size(), 1);
 }

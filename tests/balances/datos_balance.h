@@ -20,6 +20,7 @@ inline const QString kModelo = QStringLiteral("BT1");
 inline void limpiar(Conexion& c)
 {
     for (const char* t : {"PRO_CON_DATOS_ASIENTOS", "PRO_IMPORT_EXPORT", "PRO_CON_CUENTAS_CONTABLES", "PRO_CON_DATOS_CUENTAS",
+                          "PRO_CON_PLANES_CONTABLES", "PRO_CON_SUMARIA_CAB", "PRO_CON_SUMARIA_DET", "PRO_CON_SUMARIA_II_CAB",
                           "PRO_CON_SUMARIA_GRUPOS", "PRO_CON_SUMARIA_II_DET", "PRO_CON_BALANCES_CAB", "PRO_CON_BALANCES_DET",
                           "PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS", "PRO_CON_BALANCES_COMENTARIOS", "PRO_REFERENCIAS",
                           "PRO_DOCUMENTOS_FICHEROS", "PRO_DOCUMENTOS_ABIERTOS"})

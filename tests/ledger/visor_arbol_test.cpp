@@ -52,11 +52,12 @@ TEST_F(VisorPrueba, CuentasDeAsientosPorNodo)
     EXPECT_EQ(porCuenta.value("43000001"), 3);
     EXPECT_EQ(porCuenta.value("57200001"), 3);
     const QHash<QString, qint32> totales = acumula(nodos, porCuenta);
-    // up the tree; accounts without node (10000001, 62900001, 47700001) count nowhere
+    // up the tree; an account without node counts under the longest node that starts its code (47700001
+    // under group 4), and with none (10000001, 62900001) nowhere
     EXPECT_EQ(totales.value("43000001"), 3);
     EXPECT_EQ(totales.value("430"), 3);
     EXPECT_EQ(totales.value("4300"), 0);
-    EXPECT_EQ(totales.value("4"), 3);
+    EXPECT_EQ(totales.value("4"), 4);
     EXPECT_EQ(totales.value("5"), 3);
     EXPECT_EQ(totales.value("7"), 2);
     EXPECT_FALSE(totales.contains("1"));

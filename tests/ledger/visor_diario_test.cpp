@@ -106,3 +106,27 @@ TEST(VisorDiario, PatronDePrefijo)
     EXPECT_EQ(patronPrefijo("43"), "43%");
     EXPECT_EQ(patronPrefijo("4_%\\"), "4\\_\\%\\\\%");
 }
+
+// A ledger account of the tree without nodes under it (430 and 4300 hang side by side under group 43
+// when the plan holds no sub-account of theirs) stands for its sub-accounts: its journal is theirs, not
+// "No existen asientos". A heading or an account with nodes under it selects by prefix; a sub-account
+// selects itself.
+TEST_F(VisorPrueba, CuentaDeMayorSinNodosDebajoSeleccionaSusSubcuentas)
+{
+    const struct {
+        const char* codigo;
+        int hijos;
+        bool prefijo;
+    } nodos[] = {{"430", 0, true}, {"4300", 0, true}, {"43", 2, true}, {"43000001", 0, false}, {"", 5, true}};
+    for (const auto& n : nodos) {
+        SCOPED_TRACE(n.codigo);
+        const Seleccion s = seleccionDeNodo(n.codigo, n.hijos);
+        EXPECT_EQ(s.codigo, n.codigo);
+        EXPECT_EQ(s.prefijo, n.prefijo);
+    }
+    con().ejecuta("DELETE FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? AND CODIGO = '43000001'", {kVisorHijo});
+    const ResultadoDiario r = selecciona(con(), {kVisorHijo, 2009, 1}, "PV", seleccionDeNodo("430", 0), {});
+    QStringList l = visorLineas(r, false).split(' ');
+    l.sort();
+    EXPECT_EQ(l.join(' '), "2:43000001 3:43000001 4:43000001");
+}

@@ -130,6 +130,8 @@ TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
     G_Proyecto.ID = QString::number(id);
     G_Parametros_Menu = "ABRIR_ACTIVO";
     G_Id_Seleccionado = "77";
+    // A project without closing date opens with none shown and is saved without one.
+    con().ejecuta("UPDATE USU_PROYECTOS SET FECHA_CIERRE = NULL WHERE ID = ?", {id});
 
     QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
     EXPECT_EQ(G_Id_Seleccionado, QString::number(id));
@@ -152,6 +154,7 @@ TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
     EXPECT_EQ(campo("SELECT CONCAT_WS('|', DESCRIPCION, MEMO1, USUARIOS_PERMITIDOS_TIPO) FROM USU_PROYECTOS WHERE ID = ?",
                     {id}),
               "OTRA DESCRIPCIÓN||1$");
+    EXPECT_EQ(campo("SELECT COALESCE(FECHA_CIERRE, 'sin fecha') FROM USU_PROYECTOS WHERE ID = ?", {id}), "sin fecha");
     EXPECT_EQ(principal->llamadas, (QStringList{QString("Carga_Proyectos_Usuario(%1)").arg(id), "Recarga_Menu"}));
 }
 

@@ -244,6 +244,18 @@ TEST_F(Alta, CambioDePlanPreguntaDosVecesYSoloVaciaLoEconomico)
         EXPECT_EQ(alta_proyecto::grabar(con(), cambio).fin, Fin::Grabado);
     EXPECT_TRUE(mensajes::textos().isEmpty());
     EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1 AND TIPO = 'DIARIO'").arg(id)), 4);
+
+    // Choosing a plan for it then takes the plan without a question and keeps the journal it already
+    // holds: there is no earlier plan whose data would be lost.
+    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
+                  "IMPORTE_DEBE, IMPORTE_HABER) VALUES (1, ?, 2009, 1, 1, '43000001', 10.00, 0)",
+                  {id});
+    cambio.ficha.planContable = "PRU_PLAN";
+    EXPECT_EQ(alta_proyecto::grabar(con(), cambio).fin, Fin::Grabado);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(campo("SELECT COD_PLAN FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ?", {id}), "PRU_PLAN");
+    EXPECT_EQ(filasDe("PRO_CON_DATOS_ASIENTOS", id), 1);
+    EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1 AND TIPO = 'DIARIO'").arg(id)), 4);
 }
 
 TEST_F(Alta, FalloDeDocumentosDinamicosSoloDeshaceLosSuyos)

@@ -18,8 +18,8 @@ const MarcaPrueba kMarcas[] = {
     {QStringLiteral("NOR"), "1000.01", true, false, true},  {QStringLiteral("APE"), "2000.02", true, false, true},
     {QStringLiteral(""), "4000.04", true, false, true},     {QStringLiteral("AJU"), "0.08", false, true, true},
     {QStringLiteral("REC"), "0.16", false, true, true},     {QStringLiteral("AJP"), "0.32", false, false, false},
-    {QStringLiteral("REP"), "0.64", false, false, false},   {QVariant(), "1.28", false, false, true},
-    {QStringLiteral("XYZ"), "2.56", false, false, true},
+    {QStringLiteral("REP"), "0.64", false, false, false},   {QVariant(), "1.28", true, false, true},
+    {QStringLiteral("XYZ"), "2.56", true, false, true},
 };
 
 Importe centimos(const char* texto)
