@@ -728,7 +728,6 @@ TEST_F(DiaDeAuditoria, RevisionYGrabacion)
 // A journal written with decimal points, loaded with the default decimal comma, must not load as zeros.
 TEST_F(DiaDeAuditoria, FormatoDecimalEquivocadoSeRechaza)
 {
-    GTEST_SKIP() << "pending: an amount in the other decimal format is repaired to 0 and the load goes on";
     const Dia& d = dia();
     const QString ruta = d.carpeta + "/diario_punto.txt";
     escribe(ruta, separadoPorTabuladores(d.diario.mid(0, 200), true));
@@ -888,7 +887,6 @@ TEST_F(DiaDeAuditoria, AsientoDeAjusteEnLasSumarias)
 // A proposed entry is the auditor's suggestion: the working balance shows the books as they are.
 TEST_F(DiaDeAuditoria, AsientoPropuestoFueraDelBalanceDeTrabajo)
 {
-    GTEST_SKIP() << "pending: the working balance counts proposed entries (AJP, REP)";
     const Dia& d = dia();
     const auto p = balance_trabajo::Carga_Parametros_Balance(con(), d.proyecto, kPlan, 0);
     ASSERT_TRUE(p.has_value());
@@ -927,12 +925,10 @@ std::map<QString, Centimos> leeFicheroOficial(const QString& ruta, int* lineasCa
     return m;
 }
 
-// Both official files: for every official code, the sum of the journal's accounts whose nearest account
-// of the shipped chart carries it.
+// Both official files: for every official code, the sum of the journal's accounts under the accounts of
+// the shipped chart that carry it.
 TEST_F(DiaDeAuditoria, BalancesOficialesConCifras)
 {
-    GTEST_SKIP() << "pending: the official statements join the codes on the exact account, so the client's "
-                    "sub-accounts reach no code";
     const Dia& d = dia();
     const struct {
         balances_oficiales::Tipo tipo;
@@ -946,13 +942,16 @@ TEST_F(DiaDeAuditoria, BalancesOficialesConCifras)
         std::map<QString, QString> codigoDe;
         for (int i = 0; i < codigos.RecordCount(); ++i)
             codigoDe[codigos.valor(i, 0).toString()] = codigos.valor(i, 1).toString();
+        // The client's sub-accounts take the code of the chart's account they hang under; the year's result
+        // (debit minus credit of groups 6 and 7) also stands at the code of account 129, as the regularisation
+        // entry would have put it.
         std::map<QString, Centimos> esperado;
         for (const auto& [c, s] : d.saldos) {
-            QString codigo;
-            for (int n = c.size(); n > 0 && codigo.isEmpty(); --n)
-                codigo = codigoDe.count(c.left(n)) ? codigoDe[c.left(n)] : QString();
+            const QString codigo = codigoDe[c.left(3)];
             ASSERT_FALSE(codigo.isEmpty()) << c.toStdString();
             esperado[codigo.rightJustified(6, QLatin1Char('0'))] += s;
+            if (c.startsWith('6') || c.startsWith('7'))
+                esperado[codigoDe[QStringLiteral("129")].rightJustified(6, QLatin1Char('0'))] += s;
         }
         for (auto it = esperado.begin(); it != esperado.end();)
             it = it->second == 0 ? esperado.erase(it) : std::next(it);
