@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,8 +68,12 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     TB_FICHERO = nombra(new QLineEdit(this), "TB_FICHERO");
     CB_FICHERO = nombra(new QPushButton("...", this), "CB_FICHERO");
     TX_DESCRIPCION = nombra(new QLineEdit(this), "TX_DESCRIPCION");
-    OP_DECIMALES_0 = nombra(new QRadioButton("Coma decimal", this), "OP_DECIMALES_0");
-    OP_DECIMALES_1 = nombra(new QRadioButton("Punto decimal", this), "OP_DECIMALES_1");
+    FRM_VERSION = nombra(new QGroupBox("Número de versión:", this), "FRM_VERSION");
+    FRM_OPERATIVA = nombra(new QGroupBox("Operativa:", this), "FRM_OPERATIVA");
+    FRM_PLAN = nombra(new QGroupBox("Plan de cuentas:", this), "FRM_PLAN");
+    FR_DECIMALES = nombra(new QGroupBox("Formato números:", this), "FR_DECIMALES");
+    OP_DECIMALES_0 = nombra(new QRadioButton("Decimales con coma", this), "OP_DECIMALES_0");
+    OP_DECIMALES_1 = nombra(new QRadioButton("Decimales con punto", this), "OP_DECIMALES_1");
     OP_DECIMALES_0->setChecked(true);
     auto* gNum = new QButtonGroup(this);
     gNum->addButton(OP_DECIMALES_0);
@@ -84,7 +90,17 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     auto* gOpe = new QButtonGroup(this);
     gOpe->addButton(OPT_OPE);
     gOpe->addButton(OPT_TEST);
-    CK_GRABAR_CTAS = nombra(new QCheckBox("Actualizar plan de cuentas", this), "CK_GRABAR_CTAS");
+    CK_GRABAR_CTAS = nombra(new QCheckBox("Actualizar el plan de cuentas al finalizar la importación.", this),
+                            "CK_GRABAR_CTAS");
+    const auto enMarco = [](QGroupBox* marco, std::initializer_list<QWidget*> hijos) {
+        auto* h = new QHBoxLayout(marco);
+        for (QWidget* w : hijos)
+            h->addWidget(w);
+    };
+    enMarco(FR_DECIMALES, {OP_DECIMALES_0, OP_DECIMALES_1});
+    enMarco(FRM_VERSION, {OPT_NUEVA, OPT_SOBRE});
+    enMarco(FRM_OPERATIVA, {OPT_OPE, OPT_TEST});
+    enMarco(FRM_PLAN, {CK_GRABAR_CTAS});
     LB_VER_ACT = nombra(new QLineEdit("--", this), "LB_VER_ACT");
     LB_OPERATIVA = nombra(new QLineEdit("--", this), "LB_OPERATIVA");
     LB_VER_ACT->setReadOnly(true);
@@ -119,13 +135,10 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     l->addWidget(CB_FICHERO, f++, 4);
     l->addWidget(new QLabel("Descripción:", this), f, 0);
     l->addWidget(TX_DESCRIPCION, f++, 1, 1, 3);
-    l->addWidget(OP_DECIMALES_0, f, 0);
-    l->addWidget(OP_DECIMALES_1, f, 1);
-    l->addWidget(OPT_NUEVA, f, 2);
-    l->addWidget(OPT_SOBRE, f++, 3);
-    l->addWidget(OPT_OPE, f, 0);
-    l->addWidget(OPT_TEST, f, 1);
-    l->addWidget(CK_GRABAR_CTAS, f++, 2);
+    l->addWidget(FR_DECIMALES, f, 0, 1, 2);
+    l->addWidget(FRM_VERSION, f++, 2, 1, 3);
+    l->addWidget(FRM_OPERATIVA, f, 0, 1, 2);
+    l->addWidget(FRM_PLAN, f++, 2, 1, 3);
     l->addWidget(new QLabel("Última versión:", this), f, 0);
     l->addWidget(LB_VER_ACT, f, 1);
     l->addWidget(new QLabel("Versión operativa:", this), f, 2);
@@ -177,21 +190,74 @@ void NARO_FR_IMPORTADOR::CBB_TIPO_Click()
 {
     const QSignalBlocker b(CBB_MODELO);
     CBB_MODELO->clear();
+    const QString t = tipo();
+    if (t.isEmpty())
+        return;
+    FRM_VERSION->setEnabled(true);
+    FRM_OPERATIVA->setVisible(true);
+    // What each kind lets the user choose: an account list always replaces the year's one version, is
+    // always operative and reads no decimals; a journal chooses all three.
+    if (t == "DIARIO") {
+        OPT_NUEVA->setVisible(true);
+        OPT_NUEVA->setEnabled(true);
+        OPT_SOBRE->setEnabled(true);
+        FRM_PLAN->setVisible(false);
+        FR_DECIMALES->setVisible(true);
+        CK_GRABAR_CTAS->setChecked(false);
+    } else if (t == "CUENTAS") {
+        FRM_VERSION->setEnabled(false);
+        FRM_OPERATIVA->setVisible(false);
+        OPT_NUEVA->setVisible(false);
+        OPT_SOBRE->setChecked(true);
+        OPT_SOBRE->setEnabled(false);
+        FRM_PLAN->setVisible(true);
+        FR_DECIMALES->setVisible(false);
+        CK_GRABAR_CTAS->setChecked(true);
+    }
     Recordset rs = G_Conexion.consulta(
-        "SELECT CODIGO_MODULO FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO = ? ORDER BY CODIGO_MODULO", {tipo()});
+        "SELECT CODIGO_MODULO FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO = ? ORDER BY CODIGO_MODULO", {t});
     for (; !rs.Eof(); rs.MoveNext())
         CBB_MODELO->addItem(rs.Fields(0).toString());
-    CK_GRABAR_CTAS->setChecked(tipo() == "CUENTAS");
     CBB_MODELO_Click();
 }
 
 void NARO_FR_IMPORTADOR::CBB_MODELO_Click()
 {
+    const QString t = tipo();
+    if (CBB_MODELO->currentText().trimmed().isEmpty() || t.isEmpty())
+        return;
+    if (CBB_MODELO->currentText() == "Fichero de diario")
+        OP_DECIMALES_1->setChecked(true);
     const int agno = DT_DATOS->date().year();
-    const int ultima = ultimaVersion(G_Conexion, proyecto(), tipo(), agno);
-    LB_VER_ACT->setText(ultima > 0 ? QString::number(ultima) : "--");
-    LB_OPERATIVA->setText(ultima > 0 ? QString::number(tipo() == "CUENTAS" ? 1 : versionOperativa(G_Conexion, proyecto(), tipo(), agno))
-                                     : "--");
+    const bool cuentas = t == "CUENTAS";
+    const int ultima = ultimaVersion(G_Conexion, proyecto(), t, agno);
+    const int operativa = cuentas ? 1 : versionOperativa(G_Conexion, proyecto(), t, agno);
+    if (ultima > 0) {
+        LB_VER_ACT->setText(QString::number(ultima));
+        LB_OPERATIVA->setText(QString::number(operativa));
+        if (t == "DIARIO") {
+            FRM_VERSION->setVisible(true);
+            FRM_OPERATIVA->setVisible(true);
+            FRM_PLAN->setVisible(false);
+            CK_GRABAR_CTAS->setChecked(false);
+        } else if (cuentas) {
+            FRM_PLAN->setVisible(true);
+            CK_GRABAR_CTAS->setChecked(true);
+        }
+    } else if (cuentas) {
+        // the first list of the year is version 1 as well
+        LB_VER_ACT->setText("1");
+        LB_OPERATIVA->setText("1");
+    } else {
+        LB_VER_ACT->setText("--");
+        LB_OPERATIVA->setText("--");
+        if (t == "DIARIO") {
+            FRM_VERSION->setVisible(false);
+            FRM_OPERATIVA->setVisible(false);
+            FRM_PLAN->setVisible(false);
+            CK_GRABAR_CTAS->setChecked(false);
+        }
+    }
 }
 
 void NARO_FR_IMPORTADOR::CB_GRABAR_Click()
@@ -338,7 +404,8 @@ void NARO_FR_IMPORTADOR::Graba()
         CB_IMPRIMIR->setEnabled(Grid_->rows() > 0);
         if (!r.cargado) {
             if (r.criticos > 0)
-                MsgBox("Se ha producido " + QString::number(r.criticos) + " errores críticos. No se importarán los datos",
+                MsgBox("Se ha producido " + QString::number(r.criticos) + " errores críticos. No se importarán los datos" +
+                           (r.otroSeparador ? "\r\n\r\n" + kOtroSeparador : QString()),
                        Boton::Aceptar, Icono::Critico);
             else
                 MsgBox("Importación cancelada por el usuario");

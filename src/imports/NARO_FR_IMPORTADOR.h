@@ -11,6 +11,7 @@ class Grid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,11 @@ public:
     QRadioButton* OPT_OPE;
     QRadioButton* OPT_TEST;
     QCheckBox* CK_GRABAR_CTAS;
+    // The frames the data kind shows, hides or disables.
+    QGroupBox* FRM_VERSION;
+    QGroupBox* FRM_OPERATIVA;
+    QGroupBox* FRM_PLAN;
+    QGroupBox* FR_DECIMALES;
     QLineEdit* LB_VER_ACT;
     QLineEdit* LB_OPERATIVA;
     QLabel* LB_IMP;

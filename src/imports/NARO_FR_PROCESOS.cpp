@@ -153,6 +153,14 @@ void NARO_FR_PROCESOS::Revisa()
     for (int i = 1; i <= 5; ++i)
         if (!Resultados[i])
             CB_IMPRIMIR->setEnabled(true);
+    // An account check that did not run found nothing: the version still cannot be committed without it,
+    // as the question above warned, but no critical error is reported for it.
+    if (!CK_VALIDAR[0]->isChecked()) {
+        MsgBox("No se han validado las cuentas: la versión no se activará sin esa comprobación.\r\nMarque \"Validar "
+               "cuentas\" y relance el proceso de comprobación.",
+               Boton::Aceptar, Icono::Exclamacion);
+        return fin();
+    }
     if (!Resultados[1]) {
         MsgBox("Se han producido errores CRÍTICOS durante la comprobación.\r\nExisten cuentas que con coinciden con el "
                "plan contable.\r\nRevise el plan contable y relance el proceso de comprobación.",
@@ -230,7 +238,8 @@ void NARO_FR_PROCESOS::Comprobar()
              "Hay huecos en los asientos"},
         };
         for (int i = 0; i < 4; ++i) {
-            if (!CK_VALIDAR[i + 1]->isChecked() || !Resultados[1])
+            // the later checks wait for a passed account check only when that check was asked for
+            if (!CK_VALIDAR[i + 1]->isChecked() || (CK_VALIDAR[0]->isChecked() && !Resultados[1]))
                 continue;
             PN_PROCESO->setText(QString::fromUtf8(pasos[i].estado));
             // each check is one statement on the server: the bar moves from one to the next

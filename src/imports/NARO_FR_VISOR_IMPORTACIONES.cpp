@@ -5,10 +5,12 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
+#include "core/usuario.h"
 #include "imports/NARO_FR_ALTA_VERSIONES.h"
 #include "imports/versiones_datos.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
+#include "printing/ui/impresion.h"
 
 #include <QGridLayout>
 #include <QLocale>
@@ -44,13 +46,16 @@ NARO_FR_VISOR_IMPORTACIONES::NARO_FR_VISOR_IMPORTACIONES(QWidget* parent) : Vent
     CB_Alta = boton("CB_Alta", "Crear versión", "Crea una nueva versión de datos");
     CB_ELIMINAR = boton("CB_ELIMINAR", "Eliminar", "Elimina la versión de datos seleccionada");
     CB_OPERATIVA = boton("CB_OPERATIVA", "A versión operativa", "");
+    CB_IMPRIMIR = boton("CB_IMPRIMIR", "Imprimir", "Imprime las importaciones");
     CB_CANCELAR = boton("CB_CANCELAR", "Salir", "Salir de la pantalla actual");
     auto* l = new QGridLayout(this);
-    l->addWidget(Grid_, 0, 0, 1, 4);
+    l->addWidget(Grid_, 0, 0, 1, 5);
     l->addWidget(CB_Alta, 1, 0);
     l->addWidget(CB_ELIMINAR, 1, 1);
     l->addWidget(CB_OPERATIVA, 1, 2);
-    l->addWidget(CB_CANCELAR, 1, 3);
+    l->addWidget(CB_IMPRIMIR, 1, 3);
+    l->addWidget(CB_CANCELAR, 1, 4);
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
     connect(CB_ELIMINAR, &QPushButton::clicked, this, [this] {
         if (Elimina_Importacion())
             Carga_Importaciones();
@@ -68,6 +73,29 @@ NARO_FR_VISOR_IMPORTACIONES::NARO_FR_VISOR_IMPORTACIONES(QWidget* parent) : Vent
     });
     connect(CB_CANCELAR, &QPushButton::clicked, this, [this] { close(); });
     Carga_Importaciones();
+}
+
+void NARO_FR_VISOR_IMPORTACIONES::CB_IMPRIMIR_Click()
+{
+    if (Grid_->rows() == 0)
+        return;
+    Limpia_Datos_Impresion();
+    G_Imp_Tipo = 1;
+    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
+    G_Imp_Usuario = G_Usuario.ID.toInt();
+    G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
+    G_Imp_Titulo = QStringLiteral("Listado de importaciones");
+    G_Imp_Orientacion = 2;
+    G_Imp_Con_Logotipo = G_Imp_Con_Cabecera = G_Imp_Con_Pie = true;
+    G_Imp_Con_Fecha = G_Imp_Con_Version = G_Imp_Con_Usuario = G_Imp_Con_Paginacion = true;
+    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
+    // a job the print service refused has told the user why
+    if (!v->INICIA_IMPRESION(true)) {
+        v->close();
+        return;
+    }
+    v->Pintar_Grid(Grid_, 0);
+    v->FINALIZA_IMPRESION();
 }
 
 int NARO_FR_VISOR_IMPORTACIONES::proyecto() const { return G_Proyecto.ID.toInt(); }

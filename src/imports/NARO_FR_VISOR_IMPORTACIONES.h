@@ -15,11 +15,14 @@ public:
     QPushButton* CB_Alta;
     QPushButton* CB_ELIMINAR;
     QPushButton* CB_OPERATIVA;
+    QPushButton* CB_IMPRIMIR;
     QPushButton* CB_CANCELAR;
 
     void Carga_Importaciones() override;
     bool Elimina_Importacion();
     void Marca_Como_Operativa();
+    // The list as shown, headings included, through the print service.
+    void CB_IMPRIMIR_Click();
 
 private:
     int proyecto() const;

@@ -5,7 +5,12 @@
 #include <QDate>
 #include <QFile>
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace importacion {
 
@@ -180,10 +185,26 @@ bool fechaDiaMesAgno(Trozo t)
 }  // namespace campos
 
 struct LectorRegistros::Impl {
-    QFile f;
+    int fd = -1;
+    qint64 tamagno = 0;  // the file's size when it was opened: nothing past it is read
+    qint64 consumidos = 0;
     QByteArray buf;
     qsizetype pos = 0;
     bool fin = false;
+    qint64 lee(char* destino, qint64 n)
+    {
+        n = std::min<qint64>(n, tamagno - consumidos);
+        if (n <= 0)
+            return 0;
+        for (;;) {
+            const ssize_t r = ::read(fd, destino, size_t(n));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r > 0)
+                consumidos += r;
+            return r;
+        }
+    }
     bool rellena()
     {
         if (fin)
@@ -192,7 +213,7 @@ struct LectorRegistros::Impl {
         pos = 0;
         const qsizetype antes = buf.size();
         buf.resize(antes + (1 << 20));
-        const qint64 n = f.read(buf.data() + antes, 1 << 20);
+        const qint64 n = lee(buf.data() + antes, 1 << 20);
         buf.resize(antes + std::max<qint64>(n, 0));
         if (n <= 0) {
             fin = true;
@@ -204,24 +225,47 @@ struct LectorRegistros::Impl {
 
 LectorRegistros::LectorRegistros(const QString& ruta) : d_(new Impl)
 {
-    d_->f.setFileName(ruta);
-    d_->f.open(QIODevice::ReadOnly);
+    // Opened without waiting (a pipe with no writer would block the open itself), then judged on the
+    // opened file: only a regular file is read, so a device, a pipe or a folder named by the path, or put
+    // there after a check of the path, is refused before the first byte.
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        especial_ = true;
+        return;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    d_->fd = fd;
+    d_->tamagno = st.st_size;
 }
 
-LectorRegistros::~LectorRegistros() { delete d_; }
+LectorRegistros::~LectorRegistros()
+{
+    if (d_->fd >= 0)
+        ::close(d_->fd);
+    delete d_;
+}
 
-bool LectorRegistros::abierto() const { return d_->f.isOpen(); }
+bool LectorRegistros::abierto() const { return d_->fd >= 0; }
+
+qint64 LectorRegistros::tamagno() const { return d_->tamagno; }
 
 bool LectorRegistros::siguienteBruto(const char*& datos, qsizetype& largo)
 {
     if (!abierto())
         return false;
+    largoReal_ = -1;
+    qint64 descartados = 0;  // bytes of an over-long record already dropped from the buffer
     for (;;) {
         const char* const base = d_->buf.constData();
         const qsizetype n = d_->buf.size();
         qsizetype i = d_->pos;
         while (i < n && base[i] != '\r' && base[i] != '\n')
             ++i;
+        const bool crFinal = i < n;  // a line end was found: only a CR that may pair with what follows
         // a CR at the end of what was read may still have its LF in the next piece
         if (i < n && !(base[i] == '\r' && i + 1 == n && !d_->fin)) {
             int salto = 1;
@@ -231,45 +275,54 @@ bool LectorRegistros::siguienteBruto(const char*& datos, qsizetype& largo)
             largo = i - d_->pos;
             leidos_ += largo + salto;
             d_->pos = i + salto;
+            if (descartados > 0)
+                cierraLargo(largo, descartados);
             return true;
+        }
+        // Longer than any record may be: only its first `largoMaximo_` bytes are kept, the rest is
+        // counted and dropped, so a file without line ends never fills the memory.
+        if (i - d_->pos > largoMaximo_) {
+            const qsizetype sobra = (i - d_->pos) - largoMaximo_;
+            d_->buf.remove(d_->pos + largoMaximo_, sobra);
+            descartados += sobra;
+            i -= sobra;
         }
         if (!d_->rellena()) {
             if (d_->pos >= d_->buf.size())
                 return false;
-            if (i < n)
+            if (crFinal)
                 continue;  // a CR that ends the file: now known to stand alone
             datos = d_->buf.constData() + d_->pos;
             largo = d_->buf.size() - d_->pos;
             d_->pos = d_->buf.size();
             leidos_ += largo;
+            if (descartados > 0)
+                cierraLargo(largo, descartados);
             return true;
         }
     }
 }
 
-bool LectorRegistros::siguiente(QString& registro, QByteArray* bruto)
+void LectorRegistros::cierraLargo(qsizetype guardados, qint64 descartados)
 {
-    const char* p;
-    qsizetype n;
-    if (!siguienteBruto(p, n))
-        return false;
-    registro = campos::texto({p, n});
-    if (bruto)
-        *bruto = QByteArray(p, n);
-    return true;
+    largoReal_ = guardados + descartados;
+    leidos_ += descartados;
 }
 
-qint64 cuentaRegistros(const QString& ruta)
+qint64 LectorRegistros::cuenta()
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!abierto())
         return 0;
+    const off_t donde = ::lseek(d_->fd, 0, SEEK_CUR);
+    const qint64 consumidosAntes = d_->consumidos;
+    ::lseek(d_->fd, 0, SEEK_SET);
+    d_->consumidos = 0;
     QByteArray buf(1 << 20, Qt::Uninitialized);
     qint64 n = 0;
     bool crPendiente = false;  // the last piece ended in CR: an LF opening the next one is its pair
     bool abierto = false;      // bytes read since the last line end
     for (;;) {
-        const qint64 leidos = f.read(buf.data(), buf.size());
+        const qint64 leidos = d_->lee(buf.data(), buf.size());
         if (leidos <= 0)
             break;
         const char* p = buf.constData();
@@ -301,7 +354,27 @@ qint64 cuentaRegistros(const QString& ruta)
             }
         }
     }
+    ::lseek(d_->fd, donde, SEEK_SET);
+    d_->consumidos = consumidosAntes;
     return n + (abierto ? 1 : 0);
+}
+
+bool LectorRegistros::siguiente(QString& registro, QByteArray* bruto)
+{
+    const char* p;
+    qsizetype n;
+    if (!siguienteBruto(p, n))
+        return false;
+    registro = campos::texto({p, n});
+    if (bruto)
+        *bruto = QByteArray(p, n);
+    return true;
+}
+
+qint64 cuentaRegistros(const QString& ruta)
+{
+    LectorRegistros l(ruta);
+    return l.cuenta();
 }
 
 }  // namespace importacion

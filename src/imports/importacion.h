@@ -56,31 +56,62 @@ private:
 Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo);
 
 // The records of an import file: one per line, a line ending at CR or CR LF (a lone LF too), one byte per
-// character decoded as Windows-1252. Streams the file; never holds it whole.
+// character decoded as Windows-1252. Streams the file; never holds it whole. Only a regular file is
+// opened (judged on the opened file, so a device or a pipe is refused without blocking), and it is read
+// up to the size it had when opened.
 class LectorRegistros {
 public:
     explicit LectorRegistros(const QString& ruta);
     ~LectorRegistros();
+    LectorRegistros(const LectorRegistros&) = delete;
+    LectorRegistros& operator=(const LectorRegistros&) = delete;
     bool abierto() const;
+    // The path names something that is not a regular file (a device, a pipe, a folder).
+    bool especial() const { return especial_; }
+    qint64 tamagno() const;
+    // A record longer than this keeps only its first `n` bytes; the rest is skipped up to its line end.
+    void limitaLargo(qsizetype n) { largoMaximo_ = n; }
     // The next record without its terminator, and its raw bytes; false at the end.
     bool siguiente(QString& registro, QByteArray* bruto = nullptr);
     // The next record's bytes without decoding them: valid until the next call.
     bool siguienteBruto(const char*& datos, qsizetype& largo);
+    // The whole length of the last record when it was cut by the limit; -1 when it came whole.
+    qint64 largoCortado() const { return largoReal_; }
     qint64 bytesLeidos() const { return leidos_; }
+    // The number of records of the whole file (line ends counted on the bytes, nothing decoded); the
+    // reading position is kept.
+    qint64 cuenta();
 
 private:
+    void cierraLargo(qsizetype guardados, qint64 descartados);
     struct Impl;
     Impl* d_;
     qint64 leidos_ = 0;
+    qint64 largoReal_ = -1;
+    qsizetype largoMaximo_ = qsizetype(1) << 24;
+    bool especial_ = false;
 };
 QString decodificaWindows1252(const QByteArray& bytes);
 // The number of records (line ends counted on the bytes, nothing decoded); 0 for a file that cannot be read.
 qint64 cuentaRegistros(const QString& ruta);
 
+// Each list of messages keeps its first lines up to this many; past it the rest are counted, and a last
+// line says how many were left out.
+constexpr int kMensajesGuardados = 1000;
+// The longest record a tab-separated model reads (a fixed-width model also allows its own width).
+constexpr qsizetype kLargoMaximoRegistro = qsizetype(1) << 16;
+
+inline const QString kNoEsFicheroNormal = QStringLiteral(
+    "El fichero indicado no es un fichero de datos (es un dispositivo, una tubería o una carpeta). No se importará.");
+inline const QString kOtroSeparador = QStringLiteral(
+    "Los importes del fichero están escritos con el separador decimal contrario al elegido. Elija el otro formato "
+    "de números e importe de nuevo.");
+
 struct Comprobacion {
     bool correcto = true;
     QStringList criticos;  // wrong length, missing obligatory value, wrong field kind
     QStringList posibles;  // not numeric, wrong date, short account
+    qint64 criticosOmitidos = 0, posiblesOmitidos = 0;
     qint64 registros = 0;
 };
 // The file check: at most one message per record; possible errors leave the result true.
@@ -121,6 +152,8 @@ struct ResultadoCarga {
     qint64 criticos = 0;
     qint64 noCriticos = 0;
     QList<Linea> mensajes;
+    qint64 mensajesOmitidos = 0;
+    bool otroSeparador = false;  // refused because the amounts read only in the other decimal format
 };
 
 // The load pass. Nothing is written to the database unless every record is accepted; then the rows of

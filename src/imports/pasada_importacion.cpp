@@ -77,6 +77,22 @@ bool pasadaPareceFecha(Trozo v)
     return false;
 }
 
+// A message list keeps its first kMensajesGuardados lines and counts the rest, so a file of faults of any
+// size is checked in bounded memory.
+template <class Lista, class Texto>
+void anade(Lista& lista, qint64& omitidos, Texto&& texto)
+{
+    if (lista.size() < kMensajesGuardados)
+        lista.append(std::forward<Texto>(texto));
+    else
+        ++omitidos;
+}
+
+QString pasadaOmitidos(qint64 n)
+{
+    return "... y " + QString::number(n) + " mensajes más que no se listan.";
+}
+
 class Pasada {
 public:
     Pasada(const Modelo& m, const ParametrosCarga* p) : m_(m), p_(p)
@@ -99,7 +115,13 @@ public:
         }
         crudos_.resize(campos_.size());
         formato_ = p && p->formato == FormatoNumeros::PuntoDecimal ? '.' : ',';
+        otroFormato_ = formato_ == '.' ? FormatoNumeros::ComaDecimal : FormatoNumeros::PuntoDecimal;
+        largoMaximo_ = std::max<qsizetype>(kLargoMaximoRegistro, m.anchura());
     }
+
+    // The longest record the model allows to be read: a longer one is one fault, and only this much of
+    // it is kept in memory.
+    qsizetype largoMaximo() const { return largoMaximo_; }
 
     // The staging table's columns in order, each with where its value comes from.
     void columnas(Conexion& con)
@@ -171,13 +193,20 @@ public:
     enum class Veredicto { Bien, Critico, ModeloErroneo };
 
     // The check of one record: at most one message, the first problem found.
-    Veredicto comprueba(qint64 r, qsizetype largo, Comprobacion& out)
+    Veredicto comprueba(qint64 r, qint64 largo, bool cortado, Comprobacion& out)
     {
         const QString n = QString::number(r);
         const int w = m_.anchura();
+        if (cortado && !fijo_) {
+            anade(out.criticos, out.criticosOmitidos,
+                  "Error en el registro (" + n + "). El registro supera la longitud máxima admitida. (" +
+                      QString::number(largo) + " de " + QString::number(largoMaximo()) +
+                      " como máximo. ). No se estudiará. ");
+            return Veredicto::Critico;
+        }
         if (fijo_ && largo != w) {
-            out.criticos << "Error en el registro (" + n + "). El registro no cumple la longitud esperada. (" +
-                                QString::number(largo) + " de " + QString::number(w) + " esperados. ). No se estudiará. ";
+            anade(out.criticos, out.criticosOmitidos, "Error en el registro (" + n + "). El registro no cumple la longitud esperada. (" +
+                                QString::number(largo) + " de " + QString::number(w) + " esperados. ). No se estudiará. ");
             return Veredicto::Critico;
         }
         for (size_t c = 0; c < campos_.size(); ++c) {
@@ -185,25 +214,25 @@ public:
             const QString& descripcion = m_.campos[int(c)].DESCRIPCION;
             const Trozo v = campos::recorta(crudos_[c]);
             if (f.clase == ClaseCampo::Otra) {
-                out.criticos << "Tipo de campo erroneo en tabla de detalle:" + m_.campos[int(c)].TIPO +
-                                    "Importación finalizada. Modelo erroneo.";
+                anade(out.criticos, out.criticosOmitidos, "Tipo de campo erroneo en tabla de detalle:" + m_.campos[int(c)].TIPO +
+                                    "Importación finalizada. Modelo erroneo.");
                 return Veredicto::ModeloErroneo;
             }
             if (f.obligatorio && v.n == 0) {
-                out.criticos << "Error en registro (" + n + "). Falta valor obligatorio en el campo: '" + descripcion + "'";
+                anade(out.criticos, out.criticosOmitidos, "Error en registro (" + n + "). Falta valor obligatorio en el campo: '" + descripcion + "'");
                 return Veredicto::Critico;
             }
             if (f.clase == ClaseCampo::Numero && !pasadaPareceNumero(v)) {
-                out.posibles << "Posible error en registro (" + n + "). Valor no numérico en el campo: '" + descripcion + "'";
+                anade(out.posibles, out.posiblesOmitidos, "Posible error en registro (" + n + "). Valor no numérico en el campo: '" + descripcion + "'");
                 return Veredicto::Bien;
             }
             if (f.clase == ClaseCampo::Fecha && !pasadaPareceFecha(v)) {
-                out.posibles << "Posible error en registro (" + n + "). Fecha erronea en el campo: '" + descripcion + "'";
+                anade(out.posibles, out.posiblesOmitidos, "Posible error en registro (" + n + "). Fecha erronea en el campo: '" + descripcion + "'");
                 return Veredicto::Bien;
             }
             if (f.cuenta && v.n < 5) {
-                out.posibles << "Posible error en registro (" + n + "). Longitud de cuenta menor de 5 dígitos: '" +
-                                    descripcion + "'";
+                anade(out.posibles, out.posiblesOmitidos, "Posible error en registro (" + n + "). Longitud de cuenta menor de 5 dígitos: '" +
+                                    descripcion + "'");
                 return Veredicto::Bien;
             }
         }
@@ -213,7 +242,7 @@ public:
     // The staging row of one record by the field rules, every fault to `mensajes`; false when the record
     // has a critical fault. The row's text values point into the record and into this object's buffer:
     // they hold until the next record.
-    bool convierte(qint64 n, qsizetype largo, QVector<QVariant>& fila, QList<Linea>& mensajes)
+    bool convierte(qint64 n, qsizetype largo, QVector<QVariant>& fila, ResultadoCarga& rc)
     {
         almacen_.resize(0);  // keeps the allocation
         // nothing below grows the buffer past this, so the values that point into it stay put
@@ -233,7 +262,7 @@ public:
             const Trozo v = campos::recorta(crudos_[col.campo]);
             const auto prefijo = [&] { return "(" + QString::number(n) + ")(" + col.nombre + ")"; };
             if (col.cuenta && v.n < 5) {
-                mensajes.append({prefijo() + ") ERROR CRÍTICO: Longitud de la cuenta menor de 5 dígitos. '" +
+                anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") ERROR CRÍTICO: Longitud de la cuenta menor de 5 dígitos. '" +
                                      campos::texto(v) + "' . El registro NO se grabará.",
                                  true});
                 critico = true;
@@ -249,15 +278,24 @@ public:
                 }
                 if (ok) {
                     out = QByteArray::fromRawData(almacen_.constData() + desde, almacen_.size() - desde);
+                } else if (!numeroExacto(campos::texto(v), otroFormato_).isEmpty()) {
+                    // a number only in the other decimal format: the file was written with the other
+                    // separator, and reading it as the chosen one would load a wrong amount or a zero
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ") ERROR CRÍTICO: Número con el separador decimal contrario al elegido. '" +
+                                    campos::texto(v) + "' . Compruebe el formato de números. El registro NO se grabará.",
+                                true});
+                    critico = true;
+                    ++otroSeparador;
                 } else if (f.obligatorio) {
-                    mensajes.append({prefijo() + ") ERROR CRÍTICO: Número erroneo. '" + campos::texto(v) +
+                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") ERROR CRÍTICO: Número erroneo. '" + campos::texto(v) +
                                          "' . El registro NO se grabará.",
                                      true});
                     critico = true;
                 } else {
                     if (!col.factura)
-                        mensajes.append({col.nombre + " Valor: '" + campos::texto(v) + "'", false});
-                    mensajes.append({prefijo() + ") Número erroneo.'" + campos::texto(v) +
+                        anade(rc.mensajes, rc.mensajesOmitidos, Linea{col.nombre + " Valor: '" + campos::texto(v) + "'", false});
+                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") Número erroneo.'" + campos::texto(v) +
                                          "' . Se cambia el valor a cero y continua.",
                                      false});
                     ++noCriticos;
@@ -267,10 +305,10 @@ public:
                 if (campos::fechaMascara(v, f.posAgno, f.posMes, f.posDia, &almacen_)) {
                     out = QByteArray::fromRawData(almacen_.constData() + desde, almacen_.size() - desde);
                 } else if (f.obligatorio) {
-                    mensajes.append({prefijo() + ") ERROR CRÍTICO: Fecha erronea. El registro NO se grabará.", true});
+                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") ERROR CRÍTICO: Fecha erronea. El registro NO se grabará.", true});
                     critico = true;
                 } else {
-                    mensajes.append({prefijo() + ") Fecha erronea. Formato admitido: " +
+                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") Fecha erronea. Formato admitido: " +
                                          m_.campos[col.campo].VALORES_POSIBLES + ". Se cambia el valor a nulo y continua.",
                                      false});
                     ++noCriticos;
@@ -278,8 +316,7 @@ public:
                 }
             } else {
                 if (f.cadena && f.obligatorio && v.n == 0) {
-                    mensajes.append(
-                        {prefijo() + ")  ERROR CRÍTICO: Campo obligatorio sin datos. El registro NO se grabará", true});
+                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ")  ERROR CRÍTICO: Campo obligatorio sin datos. El registro NO se grabará", true});
                     critico = true;
                 }
                 if (campos::esAscii(v)) {
@@ -294,12 +331,15 @@ public:
     }
 
     qint64 noCriticos = 0;
+    qint64 otroSeparador = 0;  // numbers refused because they read only in the other decimal format
 
 private:
     const Modelo& m_;
     const ParametrosCarga* p_;
     bool fijo_ = false;
     char formato_ = ',';
+    FormatoNumeros otroFormato_ = FormatoNumeros::PuntoDecimal;
+    qsizetype largoMaximo_ = 0;
     std::vector<PlanCampo> campos_;
     std::vector<Trozo> crudos_;
     std::vector<PlanColumna> columnas_;
@@ -327,10 +367,13 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             throw ErrorImportacion("Falta el fichero seleccioando o no se encuentra en la ubicacion indicada.");
     }
     LectorRegistros lector(ruta);
+    if (lector.especial())
+        throw ErrorImportacion(kNoEsFicheroNormal);
     if (!lector.abierto())
         throw ErrorImportacion("No se puede abrir el fichero o no se tiene permitido el acceso as mismo.");
-    const qint64 total = cuentaRegistros(ruta);
+    const qint64 total = lector.cuenta();
     Pasada pas(m, p);
+    lector.limitaLargo(pas.largoMaximo());
 
     std::optional<Transaccion> t;
     QSaveFile log;
@@ -347,7 +390,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         // Old rows of the version out, the records in, the register row: one transaction.
         t.emplace(*con);
         const int agno = p->fechaDatos.year();
-        version = p->versionSobrescrita;
+        // An account list always replaces version 1 of its year: that is the version the plan update reads.
+        version = m.tipo == QLatin1String("CUENTAS") ? 1 : p->versionSobrescrita;
         if (version <= 0) {
             // Locks the register's rows of the year so two sessions never number the same version.
             Recordset rs = con->consulta("SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
@@ -381,8 +425,9 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             if ((r & 1023) == 0)
                 progreso.avanza(r);
             pas.corta(l, largo);
+            const qint64 cortado = lector.largoCortado();  // the whole length of a record cut short
             if (comprobando) {
-                const auto v = pas.comprueba(r, largo, ch);
+                const auto v = pas.comprueba(r, cortado >= 0 ? cortado : largo, cortado >= 0, ch);
                 if (v != Pasada::Veredicto::Bien) {
                     ch.correcto = false;
                     // the load of a failed check does not count: stop converting, end the load statement
@@ -396,14 +441,24 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             }
             if (!cargando)
                 continue;
-            if (pasadaEnBlanco(l, largo)) {
-                rc.mensajes << Linea{"(" + QString::number(r) +
-                                         ")(ERROR EL REGISTRO ESTA NO CONTIENE DATOS ). El registro NO se grabará ",
-                                     false};
+            if (cortado < 0 && pasadaEnBlanco(l, largo)) {
+                anade(rc.mensajes, rc.mensajesOmitidos,
+                      Linea{"(" + QString::number(r) +
+                                ")(ERROR EL REGISTRO ESTA NO CONTIENE DATOS ). El registro NO se grabará ",
+                            false});
                 continue;
             }
             QVector<QVariant>& destino = enviando && fila ? *fila : descarte;
-            if (!pas.convierte(r, largo, destino, rc.mensajes)) {
+            bool aceptado = false;
+            if (cortado >= 0)
+                anade(rc.mensajes, rc.mensajesOmitidos,
+                      Linea{"(" + QString::number(r) + ") ERROR CRÍTICO: El registro supera la longitud máxima admitida (" +
+                                QString::number(cortado) + " de " + QString::number(pas.largoMaximo()) +
+                                " como máximo). El registro NO se grabará.",
+                            true});
+            else
+                aceptado = pas.convierte(r, largo, destino, rc);
+            if (!aceptado) {
                 ++rc.criticos;
                 const bool parar = enviando && fila;  // the load statement ends; the reading goes on
                 enviando = false;
@@ -431,6 +486,12 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     }
     ch.registros = r;
     rc.noCriticos = pas.noCriticos;
+    if (ch.criticosOmitidos > 0)
+        ch.criticos << pasadaOmitidos(ch.criticosOmitidos);
+    if (ch.posiblesOmitidos > 0)
+        ch.posibles << pasadaOmitidos(ch.posiblesOmitidos);
+    if (rc.mensajesOmitidos > 0)
+        rc.mensajes << Linea{pasadaOmitidos(rc.mensajesOmitidos), false};
     progreso.fin();
     if (!con)
         return res;
@@ -443,6 +504,9 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     if (rc.criticos > 0) {
         rc.mensajes << Linea{"Se ha producido " + QString::number(rc.criticos) + " errores críticos. No se importarán los datos",
                              true};
+        if (pas.otroSeparador > 0)
+            rc.mensajes << Linea{kOtroSeparador, true};
+        rc.otroSeparador = pas.otroSeparador > 0;
         return res;
     }
     if (rc.noCriticos > 50 && (!p->confirmarNoCriticos || !p->confirmarNoCriticos(rc.noCriticos))) {

@@ -202,6 +202,11 @@ bool compruebaCuadreDiario(Conexion& con, const Version& v, QStringList& log)
     for (; !rs.Eof(); rs.MoveNext()) {
         ok = false;
         const QVariant num = rs.Fields("NUMERO_ASIENTO");
+        if (rs.Fields("SIN_IMPORTES").toInt() == 1) {
+            log << (num.isNull() ? QString("Asiento sin importes: Sin número de asiento")
+                                 : "Asiento sin importes:" + num.toString());
+            continue;
+        }
         log << (num.isNull() ? QString("Asiento descuadrado: Sin número de asiento --> Saldo:")
                              : "Asiento descuadrado:" + num.toString() + " --> Saldo:") +
                    numero(rs.Fields("SALDO"));

@@ -73,6 +73,9 @@ public:
     DocumentoImpresion& documento() { return doc_; }
     const DocumentoImpresion& documento() const { return doc_; }
     const BloqueImpresion& bloque() const { return bloque_; }
+    // The listing title (of the type-2 header) of the pages started from now on: a print of several
+    // sections, each under its own title.
+    void ponerTituloListado(const QString& titulo) { bloque_.Descripcion = titulo; }
     const ContextoPlantilla& contexto() const { return ctx_; }
     const ImpresionPredeterminada& configuracion() const { return config_; }
     ImpresionPredeterminada& configuracion() { return config_; }

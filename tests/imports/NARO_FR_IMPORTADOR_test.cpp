@@ -9,7 +9,7 @@
 #include "imports/turno_importacion.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
-#include "printing/NARO_FR_IMPRESION.h"
+#include "vista_impresion.h"
 
 #include <QApplication>
 
@@ -17,6 +17,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -134,20 +137,10 @@ TEST_F(Importador, TheLogAndTheErrorsArePrintedUnderTheirTitles)
         if (c.lista->rows() <= c.lista->fixedRows())
             continue;  // an empty list prints nothing
         ASSERT_TRUE(c.boton->isEnabled());
-        QSet<QWidget*> antes;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            antes.insert(w);
-        c.boton->click();
-        NARO_FR_IMPRESION* vista = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(w); i && !antes.contains(w) && i->isVisible())
-                vista = i;
+        NARO_FR_IMPRESION* vista = vistaDe(c.boton);
         ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
         EXPECT_EQ(vista->trabajo().bloque().Titulo, c.titulo);
-        QStringList textos;
-        for (const auto& op : vista->trabajo().documento().pagina(0))
-            if (op.tipo == impresion::Operacion::Texto)
-                textos << op.texto;
+        const QStringList textos = textosDe(vista);
         // the cell as printed: the list's column width may cut a long line
         const QString linea = c.lista->text(c.lista->fixedRows(), 0).left(12);
         EXPECT_TRUE(std::any_of(textos.begin(), textos.end(), [&](const QString& t) { return t.startsWith(linea); }))
@@ -168,19 +161,9 @@ TEST_F(Importador, ALongLogLineIsPrintedWhole)
     v_->Añade_Lista("corta");
     v_->Añade_Lista(larga, QColor(255, 0, 0));
     v_->CB_IMPRIMIR->setEnabled(true);
-    QSet<QWidget*> antes;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        antes.insert(w);
-    v_->CB_IMPRIMIR->click();
-    NARO_FR_IMPRESION* vista = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(w); i && !antes.contains(w) && i->isVisible())
-            vista = i;
+    NARO_FR_IMPRESION* vista = vistaDe(v_->CB_IMPRIMIR);
     ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
-    QStringList textos;
-    for (const auto& op : vista->trabajo().documento().pagina(0))
-        if (op.tipo == impresion::Operacion::Texto)
-            textos << op.texto;
+    const QStringList textos = textosDe(vista);
     const QString impreso = textos.join(' ');
     EXPECT_TRUE(impreso.contains("corta " + larga)) << impreso.toStdString();
     EXPECT_GT(textos.indexOf("corta"), -1);
@@ -224,6 +207,61 @@ TEST_F(Importador, OneImportOrReviewAtATime)
     EXPECT_TRUE(v_->CB_GRABAR->isEnabled());
     EXPECT_TRUE(v_->CB_CANCELAR->isEnabled());
     EXPECT_FALSE(TurnoImportacion::ocupado());
+}
+
+// An account list offers no version choice, no operative choice and no number format: every list of
+// the year replaces version 1, which the plan update reads, so a second list's new accounts reach the plan.
+TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
+{
+    borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
+    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+                  "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI', ?, '430', 'M', 'Clientes', 'A', 1)",
+                  {kProyecto_importador});
+    G_Proyecto.Plan_Contable_Inicial = "PI";
+    abre();
+    v_->CBB_TIPO->setCurrentText("CUENTAS");
+    v_->CBB_MODELO->setCurrentText("CUENTAS");
+    EXPECT_TRUE(v_->OPT_SOBRE->isChecked());
+    EXPECT_FALSE(v_->OPT_SOBRE->isEnabled());
+    EXPECT_TRUE(v_->FRM_OPERATIVA->isHidden());
+    EXPECT_TRUE(v_->FR_DECIMALES->isHidden());
+    EXPECT_FALSE(v_->FRM_PLAN->isHidden());
+    EXPECT_TRUE(v_->CK_GRABAR_CTAS->isChecked());
+    EXPECT_EQ(v_->LB_VER_ACT->text(), "1");
+    for (const QByteArray& lista : {QByteArray("430000001\tCliente uno\r\n"),
+                                    QByteArray("430000001\tCliente uno\r\n430000002\tCliente dos\r\n")}) {
+        v_->TB_FICHERO->setText(fichero(lista));
+        mensajes::responder(Boton::Si);  // replace the accounts
+        mensajes::responder(Boton::Aceptar);
+        v_->CB_GRABAR->click();
+        EXPECT_EQ(mensajes::textos().last(), "Plan de cuentas actualizado");
+        EXPECT_EQ(v_->LB_VER_ACT->text(), "1");
+    }
+    EXPECT_EQ(filasTexto("SELECT CODIGO, CTA_PADRE FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? ORDER BY CODIGO",
+                         {kProyecto_importador}),
+              (QStringList{"430 ", "430000001 430", "430000002 430"}));
+    EXPECT_EQ(filasTexto("SELECT TIPO, VERSION FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto_importador}),
+              QStringList{"CUENTAS 1"});
+    borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
+}
+
+// A journal written with decimal points and imported with the default decimal comma is refused, and the
+// user is told why.
+TEST_F(Importador, AJournalInTheOtherDecimalFormatIsRefusedWithTheReason)
+{
+    abre();
+    EXPECT_TRUE(v_->OP_DECIMALES_0->isChecked());
+    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t1234.56\t0.00\tD1\r\n"
+                                    "1\t31/12/2009\t700000001\tVenta\t0.00\t1234.56\tD1\r\n"));
+    mensajes::responder(Boton::Si);  // operative
+    mensajes::responder(Boton::Si);  // number format
+    mensajes::responder(Boton::Aceptar);
+    v_->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos().last(), "Se ha producido 2 errores críticos. No se importarán los datos\r\n\r\n" +
+                                             importacion::kOtroSeparador);
+    EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
+              QStringList{"0"});
 }
 
 }  // namespace

@@ -121,6 +121,29 @@ TEST_F(Procesos, TheLaterChecksShowProgressAndCanBeStopped)
     EXPECT_TRUE(v_->CB_SALIR->isEnabled());
 }
 
+// Without "Validar cuentas" the other checks still run and report; the version is not committed, and
+// no critical account error is claimed for a check that did not run.
+TEST_F(Procesos, WithoutTheAccountCheckTheOthersRunAndNothingIsCommitted)
+{
+    linea(1, 1, "999000001", "10", "0");
+    linea(2, 1, "700000001", "0", "9");
+    v_->CK_VALIDAR[0]->setChecked(false);
+    mensajes::responder(Boton::Si);  // go on with a check unticked
+    v_->CB_COMPROBAR->click();
+    QStringList lineas;
+    for (int r = 0; r < v_->Grid_->rows(); ++r)
+        lineas << v_->Grid_->text(r, 0);
+    EXPECT_TRUE(lineas.contains("Asiento descuadrado:1 --> Saldo:1,00")) << lineas.join('|').toStdString();
+    EXPECT_TRUE(lineas.contains("Errores cuadre de diario"));
+    EXPECT_FALSE(lineas.contains("Errores en cuentas o faltan datos."));
+    EXPECT_TRUE(mensajes::textos().last().startsWith("No se han validado las cuentas"))
+        << mensajes::textos().join('|').toStdString();
+    EXPECT_TRUE(v_->CB_IMPRIMIR->isEnabled());
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_procesos}),
+              QStringList{"0"});
+    EXPECT_TRUE(llamadas_.isEmpty());
+}
+
 }  // namespace
 
 TEST_F(Procesos, ALongLogLineIsShownWholeAtTheEmbeddedSize)

@@ -6,6 +6,8 @@
 #include "imports/NARO_FR_VISOR_IMPORTACIONES.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
+#include "vista_impresion.h"
+#include "core/usuario.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -83,6 +85,21 @@ TEST_F(Visor, NewVersionByHandIsListed)
     mensajes::responder(Boton::Si);
     alta->CB_Alta->click();
     EXPECT_TRUE(lista().contains("A mano 3 NO"));
+}
+
+// The list goes to the print service as shown: its title, the headings and every version.
+TEST_F(Visor, TheListIsPrintedWithItsHeadings)
+{
+    G_Usuario.ID = "1";  // a print job names its user
+    NARO_FR_IMPRESION* vista = vistaDe(v_->CB_IMPRIMIR);
+    ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
+    EXPECT_EQ(vista->trabajo().bloque().Titulo, "Listado de importaciones");
+    EXPECT_EQ(vista->trabajo().bloque().Orientacion, 2);
+    const QStringList textos = textosDe(vista);
+    for (const char* t : {"Año", "Tipo", "V1", "V2", "SI", "2009"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t << " | " << textos.join("|").toStdString();
+    vista->close();
+    G_Usuario.ID.clear();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "fichero_prueba.h"
 #include "filas_texto.h"
 #include "support/db/base_prueba.h"
 
@@ -20,7 +21,7 @@ constexpr int kProyecto_importacion = 4101;
 
 // Journal: tab-separated, date as DD/MM/YYYY, two amounts; fixed width: entry 5, date 8 (YYYYMMDD),
 // account 9, concept 20, debit 12, credit 12.
-class Importacion : public BaseDePrueba {
+class Importacion : public BaseDePrueba, public FicherosDePrueba {
 protected:
     void SetUp() override
     {
@@ -58,24 +59,7 @@ protected:
         con().ejecuta("DELETE FROM APP_MODELOS_IMPORTADOS_DET WHERE CODIGO_MODULO LIKE 'T\\_%'");
         borraProyecto(kProyecto_importacion, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"});
     }
-    QString fichero(const QByteArray& bytes)
-    {
-        const QString ruta = dir_.filePath(QString("f%1.txt").arg(++n_));
-        QFile f(ruta);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return ruta;
-    }
-    ParametrosCarga parametros(const QString& ruta)
-    {
-        ParametrosCarga p;
-        p.proyecto = kProyecto_importacion;
-        p.fechaDatos = QDate(2009, 12, 31);
-        p.ruta = ruta;
-        p.importadoPor = "Ana Prueba";
-        p.rutaRechazados = dir_.filePath("rechazados.log");
-        return p;
-    }
+    ParametrosCarga parametros(const QString& ruta) { return parametrosDe(kProyecto_importacion, ruta, "Ana Prueba"); }
     static QString estadoStaging()
     {
         return filasTexto("SELECT VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, "
@@ -102,8 +86,6 @@ protected:
         p.ruta = fichero(bytes);
         return cargarFichero(con(), m, p, sinProgreso());
     }
-    QTemporaryDir dir_;
-    int n_ = 0;
 };
 
 QByteArray cp1252(const QString& s)
@@ -285,7 +267,10 @@ TEST_F(Importacion, DamagedRecordsAreListedLoggedAndNothingIsWritten)
         {"2\t31/12/2009\t4300\tx\t1\t0", "(1)(CUENTA)) ERROR CRÍTICO: Longitud de la cuenta menor de 5 dígitos. '4300'"},
         {"Asiento\tFecha\tCuenta\tConcepto\tDebe\tHaber", "(1)(NUMERO_ASIENTO)) ERROR CRÍTICO: Número erroneo. 'Asiento'"},
         {"2\t31/13/2009\t430000001\tx\t1\t0", "(1)(FECHA)) ERROR CRÍTICO: Fecha erronea."},
-        {"2\t31/12/2009\t430000001\tx\t1234.56\t0", ""},  // optional amount not in the chosen format: repaired
+        // an amount written with the other decimal separator is refused, never loaded as a zero
+        {"2\t31/12/2009\t430000001\tx\t1234.56\t0",
+         "(1)(IMPORTE_DEBE)) ERROR CRÍTICO: Número con el separador decimal contrario al elegido. '1234.56'"},
+        {"2\t31/12/2009\t430000001\tx\tabc\t0", ""},  // an optional amount that is no number: repaired
     };
     for (const auto& c : casos) {
         const ResultadoCarga r = importa("T_SEP", c.linea + "\r\n");

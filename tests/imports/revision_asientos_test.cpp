@@ -3,7 +3,9 @@
 
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "imports/cuadre_asiento.h"
 #include "imports/revision_asientos.h"
+#include "core/sql_maestra.h"
 
 using namespace revision_asientos;
 
@@ -188,6 +190,25 @@ TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)
     EXPECT_TRUE(log.last().roja);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 1"),
               QStringList{"1"});
+}
+
+// An entry whose lines carry no amount (a journal read with the wrong number format looks like that)
+// fails the balance check beside the unbalanced ones; the stored check writes the balance rule as the
+// code defines it.
+TEST_F(Revision, EntriesWithoutAmountsFailTheBalanceCheck)
+{
+    staging(1, {"1 430000001 0 0", "1 700000001 0 0", "2 430000001 10 0", "2 700000001 0 10", "3 430000001 -5 0",
+                "3 700000001 0 -5", "4 430000001 7 0", "- 430000001 0 0"});
+    QStringList log;
+    EXPECT_FALSE(compruebaCuadreDiario(con(), {kProyecto_revisionasientos, 2009, 1}, log));
+    EXPECT_EQ(log, (QStringList{"Asiento sin importes: Sin número de asiento", "Asiento sin importes:1",
+                                "Asiento descuadrado:4 --> Saldo:7,00"}));
+    int tipo = 0;
+    bool marca = false;
+    QString fecha;
+    const QString sql = Dame_SQL_Maestra("COMP_CUADRE_ASIENTOS_CON_APE_Y_CIE", tipo, marca, fecha, true);
+    EXPECT_TRUE(sql.contains(cuadre_asiento::kDescuadradoSql)) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(cuadre_asiento::kSinImportesSql)) << sql.toStdString();
 }
 
 }  // namespace

@@ -390,6 +390,16 @@ std::vector<std::pair<int, CellRef>> Engine::circularCells() const
     return sorted(std::move(out));
 }
 
+void Engine::setRecalcBudget(double seconds, std::size_t arrayBytes, std::size_t textBytes)
+{
+    d->budget = Context::Budget{seconds, arrayBytes, textBytes};
+}
+
+QString Engine::recalcStopped() const
+{
+    return d->lastStop;
+}
+
 std::size_t Engine::lastRecalcCount() const
 {
     return d->lastCount;

@@ -84,6 +84,11 @@ public:
     bool recalc();
     bool recalcAll();
     std::vector<std::pair<int, CellRef>> circularCells() const;
+    // What one recalculation may spend: its time, the array elements one formula builds (in bytes), and the
+    // text its results hold (in bytes). Past any of them it stops; the formulas it had not computed keep
+    // their values (a file's stored results), and recalcStopped() says where and why, in the user's words.
+    void setRecalcBudget(double seconds, std::size_t arrayBytes, std::size_t textBytes);
+    QString recalcStopped() const;
     // Formula cells computed by the last recalculation, in the order they were computed.
     std::size_t lastRecalcCount() const;
 

@@ -159,6 +159,7 @@ struct Engine::Impl : formula::Context {
     // cells depend on the same inputs, so they are computed after all of them and share one result.
     std::map<std::tuple<int, int, int>, formula::Operand> arrayResults;
 
+    QString lastStop;                // why the last recalculation stopped, if it did
     std::vector<Key> changedCells;   // since the last computation
     std::vector<Key> newFormulas;
     std::size_t lastCount = 0;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <chrono>
 #include <pthread.h>
 
 namespace spreadsheet::formula {
@@ -96,28 +97,78 @@ Value element(const Grid& g, int r, int c)
     return g.at(rr, cc);
 }
 
-bool isMulti(const Operand& o)
+int rowsOf(const Operand& o)
 {
-    if (o.kind == Operand::Arr)
-        return o.arr->rows * o.arr->cols > 1;
-    if (o.kind == Operand::Ref)
-        return o.areas.size() == 1 && (o.areas[0].rows() > 1 || o.areas[0].cols() > 1);
-    return false;
+    return o.kind == Operand::Arr ? o.arr->rows : o.kind == Operand::Ref ? o.areas[0].rows() : 1;
 }
 
-// Element by element over arrays and ranges, as inside SUMPRODUCT; a single value meets every element.
+int colsOf(const Operand& o)
+{
+    return o.kind == Operand::Arr ? o.arr->cols : o.kind == Operand::Ref ? o.areas[0].cols() : 1;
+}
+
+// Element by element over arrays and ranges; a single value meets every element, a single row or column
+// repeats along the other side, and past the end of the smaller side the element is #N/A.
 Operand elementwise(Context& cx, const Operand& a, const Operand& b, const std::function<Value(const Value&, const Value&)>& f)
 {
     const Grid ga = gridOf(a, cx), gb = gridOf(b, cx);
     auto m = std::make_shared<Matrix>();
     m->rows = std::max(ga.rows, gb.rows);
     m->cols = std::max(ga.cols, gb.cols);
-    if (std::int64_t(m->rows) * m->cols > 4'000'000)
-        return err(Err::Num);
+    if (!cx.chargeArray(std::size_t(m->rows) * std::size_t(m->cols)))
+        return err(Err::Value);
     m->cells.reserve(std::size_t(m->rows) * m->cols);
     for (int r = 0; r < m->rows; ++r)
-        for (int c = 0; c < m->cols; ++c)
+        for (int c = 0; c < m->cols; ++c) {
+            if (!cx.inTime())
+                return err(Err::Value);
             m->cells.push_back(f(element(ga, r, c), element(gb, r, c)));
+        }
+    return Operand::array(std::move(m));
+}
+
+Value cappedText(Value v)
+{
+    return v.isText() && v.text.size() > kMaxTextLength ? Value::error(Err::Value) : v;
+}
+
+// A function given arrays where it takes single values: computed for each element, with the shape of the
+// largest of them. A range gives its cells as references, so that ISBLANK still sees a cell.
+Operand liftedCall(const FnDef& def, Args& args, const QVarLengthArray<qsizetype, 4>& spread, Context& cx)
+{
+    int rows = 1, cols = 1;
+    for (const qsizetype i : spread) {
+        rows = std::max(rows, rowsOf(args[i]));
+        cols = std::max(cols, colsOf(args[i]));
+    }
+    if (!cx.chargeArray(std::size_t(rows) * std::size_t(cols)))
+        return err(Err::Value);
+    auto m = std::make_shared<Matrix>();
+    m->rows = rows;
+    m->cols = cols;
+    m->cells.reserve(std::size_t(rows) * cols);
+    Args one = args;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (!cx.inTime())
+                return err(Err::Value);
+            bool beyond = false;
+            for (const qsizetype i : spread) {
+                const Operand& o = args[i];
+                const int er = rowsOf(o) == 1 ? 0 : r, ec = colsOf(o) == 1 ? 0 : c;
+                if (er >= rowsOf(o) || ec >= colsOf(o)) {
+                    beyond = true;
+                    break;
+                }
+                if (o.kind == Operand::Ref) {
+                    const Area& a = o.areas[0];
+                    one[i] = Operand::ref(Area{a.sheet, a.r0 + er, a.c0 + ec, a.r0 + er, a.c0 + ec});
+                } else {
+                    one[i] = Operand(o.arr->at(er, ec));
+                }
+            }
+            m->cells.push_back(beyond ? Value::error(Err::NA) : cappedText(scalar(def.fn(cx, one), cx)));
+        }
     return Operand::array(std::move(m));
 }
 
@@ -171,8 +222,12 @@ Operand arrayIf(const Node& n, const Operand& condition, Context& cx)
     auto m = std::make_shared<Matrix>();
     m->rows = gc.rows;
     m->cols = gc.cols;
+    if (!cx.chargeArray(std::size_t(m->rows) * std::size_t(m->cols)))
+        return err(Err::Value);
     for (int r = 0; r < gc.rows; ++r)
         for (int c = 0; c < gc.cols; ++c) {
+            if (!cx.inTime())
+                return err(Err::Value);
             const Value v = gc.at(r, c);
             bool b = false;
             Err e = Err::Value;
@@ -187,7 +242,7 @@ Operand arrayIf(const Node& n, const Operand& condition, Context& cx)
 Operand evaluateIf(const Node& n, Context& cx)
 {
     const Operand condition = evaluate(n.args[0], cx);
-    if (cx.arrayMode && isMulti(condition))
+    if (spreads(condition, cx))
         return arrayIf(n, condition, cx);
     const Value c = scalar(condition, cx);
     if (c.isError())
@@ -202,6 +257,12 @@ Operand evaluateIf(const Node& n, Context& cx)
 Operand evaluateIfError(const Node& n, Context& cx, bool onlyNA)
 {
     Operand first = evaluate(n.args[0], cx);
+    if (spreads(first, cx)) {
+        const Operand second = n.args[1].kind == Node::Missing ? Operand(Value::number(0)) : evaluate(n.args[1], cx);
+        return elementwise(cx, first, second, [onlyNA](const Value& x, const Value& y) {
+            return x.isError() && (!onlyNA || x.err == Err::NA) ? y : x;
+        });
+    }
     const Value v = scalar(first, cx);
     if (v.isError() && (!onlyNA || v.err == Err::NA))
         return n.args[1].kind == Node::Missing ? Operand(Value::number(0)) : evaluate(n.args[1], cx);
@@ -229,7 +290,7 @@ bool toNumber(const Value& v, double& out, Err& e)
     case Value::Number:
     case Value::Bool: out = v.num; return true;
     case Value::Text:
-        if (const auto n = numberFromText(v.text)) {
+        if (const auto n = serialOrNumberFromText(v.text)) {
             out = *n;
             return true;
         }
@@ -238,6 +299,52 @@ bool toNumber(const Value& v, double& out, Err& e)
     case Value::Error: e = v.err; return false;
     }
     return false;
+}
+
+std::optional<double> serialOrNumberFromText(const QString& text)
+{
+    if (const auto n = numberFromText(text))
+        return n;
+    if (const auto d = dateTimeFromText(text))
+        return d->serial;
+    return std::nullopt;
+}
+
+bool spreads(const Operand& o, const Context& cx)
+{
+    if (o.kind == Operand::Arr)
+        return std::size_t(o.arr->rows) * std::size_t(o.arr->cols) > 1;
+    return o.kind == Operand::Ref && cx.arrayMode && o.areas.size() == 1 && (o.areas[0].rows() > 1 || o.areas[0].cols() > 1);
+}
+
+bool Context::chargeArray(std::size_t cells)
+{
+    arrayBytesUsed += cells * sizeof(Value);
+    if (arrayBytesUsed <= budget.arrayBytes)
+        return true;
+    stop(QStringLiteral("una fórmula forma matrices de más de %1 MB").arg(budget.arrayBytes >> 20));
+    return false;
+}
+
+bool Context::inTime()
+{
+    if (stopped())
+        return false;
+    if ((++ticks & 4095) != 0 || startedNs == 0)
+        return true;
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (double(now - startedNs) / 1e9 <= budget.seconds)
+        return true;
+    stop(QStringLiteral("lleva más de %1 segundos").arg(budget.seconds));
+    return false;
+}
+
+void Context::stop(const QString& reason)
+{
+    if (stopReason.isEmpty())
+        stopReason = QStringLiteral("El cálculo de las fórmulas se ha detenido en la celda %1!%2: %3. Las celdas que "
+                                    "quedaban por calcular conservan el valor que tenían.")
+                         .arg(sheets().nameOf(sheet), addressText(pos), reason);
 }
 
 QString toText(const Value& v)
@@ -388,6 +495,8 @@ Operand evaluate(const Node& n, Context& cx)
 {
     if (cx.stackExhausted())
         return err(Err::Ref);
+    if (cx.stopped())
+        return err(Err::Value);
     switch (n.kind) {
     case Node::Num: return Value::number(n.num);
     case Node::Str: return Value::string(n.text);
@@ -433,7 +542,7 @@ Operand evaluate(const Node& n, Context& cx)
                 return Value::error(e);
             return Value::number(n.kind == Node::Percent ? x / 100 : -x);
         };
-        if (isMulti(a))
+        if (spreads(a, cx))
             return elementwise(cx, a, Value::number(0), [&f](const Value& v, const Value&) { return f(v); });
         return f(scalar(a, cx));
     }
@@ -442,9 +551,9 @@ Operand evaluate(const Node& n, Context& cx)
         const Operand b = evaluate(n.args[1], cx);
         if (n.op == ':' || n.op == ' ' || n.op == ',')
             return referenceOp(n.op, a, b);
-        if (isMulti(a) || isMulti(b))
-            return elementwise(cx, a, b, [op = n.op](const Value& x, const Value& y) { return applyBinary(op, x, y); });
-        return applyBinary(n.op, scalar(a, cx), scalar(b, cx));
+        if (spreads(a, cx) || spreads(b, cx))
+            return elementwise(cx, a, b, [op = n.op](const Value& x, const Value& y) { return cappedText(applyBinary(op, x, y)); });
+        return cappedText(applyBinary(n.op, scalar(a, cx), scalar(b, cx)));
     }
     case Node::Func: {
         if (n.fn < 0)
@@ -460,9 +569,23 @@ Operand evaluate(const Node& n, Context& cx)
             return evaluateChoose(n, cx);
         Args args;
         args.reserve(n.args.size());
+        const bool savedMode = cx.arrayMode;
+        cx.arrayMode = savedMode || def.forceArray;
         for (const Node& a : n.args)
             args.push_back(evaluate(a, cx));
-        return def.fn(cx, args);
+        cx.arrayMode = savedMode;
+        if (def.wholeArgs != kWholeAll) {
+            QVarLengthArray<qsizetype, 4> spread;
+            for (qsizetype i = 0; i < args.size(); ++i)
+                if (!def.takesWhole(i) && spreads(args[i], cx))
+                    spread.push_back(i);
+            if (!spread.empty())
+                return liftedCall(def, args, spread, cx);
+        }
+        Operand r = def.fn(cx, args);
+        if (r.kind == Operand::Val)
+            r.v = cappedText(std::move(r.v));
+        return r;
     }
     }
     return {};

@@ -22,17 +22,7 @@ double serialOf(const QDate& d)
 
 bool dateArg(Context& cx, const Operand& o, double& out, Err& e)
 {
-    const Value v = scalar(o, cx);
-    if (v.isText()) {
-        for (const char* fmt : {"yyyy-MM-dd", "d/M/yyyy", "yyyy/M/d"}) {
-            const QDate d = QDate::fromString(v.text.trimmed(), QLatin1String(fmt));
-            if (d.isValid()) {
-                out = serialOf(d);
-                return true;
-            }
-        }
-    }
-    if (!toNumber(v, out, e))
+    if (!toNumber(scalar(o, cx), out, e))
         return false;
     if (out < 0) {
         e = Err::Num;
@@ -40,6 +30,116 @@ bool dateArg(Context& cx, const Operand& o, double& out, Err& e)
     }
     return true;
 }
+
+// Digits of `t` from `i` on as a number; false when there are none or more than `most`.
+bool digitsAt(QStringView t, qsizetype& i, int most, int& out)
+{
+    const qsizetype from = i;
+    out = 0;
+    while (i < t.size() && t[i].isDigit() && i - from < most)
+        out = out * 10 + t[i++].digitValue();
+    return i > from && (i == t.size() || !t[i].isDigit());
+}
+
+// "2024-03-15", "2024/3/15", "15/3/2024", "15-3-24": year first when it has four digits, otherwise day,
+// month, year (a two-digit year below 30 is in this century, as Excel reads it).
+std::optional<QDate> datePart(QStringView t)
+{
+    int n[3] = {0, 0, 0}, width[3] = {0, 0, 0};
+    qsizetype i = 0;
+    QChar sep;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) {
+            if (i >= t.size() || (t[i] != u'-' && t[i] != u'/') || (k == 2 && t[i] != sep))
+                return std::nullopt;
+            sep = t[i++];
+        }
+        const qsizetype from = i;
+        if (!digitsAt(t, i, 4, n[k]))
+            return std::nullopt;
+        width[k] = int(i - from);
+    }
+    if (i != t.size())
+        return std::nullopt;
+    int y = 0, m = 0, d = 0;
+    if (width[0] == 4) {
+        y = n[0], m = n[1], d = n[2];
+    } else if (width[0] <= 2 && width[1] <= 2 && (width[2] == 4 || width[2] <= 2)) {
+        d = n[0], m = n[1], y = n[2];
+        if (width[2] <= 2)
+            y += y < 30 ? 2000 : 1900;
+    } else {
+        return std::nullopt;
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid() || y < 1900)
+        return std::nullopt;
+    return date;
+}
+
+// "12:30", "8:05:30.5", "8:05 PM": hours (past 24 without AM/PM), minutes and seconds below 60.
+std::optional<double> timePart(QStringView t)
+{
+    qsizetype i = 0;
+    int h = 0, m = 0, sec = 0;
+    double frac = 0;
+    if (!digitsAt(t, i, 5, h) || i >= t.size() || t[i] != u':')
+        return std::nullopt;
+    ++i;
+    if (!digitsAt(t, i, 2, m) || m > 59)
+        return std::nullopt;
+    if (i < t.size() && t[i] == u':') {
+        ++i;
+        if (!digitsAt(t, i, 2, sec) || sec > 59)
+            return std::nullopt;
+        if (i < t.size() && t[i] == u'.') {
+            double scale = 0.1;
+            for (++i; i < t.size() && t[i].isDigit(); ++i, scale /= 10)
+                frac += t[i].digitValue() * scale;
+        }
+    }
+    const QStringView rest = t.mid(i).trimmed();
+    if (!rest.isEmpty()) {
+        const bool pm = rest.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
+        if (!pm && rest.compare(QLatin1String("AM"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        if (h < 1 || h > 12)
+            return std::nullopt;
+        h = h % 12 + (pm ? 12 : 0);
+    }
+    return (h * 3600.0 + m * 60.0 + sec + frac) / 86400.0;
+}
+
+} // namespace
+
+std::optional<DateTimeText> dateTimeFromText(const QString& text)
+{
+    const QStringView t = QStringView(text).trimmed();
+    if (t.isEmpty() || t.size() > 40 || !t[0].isDigit())
+        return std::nullopt;
+    DateTimeText out;
+    QStringView rest = t;
+    const qsizetype space = t.indexOf(u' ');
+    const QStringView first = space < 0 ? t : t.left(space);
+    if (!first.contains(u':')) {
+        const auto d = datePart(first);
+        if (!d)
+            return std::nullopt;
+        out.serial = serialOf(*d);
+        out.hasDate = true;
+        rest = space < 0 ? QStringView() : t.mid(space + 1).trimmed();
+    }
+    if (!rest.isEmpty()) {
+        const auto time = timePart(rest);
+        if (!time)
+            return std::nullopt;
+        out.serial += *time;
+        out.hasTime = true;
+    }
+    return out;
+}
+
+namespace {
 
 Operand fDate(Context& cx, Args& a)
 {
@@ -191,6 +291,109 @@ Operand fNetworkDays(Context& cx, Args& a)
     return num(s0 <= s1 ? n : -n);
 }
 
+// DATEVALUE and TIMEVALUE take text only: the date part as a whole day, or the time part as a fraction.
+Operand fromText(Context& cx, Args& a, bool date)
+{
+    const Value v = scalar(a[0], cx);
+    if (v.isError())
+        return v;
+    if (!v.isText())
+        return err(Err::Value);
+    const auto t = dateTimeFromText(v.text);
+    if (!t)
+        return err(Err::Value);
+    return num(date ? std::floor(t->serial) : t->serial - std::floor(t->serial));
+}
+
+Operand fDateValue(Context& cx, Args& a) { return fromText(cx, a, true); }
+Operand fTimeValue(Context& cx, Args& a) { return fromText(cx, a, false); }
+
+// HOUR, MINUTE and SECOND of a time.
+Operand clockPart(Context& cx, Args& a, int which)
+{
+    double s = 0;
+    Err e{};
+    if (!dateArg(cx, a[0], s, e))
+        return err(e);
+    // To the millisecond, then whole seconds: 0.99999999 is still 23:59:59.
+    const auto ms = std::int64_t(std::round((s - std::floor(s)) * 86400000.0));
+    const int n = ms >= 86400000 ? 0 : int(ms / 1000);
+    return num(which == 0 ? n / 3600 : which == 1 ? n / 60 % 60 : n % 60);
+}
+
+Operand fHour(Context& cx, Args& a) { return clockPart(cx, a, 0); }
+Operand fMinute(Context& cx, Args& a) { return clockPart(cx, a, 1); }
+Operand fSecond(Context& cx, Args& a) { return clockPart(cx, a, 2); }
+
+bool lastOfFebruary(const QDate& d)
+{
+    return d.month() == 2 && d.day() == d.daysInMonth();
+}
+
+// The share of a year between two dates by the day count `basis`: 0 US 30/360, 1 actual days over the
+// years' actual length, 2 actual/360, 3 actual/365, 4 European 30/360.
+Operand fYearFrac(Context& cx, Args& a)
+{
+    double s0 = 0, s1 = 0, basis = 0;
+    Err e{};
+    if (!dateArg(cx, a[0], s0, e) || !dateArg(cx, a[1], s1, e) || (given(a, 2) && !numberArg(cx, a[2], basis, e)))
+        return err(e);
+    const int b = int(std::trunc(basis));
+    if (b < 0 || b > 4)
+        return err(Err::Num);
+    s0 = std::floor(s0);
+    s1 = std::floor(s1);
+    if (s0 > s1)
+        std::swap(s0, s1);
+    const QDate d0 = dateOf(s0), d1 = dateOf(s1);
+    const double days = s1 - s0;
+    switch (b) {
+    case 0: {
+        int day0 = d0.day(), day1 = d1.day();
+        if (day0 == 31 && day1 == 31) {
+            day0 = day1 = 30;
+        } else if (day0 == 31) {
+            day0 = 30;
+        } else if (day0 == 30 && day1 == 31) {
+            day1 = 30;
+        } else if (lastOfFebruary(d0) && lastOfFebruary(d1)) {
+            day0 = day1 = 30;
+        } else if (lastOfFebruary(d0)) {
+            day0 = 30;
+        }
+        return num(((d1.year() - d0.year()) * 360.0 + (d1.month() - d0.month()) * 30.0 + (day1 - day0)) / 360.0);
+    }
+    case 1: {
+        if (days == 0)
+            return num(0);
+        // Within a year: over 366 when the span holds a 29 February (or ends on one), else 365.
+        const bool withinYear = d0.year() == d1.year() ||
+                                (d1.year() == d0.year() + 1 &&
+                                 (d0.month() > d1.month() || (d0.month() == d1.month() && d0.day() >= d1.day())));
+        if (withinYear) {
+            bool leap = false;
+            if (d0.year() == d1.year()) {
+                leap = QDate::isLeapYear(d0.year());
+            } else {
+                for (const int y : {d0.year(), d1.year()})
+                    if (QDate::isLeapYear(y) && QDate(y, 2, 29) >= d0 && QDate(y, 2, 29) <= d1)
+                        leap = true;
+            }
+            return num(days / (leap ? 366.0 : 365.0));
+        }
+        // Over several years: over the average length of the years it touches.
+        const double span = double(QDate(d0.year(), 1, 1).daysTo(QDate(d1.year() + 1, 1, 1)));
+        return num(days / (span / double(d1.year() - d0.year() + 1)));
+    }
+    case 2: return num(days / 360.0);
+    case 3: return num(days / 365.0);
+    default: {
+        const int day0 = std::min(d0.day(), 30), day1 = std::min(d1.day(), 30);
+        return num(((d1.year() - d0.year()) * 360.0 + (d1.month() - d0.month()) * 30.0 + (day1 - day0)) / 360.0);
+    }
+    }
+}
+
 } // namespace
 
 std::vector<FnDef> dateFunctions()
@@ -207,7 +410,13 @@ std::vector<FnDef> dateFunctions()
         {"WEEKDAY", "DIASEM", 1, 2, fWeekday},
         {"DATEDIF", "SIFECHA", 3, 3, fDatedif},
         {"DAYS360", "DIAS360", 2, 3, fDays360},
-        {"NETWORKDAYS", "DIAS.LAB", 2, 3, fNetworkDays},
+        {"NETWORKDAYS", "DIAS.LAB", 2, 3, fNetworkDays, false, whole(2)},
+        {"DATEVALUE", "FECHANUMERO", 1, 1, fDateValue},
+        {"TIMEVALUE", "HORANUMERO", 1, 1, fTimeValue},
+        {"HOUR", "HORA", 1, 1, fHour},
+        {"MINUTE", "MINUTO", 1, 1, fMinute},
+        {"SECOND", "SEGUNDO", 1, 1, fSecond},
+        {"YEARFRAC", "FRAC.AÑO", 2, 3, fYearFrac},
     };
 }
 

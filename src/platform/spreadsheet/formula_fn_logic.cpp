@@ -91,6 +91,13 @@ Operand fIsBlank(Context& cx, Args& a)
     return Value::boolean(a[0].kind == Operand::Ref && scalar(a[0], cx).isEmpty());
 }
 
+// The number of an error value, #NULL! 1 to #N/A 7; #N/A for anything that is not an error.
+Operand fErrorType(Context& cx, Args& a)
+{
+    const Value v = scalar(a[0], cx);
+    return v.isError() ? num(int(v.err) + 1) : err(Err::NA);
+}
+
 Operand fNA(Context&, Args&) { return err(Err::NA); }
 
 } // namespace
@@ -102,9 +109,9 @@ std::vector<FnDef> logicalFunctions()
         {"IFERROR", "SI.ERROR", 2, 2, fLazy},
         {"IFNA", "SI.ND", 2, 2, fLazy},
         {"CHOOSE", "ELEGIR", 2, 255, fLazy},
-        {"AND", "Y", 1, 255, fAnd},
-        {"OR", "O", 1, 255, fOr},
-        {"XOR", "XO", 1, 255, fXor},
+        {"AND", "Y", 1, 255, fAnd, false, kWholeAll},
+        {"OR", "O", 1, 255, fOr, false, kWholeAll},
+        {"XOR", "XO", 1, 255, fXor, false, kWholeAll},
         {"NOT", "NO", 1, 1, fNot},
         {"TRUE", "VERDADERO", 0, 0, fTrue},
         {"FALSE", "FALSO", 0, 0, fFalse},
@@ -116,6 +123,7 @@ std::vector<FnDef> logicalFunctions()
         {"ISERR", "ESERR", 1, 1, isFunction<isErr>},
         {"ISNA", "ESNOD", 1, 1, isFunction<isNA>},
         {"NA", "NOD", 0, 0, fNA},
+        {"ERROR.TYPE", "TIPO.DE.ERROR", 1, 1, fErrorType},
     };
 }
 

@@ -324,7 +324,19 @@ Operand position(Context& cx, Args& a, bool row)
     if (a[0].kind != Operand::Ref)
         return err(Err::Value);
     const Area& ar = a[0].areas[0];
-    return num((row ? ar.r0 : ar.c0) + 1);
+    // In array mode a range gives the number of each of its rows (a column) or columns (a row).
+    const int n = row ? ar.rows() : ar.cols();
+    if (!cx.arrayMode || n == 1)
+        return num((row ? ar.r0 : ar.c0) + 1);
+    if (!cx.chargeArray(std::size_t(n)))
+        return err(Err::Value);
+    auto m = std::make_shared<Matrix>();
+    m->rows = row ? n : 1;
+    m->cols = row ? 1 : n;
+    m->cells.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        m->cells.push_back(Value::number((row ? ar.r0 : ar.c0) + i + 1));
+    return Operand::array(std::move(m));
 }
 
 Operand fRow(Context& cx, Args& a) { return position(cx, a, true); }
@@ -348,17 +360,17 @@ Operand fColumns(Context& cx, Args& a) { return extent(cx, a, false); }
 std::vector<FnDef> lookupFunctions()
 {
     return {
-        {"VLOOKUP", "BUSCARV", 3, 4, fVLookup},
-        {"HLOOKUP", "BUSCARH", 3, 4, fHLookup},
-        {"LOOKUP", "BUSCAR", 2, 3, fLookup},
-        {"MATCH", "COINCIDIR", 2, 3, fMatch},
-        {"INDEX", "INDICE", 2, 4, fIndex},
-        {"OFFSET", "DESREF", 3, 5, fOffset, true},
+        {"VLOOKUP", "BUSCARV", 3, 4, fVLookup, false, whole(1)},
+        {"HLOOKUP", "BUSCARH", 3, 4, fHLookup, false, whole(1)},
+        {"LOOKUP", "BUSCAR", 2, 3, fLookup, false, whole(1) | whole(2)},
+        {"MATCH", "COINCIDIR", 2, 3, fMatch, false, whole(1)},
+        {"INDEX", "INDICE", 2, 4, fIndex, false, whole(0)},
+        {"OFFSET", "DESREF", 3, 5, fOffset, true, whole(0)},
         {"INDIRECT", "INDIRECTO", 1, 2, fIndirect, true},
-        {"ROW", "FILA", 0, 1, fRow},
-        {"COLUMN", "COLUMNA", 0, 1, fColumn},
-        {"ROWS", "FILAS", 1, 1, fRows},
-        {"COLUMNS", "COLUMNAS", 1, 1, fColumns},
+        {"ROW", "FILA", 0, 1, fRow, false, whole(0)},
+        {"COLUMN", "COLUMNA", 0, 1, fColumn, false, whole(0)},
+        {"ROWS", "FILAS", 1, 1, fRows, false, whole(0)},
+        {"COLUMNS", "COLUMNAS", 1, 1, fColumns, false, whole(0)},
     };
 }
 

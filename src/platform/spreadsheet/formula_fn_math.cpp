@@ -179,6 +179,29 @@ Operand ceilingOrFloor(Context& cx, Args& a, bool ceiling)
 Operand fCeiling(Context& cx, Args& a) { return ceilingOrFloor(cx, a, true); }
 Operand fFloor(Context& cx, Args& a) { return ceilingOrFloor(cx, a, false); }
 
+// CEILING.MATH and FLOOR.MATH: to a multiple of the significance's size (1 by default, 0 gives 0); a
+// negative number goes toward zero by default for CEILING.MATH and away from it for FLOOR.MATH, the other
+// way when `mode` is not zero.
+Operand mathRounding(Context& cx, Args& a, bool ceiling)
+{
+    double x = 0, s = 1, mode = 0;
+    Err e{};
+    if (!numberArg(cx, a[0], x, e) || (given(a, 1) && !numberArg(cx, a[1], s, e)) ||
+        (given(a, 2) && !numberArg(cx, a[2], mode, e)))
+        return err(e);
+    s = std::fabs(s);
+    if (s == 0 || x == 0)
+        return num(0);
+    const double q = snapped(x / s);
+    bool up = ceiling;
+    if (x < 0 && mode != 0)
+        up = !up;
+    return num((up ? std::ceil(q) : std::floor(q)) * s);
+}
+
+Operand fCeilingMath(Context& cx, Args& a) { return mathRounding(cx, a, true); }
+Operand fFloorMath(Context& cx, Args& a) { return mathRounding(cx, a, false); }
+
 Operand fSumProduct(Context& cx, Args& a)
 {
     std::vector<Grid> grids;
@@ -218,9 +241,9 @@ double roundHalfAway(double x, int digits)
 std::vector<FnDef> mathFunctions()
 {
     return {
-        {"SUM", "SUMA", 1, 255, fSum},
-        {"PRODUCT", "PRODUCTO", 1, 255, fProduct},
-        {"SUMPRODUCT", "SUMAPRODUCTO", 1, 255, fSumProduct},
+        {"SUM", "SUMA", 1, 255, fSum, false, kWholeAll},
+        {"PRODUCT", "PRODUCTO", 1, 255, fProduct, false, kWholeAll},
+        {"SUMPRODUCT", "SUMAPRODUCTO", 1, 255, fSumProduct, false, kWholeAll, true},
         {"ROUND", "REDONDEAR", 2, 2, fRound},
         {"ROUNDUP", "REDONDEAR.MAS", 2, 2, fRoundUp},
         {"ROUNDDOWN", "REDONDEAR.MENOS", 2, 2, fRoundDown},
@@ -233,6 +256,8 @@ std::vector<FnDef> mathFunctions()
         {"SIGN", "SIGNO", 1, 1, unaryMath<signOf>},
         {"CEILING", "MULTIPLO.SUPERIOR", 1, 2, fCeiling},
         {"FLOOR", "MULTIPLO.INFERIOR", 1, 2, fFloor},
+        {"CEILING.MATH", "MULTIPLO.SUPERIOR.MAT", 1, 3, fCeilingMath},
+        {"FLOOR.MATH", "MULTIPLO.INFERIOR.MAT", 1, 3, fFloorMath},
         {"PI", nullptr, 0, 0, fPi},
     };
 }

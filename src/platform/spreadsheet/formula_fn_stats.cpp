@@ -98,6 +98,33 @@ Operand fMax(Context& cx, Args& a) { return aggregate(cx, a, 1); }
 Operand fMin(Context& cx, Args& a) { return aggregate(cx, a, 2); }
 Operand fMedian(Context& cx, Args& a) { return aggregate(cx, a, 3); }
 
+// Variance of the numbers (as SUM counts them) about their mean: of a sample (n - 1) or of the whole
+// population (n); the standard deviation is its root.
+Operand spread(Context& cx, Args& a, bool sample, bool root)
+{
+    std::vector<double> xs;
+    Err e{};
+    if (!numbersOf(cx, a, xs, e))
+        return err(e);
+    const std::size_t n = xs.size();
+    if (n < (sample ? 2u : 1u))
+        return err(Err::Div0);
+    double mean = 0;
+    for (const double x : xs)
+        mean += x;
+    mean /= double(n);
+    double squares = 0;
+    for (const double x : xs)
+        squares += (x - mean) * (x - mean);
+    const double v = squares / double(sample ? n - 1 : n);
+    return num(root ? std::sqrt(v) : v);
+}
+
+Operand fStdevS(Context& cx, Args& a) { return spread(cx, a, true, true); }
+Operand fStdevP(Context& cx, Args& a) { return spread(cx, a, false, true); }
+Operand fVarS(Context& cx, Args& a) { return spread(cx, a, true, false); }
+Operand fVarP(Context& cx, Args& a) { return spread(cx, a, false, false); }
+
 Operand nth(Context& cx, Args& a, bool largest)
 {
     std::vector<double> xs;
@@ -273,22 +300,30 @@ Operand fAverageIfs(Context& cx, Args& a) { return conditional(cx, a, 0, 1, true
 std::vector<FnDef> statisticalFunctions()
 {
     return {
-        {"COUNT", "CONTAR", 1, 255, fCount},
-        {"COUNTA", "CONTARA", 1, 255, fCountA},
-        {"COUNTBLANK", "CONTAR.BLANCO", 1, 1, fCountBlank},
-        {"COUNTIF", "CONTAR.SI", 2, 2, fCountIf},
-        {"COUNTIFS", "CONTAR.SI.CONJUNTO", 2, 254, fCountIfs},
-        {"SUMIF", "SUMAR.SI", 2, 3, fSumIf},
-        {"SUMIFS", "SUMAR.SI.CONJUNTO", 3, 255, fSumIfs},
-        {"AVERAGE", "PROMEDIO", 1, 255, fAverage},
-        {"AVERAGEIF", "PROMEDIO.SI", 2, 3, fAverageIf},
-        {"AVERAGEIFS", "PROMEDIO.SI.CONJUNTO", 3, 255, fAverageIfs},
-        {"MAX", nullptr, 1, 255, fMax},
-        {"MIN", nullptr, 1, 255, fMin},
-        {"MEDIAN", "MEDIANA", 1, 255, fMedian},
-        {"LARGE", "K.ESIMO.MAYOR", 2, 2, fLarge},
-        {"SMALL", "K.ESIMO.MENOR", 2, 2, fSmall},
-        {"RANK", "JERARQUIA", 2, 3, fRank},
+        {"COUNT", "CONTAR", 1, 255, fCount, false, kWholeAll},
+        {"COUNTA", "CONTARA", 1, 255, fCountA, false, kWholeAll},
+        {"COUNTBLANK", "CONTAR.BLANCO", 1, 1, fCountBlank, false, kWholeAll},
+        {"COUNTIF", "CONTAR.SI", 2, 2, fCountIf, false, whole(0)},
+        {"COUNTIFS", "CONTAR.SI.CONJUNTO", 2, 254, fCountIfs, false, 0x55555555u},
+        {"SUMIF", "SUMAR.SI", 2, 3, fSumIf, false, whole(0) | whole(2)},
+        {"SUMIFS", "SUMAR.SI.CONJUNTO", 3, 255, fSumIfs, false, 0xAAAAAAABu},
+        {"AVERAGE", "PROMEDIO", 1, 255, fAverage, false, kWholeAll},
+        {"AVERAGEIF", "PROMEDIO.SI", 2, 3, fAverageIf, false, whole(0) | whole(2)},
+        {"AVERAGEIFS", "PROMEDIO.SI.CONJUNTO", 3, 255, fAverageIfs, false, 0xAAAAAAABu},
+        {"MAX", nullptr, 1, 255, fMax, false, kWholeAll},
+        {"MIN", nullptr, 1, 255, fMin, false, kWholeAll},
+        {"MEDIAN", "MEDIANA", 1, 255, fMedian, false, kWholeAll},
+        {"LARGE", "K.ESIMO.MAYOR", 2, 2, fLarge, false, whole(0)},
+        {"SMALL", "K.ESIMO.MENOR", 2, 2, fSmall, false, whole(0)},
+        {"RANK", "JERARQUIA", 2, 3, fRank, false, whole(1)},
+        {"STDEV", "DESVEST", 1, 255, fStdevS, false, kWholeAll},
+        {"STDEV.S", "DESVEST.M", 1, 255, fStdevS, false, kWholeAll},
+        {"STDEVP", "DESVESTP", 1, 255, fStdevP, false, kWholeAll},
+        {"STDEV.P", "DESVEST.P", 1, 255, fStdevP, false, kWholeAll},
+        {"VAR", nullptr, 1, 255, fVarS, false, kWholeAll},
+        {"VAR.S", nullptr, 1, 255, fVarS, false, kWholeAll},
+        {"VARP", nullptr, 1, 255, fVarP, false, kWholeAll},
+        {"VAR.P", nullptr, 1, 255, fVarP, false, kWholeAll},
     };
 }
 

@@ -143,6 +143,31 @@ Operand fText(Context& cx, Args& a)
     return Value::string(formatNumber(x, code, c).text);
 }
 
+// A number rounded to `decimals` places (left of the point when negative) and written with "." and, unless
+// asked not to, "," between thousands.
+Operand fFixed(Context& cx, Args& a)
+{
+    double x = 0, decimals = 2;
+    bool plain = false;
+    Err e{};
+    if (!numberArg(cx, a[0], x, e) || (given(a, 1) && !numberArg(cx, a[1], decimals, e)) ||
+        (given(a, 2) && !toBool(scalar(a[2], cx), plain, e)))
+        return err(e);
+    const int d = int(std::trunc(decimals));
+    if (d > 127)
+        return err(Err::Value);
+    const double r = roundHalfAway(x, d);
+    if (!std::isfinite(r))
+        return err(Err::Num);
+    QString digits = QString::number(std::fabs(r), 'f', std::max(d, 0));
+    if (!plain) {
+        const qsizetype point = digits.indexOf(u'.');
+        for (qsizetype i = (point < 0 ? digits.size() : point) - 3; i > 0; i -= 3)
+            digits.insert(i, u',');
+    }
+    return Value::string(r < 0 ? u'-' + digits : digits);
+}
+
 Operand fValue(Context& cx, Args& a)
 {
     const Value v = scalar(a[0], cx);
@@ -153,7 +178,7 @@ Operand fValue(Context& cx, Args& a)
     if (v.isEmpty())
         return num(0);
     if (v.isText())
-        if (const auto n = numberFromText(v.text))
+        if (const auto n = serialOrNumberFromText(v.text))
             return num(*n);
     return err(Err::Value);
 }
@@ -287,6 +312,7 @@ std::vector<FnDef> textFunctions()
         {"PROPER", "NOMPROPIO", 1, 1, fProper},
         {"TEXT", "TEXTO", 2, 2, fText},
         {"VALUE", "VALOR", 1, 1, fValue},
+        {"FIXED", "DECIMAL", 1, 3, fFixed},
         {"FIND", "ENCONTRAR", 2, 3, fFind},
         {"SEARCH", "HALLAR", 2, 3, fSearch},
         {"SUBSTITUTE", "SUSTITUIR", 3, 4, fSubstitute},

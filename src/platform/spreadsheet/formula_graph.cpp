@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QScopeGuard>
 
+#include <chrono>
+
 namespace spreadsheet {
 
 using namespace formula;
@@ -263,9 +265,20 @@ void Engine::Impl::compute(int s, int r, int c, Cell& x)
         arrayMode = false;
         v = cellResult(evaluate(fc.f->root, *this), *this);
     }
+    if (v.isText() && !stopped()) {
+        textBytesUsed += std::size_t(v.text.size()) * sizeof(QChar);
+        if (textBytesUsed > budget.textBytes)
+            stop(QStringLiteral("los textos de sus resultados ocupan más de %1 MB").arg(budget.textBytes >> 20));
+    }
     sheet = savedSheet;
     pos = savedPos;
     arrayMode = savedArrayMode;
+    if (stopped()) {
+        // Past the budget: the cell keeps the value it had.
+        fc.computing = false;
+        fc.dirty = false;
+        return;
+    }
     if (fc.f->unknownFunction && fc.stored && v.isError() && v.err == Err::Name)
         v = *fc.stored;
     x.v = std::move(v);
@@ -281,10 +294,17 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
 {
     const char base = 0;
     const char* const savedStart = stackStart;
-    if (!stackStart)
+    if (!stackStart) {
         stackStart = &base;
+        stopReason.clear();
+        textBytesUsed = 0;
+        ticks = 0;
+        startedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
     arrayResults.clear();
     const auto restore = qScopeGuard([&] {
+        if (!savedStart)
+            lastStop = stopReason;
         stackStart = savedStart;
         arrayResults.clear();
     });
@@ -375,7 +395,10 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
     for (std::size_t i = ends.size(); i-- > 0;) {
         for (std::size_t j = i ? ends[i - 1] : 0; j < ends[i]; ++j) {
             const Node& n = components[j];
-            if (cyclic[i]) {
+            arrayBytesUsed = 0;
+            if (stopped() || !inTime()) {
+                n.x->fc->dirty = false;
+            } else if (cyclic[i]) {
                 n.x->v = Value::error(Err::Ref);
                 n.x->fc->circular = true;
                 n.x->fc->dirty = false;

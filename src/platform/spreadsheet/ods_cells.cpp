@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/workbook_cells.h"
 
+#include "platform/spreadsheet/formula_value.h"
 #include "platform/spreadsheet/number_format.h"
 #include "platform/spreadsheet/package.h"
 
@@ -106,6 +107,26 @@ CellValue odfValue(const QXmlStreamReader& x, const QString& type, QString& defa
         return CellValue{CellKind::Text, 0, officeAttr(x, QLatin1String("string-value")), false};
     }
     return {};
+}
+
+// LibreOffice's own mark of a formula whose result is an error (calcext:value-type="error").
+bool markedError(const QXmlStreamReader& x)
+{
+    for (const auto& a : x.attributes())
+        if (a.name() == QLatin1String("value-type") && a.namespaceUri().contains(QLatin1String("calcext")))
+            return a.value() == QLatin1String("error");
+    return false;
+}
+
+// An error as a file shows it: a standard code as it is; LibreOffice's own codes (Err:502) as the code
+// Excel gives for the same fault: #NUM! for invalid arguments and results, #VALUE! for the rest.
+QString errorCode(const QString& shown)
+{
+    if (formula::errorFromText(shown))
+        return shown;
+    if (shown == QLatin1String("Err:502") || shown == QLatin1String("Err:503"))
+        return QStringLiteral("#NUM!");
+    return QStringLiteral("#VALUE!");
 }
 
 // "$Hoja1.$A$1:.$B$2" (a range address of a named range) as "Hoja1!$A$1:$B$2".
@@ -299,6 +320,7 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                 styleName = columnStyles[size_t(col)];
             const QString format = styles.formatOf(styleName);
             const bool hasStringValue = hasAttr(x, QLatin1String("string-value"));
+            const bool marked = markedError(x);
             QString text;
             bool firstParagraph = true;
             for (int depth = 1; depth > 0 && !x.atEnd();) {
@@ -314,10 +336,14 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                     x.skipCurrentElement();
                 }
             }
+            // A formula whose result is an error is written as a string cell with an empty string-value, its
+            // paragraph the error's code, and LibreOffice marks it with its own value-type "error".
+            const bool storedError = !f.isEmpty() && type == QLatin1String("string") && v.text.isEmpty() &&
+                                     (formula::errorFromText(text.trimmed()) || marked);
             if (type == QLatin1String("string") && !hasStringValue)
                 v = CellValue{CellKind::Text, 0, text, false};
-            else if ((type.isEmpty() || type == QLatin1String("error")) && text.startsWith(u'#'))
-                v = errorValue(text);
+            if (storedError || ((type.isEmpty() || type == QLatin1String("error")) && text.startsWith(u'#')))
+                v = errorValue(errorCode(text.trimmed()));
             if (v.kind != CellKind::Empty || !f.isEmpty()) {
                 FileCell cell;
                 cell.value = v;

@@ -625,4 +625,14 @@ std::vector<std::pair<int, CellRef>> Workbook::uncomputableCells() const
     return engine_->uncomputableCells();
 }
 
+QString Workbook::recalcStopped() const
+{
+    return engine_->recalcStopped();
+}
+
+void Workbook::setRecalcBudget(double seconds, std::size_t arrayBytes, std::size_t textBytes)
+{
+    engine_->setRecalcBudget(seconds, arrayBytes, textBytes);
+}
+
 } // namespace spreadsheet

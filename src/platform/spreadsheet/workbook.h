@@ -162,6 +162,11 @@ public:
     // Formula cells the engine could not compute at the last full computation (a function it lacks); they
     // show the result stored in the file they came from, or #NAME?.
     std::vector<std::pair<int, CellRef>> uncomputableCells() const;
+    // Why the last recalculation stopped before its end (it ran out of time or memory), in the user's words;
+    // empty when it finished. The formulas it did not reach keep their values.
+    QString recalcStopped() const;
+    // Limits of one recalculation: seconds, bytes of the arrays one formula builds, bytes of result texts.
+    void setRecalcBudget(double seconds, std::size_t arrayBytes, std::size_t textBytes);
 
     int addListener(Listener fn);
     void removeListener(int id);

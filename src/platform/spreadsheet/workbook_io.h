@@ -8,7 +8,9 @@ namespace spreadsheet {
 
 struct LoadResult {
     Workbook workbook;
-    QString note;   // how a legacy .xls was read; empty for the other formats
+    // How a legacy .xls was read, and why the computation of its formulas stopped if it did (their cells
+    // then show the results the file stored); empty otherwise.
+    QString note;
 };
 
 // Reads an xlsx, ods, csv or legacy xls file, recognised by its content rather than its name, and computes

@@ -738,7 +738,9 @@ QString detectKind(const QString& path)
 
 } // namespace
 
-LoadResult loadWorkbook(const QString& path)
+namespace {
+
+LoadResult readAnyKind(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw Error(QStringLiteral("No existe el fichero %1").arg(path));
@@ -765,6 +767,17 @@ LoadResult loadWorkbook(const QString& path)
                 QStringLiteral("Libro de Excel antiguo convertido con LibreOffice.")};
     return {readXlsValues(path),
             QStringLiteral("Libro de Excel antiguo leído solo con sus valores: LibreOffice no está instalado.")};
+}
+
+} // namespace
+
+LoadResult loadWorkbook(const QString& path)
+{
+    LoadResult r = readAnyKind(path);
+    const QString stopped = r.workbook.recalcStopped();
+    if (!stopped.isEmpty())
+        r.note = r.note.isEmpty() ? stopped : r.note + u' ' + stopped;
+    return r;
 }
 
 } // namespace spreadsheet

@@ -161,7 +161,7 @@ QByteArray headerText(const QString& left, const QString& center, const QString&
 // Functions newer than the xlsx format are stored with the prefix that makes other programs know them.
 QByteArray fileFormula(const QString& formula)
 {
-    static const char* const newer[] = {"IFNA(", "XOR("};
+    static const char* const newer[] = {"IFNA(", "XOR(", "STDEV.S(", "STDEV.P(", "VAR.S(", "VAR.P(", "CEILING.MATH(", "FLOOR.MATH("};
     QString out;
     bool quoted = false;
     for (qsizetype i = 0; i < formula.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -52,6 +53,9 @@ TEST(RtfLibreOffice, ReadsWhatLibreOfficeWritesAndTheOtherWayRound)
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // The spreadsheet alone (Debian's libreoffice-calc-nogui) converts no text documents.
+    if (!QFile::exists(QFileInfo(soffice).canonicalPath() + "/libswlo.so"))
+        GTEST_SKIP() << "LibreOffice Writer is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 

@@ -135,3 +135,53 @@ TEST(FormulasAgainstLibreOffice, ReferencesNamesAndArraysGiveLibreOfficesResult)
     }
     EXPECT_GT(cases, 0);
 }
+
+// Arrays, text read as dates and times, and the statistical, date and financial functions, against the
+// file LibreOffice saved with its results (fixtures/regenerate.py arrays). The same formula stands in
+// several rows of the sheet and must give the same result in each; array formulas span several rows.
+// Where LibreOffice departs from Excel the engine follows Excel: arrays of different sizes meet with #N/A
+// past the smaller one (LibreOffice sums the overlap), minutes past 59 are not a time, a negative time,
+// an unknown day-count basis and a period outside the loan or asset life are #NUM!, and text typed
+// directly into STDEV counts as its number.
+TEST(FormulasAgainstLibreOffice, ArraysDatesAsTextAndFunctionsGiveLibreOfficesResult)
+{
+    const std::map<QString, std::pair<QChar, QString>> excel = {
+        {QStringLiteral("SUM({1,2,3}+{1,2})"), {u'e', QStringLiteral("#N/A")}},
+        {QStringLiteral("TIMEVALUE(\"25:61\")"), {u'e', QStringLiteral("#VALUE!")}},
+        {QStringLiteral("HOUR(-1)"), {u'e', QStringLiteral("#NUM!")}},
+        {QStringLiteral("YEARFRAC(DATE(2024,1,1),DATE(2024,6,30),5)"), {u'e', QStringLiteral("#NUM!")}},
+        {QStringLiteral("STDEV(1,2,\"3\",TRUE)"), {u'n', QStringLiteral("0.957427107756338")}},
+        {QStringLiteral("SYD(10000,1000,5,6)"), {u'e', QStringLiteral("#NUM!")}},
+        {QStringLiteral("DDB(10000,1000,0.5,1)"), {u'e', QStringLiteral("#NUM!")}},
+        {QStringLiteral("DDB(10000,1000,5,0)"), {u'e', QStringLiteral("#NUM!")}},
+        {QStringLiteral("IPMT(0.01,13,12,1000)"), {u'e', QStringLiteral("#NUM!")}},
+        {QStringLiteral("IPMT(0.01,0,12,1000)"), {u'e', QStringLiteral("#NUM!")}},
+        {QStringLiteral("EFFECT(0.05,0)"), {u'e', QStringLiteral("#NUM!")}},
+        {QStringLiteral("NOMINAL(-0.1,4)"), {u'e', QStringLiteral("#NUM!")}},
+    };
+    const auto cases = readExpected(fixture("arrays.expected.tsv"));
+    ASSERT_FALSE(cases.empty());
+    const Workbook book = loadWorkbook(fixture("arrays.xlsx")).workbook;
+    EXPECT_TRUE(book.uncomputableCells().empty());
+    const int sheet = book.sheetIndex(QStringLiteral("Casos"));
+    ASSERT_GE(sheet, 0);
+    for (const Expected& c : cases) {
+        SCOPED_TRACE((QString::number(c.row) + u' ' + c.formula).toStdString());
+        const auto rule = excel.find(c.formula);
+        if (rule != excel.end())
+            expectValue(book.value(sheet, CellRef{c.row - 1, 1}), rule->second.first, rule->second.second);
+        else
+            expectValue(book.value(sheet, CellRef{c.row - 1, 1}), c.kind, c.value);
+    }
+}
+
+// An .ods keeps the results LibreOffice stored for formulas the engine cannot compute, errors included:
+// its own codes (Err:502, an invalid argument) read as the error Excel gives for them.
+TEST(FormulasAgainstLibreOffice, OdsStoredErrorResultsAreKept)
+{
+    const Workbook book = loadWorkbook(fixture("stored-error.ods")).workbook;
+    EXPECT_EQ(book.uncomputableCells().size(), 3u);
+    expectValue(book.value(0, CellRef{0, 1}), u'e', QStringLiteral("#N/A"));
+    expectValue(book.value(0, CellRef{0, 2}), u'e', QStringLiteral("#NUM!"));
+    expectValue(book.value(0, CellRef{0, 3}), u'n', QStringLiteral("6"));
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "qt_print.h"
+#include "vigia_modelo.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ class GridEdicion : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        vigia = std::make_unique<VigiaModelo>(grid.model());
         grid.setCols(3);
         grid.setRows(3);
         grid.setEditable(true);
@@ -61,7 +63,10 @@ protected:
         return grid.viewport()->findChild<QLineEdit*>();
     }
 
+    void TearDown() override { vigia.reset(); }
+
     Grid grid;
+    std::unique_ptr<VigiaModelo> vigia;  // the edits run under the model checker
     QStringList log;
     bool refuseMove = false;
     bool refuseEdit = false;

@@ -1,6 +1,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/widget_error.h"
 #include "qt_print.h"
+#include "vigia_modelo.h"
 
 #include <QApplication>
 #include <QDate>
@@ -22,6 +23,7 @@ protected:
 
     void SetUp() override
     {
+        vigia = std::make_unique<VigiaModelo>(grid.model());
         grid.setCols(6);
         const char* keys[] = {"SUBCUENTA", "FECHA", "ASIENTO", "CONCEPTO", "DEBE", "HABER"};
         for (int c = 0; c < 6; ++c) {
@@ -84,7 +86,10 @@ protected:
         EXPECT_EQ(datos, 5);
     }
 
+    void TearDown() override { vigia.reset(); }
+
     Grid grid;
+    std::unique_ptr<VigiaModelo> vigia;  // every test of the journal runs under the model checker
 };
 
 TEST_F(GridDiario, SubtotalesPorNivelYAcumuladoExactos)
@@ -327,6 +332,7 @@ TEST(Grid, AnchosEnTwipsYAutoAnchoConTope)
 TEST(Grid, PintaConTodasLasOpciones)
 {
     Grid grid;
+    VigiaModelo vigia(grid.model());
     grid.setCols(4);
     grid.load({{1, "a", 1.5, QDate(2024, 1, 2)}, {1, "a", 2.5, QDate(2024, 1, 2)}, {2, "b", QString("3,25"), QVariant()}});
     grid.setColumnFormat(2, "#,##0.00");

@@ -1,0 +1,476 @@
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_VISOR.h"
+
+#include "core/conexion.h"
+#include "core/configuracion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/reloj.h"
+#include "core/servidor.h"
+#include "core/usuario.h"
+#include "documents/ui/arbol_principal.h"
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_ALTAS.h"
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_CELDAS.h"
+#include "linkdocs/colocacion.h"
+#include "linkdocs/modelos.h"
+#include "linkdocs/ui/controles.h"
+#include "platform/spreadsheet/cell_format.h"
+#include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/tree.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+using namespace vinculados_ui;
+
+namespace {
+
+struct ColumnaModelo {
+    const char* titulo;
+    const char* clave;
+    bool oculta;
+};
+const ColumnaModelo kColumnasModelo[] = {
+    {"Id", "ID", true},
+    {"Código", "CODIGO", false},
+    {"Descripción", "DESCRIPCION", false},
+    {"Plantilla origen", "REFERENCIA", false},
+    {"Id_Documento", "ID_DOCUMENTO", true},
+    {"Fecha Desde", "FECHA_DESDE", false},
+    {"Fecha Fin", "FECHA_FIN", false},
+    {"Id_Proyecto", "ID_PROYECTO", true},
+    {"Bloque_Sistema", "BLOQUE_SISTEMA", true},
+};
+
+bool enServidorCentral()
+{
+    return G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
+}
+
+}  // namespace
+
+NARO_FR_DOC_VINCULADOS_VISOR::NARO_FR_DOC_VINCULADOS_VISOR(QWidget* parent) : Ventana(parent)
+{
+    setObjectName(QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"));
+    setWindowTitle(QStringLiteral("Visor de documentos vinculados."));
+    CB_Alta = boton(this, "CB_Alta", QStringLiteral("Alta modelo"));
+    CB_Agregar = boton(this, "CB_Agregar", QStringLiteral("Agregar documento vinculado"));
+    CB_Baja = boton(this, "CB_Baja", QStringLiteral("Baja modelo"));
+    CB_Modificar = boton(this, "CB_Modificar", QStringLiteral("Modificar modelo"));
+    CB_Copiar = boton(this, "CB_Copiar", QStringLiteral("Copiar modelo"));
+    CB_Vincular = boton(this, "CB_Vincular", QStringLiteral("Vincular celdas"));
+    CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
+    CK_Detalle = new QCheckBox(QStringLiteral("Visualizar documento"), this);
+    CK_Detalle->setObjectName(QStringLiteral("CK_Detalle"));
+    GRID_MODELOS = new Grid(this);
+    GRID_MODELOS->setObjectName(QStringLiteral("GRID_MODELOS"));
+    GRID_MODELOS->setEditable(false);
+    GRID_MODELOS->setRowSelection(true);
+    F1 = new spreadsheet::SpreadsheetView(this);
+    F1->setObjectName(QStringLiteral("F1"));
+    F1->setEditable(false);
+    F1->hide();
+
+    PIC1 = new QFrame(this);
+    PIC1->setObjectName(QStringLiteral("PIC1"));
+    PIC1->setFrameShape(QFrame::StyledPanel);
+    LB_Titulo = etiqueta(PIC1, "LB_Titulo", {});
+    lbl_Codigo = etiqueta(PIC1, "lbl_Codigo", QStringLiteral("Guardar como:"));
+    TB_CODIGO = new QLineEdit(PIC1);
+    TB_CODIGO->setObjectName(QStringLiteral("TB_CODIGO"));
+    CB_GRABAR = boton(PIC1, "CB_GRABAR", QStringLiteral("Grabar"));
+    CB_Volver = boton(PIC1, "CB_Volver", QStringLiteral("Volver"));
+    auto* copia = new QHBoxLayout(PIC1);
+    copia->addWidget(LB_Titulo);
+    copia->addSpacing(12);
+    copia->addWidget(lbl_Codigo);
+    copia->addWidget(TB_CODIGO, 1);
+    copia->addWidget(CB_GRABAR);
+    copia->addWidget(CB_Volver);
+    PIC1->hide();
+
+    auto* botones = new QHBoxLayout;
+    for (QWidget* b : {static_cast<QWidget*>(CB_Alta), static_cast<QWidget*>(CB_Agregar),
+                       static_cast<QWidget*>(CB_Baja), static_cast<QWidget*>(CB_Modificar),
+                       static_cast<QWidget*>(CB_Copiar), static_cast<QWidget*>(CB_Vincular),
+                       static_cast<QWidget*>(CB_SALIR)})
+        botones->addWidget(b);
+    botones->addStretch(1);
+    botones->addWidget(CK_Detalle);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(botones);
+    todo->addWidget(PIC1);
+    todo->addWidget(GRID_MODELOS, 1);
+    todo->addWidget(F1, 1);
+    resize(980, 520);
+
+    connect(CB_Alta, &QPushButton::clicked, this, [this] { CB_Alta_Click(); });
+    connect(CB_Agregar, &QPushButton::clicked, this, [this] { BN_GRABAR_Click(); });
+    connect(CB_Baja, &QPushButton::clicked, this, [this] { CB_Baja_Click(); });
+    connect(CB_Modificar, &QPushButton::clicked, this, [this] { CB_Modificar_Click(); });
+    connect(CB_Copiar, &QPushButton::clicked, this, [this] { CB_Copiar_Click(); });
+    connect(CB_Vincular, &QPushButton::clicked, this, [this] { CB_Vincular_Click(); });
+    connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
+    connect(CB_Volver, &QPushButton::clicked, this, [this] { CB_Volver_Click(); });
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Descargar(); });
+    connect(GRID_MODELOS, &Grid::afterRowColChange, this, [this](int, int, int, int) { GRID_MODELOS_Click(); });
+    connect(GRID_MODELOS, &Grid::dblClick, this, [this] { GRID_MODELOS_DblClick(); });
+    connect(CK_Detalle, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            Abrir_Fichero();
+        F1->setVisible(on);
+    });
+    Inicializa_Grid_Modelos();
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::showEvent(QShowEvent* e)
+{
+    if (!cargada_) {
+        cargada_ = true;
+        int longitud = 0;
+        Pinta_Fondo(longitud);
+        Carga_Modelos();
+        colocaBotones();
+    }
+    Ventana::showEvent(e);
+    Form_Activate();
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::changeEvent(QEvent* e)
+{
+    Ventana::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::colocaBotones()
+{
+    for (QWidget* b : {static_cast<QWidget*>(CB_Alta), static_cast<QWidget*>(CB_Baja),
+                       static_cast<QWidget*>(CB_Modificar), static_cast<QWidget*>(CB_Vincular)})
+        b->setVisible(!L_DESDE_MENU);
+    CB_Agregar->setVisible(L_DESDE_MENU);
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::Inicializa_Grid_Modelos()
+{
+    GRID_MODELOS->clearRows();
+    GRID_MODELOS->setFixedRows(1);
+    GRID_MODELOS->setCols(9);
+    for (int c = 0; c < 9; ++c) {
+        GRID_MODELOS->setColumnCaption(c, QString::fromUtf8(kColumnasModelo[c].titulo));
+        GRID_MODELOS->setColumnKey(c, QString::fromLatin1(kColumnasModelo[c].clave));
+        GRID_MODELOS->setColHidden(c, kColumnasModelo[c].oculta);
+    }
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::Carga_Modelos()
+{
+    Proceso p(QStringLiteral("Carga_Modelos"));
+    Reloj espera;
+    Inicializa_Grid_Modelos();
+    const auto lista = trap([] { return modelos::listarVigentes(G_Conexion, G_Proyecto.ID.toInt()); });
+    if (!lista || lista->empty())
+        return;
+    const QColor sistema(224, 224, 224);
+    for (const modelos::Cabecera& c : *lista) {
+        GRID_MODELOS->addRow({QString::number(c.id), c.codigo, c.descripcionCorta, c.referencia,
+                              c.idDocumento ? QString::number(*c.idDocumento) : QString(),
+                              c.inicio.toString(QStringLiteral("dd/MM/yyyy")), c.fin.toString(QStringLiteral("dd/MM/yyyy")),
+                              QString::number(c.idProyecto), QString::number(c.bloqueoSistema)});
+        if (c.bloqueoSistema == 1)
+            for (int col = 0; col < 9; ++col)
+                GRID_MODELOS->setCellBackColor(GRID_MODELOS->rows() - 1, col, sistema);
+    }
+    GRID_MODELOS->autoSize(0, 8, 4500);
+    GRID_MODELOS->setCurrentCell(1, 1);
+    GRID_MODELOS_Click();
+}
+
+bool NARO_FR_DOC_VINCULADOS_VISOR::hayModelo() const
+{
+    return GRID_MODELOS->rows() > 1 && GRID_MODELOS->row() >= 1;
+}
+
+QString NARO_FR_DOC_VINCULADOS_VISOR::celda(const char* clave) const
+{
+    return GRID_MODELOS->text(GRID_MODELOS->row(), GRID_MODELOS->columnIndex(QString::fromLatin1(clave)));
+}
+
+int NARO_FR_DOC_VINCULADOS_VISOR::idActual() const
+{
+    return celda("ID").toInt();
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::GRID_MODELOS_Click()
+{
+    if (!hayModelo())
+        return;
+    if (CK_Detalle->isChecked())
+        Abrir_Fichero();
+    const auto copia = trap([this] { return modelos::esCopia(G_Conexion, G_Proyecto.ID.toInt(), celda("CODIGO")); });
+    if (copia && *copia) {
+        CB_Baja->setEnabled(false);
+        CB_Modificar->setEnabled(false);
+        return;
+    }
+    for (QPushButton* b : {CB_Alta, CB_Baja, CB_Modificar, CB_Vincular})
+        b->setEnabled(true);
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::Form_Activate()
+{
+    if (L_Refrescar) {
+        Reloj espera;
+        L_Refrescar = false;
+        const int id = hayModelo() ? idActual() : 0;
+        Carga_Modelos();
+        for (int r = 1; id != 0 && r < GRID_MODELOS->rows(); ++r)
+            if (GRID_MODELOS->text(r, 0).toInt() == id) {
+                GRID_MODELOS->setCurrentCell(r, 1);
+                GRID_MODELOS_Click();
+                break;
+            }
+    }
+    if (!enServidorCentral())
+        for (QPushButton* b : {CB_Alta, CB_Baja, CB_Modificar, CB_Copiar, CB_Vincular, CB_Agregar})
+            b->setEnabled(false);
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::Abrir_Fichero()
+{
+    Proceso p(QStringLiteral("Abrir_Fichero"));
+    if (!hayModelo())
+        return;
+    const QString documento = celda("ID_DOCUMENTO");
+    if (documento.trimmed().isEmpty() || documento.toInt() == 0) {
+        MsgBox(QStringLiteral("No existe el archivo en base de datos."), Boton::Aceptar, Icono::Critico);
+        No_Existe = true;
+        return;
+    }
+    const auto f = trap([&] { return modelos::leerFichero(G_Conexion, documento.toInt()); });
+    if (!f)
+        return;
+    if (!*f) {
+        MsgBox(QStringLiteral("No existe el archivo en base de datos"), Boton::Aceptar, Icono::Critico);
+        No_Existe = true;
+        return;
+    }
+    const auto ruta = trap([&] { return modelos::escribirEnCarpeta(G_Path_Exportacion, **f); });
+    if (!ruta) {
+        No_Existe = true;
+        return;
+    }
+    L_Ruta_Archivo = *ruta;
+    trap([&] {
+        try {
+            F1->read(L_Ruta_Archivo);
+        } catch (const std::exception& e) {
+            throw ErrorEjecucion(errores::kTipoNoValido, QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::CB_Alta_Click()
+{
+    if (auto* w = qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS")))) {
+        w->Abrir(false, 0, {});
+        muestra(w);
+    }
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::CB_Modificar_Click()
+{
+    if (!hayModelo())
+        return;
+    const auto copia = trap([this] { return modelos::esCopia(G_Conexion, G_Proyecto.ID.toInt(), celda("CODIGO")); });
+    if (!copia)
+        return;
+    if (*copia) {
+        MsgBox(QStringLiteral("El modelo es una copia de otra base de datos y no se puede modificar aquí."),
+               Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
+    if (auto* w = qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS")))) {
+        if (!w->Abrir(true, idActual(), celda("REFERENCIA")))
+            return;
+        muestra(w);
+    }
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::CB_Baja_Click()
+{
+    if (!hayModelo())
+        return;
+    if (MsgBoxBorrar(QStringLiteral("¿Desea dar de baja el modelo seleccionado?"), Icono::Pregunta) != Boton::Si)
+        return;
+    Proceso p(QStringLiteral("CB_Baja_Click"));
+    const int id = idActual();
+    const auto b = trap([&] { return modelos::estadoBaja(G_Conexion, id, G_Proyecto.ID.toInt(), G_Usuario.NIVEL); });
+    if (!b)
+        return;
+    if (b->copia) {
+        MsgBox(QStringLiteral("El modelo es una copia de otra base de datos y no se puede dar de baja aquí."),
+               Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
+    if (b->vigente && b->sinPermiso) {
+        MsgBox(QStringLiteral("No tiene permisos para dar de baja la plantilla seleccionada."), Boton::Aceptar,
+               Icono::Exclamacion);
+        return;
+    }
+    if (b->vigente && b->sistema) {
+        MsgBox(QStringLiteral("El documento vinculado no se puede dar de baja porque es un documento del sistema."),
+               Boton::Aceptar, Icono::Informacion);
+        return;
+    }
+    if (b->otrosProyectos &&
+        MsgBoxBorrar(QStringLiteral("Existen otros proyectos que utilizan la plantilla que quiere dar de baja. ¿Continuar?"),
+                     Icono::Exclamacion) != Boton::Si)
+        return;
+    trap([&] { modelos::retirar(G_Conexion, id); });
+    Carga_Modelos();
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::CB_Copiar_Click()
+{
+    if (!hayModelo())
+        return;
+    LB_Titulo->setText(QStringLiteral("Copiar modelo: ") + celda("CODIGO"));
+    PIC1->show();
+    TB_CODIGO->clear();
+    TB_CODIGO->setFocus();
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::CB_Volver_Click()
+{
+    PIC1->hide();
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::CB_GRABAR_Click()
+{
+    if (!hayModelo())
+        return;
+    Proceso p(QStringLiteral("CB_GRABAR_Click"));
+    const QString codigo = TB_CODIGO->text().trimmed();
+    if (codigo.isEmpty()) {
+        MsgBox(QStringLiteral("Debe introducir un código de modelo."), Boton::Aceptar, Icono::Exclamacion);
+        TB_CODIGO->setFocus();
+        return;
+    }
+    const auto usado = trap([&] { return modelos::codigoUsado(G_Conexion, codigo); });
+    if (!usado)
+        return;
+    if (*usado) {
+        MsgBox(QStringLiteral("El código introducido ya existe registrado en BBDD."), Boton::Aceptar, Icono::Exclamacion);
+        TB_CODIGO->setFocus();
+        return;
+    }
+    Reloj espera;
+    if (!trap([&] { return modelos::copiar(G_Conexion, idActual(), codigo, G_Usuario.NIVEL); }))
+        return;
+    PIC1->hide();
+    Carga_Modelos();
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::CB_Vincular_Click()
+{
+    abreEditorCeldas(true);
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::GRID_MODELOS_DblClick()
+{
+    if (L_DESDE_MENU)
+        BN_GRABAR_Click();
+    else
+        abreEditorCeldas(false);
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::abreEditorCeldas(bool reglaServidor)
+{
+    if (!hayModelo())
+        return;
+    Proceso p(QStringLiteral("CB_Vincular_Click"));
+    Reloj espera;
+    No_Existe = false;
+    Abrir_Fichero();
+    if (No_Existe)
+        return;
+    // The lock is read from the database now, not from the state the buttons were left in.
+    const int id = idActual();
+    const auto cab = trap([&] { return modelos::cargarVigente(G_Conexion, id); });
+    if (!cab || !*cab)
+        return;
+    const auto copia = trap([&] { return modelos::esCopia(G_Conexion, G_Proyecto.ID.toInt(), (*cab)->codigo); });
+    NARO_FR_DOC_VINCULADOS_CELDAS::Entrada e;
+    e.G_Ruta_Archivo = L_Ruta_Archivo;
+    e.L_ID = id;
+    e.L_ID_FICHERO = celda("ID_DOCUMENTO").toInt();
+    e.L_Nombre_Archivo = celda("CODIGO");
+    e.L_REF = celda("REFERENCIA");
+    e.L_Nombre_Modelo = GRID_MODELOS->text(GRID_MODELOS->row(), std::max(1, GRID_MODELOS->col()));
+    e.L_Nombre_Vinculado = celda("DESCRIPCION");
+    e.L_Bloqueado = (*cab)->bloqueoSistema == 1 || !copia || *copia || (reglaServidor && !enServidorCentral());
+    if (auto* w = qobject_cast<NARO_FR_DOC_VINCULADOS_CELDAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_CELDAS")))) {
+        if (!w->Abrir(e))
+            return;
+        muestra(w);
+    }
+}
+
+void NARO_FR_DOC_VINCULADOS_VISOR::BN_GRABAR_Click()
+{
+    if (!hayModelo())
+        return;
+    Proceso p(QStringLiteral("BN_GRABAR_Click"));
+    const int proyecto = G_Proyecto.ID.toInt();
+    const colocacion::Modelo m{idActual(), celda("CODIGO"), celda("DESCRIPCION"), celda("REFERENCIA"),
+                               celda("ID_DOCUMENTO").toInt()};
+    QTreeWidgetItem* nodo = arbol_principal::nodoElegido();
+    const QString clave = nodo ? Tree::key(nodo) : QString();
+    // A document is filed in a folder: a document node or no node has no folder to give it.
+    if (!clave.startsWith(u'C')) {
+        MsgBox(QStringLiteral("Seleccione en el árbol del proyecto la carpeta donde agregar el documento."),
+               Boton::Aceptar, Icono::Informacion);
+        return;
+    }
+    std::optional<int> bis;
+    {
+        Reloj espera;
+        const auto b = trap([&] { return colocacion::siguienteBis(G_Conexion, proyecto, m.referencia); });
+        if (!b)
+            return;
+        bis = *b;
+    }
+    if (bis && MsgBox(QStringLiteral("Ya existe un documento con esta referencia.\r\n\r\n¿Desea insertar el documento con "
+                                     "una referencia BIS (%1) ?")
+                          .arg(*bis),
+                      Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si)
+        return;
+    Reloj espera;
+    const auto sinClasificar = trap([&] { return colocacion::tieneSinClasificar(G_Conexion, proyecto, G_Proyecto.ID_Sistema_Ref); });
+    if (!sinClasificar)
+        return;
+    if (!*sinClasificar) {
+        MsgBox(QStringLiteral("Error en el sistema de referencia de este proyecto, no se pueden agregar documentos"));
+        return;
+    }
+    const auto datos = trap([&] { return colocacion::datosDocumento(G_Conexion, m, G_Proyecto.ID_Sistema_Ref); });
+    if (!datos)
+        return;
+    const auto id = trap([&] { return colocacion::colocar(G_Conexion, proyecto, clave.mid(1).toInt(), m, *datos, bis.value_or(0)); });
+    if (!id)
+        return;
+    // The node goes in only once the row is stored, so the tree never shows a document that is not there.
+    if (QTreeWidgetItem* nuevo = arbol_principal::anadeNodo(nodo, QStringLiteral("F%1").arg(*id),
+                                                            colocacion::textoNodo(m, bis.value_or(0)),
+                                                            colocacion::kImagenVinculado, colocacion::kImagenVinculado))
+        Tree::setForeColor(nuevo, spreadsheet::colorFromBgr(colocacion::kColorSinTocar));
+    MsgBox(QStringLiteral("Documento agregado"), Boton::Aceptar, Icono::Informacion);
+}

@@ -1,0 +1,283 @@
+#include "linkdocs/modelos.h"
+
+#include "core/conexion.h"
+#include "core/identificadores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace modelos {
+
+namespace {
+
+const QString kColumnas = QStringLiteral("ID, ID_PROYECTO, CODIGO, REF_DOCUMENTO, DESCRIPCION_CORTA, DESCRIPCION, "
+                                         "ID_DOCUMENTO, BLOQUEO_SISTEMA, FECHA_INICIO, FECHA_FIN, NIVEL_USUARIO");
+
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+std::optional<int> entero(const QVariant& v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return v.toInt();
+}
+
+Cabecera leeCabecera(const Recordset& rs)
+{
+    Cabecera c;
+    c.id = rs.Fields(QStringLiteral("ID")).toInt();
+    c.idProyecto = rs.Fields(QStringLiteral("ID_PROYECTO")).toInt();
+    c.codigo = texto(rs.Fields(QStringLiteral("CODIGO")));
+    c.referencia = texto(rs.Fields(QStringLiteral("REF_DOCUMENTO")));
+    c.descripcionCorta = texto(rs.Fields(QStringLiteral("DESCRIPCION_CORTA")));
+    c.descripcion = texto(rs.Fields(QStringLiteral("DESCRIPCION")));
+    c.idDocumento = entero(rs.Fields(QStringLiteral("ID_DOCUMENTO")));
+    c.bloqueoSistema = rs.Fields(QStringLiteral("BLOQUEO_SISTEMA")).toInt();
+    c.inicio = rs.Fields(QStringLiteral("FECHA_INICIO")).toDate();
+    c.fin = rs.Fields(QStringLiteral("FECHA_FIN")).toDate();
+    c.nivel = entero(rs.Fields(QStringLiteral("NIVEL_USUARIO")));
+    return c;
+}
+
+}  // namespace
+
+std::vector<Cabecera> listarVigentes(Conexion& con, int proyecto)
+{
+    Recordset rs = con.consulta(QStringLiteral("SELECT ") + kColumnas +
+                                    QStringLiteral(" FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID_PROYECTO IN (0, ?) "
+                                                   "AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY CODIGO"),
+                                {proyecto});
+    std::vector<Cabecera> lista;
+    for (; !rs.Eof(); rs.MoveNext())
+        lista.push_back(leeCabecera(rs));
+    return lista;
+}
+
+std::optional<Cabecera> cargarVigente(Conexion& con, int id)
+{
+    Recordset rs = con.consulta(QStringLiteral("SELECT ") + kColumnas +
+                                    QStringLiteral(" FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ? "
+                                                   "AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN"),
+                                {id});
+    if (rs.Eof())
+        return std::nullopt;
+    return leeCabecera(rs);
+}
+
+bool codigoUsado(Conexion& con, const QString& codigo, std::optional<int> salvo)
+{
+    QString sql = QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE UPPER(CODIGO) = UPPER(?)");
+    QVector<QVariant> p{codigo};
+    if (salvo) {
+        sql += QStringLiteral(" AND ID <> ?");
+        p << *salvo;
+    }
+    return !con.consulta(sql, p).Eof();
+}
+
+std::vector<Plantilla> plantillasCatalogo(Conexion& con)
+{
+    Recordset rs = con.consulta(QStringLiteral("SELECT ID, COD_FICHERO, NOMBRE, REFERENCIA, DESCRIPCION FROM "
+                                               "USU_DOCUMENTOS WHERE TIPO_DOC = 7 ORDER BY NOMBRE"));
+    std::vector<Plantilla> lista;
+    for (; !rs.Eof(); rs.MoveNext())
+        lista.push_back({rs.Fields(0).toInt(), texto(rs.Fields(3)), texto(rs.Fields(2)), rs.Fields(1).toInt(),
+                         texto(rs.Fields(4))});
+    return lista;
+}
+
+std::optional<Fichero> leerFichero(Conexion& con, int id, std::optional<int> proyecto)
+{
+    Recordset rs = proyecto ? con.consulta(QStringLiteral("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS "
+                                                          "WHERE ID = ? AND ID_PROYECTO = ?"),
+                                           {id, *proyecto})
+                            : con.consulta(QStringLiteral("SELECT NOMBRE, FICHERO FROM USU_FICHEROS WHERE ID = ?"), {id});
+    if (rs.Eof())
+        return std::nullopt;
+    return Fichero{texto(rs.Fields(0)), rs.Fields(1).toByteArray()};
+}
+
+QString escribirEnCarpeta(const QString& carpeta, const Fichero& f)
+{
+    QString nombre = QFileInfo(QString(f.nombre).replace(u'\\', u'/')).fileName();
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String(".."))
+        nombre = QStringLiteral("plantilla.xlsx");
+    QDir().mkpath(carpeta);
+    const QString ruta = QDir(carpeta).filePath(nombre);
+    QFile fichero(ruta);
+    if (!fichero.open(QIODevice::WriteOnly) || fichero.write(f.bytes) != f.bytes.size())
+        throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede escribir el fichero ") + ruta);
+    return ruta;
+}
+
+std::optional<std::pair<int, QString>> ficheroDeDocumento(Conexion& con, int proyecto, int documento)
+{
+    Recordset rs = con.consulta(QStringLiteral("SELECT COD_FICHERO_1, REFERENCIA FROM PRO_DOCUMENTOS_FICHEROS "
+                                               "WHERE ID = ? AND ID_PROYECTO = ?"),
+                                {documento, proyecto});
+    if (rs.Eof() || rs.Fields(0).toInt() == 0)
+        return std::nullopt;
+    return std::pair{rs.Fields(0).toInt(), texto(rs.Fields(1))};
+}
+
+QString comprobarAlta(Conexion& con, const Alta& a, bool hayPlantilla)
+{
+    if (a.codigo.trimmed().isEmpty())
+        return QStringLiteral("Debe introducir un código de modelo.");
+    if (!hayPlantilla)
+        return QStringLiteral("Debe seleccionar una plantilla.");
+    if (a.fin < a.inicio)
+        return QStringLiteral("La fecha fin de vigencia debe ser mayor que la de inicio");
+    if (codigoUsado(con, a.codigo, a.modificacion ? std::optional<int>(a.id) : std::nullopt))
+        return QStringLiteral("El código introducido ya existe registrado en BBDD.");
+    return {};
+}
+
+int grabarAlta(Conexion& con, const Alta& a)
+{
+    const int proyecto = a.generico ? 0 : a.proyecto;
+    Transaccion t(con);
+    int id = a.id;
+    if (!a.modificacion) {
+        int fichero = a.idFichero;
+        if (a.ficheroDeProyecto) {
+            const auto f = leerFichero(con, a.idFichero, a.proyecto);
+            if (!f)
+                throw ErrorEjecucion(errores::kFicheroNoEncontrado, QStringLiteral("No existe el archivo en base de datos"));
+            fichero = Dame_Max_Id(con, QStringLiteral("USU_FICHEROS"));
+            con.ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)"),
+                        {fichero, f->nombre, f->bytes});
+        }
+        id = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"));
+        con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (") + kColumnas +
+                        QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+                    {id, proyecto, a.codigo.toUpper(), a.referencia.trimmed(), a.descripcionCorta, a.descripcion,
+                     fichero, a.inicio, a.fin, a.nivel});
+    } else {
+        if (con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ? FOR UPDATE"), {a.id})
+                .Eof())
+            throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("El modelo ya no existe en la base de datos."));
+        con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS_VINCULADOS_CAB SET ID_PROYECTO = ?, DESCRIPCION_CORTA = ?, "
+                                   "DESCRIPCION = ?, FECHA_INICIO = ?, FECHA_FIN = ?, NIVEL_USUARIO = ? WHERE ID = ?"),
+                    {proyecto, a.descripcionCorta, a.descripcion, a.inicio, a.fin, a.nivel, a.id});
+    }
+    t.commit();
+    return id;
+}
+
+bool esCopia(Conexion& con, int proyecto, const QString& codigo)
+{
+    return !con.consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND "
+                                        "COD_ELEMENTO = 'DOCUMENTOS_VINCULADOS' AND NOMBRE_ELEMENTO = ? AND ESTADO = 'C'"),
+                         {proyecto, codigo})
+                .Eof();
+}
+
+Baja estadoBaja(Conexion& con, int id, int proyecto, int nivelUsuario)
+{
+    Baja b;
+    const auto c = cargarVigente(con, id);
+    if (!c)
+        return b;
+    b.vigente = true;
+    b.copia = esCopia(con, proyecto, c->codigo);
+    b.sinPermiso = c->nivel.value_or(1) < nivelUsuario;
+    b.sistema = c->bloqueoSistema == 1;
+    b.otrosProyectos = !con.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE CODIGO = ? AND "
+                                                    "ID_PROYECTO <> ? AND CATEGORIA = 9 AND TIPO = 13 LIMIT 1"),
+                                     {id, proyecto})
+                            .Eof();
+    return b;
+}
+
+bool retirar(Conexion& con, int id)
+{
+    return con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS_VINCULADOS_CAB SET FECHA_FIN = CURDATE() - INTERVAL 1 DAY "
+                                      "WHERE ID = ? AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN"),
+                       {id}) > 0;
+}
+
+namespace {
+
+void copiaCeldas(Conexion& con, int origen, int destino)
+{
+    con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_DET (ID, HOJA, COLUMNA, FILA, PROPIEDAD, ORDEN, "
+                               "VALOR, JUEGO_DE_DATOS, BLOQUE, MULTIPLICADOR, CAMBIO_MONEDA, ASIENTO_APERTURA, CON_AJUSTES) "
+                               "SELECT ?, HOJA, COLUMNA, FILA, PROPIEDAD, ORDEN, VALOR, JUEGO_DE_DATOS, BLOQUE, "
+                               "MULTIPLICADOR, CAMBIO_MONEDA, ASIENTO_APERTURA, CON_AJUSTES "
+                               "FROM USU_DOCUMENTOS_VINCULADOS_DET WHERE ID = ?"),
+                {destino, origen});
+}
+
+void compruebaOrigen(Conexion& con, int id)
+{
+    if (con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"), {id}).Eof())
+        throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("El modelo ya no existe en la base de datos."));
+}
+
+}  // namespace
+
+int copiar(Conexion& con, int id, const QString& codigo, int nivelUsuario)
+{
+    Transaccion t(con);
+    compruebaOrigen(con, id);
+    const int nuevo = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"));
+    con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (") + kColumnas +
+                    QStringLiteral(") SELECT ?, ID_PROYECTO, ?, REF_DOCUMENTO, DESCRIPCION_CORTA, DESCRIPCION, "
+                                   "ID_DOCUMENTO, 0, FECHA_INICIO, FECHA_FIN, ? FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"),
+                {nuevo, codigo.trimmed(), nivelUsuario, id});
+    copiaCeldas(con, id, nuevo);
+    t.commit();
+    return nuevo;
+}
+
+Refusal comprobarNuevo(Conexion& con, const NuevoModelo& n)
+{
+    if (n.nombre.trimmed().isEmpty())
+        return {QStringLiteral("Debe introducir un nombre nuevo de plantilla."), QStringLiteral("nombre")};
+    if (n.referencia.trimmed().isEmpty())
+        return {QStringLiteral("Debe introducir una referencia a la nueva plantilla."), QStringLiteral("referencia")};
+    if (n.referencia.contains(u'/'))
+        return {QStringLiteral("Carácter '/' no permitido."), QString()};
+    if (n.descripcion.trimmed().isEmpty())
+        return {QStringLiteral("Debe introducir una descripción a la nueva plantilla."), QStringLiteral("descripcion")};
+    if (codigoUsado(con, n.nombre.trimmed()))
+        return {QStringLiteral("El código introducido ya existe registrado en BBDD."), QStringLiteral("nombre")};
+    return {};
+}
+
+int grabarComoNuevo(Conexion& con, int idOrigen, const NuevoModelo& n, const std::vector<asignaciones::Asignacion>* filas)
+{
+    const QString nombre = n.nombre.trimmed();
+    const QString referencia = n.referencia.trimmed();
+    const QString descripcion = n.descripcion.trimmed();
+    Transaccion t(con);
+    compruebaOrigen(con, idOrigen);
+    if (codigoUsado(con, nombre))
+        throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("El código introducido ya existe registrado en BBDD."));
+    const int fichero = Dame_Max_Id(con, QStringLiteral("USU_FICHEROS"));
+    con.ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)"), {fichero, nombre, n.libro});
+    const int documento = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS"));
+    con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, ORIGEN, IDIOMA, CATEGORIA, REFERENCIA, TIPO_DOC, NOMBRE, "
+                               "DETALLE, DESCRIPCION, CARPETA, ESTADO, COD_FICHERO, ACTIVO) "
+                               "VALUES (?, 5, 1, 9, ?, 7, ?, ?, ?, 0, 0, ?, 1)"),
+                {documento, referencia, nombre, descripcion, descripcion, fichero});
+    const int nuevo = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"));
+    con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (") + kColumnas +
+                    QStringLiteral(") SELECT ?, ?, ?, ?, ?, ?, ?, 0, FECHA_INICIO, FECHA_FIN, ? "
+                                   "FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"),
+                {nuevo, n.generico ? 0 : n.proyecto, nombre, referencia, descripcion, descripcion, fichero, n.nivel,
+                 idOrigen});
+    if (filas)
+        asignaciones::grabar(con, nuevo, *filas);
+    else
+        copiaCeldas(con, idOrigen, nuevo);
+    t.commit();
+    return nuevo;
+}
+
+}  // namespace modelos

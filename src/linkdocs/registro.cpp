@@ -1,0 +1,12 @@
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_ALTAS.h"
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_CELDAS.h"
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_VISOR.h"
+#include "platform/widgets/window_registry.h"
+
+void registrarVentanas_linkdocs()
+{
+    WindowRegistry& r = WindowRegistry::instance();
+    r.registerWindow("NARO_FR_DOC_VINCULADOS_VISOR", [] { return new NARO_FR_DOC_VINCULADOS_VISOR; });
+    r.registerWindow("NARO_FR_DOC_VINCULADOS_ALTAS", [] { return new NARO_FR_DOC_VINCULADOS_ALTAS; });
+    r.registerWindow("NARO_FR_DOC_VINCULADOS_CELDAS", [] { return new NARO_FR_DOC_VINCULADOS_CELDAS; });
+}

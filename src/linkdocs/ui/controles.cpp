@@ -1,0 +1,78 @@
+#include "linkdocs/ui/controles.h"
+
+#include "core/mensajes.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+#include "platform/widgets/window_size.h"
+
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+namespace vinculados_ui {
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setToolTip(ayuda.isEmpty() ? texto : ayuda);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto)
+{
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    return l;
+}
+
+QWidget* abreVentana(const QString& nombre)
+{
+    if (QWidget* w = WindowRegistry::instance().findLoaded(nombre))
+        return w;
+    QString error;
+    QWidget* w = WindowRegistry::instance().create(nombre, &error);
+    if (!w)
+        MsgNoDisponible();
+    return w;
+}
+
+void muestra(QWidget* w)
+{
+    if (!w->isVisible()) {
+        const QScreen* pantalla = QGuiApplication::primaryScreen();
+        const QRect area = pantalla ? pantalla->availableGeometry() : QRect(0, 0, 1366, 768);
+        const QSize tam = initialWindowSize(w, area.size() * 9 / 10);
+        w->resize(tam);
+        w->move(area.center() - QPoint(tam.width() / 2, tam.height() / 2));
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+bool arrastraFila(Grid* g, QEvent* e, const QString& mime)
+{
+    if (e->type() != QEvent::MouseMove || !(static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton) || g->rows() < 2)
+        return false;
+    auto* drag = new QDrag(g);
+    auto* datos = new QMimeData;
+    datos->setData(mime, QByteArray::number(g->row()));
+    drag->setMimeData(datos);
+    drag->exec(Qt::CopyAction);
+    return true;
+}
+
+void refrescaVisor()
+{
+    if (QWidget* v = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR")))
+        v->setProperty("L_Refrescar", true);
+}
+
+}  // namespace vinculados_ui

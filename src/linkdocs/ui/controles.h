@@ -1,0 +1,26 @@
+#pragma once
+// Small builders and helpers the linked-document windows share: named buttons and labels, showing a
+// window of this area on screen within the available area, and finding or making one by name.
+#include <QString>
+
+class Grid;
+class QEvent;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace vinculados_ui {
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = {});
+QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto);
+// The loaded window of that name, or a new one; nullptr (with the registry's message) when none is made.
+QWidget* abreVentana(const QString& nombre);
+// Shows a top-level window of this area at a size that fits the screen, in front.
+void muestra(QWidget* w);
+// On a mouse move over the grid's rows with the left button held, drags its current row under `mime`
+// (the row number as data); true when the drag ran.
+bool arrastraFila(Grid* g, QEvent* e, const QString& mime);
+// Marks the model viewer for a reload at its next activation, when it is open.
+void refrescaVisor();
+
+}  // namespace vinculados_ui

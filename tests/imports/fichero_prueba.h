@@ -1,0 +1,34 @@
+#pragma once
+// Import files of the tests: written into a temporary folder, and the load's parameters for them.
+#include "imports/importacion.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+class FicherosDePrueba {
+public:
+    // A new file of `bytes` in the folder.
+    QString fichero(const QByteArray& bytes)
+    {
+        const QString ruta = dir_.filePath(QString("f%1.txt").arg(++n_));
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return ruta;
+    }
+    // The load of `ruta` into `proyecto` as the year 2009's data, its rejection log in the folder.
+    importacion::ParametrosCarga parametrosDe(int proyecto, const QString& ruta, const QString& quien)
+    {
+        importacion::ParametrosCarga p;
+        p.proyecto = proyecto;
+        p.fechaDatos = QDate(2009, 12, 31);
+        p.ruta = ruta;
+        p.importadoPor = quien;
+        p.rutaRechazados = dir_.filePath("rechazados.log");
+        return p;
+    }
+    QTemporaryDir dir_;
+
+private:
+    int n_ = 0;
+};

@@ -1,0 +1,222 @@
+// Import files as a client's accounting program writes them, read through the shipped import models,
+// and files no import should ever hang on or fill the memory with.
+#include "fichero_prueba.h"
+#include "filas_texto.h"
+#include "support/db/base_prueba.h"
+
+#include "core/conexion.h"
+#include "core/progreso.h"
+#include "imports/importacion.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace importacion;
+
+namespace {
+
+constexpr int kProyecto_ficheroscliente = 4107;
+
+struct Apunte {
+    int asiento;
+    const char* cuenta;
+    const char* concepto;
+    qint64 debe, haber;  // cents
+};
+
+// An amount as the exporting program writes it: no grouping, two decimals after `separador`.
+QByteArray importeCliente(qint64 centimos, char separador)
+{
+    const QByteArray signo = centimos < 0 ? "-" : "";
+    const qint64 a = centimos < 0 ? -centimos : centimos;
+    return signo + QByteArray::number(a / 100) + separador + QByteArray::number(a % 100).rightJustified(2, '0');
+}
+
+// The journal in the layout of a shipped model: "SEP_TAB" tab-separated with DD/MM/YYYY dates,
+// "LONG_FIJA" fixed width (entry 6, date 8, account 12, concept 40, debit 15, credit 15, document 10)
+// with amounts right-aligned; CR LF line ends.
+QByteArray diarioCliente(const QString& modelo, char separador, const QList<Apunte>& apuntes)
+{
+    QByteArray out;
+    for (const Apunte& a : apuntes) {
+        const QByteArray debe = importeCliente(a.debe, separador), haber = importeCliente(a.haber, separador);
+        if (modelo == "SEP_TAB")
+            out += QByteArray::number(a.asiento) + "\t31/12/2009\t" + a.cuenta + '\t' + a.concepto + '\t' + debe +
+                   '\t' + haber + "\tD" + QByteArray::number(a.asiento);
+        else
+            out += QByteArray::number(a.asiento).rightJustified(6, ' ') + "20091231" +
+                   QByteArray(a.cuenta).leftJustified(12, ' ') + QByteArray(a.concepto).leftJustified(40, ' ') +
+                   debe.rightJustified(15, ' ') + haber.rightJustified(15, ' ') +
+                   ("D" + QByteArray::number(a.asiento)).leftJustified(10, ' ');
+        out += "\r\n";
+    }
+    return out;
+}
+
+class FicherosCliente : public BaseDePrueba, public FicherosDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        limpia();
+    }
+    void TearDown() override
+    {
+        limpia();
+        BaseDePrueba::TearDown();
+    }
+    static void limpia()
+    {
+        borraProyecto(kProyecto_ficheroscliente,
+                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"});
+    }
+    ParametrosCarga parametros(const QString& ruta) { return parametrosDe(kProyecto_ficheroscliente, ruta, "Cliente"); }
+};
+
+// A journal written with one decimal separator and imported with the other is refused with the reason,
+// never loaded as zeros or as amounts a hundred times too large; with the right choice it loads to the cent.
+TEST_F(FicherosCliente, TheDecimalSeparatorMustBeTheOneTheFileWasWrittenWith)
+{
+    const QList<Apunte> apuntes = {
+        {1, "430000001", "Factura 1", 123456, 0},   {1, "700000001", "Venta 1", 0, 123456},
+        {2, "572000001", "Cobro", 98765, 0},        {2, "430000001", "Cobro", 0, 98765},
+        {3, "600000001", "Compra", 5, 0},           {3, "400000001", "Compra", 0, 5},
+    };
+    qint64 debe = 0;
+    for (const Apunte& a : apuntes)
+        debe += a.debe;
+    struct Caso {
+        const char* modelo;
+        char separador;
+        FormatoNumeros elegido;
+        bool carga;
+    } casos[] = {
+        {"SEP_TAB", '.', FormatoNumeros::ComaDecimal, false},  {"LONG_FIJA", '.', FormatoNumeros::ComaDecimal, false},
+        {"SEP_TAB", ',', FormatoNumeros::PuntoDecimal, false}, {"LONG_FIJA", ',', FormatoNumeros::PuntoDecimal, false},
+        {"SEP_TAB", '.', FormatoNumeros::PuntoDecimal, true},  {"LONG_FIJA", ',', FormatoNumeros::ComaDecimal, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.modelo) + " " + c.separador);
+        limpia();
+        const Modelo m = leeModelo(con(), "DIARIO", c.modelo);
+        ParametrosCarga p = parametros(fichero(diarioCliente(c.modelo, c.separador, apuntes)));
+        p.formato = c.elegido;
+        const ResultadoImportacion r = importarFichero(con(), m, p, sinProgreso());
+        EXPECT_TRUE(r.comprobacion.correcto);
+        EXPECT_EQ(r.carga.cargado, c.carga);
+        if (!c.carga) {
+            EXPECT_EQ(r.carga.criticos, apuntes.size());
+            EXPECT_TRUE(r.carga.otroSeparador);
+            EXPECT_EQ(r.carga.mensajes.last().texto, kOtroSeparador);
+            EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                                 {kProyecto_ficheroscliente}),
+                      QStringList{"0"});
+            continue;
+        }
+        EXPECT_EQ(filasTexto("SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+                             "WHERE ID_PROYECTO = ?",
+                             {kProyecto_ficheroscliente}),
+                  QStringList{QString::number(apuntes.size()) + " " + importeCliente(debe, '.') + " " +
+                              importeCliente(debe, '.')});
+    }
+}
+
+// A second account list of the year replaces the first as version 1, the one the plan update reads.
+TEST_F(FicherosCliente, EveryAccountListOfAYearIsVersionOne)
+{
+    const Modelo m = leeModelo(con(), "CUENTAS", "CUENTAS");
+    for (const QByteArray& lista : {QByteArray("430000001\tCliente uno\r\n"),
+                                    QByteArray("430000001\tCliente uno\r\n430000002\tCliente dos\r\n")}) {
+        const ResultadoImportacion r = importarFichero(con(), m, parametros(fichero(lista)), sinProgreso());
+        ASSERT_TRUE(r.carga.cargado);
+        EXPECT_EQ(r.carga.version, 1);
+    }
+    EXPECT_EQ(filasTexto("SELECT TIPO, VERSION, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?",
+                         {kProyecto_ficheroscliente}),
+              QStringList{"CUENTAS 1 1"});
+    EXPECT_EQ(filasTexto("SELECT VERSION, CUENTA FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? ORDER BY CUENTA",
+                         {kProyecto_ficheroscliente}),
+              (QStringList{"1 430000001", "1 430000002"}));
+}
+
+// The process's peak resident memory (kB), and a fresh start for it.
+qint64 ficherosPicoKb()
+{
+    QFile f("/proc/self/status");
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+void ficherosReiniciaPico()
+{
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Files made to hang or to exhaust an import: each ends soon, in bounded memory, with a message.
+TEST_F(FicherosCliente, HostileFilesEndWithAMessageInBoundedMemory)
+{
+    const QString fifo = dir_.filePath("tuberia");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray sinFinales(64 << 20, 'x');
+    QByteArray malas;
+    while (malas.size() < (21 << 20))
+        malas += "1\t31/12/2009\t4300\tCorta\t1,00\t0,00\r\n";  // a possible fault in the check, refused by the load
+    const qint64 lineasMalas = malas.size() / qsizetype(qstrlen("1\t31/12/2009\t4300\tCorta\t1,00\t0,00\r\n"));
+    struct Caso {
+        const char* nombre;
+        QString ruta;
+        const char* modelo;
+        QString mensaje;  // the refusal, or the start of the first fault listed
+    } casos[] = {
+        {"/dev/zero", "/dev/zero", "SEP_TAB", kNoEsFicheroNormal},
+        {"tubería sin escritor", fifo, "SEP_TAB", kNoEsFicheroNormal},
+        {"carpeta", dir_.path(), "SEP_TAB", kNoEsFicheroNormal},
+        {"sin finales de línea", fichero(sinFinales), "SEP_TAB",
+         "Error en el registro (1). El registro supera la longitud máxima admitida. (67108864 de 65536"},
+        {"ancho fijo sin finales de línea", fichero(sinFinales), "LONG_FIJA",
+         "Error en el registro (1). El registro no cumple la longitud esperada. (67108864 de 106"},
+        {"21 MB de líneas rechazadas", fichero(malas), "SEP_TAB", "(1)(CUENTA)) ERROR CRÍTICO"},
+    };
+    sinFinales.clear();
+    malas.clear();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        limpia();
+        const Modelo m = leeModelo(con(), "DIARIO", c.modelo);
+        ficherosReiniciaPico();
+        const qint64 antes = ficherosPicoKb();
+        QElapsedTimer reloj;
+        reloj.start();
+        QString primero;
+        ResultadoImportacion r;
+        try {
+            r = importarFichero(con(), m, parametros(c.ruta), sinProgreso());
+            primero = !r.comprobacion.criticos.isEmpty() ? r.comprobacion.criticos.first()
+                                                         : r.carga.mensajes.value(0).texto;
+        } catch (const ErrorImportacion& e) {
+            primero = e.texto();
+        }
+        EXPECT_LT(reloj.elapsed(), 5000);
+        EXPECT_LT(ficherosPicoKb() - antes, 500 * 1024);
+        EXPECT_TRUE(primero.startsWith(c.mensaje)) << primero.toStdString();
+        EXPECT_FALSE(r.carga.cargado);
+        if (QString(c.nombre).startsWith("21 MB")) {
+            // the first faults are kept, the rest counted and said
+            EXPECT_EQ(r.carga.criticos, lineasMalas);
+            EXPECT_EQ(r.comprobacion.posibles.size(), kMensajesGuardados + 1);
+            EXPECT_EQ(r.comprobacion.posiblesOmitidos, lineasMalas - kMensajesGuardados);
+            EXPECT_EQ(r.comprobacion.posibles.last(),
+                      "... y " + QString::number(lineasMalas - kMensajesGuardados) + " mensajes más que no se listan.");
+            EXPECT_LE(r.carga.mensajes.size(), kMensajesGuardados + 2);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include "linkdocs/datos_vinculados.h"
+
+#include "core/configuracion.h"
+#include "core/conexion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_ALTAS.h"
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_CELDAS.h"
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_VISOR.h"
+#include "linkdocs/modelos.h"
+#include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/salida.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+void registrarVentanas_linkdocs();
+
+namespace {
+
+class VentanasVinculados : public DatosVinculados {
+protected:
+    QTemporaryDir carpeta;
+    void SetUp() override
+    {
+        DatosVinculados::SetUp();
+        registrarVentanas_linkdocs();
+        abreProyecto(3);
+        G_Path_Exportacion = carpeta.path() + "/tmp/";
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : WindowRegistry::instance().loadedWindows())
+            WindowRegistry::instance().unload(w);
+        DatosVinculados::TearDown();
+    }
+    static NARO_FR_DOC_VINCULADOS_VISOR* visor(bool desdeMenu)
+    {
+        auto* v = static_cast<NARO_FR_DOC_VINCULADOS_VISOR*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_VISOR"));
+        v->L_DESDE_MENU = desdeMenu;
+        v->show();
+        return v;
+    }
+    static int filaDe(Grid* g, const QString& codigo)
+    {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->text(r, 1) == codigo)
+                return r;
+        return -1;
+    }
+    static NARO_FR_DOC_VINCULADOS_CELDAS* editor()
+    {
+        return qobject_cast<NARO_FR_DOC_VINCULADOS_CELDAS*>(
+            WindowRegistry::instance().findLoaded("NARO_FR_DOC_VINCULADOS_CELDAS"));
+    }
+    static void asigna(NARO_FR_DOC_VINCULADOS_CELDAS* e, const QString& celda, QRadioButton* tipo)
+    {
+        e->F1->select(celda);
+        tipo->setChecked(true);
+    }
+};
+
+}  // namespace
+
+// A model made on a stored template, three cells assigned in the editor, saved as a new model with its
+// assignments, printed to PDF; then, in the viewer, a model retired and a document of one placed in the
+// project tree.
+TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
+{
+    auto* alta = static_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_ALTAS"));
+    ASSERT_TRUE(alta->Abrir(false, 0, {}));
+    alta->show();
+    alta->TB_CODIGO->setText("modelo uno");
+    alta->TB_DESCRIPCION_CORTA->setText("Modelo uno");
+    alta->GRID_PLANTILLAS->setCurrentCell(1, 1);
+    alta->Soltar_Plantilla();
+    EXPECT_EQ(alta->LB_NOMBRE->text(), "balance.xlsx");
+    alta->CB_Grabar_Click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+    EXPECT_FALSE(WindowRegistry::instance().isLoaded(alta));
+    ASSERT_EQ(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB", "CODIGO = 'MODELO UNO' AND ID_DOCUMENTO = 7001"), 1);
+
+    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+    const int fila = filaDe(v->GRID_MODELOS, "MODELO UNO");
+    ASSERT_GT(fila, 0);
+    v->GRID_MODELOS->setCurrentCell(fila, 1);
+    v->CB_Vincular_Click();
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->bloqueado());
+    EXPECT_TRUE(e->opt_Cuentas->isChecked());
+    e->Asigna_Celda();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Debe seleccionar una celda."});
+    asigna(e, "B2", e->opt_Cuentas);
+    e->Asigna_Celda();
+    asigna(e, "B3", e->opt_Sumarias);
+    e->GRID_CTAS->setCurrentCell(2, 0);
+    e->Asigna_Celda();
+    asigna(e, "C4", e->opt_Valor);
+    e->TB_Valor->setText(" 1500 ");
+    e->Asigna_Celda();
+    ASSERT_EQ(e->filas().size(), 3u);
+    EXPECT_EQ(e->filas()[1].columnas(),
+              (QStringList{"1", "3", "B", "SALDO SUMARIA", "40", "2", "Año actual", "Sí", "Sí", "1", "Sí", "0"}));
+    EXPECT_TRUE(e->hayCambios());
+
+    mensajes::limpiar();
+    e->CB_GRABAR_Click();
+    EXPECT_TRUE(e->chk_Asignacion->isChecked());
+    e->chk_Plantilla->setChecked(true);
+    e->LB_Nombre_Plantilla->setText("Modelo Dos");
+    e->LB_Valor_Ref->setText("MD");
+    e->LB_Nueva_Descripcion->setText("Segundo modelo");
+    mensajes::responder(Boton::Si);
+    e->CB_Aceptar_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"¿Desea salvar los cambios realizados?"});
+    QApplication::processEvents();
+    EXPECT_EQ(editor(), nullptr);
+    const auto nuevos = modelos::listarVigentes(con(), kProyecto);
+    const auto dos = std::find_if(nuevos.begin(), nuevos.end(), [](const auto& c) { return c.codigo == "Modelo Dos"; });
+    ASSERT_NE(dos, nuevos.end());
+    EXPECT_EQ(asignaciones::cargar(con(), dos->id).size(), 3u);
+    EXPECT_TRUE(asignaciones::cargar(con(), dos->id - 1).empty()) << "the first model keeps its stored rows";
+
+    // The viewer reloads at its next activation; the new model's configuration printed.
+    v->Form_Activate();
+    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "Modelo Dos"), 1);
+    v->CB_Vincular_Click();
+    e = editor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->filas().size(), 3u);
+    const bool preview = G_Utilizar_Preview;
+    G_Utilizar_Preview = true;
+    e->CB_Imprimir_Click();
+    G_Utilizar_Preview = preview;
+    NARO_FR_IMPRESION* impresion = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
+            impresion = i;
+    ASSERT_NE(impresion, nullptr);
+    const QString pdf = carpeta.filePath("configuracion.pdf");
+    impresion::escribirPDF(impresion->trabajo().documento(), pdf);
+    delete impresion;
+    QProcess texto;
+    texto.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString contenido = QString::fromUtf8(texto.readAllStandardOutput());
+    for (const char* esperado : {"guración del documento vinculado: Modelo Dos (Hoja 1)",
+                                 "guración del documento vinculado: Modelo Dos (Hoja 2)", "[1-B2] (430) May S AAc Ap Aj",
+                                 "[1-B3] (40-2) Sum S AAc Ap Aj", "[1-C4] (1500) Val", "Clientes", "LEYENDA:",
+                                 "Incluyendo asto. apertura."})
+        EXPECT_TRUE(contenido.contains(QString::fromUtf8(esperado))) << esperado << "\n" << contenido.toStdString();
+    e->CB_SALIR->click();
+    QApplication::processEvents();
+
+    // Retire: asked with No as the default; the model leaves the list.
+    mensajes::limpiar();
+    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "MODELO UNO"), 1);
+    mensajes::responder(Boton::Si);
+    v->CB_Baja_Click();
+    ASSERT_FALSE(mensajes::mostrados().isEmpty());
+    EXPECT_EQ(mensajes::mostrados().front().porDefecto, Boton::No);
+    EXPECT_EQ(filaDe(v->GRID_MODELOS, "MODELO UNO"), -1);
+    EXPECT_EQ(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB", "CODIGO = 'MODELO UNO' AND FECHA_FIN = CURDATE() - INTERVAL 1 DAY"), 1);
+    v->CB_SALIR->click();
+
+    // Placing: the project tree of a main window with its folder selected.
+    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE, CODIGO_GRUPO, REFERENCIA) "
+                  "VALUES (5, ?, 'SIN CLASIFICAR', 7, '$%&'), (6, ?, 'Balances', 7, 'B')",
+                  {kProyecto, kProyecto});
+    QWidget marco;
+    auto* arbol = new Tree(&marco);
+    arbol->setObjectName("Arbol_Menu_1");
+    WindowRegistry::instance().track(&marco, "NARO_FR_MENU");
+    QTreeWidgetItem* balances = arbol->addNode(QString(), "C6", "Balances");
+    arbol->addNode(QString(), "F900", "Otro documento");
+    NARO_FR_DOC_VINCULADOS_VISOR* colocar = visor(true);
+    EXPECT_FALSE(colocar->CB_Alta->isVisible());
+    EXPECT_TRUE(colocar->CB_Agregar->isVisible());
+    colocar->GRID_MODELOS->setCurrentCell(filaDe(colocar->GRID_MODELOS, "Modelo Dos"), 1);
+    arbol->node("F900")->setSelected(true);
+    mensajes::limpiar();
+    colocar->GRID_MODELOS_DblClick();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS"), 0) << "a document node is no folder";
+    arbol->clearSelection();
+    balances->setSelected(true);
+    colocar->GRID_MODELOS_DblClick();
+    EXPECT_EQ(mensajes::textos().back(), "Documento agregado");
+    Recordset rs = con().consulta("SELECT ID, REFERENCIA, BIS, TIPO, CARPETA, ESTADO, CATEGORIA, CODIGO FROM "
+                                  "PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?",
+                                  {kProyecto});
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields("REFERENCIA").toString(), "MD");
+    EXPECT_EQ(rs.Fields("TIPO").toInt(), 13);
+    EXPECT_EQ(rs.Fields("CARPETA").toInt(), 6);
+    EXPECT_EQ(rs.Fields("ESTADO").toInt(), 0);
+    EXPECT_EQ(rs.Fields("CATEGORIA").toInt(), 9);
+    EXPECT_EQ(rs.Fields("CODIGO").toInt(), dos->id);
+    QTreeWidgetItem* nodo = arbol->node(QStringLiteral("F%1").arg(rs.Fields("ID").toInt()));
+    ASSERT_NE(nodo, nullptr);
+    EXPECT_EQ(nodo->parent(), balances);
+    EXPECT_EQ(nodo->text(0), "[MD] - Modelo Dos");
+    EXPECT_EQ(Tree::image(nodo), 29);
+    EXPECT_EQ(nodo->foreground(0).color(), QColor(192, 64, 0));
+    // Again: the BIS question; No leaves everything as it was.
+    mensajes::responder(Boton::No);
+    colocar->GRID_MODELOS_DblClick();
+    EXPECT_TRUE(mensajes::textos().back().contains("referencia BIS (1) ?"));
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS"), 1);
+    colocar->CB_SALIR->click();
+    WindowRegistry::instance().unload(&marco);
+}
+
+// A system model opens the editor locked: no assignment, no deletion by key or menu, and its only save is
+// a new model.
+TEST_F(VentanasVinculados, ModeloDelSistemaBloqueado)
+{
+    const int id = modelo("SISTEMA", 5, 1);
+    asignaciones::grabar(con(), id, todasLasClases());
+    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "SISTEMA"), 1);
+    v->CB_Vincular_Click();
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->bloqueado());
+    EXPECT_FALSE(e->CB_Soltar->isEnabled());
+    EXPECT_FALSE(e->SSFrame1->isEnabled());
+    e->GRID_CELDAS->setCurrentCell(1, 0);
+    e->Eliminar_Celda();
+    EXPECT_EQ(asignaciones::cargar(con(), id).size(), todasLasClases().size());
+    e->CB_GRABAR_Click();
+    EXPECT_TRUE(e->chk_Plantilla->isChecked());
+    EXPECT_FALSE(e->chk_Asignacion->isEnabled());
+    mensajes::responder(Boton::Si);
+    v->CB_Baja_Click();
+    EXPECT_EQ(mensajes::textos().back(), "El documento vinculado no se puede dar de baja porque es un documento del sistema.");
+}
