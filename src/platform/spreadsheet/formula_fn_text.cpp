@@ -35,6 +35,8 @@ Operand fConcatenate(Context& cx, Args& a)
         Err e{};
         if (!textArg(cx, o, t, e))
             return err(e);
+        if (out.size() + t.size() > kMaxTextLength)
+            return err(Err::Value);
         out += t;
     }
     return Value::string(out);
@@ -225,8 +227,13 @@ Operand fSubstitute(Context& cx, Args& a)
         return err(Err::Value);
     if (t[1].isEmpty())
         return Value::string(t[0]);
-    if (!given(a, 3))
+    if (!given(a, 3)) {
+        // The result's length is known before it is built: a text past the limit is never made.
+        if (t[2].size() > t[1].size() &&
+            t[0].size() + t[0].count(t[1]) * (t[2].size() - t[1].size()) > kMaxTextLength)
+            return err(Err::Value);
         return Value::string(QString(t[0]).replace(t[1], t[2]));
+    }
     qsizetype from = 0;
     for (int k = 1;; ++k) {
         const qsizetype i = t[0].indexOf(t[1], from);
@@ -259,7 +266,7 @@ Operand fRept(Context& cx, Args& a)
     Err e{};
     if (!textArg(cx, a[0], t, e) || !countArg(cx, a, 1, 0, n, e))
         return err(e);
-    if (n < 0 || double(t.size()) * n > 32767)
+    if (n < 0 || double(t.size()) * n > double(kMaxTextLength))
         return err(Err::Value);
     return Value::string(t.repeated(qsizetype(n)));
 }

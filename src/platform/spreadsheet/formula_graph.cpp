@@ -145,7 +145,13 @@ CellRef engine_detail::formulaOrigin(int row, int col, const FormulaCell& fc)
 const std::vector<Area>& Engine::Impl::areasOf(Key k, const FormulaCell& fc)
 {
     areas.clear();
-    collectAreas(*this, fc.f->root, sheetOf(k), formulaOrigin(rowOf(k), colOf(k), fc), areas);
+    const CellRef origin = formulaOrigin(rowOf(k), colOf(k), fc);
+    // The other cells of an array formula depend on its first cell only, which computes the array: a
+    // million cells of one array do not each watch the ranges it reads.
+    if (fc.arrayRows && (fc.arrayRow || fc.arrayCol))
+        areas.push_back(Area{sheetOf(k), origin.row, origin.col, origin.row, origin.col});
+    else
+        collectAreas(*this, fc.f->root, sheetOf(k), origin, areas);
     return areas;
 }
 

@@ -262,19 +262,27 @@ private:
 struct CellBudget {
     size_t cells = 0;    // against kMaxFileCells
     size_t copies = 0;   // those made by repeating a row or cell, against kMaxRepeatedCells
+    size_t formulaCopies = 0;   // the copies that hold a formula, against kMaxRepeatedFormulas
 };
 
 // A million copies of a repeated row or cell cost a few bytes in the file and a cell each in memory: a
 // file that is written cell by cell pays for its size, one that repeats has this smaller allowance.
 constexpr size_t kMaxRepeatedCells = 1'000'000;
+// Every copy of a formula is a formula to compute: a tenth of the allowance. Programs write a formula row
+// repeated only where its text is the same in every row, which working papers rarely have in bulk.
+constexpr size_t kMaxRepeatedFormulas = 100'000;
 
-void addCells(CellBudget& budget, size_t cells, size_t copies, const QString& path)
+void addCells(CellBudget& budget, size_t cells, size_t copies, const QString& path, size_t formulaCopies = 0)
 {
     budget.cells += cells;
     budget.copies += copies;
+    budget.formulaCopies += formulaCopies;
     if (budget.copies > kMaxRepeatedCells)
         throw Error(QStringLiteral("No se puede leer %1: repite filas o celdas con contenido hasta más de %2 copias, "
                                    "más de las que se pueden abrir").arg(path).arg(kMaxRepeatedCells));
+    if (budget.formulaCopies > kMaxRepeatedFormulas)
+        throw Error(QStringLiteral("No se puede leer %1: repite filas o celdas con fórmulas hasta más de %2 copias, "
+                                   "más de las que se pueden calcular").arg(path).arg(kMaxRepeatedFormulas));
     checkCellCount(budget.cells, path);
 }
 
@@ -352,7 +360,7 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                     cell.formula = fromOpenFormula(f);
                 if (col + colRepeat > kMaxCols)
                     beyondGrid(sheet, row, std::max<qint64>(col, kMaxCols));
-                addCells(budget, size_t(colRepeat), size_t(colRepeat - 1), path);
+                addCells(budget, size_t(colRepeat), size_t(colRepeat - 1), path, f.isEmpty() ? 0 : size_t(colRepeat - 1));
                 for (int k = 0; k < colRepeat; ++k) {
                     cell.ref = CellRef{0, int(col) + k};
                     rowCells.push_back(cell);
@@ -363,7 +371,9 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
         if (!rowCells.empty()) {
             if (row + rowRepeat > kMaxRows)
                 beyondGrid(sheet, std::max<qint64>(row, kMaxRows), rowCells.front().ref.col);
-            addCells(budget, size_t(rowRepeat - 1) * rowCells.size(), size_t(rowRepeat - 1) * rowCells.size(), path);
+            const auto formulas = size_t(std::count_if(rowCells.begin(), rowCells.end(), [](const FileCell& c) { return !c.formula.isEmpty(); }));
+            addCells(budget, size_t(rowRepeat - 1) * rowCells.size(), size_t(rowRepeat - 1) * rowCells.size(), path,
+                     size_t(rowRepeat - 1) * formulas);
             for (int k = 0; k < rowRepeat; ++k)
                 for (FileCell c : rowCells) {
                     c.ref.row = int(row) + k;
@@ -418,6 +428,7 @@ FileBook readOds(const QString& path)
         if (!x.isStartElement())
             continue;
         if (x.name() == QLatin1String("table") && x.namespaceUri().contains(QLatin1String(":table:"))) {
+            checkSheetCount(book, path);
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
             readOdsTable(x, styles, book.sheets.back(), path, budget);
         } else if (x.name() == QLatin1String("named-range")) {

@@ -39,6 +39,10 @@ struct FileBook {
 // Cells with content a workbook may bring, all its sheets together: an OpenDocument row or cell repeated
 // a million times costs a few bytes in the file, and every repetition is a cell in memory.
 inline constexpr size_t kMaxFileCells = 10'000'000;
+// Sheets a file may hold: far beyond any working paper; a file with more is refused before they are made.
+inline constexpr size_t kMaxSheets = 1024;
+// Raises Error when `book` already holds kMaxSheets sheets and the file names one more.
+void checkSheetCount(const FileBook& book, const QString& path);
 
 // Raises Error once `cells` exceeds kMaxFileCells.
 void checkCellCount(size_t cells, const QString& path);

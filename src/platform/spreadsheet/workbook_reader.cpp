@@ -159,32 +159,18 @@ public:
         if (col < 0 || col >= kMaxCols)
             return;
         out_.widths[col] = widthChars(width, unit);
-        if (real_)
-            real_->set_column_width(col, width, unit);
     }
-    void set_column_hidden(ss::col_t col, bool hidden) override
-    {
-        if (real_)
-            real_->set_column_hidden(col, hidden);
-    }
+    void set_column_hidden(ss::col_t, bool) override {}
     void set_row_height(ss::row_t row, double height, orcus::length_unit_t unit) override
     {
         if (row < 0 || row >= kMaxRows)
             return;
         out_.heights[row] = heightPoints(height, unit);
-        if (real_)
-            real_->set_row_height(row, height, unit);
     }
-    void set_row_hidden(ss::row_t row, bool hidden) override
-    {
-        if (real_)
-            real_->set_row_hidden(row, hidden);
-    }
+    void set_row_hidden(ss::row_t, bool) override {}
     void set_merge_cell_range(const ss::range_t& r) override
     {
         out_.merges.push_back(CellRange(CellRef{r.first.row, r.first.column}, CellRef{r.last.row, r.last.column}));
-        if (real_)
-            real_->set_merge_cell_range(r);
     }
 
 private:
@@ -192,19 +178,22 @@ private:
     SheetLayout& out_;
 };
 
+// What orcus reads of a sheet goes to the layout; cells and formats are not kept in orcus's own document,
+// which holds a column store for every column of every sheet (megabytes a sheet at the full grid width):
+// that document is made one column wide and serves only the styles and the sheet names.
 class SheetProxy : public iface::import_sheet {
 public:
-    SheetProxy(iface::import_sheet* real, SheetLayout& out)
-        : real_(real), out_(out), props_(real->get_sheet_properties(), out),
+    SheetProxy(iface::import_sheet* real, SheetLayout& out, ss::range_size_t size)
+        : real_(real), out_(out), size_(size), props_(real->get_sheet_properties(), out),
           names_(real->get_named_expression(), [this](std::optional<CellRange> a) { out_.printArea = a; })
     {
     }
-    iface::import_sheet_view* get_sheet_view() override { return real_->get_sheet_view(); }
+    iface::import_sheet_view* get_sheet_view() override { return nullptr; }
     iface::import_sheet_properties* get_sheet_properties() override { return &props_; }
-    iface::import_data_table* get_data_table() override { return real_->get_data_table(); }
-    iface::import_auto_filter* get_auto_filter() override { return real_->get_auto_filter(); }
-    iface::import_table* get_table() override { return real_->get_table(); }
-    iface::import_conditional_format* get_conditional_format() override { return real_->get_conditional_format(); }
+    iface::import_data_table* get_data_table() override { return nullptr; }
+    iface::import_auto_filter* get_auto_filter() override { return nullptr; }
+    iface::import_table* get_table() override { return nullptr; }
+    iface::import_conditional_format* get_conditional_format() override { return nullptr; }
     iface::import_named_expression* get_named_expression() override { return &names_; }
     iface::import_array_formula* get_array_formula() override { return &arrayFormula_; }
     iface::import_formula* get_formula() override { return &formula_; }
@@ -215,31 +204,26 @@ public:
             return;
         }
         out_.texts.emplace_back(row, col, QString::fromUtf8(s.data(), qsizetype(s.size())));
-        real_->set_auto(row, col, s);
     }
-    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t id) override { real_->set_string(row, col, id); }
-    void set_value(ss::row_t row, ss::col_t col, double v) override { real_->set_value(row, col, v); }
-    void set_bool(ss::row_t row, ss::col_t col, bool b) override { real_->set_bool(row, col, b); }
-    void set_date_time(ss::row_t row, ss::col_t col, int y, int m, int d, int h, int min, double s) override
-    {
-        real_->set_date_time(row, col, y, m, d, h, min, s);
-    }
+    void set_string(ss::row_t, ss::col_t, ss::string_id_t) override {}
+    void set_value(ss::row_t, ss::col_t, double) override {}
+    void set_bool(ss::row_t, ss::col_t, bool) override {}
+    void set_date_time(ss::row_t, ss::col_t, int, int, int, int, int, double) override {}
     void set_format(ss::row_t row, ss::col_t col, size_t xf) override
     {
         out_.formats.emplace_back(row, col, row, col, xf);
-        real_->set_format(row, col, xf);
     }
     void set_format(ss::row_t r0, ss::col_t c0, ss::row_t r1, ss::col_t c1, size_t xf) override
     {
         out_.formats.emplace_back(r0, c0, r1, c1, xf);
-        real_->set_format(r0, c0, r1, c1, xf);
     }
-    void fill_down_cells(ss::row_t row, ss::col_t col, ss::row_t n) override { real_->fill_down_cells(row, col, n); }
-    ss::range_size_t get_sheet_size() const override { return real_->get_sheet_size(); }
+    void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
+    ss::range_size_t get_sheet_size() const override { return size_; }
 
 private:
     iface::import_sheet* real_;
     SheetLayout& out_;
+    ss::range_size_t size_;
     PropertiesProxy props_;
     NamedExpressionProxy names_;
     IgnoredFormula formula_;
@@ -248,8 +232,8 @@ private:
 
 class FactoryProxy : public iface::import_factory {
 public:
-    explicit FactoryProxy(ss::document& doc)
-        : real_(doc), names_(real_.get_named_expression(), [this](std::optional<CellRange> a) { globalArea_ = a; })
+    FactoryProxy(ss::document& doc, ss::range_size_t size)
+        : real_(doc), size_(size), names_(real_.get_named_expression(), [this](std::optional<CellRange> a) { globalArea_ = a; })
     {
     }
     iface::import_global_settings* get_global_settings() override { return real_.get_global_settings(); }
@@ -287,12 +271,13 @@ private:
     {
         if (!s)
             return nullptr;
-        auto proxy = std::make_unique<SheetProxy>(s, layouts[index]);
+        auto proxy = std::make_unique<SheetProxy>(s, layouts[index], size_);
         auto* p = proxy.get();
         proxies_[index] = {s, std::move(proxy)};
         return p;
     }
     ss::import_factory real_;
+    ss::range_size_t size_;
     NamedExpressionProxy names_;
     std::map<int, std::pair<iface::import_sheet*, std::unique_ptr<SheetProxy>>> proxies_;
 };
@@ -625,12 +610,12 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
     ChildTrial trial;
     if (!csv)
         trial.start(path, [&] {
-            ss::document doc{size};
-            FactoryProxy factory(doc);
+            ss::document doc{ss::range_size_t{size.rows, 1}};
+            FactoryProxy factory(doc, size);
             read(factory);
         });
-    ss::document doc{size};
-    FactoryProxy factory(doc);
+    ss::document doc{ss::range_size_t{size.rows, 1}};
+    FactoryProxy factory(doc, size);
     auto readLayout = [&] {
         try {
             read(factory);

@@ -321,6 +321,13 @@ QByteArray withoutSheetData(const QByteArray& xml)
 
 } // namespace
 
+void checkSheetCount(const FileBook& book, const QString& path)
+{
+    if (book.sheets.size() >= kMaxSheets)
+        throw Error(QStringLiteral("No se puede leer el fichero %1: tiene más de %2 hojas, más de las que se pueden abrir")
+                        .arg(path).arg(kMaxSheets));
+}
+
 void checkCellCount(size_t cells, const QString& path)
 {
     if (cells > kMaxFileCells)
@@ -353,6 +360,7 @@ FileBook readXlsx(const QString& path)
             const auto rel = rels.find(rid);
             if (rel == rels.end())
                 throw Error(QStringLiteral("No se puede leer el fichero %1: la hoja %2 no tiene parte").arg(path, attr(x, QLatin1String("name"))));
+            checkSheetCount(book, path);
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
             sheetParts.push_back(rel->second.target);
         } else if (x.name() == QLatin1String("definedName")) {

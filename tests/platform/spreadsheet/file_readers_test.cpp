@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace spreadsheet;
 
@@ -350,5 +354,69 @@ TEST(OtherProgramsFiles, OpenDocumentCellStylesReachCellsWithAndWithoutValue)
         ASSERT_TRUE(format.fill.has_value());
         EXPECT_EQ(format.fill->foreground, QColor(255, 0, 0));
         EXPECT_TRUE(format.bold.value_or(false));
+    }
+}
+
+// Workbooks of a few kilobytes whose formulas would take gigabytes and minutes without the engine's limits
+// (fixtures/hostile.py). Each is read in a child process, which must end within 5 s of processor time and
+// 500 MB, with the results the limits give or a message that says what was refused.
+TEST(HostileWorkbooks, FormulasEndWithinTheirLimits)
+{
+    struct Case {
+        const char* file;
+        std::function<QString(const LoadResult&)> outcome;   // run in the child
+        const char* says;
+    };
+    const Case cases[] = {
+        // Each cell doubles the one above: a text stops at 32,767 characters with #VALUE!, and so does all below.
+        {"hostile-doubling.xlsx",
+         [](const LoadResult& r) {
+             return QStringLiteral("%1 %2 %3").arg(r.workbook.value(0, CellRef{13, 0}).text.size())
+                 .arg(r.workbook.value(0, CellRef{14, 0}).text, r.workbook.value(0, CellRef{39, 0}).text);
+         },
+         "16384 #VALUE! #VALUE!"},
+        // {=ROW(A1:A1000000)*2} in one cell and over a million cells: computed once, every cell its element.
+        {"hostile-row-array.xlsx",
+         [](const LoadResult& r) {
+             return QStringLiteral("%1 %2 %3 [%4]").arg(r.workbook.value(0, CellRef{0, 1}).number)
+                 .arg(r.workbook.value(0, CellRef{0, 2}).number).arg(r.workbook.value(0, CellRef{999999, 2}).number, 0, 'f', 0)
+                 .arg(r.note);
+         },
+         "2 2 2000000 []"},
+        {"hostile-formula-rows.ods", nullptr, "repite filas o celdas con fórmulas hasta más de 100000 copias"},
+        {"hostile-sheets.ods", nullptr, "tiene más de 1024 hojas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QByteArray said;
+            try {
+                const LoadResult r = loadWorkbook(fixture(c.file));
+                said = c.outcome ? c.outcome(r).toUtf8() : QByteArrayLiteral("read without an error");
+            } catch (const Error& e) {
+                said = e.text().toUtf8();
+            }
+            const ssize_t n = write(out[1], said.constData(), size_t(said.size()));
+            _exit(n == said.size() ? 0 : 1);
+        }
+        close(out[1]);
+        QByteArray said;
+        char buf[4096];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+            said.append(buf, n);
+        close(out[0]);
+        int status = 0;
+        rusage use{};
+        ASSERT_EQ(wait4(child, &status, 0, &use), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(QString::fromUtf8(said).contains(QString::fromUtf8(c.says))) << said.toStdString();
+        const double seconds = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                               double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_LT(use.ru_maxrss / 1024, 500);   // megabytes
     }
 }

@@ -336,3 +336,80 @@ TEST(FormulaEngine, SheetNamesAndReferencesThroughSheets)
     EXPECT_NE(std::find(names.begin(), names.end(), std::pair{QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1")}),
               names.end());
 }
+
+// A text result is at most 32,767 characters, as in Excel: one longer is #VALUE!, and the functions that
+// would build it never make it.
+TEST(FormulaLimits, TextsPastTheLimitAreValueErrors)
+{
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    e.setFormula(0, at("A1"), QStringLiteral("REPT(\"ab\",16383)&\"c\""));
+    const struct {
+        const char* formula;
+        const char* result;   // the error, or empty for a text of the length given
+        int length;
+    } cases[] = {
+        {"LEN(A1)", nullptr, 0},
+        {"A1&\"d\"", "#VALUE!", 0},
+        {"REPT(\"x\",32768)", "#VALUE!", 0},
+        {"CONCATENATE(A1,\"d\")", "#VALUE!", 0},
+        {"SUBSTITUTE(A1,\"a\",A1)", "#VALUE!", 0},
+        {"SUBSTITUTE(A1,\"ab\",\"x\")", nullptr, 16384},
+        {"IF(LEN(A1&\"d\")>0,1,2)", "#VALUE!", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        e.setFormula(0, at("B1"), QString::fromLatin1(c.formula));
+        const CellValue v = e.value(0, at("B1"));
+        if (c.result) {
+            EXPECT_EQ(v.kind, CellKind::Error);
+            EXPECT_EQ(text(v.text), c.result);
+        } else if (c.length) {
+            EXPECT_EQ(v.text.size(), c.length);
+        } else {
+            EXPECT_EQ(v.number, 32767);
+        }
+    }
+}
+
+// A recalculation past its budget of time, array memory or result text stops with a message that says
+// where and why; the formulas it did not reach keep the results the file stored.
+TEST(FormulaLimits, ARecalculationPastItsBudgetStopsAndKeepsStoredResults)
+{
+    struct Case {
+        const char* name;
+        double seconds;
+        std::size_t arrayBytes, textBytes;
+        const char* formula;   // filled down `rows` rows of column B, each stored as 7
+        int rows;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"tiempo", 0, 1 << 30, 1 << 30, "SUMPRODUCT(($A$1:$A$1000>A%1)*$A$1:$A$1000)", 2000, "lleva más de 0 segundos"},
+        {"matrices", 60, 1 << 20, 1 << 30, "SUMPRODUCT(ROW(A1:A30000)*A%1)", 50, "forma matrices de más de 1 MB"},
+        {"textos", 60, 1 << 30, 1 << 20, "REPT(\"x\",1000)&A%1", 2000, "los textos de sus resultados ocupan más de 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        book.setAutoRecalc(false);
+        book.setRecalcBudget(c.seconds, c.arrayBytes, c.textBytes);
+        for (int r = 0; r < c.rows; ++r) {
+            book.setNumber(0, {r, 0}, r);
+            book.setFormula(0, {r, 1}, QString::fromLatin1(c.formula).arg(r + 1), CellValue{CellKind::Number, 7, {}, false});
+        }
+        book.recalcAll();
+        const QString stopped = book.recalcStopped();
+        EXPECT_TRUE(stopped.startsWith(QStringLiteral("El cálculo de las fórmulas se ha detenido en la celda Hoja1!B")))
+            << text(stopped);
+        EXPECT_TRUE(stopped.contains(QString::fromUtf8(c.says))) << text(stopped);
+        EXPECT_TRUE(stopped.endsWith(QStringLiteral("conservan el valor que tenían."))) << text(stopped);
+        // The last rows were never reached: they show what the file stored.
+        EXPECT_EQ(book.value(0, {c.rows - 1, 1}).number, 7);
+        // A budget that holds lets the same recalculation finish.
+        book.setRecalcBudget(60, std::size_t(160) << 20, std::size_t(256) << 20);
+        book.recalcAll();
+        EXPECT_TRUE(book.recalcStopped().isEmpty());
+        EXPECT_NE(book.value(0, {c.rows - 1, 1}).number, 7);
+    }
+}

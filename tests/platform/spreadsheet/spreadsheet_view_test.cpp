@@ -5,6 +5,7 @@
 #include "platform/spreadsheet/workbook_editor.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
@@ -26,7 +27,11 @@ protected:
         view.workbook().setNumber(0, CellRef{1, 0}, 5);
         view.workbook().setFormula(0, CellRef{2, 0}, QStringLiteral("SUM(A1:A2)"));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        // Every test runs under Qt's checker of the model's contract: a broken signal or index stops it.
+        tester = std::make_unique<QAbstractItemModelTester>(view.table()->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
+    void TearDown() override { tester.reset(); }
 
     QPoint centre(int row, int col) const
     {
@@ -49,6 +54,7 @@ protected:
     }
 
     SpreadsheetView view;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 } // namespace
