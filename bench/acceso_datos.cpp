@@ -2,8 +2,11 @@
 // client doing the same on the same server. Needs the private server of scripts/db.
 //   VELMO_TEST_SOCKET=... build/bench/acceso_datos [filas[,filas...]] [repeticiones] [lecturas]
 // With `lecturas` only the reads are measured (no bulk loads).
-// Each run is a child process, so its peak memory is its own. Every value is read and summed; the sums
-// must equal those of the client's output, or the run fails. Prints min and median per side and
+// Each read is a whole process, as the client is: this program started again with `--lectura <modo>`,
+// timed from its start to its end, its peak memory its own; the client writes its output to /dev/null,
+// as its users send it somewhere. Every value is read and summed; the sums must equal those of the
+// client's output (written to a file once per size, outside the timing), or the run fails. Prints min and
+// median per side and
 //   razon_fetch=      forward-only read-only Abre_Recordset, row by row with every value read through
 //                     Fields(i) and converted as callers do / client --quick (medians)
 //   razon_flujo=      the raw stream under it (Conexion::recorre, values read from the column store)
@@ -11,13 +14,16 @@
 //   razon_recordset=  client-side recordset (Abre_Recordset) / client --quick
 //   razon_carga=      bulk load from memory / client LOAD DATA LOCAL INFILE from a file (medians;
 //                     razon_carga_min= the best pair)
-//   memoria_fetch_mb= memoria_flujo_mb= peak memory of the forward-only recordset's and the raw
-//                     stream's processes
+//   memoria_fetch_mb= memoria_flujo_mb= memoria_recordset_mb= peak memory of the forward-only
+//                     recordset's, the raw stream's and the client-side recordset's processes, and
+//                     recordset_mb_por_millon= what holding the rows adds: the client-side recordset's
+//                     peak over the stream's (the same program holding one block), per million rows
 // With several sizes, crecimiento_<side>= is the time per row at the largest size over that at the
 // smallest (1 is linear). The loaded table is checked against the client's load: count, sums and a
 // CRC of every row.
 #include "core/bd_datos.h"
 #include "medidas.h"
+#include "proceso.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -68,7 +74,8 @@ struct Medida {
     Suma suma;
 };
 
-// Runs `trabajo` in a child process; its time, peak memory and sums come back through a pipe.
+// Runs `trabajo` in a child process; its time, peak memory and sums come back through a pipe (the bulk
+// loads, whose work is on the server).
 template <class F>
 Medida enHijo(F&& trabajo)
 {
@@ -105,40 +112,17 @@ Medida enHijo(F&& trabajo)
     return m;
 }
 
-// The client as a separate program: its wall time and its own peak memory (wait4).
+// The client as a separate program.
 Medida cliente(const QStringList& argumentos, const QString& salida)
 {
-    QElapsedTimer t;
-    t.start();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!salida.isEmpty()) {
-            FILE* f = std::freopen(salida.toLocal8Bit().constData(), "w", stdout);
-            if (!f)
-                _exit(1);
-        }
-        std::vector<std::string> a{"mariadb"};
-        for (const QString& s : argumentos)
-            a.push_back(s.toStdString());
-        std::vector<char*> v;
-        for (auto& s : a)
-            v.push_back(s.data());
-        v.push_back(nullptr);
-        execvp("mariadb", v.data());
-        _exit(127);
-    }
-    int estado = 0;
-    rusage r{};
-    wait4(pid, &estado, 0, &r);
+    std::vector<std::string> a{"mariadb"};
+    for (const QString& x : argumentos)
+        a.push_back(x.toStdString());
+    const medidas::Proceso p = medidas::ejecuta(a, salida);
     Medida m;
-    m.segundos = t.nsecsElapsed() / 1e9;
-    m.memoriaKb = r.ru_maxrss;
-    m.cpu = r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
-        std::fprintf(stderr, "el cliente mariadb ha fallado\n");
-        std::exit(1);
-    }
+    m.segundos = p.segundos;
+    m.cpu = p.cpu;
+    m.memoriaKb = p.memoriaKb;
     return m;
 }
 
@@ -248,6 +232,42 @@ Suma leeRecordset()
     return s;
 }
 
+QString g_programa;  // this program, started again for each read
+
+// A read in a process of its own: this program with --lectura <modo>, which prints its sums.
+Medida lectura(const char* modo)
+{
+    QByteArray sumas;
+    const medidas::Proceso p = medidas::ejecuta({g_programa.toStdString(), "--lectura", modo}, {}, &sumas);
+    Medida m;
+    m.segundos = p.segundos;
+    m.cpu = p.cpu;
+    m.memoriaKb = p.memoriaKb;
+    const QList<QByteArray> v = sumas.trimmed().split(' ');
+    if (v.size() != 5) {
+        std::fprintf(stderr, "la lectura %s no dio sus sumas\n", modo);
+        std::exit(1);
+    }
+    m.suma = {v[0].toLongLong(), v[1].toLongLong(), v[2].toLongLong(), v[3].toLongLong(), v[4].toLongLong()};
+    return m;
+}
+
+// The read of a --lectura process: its sums on standard output.
+int leeEnEsteProceso(const char* modo)
+{
+    Suma s;
+    if (std::strcmp(modo, "flujo") == 0)
+        s = leeFlujo();
+    else if (std::strcmp(modo, "avance") == 0)
+        s = leeAvance();
+    else if (std::strcmp(modo, "recordset") == 0)
+        s = leeRecordset();
+    else
+        return 2;
+    std::printf("%lld %lld %lld %lld %lld\n", s.filas, s.ids, s.centimos, s.letras, s.resto);
+    return 0;
+}
+
 Suma sumaTablaCarga(Conexion& c)
 {
     const Recordset r = c.consulta(
@@ -344,16 +364,17 @@ void mide(long long filas, int repeticiones)
     }
 
     std::vector<Medida> mCliente, mFlujo, mAvance, mRecordset, mCarga, mCargaCliente, mCargaBytes;
+    QStringList a = conexionCliente();
+    a << "--quick" << "--batch" << "-e" << kSql;
+    cliente(a, salida);  // once to a file, for the sums every read must give
+    const Suma esperada = sumaSalidaCliente(salida);
     for (int r = 0; r < repeticiones; ++r) {
-        QStringList a = conexionCliente();
-        a << "--quick" << "--batch" << "-e" << kSql;
-        mCliente.push_back(cliente(a, salida));
-        const Suma esperada = sumaSalidaCliente(salida);
-        mFlujo.push_back(enHijo(leeFlujo));
+        mCliente.push_back(cliente(a, "/dev/null"));
+        mFlujo.push_back(lectura("flujo"));
         comprueba("lectura en flujo", mFlujo.back().suma, esperada);
-        mAvance.push_back(enHijo(leeAvance));
+        mAvance.push_back(lectura("avance"));
         comprueba("Abre_Recordset solo avance", mAvance.back().suma, esperada);
-        mRecordset.push_back(enHijo(leeRecordset));
+        mRecordset.push_back(lectura("recordset"));
         comprueba("Abre_Recordset", mRecordset.back().suma, esperada);
 
         if (!g_cargas)
@@ -396,9 +417,10 @@ void mide(long long filas, int repeticiones)
     informa("Abre_Recordset solo avance", mAvance);
     informa("Abre_Recordset", mRecordset);
     std::printf("filas=%lld razon_fetch=%.2f razon_flujo=%.2f razon_recordset=%.2f memoria_fetch_mb=%.1f "
-                "memoria_flujo_mb=%.1f\n",
+                "memoria_flujo_mb=%.1f memoria_recordset_mb=%.1f recordset_mb_por_millon=%.1f\n",
                 filas, med(mAvance) / med(mCliente), med(mFlujo) / med(mCliente), med(mRecordset) / med(mCliente),
-                pico(mAvance) / 1024.0, pico(mFlujo) / 1024.0);
+                pico(mAvance) / 1024.0, pico(mFlujo) / 1024.0, pico(mRecordset) / 1024.0,
+                (pico(mRecordset) - pico(mFlujo)) / 1024.0 * 1e6 / filas);
     if (g_cargas) {
         informa("cliente LOAD DATA fichero", mCargaCliente);
         informa("Conexion::cargaMasiva", mCarga);
@@ -425,6 +447,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "VELMO_TEST_SOCKET no está definido (scripts/db start)\n");
         return 2;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--lectura") == 0)
+        return leeEnEsteProceso(argv[2]);
+    g_programa = QCoreApplication::applicationFilePath();
     const QStringList tamanos = QString(argc > 1 ? argv[1] : "1000000").split(',');
     const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 5;
     g_cargas = !(argc > 3 && std::strcmp(argv[3], "lecturas") == 0);

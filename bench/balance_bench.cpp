@@ -51,19 +51,6 @@ const QString kModelo = QStringLiteral("BENCH");
     std::exit(1);
 }
 
-qint64 centimosTexto(QString s)
-{
-    s = s.trimmed();
-    const bool negativo = s.startsWith('-');
-    if (negativo)
-        s.remove(0, 1);
-    const int punto = s.indexOf('.');
-    const QString entero = punto < 0 ? s : s.left(punto);
-    const QString dec = punto < 0 ? QString("00") : s.mid(punto + 1).leftJustified(2, '0').left(2);
-    const qint64 v = entero.toLongLong() * 100 + dec.toLongLong();
-    return negativo ? -v : v;
-}
-
 // The model: one level-3 line per 3-digit group (groups 4 and 5 on side 1, 6 and 7 on side 2), the
 // result line, a total per side and a grand total; returns the expected amount of each line.
 QMap<QString, qint64> preparaModelo(Conexion& c, const generador_diario::Generado& g)
@@ -126,7 +113,7 @@ void compruebaRaw(Conexion& c, int version, const generador_diario::Generado& g)
                               {version});
     int cuentas = 0;
     for (; !rs.Eof(); rs.MoveNext(), ++cuentas)
-        if (centimosTexto(rs.Fields(1).toString()) != g.saldos.value(rs.Fields(0).toString()))
+        if (medidas::centimosTexto(rs.Fields(1).toString()) != g.saldos.value(rs.Fields(0).toString()))
             falla("saldo crudo distinto en " + rs.Fields(0).toString());
     if (cuentas != g.saldos.size())
         falla(QString("crudo: %1 cuentas de %2").arg(cuentas).arg(g.saldos.size()));
@@ -140,7 +127,7 @@ void compruebaLedger(const QByteArray& salida, const generador_diario::Generado&
         if (partes.size() != 2)
             continue;
         ++cuentas;
-        if (centimosTexto(QString(partes[0]).remove(',')) != g.saldos.value(partes[1]))
+        if (medidas::centimosTexto(QString(partes[0]).remove(',')) != g.saldos.value(partes[1]))
             falla("saldo de ledger distinto en " + partes[1]);
     }
     int conSaldo = 0;

@@ -1,10 +1,15 @@
-// A journal from the database to the grid with subtotals: the fetch through Abre_Recordset, the grid's
-// load and its grand total plus two levels (account, date) over three amounts, beside a minimal table
-// model over the same recordset that computes the same totals in one pass. Interleaved, several
-// repetitions; the grand totals of both sides must agree to the cent.
+// A journal from the database to the grid with subtotals: the grid's load and its grand total plus two
+// levels (account, date) over three amounts, beside a minimal table model over the same recordset that
+// computes the same totals in one pass. The fetch (Abre_Recordset) is timed apart and excluded from the
+// build figure: each repetition fetches once and both sides build from that one recordset, in turns
+// (which side goes first alternates). Every repetition checks both sides' totals against the server's own
+// sums and counts, to the cent: the grand total, the number of account and date totals, and the sum of
+// the account totals.
 //   VELMO_TEST_SOCKET=... build/bench/grid_recordset [filas[,filas...]] [repeticiones]
-// Prints min and median per side and razon_grid= (grid / minimal model, medians) for each size, then
-// crecimiento_grid= (the grid's median at the largest size over the first, with the row ratio beside it).
+// Prints per size min and median of the fetch and of each side's build, the memory each side holds once
+// built (resident growth), the process's peak, razon_grid_build= (grid build / minimal model build,
+// medians) and razon_grid= (the same with the fetch added to both sides); then crecimiento_grid_build= (the
+// grid build's median at the largest size over the first, with the row ratio beside it).
 #include "medidas.h"
 #include "core/bd_datos.h"
 #include "core/ui/fuente_grid.h"
@@ -15,10 +20,14 @@
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <sys/resource.h>
+#include <malloc.h>
+#include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,12 +46,13 @@ long long centimos(const QString& t)
 // row or a total; the totals (grand, account, date) are summed in the same pass that lays out the rows.
 class ModeloMinimo : public QAbstractTableModel {
 public:
-    explicit ModeloMinimo(Recordset rs) : rs_(std::move(rs))
+    explicit ModeloMinimo(const Recordset& rs) : rs_(rs)
     {
         const mariadb::Result& d = rs_.datos();
         const size_t n = d.rowCount();
         filas_.reserve(n + n / 4);
         totales_.push_back({});  // the grand total, shown first
+        niveles_.push_back(0);
         filas_.push_back(-1);
         qint64 cuentaActual = -1, fechaActual = -1;
         int tCuenta = -1, tFecha = -1;
@@ -53,12 +63,14 @@ public:
                 fechaActual = -1;
                 tCuenta = static_cast<int>(totales_.size());
                 totales_.push_back({});
+                niveles_.push_back(1);
                 filas_.push_back(-1 - tCuenta);
             }
             if (fecha != fechaActual) {
                 fechaActual = fecha;
                 tFecha = static_cast<int>(totales_.size());
                 totales_.push_back({});
+                niveles_.push_back(2);
                 filas_.push_back(-1 - tFecha);
             }
             for (int k = 0; k < 3; ++k) {
@@ -91,11 +103,14 @@ public:
         return totales_[-1 - f][i.column() - SALDO];
     }
     qint64 granTotal(int k) const { return totales_[0][k]; }
+    // 0 grand total, 1 account, 2 date; -1 on a data row
+    int nivel(int r) const { return filas_[r] >= 0 ? -1 : niveles_[-1 - filas_[r]]; }
 
 private:
     Recordset rs_;
     std::vector<int> filas_;  // >= 0: data row of the recordset; < 0: -1 - index of a total
     std::vector<std::array<qint64, 3>> totales_;
+    std::vector<quint8> niveles_;
 };
 
 Recordset lee()
@@ -107,38 +122,141 @@ Recordset lee()
     return rs;
 }
 
-// The grand totals of the three amounts, in cents: both sides must give the same.
-using Totales = std::array<qint64, 3>;
+// What each side's totals say, to be checked against the server's sums: the grand totals of the three
+// amounts in cents, the number of account and date totals, the sum of the account totals' balances.
+struct Resumen {
+    std::array<qint64, 3> gran{};
+    qint64 cuentas = 0, fechas = 0, sumaCuentas = 0;
+    bool operator==(const Resumen&) const = default;
+};
 
-Totales conGrid(int filas)
+// The resident memory now, in kB (freed memory handed back to the system first).
+long residenteKb()
 {
-    Recordset rs = lee();
-    if (rs.RecordCount() != filas)
-        std::exit(1);
-    Grid grid;
-    grid.setCols(COLUMNAS);
-    for (int c : {SALDO, DEBE, HABER}) {
-        grid.setColumnFormat(c, "#,##0.00");
-        grid.setColumnMoney(c, true);
-    }
-    FuenteRecordset fuente(rs);
-    grid.load(fuente);
-    for (int c : {SALDO, DEBE, HABER})
-        grid.subtotal(-1, c, "#,##0.00", QColor(255, 157, 111), {}, true, "Acumulado");
-    for (int c : {SALDO, DEBE, HABER})
-        grid.subtotal(SUBCUENTA, c, "#,##0.00", QColor(255, 255, 192));
-    for (int c : {SALDO, DEBE, HABER})
-        grid.subtotal(FECHA, c, "#,##0.00", QColor(192, 255, 192));
-    for (int r = 0; r < grid.rows(); ++r)
-        if (grid.isSubtotal(r) && grid.subtotalDepth(r) == 0)
-            return {centimos(grid.text(r, SALDO)), centimos(grid.text(r, DEBE)), centimos(grid.text(r, HABER))};
-    return {-1, -1, -1};
+    malloc_trim(0);
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-Totales conModelo()
+struct Medida {
+    double segundos = 0;
+    long memoriaKb = 0;  // resident growth while the side is held
+    Resumen resumen;
+};
+
+Medida conGrid(const Recordset& rs)
 {
-    ModeloMinimo m(lee());
-    return {m.granTotal(0), m.granTotal(1), m.granTotal(2)};
+    Medida m;
+    const long antes = residenteKb();
+    QElapsedTimer reloj;
+    reloj.start();
+    auto grid = std::make_unique<Grid>();
+    grid->setCols(COLUMNAS);
+    for (int c : {SALDO, DEBE, HABER}) {
+        grid->setColumnFormat(c, "#,##0.00");
+        grid->setColumnMoney(c, true);
+    }
+    FuenteRecordset fuente(rs);
+    grid->load(fuente);
+    for (int c : {SALDO, DEBE, HABER})
+        grid->subtotal(-1, c, "#,##0.00", QColor(255, 157, 111), {}, true, "Acumulado");
+    for (int c : {SALDO, DEBE, HABER})
+        grid->subtotal(SUBCUENTA, c, "#,##0.00", QColor(255, 255, 192));
+    for (int c : {SALDO, DEBE, HABER})
+        grid->subtotal(FECHA, c, "#,##0.00", QColor(192, 255, 192));
+    // the grand total shows first, under the header row
+    int g = 0;
+    while (g < grid->rows() && !grid->isSubtotal(g))
+        ++g;
+    if (g == grid->rows() || grid->subtotalDepth(g) != 0) {
+        std::fprintf(stderr, "el grid no muestra primero el total general\n");
+        std::exit(1);
+    }
+    m.resumen.gran = {centimos(grid->text(g, SALDO)), centimos(grid->text(g, DEBE)), centimos(grid->text(g, HABER))};
+    m.segundos = reloj.nsecsElapsed() / 1e9;
+    m.memoriaKb = residenteKb() - antes;
+    for (int r = 0; r < grid->rows(); ++r) {
+        if (!grid->isSubtotal(r))
+            continue;
+        const int d = grid->subtotalDepth(r);
+        if (d == 1) {
+            ++m.resumen.cuentas;
+            m.resumen.sumaCuentas += centimos(grid->text(r, SALDO));
+        } else if (d == 2) {
+            ++m.resumen.fechas;
+        }
+    }
+    return m;
+}
+
+Medida conModelo(const Recordset& rs)
+{
+    Medida m;
+    const long antes = residenteKb();
+    QElapsedTimer reloj;
+    reloj.start();
+    auto modelo = std::make_unique<ModeloMinimo>(rs);
+    m.resumen.gran = {modelo->granTotal(0), modelo->granTotal(1), modelo->granTotal(2)};
+    m.segundos = reloj.nsecsElapsed() / 1e9;
+    m.memoriaKb = residenteKb() - antes;
+    for (int r = 0; r < modelo->rowCount(); ++r) {
+        const int nivel = modelo->nivel(r);
+        if (nivel == 1) {
+            ++m.resumen.cuentas;
+            m.resumen.sumaCuentas += modelo->index(r, SALDO).data().toLongLong();
+        } else if (nivel == 2) {
+            ++m.resumen.fechas;
+        }
+    }
+    return m;
+}
+
+// The server's own figures for the same rows.
+Resumen delServidor()
+{
+    long error = 0;
+    Recordset s = BD_Datos::Abre_Recordset(
+        "SELECT CAST(SUM(SALDO) * 100 AS SIGNED), CAST(SUM(DEBE) * 100 AS SIGNED), CAST(SUM(HABER) * 100 AS SIGNED), "
+        "COUNT(DISTINCT SUBCUENTA), COUNT(DISTINCT SUBCUENTA, FECHA) FROM DIARIO",
+        error);
+    if (error != 0)
+        std::exit(1);
+    Resumen r;
+    r.gran = {s.Fields(0).toLongLong(), s.Fields(1).toLongLong(), s.Fields(2).toLongLong()};
+    r.cuentas = s.Fields(3).toLongLong();
+    r.fechas = s.Fields(4).toLongLong();
+    r.sumaCuentas = r.gran[0];
+    return r;
+}
+
+void compruebaResumen(const char* lado, const Resumen& a, const Resumen& b)
+{
+    if (a == b)
+        return;
+    std::fprintf(stderr,
+                 "%s no coincide con el servidor: totales %lld %lld %lld / %lld %lld %lld, cuentas %lld/%lld, "
+                 "fechas %lld/%lld, suma de cuentas %lld/%lld\n",
+                 lado, a.gran[0], a.gran[1], a.gran[2], b.gran[0], b.gran[1], b.gran[2], a.cuentas, b.cuentas, a.fechas,
+                 b.fechas, a.sumaCuentas, b.sumaCuentas);
+    std::exit(1);
+}
+
+long maximo(const std::vector<Medida>& v)
+{
+    long m = 0;
+    for (const Medida& x : v)
+        m = std::max(m, x.memoriaKb);
+    return m;
+}
+
+std::vector<double> tiempos(const std::vector<Medida>& v)
+{
+    std::vector<double> t;
+    for (const Medida& x : v)
+        t.push_back(x.segundos);
+    return t;
 }
 
 }  // namespace
@@ -151,6 +269,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "VELMO_TEST_SOCKET no está definido (scripts/db start)\n");
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList tamanos = QString(argc > 1 ? argv[1] : "200000,800000,1000000").split(',');
     const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 3;
     Conexion admin;
@@ -170,37 +289,46 @@ int main(int argc, char** argv)
                                    "IF(seq % 2, 1, -1) * CAST(seq * 7919 % 1000000 AS SIGNED) / 100, IF(seq % 2, seq * 7919 % 1000000, 0) / 100, "
                                    "IF(seq % 2, 0, seq * 7919 % 1000000) / 100, CONCAT('D', seq % 977) FROM seq_1_to_%1")
                                .arg(filas));
-        std::vector<double> tGrid, tModelo;
+        const Resumen servidor = delServidor();
+        std::vector<double> tLectura;
+        std::vector<Medida> mGrid, mModelo;
         for (int r = 0; r < repeticiones; ++r) {
             QElapsedTimer reloj;
             reloj.start();
-            const Totales a = conGrid(filas);
-            tGrid.push_back(reloj.nsecsElapsed() / 1e9);
-            reloj.restart();
-            const Totales b = conModelo();
-            tModelo.push_back(reloj.nsecsElapsed() / 1e9);
-            if (a != b) {
-                std::fprintf(stderr, "los totales no coinciden: grid %lld %lld %lld, modelo %lld %lld %lld\n", a[0], a[1],
-                             a[2], b[0], b[1], b[2]);
-                return 1;
+            const Recordset rs = lee();
+            tLectura.push_back(reloj.nsecsElapsed() / 1e9);
+            if (rs.RecordCount() != filas) {
+                std::fprintf(stderr, "la lectura dio %ld filas de %d\n", rs.RecordCount(), filas);
+                std::exit(1);
             }
+            if (r % 2 == 0) {
+                mGrid.push_back(conGrid(rs));
+                mModelo.push_back(conModelo(rs));
+            } else {
+                mModelo.push_back(conModelo(rs));
+                mGrid.push_back(conGrid(rs));
+            }
+            compruebaResumen("grid", mGrid.back().resumen, servidor);
+            compruebaResumen("modelo minimo", mModelo.back().resumen, servidor);
         }
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        std::printf("filas=%d grid: min=%.3fs mediana=%.3fs | modelo_minimo: min=%.3fs mediana=%.3fs | "
-                    "razon_grid=%.2f memoria_pico_proceso_mb=%.1f\n",
-                    filas, *std::min_element(tGrid.begin(), tGrid.end()), medidas::mediana(tGrid),
-                    *std::min_element(tModelo.begin(), tModelo.end()), medidas::mediana(tModelo),
-                    medidas::mediana(tGrid) / medidas::mediana(tModelo),
-                    u.ru_maxrss / 1024.0);
+        const std::vector<double> tGrid = tiempos(mGrid), tModelo = tiempos(mModelo);
+        const double lectura = medidas::mediana(tLectura), grid = medidas::mediana(tGrid),
+                     modelo = medidas::mediana(tModelo);
+        std::printf("filas=%d lectura: min=%.3fs mediana=%.3fs | grid: min=%.3fs mediana=%.3fs memoria=%.1fMB | "
+                    "modelo_minimo: min=%.3fs mediana=%.3fs memoria=%.1fMB\n",
+                    filas, medidas::minimo(tLectura), lectura, medidas::minimo(tGrid), grid, maximo(mGrid) / 1024.0,
+                    medidas::minimo(tModelo), modelo, maximo(mModelo) / 1024.0);
+        std::printf("filas=%d razon_grid_build=%.2f razon_grid=%.2f memoria_grid_mb=%.1f memoria_modelo_mb=%.1f "
+                    "memoria_pico_proceso_mb=%.1f\n",
+                    filas, grid / modelo, (lectura + grid) / (lectura + modelo), maximo(mGrid) / 1024.0,
+                    maximo(mModelo) / 1024.0, medidas::picoMemoriaKb() / 1024.0);
         if (filasPrimera == 0) {
             filasPrimera = filas;
-            primera = medidas::mediana(tGrid);
+            primera = grid;
         } else {
-            std::printf("crecimiento_grid=%.2f filas=%d/%d (proporcional: %.2f)\n", medidas::mediana(tGrid) / primera,
-                        filas, filasPrimera, double(filas) / filasPrimera);
+            std::printf("crecimiento_grid_build=%.2f filas=%d/%d (proporcional: %.2f)\n", grid / primera, filas,
+                        filasPrimera, double(filas) / filasPrimera);
         }
-        std::fflush(stdout);
     }
     G_Conexion.cerrar();
     admin.ejecuta("DROP DATABASE " + kBase);

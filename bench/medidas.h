@@ -1,6 +1,7 @@
 #pragma once
 // Figures of a benchmark's repeated runs.
 #include <QFile>
+#include <QString>
 
 #include <algorithm>
 #include <vector>
@@ -19,10 +20,25 @@ inline double minimo(const std::vector<double>& v)
     return *std::min_element(v.begin(), v.end());
 }
 
-// The process's peak resident memory (VmHWM) in kB, -1 when unknown.
-inline long picoMemoriaKb()
+// An amount as text ("-1234.5", "1,234.56" with thousands commas) in cents.
+inline qint64 centimosTexto(QString s)
 {
-    QFile f("/proc/self/status");
+    s = s.trimmed().remove(',');
+    const bool negativo = s.startsWith('-');
+    if (negativo)
+        s.remove(0, 1);
+    const int punto = s.indexOf('.');
+    const QString entero = punto < 0 ? s : s.left(punto);
+    const QString dec = punto < 0 ? QString("00") : s.mid(punto + 1).leftJustified(2, '0').left(2);
+    const qint64 v = entero.toLongLong() * 100 + dec.toLongLong();
+    return negativo ? -v : v;
+}
+
+// A process's peak resident memory (VmHWM, since it started) in kB, -1 when unknown; by default this
+// process's.
+inline long picoMemoriaKb(const QString& proceso = QStringLiteral("self"))
+{
+    QFile f("/proc/" + proceso + "/status");
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& l : f.readAll().split('\n'))

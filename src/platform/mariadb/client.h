@@ -15,8 +15,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -58,13 +61,107 @@ struct Column {
     bool autoIncrement = false;
 };
 
+namespace detail {
+// The memory of a PodArray: blocks from 1 MiB on are mappings of their own, which the kernel grows in
+// place or moves without copying.
+void* growBlock(void* block, size_t oldBytes, size_t newBytes, bool& mapped);
+void freeBlock(void* block, size_t bytes, bool mapped) noexcept;
+}  // namespace detail
+
+// An array of plain values that grows without copying its values once it is large (see growBlock): a
+// large result never holds its old and new copies at once, and pages not yet written take no memory.
+template <class T>
+class PodArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    PodArray() = default;
+    PodArray(const PodArray& o) { append(o.begin(), o.end()); }
+    PodArray& operator=(const PodArray& o)
+    {
+        if (this != &o) {
+            size_ = 0;
+            append(o.begin(), o.end());
+        }
+        return *this;
+    }
+    PodArray(PodArray&& o) noexcept { swap(o); }
+    PodArray& operator=(PodArray&& o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
+    ~PodArray() { detail::freeBlock(data_, capacity_ * sizeof(T), mapped_); }
+    void swap(PodArray& o) noexcept
+    {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(capacity_, o.capacity_);
+        std::swap(mapped_, o.mapped_);
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+
+    void push_back(T v)
+    {
+        if (size_ == capacity_) [[unlikely]]
+            grow(size_ + 1);
+        data_[size_++] = v;
+    }
+    void append(const T* first, const T* last)
+    {
+        const size_t n = static_cast<size_t>(last - first);
+        if (n == 0)
+            return;
+        if (size_ + n > capacity_)
+            grow(size_ + n);
+        std::memcpy(data_ + size_, first, n * sizeof(T));
+        size_ += n;
+    }
+    void append(size_t n, T v)
+    {
+        if (size_ + n > capacity_)
+            grow(size_ + n);
+        std::fill(data_ + size_, data_ + size_ + n, v);
+        size_ += n;
+    }
+    void reserve(size_t n)
+    {
+        if (n > capacity_)
+            resizeBlock(n);
+    }
+    void clear() { size_ = 0; }  // keeps the memory, for the next rows
+
+private:
+    void grow(size_t need) { resizeBlock(std::max<size_t>({need, capacity_ * 2, 16})); }
+    void resizeBlock(size_t n)
+    {
+        data_ = static_cast<T*>(detail::growBlock(data_, capacity_ * sizeof(T), n * sizeof(T), mapped_));
+        capacity_ = n;
+    }
+
+    T* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    bool mapped_ = false;
+};
+
 // The values of one column of a result, stored by type in contiguous arrays: a million-row result is
-// a few large blocks, not millions of small objects. Values become QVariants only when read. Copies
-// share the arrays until one of them changes, so a copy of a large result (a recordset handed to a
-// grid) costs nothing.
+// a few large blocks, not millions of small objects. Values become QVariants only when read. Integers,
+// dates, times and the ends of text values take 32 bits each while every one of the column fits, 64
+// from the first that does not; NULLs take a byte per row only from the first NULL of the column on.
+// Copies share the arrays until one of them changes, so a copy of a large result (a recordset handed
+// to a grid) costs nothing.
 class ColumnData {
 public:
-    explicit ColumnData(Kind kind = Kind::Other) : kind_(kind), s_(std::make_shared<Store>()) {}
+    explicit ColumnData(Kind kind = Kind::Other) : kind_(kind), s_(newStore(kind)) {}
     void appendNull();
     void appendInt(qint64 v);
     void appendReal(double v);
@@ -83,29 +180,56 @@ public:
     // appended later are built when read.
     void buildStrings();
     Kind kind() const { return kind_; }
-    size_t size() const { return s_ ? s_->null.size() : 0; }
-    bool isNull(size_t row) const { return s_->null[row] != 0; }
+    size_t size() const { return s_ ? s_->rows : 0; }
+    bool isNull(size_t row) const { return !s_->null.empty() && s_->null[row] != 0; }
     QVariant value(size_t row) const;
 
     // Raw access for readers that must not build a QVariant per cell.
-    qint64 intAt(size_t row) const { return s_->num[row]; }  // Integer, Date (Julian day), DateTime/Time (ms)
+    qint64 intAt(size_t row) const { return numAt(*s_, row); }  // Integer, Date (Julian day), DateTime/Time (ms)
     double realAt(size_t row) const { return s_->real[row]; }
     // Text, decimal and binary values: the bytes as the server sent them (not NUL-terminated).
     const char* bytesAt(size_t row, qsizetype& length) const
     {
-        const qint64 start = row == 0 ? 0 : s_->num[row - 1];
-        length = static_cast<qsizetype>(s_->num[row] - start);
-        return s_->bytes.data() + start;
+        const Store& s = *s_;
+        const qint64 start = row == 0 ? 0 : numAt(s, row - 1);
+        length = static_cast<qsizetype>(numAt(s, row) - start);
+        return s.bytes.data() + start;
     }
 
 private:
     struct Store {
-        std::vector<quint8> null;
-        std::vector<qint64> num;    // integers, dates (Julian day), date-times (ms), times (ms), or end offsets
-        std::vector<double> real;
-        std::vector<char> bytes;    // text, decimals and binaries, one after another
+        size_t rows = 0;
+        PodArray<quint8> null;   // empty while no value is NULL
+        // integers, dates (Julian day), date-times (ms), times (ms), or end offsets: in `narrow` while
+        // every one fits 32 bits, else all in `wide`
+        PodArray<qint32> narrow;
+        PodArray<qint64> wide;
+        bool isWide = false;
+        PodArray<double> real;
+        PodArray<char> bytes;    // text, decimals and binaries, one after another
         std::vector<QString> strings;  // the first rows' text or decimal values, built by buildStrings()
     };
+    static std::shared_ptr<Store> newStore(Kind kind);
+    static qint64 numAt(const Store& s, size_t row) { return s.isWide ? s.wide[row] : s.narrow[row]; }
+    static void pushNum(Store& s, qint64 v)
+    {
+        if (!s.isWide) [[likely]] {
+            if (v == static_cast<qint32>(v)) [[likely]] {
+                s.narrow.push_back(static_cast<qint32>(v));
+                return;
+            }
+            widen(s);
+        }
+        s.wide.push_back(v);
+    }
+    static void widen(Store& s);
+    // A row that is not NULL: its byte, once the column has NULLs.
+    static void notNull(Store& s)
+    {
+        if (!s.null.empty())
+            s.null.push_back(0);
+        ++s.rows;
+    }
     // The arrays to change: this column's own, copied first while another copy shares them.
     Store& own()
     {

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace mariadb {
 
@@ -83,10 +88,65 @@ qint64 detail::julianDayOf(int y, int m, int d)
     return static_cast<qint64>(era) * 146097 + doe + 1721120;
 }
 
+void* detail::growBlock(void* block, size_t oldBytes, size_t newBytes, bool& mapped)
+{
+    constexpr size_t kMapped = size_t(1) << 20;
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    if (newBytes < kMapped && !mapped) {
+        void* p = std::realloc(block, newBytes);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    const auto pages = [](size_t n) { return (n + page - 1) / page * page; };
+    if (mapped) {
+        void* p = mremap(block, pages(oldBytes), pages(newBytes), MREMAP_MAYMOVE);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
+    void* p = mmap(nullptr, pages(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    if (oldBytes > 0)
+        std::memcpy(p, block, oldBytes);
+    std::free(block);
+    mapped = true;
+    return p;
+}
+
+void detail::freeBlock(void* block, size_t bytes, bool mapped) noexcept
+{
+    if (!block)
+        return;
+    if (!mapped) {
+        std::free(block);
+        return;
+    }
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    munmap(block, (bytes + page - 1) / page * page);
+}
+
+std::shared_ptr<ColumnData::Store> ColumnData::newStore(Kind kind)
+{
+    auto s = std::make_shared<Store>();
+    s->isWide = kind == Kind::DateTime;  // milliseconds since year 1 need 64 bits from the start
+    return s;
+}
+
+void ColumnData::widen(Store& s)
+{
+    s.wide.reserve(std::max<size_t>(s.narrow.size() * 2, 16));
+    for (size_t i = 0; i < s.narrow.size(); ++i)
+        s.wide.push_back(s.narrow[i]);
+    s.narrow = PodArray<qint32>();
+    s.isWide = true;
+}
+
 ColumnData::Store& ColumnData::detach()
 {
     if (!s_)
-        s_ = std::make_shared<Store>();
+        s_ = newStore(kind_);
     else if (s_.use_count() > 1)
         s_ = std::make_shared<Store>(*s_);
     return *s_;
@@ -95,34 +155,37 @@ ColumnData::Store& ColumnData::detach()
 void ColumnData::appendNull()
 {
     Store& s = own();
+    if (s.null.empty())
+        s.null.append(s.rows, 0);
     s.null.push_back(1);
     switch (kind_) {
     case Kind::Real: s.real.push_back(0); break;
-    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: s.num.push_back(0); break;
-    default: s.num.push_back(static_cast<qint64>(s.bytes.size())); break;
+    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: pushNum(s, 0); break;
+    default: pushNum(s, static_cast<qint64>(s.bytes.size())); break;
     }
+    ++s.rows;
 }
 
 void ColumnData::appendInt(qint64 v)
 {
     Store& s = own();
-    s.null.push_back(0);
-    s.num.push_back(v);
+    pushNum(s, v);
+    notNull(s);
 }
 
 void ColumnData::appendReal(double v)
 {
     Store& s = own();
-    s.null.push_back(0);
     s.real.push_back(v);
+    notNull(s);
 }
 
 void ColumnData::appendBytes(const char* p, qsizetype n)
 {
     Store& s = own();
-    s.null.push_back(0);
-    s.bytes.insert(s.bytes.end(), p, p + n);
-    s.num.push_back(static_cast<qint64>(s.bytes.size()));
+    s.bytes.append(p, p + n);
+    pushNum(s, static_cast<qint64>(s.bytes.size()));
+    notNull(s);
 }
 
 void ColumnData::appendDate(const QDate& d)
@@ -204,23 +267,35 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
     const Store& src = *o.s_;  // held before own(): a column that shares with `o` copies away from it
     const std::shared_ptr<Store> keep = o.s_;
     Store& s = own();
-    s.null.insert(s.null.end(), src.null.begin() + from, src.null.begin() + to);
+    if (!src.null.empty() || !s.null.empty()) {
+        if (s.null.empty())
+            s.null.append(s.rows, 0);
+        if (src.null.empty())
+            s.null.append(to - from, 0);
+        else
+            s.null.append(src.null.data() + from, src.null.data() + to);
+    }
     switch (kind_) {
     case Kind::Real:
-        s.real.insert(s.real.end(), src.real.begin() + from, src.real.begin() + to);
+        s.real.append(src.real.data() + from, src.real.data() + to);
         break;
     case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time:
-        s.num.insert(s.num.end(), src.num.begin() + from, src.num.begin() + to);
+        if (!s.isWide && !src.isWide) {
+            s.narrow.append(src.narrow.data() + from, src.narrow.data() + to);
+        } else {
+            for (size_t k = from; k < to; ++k)
+                pushNum(s, numAt(src, k));
+        }
         break;
     default: {  // end offsets move to where the bytes land here
-        const qint64 start = from == 0 ? 0 : src.num[from - 1];
+        const qint64 start = from == 0 ? 0 : numAt(src, from - 1);
         const qint64 shift = static_cast<qint64>(s.bytes.size()) - start;
-        s.num.reserve(s.num.size() + (to - from));
         for (size_t k = from; k < to; ++k)
-            s.num.push_back(src.num[k] + shift);
-        s.bytes.insert(s.bytes.end(), src.bytes.begin() + start, src.bytes.begin() + src.num[to - 1]);
+            pushNum(s, numAt(src, k) + shift);
+        s.bytes.append(src.bytes.data() + start, src.bytes.data() + numAt(src, to - 1));
     }
     }
+    s.rows += to - from;
 }
 
 void ColumnData::buildStrings()
@@ -228,10 +303,10 @@ void ColumnData::buildStrings()
     if (kind_ != Kind::Text && kind_ != Kind::Decimal)
         return;
     Store& s = own();
-    const size_t n = s.null.size();
+    const size_t n = s.rows;
     s.strings.reserve(n);
     for (size_t row = s.strings.size(); row < n; ++row) {
-        if (s.null[row]) {
+        if (isNull(row)) {
             s.strings.emplace_back();
             continue;
         }
@@ -244,21 +319,26 @@ void ColumnData::buildStrings()
 void ColumnData::reserve(size_t n)
 {
     Store& s = own();
-    s.null.reserve(n);
+    if (!s.null.empty())
+        s.null.reserve(n);
     if (kind_ == Kind::Real)
         s.real.reserve(n);
+    else if (s.isWide)
+        s.wide.reserve(n);
     else
-        s.num.reserve(n);
+        s.narrow.reserve(n);
 }
 
 void ColumnData::clear()
 {
     if (!s_ || s_.use_count() > 1) {  // another copy keeps the values: start afresh
-        s_ = std::make_shared<Store>();
+        s_ = newStore(kind_);
         return;
     }
+    s_->rows = 0;
     s_->null.clear();
-    s_->num.clear();
+    s_->narrow.clear();
+    s_->wide.clear();
     s_->real.clear();
     s_->bytes.clear();  // keeps the allocations for the next block
     s_->strings.clear();
@@ -266,17 +346,19 @@ void ColumnData::clear()
 
 QVariant ColumnData::value(size_t row) const
 {
-    if (s_->null.at(row))
+    if (row >= size())
+        throw std::out_of_range("ColumnData::value");
+    if (isNull(row))
         return {};
     switch (kind_) {
-    case Kind::Integer: return QVariant(static_cast<qlonglong>(s_->num[row]));
+    case Kind::Integer: return QVariant(static_cast<qlonglong>(intAt(row)));
     case Kind::Real: return s_->real[row];
-    case Kind::Date: return QDate::fromJulianDay(s_->num[row]);
+    case Kind::Date: return QDate::fromJulianDay(intAt(row));
     case Kind::DateTime: {
-        const qint64 v = s_->num[row];
+        const qint64 v = intAt(row);
         return QDateTime(QDate::fromJulianDay(v / 86400000LL), QTime::fromMSecsSinceStartOfDay(v % 86400000LL));
     }
-    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(s_->num[row]));
+    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(intAt(row)));
     default: {
         if (row < s_->strings.size())
             return s_->strings[row];

@@ -302,12 +302,12 @@ RowExtra& GridModel::ensureExtra(int r)
 QVariant GridModel::totalValue(int t, int c) const
 {
     const auto sums = totalSums_.constFind(c);
-    if (sums != totalSums_.constEnd() && static_cast<size_t>(t) < sums->size()) {
-        const TotalSum& s = (*sums)[static_cast<size_t>(t)];
-        if (s.scale >= 0)
-            return decimal_value::scaledToText(s.units, s.scale);
-        if (s.value.isValid())
-            return s.value;
+    const size_t k = static_cast<size_t>(t);
+    if (sums != totalSums_.constEnd() && k < sums->scales.size()) {
+        if (sums->scales[k] >= 0)
+            return decimal_value::scaledToText(sums->units[k], sums->scales[k]);
+        if (k < sums->values.size() && sums->values[k].isValid())
+            return sums->values[k];
     }
     const TotalInfo& info = totals_[static_cast<size_t>(t)];
     return c == info.captionColumn ? info.caption : QVariant();

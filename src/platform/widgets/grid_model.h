@@ -73,7 +73,7 @@ struct TotalLevel {
     CellStyle style;
 };
 
-// A total row of the subtotal facility. Its sums are kept by column in the model (see TotalSum).
+// A total row of the subtotal facility. Its sums are kept by column in the model (see ColumnTotals).
 struct TotalInfo {
     int level = 0;                    // index into the model's levels
     int depth = 0;                    // outline depth: 0 for the outermost level
@@ -93,6 +93,31 @@ struct TotalSum {
     QVariant value;                   // a sum of a column that is not money
     std::int64_t units = 0;
     int scale = -1;                   // >= 0: the sum is `units`
+};
+
+// One column's sums on every total row, by index into the model's totals: a money sum takes its units
+// and scale (nine bytes a total); the values of sums that are not money are kept only once a column has
+// one.
+struct ColumnTotals {
+    std::vector<std::int64_t> units;
+    std::vector<std::int8_t> scales;  // -1: no money sum (see values)
+    std::vector<QVariant> values;
+    void resize(size_t n)
+    {
+        units.resize(n, 0);
+        scales.resize(n, -1);
+        if (!values.empty())
+            values.resize(n);
+    }
+    void set(size_t t, TotalSum&& s)
+    {
+        scales[t] = static_cast<std::int8_t>(s.scale >= 0 ? s.scale : -1);
+        units[t] = s.units;
+        if (s.scale < 0 && (s.value.isValid() || !values.empty())) {
+            values.resize(units.size());
+            values[t] = std::move(s.value);
+        }
+    }
 };
 
 // The values of rows loaded in bulk, kept in their source's own storage: a loaded row holds no cell
@@ -255,7 +280,7 @@ private:
     std::vector<int> total_;          // index into totals_; -1 on a data row
     std::vector<RowExtra> extras_;
     std::vector<TotalInfo> totals_;
-    QHash<int, std::vector<TotalSum>> totalSums_;  // by column, then by index into totals_
+    QHash<int, ColumnTotals> totalSums_;  // by column
     std::shared_ptr<const GridValues> values_;
     int valuesCols_ = 0;
     QList<TotalLevel> levels_;

@@ -190,7 +190,7 @@ void GridModel::addSums(int level, const QList<int>& columns)
                 data = dataRows();
             sums = sumsOf(c, *data);
         }
-        std::vector<TotalSum>& stored = totalSums_[c];
+        ColumnTotals& stored = totalSums_[c];
         stored.resize(totals_.size());
         for (int r = 0; r < n; ++r) {
             if (!isTotal(r) || totalOf(r).level != level)
@@ -205,7 +205,7 @@ void GridModel::addSums(int level, const QList<int>& columns)
                 x->cells[c] = sum.scale >= 0 ? QVariant(decimal_value::scaledToText(sum.units, sum.scale)) : sum.value;
                 continue;
             }
-            stored[static_cast<size_t>(total_[static_cast<size_t>(r)])] = std::move(sum);
+            stored.set(static_cast<size_t>(total_[static_cast<size_t>(r)]), std::move(sum));
         }
     }
 }
@@ -264,12 +264,21 @@ void GridModel::rebuildTotals()
     for (int li = 0; li < depths; ++li)
         captionColumns.push_back(captionColumnOf(levels_[order[li]], columns_));
 
+    // At most one total per level and per start of a group of it or of a level outside it.
+    size_t totalsAtMost = 0;
+    size_t startsOutside = 1;
+    for (int li = 0; li < depths; ++li) {
+        if (const auto* st = starts[static_cast<size_t>(li)])
+            startsOutside += static_cast<size_t>(std::count(st->begin(), st->end(), std::uint8_t(1)));
+        totalsAtMost += startsOutside;
+    }
     std::vector<int> src, extra, total;
-    const size_t reserve = data.size() + data.size() / 4 + 1;
+    const size_t reserve = data.size() + totalsAtMost;
     src.reserve(reserve);
     extra.reserve(reserve);
     total.reserve(reserve);
     totals_.clear();
+    totals_.reserve(totalsAtMost);
     totalSums_.clear();
     for (const auto& [c, s] : sums.asKeyValueRange())
         totalSums_[c];
@@ -340,15 +349,15 @@ void GridModel::rebuildTotals()
         for (int li = depths - 1; li >= 0; --li)
             closeTotal(li, n);
     // The sums, once every total knows its data rows: each column's sums are sized once.
-    for (auto& stored : totalSums_)
+    for (ColumnTotals& stored : totalSums_)
         stored.resize(totals_.size());
     for (int li = 0; li < depths; ++li) {
         for (int c : levels_[order[li]].sumColumns) {
-            std::vector<TotalSum>& stored = totalSums_[c];
+            ColumnTotals& stored = totalSums_[c];
             const ColumnSums& columnSums = *sums.value(c);
             for (size_t k = 0; k < totals_.size(); ++k)
                 if (totals_[k].depth == li)
-                    stored[k] = columnSums.sum(totals_[k].dataBegin, totals_[k].dataEnd);
+                    stored.set(k, columnSums.sum(totals_[k].dataBegin, totals_[k].dataEnd));
         }
     }
     src_ = std::move(src);

@@ -163,6 +163,56 @@ TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
     EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
 }
 
+// The column store narrows what fits: integers past 32 bits, the first NULL of a column and text past a
+// megabyte all arrive late in the result, and every value still reads as the server sent it, whether the
+// result is read whole, streamed in blocks, or streamed with a statement run in between (the rest then
+// read ahead and cut into blocks).
+TEST_F(Cliente, ValoresQueCrecenTardeSeLeenIgual)
+{
+    const QString sql = "SELECT seq, IF(seq > 60000, seq * 100000, seq), IF(seq % 50000 = 0, NULL, -seq), "
+                        "CONCAT(REPEAT('x', seq % 40), seq), IF(seq = 70000, DATE '2024-02-29', NULL) "
+                        "FROM seq_1_to_70000";
+    const auto compruebaFila = [](const mariadb::Result& b, size_t i, long long& malos) {
+        const long long n = b.data[0].intAt(i);
+        malos += b.data[1].intAt(i) != (n > 60000 ? n * 100000 : n);
+        malos += b.value(i, 2) != (n % 50000 == 0 ? QVariant() : QVariant(-n));
+        qsizetype largo = 0;
+        const char* p = b.data[3].bytesAt(i, largo);
+        malos += QByteArray(p, largo) != QByteArray(int(n % 40), 'x') + QByteArray::number(n);
+        malos += b.value(i, 4) != (n == 70000 ? QVariant(QDate(2024, 2, 29)) : QVariant());
+    };
+    struct Caso {
+        const char* nombre;
+        size_t filasPorBloque;  // 0: the whole result at once
+        bool sentenciaEnMedio;
+    };
+    for (const Caso caso : {Caso{"entero", 0, false}, Caso{"en bloques", 4096, false}, Caso{"leido por delante", 4096, true}}) {
+        SCOPED_TRACE(caso.nombre);
+        long long filas = 0, malos = 0;
+        if (caso.filasPorBloque == 0) {
+            const mariadb::Result r = c_.query(sql);
+            mariadb::Result copia = r;
+            copia.data[2].appendNull();  // a change to the copy leaves the original as it was
+            for (size_t i = 0; i < r.rowCount(); ++i)
+                compruebaFila(r, i, malos);
+            filas = static_cast<long long>(r.rowCount());
+            EXPECT_EQ(copia.data[2].size(), r.rowCount() + 1);
+        } else {
+            bool primero = true;
+            c_.stream(sql, {}, caso.filasPorBloque, [&](const mariadb::Result& b) {
+                if (caso.sentenciaEnMedio && std::exchange(primero, false))
+                    EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
+                for (size_t i = 0; i < b.rowCount(); ++i)
+                    compruebaFila(b, i, malos);
+                filas += static_cast<long long>(b.rowCount());
+                return true;
+            });
+        }
+        EXPECT_EQ(filas, 70000);
+        EXPECT_EQ(malos, 0);
+    }
+}
+
 TEST_F(Cliente, UnaConexionCortadaEnMedioDelFlujoEsUnErrorDeConexionPerdida)
 {
     mariadb::Connection otra;
