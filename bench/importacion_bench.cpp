@@ -18,6 +18,7 @@
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "medidas.h"
+#include "platform/decimal/typed_amount.h"
 
 #include <QApplication>
 #include <QDir>
@@ -219,7 +220,8 @@ int main(int argc, char** argv)
                     if (partes.size() != 2)
                         continue;
                     ++cuentas;
-                    if (QString(partes[0]).remove(',').remove('.').toLongLong() != g.saldos.value(partes[1])) {
+                    if (decimal::scaledFromTyped(QString(partes[0]).remove(',').replace('.', ','), 2).value_or(-1) !=
+                        g.saldos.value(partes[1])) {
                         std::fprintf(stderr, "ERROR: ledger: saldo distinto en %s\n", qPrintable(partes[1]));
                         return 1;
                     }
