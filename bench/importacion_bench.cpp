@@ -6,6 +6,10 @@
 // Every load is checked: rows = lines and each account's balance equal to the expected one to the cent.
 // Both file layouts (tab-separated and fixed width) are timed, each beside its own raw load. Prints min
 // and median of each side, peak memory, razon_import_<layout>= and razon_import= as the larger of the two.
+// The tab-separated version is then reviewed (the five checks, each timed and its verdict checked) and
+// committed, and `ledger bal` runs on the same journal (Debian's ledger package; skipped when absent):
+// razon_archivo_version= is our file to a committed version over ledger's file to balances. The peak
+// memory of this process and of the server are printed as pico_memoria_mb= and pico_servidor_mb=.
 #include "base_bench.h"
 #include "generador_diario.h"
 #include "core/mensajes.h"
@@ -14,18 +18,22 @@
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "medidas.h"
+#include "platform/decimal/typed_amount.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -53,6 +61,21 @@ void verifica(Conexion& c, const QString& tabla, int version, const Generado& g)
     }
 }
 
+// The server process's peak resident memory in MB (VmHWM of the pid its pid file names), -1 when unknown.
+long picoServidorMb(Conexion& c)
+{
+    QFile pidFile(c.consulta("SELECT @@pid_file").valor(0, 0).toString());
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return -1;
+    QFile f("/proc/" + QString::fromLatin1(pidFile.readAll().trimmed()) + "/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -68,12 +91,21 @@ int main(int argc, char** argv)
     Conexion& c = G_Conexion;
     QTemporaryDir dir;
     const QString sep = dir.filePath("diario.txt"), fij = dir.filePath("diario_fijo.txt"),
-                  raw = dir.filePath("raw.txt");
+                  raw = dir.filePath("raw.txt"), led = dir.filePath("diario.ledger");
     QElapsedTimer t;
     t.start();
-    const Generado g = genera(lineas, sep, fij, raw);
+    const Generado g = genera(lineas, sep, fij, raw, led);
     std::printf("generado: %lld lineas, %d cuentas en %.1f s\n", g.lineas, int(g.saldos.size()), t.elapsed() / 1000.0);
     c.ejecuta("INSERT IGNORE INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (1, 'B', 'PB')");
+    // the plan the review's account check reads: the generator's ledger accounts
+    for (const char* grupo : {"430", "400", "410", "572", "472", "477", "600", "621", "628", "700", "705", "759"})
+        c.ejecuta("INSERT IGNORE INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, "
+                  "SALDO_ESPERADO) VALUES ('PB', 1, ?, 'M', 0)",
+                  {grupo});
+    const QString ledger = QStandardPaths::findExecutable("ledger");
+    if (ledger.isEmpty())
+        std::printf("ledger no instalado (apt-get install ledger): se omite esa parte\n");
+    std::vector<double> revision, checks[5], tLedger, archivoVersion;
     std::set_terminate([] {
         std::fprintf(stderr, "ERROR: %s\n", qPrintable(mensajes::textos().join(" / ")));
         std::abort();
@@ -142,11 +174,67 @@ int main(int argc, char** argv)
                         crudo[k].back());
             if (k != 0)
                 continue;
+            // the review as the window runs it: each check's verdict is known for this journal
+            const revision_asientos::Version v{kProyecto, 2009, res.carga.version};
+            QStringList hallazgos;
+            QElapsedTimer tc;
+            t.restart();
+            const std::function<bool()> pasos[] = {
+                [&] { return revision_asientos::validaCuentas(c, v, hallazgos, sinProgreso()); },
+                [&] { return revision_asientos::compruebaCuadreDiario(c, v, hallazgos); },
+                [&] { return revision_asientos::compruebaSaldoEsperado(c, v, {}, hallazgos); },
+                [&] { return revision_asientos::compruebaGrupos(c, v, hallazgos); },
+                [&] { return revision_asientos::compruebaHuecos(c, v, hallazgos); },
+            };
+            // accounts in the plan, every entry balanced, no number missing; signs and groups not asserted
+            const int esperado[] = {1, 1, -1, -1, 1};
+            for (int i = 0; i < 5; ++i) {
+                tc.restart();
+                const bool ok = pasos[i]();
+                checks[i].push_back(tc.elapsed() / 1000.0);
+                if (esperado[i] >= 0 && ok != bool(esperado[i])) {
+                    std::fprintf(stderr, "ERROR: comprobación %d: %s\n", i + 1, qPrintable(hallazgos.join(" / ")));
+                    return 1;
+                }
+            }
+            revision.push_back(t.elapsed() / 1000.0);
             // commit of our version against a raw INSERT ... SELECT of the raw one
             QList<importacion::Linea> log;
             t.restart();
-            revision_asientos::grabarAsientos(c, {kProyecto, 2009, res.carga.version}, {}, log);
+            if (!revision_asientos::grabarAsientos(c, v, {}, log)) {
+                std::fprintf(stderr, "ERROR: la grabación de la versión falló\n");
+                return 1;
+            }
             commit.push_back(t.elapsed() / 1000.0);
+            archivoVersion.push_back(nuestro[0].back() + revision.back() + commit.back());
+            if (!ledger.isEmpty()) {
+                QProcess proc;
+                t.restart();
+                proc.start(ledger, {"-f", led, "bal", "--flat", "--no-total"});
+                proc.waitForFinished(-1);
+                tLedger.push_back(t.elapsed() / 1000.0);
+                // ledger's balances equal ours to the cent
+                int cuentas = 0;
+                for (const QByteArray& l : proc.readAllStandardOutput().split('\n')) {
+                    const QStringList partes = QString::fromLatin1(l).simplified().split(' ');
+                    if (partes.size() != 2)
+                        continue;
+                    ++cuentas;
+                    if (decimal::scaledFromTyped(QString(partes[0]).remove(',').replace('.', ','), 2).value_or(-1) !=
+                        g.saldos.value(partes[1])) {
+                        std::fprintf(stderr, "ERROR: ledger: saldo distinto en %s\n", qPrintable(partes[1]));
+                        return 1;
+                    }
+                }
+                if (proc.exitCode() != 0 || cuentas == 0) {
+                    std::fprintf(stderr, "ERROR: ledger sin saldos\n");
+                    return 1;
+                }
+                std::printf("rep %d archivo a version: nuestro %.2f s (carga %.2f, revision %.2f, grabacion %.2f), "
+                            "ledger bal %.2f s\n",
+                            r + 1, archivoVersion.back(), nuestro[0].back(), revision.back(), commit.back(),
+                            tLedger.back());
+            }
             verifica(c, "PRO_CON_DATOS_ASIENTOS", res.carga.version, g);
             t.restart();
             c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, "
@@ -174,7 +262,18 @@ int main(int argc, char** argv)
     }
     std::printf("commit: nuestro min %.2f med %.2f s; insert_select min %.2f med %.2f s\n", medidas::minimo(commit),
                 medidas::mediana(commit), medidas::minimo(insertSelect), medidas::mediana(insertSelect));
+    const char* nombresChecks[] = {"cuentas", "cuadre", "saldo_esperado", "grupos", "huecos"};
+    for (int i = 0; i < 5; ++i)
+        std::printf("revision_%s_s=%.2f\n", nombresChecks[i], medidas::mediana(checks[i]));
+    std::printf("revision: min %.2f med %.2f s\n", medidas::minimo(revision), medidas::mediana(revision));
+    if (!tLedger.empty()) {
+        std::printf("archivo_a_version: nuestro min %.2f med %.2f s; ledger bal min %.2f med %.2f s\n",
+                    medidas::minimo(archivoVersion), medidas::mediana(archivoVersion), medidas::minimo(tLedger),
+                    medidas::mediana(tLedger));
+        std::printf("razon_archivo_version=%.2f\n", medidas::mediana(archivoVersion) / medidas::mediana(tLedger));
+    }
     std::printf("pico_memoria_mb=%ld\n", medidas::picoMemoriaKb() / 1024);
+    std::printf("pico_servidor_mb=%ld\n", picoServidorMb(c));
     std::printf("razon_import=%.2f\n", razon);
     std::printf("razon_commit=%.2f\n", medidas::mediana(commit) / medidas::mediana(insertSelect));
     return 0;

@@ -433,7 +433,11 @@ CREATE TABLE IF NOT EXISTS PRO_DATOS_ASIENTOS_IMPORTADOS (
   DATO_32 VARCHAR(100) NULL,
   MARCA VARCHAR(3) NULL,
   PRIMARY KEY (ID_PROYECTO, AGNO, VERSION, ID),
-  KEY IX_PRO_DATOS_ASIENTOS_IMPORTADOS_ID (ID)
+  KEY IX_PRO_DATOS_ASIENTOS_IMPORTADOS_ID (ID),
+  -- A version's entries in number order with their amounts: the review's balance and gap checks read
+  -- this index alone, grouped as it is sorted, instead of sorting every line in a temporary table. A
+  -- journal file lists its entries in order, so the load adds to the index's end.
+  KEY IX_PRO_DATOS_ASIENTOS_IMPORTADOS_ASIENTO (ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, IMPORTE_DEBE, IMPORTE_HABER)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE IF NOT EXISTS PRO_DATOS_CUENTAS_IMPORTADAS (

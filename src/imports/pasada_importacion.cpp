@@ -535,7 +535,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                  "VERSION, ID_PROYECTO, OPERATIVA) VALUES (?,?,?,?,?,?,?,?,?,1,?,?,0,?,?,'E',?,?,?)",
                  {identificadores::siguienteId(*con, "PRO_IMPORT_EXPORT", QString(), true), p->importadoPor.left(20),
                   desc.isEmpty() ? QVariant() : QVariant(desc), camino.left(corte + 1), camino.mid(corte + 1), m.tipo,
-                  agno, p->fechaDatos, QDate::currentDate(), fi.size(), total, rc.noCriticos, fi.lastModified(),
+                  agno, p->fechaDatos, QDate::currentDate(), lector.tamagno(), total, rc.noCriticos, fi.lastModified(),
                   version, p->proyecto, operativa ? 1 : 0});
     t->commit();
     rc.version = version;
