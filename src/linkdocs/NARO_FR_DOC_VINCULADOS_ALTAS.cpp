@@ -398,32 +398,24 @@ void NARO_FR_DOC_VINCULADOS_ALTAS::CB_Grabar_Click()
 
 bool NARO_FR_DOC_VINCULADOS_ALTAS::Salir_Pantalla()
 {
-    // A refused save keeps the window open with what was typed: closing would lose it.
-    if (cambios_ && MsgBox(QStringLiteral("Existen modificaciones no guardadas. ¿Guardar?"), Boton::Si | Boton::No,
-                           Icono::Pregunta) == Boton::Si &&
-        !grabar())
-        return false;
-    refrescaVisor();
-    cerrando_ = true;
-    cambios_ = false;
-    Descargar();
-    return true;
+    return close();
 }
 
 bool NARO_FR_DOC_VINCULADOS_ALTAS::Cerrar_Ventana_Pregunta()
 {
-    return Salir_Pantalla();
+    return close();
 }
 
+// A refused save keeps the window open with what was typed: closing would lose it.
 void NARO_FR_DOC_VINCULADOS_ALTAS::closeEvent(QCloseEvent* evento)
 {
-    if (cerrando_ || !cambios_) {
-        cerrando_ = false;
-        if (!cambios_)
-            refrescaVisor();
-        Ventana::closeEvent(evento);
+    if (cambios_ && MsgBox(QStringLiteral("Existen modificaciones no guardadas. ¿Guardar?"), Boton::Si | Boton::No,
+                           Icono::Pregunta) == Boton::Si &&
+        !grabar()) {
+        evento->ignore();
         return;
     }
-    evento->ignore();
-    Salir_Pantalla();
+    cambios_ = false;
+    refrescaVisor();
+    Ventana::closeEvent(evento);
 }

@@ -73,5 +73,4 @@ private:
     bool cambios_ = false;
     bool cargando_ = false;
     bool ficheroDeProyecto_ = false;
-    bool cerrando_ = false;
 };

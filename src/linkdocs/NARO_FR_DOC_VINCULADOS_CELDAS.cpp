@@ -473,8 +473,10 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Seleccionar_Fila_Lista(int hoja, int fila, c
             encontrada = r;
     if (encontrada)
         GRID_CELDAS->setCurrentCell(encontrada, 0);
-    else
+    else {
+        GRID_CELDAS->setCurrentIndex(QModelIndex());  // no data row current: the heading row
         GRID_CELDAS->clearSelection();
+    }
     cargando_ = antes;
 }
 
@@ -695,34 +697,27 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_COMPROBAR_Click()
 
 bool NARO_FR_DOC_VINCULADOS_CELDAS::Salir()
 {
-    if (cambios_) {
-        if (MsgBox(QStringLiteral("Existen modificaciones sin guardar.¿Grabar modificaciones?"), Boton::Si | Boton::No,
-                   Icono::Informacion) == Boton::Si) {
-            muestraGuardar();
-            return false;
-        }
-    }
-    refrescaVisor();
-    cerrando_ = true;
-    cambios_ = false;
-    Descargar();
-    return true;
+    return close();
 }
 
 bool NARO_FR_DOC_VINCULADOS_CELDAS::Cerrar_Ventana_Pregunta()
 {
-    return Salir();
+    return close();
 }
 
+// Every way of closing asks about unsaved changes; Yes keeps the window open on its save frame.
 void NARO_FR_DOC_VINCULADOS_CELDAS::closeEvent(QCloseEvent* evento)
 {
-    if (cerrando_) {
-        cerrando_ = false;
-        Ventana::closeEvent(evento);
+    if (cambios_ && MsgBox(QStringLiteral("Existen modificaciones sin guardar.¿Grabar modificaciones?"),
+                           Boton::Si | Boton::No, Icono::Informacion) == Boton::Si) {
+        evento->ignore();
+        muestraGuardar();
         return;
     }
-    evento->ignore();
-    Salir();
+    cambios_ = false;
+    FR_GUARDAR->hide();
+    refrescaVisor();
+    Ventana::closeEvent(evento);
 }
 
 bool NARO_FR_DOC_VINCULADOS_CELDAS::eventFilter(QObject* objeto, QEvent* evento)

@@ -159,7 +159,6 @@ private:
     bool L_Bloqueado = true;
     bool cambios_ = false;
     bool cargando_ = false;
-    bool cerrando_ = false;
     std::vector<asignaciones::Fuente> ctasM_;
     std::vector<asignaciones::Fuente> ctasA_;
     std::vector<asignaciones::Fuente> sumarias_;

@@ -103,7 +103,8 @@ TEST_F(Asignaciones, GuardarCargarYGuardarComoNuevo)
     ASSERT_EQ(guardadas.size(), 8u);
     EXPECT_EQ(guardadas[7], (QStringList{"2", "C", "3", "VALOR", "0", "1500", "0", "", "1.00000000", "1", "0", "1"}));
 
-    modelos::NuevoModelo n{" Bal'2 ", "BV-2", "Copia de 'balance'", false, kProyecto, 4, libro()};
+    const QByteArray bytes = libro();
+    modelos::NuevoModelo n{" Bal'2 ", "BV-2", "Copia de 'balance'", false, kProyecto, 4, bytes};
     EXPECT_TRUE(modelos::comprobarNuevo(con(), n).texto.isEmpty());
     const int nuevo = modelos::grabarComoNuevo(con(), id, n, nullptr);
     EXPECT_EQ(filasGuardadas(con(), nuevo), guardadas);
@@ -117,7 +118,7 @@ TEST_F(Asignaciones, GuardarCargarYGuardarComoNuevo)
     const auto fichero = modelos::leerFichero(con(), *cab->idDocumento);
     ASSERT_TRUE(fichero);
     EXPECT_EQ(fichero->nombre, "Bal'2");
-    EXPECT_EQ(fichero->bytes, libro());
+    EXPECT_EQ(fichero->bytes, bytes);
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS", QStringLiteral("COD_FICHERO = %1 AND TIPO_DOC = 7 AND ORIGEN = 5 AND "
                                                            "CATEGORIA = 9 AND REFERENCIA = 'BV-2'")
                                                 .arg(*cab->idDocumento)),

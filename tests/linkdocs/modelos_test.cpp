@@ -79,8 +79,9 @@ TEST_F(Modelos, AltaYModificacion)
 // file of the installation with the document's bytes.
 TEST_F(Modelos, PlantillaDeUnDocumentoDelProyecto)
 {
+    const QByteArray bytes = libro();
     con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (3, ?, 'papel.xlsx', ?)",
-                  {kProyecto, libro()});
+                  {kProyecto, bytes});
     con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, TIPO, COD_FICHERO_1) "
                   "VALUES (40, ?, 'A.1', 1, 3)",
                   {kProyecto});
@@ -94,7 +95,7 @@ TEST_F(Modelos, PlantillaDeUnDocumentoDelProyecto)
     const auto f = modelos::leerFichero(con(), *c->idDocumento);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->nombre, "papel.xlsx");
-    EXPECT_EQ(f->bytes, libro());
+    EXPECT_EQ(f->bytes, bytes);
     EXPECT_FALSE(modelos::ficheroDeDocumento(con(), kOtro, 40));
 }
 

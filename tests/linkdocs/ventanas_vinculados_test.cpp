@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QScreen>
+#include <QTest>
 
 void registrarVentanas_linkdocs();
 
@@ -245,4 +247,108 @@ TEST_F(VentanasVinculados, ModeloDelSistemaBloqueado)
     mensajes::responder(Boton::Si);
     v->CB_Baja_Click();
     EXPECT_EQ(mensajes::textos().back(), "El documento vinculado no se puede dar de baja porque es un documento del sistema.");
+}
+
+// The assignments the editor refuses, each with its message and nothing added; a cell already assigned
+// asks first, and its next assignment takes the cell's highest order plus one. The list follows the sheet.
+TEST_F(VentanasVinculados, AsignacionesRechazadasYOrden)
+{
+    const int id = modelo("EDITOR");
+    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "EDITOR"), 1);
+    v->CB_Vincular_Click();
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = editor();
+    ASSERT_NE(e, nullptr);
+    struct Caso {
+        const char* mensaje;
+        std::function<void()> prepara;
+    };
+    const Caso casos[] = {
+        {"Debe introducir un valor", [e] { asigna(e, "D5", e->opt_Valor); e->TB_Valor->setText("  "); }},
+        {"El contenido del multiplicadordebe ser numérico.",
+         [e] { asigna(e, "D5", e->opt_Cuentas); e->opt_Por_Valor->setChecked(true); e->TB_Multiplicador->setText("dos"); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        mensajes::limpiar();
+        c.prepara();
+        e->Asigna_Celda();
+        EXPECT_EQ(mensajes::textos(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_TRUE(e->filas().empty());
+    }
+    e->TB_Multiplicador->setText("1.5");
+    e->Asigna_Celda();
+    ASSERT_EQ(e->filas().size(), 1u);
+    EXPECT_EQ(e->filas()[0].multi, "1.5");
+    e->opt_Su_Valor->setChecked(true);
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    e->Asigna_Celda();
+    EXPECT_EQ(e->filas().size(), 1u);
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].contains("Tiene asignados: 1 valor(es)."));
+    mensajes::responder(Boton::Si);
+    e->Asigna_Celda();
+    ASSERT_EQ(e->filas().size(), 2u);
+    EXPECT_EQ(e->filas()[1].orden, "1");
+
+    e->F1->select("A1");
+    EXPECT_LT(e->GRID_CELDAS->row(), 1);
+    e->F1->select("D5");
+    EXPECT_EQ(e->GRID_CELDAS->row(), 1) << "the cell's first assignment";
+    EXPECT_EQ(e->LB_Columna->text(), "D");
+    EXPECT_EQ(e->LB_Fila->text(), "5");
+    mensajes::limpiar();
+    e->CB_COMPROBAR_Click();
+    EXPECT_TRUE(mensajes::textos().value(0).startsWith("Existen modificaciones sin guardar."));
+    // The unassigned-accounts check on the general-ledger list: 430 used, 570 not.
+    mensajes::limpiar();
+    e->opt_Cuentas->setChecked(true);
+    e->CB_CTAS_CIN_ASIGNAR_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Existen 1 cuentas sin asignar."});
+    EXPECT_TRUE(e->CB_SIGUIENTE->isEnabled());
+    // Closing with changes: No closes without saving.
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    e->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_TRUE(asignaciones::cargar(con(), id).empty());
+}
+
+// On a real X server with a window manager at 1366x768 (scripts/capturas-like runs, VELMO_CAPTURAS set):
+// the three windows filled with a model fit the screen, and a picture of each is kept in VELMO_CAPTURAS.
+TEST_F(VentanasVinculados, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server with VELMO_CAPTURAS";
+    const QString carpetaCapturas = qEnvironmentVariable("VELMO_CAPTURAS");
+    const int id = modelo("CAPTURA");
+    asignaciones::grabar(con(), id, todasLasClases());
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    auto captura = [&](QWidget* w, const QString& nombre) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        EXPECT_TRUE(pantalla.contains(w->frameGeometry())) << nombre.toStdString() << " "
+                                                            << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        QProcess imp;
+        imp.start("import", {"-window", "root", carpetaCapturas + "/" + nombre + ".png"});
+        ASSERT_TRUE(imp.waitForFinished(30000));
+    };
+    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+    v->CK_Detalle->setChecked(true);
+    captura(v, "visor");
+    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "CAPTURA"), 1);
+    v->CB_Vincular_Click();
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = editor();
+    ASSERT_NE(e, nullptr);
+    captura(e, "celdas");
+    e->CB_GRABAR_Click();
+    e->chk_Plantilla->setChecked(true);
+    captura(e->FR_GUARDAR, "guardar");
+    e->FR_GUARDAR->hide();
+    v->CB_Alta_Click();
+    auto* alta = qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().findLoaded("NARO_FR_DOC_VINCULADOS_ALTAS"));
+    ASSERT_NE(alta, nullptr);
+    captura(alta, "altas");
 }
