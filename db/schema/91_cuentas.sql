@@ -4,9 +4,16 @@
 -- so an application administrator, who may run these routines and nothing else of the kind, cannot
 -- reach a superuser or another installation's accounts.
 --
--- An account name is the user's code followed by '$' and digits (or the shipped 'Admin'); the server
+-- An account name is the user's code followed by '$' and digits (or the shipped 'Admin'); the code has
+-- letters, digits, '_', '.' and '-' only, so no quote or backslash ever reaches a statement; the server
 -- keeps names in a 3-byte character set, so a name it would store differently is refused rather than
 -- folded onto another user's account.
+--
+-- Every routine that builds a statement sets sql_mode first: the text QUOTE() makes is read back as a
+-- literal only when backslashes escape, whatever mode the routine was made or called in.
+--
+-- A new password has at least 8 characters; the shipped 'Admin' is the exception, its first password
+-- being the installation's setting, which the first login replaces.
 CREATE TABLE IF NOT EXISTS VELMO_CUENTAS (
   CUENTA VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
   ADMINISTRADOR TINYINT NOT NULL DEFAULT 0,
@@ -21,7 +28,7 @@ CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_C
 SQL SECURITY DEFINER
 BEGIN
   IF pCuenta IS NULL OR CHAR_LENGTH(pCuenta) > 80
-     OR NOT (BINARY pCuenta = BINARY 'Admin' OR pCuenta REGEXP '^[^$@[:cntrl:]]+[$][0-9]+$')
+     OR NOT (BINARY pCuenta = BINARY 'Admin' OR pCuenta REGEXP '^[[:alnum:]_.-]+[$][0-9]+$')
      OR HEX(CONVERT(pCuenta USING utf8mb3)) <> HEX(CONVERT(pCuenta USING utf8mb4)) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nombre de cuenta no válido para un usuario de la aplicación';
   END IF;
@@ -35,10 +42,16 @@ SQL SECURITY DEFINER
 BEGIN
   CALL VELMO_CUENTA_NOMBRE_VALIDO(pCuenta);
   IF NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta)
-     OR NOT EXISTS (SELECT 1 FROM mysql.roles_mapping M
-                     WHERE M.User = pCuenta AND M.Host = '%'
-                       AND M.Role IN (CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO'),
-                                      CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR')))
+     OR NOT (EXISTS (SELECT 1 FROM mysql.roles_mapping M
+                      WHERE M.User = pCuenta AND M.Host = '%'
+                        AND M.Role IN (CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO'),
+                                       CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR')))
+             OR (BINARY pCuenta = BINARY 'Admin'
+                 AND EXISTS (SELECT 1 FROM mysql.roles_mapping M
+                              WHERE M.User = 'Admin' AND M.Host = '%' AND M.Role = 'VELMO_ADMIN_BASES')
+                 AND EXISTS (SELECT 1 FROM mysql.roles_mapping M
+                              WHERE M.User = 'VELMO_ADMIN_BASES' AND M.Host = ''
+                                AND M.Role = CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR'))))
      OR EXISTS (SELECT 1 FROM mysql.global_priv G
                  WHERE G.User = pCuenta AND G.Host = '%'
                    AND COALESCE(JSON_VALUE(G.Priv, '$.access'), 0) <> 0) THEN
@@ -47,12 +60,15 @@ BEGIN
 END$$
 
 -- How the server checks a password: ed25519 where the server offers it, else its default.
-CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_CUENTA_IDENTIFICACION(pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_CUENTA_IDENTIFICACION(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
 RETURNS TEXT CHARACTER SET utf8mb4
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
 BEGIN
   IF pPassword IS NULL OR TRIM(pPassword) = '' THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Una cuenta de la base de datos necesita password';
+  END IF;
+  IF CHAR_LENGTH(TRIM(pPassword)) < 8 AND NOT BINARY pCuenta = BINARY 'Admin' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La password debe tener al menos 8 caracteres.';
   END IF;
   IF EXISTS (SELECT 1 FROM information_schema.PLUGINS WHERE PLUGIN_NAME = 'ed25519' AND PLUGIN_STATUS = 'ACTIVE') THEN
     RETURN CONCAT(' IDENTIFIED VIA ed25519 USING PASSWORD(', QUOTE(pPassword), ')');
@@ -67,6 +83,7 @@ BEGIN
                                                 IF(pAdministrador, '_ADMINISTRADOR', '_USUARIO')));
   DECLARE otro VARCHAR(200) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()),
                                                  IF(pAdministrador, '_USUARIO', '_ADMINISTRADOR')));
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
   BEGIN
     -- Revoking a role the account does not hold is not an error here.
     DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
@@ -83,8 +100,9 @@ CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_C
 SQL SECURITY DEFINER
 BEGIN
   DECLARE identificacion TEXT CHARACTER SET utf8mb4;
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
   CALL VELMO_CUENTA_NOMBRE_VALIDO(pCuenta);
-  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pPassword);
+  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pCuenta, pPassword);
   IF EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La cuenta ya existe';
   END IF;
@@ -105,14 +123,16 @@ CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_C
 SQL SECURITY DEFINER
 BEGIN
   DECLARE identificacion TEXT CHARACTER SET utf8mb4;
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
   CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
-  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pPassword);
+  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pCuenta, pPassword);
   EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
 END$$
 
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_BLOQUEAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pBloquear TINYINT)
 SQL SECURITY DEFINER
 BEGIN
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
   CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
   EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', IF(pBloquear, ' ACCOUNT LOCK', ' ACCOUNT UNLOCK'));
 END$$
@@ -120,6 +140,7 @@ END$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_RENOMBRAR(IN pDe VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pA VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
 SQL SECURITY DEFINER
 BEGIN
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
   CALL VELMO_CUENTA_DE_LA_APLICACION(pDe);
   CALL VELMO_CUENTA_NOMBRE_VALIDO(pA);
   IF EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pA) THEN
@@ -139,6 +160,7 @@ END$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_BORRAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
 SQL SECURITY DEFINER
 BEGIN
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
   CALL VELMO_CUENTA_NOMBRE_VALIDO(pCuenta);
   -- A name that is not listed is no error (the account is gone already, or was never made); a listed
   -- one must pass every check before it is dropped.
@@ -156,12 +178,87 @@ SQL SECURITY DEFINER
 BEGIN
   DECLARE identificacion TEXT CHARACTER SET utf8mb4;
   DECLARE pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT SUBSTRING_INDEX(USER(), '@', 1);
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
   CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
-  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pPassword);
+  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pCuenta, pPassword);
   EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
   IF pHash IS NOT NULL THEN
     UPDATE USU_USUARIOS SET PASSWORD = pHash
      WHERE BINARY UPPER(TRIM(CODIGO)) = BINARY IF(LOCATE('$', pCuenta) > 0, SUBSTRING_INDEX(pCuenta, '$', 1), pCuenta);
+  END IF;
+END$$
+
+-- The shipped 'Admin' is the one account several databases of one server share: the set-up of each makes
+-- it or adopts it. Its default role is VELMO_ADMIN_BASES, which holds the administrator role of every
+-- database it serves, so it enters each of them. Run with the set-up's rights (it needs CREATE ROLE and
+-- the right to grant the roles). An account locked by an earlier retirement (see VELMO_CUENTA_RETIRAR)
+-- serves no database any more: whatever role it kept goes, and it opens again with `pPassword`, the first
+-- password of the new database. Rights an older installation gave it of its own go too.
+CREATE PROCEDURE IF NOT EXISTS VELMO_CUENTA_ADOPTAR(IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE rol VARCHAR(200) DEFAULT QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR'));
+  DECLARE bloqueada VARCHAR(10);
+  DECLARE roles TEXT;
+  DECLARE r VARCHAR(200);
+  DECLARE identificacion TEXT CHARACTER SET utf8mb4;
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
+  IF DATABASE() IS NULL THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'VELMO_CUENTA_ADOPTAR necesita una base de datos en uso';
+  END IF;
+  SELECT COALESCE(JSON_EXTRACT(Priv, '$.account_locked'), 'false') INTO bloqueada
+    FROM mysql.global_priv WHERE User = 'Admin' AND Host = '%';
+  IF bloqueada IS NULL THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La cuenta Admin no existe en el servidor';
+  END IF;
+  CREATE ROLE IF NOT EXISTS VELMO_ADMIN_BASES;
+  -- The databases' roles it holds, directly (older installations) or through VELMO_ADMIN_BASES.
+  SELECT GROUP_CONCAT(DISTINCT Role SEPARATOR ',') INTO roles FROM mysql.roles_mapping
+   WHERE ((User = 'Admin' AND Host = '%') OR (User = 'VELMO_ADMIN_BASES' AND Host = ''))
+     AND Role REGEXP '^VELMO_[A-Z0-9_]+_(ADMINISTRADOR|USUARIO)$';
+  REVOKE ALL PRIVILEGES, GRANT OPTION FROM 'Admin'@'%';
+  WHILE roles IS NOT NULL AND roles <> '' DO
+    SET r = SUBSTRING_INDEX(roles, ',', 1);
+    SET roles = IF(LOCATE(',', roles) > 0, SUBSTRING(roles, LOCATE(',', roles) + 1), '');
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      EXECUTE IMMEDIATE CONCAT('REVOKE ', QUOTE(r), ' FROM VELMO_ADMIN_BASES');
+      IF bloqueada <> 'true' AND r REGEXP '_ADMINISTRADOR$' THEN
+        EXECUTE IMMEDIATE CONCAT('GRANT ', QUOTE(r), ' TO VELMO_ADMIN_BASES');
+      END IF;
+    END;
+  END WHILE;
+  EXECUTE IMMEDIATE CONCAT('GRANT ', rol, ' TO VELMO_ADMIN_BASES');
+  GRANT VELMO_ADMIN_BASES TO 'Admin'@'%';
+  SET DEFAULT ROLE VELMO_ADMIN_BASES FOR 'Admin'@'%';
+  IF bloqueada = 'true' THEN
+    SET identificacion = VELMO_CUENTA_IDENTIFICACION('Admin', pPassword);
+    EXECUTE IMMEDIATE CONCAT('ALTER USER ''Admin''@''%''', identificacion, ' ACCOUNT UNLOCK');
+  END IF;
+  INSERT IGNORE INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES ('Admin', 1);
+END$$
+
+-- The shipped 'Admin' leaves this database once the installation's own administrator exists: it loses
+-- this database's role. While it still serves another database of the server it keeps its password
+-- there; once it serves none it gets `pPassword` (one nobody uses) and is locked.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_RETIRAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE identificacion TEXT CHARACTER SET utf8mb4;
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
+  CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
+  SET identificacion = VELMO_CUENTA_IDENTIFICACION(pCuenta, pPassword);
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    EXECUTE IMMEDIATE CONCAT('REVOKE ', QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR')), ' FROM VELMO_ADMIN_BASES');
+    EXECUTE IMMEDIATE CONCAT('REVOKE ', QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR')), ' FROM ', QUOTE(pCuenta), '@''%''');
+    EXECUTE IMMEDIATE CONCAT('REVOKE ', QUOTE(CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO')), ' FROM ', QUOTE(pCuenta), '@''%''');
+  END;
+  -- Its row stays: the database made it, and the set-up adopts only an account a database does not list.
+  IF NOT EXISTS (SELECT 1 FROM mysql.roles_mapping
+                  WHERE ((User = pCuenta AND Host = '%') OR (BINARY pCuenta = BINARY 'Admin' AND User = 'VELMO_ADMIN_BASES' AND Host = ''))
+                    AND Role REGEXP '^VELMO_[A-Z0-9_]+_(ADMINISTRADOR|USUARIO)$') THEN
+    EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion, ' ACCOUNT LOCK');
   END IF;
 END$$
 

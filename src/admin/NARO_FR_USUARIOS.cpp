@@ -163,7 +163,9 @@ void NARO_FR_USUARIOS::Form_Load()
             Reg_Lista = std::move(rs);
         });
     }
-    Carga_Lista_Usuarios(0);
+    // In own-password mode the list of users is never loaded: nothing in the window may show or print it.
+    if (!cambiarClave())
+        Carga_Lista_Usuarios(0);
     Limpia_Ficha();
     FICHA->hide();
     if (cambiarClave()) {
@@ -348,6 +350,9 @@ void NARO_FR_USUARIOS::CB_SALIR_Click()
 
 void NARO_FR_USUARIOS::CB_Volver_Click()
 {
+    // The pop-up entry runs this too: own-password mode never goes back to the list.
+    if (!CB_Volver->isEnabled() || cambiarClave())
+        return;
     if (!preguntaSinGrabar())
         return;
     Reg_Usuario.reset();
@@ -378,6 +383,8 @@ void NARO_FR_USUARIOS::CB_FILTRAR_Click()
 
 void NARO_FR_USUARIOS::CB_IMPRIMIR_Click()
 {
+    if (!CB_IMPRIMIR->isEnabled() || cambiarClave())
+        return;
     NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
     G_Imp_Tipo = 2;
     G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);

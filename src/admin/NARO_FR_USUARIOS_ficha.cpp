@@ -355,7 +355,7 @@ void NARO_FR_USUARIOS::abrirUsuario(std::optional<usuarios::FilaActual> fila)
 
 void NARO_FR_USUARIOS::GRD_Usuarios_Abrir()
 {
-    if (GRD_Usuarios->rows() <= 1 || GRD_Usuarios->row() < 1)
+    if (cambiarClave() || GRD_Usuarios->rows() <= 1 || GRD_Usuarios->row() < 1)
         return;
     const auto fila = trap([&] {
         return usuarios::filaVigente(G_Conexion, textoLista(GRD_Usuarios->row(), Col_ID).trimmed().toInt());
@@ -385,7 +385,7 @@ void NARO_FR_USUARIOS::Carga_Usuario_Actual()
                  TB_Nif, TB_Cod_Usu, DT_FechaVig, TB_Email, TB_NRoac, CBB_Centro, CBB_Departamento, TB_Clave1, LB_Roac,
                  LB_Horas_Velmo, TB_Horas_Auditoria, TB_Coste_Hora, LB_Vinculo, DT_Fecha_Ini_Con, DT_Fecha_Fin_Con,
                  GRD_HISTORICO, GRD_FUTURO, CB_Volver, CB_NUEVO, CB_Baja, CB_ELIMINAR, CB_Detalle, CB_FILTRAR,
-                 CB_Perfiles})
+                 CB_Perfiles, CB_IMPRIMIR})
             w->setEnabled(false);
         abrirUsuario(**fila);
     } else {
@@ -393,7 +393,7 @@ void NARO_FR_USUARIOS::Carga_Usuario_Actual()
         // and no new user may be reached from this mode.
         for (QWidget* w : FICHA->findChildren<QWidget*>())
             w->setEnabled(false);
-        for (QPushButton* b : {CB_Volver, CB_NUEVO, CB_Baja, CB_ELIMINAR, CB_Perfiles})
+        for (QPushButton* b : {CB_Volver, CB_NUEVO, CB_Baja, CB_ELIMINAR, CB_Perfiles, CB_IMPRIMIR})
             b->setEnabled(false);
         Registro_Nuevo = true;
     }

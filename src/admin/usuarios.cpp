@@ -224,6 +224,8 @@ std::optional<Fallo> validar(Conexion& c, const Ficha& f, const std::optional<Fi
         return Fallo{problema, Campo::Usuario};
     if (conPassword && f.password.isEmpty())
         return Fallo{QStringLiteral("Se requiere password de usuario."), Campo::Password};
+    if (conPassword && !cuentas_bd::problemaPassword(f.password).isEmpty())
+        return Fallo{cuentas_bd::problemaPassword(f.password), Campo::Password};
     if (conPassword && f.confirmacion.isEmpty())
         return Fallo{QStringLiteral("Se requiere confirmación de password."), Campo::Confirmar};
     if (conPassword && f.password != f.confirmacion)
@@ -358,6 +360,8 @@ void cambiarPasswordPropia(Conexion& c, int id, const QString& password)
 {
     if (password.trimmed().isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Se requiere password de usuario."));
+    if (const QString problema = cuentas_bd::problemaPassword(password); !problema.isEmpty())
+        throw ErrorEjecucion(errores::kTipoNoValido, problema);
     // The statement changes the password of whoever the connection is: it must be the user's own session.
     const Recordset rs = c.consulta("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AS CUENTA, "
                                     "(SELECT MAX(CODIGO) FROM USU_USUARIOS WHERE ID = ?) AS CODIGO",

@@ -102,10 +102,16 @@ QString problemaCodigo(const QString& codigo)
     if (c.size() > kLargoCodigo)
         return QStringLiteral("El código de usuario no puede tener más de %1 caracteres.").arg(kLargoCodigo);
     for (const QChar ch : c) {
-        if (ch.isSurrogate() || ch.category() == QChar::Other_Control || ch == u'@' || ch == u'$')
-            return QStringLiteral("El código de usuario contiene caracteres que no pueden formar parte del nombre "
-                                  "de una cuenta de la base de datos (letras, cifras y signos corrientes).");
+        if (ch.isSurrogate() || !(ch.isLetterOrNumber() || ch == u'_' || ch == u'.' || ch == u'-'))
+            return QStringLiteral("El código de usuario solo puede tener letras, cifras y los signos '_', '.' y '-'.");
     }
+    return {};
+}
+
+QString problemaPassword(const QString& tecleada)
+{
+    if (tecleada.trimmed().size() < kLargoMinimoPassword)
+        return QStringLiteral("La password debe tener al menos %1 caracteres.").arg(kLargoMinimoPassword);
     return {};
 }
 
@@ -121,18 +127,18 @@ void cambiarRol(Conexion& c, const QString& cuenta, bool administrador)
     llamar(c, QStringLiteral("CALL VELMO_CUENTA_ROL(?, ?)"), {cuenta, administrador ? 1 : 0});
 }
 
-void adoptar(Conexion& c, const QString& cuenta, const QString& baseDatos, bool administrador)
+void adoptar(Conexion& c, const QString& baseDatos, const QString& password)
+{
+    exigePassword(password);
+    llamar(c, QStringLiteral("CALL ") + enBase(baseDatos, "VELMO_CUENTA_ADOPTAR") + QStringLiteral("(?)"), {password},
+           password);
+}
+
+void retirar(Conexion& c, const QString& cuenta, const QString& password)
 {
     exigeNombre(cuenta);
-    const QString u = c.literal(cuenta) + QStringLiteral("@'%'");
-    const QString r = c.literal(rol(baseDatos, administrador));
-    c.ejecuta(QStringLiteral("INSERT IGNORE INTO ") + enBase(baseDatos, "VELMO_CUENTAS") +
-                  QStringLiteral(" (CUENTA, ADMINISTRADOR) VALUES (?, ?)"),
-              {cuenta, administrador ? 1 : 0});
-    // Rights it held of its own (older installations gave them) go: from now on it has its role only.
-    c.ejecuta(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + u);
-    c.ejecuta(QStringLiteral("GRANT ") + r + QStringLiteral(" TO ") + u);
-    c.ejecuta(QStringLiteral("SET DEFAULT ROLE ") + r + QStringLiteral(" FOR ") + u);
+    exigePassword(password);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_RETIRAR(?, ?)"), {cuenta, password}, password);
 }
 
 bool existe(Conexion& c, const QString& cuenta)

@@ -30,19 +30,28 @@ void cambiarPasswordPropia(Conexion& c, const QString& password, const QString& 
 
 // Longest user code: the users table's column, and its account name stays within the server's limit.
 inline constexpr int kLargoCodigo = 50;
-// Empty when a user code can name an account; otherwise why not, for the user. The server keeps account
-// names in a 3-byte character set and would store a 4-byte character as '?', so two such codes would
-// share one account; control characters, '@' and '$' have a meaning of their own in an account name.
+// Empty when a user code can name an account; otherwise why not, for the user. A code has letters,
+// digits, '_', '.' and '-' only, as the account routines require: the server keeps account names in a
+// 3-byte character set and would store a 4-byte character as '?', so two such codes would share one
+// account, and no quote, backslash, '@' or '$' may reach an account statement.
 QString problemaCodigo(const QString& codigo);
+
+// Shortest password a user may choose (the account routines refuse a shorter one too).
+inline constexpr int kLargoMinimoPassword = 8;
+// Empty when `tecleada` (as the user types it) may be a new password; otherwise why not, for the user.
+QString problemaPassword(const QString& tecleada);
 
 // Role of each kind of account on `baseDatos`.
 QString rol(const QString& baseDatos, bool administrador);
 // Moves the account to the role of the other kind.
 void cambiarRol(Conexion& c, const QString& cuenta, bool administrador);
 
-// An account the server already has (the shipped administrator made for another database on the same
-// server) joins this database's accounts with the role of its kind, and loses any right it held of its
-// own. Needs the rights of the set-up.
-void adoptar(Conexion& c, const QString& cuenta, const QString& baseDatos, bool administrador);
+// The shipped administrator 'Admin', which the server already has (made for another database on the same
+// server), serves `baseDatos` too, as administrator: see VELMO_CUENTA_ADOPTAR. When it was retired
+// everywhere it served, it opens again with `password`. Needs the rights of the set-up.
+void adoptar(Conexion& c, const QString& baseDatos, const QString& password);
+// The account leaves the connection's database; once it serves no database of the server it gets
+// `password` and is locked (see VELMO_CUENTA_RETIRAR).
+void retirar(Conexion& c, const QString& cuenta, const QString& password);
 
 }  // namespace cuentas_bd

@@ -63,10 +63,8 @@ ConsultaIdentificadores consultaConLimite(const QString& tabla, const QString& p
 // Moves the counter by `n` from at least `suelo` and returns the last identifier taken.
 long long mover(Conexion& con, const QString& ambito, long long suelo, long long n)
 {
-    con.ejecuta(QStringLiteral("INSERT INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, LAST_INSERT_ID(? + ? - 1)) "
-                               "ON DUPLICATE KEY UPDATE ULTIMO = LAST_INSERT_ID(GREATEST(ULTIMO + ?, ? + ? - 1))"),
-                {ambito, suelo, n, n, suelo, n});
-    return con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).valor(0, 0).toLongLong();
+    // Through the database's routine: users may read the counters, not write them.
+    return con.consulta(QStringLiteral("SELECT VELMO_TOMA_IDS(?, ?, ?)"), {ambito, suelo, n}).valor(0, 0).toLongLong();
 }
 
 long long sueloDe(Conexion& con, const ConsultaIdentificadores& c)

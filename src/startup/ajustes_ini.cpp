@@ -4,6 +4,7 @@
 #include "core/configuracion.h"
 #include "core/direccion_servidor.h"
 #include "core/errores.h"
+#include "core/esquema.h"
 #include "core/utilidades.h"
 #include "startup/alta_bbdd.h"
 
@@ -15,6 +16,8 @@ namespace ajustes_ini {
 
 namespace {
 constexpr long kAccesoFichero = 75;
+// Longest machine name (or socket path) a connection takes: a host name has at most 255 characters.
+constexpr int kLargoMaximoServidor = 255;
 const QString kFinAjustesIni = QStringLiteral("\r\n");
 
 QString erroresDe(const ErrorEjecucion& e)
@@ -127,6 +130,16 @@ Conexion conectar(const QString& servidor, const QString& baseDatos, const QStri
 {
     long estado = 0;
     motivo.clear();
+    // Names the server could not take are told in the user's words, before the server's own text.
+    if (servidor.trimmed().size() > kLargoMaximoServidor) {
+        motivo = QStringLiteral("El nombre del servidor no puede tener más de %1 caracteres.").arg(kLargoMaximoServidor);
+        return {};
+    }
+    if (!baseDatos.trimmed().isEmpty() && !esquema::nombreValido(baseDatos.trimmed())) {
+        motivo = QStringLiteral("El nombre de la base de datos no es válido: solo puede tener letras sin acentos, "
+                                "cifras y '_', hasta 64 caracteres.");
+        return {};
+    }
     Conexion c = BD_Datos::Abre_Conexion(servidor.trimmed(), {}, usuario.trimmed(), password, baseDatos.trimmed(),
                                          estado, motivo);
     if (estado != 1 || !c.abierta()) {

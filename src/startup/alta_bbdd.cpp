@@ -25,14 +25,13 @@ bool existeBase(Conexion& c, const QString& base)
 }
 
 // The shipped administrator gets the new database. An 'Admin' account the server already has (another
-// VELMO database on the same server) keeps its password and its other rights: replacing it would take
-// them away from that database.
+// VELMO database on the same server) keeps the databases it serves and, while it serves one, its password.
 void cuentaAdmin(Conexion& c, const QString& base, bool nueva)
 {
     if (nueva)
         cuentas_bd::crear(c, kCuentaAdmin, secretos::passwordAdminInicial(), base, true);
     else
-        cuentas_bd::adoptar(c, kCuentaAdmin, base, true);
+        cuentas_bd::adoptar(c, base, secretos::passwordAdminInicial());
 }
 
 // Takes back what the set-up built on the server. Account statements and DDL commit at once, so this
@@ -68,9 +67,21 @@ QString textoSinMinusculas()
 
 QString probarServidor(const QString& servidor, const QString& baseDatos)
 {
-    QString motivo;
-    Conexion c = ajustes_ini::conectar(servidor, baseDatos, kCuentaAdmin, secretos::passwordAdminRetirado(), motivo);
-    return motivo;
+    // The check knocks with the retired administrator's account, which the installation's own
+    // administrator locked (or took out of the database): a server that refuses that account by name has
+    // answered, and that is what the check asks. Only an unreachable server, or one that is not set up
+    // for VELMO, fails it.
+    try {
+        Conexion c;
+        c.abrir(Parametros_Conexion(servidor.trimmed(), {}, kCuentaAdmin, secretos::passwordAdminRetirado(),
+                                    baseDatos.trimmed()));
+        return minusculasCorrectas(c) ? QString() : textoSinMinusculas();
+    } catch (const ErrorEjecucion& e) {
+        for (const ErrorProveedor& p : e.error().proveedor)
+            if (p.numero == 1044 || p.numero == 1045 || p.numero == 4150 || p.numero == 4151)
+                return {};
+        return e.error().descripcion;
+    }
 }
 
 EstadoLocal probarLocal(const QString& servidor, const QString& usuario, const QString& password,

@@ -120,6 +120,8 @@ QString compruebaDatos(const Administrador& d)
     // same save: nobody could log in safely afterwards.
     if (d.password.trimmed().isEmpty())
         anade("El campo PASSWORD del usuario es obligatorio.");
+    else if (const QString problema = cuentas_bd::problemaPassword(d.password); !problema.isEmpty())
+        m += kFinConfigInicial + problema;
     if (d.password.trimmed() != d.password2.trimmed())
         anade("La clave de usuario es distinta que su repetición.");
     return m;
@@ -203,11 +205,11 @@ bool Guarda_Usuario(const Administrador& d)
         return false;
     }
 
-    // The shipped administrator can no longer be used: new password, and the account is locked. When it
+    // The shipped administrator can no longer be used here: it loses this database's role, and once it
+    // serves no other database of the server, it gets a new password and is locked. When it
     // cannot be retired the new administrator is undone as well, so the set-up can run again.
     try {
-        cuentas_bd::cambiarPassword(G_Conexion, G_Usuario.Codigo_Real, secretos::passwordAdminRetirado());
-        cuentas_bd::bloquear(G_Conexion, G_Usuario.Codigo_Real);
+        cuentas_bd::retirar(G_Conexion, G_Usuario.Codigo_Real, secretos::passwordAdminRetirado());
     } catch (const ErrorEjecucion&) {
         fallo(QStringLiteral("Error paso 3. No se creara el usuario."));
         try {

@@ -29,20 +29,41 @@ QString valorO(const Recordset& rs, const char* campo, const QString& siNulo)
 
 // The server refused the account itself (unknown user, wrong password, locked account), as opposed to a
 // server that could not be reached: asking again with the same credentials cannot help.
-bool loginRechazado(const ErrorVelmo& e)
+// Server errors: access denied to the database, to the account, account blocked after too many wrong
+// passwords, account locked.
+constexpr long kSinAccesoABase = 1044;
+constexpr long kCuentaBloqueadaPorErrores = 4150;
+
+long loginRechazado(const ErrorVelmo& e)
 {
     for (const ErrorProveedor& p : e.proveedor)
-        if (p.numero == 1045 || p.numero == 1044 || p.numero == 1698 || p.numero == 4151)
-            return true;
-    return false;
+        if (p.numero == 1045 || p.numero == kSinAccesoABase || p.numero == 1698 || p.numero == 4151 ||
+            p.numero == kCuentaBloqueadaPorErrores)
+            return p.numero;
+    return 0;
 }
 
-// Opens the session's connection; `rechazado` tells a refused login from any other failure.
-Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, bool& rechazado)
+// What the user is told of a refused login: the server says more than a wrong password in two cases.
+QString textoRechazo(long numero, const QString& baseDatos)
+{
+    if (numero == kCuentaBloqueadaPorErrores)
+        return QStringLiteral("La cuenta está bloqueada por demasiados intentos con una password errónea.") + kFin +
+               QStringLiteral("Pida a su administrador que la desbloquee desde el mantenimiento de usuarios.");
+    if (numero == kSinAccesoABase)
+        return QStringLiteral("El usuario no tiene acceso a la base de datos ") + baseDatos + QStringLiteral(".") + kFin +
+               kFin +
+               QStringLiteral("Si la creación de la base de datos se interrumpió, vuelva a crearla (scripts/run o la "
+                              "configuración inicial de la base de datos); si no, consulte con su administrador.");
+    return QStringLiteral("El usuario o la password no son correctos.");
+}
+
+// Opens the session's connection; `rechazado` tells a refused login (the server's error) from any other
+// failure (0).
+Conexion abrirSesion(const Servidor& s, const Cuenta& cuenta, long& estado, long& rechazado)
 {
     Conexion c;
     estado = 0;
-    rechazado = false;
+    rechazado = 0;
     try {
         c.abrir(Parametros_Conexion(s.direccion, {}, cuenta.cuenta, cuenta.password, s.baseDatos));
         estado = 1;
@@ -109,7 +130,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     QString baseAbierta;
     for (;;) {
         long estado = 0;
-        bool rechazado = false;
+        long rechazado = 0;
         const std::optional<Servidor> s = servidorElegido(base);
         if (s) {
             G_Conexion = abrirSesion(*s, cuenta, estado, rechazado);
@@ -127,7 +148,7 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
                 finPorFallos();
                 return false;
             }
-            MsgBox(QStringLiteral("El usuario o la password no son correctos."), Boton::Aceptar, Icono::Critico);
+            MsgBox(textoRechazo(rechazado, baseAbierta), Boton::Aceptar, Icono::Critico);
             tiempoEspera_ *= 2;
             if (a_.esperar)
                 a_.esperar(tiempoEspera_);
@@ -171,6 +192,9 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
             a_.esperar(500);
         return false;
     }
+    // An account has one session at a time (just checked): documents registered as open under this user
+    // are what a program that was killed or lost its connection left behind.
+    trap([&] { G_Conexion.ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE USUARIO = ?", {cuenta.codigo}); });
     Comprueba_Mensajes_Detener(G_Conexion);
     if (!Comprobar_Version(base, a_.ejecutarPaquete)) {
         MsgBox(QStringLiteral("La versión del programa (") + QString::fromLatin1(velmo::kVersion) +
@@ -303,6 +327,9 @@ bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QS
             // Only sessions of this very account: another user's session is never offered for ending,
             // even to an account that can see the whole process list.
             if (usuario.toString() != cuenta)
+                continue;
+            // A session already ended (its end still under way on a busy server) is no other session.
+            if (rs.Fields("Command").toString() == QStringLiteral("Killed"))
                 continue;
             QString texto = QStringLiteral("Este usuario ya se encuantra conectado a la base de datos.\r\n\r\n"
                                            "No se permite establecer dos conexiones con el mismo usuario.\r\n\r\n"

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -79,14 +80,14 @@ TEST_F(UsuariosVentana, ListaPedidaConLaPasswordNoLaMuestra)
 // only: the save makes the user and the account through the account routines.
 TEST_F(UsuariosVentana, AltaCamposYGuardar)
 {
-    usuarios::Ficha jefe = ficha(902, "PRUEBA", "Jefe1");
+    usuarios::Ficha jefe = ficha(902, "PRUEBA", "Jefe1234");
     jefe.perfil = 2;
     alta(jefe);
     for (const bool comoAdministrador : {false, true}) {
         SCOPED_TRACE(comoAdministrador ? "administrador" : "servidor");
         const int id = comoAdministrador ? 904 : 903;
         const QString codigo = comoAdministrador ? "PRUOTRO" : "PRUNUEVO";
-        Conexion sesion = comoAdministrador ? conectar("PRUEBA", "Jefe1") : Conexion();
+        Conexion sesion = comoAdministrador ? conectar("PRUEBA", "Jefe1234") : Conexion();
         if (comoAdministrador)
             std::swap(G_Conexion, sesion);
         {
@@ -97,8 +98,8 @@ TEST_F(UsuariosVentana, AltaCamposYGuardar)
             EXPECT_TRUE(w.TB_PASSWORD->text().isEmpty());
             w.TB_IdU->setText(QString::number(id));
             QTest::keyClicks(w.TB_Usuario, codigo);
-            QTest::keyClicks(w.TB_PASSWORD, "Alta1");
-            QTest::keyClicks(w.TB_Confirmar, "Alta1");
+            QTest::keyClicks(w.TB_PASSWORD, "Alta1234");
+            QTest::keyClicks(w.TB_Confirmar, "Alta1234");
             QTest::keyClicks(w.TB_NOMBRE, "Nuria");
             QTest::keyClicks(w.TB_Apellido1, "Nueva");
             QTest::keyClicks(w.TB_Iniciales, "NNU" + QString::number(id));
@@ -119,9 +120,9 @@ TEST_F(UsuariosVentana, AltaCamposYGuardar)
             std::swap(G_Conexion, sesion);
         const auto fila = usuarios::filaVigente(con(), id);
         ASSERT_TRUE(fila);
-        EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Alta1"), fila->hash));
+        EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Alta1234"), fila->hash));
         EXPECT_EQ(fila->estado, 1);
-        EXPECT_TRUE(entra(codigo, "Alta1"));
+        EXPECT_TRUE(entra(codigo, "Alta1234"));
     }
 }
 
@@ -194,18 +195,18 @@ TEST_F(UsuariosVentana, EliminarRehusaConProyectosYElPropioCierraElPrograma)
     EXPECT_THROW(w.CB_ELIMINAR_Click(), FinDelPrograma);
     G_Usuario = usuarioAntes;
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 0);
-    EXPECT_FALSE(entra("PRUEBA", "Clave1"));
+    EXPECT_FALSE(entra("PRUEBA", "Clave1234"));
 }
 
 TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
 {
-    alta(ficha(901, "PRUEBA", "Vieja1"));
+    alta(ficha(901, "PRUEBA", "Vieja123"));
     const auto antes = con().consulta("SELECT NOMBRE, NIF, CATEGORIA, PERFIL, ESTADO FROM USU_USUARIOS WHERE ID = 901")
                            .GetRows();
     menuConCambiarClave(true);
     const CLS_USUARIO usuarioAntes = G_Usuario;
     G_Usuario.CODIGO = "PRUEBA";
-    Conexion propia = conectar("PRUEBA", "Vieja1");
+    Conexion propia = conectar("PRUEBA", "Vieja123");
     std::swap(G_Conexion, propia);  // the session is the user's own, as after the login
     {
         NARO_FR_USUARIOS w;
@@ -216,8 +217,8 @@ TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
         EXPECT_FALSE(w.CB_Volver->isEnabled());
         EXPECT_TRUE(w.TB_PASSWORD->isEnabled());
         w.TB_NOMBRE->setText("Cambiado");  // disabled for the user; a save must not take it
-        QTest::keyClicks(w.TB_PASSWORD, "Nueva2");
-        QTest::keyClicks(w.TB_Confirmar, "Nueva2");
+        QTest::keyClicks(w.TB_PASSWORD, "Nueva2345");
+        QTest::keyClicks(w.TB_Confirmar, "Nueva2345");
         w.CB_GRABAR->click();
         EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
         w.CB_SALIR->click();
@@ -225,10 +226,43 @@ TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
     std::swap(G_Conexion, propia);
     G_Usuario = usuarioAntes;
     EXPECT_FALSE(menu_->property("Cambiar_Clave").toBool());
-    EXPECT_TRUE(entra("PRUEBA", "Nueva2"));
-    EXPECT_FALSE(entra("PRUEBA", "Vieja1"));
+    EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
+    EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
     EXPECT_EQ(con().consulta("SELECT NOMBRE, NIF, CATEGORIA, PERFIL, ESTADO FROM USU_USUARIOS WHERE ID = 901").GetRows(),
               antes);
+}
+
+// Own-password mode shows the user's own record only: neither the pop-up "Volver" nor "Imprimir" reach
+// the list of users, nor another user's record.
+TEST_F(UsuariosVentana, PasswordPropiaNoLlegaALaListaNiLaImprime)
+{
+    alta(ficha(901, "PRUEBA", "Vieja123"));
+    alta(ficha(902, "PRUOTRO", "Otra1234"));
+    menuConCambiarClave(true);
+    const CLS_USUARIO usuarioAntes = G_Usuario;
+    G_Usuario.CODIGO = "PRUEBA";
+    Conexion propia = conectar("PRUEBA", "Vieja123");
+    std::swap(G_Conexion, propia);
+    {
+        NARO_FR_USUARIOS w;
+        w.show();
+        ASSERT_TRUE(w.FICHA->isVisible());
+        EXPECT_LE(w.GRD_Usuarios->rows(), 1);  // the list is not even loaded
+        QAction* volver = w.mnuUsuario->findChild<QAction*>("mnuVolver");
+        ASSERT_TRUE(volver);
+        volver->trigger();
+        EXPECT_TRUE(w.FICHA->isVisible());
+        EXPECT_FALSE(w.GRD_Usuarios->isVisible());
+        EXPECT_TRUE(codigosListados(w).isEmpty());
+        w.GRD_Usuarios_Abrir();
+        EXPECT_EQ(w.TB_Usuario->text().trimmed(), "PRUEBA");
+        EXPECT_FALSE(w.CB_IMPRIMIR->isEnabled());
+        w.CB_IMPRIMIR_Click();  // what a disabled button would do: nothing is printed
+        EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+        w.CB_SALIR->click();
+    }
+    std::swap(G_Conexion, propia);
+    G_Usuario = usuarioAntes;
 }
 
 TEST_F(UsuariosVentana, CambioDeCategoriaConFechaAbreFilaNuevaYLaMuestraEnElHistorico)
@@ -297,7 +331,7 @@ TEST_F(UsuariosVentana, BajaDesdeLaFichaPreguntaYBloquea)
     mensajes::responder(Boton::Si);
     w.CB_Baja->click();
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO = 3"), 1);
-    EXPECT_FALSE(entra("PRUEBA", "Clave1"));
+    EXPECT_FALSE(entra("PRUEBA", "Clave1234"));
     EXPECT_TRUE(w.FICHA->isVisible());
     EXPECT_EQ(w.CBB_ESTADO->findKey("3"), w.CBB_ESTADO->currentIndex());
     EXPECT_FALSE(w.CB_GRABAR->isEnabled());  // a deactivated user is saved only once made active again

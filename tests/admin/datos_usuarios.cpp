@@ -18,7 +18,7 @@ void UsuariosBase::TearDown()
     for (Recordset rs = con().consulta("SELECT DISTINCT CODIGO FROM USU_USUARIOS WHERE ID >= 900"); !rs.Eof();
          rs.MoveNext())
         cuentas_bd::borrar(con(), usuarios::cuentaDe(rs.Fields(0).toString()));
-    for (const char* c : {"PRUEBA", "PRUOTRO", "PRUNUEVO", "PRU'X"})
+    for (const char* c : {"PRUEBA", "PRUOTRO", "PRUNUEVO", "PRU.Ñ-X"})
         cuentas_bd::borrar(con(), usuarios::cuentaDe(c));
     con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID >= 900");
     con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO >= 900");

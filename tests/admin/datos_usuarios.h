@@ -14,7 +14,7 @@ protected:
     void TearDown() override;
 
     // A complete panel for a new user `id` with code `codigo` (profile kPerfil, category 4, state 1).
-    static usuarios::Ficha ficha(int id, const QString& codigo, const QString& password = QStringLiteral("Clave1"));
+    static usuarios::Ficha ficha(int id, const QString& codigo, const QString& password = QStringLiteral("Clave1234"));
     // Creates the user through the save and returns its row in force.
     static usuarios::FilaActual alta(const usuarios::Ficha& f);
     // Writes a dated row directly (no account), for history cases.

@@ -31,8 +31,8 @@ protected:
     // A user of an ordinary profile, and an administrator (profile 2), each with an account of its own.
     static void usuarioYAdministrador()
     {
-        alta(ficha(901, "PRUUSU", "Usu1"));
-        usuarios::Ficha a = ficha(902, "PRUADM", "Adm1");
+        alta(ficha(901, "PRUUSU", "Usu12345"));
+        usuarios::Ficha a = ficha(902, "PRUADM", "Adm12345");
         a.perfil = 2;
         alta(a);
     }
@@ -53,7 +53,7 @@ protected:
 TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
 {
     usuarioYAdministrador();
-    Conexion u = conectar("PRUUSU", "Usu1");
+    Conexion u = conectar("PRUUSU", "Usu12345");
     const QString base = nombreBase();
     const QString rolAdmin = cuentas_bd::rol(base, true);
     const QString rechazadas[] = {
@@ -80,6 +80,18 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
         "CALL VELMO_INSTALA_DERECHOS()",
         "SET ROLE " + u.literal(rolAdmin),
         "CREATE USER 'PRUOTRO$1'@'%'",
+        // What every login reads: a stop message or a critical pending update would lock everyone out.
+        "INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, ACCION) VALUES ('PRU', 'Aviso', 'DETENER_TODOS')",
+        "UPDATE usu_mensajes SET ACCION = 'DETENER_TODOS' WHERE 1 = 0",
+        "INSERT INTO APP_ACTUALIZA_MENUS (DESCRIPCION, OBLIGATORIO) VALUES ('Aviso', 2)",
+        "DELETE FROM APP_ACTUALIZA_MENUS WHERE 1 = 0",
+        // The identifier counters: set past every identifier, a table's saves would fail for everyone.
+        "INSERT INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES ('USU_CLIENTES_PRU', 2147483647)",
+        "UPDATE VELMO_CONTADORES_ID SET ULTIMO = 2147483647 WHERE 1 = 0",
+        "DELETE FROM VELMO_CONTADORES_ID WHERE 1 = 0",
+        "SELECT VELMO_TOMA_IDS('USU_CLIENTES', 2147483647, 2)",
+        "SELECT VELMO_TOMA_IDS('USU_CLIENTES', 1, 0)",
+        "SELECT VELMO_TOMA_IDS('USU_CLIENTES'' OR ''1', 1, 1)",
     };
     for (const QString& sql : rechazadas) {
         SCOPED_TRACE(sql.toStdString());
@@ -98,13 +110,60 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
     EXPECT_EQ(u.ejecuta("DELETE FROM USU_CLIENTES WHERE ID >= 900000"), 1);
 
     // The own password: account and stored hash together, with the user role only.
-    usuarios::cambiarPasswordPropia(u, 901, "Nueva9");
-    EXPECT_TRUE(entra("PRUUSU", "Nueva9"));
-    EXPECT_FALSE(entra("PRUUSU", "Usu1"));
-    EXPECT_TRUE(contrasenas::verificaDeUsuario("Nueva9", usuarios::filaVigente(con(), 901)->hash));
+    usuarios::cambiarPasswordPropia(u, 901, "Nueva9876");
+    EXPECT_TRUE(entra("PRUUSU", "Nueva9876"));
+    EXPECT_FALSE(entra("PRUUSU", "Usu12345"));
+    EXPECT_TRUE(contrasenas::verificaDeUsuario("Nueva9876", usuarios::filaVigente(con(), 901)->hash));
     // ... and never another user's, whatever the call names.
-    EXPECT_THROW(usuarios::cambiarPasswordPropia(u, 902, "Robada1"), ErrorEjecucion);
-    EXPECT_TRUE(entra("PRUADM", "Adm1"));
+    EXPECT_THROW(usuarios::cambiarPasswordPropia(u, 902, "Robada123"), ErrorEjecucion);
+    EXPECT_TRUE(entra("PRUADM", "Adm12345"));
+}
+
+// The firm's templates (rows with project -999) change only for users whose menu rights give them the
+// window that keeps them; the server refuses everyone else, whatever program sends the statement.
+TEST_F(Derechos, PlantillasDeLaFirmaSoloConElPermisoDelMenu)
+{
+    usuarioYAdministrador();
+    struct Limpieza {
+        ~Limpieza()
+        {
+            G_Conexion.ejecuta("DELETE FROM USU_CON_PLANES_CONTABLES WHERE CODIGO LIKE 'PRUPLA%'");
+            G_Conexion.ejecuta("DELETE FROM USU_CON_BALANCES_CAB WHERE CODIGO LIKE 'PRUBAL%'");
+        }
+    } limpieza;
+    con().ejecuta("INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES ('PRUPLA', '', 'Plan', -999)");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    const QString rechazadas[] = {
+        "DELETE FROM USU_CON_PLANES_CONTABLES WHERE CODIGO = 'PRUPLA'",
+        "UPDATE USU_CON_PLANES_CONTABLES SET NOMBRE = 'Otro' WHERE CODIGO = 'PRUPLA'",
+        "INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES ('PRUPLA2', '', 'Plan', -999)",
+        "INSERT INTO USU_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) VALUES ('PRUPLA', -999, '430', 'M')",
+    };
+    for (const QString& sql : rechazadas) {
+        SCOPED_TRACE(sql.toStdString());
+        try {
+            u.ejecuta(sql);
+            ADD_FAILURE() << "the server took it";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_TRUE(e.error().descripcion.contains("no tiene permiso para mantener las plantillas"))
+                << e.error().descripcion.toStdString();
+        }
+        u.limpiarErrores();
+    }
+    EXPECT_EQ(contarFilas("USU_CON_PLANES_CONTABLES", "CODIGO = 'PRUPLA' AND NOMBRE = 'Plan'"), 1);
+    EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PRUPLA'"), 0);
+
+    // The plans window's right opens the plans, not the balance models; the administrator keeps both.
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 30100, 'S')");
+    EXPECT_EQ(u.ejecuta("UPDATE USU_CON_PLANES_CONTABLES SET NOMBRE = 'Otro' WHERE CODIGO = 'PRUPLA'"), 1);
+    EXPECT_THROW(u.ejecuta("INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO) "
+                                 "VALUES ('PRUPLA', -999, 'G', 'PRUBAL', 'B')"),
+                 ErrorEjecucion);
+    u.limpiarErrores();
+    Conexion a = conectar("PRUADM", "Adm12345");
+    a.ejecuta("INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO) "
+              "VALUES ('PRUPLA', -999, 'G', 'PRUBAL', 'B')");
+    EXPECT_EQ(a.ejecuta("DELETE FROM USU_CON_PLANES_CONTABLES WHERE CODIGO = 'PRUPLA'"), 1);
 }
 
 TEST_F(Derechos, AdministradorNoTocaCuentasAjenasNiDerechosGlobales)
@@ -116,7 +175,7 @@ TEST_F(Derechos, AdministradorNoTocaCuentasAjenasNiDerechosGlobales)
     con().ejecuta("GRANT RELOAD ON *.* TO 'AJENOG$2'@'%'");
     con().ejecuta("GRANT " + con().literal(cuentas_bd::rol(nombreBase(), false)) + " TO 'AJENOG$2'@'%'");
 
-    Conexion a = conectar("PRUADM", "Adm1");
+    Conexion a = conectar("PRUADM", "Adm12345");
     // The list of the application's accounts is a table the administrator can write: listing a foreign
     // account there does not make it the application's.
     a.ejecuta("INSERT INTO VELMO_CUENTAS (CUENTA) VALUES ('AJENOG$2')");
@@ -126,17 +185,17 @@ TEST_F(Derechos, AdministradorNoTocaCuentasAjenasNiDerechosGlobales)
         std::function<void()> hacer;
     };
     const Intento intentos[] = {
-        {"password de una cuenta ajena", [&] { cuentas_bd::cambiarPassword(a, "AJENO$1", "tomada"); }},
+        {"password de una cuenta ajena", [&] { cuentas_bd::cambiarPassword(a, "AJENO$1", "tomada123"); }},
         {"password de una cuenta ajena que figura en la lista",
-         [&] { cuentas_bd::cambiarPassword(a, "AJENOG$2", "tomada"); }},
+         [&] { cuentas_bd::cambiarPassword(a, "AJENOG$2", "tomada123"); }},
         {"bloquear una cuenta ajena", [&] { cuentas_bd::bloquear(a, "AJENO$1"); }},
         {"renombrar una cuenta ajena", [&] { cuentas_bd::renombrar(a, "AJENO$1", "PRUROBADA$1"); }},
         {"rol de administrador a una cuenta ajena", [&] { cuentas_bd::cambiarRol(a, "AJENOG$2", true); }},
-        {"crear sobre un nombre que ya existe", [&] { cuentas_bd::crear(a, "AJENO$1", "tomada", nombreBase(), true); }},
-        {"password del superusuario", [&] { cuentas_bd::cambiarPassword(a, "root", "tomada"); }},
+        {"crear sobre un nombre que ya existe", [&] { cuentas_bd::crear(a, "AJENO$1", "tomada123", nombreBase(), true); }},
+        {"password del superusuario", [&] { cuentas_bd::cambiarPassword(a, "root", "tomada123"); }},
         {"borrar una cuenta ajena de la lista", [&] { cuentas_bd::borrar(a, "AJENOG$2"); }},
-        {"ALTER USER", [&] { a.ejecuta("ALTER USER 'AJENO$1'@'%' IDENTIFIED BY 'tomada'"); }},
-        {"SET PASSWORD", [&] { a.ejecuta("SET PASSWORD FOR 'AJENO$1'@'%' = PASSWORD('tomada')"); }},
+        {"ALTER USER", [&] { a.ejecuta("ALTER USER 'AJENO$1'@'%' IDENTIFIED BY 'tomada123'"); }},
+        {"SET PASSWORD", [&] { a.ejecuta("SET PASSWORD FOR 'AJENO$1'@'%' = PASSWORD('tomada123')"); }},
         {"DROP USER", [&] { a.ejecuta("DROP USER 'AJENO$1'@'%'"); }},
         {"CREATE USER", [&] { a.ejecuta("CREATE USER 'PRUROBADA$1'@'%' IDENTIFIED BY 'x'"); }},
         {"derecho global propio", [&] { a.ejecuta("GRANT RELOAD ON *.* TO CURRENT_USER()"); }},
@@ -173,17 +232,17 @@ TEST_F(Derechos, AdministradorNoTocaCuentasAjenasNiDerechosGlobales)
 TEST_F(Derechos, AdministradorRecorreAltaCambiosBajaYPermisos)
 {
     usuarioYAdministrador();
-    Conexion a = conectar("PRUADM", "Adm1");
+    Conexion a = conectar("PRUADM", "Adm12345");
 
-    usuarios::guardar(a, ficha(903, "PRUNUEVO", "Nueva1"), std::nullopt, Filas::Nuevo);
-    EXPECT_TRUE(entra("PRUNUEVO", "Nueva1"));
+    usuarios::guardar(a, ficha(903, "PRUNUEVO", "Nueva1234"), std::nullopt, Filas::Nuevo);
+    EXPECT_TRUE(entra("PRUNUEVO", "Nueva1234"));
 
-    usuarios::Ficha f = ficha(903, "PRUNUEVO", "Otra2");
+    usuarios::Ficha f = ficha(903, "PRUNUEVO", "Otra2345");
     f.perfil = 2;
     usuarios::guardar(a, f, usuarios::filaVigente(con(), 903), Filas::EnSitio);
-    EXPECT_FALSE(entra("PRUNUEVO", "Nueva1"));
+    EXPECT_FALSE(entra("PRUNUEVO", "Nueva1234"));
     {
-        Conexion ascendido = conectar("PRUNUEVO", "Otra2");
+        Conexion ascendido = conectar("PRUNUEVO", "Otra2345");
         EXPECT_EQ(ascendido.consulta("SELECT CURRENT_ROLE()").valor(0, 0).toString(), cuentas_bd::rol(nombreBase(), true));
     }
 
@@ -191,10 +250,10 @@ TEST_F(Derechos, AdministradorRecorreAltaCambiosBajaYPermisos)
     f.perfil = 2;
     f.estado = 3;
     usuarios::guardar(a, f, usuarios::filaVigente(con(), 903), Filas::EnSitio);
-    EXPECT_FALSE(entra("PRUCAMBIO", "Otra2"));  // renamed and locked
+    EXPECT_FALSE(entra("PRUCAMBIO", "Otra2345"));  // renamed and locked
     f.estado = 1;
     usuarios::guardar(a, f, usuarios::filaVigente(con(), 903), Filas::EnSitio);
-    EXPECT_TRUE(entra("PRUCAMBIO", "Otra2"));
+    EXPECT_TRUE(entra("PRUCAMBIO", "Otra2345"));
 
     permisos::Matriz m = permisos::cargarUsuario(a, 903);
     ASSERT_FALSE(m.entradas.isEmpty());
@@ -203,7 +262,7 @@ TEST_F(Derechos, AdministradorRecorreAltaCambiosBajaYPermisos)
     permisos::guardarPerfiles(a, permisos::cargarPerfiles(a));
 
     usuarios::darDeBaja(a, 903, "PRUCAMBIO");
-    EXPECT_FALSE(entra("PRUCAMBIO", "Otra2"));
+    EXPECT_FALSE(entra("PRUCAMBIO", "Otra2345"));
     usuarios::eliminar(a, 903, "PRUCAMBIO");
     EXPECT_FALSE(cuentas_bd::existe(con(), usuarios::cuentaDe("PRUCAMBIO")));
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 903"), 0);
@@ -218,12 +277,17 @@ TEST_F(Derechos, CodigosQueLaCuentaNoPuedeLlevar)
         const char* mensaje;  // empty: accepted
     };
     const Caso casos[] = {
-        {QString::fromUtf8("PRU\xF0\x9F\x98\x80"), "caracteres que no pueden formar parte"},  // 4-byte character
-        {QStringLiteral("PRU@X"), "caracteres que no pueden formar parte"},
-        {QStringLiteral("PRU\tX"), "caracteres que no pueden formar parte"},
+        {QString::fromUtf8("PRU\xF0\x9F\x98\x80"), "solo puede tener letras, cifras"},  // 4-byte character
+        {QStringLiteral("PRU@X"), "solo puede tener letras, cifras"},
+        {QStringLiteral("PRU\tX"), "solo puede tener letras, cifras"},
+        // Quotes and backslashes would reach the account statements the routines build.
+        {QStringLiteral("PRU'X"), "solo puede tener letras, cifras"},
+        {QStringLiteral("PRU\\X"), "solo puede tener letras, cifras"},
+        {QStringLiteral("PRU`X"), "solo puede tener letras, cifras"},
+        {QStringLiteral("PRU X"), "solo puede tener letras, cifras"},
         {QStringLiteral("PRU") + QString(48, u'X'), "más de 50 caracteres"},
         {QStringLiteral("PRU") + QString(47, u'X'), ""},
-        {QString::fromUtf8("PRUÑ'X"), ""},
+        {QString::fromUtf8("PRUÑ.X-1_"), ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo.toStdString());
@@ -245,7 +309,7 @@ TEST_F(Derechos, CodigosQueLaCuentaNoPuedeLlevar)
     // Past the window's checks, the account routine still refuses to hand the account over.
     EXPECT_THROW(usuarios::guardar(con(), segunda, std::nullopt, Filas::Nuevo), ErrorEjecucion);
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 906"), 0);
-    EXPECT_TRUE(entra(QString::fromUtf8("PRUß"), "Clave1"));
+    EXPECT_TRUE(entra(QString::fromUtf8("PRUß"), "Clave1234"));
 }
 
 }  // namespace

@@ -46,50 +46,50 @@ TEST_F(UsuariosGuardar, AltaGuardaHashCuentaConRolDelPerfilYSusPermisos)
 {
     con().ejecuta("INSERT INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR) VALUES "
                   "(96, 1, 'S'), (96, 100, 'L'), (96, 10000, 'N'), (96, 99999, 'S')");
-    usuarios::Ficha f = ficha(901, "PRU'X", " Cl'ave ñ ");
+    usuarios::Ficha f = ficha(901, "PRU.Ñ-X", " Cl'ave ñ ");
     f.password = f.confirmacion = f.password.trimmed();
     alta(f);
 
     const QString hash = con().consulta("SELECT PASSWORD FROM USU_USUARIOS WHERE ID = 901").Fields(0).toString();
     EXPECT_TRUE(hash.startsWith("$argon2id$"));
     EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Cl'ave ñ"), hash));
-    const QString g = grants("PRU'X");
+    const QString g = grants("PRU.Ñ-X");
     EXPECT_TRUE(g.contains(cuentas_bd::rol(nombreBase(), false))) << g.toStdString();
     EXPECT_FALSE(g.contains("ALL PRIVILEGES")) << g.toStdString();
     EXPECT_FALSE(g.contains(" ON `")) << g.toStdString();  // no right of its own on any database
-    EXPECT_TRUE(entra("PRU'X", "Cl'ave ñ"));
-    EXPECT_FALSE(entra("PRU'X", "otra"));
+    EXPECT_TRUE(entra("PRU.Ñ-X", "Cl'ave ñ"));
+    EXPECT_FALSE(entra("PRU.Ñ-X", "otra"));
     EXPECT_EQ(permisos(901), (QStringList{"1S", "100L", "10000N"}));  // codes not in the menu are not copied
 }
 
 TEST_F(UsuariosGuardar, AdministradorDeLaInstalacionCreaUsuariosQueEntranYTrabajan)
 {
     // As the first-run set-up makes it: the administrator role, which runs the account routines.
-    cuentas_bd::crear(con(), usuarios::cuentaDe("PRUEBA"), usuarios::passwordDeCuenta("Clave1"), nombreBase(), true);
+    cuentas_bd::crear(con(), usuarios::cuentaDe("PRUEBA"), usuarios::passwordDeCuenta("Clave1234"), nombreBase(), true);
     {
-        Conexion administrador = conectar("PRUEBA", "Clave1");
-        usuarios::guardar(administrador, ficha(902, "PRUOTRO", "Otra1"), std::nullopt, Filas::Nuevo);
+        Conexion administrador = conectar("PRUEBA", "Clave1234");
+        usuarios::guardar(administrador, ficha(902, "PRUOTRO", "Otra1234"), std::nullopt, Filas::Nuevo);
     }
-    ASSERT_TRUE(entra("PRUOTRO", "Otra1"));
+    ASSERT_TRUE(entra("PRUOTRO", "Otra1234"));
     {
-        Conexion nuevo = conectar("PRUOTRO", "Otra1");
+        Conexion nuevo = conectar("PRUOTRO", "Otra1234");
         EXPECT_EQ(nuevo.consulta("SELECT COUNT(*) FROM USU_USUARIOS WHERE ID = 902").Fields(0).toInt(), 1);
         EXPECT_THROW(nuevo.ejecuta("CREATE USER 'PRU_X'@'%'"), ErrorEjecucion);
     }
     // Made an administrator by the same administrator, the user may then make accounts.
     {
-        Conexion administrador = conectar("PRUEBA", "Clave1");
+        Conexion administrador = conectar("PRUEBA", "Clave1234");
         usuarios::Ficha f = ficha(902, "PRUOTRO", "");
         f.perfil = 2;
         usuarios::guardar(administrador, f, usuarios::filaVigente(con(), 902), Filas::EnSitio);
     }
     {
         // It makes accounts through the routines, never by itself.
-        Conexion ascendido = conectar("PRUOTRO", "Otra1");
+        Conexion ascendido = conectar("PRUOTRO", "Otra1234");
         EXPECT_THROW(ascendido.ejecuta("CREATE USER 'PRU_X'@'%'"), ErrorEjecucion);
-        usuarios::guardar(ascendido, ficha(903, "PRUNUEVO", "Nueva1"), std::nullopt, Filas::Nuevo);
+        usuarios::guardar(ascendido, ficha(903, "PRUNUEVO", "Nueva1234"), std::nullopt, Filas::Nuevo);
     }
-    EXPECT_TRUE(entra("PRUNUEVO", "Nueva1"));
+    EXPECT_TRUE(entra("PRUNUEVO", "Nueva1234"));
     cuentas_bd::borrar(con(), usuarios::cuentaDe("PRUEBA"));
 }
 
@@ -102,13 +102,13 @@ TEST_F(UsuariosGuardar, CambioAPerfilDeAdministradorCambiaElRolDeLaCuenta)
     const QString g = grants("PRUEBA");
     EXPECT_TRUE(g.contains(cuentas_bd::rol(nombreBase(), true))) << g.toStdString();
     EXPECT_FALSE(g.contains(cuentas_bd::rol(nombreBase(), false))) << g.toStdString();
-    EXPECT_TRUE(entra("PRUEBA", "Clave1"));
+    EXPECT_TRUE(entra("PRUEBA", "Clave1234"));
 }
 
 TEST_F(UsuariosGuardar, UsuarioCorrienteNoPuedeCrearUsuarios)
 {
     alta(ficha(901, "PRUEBA"));
-    Conexion corriente = conectar("PRUEBA", "Clave1");
+    Conexion corriente = conectar("PRUEBA", "Clave1234");
     try {
         usuarios::guardar(corriente, ficha(902, "PRUOTRO", "MuySecreta99"), std::nullopt, Filas::Nuevo);
         ADD_FAILURE() << "an ordinary user created a user";
@@ -124,30 +124,30 @@ TEST_F(UsuariosGuardar, UsuarioCorrienteNoPuedeCrearUsuarios)
 
 TEST_F(UsuariosGuardar, CambioDePasswordYPasswordVaciaQueLaConserva)
 {
-    const usuarios::FilaActual a = alta(ficha(901, "PRUEBA", "Vieja1"));
+    const usuarios::FilaActual a = alta(ficha(901, "PRUEBA", "Vieja123"));
     usuarios::Ficha f = ficha(901, "PRUEBA", "");
     usuarios::guardar(con(), f, a, Filas::EnSitio);
     EXPECT_EQ(usuarios::filaVigente(con(), 901)->hash, a.hash);
-    EXPECT_TRUE(entra("PRUEBA", "Vieja1"));
+    EXPECT_TRUE(entra("PRUEBA", "Vieja123"));
 
-    f.password = f.confirmacion = "Nueva2";
+    f.password = f.confirmacion = "Nueva2345";
     usuarios::guardar(con(), f, a, Filas::EnSitio);
-    EXPECT_FALSE(entra("PRUEBA", "Vieja1"));
-    EXPECT_TRUE(entra("PRUEBA", "Nueva2"));
-    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2"), usuarios::filaVigente(con(), 901)->hash));
+    EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
+    EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
+    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), usuarios::filaVigente(con(), 901)->hash));
 }
 
 TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
 {
-    alta(ficha(901, "PRUEBA", "Vieja1"));
+    alta(ficha(901, "PRUEBA", "Vieja123"));
     con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 2, 'S')");
     const auto antes = con().consulta("SELECT * FROM USU_USUARIOS WHERE ID = 901").GetRows();
     {
-        Conexion propia = conectar("PRUEBA", "Vieja1");
-        usuarios::cambiarPasswordPropia(propia, 901, "Nueva2");
+        Conexion propia = conectar("PRUEBA", "Vieja123");
+        usuarios::cambiarPasswordPropia(propia, 901, "Nueva2345");
     }
-    EXPECT_FALSE(entra("PRUEBA", "Vieja1"));
-    EXPECT_TRUE(entra("PRUEBA", "Nueva2"));
+    EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
+    EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
     Recordset despues = con().consulta("SELECT * FROM USU_USUARIOS WHERE ID = 901");
     const int columnaPassword = despues.FieldIndex("PASSWORD");
     const auto columnas = despues.GetRows();
@@ -156,7 +156,7 @@ TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
         if (static_cast<int>(k) != columnaPassword) {
             EXPECT_EQ(columnas[k], antes[k]) << "column " << k;
         }
-    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2"), despues.Fields("PASSWORD").toString()));
+    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), despues.Fields("PASSWORD").toString()));
     EXPECT_EQ(permisos(901), QStringList{"2S"});
 }
 
@@ -244,13 +244,13 @@ TEST_F(UsuariosGuardar, CuentaRechazadaDeshaceFilasYPermisos)
     const usuarios::FilaActual a = alta(ficha(901, "PRUEBA"));
     con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 5, 'S')");
     // An account of the new name already exists: the rename is refused after the rows were written.
-    cuentas_bd::crear(con(), usuarios::cuentaDe("PRUNUEVO"), "x", nombreBase(), false);
+    cuentas_bd::crear(con(), usuarios::cuentaDe("PRUNUEVO"), "x2345678", nombreBase(), false);
     usuarios::Ficha f = ficha(901, "PRUNUEVO", "");
     f.perfil = 97;
     EXPECT_THROW(usuarios::guardar(con(), f, a, Filas::EnSitio), ErrorEjecucion);
     EXPECT_EQ(cadena(901), QStringList{"2020-01-01..2222-12-31 4 1 PRUEBA"});
     EXPECT_EQ(permisos(901), QStringList{"5S"});
-    EXPECT_TRUE(entra("PRUEBA", "Clave1"));
+    EXPECT_TRUE(entra("PRUEBA", "Clave1234"));
 }
 
 TEST_F(UsuariosGuardar, CambioDeCodigoRenombraLaCuentaYAlineaLasFilas)
@@ -260,7 +260,7 @@ TEST_F(UsuariosGuardar, CambioDeCodigoRenombraLaCuentaYAlineaLasFilas)
     usuarios::Ficha f = ficha(901, "PRUNUEVO", "");
     usuarios::guardar(con(), f, a, Filas::EnSitio);
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND CODIGO = 'PRUNUEVO'"), 2);
-    EXPECT_TRUE(entra("PRUNUEVO", "Clave1"));
+    EXPECT_TRUE(entra("PRUNUEVO", "Clave1234"));
     EXPECT_FALSE(cuentas_bd::existe(con(), usuarios::cuentaDe("PRUEBA")));
 }
 
@@ -270,11 +270,11 @@ TEST_F(UsuariosGuardar, BajaBloqueaYReactivarDesbloquea)
     fila(901, "PRUEBA", QDate(2010, 1, 1), QDate(2019, 12, 31), 3);
     usuarios::darDeBaja(con(), 901, "PRUEBA");
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901 AND ESTADO <> 3"), 0);
-    EXPECT_FALSE(entra("PRUEBA", "Clave1"));
+    EXPECT_FALSE(entra("PRUEBA", "Clave1234"));
 
     usuarios::Ficha f = ficha(901, "PRUEBA", "");
     usuarios::guardar(con(), f, *usuarios::filaVigente(con(), 901), Filas::EnSitio);
-    EXPECT_TRUE(entra("PRUEBA", "Clave1"));
+    EXPECT_TRUE(entra("PRUEBA", "Clave1234"));
 }
 
 TEST_F(UsuariosGuardar, EliminarQuitaFilasPermisosYCuenta)
@@ -292,11 +292,11 @@ TEST_F(UsuariosGuardar, EliminarConCuentaRechazadaLoDejaTodo)
     alta(ficha(901, "PRUEBA"));
     alta(ficha(902, "PRUOTRO"));
     con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (902, 5, 'S')");
-    Conexion corriente = conectar("PRUEBA", "Clave1");  // may delete rows, may not drop accounts
+    Conexion corriente = conectar("PRUEBA", "Clave1234");  // may delete rows, may not drop accounts
     EXPECT_THROW(usuarios::eliminar(corriente, 902, "PRUOTRO"), ErrorEjecucion);
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 902"), 1);
     EXPECT_EQ(permisos(902), QStringList{"5S"});
-    EXPECT_TRUE(entra("PRUOTRO", "Clave1"));
+    EXPECT_TRUE(entra("PRUOTRO", "Clave1234"));
 }
 
 TEST(UsuariosProyectos, PertenenciaALaListaPorEntradaCompleta)
@@ -362,13 +362,16 @@ TEST_F(UsuariosGuardar, ValidacionEnOrden)
          "El nif/cif ya se encuentran registrado para otro usuario."},
         {"codigo de otro sin mayusculas", [](auto& f) { f.codigo = "prueba"; }, false, Campo::Password,
          "El código de usuario utilizado ya se encuentra registrado para otro usuario."},
+        // A quote would reach the account statements: refused even for an existing user's new code.
         {"apostrofo en el codigo de un existente", [](auto& f) { f.id = 901; f.codigo = "PRUOTRO'"; f.iniciales = "I901";
                                                                 f.nif = "N901"; },
-         true, std::nullopt, ""},
+         true, Campo::Usuario, "El código de usuario solo puede tener letras, cifras y los signos '_', '.' y '-'."},
+        {"password corta", [](auto& f) { f.password = f.confirmacion = "Corta12"; }, false, Campo::Password,
+         "La password debe tener al menos 8 caracteres."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        usuarios::Ficha f = ficha(902, "PRU'X");
+        usuarios::Ficha f = ficha(902, "PRU.Ñ-X");
         c.cambia(f);
         const auto actual = c.existente ? usuarios::filaVigente(con(), 901) : std::nullopt;
         const auto fallo = usuarios::validar(con(), f, actual);
@@ -393,11 +396,11 @@ TEST_F(UsuariosGuardar, ValidacionEnOrden)
 namespace {
 TEST_F(UsuariosBase, PasswordPropiaRehusaLaSesionDeOtro)
 {
-    alta(ficha(901, "PRUEBA", "Vieja1"));
-    alta(ficha(902, "PRUOTRO", "Otra1"));
-    Conexion otro = conectar("PRUOTRO", "Otra1");
-    EXPECT_THROW(usuarios::cambiarPasswordPropia(otro, 901, "Nueva2"), ErrorEjecucion);
-    EXPECT_TRUE(entra("PRUEBA", "Vieja1"));
-    EXPECT_TRUE(entra("PRUOTRO", "Otra1"));
+    alta(ficha(901, "PRUEBA", "Vieja123"));
+    alta(ficha(902, "PRUOTRO", "Otra1234"));
+    Conexion otro = conectar("PRUOTRO", "Otra1234");
+    EXPECT_THROW(usuarios::cambiarPasswordPropia(otro, 901, "Nueva2345"), ErrorEjecucion);
+    EXPECT_TRUE(entra("PRUEBA", "Vieja123"));
+    EXPECT_TRUE(entra("PRUOTRO", "Otra1234"));
 }
 }  // namespace

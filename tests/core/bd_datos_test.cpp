@@ -253,7 +253,9 @@ TEST(AbreConexion, ServidorInalcanzableOPasswordErroneaDevuelvenEstadoCero)
     struct Caso { QString servidor, usuario, password; };
     const Caso casos[] = {
         {"127.0.0.1:1", "root", ""},
-        {BaseDePrueba::servidor(), "root", "contraseña-que-no-es"},
+        // An account the server has, with a wrong password (root may enter by the machine's administrator's
+        // socket whatever the password).
+        {BaseDePrueba::servidor(), "VELMO_INSTALACION", "contraseña-que-no-es"},
         {BaseDePrueba::servidor(), "usuario_que_no_existe", "x"},
     };
     for (const auto& c : casos) {

@@ -3,6 +3,7 @@
 #include "core/conexion_explicita.h"
 #include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
+#include "core/esquema.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(CuentasBd, CuentaDeUsuarioSoloVeLaBaseDeLaAplicacion)
                   .valor(0, 0).toString(),
               ed25519 ? "ed25519" : "mysql_native_password");
     ASSERT_TRUE(conecta("PRUEBA$1", "Se;cr}e't", nombreBase()));
-    EXPECT_FALSE(conecta("PRUEBA$1", "otra", nombreBase()));
+    EXPECT_FALSE(conecta("PRUEBA$1", "otra1234", nombreBase()));
     EXPECT_FALSE(conecta("PRUEBA$1", "Se;cr}e't", "otra_base_ajena"));
 
     long estado = 0;
@@ -49,23 +50,23 @@ TEST_F(CuentasBd, CuentaDeUsuarioSoloVeLaBaseDeLaAplicacion)
 
 TEST_F(CuentasBd, AdministradorCreaCuentasYBloquearImpideEntrar)
 {
-    cuentas_bd::crear(con(), "JEFE$2", "clave", nombreBase(), true);
+    cuentas_bd::crear(con(), "JEFE$2", "clave123", nombreBase(), true);
     Conexion jefe;
-    jefe.abrir(Parametros_Conexion(servidor(), {}, "JEFE$2", "clave", nombreBase()));
-    cuentas_bd::crear(jefe, "NUEVO$3", "otra", nombreBase(), false);
-    EXPECT_TRUE(conecta("NUEVO$3", "otra", nombreBase()));
-    cuentas_bd::cambiarPassword(jefe, "NUEVO$3", "cambiada");
-    EXPECT_FALSE(conecta("NUEVO$3", "otra", nombreBase()));
-    EXPECT_TRUE(conecta("NUEVO$3", "cambiada", nombreBase()));
+    jefe.abrir(Parametros_Conexion(servidor(), {}, "JEFE$2", "clave123", nombreBase()));
+    cuentas_bd::crear(jefe, "NUEVO$3", "otra1234", nombreBase(), false);
+    EXPECT_TRUE(conecta("NUEVO$3", "otra1234", nombreBase()));
+    cuentas_bd::cambiarPassword(jefe, "NUEVO$3", "cambiada1");
+    EXPECT_FALSE(conecta("NUEVO$3", "otra1234", nombreBase()));
+    EXPECT_TRUE(conecta("NUEVO$3", "cambiada1", nombreBase()));
     cuentas_bd::bloquear(jefe, "NUEVO$3");
-    EXPECT_FALSE(conecta("NUEVO$3", "cambiada", nombreBase()));
+    EXPECT_FALSE(conecta("NUEVO$3", "cambiada1", nombreBase()));
 }
 
 TEST_F(CuentasBd, ErrorDeCuentaNoMuestraLaPassword)
 {
-    cuentas_bd::crear(con(), "PRUEBA$1", "x", nombreBase(), false);
+    cuentas_bd::crear(con(), "PRUEBA$1", "x2345678", nombreBase(), false);
     Conexion limitado;
-    limitado.abrir(Parametros_Conexion(servidor(), {}, "PRUEBA$1", "x", nombreBase()));
+    limitado.abrir(Parametros_Conexion(servidor(), {}, "PRUEBA$1", "x2345678", nombreBase()));
     try {
         cuentas_bd::cambiarPassword(limitado, "JEFE$2", "MuySecreta99");
         FAIL() << "an ordinary account changed another account";
@@ -74,6 +75,106 @@ TEST_F(CuentasBd, ErrorDeCuentaNoMuestraLaPassword)
         for (const auto& p : e.error().proveedor)
             EXPECT_FALSE(p.descripcion.contains("MuySecreta99"));
     }
+}
+
+// A database built, and its account routines called, where backslashes do not escape: a password with
+// quotes and backslashes is taken as written, and a name with quotes never reaches a statement.
+TEST_F(CuentasBd, RutinasDeCuentasSinEscapesDeBarraInvertida)
+{
+    const QString base = nombreBase() + "_nbe";
+    Conexion c;
+    c.abrir(parametrosServidor());
+    c.ejecuta("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'");
+    c.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
+    struct Limpieza {
+        Conexion& c;
+        QString base;
+        ~Limpieza()
+        {
+            c.ejecuta("DROP USER IF EXISTS 'PRUNBE$1'@'%'");
+            c.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
+            for (const bool administrador : {false, true})
+                c.ejecuta("DROP ROLE IF EXISTS " + c.literal(cuentas_bd::rol(base, administrador)));
+        }
+    } limpieza{c, base};
+    esquema::Crea_Base_Datos(c, base);
+    EXPECT_EQ(c.consulta("SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? AND "
+                         "ROUTINE_NAME LIKE 'VELMO_CUENTA%' AND SQL_MODE NOT LIKE '%NO_BACKSLASH_ESCAPES%'",
+                         {base})
+                  .valor(0, 0)
+                  .toInt(),
+              0);
+    // The calls themselves from a session of the server's usual mode, which the routines leave as it is.
+    c.ejecuta("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
+
+    const QString password = "ab\\' IDENTIFIED BY 'x\\";
+    cuentas_bd::crear(c, "PRUNBE$1", password, base, false);
+    EXPECT_TRUE(conecta("PRUNBE$1", password, base));
+    EXPECT_FALSE(conecta("PRUNBE$1", "x", base));
+    const QString hostiles[] = {"PRUNBE$1'@'%' IDENTIFIED BY 'x' -- $1", "X$1'@'%' TO 'root", "A\\$1", "A`$1"};
+    for (const QString& nombre : hostiles) {
+        SCOPED_TRACE(nombre.toStdString());
+        EXPECT_THROW(cuentas_bd::renombrar(c, "PRUNBE$1", nombre), ErrorEjecucion);
+        EXPECT_THROW(cuentas_bd::crear(c, nombre, "Buena.1234", base, true), ErrorEjecucion);
+        c.limpiarErrores();
+    }
+    EXPECT_TRUE(conecta("PRUNBE$1", password, base));
+    // The routines leave the caller's mode as it was.
+    EXPECT_EQ(c.consulta("SELECT @@SESSION.sql_mode").valor(0, 0).toString(),
+              "STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION");
+}
+
+// A new password shorter than 8 characters is refused, by the application with its message and by the
+// account routines themselves.
+TEST_F(CuentasBd, PasswordDeMenosDeOchoCaracteresSeRechaza)
+{
+    struct Caso {
+        const char* password;
+        bool vale;
+    };
+    const Caso casos[] = {{"1234567", false}, {"  1234567  ", false}, {"12345678", true}, {"ñandú.ÑÁ", true}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.password);
+        const QString p = QString::fromUtf8(caso.password);
+        EXPECT_EQ(cuentas_bd::problemaPassword(p).isEmpty(), caso.vale);
+        if (!caso.vale) {
+            EXPECT_EQ(cuentas_bd::problemaPassword(p), "La password debe tener al menos 8 caracteres.");
+            try {
+                cuentas_bd::crear(con(), "PRUEBA$1", p, nombreBase(), true);
+                ADD_FAILURE() << "the routine took a short password";
+            } catch (const ErrorEjecucion& e) {
+                EXPECT_TRUE(e.error().descripcion.contains("al menos 8 caracteres")) << e.error().descripcion.toStdString();
+            }
+            con().limpiarErrores();
+            EXPECT_FALSE(cuentas_bd::existe(con(), "PRUEBA$1"));
+        }
+    }
+    cuentas_bd::crear(con(), "PRUEBA$1", "12345678", nombreBase(), false);
+    EXPECT_THROW(cuentas_bd::cambiarPassword(con(), "PRUEBA$1", "1234567"), ErrorEjecucion);
+    EXPECT_TRUE(conecta("PRUEBA$1", "12345678", nombreBase()));
+}
+
+// Guessing passwords at the server: after the server's limit of wrong ones in a row the account is
+// blocked, the right password included, until its administrator unlocks it.
+TEST_F(CuentasBd, CuentaBloqueadaTrasPasswordsErroneasHastaQueSeDesbloquea)
+{
+    const int limite = con().consulta("SELECT @@max_password_errors").valor(0, 0).toInt();
+    ASSERT_GT(limite, 0);
+    ASSERT_LE(limite, 100) << "the private server limits wrong passwords";
+    cuentas_bd::crear(con(), "PRUEBA$1", "Buena.1234", nombreBase(), false);
+    for (int i = 0; i < limite; ++i)
+        ASSERT_FALSE(conecta("PRUEBA$1", "mala" + QString::number(i), nombreBase()));
+    long numero = 0;
+    try {
+        Conexion c;
+        c.abrir(Parametros_Conexion(servidor(), {}, "PRUEBA$1", "Buena.1234", nombreBase()));
+    } catch (const ErrorEjecucion& e) {
+        for (const auto& p : e.error().proveedor)
+            numero = numero ? numero : p.numero;
+    }
+    EXPECT_EQ(numero, 4150);  // blocked: too many wrong passwords
+    cuentas_bd::desbloquear(con(), "PRUEBA$1");
+    EXPECT_TRUE(conecta("PRUEBA$1", "Buena.1234", nombreBase()));
 }
 
 TEST(Contrasenas, HashArgon2idVerificable)

@@ -19,15 +19,17 @@ protected:
     static QSet<QString> tablas()
     {
         QSet<QString> out;
+        // Routines too: statements call the database's functions by name.
         const Recordset r = con().consulta(
-            "SELECT UPPER(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+            "SELECT UPPER(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+            "UNION SELECT UPPER(ROUTINE_NAME) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()");
         for (long i = 0; i < r.RecordCount(); ++i)
             out.insert(r.valor(i, 0).toString());
         return out;
     }
 };
 
-// Every table the program's own SQL names must be created by db/schema.
+// Every table (or routine) the program's own SQL names must be created by db/schema.
 TEST_F(Esquema, CadaTablaQueNombraElProgramaExiste)
 {
     const QSet<QString> existentes = tablas();

@@ -103,6 +103,23 @@ TEST_F(PruebaConexion, ServidorInalcanzableDaElMotivo)
         EXPECT_FALSE(motivo.isEmpty());
         EXPECT_FALSE(motivo.contains("secreto-no-visto"));
     }
+    // Names the server cannot take (256 characters, a database name with a quote): told in Spanish.
+    struct Caso {
+        QString servidor;
+        QString base;
+        const char* mensaje;
+    };
+    const Caso largos[] = {
+        {QString(256, u'm'), nombreBase(), "El nombre del servidor no puede tener más de 255 caracteres."},
+        {servidor(), QString(256, u'b'), "El nombre de la base de datos no es válido"},
+        {servidor(), "base'x", "El nombre de la base de datos no es válido"},
+    };
+    for (const Caso& l : largos) {
+        QString motivo;
+        Conexion c = ajustes_ini::conectar(l.servidor, l.base, usuarioServidor(), passwordServidor(), motivo);
+        EXPECT_FALSE(c.abierta());
+        EXPECT_TRUE(motivo.startsWith(QString::fromUtf8(l.mensaje))) << motivo.toStdString();
+    }
     QString motivo;
     Conexion c = ajustes_ini::conectar(servidor(), nombreBase(), usuarioServidor(), passwordServidor(), motivo);
     EXPECT_TRUE(c.abierta()) << motivo.toStdString();

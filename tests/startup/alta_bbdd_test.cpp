@@ -98,12 +98,14 @@ public:
         return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     const QString& socket() const { return socket_; }
+    // root's password: the one scripts/db generated, none on the server started by hand.
+    QString passwordRoot() const { return minusculas_ ? BaseDePrueba::passwordRootPrivado(dir_.path()) : QString(); }
     // What the start script said on its error output, for a server that did not start.
     std::string error() const { return error_.toStdString(); }
     bool existeBase(const QString& base) const
     {
         Conexion c;
-        c.abrir(Parametros_Conexion(socket_, {}, "root", {}, {}));
+        c.abrir(Parametros_Conexion(socket_, {}, "root", passwordRoot(), {}));
         return c
                    .consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
                    .valor(0, 0)
@@ -166,7 +168,7 @@ TEST_F(AltaBBDD, InstalacionNuevaCreaLaBaseYElSiguienteArranqueEntra)
             a->TX_NOMBRE_LOCAL->setText(servidor.socket());
             a->TX_NOMBRE_SERVIDOR->setText(servidor.socket());
             a->TX_USUARIO_ADMIN->setText("root");
-            a->TX_PASSWORD_ADMIN->setText("");
+            a->TX_PASSWORD_ADMIN->setText(servidor.passwordRoot());
             QTest::mouseClick(a->CB_GRABAR, Qt::LeftButton);
         }
     });
@@ -297,6 +299,56 @@ TEST_F(AltaBBDD, BaseExistenteSoloEscribeLasClavesQueFaltan)
     if (!passwordServidor().isEmpty()) {
         EXPECT_FALSE(contenidoAltaBbdd(ini_).contains(passwordServidor().toUtf8()));
     }
+}
+
+// Several databases on one server share the shipped Admin account: each set-up lets it in to its new
+// database, and the installation's own administrator retires it from one database without taking it
+// from the others; retired from all, it opens again only for the next new database. The central-server
+// check passes on a server that refuses the retired account.
+TEST_F(AltaBBDD, VariasBasesEnUnServidorYAdminRetiradoEnCadaUna)
+{
+    ServidorAparte servidor(true);
+    ASSERT_TRUE(servidor.responde()) << servidor.error();
+    const auto entra = [&](const QString& base, const QString& password) {
+        try {
+            Conexion c;
+            c.abrir(Parametros_Conexion(servidor.socket(), {}, "Admin", password, base));
+            return c.consulta("SELECT COUNT(*) FROM USU_USUARIOS").valor(0, 0).toInt() > 0;
+        } catch (const ErrorEjecucion&) {
+            return false;
+        }
+    };
+    const auto alta = [&](const QString& base) {
+        iniNuevo(base);
+        const alta_bbdd::Resultado r =
+            alta_bbdd::grabar(ini_, {servidor.socket(), servidor.socket(), "root", servidor.passwordRoot()});
+        EXPECT_TRUE(r.rechazo.isEmpty()) << r.rechazo.toStdString();
+        EXPECT_TRUE(r.baseCreada);
+    };
+    const auto retira = [&](const QString& base) {
+        Conexion c;
+        c.abrir(Parametros_Conexion(servidor.socket(), {}, "Admin", secretos::passwordAdminInicial(), base));
+        cuentas_bd::retirar(c, "Admin", secretos::passwordAdminRetirado());
+    };
+    const QString inicial = secretos::passwordAdminInicial();
+    alta("VELMO_UNA");
+    alta("VELMO_DOS");
+    EXPECT_TRUE(entra("VELMO_UNA", inicial));
+    EXPECT_TRUE(entra("VELMO_DOS", inicial));
+
+    retira("VELMO_UNA");
+    EXPECT_FALSE(entra("VELMO_UNA", inicial));
+    EXPECT_TRUE(entra("VELMO_DOS", inicial));
+    retira("VELMO_DOS");
+    EXPECT_FALSE(entra("VELMO_DOS", inicial));
+    EXPECT_FALSE(entra("VELMO_DOS", secretos::passwordAdminRetirado()));
+    EXPECT_TRUE(alta_bbdd::probarServidor(servidor.socket(), "VELMO_DOS").isEmpty());
+
+    alta("VELMO_TRES");
+    EXPECT_TRUE(entra("VELMO_TRES", inicial));
+    EXPECT_FALSE(entra("VELMO_UNA", inicial));
+    EXPECT_FALSE(entra("VELMO_DOS", inicial));
+    EXPECT_FALSE(alta_bbdd::probarServidor("127.0.0.1:1", "VELMO_TRES").isEmpty());
 }
 
 // A creation whose session dies half-way (as when the server is killed) cannot drop what it built: the

@@ -130,13 +130,13 @@ TEST_F(ConfigInicial, GuardadoInterrumpidoSeRehaceSinRestos)
             con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (950, 1, 'S')");
         }
         if (c.cuenta)
-            cuentas_bd::crear(con(), cuentaAna(), "VIEJA", nombreBase(), true);
+            cuentas_bd::crear(con(), cuentaAna(), "VIEJA1234", nombreBase(), true);
         mensajes::limpiar();
         ASSERT_TRUE(config_inicial::Guarda_Usuario(ana())) << mensajes::textos().join("\n").toStdString();
         EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'ANA'"), 1);
         EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO = 950"), 0);
         EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
-        EXPECT_FALSE(entra(cuentaAna(), "VIEJA"));
+        EXPECT_FALSE(entra(cuentaAna(), "VIEJA1234"));
         EXPECT_FALSE(entra("Admin", secretos::passwordAdminInicial()));
         // Back to a first start for the next case.
         cuentas_bd::borrar(con(), cuentaAna());

@@ -158,7 +158,7 @@ TEST_F(Login, DatosDelAdministradorSeCompruebanTodosJuntos)
               "\r\nEl campo CODIGO NO PUEDE SE ADMIN.\r\nEl campo NOMBRE del usuario es obligatorio."
               "\r\nEl campo APELLIDO 1 del usuario es obligatorio.\r\nEl campo APELLIDO 2 del usuario es obligatorio."
               "\r\nEl campo INICIALES del usuario es obligatorio.\r\nEl campo FECHA es obligatorio o es una fecha erronea."
-              "\r\nLa clave de usuario es distinta que su repetición.");
+              "\r\nLa password debe tener al menos 8 caracteres.\r\nLa clave de usuario es distinta que su repetición.");
     EXPECT_EQ(config_inicial::iniciales("Ana", "Ruiz", "", "X"), "AR");
     EXPECT_EQ(config_inicial::iniciales(" ", "Ruiz", "Gil", "X"), "X");
 }
@@ -211,15 +211,20 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
 {
     admin().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
                            "(50, 'PEPE', 'Pepe', 2, '2000-01-01', '2222-12-31')");
-    const login::Cuenta pepe = login::cuentaDeLogin("pepe", "x");
+    const login::Cuenta pepe = login::cuentaDeLogin("pepe", "x2345678");
     cuentasCreadas_ << pepe.cuenta;
     cuentas_bd::crear(admin(), pepe.cuenta, pepe.password, nombreBase(), false);
     Conexion otra;
     otra.abrir(Parametros_Conexion(servidor(), {}, pepe.cuenta, pepe.password, nombreBase()));
+    // A document the other session holds open, and one of another user.
+    admin().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = 77");
+    admin().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO) VALUES "
+                    "(77, 'A', 0, 'PEPE'), (77, 'B', 0, 'OTRO')");
 
     login::Login l = nuevoLogin();
     mensajes::responder(Boton::No);
-    EXPECT_EQ(entrar(l, "pepe", "x"), std::optional<bool>(false));
+    EXPECT_EQ(entrar(l, "pepe", "x2345678"), std::optional<bool>(false));
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 77"), 2);  // the other session goes on
     ASSERT_FALSE(mensajes::textos().isEmpty());
     EXPECT_TRUE(mensajes::textos()[0].startsWith("Este usuario ya se encuantra conectado a la base de datos."));
     EXPECT_EQ(esperas_, QList<int>{500});
@@ -238,8 +243,49 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     }
     for (int i = 0; i < 3; ++i)
         mensajes::responder(Boton::Si);
-    EXPECT_EQ(entrar(l, "pepe", "x"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(entrar(l, "pepe", "x2345678"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
     EXPECT_THROW(otra.consulta("SELECT 1"), ErrorEjecucion);  // the other session was ended
+    // What the ended session held open is free again; another user's document stays taken.
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 77 AND USUARIO = 'PEPE'"), 0);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 77 AND USUARIO = 'OTRO'"), 1);
+    admin().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = 77");
+}
+
+// The server's refusals that are not a wrong password say what they are and what to do.
+TEST_F(Login, CuentaBloqueadaOSinAccesoALaBaseLoDicen)
+{
+    admin().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
+                    "(52, 'PEPE', 'Pepe', 2, '2000-01-01', '2222-12-31')");
+    const login::Cuenta pepe = login::cuentaDeLogin("pepe", "Clave.Pepe1");
+    cuentasCreadas_ << pepe.cuenta;
+    cuentas_bd::crear(admin(), pepe.cuenta, pepe.password, nombreBase(), false);
+    // Without this database's role (a creation that stopped before the rights, another installation's account).
+    admin().ejecuta("REVOKE " + admin().literal(cuentas_bd::rol(nombreBase(), false)) + " FROM " +
+                    admin().literal(pepe.cuenta) + "@'%'");
+    login::Login l = nuevoLogin();
+    EXPECT_EQ(entrar(l, "pepe", "Clave.Pepe1"), std::optional<bool>(false));
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("El usuario no tiene acceso a la base de datos " + nombreBase()))
+        << mensajes::textos()[0].toStdString();
+
+    // Blocked by the server after the wrong passwords of someone guessing.
+    mensajes::limpiar();
+    admin().ejecuta("GRANT " + admin().literal(cuentas_bd::rol(nombreBase(), false)) + " TO " +
+                    admin().literal(pepe.cuenta) + "@'%'");
+    const int limite = admin().consulta("SELECT @@max_password_errors").valor(0, 0).toInt();
+    ASSERT_LE(limite, 100);
+    for (int i = 0; i < limite; ++i) {
+        try {
+            Conexion c;
+            c.abrir(Parametros_Conexion(servidor(), {}, pepe.cuenta, "MALA", nombreBase()));
+        } catch (const ErrorEjecucion&) {
+        }
+    }
+    login::Login otro = nuevoLogin();
+    EXPECT_EQ(entrar(otro, "pepe", "Clave.Pepe1"), std::optional<bool>(false));
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("La cuenta está bloqueada por demasiados intentos"))
+        << mensajes::textos()[0].toStdString();
 }
 
 TEST_F(Login, MensajeDetenerTodosTerminaElPrograma)

@@ -111,7 +111,7 @@ TEST_F(ServicioPrivado, IniciaYDetieneElServidorLocal)
     EXPECT_TRUE(w.Frame1->isEnabled());
     EXPECT_FALSE(w.CB_ACCION[2]->isEnabled());
     Conexion c;  // the server really answers
-    c.abrir(Parametros_Conexion(datos_ + "/run/mysqld.sock", {}, "root", {}, {}));
+    c.abrir(Parametros_Conexion(datos_ + "/run/mysqld.sock", {}, "root", passwordRootPrivado(datos_), {}));
     EXPECT_TRUE(c.abierta());
     c.cerrar();
 

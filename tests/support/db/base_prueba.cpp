@@ -10,6 +10,7 @@
 #include "core/ui/ventanas_modales.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <cstdlib>
 
@@ -68,6 +69,17 @@ ParametrosConexion BaseDePrueba::parametrosServidor(const QString& baseDatos)
 QString BaseDePrueba::nombreBase()
 {
     return base();
+}
+
+QString BaseDePrueba::passwordRootPrivado(const QString& datos)
+{
+    QFile f(datos + QStringLiteral("/cliente.cnf"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith("password="))
+            return QString::fromUtf8(linea.mid(9)).trimmed();
+    return {};
 }
 
 void BaseDePrueba::SetUpTestSuite()

@@ -17,6 +17,9 @@ public:
     static QString usuarioServidor();
     static QString passwordServidor();
     static QString nombreBase();
+    // The password of root on a private server that scripts/db started on the data folder `datos` (the
+    // client options file it keeps there).
+    static QString passwordRootPrivado(const QString& datos);
 
 protected:
     void SetUp() override;

@@ -1,0 +1,112 @@
+// The private server that scripts/db starts, on a data folder as an older installation left it (root
+// without a password, on every local address): no account enters without a password, the folder and its
+// password file are the owner's alone, and the server listens on the loopback only when asked.
+#include "support/db/base_prueba.h"
+
+#include "core/esquema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QString scriptDb()
+{
+    return QDir::cleanPath(esquema::carpeta() + "/../scripts/db");
+}
+
+// The assignments scripts/db start prints, by name.
+QString valorDe(const QString& salida, const QString& nombre)
+{
+    return salida.section(nombre + "=", 1).section(' ', 0, 0).trimmed();
+}
+
+QString arrancar(const QString& datos, const QStringList& extra = {})
+{
+    QProcess p;
+    p.start(scriptDb(), QStringList{"start", datos} + extra);
+    p.waitForFinished(300000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+bool entra(const QString& servidor, const QString& password)
+{
+    try {
+        Conexion c;
+        c.abrir(Parametros_Conexion(servidor, {}, "root", password, {}));
+        return true;
+    } catch (const ErrorEjecucion&) {
+        return false;
+    }
+}
+
+bool soloDelDueno(const QString& ruta)
+{
+    const QFile::Permissions p = QFile::permissions(ruta);
+    return p != QFile::Permissions() &&
+           !(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                  QFile::ExeOther));
+}
+
+TEST(ServidorPrivado, NingunaCuentaEntraSinPasswordYLaRedSoloSiSePide)
+{
+    QTemporaryDir dir(QDir::tempPath() + "/velmo-privado-XXXXXX");
+    const QString datos = dir.filePath("mariadb");
+    struct Parada {
+        QString datos;
+        ~Parada() { QProcess::execute(scriptDb(), {"stop", datos}); }
+    } parada{datos};
+    // The folder as the earlier start script made it.
+    QDir().mkpath(datos);
+    QProcess init;
+    init.start("mariadb-install-db", {"--no-defaults", "--user=" + qEnvironmentVariable("USER", "root"),
+                                      "--datadir=" + datos + "/data", "--auth-root-authentication-method=normal",
+                                      "--skip-test-db", "--lower-case-table-names=1", "--innodb-log-file-size=16M"});
+    ASSERT_TRUE(init.waitForFinished(300000));
+    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+
+    // Asked for the loopback.
+    const QString salida = arrancar(datos, {"auto"});
+    const QString puerto = valorDe(salida, "VELMO_DB_PORT");
+    ASSERT_FALSE(puerto.isEmpty()) << salida.toStdString();
+    EXPECT_EQ(valorDe(salida, "VELMO_DB_OPCIONES"), datos + "/cliente.cnf");
+    const QString password = BaseDePrueba::passwordRootPrivado(datos);
+    ASSERT_GE(password.size(), 20);
+    EXPECT_TRUE(soloDelDueno(datos));
+    EXPECT_TRUE(soloDelDueno(datos + "/cliente.cnf"));
+    const QString red = "127.0.0.1:" + puerto;
+    const QString socket = valorDe(salida, "VELMO_DB_SOCKET");
+    // root enters on this machine's socket only, never over the network, with or without a password.
+    EXPECT_FALSE(entra(red, {}));
+    EXPECT_FALSE(entra(red, password));
+    ASSERT_TRUE(entra(socket, password));
+    Conexion c;
+    c.abrir(Parametros_Conexion(socket, {}, "root", password, {}));
+    EXPECT_EQ(c.consulta("SELECT CONCAT(@@skip_networking + 0, ' ', @@bind_address, ' ', @@port)")
+                  .valor(0, 0)
+                  .toString(),
+              "0 127.0.0.1 " + puerto);
+    // Every account enters with a password, or is locked: no anonymous one, root on this machine only.
+    EXPECT_EQ(c.consulta("SELECT GROUP_CONCAT(CONCAT(User, '@', Host)) FROM mysql.global_priv "
+                         "WHERE COALESCE(JSON_EXTRACT(Priv, '$.is_role'), 'false') <> 'true' "
+                         "AND COALESCE(JSON_EXTRACT(Priv, '$.account_locked'), 'false') <> 'true' "
+                         "AND (User = '' OR (User = 'root' AND Host <> 'localhost') "
+                         "OR COALESCE(JSON_VALUE(Priv, '$.authentication_string'), '') = '')")
+                  .valor(0, 0)
+                  .toString(),
+              QString());
+    EXPECT_GT(c.consulta("SELECT @@max_password_errors").valor(0, 0).toLongLong(), 0);
+    c.cerrar();
+    QProcess::execute(scriptDb(), {"stop", datos});
+
+    // Not asked: the socket only.
+    const QString local = arrancar(datos);
+    EXPECT_TRUE(valorDe(local, "VELMO_DB_PORT").isEmpty()) << local.toStdString();
+    c.abrir(Parametros_Conexion(socket, {}, "root", password, {}));
+    EXPECT_EQ(c.consulta("SELECT @@skip_networking + 0").valor(0, 0).toInt(), 1);
+}
+
+}  // namespace
