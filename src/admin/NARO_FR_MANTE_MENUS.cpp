@@ -1,6 +1,7 @@
 #include "admin/NARO_FR_MANTE_MENUS.h"
 #include "admin/menus.h"
 
+#include "core/interfaces/ventana_principal.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -137,9 +138,8 @@ NARO_FR_MANTE_MENUS::NARO_FR_MANTE_MENUS(QWidget* parent) : Ventana(parent)
 
 NARO_FR_MANTE_MENUS::~NARO_FR_MANTE_MENUS()
 {
-    if (QWidget* menu = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")))
-        if (auto* aviso = menu->findChild<QWidget*>(QStringLiteral("LB_MENSAJE_SISTEMA")))
-            aviso->setVisible(false);
+    if (auto* menu = dynamic_cast<VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"))))
+        menu->ocultaAviso();
 }
 
 void NARO_FR_MANTE_MENUS::vaciaDesde(int i)

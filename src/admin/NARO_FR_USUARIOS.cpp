@@ -1,5 +1,7 @@
 #include "admin/NARO_FR_USUARIOS.h"
+#include "admin/NARO_FR_USUARIOS_PER.h"
 
+#include "core/interfaces/ventana_principal.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -132,14 +134,14 @@ void NARO_FR_USUARIOS::construirBotones()
 
 bool NARO_FR_USUARIOS::cambiarClave() const
 {
-    const QWidget* menu = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
-    return menu && menu->property("Cambiar_Clave").toBool();
+    const auto* menu = dynamic_cast<const VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")));
+    return menu && menu->cambiarClave();
 }
 
 void NARO_FR_USUARIOS::ponCambiarClave(bool valor)
 {
-    if (QWidget* menu = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")))
-        menu->setProperty("Cambiar_Clave", valor);
+    if (auto* menu = dynamic_cast<VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"))))
+        menu->ponCambiarClave(valor);
 }
 
 void NARO_FR_USUARIOS::Form_Load()
@@ -417,7 +419,8 @@ void NARO_FR_USUARIOS::CB_Perfiles_Click()
         MsgNoDisponible(QStringLiteral("Permisos"));
         return;
     }
-    w->setProperty("ID_Usuario", id.toInt());
+    if (auto* permisos = qobject_cast<NARO_FR_USUARIOS_PER*>(w))
+        permisos->ponIdUsuario(id.toInt());
     w->show();
     w->raise();
 }

@@ -5,12 +5,14 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 NARO_FR_AVISO_APERTURA::NARO_FR_AVISO_APERTURA(QWidget* parent)
     : QDialog(parent),
+      CD_(new QLabel(QStringLiteral("Este documento está abierto por otro usuario. No podrá grabar."), this)),
       TB_PROPIETARIO(new QLineEdit(this)),
       TB_FECHA(new QLineEdit(this)),
       CB_CONTINUAR(new QPushButton(QStringLiteral("Continuar"), this)),
@@ -19,24 +21,31 @@ NARO_FR_AVISO_APERTURA::NARO_FR_AVISO_APERTURA(QWidget* parent)
     setObjectName(QStringLiteral("NARO_FR_AVISO_APERTURA"));
     setWindowTitle(TITULO_VELMO);
     setModal(true);
+    CD_->setObjectName(QStringLiteral("CD_"));
     TB_PROPIETARIO->setObjectName(QStringLiteral("TB_PROPIETARIO"));
     TB_FECHA->setObjectName(QStringLiteral("TB_FECHA"));
     TB_PROPIETARIO->setReadOnly(true);
     TB_FECHA->setReadOnly(true);
     CB_CONTINUAR->setObjectName(QStringLiteral("CB_CONTINUAR"));
     CB_NO_CONTINUAR->setObjectName(QStringLiteral("CB_NO_CONTINUAR"));
+    CB_CONTINUAR->setToolTip(QStringLiteral("Continuar"));
     CB_NO_CONTINUAR->setToolTip(QStringLiteral("Salir de la pantalla actual"));
     CB_CONTINUAR->setAutoDefault(false);
     CB_NO_CONTINUAR->setAutoDefault(false);
 
     auto* campos = new QFormLayout;
-    campos->addRow(QStringLiteral("Usuario propietario:"), TB_PROPIETARIO);
-    campos->addRow(QStringLiteral("Fecha apertura:"), TB_FECHA);
+    auto* usuario = new QLabel(QStringLiteral("Usuario propietario:"), this);
+    usuario->setObjectName(QStringLiteral("LB_USUARIO"));
+    auto* apertura = new QLabel(QStringLiteral("Fecha apertura:"), this);
+    apertura->setObjectName(QStringLiteral("LB_Apertura"));
+    campos->addRow(usuario, TB_PROPIETARIO);
+    campos->addRow(apertura, TB_FECHA);
     auto* botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(CB_CONTINUAR);
     botones->addWidget(CB_NO_CONTINUAR);
     auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(CD_);
     raiz->addLayout(campos);
     raiz->addLayout(botones);
 

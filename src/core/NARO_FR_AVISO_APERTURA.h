@@ -1,8 +1,10 @@
 #pragma once
 // The notice that a document is already open: who has it and since when; the user continues (with the
-// document's window locked) or leaves. The answer goes to G_Continuar_Apertura.
+// document's window locked) or leaves. The answer goes to G_Continuar_Apertura. Shown through
+// Muestra_Modal (core/ui/ventanas_modales.h), so a test's script answers it.
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -15,6 +17,7 @@ public:
     QString L_USUARIO;
     QString L_FECHA;
 
+    QLabel* CD_;  // why the document will open read-only
     QLineEdit* TB_PROPIETARIO;
     QLineEdit* TB_FECHA;
     QPushButton* CB_CONTINUAR;

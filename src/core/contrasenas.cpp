@@ -7,6 +7,9 @@
 namespace contrasenas {
 
 namespace {
+unsigned long long costeOperaciones = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+size_t costeMemoria = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
 void iniciar()
 {
     static const bool listo = sodium_init() >= 0;
@@ -21,11 +24,16 @@ QString hash(const QString& password)
     const QByteArray p = password.toUtf8();
     char salida[crypto_pwhash_STRBYTES];
     // Interactive limits: a login stays well under a second on a laptop.
-    if (crypto_pwhash_str_alg(salida, p.constData(), static_cast<unsigned long long>(p.size()),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(salida, p.constData(), static_cast<unsigned long long>(p.size()), costeOperaciones,
+                              costeMemoria, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("No hay memoria para calcular la clave"));
     return QString::fromLatin1(salida);
+}
+
+void usarCosteMinimo()
+{
+    costeOperaciones = crypto_pwhash_OPSLIMIT_MIN;
+    costeMemoria = crypto_pwhash_MEMLIMIT_MIN;
 }
 
 bool verifica(const QString& password, const QString& almacenado)

@@ -3,8 +3,11 @@
 #include <QString>
 
 namespace contrasenas {
-// The hash in libsodium's own text form ("$argon2id$v=19$m=...").
+// The hash in libsodium's own text form ("$argon2id$v=19$m=..."), at the interactive cost.
 QString hash(const QString& password);
+// From now on hashes are made at libsodium's lowest cost (the cost is written in each hash, so checking
+// is unchanged). For test programs whose tests are not about the hash.
+void usarCosteMinimo();
 // True when `password` matches the stored hash; false for anything else, an empty hash included.
 bool verifica(const QString& password, const QString& almacenado);
 

@@ -1,5 +1,7 @@
 #include "documents/NARO_FR_ABRIR_EXCEL.h"
 
+#include "core/interfaces/entrega.h"
+#include "core/interfaces/tareas.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/errores.h"
@@ -350,7 +352,7 @@ void NARO_FR_ABRIR_EXCEL::mnu_Editor_Click()
     });
 }
 
-// A new task about this paper in the one task window, which reads its context from MI_Tarea. The
+// A new task about this paper in the one task window, handed over as its task context. The
 // identifier is the date and time to the millisecond, written the same way whatever the desktop's
 // language.
 void NARO_FR_ABRIR_EXCEL::CB_TAREA_Click()
@@ -361,16 +363,15 @@ void NARO_FR_ABRIR_EXCEL::CB_TAREA_Click()
     if (!w)
         w = r.create(nombre);
     if (!w) {
-        MsgNoDisponible(nombre);
+        MsgNoDisponible(QStringLiteral("Tareas"));
         return;
     }
-    const QVariantMap tarea{
-        {QStringLiteral("ID_Tarea"),
-         QStringLiteral("TAR_EXC_") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz"))},
-        {QStringLiteral("Modificada"), false},
-        {QStringLiteral("Programa"), QStringLiteral("EXC")},
-        {QStringLiteral("Tipo"), QStringLiteral("TAR")}};
-    w->setProperty("MI_Tarea", tarea);
+    auto* tarea = interfazDe<AperturaTarea>(w, nombre);
+    if (!tarea)
+        return;
+    tarea->Abrir_Tarea(ContextoTarea{
+        QStringLiteral("TAR_EXC_") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")),
+        QStringLiteral("TAR"), QStringLiteral("EXC"), true});
     w->show();
     w->raise();
     w->activateWindow();

@@ -70,7 +70,7 @@ void NARO_FR_GUARDAR_FICHERO::Form_Load()
     Proceso p(QStringLiteral("Form_Load"));
     arbol_principal::colocaJuntoAlMenu(this);
     Dir1->setText(QDir::fromNativeSeparators(G_Path_Exportacion));
-    const int id = arbol_principal::variableEntera("ID_Cod_Fichero");
+    const int id = arbol_principal::ficheroElegido();
     LB_ID->setText(QString::number(id));
     TX_FICHERO->clear();
     if (id <= 0)

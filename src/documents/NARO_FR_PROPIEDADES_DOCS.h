@@ -1,8 +1,9 @@
 #pragma once
 // The properties of one node of the project tree: a folder (Tipo "C": name, reference, order and the
 // order of its documents) or a document (Tipo "F": name, reference, bis, order and category). The opener
-// sets ID_Doc and Tipo and shows the window modally; "Grabar Cambios" stores the row and then updates
+// hands it ID_Doc and Tipo (AperturaPropiedadesDocumento) and shows the window modally; "Grabar Cambios" stores the row and then updates
 // the main tree's selected node; "Salir" stores nothing.
+#include "core/interfaces/apertura_documentos.h"
 #include "documents/documentos_proyecto.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-class NARO_FR_PROPIEDADES_DOCS : public QWidget {
+class NARO_FR_PROPIEDADES_DOCS : public QWidget, public AperturaPropiedadesDocumento {
     Q_OBJECT
     Q_PROPERTY(int ID_Doc MEMBER ID_Doc)
     Q_PROPERTY(QString Tipo MEMBER Tipo)
@@ -28,6 +29,12 @@ public:
     QString VPF_SEMAFORO;  // always empty
     int ID_Doc = 0;
     QString Tipo;
+
+    void Prepara_Propiedades(int idDocumento, const QString& tipo) override
+    {
+        ID_Doc = idDocumento;
+        Tipo = tipo;
+    }
 
     QPushButton* BN_GRABAR;
     QPushButton* CB_SALIR;

@@ -1,7 +1,9 @@
 #pragma once
 // The dynamic-document window: one paragraph of a dynamic document at a time, built from its templates
 // into the model and shown as check boxes, text lines, answer boxes and grids; the toolbar saves and
-// prints it. The opener sets ID_Documento and ID_fichero and shows it; the first show loads it.
+// prints it. The opener hands it the document (AperturaDocumentoDinamico) and shows it; the first show
+// loads it.
+#include "core/interfaces/apertura_documentos.h"
 #include "core/ui/ventana.h"
 #include "dyndocs/modelo_documento.h"
 #include "dyndocs/plantillas.h"
@@ -22,7 +24,7 @@ class QScrollArea;
 class QTextEdit;
 class QToolBar;
 
-class NARO_FR_PARRAFOS : public Ventana {
+class NARO_FR_PARRAFOS : public Ventana, public AperturaDocumentoDinamico {
     Q_OBJECT
     Q_PROPERTY(QString ID_Documento MEMBER ID_Documento)
     Q_PROPERTY(QString ID_fichero MEMBER ID_fichero)
@@ -37,6 +39,17 @@ public:
     QString Parrafo_Act;
     int Control_Act = 0;
     COL_Documentos Documentos;
+
+    void Prepara_Documento(const QString& idDocDinamico, const QString& idEntrada) override
+    {
+        ID_Documento = idDocDinamico;
+        ID_fichero = idEntrada;
+    }
+    void Pon_Documento_Elegido(const QString& idDocDinamico, const QString& idEntrada) override
+    {
+        Documento_Act = idDocDinamico;
+        ID_Documento = idEntrada;
+    }
 
     void Form_Load();
     void Carga_Parrafos_Documento(const QString& documento);

@@ -2,6 +2,9 @@
 // cross-reference ends of a dynamic document.
 #include "dyndocs/NARO_FR_PARRAFOS.h"
 
+#include "core/interfaces/entrega.h"
+#include "core/interfaces/registros_auditoria.h"
+#include "core/interfaces/tareas.h"
 #include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -193,8 +196,23 @@ void NARO_FR_PARRAFOS::abreEnlace(const QString& codigo)
         MsgNoDisponible(modelo_documento::etiquetaEnlace(tipo));
         return;
     }
-    w->setProperty("ID_Tarea", codigo);
-    w->setProperty("Tipo", tipo);
+    if (nombre == QLatin1String("NARO_FR_TAREAS")) {
+        auto* tarea = interfazDe<AperturaTarea>(w, nombre);
+        if (!tarea) {
+            w->close();
+            return;
+        }
+        tarea->Abrir_Tarea(ContextoTarea{codigo, tipo, {}, false});
+    } else {
+        auto* registro = interfazDe<AperturaRegistro>(w, nombre);
+        if (!registro) {
+            w->close();
+            return;
+        }
+        ContextoRegistro c;
+        c.codigo = codigo;
+        registro->Prepara_Registro(c);
+    }
     w->show();
 }
 

@@ -5,6 +5,7 @@
 //
 // Other areas reach it through the window registry ("NARO_FR_MENU"): its public variables are properties,
 // and what they ask of it after changing projects or documents is its VentanaPrincipal.
+#include "core/interfaces/entrega.h"
 #include "core/interfaces/referencias_pendientes.h"
 #include "core/interfaces/ventana_principal.h"
 #include "mainwin/arbol_proyecto.h"
@@ -60,6 +61,18 @@ public:
     void Muestra_Menu_Tipo(int tipo, int nivel) override;
     void Cargar_Sistema_Referencia(Tree* arbol, int Sistema, const QString& Proyecto) override;
     Q_INVOKABLE void Comprobar_Tareas();
+    // What other areas reach of the frame (VentanaPrincipal, NARO_FR_MENU_principal.cpp).
+    Tree* arbolProyecto() override;
+    int altoCabecera() const override;
+    int ficheroElegido() const override;
+    bool cambiarClave() const override;
+    void ponCambiarClave(bool valor) override;
+    void muestraAviso(const QString& texto) override;
+    void ocultaAviso() override;
+    void muestraDatosProyecto(const QString& fechaCierre, const QString& cliente) override;
+    QString proyectoElegido() const override;
+    void quitaProyecto(const QString& id) override;
+    QWidget* superficie() override;
 
     // The pending cross-reference on CB_REF1/CB_REF2 and LB_MENSAJE_SISTEMA (NARO_FR_MENU_referencias.cpp).
     void estadoCambiado(const EstadoReferencia& estado) override;
@@ -234,7 +247,8 @@ private:
     void noDisponible(const QString& nombre, const QString& titulo = {});
     void muestraEnMarco(QWidget* ventana);
     void activa(QWidget* ventana);
-    void abreDesdeBarra(const QString& nombre, const char* propiedad = nullptr, const QVariant& valor = {},
+    // `entregar` hands the window what it opens with (through its interface), before it is shown.
+    void abreDesdeBarra(const QString& nombre, const std::function<void(QWidget*)>& entregar = {},
                         const QString& titulo = {});
     void abreTarea(const QString& prefijo, const QString& tipo);
     bool hayProyectoAbierto();
@@ -255,6 +269,10 @@ private:
     QString abreHojaDeCalculo(const ficheros_proyecto::CopiaLocal& copia);
     QWidget* ventanaUnica(const QString& nombre);
     QWidget* ventanaNueva(const QString& nombre);
+    // The interface I of the window `nombre` (the loaded one, or a new one): nullptr, said, when the
+    // window is not in the program or does not take that hand-over.
+    template <class I>
+    I* entrega(const QString& nombre, QWidget** ventana = nullptr);
     void muestraModal(QWidget* ventana);
     void muestraNoModal(QWidget* ventana);
     void leeFirma(int documento);
@@ -269,3 +287,12 @@ private:
 
 // An open project: G_Proyecto's identifier when it is neither empty nor "0".
 std::optional<int> Proyecto_Abierto();
+
+template <class I>
+I* NARO_FR_MENU::entrega(const QString& nombre, QWidget** ventana)
+{
+    QWidget* w = ventanaUnica(nombre);
+    if (ventana)
+        *ventana = w;
+    return interfazDe<I>(w, nombre);
+}

@@ -5,6 +5,9 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/interfaces/apertura_documentos.h"
+#include "core/interfaces/documentos_vinculados.h"
+#include "core/interfaces/registros_auditoria.h"
+#include "core/interfaces/tareas.h"
 #include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -67,24 +70,23 @@ QString idPrograma(const FilaDocumento& d)
     return detalle.contains(QLatin1Char('$')) ? detalle.section(QLatin1Char('$'), 1, 1) : QString();
 }
 
-void entregaTareas(QWidget* w, const FilaDocumento& d)
+ContextoProgramaTareas tareasDe(const FilaDocumento& d)
 {
-    w->setProperty("MODO", QStringLiteral("PRO"));
-    w->setProperty("GRUPO_PROGRAMA", grupoPrograma(d));
-    w->setProperty("ID_PROGRAMA", idPrograma(d));
-    w->setProperty("L_ID", d.id.toInt());
+    return {grupoPrograma(d), idPrograma(d), d.id.toInt()};
 }
 
 // Every value is set, NULLs as empty or 0, so that nothing of the document opened before stays behind.
-void entregaVinculado(QWidget* w, const FilaDocumento& d, const QString& id)
+ContextoVinculado vinculadoDe(const FilaDocumento& d, const QString& id)
 {
     const bool fusionado = d.tipo.toInt() == 15;
-    w->setProperty("G_Cod_Modelo", d.nombre.toString());
-    w->setProperty("G_ID_CAB", fusionado ? d.codFichero1.toInt() : d.codigo.toInt());
-    w->setProperty("L_Referencia", id);
-    w->setProperty("G_Cod_Fusionado", fusionado ? d.codFichero2.toInt() : 0);
-    w->setProperty("G_Cod_Fusionado_ORG", fusionado ? d.codigo.toInt() : 0);
-    w->setProperty("G_Tipo_Vinculado", fusionado ? 15 : 14);
+    ContextoVinculado v;
+    v.modelo = d.nombre.toString();
+    v.idCabecera = fusionado ? d.codFichero1.toInt() : d.codigo.toInt();
+    v.referencia = id;
+    v.fusionado = fusionado ? d.codFichero2.toInt() : 0;
+    v.fusionadoOrigen = fusionado ? d.codigo.toInt() : 0;
+    v.tipo = fusionado ? 15 : 14;
+    return v;
 }
 
 }  // namespace
@@ -327,8 +329,8 @@ bool NARO_FR_MENU::preparaMenuDocumento(const FilaDocumento& d)
         // The dynamic-document window takes the document when it is loaded; an unloaded one receives
         // it from "Editar / Modificar".
         if (QWidget* parrafos = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_PARRAFOS"))) {
-            parrafos->setProperty("Documento_Act", d.iddocDinamico.toString());
-            parrafos->setProperty("ID_Documento", d.id.toString());
+            if (auto* documento = interfazDe<AperturaDocumentoDinamico>(parrafos, QStringLiteral("NARO_FR_PARRAFOS")))
+                documento->Pon_Documento_Elegido(d.iddocDinamico.toString(), d.id.toString());
         }
         mnu_din->menuAction()->setVisible(true);
         break;
@@ -392,7 +394,6 @@ void NARO_FR_MENU::abrePrograma(const FilaDocumento& d, const QString& id)
     const bool cargada = WindowRegistry::instance().findLoaded(nombre) != nullptr;
     QWidget* w = ventanaUnica(nombre);
     if (auto* programa = interfazDe<AperturaPrograma>(w, nombre)) {
-        w->setProperty("L_ID", d.id.toInt());
         programa->Mostrar_Programa(grupoPrograma(d), idPrograma(d), id.toInt());
     } else if (w && !cargada) {
         w->close();
@@ -417,11 +418,14 @@ void NARO_FR_MENU::abrePorTipo(const FilaDocumento& d, const QString& id)
         abrePrograma(d, id);
         break;
     case 5:
-        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_GESTION_TAREAS"))) {
-            entregaTareas(w, d);
+    {
+        QWidget* w = nullptr;
+        if (auto* tareas = entrega<AperturaGestionTareas>(QStringLiteral("NARO_FR_GESTION_TAREAS"), &w)) {
+            tareas->Prepara_Tareas_Programa(tareasDe(d));
             muestraNoModal(w);
         }
         break;
+    }
     case 6:
         mnu_fich_desc_Click();
         break;
@@ -436,18 +440,22 @@ void NARO_FR_MENU::abrePorTipo(const FilaDocumento& d, const QString& id)
         break;
     case 13:
     case 15:
-        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_DOC_VINCULADOS_CALC"))) {
-            entregaVinculado(w, d, id);
+    {
+        QWidget* w = nullptr;
+        if (auto* vinculado = entrega<AperturaDocumentoVinculado>(QStringLiteral("NARO_FR_DOC_VINCULADOS_CALC"), &w)) {
+            vinculado->Prepara_Vinculado(vinculadoDe(d, id));
             muestraNoModal(w);
         }
         break;
-    case 14:
-        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_CONSULTA_RIESGOS"))) {
-            w->setProperty("MI_Referencias_ASIG", QString());
-            w->setProperty("Referencia_Llamante", 0);
+    }
+    case 14: {
+        QWidget* w = nullptr;
+        if (auto* registro = entrega<AperturaRegistro>(QStringLiteral("NARO_FR_CONSULTA_RIESGOS"), &w)) {
+            registro->Prepara_Registro(ContextoRegistro{});
             muestraNoModal(w);
         }
         break;
+    }
     case kTipoFisico:
         MNU_FICH_ABRIR->setVisible(false);
         break;

@@ -2,6 +2,8 @@
 // mail capture, help, the miscellaneous drop-down and the arrangement of the windows.
 #include "mainwin/NARO_FR_MENU.h"
 
+#include "core/interfaces/tareas.h"
+#include "core/interfaces/documentos_vinculados.h"
 #include "core/catalogo_columnas.h"
 #include "core/ui/combos.h"
 #include "core/ui/captura.h"
@@ -278,9 +280,13 @@ void NARO_FR_MENU::BN_NUMEROS_MenuItemClicked(int id)
         return;
     if (!hayProyectoAbierto())
         return;
-    if (id == 9 || id == 10)
-        abreDesdeBarra(QLatin1String(e->formulario), "L_DESDE_MENU", false);
-    else
+    if (id == 9 || id == 10) {
+        const QString nombre = QLatin1String(e->formulario);
+        abreDesdeBarra(nombre, [nombre](QWidget* w) {
+            if (auto* visor = interfazDe<AperturaVisorVinculados>(w, nombre))
+                visor->Prepara_Visor(false);
+        });
+    } else
         abreDesdeBarra(QLatin1String(e->formulario));
 }
 
@@ -350,12 +356,15 @@ void NARO_FR_MENU::abreTarea(const QString& prefijo, const QString& tipo)
     if (ultimo.isValid() && ahora <= ultimo)
         ahora = ultimo.addMSecs(1);
     ultimo = ahora;
-    const QVariantMap tarea{{QStringLiteral("ID_Tarea"), prefijo + ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz"))},
-                            {QStringLiteral("Modificada"), false},
-                            {QStringLiteral("Programa"), QStringLiteral("MENU")},
-                            {QStringLiteral("Tipo"), tipo}};
-    abreDesdeBarra(QStringLiteral("NARO_FR_TAREAS"), "MI_Tarea", tarea,
-                   tipo == QLatin1String("TAR") ? QStringLiteral("Añadir una tarea") : QStringLiteral("Añadir un punto"));
+    const ContextoTarea tarea{prefijo + ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")), tipo,
+                              QStringLiteral("MENU"), true};
+    abreDesdeBarra(
+        QStringLiteral("NARO_FR_TAREAS"),
+        [tarea](QWidget* w) {
+            if (auto* t = interfazDe<AperturaTarea>(w, QStringLiteral("NARO_FR_TAREAS")))
+                t->Abrir_Tarea(tarea);
+        },
+        tipo == QLatin1String("TAR") ? QStringLiteral("Añadir una tarea") : QStringLiteral("Añadir un punto"));
 }
 
 void NARO_FR_MENU::CB_TAREAS_Click()

@@ -164,13 +164,13 @@ void NARO_FR_MENU::activa(QWidget* ventana)
 }
 
 // The single instance of a toolbar window: the loaded one, or a new one shown in the frame.
-void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const char* propiedad, const QVariant& valor,
+void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const std::function<void(QWidget*)>& entregar,
                                   const QString& titulo)
 {
     WindowRegistry& r = WindowRegistry::instance();
     if (QWidget* w = r.findLoaded(nombre)) {
-        if (propiedad)
-            w->setProperty(propiedad, valor);
+        if (entregar)
+            entregar(w);
         activa(w);
         return;
     }
@@ -180,7 +180,7 @@ void NARO_FR_MENU::abreDesdeBarra(const QString& nombre, const char* propiedad, 
         noDisponible(nombre, titulo);
         return;
     }
-    if (propiedad)
-        w->setProperty(propiedad, valor);
+    if (entregar)
+        entregar(w);
     muestraEnMarco(w);
 }

@@ -10,6 +10,10 @@
 #include "core/documentos_abiertos.h"
 #include "core/errores.h"
 #include "core/interfaces/apertura_documentos.h"
+#include "core/interfaces/documentos_vinculados.h"
+#include "core/interfaces/firma.h"
+#include "core/interfaces/importacion_documentos.h"
+#include "core/interfaces/registros_auditoria.h"
 #include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -19,6 +23,7 @@
 #include "core/ui/ventanas_modales.h"
 #include "mainwin/entrega_documentos.h"
 #include "mainwin/indice_papeles.h"
+#include "printing/NARO_FR_MOSTRAR_EXCEL.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -47,33 +52,6 @@ const QString kVisorLibros = QStringLiteral("NARO_FR_MOSTRAR_EXCEL");
 int proyectoActual()
 {
     return Proyecto_Abierto().value_or(0);
-}
-
-// A control of another area's window, by name: its text, enabled state and visibility.
-void ponTexto(QWidget* ventana, const char* control, const QString& texto)
-{
-    if (QWidget* c = ventana->findChild<QWidget*>(QLatin1String(control)))
-        c->setProperty("text", texto);
-}
-
-void habilita(QWidget* ventana, const char* control, bool si)
-{
-    if (QWidget* c = ventana->findChild<QWidget*>(QLatin1String(control)))
-        c->setEnabled(si);
-}
-
-void muestraControl(QWidget* ventana, const char* control, bool si)
-{
-    if (QWidget* c = ventana->findChild<QWidget*>(QLatin1String(control)))
-        c->setVisible(si);
-}
-
-void eligeEnCombo(QWidget* ventana, const char* control, const QString& valor)
-{
-    if (valor.isEmpty())
-        return;
-    if (auto* c = ventana->findChild<MultiColumnCombo*>(QLatin1String(control)))
-        Pon_Valor_Combo(c, valor);
 }
 
 }  // namespace
@@ -167,16 +145,16 @@ void NARO_FR_MENU::mnu_din_edit_Click()
     if (codigo == QLatin1String("V") || codigo == QLatin1String("XX")) {
         const QString nombre = codigo == QLatin1String("V") ? QStringLiteral("NARO_FR_CONSULTA_RIESGOS")
                                                            : QStringLiteral("NARO_FR_CONSULTA_CONTROLES");
-        if (QWidget* w = ventanaUnica(nombre)) {
-            w->setProperty("MI_Referencias_ASIG", QString());
-            w->setProperty("Referencia_Llamante", 0);
+        QWidget* w = nullptr;
+        if (auto* registro = entrega<AperturaRegistro>(nombre, &w)) {
+            registro->Prepara_Registro(ContextoRegistro{});
             muestraNoModal(w);
         }
         return;
     }
-    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_PARRAFOS"))) {
-        w->setProperty("ID_Documento", codigo);
-        w->setProperty("ID_fichero", (*fila)->id.toString());
+    QWidget* w = nullptr;
+    if (auto* documento = entrega<AperturaDocumentoDinamico>(QStringLiteral("NARO_FR_PARRAFOS"), &w)) {
+        documento->Prepara_Documento(codigo, (*fila)->id.toString());
         muestraNoModal(w);
     }
 }
@@ -281,7 +259,8 @@ QString NARO_FR_MENU::abreHojaDeCalculo(const ficheros_proyecto::CopiaLocal& cop
     if (!r.isRegistered(kVisorLibros))
         return QStringLiteral("no hay ninguna ventana para ver hojas de cálculo.");
     QPointer<QWidget> w = ventanaNueva(kVisorLibros);
-    auto* hoja = w ? w->findChild<spreadsheet::SpreadsheetView*>(QStringLiteral("F1Book1")) : nullptr;
+    auto* visor = qobject_cast<NARO_FR_MOSTRAR_EXCEL*>(w);
+    spreadsheet::SpreadsheetView* hoja = visor ? visor->F1Book1 : nullptr;
     if (!hoja) {
         delete w;
         return QStringLiteral("no hay ninguna ventana para ver hojas de cálculo.");
@@ -315,7 +294,7 @@ bool NARO_FR_MENU::abreCopiaExterna(const ficheros_proyecto::CopiaLocal& copia)
         NARO_FR_AVISO_APERTURA aviso(this);
         aviso.L_USUARIO = (*titular)->usuario;
         aviso.L_FECHA = (*titular)->fecha;
-        aviso.exec();
+        Muestra_Modal(&aviso);
         if (!G_Continuar_Apertura)
             return false;
         QFile::setPermissions(copia.ruta, QFileDevice::ReadOwner | QFileDevice::ReadUser);
@@ -363,23 +342,23 @@ void NARO_FR_MENU::MNU_FICH_RECARGAR_Click()
     if (!fila || !*fila)
         return;
     const FilaDocumento& d = **fila;
-    QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_IMP_DOC"));
-    if (!w)
+    QWidget* w = nullptr;
+    auto* importacion = entrega<AperturaImportacionDocumento>(QStringLiteral("NARO_FR_IMP_DOC"), &w);
+    if (!importacion)
         return;
-    ponTexto(w, "CB_GRABAR", QStringLiteral("Recargar"));
-    w->setProperty("ID_fichero", std::get<ficheros_proyecto::FicheroDocumento>(*r).idFichero);
-    w->setWindowTitle(QStringLiteral("Recargar un fichero"));
-    w->setProperty("Tag", QStringLiteral("REC"));
-    w->setProperty("ID_Carpeta", Tree::key(nodo));
-    ponTexto(w, "TX_CARPETA", nodo->text(0));
-    habilita(w, "TX_CARPETA", false);
-    habilita(w, "BN_CARPETA", false);
-    ponTexto(w, "TX_REFERENCIA", d.referencia.toString());
-    ponTexto(w, "TX_NOMBRE", d.nombre.toString());
-    eligeEnCombo(w, "CBB_TIPO_DOC", d.tipo.toString());
-    eligeEnCombo(w, "CBB_CATEGORIAS", d.categoria.toString());
-    eligeEnCombo(w, "CBB_IDIOMA", d.idioma.toString());
-    eligeEnCombo(w, "CBB_ORIGEN", d.origen.toString());
+    ContextoImportacion c;
+    c.modo = ContextoImportacion::Modo::Recarga;
+    c.idFichero = std::get<ficheros_proyecto::FicheroDocumento>(*r).idFichero;
+    c.idCarpeta = Tree::key(nodo);
+    c.nombreCarpeta = nodo->text(0);
+    c.carpetaFija = true;
+    c.referencia = d.referencia.toString();
+    c.nombre = d.nombre.toString();
+    c.tipoDocumento = d.tipo.toString();
+    c.categoria = d.categoria.toString();
+    c.idioma = d.idioma.toString();
+    c.origen = d.origen.toString();
+    importacion->Prepara_Importacion(c);
     muestraModal(w);
 }
 
@@ -390,8 +369,9 @@ void NARO_FR_MENU::MNU_FIRMAR_Click()
     if (!id || claseNodo(Tree::key(nodo)) != QLatin1Char('F'))
         return;
     ID_Cod_Fichero = *id;
-    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_FIRMAR"))) {
-        ponTexto(w, "LB_FICHERO", nodo->text(0));
+    QWidget* w = nullptr;
+    if (auto* firma = entrega<AperturaFirma>(QStringLiteral("NARO_FR_FIRMAR"), &w)) {
+        firma->Prepara_Firma(*id, nodo->text(0));
         muestraModal(w);
     }
 }
@@ -402,9 +382,9 @@ void NARO_FR_MENU::MNU_PROP_DOC_Click()
     const auto id = nodo ? idNumerico(Tree::key(nodo)) : std::nullopt;
     if (!id)
         return;
-    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_PROPIEDADES_DOCS"))) {
-        w->setProperty("ID_Doc", *id);
-        w->setProperty("Tipo", QString(claseNodo(Tree::key(nodo))));
+    QWidget* w = nullptr;
+    if (auto* propiedades = entrega<AperturaPropiedadesDocumento>(QStringLiteral("NARO_FR_PROPIEDADES_DOCS"), &w)) {
+        propiedades->Prepara_Propiedades(*id, QString(claseNodo(Tree::key(nodo))));
         muestraModal(w);
     }
 }
@@ -431,8 +411,9 @@ void NARO_FR_MENU::mnu_fichero_Click()
 void NARO_FR_MENU::mnu_fichero_vn_Click()
 {
     Reloj espera;
-    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"))) {
-        w->setProperty("L_DESDE_MENU", true);
+    QWidget* w = nullptr;
+    if (auto* visor = entrega<AperturaVisorVinculados>(QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"), &w)) {
+        visor->Prepara_Visor(true);
         muestraNoModal(w);
     }
 }
@@ -440,25 +421,27 @@ void NARO_FR_MENU::mnu_fichero_vn_Click()
 void NARO_FR_MENU::mnu_fichero_vn_fusionado_Click()
 {
     Reloj espera;
-    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_DOC_FUSIONADOS_VISOR"))) {
-        w->setProperty("L_DESDE_MENU", true);
+    QWidget* w = nullptr;
+    if (auto* visor = entrega<AperturaVisorVinculados>(QStringLiteral("NARO_FR_DOC_FUSIONADOS_VISOR"), &w)) {
+        visor->Prepara_Visor(true);
         muestraNoModal(w);
     }
 }
 
 namespace {
 
-// The import window reads the frame's Tipo while it loads, so Tipo is set before the window is made.
-void preparaImportacion(QWidget* w, QTreeWidgetItem* nodo, bool fisico)
+// A new document into the chosen folder: from a file, or a paper kept outside the program.
+ContextoImportacion importacionEn(QTreeWidgetItem* nodo, bool fisico)
 {
-    w->setProperty("ID_Carpeta", nodo ? Tree::key(nodo) : QString());
-    ponTexto(w, "TX_CARPETA", nodo ? nodo->text(0) : QString());
-    if (!fisico)
-        return;
-    eligeEnCombo(w, "CBB_TIPO_DOC", QString::number(kTipoFisico));
-    habilita(w, "CBB_TIPO_DOC", false);
-    for (const char* c : {"LB_FICHERO", "TX_FICHERO", "BN_FICHERO"})
-        muestraControl(w, c, false);
+    ContextoImportacion c;
+    c.idCarpeta = nodo ? Tree::key(nodo) : QString();
+    c.nombreCarpeta = nodo ? nodo->text(0) : QString();
+    if (fisico) {
+        c.modo = ContextoImportacion::Modo::Fisico;
+        c.tipoDocumento = QString::number(kTipoFisico);
+        c.tipoFijo = true;
+    }
+    return c;
 }
 
 }  // namespace
@@ -466,8 +449,9 @@ void preparaImportacion(QWidget* w, QTreeWidgetItem* nodo, bool fisico)
 void NARO_FR_MENU::mnu_documento_Click()
 {
     Tipo = QStringLiteral("CON");
-    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_IMP_DOC"))) {
-        preparaImportacion(w, nodoSeleccionado(), false);
+    QWidget* w = nullptr;
+    if (auto* importacion = entrega<AperturaImportacionDocumento>(QStringLiteral("NARO_FR_IMP_DOC"), &w)) {
+        importacion->Prepara_Importacion(importacionEn(nodoSeleccionado(), false));
         muestraModal(w);
     }
 }
@@ -475,8 +459,9 @@ void NARO_FR_MENU::mnu_documento_Click()
 void NARO_FR_MENU::mnu_doc_fisico_Click()
 {
     Tipo = QStringLiteral("SIN");
-    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_IMP_DOC"))) {
-        preparaImportacion(w, nodoSeleccionado(), true);
+    QWidget* w = nullptr;
+    if (auto* importacion = entrega<AperturaImportacionDocumento>(QStringLiteral("NARO_FR_IMP_DOC"), &w)) {
+        importacion->Prepara_Importacion(importacionEn(nodoSeleccionado(), true));
         muestraModal(w);
     }
 }
@@ -484,9 +469,9 @@ void NARO_FR_MENU::mnu_doc_fisico_Click()
 void NARO_FR_MENU::mnu_import_doc_Click()
 {
     QTreeWidgetItem* nodo = nodoSeleccionado();
-    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_IMP_DOC_PRO"))) {
-        w->setProperty("ID_Carpeta", nodo ? Tree::key(nodo) : QString());
-        ponTexto(w, "TX_CARPETA", nodo ? nodo->text(0) : QString());
+    QWidget* w = nullptr;
+    if (auto* importacion = entrega<AperturaImportacionDocumento>(QStringLiteral("NARO_FR_IMP_DOC_PRO"), &w)) {
+        importacion->Prepara_Importacion(importacionEn(nodo, false));
         muestraModal(w);
     }
 }

@@ -1,5 +1,7 @@
 #include "printing/NARO_FR_IMPRESION.h"
 
+#include "core/interfaces/entrega.h"
+#include "core/interfaces/importacion_documentos.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/ui/geometria.h"
@@ -539,18 +541,18 @@ void NARO_FR_IMPRESION::entregaAImportacion(const QString& ruta, int tipo, int c
         MsgBox(error, Boton::Aceptar);
         return;
     }
-    w->setProperty("MI_Nombre_Fichero", QFileInfo(ruta).fileName());
-    w->setProperty("ID_Carpeta", QStringLiteral("C") + QString::number(carpeta));
-    if (auto* fichero = w->findChild<QLineEdit*>(QStringLiteral("TX_FICHERO")))
-        fichero->setText(ruta);
-    if (auto* boton = w->findChild<QWidget*>(QStringLiteral("BN_FICHERO")))
-        boton->setEnabled(false);
-    if (auto* tipos = w->findChild<MultiColumnCombo*>(QStringLiteral("CBB_TIPO_DOC"))) {
-        Pon_Valor_Combo(tipos, tipo);
-        tipos->setEnabled(false);
+    auto* importacion = interfazDe<AperturaImportacionDocumento>(w, kVentanaImportacion);
+    if (!importacion) {
+        w->close();
+        return;
     }
-    if (auto* texto = w->findChild<QLineEdit*>(QStringLiteral("TX_CARPETA")))
-        texto->setText(QStringLiteral("SIN CLASIFICAR"));
+    ContextoImportacion c;
+    c.fichero = ruta;
+    c.tipoDocumento = QString::number(tipo);
+    c.tipoFijo = true;
+    c.idCarpeta = QStringLiteral("C") + QString::number(carpeta);
+    c.nombreCarpeta = QStringLiteral("SIN CLASIFICAR");
+    importacion->Prepara_Importacion(c);
     Muestra_Modal(w, this);
 }
 

@@ -685,18 +685,12 @@ void NARO_FR_ALTA_PROYECTO::refrescaPrincipal(int id)
     if (id != 0 && QString::number(id) == G_Proyecto.ID)
         Carga_Variable_G_Proyecto(QString::number(id));  // never the global itself: the load resets it first
     QWidget* principal = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
-    if (!principal)
-        return;
-    if (id != 0 && QString::number(id) == G_Proyecto.ID) {
-        if (auto* cierre = principal->findChild<QAbstractButton*>(QStringLiteral("CB_FECHA_CIERRE")))
-            cierre->setText(DT_CIERRE->date().toString(QStringLiteral("dd/MM/yyyy")));
-        if (auto* cliente = principal->findChild<QAbstractButton*>(QStringLiteral("CB_CLIENTE"));
-            cliente && !CBB_CLIENTE->value().isEmpty())
-            cliente->setText(CBB_CLIENTE->columnValue(2));
-    }
     auto* menu = interfazDe<VentanaPrincipal>(principal, QStringLiteral("NARO_FR_MENU"));
     if (!menu)
         return;
+    if (id != 0 && QString::number(id) == G_Proyecto.ID)
+        menu->muestraDatosProyecto(DT_CIERRE->date().toString(QStringLiteral("dd/MM/yyyy")),
+                                   CBB_CLIENTE->value().isEmpty() ? QString() : CBB_CLIENTE->columnValue(2));
     const QString actual = G_Proyecto.ID.trimmed();
     if (actual.isEmpty() || actual == QLatin1String("0"))
         menu->Carga_Proyecto_Completo(0);

@@ -1,5 +1,6 @@
 #include "projects/NARO_FR_GESTION_PROYECTOS.h"
 
+#include "core/interfaces/ventana_principal.h"
 #include "core/bd_datos.h"
 #include "core/ui/captura.h"
 #include "core/catalogo_columnas.h"
@@ -75,10 +76,9 @@ QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto = {})
     return l;
 }
 
-MultiColumnCombo* proyectosDelPrincipal()
+VentanaPrincipal* principalCargado()
 {
-    QWidget* principal = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
-    return principal ? principal->findChild<MultiColumnCombo*>(QStringLiteral("CBB_PROYECTOS")) : nullptr;
+    return dynamic_cast<VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")));
 }
 
 }  // namespace
@@ -254,8 +254,8 @@ void NARO_FR_GESTION_PROYECTOS::CB_Baja_Click()
         MsgBox(kSeleccione, Boton::Aceptar, Icono::Critico);
         return;
     }
-    MultiColumnCombo* principal = proyectosDelPrincipal();
-    const QString activo = principal ? principal->value() : G_Proyecto.ID;
+    VentanaPrincipal* menu = principalCargado();
+    const QString activo = menu ? menu->proyectoElegido() : G_Proyecto.ID;
     if (texto == activo.trimmed()) {
         MsgBox(QStringLiteral("No es posible eliminar el proyecto activo."));
         return;
@@ -280,20 +280,11 @@ void NARO_FR_GESTION_PROYECTOS::CB_Baja_Click()
     Carga_Lista();
 }
 
-// The main window no longer offers the deleted project and keeps its selection. Its rows are matched by
-// their key, the project's ID: the code column there carries the ID as well.
+// The main window no longer offers the deleted project and keeps its selection.
 void NARO_FR_GESTION_PROYECTOS::quitaDelPrincipal(const QString& id)
 {
-    MultiColumnCombo* combo = proyectosDelPrincipal();
-    if (!combo)
-        return;
-    const QString actual = combo->value();
-    if (actual.isEmpty() || actual == QLatin1String("-1"))
-        return;
-    const int fila = combo->findKey(id);
-    if (fila >= 0)
-        combo->removeItem(fila);
-    Pon_Valor_Combo(combo, actual);
+    if (VentanaPrincipal* menu = principalCargado())
+        menu->quitaProyecto(id);
 }
 
 void NARO_FR_GESTION_PROYECTOS::abreProyecto(const QString& id, std::optional<bool> borrarActivo)
@@ -364,8 +355,8 @@ void NARO_FR_GESTION_PROYECTOS::CB_IMPRIMIR_Click()
 
 void NARO_FR_GESTION_PROYECTOS::CB_EMAIL_Click()
 {
-    QWidget* principal = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
-    QWidget* superficie = principal ? principal->findChild<QWidget*>(QStringLiteral("PIC1")) : nullptr;
+    VentanaPrincipal* menu = principalCargado();
+    QWidget* superficie = menu ? menu->superficie() : nullptr;
     OutLook_Captura(QStringLiteral(" "), superficie ? superficie : this);
 }
 

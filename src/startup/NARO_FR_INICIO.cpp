@@ -1,4 +1,5 @@
 #include "startup/NARO_FR_INICIO.h"
+#include "core/interfaces/ventana_principal.h"
 
 #include "core/ajustes_controles.h"
 #include "core/salida.h"
@@ -74,11 +75,8 @@ NARO_FR_INICIO::NARO_FR_INICIO(QStringList argumentos, QWidget* parent)
           Muestra_Menu_Principal,
           [] { Abre_Modal("NARO_FR_ACT_MENU"); },
           [](const QString& aviso) {
-              if (QWidget* menu = WindowRegistry::instance().findLoaded("NARO_FR_MENU"))
-                  if (auto* panel = menu->findChild<QLabel*>("LB_MENSAJE_SISTEMA")) {
-                      panel->setText(aviso);
-                      panel->setVisible(true);
-                  }
+              if (auto* menu = dynamic_cast<VentanaPrincipal*>(WindowRegistry::instance().findLoaded("NARO_FR_MENU")))
+                  menu->muestraAviso(aviso);
           },
           [this](const QString& ruta) { return ejecutarPaquete(ruta); }})
 {

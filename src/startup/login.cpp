@@ -187,7 +187,10 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
         return false;
     }
 
+    // Refusing to end the other session leaves this one unused: it is closed at once, so that it is not
+    // the other session of the next attempt.
     if (!Comprueba_Conexion_Usuario(cuenta.codigo, cuenta.cuenta)) {
+        G_Conexion.cerrar();
         if (a_.esperar)
             a_.esperar(500);
         return false;
@@ -323,6 +326,12 @@ bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QS
                 continue;
             if (rs.Fields("Id").toLongLong() == propia ||
                 rs.Fields("Info").toString().trimmed().toUpper() == "SHOW PROCESSLIST")
+                continue;
+            // A session already ended (killed, or closing after its quit) stays listed until the server
+            // has cleaned it up; it is no other session to offer for ending.
+            const QString orden = rs.Fields("Command").toString();
+            if (orden.compare(QLatin1String("Killed"), Qt::CaseInsensitive) == 0 ||
+                orden.compare(QLatin1String("Quit"), Qt::CaseInsensitive) == 0)
                 continue;
             // Only sessions of this very account: another user's session is never offered for ending,
             // even to an account that can see the whole process list.

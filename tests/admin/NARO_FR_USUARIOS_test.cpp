@@ -1,4 +1,5 @@
 #include "admin/NARO_FR_USUARIOS.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/contrasenas.h"
 #include "core/mensajes.h"
 #include "core/sesion.h"
@@ -18,6 +19,18 @@
 
 namespace {
 
+// The main window as the user window reaches it: its own-password flag, through VentanaPrincipal.
+class MenuConClave : public QWidget, public VentanaPrincipal {
+public:
+    void Carga_Proyecto_Completo(int) override {}
+    void Carga_Proyectos_Usuario(int) override {}
+    void Recarga_Menu() override {}
+    void Cargar_Sistema_Referencia(Tree*, int, const QString&) override {}
+    bool cambiarClave() const override { return clave; }
+    void ponCambiarClave(bool valor) override { clave = valor; }
+    bool clave = false;
+};
+
 class UsuariosVentana : public UsuariosBase {
 protected:
     void TearDown() override
@@ -28,8 +41,8 @@ protected:
     // The main window as the user window reads it: loaded under its name, with its own-password flag.
     void menuConCambiarClave(bool valor)
     {
-        menu_ = new QWidget;
-        menu_->setProperty("Cambiar_Clave", valor);
+        menu_ = new MenuConClave;
+        menu_->clave = valor;
         WindowRegistry::instance().track(menu_, "NARO_FR_MENU");
     }
     static QStringList codigosListados(const NARO_FR_USUARIOS& w)
@@ -40,7 +53,7 @@ protected:
         return r;
     }
     static void elige(MultiColumnCombo* c, int id) { c->setCurrentIndex(c->findKey(QString::number(id))); }
-    QWidget* menu_ = nullptr;
+    MenuConClave* menu_ = nullptr;
 };
 
 TEST_F(UsuariosVentana, ListaDeVigentesSinElAdministradorNiPasswords)
@@ -225,7 +238,7 @@ TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
     }
     std::swap(G_Conexion, propia);
     G_Usuario = usuarioAntes;
-    EXPECT_FALSE(menu_->property("Cambiar_Clave").toBool());
+    EXPECT_FALSE(menu_->clave);
     EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
     EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
     EXPECT_EQ(con().consulta("SELECT NOMBRE, NIF, CATEGORIA, PERFIL, ESTADO FROM USU_USUARIOS WHERE ID = 901").GetRows(),

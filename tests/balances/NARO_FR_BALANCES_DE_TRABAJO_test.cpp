@@ -1,5 +1,6 @@
 #include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
 
+#include "core/ui/ventanas_modales.h"
 #include "core/configuracion.h"
 #include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
@@ -33,16 +34,12 @@ namespace {
 // Presses `boton` of the next already-open notice once it is the active modal window.
 void respondeAvisoBalance(const QString& boton)
 {
-    auto* t = new QTimer;
-    QObject::connect(t, &QTimer::timeout, [t, boton] {
-        QWidget* aviso = QApplication::activeModalWidget();
-        if (!aviso || aviso->objectName() != "NARO_FR_AVISO_APERTURA")
+    ventanas_modales::guion([boton](QWidget* aviso) {
+        if (aviso->objectName() != "NARO_FR_AVISO_APERTURA")
             return;
-        t->stop();
-        t->deleteLater();
+        ventanas_modales::guion({});
         aviso->findChild<QPushButton*>(boton)->click();
     });
-    t->start(5);
 }
 
 }  // namespace

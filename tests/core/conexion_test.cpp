@@ -14,6 +14,22 @@
 
 namespace {
 
+// Returns once the session `sesion` waits on a row lock, as a third session sees it.
+void esperaQueEspereUnBloqueo(const ParametrosConexion& parametros, long long sesion)
+{
+    Conexion espia;
+    espia.abrir(parametros);
+    for (int i = 0; i < 12000; ++i) {
+        if (espia.consulta("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = ? "
+                           "AND trx_state = 'LOCK WAIT'",
+                           {sesion})
+                .valor(0, 0)
+                .toInt() > 0)
+            return;
+        QThread::msleep(10);
+    }
+}
+
 // Two sessions on the same rows: the test's G_Conexion and `otra`, which a second thread drives when it
 // must wait on a lock while the first goes on.
 class ErroresDelServidor : public BaseDePrueba {
@@ -45,9 +61,10 @@ protected:
         otra_.BeginTrans();
         otra_.ejecuta("INSERT INTO PRUEBA_PESO SELECT seq FROM seq_1_to_500");
         otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 2");
-        return std::async(std::launch::async, [this, f = adelante.get_future()]() mutable {
+        const long long sesion = con().idSesion();
+        return std::async(std::launch::async, [this, sesion, f = adelante.get_future()]() mutable {
             f.wait();
-            QThread::msleep(300);  // G_Conexion is now waiting for row 2
+            esperaQueEspereUnBloqueo(parametrosServidor(nombreBase()), sesion);  // G_Conexion waits for row 2
             otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 1");
             otra_.CommitTrans();
         });
@@ -157,11 +174,11 @@ TEST_F(ErroresDelServidor, UnaSentenciaSueltaInterbloqueadaSeReintentaEnSilencio
     otra_.BeginTrans();
     otra_.ejecuta("INSERT INTO PRUEBA_PESO SELECT seq FROM seq_1_to_500");  // the heavier side is kept
     otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 2");
+    const long long sesion = con().idSesion();
     auto hilo = std::async(std::launch::async, [&] {
         adelante.get_future().wait();
-        QThread::msleep(300);
+        esperaQueEspereUnBloqueo(parametrosServidor(nombreBase()), sesion);
         otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 1");
-        QThread::msleep(300);
         otra_.CommitTrans();
     });
     // One statement that locks row 1 and then row 2, against otra's row 2 then row 1.

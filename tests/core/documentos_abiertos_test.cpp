@@ -1,6 +1,7 @@
 #include "support/db/base_prueba.h"
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/documentos_abiertos.h"
 #include "core/ui/documentos_abiertos.h"
 #include "core/mensajes.h"
@@ -8,9 +9,9 @@
 #include "core/usuario.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,27 +23,26 @@ struct AvisoVisto {
     bool mostrado = false;
     QString propietario;
     QString fecha;
+    QString texto;
 };
 
-// Answers the next notice once it is the active modal window: with a button's name, or by closing it.
+// Answers the next notice as it is shown: with a button's name, or by closing it.
 void responderAviso(AvisoVisto& visto, const QString& boton)
 {
-    auto* temporizador = new QTimer;
-    QObject::connect(temporizador, &QTimer::timeout, [temporizador, &visto, boton] {
-        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(QApplication::activeModalWidget());
+    ventanas_modales::guion([&visto, boton](QWidget* w) {
+        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(w);
         if (!aviso)
             return;
-        temporizador->stop();
-        temporizador->deleteLater();
+        ventanas_modales::guion({});
         visto.mostrado = true;
-        visto.propietario = aviso->findChild<QLineEdit*>("TB_PROPIETARIO")->text();
-        visto.fecha = aviso->findChild<QLineEdit*>("TB_FECHA")->text();
+        visto.propietario = aviso->TB_PROPIETARIO->text();
+        visto.fecha = aviso->TB_FECHA->text();
+        visto.texto = aviso->CD_->text();
         if (boton.isEmpty())
             aviso->close();
         else
             aviso->findChild<QPushButton*>(boton)->click();
     });
-    temporizador->start(5);
 }
 
 class DocumentosAbiertos : public BaseDePrueba {
@@ -128,6 +128,7 @@ TEST_F(DocumentosAbiertos, DocumentoYaAbiertoMuestraElAvisoYRespetaLaRespuesta)
         EXPECT_TRUE(visto.mostrado);
         EXPECT_EQ(visto.propietario, QString::fromLatin1(c.titular));
         EXPECT_EQ(visto.fecha, "05/03/2024 10:20:30");
+        EXPECT_EQ(visto.texto, "Este documento está abierto por otro usuario. No podrá grabar.");
         EXPECT_EQ(G_Continuar_Apertura, c.continuar);
         EXPECT_EQ(grabar->isEnabled(), !c.continuar);  // continuing means read-only
         EXPECT_EQ(filas(), QStringList{QString("7710 A.1/0 ") + c.titular});  // no row for the second opener

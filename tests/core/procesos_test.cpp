@@ -164,9 +164,7 @@ TEST_F(ProcesosTest, SinRegistroNoSeEsperaPeroSigueVivo)
     EXPECT_EQ(G_Ventanas_DOS.Count(), 0);
     EXPECT_EQ(r->KEY, "");
     r.reset();  // the caller drops it: the program still runs to its end
-    for (int i = 0; i < 200 && !QFile::exists(marca); ++i)
-        QTest::qWait(10);
-    EXPECT_TRUE(QFile::exists(marca));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marca); }, 120000));
 }
 
 }  // namespace

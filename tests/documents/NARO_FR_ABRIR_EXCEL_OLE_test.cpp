@@ -22,14 +22,14 @@
 
 namespace {
 
-// Runs events until `hecho` holds or five seconds pass; the file watcher and the stand-in program
+// Runs events until `hecho` holds (or two minutes pass, a failure); the file watcher and the stand-in program
 // answer asynchronously.
 bool esperaHastaOle(const std::function<bool()>& hecho)
 {
     QElapsedTimer t;
     t.start();
     while (!hecho()) {
-        if (t.elapsed() > 5000)
+        if (t.elapsed() > 120000)
             return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);

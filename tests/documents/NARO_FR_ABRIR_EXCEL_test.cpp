@@ -1,6 +1,8 @@
 #include "sesion_hoja.h"
 
+#include "core/interfaces/tareas.h"
 #include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/configuracion.h"
 #include "core/documentos_abiertos.h"
 #include "core/mensajes.h"
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 
 namespace {
@@ -24,16 +25,13 @@ namespace {
 // Presses `boton` of the next already-open notice once it is the active modal window.
 void respondeAviso(const QString& boton)
 {
-    auto* t = new QTimer;
-    QObject::connect(t, &QTimer::timeout, [t, boton] {
-        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(QApplication::activeModalWidget());
+    ventanas_modales::guion([boton](QWidget* w) {
+        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(w);
         if (!aviso)
             return;
-        t->stop();
-        t->deleteLater();
+        ventanas_modales::guion({});
         aviso->findChild<QPushButton*>(boton)->click();
     });
-    t->start(5);
 }
 
 class VentanaHoja : public SesionHoja {
@@ -304,30 +302,37 @@ TEST_F(VentanaHoja, LockedPaperIsReadOnlyInTheEditorAndNeverStored)
 
 bool tareasHojaDisponibles = false;
 
+// The task window as the paper hands it a new task.
+class TareaHojaDePrueba : public QWidget, public AperturaTarea {
+public:
+    void Abrir_Tarea(const ContextoTarea& t) override { tarea = t; }
+    ContextoTarea tarea;
+};
+
 TEST_F(VentanaHoja, NewTaskGoesToTheTaskWindowWhenThereIsOne)
 {
     WindowRegistry::instance().registerWindow("NARO_FR_TAREAS",
-                                              [] { return tareasHojaDisponibles ? new QWidget : nullptr; });
+                                              [] { return tareasHojaDisponibles ? new TareaHojaDePrueba : nullptr; });
     NARO_FR_ABRIR_EXCEL* w = abre();
     EXPECT_EQ(w->CB_TAREA->toolTip(), "Añade el documento en el menú.");
     tareasHojaDisponibles = false;
     w->CB_TAREA->click();
     EXPECT_EQ(mensajes::textos(),
-              QStringList{"La función «NARO_FR_TAREAS» no está disponible en esta versión de VELMO."});
+              QStringList{"La función «Tareas» no está disponible en esta versión de VELMO."});
 
     tareasHojaDisponibles = true;
     mensajes::limpiar();
     w->CB_TAREA->click();
     tareasHojaDisponibles = false;
     EXPECT_TRUE(mensajes::textos().isEmpty());
-    QWidget* tareas = WindowRegistry::instance().findLoaded("NARO_FR_TAREAS");
+    auto* tareas = static_cast<TareaHojaDePrueba*>(WindowRegistry::instance().findLoaded("NARO_FR_TAREAS"));
     ASSERT_NE(tareas, nullptr);
     EXPECT_TRUE(tareas->isVisible());
-    const QVariantMap t = tareas->property("MI_Tarea").toMap();
-    EXPECT_TRUE(t.value("ID_Tarea").toString().startsWith("TAR_EXC_")) << t.value("ID_Tarea").toString().toStdString();
-    EXPECT_EQ(t.value("Programa"), "EXC");
-    EXPECT_EQ(t.value("Tipo"), "TAR");
-    EXPECT_EQ(t.value("Modificada"), false);
+    const ContextoTarea& t = tareas->tarea;
+    EXPECT_TRUE(t.idTarea.startsWith("TAR_EXC_")) << t.idTarea.toStdString();
+    EXPECT_EQ(t.programa, "EXC");
+    EXPECT_EQ(t.tipo, "TAR");
+    EXPECT_TRUE(t.nueva);
 }
 
 QString textoPdfHoja(const impresion::DocumentoImpresion& d, const QString& ruta)

@@ -3,6 +3,7 @@
 // fixture project's tree.
 #include "datos_proyecto.h"
 
+#include "core/interfaces/ventana_principal.h"
 #include "core/configuracion.h"
 #include "core/documentos_abiertos.h"
 #include "core/mensajes.h"
@@ -38,18 +39,21 @@ namespace np = nodos_proyecto;
 
 namespace {
 
-class Marco : public QWidget {
+class Marco : public QWidget, public VentanaPrincipal {
     Q_OBJECT
-    Q_PROPERTY(int ID_Cod_Fichero MEMBER ID_Cod_Fichero)
 public:
     Marco()
     {
         setObjectName("NARO_FR_MENU");
-        arbol->setObjectName("Arbol_Menu_1");
-        barra->setObjectName("PIC_BARRA_SUPERIOR");
-        menu->setObjectName("FRAME_MENU");
         WindowRegistry::instance().track(this, "NARO_FR_MENU");
     }
+    void Carga_Proyecto_Completo(int) override {}
+    void Carga_Proyectos_Usuario(int) override {}
+    void Recarga_Menu() override {}
+    void Cargar_Sistema_Referencia(Tree*, int, const QString&) override {}
+    Tree* arbolProyecto() override { return arbol; }
+    int altoCabecera() const override { return barra->height() + menu->height(); }
+    int ficheroElegido() const override { return ID_Cod_Fichero; }
     // Loaded as the main window loads it.
     void carga(int proyecto)
     {

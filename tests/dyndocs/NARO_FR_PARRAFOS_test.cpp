@@ -68,8 +68,7 @@ protected:
     NARO_FR_PARRAFOS* abre(const QString& documento = dd::kDocumento)
     {
         ventana = new NARO_FR_PARRAFOS;
-        ventana->setProperty("ID_Documento", documento);
-        ventana->setProperty("ID_fichero", QStringLiteral("777"));
+        ventana->Prepara_Documento(documento, QStringLiteral("777"));
         ventana->resize(1366, 720);
         ventana->show();
         return ventana;

@@ -1,6 +1,10 @@
 #include "support/db/base_prueba.h"
 
+#include "core/interfaces/documentos_vinculados.h"
+#include "core/interfaces/importacion_documentos.h"
+#include "core/interfaces/tareas.h"
 #include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/catalogo_columnas.h"
 #include "core/ui/combos.h"
 #include "core/configuracion.h"
@@ -41,7 +45,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <memory>
@@ -56,47 +59,35 @@ QT_END_NAMESPACE
 
 namespace {
 
-// Stand-in of the import window of the documents area, as far as the reload needs it: the controls the
-// frame fills, and a save that stores the chosen file the way the reload mode does.
-class ImportacionDePrueba : public QDialog {
+// Stand-in of the import window of the documents area, as far as the reload needs it: what the frame
+// hands it, and a save that stores the chosen file the way the reload mode does.
+class ImportacionDePrueba : public QDialog, public AperturaImportacionDocumento {
 public:
-    ImportacionDePrueba()
-    {
-        for (const char* n : {"TX_CARPETA", "TX_REFERENCIA", "TX_NOMBRE", "TX_FICHERO"}) {
-            auto* e = new QLineEdit(this);
-            e->setObjectName(n);
-        }
-        for (const char* n : {"CB_GRABAR", "BN_CARPETA"}) {
-            auto* b = new QPushButton(this);
-            b->setObjectName(n);
-        }
-    }
+    void Prepara_Importacion(const ContextoImportacion& c) override { contexto = c; }
     int exec() override
     {
-        visto = findChild<QLineEdit*>("TX_REFERENCIA")->text() + "|" + findChild<QLineEdit*>("TX_NOMBRE")->text() + "|" +
-                findChild<QPushButton*>("CB_GRABAR")->text() + "|" + property("Tag").toString() + "|" +
-                property("ID_Carpeta").toString() + "|" + (findChild<QLineEdit*>("TX_CARPETA")->isEnabled() ? "1" : "0");
-        if (!elegido.isEmpty() && property("Tag").toString() == "REC")
-            ficheros_proyecto::recargaFichero(G_Conexion, datos_arbol::kProyecto, property("ID_fichero").toInt(), elegido);
+        const bool recarga = contexto.modo == ContextoImportacion::Modo::Recarga;
+        visto = contexto.referencia + "|" + contexto.nombre + "|" + (recarga ? "REC" : "") + "|" + contexto.idCarpeta +
+                "|" + (contexto.carpetaFija ? "0" : "1");
+        if (!elegido.isEmpty() && recarga)
+            ficheros_proyecto::recargaFichero(G_Conexion, datos_arbol::kProyecto, contexto.idFichero, elegido);
         return Accepted;
     }
+    ContextoImportacion contexto;
     static inline QString visto;
     static inline QString elegido;
 };
 
 void responderAviso(bool& mostrado, const char* boton)
 {
-    auto* t = new QTimer;
-    QObject::connect(t, &QTimer::timeout, [t, &mostrado, boton] {
-        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(QApplication::activeModalWidget());
+    ventanas_modales::guion([&mostrado, boton](QWidget* w) {
+        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(w);
         if (!aviso)
             return;
-        t->stop();
-        t->deleteLater();
-        mostrado = aviso->findChild<QLineEdit*>("TB_PROPIETARIO")->text() == "OTRO";
+        ventanas_modales::guion({});
+        mostrado = aviso->TB_PROPIETARIO->text() == "OTRO";
         aviso->findChild<QPushButton*>(boton)->click();
     });
-    t->start(5);
 }
 
 class ArbolVentana : public BaseDePrueba {
@@ -433,7 +424,7 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
 
     ImportacionDePrueba::elegido = copia;
     w.MNU_FICH_RECARGAR_Click();
-    EXPECT_EQ(ImportacionDePrueba::visto, "A.1.1.1|Arqueo caja|Recargar|REC|F100|0");
+    EXPECT_EQ(ImportacionDePrueba::visto, "A.1.1.1|Arqueo caja|REC|F100|0");
     EXPECT_EQ(ficheros_proyecto::bytesFichero(con(), datos_arbol::kProyecto, 500), QByteArray("cambiado en disco"));
 
     // Opening it again is no notice for the same user; the errors of the open keep their messages.
@@ -688,11 +679,11 @@ TEST_F(ArbolVentana, ImpresionGuardadaEnElProyectoPasaPorLaVentanaDeImportacion)
     // A window of its own for this document, whatever another use left loaded.
     const QList<QWidget*> importaciones = WindowRegistry::instance().findAllLoaded("NARO_FR_IMP_DOC");
     ASSERT_FALSE(importaciones.isEmpty()) << mensajes::textos().join("|").toStdString();
-    QWidget* importacion = importaciones.last();
-    EXPECT_EQ(ImportacionDePrueba::visto, "||||C90|1");
-    EXPECT_EQ(importacion->property("MI_Nombre_Fichero").toString(), "indice.PDF");
-    EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_FICHERO")->text(), carpeta_.filePath("indice.PDF"));
-    EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_CARPETA")->text(), "SIN CLASIFICAR");
+    const ContextoImportacion& c = static_cast<ImportacionDePrueba*>(importaciones.last())->contexto;
+    EXPECT_EQ(ImportacionDePrueba::visto, "|||C90|1");
+    EXPECT_EQ(c.fichero, carpeta_.filePath("indice.PDF"));
+    EXPECT_EQ(c.nombreCarpeta, "SIN CLASIFICAR");
+    EXPECT_TRUE(c.tipoFijo);
     EXPECT_TRUE(QFile::exists(carpeta_.filePath("indice.PDF")));
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101"), antes);
 }
@@ -703,14 +694,31 @@ namespace {
 
 // Stand-ins of other areas' windows: they only keep what the frame handed them.
 class VentanaDePrueba : public QWidget {};
-class DialogoDePrueba : public QDialog {
+class VinculadoDePrueba : public QWidget, public AperturaDocumentoVinculado {
+public:
+    void Prepara_Vinculado(const ContextoVinculado& d) override { documento = d; }
+    ContextoVinculado documento;
+};
+class TareasDePrueba : public QWidget, public AperturaGestionTareas {
+public:
+    void Prepara_Tareas_Programa(const ContextoProgramaTareas& p) override { programa = p; }
+    ContextoProgramaTareas programa;
+};
+class DialogoDePrueba : public QDialog, public AperturaPropiedadesDocumento {
 public:
     DialogoDePrueba() { setObjectName("DialogoDePrueba"); }
+    void Prepara_Propiedades(int id, const QString& t) override
+    {
+        idDocumento = id;
+        tipo = t;
+    }
     int exec() override
     {
         ++mostrados;
         return Accepted;
     }
+    int idDocumento = 0;
+    QString tipo;
     static inline int mostrados = 0;
 };
 
@@ -718,8 +726,8 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
 {
     NARO_FR_MENU& w = *menu_;
     WindowRegistry& r = WindowRegistry::instance();
-    for (const char* n : {"NARO_FR_DOC_VINCULADOS_CALC", "NARO_FR_GESTION_TAREAS"})
-        r.registerWindow(n, [] { return new VentanaDePrueba; });
+    r.registerWindow("NARO_FR_DOC_VINCULADOS_CALC", [] { return new VinculadoDePrueba; });
+    r.registerWindow("NARO_FR_GESTION_TAREAS", [] { return new TareasDePrueba; });
     r.registerWindow("NARO_FR_PROPIEDADES_DOCS", [] { return new DialogoDePrueba; });
     con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 15, CODIGO = 7, NOMBRE = 'Modelo' WHERE ID_PROYECTO = 9101 AND ID = 105");
     con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 13, CODIGO = NULL, NOMBRE = NULL WHERE ID_PROYECTO = 9101 AND ID = 106");
@@ -731,26 +739,25 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
         w.Arbol_Menu_MouseUp(1);
         return r.findLoaded(ventana);
     };
-    QWidget* calc = abre("F105", "NARO_FR_DOC_VINCULADOS_CALC");
+    auto* calc = static_cast<VinculadoDePrueba*>(abre("F105", "NARO_FR_DOC_VINCULADOS_CALC"));
     ASSERT_NE(calc, nullptr);
-    EXPECT_EQ(calc->property("G_Tipo_Vinculado").toInt(), 15);
-    EXPECT_EQ(calc->property("G_ID_CAB").toInt(), 500);
-    EXPECT_EQ(calc->property("G_Cod_Fusionado_ORG").toInt(), 7);
-    EXPECT_EQ(calc->property("G_Cod_Modelo").toString(), "Modelo");
-    EXPECT_EQ(calc->property("L_Referencia").toString(), "105");
+    EXPECT_EQ(calc->documento.tipo, 15);
+    EXPECT_EQ(calc->documento.idCabecera, 500);
+    EXPECT_EQ(calc->documento.fusionadoOrigen, 7);
+    EXPECT_EQ(calc->documento.modelo, "Modelo");
+    EXPECT_EQ(calc->documento.referencia, "105");
     // A linked document without model or code leaves nothing of the merged one behind.
     abre("F106", "NARO_FR_DOC_VINCULADOS_CALC");
-    EXPECT_EQ(calc->property("G_Tipo_Vinculado").toInt(), 14);
-    EXPECT_EQ(calc->property("G_ID_CAB").toInt(), 0);
-    EXPECT_EQ(calc->property("G_Cod_Fusionado_ORG").toInt(), 0);
-    EXPECT_EQ(calc->property("G_Cod_Modelo").toString(), "");
+    EXPECT_EQ(calc->documento.tipo, 14);
+    EXPECT_EQ(calc->documento.idCabecera, 0);
+    EXPECT_EQ(calc->documento.fusionadoOrigen, 0);
+    EXPECT_EQ(calc->documento.modelo, "");
 
-    QWidget* tareas = abre("F102", "NARO_FR_GESTION_TAREAS");
+    auto* tareas = static_cast<TareasDePrueba*>(abre("F102", "NARO_FR_GESTION_TAREAS"));
     ASSERT_NE(tareas, nullptr);
-    EXPECT_EQ(tareas->property("MODO").toString(), "PRO");
-    EXPECT_EQ(tareas->property("GRUPO_PROGRAMA").toString(), "G1");
-    EXPECT_EQ(tareas->property("ID_PROGRAMA").toString(), "P9");
-    EXPECT_EQ(tareas->property("L_ID").toInt(), 102);
+    EXPECT_EQ(tareas->programa.grupoPrograma, "G1");
+    EXPECT_EQ(tareas->programa.idPrograma, "P9");
+    EXPECT_EQ(tareas->programa.idDocumento, 102);
 
     // A window of an area not built yet.
     abre("F103", "NARO_FR_SUMARIAS");
@@ -760,21 +767,22 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
     DialogoDePrueba::mostrados = 0;
     selecciona("C30");
     w.MNU_PROP_DOC_Click();
-    QWidget* propiedades = r.findLoaded("NARO_FR_PROPIEDADES_DOCS");
+    auto* propiedades = static_cast<DialogoDePrueba*>(r.findLoaded("NARO_FR_PROPIEDADES_DOCS"));
     ASSERT_NE(propiedades, nullptr);
-    EXPECT_EQ(propiedades->property("ID_Doc").toInt(), 30);
-    EXPECT_EQ(propiedades->property("Tipo").toString(), "C");
+    EXPECT_EQ(propiedades->idDocumento, 30);
+    EXPECT_EQ(propiedades->tipo, "C");
     EXPECT_EQ(DialogoDePrueba::mostrados, 1);
 
-    // "Documento fisico": the import window gets the folder's whole key and its mode through Tipo.
+    // "Documento fisico": the import window gets the folder's whole key and the paper's mode.
     selecciona("C20");
     w.mnu_doc_fisico_Click();
     EXPECT_EQ(w.Tipo, "SIN");
-    QWidget* importacion = r.findLoaded("NARO_FR_IMP_DOC");
+    auto* importacion = static_cast<ImportacionDePrueba*>(r.findLoaded("NARO_FR_IMP_DOC"));
     ASSERT_NE(importacion, nullptr);
-    EXPECT_EQ(importacion->property("ID_Carpeta").toString(), "C20");
-    EXPECT_EQ(importacion->findChild<QLineEdit*>("TX_CARPETA")->text(), "[A.1] - Caja");
-    EXPECT_TRUE(importacion->findChild<QLineEdit*>("TX_FICHERO")->isHidden());
+    EXPECT_EQ(importacion->contexto.idCarpeta, "C20");
+    EXPECT_EQ(importacion->contexto.nombreCarpeta, "[A.1] - Caja");
+    EXPECT_EQ(importacion->contexto.modo, ContextoImportacion::Modo::Fisico);
+    EXPECT_TRUE(importacion->contexto.tipoFijo);
 }
 
 // The working-balance window as the frame drives it: through its AperturaBalanceTrabajo only.

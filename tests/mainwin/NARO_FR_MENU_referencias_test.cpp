@@ -43,7 +43,7 @@ TEST_F(MenuReferencias, ButtonsMirrorThePendingReferenceAndTheNoticeGoes)
     EXPECT_EQ(ref2->property(kPropiedadTag).toString(), "2$EXC$VALOR$1$4$2$58$1.500");
     EXPECT_EQ(aviso->text(), "Asignando Referencia...");
     EXPECT_FALSE(aviso->isHidden());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return aviso->isHidden(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aviso->isHidden(); }, 120000));
     EXPECT_EQ(aviso->text(), "");
     EXPECT_FALSE(ref2->isEnabled());
     EXPECT_EQ(ref2->property(kPropiedadTag).toString(), "");

@@ -1,5 +1,6 @@
 #include "support/db/base_prueba.h"
 
+#include "core/interfaces/tareas.h"
 #include "core/ajustes_controles.h"
 #include "core/catalogo_columnas.h"
 #include "core/ui/combos.h"
@@ -409,23 +410,30 @@ TEST_F(VentanaMenu, SenalesDeTareasYPanelDelMenu)
     w.hide();
 }
 
+// The task window as the frame hands it a new task.
+class TareaDePrueba : public QWidget, public AperturaTarea {
+public:
+    void Abrir_Tarea(const ContextoTarea& t) override { tarea = t; }
+    ContextoTarea tarea;
+};
+
 // Two new tasks in the same second still get different identifiers.
 TEST_F(VentanaMenu, TareasNuevasConIdentificadoresDistintos)
 {
-    WindowRegistry::instance().registerWindow("NARO_FR_TAREAS", [] { return new QWidget; });
+    WindowRegistry::instance().registerWindow("NARO_FR_TAREAS", [] { return new TareaDePrueba; });
     NARO_FR_MENU& w = abrir();
     w.CB_TAREAS_Click();
-    QWidget* tareas = WindowRegistry::instance().findLoaded("NARO_FR_TAREAS");
+    auto* tareas = static_cast<TareaDePrueba*>(WindowRegistry::instance().findLoaded("NARO_FR_TAREAS"));
     ASSERT_NE(tareas, nullptr);
-    const QVariantMap primera = tareas->property("MI_Tarea").toMap();
+    const ContextoTarea primera = tareas->tarea;
     w.CB_PUNTOS_Click();
-    const QVariantMap segunda = tareas->property("MI_Tarea").toMap();
-    EXPECT_TRUE(primera.value("ID_Tarea").toString().startsWith("TAR_"));
-    EXPECT_EQ(primera.value("Programa"), "MENU");
-    EXPECT_EQ(segunda.value("Tipo"), "PTO");
+    const ContextoTarea segunda = tareas->tarea;
+    EXPECT_TRUE(primera.idTarea.startsWith("TAR_"));
+    EXPECT_EQ(primera.programa, "MENU");
+    EXPECT_TRUE(primera.nueva);
+    EXPECT_EQ(segunda.tipo, "PTO");
     w.CB_TAREAS_Click();
-    EXPECT_NE(tareas->property("MI_Tarea").toMap().value("ID_Tarea").toString().mid(4),
-              segunda.value("ID_Tarea").toString().mid(4));
+    EXPECT_NE(tareas->tarea.idTarea.mid(4), segunda.idTarea.mid(4));
 }
 
 // The accounting drop-down offers only the windows the user's menu rights reach, and only with a project

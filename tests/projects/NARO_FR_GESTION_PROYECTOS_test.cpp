@@ -1,5 +1,6 @@
 #include "projects/NARO_FR_GESTION_PROYECTOS.h"
 
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/proyecto.h"
@@ -29,6 +30,23 @@ void registrarVentanas_projects();
 
 namespace {
 
+// The main window as the project list reaches it: its project drop-down, through VentanaPrincipal.
+class PrincipalConProyectos : public QWidget, public VentanaPrincipal {
+public:
+    void Carga_Proyecto_Completo(int) override {}
+    void Carga_Proyectos_Usuario(int) override {}
+    void Recarga_Menu() override {}
+    void Cargar_Sistema_Referencia(Tree*, int, const QString&) override {}
+    QString proyectoElegido() const override { return combo->value(); }
+    void quitaProyecto(const QString& id) override
+    {
+        const QString actual = combo->value();
+        combo->removeItem(combo->findKey(id));
+        combo->selectByKey(actual);
+    }
+    MultiColumnCombo* combo = new MultiColumnCombo(this);
+};
+
 // Three projects of the client 901 ("B2" open, "A1" closed) and one whose client is gone ("C3", read-only),
 // and a main window whose drop-down offers them with "A1" (991) as the active project.
 class ListaProyectos : public BaseProyectos {
@@ -41,9 +59,8 @@ protected:
         con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, DESCRIPCION, SITUACION) VALUES "
                       "(990, 'B2', 901, 'segundo', 'S'), (991, 'A1', 901, 'primero', 'N'), "
                       "(992, 'C3', 999, 'sin cliente', 'L')");
-        principal = new QWidget;
-        combo = new MultiColumnCombo(principal);
-        combo->setObjectName("CBB_PROYECTOS");
+        principal = new PrincipalConProyectos;
+        combo = principal->combo;
         combo->setColumns({"ID", "Código", "Descripción"});
         for (const char* id : {"990", "991", "992"})
             combo->addRow({id, QString("(%1) codigo").arg(id), "d"});
@@ -86,7 +103,7 @@ protected:
         });
     }
 
-    QWidget* principal = nullptr;
+    PrincipalConProyectos* principal = nullptr;
     MultiColumnCombo* combo = nullptr;
     NARO_FR_GESTION_PROYECTOS* v = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/configuracion.h"
 #include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -327,16 +328,13 @@ TEST_F(VentanaSumarias, BloqueoYTarea)
 {
     con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO, "
                   "FEULTMOD) VALUES (91, 100, '100', 0, '100', 'OTRO', NOW())");
-    auto* t = new QTimer;
-    QObject::connect(t, &QTimer::timeout, [t] {
-        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(QApplication::activeModalWidget());
+    ventanas_modales::guion([](QWidget* w) {
+        auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(w);
         if (!aviso)
             return;
-        t->stop();
-        t->deleteLater();
+        ventanas_modales::guion({});
         aviso->CB_CONTINUAR->click();
     });
-    t->start(5);
     NARO_FR_SUMARIAS* w = abre();
     ASSERT_TRUE(w->bloqueada());
     EXPECT_FALSE(w->CB_GRABAR->isEnabled());

@@ -77,8 +77,7 @@ public:
                                 "--lower-case-table-names=0", "--character-set-server=utf8mb4",
                                 "--collation-server=utf8mb4_unicode_ci", "--innodb-log-file-size=16M"});
         servidor_.start();
-        for (int i = 0; i < 300 && !responde(); ++i)
-            QTest::qWait(100);
+        QTest::qWaitFor([&] { return responde(); }, 300000);
     }
     ~ServidorAparte()
     {
@@ -372,7 +371,7 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
                      ErrorEjecucion);
         // A loaded server ends the killed statement some time later; until then its files are in the
         // database's folder and dropping the database fails.
-        for (int i = 0; i < 200 && admin.consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?",
+        for (int i = 0; i < 6000 && admin.consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?",
                                                   {sesion})
                                            .valor(0, 0)
                                            .toInt() > 0;

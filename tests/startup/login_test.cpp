@@ -14,7 +14,6 @@
 #include "startup/login.h"
 #include "startup/version_bd.h"
 
-#include <QThread>
 #include <QTemporaryDir>
 
 namespace {
@@ -229,18 +228,12 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     EXPECT_TRUE(mensajes::textos()[0].startsWith("Este usuario ya se encuantra conectado a la base de datos."));
     EXPECT_EQ(esperas_, QList<int>{500});
     EXPECT_FALSE(otra.perdida());
+    // Refusing leaves no session of its own behind: the next attempt finds only `otra`.
+    EXPECT_FALSE(G_Conexion.abierta());
 
     mensajes::limpiar();
-    // The first attempt's own connection stays in the server's list until the server has closed it; on a
-    // busy machine that takes a while (seconds, with other test programs running), and each listing of it
-    // would ask again. Wait for it to go.
-    for (int i = 0; i < 1200; ++i) {
-        const Recordset r = admin().consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = ?",
-                                             {pepe.cuenta});
-        if (r.valor(0, 0).toInt() <= 1)
-            break;
-        QThread::msleep(25);
-    }
+    // Yes ends `otra`; the further answers cover a closed session the server lists until it has cleaned
+    // it up (ending it again is no error).
     for (int i = 0; i < 3; ++i)
         mensajes::responder(Boton::Si);
     EXPECT_EQ(entrar(l, "pepe", "x2345678"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();

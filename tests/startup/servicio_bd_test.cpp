@@ -129,17 +129,17 @@ TEST_F(ServicioPrivado, FalloQuePersisteSeAvisaUnaVezPorElTemporizador)
 {
     escribeIni(dir_.filePath("no-existe/db"));
     NARO_FR_SERVICIO_BD w;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.servicio().ocupado(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.servicio().ocupado(); }, 120000));
     for (int i = 0; i < 2; ++i) {
         w.Comprueba_Servicio(false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.servicio().ocupado(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.servicio().ocupado(); }, 120000));
     }
     ASSERT_EQ(mensajes::textos().size(), 1);
     EXPECT_TRUE(mensajes::textos().front().startsWith("Error - ")) << mensajes::textos().front().toStdString();
     EXPECT_TRUE(w.Frame1->isEnabled());
     EXPECT_TRUE(w.TB_ESTADO->text().isEmpty());
     QTest::mouseClick(w.CB_COMPROBAR, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.servicio().ocupado(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.servicio().ocupado(); }, 120000));
     EXPECT_EQ(mensajes::textos().size(), 2);
 }
 

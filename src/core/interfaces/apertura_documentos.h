@@ -33,3 +33,21 @@ public:
     virtual ~AperturaPrograma() = default;
     virtual void Mostrar_Programa(const QString& grupo, const QString& idPrograma, int idDocumento) = 0;
 };
+
+// The dynamic-document window. Opened from the project tree it takes the document's dynamic-document
+// code and its entry in the project's document list; while it is loaded, choosing another dynamic
+// document in the tree hands it that document's code and entry as the current ones.
+class AperturaDocumentoDinamico {
+public:
+    virtual ~AperturaDocumentoDinamico() = default;
+    virtual void Prepara_Documento(const QString& idDocDinamico, const QString& idEntrada) = 0;
+    virtual void Pon_Documento_Elegido(const QString& idDocDinamico, const QString& idEntrada) = 0;
+};
+
+// The document-properties window: the document (`tipo` "C" a folder, "F" a file) whose properties it
+// shows.
+class AperturaPropiedadesDocumento {
+public:
+    virtual ~AperturaPropiedadesDocumento() = default;
+    virtual void Prepara_Propiedades(int idDocumento, const QString& tipo) = 0;
+};

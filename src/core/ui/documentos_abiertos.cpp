@@ -1,6 +1,7 @@
 #include "core/ui/documentos_abiertos.h"
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/bd_datos.h"
 #include "core/errores.h"
 #include "core/proyecto.h"
@@ -41,7 +42,7 @@ bool Esta_Documento_Abierto(int modo, QWidget* ventana, long long idDocumento, c
     NARO_FR_AVISO_APERTURA aviso(ventana);
     aviso.L_USUARIO = (*titular)->usuario;
     aviso.L_FECHA = (*titular)->fecha;
-    aviso.exec();
+    Muestra_Modal(&aviso);
     if (G_Continuar_Apertura) {
         QString r;
         int b = 0;

@@ -1,5 +1,6 @@
 #include "documents/ui/arbol_principal.h"
 
+#include "core/interfaces/ventana_principal.h"
 #include "core/sesion.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
@@ -16,12 +17,17 @@ QWidget* marco()
     return WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
 }
 
+VentanaPrincipal* principal()
+{
+    return dynamic_cast<VentanaPrincipal*>(marco());
+}
+
 }  // namespace
 
 Tree* arbol()
 {
-    QWidget* m = marco();
-    return m ? m->findChild<Tree*>(QStringLiteral("Arbol_Menu_1")) : nullptr;
+    VentanaPrincipal* m = principal();
+    return m ? m->arbolProyecto() : nullptr;
 }
 
 QTreeWidgetItem* nodoElegido()
@@ -36,12 +42,10 @@ QTreeWidgetItem* nodoElegido()
 void colocaJuntoAlMenu(QWidget* ventana)
 {
     QWidget* m = marco();
-    if (!m)
+    VentanaPrincipal* p = principal();
+    if (!m || !p)
         return;
-    int alto = 0;
-    for (const char* nombre : {"FRAME_MENU", "PIC_BARRA_SUPERIOR"})
-        if (const auto* w = m->findChild<QWidget*>(QLatin1String(nombre)))
-            alto += w->height();
+    const int alto = p->altoCabecera();
     const int x = (G_Ancho_Menu + 50) * ventana->logicalDpiX() / 1440;
     ventana->move(m->mapToGlobal(QPoint(x, alto)));
 }
@@ -62,10 +66,10 @@ void ponCursiva(QTreeWidgetItem* nodo, bool cursiva)
     nodo->setFont(0, f);
 }
 
-int variableEntera(const char* nombre)
+int ficheroElegido()
 {
-    QWidget* m = marco();
-    return m ? m->property(nombre).toInt() : 0;
+    VentanaPrincipal* m = principal();
+    return m ? m->ficheroElegido() : 0;
 }
 
 }  // namespace arbol_principal

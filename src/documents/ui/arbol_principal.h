@@ -1,7 +1,7 @@
 #pragma once
-// What the project-tree windows of this area need of the main window, reached by name: the loaded frame
-// "NARO_FR_MENU", its project tree "Arbol_Menu_1" and the heights of its top bar and menu frame. The
-// frame's tree is changed only after a save has been stored.
+// What the project-tree windows of this area need of the main window (the loaded frame "NARO_FR_MENU",
+// through its VentanaPrincipal): its project tree and the height of its bars. The frame's tree is changed
+// only after a save has been stored.
 #include <QString>
 
 class QTreeWidgetItem;
@@ -20,7 +20,7 @@ QTreeWidgetItem* anadeNodo(QTreeWidgetItem* padre, const QString& clave, const Q
                            int imagenElegida);
 // Sets a node's italics.
 void ponCursiva(QTreeWidgetItem* nodo, bool cursiva);
-// The frame's public variable `nombre` (0 when the frame is not loaded).
-int variableEntera(const char* nombre);
+// The stored file of the document last chosen in the frame's tree (0 when the frame is not loaded).
+int ficheroElegido();
 
 }  // namespace arbol_principal

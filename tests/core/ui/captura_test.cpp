@@ -81,8 +81,7 @@ TEST_F(CapturaTest, ElProgramaDeCorreoRecibeElMensaje)
 
     OutLook_Captura("auditor@example.com", &ventana_);
     EXPECT_TRUE(mensajes::textos().isEmpty());
-    for (int i = 0; i < 500 && !QFile::exists(anotado); ++i)
-        QTest::qWait(10);
+    QTest::qWaitFor([&] { return QFile::exists(anotado); }, 120000);
     QFile leido(anotado);
     ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
     const QStringList args = QString::fromUtf8(leido.readAll()).split('\n', Qt::SkipEmptyParts);

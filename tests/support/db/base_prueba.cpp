@@ -1,5 +1,6 @@
 #include "support/db/base_prueba.h"
 
+#include "core/contrasenas.h"
 #include "core/salida.h"
 #include "core/dialogos_hoja.h"
 #include "core/errores.h"
@@ -86,6 +87,9 @@ void BaseDePrueba::SetUpTestSuite()
 {
     if (!base().isEmpty() && G_Conexion.abierta())
         return;
+    // Passwords stored by the tests are hashed at the lowest cost: their tests are about accounts and
+    // rights, not the hash.
+    contrasenas::usarCosteMinimo();
     if (env("VELMO_TEST_SOCKET").isEmpty() && env("VELMO_TEST_PORT").isEmpty())
         FAIL() << "No test database server: run the tests through scripts/test (VELMO_TEST_SOCKET unset)";
     if (base().isEmpty()) {

@@ -1,0 +1,34 @@
+#pragma once
+// The task windows as other areas open them: one task (from a spreadsheet paper or a link of a dynamic
+// document) and the task list of a work-programme document. Each window implements its interface;
+// openers reach it with interfazDe (core/interfaces/entrega.h).
+#include <QString>
+
+// One task: an existing one by its code, or a new one raised from a paper.
+struct ContextoTarea {
+    QString idTarea;        // the task's code
+    // As a dynamic document's link names it ("TAREA", "ALERTA", "PUNTO"), or for a new one "TAR" a task
+    // and "PTO" a review point.
+    QString tipo;
+    QString programa;       // what raised it: "MENU" the main window, "EXC" a spreadsheet paper, empty = a link
+    bool nueva = false;     // true: a task not yet stored, made by the opener
+};
+
+class AperturaTarea {
+public:
+    virtual ~AperturaTarea() = default;
+    virtual void Abrir_Tarea(const ContextoTarea& tarea) = 0;
+};
+
+// The tasks of a work programme, for the project-tree document that holds it.
+struct ContextoProgramaTareas {
+    QString grupoPrograma;
+    QString idPrograma;
+    int idDocumento = 0;    // the document's ID in the project's document list
+};
+
+class AperturaGestionTareas {
+public:
+    virtual ~AperturaGestionTareas() = default;
+    virtual void Prepara_Tareas_Programa(const ContextoProgramaTareas& programa) = 0;
+};
