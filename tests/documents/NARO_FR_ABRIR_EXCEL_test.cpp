@@ -313,7 +313,7 @@ TEST_F(VentanaHoja, NewTaskGoesToTheTaskWindowWhenThereIsOne)
     tareasHojaDisponibles = false;
     w->CB_TAREA->click();
     EXPECT_EQ(mensajes::textos(),
-              QStringList{"La función «NARO_FR_TAREAS» no está disponible en esta versión de VELMO."});
+              QStringList{"La función «Tareas» no está disponible en esta versión de VELMO."});
 
     tareasHojaDisponibles = true;
     mensajes::limpiar();
