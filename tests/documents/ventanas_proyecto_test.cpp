@@ -193,8 +193,17 @@ TEST_F(VentanasProyecto, OrdenarSigueLasColumnasMovidas)
     v->CB_Ordenar_Click();
     const int nombre = g->columnIndex("NOMBRE");
     EXPECT_EQ(nombre, 0);
-    EXPECT_EQ(QStringList({g->text(1, nombre), g->text(2, nombre)}), QStringList({"Plantilla B", "Zeta"}));
-    EXPECT_EQ(g->text(1, g->columnIndex("ID")), "101") << "whole rows move together";
+    // The shipped templates are listed too: the test's two keep their order and their rows.
+    int b = -1, z = -1;
+    for (int r = 1; r < g->rows(); ++r) {
+        if (g->text(r, nombre) == "Plantilla B")
+            b = r;
+        if (g->text(r, nombre) == "Zeta")
+            z = r;
+    }
+    ASSERT_GT(b, 0);
+    EXPECT_LT(b, z);
+    EXPECT_EQ(g->text(b, g->columnIndex("ID")), "101") << "whole rows move together";
 }
 
 TEST_F(VentanasProyecto, VerFicheroEscribeDeNuevoONoAbreNada)

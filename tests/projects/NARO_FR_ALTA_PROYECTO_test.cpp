@@ -116,7 +116,9 @@ TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
               "VENTANA1|1234.50|2009|901|901|901$902|0$2$|3$4");
     EXPECT_EQ(menusDe(id.toInt(), "901"), (QSet<int>{99001, 99002}));
     EXPECT_TRUE(menusDe(id.toInt(), "902").isEmpty());
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = " + id), 2);
+    // The fixture's two dynamic documents and the shipped ones of the built-in reference system.
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = " + id),
+              contarFilas("USU_DOCUMENTOS", "TIPO_DOC = 2 AND SISTEMA = 1"));
     EXPECT_EQ(principal->llamadas, (QStringList{"Carga_Proyecto_Completo(0)", "Recarga_Menu"}));
 }
 

@@ -85,7 +85,9 @@ TEST_F(Alta, ProyectoNuevoConTodoLoQueEmpieza)
                     .arg(rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString(),
                          rs.Fields(3).toString(), rs.Fields(4).toString(), rs.Fields(5).toString(),
                          rs.Fields(6).toString(), rs.Fields(7).toString());
-    EXPECT_EQ(docs, (QStringList{"CUESTIONARIO|A.1|99001|2|7|A|PLANIFICACIÓN|",
+    // The shipped dynamic documents come first (lower template numbers), then the fixture's two.
+    EXPECT_EQ(docs.size(), contarFilas("USU_DOCUMENTOS", "TIPO_DOC = 2 AND SISTEMA = 1"));
+    EXPECT_EQ(docs.mid(docs.size() - 2), (QStringList{"CUESTIONARIO|A.1|99001|2|7|A|PLANIFICACIÓN|",
                                  "MEMORANDO|X.1|99002|2|8|$%&|SIN CLASIFICAR|d"}));
 
     // Rights: the partner role is granted after the members, so the denied 902 keeps his as partner.
