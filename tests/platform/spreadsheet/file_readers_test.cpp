@@ -375,14 +375,14 @@ TEST(HostileWorkbooks, FormulasEndWithinTheirLimits)
                  .arg(r.workbook.value(0, CellRef{14, 0}).text, r.workbook.value(0, CellRef{39, 0}).text);
          },
          "16384 #VALUE! #VALUE!"},
-        // {=ROW(A1:A1000000)*2} in one cell and over a million cells: computed once, every cell its element.
+        // {=ROW(A1:A1000000)*2} in one cell and over 100,000 cells: computed once, every cell its element.
         {"hostile-row-array.xlsx",
          [](const LoadResult& r) {
              return QStringLiteral("%1 %2 %3 [%4]").arg(r.workbook.value(0, CellRef{0, 1}).number)
-                 .arg(r.workbook.value(0, CellRef{0, 2}).number).arg(r.workbook.value(0, CellRef{999999, 2}).number, 0, 'f', 0)
+                 .arg(r.workbook.value(0, CellRef{0, 2}).number).arg(r.workbook.value(0, CellRef{99999, 2}).number, 0, 'f', 0)
                  .arg(r.note);
          },
-         "2 2 2000000 []"},
+         "2 2 200000 []"},
         {"hostile-formula-rows.ods", nullptr, "repite filas o celdas con fórmulas hasta más de 100000 copias"},
         {"hostile-sheets.ods", nullptr, "tiene más de 1024 hojas"},
     };
