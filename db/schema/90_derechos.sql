@@ -69,9 +69,11 @@ END$$
 -- that maintains them ('S' on "Gestión de planes contables" or "Configurador de balances"); the server
 -- refuses every other user's change, whatever program makes it. The application's administrators and
 -- accounts the application did not make (the server's own administrators) are not checked.
-CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_PUEDE_MANTENER(pMenu INT)
+-- Called only by the triggers below, it runs with the rights of their definer, the account that built the
+-- database: the installation account does not exist yet while the shipped templates are loaded.
+CREATE FUNCTION IF NOT EXISTS VELMO_PUEDE_MANTENER(pMenu INT)
 RETURNS TINYINT
-NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
   DECLARE vCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT SUBSTRING_INDEX(USER(), '@', 1);
   IF NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0) THEN

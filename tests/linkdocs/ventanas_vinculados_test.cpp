@@ -2,6 +2,7 @@
 
 #include "core/configuracion.h"
 #include "core/conexion.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_ALTAS.h"
@@ -30,6 +31,18 @@
 void registrarVentanas_linkdocs();
 
 namespace {
+
+// A main window reduced to its project tree, reached as the program reaches the loaded frame's.
+class MarcoConArbol : public QWidget, public VentanaPrincipal {
+public:
+    MarcoConArbol() : arbol(new Tree(this)) { WindowRegistry::instance().track(this, "NARO_FR_MENU"); }
+    void Carga_Proyecto_Completo(int) override {}
+    void Carga_Proyectos_Usuario(int) override {}
+    void Recarga_Menu() override {}
+    void Cargar_Sistema_Referencia(Tree*, int, const QString&) override {}
+    Tree* arbolProyecto() override { return arbol; }
+    Tree* arbol;
+};
 
 class VentanasVinculados : public DatosVinculados {
 protected:
@@ -181,10 +194,8 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
     con().ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE, CODIGO_GRUPO, REFERENCIA) "
                   "VALUES (5, ?, 'SIN CLASIFICAR', 7, '$%&'), (6, ?, 'Balances', 7, 'B')",
                   {kProyecto, kProyecto});
-    QWidget marco;
-    auto* arbol = new Tree(&marco);
-    arbol->setObjectName("Arbol_Menu_1");
-    WindowRegistry::instance().track(&marco, "NARO_FR_MENU");
+    MarcoConArbol marco;
+    Tree* arbol = marco.arbol;
     QTreeWidgetItem* balances = arbol->addNode(QString(), "C6", "Balances");
     arbol->addNode(QString(), "F900", "Otro documento");
     NARO_FR_DOC_VINCULADOS_VISOR* colocar = visor(true);

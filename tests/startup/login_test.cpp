@@ -223,7 +223,8 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     login::Login l = nuevoLogin();
     mensajes::responder(Boton::No);
     EXPECT_EQ(entrar(l, "pepe", "x2345678"), std::optional<bool>(false));
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 77"), 2);  // the other session goes on
+    // the other session goes on (counted on the administrator's connection: the refused one is closed)
+    EXPECT_EQ(admin().consulta("SELECT COUNT(*) FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = 77").valor(0, 0).toLongLong(), 2);
     ASSERT_FALSE(mensajes::textos().isEmpty());
     EXPECT_TRUE(mensajes::textos()[0].startsWith("Este usuario ya se encuantra conectado a la base de datos."));
     EXPECT_EQ(esperas_, QList<int>{500});
