@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
+#include "imports/cuadre_asiento.h"
 #include "platform/decimal/decimal_value.h"
 #include "platform/decimal/typed_amount.h"
 
@@ -120,7 +121,7 @@ Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion
         return r;
     }
     const Totales t = totales(filas);
-    if (t.debe != t.haber &&
+    if (!cuadre_asiento::cuadra(t.debe, t.haber) &&
         MsgBox(QStringLiteral("El asiento está descuadrado.\n\n¿Desea grabar el asiento estando descuadrado?"),
                Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return r;

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/recordset.h"
+#include "imports/cuadre_asiento.h"
 
 #include <QDate>
 #include <QSet>
@@ -142,8 +143,9 @@ Descuadrados descuadrados(Conexion& con, const VersionVisor& v)
     // DECIMAL sums: an entry is unbalanced only when its cents differ.
     Recordset rs = con.consulta(QStringLiteral("SELECT NUMERO_ASIENTO FROM PRO_CON_DATOS_ASIENTOS "
                                                "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
-                                               "GROUP BY NUMERO_ASIENTO HAVING SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) <> 0 "
-                                               "ORDER BY NUMERO_ASIENTO"),
+                                               "GROUP BY NUMERO_ASIENTO HAVING ") +
+                                    QLatin1String(cuadre_asiento::kDescuadradoSql) +
+                                    QStringLiteral(" ORDER BY NUMERO_ASIENTO"),
                                 {v.proyecto, v.agno, v.version});
     Descuadrados d;
     d.numero = static_cast<qint32>(rs.RecordCount());

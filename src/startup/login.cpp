@@ -337,9 +337,6 @@ bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QS
             // even to an account that can see the whole process list.
             if (usuario.toString() != cuenta)
                 continue;
-            // A session already ended (its end still under way on a busy server) is no other session.
-            if (rs.Fields("Command").toString() == QStringLiteral("Killed"))
-                continue;
             QString texto = QStringLiteral("Este usuario ya se encuantra conectado a la base de datos.\r\n\r\n"
                                            "No se permite establecer dos conexiones con el mismo usuario.\r\n\r\n"
                                            "Conexión actual: \r\n\r\n");
