@@ -98,6 +98,9 @@ TEST_F(ErroresDelServidor, CadaErrorNativoLlevaSuNumeroDelManejador)
         EXPECT_EQ(e.error().nativo(), 1205);
     }
     otra_.RollbackTrans();
+    // Back to the normal wait, so that below the session meets the deadlock and not a one-second time-out
+    // while the other side is still on its way to the second row.
+    con().ejecuta("SET SESSION innodb_lock_wait_timeout = DEFAULT");
     // Deadlock: the number the handler retries.
     std::promise<void> adelante;
     auto hilo = cruce(adelante);
