@@ -148,6 +148,7 @@ void NARO_FR_MANTE_SIS_REF::Dibuja_Arbol()
     GRID_SISTEMAS->setFixedRows(1);
     GRID_SISTEMAS->setCols(kColumnas);
     GRID_SISTEMAS->setEditable(true);
+    GRID_SISTEMAS->setOutlineColumns(kNombre, kNivel);
     const QString cabeceras[] = {L_DES_SIS_REF, "Orden", "Referencia", "Clave", "Padre", "Modificado/Nuevo",
                                  "Nivel", "Id"};
     for (int c = 0; c < kColumnas; ++c) {
@@ -161,8 +162,8 @@ void NARO_FR_MANTE_SIS_REF::Dibuja_Arbol()
         GRID_SISTEMAS->addRow({f.nombre, f.orden, f.referencia, f.clave, f.padre, f.marca, f.nivel, f.id});
     for (int i = 0; i < static_cast<int>(arbol_.size()); ++i)
         pintaMarca(i);
-    GRID_SISTEMAS->autoSize(kNombre);
-    GRID_SISTEMAS->autoSize(kReferencia);
+    ajustaAncho(kNombre);
+    ajustaAncho(kReferencia);
     if (filaAntes >= 1 && filaAntes < GRID_SISTEMAS->rows())
         GRID_SISTEMAS->setCurrentCell(filaAntes, colAntes < 0 ? 0 : colAntes);
 }
@@ -202,7 +203,20 @@ void NARO_FR_MANTE_SIS_REF::alTerminarEdicion(int fila, int col)
     (col == kNombre ? f.nombre : col == kOrden ? f.orden : f.referencia) = texto;
     cs::marcarEdicion(arbol_, i, Dato_Celda_Ant, texto);
     pintaMarca(i);
+    ajustaAncho(col);
+}
+
+void NARO_FR_MANTE_SIS_REF::ajustaAncho(int col)
+{
     GRID_SISTEMAS->autoSize(col);
+    if (col != kNombre)
+        return;
+    int sangria = 0;  // the deepest folder's name must fit beside its indent
+    for (int r = GRID_SISTEMAS->fixedRows(); r < GRID_SISTEMAS->rows(); ++r)
+        sangria = std::max(sangria, GRID_SISTEMAS->outlineIndent(r, kNombre));
+    if (sangria > 0)
+        GRID_SISTEMAS->setColumnWidthTwips(
+            kNombre, GRID_SISTEMAS->columnWidthTwips(kNombre) + GRID_SISTEMAS->pixelsToTwips(sangria));
 }
 
 void NARO_FR_MANTE_SIS_REF::alPulsarTecla(int& tecla, Qt::KeyboardModifiers)

@@ -52,6 +52,7 @@ protected:
 
 private:
     void pintaMarca(int fila);
+    void ajustaAncho(int col);  // fits a column to its contents; the name column also to its indents
     void alEmpezarEdicion(int fila, int col);
     void alTerminarEdicion(int fila, int col);
     void alPulsarTecla(int& tecla, Qt::KeyboardModifiers modificadores);

@@ -60,6 +60,14 @@ TEST_F(EditorCarpetas, CargaSinCarpetasDelSistemaNiHuerfanas)
     EXPECT_EQ(rejilla(), (QStringList{"Activo|1|A|", "Uno|1|A.1|", "Uno uno|1|A.1.1|", "Banco|2|B|"}));
     for (int c = 3; c < 8; ++c)
         EXPECT_TRUE(w.GRID_SISTEMAS->colHidden(c));
+    // The tree shows as an outline: each level further right, the deepest name still fitting its column.
+    const Grid& g = *w.GRID_SISTEMAS;
+    EXPECT_EQ(g.outlineIndent(1, 0), 0);
+    EXPECT_GT(g.outlineIndent(2, 0), 0);
+    EXPECT_EQ(g.outlineIndent(3, 0), 2 * g.outlineIndent(2, 0));
+    EXPECT_EQ(g.outlineIndent(4, 0), 0);
+    EXPECT_EQ(g.outlineIndent(3, 1), 0);
+    EXPECT_GE(g.columnWidth(0), g.outlineIndent(3, 0) + g.fontMetrics().horizontalAdvance("Uno uno"));
 }
 
 TEST_F(EditorCarpetas, AnadirEditarEscapeYBorrarUnSubarbol)

@@ -388,12 +388,17 @@ QByteArray Connection::bind(const QString& sql, const QVector<QVariant>& params)
     out.reserve(in.size() + params.size() * 16);
     int next = 0;
     const qsizetype n = in.size();
+    // Whether a backslash escapes inside a quoted literal, as the session's SQL mode has it now.
+    unsigned int status = 0;
+    if (db_)
+        mariadb_get_infov(handle(db_), MARIADB_CONNECTION_SERVER_STATUS, &status);
+    const bool backslashEscapes = !(status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
     for (qsizetype i = 0; i < n;) {
         const char c = in[i];
         if (c == '\'' || c == '"' || c == '`') {  // a quoted literal or name, with its escapes
             const qsizetype start = i++;
             while (i < n) {
-                if (in[i] == '\\' && c != '`') {
+                if (in[i] == '\\' && c != '`' && backslashEscapes) {
                     i += 2;
                 } else if (in[i] == c) {
                     if (i + 1 < n && in[i + 1] == c)

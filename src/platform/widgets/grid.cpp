@@ -581,6 +581,22 @@ void Grid::setMergeCells(bool on)
     model_->setMergeCells(on);
 }
 
+void Grid::setOutlineColumns(int shownColumn, int levelColumn)
+{
+    outlineShown_ = shownColumn;
+    outlineLevel_ = levelColumn;
+    viewport()->update();
+}
+
+int Grid::outlineIndent(int r, int c) const
+{
+    if (outlineShown_ < 0 || c != outlineShown_ || r < fixedRows_ || r >= rows())
+        return 0;
+    const int level = text(r, outlineLevel_).toInt();
+    // One step per level: the width of three characters of the grid's font.
+    return level > 1 ? (level - 1) * 3 * fontMetrics().averageCharWidth() : 0;
+}
+
 void Grid::setGridColor(const QColor& color)
 {
     gridColor_ = color;

@@ -113,6 +113,11 @@ public:
 
     void setMergeCells(bool on);
 
+    // An outline tree drawn in one column: the cell of `shownColumn` of each row is moved right by the
+    // outline level held in `levelColumn` of the same row (level 1 and below: no indent). -1 turns it off.
+    void setOutlineColumns(int shownColumn, int levelColumn);
+    int outlineIndent(int r, int c) const;  // pixels the cell's text is moved right by
+
     // User actions on the header: a click sorts by that column (ascending, then descending), a drag
     // moves the column. Both are announced before (with cancel) and after.
     void setUserSorting(bool on) { userSorting_ = on; }
@@ -198,6 +203,8 @@ private:
     int fixedRows_ = 1;
     int fixedCols_ = 0;
     int editMaxLength_ = 0;
+    int outlineShown_ = -1;
+    int outlineLevel_ = -1;
     bool reverting_ = false;
     bool revertedInPress_ = false;
     bool applyingLayout_ = false;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 ComboChoices parseComboList(const QString& list)
 {
@@ -147,4 +148,31 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
     }
     // The line edit inside an editable drop-down is not the editor the view knows.
     return isEditor ? QStyledItemDelegate::eventFilter(object, event) : false;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int indent = grid_->outlineIndent(grid_->apiRow(index), index.column());
+    if (indent <= 0) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell keeps its background across its whole width; its contents start at the row's level.
+    const QVariant back = index.data(Qt::BackgroundRole);
+    if (option.state & QStyle::State_Selected)
+        painter->fillRect(option.rect, option.palette.highlight());
+    else if (back.canConvert<QBrush>())
+        painter->fillRect(option.rect, back.value<QBrush>());
+    QStyleOptionViewItem moved = option;
+    moved.rect.setLeft(option.rect.left() + std::min(indent, option.rect.width()));
+    QStyledItemDelegate::paint(painter, moved, index);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QStyleOptionViewItem moved = option;
+    const int indent = grid_->outlineIndent(grid_->apiRow(index), index.column());
+    moved.rect.setLeft(option.rect.left() + std::min(indent, option.rect.width()));
+    QStyledItemDelegate::updateEditorGeometry(editor, moved, index);
 }

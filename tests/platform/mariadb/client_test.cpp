@@ -99,6 +99,18 @@ TEST_F(Cliente, MarcadoresYParametrosDebenCuadrar)
     EXPECT_EQ(c_.query("SELECT ? /* ? */, `?` FROM (SELECT 5 AS `?`) t -- ?\n", {4}).value(0, 1), QVariant(5LL));
 }
 
+TEST_F(Cliente, SinEscapesDeBarraLosLiteralesYParametrosSiguenEnteros)
+{
+    // A session whose SQL mode takes the backslash as a plain character: a literal ending in one closes
+    // there, the marker after it is a parameter, and a value with quotes and backslashes arrives intact.
+    c_.execute("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+    const QString valor = QStringLiteral("C:\\dir\\' OR '1'='1 \\");
+    const mariadb::Result r = c_.query("SELECT 'C:\\', ?, '?'", {valor});
+    EXPECT_EQ(r.value(0, 0), QStringLiteral("C:\\"));
+    EXPECT_EQ(r.value(0, 1), valor);
+    EXPECT_EQ(r.value(0, 2), QStringLiteral("?"));
+}
+
 TEST_F(Cliente, UnBlobDe50MBVuelveIgual)
 {
     QByteArray blob(50 * 1024 * 1024, Qt::Uninitialized);
