@@ -1,7 +1,10 @@
 #include "platform/spreadsheet/package.h"
 
+#include "platform/files/regular_file.h"
+
 #include <QXmlStreamWriter>
 
+#include <unistd.h>
 #include <zlib.h>
 
 namespace spreadsheet::cells {
@@ -30,11 +33,18 @@ quint32 crcOf(const char* data, qint64 size)
 
 } // namespace
 
-Zip::Zip(const QString& path) : path_(path), file_(path)
+Zip::Zip(const QString& path) : path_(path)
 {
-    if (!file_.open(QIODevice::ReadOnly))
+    const files::RegularFile opened = files::openRegular(path);
+    if (opened.special)
+        throw Error(QStringLiteral("El fichero %1 no es un fichero normal (es una carpeta, un dispositivo o una "
+                                   "tubería) y no se lee").arg(path));
+    if (opened.fd < 0 || !file_.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (opened.fd >= 0)
+            ::close(opened.fd);
         throw Error(QStringLiteral("No se puede abrir el fichero %1").arg(path));
-    length_ = file_.size();
+    }
+    length_ = opened.size;
     data_ = length_ >= 22 ? file_.map(0, length_) : nullptr;
     if (!data_)
         fail(QStringLiteral("no es un fichero zip"));

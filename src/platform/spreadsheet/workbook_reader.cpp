@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/workbook_io.h"
 
+#include "platform/files/regular_file.h"
 #include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/workbook_cells.h"
 
@@ -705,9 +706,16 @@ namespace {
 
 QString detectKind(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const files::RegularFile opened = files::openRegular(path);
+    if (opened.special)
+        throw Error(QStringLiteral("El fichero %1 no es un fichero normal (es una carpeta, un dispositivo o una "
+                                   "tubería) y no se lee").arg(path));
+    QFile f;
+    if (opened.fd < 0 || !f.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (opened.fd >= 0)
+            ::close(opened.fd);
         throw Error(QStringLiteral("No se puede abrir el fichero %1").arg(path));
+    }
     const QByteArray head = f.read(256);
     if (head.startsWith("PK\x03\x04"))
         return head.contains("application/vnd.oasis.opendocument.spreadsheet") ? QStringLiteral("ods")

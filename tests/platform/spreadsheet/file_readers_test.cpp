@@ -5,12 +5,14 @@
 #include "platform/spreadsheet/workbook_io.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -303,6 +305,26 @@ TEST(HostileWorkbooks, CsvBeyondTheGridIsAnErrorNotACutSheet)
         }
     }
     EXPECT_THROW(loadWorkbook(write("saldos.txt", "cuenta,saldo\n570,1\n")), Error);
+}
+
+// What is not a regular file is refused at once, whatever its name: a pipe without a writer (opening it
+// would wait for ever), an endless device, a folder.
+TEST(HostileWorkbooks, SpecialFilesAreRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString pipeXlsx = dir.filePath("tuberia.xlsx"), pipeCsv = dir.filePath("tuberia.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeXlsx).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeCsv).constData(), 0600), 0);
+    QDir(dir.path()).mkdir("carpeta.xlsx");
+    for (const QString& path : {pipeXlsx, pipeCsv, QStringLiteral("/dev/zero"), dir.filePath("carpeta.xlsx")}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            loadWorkbook(path);
+            ADD_FAILURE() << "read without an error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains("no es un fichero normal")) << e.text().toStdString();
+        }
+    }
 }
 
 // Counts and ranges the layout reader would take at their word (reserving memory for two thousand million
