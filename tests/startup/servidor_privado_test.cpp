@@ -109,4 +109,47 @@ TEST(ServidorPrivado, NingunaCuentaEntraSinPasswordYLaRedSoloSiSePide)
     EXPECT_EQ(c.consulta("SELECT @@skip_networking + 0").valor(0, 0).toInt(), 1);
 }
 
+// The installation's database as scripts/run creates it, on a machine whose locale is C: the shipped
+// texts keep their accents (the client reads the files as the UTF-8 they are, not in the locale's
+// encoding), and a second start leaves the complete database as it is.
+TEST(ServidorPrivado, LaBaseSeCreaConSusAcentosEnCualquierIdioma)
+{
+    QTemporaryDir dir(QDir::tempPath() + "/velmo-base-XXXXXX");
+    const QString datos = dir.filePath("mariadb");
+    struct Parada {
+        QString datos;
+        ~Parada() { QProcess::execute(scriptDb(), {"stop", datos}); }
+    } parada{datos};
+    const QString salida = arrancar(datos);
+    const QString socket = valorDe(salida, "VELMO_DB_SOCKET");
+    ASSERT_FALSE(socket.isEmpty()) << salida.toStdString();
+    auto crear = [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C");
+        env.insert("LANG", "C");
+        env.insert("VELMO_DB_OPCIONES", valorDe(salida, "VELMO_DB_OPCIONES"));
+        p.setProcessEnvironment(env);
+        p.start(QDir::cleanPath(esquema::carpeta() + "/../scripts/base"), {"VELMO_ACENTOS"});
+        EXPECT_TRUE(p.waitForFinished(600000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    EXPECT_TRUE(crear().contains("Creando la base de datos VELMO_ACENTOS"));
+    Conexion c;
+    c.abrir(Parametros_Conexion(socket, {}, "root", BaseDePrueba::passwordRootPrivado(datos), "VELMO_ACENTOS"));
+    EXPECT_EQ(c.consulta("SELECT DESCRIPCION FROM APP_MENUS WHERE DESCRIPCION LIKE 'ADMINISTRACI%'").valor(0, 0),
+              QStringLiteral("ADMINISTRACIÓN"));
+    // No shipped menu text holds the marks of UTF-8 read as Latin-1.
+    EXPECT_EQ(c.consulta("SELECT COUNT(*) FROM APP_MENUS WHERE DESCRIPCION COLLATE utf8mb4_bin LIKE '%Ã%' "
+                         "OR DESCRIPCION COLLATE utf8mb4_bin LIKE '%Â%'")
+                  .valor(0, 0)
+                  .toInt(),
+              0);
+    c.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('PRUEBA_SIGUE', '1')");
+    EXPECT_FALSE(crear().contains("Creando"));
+    EXPECT_EQ(
+        c.consulta("SELECT COUNT(*) FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'PRUEBA_SIGUE'").valor(0, 0).toInt(), 1);
+}
+
 }  // namespace
