@@ -206,16 +206,9 @@ void NARO_FR_BALANCES_DE_TRABAJO::Lanzar_Balance_Trabajo(bool Recarga)
             close();
             return;
         }
-        bool numero = false;
-        const long long id = referencia.toLongLong(&numero);
-        if (!numero) {
-            trap([&] {
-                throw ErrorEjecucion(errores::kTipoNoValido,
-                                     QStringLiteral("Referencia de documento no válida: %1").arg(referencia));
-            });
-            close();
-            return;
-        }
+        // Found and registered by its reference, a number or letters; the numeric value (0 for letters) is
+        // only recorded beside it.
+        const long long id = referencia.trimmed().toLongLong();
         setProperty(kPropiedadTag, referencia);
         show();
         G_Continuar_Apertura = true;

@@ -54,7 +54,7 @@ void Carga_Servidor_Activo()
 
 namespace servidor {
 
-EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento)
+EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento, const QString& referencia)
 {
     EstadoDocumento e;
     const QString proyecto = G_Proyecto.ID;
@@ -65,7 +65,7 @@ EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento)
                              "where cod_fichero_1 = ? and id_proyecto = ? and tipo = 7");
     } else if (tipo == QLatin1String("SUM") || tipo == QLatin1String("BAL")) {
         sql = QStringLiteral("select referencia, bis from pro_documentos_ficheros where referencia = ? and id_proyecto = ?");
-        clave = QString::number(idDocumento);
+        clave = referencia.trimmed().isEmpty() ? QString::number(idDocumento) : referencia.trimmed();
     } else if (tipo == QLatin1String("RTF") || tipo == QLatin1String("DIN") || tipo == QLatin1String("PRO-TAR")) {
         sql = QStringLiteral("select referencia, bis from pro_documentos_ficheros where id = ? and id_proyecto = ?");
     } else {

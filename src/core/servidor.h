@@ -36,7 +36,9 @@ struct EstadoDocumento {
 };
 
 // The widget-free part of Comprueba_Estado_Documento_Master, on the global connection and the open project.
-EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento);
+// A lead schedule or working balance ("SUM", "BAL") is found by its document reference: `referencia` as
+// written (a letter such as "F" as well as a number), or the number `idDocumento` when it is empty.
+EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento, const QString& referencia = {});
 // Whether the project element (COD_ELEMENTO, REFERENCIA) of the open project is a copy here; false when
 // no project is open.
 bool esCopiaElemento(const QString& elemento, const QString& referencia);

@@ -152,6 +152,8 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     l->addWidget(CB_IMPRIMIR, f, 1);
     l->addWidget(CB_IMPRIMIR_ERR, f, 2);
     l->addWidget(CB_CANCELAR, f, 3);
+    // Never narrower than its captions: the number-format choices must read whole.
+    setMinimumSize(l->minimumSize());
 
     connect(CBB_TIPO, &QComboBox::currentIndexChanged, this, [this] { CBB_TIPO_Click(); });
     connect(CBB_MODELO, &QComboBox::currentIndexChanged, this, [this] { CBB_MODELO_Click(); });

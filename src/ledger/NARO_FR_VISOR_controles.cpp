@@ -184,8 +184,11 @@ QGroupBox* NARO_FR_VISOR::construyeTotales(QWidget* padre)
     LB_BENEFICIO_SUM = visorCampo(FR_DATOS, "LB_BENEFICIO_SUM");
     LB_BENEFICIO_REG = visorCampo(FR_DATOS, "LB_BENEFICIO_REG");
     for (QLineEdit* c : {LB_TOTAL_1_5_SUM, LB_TOTAL_6_7_SUM, LB_TOTAL_8_9_SUM, LB_TOTAL_1_5_REG, LB_TOTAL_6_7_REG,
-                         LB_TOTAL_8_9_REG})
+                         LB_TOTAL_8_9_REG}) {
         c->setAlignment(Qt::AlignRight);
+        // A balance of hundreds of millions shows whole: the panel widens rather than cut its first digits.
+        c->setMinimumWidth(c->fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999,99")) + 12);
+    }
     CB_89 = new QToolButton(FR_DATOS);
     CB_89->setObjectName(QStringLiteral("CB_89"));
     CB_89->setText(QStringLiteral("8 y 9"));

@@ -163,15 +163,10 @@ void NARO_FR_SUMARIAS::Lanzar_Sumaria(const QString& Codigo_Sumaria, bool Recarg
         ctx_.Codigo_Sumaria = Codigo_Sumaria;
         referencia_ = Codigo_Sumaria;
         setProperty(kPropiedadTag, Codigo_Sumaria);
-        // The code is the reference number of the schedule's document; one that is not a whole number has
-        // no document to register or lock.
-        bool numero = false;
-        const long long id = Codigo_Sumaria.trimmed().toLongLong(&numero);
-        if (!numero) {
-            MsgBox(QStringLiteral("Código de sumaria inexistente"));
-            Descargar();
-            return;
-        }
+        // The code is the reference of the schedule's document: a number, or letters as the shipped
+        // arrangements give their schedules ("F"). The document is found and registered by that reference;
+        // the numeric value is only recorded beside it (0 for letters).
+        const long long id = Codigo_Sumaria.trimmed().toLongLong();
         G_Continuar_Apertura = true;
         Comprueba_Estado_Documento_Master(this, QStringLiteral("SUM"), id, Codigo_Sumaria, referencia_, bis_, false);
         Esta_Documento_Abierto(2, this, id, referencia_, bis_, Codigo_Sumaria);

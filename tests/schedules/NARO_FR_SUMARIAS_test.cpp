@@ -111,6 +111,29 @@ TEST_F(VentanaSumarias, AbreDesdeElDocumentoUnaVentanaPorSumaria)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 0);
 }
 
+// A schedule referenced by letters, as the shipped arrangements give theirs ("F" for debtors), opens from
+// its document like a numbered one: found, built and registered by its reference.
+TEST_F(VentanaSumarias, SumariaConLetrasAbreYQuedaRegistrada)
+{
+    for (const char* tabla : {"PRO_CON_SUMARIA_CAB", "PRO_CON_SUMARIA_II_DET"})
+        con().ejecuta(QStringLiteral("UPDATE %1 SET CODIGO = 'F' WHERE ID_PROYECTO = ? AND CODIGO = ?").arg(tabla),
+                      {kProyecto, kSumaria});
+    generacion_documentos::generar(con(), kProyecto, {QStringLiteral("F")});
+    auto* w = static_cast<NARO_FR_SUMARIAS*>(WindowRegistry::instance().create("NARO_FR_SUMARIAS"));
+    w->show();
+    w->Lanzar_Sumaria(QStringLiteral("F"), false);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(" | ").toStdString();
+    ASSERT_EQ(abiertas(), QList<QWidget*>{w});
+    EXPECT_EQ(w->windowTitle(), "SUMARIA: F");
+    EXPECT_EQ(texto(w, "A2"), "4300");
+    w->F1->select("E3");
+    EXPECT_EQ(w->F1->number(), 100.10);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91 AND REFERENCIA = 'F'"), 1);
+    w->CB_SALIR->click();
+    QApplication::processEvents();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 91"), 0);
+}
+
 // A stopped build leaves no zone of its own: the save refuses instead of storing computed cells. A reload
 // builds it; typed cells are saved and come back in a new window.
 TEST_F(VentanaSumarias, DetenerRecargarEscribirGuardarReabrir)

@@ -71,11 +71,11 @@ void Bloquea_Ventana(QWidget* ventana)
 }
 
 bool Comprueba_Estado_Documento_Master(QWidget* ventana, const QString& tipo, long long idDocumento,
-                                       const QString& /*nombre*/, QString& referencia, int& bis, bool bloqueoForzado)
+                                       const QString& nombre, QString& referencia, int& bis, bool bloqueoForzado)
 {
     Proceso p(QStringLiteral("Comprueba_Estado_Documento_Master"));
     if (!bloqueoForzado) {
-        const servidor::EstadoDocumento e = servidor::estadoDocumento(tipo, idDocumento);
+        const servidor::EstadoDocumento e = servidor::estadoDocumento(tipo, idDocumento, nombre);
         if (e.encontrado) {
             referencia = e.referencia;
             bis = e.bis;

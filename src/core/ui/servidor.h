@@ -9,11 +9,12 @@
 class QWidget;
 
 // Finds the reference and bis of a document of the open project by its kind ("EXC": the stored file,
-// "SUM"/"BAL": the reference number, "RTF"/"DIN"/"PRO-TAR": the document's ID; any other kind: no
+// "SUM"/"BAL": the document reference `nombre`, letters or a number, or the number `idDocumento` when
+// `nombre` is empty, "RTF"/"DIN"/"PRO-TAR": the document's ID; any other kind: no
 // lookup) and hands them back in `referencia` and `bis` (unchanged when the document is not found). When
 // the document's ownership mark in PRO_SINCRONIZACION is "C" (a copy here) the window is locked and the
 // result is False. With `bloqueoForzado` nothing is read and the window is locked; the result is True.
-// `nombre` is not used. Errors go to the handler under "Comprueba_Estado_Documento_Master".
+// Errors go to the handler under "Comprueba_Estado_Documento_Master".
 bool Comprueba_Estado_Documento_Master(QWidget* ventana, const QString& tipo, long long idDocumento,
                                        const QString& nombre, QString& referencia, int& bis, bool bloqueoForzado);
 
