@@ -317,7 +317,7 @@ BALANCE = [
         ('d4', 3, 'V. Inversiones financieras a corto plazo', ('D', 4)),
         ('f3', 3, 'VI. Periodificaciones a corto plazo', ('F', 3)),
         ('g1', 3, 'VII. Efectivo y otros activos líquidos equivalentes', ('G', 1)),
-        ('TA', 0, 'TOTAL ACTIVO (A + B)', '+ANC+AC'),
+        ('TA', 2, 'TOTAL ACTIVO (A + B)', '+ANC+AC'),
     ]),
     (1, 2, [
         ('PN', 1, 'A) PATRIMONIO NETO', '+FP+h10+h11'),
@@ -350,7 +350,7 @@ BALANCE = [
         ('l4', 3, '4. Administraciones Públicas acreedoras', ('L', 4)),
         ('k4', 3, '5. Anticipos de clientes', ('K', 4)),
         ('k5', 3, 'V. Periodificaciones a corto plazo', ('K', 5)),
-        ('TP', 0, 'TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)', '+PN+PNC+PC'),
+        ('TP', 2, 'TOTAL PATRIMONIO NETO Y PASIVO (A + B + C)', '+PN+PNC+PC'),
     ]),
     (2, 1, [
         ('m1', 3, '1. Importe neto de la cifra de negocios', ('M', 1)),
@@ -372,19 +372,39 @@ BALANCE = [
         ('m15', 3, '16. Diferencias de cambio', ('M', 15)),
         ('m16', 3, '17. Deterioro y resultado por enajenaciones de instrumentos financieros', ('M', 16)),
         ('RF', 2, 'A.2) RESULTADO FINANCIERO', '+m12+m13+m14+m15+m16'),
-        ('RAI', 1, 'A.3) RESULTADO ANTES DE IMPUESTOS (A.1 + A.2)', '+RE+RF'),
+        ('RAI', 2, 'A.3) RESULTADO ANTES DE IMPUESTOS (A.1 + A.2)', '+RE+RF'),
         ('m17', 3, '18. Impuestos sobre beneficios', ('M', 17)),
-        ('RES', 0, 'A.4) RESULTADO DEL EJERCICIO (A.3 + 18)', '+RAI+m17'),
+        ('RES', 2, 'A.4) RESULTADO DEL EJERCICIO (A.3 + 18)', '+RAI+m17'),
     ]),
 ]
+
+
+def terminos(fuente):
+    partes = fuente.replace('-', ' -').replace('+', ' +').split()
+    return [(-1 if p[0] == '-' else 1, p[1:]) for p in partes]
 
 
 def modelo():
     claves = {}
     filas = []
+    fuentes = {}
     for pagina, lado, lineas in BALANCE:
-        for i, (etiqueta, _, _, _) in enumerate(lineas, start=1):
+        for i, (etiqueta, _, _, fuente) in enumerate(lineas, start=1):
             claves[etiqueta] = '%d%d%02d' % (pagina, lado, i)
+            fuentes[etiqueta] = fuente
+
+    # The sheet shows amounts on lines of levels 2 to 4 only (0 and 1 are headings), and a total reads
+    # the detail lines' amounts: every total is written over its detail lines, a term that is itself a
+    # total opened into its own terms with its sign.
+    def hojas(fuente, signo=1):
+        r = []
+        for s, etiqueta in terminos(fuente):
+            f = fuentes[etiqueta]
+            if isinstance(f, str) and f != 'PYG':
+                r += hojas(f, signo * s)
+            else:
+                r.append((signo * s, etiqueta))
+        return r
     for pagina, lado, lineas in BALANCE:
         for i, (etiqueta, nivel, texto, fuente) in enumerate(lineas, start=1):
             sumaria, bloque, formula, pyg = None, 0, None, 0
@@ -393,8 +413,7 @@ def modelo():
             elif isinstance(fuente, tuple):
                 sumaria, bloque = fuente
             else:
-                partes = fuente.replace('-', ' -').replace('+', ' +').split()
-                formula = ''.join(p[0] + claves[p[1:]] for p in partes).lstrip('+')
+                formula = ''.join(('-' if sg < 0 else '+') + claves[e] for sg, e in hojas(fuente)).lstrip('+')
             filas.append('  (%s, -999, %s, %s, %s, %s, %d, %s, %d, %d, %s, %d, %s, NULL, %d)' % (
                 q(PLAN), q(GRUPO), q(MODELO), q('%02d' % i), n(sumaria), bloque, q(texto), pagina, lado,
                 q(claves[etiqueta]), nivel, n(formula), pyg))

@@ -156,6 +156,15 @@ TEST_F(DatosSuministrados, FormulasDelBalanceDeTrabajo)
         }
     }
     EXPECT_GE(formulas, 10);
+    // The sheet shows amounts on lines of levels 2 to 4 (0 and 1 are headings): the totals and results an
+    // auditor reads must stand there.
+    const Recordset totales = con().consulta("SELECT DESCRIPCION, NIVEL FROM USU_CON_BALANCES_DET WHERE "
+                                             "COD_BALANCE = ? AND ID_PROYECTO = -999 AND FORMULA <> '' AND "
+                                             "(DESCRIPCION LIKE 'TOTAL%' OR DESCRIPCION LIKE '%RESULTADO%')",
+                                             {kModelo});
+    EXPECT_GE(totales.RecordCount(), 6);
+    for (int i = 0; i < totales.RecordCount(); ++i)
+        EXPECT_EQ(totales.valor(i, 1).toInt(), 2) << totales.valor(i, 0).toString().toStdString();
 }
 
 // The shipped dynamic documents: every frame, list, help text and rule they name exists, and each one

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -226,6 +227,28 @@ void SpreadsheetView::applyLayout()
     for (const auto& [row, height] : book_->rowHeights(sheet))
         if (row < model_->rowCount())
             v->resizeSection(row, int(height * px));
+    // A row without a height of its own grows to show its wrapped texts whole, as spreadsheet programs
+    // fit it: the tallest wrapped cell at its column's width.
+    const std::map<int, double>& fixed = book_->rowHeights(sheet);
+    std::map<int, int> fitted;
+    book_->forEachFormat(sheet, [&](CellRef c, const CellFormat& f) {
+        if (!f.wrap.value_or(false) || c.row >= model_->rowCount() || c.col >= model_->columnCount() ||
+            fixed.count(c.row))
+            return;
+        const QModelIndex i = model_->index(c.row, c.col);
+        const QString text = model_->data(i, Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        const QVariant font = model_->data(i, Qt::FontRole);
+        const QFontMetrics m(font.isValid() ? font.value<QFont>() : table_->font());
+        const int width = std::max(1, h->sectionSize(c.col) - 6);
+        const int height = m.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height() + 4;
+        int& row = fitted[c.row];
+        row = std::max(row, height);
+    });
+    for (const auto& [row, height] : fitted)
+        if (height > v->sectionSize(row))
+            v->resizeSection(row, height);
     table_->clearSpans();
     for (const auto& m : book_->merges(sheet)) {
         model_->ensureVisible(m.last);

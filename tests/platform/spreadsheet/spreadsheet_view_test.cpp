@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -266,4 +267,28 @@ TEST(VistaHojaLejana, CeldasEnB2YEnLaUltimaSeAbrenMuestranYGuardan)
     const Workbook back = loadWorkbook(path).workbook;
     EXPECT_EQ(back.value(0, CellRef{kMaxRows - 1, kMaxCols - 1}).number, 2);
     EXPECT_EQ(back.usedRange(0), CellRange(CellRef{1, 1}, CellRef{kMaxRows - 1, kMaxCols - 1}));
+}
+
+// A wrapped text longer than its column shows whole: its row grows, as spreadsheet programs fit it, unless
+// the row has a height of its own; a row of short texts keeps the default height.
+TEST_F(VistaHoja, RowsGrowToShowWrappedTexts)
+{
+    auto book = std::make_shared<Workbook>();
+    const QString largo = QStringLiteral("IV. Inversiones en empresas del grupo y asociadas a largo plazo");
+    CellFormat ajuste;
+    ajuste.wrap = true;
+    for (int r : {0, 1, 2}) {
+        book->setText(0, CellRef{r, 0}, r == 1 ? QStringLiteral("Corto") : largo);
+        book->applyFormat(0, CellRange{CellRef{r, 0}, CellRef{r, 0}}, ajuste);
+    }
+    book->setColumnWidth(0, 0, 20);
+    book->setRowHeight(0, 2, 15);
+    view.setWorkbook(book);
+    QApplication::processEvents();
+    QHeaderView* filas = view.table()->verticalHeader();
+    const int normal = filas->defaultSectionSize();
+    EXPECT_GT(filas->sectionSize(0), normal);
+    EXPECT_GE(filas->sectionSize(0), 2 * view.table()->fontMetrics().height());
+    EXPECT_EQ(filas->sectionSize(1), normal);
+    EXPECT_EQ(filas->sectionSize(2), filas->sectionSize(1));
 }
