@@ -149,4 +149,28 @@ TEST_F(MarcosGrid, RespuestasDeOtrasLineas)
     EXPECT_EQ(consultas_dinamicas::Dame_Valores_Columna(con(), "L_NINGUNA", QDate::currentDate()), QString());
 }
 
+// The client's name in a questionnaire: a person's first name and surnames, a company's legal name (it has
+// no first name or surnames), each ending its line.
+TEST_F(MarcosGrid, NombreCompletoDelCliente)
+{
+    struct Caso {
+        QVariant nombre, apellidos, razon;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"Ana", "Ruiz Gil", "Ana Ruiz Gil", "Ana Ruiz Gil\r\n"},
+        {QVariant(), QVariant(), "Comercial Levante SL", "Comercial Levante SL\r\n"},
+        {"", "", "Comercial Levante SL", "Comercial Levante SL\r\n"},
+        {"Ana", QVariant(), QVariant(), "Ana\r\n"},
+    };
+    int id = 99100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado.toStdString());
+        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES (?, ?, ?, ?, ?)",
+                      {++id, QString::number(id), c.nombre, c.apellidos, c.razon});
+        EXPECT_EQ(consultas_dinamicas::Dame_Nombre_Completo(con(), "CLIENTE", id), c.esperado);
+    }
+    con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID > 99100 AND ID <= ?", {id});
+}
+
 }  // namespace
