@@ -175,8 +175,8 @@ NARO_FR_EXCEL_IMPORTA_V2::NARO_FR_EXCEL_IMPORTA_V2(QWidget* parent)
     botones->addStretch(1);
     botones->addWidget(CB_SALIR);
     l->addLayout(botones, 6, 0, 1, 2);
-    l->setColumnStretch(0, 3);
-    l->setColumnStretch(1, 1);
+    l->setColumnStretch(0, 5);
+    l->setColumnStretch(1, 2);
     l->setRowStretch(2, 1);
     resize(1100, 660);
 
@@ -398,6 +398,7 @@ void NARO_FR_EXCEL_IMPORTA_V2::Incializa_Grid()
     for (const auto& [clave, texto] : tipo() == QLatin1String("DIARIO") ? camposDiario() : camposSubcuentas())
         lista << "#" + QString::number(clave) + ";" + texto;
     GRID_ASIG->setColumnComboList(1, lista.join('|'));
+    GRID_ASIG->horizontalHeader()->setStretchLastSection(true);
 }
 
 void NARO_FR_EXCEL_IMPORTA_V2::Pon_Nombres_Columnas()

@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace diario_excel {
@@ -108,18 +111,6 @@ std::optional<std::int64_t> centimosDeTexto(const QString& plano)
         return std::nullopt;
     const std::int64_t c = digitos.toLongLong() * 100 + dec.toLongLong();
     return negativo ? -c : c;
-}
-
-QByteArray textoDeCentimos(std::int64_t c)
-{
-    const bool neg = c < 0;
-    const std::uint64_t a = neg ? std::uint64_t(-(c + 1)) + 1 : std::uint64_t(c);
-    QByteArray s = QByteArray::number(qulonglong(a / 100));
-    s += '.';
-    const int d = int(a % 100);
-    s += char('0' + d / 10);
-    s += char('0' + d % 10);
-    return neg ? "-" + s : s;
 }
 
 // A date typed in the chosen format: day and month of one or two digits, the format's separator and
@@ -245,22 +236,31 @@ const QStringList& columnasConvertidas()
     return c;
 }
 
+QStringList Convertido::columnasEnviadas() const
+{
+    QStringList out;
+    for (int k : enviadas_)
+        out << columnasConvertidas()[k];
+    return out;
+}
+
 void Convertido::valores(qint64 i, QVector<QVariant>& out, int desde) const
 {
     const Trozo* t = trozos_.data() + size_t(i) * kSalidas;
-    for (int k = 0; k < kSalidas; ++k)
-        out[desde + k] = t[k].largo < 0
-                             ? QVariant()
-                             : QVariant(QByteArray::fromRawData(datos_.constData() + t[k].inicio, t[k].largo));
+    for (size_t j = 0; j < enviadas_.size(); ++j) {
+        const Trozo& x = t[enviadas_[j]];
+        out[desde + int(j)] =
+            x.largo < 0 ? QVariant() : QVariant(QByteArray::fromRawData(datos_.constData() + x.inicio, x.largo));
+    }
 }
 
 QVector<QVariant> Convertido::fila(qint64 i) const
 {
     QVector<QVariant> out(kSalidas);
-    valores(i, out, 0);
-    for (QVariant& v : out)
-        if (!v.isNull())
-            v = QByteArray(v.toByteArray());  // a copy that outlives this object
+    const Trozo* t = trozos_.data() + size_t(i) * kSalidas;
+    for (int k = 0; k < kSalidas; ++k)
+        if (t[k].largo >= 0)
+            out[k] = QByteArray(datos_.constData() + t[k].inicio, t[k].largo);
     return out;
 }
 
@@ -272,38 +272,41 @@ public:
           o_(o),
           out_(out)
     {
+        // Fields no column feeds stay null, and the load does not send them.
+        const std::pair<int, Salida> opcionales[] = {{kContrapartida, sContrapartida},
+                                                     {kNumeroFactura, sFactura},
+                                                     {kSerieFactura, sSerie},
+                                                     {kNumeroDocumento, sDocumento},
+                                                     {kPunteo, sPunteo}};
+        out.enviadas_ = {sAsiento, sFecha, sCuenta, sConcepto, sDebe, sHaber, sMarca};
+        for (const auto& [campo, salida] : opcionales)
+            if (a[size_t(campo)] >= 0)
+                out.enviadas_.push_back(salida);
     }
 
     void fila(int r)
     {
         r_ = r;
         critico_ = false;
-        valores_.fill(std::nullopt);
+        inicio_ = out_.datos_.size();
+        actual_.fill(Convertido::Trozo{});
         asiento();
         fecha();
         cuentaYContrapartida();
         concepto();
         importes();
-        valores_[sManual] = QByteArray();
-        textoLibre(kNumeroFactura, sFactura, kLargoTexto, {});
-        textoLibre(kSerieFactura, sSerie, kLargoTexto, {});
-        textoLibre(kNumeroDocumento, sDocumento, kLargoTexto, {});
-        textoLibre(kPunteo, sPunteo, kLargoTexto, {});
-        textoLibre(kMarca, sMarca, kLargoMarca, QByteArrayLiteral("NOR"));
+        textoLibre(kNumeroFactura, sFactura, kLargoTexto, nullptr);
+        textoLibre(kSerieFactura, sSerie, kLargoTexto, nullptr);
+        textoLibre(kNumeroDocumento, sDocumento, kLargoTexto, nullptr);
+        textoLibre(kPunteo, sPunteo, kLargoTexto, nullptr);
+        textoLibre(kMarca, sMarca, kLargoMarca, "NOR");
         if (critico_) {
+            out_.datos_.truncate(inicio_);
             ++out_.criticos;
             return;
         }
         ++out_.escritas;
-        for (const auto& v : valores_) {
-            Convertido::Trozo t;
-            if (v) {
-                t.inicio = qint32(out_.datos_.size());
-                t.largo = qint32(v->size());
-                out_.datos_ += *v;
-            }
-            out_.trozos_.push_back(t);
-        }
+        out_.trozos_.insert(out_.trozos_.end(), actual_.begin(), actual_.end());
     }
 
 private:
@@ -313,6 +316,36 @@ private:
         return c < 0 || c >= h_.columnas() ? nullptr : &h_.celda(r_, c);
     }
     void marca(int k, Marca m) { out_.marcas.push_back({r_, a_[size_t(k)], m}); }
+    // The row's values go straight into the converted rows' buffer; a refused row's are cut off again.
+    void pon(int salida, const char* p, qsizetype n)
+    {
+        actual_[size_t(salida)] = {qint32(out_.datos_.size()), qint32(n)};
+        out_.datos_.append(p, n);
+    }
+    void ponTexto(int salida, QStringView s)
+    {
+        const qsizetype desde = out_.datos_.size();
+        qsizetype i = 0;
+        for (; i < s.size() && s[i].unicode() < 0x80; ++i)
+            out_.datos_.append(char(s[i].unicode()));
+        if (i < s.size())
+            out_.datos_.append(s.mid(i).toUtf8());
+        actual_[size_t(salida)] = {qint32(desde), qint32(out_.datos_.size() - desde)};
+    }
+    void ponNumero(int salida, long long n)
+    {
+        char b[24];
+        const int largo = std::snprintf(b, sizeof b, "%lld", n);
+        pon(salida, b, largo);
+    }
+    void ponCentimos(int salida, std::int64_t c)
+    {
+        char b[32];
+        const std::uint64_t a = c < 0 ? std::uint64_t(-(c + 1)) + 1 : std::uint64_t(c);
+        const int largo = std::snprintf(b, sizeof b, "%s%llu.%02u", c < 0 ? "-" : "",
+                                        static_cast<unsigned long long>(a / 100), unsigned(a % 100));
+        pon(salida, b, largo);
+    }
     void falla(int k, const QString& motivo)
     {
         critico_ = true;
@@ -335,7 +368,7 @@ private:
     {
         const Celda* c = celda(kAsiento);
         if (!c) {
-            valores_[sAsiento] = QByteArrayLiteral("1");
+            pon(sAsiento, "1", 1);
             return;
         }
         if (c->vacia()) {
@@ -358,7 +391,7 @@ private:
             falla(kAsiento, "no es un número de asiento válido: " + cita(*c));
             return;
         }
-        valores_[sAsiento] = QByteArray::number(*n);
+        ponNumero(sAsiento, *n);
     }
 
     void fecha()
@@ -380,7 +413,9 @@ private:
                 return;
             }
         }
-        valores_[sFecha] = d.toString(Qt::ISODate).toLatin1();
+        char b[16];
+        const int largo = std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+        pon(sFecha, b, largo);
     }
 
     void cuentaYContrapartida()
@@ -391,6 +426,13 @@ private:
                 falla(kCuenta, "la cuenta está vacía");
             else
                 critico_ = true;
+            return;
+        }
+        // the usual account: digits only, taken as they stand
+        if (c->tipo == Celda::Tipo::Texto && c->texto.size() >= 5 && c->texto.size() <= kLargoCuenta &&
+            std::all_of(c->texto.begin(), c->texto.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
+            ponTexto(sCuenta, c->texto);
+            contrapartida();
             return;
         }
         QString t = textoDe(*c).trimmed();
@@ -410,13 +452,18 @@ private:
             falla(kCuenta, "la cuenta tiene más de " + QString::number(kLargoCuenta) + " caracteres");
             return;
         }
-        valores_[sCuenta] = t.toUtf8();
+        ponTexto(sCuenta, t);
+        contrapartida();
+    }
+
+    void contrapartida()
+    {
         if (const Celda* x = celda(kContrapartida); x && !x->vacia()) {
             const QString s = textoDe(*x);
             if (s.size() > kLargoCuenta)
                 falla(kContrapartida, "la contrapartida tiene más de " + QString::number(kLargoCuenta) + " caracteres");
             else
-                valores_[sContrapartida] = s.toUtf8();
+                ponTexto(sContrapartida, s);
         }
     }
 
@@ -426,7 +473,8 @@ private:
         if (!c || c->vacia()) {
             if (c)
                 marca(kConcepto, Marca::Azul);
-            valores_[sConcepto] = "Concepto" + QByteArray::number(r_);
+            const QByteArray t = "Concepto" + QByteArray::number(r_);
+            pon(sConcepto, t.constData(), t.size());
             return;
         }
         const QString s = textoDe(*c);
@@ -434,7 +482,7 @@ private:
             falla(kConcepto, "el concepto tiene más de " + QString::number(kLargoConcepto) + " caracteres");
             return;
         }
-        valores_[sConcepto] = s.toUtf8();
+        ponTexto(sConcepto, s);
     }
 
     // The amount of target k in cents: 0 for an empty cell, none (a fault given) when it is no amount.
@@ -499,16 +547,16 @@ private:
                 debe = haber = 0;
             }
         }
-        valores_[sDebe] = textoDeCentimos(*debe);
-        valores_[sHaber] = textoDeCentimos(*haber);
+        ponCentimos(sDebe, *debe);
+        ponCentimos(sHaber, *haber);
     }
 
-    void textoLibre(int k, int salida, int largo, const QByteArray& siVacio)
+    void textoLibre(int k, int salida, int largo, const char* siVacio)
     {
         const Celda* c = celda(k);
         if (!c || c->vacia()) {
-            if (!siVacio.isEmpty())
-                valores_[salida] = siVacio;
+            if (siVacio)
+                pon(salida, siVacio, qsizetype(std::strlen(siVacio)));
             return;
         }
         const QString s = textoDe(*c);
@@ -516,7 +564,7 @@ private:
             falla(k, "el valor tiene más de " + QString::number(largo) + " caracteres: " + cita(*c));
             return;
         }
-        valores_[salida] = s.toUtf8();
+        ponTexto(salida, s);
     }
 
     const hoja_excel::Hoja& h_;
@@ -525,7 +573,8 @@ private:
     Convertido& out_;
     int r_ = 0;
     bool critico_ = false;
-    std::array<std::optional<QByteArray>, kSalidas> valores_;
+    qsizetype inicio_ = 0;
+    std::array<Convertido::Trozo, kSalidas> actual_;
 };
 
 Convertido convierte(const hoja_excel::Hoja& hoja, const Asignacion& a, const Opciones& o, Progreso& progreso)
@@ -563,7 +612,7 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
     Transaccion t(con);
     ResultadoCarga r;
     r.version = importacion::reservaVersion(con, p.proyecto, QStringLiteral("DIARIO"), agno);
-    const QStringList columnas = QStringList{"ID", "ID_PROYECTO", "VERSION", "AGNO"} + columnasConvertidas();
+    const QStringList columnas = QStringList{"ID", "ID_PROYECTO", "VERSION", "AGNO"} + c.columnasEnviadas();
     qint64 siguienteId =
         c.escritas > 0 ? identificadores::reservaRango(con, tabla, QString(), false, int(c.escritas)) : 0;
     progreso.inicio(QStringLiteral("Grabando datos en base de datos..."), c.escritas);

@@ -97,6 +97,9 @@ public:
     // The values of accepted row `i` in the order of columnasConvertidas(): QByteArray (UTF-8 text or
     // plain number) or null.
     QVector<QVariant> fila(qint64 i) const;
+    // The staging columns the load sends: those the assignment feeds, and those that always get a value.
+    QStringList columnasEnviadas() const;
+    // The values of row `i` for columnasEnviadas(), into `out` from position `desde`.
     void valores(qint64 i, QVector<QVariant>& out, int desde) const;
 
 private:
@@ -107,6 +110,7 @@ private:
     };
     QByteArray datos_;
     std::vector<Trozo> trozos_;
+    std::vector<int> enviadas_;  // positions in columnasConvertidas()
 };
 
 // Examina_Excel's pass over the sheet: every row from the first data row, converted and checked. A row

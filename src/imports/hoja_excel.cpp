@@ -1,7 +1,6 @@
 #include "imports/hoja_excel.h"
 
 #include "platform/spreadsheet/cell_address.h"
-#include "platform/spreadsheet/number_format.h"
 #include "platform/spreadsheet/workbook.h"
 
 #include <QHash>
@@ -47,15 +46,14 @@ QDate fechaDeSerie(double serie)
 {
     if (!std::isfinite(serie) || serie < 1 || serie >= 2958466)
         return {};
-    return spreadsheet::dateTimeFromSerial(std::floor(serie)).date();
+    // day arithmetic only: a date-time in the local zone costs a zone lookup per cell
+    return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(serie)));
 }
 
 Hoja leeHoja(const spreadsheet::Workbook& libro, int hoja)
 {
-    const auto usado = libro.usedRange(hoja);
-    if (!usado)
-        return {};
-    // Cells that hold nothing but a format widen the used range; the sheet ends at its last value.
+    // The sheet ends at its last value: formats alone (a whole column formatted, say) widen the used
+    // range up to the spreadsheet's last row, and a dense table that far would not fit in memory.
     int ultimaFila = -1, ultimaColumna = -1;
     libro.forEachCell(hoja, [&](const spreadsheet::SheetCell& c) {
         if (c.value.kind == spreadsheet::CellKind::Empty)

@@ -19,7 +19,15 @@ struct Celda {
     Tipo tipo = Tipo::Vacia;
     double numero = 0;  // a number, or a date's serial (days since 1899-12-30)
     QString texto;      // a text cell's text; an error cell's code
-    bool vacia() const { return tipo == Tipo::Vacia || (tipo == Tipo::Texto && texto.trimmed().isEmpty()); }
+    bool vacia() const
+    {
+        if (tipo != Tipo::Texto)
+            return tipo == Tipo::Vacia;
+        for (QChar c : texto)
+            if (!c.isSpace())
+                return false;
+        return true;
+    }
 };
 
 class Hoja {

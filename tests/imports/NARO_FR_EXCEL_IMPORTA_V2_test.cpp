@@ -12,9 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -162,6 +165,34 @@ TEST_F(VentanaExcel, UnModeloGuardadoVuelveAAsignarLasColumnas)
     ASSERT_FALSE(mensajes::mostrados().isEmpty());
     EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_FALSE(con().consulta("SELECT 1 FROM USU_MODELOS_IMPORTACION_CAB WHERE CODIGO = 'PRUEBA VENTANA'").Eof());
+}
+
+// On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS names the folder): the window with
+// a journal read and its columns assigned, whole on the screen.
+TEST_F(VentanaExcel, CapturaEnPantallaReal)
+{
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    if (carpeta.isEmpty() || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server";
+    abre();
+    v_->TB_FICHERO->setText(diario());
+    v_->CB_COMPROBAR_Click();
+    eligeTipo("DIARIO");
+    v_->CK_PRIMERA->setChecked(true);
+    asigna({"Cuenta", "Descripción de movimiento", "Importe al debe", "Importe al haber"});
+    v_->TB_DESCRIPCION_IMPORTACION->setText("Diario 2009");
+    v_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v_));
+    QTest::qWait(500);
+    const QRect pantalla = v_->screen()->availableGeometry();
+    EXPECT_TRUE(pantalla.contains(v_->frameGeometry()))
+        << v_->frameGeometry().width() << "x" << v_->frameGeometry().height();
+    for (QPushButton* b : v_->findChildren<QPushButton*>()) {
+        const QRect boton(b->mapToGlobal(QPoint(0, 0)), b->size());
+        EXPECT_TRUE(!b->isVisible() || pantalla.contains(boton)) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/importador_excel.png"));
+    v_->hide();
 }
 
 }  // namespace
