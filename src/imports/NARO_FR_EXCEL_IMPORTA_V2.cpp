@@ -177,7 +177,8 @@ NARO_FR_EXCEL_IMPORTA_V2::NARO_FR_EXCEL_IMPORTA_V2(QWidget* parent)
     l->addLayout(botones, 6, 0, 1, 2);
     l->setColumnStretch(0, 5);
     l->setColumnStretch(1, 2);
-    l->setRowStretch(2, 1);
+    l->setRowStretch(2, 3);
+    l->setRowStretch(5, 1);
     resize(1100, 660);
 
     connect(CB_BUSCAR, &QPushButton::clicked, this, [this] { CB_BUSCAR_Click(); });

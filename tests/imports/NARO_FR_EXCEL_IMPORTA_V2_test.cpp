@@ -192,6 +192,14 @@ TEST_F(VentanaExcel, CapturaEnPantallaReal)
         EXPECT_TRUE(!b->isVisible() || pantalla.contains(boton)) << b->objectName().toStdString();
     }
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/importador_excel.png"));
+    // read with the decimal point, "100,00" is no amount: the list of faults opens under the options
+    v_->OP_DECIMALES_1->setChecked(true);
+    mensajes::responder(Boton::Si);
+    v_->CB_IMPORTAR->click();
+    EXPECT_TRUE(v_->GRID_LOG->isVisible());
+    QTest::qWait(300);
+    EXPECT_TRUE(pantalla.contains(v_->frameGeometry()));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/importador_excel_errores.png"));
     v_->hide();
 }
 

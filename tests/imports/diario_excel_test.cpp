@@ -9,9 +9,11 @@
 #include "imports/importacion.h"
 
 #include <QDate>
+#include <QThread>
 
 #include <cstdint>
 #include <map>
+#include <thread>
 
 using importacion::FormatoNumeros;
 
@@ -425,6 +427,61 @@ TEST_F(CargaExcel, DosImportacionesDelMismoAgnoSonDosVersionesYNadaGrabadoSeBorr
                          {kProyecto_excel}),
               (QStringList{"1 1", "2 0", "3 0"}));
     EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 1);
+}
+
+TEST_F(CargaExcel, DosSesionesALaVezNumeranDosVersiones)
+{
+    std::int64_t debe = 0, haber = 0;
+    const Convertido conv =
+        convierte(libros.hoja(diario(5, debe, haber)), asignacionDiario(), conTitulos(), sinProgreso());
+    // the first session has numbered its version and not committed yet
+    Conexion primera, segunda;
+    primera.abrir(parametrosServidor(nombreBase()));
+    segunda.abrir(parametrosServidor(nombreBase()));
+    const long long idSegunda = segunda.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
+    std::optional<Transaccion> t;
+    t.emplace(primera);
+    const int v1 = importacion::reservaVersion(primera, kProyecto_excel, "DIARIO", 2009);
+    importacion::RegistroVersion reg;
+    reg.proyecto = kProyecto_excel;
+    reg.tipo = "DIARIO";
+    reg.agno = 2009;
+    reg.version = v1;
+    reg.fechaDatos = QDate(2009, 12, 31);
+    importacion::registraVersion(primera, reg);
+    // the second session's load waits for the register, then numbers after it
+    int v2 = 0;
+    std::string fallo;
+    std::thread otra([&] {
+        try {
+            v2 = carga(segunda, conv, parametros(), sinProgreso()).version;
+        } catch (const std::exception& e) {
+            fallo = e.what();
+        }
+    });
+    Conexion espia;
+    espia.abrir(parametrosServidor(nombreBase()));
+    bool espera = false;
+    for (int i = 0; i < 12000 && !espera; ++i) {
+        espera = espia
+                     .consulta(
+                         "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = ? "
+                         "AND trx_state = 'LOCK WAIT'",
+                         {idSegunda})
+                     .valor(0, 0)
+                     .toInt() > 0;
+        if (!espera)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(espera);
+    t->commit();
+    otra.join();
+    EXPECT_EQ(fallo, "");
+    EXPECT_EQ(v1, 1);
+    EXPECT_EQ(v2, 2);
+    EXPECT_EQ(
+        filasTexto("SELECT VERSION FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY VERSION", {kProyecto_excel}),
+        (QStringList{"1", "2"}));
 }
 
 }  // namespace
