@@ -115,6 +115,32 @@ Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo)
     return m;
 }
 
+int reservaVersion(Conexion& con, int proyecto, const QString& tipo, int agno)
+{
+    Recordset rs = con.consulta("SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
+                                "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? FOR UPDATE",
+                                {proyecto, tipo, agno});
+    return (rs.Eof() ? 0 : rs.Fields("VERSION").toInt()) + 1;
+}
+
+void registraVersion(Conexion& con, const RegistroVersion& r)
+{
+    con.ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND VERSION = ?",
+                {r.proyecto, r.tipo, r.agno, r.version});
+    if (r.operativa && r.tipo != QLatin1String("CUENTAS"))
+        con.ejecuta("UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 "
+                    "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
+                    {r.proyecto, r.tipo, r.agno});
+    const QString desc = r.descripcion.trimmed();
+    con.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, PATH, FICHERO, TIPO, AGNO, "
+                "FECHA_DATOS, FECHA, ESTADO, TAMAGNO, REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, "
+                "VERSION, ID_PROYECTO, OPERATIVA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,'E',?,?,?)",
+                {identificadores::siguienteId(con, "PRO_IMPORT_EXPORT", QString(), true), r.importadoPor.left(20),
+                 desc.isEmpty() ? QVariant() : QVariant(desc), r.carpeta, r.fichero, r.tipo, r.agno, r.fechaDatos,
+                 QDate::currentDate(), r.estado, r.tamagno, r.registros, r.noCriticos, r.fechaFichero, r.version,
+                 r.proyecto, r.operativa ? 1 : 0});
+}
+
 int ultimaVersion(Conexion& con, int proyecto, const QString& tipo, int agno)
 {
     Recordset rs = con.consulta("SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "

@@ -5,6 +5,7 @@
 // record is rejected) replaces the version's staging rows, bulk-loads the accepted records and writes
 // the register row in one transaction, so a failed or cancelled load leaves the old version intact.
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -174,6 +175,32 @@ struct ResultadoImportacion {
 // as cargarFichero (same messages, same register row, same errors raised).
 ResultadoImportacion importarFichero(Conexion& con, const Modelo& modelo, const ParametrosCarga& p,
                                      Progreso& progreso);
+
+// The version a load writes: the next number after every version of the project, kind and year in the
+// register. The register's rows of the year stay locked until the caller's transaction ends, so two
+// sessions loading the same project and year never get the same number. Call inside a Transaccion.
+int reservaVersion(Conexion& con, int proyecto, const QString& tipo, int agno);
+
+// The register row of a loaded version (PRO_IMPORT_EXPORT), written with the load in its transaction.
+struct RegistroVersion {
+    int proyecto = 0;
+    QString tipo;
+    int agno = 0;
+    int version = 0;
+    QString importadoPor;
+    QString descripcion;     // empty: no description
+    QString carpeta;         // the loaded file's folder with its last separator
+    QString fichero;         // the loaded file's name
+    QDate fechaDatos;
+    QDateTime fechaFichero;
+    int estado = 1;
+    qint64 tamagno = 0;
+    qint64 registros = 0;
+    qint64 noCriticos = 0;
+    bool operativa = false;
+};
+// Replaces the register row of the version with `r`; the row gets the register's next identifier.
+void registraVersion(Conexion& con, const RegistroVersion& r);
 
 // Latest version (0 when none) and operative version (0 when none) of a project, kind and year.
 int ultimaVersion(Conexion& con, int proyecto, const QString& tipo, int agno);

@@ -393,11 +393,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         // An account list always replaces version 1 of its year: that is the version the plan update reads.
         version = m.tipo == QLatin1String("CUENTAS") ? 1 : p->versionSobrescrita;
         if (version <= 0) {
-            // Locks the register's rows of the year so two sessions never number the same version.
-            Recordset rs = con->consulta("SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
-                                         "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? FOR UPDATE",
-                                         {p->proyecto, m.tipo, agno});
-            version = (rs.Eof() ? 0 : rs.Fields("VERSION").toInt()) + 1;
+            version = reservaVersion(*con, p->proyecto, m.tipo, agno);
         } else {
             con->ejecuta("DELETE FROM " + m.tablaDestino + " WHERE ID_PROYECTO = ? AND VERSION = ? AND AGNO = ?",
                          {p->proyecto, version, agno});
@@ -517,26 +513,26 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         throw ErrorImportacion("Se han cargado " + QString::number(cargadas) + " de " + QString::number(rc.aceptados) +
                                " registros. No se importarán los datos");
 
-    const int agno = p->fechaDatos.year();
-    con->ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND VERSION = ?",
-                 {p->proyecto, m.tipo, agno, version});
     const bool cuentas = m.tipo == "CUENTAS";
-    const bool operativa = cuentas || p->operativa;
-    if (operativa && !cuentas)
-        con->ejecuta("UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 "
-                     "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
-                     {p->proyecto, m.tipo, agno});
     const QFileInfo fi(ruta);
     const QString camino = ruta.trimmed();
     const int corte = std::max(camino.lastIndexOf('\\'), camino.lastIndexOf('/'));
-    const QString desc = p->descripcion.trimmed();
-    con->ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, PATH, FICHERO, TIPO, AGNO, "
-                 "FECHA_DATOS, FECHA, ESTADO, TAMAGNO, REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, "
-                 "VERSION, ID_PROYECTO, OPERATIVA) VALUES (?,?,?,?,?,?,?,?,?,1,?,?,0,?,?,'E',?,?,?)",
-                 {identificadores::siguienteId(*con, "PRO_IMPORT_EXPORT", QString(), true), p->importadoPor.left(20),
-                  desc.isEmpty() ? QVariant() : QVariant(desc), camino.left(corte + 1), camino.mid(corte + 1), m.tipo,
-                  agno, p->fechaDatos, QDate::currentDate(), lector.tamagno(), total, rc.noCriticos, fi.lastModified(),
-                  version, p->proyecto, operativa ? 1 : 0});
+    RegistroVersion reg;
+    reg.proyecto = p->proyecto;
+    reg.tipo = m.tipo;
+    reg.agno = p->fechaDatos.year();
+    reg.version = version;
+    reg.importadoPor = p->importadoPor;
+    reg.descripcion = p->descripcion;
+    reg.carpeta = camino.left(corte + 1);
+    reg.fichero = camino.mid(corte + 1);
+    reg.fechaDatos = p->fechaDatos;
+    reg.fechaFichero = fi.lastModified();
+    reg.tamagno = lector.tamagno();
+    reg.registros = total;
+    reg.noCriticos = rc.noCriticos;
+    reg.operativa = cuentas || p->operativa;
+    registraVersion(*con, reg);
     t->commit();
     rc.version = version;
     rc.cargado = true;

@@ -1,4 +1,5 @@
 #include "imports/NARO_FR_ALTA_VERSIONES.h"
+#include "imports/NARO_FR_EXCEL_IMPORTA_V2.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/NARO_FR_PROCESOS.h"
 #include "imports/NARO_FR_VISOR_IMPORTACIONES.h"
@@ -11,4 +12,5 @@ void registrarVentanas_imports()
     r.registerWindow("NARO_FR_VISOR_IMPORTACIONES", [] { return new NARO_FR_VISOR_IMPORTACIONES; });
     r.registerWindow("NARO_FR_PROCESOS", [] { return new NARO_FR_PROCESOS; });
     r.registerWindow("NARO_FR_ALTA_VERSIONES", [] { return new NARO_FR_ALTA_VERSIONES; });
+    r.registerWindow("NARO_FR_EXCEL_IMPORTA_V2", [] { return new NARO_FR_EXCEL_IMPORTA_V2; });
 }

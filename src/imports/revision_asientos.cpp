@@ -49,11 +49,8 @@ QString numero(const QVariant& v)
 
 }  // namespace
 
-bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos,
-                      QList<Linea>& log, Progreso& progreso)
+QHash<QString, CuentaPlan> leePlan(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos)
 {
-    if (!fechaDatos.isValid())
-        throw ErrorImportacion("Seleccione la fecha de los datos.");
     // The plan code goes into a stored statement as text: one with a quote cannot be a plan code.
     if (plan.contains('\'') || plan.contains('\\'))
         throw ErrorImportacion("No existe el plan : " + plan);
@@ -66,13 +63,46 @@ bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QD
     Recordset planRs = con.consulta(sentencia("PLAN_PROYECTO", p));
     if (planRs.Eof())
         throw ErrorImportacion("No existe el plan : " + plan);
-    struct Cuenta {
-        QVariant tipo, saldo;
-    };
-    QHash<QString, Cuenta> cuentas;
-    for (; !planRs.Eof(); planRs.MoveNext())
-        cuentas.insert(planRs.Fields("CODIGO").toString(),
-                       {planRs.Fields("TIPO_CTA"), planRs.Fields("SALDO_ESPERADO")});
+    QHash<QString, CuentaPlan> cuentas;
+    for (; !planRs.Eof(); planRs.MoveNext()) {
+        const QString codigo = planRs.Fields("CODIGO").toString();
+        const QString clase = planRs.Fields("CLASE_CTA").toString();
+        const auto it = cuentas.constFind(codigo);
+        if (it != cuentas.constEnd() && it->clase == QLatin1String("A"))
+            continue;
+        cuentas.insert(codigo, {clase, planRs.Fields("DESCRIPCION"), planRs.Fields("TIPO_CTA"),
+                                planRs.Fields("SALDO_ESPERADO")});
+    }
+    return cuentas;
+}
+
+QString padreDe(const QHash<QString, CuentaPlan>& cuentas, const QString& codigo)
+{
+    for (int largo : {3, 4})
+        if (codigo.size() >= largo && cuentas.contains(codigo.left(largo)))
+            return codigo.left(largo);
+    return {};
+}
+
+void altaSubcuenta(Conexion& con, int proyecto, const QString& plan, const QString& codigo,
+                   const QVariant& descripcion, const QString& padre, QHash<QString, CuentaPlan>& cuentas)
+{
+    const CuentaPlan datos = cuentas.value(padre);
+    if (datos.tipo.isNull() || datos.saldo.isNull())
+        throw ErrorImportacion("La cuenta " + padre + " no tiene tipo o saldo esperado.");
+    con.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+                "TIPO_CTA, SALDO_ESPERADO, CTA_PADRE, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) "
+                "VALUES (?,?,?,'A',?,?,?,?,1,0)",
+                {plan, proyecto, codigo, descripcion, datos.tipo, datos.saldo, padre});
+    cuentas.insert(codigo, {QStringLiteral("A"), descripcion, datos.tipo, datos.saldo});
+}
+
+bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos,
+                      QList<Linea>& log, Progreso& progreso)
+{
+    if (!fechaDatos.isValid())
+        throw ErrorImportacion("Seleccione la fecha de los datos.");
+    QHash<QString, CuentaPlan> cuentas = leePlan(con, proyecto, plan, fechaDatos);
 
     Transaccion t(con);
     Recordset imp = con.consulta("SELECT CUENTA, TITULO FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? "
@@ -101,10 +131,7 @@ bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QD
             log << Linea{num + " Cuenta:" + cuenta + "  actualizada.", false};
             continue;
         }
-        QString mayor;
-        for (int largo : {3, 4})
-            if (mayor.isEmpty() && cuenta.size() >= largo && cuentas.contains(cuenta.left(largo)))
-                mayor = cuenta.left(largo);
+        const QString mayor = padreDe(cuentas, cuenta);
         if (mayor.isEmpty()) {
             ++rechazos;
             log << Linea{num + " Cuenta sin padre asignado:" + cuenta + ". NO se grabará.", true};
@@ -115,14 +142,7 @@ bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QD
             log << Linea{num + " Cuenta auxiliar con menos de 5 dígitos:" + cuenta + ". NO se grabará.", true};
             continue;
         }
-        const Cuenta& padre = cuentas[mayor];
-        if (padre.tipo.isNull() || padre.saldo.isNull())
-            throw ErrorImportacion("La cuenta " + mayor + " no tiene tipo o saldo esperado.");
-        con.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
-                    "TIPO_CTA, SALDO_ESPERADO, CTA_PADRE, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) "
-                    "VALUES (?,?,?,'A',?,?,?,?,1,0)",
-                    {plan, proyecto, cuenta, titulo, padre.tipo, padre.saldo, mayor});
-        cuentas.insert(cuenta, padre);
+        altaSubcuenta(con, proyecto, plan, cuenta, titulo, mayor, cuentas);
         log << Linea{num + " Cuenta:" + cuenta + "  alta en el plan.", false};
     }
     t.commit();

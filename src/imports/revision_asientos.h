@@ -5,6 +5,8 @@
 #include "imports/importacion.h"
 
 #include <QDate>
+#include <QHash>
+#include <QVariant>
 #include <QList>
 #include <QString>
 
@@ -16,6 +18,23 @@ class Progreso;
 namespace revision_asientos {
 
 using importacion::Linea;
+
+// An account of a project's plan as the sub-account imports read it.
+struct CuentaPlan {
+    QString clase;
+    QVariant descripcion, tipo, saldo;
+};
+// The accounts of the project's plan `plan` (the stored statement PLAN_PROYECTO) by code; where a code
+// has rows of two classes, the auxiliary one. Raises ErrorImportacion "No existe el plan : " when the
+// plan has no account or its code cannot be one.
+QHash<QString, CuentaPlan> leePlan(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos);
+// The plan account a new sub-account hangs from: the code's first 3 characters, else its first 4; empty
+// when the plan has neither.
+QString padreDe(const QHash<QString, CuentaPlan>& cuentas, const QString& codigo);
+// Adds the auxiliary account `codigo` under `padre`, with the parent's type and expected balance, and
+// records it in `cuentas`. Raises ErrorImportacion when the parent has no type or expected balance.
+void altaSubcuenta(Conexion& con, int proyecto, const QString& plan, const QString& codigo,
+                   const QVariant& descripcion, const QString& padre, QHash<QString, CuentaPlan>& cuentas);
 
 // Imported accounts (staging version 1 of the data year) into the project's plan `plan`: a new code goes
 // under the plan account of its first 3, else first 4, characters, taking its type and expected

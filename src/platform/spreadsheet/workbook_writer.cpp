@@ -14,6 +14,25 @@ namespace spreadsheet {
 
 namespace {
 
+// A text as xlsx stores it: libxlsxwriter codes control characters as _xHHHH_ but leaves a literal
+// "_xHHHH_" as it is, which every reader would then take for a code; its underscore is coded first.
+QByteArray xstringText(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text.toUtf8();
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok)
+                out += QLatin1String("_x005F");
+        }
+        out += text[i];
+    }
+    return out.toUtf8();
+}
+
 lxw_color_t rgb(const QColor& c)
 {
     return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
@@ -241,7 +260,7 @@ void writeSheet(const Workbook& book, int s, lxw_worksheet* ws, Formats& formats
         switch (c.value.kind) {
         case CellKind::Number: check(worksheet_write_number(ws, row, col, c.value.number, f), addressText(c.ref)); break;
         case CellKind::Text:
-            check(worksheet_write_string(ws, row, col, c.value.text.toUtf8().constData(), f), addressText(c.ref));
+            check(worksheet_write_string(ws, row, col, xstringText(c.value.text).constData(), f), addressText(c.ref));
             break;
         case CellKind::Boolean: check(worksheet_write_boolean(ws, row, col, c.value.boolean, f), addressText(c.ref)); break;
         case CellKind::Error: {

@@ -66,6 +66,29 @@ std::map<QString, Relationship> readRels(const Zip& zip, const QString& part)
     return out;
 }
 
+// Cell text as Excel stores it: a character XML cannot hold (a carriage return, say) is written as
+// _xHHHH_, and an underscore that would start such a sequence as _x005F_.
+QString unescapeXstring(QString s)
+{
+    if (!s.contains(QLatin1String("_x")))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && s[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = s.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
 // Text of the current element's <t> children, leaving out phonetic runs.
 QString richText(QXmlStreamReader& x)
 {
@@ -76,7 +99,7 @@ QString richText(QXmlStreamReader& x)
         x.readNext();
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("t") && !phonetic) {
-                out += x.readElementText(QXmlStreamReader::IncludeChildElements);   // reads up to its end
+                out += unescapeXstring(x.readElementText(QXmlStreamReader::IncludeChildElements));   // reads up to its end
                 continue;
             }
             ++depth;
@@ -135,7 +158,7 @@ QString inlineText(XmlScanner& x)
         if (!t.closing && t.name == "rPh")
             x.skip(t);
         else if (!t.closing && !t.empty && t.name == "t")
-            out += x.text();
+            out += unescapeXstring(x.text());
     }
     return out;
 }

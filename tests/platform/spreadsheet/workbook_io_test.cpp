@@ -122,6 +122,22 @@ TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
     EXPECT_TRUE(r.note.isEmpty());
 }
 
+TEST(WorkbookFiles, TextKeepsControlCharactersAndEscapeLookalikes)
+{
+    // xlsx stores a carriage return as _x000D_, and an underscore that would start such a code as _x005F_
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("textos.xlsx"));
+    const QStringList textos = {QStringLiteral("uno\r\ndos\ntres"), QStringLiteral("literal _x0041_ y _x005F_"),
+                                QStringLiteral("tab\tfin"), QStringLiteral("_x_ corto")};
+    Workbook b;
+    for (int r = 0; r < textos.size(); ++r)
+        b.setText(0, {r, 0}, textos[r]);
+    saveWorkbook(b, path);
+    const Workbook back = loadWorkbook(path).workbook;
+    for (int r = 0; r < textos.size(); ++r)
+        EXPECT_EQ(back.value(0, {r, 0}).text, textos[r]) << r;
+}
+
 TEST(WorkbookFiles, ReadWorkbookRecomputesOnChange)
 {
     QTemporaryDir dir;

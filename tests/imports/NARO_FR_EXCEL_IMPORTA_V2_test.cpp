@@ -1,0 +1,206 @@
+#include "libro_prueba.h"
+#include "ventana_prueba.h"
+
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/recordset.h"
+#include "imports/NARO_FR_EXCEL_IMPORTA_V2.h"
+#include "imports/NARO_FR_PROCESOS.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+constexpr int kProyecto_ventana_excel = 5703;
+
+class VentanaExcel : public VentanaPrueba {
+protected:
+    VentanaExcel()
+        : VentanaPrueba(kProyecto_ventana_excel, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"})
+    {
+    }
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        G_Proyecto.Ejercicio_Auditado = 2009;
+        con().ejecuta("DELETE FROM USU_MODELOS_IMPORTACION_CAB WHERE CODIGO = 'PRUEBA VENTANA'");
+        con().ejecuta("DELETE FROM USU_MODELOS_IMPORTACION_DET WHERE CODIGO = 'PRUEBA VENTANA'");
+    }
+    void TearDown() override
+    {
+        delete v_;
+        con().ejecuta("DELETE FROM USU_MODELOS_IMPORTACION_CAB WHERE CODIGO = 'PRUEBA VENTANA'");
+        con().ejecuta("DELETE FROM USU_MODELOS_IMPORTACION_DET WHERE CODIGO = 'PRUEBA VENTANA'");
+        VentanaPrueba::TearDown();
+    }
+    NARO_FR_EXCEL_IMPORTA_V2* abre()
+    {
+        v_ = qobject_cast<NARO_FR_EXCEL_IMPORTA_V2*>(WindowRegistry::instance().create("NARO_FR_EXCEL_IMPORTA_V2"));
+        return v_;
+    }
+    // A journal with a title row: account, concept, debit, credit.
+    QString diario()
+    {
+        return libros.libro({{{T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")},
+                              {T("43000001"), T("Factura | 1"), N(121), V()},
+                              {T("70000001"), T("Venta"), V(), T("100,00")},
+                              {T("47700001"), V(), V(), N(21)}}});
+    }
+    void eligeTipo(const QString& tipo)
+    {
+        v_->CBB_TIPOS->setCurrentText(tipo);
+        v_->CBB_TIPOS_Click();
+    }
+    void asigna(std::initializer_list<const char*> campos)
+    {
+        int fila = 1;
+        for (const char* c : campos)
+            v_->GRID_ASIG->setText(fila++, 1, QString::fromUtf8(c));
+    }
+    LibrosDePrueba libros;
+    NARO_FR_EXCEL_IMPORTA_V2* v_ = nullptr;
+};
+
+TEST_F(VentanaExcel, ReglasDelTipoYOpcionesDebeHaber)
+{
+    abre();
+    EXPECT_EQ(v_->DT_FECHA->date(), QDate(2009, 12, 31));
+    EXPECT_EQ(v_->CBB_TIPOS->currentText(), "SUBCUENTAS");
+    EXPECT_FALSE(v_->CK_DEBE_HABER_SIGNO->isEnabled());
+    EXPECT_FALSE(v_->CBB_FORMATO_FECHAS->isEnabled());
+    EXPECT_FALSE(v_->CB_IMPORTAR->isEnabled());
+    EXPECT_FALSE(v_->GRID_LOG->isVisible());
+    eligeTipo("DIARIO");
+    EXPECT_TRUE(v_->OP_DECIMALES_1->isEnabled());
+    v_->CK_DEBE_HABER_SIGNO->setChecked(true);
+    v_->CK_DEBE_HABER_COLUMNA->setChecked(true);
+    EXPECT_FALSE(v_->CK_DEBE_HABER_SIGNO->isChecked());
+    eligeTipo("SUBCUENTAS");
+    EXPECT_FALSE(v_->CK_DEBE_HABER_COLUMNA->isChecked());
+    EXPECT_FALSE(v_->CK_DEBE_HABER_COLUMNA->isEnabled());
+}
+
+TEST_F(VentanaExcel, CargaAsignaImportaYAbreLaRevision)
+{
+    abre();
+    v_->TB_FICHERO->setText(diario());
+    v_->CB_COMPROBAR_Click();
+    EXPECT_EQ(v_->Grid_->rows(), 4);
+    EXPECT_EQ(v_->Grid_->cols(), 4);
+    EXPECT_EQ(v_->GRID_ASIG->rows(), 5);
+    EXPECT_EQ(v_->GRID_ASIG->text(1, 0), "Columna 1");
+    v_->CK_PRIMERA->setChecked(true);
+    EXPECT_EQ(v_->GRID_ASIG->text(2, 0), "Concepto");
+    v_->Grid_->setCurrentCell(1, 2);
+    EXPECT_EQ(v_->LB_COLUMNA_ACTUAL->text(), "3");
+
+    eligeTipo("DIARIO");
+    asigna({"Cuenta", "Descripción de movimiento", "Importe al debe", "Importe al haber"});
+    // without a description nothing is imported
+    v_->CB_IMPORTAR->click();
+    EXPECT_EQ(mensajes::textos().value(0), "Teclee una descripción para el juego de datos a importar");
+    mensajes::limpiar();
+
+    v_->TB_DESCRIPCION_IMPORTACION->setText("Diario desde Excel");
+    mensajes::responder(Boton::Si);  // the defaults of entry number and date
+    mensajes::responder(Boton::Si);  // the confirmation
+    v_->CB_IMPORTAR->click();
+    const QStringList textos = mensajes::textos();
+    ASSERT_GE(textos.size(), 4) << textos.join(" / ").toStdString();
+    EXPECT_TRUE(textos[1].contains("Se van a importar 3 registros, de un total de 3")) << textos[1].toStdString();
+    EXPECT_TRUE(textos[2].startsWith("Se han cargado 3 registros de un total de 3")) << textos[2].toStdString();
+    EXPECT_TRUE(v_->CB_REVISAR->isEnabled());
+    EXPECT_EQ(v_->Version_Cargada, 1);
+    EXPECT_EQ(filasTexto("SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+                         "WHERE ID_PROYECTO = ? ORDER BY CUENTA",
+                         {kProyecto_ventana_excel}, '/'),
+              (QStringList{"43000001/Factura | 1/121.00/0.00", "47700001/Concepto3/0.00/21.00",
+                           "70000001/Venta/0.00/100.00"}));
+    // the concept filled by default is marked in the preview
+    EXPECT_EQ(v_->Grid_->cellStyle(3, 1).back, QColor(0, 0, 128));
+
+    v_->CB_REVISAR->click();
+    ASSERT_TRUE(v_->revision);
+    EXPECT_EQ(v_->revision->TB_VERSION->text(), "1");
+    EXPECT_EQ(v_->revision->TB_AÑO->text(), "2009");
+    EXPECT_EQ(v_->revision->TB_FICHERO->text(), "Diario desde Excel");
+}
+
+TEST_F(VentanaExcel, UnModeloGuardadoVuelveAAsignarLasColumnas)
+{
+    abre();
+    v_->TB_FICHERO->setText(diario());
+    v_->CB_COMPROBAR_Click();
+    eligeTipo("DIARIO");
+    v_->CK_PRIMERA->setChecked(true);
+    v_->OP_DECIMALES_1->setChecked(true);
+    asigna({"Cuenta", "No aplica", "Importe al debe", "Importe al haber"});
+    v_->CBB_MODELO->setEditText(" prueba ventana ");
+    v_->CB_GUARDAR->click();
+    EXPECT_EQ(mensajes::textos().value(0), "Modelo PRUEBA VENTANA guardado");
+    // a new reading empties the assignment; the model brings it back with its options
+    v_->CB_COMPROBAR_Click();
+    EXPECT_TRUE(v_->GRID_ASIG->text(1, 1).isEmpty());
+    v_->OP_DECIMALES_0->setChecked(true);
+    v_->CBB_MODELO->setCurrentText("PRUEBA VENTANA");
+    v_->CBB_MODELO_Click();
+    EXPECT_EQ(v_->GRID_ASIG->text(1, 1), "Cuenta");
+    EXPECT_EQ(v_->GRID_ASIG->text(2, 1), "No aplica");
+    EXPECT_EQ(v_->GRID_ASIG->text(4, 1), "Importe al haber");
+    EXPECT_TRUE(v_->OP_DECIMALES_1->isChecked());
+    EXPECT_TRUE(v_->CK_PRIMERA->isChecked());
+    // deleting asks, with No as the default
+    mensajes::limpiar();
+    v_->CB_ELIMINAR_MODELO->click();
+    ASSERT_FALSE(mensajes::mostrados().isEmpty());
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_FALSE(con().consulta("SELECT 1 FROM USU_MODELOS_IMPORTACION_CAB WHERE CODIGO = 'PRUEBA VENTANA'").Eof());
+}
+
+// On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS names the folder): the window with
+// a journal read and its columns assigned, whole on the screen.
+TEST_F(VentanaExcel, CapturaEnPantallaReal)
+{
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    if (carpeta.isEmpty() || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server";
+    abre();
+    v_->TB_FICHERO->setText(diario());
+    v_->CB_COMPROBAR_Click();
+    eligeTipo("DIARIO");
+    v_->CK_PRIMERA->setChecked(true);
+    asigna({"Cuenta", "Descripción de movimiento", "Importe al debe", "Importe al haber"});
+    v_->TB_DESCRIPCION_IMPORTACION->setText("Diario 2009");
+    v_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v_));
+    QTest::qWait(500);
+    const QRect pantalla = v_->screen()->availableGeometry();
+    EXPECT_TRUE(pantalla.contains(v_->frameGeometry()))
+        << v_->frameGeometry().width() << "x" << v_->frameGeometry().height();
+    for (QPushButton* b : v_->findChildren<QPushButton*>()) {
+        const QRect boton(b->mapToGlobal(QPoint(0, 0)), b->size());
+        EXPECT_TRUE(!b->isVisible() || pantalla.contains(boton)) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/importador_excel.png"));
+    // read with the decimal point, "100,00" is no amount: the list of faults opens under the options
+    v_->OP_DECIMALES_1->setChecked(true);
+    mensajes::responder(Boton::Si);
+    v_->CB_IMPORTAR->click();
+    EXPECT_TRUE(v_->GRID_LOG->isVisible());
+    QTest::qWait(300);
+    EXPECT_TRUE(pantalla.contains(v_->frameGeometry()));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/importador_excel_errores.png"));
+    v_->hide();
+}
+
+}  // namespace

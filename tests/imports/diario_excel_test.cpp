@@ -1,0 +1,488 @@
+#include "filas_texto.h"
+#include "libro_prueba.h"
+#include "support/db/base_prueba.h"
+
+#include "core/conexion.h"
+#include "core/progreso.h"
+#include "core/recordset.h"
+#include "imports/diario_excel.h"
+#include "imports/importacion.h"
+
+#include <QDate>
+#include <QThread>
+
+#include <cstdint>
+#include <map>
+#include <thread>
+
+using importacion::FormatoNumeros;
+
+namespace diario_excel {
+namespace {
+
+constexpr int kProyecto_excel = 5701;
+
+Asignacion asigna(std::initializer_list<std::pair<int, int>> campos)
+{
+    Asignacion a;
+    a.fill(-1);
+    for (const auto& [campo, columna] : campos)
+        a[size_t(campo)] = columna;
+    return a;
+}
+
+Opciones opcionesBase()
+{
+    Opciones o;
+    o.fechaDefecto = QDate(2009, 12, 31);
+    return o;
+}
+
+// The converted value of `columna` in accepted row 0, "<nulo>" for null.
+QString valor(const Convertido& c, const QString& columna)
+{
+    const QVariant v = c.fila(0).value(int(columnasConvertidas().indexOf(columna)));
+    return v.isNull() ? QStringLiteral("<nulo>") : QString::fromUtf8(v.toByteArray());
+}
+
+TEST(DiarioExcel, ConvierteCadaFilaSegunSusOpciones)
+{
+    struct Caso {
+        const char* nombre;
+        QList<ValorCelda> fila;
+        std::initializer_list<std::pair<int, int>> asignacion;
+        std::function<void(Opciones&)> ajusta;
+        std::map<QString, QString> esperado;  // column -> value; empty when the row is refused
+        const char* error = nullptr;          // part of the critical fault's text
+    };
+    const auto nada = [](Opciones&) {};
+    const auto punto = [](Opciones& o) { o.formato = FormatoNumeros::PuntoDecimal; };
+    const auto signo = [](Opciones& o) { o.signo = true; };
+    const auto dh = [](Opciones& o) { o.columnaDH = true; };
+    const auto fechas = [](int f) { return [f](Opciones& o) { o.formatoFechas = f; }; };
+    const auto basicos =
+        std::initializer_list<std::pair<int, int>>{{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}};
+    QList<ValorCelda> filaFueraDeBZ(80);
+    filaFueraDeBZ[78] = T("43000009");  // column CA
+    filaFueraDeBZ[79] = N(12.5);        // column CB
+    const Caso casos[] = {
+        {"coma decimal",
+         {T("43000001"), T("Venta"), T("1.234,56"), V()},
+         basicos,
+         nada,
+         {{"IMPORTE_DEBE", "1234.56"},
+          {"IMPORTE_HABER", "0.00"},
+          {"CUENTA", "43000001"},
+          {"NUMERO_ASIENTO", "1"},
+          {"FECHA", "2009-12-31"},
+          {"MARCA", "NOR"},
+          {"CONTRAPARTIDA", "<nulo>"}}},
+        {"punto decimal",
+         {T("43000001"), T("Venta"), V(), T("1,234.56")},
+         basicos,
+         punto,
+         {{"IMPORTE_DEBE", "0.00"}, {"IMPORTE_HABER", "1234.56"}}},
+        {"coma leída como punto no pasa",
+         {T("43000001"), T("Venta"), T("1.234,56"), V()},
+         basicos,
+         punto,
+         {},
+         "columna C (Importe al debe)"},
+        {"número de celda al céntimo",
+         {N(43000001), T("Venta"), N(0.1 + 0.2), N(-7)},
+         basicos,
+         nada,
+         {{"IMPORTE_DEBE", "0.30"}, {"IMPORTE_HABER", "-7.00"}, {"CUENTA", "43000001"}}},
+        {"tres decimales no caben", {T("43000001"), T("x"), N(0.005), V()}, basicos, nada, {}, "columna C"},
+        {"importe de texto con tres decimales",
+         {T("43000001"), T("x"), V(), T("1,234")},
+         basicos,
+         nada,
+         {},
+         "columna D (Importe al haber)"},
+        {"signo negativo al haber",
+         {T("43000001"), T("x"), T("-1.500,00")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}},
+         signo,
+         {{"IMPORTE_DEBE", "0.00"}, {"IMPORTE_HABER", "1500.00"}}},
+        {"signo positivo al debe",
+         {T("43000001"), T("x"), N(250)},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}},
+         signo,
+         {{"IMPORTE_DEBE", "250.00"}, {"IMPORTE_HABER", "0.00"}}},
+        {"D/H en minúscula con blancos",
+         {T("43000001"), T("x"), N(10), V(), T(" d ")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kColumnaDH, 4}},
+         dh,
+         {{"IMPORTE_DEBE", "10.00"}, {"IMPORTE_HABER", "0.00"}}},
+        {"D/H con una sola columna de importe",
+         {T("43000001"), T("x"), N(10), T("H")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kColumnaDH, 3}},
+         dh,
+         {{"IMPORTE_DEBE", "0.00"}, {"IMPORTE_HABER", "10.00"}}},
+        {"indicador que no es D ni H",
+         {T("43000001"), T("x"), N(10), T("X")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kColumnaDH, 3}},
+         dh,
+         {},
+         "columna D (Columna D/H)"},
+        {"fecha de celda",
+         {T("43000001"), T("x"), N(1), V(), F(QDate(2009, 3, 7))},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kFecha, 4}},
+         nada,
+         {{"FECHA", "2009-03-07"}}},
+        {"fecha dd/mm/yyyy",
+         {T("43000001"), T("x"), N(1), V(), T("7/3/2009")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kFecha, 4}},
+         fechas(1),
+         {{"FECHA", "2009-03-07"}}},
+        {"fecha dd-mm-yy",
+         {T("43000001"), T("x"), N(1), V(), T("07-03-09")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kFecha, 4}},
+         fechas(4),
+         {{"FECHA", "2009-03-07"}}},
+        {"fecha AAAAMMDD en número",
+         {T("43000001"), T("x"), N(1), V(), N(20091231)},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kFecha, 4}},
+         nada,
+         {{"FECHA", "2009-12-31"}}},
+        {"fecha en otro formato que el elegido",
+         {T("43000001"), T("x"), N(1), V(), T("07/03/2009")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kFecha, 4}},
+         fechas(2),
+         {},
+         "columna E (Fecha)"},
+        {"fecha imposible",
+         {T("43000001"), T("x"), N(1), V(), T("31/02/2009")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kFecha, 4}},
+         fechas(1),
+         {},
+         "columna E"},
+        {"acentos y texto fuera de Latin-1",
+         {T("43000001"), T("Pago a Muñoz — 東京 € 😀"), N(1), V()},
+         basicos,
+         nada,
+         {{"CONCEPTO", "Pago a Muñoz — 東京 € 😀"}}},
+        {"barra, barra invertida y saltos de línea",
+         {T("43000001"), T("a|b\\c\r\nd\ne|"), N(1), V()},
+         basicos,
+         nada,
+         {{"CONCEPTO", "a|b\\c\r\nd\ne|"}}},
+        {"concepto vacío toma el número de fila",
+         {T("43000001"), V(), N(1), V()},
+         basicos,
+         nada,
+         {{"CONCEPTO", "Concepto0"}}},
+        {"concepto demasiado largo",
+         {T("43000001"), T(QString(256, u'x')), N(1), V()},
+         basicos,
+         nada,
+         {},
+         "columna B (Concepto)"},
+        {"cuenta con puntos de miles", {T("4.300.001"), T("x"), N(1), V()}, basicos, nada, {{"CUENTA", "4300001"}}},
+        {"cuenta corta", {T("43.1"), T("x"), N(1), V()}, basicos, nada, {}, "columna A (Cuenta)"},
+        {"cuenta cortada en sus decimales",
+         {T("4300,5"), T("x"), N(1), V()},
+         basicos,
+         [](Opciones& o) { o.decimalesCtas = true; },
+         {},
+         "'4300' tiene menos de 5"},
+        {"cuenta más allá de BZ",
+         filaFueraDeBZ,
+         {{kCuenta, 78}, {kDebe, 79}},
+         signo,
+         {{"CUENTA", "43000009"}, {"IMPORTE_DEBE", "12.50"}}},
+        {"asiento numérico con separadores",
+         {T("43000001"), T("x"), N(1), V(), T("1.200")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kAsiento, 4}},
+         nada,
+         {{"NUMERO_ASIENTO", "1200"}}},
+        {"asiento no numérico",
+         {T("43000001"), T("x"), N(1), V(), T("12a")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kAsiento, 4}},
+         nada,
+         {},
+         "columna E (Número de asiento)"},
+        {"asiento que no cabe",
+         {T("43000001"), T("x"), N(1), V(), N(3e9)},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kAsiento, 4}},
+         nada,
+         {},
+         "columna E"},
+        {"factura no numérica se guarda como está",
+         {T("43000001"), T("x"), N(1), V(), T("A-17"), V()},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kNumeroFactura, 4}, {kMarca, 5}},
+         nada,
+         {{"NUMERO_FACTURA", "A-17"}, {"MARCA", "NOR"}}},
+        {"marca más larga que su columna",
+         {T("43000001"), T("x"), N(1), V(), T("ABCD")},
+         {{kCuenta, 0}, {kConcepto, 1}, {kDebe, 2}, {kHaber, 3}, {kMarca, 4}},
+         nada,
+         {},
+         "columna E (Marca)"},
+    };
+    LibrosDePrueba libros;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Opciones o = opcionesBase();
+        c.ajusta(o);
+        const Convertido conv = convierte(libros.hoja({c.fila}), asigna(c.asignacion), o, sinProgreso());
+        EXPECT_EQ(conv.examinadas, 1);
+        if (c.error) {
+            EXPECT_EQ(conv.escritas, 0);
+            EXPECT_EQ(conv.criticos, 1);
+            ASSERT_EQ(conv.errores.size(), 1);
+            EXPECT_TRUE(conv.errores[0].startsWith("Fila 1, columna ")) << conv.errores[0].toStdString();
+            EXPECT_TRUE(conv.errores[0].contains(QString::fromUtf8(c.error))) << conv.errores[0].toStdString();
+            continue;
+        }
+        ASSERT_EQ(conv.escritas, 1) << conv.errores.join(" / ").toStdString();
+        for (const auto& [columna, esperado] : c.esperado)
+            EXPECT_EQ(valor(conv, columna), esperado) << columna.toStdString();
+    }
+}
+
+TEST(DiarioExcel, LaComprobacionDeColumnasRechazaLoQueNoSePuedeConvertir)
+{
+    struct Caso {
+        const char* nombre;
+        std::initializer_list<std::pair<int, int>> asignacion;
+        std::function<void(Opciones&)> ajusta;
+        const char* error;  // nullptr: accepted
+    };
+    const auto nada = [](Opciones&) {};
+    const Caso casos[] = {
+        {"sin cuenta", {{kDebe, 0}, {kHaber, 1}}, nada, "'Código de cuenta'"},
+        {"sin haber", {{kCuenta, 0}, {kDebe, 1}}, nada, "'Haber' no tiene equivalencia"},
+        {"signo sin importe", {{kCuenta, 0}}, [](Opciones& o) { o.signo = true; }, "distinguir por signo"},
+        {"signo con dos importes",
+         {{kCuenta, 0}, {kDebe, 1}, {kHaber, 2}},
+         [](Opciones& o) { o.signo = true; },
+         "una sola columna de importe"},
+        {"D/H sin su columna",
+         {{kCuenta, 0}, {kDebe, 1}},
+         [](Opciones& o) { o.columnaDH = true; },
+         "tiene que asignar la una columa que indica (D/H)"},
+        {"columna D/H sin la opción",
+         {{kCuenta, 0}, {kDebe, 1}, {kHaber, 2}, {kColumnaDH, 3}},
+         nada,
+         "tiene que activar la opción"},
+        {"correcta", {{kCuenta, 0}, {kDebe, 1}, {kHaber, 2}}, nada, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Opciones o = opcionesBase();
+        c.ajusta(o);
+        const auto r = compruebaAsignacion("DIARIO", asigna(c.asignacion), o);
+        if (c.error)
+            EXPECT_TRUE(r.errores.contains(QString::fromUtf8(c.error))) << r.errores.toStdString();
+        else
+            EXPECT_TRUE(r.errores.isEmpty()) << r.errores.toStdString();
+    }
+    // the defaults of unassigned fields are announced, the date as the user reads it
+    const auto r = compruebaAsignacion("DIARIO", asigna({{kCuenta, 0}, {kDebe, 1}, {kHaber, 2}}), opcionesBase());
+    EXPECT_TRUE(r.avisos.contains("Se establecerá a 31/12/2009.")) << r.avisos.toStdString();
+    EXPECT_TRUE(r.avisos.contains("'Número de asiento' no tiene equivalencia. Se establecerá a 1."));
+    // the later of two rows naming one field wins; a row without a name takes part in nothing
+    const Asignacion a = asignacionDeFilas({{"A", kCuenta}, {"B", kCuenta}, {"", kDebe}, {"D", -1}});
+    EXPECT_EQ(a[kCuenta], 1);
+    EXPECT_EQ(a[kDebe], -1);
+}
+
+class CargaExcel : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        limpia();
+    }
+    void TearDown() override
+    {
+        limpia();
+        BaseDePrueba::TearDown();
+    }
+    static void limpia()
+    {
+        borraProyecto(kProyecto_excel,
+                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS"});
+    }
+    static ParametrosCarga parametros()
+    {
+        ParametrosCarga p;
+        p.proyecto = kProyecto_excel;
+        p.fechaDatos = QDate(2009, 12, 31);
+        p.descripcion = "Diario de prueba";
+        p.importadoPor = "PRUEBA";
+        p.libro = "/tmp/diario.xlsx";
+        return p;
+    }
+    // A journal of `n` lines as a client's program writes it: a title row, then entry, date, account,
+    // concept, debit and credit; amounts as numbers and as Spanish text, some concepts with "|" and
+    // line breaks. `debe` and `haber` get the totals in cents.
+    static FilasLibro diario(int n, std::int64_t& debe, std::int64_t& haber)
+    {
+        FilasLibro filas{{T("Asiento"), T("Fecha"), T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")}};
+        debe = haber = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t centimos = 1 + (std::int64_t(i) * 7919) % 12345678;
+            const bool alDebe = i % 2 == 0;
+            (alDebe ? debe : haber) += centimos;
+            const QString texto =
+                QString::number(centimos / 100) + "," + QString::number(centimos % 100).rightJustified(2, '0');
+            const ValorCelda importe = i % 3 == 0 ? T(texto) : N(double(centimos) / 100);
+            filas << QList<ValorCelda>{N(1 + i / 2),
+                                       F(QDate(2009, 1, 1).addDays(i % 365)),
+                                       T(QString("4300%1").arg(i % 50, 4, 10, QChar('0'))),
+                                       T(i % 10 == 0 ? QString("Cobro nº %1 | Peña\r\nsegunda línea \\ fin").arg(i)
+                                                     : QString("Línea %1").arg(i)),
+                                       alDebe ? importe : V(),
+                                       alDebe ? V() : importe};
+        }
+        return filas;
+    }
+    static Asignacion asignacionDiario()
+    {
+        return asigna({{kAsiento, 0}, {kFecha, 1}, {kCuenta, 2}, {kConcepto, 3}, {kDebe, 4}, {kHaber, 5}});
+    }
+    static Opciones conTitulos()
+    {
+        Opciones o = opcionesBase();
+        o.primeraFila = true;
+        return o;
+    }
+    LibrosDePrueba libros;
+};
+
+TEST_F(CargaExcel, UnDiarioLimpioSeCargaEnteroYCuadraAlCentimo)
+{
+    std::int64_t debe = 0, haber = 0;
+    const hoja_excel::Hoja h = libros.hoja(diario(401, debe, haber));
+    const Convertido conv = convierte(h, asignacionDiario(), conTitulos(), sinProgreso());
+    ASSERT_EQ(conv.criticos, 0) << conv.errores.join(" / ").toStdString();
+    EXPECT_EQ(conv.escritas, 401);
+    const ResultadoCarga r = carga(con(), conv, parametros(), sinProgreso());
+    EXPECT_EQ(r.version, 1);
+    EXPECT_EQ(r.filas, 401);
+    const QStringList totales = filasTexto(
+        "SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER), COUNT(DISTINCT ID) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+        "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = 1",
+        {kProyecto_excel});
+    const auto euros = [](std::int64_t c) {
+        return QString::number(c / 100) + "." + QString::number(c % 100).rightJustified(2, '0');
+    };
+    EXPECT_EQ(totales, QStringList{"401 " + euros(debe) + " " + euros(haber) + " 401"});
+    // the concepts come in as the sheet has them, separators and line breaks included
+    EXPECT_EQ(filasTexto("SELECT CONCEPTO, FECHA, CUENTA, NUMERO_ASIENTO FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+                         "WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 6 ORDER BY CONCEPTO",
+                         {kProyecto_excel}, '#'),
+              (QStringList{"Cobro nº 10 | Peña\r\nsegunda línea \\ fin#2009-01-11#43000010#6",
+                           "Línea 11#2009-01-12#43000011#6"}));
+    // registered as the next version, not yet operative, with the rows accepted
+    EXPECT_EQ(filasTexto("SELECT TIPO, VERSION, AGNO, REGISTROS, OPERATIVA, DESCRIPCION, FICHERO, ES "
+                         "FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?",
+                         {kProyecto_excel}),
+              QStringList{"DIARIO 1 2009 401 0 Diario de prueba diario.xlsx E"});
+}
+
+TEST_F(CargaExcel, UnaHojaDanadaNombraFilaYColumnaYNoCargaNada)
+{
+    std::int64_t debe = 0, haber = 0;
+    FilasLibro filas = diario(120, debe, haber);
+    filas[57][4] = T("12,3,4");      // row 58, column E
+    filas[90][1] = T("31/13/2009");  // row 91, column B
+    const Convertido conv = convierte(libros.hoja(filas), asignacionDiario(), conTitulos(), sinProgreso());
+    EXPECT_EQ(conv.criticos, 2);
+    EXPECT_EQ(conv.errores.size(), 2);
+    EXPECT_TRUE(conv.errores.value(0).startsWith("Fila 58, columna E (Importe al debe)"))
+        << conv.errores.value(0).toStdString();
+    EXPECT_TRUE(conv.errores.value(1).startsWith("Fila 91, columna B (Fecha)")) << conv.errores.value(1).toStdString();
+    EXPECT_THROW(carga(con(), conv, parametros(), sinProgreso()), importacion::ErrorImportacion);
+    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
+    EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
+}
+
+TEST_F(CargaExcel, DosImportacionesDelMismoAgnoSonDosVersionesYNadaGrabadoSeBorra)
+{
+    // a version reviewed earlier: its journal lines and register row stay
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
+        "IMPORTE_DEBE, IMPORTE_HABER) VALUES (1, ?, 2009, 1, 1, '43000001', 5, 0)",
+        {kProyecto_excel});
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION, OPERATIVA) "
+        "VALUES (900001, ?, 'DIARIO', 2009, 1, 1)",
+        {kProyecto_excel});
+    std::int64_t debe = 0, haber = 0;
+    const Convertido uno =
+        convierte(libros.hoja(diario(10, debe, haber)), asignacionDiario(), conTitulos(), sinProgreso());
+    const Convertido dos =
+        convierte(libros.hoja(diario(7, debe, haber)), asignacionDiario(), conTitulos(), sinProgreso());
+    EXPECT_EQ(carga(con(), uno, parametros(), sinProgreso()).version, 2);
+    EXPECT_EQ(carga(con(), dos, parametros(), sinProgreso()).version, 3);
+    EXPECT_EQ(filasTexto("SELECT VERSION, COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? "
+                         "GROUP BY VERSION ORDER BY VERSION",
+                         {kProyecto_excel}),
+              (QStringList{"2 10", "3 7"}));
+    EXPECT_EQ(filasTexto("SELECT VERSION, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY VERSION",
+                         {kProyecto_excel}),
+              (QStringList{"1 1", "2 0", "3 0"}));
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 1);
+}
+
+TEST_F(CargaExcel, DosSesionesALaVezNumeranDosVersiones)
+{
+    std::int64_t debe = 0, haber = 0;
+    const Convertido conv =
+        convierte(libros.hoja(diario(5, debe, haber)), asignacionDiario(), conTitulos(), sinProgreso());
+    // the first session has numbered its version and not committed yet
+    Conexion primera, segunda;
+    primera.abrir(parametrosServidor(nombreBase()));
+    segunda.abrir(parametrosServidor(nombreBase()));
+    const long long idSegunda = segunda.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong();
+    std::optional<Transaccion> t;
+    t.emplace(primera);
+    const int v1 = importacion::reservaVersion(primera, kProyecto_excel, "DIARIO", 2009);
+    importacion::RegistroVersion reg;
+    reg.proyecto = kProyecto_excel;
+    reg.tipo = "DIARIO";
+    reg.agno = 2009;
+    reg.version = v1;
+    reg.fechaDatos = QDate(2009, 12, 31);
+    importacion::registraVersion(primera, reg);
+    // the second session's load waits for the register, then numbers after it
+    int v2 = 0;
+    std::string fallo;
+    std::thread otra([&] {
+        try {
+            v2 = carga(segunda, conv, parametros(), sinProgreso()).version;
+        } catch (const std::exception& e) {
+            fallo = e.what();
+        }
+    });
+    Conexion espia;
+    espia.abrir(parametrosServidor(nombreBase()));
+    bool espera = false;
+    for (int i = 0; i < 12000 && !espera; ++i) {
+        espera = espia
+                     .consulta(
+                         "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = ? "
+                         "AND trx_state = 'LOCK WAIT'",
+                         {idSegunda})
+                     .valor(0, 0)
+                     .toInt() > 0;
+        if (!espera)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(espera);
+    t->commit();
+    otra.join();
+    EXPECT_EQ(fallo, "");
+    EXPECT_EQ(v1, 1);
+    EXPECT_EQ(v2, 2);
+    EXPECT_EQ(
+        filasTexto("SELECT VERSION FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY VERSION", {kProyecto_excel}),
+        (QStringList{"1", "2"}));
+}
+
+}  // namespace
+}  // namespace diario_excel
