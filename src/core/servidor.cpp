@@ -65,7 +65,8 @@ EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento, cons
                              "where cod_fichero_1 = ? and id_proyecto = ? and tipo = 7");
     } else if (tipo == QLatin1String("SUM") || tipo == QLatin1String("BAL")) {
         sql = QStringLiteral("select referencia, bis from pro_documentos_ficheros where referencia = ? and id_proyecto = ?");
-        clave = referencia.trimmed().isEmpty() ? QString::number(idDocumento) : referencia.trimmed();
+        // A reference in letters has no number (0): it is looked up as written.
+        clave = idDocumento == 0 && !referencia.trimmed().isEmpty() ? referencia.trimmed() : QString::number(idDocumento);
     } else if (tipo == QLatin1String("RTF") || tipo == QLatin1String("DIN") || tipo == QLatin1String("PRO-TAR")) {
         sql = QStringLiteral("select referencia, bis from pro_documentos_ficheros where id = ? and id_proyecto = ?");
     } else {

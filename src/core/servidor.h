@@ -36,8 +36,8 @@ struct EstadoDocumento {
 };
 
 // The widget-free part of Comprueba_Estado_Documento_Master, on the global connection and the open project.
-// A lead schedule or working balance ("SUM", "BAL") is found by its document reference: `referencia` as
-// written (a letter such as "F" as well as a number), or the number `idDocumento` when it is empty.
+// A lead schedule or working balance ("SUM", "BAL") is found by its reference number `idDocumento`, or,
+// for a reference in letters (such as "F", whose number is 0), by `referencia` as written.
 EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento, const QString& referencia = {});
 // Whether the project element (COD_ELEMENTO, REFERENCIA) of the open project is a copy here; false when
 // no project is open.

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <QStyle>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,6 +33,41 @@ QLineEdit* visorCampo(QWidget* padre, const char* nombre, int ancho = 0)
         c->setFixedWidth(ancho);
     return c;
 }
+
+// Shows a whole amount in its field: when the text would not fit, its font shrinks (down to 6 points)
+// rather than the field cutting its first digits, which would read as a smaller balance.
+class EncajeImporte : public QObject {
+public:
+    explicit EncajeImporte(QLineEdit* campo) : QObject(campo), campo_(campo), puntos_(campo->font().pointSizeF())
+    {
+        campo->installEventFilter(this);
+        connect(campo, &QLineEdit::textChanged, this, [this] { encaja(); });
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize && campo_->width() != ancho_)
+            encaja();
+        return false;
+    }
+
+private:
+    void encaja()
+    {
+        if (puntos_ <= 0)
+            return;
+        ancho_ = campo_->width();
+        QFont f = campo_->font();
+        f.setPointSizeF(puntos_);
+        const int disponible = campo_->contentsRect().width() - 8;
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(campo_->text()) > disponible)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        if (f != campo_->font())
+            campo_->setFont(f);
+    }
+    QLineEdit* campo_;
+    qreal puntos_;
+    int ancho_ = -1;
+};
 
 QLabel* visorEtiqueta(QWidget* padre, const QString& texto, const char* nombre = nullptr)
 {
@@ -186,8 +223,7 @@ QGroupBox* NARO_FR_VISOR::construyeTotales(QWidget* padre)
     for (QLineEdit* c : {LB_TOTAL_1_5_SUM, LB_TOTAL_6_7_SUM, LB_TOTAL_8_9_SUM, LB_TOTAL_1_5_REG, LB_TOTAL_6_7_REG,
                          LB_TOTAL_8_9_REG}) {
         c->setAlignment(Qt::AlignRight);
-        // A balance of hundreds of millions shows whole: the panel widens rather than cut its first digits.
-        c->setMinimumWidth(c->fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999,99")) + 12);
+        new EncajeImporte(c);
     }
     CB_89 = new QToolButton(FR_DATOS);
     CB_89->setObjectName(QStringLiteral("CB_89"));
@@ -205,14 +241,16 @@ QGroupBox* NARO_FR_VISOR::construyeTotales(QWidget* padre)
     t->addWidget(LB_TOTAL_1_5_SUM, 1, 1);
     t->addWidget(LB_TOTAL_6_7_SUM, 1, 2);
     t->addWidget(LB_TOTAL_8_9_SUM, 1, 3);
-    t->addWidget(LB_BENEFICIO_SUM, 1, 4);
+
     t->addWidget(visorEtiqueta(FR_DATOS, QStringLiteral("Asto. Regulariza.")), 2, 0);
     t->addWidget(LB_TOTAL_1_5_REG, 2, 1);
     t->addWidget(LB_TOTAL_6_7_REG, 2, 2);
     t->addWidget(LB_TOTAL_8_9_REG, 2, 3);
-    t->addWidget(LB_BENEFICIO_REG, 2, 4);
-    LB_BENEFICIO_SUM->setFixedWidth(72);
-    LB_BENEFICIO_REG->setFixedWidth(72);
+    // The result words on a row of their own, so that the three class totals take the box's width.
+    t->addWidget(visorEtiqueta(FR_DATOS, QStringLiteral("Resultado:")), 3, 0);
+    t->addWidget(LB_BENEFICIO_SUM, 3, 1);
+    t->addWidget(visorEtiqueta(FR_DATOS, QStringLiteral("Regulariz.:")), 3, 2, Qt::AlignRight);
+    t->addWidget(LB_BENEFICIO_REG, 3, 3);
     return FR_DATOS;
 }
 
@@ -335,7 +373,8 @@ void NARO_FR_VISOR::construyeControles()
     PN_MOVER->addWidget(construyePanelDerecho());
     PN_MOVER->setChildrenCollapsible(false);
     PN_MOVER->setStretchFactor(1, 1);
-    PN_MOVER->setSizes({380, 980});
+    // wide enough at first for class totals of hundreds of millions at a readable size
+    PN_MOVER->setSizes({440, 920});
     PN_MOVER->handle(1)->installEventFilter(this);
     l->addWidget(PN_MOVER);
 }

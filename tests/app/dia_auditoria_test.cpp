@@ -954,13 +954,18 @@ TEST_F(DiaDeAuditoria, BalancesOficialesConCifras)
         // The client's sub-accounts take the code of the chart's account they hang under; the year's result
         // (debit minus credit of groups 6 and 7) also stands at the code of account 129, as the regularisation
         // entry would have put it.
+        // The official statements show assets (codes starting with 1) as debit minus credit, and equity,
+        // liabilities and the profit and loss account as credit minus debit: capital and income positive.
         std::map<QString, Centimos> esperado;
+        const auto suma = [&](const QString& codigo, Centimos s) {
+            esperado[codigo.rightJustified(6, QLatin1Char('0'))] += codigo.startsWith('1') ? s : -s;
+        };
         for (const auto& [c, s] : d.saldos) {
             const QString codigo = codigoDe[c.left(3)];
             ASSERT_FALSE(codigo.isEmpty()) << c.toStdString();
-            esperado[codigo.rightJustified(6, QLatin1Char('0'))] += s;
+            suma(codigo, s);
             if (c.startsWith('6') || c.startsWith('7'))
-                esperado[codigoDe[QStringLiteral("129")].rightJustified(6, QLatin1Char('0'))] += s;
+                suma(codigoDe[QStringLiteral("129")], s);
         }
         for (auto it = esperado.begin(); it != esperado.end();)
             it = it->second == 0 ? esperado.erase(it) : std::next(it);

@@ -77,7 +77,7 @@ TEST_F(VentanaOficiales, UnaVersionYDosClasesDosFicherosAnunciados)
     EXPECT_TRUE(t[2].endsWith(esperados[0]));
     QFile f(carpeta.path() + "/Exportacion/" + esperados[1]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().endsWith("040100-000000000001000-000000000000500\r\n"));
+    EXPECT_TRUE(f.readAll().endsWith("040100+000000000001000+000000000000500\r\n"));
 }
 
 TEST_F(VentanaOficiales, PrimerGeneradorSoloConBalanceNormal)

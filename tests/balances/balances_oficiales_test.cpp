@@ -22,7 +22,6 @@ QByteArray oficialesLee(const QString& ruta)
 
 QByteArray oficialesGolden(const QString& nombre)
 {
-    if (qEnvironmentVariableIsSet("TMP_GOLDEN")) { QDir(QStringLiteral(__FILE__).section('/',0,-2)).mkpath("golden"); QFile::copy(qEnvironmentVariable("TMP_GOLDEN") + "/" + nombre, QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/golden/" + nombre); }
     return oficialesLee(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/golden/" + nombre);
 }
 
@@ -69,7 +68,6 @@ protected:
     balances_oficiales::Resultado genera(Tipo t)
     {
         auto r = balances_oficiales::generar(con(), elegida, t, dir.path(), QDate(2010, 3, 15), sinProgreso());
-        qputenv("TMP_GOLDEN", QFileInfo(r.ruta).absolutePath().toUtf8());
         return r;
     }
     QTemporaryDir dir;

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -565,6 +566,11 @@ TEST_F(VisorVentana, ElLadoDelArbolNoCortaSusEtiquetas)
         QApplication::processEvents();
     QWidget* izquierdo = v->PN_MOVER->widget(0);
     EXPECT_GE(v->PN_MOVER->sizes().value(0), izquierdo->layout()->minimumSize().width());
+    // A class total of hundreds of millions shows whole in its field, its first digits not cut.
+    QLineEdit* total = v->LB_TOTAL_1_5_SUM;
+    total->setText(QStringLiteral("-999.999.999,99"));
+    QApplication::processEvents();
+    EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), total->contentsRect().width());
     v->PN_MOVER->setSizes({0, 2000});  // the user drags the splitter all the way
     EXPECT_GE(v->PN_MOVER->sizes().value(0), izquierdo->layout()->minimumSize().width());
     // and the whole viewer still fits a 1366-pixel screen beside the main window's menu

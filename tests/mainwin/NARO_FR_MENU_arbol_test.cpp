@@ -857,8 +857,9 @@ TEST_F(ArbolVentana, CapturasEnPantallaReal)
     NARO_FR_MENU& w = *menu_;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(500);
     const QRect pantalla = w.screen()->availableGeometry();
+    // The window manager places and frames the window after it is shown: wait for that, not for a time.
+    QTest::qWaitFor([&] { return pantalla.contains(w.frameGeometry()) && w.frameGeometry() != w.geometry(); }, 10000);
     EXPECT_TRUE(pantalla.contains(w.frameGeometry())) << w.frameGeometry().width() << "x" << w.frameGeometry().height();
     for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i) {
         SCOPED_TRACE(w.CB_MENU[i]->text().toStdString());
@@ -874,7 +875,7 @@ TEST_F(ArbolVentana, CapturasEnPantallaReal)
             vista = v;
     ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(vista));
-    QTest::qWait(500);
+    QTest::qWaitFor([&] { return pantalla.contains(vista->frameGeometry()); }, 10000);
     for (const char* herramienta : {"PRIMERA", "PGUP", "PGDN", "ULTIMA", "SALIR"}) {
         SCOPED_TRACE(herramienta);
         auto* accion = vista->TBR_BARRA->findChild<QAction*>(herramienta);

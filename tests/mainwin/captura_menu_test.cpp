@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -87,7 +88,8 @@ TEST_F(CapturaMenu, VentanaPrincipalConProyectoAbierto)
     ASSERT_NE(aviso, nullptr);
     aviso->setText("Tiene actualizaciones de aplicacion pendientes de realizar.");
     aviso->setVisible(true);
-    QTest::qWait(200);
+    QTest::qWaitFor([&] { return aviso->isVisible() && aviso->width() > 0; }, 5000);
+    QApplication::processEvents();  // the layout that makes room for the notice
 
     const QString ruta = QDir(QCoreApplication::applicationDirPath()).filePath("NARO_FR_MENU.png");
     ASSERT_TRUE(w.grab().save(ruta, "PNG")) << ruta.toStdString();

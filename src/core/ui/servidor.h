@@ -9,8 +9,8 @@
 class QWidget;
 
 // Finds the reference and bis of a document of the open project by its kind ("EXC": the stored file,
-// "SUM"/"BAL": the document reference `nombre`, letters or a number, or the number `idDocumento` when
-// `nombre` is empty, "RTF"/"DIN"/"PRO-TAR": the document's ID; any other kind: no
+// "SUM"/"BAL": the reference number `idDocumento`, or `nombre` as written for a reference in letters
+// (number 0), "RTF"/"DIN"/"PRO-TAR": the document's ID; any other kind: no
 // lookup) and hands them back in `referencia` and `bis` (unchanged when the document is not found). When
 // the document's ownership mark in PRO_SINCRONIZACION is "C" (a copy here) the window is locked and the
 // result is False. With `bloqueoForzado` nothing is read and the window is locked; the result is True.
