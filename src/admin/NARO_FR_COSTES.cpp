@@ -200,6 +200,11 @@ void NARO_FR_COSTES::muestraFicha(bool ficha)
 {
     GRD_Lista->setVisible(!ficha);
     FICHA->setVisible(ficha);
+    // The list has no card to leave; a card is left through "Cancelar" or a save, never by a reload
+    // that would drop what was typed.
+    CB_Volver->setEnabled(ficha);
+    CB_FILTRAR->setEnabled(!ficha);
+    CB_REFRESCAR->setEnabled(!ficha);
 }
 
 void NARO_FR_COSTES::Limpia_Ficha()

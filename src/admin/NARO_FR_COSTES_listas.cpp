@@ -124,8 +124,7 @@ void NARO_FR_COSTES::Carga_Lista_Costes(int idUsuario)
                 GRD_Lista->setCurrentCell(r + GRD_Lista->fixedRows(), 1);
                 break;
             }
-    FICHA->setVisible(false);
-    GRD_Lista->setVisible(true);
+    muestraFicha(false);
 }
 
 void NARO_FR_COSTES::Carga_Costes_Pasados()
@@ -163,12 +162,14 @@ void NARO_FR_COSTES::Carga_Combos()
         if (!cat.Eof()) {
             Carga_Combo(CBB_Categoria, cat);
             CBB_Categoria->setColumnHidden(0, true);
+            CBB_Categoria->setDisplayColumn(2);
         }
         Recordset vin = G_Conexion.consulta(
             QStringLiteral("SELECT ID, CODIGO, DESCRIPCION FROM USU_VINCULOS_CONTRACTUALES ORDER BY CODIGO"));
         if (!vin.Eof()) {
             Carga_Combo(CBB_Vinculo, vin);
             CBB_Vinculo->setColumnHidden(0, true);
+            CBB_Vinculo->setDisplayColumn(2);
         }
     });
 }

@@ -63,7 +63,7 @@ void NARO_FR_HORAS_PROY::Form_Load()
         usuarios = horas_proyecto::usuarios(G_Conexion);
     });
     const QDate inicio = cal->date();
-    Label1->setText(inicio.addYears(1).toString(QStringLiteral("dd/MM/yyyy")));
+    Label1->setText(inicio.addYears(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
     const QVector<QDate> dias = horas_proyecto::dias(inicio);
     QStringList cabecera{QString()};
     for (const QDate& d : dias)

@@ -132,6 +132,9 @@ void NARO_FR_MANT::marca(int fila)
 
 void NARO_FR_MANT::Elige_Tabla(const QString& tabla)
 {
+    for (int i = 0; i < opciones.size(); ++i)
+        if (tablas_maestras::tablas()[i].nombre == tabla)
+            opciones[i]->setChecked(true);
     tabla_ = tabla;
     Recarga_Datos();
     CB_Perfil->setVisible(tablas_maestras::esPerfiles(tabla_));

@@ -32,7 +32,12 @@ TEST_F(HorasVentana, RejillaDelAnoYCeldasComprobadas)
     EXPECT_EQ(g->rows(), 2 * usuarios + 1);
     const QDate inicio = w->cal->date();
     EXPECT_EQ(g->columnCaption(1), inicio.toString("dd/MM/yyyy"));
-    EXPECT_EQ(w->Label1->text(), inicio.addYears(1).toString("dd/MM/yyyy"));
+    EXPECT_EQ(w->Label1->text(), inicio.addYears(1).addDays(-1).toString("dd/MM/yyyy"));
+    const int dias = static_cast<int>(inicio.daysTo(inicio.addYears(1)));
+    EXPECT_EQ(g->columnCaption(dias), w->Label1->text());
+    if (dias == 365) {
+        EXPECT_TRUE(g->columnCaption(366).isEmpty());
+    }
     EXPECT_TRUE(w->LB_Aviso->text().contains("no se guardan"));
     EXPECT_EQ(g->text(1, 0), g->text(2, 0));  // one user's two rows
 
