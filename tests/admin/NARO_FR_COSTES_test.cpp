@@ -1,11 +1,14 @@
 // The staff costs window driven as a user drives it: a contract with two bands, a band changed, the list
 // printed to PDF, and a refused overlap that leaves the card as typed.
 #include "admin/NARO_FR_COSTES.h"
+#include "admin/NARO_FR_USUARIOS.h"
+#include "datos_usuarios.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
 #include "salida_pdf.h"
 #include "support/db/base_prueba.h"
 
@@ -13,6 +16,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -199,6 +203,52 @@ TEST_F(CostesVentana, EliminarPreguntaPorElTramoQueSeBorra)
     v->CB_ELIMINAR->click();
     EXPECT_EQ(contarFilas("USU_USUARIOS_COSTE", "ID = 970"), 1);
     EXPECT_EQ(contarFilas("USU_USUARIOS_COSTE", "ID = 970 AND FECHA_INICIO = '2020-01-01'"), 1);
+}
+
+// The users window reads the band in force today in its costs tab, and its costs button keeps one costs
+// window open.
+class CostesDesdeUsuarios : public UsuariosBase {
+protected:
+    void TearDown() override
+    {
+        if (QWidget* w = WindowRegistry::instance().findLoaded("NARO_FR_COSTES"))
+            w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        con().ejecuta("DELETE FROM USU_USUARIOS_COSTE WHERE ID >= 900");
+        UsuariosBase::TearDown();
+    }
+};
+
+TEST_F(CostesDesdeUsuarios, PestanaDeCostesYUnaSolaVentana)
+{
+    WindowRegistry::instance().registerWindow("NARO_FR_COSTES", [] { return new NARO_FR_COSTES; });
+    alta(ficha(905, "PRUEBA"));
+    const QDate hoy = QDate::currentDate();
+    con().ejecuta("INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CATEGORIA, VINCULO_CONTRACTUAL, COSTE_HORA, ROAC, "
+                  "CONTRATO_FECHA_INI, FECHA_INICIO, FECHA_FIN) VALUES "
+                  "(905, 'I905', 4, 2, 31.25, '12345', '2020-01-01', '2020-01-01', ?), "
+                  "(905, 'I905', 4, 2, 99.99, '12345', '2020-01-01', ?, '2222-12-31')",
+                  {hoy, hoy.addDays(1)});
+    NARO_FR_USUARIOS w;
+    w.show();
+    int fila = -1;
+    for (int f = 1; f < w.GRD_Usuarios->rows(); ++f)
+        if (w.GRD_Usuarios->text(f, w.Col_Codigo) == "PRUEBA")
+            fila = f;
+    ASSERT_GT(fila, 0);
+    w.GRD_Usuarios->setCurrentCell(fila, 0);
+    w.CB_Detalle->click();
+    EXPECT_EQ(w.LB_Roac->text(), "12345");
+    EXPECT_EQ(w.LB_Vinculo->text(), "CONTRATO TEMPORAL");
+    EXPECT_TRUE(w.TB_Coste_Hora->text().startsWith("31")) << w.TB_Coste_Hora->text().toStdString();
+    EXPECT_EQ(w.DT_Fecha_Ini_Con->date(), QDate(2020, 1, 1));
+
+    w.CB_Costes->click();
+    QWidget* primera = WindowRegistry::instance().findLoaded("NARO_FR_COSTES");
+    ASSERT_NE(primera, nullptr);
+    w.CB_Costes->click();
+    EXPECT_EQ(WindowRegistry::instance().findLoaded("NARO_FR_COSTES"), primera);
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
 }
 
 }  // namespace
