@@ -251,4 +251,26 @@ TEST_F(CostesDesdeUsuarios, PestanaDeCostesYUnaSolaVentana)
     EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join('\n').toStdString();
 }
 
+// Opened by an ordinary user's account (a menu right given by mistake), the window meets the server's
+// refusal and says so; it never shows an empty list as if there were no costs.
+TEST_F(CostesDesdeUsuarios, CuentaCorrienteRecibeElErrorDelServidor)
+{
+    alta(ficha(906, "PRUCORR", "Usu12345"));
+    con().ejecuta("INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CONTRATO_FECHA_INI, FECHA_INICIO) "
+                  "VALUES (906, 'I906', '2020-01-01', '2020-01-01')");
+    Conexion propia = conectar("PRUCORR", "Usu12345");
+    std::swap(G_Conexion, propia);
+    mensajes::responder(Boton::Ignorar);
+    {
+        NARO_FR_COSTES w;
+        EXPECT_EQ(w.GRD_Lista->rows(), 1);
+    }
+    std::swap(G_Conexion, propia);
+    // The handler's dialogue with the server's own words (then its question about ignoring the kind).
+    ASSERT_GE(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].titulo, "Control de Errores ");
+    EXPECT_TRUE(mensajes::mostrados()[0].texto.contains("lack rights")) << mensajes::textos()[0].toStdString();
+    EXPECT_TRUE(mensajes::mostrados()[0].texto.contains("Carga_Lista_Costes"));
+}
+
 }  // namespace
