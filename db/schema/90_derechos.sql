@@ -9,7 +9,8 @@
 --   SEGURIDAD  reads only (users, profiles, menu rights, menus, stored statements, parameters, the
 --              messages and pending updates every login reads, the identifier counters).
 --   LECTURA    reads only; rows change only when the database is built or updated.
---   CUENTAS    nothing.
+--   CUENTAS    nothing (the server accounts; the staff costs, whose salaries only the administrators,
+--              who keep them in the costs window, may see).
 -- Views are only read. VELMO_INSTALA_DERECHOS applies the table to the roles; the database's creation
 -- runs it once everything is loaded, and running it again (after an update package adds a table) is
 -- harmless.
@@ -32,7 +33,8 @@ INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES
   ('APP_ACTUALIZA_MENUS', 'SEGURIDAD'),
   ('VELMO_CONTADORES_ID', 'SEGURIDAD'),
   ('VELMO_DERECHOS_TABLAS', 'LECTURA'),
-  ('VELMO_CUENTAS', 'CUENTAS');
+  ('VELMO_CUENTAS', 'CUENTAS'),
+  ('USU_USUARIOS_COSTE', 'CUENTAS');
 
 DELIMITER $$
 

@@ -172,6 +172,8 @@ void NARO_FR_USUARIOS::Form_Load()
     FICHA->hide();
     if (cambiarClave()) {
         GRD_Usuarios->hide();
+        // Salaries and costs are the administrators' (the server refuses them to everyone else).
+        SSTab1->setTabVisible(0, false);
         Carga_Usuario_Actual();
     } else {
         GRD_Usuarios->show();
@@ -427,8 +429,15 @@ void NARO_FR_USUARIOS::CB_Perfiles_Click()
 
 void NARO_FR_USUARIOS::CB_Costes_Click()
 {
-    if (QWidget* w = WindowRegistry::instance().create(QStringLiteral("NARO_FR_COSTES")))
-        w->show();
-    else
+    // One costs window: a second click brings the open one to the front.
+    WindowRegistry& r = WindowRegistry::instance();
+    QWidget* w = r.findLoaded(QStringLiteral("NARO_FR_COSTES"));
+    if (!w)
+        w = r.create(QStringLiteral("NARO_FR_COSTES"));
+    if (!w) {
         MsgNoDisponible(QStringLiteral("Costes"));
+        return;
+    }
+    w->show();
+    w->raise();
 }

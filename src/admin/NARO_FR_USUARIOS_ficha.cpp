@@ -1,6 +1,7 @@
 // The record panel of the user window: its controls, loading a user into it, emptying it for a new user,
 // the costs tab, the dated-row grids and the field events.
 #include "admin/NARO_FR_USUARIOS.h"
+#include "admin/costes.h"
 #include "admin/historico_usuarios.h"
 
 #include "core/conexion.h"
@@ -316,11 +317,7 @@ void NARO_FR_USUARIOS::Carga_Costes()
     if (!Reg_Usuario)
         return;
     trap([&] {
-        const Recordset rs = G_Conexion.consulta(
-            "SELECT ROAC,HORAS_VELMO,HORAS_TRABAJADAS,CATEGORIA,COSTE_HORA,VINCULO_CONTRACTUAL,CONTRATO_FECHA_INI,"
-            "CONTRATO_FECHA_FIN FROM USU_USUARIOS_COSTE WHERE ID = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN "
-            "ORDER BY FECHA_INICIO",
-            {Reg_Usuario->id, QDate::currentDate()});
+        const Recordset rs = costes::vigentes(G_Conexion, Reg_Usuario->id, QDate::currentDate());
         if (rs.Eof()) {
             LB_Roac->clear();
             LB_Vinculo->clear();
@@ -344,13 +341,14 @@ void NARO_FR_USUARIOS::Carga_Costes()
 
 void NARO_FR_USUARIOS::abrirUsuario(std::optional<usuarios::FilaActual> fila)
 {
-    SSTab1->setCurrentIndex(0);
+    SSTab1->setCurrentIndex(cambiarClave() ? 1 : 0);
     Reg_Usuario = std::move(fila);
     Registro_Nuevo = !Reg_Usuario;
     Carga_Historico();
     Carga_Futuro();
     Carga_Usuario();
-    Carga_Costes();
+    if (!cambiarClave())
+        Carga_Costes();
 }
 
 void NARO_FR_USUARIOS::GRD_Usuarios_Abrir()

@@ -1,0 +1,63 @@
+// The project hours grid: its layout from the users and projects, the check of a cell left, and nothing
+// written anywhere.
+#include "admin/NARO_FR_HORAS_PROY.h"
+#include "core/mensajes.h"
+#include "platform/widgets/grid.h"
+#include "support/db/base_prueba.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+
+namespace {
+
+class HorasVentana : public BaseDePrueba {
+protected:
+    void TearDown() override
+    {
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 975");
+        BaseDePrueba::TearDown();
+    }
+};
+
+TEST_F(HorasVentana, RejillaDelAnoYCeldasComprobadas)
+{
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION) VALUES (975, 'PRUH', 'Auditoría Pruebas')");
+    const long usuarios = contarFilas("USU_USUARIOS");
+    const long horas = contarFilas("USU_PROYECTOS_HORAS_USUARIOS");
+    auto* w = new NARO_FR_HORAS_PROY;
+    w->show();
+    Grid* g = w->GRD_HORAS;
+    EXPECT_EQ(g->cols(), 367);
+    EXPECT_EQ(g->rows(), 2 * usuarios + 1);
+    const QDate inicio = w->cal->date();
+    EXPECT_EQ(g->columnCaption(1), inicio.toString("dd/MM/yyyy"));
+    EXPECT_EQ(w->Label1->text(), inicio.addYears(1).addDays(-1).toString("dd/MM/yyyy"));
+    const int dias = static_cast<int>(inicio.daysTo(inicio.addYears(1)));
+    EXPECT_EQ(g->columnCaption(dias), w->Label1->text());
+    if (dias == 365) {
+        EXPECT_TRUE(g->columnCaption(366).isEmpty());
+    }
+    EXPECT_TRUE(w->LB_Aviso->text().contains("no se guardan"));
+    EXPECT_EQ(g->text(1, 0), g->text(2, 0));  // one user's two rows
+
+    struct Caso {
+        int fila;
+        const char* texto;
+        bool aceptada;
+    };
+    const Caso casos[] = {{1, "25", false}, {1, "8 ", true}, {2, "Auditoría Pruebas  ", true}, {2, "auditoría pruebas", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        mensajes::limpiar();
+        g->setText(c.fila, 5, QString::fromUtf8(c.texto));
+        w->Comprueba_Celda(c.fila, 5);
+        EXPECT_EQ(mensajes::textos(), c.aceptada ? QStringList() : QStringList{"Valor erroneo"});
+        EXPECT_EQ(g->text(c.fila, 5).isEmpty(), !c.aceptada);
+    }
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(contarFilas("USU_PROYECTOS_HORAS_USUARIOS"), horas);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The code tables window driven as a user drives it: two tables edited, a new row cut to its column's
+// length, a built-in row kept, and a row the table's users hold kept.
+#include "admin/NARO_FR_MANT.h"
+#include "core/mensajes.h"
+#include "platform/widgets/grid.h"
+#include "support/db/base_prueba.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class MantVentana : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        v = new NARO_FR_MANT;
+        v->show();
+    }
+    void TearDown() override
+    {
+        v->VPF_SEMAFORO.clear();
+        v->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        con().ejecuta("DELETE FROM USU_CATEGORIAS WHERE CODIGO LIKE 'PRUNUEVA%'");
+        con().ejecuta("UPDATE USU_TIPOS_TRABAJO SET DESCRIPCION = 'REVISIÓN LIMITADA' WHERE ID = 3");
+        BaseDePrueba::TearDown();
+    }
+    static void edita(Grid* g, int fila, int col, const QString& texto)
+    {
+        g->commitEdit(g->model()->index(fila - g->fixedRows(), col), texto);
+    }
+    int filaDeCodigo(const QString& codigo) const
+    {
+        const int col = v->GRD_MANT->columnIndex("CODIGO");
+        for (int r = v->GRD_MANT->fixedRows(); r < v->GRD_MANT->rows(); ++r)
+            if (v->GRD_MANT->text(r, col) == codigo)
+                return r;
+        return -1;
+    }
+    void elige(const char* opcion)
+    {
+        auto* o = v->findChild<QRadioButton*>(opcion);
+        ASSERT_NE(o, nullptr);
+        o->click();
+    }
+
+    NARO_FR_MANT* v = nullptr;
+};
+
+TEST_F(MantVentana, EditaCategoriasYTiposDeTrabajo)
+{
+    // Opens on the profiles: code, identifier and the built-in mark are not shown; the level is.
+    EXPECT_EQ(v->tabla(), "USU_PERFILES");
+    EXPECT_TRUE(v->CB_Perfil->isVisible());
+    Grid* g = v->GRD_MANT;
+    EXPECT_TRUE(g->colHidden(g->columnIndex("CODIGO")));
+    EXPECT_TRUE(g->colHidden(g->columnIndex("SISTEMA")));
+    EXPECT_FALSE(g->colHidden(g->columnIndex("NIVEL")));
+
+    elige("opt_Categorias");
+    EXPECT_EQ(v->tabla(), "USU_CATEGORIAS");
+    EXPECT_FALSE(v->CB_Perfil->isVisible());
+    const int filas = g->rows();
+    v->CB_NUEVO->click();
+    ASSERT_EQ(g->rows(), filas + 1);
+    const int nueva = g->rows() - 1;
+    EXPECT_EQ(g->text(nueva, v->columnaMarca()), "X");
+    if (g->isEditing())
+        g->closePersistentEditor(g->currentIndex());
+    edita(g, nueva, 0, "PRUNUEVA12345");  // the code keeps ten characters
+    edita(g, nueva, 1, "CATEGORÍA NUEVA");
+    EXPECT_EQ(g->text(nueva, 0), "PRUNUEVA12");
+    mensajes::responder(Boton::Si);
+    v->CB_GUARDAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"¿Salvar modificaciones?"});
+    EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'PRUNUEVA12' AND DESCRIPCION = 'CATEGORÍA NUEVA'"), 1);
+    EXPECT_GE(filaDeCodigo("PRUNUEVA12"), 1);  // shown as stored after the save
+
+    // A category a user holds stays.
+    const int adm = filaDeCodigo("ADM");
+    ASSERT_GE(adm, 1);
+    g->setCurrentCell(adm, 1);
+    mensajes::responder(Boton::Si);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(mensajes::textos().last(), "No es posible eliminar el registro: está en uso en usuarios.");
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'ADM'"), 1);
+    // The new one, used by nobody, goes.
+    g->setCurrentCell(filaDeCodigo("PRUNUEVA12"), 1);
+    mensajes::responder(Boton::Si);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO LIKE 'PRUNUEVA%'"), 0);
+    EXPECT_EQ(filaDeCodigo("PRUNUEVA12"), -1);
+
+    // A built-in kind of work may be changed, not deleted.
+    elige("opt_Tipos_Trabajo");
+    const int rev = filaDeCodigo("REV");
+    ASSERT_GE(rev, 1);
+    edita(g, rev, g->columnIndex("DESCRIPCION"), "REVISIÓN LIMITADA DE ESTADOS");
+    EXPECT_EQ(g->text(rev, v->columnaMarca()), "X");
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+    mensajes::responder(Boton::Si);
+    v->CB_GUARDAR->click();
+    EXPECT_EQ(contarFilas("USU_TIPOS_TRABAJO", "ID = 3 AND DESCRIPCION = 'REVISIÓN LIMITADA DE ESTADOS' AND SISTEMA = 1"), 1);
+    g->setCurrentCell(filaDeCodigo("REV"), 1);
+    mensajes::responder(Boton::Si);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(mensajes::textos().last(), "No es posible eliminar tipos de trabajo bloqueados por Velmo.");
+    EXPECT_EQ(contarFilas("USU_TIPOS_TRABAJO", "ID = 3"), 1);
+}
+
+TEST_F(MantVentana, PerfilRechazadoNoGuardaNadaYQuedaMarcado)
+{
+    Grid* g = v->GRD_MANT;
+    const int nivel = g->columnIndex("NIVEL");
+    const int descripcion = g->columnIndex("DESCRIPCION");
+    v->CB_NUEVO->click();
+    if (g->isEditing())
+        g->closePersistentEditor(g->currentIndex());
+    const int nueva = g->rows() - 1;
+    edita(g, nueva, nivel, "10");
+    edita(g, nueva, descripcion, "PRUEBA DE NIVEL DIEZ");
+    v->CB_NUEVO->click();
+    if (g->isEditing())
+        g->closePersistentEditor(g->currentIndex());
+    edita(g, nueva + 1, nivel, "11");
+    edita(g, nueva + 1, descripcion, "PRUEBA DE NIVEL ONCE");
+    const long perfiles = contarFilas("USU_PERFILES");
+    mensajes::responder(Boton::Si);
+    v->CB_GUARDAR->click();
+    EXPECT_EQ(mensajes::textos().last(), "Los niveles permitidos van de 1 a 10.");
+    EXPECT_EQ(contarFilas("USU_PERFILES"), perfiles);  // the valid row before it is not written either
+    EXPECT_EQ(g->row(), nueva + 1);
+    EXPECT_EQ(g->text(nueva, v->columnaMarca()), "X");
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+
+    // Enter on the deletion question answers No; a row never saved then goes from the grid only.
+    g->setCurrentCell(nueva, descripcion);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(mensajes::mostrados().last().porDefecto, Boton::No);
+    EXPECT_EQ(g->rows(), nueva + 2);
+    mensajes::responder(Boton::Si);
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(g->rows(), nueva + 1);
+    EXPECT_EQ(g->text(nueva, nivel), "11");  // the current row went, not the last one
+}
+
+}  // namespace
