@@ -67,6 +67,16 @@ long long centimos(const char* p, qsizetype n)
     return negativo ? -v : v;
 }
 
+// An amount of a DECIMAL(18,2) column as the column store keeps it (whole cents, or the text).
+long long centimosDe(const mariadb::ColumnData& d, size_t fila)
+{
+    if (d.decimalInUnits())
+        return d.unitsAt(fila);
+    qsizetype n = 0;
+    const char* p = d.bytesAt(fila, n);
+    return centimos(p, n);
+}
+
 struct Medida {
     double segundos = 0;
     double cpu = 0;  // user + system seconds of the process
@@ -168,10 +178,8 @@ void sumaFilas(const mariadb::Result& b, Suma& s)
         s.resto += n;
         b.data[4].bytesAt(i, n);
         s.letras += n;
-        const char* p = b.data[6].bytesAt(i, n);
-        s.centimos += centimos(p, n);
-        p = b.data[7].bytesAt(i, n);
-        s.resto += centimos(p, n);
+        s.centimos += centimosDe(b.data[6], i);
+        s.resto += centimosDe(b.data[7], i);
     }
     s.filas += static_cast<long long>(b.rowCount());
 }

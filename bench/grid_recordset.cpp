@@ -74,14 +74,19 @@ public:
                 filas_.push_back(-1 - tFecha);
             }
             for (int k = 0; k < 3; ++k) {
-                qsizetype len = 0;
-                const char* p = d.data[SALDO + k].bytesAt(i, len);
+                const mariadb::ColumnData& columna = d.data[SALDO + k];
                 qint64 v = 0;
-                bool neg = false;
-                for (qsizetype j = 0; j < len; ++j)
-                    p[j] == '-' ? (void)(neg = true) : (p[j] >= '0' && p[j] <= '9' ? (void)(v = v * 10 + (p[j] - '0')) : (void)0);
-                if (neg)
-                    v = -v;
+                if (columna.decimalInUnits()) {  // whole cents as the store keeps them
+                    v = columna.unitsAt(i);
+                } else {
+                    qsizetype len = 0;
+                    const char* p = columna.bytesAt(i, len);
+                    bool neg = false;
+                    for (qsizetype j = 0; j < len; ++j)
+                        p[j] == '-' ? (void)(neg = true) : (p[j] >= '0' && p[j] <= '9' ? (void)(v = v * 10 + (p[j] - '0')) : (void)0);
+                    if (neg)
+                        v = -v;
+                }
                 totales_[0][k] += v;
                 totales_[tCuenta][k] += v;
                 totales_[tFecha][k] += v;

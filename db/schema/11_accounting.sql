@@ -475,8 +475,9 @@ CREATE TABLE IF NOT EXISTS PRO_CON_DATOS_ASIENTOS (
   PRIMARY KEY (ID_PROYECTO, AGNO, VERSION, ID),
   KEY IX_PRO_CON_DATOS_ASIENTOS_ASIENTO (ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO),
   -- An account's lines in entry order (the viewer's ledger of one account) and the sums of a version by
-  -- account (balances, lead schedules) read from this index alone, without a sort or a row per line.
-  KEY IX_PRO_CON_DATOS_ASIENTOS_CUENTA (ID_PROYECTO, AGNO, VERSION, CUENTA, NUMERO_ASIENTO, IMPORTE_DEBE, IMPORTE_HABER),
+  -- account (balances, lead schedules) read from this index alone, without a sort or a row per line; the
+  -- kind of entry is in it because the balances leave out the proposed adjustments.
+  KEY IX_PRO_CON_DATOS_ASIENTOS_CUENTA (ID_PROYECTO, AGNO, VERSION, CUENTA, NUMERO_ASIENTO, IMPORTE_DEBE, IMPORTE_HABER, MARCA),
   KEY IX_PRO_CON_DATOS_ASIENTOS_ID (ID_PROYECTO, ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 

@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         SistemasDePrueba::SetUp();
+        // A new database holds the shipped templates; every test counts only the rows it makes.
+        vaciar();
         s1 = sistemaVacio("S1");
         s2 = sistemaVacio("S2");
         carpeta(s1, 4001, 1, 0, "R", "Raiz uno");
@@ -24,9 +26,13 @@ protected:
     }
     void TearDown() override
     {
+        vaciar();
+        SistemasDePrueba::TearDown();
+    }
+    void vaciar()
+    {
         for (const char* t : {"USU_DOCUMENTOS", "USU_FICHEROS", "USU_DOCUMENTOS_SISTEMAS", "USU_DOCUMENTOS_VINCULADOS_CAB"})
             con().ejecuta(QString("DELETE FROM ") + t);
-        SistemasDePrueba::TearDown();
     }
     QString escribir(const QString& nombre, const QByteArray& datos)
     {

@@ -32,8 +32,8 @@ inline std::optional<std::int64_t> decimalCorto(const char* p, qsizetype n, int 
     return negativo ? -v : v;
 }
 
-// While the recordset holds its rows as fetched, amounts are read straight from the decimal text of
-// its column store, with no value built per cell.
+// While the recordset holds its rows as fetched, amounts are read straight from its column store (whole
+// units, or the decimal text), with no value built per cell.
 class ValoresRecordset final : public GridValues {
 public:
     explicit ValoresRecordset(Recordset rs) : rs_(std::move(rs)), comoSeLeyo_(rs_.comoSeLeyo()) {}
@@ -65,8 +65,11 @@ public:
         case mariadb::Kind::DateTime:
         case mariadb::Kind::Time:
             return d.intAt(fa) == d.intAt(fb);
-        case mariadb::Kind::Text:
-        case mariadb::Kind::Decimal: {
+        case mariadb::Kind::Decimal:
+            if (d.decimalInUnits())
+                return d.unitsAt(fa) == d.unitsAt(fb);
+            [[fallthrough]];
+        case mariadb::Kind::Text: {
             qsizetype na = 0, nb = 0;
             const char* pa = d.bytesAt(fa, na);
             const char* pb = d.bytesAt(fb, nb);
@@ -120,6 +123,16 @@ private:
     {
         if (d.isNull(static_cast<size_t>(fila)))
             return std::nullopt;
+        if (d.decimalInUnits()) {  // more decimals asked for: exact while it fits; fewer: rounded as the text is
+            const int mas = escala - d.decimalScale();
+            std::int64_t v = d.unitsAt(static_cast<size_t>(fila));
+            for (int k = 0; k < mas && v != 0; ++k)
+                if (__builtin_mul_overflow(v, std::int64_t(10), &v))
+                    return GridValues::scaled(fila, columna, escala);
+            if (mas >= 0)
+                return v;
+            return GridValues::scaled(fila, columna, escala);
+        }
         qsizetype n = 0;
         const char* p = d.bytesAt(static_cast<size_t>(fila), n);
         if (const auto exacto = decimalCorto(p, n, escala))

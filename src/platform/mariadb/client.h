@@ -157,6 +157,9 @@ private:
 // a few large blocks, not millions of small objects. Values become QVariants only when read. Integers,
 // dates, times and the ends of text values take 32 bits each while every one of the column fits, 64
 // from the first that does not; NULLs take a byte per row only from the first NULL of the column on.
+// Decimals are kept as whole numbers of their smallest unit (cents for DECIMAL(18,2)) while every value
+// of the column reads back as the very text the server sent; the first that would not (more digits than
+// 64 bits hold, another number of decimals) turns the column into text.
 // Copies share the arrays until one of them changes, so a copy of a large result (a recordset handed
 // to a grid) costs nothing.
 class ColumnData {
@@ -187,7 +190,12 @@ public:
     // Raw access for readers that must not build a QVariant per cell.
     qint64 intAt(size_t row) const { return numAt(*s_, row); }  // Integer, Date (Julian day), DateTime/Time (ms)
     double realAt(size_t row) const { return s_->real[row]; }
-    // Text, decimal and binary values: the bytes as the server sent them (not NUL-terminated).
+    // A decimal column kept in units: unitsAt(row) is the value in units of 10^-decimalScale() (0 on a
+    // NULL). A decimal column kept as text reads through bytesAt.
+    bool decimalInUnits() const { return kind_ == Kind::Decimal && s_ && !s_->decimalText; }
+    int decimalScale() const { return s_ && s_->scale > 0 ? s_->scale : 0; }
+    qint64 unitsAt(size_t row) const { return numAt(*s_, row); }
+    // Text, binary and decimal-as-text values: the bytes as the server sent them (not NUL-terminated).
     const char* bytesAt(size_t row, qsizetype& length) const
     {
         const Store& s = *s_;
@@ -206,8 +214,10 @@ private:
         PodArray<qint64> wide;
         bool isWide = false;
         PodArray<double> real;
-        PodArray<char> bytes;    // text, decimals and binaries, one after another
+        PodArray<char> bytes;    // text, decimals kept as text and binaries, one after another
         std::vector<QString> strings;  // the first rows' text or decimal values, built by buildStrings()
+        int scale = -1;            // decimals in units: the decimals of every value; -1 before the first
+        bool decimalText = false;  // decimals kept as text, in `bytes`
     };
     static std::shared_ptr<Store> newStore(Kind kind);
     static qint64 numAt(const Store& s, size_t row) { return s.isWide ? s.wide[row] : s.narrow[row]; }
@@ -223,6 +233,9 @@ private:
         s.wide.push_back(v);
     }
     static void widen(Store& s);
+    void appendDecimal(Store& s, const char* p, qsizetype n);
+    static void decimalsToText(Store& s);
+    static QByteArray decimalTextAt(const Store& s, size_t row);
     // A row that is not NULL: its byte, once the column has NULLs.
     static void notNull(Store& s)
     {

@@ -69,6 +69,38 @@ qint64 parseTime(const char* p, unsigned long n, unsigned long& i)
     return ((h * 60 + m) * 60 + s) * 1000LL + ms;
 }
 
+// A decimal as the server writes it ("-1234.56", "0.50", "7"), in units of 10^-scale: only text that
+// reads back the same from the number (no leading zero, no "-0", a dot only before decimals, at most 18
+// digits) and has `scale` decimals, or any number of them while `scale` is -1 (then set to it).
+std::optional<qint64> decimalUnits(const char* p, qsizetype n, int& scale)
+{
+    qsizetype i = 0;
+    const bool negative = n > 0 && p[0] == '-';
+    if (negative)
+        ++i;
+    const qsizetype whole = i;
+    qint64 v = 0;
+    while (i < n && p[i] >= '0' && p[i] <= '9')
+        v = v * 10 + (p[i++] - '0');
+    const qsizetype wholeDigits = i - whole;
+    if (wholeDigits == 0 || (wholeDigits > 1 && p[whole] == '0') || wholeDigits > 18)
+        return std::nullopt;
+    int decimals = 0;
+    if (i < n && p[i] == '.') {
+        ++i;
+        while (i < n && p[i] >= '0' && p[i] <= '9' && wholeDigits + decimals < 18) {
+            v = v * 10 + (p[i++] - '0');
+            ++decimals;
+        }
+        if (decimals == 0)
+            return std::nullopt;
+    }
+    if (i != n || (scale >= 0 && decimals != scale) || (negative && v == 0))
+        return std::nullopt;
+    scale = decimals;
+    return negative ? -v : v;
+}
+
 }  // namespace
 
 qint64 detail::julianDayOf(int y, int m, int d)
@@ -143,6 +175,68 @@ void ColumnData::widen(Store& s)
     s.isWide = true;
 }
 
+QByteArray ColumnData::decimalTextAt(const Store& s, size_t row)
+{
+    const qint64 v = numAt(s, row);
+    const int scale = std::max(s.scale, 0);
+    quint64 whole = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    for (int k = 0; k < scale; ++k) {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    }
+    if (scale > 0)
+        *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (v < 0)
+        *--p = '-';
+    return QByteArray(p, end - p);
+}
+
+// The column's decimals from units to text, with the end offsets of text values in place of the units.
+void ColumnData::decimalsToText(Store& s)
+{
+    if (s.decimalText)
+        return;
+    PodArray<char> bytes;
+    std::vector<qint64> ends;
+    ends.reserve(s.rows);
+    for (size_t row = 0; row < s.rows; ++row) {
+        if (s.null.empty() || s.null[row] == 0) {
+            const QByteArray t = decimalTextAt(s, row);
+            bytes.append(t.constData(), t.constData() + t.size());
+        }
+        ends.push_back(static_cast<qint64>(bytes.size()));
+    }
+    s.narrow = PodArray<qint32>();
+    s.wide = PodArray<qint64>();
+    s.isWide = false;
+    for (qint64 e : ends)
+        pushNum(s, e);
+    s.bytes = std::move(bytes);
+    s.decimalText = true;
+}
+
+void ColumnData::appendDecimal(Store& s, const char* p, qsizetype n)
+{
+    if (!s.decimalText) {
+        if (const auto units = decimalUnits(p, n, s.scale)) {
+            pushNum(s, *units);
+            notNull(s);
+            return;
+        }
+        decimalsToText(s);
+    }
+    s.bytes.append(p, p + n);
+    pushNum(s, static_cast<qint64>(s.bytes.size()));
+    notNull(s);
+}
+
 ColumnData::Store& ColumnData::detach()
 {
     if (!s_)
@@ -161,6 +255,9 @@ void ColumnData::appendNull()
     switch (kind_) {
     case Kind::Real: s.real.push_back(0); break;
     case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: pushNum(s, 0); break;
+    case Kind::Decimal:
+        pushNum(s, s.decimalText ? static_cast<qint64>(s.bytes.size()) : 0);
+        break;
     default: pushNum(s, static_cast<qint64>(s.bytes.size())); break;
     }
     ++s.rows;
@@ -183,6 +280,8 @@ void ColumnData::appendReal(double v)
 void ColumnData::appendBytes(const char* p, qsizetype n)
 {
     Store& s = own();
+    if (kind_ == Kind::Decimal)
+        return appendDecimal(s, p, n);
     s.bytes.append(p, p + n);
     pushNum(s, static_cast<qint64>(s.bytes.size()));
     notNull(s);
@@ -255,6 +354,8 @@ void ColumnData::appendText(const char* p, unsigned long n)
         const qint64 ms = parseTime(p, n, i);
         return ms < 0 ? appendNull() : appendInt(ms);
     }
+    case Kind::Decimal:
+        return appendDecimal(own(), p, static_cast<qsizetype>(n));
     default:
         return appendBytes(p, static_cast<qsizetype>(n));
     }
@@ -274,6 +375,32 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
             s.null.append(to - from, 0);
         else
             s.null.append(src.null.data() + from, src.null.data() + to);
+    }
+    if (kind_ == Kind::Decimal && !src.decimalText && !s.decimalText &&
+        (s.scale == src.scale || s.scale < 0 || src.scale < 0)) {  // units of one scale (or only NULLs)
+        if (s.scale < 0)
+            s.scale = src.scale;
+        for (size_t k = from; k < to; ++k)
+            pushNum(s, numAt(src, k));
+        s.rows += to - from;
+        return;
+    }
+    if (kind_ == Kind::Decimal) {  // as text here, every value of `o` in its own text
+        decimalsToText(s);
+        for (size_t k = from; k < to; ++k) {
+            if (src.null.empty() || src.null[k] == 0) {
+                if (src.decimalText) {
+                    const qint64 start = k == 0 ? 0 : numAt(src, k - 1);
+                    s.bytes.append(src.bytes.data() + start, src.bytes.data() + numAt(src, k));
+                } else {
+                    const QByteArray t = decimalTextAt(src, k);
+                    s.bytes.append(t.constData(), t.constData() + t.size());
+                }
+            }
+            pushNum(s, static_cast<qint64>(s.bytes.size()));
+        }
+        s.rows += to - from;
+        return;
     }
     switch (kind_) {
     case Kind::Real:
@@ -310,6 +437,10 @@ void ColumnData::buildStrings()
             s.strings.emplace_back();
             continue;
         }
+        if (kind_ == Kind::Decimal && !s.decimalText) {
+            s.strings.push_back(QString::fromLatin1(decimalTextAt(s, row)));
+            continue;
+        }
         qsizetype len = 0;
         const char* p = bytesAt(row, len);
         s.strings.push_back(kind_ == Kind::Decimal ? QString::fromLatin1(p, len) : QString::fromUtf8(p, len));
@@ -342,6 +473,8 @@ void ColumnData::clear()
     s_->real.clear();
     s_->bytes.clear();  // keeps the allocations for the next block
     s_->strings.clear();
+    s_->scale = -1;
+    s_->decimalText = false;
 }
 
 QVariant ColumnData::value(size_t row) const
@@ -362,6 +495,8 @@ QVariant ColumnData::value(size_t row) const
     default: {
         if (row < s_->strings.size())
             return s_->strings[row];
+        if (kind_ == Kind::Decimal && !s_->decimalText)
+            return QString::fromLatin1(decimalTextAt(*s_, row));
         qsizetype n = 0;
         const char* p = bytesAt(row, n);
         if (kind_ == Kind::Binary)

@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 #include <QTime>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 class Cliente : public BaseDePrueba {
@@ -276,6 +279,60 @@ TEST_F(Cliente, SinCargaEnCursoElServidorNoPuedePedirUnFicheroLocal)
 {
     EXPECT_THROW(c_.execute("LOAD DATA LOCAL INFILE '/etc/hostname' INTO TABLE VALORES (ID)"), mariadb::Error);
     EXPECT_EQ(c_.query("SELECT COUNT(*) FROM VALORES").value(0, 0), QVariant(0LL));
+}
+
+}  // namespace
+
+namespace {
+
+// Amounts are kept as whole units only while every one reads back as the very text the server sent;
+// the first that would not turns the column into text, and nothing read before or after changes.
+TEST(AlmacenDecimal, CadaImporteVuelveComoLlegoEnUnidadesOEnTexto)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<const char*> valores;  // nullptr: NULL
+        bool enUnidades;
+    };
+    const std::vector<Caso> casos = {
+        {"céntimos", {"0.00", "-0.50", "1234.56", nullptr, "-9999999999999999.99", "9999999999999999.99"}, true},
+        {"sin decimales", {"7", "-120", "0"}, true},
+        {"solo nulos", {nullptr, nullptr}, true},
+        {"nulos primero", {nullptr, "12.30", nullptr}, true},
+        {"más de 18 cifras", {"1.00", "12345678901234567.89", "-3.10"}, false},
+        {"otra escala en medio", {"1.50", "2.5", nullptr, "3.75"}, false},
+        {"cero negativo", {"0.10", "-0.00"}, false},
+        {"ceros a la izquierda", {"5.00", "05.00"}, false},
+        {"punto sin decimales", {"5.", "6."}, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        mariadb::ColumnData d(mariadb::Kind::Decimal);
+        for (const char* v : caso.valores)
+            v ? d.appendText(v, static_cast<unsigned long>(std::strlen(v))) : d.appendNull();
+        ASSERT_EQ(d.size(), caso.valores.size());
+        EXPECT_EQ(d.decimalInUnits(), caso.enUnidades);
+        for (size_t i = 0; i < caso.valores.size(); ++i) {
+            const char* v = caso.valores[i];
+            EXPECT_EQ(d.isNull(i), v == nullptr);
+            EXPECT_EQ(d.value(i), v ? QVariant(QString::fromLatin1(v)) : QVariant());
+            if (v && !caso.enUnidades) {
+                qsizetype n = 0;
+                const char* p = d.bytesAt(i, n);
+                EXPECT_EQ(QByteArray(p, n), QByteArray(v));
+            }
+        }
+        // The same rows appended after those of a column in units of cents, and after a column as text.
+        for (const char* delante : {"10.01", "1.000"}) {
+            mariadb::ColumnData junta(mariadb::Kind::Decimal);
+            junta.appendText(delante, static_cast<unsigned long>(std::strlen(delante)));
+            junta.appendRange(d, 0, d.size());
+            ASSERT_EQ(junta.size(), d.size() + 1);
+            EXPECT_EQ(junta.value(0), QVariant(QString::fromLatin1(delante)));
+            for (size_t i = 0; i < d.size(); ++i)
+                EXPECT_EQ(junta.value(i + 1), d.value(i));
+        }
+    }
 }
 
 }  // namespace

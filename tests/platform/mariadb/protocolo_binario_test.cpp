@@ -64,6 +64,14 @@ protected:
                     EXPECT_EQ(std::memcmp(&dx, &dy, sizeof dx), 0) << dx << " / " << dy;
                     break;
                 }
+                case mariadb::Kind::Decimal:
+                    ASSERT_EQ(x.decimalInUnits(), y.decimalInUnits());
+                    if (x.decimalInUnits()) {
+                        EXPECT_EQ(x.decimalScale(), y.decimalScale());
+                        EXPECT_EQ(x.unitsAt(f), y.unitsAt(f));
+                        break;
+                    }
+                    [[fallthrough]];
                 default: {
                     qsizetype nx = 0, ny = 0;
                     const char* px = x.bytesAt(f, nx);
