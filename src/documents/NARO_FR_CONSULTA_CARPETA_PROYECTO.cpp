@@ -18,7 +18,8 @@
 
 using controles::crear;
 
-NARO_FR_CONSULTA_CARPETA_PROYECTO::NARO_FR_CONSULTA_CARPETA_PROYECTO(QWidget* parent) : QDialog(parent)
+NARO_FR_CONSULTA_CARPETA_PROYECTO::NARO_FR_CONSULTA_CARPETA_PROYECTO(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_CONSULTA_CARPETA_PROYECTO"));
     setWindowTitle(QStringLiteral("Selección de carpeta"));
@@ -67,6 +68,7 @@ void NARO_FR_CONSULTA_CARPETA_PROYECTO::Cargar_Sistema_Referencia(Tree* arbol)
         return;
     for (const papeles_rtf::NodoCarpeta& n : *nodos)
         arbol->addNode(n.padre, n.clave, n.texto, 1, 2);
+    arbol->expandAll();
 }
 
 void NARO_FR_CONSULTA_CARPETA_PROYECTO::BN_SELECCIONAR_Click()

@@ -34,11 +34,15 @@ using controles::crear;
 
 namespace {
 
-int proyectoEditor() { return G_Proyecto.ID.toInt(); }
+int proyectoEditor()
+{
+    return G_Proyecto.ID.toInt();
+}
 
 }  // namespace
 
-NARO_FR_EDITOR_RTF::NARO_FR_EDITOR_RTF(QWidget* parent) : Ventana(parent)
+NARO_FR_EDITOR_RTF::NARO_FR_EDITOR_RTF(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_EDITOR_RTF"));
     setWindowTitle(QStringLiteral("Documento RTF"));
@@ -135,7 +139,10 @@ bool NARO_FR_EDITOR_RTF::registra()
     return true;
 }
 
-bool NARO_FR_EDITOR_RTF::bloqueado() const { return RTF->isReadOnly(); }
+bool NARO_FR_EDITOR_RTF::bloqueado() const
+{
+    return RTF->isReadOnly();
+}
 
 void NARO_FR_EDITOR_RTF::Form_Load(const QString& idDocumento)
 {
@@ -262,7 +269,8 @@ void NARO_FR_EDITOR_RTF::Rama_Asociar()
     c.setPosition(qMin(seleccion.inicio + seleccion.longitud, fin), QTextCursor::KeepAnchor);
     RTF->setTextCursor(c);
     if (bloqueado()) {
-        MsgBox(QStringLiteral("El documento de origen es de solo lectura: la referencia queda guardada sin marcar en él."));
+        MsgBox(QStringLiteral(
+            "El documento de origen es de solo lectura: la referencia queda guardada sin marcar en él."));
         return;
     }
     const int antes = Num_Enlaces();

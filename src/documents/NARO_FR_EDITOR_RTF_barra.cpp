@@ -3,6 +3,7 @@
 #include "documents/NARO_FR_EDITOR_RTF.h"
 
 #include "core/conexion.h"
+#include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/ui/ventanas_modales.h"
@@ -11,7 +12,6 @@
 #include "documents/marcas_rtf.h"
 #include "documents/papeles_rtf.h"
 #include "documents/referencias.h"
-#include "core/errores.h"
 #include "platform/rtf/rtf.h"
 
 #include <QAction>
@@ -143,7 +143,7 @@ void NARO_FR_EDITOR_RTF::TB_BARRA_Click(const QString& clave, bool pulsado)
     } else if (clave == QLatin1String("IZQUIERDA") || clave == QLatin1String("CENTRADO") ||
                clave == QLatin1String("DERECHA")) {
         if (libre)
-            RTF->setAlignment(clave == QLatin1String("IZQUIERDA") ? Qt::AlignLeft
+            RTF->setAlignment(clave == QLatin1String("IZQUIERDA")  ? Qt::AlignLeft
                               : clave == QLatin1String("CENTRADO") ? Qt::AlignHCenter
                                                                    : Qt::AlignRight);
     } else if (clave == QLatin1String("NEGRITA")) {
@@ -168,8 +168,8 @@ void NARO_FR_EDITOR_RTF::pegar()
     const bool rico = datos && (datos->hasFormat(kMimeRtf) || datos->hasFormat(QStringLiteral("application/rtf")));
     QTextCursor c = RTF->textCursor();
     if (rico) {
-        const QByteArray r = datos->hasFormat(kMimeRtf) ? datos->data(kMimeRtf)
-                                                        : datos->data(QStringLiteral("application/rtf"));
+        const QByteArray r =
+            datos->hasFormat(kMimeRtf) ? datos->data(kMimeRtf) : datos->data(QStringLiteral("application/rtf"));
         rtf::insert(c, r);
     } else if (imagen) {
         // A picture replaces the selection, as any pasted content does.
@@ -215,9 +215,8 @@ void NARO_FR_EDITOR_RTF::imprimir()
 {
     std::optional<impresion_rtf::DatosPapel> papel;
     if (!papelMostrado_.isEmpty()) {
-        const auto leido = trap([&] {
-            return impresion_rtf::datosPapel(G_Conexion, G_Proyecto.ID.toInt(), papelMostrado_.toInt());
-        });
+        const auto leido =
+            trap([&] { return impresion_rtf::datosPapel(G_Conexion, G_Proyecto.ID.toInt(), papelMostrado_.toInt()); });
         if (leido)
             papel = *leido;
     }

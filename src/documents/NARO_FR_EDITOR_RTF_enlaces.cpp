@@ -64,8 +64,10 @@ void NARO_FR_EDITOR_RTF::crearMenu()
     connect(MNU_DES_REF, &QAction::triggered, this, &NARO_FR_EDITOR_RTF::MNU_DES_REF_Click);
     connect(MNU_ELI_REF, &QAction::triggered, this, &NARO_FR_EDITOR_RTF::MNU_ELI_REF_Click);
     connect(MNU_CAN_REF, &QAction::triggered, this, &NARO_FR_EDITOR_RTF::MNU_CAN_REF_Click);
-    connect(Mn_Agregar_Enlace_Tarea, &QAction::triggered, this, [this] { Mn_Agregar_Enlace_Click(QStringLiteral("TAREA")); });
-    connect(Mn_Agregar_Enlace_Punto, &QAction::triggered, this, [this] { Mn_Agregar_Enlace_Click(QStringLiteral("PUNTO")); });
+    connect(Mn_Agregar_Enlace_Tarea, &QAction::triggered, this,
+            [this] { Mn_Agregar_Enlace_Click(QStringLiteral("TAREA")); });
+    connect(Mn_Agregar_Enlace_Punto, &QAction::triggered, this,
+            [this] { Mn_Agregar_Enlace_Click(QStringLiteral("PUNTO")); });
     connect(Mnu_Eli_Gral, &QAction::triggered, this, &NARO_FR_EDITOR_RTF::Mnu_Eli_Gral_Click);
     // Back in the text, the items a right-click on a link switched off are offered again.
     connect(mnu_general, &QMenu::aboutToHide, this, [this] {
@@ -111,9 +113,9 @@ int NARO_FR_EDITOR_RTF::Agregar_Enlace(const QString& Tipo, const QString& Texto
         }
         Ultimo_Enlace = identificador;
     } else if (Enlace.isEmpty()) {
-        identificador = papeles_rtf::identificadorTarea(Tipo == QLatin1String("TAREA") ? QStringLiteral("TAR")
-                                                                                       : QStringLiteral("PTO"),
-                                                        Num_Enlaces() + 1, G_Proyecto.ID, QDateTime::currentDateTime());
+        identificador = papeles_rtf::identificadorTarea(
+            Tipo == QLatin1String("TAREA") ? QStringLiteral("TAR") : QStringLiteral("PTO"), Num_Enlaces() + 1,
+            G_Proyecto.ID, QDateTime::currentDateTime());
         Ultimo_Enlace = identificador;
     } else {
         identificador = Enlace;
@@ -121,8 +123,8 @@ int NARO_FR_EDITOR_RTF::Agregar_Enlace(const QString& Tipo, const QString& Texto
     auto* b = new QToolButton(FR_ENLACES);
     b->setAutoRaise(true);
     b->setIconSize(QSize(20, 20));
-    b->setIcon(QApplication::style()->standardIcon(referencia ? QStyle::SP_FileLinkIcon
-                                                              : QStyle::SP_FileDialogDetailedView));
+    b->setIcon(
+        QApplication::style()->standardIcon(referencia ? QStyle::SP_FileLinkIcon : QStyle::SP_FileDialogDetailedView));
     b->setToolTip(identificador);
     b->setProperty(kPropiedadTag, identificador);
     b->installEventFilter(this);
@@ -155,8 +157,9 @@ void NARO_FR_EDITOR_RTF::Mn_Agregar_Enlace_Click(const QString& tipo)
         return;
     }
     const QString id = Ultimo_Enlace;
-    QWidget* w = WindowRegistry::instance().isRegistered(kVentanaTareas) ? WindowRegistry::instance().create(kVentanaTareas)
-                                                                         : nullptr;
+    QWidget* w = WindowRegistry::instance().isRegistered(kVentanaTareas)
+                     ? WindowRegistry::instance().create(kVentanaTareas)
+                     : nullptr;
     auto* tarea = w ? interfazDe<AperturaTarea>(w, kVentanaTareas) : nullptr;
     if (!tarea) {
         delete w;
@@ -204,22 +207,22 @@ void NARO_FR_EDITOR_RTF::IMG_Enlace_DblClick(int indice)
     if (id.startsWith(u'R')) {
         if (papelMostrado_.isEmpty())
             return;
-        const auto extremo = trap([&] {
-            return papeles_rtf::extremoLejano(G_Conexion, G_Proyecto.ID.toInt(), papelMostrado_.toInt(), id);
-        });
+        const auto extremo = trap(
+            [&] { return papeles_rtf::extremoLejano(G_Conexion, G_Proyecto.ID.toInt(), papelMostrado_.toInt(), id); });
         if (extremo && *extremo)
             Abrir_Documento_Referente(**extremo);
         return;
     }
-    QWidget* w = WindowRegistry::instance().isRegistered(kVentanaTareas) ? WindowRegistry::instance().create(kVentanaTareas)
-                                                                         : nullptr;
+    QWidget* w = WindowRegistry::instance().isRegistered(kVentanaTareas)
+                     ? WindowRegistry::instance().create(kVentanaTareas)
+                     : nullptr;
     if (!w) {
         MsgNoDisponible(kVentanaTareas);
         return;
     }
     if (auto* tarea = interfazDe<AperturaTarea>(w, kVentanaTareas)) {
-        tarea->Abrir_Tarea(ContextoTarea{id, id.startsWith(u'T') ? QStringLiteral("TAR") : QStringLiteral("PTO"),
-                                         QString(), false});
+        tarea->Abrir_Tarea(
+            ContextoTarea{id, id.startsWith(u'T') ? QStringLiteral("TAR") : QStringLiteral("PTO"), QString(), false});
         Muestra_Modal(w, this);
     } else {
         delete w;
@@ -269,19 +272,22 @@ void NARO_FR_EDITOR_RTF::MNU_INS_REF_Click()
         return;
     }
     if (marcas_rtf::enMarca(RTF->textCursor())) {
-        MsgBox(QStringLiteral("Este texto ya tiene insertado una referencia"), Boton::Aceptar, Icono::Ninguno, QString());
+        MsgBox(QStringLiteral("Este texto ya tiene insertado una referencia"), Boton::Aceptar, Icono::Ninguno,
+               QString());
         return;
     }
     if (!referencias::estado().pendiente.isEmpty()) {
-        MsgBox(QStringLiteral("Ya ha insertado una referencia sin asociar."), Boton::Aceptar, Icono::Ninguno, QString());
+        MsgBox(QStringLiteral("Ya ha insertado una referencia sin asociar."), Boton::Aceptar, Icono::Ninguno,
+               QString());
         return;
     }
     const QTextCursor c = RTF->textCursor();
     const QString ref = referenciaPapel();
-    if (!referencias::Insertar_Referencia({referencias::kRtf, ref, papelMostrado_.toInt(), Num_Enlaces(), 1, ref, QString(),
-                                           QString()}))
+    if (!referencias::Insertar_Referencia(
+            {referencias::kRtf, ref, papelMostrado_.toInt(), Num_Enlaces(), 1, ref, QString(), QString()}))
         return;
-    papeles_rtf::origenPendiente() = {papelMostrado_.toInt(), c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+    papeles_rtf::origenPendiente() = {papelMostrado_.toInt(), c.selectionStart(),
+                                      c.selectionEnd() - c.selectionStart()};
     MNU_DES_REF->setEnabled(true);
     MNU_INS_REF->setEnabled(false);
     VPF_SEMAFORO = QStringLiteral("1");
@@ -315,9 +321,9 @@ void NARO_FR_EDITOR_RTF::mnu_Asociar_Click()
     }
     const QString ref = referenciaPapel();
     const auto hecha = trap([&] {
-        return referencias::Asociar_Referencia(G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO,
-                                               {referencias::kRtf, ref, papelMostrado_.toInt(), Num_Enlaces(), 2, ref,
-                                                QString(), QString()});
+        return referencias::Asociar_Referencia(
+            G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO,
+            {referencias::kRtf, ref, papelMostrado_.toInt(), Num_Enlaces(), 2, ref, QString(), QString()});
     });
     if (!hecha || !*hecha) {
         // Refused or failed: the words lose the mark again and the link goes, so nothing stays half made.
@@ -351,7 +357,8 @@ void NARO_FR_EDITOR_RTF::Marca_Referencia(const QString& Texto)
         return;
     }
     if (marcas_rtf::enMarca(RTF->textCursor())) {
-        MsgBox(QStringLiteral("Este texto ya tiene insertado una referencia"), Boton::Aceptar, Icono::Ninguno, QString());
+        MsgBox(QStringLiteral("Este texto ya tiene insertado una referencia"), Boton::Aceptar, Icono::Ninguno,
+               QString());
         return;
     }
     const int antes = Num_Enlaces();

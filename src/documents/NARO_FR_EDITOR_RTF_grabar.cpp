@@ -54,8 +54,10 @@ void NARO_FR_EDITOR_RTF::crearPaneles()
 {
     FR_GRABAR = crear<QGroupBox>("FR_GRABAR", FR_PRINCIPAL);
     FR_GRABAR->setTitle(QStringLiteral("Grabar documento"));
-    CB_GRABAR_PROYECTO = boton("CB_GRABAR_PROYECTO", QStringLiteral("Insertar documento en proyecto actual"), FR_GRABAR);
-    CB_GRABAR_GENERAL = boton("CB_GRABAR_GENERAL", QStringLiteral("Insertar documento como plantilla general"), FR_GRABAR);
+    CB_GRABAR_PROYECTO =
+        boton("CB_GRABAR_PROYECTO", QStringLiteral("Insertar documento en proyecto actual"), FR_GRABAR);
+    CB_GRABAR_GENERAL =
+        boton("CB_GRABAR_GENERAL", QStringLiteral("Insertar documento como plantilla general"), FR_GRABAR);
     CB_GUARGAR_ORIGINAL = boton("CB_GUARGAR_ORIGINAL", QStringLiteral("Guardar datos en el original"), FR_GRABAR);
     CB_SALIR = boton("CB_SALIR", QStringLiteral("Cerrar"), FR_GRABAR);
     auto* filaGrabar = new QHBoxLayout(FR_GRABAR);
@@ -172,7 +174,7 @@ void NARO_FR_EDITOR_RTF::CB_GRABAR_Click()
     papel.rtf = rtf::write(*RTF->document());
     // The folder chosen with the picker is the user's latest word; the one preselected from the tree
     // counts only when nothing was picked.
-    papel.carpeta = ID_Carpeta.isEmpty() ? LB_ID_CARPETA->text()
+    papel.carpeta = ID_Carpeta.isEmpty()           ? LB_ID_CARPETA->text()
                     : ID_Carpeta.front().isDigit() ? ID_Carpeta
                                                    : ID_Carpeta.mid(1);
     const bool proyecto = LB_TIPO->text() == QLatin1String("PROYECTO");
@@ -190,8 +192,8 @@ void NARO_FR_EDITOR_RTF::CB_GRABAR_Click()
                 padre = arbol->node(u'C' + papel.carpeta);
             if (padre) {
                 const int imagen = tipo == nodos_proyecto::kTipoFisico ? 0 : tipo * 2 + 3;
-                if (QTreeWidgetItem* nodo = arbol_principal::anadeNodo(
-                        padre, u'F' + QString::number(r->documento.id), r->textoNodo, imagen, imagen))
+                if (QTreeWidgetItem* nodo = arbol_principal::anadeNodo(padre, u'F' + QString::number(r->documento.id),
+                                                                       r->textoNodo, imagen, imagen))
                     if (const auto color = nodos_proyecto::colorEstado(0))
                         nodo->setForeground(0, *color);
             }

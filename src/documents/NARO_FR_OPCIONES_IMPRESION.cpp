@@ -13,7 +13,8 @@
 
 using controles::crear;
 
-NARO_FR_OPCIONES_IMPRESION::NARO_FR_OPCIONES_IMPRESION(QWidget* parent) : QWidget(parent)
+NARO_FR_OPCIONES_IMPRESION::NARO_FR_OPCIONES_IMPRESION(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_OPCIONES_IMPRESION"));
     setWindowTitle(QStringLiteral("Opciones impresión"));

@@ -9,8 +9,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QPixmap>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,7 +25,10 @@ namespace impresion_rtf {
 
 namespace {
 
-QString texto(const Recordset& rs, int c) { return rs.valor(0, c).isNull() ? QString() : rs.valor(0, c).toString(); }
+QString texto(const Recordset& rs, int c)
+{
+    return rs.valor(0, c).isNull() ? QString() : rs.valor(0, c).toString();
+}
 
 // One laid-out document written onto pages: `origen` is the document's y (pixels) shown at `base` (twips).
 struct Paginador {

@@ -11,10 +11,10 @@ class QTextDocument;
 
 namespace marcas_rtf {
 
-inline constexpr unsigned kColorTexto = 16711680;   // blue
-inline constexpr unsigned kColorMarca = 255;        // red
-inline constexpr unsigned kColorIndice = 8388736;   // purple
-inline constexpr int kDesplazamientoIndice = 50;    // twips above (super) or below (sub) the base line
+inline constexpr unsigned kColorTexto = 16711680;  // blue
+inline constexpr unsigned kColorMarca = 255;       // red
+inline constexpr unsigned kColorIndice = 8388736;  // purple
+inline constexpr int kDesplazamientoIndice = 50;   // twips above (super) or below (sub) the base line
 
 // The format typed text takes after a mark: Verdana 10, blue, not underlined, not protected, on the
 // base line. Bold is left as it is.

@@ -33,7 +33,10 @@ QStringList leeEnlaces(const QVariant& lista)
     return r;
 }
 
-QString uneEnlaces(const QStringList& enlaces) { return enlaces.join(u'#'); }
+QString uneEnlaces(const QStringList& enlaces)
+{
+    return enlaces.join(u'#');
+}
 
 QString identificadorTarea(const QString& prefijo, int numero, const QString& proyecto, const QDateTime& momento)
 {
@@ -54,8 +57,9 @@ std::optional<PapelGuardado> leePapel(Conexion& con, int proyecto, int id)
     p.referencia = doc.valor(0, 2).toString();
     p.bis = doc.valor(0, 3).toInt();
     p.nombre = doc.valor(0, 4).toString();
-    const Recordset f = con.consulta(
-        QStringLiteral("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {doc.valor(0, 0), proyecto});
+    const Recordset f =
+        con.consulta(QStringLiteral("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+                     {doc.valor(0, 0), proyecto});
     if (f.RecordCount() > 0) {
         p.conFichero = true;
         p.rtf = f.valor(0, 0).toByteArray();
@@ -66,10 +70,10 @@ std::optional<PapelGuardado> leePapel(Conexion& con, int proyecto, int id)
 QString guardaSobreOriginal(Conexion& con, int proyecto, int id, const QByteArray& rtf, const QStringList& enlaces)
 {
     Transaccion t(con);
-    const Recordset doc = con.consulta(
-        QStringLiteral("SELECT COD_FICHERO_1, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
-                       "WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
-        {id, proyecto});
+    const Recordset doc =
+        con.consulta(QStringLiteral("SELECT COD_FICHERO_1, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
+                                    "WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
+                     {id, proyecto});
     if (doc.RecordCount() == 0)
         return QStringLiteral("El documento ya no existe en el proyecto: no se ha grabado.");
     const Recordset copia = con.consulta(
@@ -77,15 +81,16 @@ QString guardaSobreOriginal(Conexion& con, int proyecto, int id, const QByteArra
         {doc.valor(0, 1).toString() + u'/' + QString::number(doc.valor(0, 2).toInt()), proyecto});
     if (copia.RecordCount() > 0)
         return QStringLiteral("El documento es una copia: no se puede grabar sobre el original.");
-    const long long filas = con.ejecuta(
-        QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
-        {rtf, doc.valor(0, 0), proyecto});
+    const long long filas =
+        con.ejecuta(QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+                    {rtf, doc.valor(0, 0), proyecto});
     const Recordset hay = con.consulta(QStringLiteral("SELECT 1 FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
                                        {doc.valor(0, 0), proyecto});
     if (filas == 0 && hay.RecordCount() == 0)
         return QStringLiteral("El documento no tiene fichero guardado: no se ha grabado.");
-    con.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET IDDOC_DINAMICO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
-                {uneEnlaces(enlaces), id, proyecto});
+    con.ejecuta(
+        QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET IDDOC_DINAMICO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+        {uneEnlaces(enlaces), id, proyecto});
     t.commit();
     return {};
 }
@@ -156,17 +161,18 @@ PlantillaCreada guardaComoPlantilla(Conexion& con, const NuevoPapel& p)
     if (p.origen.isValid())
         t.origen = p.origen.toInt();
     t.activo = true;
-    r.id = plantillas_documentos::grabar(con, t, plantillas_documentos::FicheroPlantilla{p.nombre + kSufijoFichero, p.rtf})
-               .idPlantilla;
+    r.id =
+        plantillas_documentos::grabar(con, t, plantillas_documentos::FicheroPlantilla{p.nombre + kSufijoFichero, p.rtf})
+            .idPlantilla;
     return r;
 }
 
 QList<NodoCarpeta> carpetasProyecto(Conexion& con, int proyecto)
 {
-    const Recordset rs = con.consulta(
-        QStringLiteral("SELECT ID, CLAVE, PADRE, NIVEL, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS "
-                       "WHERE ID_PROYECTO = ? ORDER BY NIVEL, ID"),
-        {proyecto});
+    const Recordset rs =
+        con.consulta(QStringLiteral("SELECT ID, CLAVE, PADRE, NIVEL, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS "
+                                    "WHERE ID_PROYECTO = ? ORDER BY NIVEL, ID"),
+                     {proyecto});
     // PADRE names a first-level parent by its ID and a deeper one by its CLAVE.
     QHash<QString, QString> nodoDeClave;  // "n<NIVEL>:<ID or CLAVE>" -> node key
     QList<NodoCarpeta> r;
@@ -194,10 +200,18 @@ QList<std::pair<QString, QString>> lista(Conexion& con, Lista l)
 {
     QString sql;
     switch (l) {
-    case Lista::Tipos: sql = QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS WHERE ID > 5 ORDER BY ID"); break;
-    case Lista::Categorias: sql = QStringLiteral("SELECT ID, CATEGORIA FROM APP_DOCUMENTOS_CATEGORIAS ORDER BY ID"); break;
-    case Lista::Idiomas: sql = QStringLiteral("SELECT ID, IDIOMA FROM APP_DOCUMENTOS_IDIOMAS ORDER BY ID"); break;
-    case Lista::Origenes: sql = QStringLiteral("SELECT ID, ORIGEN FROM APP_DOCUMENTOS_ORIGEN ORDER BY ID"); break;
+        case Lista::Tipos:
+            sql = QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS WHERE ID > 5 ORDER BY ID");
+            break;
+        case Lista::Categorias:
+            sql = QStringLiteral("SELECT ID, CATEGORIA FROM APP_DOCUMENTOS_CATEGORIAS ORDER BY ID");
+            break;
+        case Lista::Idiomas:
+            sql = QStringLiteral("SELECT ID, IDIOMA FROM APP_DOCUMENTOS_IDIOMAS ORDER BY ID");
+            break;
+        case Lista::Origenes:
+            sql = QStringLiteral("SELECT ID, ORIGEN FROM APP_DOCUMENTOS_ORIGEN ORDER BY ID");
+            break;
     }
     const Recordset rs = con.consulta(sql);
     QList<std::pair<QString, QString>> r;
@@ -209,8 +223,9 @@ QList<std::pair<QString, QString>> lista(Conexion& con, Lista l)
 std::optional<QString> extremoLejano(Conexion& con, int proyecto, int id, const QString& enlace)
 {
     const Recordset rs = con.consulta(
-        QStringLiteral("SELECT REFERENCIA, COL_DOC FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ? AND TIPO_DOC = 'RTF_EDIT' "
-                       "AND HOJA_DOC = ? AND REF_DOC = ?"),
+        QStringLiteral(
+            "SELECT REFERENCIA, COL_DOC FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ? AND TIPO_DOC = 'RTF_EDIT' "
+            "AND HOJA_DOC = ? AND REF_DOC = ?"),
         {proyecto, id, enlace});
     if (rs.RecordCount() == 0) {
         MsgBox(QStringLiteral("Sin referencia."));

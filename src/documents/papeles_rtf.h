@@ -33,9 +33,9 @@ QString uneEnlaces(const QStringList& enlaces);
 QString identificadorTarea(const QString& prefijo, int numero, const QString& proyecto, const QDateTime& momento);
 
 struct PapelGuardado {
-    QByteArray rtf;        // empty when the document has no stored file
+    QByteArray rtf;  // empty when the document has no stored file
     bool conFichero = false;
-    QStringList enlaces;   // as leeEnlaces reads IDDOC_DINAMICO
+    QStringList enlaces;  // as leeEnlaces reads IDDOC_DINAMICO
     QString referencia;
     int bis = 0;
     QString nombre;
@@ -53,7 +53,7 @@ QString guardaSobreOriginal(Conexion& con, int proyecto, int id, const QByteArra
 struct NuevoPapel {
     QString nombre;
     QString referencia;
-    QString carpeta;   // the folder's ID as text
+    QString carpeta;  // the folder's ID as text
     int tipo = kTipoRtf;
     QVariant categoria, idioma, origen;  // invalid: not written
     QStringList enlaces;
@@ -61,7 +61,7 @@ struct NuevoPapel {
 };
 
 struct Rechazo {
-    QString mensaje;   // empty: accepted
+    QString mensaje;  // empty: accepted
     bool focoReferencia = false;
 };
 // The checks of the save panel, in the order it reports them. `conCarpeta` adds the folder check: the
@@ -70,9 +70,9 @@ Rechazo compruebaPapel(Conexion& con, int proyecto, const NuevoPapel& p, bool co
 
 struct PapelCreado {
     Rechazo rechazo;
-    bool conBis = false;   // the reference was already used: the document took the next bis
+    bool conBis = false;  // the reference was already used: the document took the next bis
     documentos_proyecto::DocumentoCreado documento;
-    QString textoNodo;     // "[" reference "]" (or "]/B" bis) " - " name
+    QString textoNodo;  // "[" reference "]" (or "]/B" bis) " - " name
 };
 // Checks, then stores the stored file named nombre + kSufijoFichero (none for type 999) and the document
 // row with the link list (written only when there is one) in one transaction. Tells the user first when

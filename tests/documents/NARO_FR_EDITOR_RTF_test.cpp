@@ -21,11 +21,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextTable>
@@ -86,9 +89,10 @@ protected:
     }
 };
 
-const QByteArray kPapel = "{\\rtf1\\ansi{\\fonttbl{\\f0 Verdana;}}{\\colortbl;\\red0\\green0\\blue255;}"
-                          "\\f0\\fs20\\cf1 Saldo de caja conciliado\\par Bancos sin diferencias\\par "
-                          "Indice y subindice aqui\\par Fin del papel\\par}";
+const QByteArray kPapel =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Verdana;}}{\\colortbl;\\red0\\green0\\blue255;}"
+    "\\f0\\fs20\\cf1 Saldo de caja conciliado\\par Bancos sin diferencias\\par "
+    "Indice y subindice aqui\\par Fin del papel\\par}";
 
 TEST_F(EditorRtf, IdaYVueltaConcadaFormatoTablaImagenYMarcas)
 {
@@ -189,7 +193,8 @@ TEST_F(EditorRtf, NuevoPapelEnUnaCarpetaElegida)
     e->CB_GRABAR->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(vigilada.isNull()) << "a paper stored as a new document closes the editor";
-    const Recordset d = con().consulta("SELECT ID, CARPETA, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE NOMBRE = 'Arqueo'");
+    const Recordset d =
+        con().consulta("SELECT ID, CARPETA, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE NOMBRE = 'Arqueo'");
     ASSERT_EQ(d.RecordCount(), 1);
     EXPECT_EQ(d.valor(0, 1).toInt(), 21);
     NARO_FR_EDITOR_RTF* otra = abre(d.valor(0, 0).toString());
@@ -199,9 +204,10 @@ TEST_F(EditorRtf, NuevoPapelEnUnaCarpetaElegida)
 TEST_F(EditorRtf, UnaCopiaSeAbreSoloLecturaYNoSeGraba)
 {
     papel(71, "C.1", 8, kPapel);
-    con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
-                  "VALUES (?, 'DOC', '71', 'C.1/0', 'C')",
-                  {kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+        "VALUES (?, 'DOC', '71', 'C.1/0', 'C')",
+        {kProyecto});
     NARO_FR_EDITOR_RTF* e = abre("71");
     EXPECT_TRUE(e->RTF->isReadOnly());
     EXPECT_FALSE(e->CB_GRABAR->isEnabled());
@@ -333,10 +339,74 @@ TEST_F(EditorRtf, ImpresoEnPdfConCabeceraDelPapel)
     texto.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(texto.waitForFinished(20000));
     const QString impreso = QString::fromUtf8(texto.readAllStandardOutput());
-    for (const char* s : {"Saldo de caja conciliado", "Fin del papel", "Importe tabla", "E.4", "JPG", "Arqueo anual",
-                          "Pag.: 1/1"})
+    for (const char* s :
+         {"Saldo de caja conciliado", "Fin del papel", "Importe tabla", "E.4", "JPG", "Arqueo anual", "Pag.: 1/1"})
         EXPECT_TRUE(impreso.contains(QString::fromUtf8(s))) << s << "\n" << impreso.toStdString();
     impresion->close();
+}
+
+}  // namespace
+
+namespace {
+
+void capturaEditor(const QString& nombre)
+{
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    QDir().mkpath(carpeta);
+    QApplication::processEvents();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/" + nombre)) << nombre.toStdString();
+}
+
+void enPantalla(QWidget* w)
+{
+    const QRect pantalla = w->screen()->availableGeometry();
+    EXPECT_TRUE(pantalla.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+}
+
+// On a real X server with a window manager (scripts/capturas with this program, at 1366x768): the editor
+// with a marked paper, its save panel, the folder picker and the print options, every tool in view.
+TEST_F(EditorRtf, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only under scripts/capturas";
+    carpeta(21, 2, kCarpetaA, "A.1", "Caja");
+    papel(95, "A.1.4", 14, kPapel, QStringLiteral("TAR-1|7|01020304052010"));
+    NARO_FR_EDITOR_RTF* e = abre("95");
+    selecciona(e, "Bancos");
+    e->Marca_Referencia("REF: EXC-57");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+    QTest::qWait(300);
+    EXPECT_TRUE(e->screen()->availableGeometry().contains(e->frameGeometry()));
+    for (QAction* a : e->TB_BARRA->actions())
+        if (a->isVisible()) {
+            QWidget* b = e->TB_BARRA->widgetForAction(a);
+            ASSERT_TRUE(b) << a->objectName().toStdString();
+            EXPECT_TRUE(b->isVisible()) << a->objectName().toStdString();  // not in the overflow
+            enPantalla(b);
+        }
+    capturaEditor("editor_rtf.png");
+    herramienta(e, "GRABAR");
+    e->CB_GRABAR_PROYECTO->click();
+    QTest::qWait(200);
+    for (QWidget* w : std::initializer_list<QWidget*>{e->CB_GRABAR, e->CB_CANCELAR, e->BN_CARPETA, e->CBB_ORIGEN})
+        enPantalla(w);
+    capturaEditor("editor_rtf_grabar.png");
+    ventanas_modales::guion([](QWidget* w) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(300);
+        capturaEditor("editor_rtf_carpetas.png");
+        static_cast<NARO_FR_CONSULTA_CARPETA_PROYECTO*>(w)->BN_SALIR->click();
+    });
+    e->BN_CARPETA->click();
+    e->CB_CANCELAR->click();
+    ventanas_modales::guion([](QWidget* w) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(300);
+        enPantalla(static_cast<NARO_FR_OPCIONES_IMPRESION*>(w)->CB_IMPRIMIR);
+        capturaEditor("editor_rtf_opciones.png");
+        static_cast<NARO_FR_OPCIONES_IMPRESION*>(w)->CB_SALIR->click();
+    });
+    herramienta(e, "IMPRIMIR");
 }
 
 }  // namespace

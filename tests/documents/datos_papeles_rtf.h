@@ -7,7 +7,8 @@
 
 class PapelesDePrueba : public ProyectoDePrueba {
 protected:
-    static void papel(int id, const QString& referencia, int fichero, const QByteArray& rtf, const QVariant& enlaces = {})
+    static void papel(int id, const QString& referencia, int fichero, const QByteArray& rtf,
+                      const QVariant& enlaces = {})
     {
         documento(id, referencia, 0, kCarpetaA, papeles_rtf::kTipoRtf);
         con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = ?, IDDOC_DINAMICO = ? WHERE ID = ?",
@@ -17,7 +18,8 @@ protected:
     }
     static QByteArray fichero(int id)
     {
-        return con().consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?", {id, kProyecto})
+        return con()
+            .consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?", {id, kProyecto})
             .valor(0, 0)
             .toByteArray();
     }

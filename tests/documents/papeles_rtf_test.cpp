@@ -9,6 +9,15 @@ namespace {
 
 namespace pr = papeles_rtf;
 
+pr::NuevoPapel nuevo(const QString& nombre, const QString& referencia, const QString& carpeta = {})
+{
+    pr::NuevoPapel p;
+    p.nombre = nombre;
+    p.referencia = referencia;
+    p.carpeta = carpeta;
+    return p;
+}
+
 class PapelesRtf : public PapelesDePrueba {
 protected:
     void SetUp() override
@@ -25,7 +34,10 @@ protected:
 
 TEST(ListaEnlaces, SoloTareasPuntosYReferenciasEnSuOrden)
 {
-    struct Caso { QVariant guardada; QStringList leida; };
+    struct Caso {
+        QVariant guardada;
+        QStringList leida;
+    };
     const Caso casos[] = {
         {QVariant(), {}},
         {QString(), {}},
@@ -54,7 +66,13 @@ TEST_F(PapelesRtf, LosRechazosNoEscribenNada)
 {
     documento(40, "D", 0, kCarpetaA);
     const long plantillas = contarFilas("USU_FICHEROS");
-    struct Caso { const char* nombre; const char* referencia; const char* carpeta; const char* mensaje; bool foco; };
+    struct Caso {
+        const char* nombre;
+        const char* referencia;
+        const char* carpeta;
+        const char* mensaje;
+        bool foco;
+    };
     const Caso casos[] = {
         {"", "A.1", "10", "Debe de indicar nombre y referencia", false},
         {"Memoria", "", "10", "Debe de indicar nombre y referencia", false},
@@ -64,10 +82,7 @@ TEST_F(PapelesRtf, LosRechazosNoEscribenNada)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensaje);
-        pr::NuevoPapel p;
-        p.nombre = c.nombre;
-        p.referencia = c.referencia;
-        p.carpeta = c.carpeta;
+        pr::NuevoPapel p = nuevo(c.nombre, c.referencia, c.carpeta);
         p.rtf = "{\\rtf1 x}";
         const pr::PapelCreado r = pr::guardaEnProyecto(con(), kProyecto, p);
         EXPECT_EQ(r.rechazo.mensaje, QString::fromUtf8(c.mensaje));
@@ -75,7 +90,7 @@ TEST_F(PapelesRtf, LosRechazosNoEscribenNada)
     }
     EXPECT_EQ(contarFilas("PRO_FICHEROS"), 0);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS"), 1);
-    EXPECT_EQ(pr::guardaComoPlantilla(con(), pr::NuevoPapel{"Memoria", "A/1"}).rechazo.mensaje,
+    EXPECT_EQ(pr::guardaComoPlantilla(con(), nuevo("Memoria", "A/1")).rechazo.mensaje,
               QString::fromUtf8("Carácter '/' no permitido."));
     EXPECT_EQ(contarFilas("USU_FICHEROS"), plantillas);
 }
@@ -84,7 +99,7 @@ TEST_F(PapelesRtf, NuevoPapelConBisFicheroYEnlaces)
 {
     documento(40, "A.1", 0, kCarpetaA);
     documento(41, "A.1", 2, kCarpetaA);
-    pr::NuevoPapel p{"Memoria", "A.1", "10"};
+    pr::NuevoPapel p = nuevo("Memoria", "A.1", "10");
     p.categoria = 2;
     p.enlaces = {"TAR-1|7|01020304052010", "REF: EXC-57"};
     p.rtf = "{\\rtf1 hola}";
@@ -107,7 +122,7 @@ TEST_F(PapelesRtf, NuevoPapelConBisFicheroYEnlaces)
     EXPECT_EQ(d.valor(0, 5).toByteArray(), p.rtf);
 
     mensajes::limpiar();
-    const pr::PapelCreado sinEnlaces = pr::guardaEnProyecto(con(), kProyecto, pr::NuevoPapel{"Otro", "B.1", "10"});
+    const pr::PapelCreado sinEnlaces = pr::guardaEnProyecto(con(), kProyecto, nuevo("Otro", "B.1", "10"));
     EXPECT_TRUE(mensajes::textos().isEmpty());
     EXPECT_EQ(sinEnlaces.textoNodo, "[B.1] - Otro");
     EXPECT_TRUE(enlacesGuardados(sinEnlaces.documento.id).isNull());
@@ -126,9 +141,10 @@ TEST_F(PapelesRtf, GrabarSobreElOriginal)
     EXPECT_EQ(fichero(5), "{\\rtf1 despues}");
 
     // A copy here is never written over.
-    con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
-                  "VALUES (?, 'DOC', '50', 'C.1/0', 'C')",
-                  {kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+        "VALUES (?, 'DOC', '50', 'C.1/0', 'C')",
+        {kProyecto});
     EXPECT_FALSE(pr::guardaSobreOriginal(con(), kProyecto, 50, "{\\rtf1 copia}", {}).isEmpty());
     EXPECT_EQ(fichero(5), "{\\rtf1 despues}");
 
@@ -155,9 +171,10 @@ TEST_F(PapelesRtf, CarpetasSinLasDelSistemaYConLosPadresPrimero)
 TEST_F(PapelesRtf, ElOtroExtremoDeUnaReferencia)
 {
     auto fila = [](int hoja, const QString& ref, int col, const QVariant& referencia) {
-        con().ejecuta("INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, COL_DOC, REFERENCIA) "
-                      "VALUES (?, 'RTF_EDIT', ?, ?, ?, ?)",
-                      {kProyecto, ref, hoja, col, referencia});
+        con().ejecuta(
+            "INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, COL_DOC, REFERENCIA) "
+            "VALUES (?, 'RTF_EDIT', ?, ?, ?, ?)",
+            {kProyecto, ref, hoja, col, referencia});
     };
     fila(60, "REF: EXC-57", 1, "1$RTF_EDIT$A$60$0$1$A$$%2$EXC$x$1$2$3$57$9");
     fila(61, "REF: RTF_EDIT-A", 2, "1$RTF_EDIT$A$60$0$1$A$$%2$RTF_EDIT$B$61$0$2$B$");
