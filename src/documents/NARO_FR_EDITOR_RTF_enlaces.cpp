@@ -315,10 +315,13 @@ void NARO_FR_EDITOR_RTF::mnu_Asociar_Click()
     const QString clave = referencias::campo(pendiente, 7);
     const QString id = QStringLiteral("REF: ") + tipo + u'-' + clave;
     const QTextCursor seleccion = RTF->textCursor();
-    if (Agregar_Enlace(QStringLiteral("REFERENCIA"), id, false, QString()) == antes) {
+    const int r = Agregar_Enlace(QStringLiteral("REFERENCIA"), id, false, QString());
+    if (r == antes) {
         MsgBox(QStringLiteral("Error el generar enlace de tipo REFERENCIA"));
         return;
     }
+    if (r == 0)
+        return;  // the paper is full and has said so
     const QString ref = referenciaPapel();
     const auto hecha = trap([&] {
         return referencias::Asociar_Referencia(
@@ -362,9 +365,10 @@ void NARO_FR_EDITOR_RTF::Marca_Referencia(const QString& Texto)
         return;
     }
     const int antes = Num_Enlaces();
-    if (Agregar_Enlace(QStringLiteral("REFERENCIA"), Texto, false, QString()) == antes)
+    const int r = Agregar_Enlace(QStringLiteral("REFERENCIA"), Texto, false, QString());
+    if (r == antes)
         MsgBox(QStringLiteral("Error el generar enlace de tipo REFERENCIA"));
-    else
+    else if (r != 0)
         VPF_SEMAFORO = QStringLiteral("1");
 }
 

@@ -312,6 +312,88 @@ TEST_F(EditorRtf, ReferenciaDesdeUnaHojaDeCalculo)
     EXPECT_FALSE(e->RTF->toPlainText().contains("Saldo [REF"));
 }
 
+TEST_F(EditorRtf, EnlacesDeTareasHastaVeinte)
+{
+    QStringList veinte;
+    for (int i = 1; i <= pr::kMaxEnlaces; ++i) {
+        veinte << QString("TAR-%1|7|0102030405201%2").arg(i).arg(i % 10);
+        con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID) VALUES (?, ?)", {kProyecto, veinte.last()});
+    }
+    papel(73, "C.3", 15, kPapel, veinte.join('#'));
+    NARO_FR_EDITOR_RTF* e = abre("73");
+    ASSERT_EQ(e->enlaces(), veinte);
+    selecciona(e, "Fin");
+    e->Marca_Referencia("REF: EXC-9");
+    EXPECT_EQ(mensajes::textos(), QStringList{"Demasiados enlaces para un documento"});
+    EXPECT_EQ(e->Num_Enlaces(), pr::kMaxEnlaces);
+    EXPECT_FALSE(e->RTF->toPlainText().contains("[REF")) << "a full paper marks nothing";
+
+    // Deleting the second link deletes its task and stores the paper with the later links moved up.
+    e->IMG_Enlace_MouseDown(2, false, {});
+    e->Mnu_Eli_Gral_Click();
+    veinte.removeAt(1);
+    EXPECT_EQ(e->enlaces(), veinte);
+    EXPECT_EQ(enlacesGuardados(73).toString(), veinte.join('#'));
+    EXPECT_EQ(contarFilas("PRO_TAREAS"), pr::kMaxEnlaces - 1);
+    EXPECT_EQ(e->IMG_Enlace[1]->objectName(), "IMG_Enlace_2");
+
+    // A new task needs the task window; without it no link is left behind.
+    mensajes::limpiar();
+    e->Mn_Agregar_Enlace_Click("TAREA");
+    EXPECT_EQ(mensajes::textos(), QStringList{"La función «Tareas» no está disponible en esta versión de VELMO."});
+    EXPECT_EQ(e->enlaces(), veinte);
+}
+
+TEST_F(EditorRtf, OtroPapelPreguntaPorLosCambiosAntesDeMostrarse)
+{
+    papel(83, "A.8", 16, kPapel);
+    papel(84, "B.8", 17, kPapel);
+    con().ejecuta(
+        "INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, COL_DOC, REFERENCIA) "
+        "VALUES (?, 'RTF_EDIT', 'REF: RTF_EDIT-B.8', 83, 1, '1$RTF_EDIT$A.8$83$0$1$A.8$$%2$RTF_EDIT$B.8$84$0$2$B.8$')",
+        {kProyecto});
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET IDDOC_DINAMICO = 'REF: RTF_EDIT-B.8' WHERE ID = 83");
+    NARO_FR_EDITOR_RTF* e = abre("83");
+    QTest::keyClicks(e->RTF, "x");
+    mensajes::responder(Boton::No);
+    e->IMG_Enlace_DblClick(1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    auto* abierta = static_cast<NARO_FR_EDITOR_RTF*>(WindowRegistry::instance().findLoaded("NARO_FR_EDITOR_RTF"));
+    ASSERT_EQ(abierta, e) << "No keeps the paper and its changes";
+    EXPECT_TRUE(e->RTF->toPlainText().startsWith("x"));
+    mensajes::responder(Boton::Si);
+    e->IMG_Enlace_DblClick(1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    abierta = static_cast<NARO_FR_EDITOR_RTF*>(WindowRegistry::instance().findLoaded("NARO_FR_EDITOR_RTF"));
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(abierta->papelMostrado(), "84");
+    EXPECT_EQ(fichero(16), kPapel) << "the changes the user let go are not stored";
+}
+
+TEST_F(EditorRtf, EscribirEnElPapelDeOrigenCancelaLaReferencia)
+{
+    papel(85, "A.9", 18, kPapel);
+    papel(86, "B.9", 19, kPapel);
+    NARO_FR_EDITOR_RTF* a = abre("85");
+    selecciona(a, "Saldo");
+    a->MNU_INS_REF->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NARO_FR_EDITOR_RTF* b = abre("86");
+    QTest::keyClicks(b->RTF, "y");
+    EXPECT_FALSE(referencias::estado().pendiente.isEmpty()) << "typing in another paper leaves it pending";
+    b->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);  // the close question of the paper typed in
+    a = abre("85");
+    QTest::keyClicks(a->RTF, "z");
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Al seguir escribiendo se cancela la inserción de referencia en este documento"});
+    EXPECT_TRUE(referencias::estado().pendiente.isEmpty());
+    EXPECT_TRUE(a->RTF->toPlainText().startsWith("z"));
+}
+
 TEST_F(EditorRtf, ImpresoEnPdfConCabeceraDelPapel)
 {
     papel(90, "E.4", 13, kPapel);
