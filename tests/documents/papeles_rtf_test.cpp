@@ -128,6 +128,31 @@ TEST_F(PapelesRtf, NuevoPapelConBisFicheroYEnlaces)
     EXPECT_TRUE(enlacesGuardados(sinEnlaces.documento.id).isNull());
 }
 
+TEST_F(PapelesRtf, PlantillaGeneralConSuFichero)
+{
+    pr::NuevoPapel p = nuevo("Carta", "CT.1", "10");
+    p.categoria = 3;
+    p.idioma = 1;
+    p.origen = 1;
+    p.enlaces = {"TAR-1|7|01020304052010"};
+    p.rtf = "{\\rtf1 plantilla}";
+    const pr::PlantillaCreada r = pr::guardaComoPlantilla(con(), p);
+    ASSERT_TRUE(r.rechazo.mensaje.isEmpty());
+    const Recordset t = con().consulta(
+        "SELECT d.REFERENCIA, d.NOMBRE, d.TIPO_DOC, d.CATEGORIA, d.ACTIVO, f.NOMBRE, f.FICHERO FROM USU_DOCUMENTOS d "
+        "JOIN USU_FICHEROS f ON f.ID = d.COD_FICHERO WHERE d.ID = ?",
+        {r.id});
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.valor(0, 0).toString(), "CT.1");
+    EXPECT_EQ(t.valor(0, 1).toString(), "Carta");
+    EXPECT_EQ(t.valor(0, 2).toInt(), pr::kTipoRtf);
+    EXPECT_EQ(t.valor(0, 3).toInt(), 3);
+    EXPECT_EQ(t.valor(0, 4).toInt(), 1);
+    EXPECT_EQ(t.valor(0, 5).toString(), "Carta(RTF_EDIT).Rtf");
+    EXPECT_EQ(t.valor(0, 6).toByteArray(), p.rtf);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS"), 0) << "a template is no document of the project";
+}
+
 TEST_F(PapelesRtf, GrabarSobreElOriginal)
 {
     papel(50, "C.1", 5, "{\\rtf1 antes}", QStringLiteral("TAR-1|7|1"));
