@@ -80,6 +80,32 @@ protected:
     {
         e->TB_BARRA->findChild<QAction*>(clave)->trigger();
     }
+    // Prints the paper through the print options ("Imprimir") and returns the PDF's text.
+    static QString imprimeEnPdf(NARO_FR_EDITOR_RTF* e)
+    {
+        G_Imp_Salida = 0;
+        ventanas_modales::guion([](QWidget* w) {
+            if (auto* o = qobject_cast<NARO_FR_OPCIONES_IMPRESION*>(w))
+                o->CB_IMPRIMIR->click();
+        });
+        herramienta(e, "IMPRIMIR");
+        ventanas_modales::guion({});
+        NARO_FR_IMPRESION* impresion = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(w); i && i->isVisible())
+                impresion = i;
+        if (!impresion)
+            return QStringLiteral("sin vista previa: ") + mensajes::textos().join('\n');
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("papel.pdf");
+        impresion::escribirPDF(impresion->trabajo().documento(), pdf);
+        impresion->close();
+        QProcess texto;
+        texto.start("pdftotext", {"-layout", pdf, "-"});
+        if (!texto.waitForFinished(20000))
+            return QStringLiteral("pdftotext no termina");
+        return QString::fromUtf8(texto.readAllStandardOutput());
+    }
     // The character format at the first letter of `palabras`.
     static QTextCharFormat formatoDe(const QTextDocument& d, const QString& palabras)
     {
@@ -403,28 +429,58 @@ TEST_F(EditorRtf, ImpresoEnPdfConCabeceraDelPapel)
     c.movePosition(QTextCursor::End);
     QTextTable* t = c.insertTable(2, 2);
     t->cellAt(1, 0).firstCursorPosition().insertText("Importe tabla");
-    G_Imp_Salida = 0;
-    ventanas_modales::guion([](QWidget* w) {
-        if (auto* o = qobject_cast<NARO_FR_OPCIONES_IMPRESION*>(w))
-            o->CB_IMPRIMIR->click();
-    });
-    herramienta(e, "IMPRIMIR");
-    NARO_FR_IMPRESION* impresion = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(w))
-            impresion = i;
-    ASSERT_TRUE(impresion) << mensajes::textos().join('\n').toStdString();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("papel.pdf");
-    impresion::escribirPDF(impresion->trabajo().documento(), pdf);
-    QProcess texto;
-    texto.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(texto.waitForFinished(20000));
-    const QString impreso = QString::fromUtf8(texto.readAllStandardOutput());
+    const QString impreso = imprimeEnPdf(e);
     for (const char* s :
          {"Saldo de caja conciliado", "Fin del papel", "Importe tabla", "E.4", "JPG", "Arqueo anual", "Pag.: 1/1"})
         EXPECT_TRUE(impreso.contains(QString::fromUtf8(s))) << s << "\n" << impreso.toStdString();
-    impresion->close();
+}
+
+// A user's whole round: a new paper typed and formatted, filed in a folder picked from the tree, opened
+// again, tied to a spreadsheet cell, opened once more and printed.
+TEST_F(EditorRtf, DeNuevoPapelAImpresoConReferencia)
+{
+    carpeta(22, 2, kCarpetaA, "A.2", "Bancos");
+    NARO_FR_EDITOR_RTF* e = abre("");
+    QTest::keyClicks(e->RTF, "Memoria de cierre revisada");
+    selecciona(e, "Memoria");
+    herramienta(e, "NEGRITA");
+    herramienta(e, "GRABAR");
+    e->CB_GRABAR_PROYECTO->click();
+    e->TX_NOMBRE->setText("Memoria");
+    e->TX_REFERENCIA->setText("A.2.1");
+    ventanas_modales::guion([](QWidget* w) {
+        auto* p = static_cast<NARO_FR_CONSULTA_CARPETA_PROYECTO*>(w);
+        p->TV->setCurrentItem(p->TV->node("C22"));
+        p->BN_SELECCIONAR->click();
+    });
+    e->BN_CARPETA->click();
+    e->CB_GRABAR->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ventanas_modales::guion({});
+    const QString id =
+        con()
+            .consulta("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE REFERENCIA = 'A.2.1' AND CARPETA = 22")
+            .valor(0, 0)
+            .toString();
+    ASSERT_FALSE(id.isEmpty());
+
+    e = abre(id);
+    EXPECT_TRUE(formatoDe(*e->RTF->document(), "Memoria").font().bold());
+    ASSERT_TRUE(referencias::Insertar_Referencia({referencias::kExcel, "HOJA", 1, 4, 2, "57", "1.500", "x"}));
+    selecciona(e, "cierre");
+    e->RTF_Click();
+    mensajes::responder(Boton::Si);
+    e->MNU_ASO_REF->trigger();
+    EXPECT_TRUE(e->VPF_SEMAFORO.isEmpty()) << "the association stored the paper";
+    e->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    e = abre(id);
+    EXPECT_EQ(e->enlaces(), QStringList{"REF: EXC-57"});
+    EXPECT_TRUE(marcas_rtf::enMarca(e->RTF->document()->find("cierre")));
+    const QString impreso = imprimeEnPdf(e);
+    for (const char* s : {"Memoria de cierre [REF: EXC-57] revisada", "A.2.1"})
+        EXPECT_TRUE(impreso.contains(QString::fromUtf8(s))) << s << "\n" << impreso.toStdString();
 }
 
 }  // namespace
