@@ -4,6 +4,7 @@
 #include "documents/NARO_FR_ALTA_SIS_REF.h"
 #include "documents/NARO_FR_ALTA_SIS_REF_EN_PROY.h"
 #include "documents/NARO_FR_CONSULTA_DOCUMENTOS.h"
+#include "documents/NARO_FR_EDITOR_RTF.h"
 #include "documents/NARO_FR_GESTION_DOCUMENTOS.h"
 #include "documents/NARO_FR_GUARDAR_FICHERO.h"
 #include "documents/NARO_FR_PROPIEDADES_DOCS.h"
@@ -23,4 +24,5 @@ void registrarVentanas_documents()
     r.registerWindow("NARO_FR_VER_DOCS_ABIERTOS", [] { return new NARO_FR_VER_DOCS_ABIERTOS; });
     r.registerWindow("NARO_FR_ABRIR_EXCEL", [] { return new NARO_FR_ABRIR_EXCEL; });
     r.registerWindow("NARO_FR_ABRIR_EXCEL_OLE", [] { return new NARO_FR_ABRIR_EXCEL_OLE; });
+    r.registerWindow("NARO_FR_EDITOR_RTF", [] { return new NARO_FR_EDITOR_RTF; });
 }

@@ -269,6 +269,8 @@ private:
     QString abreHojaDeCalculo(const ficheros_proyecto::CopiaLocal& copia);
     QWidget* ventanaUnica(const QString& nombre);
     QWidget* ventanaNueva(const QString& nombre);
+    // The rich-text editor on paper `id` (empty: a new paper), after the open one's close question.
+    void abrePapelRtf(const QString& id);
     // The interface I of the window `nombre` (the loaded one, or a new one): nullptr, said, when the
     // window is not in the program or does not take that hand-over.
     template <class I>

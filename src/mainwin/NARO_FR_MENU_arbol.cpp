@@ -435,8 +435,7 @@ void NARO_FR_MENU::abrePorTipo(const FilaDocumento& d, const QString& id)
         break;
     case 12:
         G_Id_Seleccionado = id;
-        if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_EDITOR_RTF")))
-            muestraNoModal(w);
+        abrePapelRtf(id);
         break;
     case 13:
     case 15:

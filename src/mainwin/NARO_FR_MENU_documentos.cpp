@@ -10,6 +10,7 @@
 #include "core/documentos_abiertos.h"
 #include "core/errores.h"
 #include "core/interfaces/apertura_documentos.h"
+#include "core/interfaces/apertura_papel_rtf.h"
 #include "core/interfaces/documentos_vinculados.h"
 #include "core/interfaces/firma.h"
 #include "core/interfaces/importacion_documentos.h"
@@ -479,8 +480,28 @@ void NARO_FR_MENU::mnu_import_doc_Click()
 void NARO_FR_MENU::mnu_import_rtf_Click()
 {
     G_Id_Seleccionado.clear();
-    if (QWidget* w = ventanaUnica(QStringLiteral("NARO_FR_EDITOR_RTF")))
-        muestraNoModal(w);
+    abrePapelRtf(QString());
+}
+
+// The editor shows one paper: the open one stays only when the user keeps its unsaved changes; the
+// same paper asked for again just comes to the front.
+void NARO_FR_MENU::abrePapelRtf(const QString& id)
+{
+    const QString editor = QStringLiteral("NARO_FR_EDITOR_RTF");
+    WindowRegistry& r = WindowRegistry::instance();
+    if (QWidget* w = r.findLoaded(editor)) {
+        if ((!id.isEmpty() && w->property(kPropiedadTag).toString() == id) ||
+            r.closeWindow(w) == WindowRegistry::CloseResult::Refused) {
+            activa(w);
+            return;
+        }
+    }
+    QWidget* w = ventanaNueva(editor);
+    if (auto* e = interfazDe<AperturaPapelRtf>(w, editor)) {
+        e->Abrir_Papel(id);
+        if (r.isLoaded(w))
+            muestraNoModal(w);
+    }
 }
 
 namespace {

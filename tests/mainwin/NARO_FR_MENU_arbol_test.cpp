@@ -9,6 +9,7 @@
 #include "core/ui/combos.h"
 #include "core/configuracion.h"
 #include "core/interfaces/apertura_documentos.h"
+#include "core/interfaces/apertura_papel_rtf.h"
 #include "core/ui/aplicacion.h"
 #include "core/ui/geometria.h"
 #include "core/mensajes.h"
@@ -889,6 +890,63 @@ TEST_F(ArbolVentana, CapturasEnPantallaReal)
     vista->close();
     w.hide();
     qputenv("VELMO_INI", ini);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor as the main window drives it: the paper handed over, and its changes.
+class EditorDePrueba : public Ventana, public AperturaPapelRtf {
+public:
+    void Abrir_Papel(const QString& id) override
+    {
+        setProperty(kPropiedadTag, id);
+        papel = id;
+    }
+    QString papel = QStringLiteral("sin abrir");
+};
+
+// Another paper asked for from the tree shows after the open one's close question; the same paper, or
+// a No to the question, keeps the editor as it is.
+TEST_F(ArbolVentana, OtroPapelRtfTrasLaPreguntaDeCierre)
+{
+    NARO_FR_MENU& w = *menu_;
+    WindowRegistry& r = WindowRegistry::instance();
+    r.registerWindow("NARO_FR_EDITOR_RTF", [] { return new EditorDePrueba; });
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 12 WHERE ID_PROYECTO = 9101 AND ID IN (105, 106)");
+    auto editor = [&] { return static_cast<EditorDePrueba*>(r.findLoaded("NARO_FR_EDITOR_RTF")); };
+    auto abre = [&](const char* nodo) {
+        selecciona(nodo);
+        w.Arbol_Menu_DblClick(1);
+        w.Arbol_Menu_MouseUp(1);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    abre("F105");
+    EditorDePrueba* primero = editor();
+    ASSERT_TRUE(primero);
+    EXPECT_EQ(primero->papel, "105");
+    primero->VPF_SEMAFORO = "Cambios";
+    abre("F105");
+    EXPECT_EQ(editor(), primero);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << "the same paper only comes to the front";
+
+    mensajes::responder(Boton::No);
+    abre("F106");
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    EXPECT_EQ(editor(), primero);
+    EXPECT_EQ(primero->papel, "105");
+
+    mensajes::responder(Boton::Si);
+    abre("F106");
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->papel, "106");
+    w.mnu_import_rtf_Click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->papel, "") << "a new blank paper";
+    delete editor();
 }
 
 }  // namespace
