@@ -166,7 +166,9 @@ NARO_FR_TAREAS::NARO_FR_TAREAS(QWidget* parent)
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(rejilla, 1);
     todo->addLayout(botones);
-    resize(760, 640);
+    for (QPlainTextEdit* t : {TB_DESCRIPCION, TB_RESOLUCION})
+        t->setMinimumHeight(60);
+    resize(760, 560);
 
     LB_PROGRAMA->setVisible(false);
     TB_PROGRAMA->setVisible(false);
@@ -192,11 +194,13 @@ NARO_FR_TAREAS::NARO_FR_TAREAS(QWidget* parent)
     connect(CB_Ref_2, &QPushButton::clicked, this, [this] { CB_Ref_2_Click(); });
 }
 
-// A request while another task is shown with unsaved changes asks first; No keeps that task as it is.
+// A request while a task is shown with unsaved changes keeps them for that same task, and for another task
+// asks first; No keeps the task shown as it is.
 void NARO_FR_TAREAS::Abrir_Tarea(const ContextoTarea& tarea)
 {
-    if (!VPF_SEMAFORO.isEmpty() && tarea.idTarea != MI_Tarea.idTarea &&
-        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, QString(), Boton::No) != Boton::Si)
+    if (!VPF_SEMAFORO.isEmpty() &&
+        (tarea.idTarea == MI_Tarea.idTarea ||
+         MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, QString(), Boton::No) != Boton::Si))
         return;
     MI_Tarea = tarea;
     if (!Form_Load()) {

@@ -15,14 +15,18 @@
 #include "workflow/ui/fecha_opcional.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace datos_tareas;
 
@@ -251,6 +255,47 @@ TEST_F(GestorTareas, ImprimeElListadoEnPdf)
     EXPECT_TRUE(texto.contains("Hacer PTO_1"));
     EXPECT_FALSE(texto.contains("Hacer TAR_3")) << "closed: not in the filtered list";
     EXPECT_FALSE(texto.contains("REF-ANTERIOR"));
+}
+
+}  // namespace
+
+namespace {
+
+// On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS set): the task manager with its
+// list, a review point and the bulk window fit the screen, and a picture of each is kept there.
+TEST_F(GestorTareas, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server with VELMO_CAPTURAS";
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    auto captura = [&](QWidget* w, const QString& nombre) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        EXPECT_TRUE(pantalla.contains(w->frameGeometry()))
+            << nombre.toStdString() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        QProcess imp;
+        imp.start("import", {"-window", "root", carpeta + "/" + nombre + ".png"});
+        ASSERT_TRUE(imp.waitForFinished(30000));
+    };
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    w->CK_VER_FECHAS->click();
+    captura(w, "gestion_tareas");
+    const int r = fila(w, "PTO_1");
+    w->GRD_TAREAS->setCurrentCell(r, 1);
+    w->GRD_TAREAS->selectRows(r, r);
+    w->Ver_Detalle();
+    auto* t = static_cast<NARO_FR_TAREAS*>(WindowRegistry::instance().findLoaded("NARO_FR_TAREAS"));
+    ASSERT_NE(t, nullptr);
+    captura(t, "punto");
+    t->Descargar();
+    auto* a = new NARO_FR_ASIGNA_TAREAS;
+    a->Formulario_Tareas = w->GRD_TAREAS;
+    a->OP_OPCIONES[0]->setChecked(true);
+    a->show();
+    captura(a, "asigna_tareas");
+    delete a;
 }
 
 }  // namespace

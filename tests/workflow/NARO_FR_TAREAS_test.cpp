@@ -243,6 +243,9 @@ TEST_F(VentanaTareas, OtraTareaEnLaMismaVentanaSeCarga)
     EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "escrito para la 1");
 
     mensajes::limpiar();
+    w->Abrir_Tarea({"TAR_1", "TAR", {}, false, {}});
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "escrito para la 1") << "the same task keeps what was typed";
     mensajes::responder(Boton::Si);
     w->Abrir_Tarea({"TAR_2", "TAR", {}, false, {}});
     EXPECT_EQ(w->windowTitle(), "Tarea: TAR_2");

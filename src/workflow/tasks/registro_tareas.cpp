@@ -34,7 +34,11 @@ QString tipoPedido(const QString& tipo, const QString& id)
         return QStringLiteral("TAR");
     if (tipo == QLatin1String("TAR") || tipo == QLatin1String("PTO") || tipo == QLatin1String("PRO"))
         return tipo;
-    if (tipo == QLatin1String("TAREA") || tipo == QLatin1String("PUNTO") || tipo == QLatin1String("ALERTA"))
+    if (tipo == QLatin1String("TAREA"))
+        return QStringLiteral("TAR");
+    if (tipo == QLatin1String("PUNTO"))
+        return QStringLiteral("PTO");
+    if (tipo == QLatin1String("ALERTA"))
         return id.startsWith(QLatin1String("TAR")) ? QStringLiteral("TAR") : QStringLiteral("PTO");
     return {};
 }

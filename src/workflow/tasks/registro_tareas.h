@@ -10,9 +10,10 @@ class Conexion;
 
 namespace tareas {
 
-// The kind the task window works with for a request: "TAR", "PTO" or "PRO". An empty kind is a task; the
-// kinds of a dynamic document's links ("TAREA", "PUNTO", "ALERTA") are a task when the code begins with
-// "TAR" and a review point otherwise. Any other kind gives the empty text: the window refuses it.
+// The kind the task window works with for a request: "TAR", "PTO" or "PRO". An empty kind is a task; of
+// the kinds of a dynamic document's links, "TAREA" is a task, "PUNTO" a review point and "ALERTA" a task
+// when its code begins with "TAR", else a review point. Any other kind gives the empty text: the window
+// refuses it.
 QString tipoPedido(const QString& tipo, const QString& id);
 
 // The stored row; NULL dates are invalid dates, NULL texts empty.
