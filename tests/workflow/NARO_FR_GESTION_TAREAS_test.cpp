@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -222,6 +223,46 @@ TEST_F(GestorTareas, EliminarSoloLaFilaActual)
     EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 7);
     EXPECT_EQ(contarFilas("PRO_TAREAS", "ID = 'TAR_2'"), 0);
     EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9902"), 1);
+}
+
+// Opened for a work program's task document: the program's tasks, the document registered as open while
+// the list shows it, and a copy owned by another database shown locked.
+TEST_F(GestorTareas, DesdeElDocumentoDeUnPrograma)
+{
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?", {kProyecto});
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ?", {kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, DETALLE) VALUES "
+        "(601, ?, 'P1(2)', 0, 5, 'G1$P1')",
+        {kProyecto});
+    const auto abreDocumento = [&] {
+        auto* w = static_cast<NARO_FR_GESTION_TAREAS*>(
+            WindowRegistry::instance().create(QStringLiteral("NARO_FR_GESTION_TAREAS")));
+        w->Prepara_Tareas_Programa({"G1", "P1", 601});
+        w->show();
+        return w;
+    };
+    NARO_FR_GESTION_TAREAS* w = abreDocumento();
+    EXPECT_EQ(w->MODO, "PRO");
+    elige(w->CBB_ASIGNADA, "XXX");
+    EXPECT_EQ(listadas(w), QStringList({"TAR(P1&001)"}));
+    EXPECT_TRUE(w->CB_DETALLES->isEnabled());
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901 AND REFERENCIA = 'P1(2)'"), 1);
+    delete w;
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 0);
+
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+        "VALUES (?, 'DOC', 'PRO-TAR', 'P1(2)/0', 'C')",
+        {kProyecto});
+    NARO_FR_GESTION_TAREAS* copia = abreDocumento();
+    elige(copia->CBB_ASIGNADA, "XXX");
+    EXPECT_EQ(listadas(copia), QStringList({"TAR(P1&001)"}));
+    EXPECT_FALSE(copia->CB_DETALLES->isEnabled()) << "a copy is not edited here";
+    EXPECT_TRUE(copia->IMG_BLOQUEO->isVisible());
+    delete copia;
+    con().ejecuta("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?", {kProyecto});
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?", {kProyecto});
 }
 
 // The printed list carries the filters in its title and every value of its page head, whatever the job
