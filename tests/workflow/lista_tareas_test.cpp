@@ -126,8 +126,9 @@ TEST_F(ListaTareas, FilasYContadores)
     Recordset ri = tareas::consultaLista(con(), G_Proyecto.ID, {}, tareas::asignadosVisibles(G_Proyecto.Usuarios, 5));
     for (const auto& f : tareas::filasLista(con(), ri, true, {})) {
         EXPECT_FALSE(f.asignada.contains(' ')) << f.asignada.toStdString();
-        if (f.id == QLatin1String("TAR_1"))
+        if (f.id == QLatin1String("TAR_1")) {
             EXPECT_EQ(f.creada, "(JF)");
+        }
     }
 }
 
