@@ -1,5 +1,7 @@
 #include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
 
+#include "core/ui/apertura_tarea.h"
+
 #include "balances/zona_calculo.h"
 #include "core/configuracion.h"
 #include "core/conexion.h"
@@ -322,13 +324,8 @@ void NARO_FR_BALANCES_DE_TRABAJO::CB_DETENER_Click()
         Detener = true;
 }
 
+// The working balance's one task of the project, in a task window of its own that this window waits for.
 void NARO_FR_BALANCES_DE_TRABAJO::CB_TAREA_Click()
 {
-    QString error;
-    QWidget* tareas = WindowRegistry::instance().create(QStringLiteral("NARO_FR_TAREAS"), &error);
-    if (!tareas) {
-        MsgNoDisponible(QStringLiteral("Tarea"));
-        return;
-    }
-    tareas->show();
+    Abre_Tarea_Modal(ContextoTarea{QStringLiteral("TAR_BT"), QStringLiteral("TAR"), QStringLiteral("BT"), false, {}}, this);
 }

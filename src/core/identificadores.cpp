@@ -4,8 +4,10 @@
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/proyecto.h"
+#include "core/usuario.h"
 #include "core/utilidades.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
 #include <algorithm>
@@ -134,6 +136,14 @@ long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bo
 
 namespace identificadores {
 
+long long siguienteNumero(Conexion& con, const QString& ambito)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Z_][A-Z0-9_]*(#-?[0-9]+)?$"));
+    if (!valido.match(ambito).hasMatch())
+        throw ErrorEjecucion(kArgumentoNoValido, QStringLiteral("Contador no válido: \"%1\"").arg(ambito));
+    return mover(con, ambito, 1, 1);
+}
+
 int siguienteId(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite)
 {
     return static_cast<int>(tomar(con, tabla, proyecto, conLimite, 1));
@@ -170,6 +180,20 @@ int Dame_Max_Id_Proyecto(Conexion& con, const QString& tabla, int proyecto)
 int Dame_Max_Id_Proyecto(const QString& tabla, int proyecto)
 {
     return Dame_Max_Id_Proyecto(G_Conexion, tabla, proyecto);
+}
+
+QString Nuevo_Id_Tarea(const QString& prefijo)
+{
+    Proceso p(QStringLiteral("Nuevo_Id_Tarea"));
+    QString id = prefijo + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                 QStringLiteral("-U") + G_Usuario.ID.trimmed();
+    const auto n = trap([&] {
+        return identificadores::siguienteNumero(G_Conexion,
+                                                QStringLiteral("PRO_TAREAS#") + proyectoComoValor(G_Proyecto.ID).toString());
+    });
+    if (n)
+        id += QLatin1Char('-') + QString::number(*n);
+    return id;
 }
 
 QString Dame_Cadena_Usuario_BBDD(const QString& codigo)

@@ -27,6 +27,10 @@ int reservaRango(Conexion& con, const QString& tabla, const QString& proyecto, b
 // Nothing is held between allocations any more; kept so that callers written for reservations build.
 void liberarReservas(Conexion& con);
 
+// The next number of a counter of its own (`ambito`, named as the counters of VELMO_CONTADORES_ID are),
+// for identifiers made of text: never the same number twice on this database, whichever session asks.
+long long siguienteNumero(Conexion& con, const QString& ambito);
+
 }  // namespace identificadores
 
 // Next identifier of `tabla` on the global connection (in the open project G_Proyecto.ID for PRO_FICHEROS and
@@ -40,6 +44,13 @@ int Dame_Max_Id(Conexion& con, const QString& tabla);
 // under "Dame_Max_Id_Proyecto".
 int Dame_Max_Id_Proyecto(const QString& tabla, int proyecto);
 int Dame_Max_Id_Proyecto(Conexion& con, const QString& tabla, int proyecto);
+
+// A new identifier of the open project's task table: `prefijo` ("TAR_", "PTO_", "TAR_EXC_"), the date and
+// time, the current user's identifier and a number of the project's own counter. Two requests in the same
+// second, from one session or from two, never get the same identifier; the user's identifier keeps apart
+// those made on two databases. Errors go to the handler under "Nuevo_Id_Tarea"; after Ignore the
+// identifier carries no number (date, time and user only).
+QString Nuevo_Id_Tarea(const QString& prefijo);
 
 // The suffix that turns a user code into its database account name ("$" and digits; "-999" for an empty
 // code). It is computed from the code as it appears in the account name (blanks removed, upper case) and

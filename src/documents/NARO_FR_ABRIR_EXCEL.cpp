@@ -1,5 +1,7 @@
 #include "documents/NARO_FR_ABRIR_EXCEL.h"
 
+#include "core/identificadores.h"
+
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/tareas.h"
 #include "core/configuracion.h"
@@ -18,6 +20,7 @@
 #include "platform/widgets/window_registry.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -352,9 +355,8 @@ void NARO_FR_ABRIR_EXCEL::mnu_Editor_Click()
     });
 }
 
-// A new task about this paper in the one task window, handed over as its task context. The
-// identifier is the date and time to the millisecond, written the same way whatever the desktop's
-// language.
+// A new task about this paper in the one task window, handed over as its task context, under an
+// identifier of the project's own that is never handed out twice.
 void NARO_FR_ABRIR_EXCEL::CB_TAREA_Click()
 {
     const QString nombre = QStringLiteral("NARO_FR_TAREAS");
@@ -369,9 +371,11 @@ void NARO_FR_ABRIR_EXCEL::CB_TAREA_Click()
     auto* tarea = interfazDe<AperturaTarea>(w, nombre);
     if (!tarea)
         return;
-    tarea->Abrir_Tarea(ContextoTarea{
-        QStringLiteral("TAR_EXC_") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")),
-        QStringLiteral("TAR"), QStringLiteral("EXC"), true});
+    const QPointer<QWidget> vivo(w);
+    tarea->Abrir_Tarea(ContextoTarea{Nuevo_Id_Tarea(QStringLiteral("TAR_EXC_")), QStringLiteral("TAR"),
+                                     QStringLiteral("EXC"), true, {}});
+    if (!vivo)
+        return;
     w->show();
     w->raise();
     w->activateWindow();

@@ -13,7 +13,10 @@
 #include "documents/referencias.h"
 #include "platform/widgets/window_registry.h"
 
+#include "core/ui/apertura_tarea.h"
+
 #include <QAction>
+#include <QPointer>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
@@ -189,6 +192,23 @@ void NARO_FR_PARRAFOS::abreEnlace(const QString& codigo)
             MsgBox(QStringLiteral("Referencia: ") + codigo);
         return;
     }
+    if (nombre == QLatin1String("NARO_FR_TAREAS")) {
+        // The link's task in a task window of its own that the document waits for; a saved task gives
+        // its description to the link, and the document then has a change to save.
+        ContextoTarea t{codigo, tipo, {}, false, {}};
+        const QPointer<NARO_FR_PARRAFOS> yo(this);
+        t.grabada = [yo, codigo](const QString& descripcion) {
+            if (!yo)
+                return;
+            CLS_Parrafo* p = yo->parrafo();
+            for (int c = 1; p && c <= p->CONTROLES.Count(); ++c)
+                if (const int i = p->CONTROLES.Item(c).Enlaces.posicionDe(codigo))
+                    p->CONTROLES.Item(c).Enlaces.Item(i).DESCRIPCION = descripcion;
+            yo->VPF_SEMAFORO += QStringLiteral("$ENLACES$#");
+        };
+        Abre_Tarea_Modal(t, this);
+        return;
+    }
     if (Esta_Formulario_Abierto(nombre, codigo, true))
         return;
     QWidget* w = WindowRegistry::instance().create(nombre);
@@ -196,23 +216,14 @@ void NARO_FR_PARRAFOS::abreEnlace(const QString& codigo)
         MsgNoDisponible(modelo_documento::etiquetaEnlace(tipo));
         return;
     }
-    if (nombre == QLatin1String("NARO_FR_TAREAS")) {
-        auto* tarea = interfazDe<AperturaTarea>(w, nombre);
-        if (!tarea) {
-            w->close();
-            return;
-        }
-        tarea->Abrir_Tarea(ContextoTarea{codigo, tipo, {}, false});
-    } else {
-        auto* registro = interfazDe<AperturaRegistro>(w, nombre);
-        if (!registro) {
-            w->close();
-            return;
-        }
-        ContextoRegistro c;
-        c.codigo = codigo;
-        registro->Prepara_Registro(c);
+    auto* registro = interfazDe<AperturaRegistro>(w, nombre);
+    if (!registro) {
+        w->close();
+        return;
     }
+    ContextoRegistro c;
+    c.codigo = codigo;
+    registro->Prepara_Registro(c);
     w->show();
 }
 

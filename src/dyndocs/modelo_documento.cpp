@@ -304,8 +304,15 @@ int Agregar_Enlace(CLS_Controles& control, const QString& tipo, bool restaurar, 
         MsgBox(QStringLiteral("Demasiados enlaces para un párrafo"));
         return -1;
     }
-    if (!restaurar)
+    if (!restaurar) {
         codigo = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // The link's code is the identifier of its task or review point, whose kind is its first three
+        // characters.
+        if (tipo == QLatin1String("TAREA"))
+            codigo = QStringLiteral("TAR[") + codigo + QLatin1Char(']');
+        else if (tipo == QLatin1String("PUNTO"))
+            codigo = QStringLiteral("PTO[") + codigo + QLatin1Char(']');
+    }
     control.Enlaces.Add(codigo, {}, 0, {}, 0, 0, tipo, codigo);
     return n;
 }

@@ -60,7 +60,7 @@ public:
     void Recarga_Menu() override;
     void Muestra_Menu_Tipo(int tipo, int nivel) override;
     void Cargar_Sistema_Referencia(Tree* arbol, int Sistema, const QString& Proyecto) override;
-    Q_INVOKABLE void Comprobar_Tareas();
+    Q_INVOKABLE void Comprobar_Tareas() override;
     // What other areas reach of the frame (VentanaPrincipal, NARO_FR_MENU_principal.cpp).
     Tree* arbolProyecto() override;
     int altoCabecera() const override;

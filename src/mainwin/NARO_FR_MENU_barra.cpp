@@ -2,6 +2,8 @@
 // mail capture, help, the miscellaneous drop-down and the arrangement of the windows.
 #include "mainwin/NARO_FR_MENU.h"
 
+#include "core/identificadores.h"
+
 #include "core/interfaces/tareas.h"
 #include "core/interfaces/documentos_vinculados.h"
 #include "core/catalogo_columnas.h"
@@ -344,20 +346,14 @@ bool NARO_FR_MENU::hayProyectoAbierto()
     return false;
 }
 
-// A new task or review point: the task window receives its context and, finding no entry with that
-// identifier, opens a new one. The identifier is the date and time to the millisecond, and never repeats
-// one handed out before, so two quick clicks do not give two entries the same key.
+// A new task or review point: the task window receives its context and opens a new entry under an
+// identifier of the project's own, never handed out before, so two quick clicks (or two users at once) do
+// not give two entries the same key. The task window refreshes the alert when it saves.
 void NARO_FR_MENU::abreTarea(const QString& prefijo, const QString& tipo)
 {
     if (!hayProyectoAbierto())
         return;
-    static QDateTime ultimo;
-    QDateTime ahora = QDateTime::currentDateTime();
-    if (ultimo.isValid() && ahora <= ultimo)
-        ahora = ultimo.addMSecs(1);
-    ultimo = ahora;
-    const ContextoTarea tarea{prefijo + ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")), tipo,
-                              QStringLiteral("MENU"), true};
+    const ContextoTarea tarea{Nuevo_Id_Tarea(prefijo), tipo, QStringLiteral("MENU"), true, {}};
     abreDesdeBarra(
         QStringLiteral("NARO_FR_TAREAS"),
         [tarea](QWidget* w) {

@@ -1,5 +1,7 @@
 #include "schedules/NARO_FR_SUMARIAS.h"
 
+#include "core/ui/apertura_tarea.h"
+
 #include "core/conexion.h"
 #include "core/documentos_abiertos.h"
 #include "core/errores.h"
@@ -112,7 +114,11 @@ NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent) : Ventana(parent)
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_EXPORTAR, &QPushButton::clicked, this, [this] { CB_EXPORTAR_Click(); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
-    connect(CB_TAREA, &QPushButton::clicked, this, [this] { Abre_Modal(QStringLiteral("NARO_FR_TAREAS"), this); });
+    // The schedules' one task of the project, in a task window of its own that this window waits for.
+    connect(CB_TAREA, &QPushButton::clicked, this, [this] {
+        Abre_Tarea_Modal(ContextoTarea{QStringLiteral("TAR_SUM"), QStringLiteral("TAR"), QStringLiteral("SUM"), false, {}},
+                         this);
+    });
 }
 
 NARO_FR_SUMARIAS::~NARO_FR_SUMARIAS()

@@ -16,7 +16,14 @@
 #include "core/progreso.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
+#include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
+#include "core/ui/ventanas_modales.h"
 #include "dyndocs/NARO_FR_PARRAFOS.h"
+#include "mainwin/NARO_FR_MENU.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
+#include "schedules/NARO_FR_SUMARIAS.h"
+#include "workflow/NARO_FR_TAREAS.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "ledger/asientos.h"
@@ -26,7 +33,10 @@
 #include "schedules/fuentes_datos.h"
 #include "schedules/saldos_sumaria.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -39,6 +49,8 @@
 #include <map>
 #include <random>
 #include <set>
+
+void registrarVentanasDeLasAreas();
 
 namespace {
 
@@ -1035,6 +1047,93 @@ TEST_F(DiaDeAuditoria, DocumentoDinamicoContestadoYGuardado)
     EXPECT_TRUE(texto);
     delete v;
     con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ?", {d.proyecto});
+    Limpia_Variable_G_Proyecto();
+}
+
+// From a lead schedule, the working balance and a dynamic document the auditor raises a task of the day's
+// project in the task window; each save reaches the table, the opener, and the main window's alert.
+TEST_F(DiaDeAuditoria, TareasDesdeLosPapeles)
+{
+    const Dia& d = dia();
+    registrarVentanasDeLasAreas();
+    // The main window as the program makes it: by name, so that the other windows find it.
+    std::unique_ptr<NARO_FR_MENU> menu(
+        static_cast<NARO_FR_MENU*>(WindowRegistry::instance().create(QStringLiteral("NARO_FR_MENU"))));
+    ASSERT_NE(menu, nullptr);
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    menu->resize(1366, 768);
+    menu->MDIForm_Load();
+    Carga_Variable_G_Proyecto(QString::number(d.proyecto));
+    menu->Comprobar_Tareas();
+    const QColor sinTareas(77, 163, 250), conTareas(255, 128, 0);
+    EXPECT_EQ(NARO_FR_MENU::colorSegundo(menu->CB_USUARIO), sinTareas);
+    mensajes::limpiar();
+
+    // The task window as the user fills it: assigned to himself, with what is to be done.
+    const auto rellena = [](const QString& que) {
+        ventanas_modales::guion([que](QWidget* v) {
+            auto* t = qobject_cast<NARO_FR_TAREAS*>(v);
+            ASSERT_NE(t, nullptr);
+            ventanas_modales::guion({});
+            ASSERT_TRUE(t->CBB_USUARIOS->selectByKey(G_Usuario.ID));
+            t->TB_DESCRIPCION->setPlainText(que);
+            t->CB_GRABAR->click();
+        });
+    };
+    const auto asignada = [&](const QString& id) {
+        return con().consulta("SELECT ASIGNADA_A, DESCRIPCION, PENDIENTE_OK FROM PRO_TAREAS WHERE PROYECTO = ? AND "
+                              "ID = ?",
+                              {d.proyecto, id});
+    };
+
+    auto* sumarias = new NARO_FR_SUMARIAS;
+    rellena(QStringLiteral("Cuadrar la sumaria de existencias"));
+    sumarias->CB_TAREA->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(" | ").toStdString();
+    EXPECT_EQ(asignada("TAR_SUM").Fields("ASIGNADA_A").toString(), G_Usuario.ID);
+    EXPECT_EQ(NARO_FR_MENU::colorSegundo(menu->CB_USUARIO), conTareas) << "the alert follows the save";
+    delete sumarias;
+
+    con().ejecuta("UPDATE PRO_TAREAS SET FECHA_CIERRE = NOW() WHERE PROYECTO = ?", {d.proyecto});
+    menu->Comprobar_Tareas();
+    ASSERT_EQ(NARO_FR_MENU::colorSegundo(menu->CB_USUARIO), sinTareas);
+    auto* balance = new NARO_FR_BALANCES_DE_TRABAJO;
+    rellena(QStringLiteral("Revisar la clasificación del balance"));
+    balance->CB_TAREA->click();
+    EXPECT_EQ(asignada("TAR_BT").Fields("DESCRIPCION").toString(), "Revisar la clasificación del balance");
+    EXPECT_EQ(NARO_FR_MENU::colorSegundo(menu->CB_USUARIO), conTareas);
+    delete balance;
+
+    con().ejecuta("UPDATE PRO_TAREAS SET FECHA_CIERRE = NOW() WHERE PROYECTO = ?", {d.proyecto});
+    menu->Comprobar_Tareas();
+    const Recordset doc = con().consulta("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND "
+                                         "IDDOC_DINAMICO = '1001'",
+                                         {d.proyecto});
+    ASSERT_FALSE(doc.Eof());
+    auto* v = new NARO_FR_PARRAFOS;
+    v->setProperty("ID_Documento", QStringLiteral("1001"));
+    v->setProperty("ID_fichero", doc.valor(0, 0).toString());
+    v->show();
+    CLS_Parrafo& parrafo = v->Documentos.Item(1).Parrafos.Item(1);
+    for (int c = 1; c <= parrafo.CONTROLES.Count() && !v->Control_Act; ++c)
+        if (parrafo.CONTROLES.Item(c).clase == ClaseControl::Casilla)
+            v->Control_Act = c;
+    ASSERT_GT(v->Control_Act, 0);
+    rellena(QStringLiteral("Pedir la carta del auditor anterior"));
+    v->findChild<QAction*>(QStringLiteral("Mn_Agregar_TAREA"))->trigger();
+    const CLS_Enlaces& enlace = parrafo.CONTROLES.Item(v->Control_Act).Enlaces.Item(1);
+    EXPECT_TRUE(enlace.CODIGO.startsWith("TAR[")) << enlace.CODIGO.toStdString();
+    EXPECT_EQ(enlace.DESCRIPCION, "Pedir la carta del auditor anterior") << "the link takes the saved description";
+    EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
+    const Recordset t = asignada(enlace.CODIGO);
+    ASSERT_FALSE(t.Eof());
+    EXPECT_EQ(t.Fields("PENDIENTE_OK").toInt(), 1) << "pending until the document is saved";
+    EXPECT_EQ(NARO_FR_MENU::colorSegundo(menu->CB_USUARIO), conTareas);
+    v->VPF_SEMAFORO.clear();
+    delete v;
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ?", {d.proyecto});
+    con().ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = ?", {d.proyecto});
+    menu.reset();
     Limpia_Variable_G_Proyecto();
 }
 

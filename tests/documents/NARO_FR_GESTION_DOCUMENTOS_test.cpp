@@ -34,6 +34,9 @@ protected:
     void SetUp() override
     {
         SistemasDePrueba::SetUp();
+        // The installation ships templates of its own: each test lists only the ones it makes.
+        for (const char* t : {"USU_DOCUMENTOS", "USU_FICHEROS", "USU_DOCUMENTOS_SISTEMAS"})
+            con().ejecuta(QString("DELETE FROM ") + t);
         G_Usuario.ID = "1";
         G_Usuario.NIVEL = 1;
         G_Servidor_Activo = "SERVIDOR_CENTRAL";

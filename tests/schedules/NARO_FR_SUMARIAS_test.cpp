@@ -1,6 +1,7 @@
 #include "schedules/datos_sumarias.h"
 
 #include "core/configuracion.h"
+#include "core/interfaces/tareas.h"
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/conexion.h"
@@ -372,9 +373,36 @@ TEST_F(VentanaSumarias, BloqueoYTarea)
     EXPECT_TRUE(w->bloqueada()) << "a reload keeps the lock";
 }
 
-TEST_F(VentanaSumarias, TareaNoDisponible)
+// The task window as the schedules' button reaches it: a window of its own, shown modally.
+class TareaDeSumaria : public QWidget, public AperturaTarea {
+public:
+    void Abrir_Tarea(const ContextoTarea& t) override { recibida = t; }
+    static inline ContextoTarea recibida;
+};
+
+// The button hands the project's one lead-schedule task over, and says so in words when this build has
+// no task window.
+TEST_F(VentanaSumarias, TareaDeLasSumarias)
 {
     NARO_FR_SUMARIAS* w = abre();
+    const bool habia = WindowRegistry::instance().isRegistered("NARO_FR_TAREAS");
+    if (!habia) {
+        w->CB_TAREA->click();
+        EXPECT_EQ(mensajes::textos(), QStringList{"La función «Tareas» no está disponible en esta versión de VELMO."});
+        mensajes::limpiar();
+    }
+    WindowRegistry::instance().registerWindow("NARO_FR_TAREAS", [] { return new TareaDeSumaria; });
+    bool mostrada = false;
+    ventanas_modales::guion([&](QWidget* t) {
+        mostrada = dynamic_cast<TareaDeSumaria*>(t) != nullptr;
+        ventanas_modales::guion({});
+    });
     w->CB_TAREA->click();
-    EXPECT_EQ(mensajes::textos(), QStringList{"Formulario no encontrado"});
+    EXPECT_TRUE(mostrada);
+    EXPECT_EQ(TareaDeSumaria::recibida.idTarea, "TAR_SUM");
+    EXPECT_EQ(TareaDeSumaria::recibida.tipo, "TAR");
+    EXPECT_EQ(TareaDeSumaria::recibida.programa, "SUM");
+    EXPECT_FALSE(TareaDeSumaria::recibida.nueva);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    WindowRegistry::instance().registerWindow("NARO_FR_TAREAS", [] { return nullptr; });
 }

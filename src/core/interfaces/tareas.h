@@ -4,6 +4,8 @@
 // openers reach it with interfazDe (core/interfaces/entrega.h).
 #include <QString>
 
+#include <functional>
+
 // One task: an existing one by its code, or a new one raised from a paper.
 struct ContextoTarea {
     QString idTarea;        // the task's code
@@ -12,6 +14,9 @@ struct ContextoTarea {
     QString tipo;
     QString programa;       // what raised it: "MENU" the main window, "EXC" a spreadsheet paper, empty = a link
     bool nueva = false;     // true: a task not yet stored, made by the opener
+    // Called after each committed save of this task with the description saved: the opener's own
+    // record of the task (a link's description, its changed mark) follows the task.
+    std::function<void(const QString& descripcion)> grabada;
 };
 
 class AperturaTarea {

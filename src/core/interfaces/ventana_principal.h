@@ -49,4 +49,6 @@ public:
     virtual void quitaProyecto(const QString& id) { (void)id; }
     // What a screen capture of the main window shows (its working area).
     virtual QWidget* superficie() { return nullptr; }
+    // Reads the open project's tasks again for the alert of the bar, after a task was saved or changed.
+    virtual void Comprobar_Tareas() {}
 };

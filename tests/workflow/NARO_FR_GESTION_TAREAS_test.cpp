@@ -1,0 +1,342 @@
+#include "workflow/NARO_FR_GESTION_TAREAS.h"
+
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
+#include "datos_tareas.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/bloque_impresion.h"
+#include "workflow/NARO_FR_ASIGNA_TAREAS.h"
+#include "workflow/NARO_FR_TAREAS.h"
+#include "workflow/ui/fecha_opcional.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace datos_tareas;
+
+namespace {
+
+class GestorTareas : public BaseTareas {
+protected:
+    void SetUp() override
+    {
+        BaseTareas::SetUp();
+        llenaLista(con());
+    }
+    NARO_FR_GESTION_TAREAS* abre()
+    {
+        auto* w = static_cast<NARO_FR_GESTION_TAREAS*>(
+            WindowRegistry::instance().create(QStringLiteral("NARO_FR_GESTION_TAREAS")));
+        w->show();
+        return w;
+    }
+    static QStringList listadas(NARO_FR_GESTION_TAREAS* w)
+    {
+        QStringList r;
+        for (int i = 1; i < w->GRD_TAREAS->rows(); ++i)
+            r << w->GRD_TAREAS->text(i, 0);
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+    static int fila(NARO_FR_GESTION_TAREAS* w, const QString& id)
+    {
+        for (int i = 1; i < w->GRD_TAREAS->rows(); ++i)
+            if (w->GRD_TAREAS->text(i, 0) == id)
+                return i;
+        return -1;
+    }
+    static void elige(MultiColumnCombo* c, const QString& codigo)
+    {
+        ASSERT_TRUE(c->selectByKey(codigo)) << codigo.toStdString();
+        emit c->activated(c->currentIndex());
+    }
+    static QStringList contadores(NARO_FR_GESTION_TAREAS* w)
+    {
+        return {w->TB_TOTAL_TAREAS->text(), w->TB_PENDIENTES_ASIGNAR->text(), w->TB_PENDIENTES_CERRAR->text()};
+    }
+};
+
+// Opened from the menu it lists the tasks assigned to the user; the filters reload the list.
+TEST_F(GestorTareas, AbreConLasDelUsuarioYFiltra)
+{
+    NARO_FR_GESTION_TAREAS* w = abre();
+    EXPECT_EQ(w->windowTitle(), "Gestón de tareas");
+    EXPECT_EQ(w->CBB_ASIGNADA->value(), kAna);
+    EXPECT_EQ(listadas(w), QStringList({"ALE_1", "TAR_1"}));
+    EXPECT_EQ(contadores(w), QStringList({"2", "0", "2"}));
+    EXPECT_TRUE(w->CB_DETALLES->isEnabled());
+    EXPECT_TRUE(w->GRD_TAREAS->colHidden(13));
+    EXPECT_TRUE(w->GRD_TAREAS->colHidden(10));
+
+    elige(w->CBB_ASIGNADA, "XXX");
+    EXPECT_EQ(listadas(w), QStringList({"ALE_1", "PTO_1", "PTO_2", "TAR(P1&001)", "TAR_1", "TAR_2", "TAR_3"}));
+    EXPECT_EQ(contadores(w), QStringList({"7", "2", "6"}));
+    EXPECT_EQ(w->GRD_TAREAS->text(fila(w, "PTO_1"), 1), "PUN");
+    elige(w->CBB_TIPOS, "PTOS");
+    EXPECT_EQ(listadas(w), QStringList({"PTO_1", "PTO_2"}));
+    elige(w->CBB_ESTADO, "C");
+    EXPECT_TRUE(listadas(w).isEmpty());
+    EXPECT_EQ(contadores(w), QStringList({"0", "0", "0"}));
+    elige(w->CBB_TIPOS, "XXX");
+    EXPECT_EQ(listadas(w), QStringList({"TAR_3"}));
+    w->CK_VER_FECHAS->click();
+    EXPECT_FALSE(w->GRD_TAREAS->colHidden(12));
+    EXPECT_EQ(w->GRD_TAREAS->value(1, 12).toDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(w->CBB_ASIGNADA->value(), "XXX") << "a reload keeps the chosen assignee";
+
+    // From a work program's task document: that program's tasks, with their block.
+    w->Prepara_Tareas_Programa({"G1", "P1", 0});
+    EXPECT_EQ(w->MODO, "PRO");
+    elige(w->CBB_ESTADO, "XXX");
+    EXPECT_EQ(listadas(w), QStringList({"TAR(P1&001)"}));
+    EXPECT_FALSE(w->GRD_TAREAS->colHidden(13));
+    EXPECT_EQ(w->GRD_TAREAS->text(1, 6), "P1");
+}
+
+// Bulk close of several rows: every permitted row changes, the ones the user may not close (created by
+// the level-1 user, and by a user of her own level) stay, the main window's alert is refreshed and the
+// list reloaded.
+TEST_F(GestorTareas, CierreEnBloqueConUnaRechazada)
+{
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    elige(w->CBB_ESTADO, "A");
+    EXPECT_EQ(listadas(w), QStringList({"ALE_1", "PTO_1", "PTO_2", "TAR(P1&001)", "TAR_1"}));
+    w->GRD_TAREAS->setCurrentCell(fila(w, "PTO_2"), 1);
+    w->GRD_TAREAS->selectRows(1, w->GRD_TAREAS->rows() - 1);
+    QString opcion;
+    QString num;
+    ventanas_modales::guion([&](QWidget* v) {
+        auto* a = qobject_cast<NARO_FR_ASIGNA_TAREAS*>(v);
+        ASSERT_NE(a, nullptr);
+        ventanas_modales::guion({});
+        num = a->LB_NUM_TAREAS->text();
+        opcion = a->OP_OPCIONES[4]->isChecked() ? "cerrar" : "otra";
+        EXPECT_FALSE(a->CBB_USUARIOS->isEnabled());
+        EXPECT_TRUE(a->TB_FECHA->isEnabled());
+        a->TB_FECHA->setDate(QDate(2026, 12, 1));
+        a->CB_ASIGNAR->click();
+    });
+    const int antes = principal->avisos;
+    w->MN_ASIGNAR[4]->trigger();
+    EXPECT_EQ(opcion, "cerrar");
+    EXPECT_EQ(num, "5");
+    EXPECT_EQ(principal->avisos, antes + 1);
+    EXPECT_EQ(listadas(w), QStringList({"PTO_1", "TAR_1"})) << "the list shows what is still open";
+    EXPECT_EQ(contarFilas("PRO_TAREAS",
+                          "PROYECTO = 9901 AND ESTADO = 'C' AND FECHA_CIERRE = '2026-12-01' "
+                          "AND CERRADA_POR = '9802'"),
+              3);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+}
+
+// Reassigning rows already assigned asks first, listing the assignments; No writes nothing.
+TEST_F(GestorTareas, AsignarPreguntaPorLasYaAsignadas)
+{
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    w->CK_INICIALES->click();
+    w->GRD_TAREAS->selectRows(1, w->GRD_TAREAS->rows() - 1);
+    for (const Boton respuesta : {Boton::No, Boton::Si}) {
+        mensajes::limpiar();
+        mensajes::responder(respuesta);
+        ventanas_modales::guion([&](QWidget* v) {
+            auto* a = qobject_cast<NARO_FR_ASIGNA_TAREAS*>(v);
+            ventanas_modales::guion({});
+            ASSERT_TRUE(a->CBB_USUARIOS->selectByKey(kEva));
+            a->CB_ASIGNAR->click();
+        });
+        w->GRD_TAREAS->selectRows(1, w->GRD_TAREAS->rows() - 1);
+        w->Funciones_Con_Tareas(0);
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_TRUE(mensajes::textos().front().contains("(2) -->(AN)\r\n")) << mensajes::textos().front().toStdString();
+        EXPECT_TRUE(mensajes::textos().front().contains("(2) -->(LU)\r\n"));
+        EXPECT_EQ(mensajes::mostrados().front().porDefecto, Boton::No);
+        EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901 AND ASIGNADA_A = '9803'"), respuesta == Boton::Si ? 6 : 1)
+            << "open rows only: TAR_2 (done) and TAR_3 (closed) keep theirs";
+    }
+}
+
+// The detail opens the row's task; its save refreshes that row and corrects the counters.
+TEST_F(GestorTareas, DetalleYRefrescoDeUnaFila)
+{
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    EXPECT_EQ(contadores(w), QStringList({"7", "2", "6"}));
+    const int r = fila(w, "PTO_2");
+    w->GRD_TAREAS->setCurrentCell(r, 1);
+    w->GRD_TAREAS->selectRows(r, r);
+    w->Ver_Detalle();
+    auto* t = static_cast<NARO_FR_TAREAS*>(WindowRegistry::instance().findLoaded("NARO_FR_TAREAS"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->windowTitle(), "Punto: PTO_2");
+    ASSERT_TRUE(t->CBB_USUARIOS->selectByKey(kAna));
+    t->TB_FECHA_REALIZADA->marca()->setChecked(true);
+    t->CB_GRABAR->click();
+    EXPECT_EQ(w->GRD_TAREAS->text(r, 0), "PTO_2");
+    EXPECT_EQ(w->GRD_TAREAS->text(r, 4), "R");
+    EXPECT_EQ(w->GRD_TAREAS->text(r, 2), "(AN) Ana Núñez Prueba");
+    EXPECT_EQ(contadores(w), QStringList({"7", "1", "6"})) << "assigned now, and still not closed";
+
+    // Several rows: the detail asks for one.
+    w->GRD_TAREAS->selectRows(1, 2);
+    w->Ver_Detalle();
+    EXPECT_EQ(mensajes::textos().last(), "Seleccione sólo una tarea a visualizar");
+}
+
+// Deleting acts on the current row alone and says so when several are selected; No deletes nothing.
+TEST_F(GestorTareas, EliminarSoloLaFilaActual)
+{
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    const int r = fila(w, "ALE_1");
+    w->GRD_TAREAS->setCurrentCell(r, 1);
+    w->Prepara_Menu_Tareas();
+    EXPECT_FALSE(w->MN_ASIGNAR[5]->isEnabled()) << "an alert is not deleted here";
+    const int t = fila(w, "TAR_2");
+    w->GRD_TAREAS->setCurrentCell(t, 1);
+    w->GRD_TAREAS->selectRows(1, w->GRD_TAREAS->rows() - 1);
+    mensajes::responder(Boton::No);
+    w->Funciones_Con_Tareas(5);
+    EXPECT_TRUE(mensajes::textos().front().contains("Sólo se eliminará la de la fila actual"));
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 8);
+    w->GRD_TAREAS->selectRows(1, w->GRD_TAREAS->rows() - 1);
+    mensajes::responder(Boton::Si);
+    w->Funciones_Con_Tareas(5);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 7);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "ID = 'TAR_2'"), 0);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9902"), 1);
+}
+
+// Opened for a work program's task document: the program's tasks, the document registered as open while
+// the list shows it, and a copy owned by another database shown locked.
+TEST_F(GestorTareas, DesdeElDocumentoDeUnPrograma)
+{
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?", {kProyecto});
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ?", {kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, DETALLE) VALUES "
+        "(601, ?, 'P1(2)', 0, 5, 'G1$P1')",
+        {kProyecto});
+    const auto abreDocumento = [&] {
+        auto* w = static_cast<NARO_FR_GESTION_TAREAS*>(
+            WindowRegistry::instance().create(QStringLiteral("NARO_FR_GESTION_TAREAS")));
+        w->Prepara_Tareas_Programa({"G1", "P1", 601});
+        w->show();
+        return w;
+    };
+    NARO_FR_GESTION_TAREAS* w = abreDocumento();
+    EXPECT_EQ(w->MODO, "PRO");
+    elige(w->CBB_ASIGNADA, "XXX");
+    EXPECT_EQ(listadas(w), QStringList({"TAR(P1&001)"}));
+    EXPECT_TRUE(w->CB_DETALLES->isEnabled());
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901 AND REFERENCIA = 'P1(2)'"), 1);
+    delete w;
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 0);
+
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+        "VALUES (?, 'DOC', 'PRO-TAR', 'P1(2)/0', 'C')",
+        {kProyecto});
+    NARO_FR_GESTION_TAREAS* copia = abreDocumento();
+    elige(copia->CBB_ASIGNADA, "XXX");
+    EXPECT_EQ(listadas(copia), QStringList({"TAR(P1&001)"}));
+    EXPECT_FALSE(copia->CB_DETALLES->isEnabled()) << "a copy is not edited here";
+    EXPECT_TRUE(copia->IMG_BLOQUEO->isVisible());
+    delete copia;
+    con().ejecuta("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?", {kProyecto});
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?", {kProyecto});
+}
+
+// The printed list carries the filters in its title and every value of its page head, whatever the job
+// before it left.
+TEST_F(GestorTareas, ImprimeElListadoEnPdf)
+{
+    G_Imp_Referencia = "REF-ANTERIOR";
+    G_Imp_Ini_Preparado = "XX";
+    G_Imp_Salida = 0;
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    elige(w->CBB_ESTADO, "A");
+    w->CB_IMPRIMIR->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(G_Imp_Titulo, "Listado de tareas. (Abiertas) ");
+    EXPECT_EQ(G_Imp_Referencia, "");
+    auto* impresion = static_cast<NARO_FR_IMPRESION*>(WindowRegistry::instance().findLoaded("NARO_FR_IMPRESION"));
+    ASSERT_NE(impresion, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("tareas.pdf");
+    mensajes::responderFichero(pdf);
+    impresion->TBR_BARRA_Click("GUARDAR");
+    impresion->opt_PDF->setChecked(true);
+    impresion->CB_GUARDAR->click();
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains("Listado de tareas. (Abiertas)")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Cliente de prueba"));
+    EXPECT_TRUE(texto.contains("Hacer PTO_1"));
+    EXPECT_FALSE(texto.contains("Hacer TAR_3")) << "closed: not in the filtered list";
+    EXPECT_FALSE(texto.contains("REF-ANTERIOR"));
+}
+
+}  // namespace
+
+namespace {
+
+// On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS set): the task manager with its
+// list, a review point and the bulk window fit the screen, and a picture of each is kept there.
+TEST_F(GestorTareas, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server with VELMO_CAPTURAS";
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    auto captura = [&](QWidget* w, const QString& nombre) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        EXPECT_TRUE(pantalla.contains(w->frameGeometry()))
+            << nombre.toStdString() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        QProcess imp;
+        imp.start("import", {"-window", "root", carpeta + "/" + nombre + ".png"});
+        ASSERT_TRUE(imp.waitForFinished(30000));
+    };
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    w->CK_VER_FECHAS->click();
+    captura(w, "gestion_tareas");
+    const int r = fila(w, "PTO_1");
+    w->GRD_TAREAS->setCurrentCell(r, 1);
+    w->GRD_TAREAS->selectRows(r, r);
+    w->Ver_Detalle();
+    auto* t = static_cast<NARO_FR_TAREAS*>(WindowRegistry::instance().findLoaded("NARO_FR_TAREAS"));
+    ASSERT_NE(t, nullptr);
+    captura(t, "punto");
+    t->Descargar();
+    auto* a = new NARO_FR_ASIGNA_TAREAS;
+    a->Formulario_Tareas = w->GRD_TAREAS;
+    a->OP_OPCIONES[0]->setChecked(true);
+    a->show();
+    captura(a, "asigna_tareas");
+    delete a;
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include "workflow/NARO_FR_TAREAS.h"
+
+#include "core/identificadores.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/ui/apertura_tarea.h"
+#include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
+#include "datos_tareas.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
+#include "workflow/ui/fecha_opcional.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+
+using namespace datos_tareas;
+
+namespace {
+
+class VentanaTareas : public BaseTareas {
+protected:
+    // The window as an opener gets it: made by name, handed the context, shown.
+    NARO_FR_TAREAS* abre(const ContextoTarea& t)
+    {
+        auto* w = static_cast<NARO_FR_TAREAS*>(WindowRegistry::instance().create(QStringLiteral("NARO_FR_TAREAS")));
+        w->Abrir_Tarea(t);
+        w->show();
+        return w;
+    }
+    static QVariant columna(const QString& id, const QString& col)
+    {
+        return con()
+            .consulta("SELECT " + col + " FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?", {kProyecto, id})
+            .valor(0, 0);
+    }
+};
+
+// Each opener's request: a new task or point from the main window or a spreadsheet, the one task of the
+// lead schedules and of the working balance, a task and a point of a document's links. Saved, the row
+// holds what was typed, the alert is refreshed, the opener hears of it, and the task opens again as saved.
+TEST_F(VentanaTareas, CadaAbridorCreaGrabaYReabre)
+{
+    struct Caso {
+        ContextoTarea contexto;
+        const char* titulo;
+        bool punto;
+    };
+    const QString deMenu = Nuevo_Id_Tarea("TAR_");
+    const QString puntoMenu = Nuevo_Id_Tarea("PTO_");
+    const QString deHoja = Nuevo_Id_Tarea("TAR_EXC_");
+    const Caso casos[] = {
+        {{deMenu, "TAR", "MENU", true, {}}, "Tarea: ", false},
+        {{puntoMenu, "PTO", "MENU", true, {}}, "Punto: ", true},
+        {{"TAR_SUM", "TAR", "SUM", false, {}}, "Tarea: ", false},
+        {{"TAR_BT", "TAR", "BT", false, {}}, "Tarea: ", false},
+        {{deHoja, "TAR", "EXC", true, {}}, "Tarea: ", false},
+        {{"TAR[7]", "TAREA", {}, false, {}}, "Tarea: ", false},
+        {{"PTO[8]", "PUNTO", {}, false, {}}, "Punto: ", true},
+    };
+    int avisos = 0;
+    for (Caso c : casos) {
+        SCOPED_TRACE(c.contexto.idTarea.toStdString());
+        QString recibida;
+        c.contexto.grabada = [&recibida](const QString& d) { recibida = d; };
+        NARO_FR_TAREAS* w = abre(c.contexto);
+        const QPointer<NARO_FR_TAREAS> vivo(w);
+        EXPECT_EQ(w->windowTitle(), c.titulo + c.contexto.idTarea);
+        EXPECT_EQ(w->TB_CREADA_POR->text(), "AN");
+        EXPECT_EQ(w->TB_FECHA_APERTURA->date(), QDate::currentDate());
+        EXPECT_EQ(w->FR_PUNTO->isVisible(), c.punto);
+        EXPECT_EQ(w->FR_PRIORIDAD->isEnabled(), !c.punto);
+        ASSERT_TRUE(w->CBB_USUARIOS->selectByKey(kLuis));
+        w->TB_DESCRIPCION->setPlainText("Revisar " + c.contexto.idTarea);
+        w->TB_CODIGO->setText("A.1");
+        if (c.punto)
+            w->CK_DSCI->setChecked(true);
+        else
+            w->OP_PRIORIDAD[1]->setChecked(true);
+        w->CB_GRABAR->click();
+        EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+        EXPECT_FALSE(vivo && vivo->isVisible()) << "a committed save closes the window";
+        EXPECT_EQ(principal->avisos, ++avisos);
+        EXPECT_EQ(recibida, "Revisar " + c.contexto.idTarea);
+        const QString id = c.contexto.idTarea;
+        EXPECT_EQ(columna(id, "DESCRIPCION").toString(), "Revisar " + id);
+        EXPECT_EQ(columna(id, "ASIGNADA_A").toString(), kLuis);
+        EXPECT_EQ(columna(id, "CREADA_POR").toString(), kAna);
+        EXPECT_EQ(columna(id, "ESTADO").toString(), "A");
+        EXPECT_EQ(columna(id, "PRIORIDAD").toString(), c.punto ? "A" : "M");
+        EXPECT_EQ(columna(id, "PENDIENTE_OK").toInt(), 1);
+        EXPECT_EQ(columna(id, "PTO_DSCI").toInt(), c.punto ? 1 : 0);
+        EXPECT_TRUE(columna(id, "PROGRAMA").isNull());
+        EXPECT_EQ(columna(id, "CERRADA_POR").toString(), "");
+
+        ContextoTarea otra = c.contexto;
+        otra.nueva = false;
+        NARO_FR_TAREAS* r = abre(otra);
+        EXPECT_EQ(r->MODO, "MODIF");
+        EXPECT_EQ(r->TB_DESCRIPCION->toPlainText(), "Revisar " + id);
+        EXPECT_EQ(r->CBB_USUARIOS->value(), kLuis);
+        EXPECT_EQ(r->TB_CODIGO->text(), "A.1");
+        EXPECT_EQ(r->CK_DSCI->isChecked(), c.punto);
+        EXPECT_TRUE(r->VPF_SEMAFORO.isEmpty()) << "loading marks nothing";
+        r->CB_SALIR->click();
+        EXPECT_TRUE(mensajes::textos().isEmpty());
+    }
+    EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ?", {kProyecto}).valor(0, 0).toInt(), 7);
+}
+
+// A request for a task that already exists with that identifier from the main window (a new one) is
+// refused rather than overwritten; the lead schedule's fixed identifier shows the stored task.
+TEST_F(VentanaTareas, TareaYaGuardadaNoSeSobrescribe)
+{
+    tarea(con(), "TAR_SUM", "A", kEva, kEva);
+    NARO_FR_TAREAS* fija = abre({"TAR_SUM", "TAR", "SUM", false, {}});
+    EXPECT_EQ(fija->TB_DESCRIPCION->toPlainText(), "Hacer TAR_SUM");
+    EXPECT_EQ(fija->TB_CREADA_POR->text(), "EV");
+    fija->Descargar();
+
+    NARO_FR_TAREAS* w = abre({"TAR_SUM", "TAR", "MENU", true, {}});
+    w->CBB_USUARIOS->selectByKey(kAna);
+    w->TB_DESCRIPCION->setPlainText("otra cosa");
+    w->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Tarea encontrada"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(columna("TAR_SUM", "DESCRIPCION").toString(), "Hacer TAR_SUM");
+}
+
+// Two identifiers asked for in the same second, in one session or in two, are never the same.
+TEST_F(VentanaTareas, IdentificadoresNuevosNoSeRepiten)
+{
+    QSet<QString> vistos;
+    for (int i = 0; i < 20; ++i)
+        vistos.insert(Nuevo_Id_Tarea("TAR_"));
+    EXPECT_EQ(vistos.size(), 20);
+    for (const QString& id : vistos)
+        EXPECT_TRUE(id.startsWith("TAR_")) << id.toStdString();
+    Conexion otra = con().otra();
+    const long long deOtra = identificadores::siguienteNumero(otra, QStringLiteral("PRO_TAREAS#9901"));
+    const QString siguiente = Nuevo_Id_Tarea("TAR_");
+    EXPECT_FALSE(siguiente.endsWith("-" + QString::number(deOtra)));
+    EXPECT_TRUE(siguiente.endsWith("-" + QString::number(deOtra + 1))) << siguiente.toStdString();
+}
+
+// Emptied texts are stored empty; a missing assignee and description are both named in one message and
+// nothing is written.
+TEST_F(VentanaTareas, CamposVaciadosYObligatorios)
+{
+    con().ejecuta(
+        "INSERT INTO PRO_TAREAS (PROYECTO, ID, DESCRIPCION, CODIGO, NOMBRE, REFERENCIA, RESOLUCION, "
+        "ESTADO, ASIGNADA_A, CREADA_POR) VALUES (?, 'TAR_V', 'd', 'C1', 'N1', 'R1', 'res', 'A', ?, ?)",
+        {kProyecto, kAna, kAna});
+    NARO_FR_TAREAS* w = abre({"TAR_V", "TAR", {}, false, {}});
+    for (QLineEdit* t : {w->TB_CODIGO, w->TB_NOMBRE, w->TB_REFERENCIA})
+        t->clear();
+    w->TB_RESOLUCION->clear();
+    w->CB_GRABAR->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    for (const char* c : {"CODIGO", "NOMBRE", "REFERENCIA", "RESOLUCION"}) {
+        EXPECT_FALSE(columna("TAR_V", c).isNull()) << c;
+        EXPECT_EQ(columna("TAR_V", c).toString(), "") << c;
+    }
+
+    NARO_FR_TAREAS* n = abre({Nuevo_Id_Tarea("TAR_"), "TAR", "MENU", true, {}});
+    n->TB_NOMBRE->setText("sin nada más");
+    n->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Existen campos obligatorios que tiene que rellenar antes de grabar una tarea.\r\n\r\n"
+                          "El campo 'ASIGNADA A' es obligatorio\r\nEl campo 'DESCRIPCION' es obligatorio\r\n"});
+    EXPECT_EQ(mensajes::mostrados().front().icono, Icono::Critico);
+    EXPECT_TRUE(n->isVisible());
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 1);
+}
+
+// The two dates decide the state; a closing date without a done date is asked about first, and its
+// closer is the user who set it.
+TEST_F(VentanaTareas, FechasDecidenElEstado)
+{
+    struct Caso {
+        bool realizada;
+        bool cierre;
+        const char* estado;
+        bool cerradaPorAna;
+    };
+    const Caso casos[] = {
+        {false, false, "A", false}, {true, false, "R", false}, {false, true, "C", true}, {true, true, "C", true}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString id = QStringLiteral("TAR_F%1").arg(++n);
+        tarea(con(), id, "A", kAna, kAna);
+        NARO_FR_TAREAS* w = abre({id, "TAR", {}, false, {}});
+        w->TB_NOMBRE->setText("cambio");
+        if (c.realizada) {
+            w->TB_FECHA_REALIZADA->marca()->setChecked(true);
+            EXPECT_FALSE(w->TB_RESOLUCION->isEnabled());
+        }
+        if (c.cierre) {
+            if (!c.realizada)
+                mensajes::responder(Boton::Si);
+            w->TB_FECHA_CIERRE->marca()->setChecked(true);
+            EXPECT_EQ(w->TB_CERRADA_POR->text(), "AN");
+            EXPECT_FALSE(w->TB_FECHA_REALIZADA->isEnabled());
+        }
+        EXPECT_EQ(mensajes::mostrados().size(), c.cierre && !c.realizada ? 1 : 0);
+        mensajes::limpiar();
+        w->CB_GRABAR->click();
+        EXPECT_EQ(columna(id, "ESTADO").toString(), c.estado) << id.toStdString();
+        EXPECT_EQ(columna(id, "FECHA_REALIZADA").isNull(), !c.realizada);
+        EXPECT_EQ(columna(id, "FECHA_CIERRE").isNull(), !c.cierre);
+        EXPECT_EQ(columna(id, "CERRADA_POR").toString(), c.cerradaPorAna ? kAna : "");
+    }
+    // Closing without the done date, answered No: nothing closes and the window has a change to save.
+    tarea(con(), "TAR_NO", "A", kAna, kAna);
+    NARO_FR_TAREAS* w = abre({"TAR_NO", "TAR", {}, false, {}});
+    mensajes::responder(Boton::No);
+    w->TB_FECHA_CIERRE->marca()->setChecked(true);
+    EXPECT_EQ(mensajes::mostrados().front().porDefecto, Boton::No);
+    EXPECT_FALSE(w->TB_FECHA_CIERRE->fecha().isValid());
+    EXPECT_FALSE(w->VPF_SEMAFORO.isEmpty());
+}
+
+// Asked to show another task with unsaved changes, the window asks; No keeps what the user typed for
+// the first task, Yes loads the other one, and a save then writes only the other task.
+TEST_F(VentanaTareas, OtraTareaEnLaMismaVentanaSeCarga)
+{
+    tarea(con(), "TAR_1", "A", kAna, kAna);
+    tarea(con(), "TAR_2", "A", kEva, kEva);
+    NARO_FR_TAREAS* w = abre({"TAR_1", "TAR", {}, false, {}});
+    w->TB_DESCRIPCION->setPlainText("escrito para la 1");
+    mensajes::responder(Boton::No);
+    w->Abrir_Tarea({"TAR_2", "TAR", {}, false, {}});
+    EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+    EXPECT_EQ(w->windowTitle(), "Tarea: TAR_1");
+    EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "escrito para la 1");
+
+    mensajes::limpiar();
+    w->Abrir_Tarea({"TAR_1", "TAR", {}, false, {}});
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "escrito para la 1") << "the same task keeps what was typed";
+    mensajes::responder(Boton::Si);
+    w->Abrir_Tarea({"TAR_2", "TAR", {}, false, {}});
+    EXPECT_EQ(w->windowTitle(), "Tarea: TAR_2");
+    EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "Hacer TAR_2");
+    EXPECT_TRUE(w->VPF_SEMAFORO.isEmpty());
+    w->TB_NOMBRE->setText("título de la 2");
+    w->CB_GRABAR->click();
+    EXPECT_EQ(columna("TAR_1", "DESCRIPCION").toString(), "Hacer TAR_1");
+    EXPECT_EQ(columna("TAR_2", "DESCRIPCION").toString(), "Hacer TAR_2");
+    EXPECT_EQ(columna("TAR_2", "NOMBRE").toString(), "título de la 2");
+}
+
+// Kinds: a work-program task shows its program and keeps its text and key; a kind the window does not
+// take is refused and the window goes; a modal opener of a refused kind is not left waiting.
+TEST_F(VentanaTareas, TiposDeTarea)
+{
+    con().ejecuta(
+        "INSERT INTO PRO_TAREAS (PROYECTO, ID, NOMBRE, PROGRAMA, DESCRIPCION, ESTADO, ASIGNADA_A, "
+        "CREADA_POR, PENDIENTE_OK) VALUES (?, 'TAR(P1&004)', 'G1&P1&004', 'G1&P1&004', 'Procedimiento', "
+        "'A', ?, ?, 0)",
+        {kProyecto, kAna, kAna});
+    NARO_FR_TAREAS* w = abre({"TAR(P1&004)", "PRO", {}, false, {}});
+    EXPECT_EQ(w->windowTitle(), "Tareas");
+    EXPECT_TRUE(w->TB_PROGRAMA->isVisible());
+    EXPECT_EQ(w->TB_PROGRAMA->toPlainText(), "004\nP1");
+    EXPECT_FALSE(w->TB_DESCRIPCION->isEnabled());
+    w->TB_RESOLUCION->setPlainText("hecho");
+    w->CB_GRABAR->click();
+    EXPECT_EQ(columna("TAR(P1&004)", "PROGRAMA").toString(), "G1&P1&004");
+    EXPECT_EQ(columna("TAR(P1&004)", "RESOLUCION").toString(), "hecho");
+    EXPECT_EQ(columna("TAR(P1&004)", "PENDIENTE_OK").toInt(), 0);
+
+    NARO_FR_TAREAS* r = abre({"RIE_1", "RIE", {}, false, {}});
+    const QPointer<NARO_FR_TAREAS> vivo(r);
+    EXPECT_EQ(mensajes::textos(), QStringList{"Error en tipo de tarea: (RIE)"});
+    EXPECT_FALSE(vivo && vivo->isVisible());
+    mensajes::limpiar();
+    EXPECT_TRUE(Abre_Tarea_Modal({"CTR_1", "CTR", {}, false, {}}, nullptr));
+    EXPECT_EQ(mensajes::textos(), QStringList{"Error en tipo de tarea: (CTR)"});
+}
+
+// A closed task: what was asked is locked; who neither closed it nor ranks above the closer cannot
+// reopen it. A copy owned by another database is never saved, and its exit asks nothing.
+TEST_F(VentanaTareas, BloqueosPorEstadoYCopia)
+{
+    tarea(con(), "TAR_C", "C", kAna, kEva, kEva);
+    NARO_FR_TAREAS* w = abre({"TAR_C", "TAR", {}, false, {}});
+    for (QWidget* c : std::initializer_list<QWidget*>{w->TB_REFERENCIA, w->CBB_USUARIOS, w->TB_CODIGO, w->TB_NOMBRE,
+                                                      w->TB_DESCRIPCION, w->OP_PRIORIDAD[0]})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(w->TB_FECHA_CIERRE->isEnabled()) << "Eva (same level) closed it";
+    EXPECT_FALSE(w->TB_FECHA_REALIZADA->isEnabled());
+    EXPECT_TRUE(w->TB_RESOLUCION->isReadOnly());
+    EXPECT_EQ(w->TB_CERRADA_POR->text(), "EV");
+    w->Descargar();
+
+    entra(kJefe);
+    NARO_FR_TAREAS* j = abre({"TAR_C", "TAR", {}, false, {}});
+    EXPECT_TRUE(j->TB_FECHA_CIERRE->isEnabled()) << "level 1 may reopen";
+    j->Descargar();
+
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) VALUES "
+        "(?, 'TAREAS', 'TAREAS_PUNTOS', 'TAR_X', 'C')",
+        {kProyecto});
+    tarea(con(), "TAR_X", "A", kAna, kAna);
+    NARO_FR_TAREAS* copia = abre({"TAR_X", "TAR", {}, false, {}});
+    copia->TB_NOMBRE->setText("cambio");
+    EXPECT_FALSE(copia->CB_GRABAR->isEnabled());
+    copia->CB_SALIR->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    con().ejecuta("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?", {kProyecto});
+}
+
+}  // namespace
