@@ -6,6 +6,7 @@
 #include "support/db/base_prueba.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -14,12 +15,17 @@
 
 namespace {
 
-// Returns once the session `sesion` waits on a row lock, as a third session sees it.
+// Returns once the session `sesion` waits on a row lock, as a third session sees it. The other side's
+// request is then sure to close the cycle; the results the tests check come out the same when it arrives
+// first (the server then finds the cycle at the waiting session's request), so the watch gives up well
+// before the server's lock-wait time-out would end the waiting statement instead.
 void esperaQueEspereUnBloqueo(const ParametrosConexion& parametros, long long sesion)
 {
     Conexion espia;
     espia.abrir(parametros);
-    for (int i = 0; i < 12000; ++i) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < 15000) {
         if (espia.consulta("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = ? "
                            "AND trx_state = 'LOCK WAIT'",
                            {sesion})

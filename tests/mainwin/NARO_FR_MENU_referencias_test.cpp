@@ -3,6 +3,7 @@
 #include "core/mensajes.h"
 #include "core/ui/ventana.h"
 #include "mainwin/NARO_FR_MENU.h"
+#include "platform/widgets/window_registry.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -48,9 +49,20 @@ TEST_F(MenuReferencias, ButtonsMirrorThePendingReferenceAndTheNoticeGoes)
     EXPECT_FALSE(ref2->isEnabled());
     EXPECT_EQ(ref2->property(kPropiedadTag).toString(), "");
 
+    // The rich-text editor opens when its area registered it (another test of this program may have);
+    // without it the user is told, never silently left.
     mensajes::limpiar();
+    const bool conEditor = WindowRegistry::instance().isRegistered("NARO_FR_EDITOR_RTF");
     observadorReferencias()->abrirEditorRtf();
-    EXPECT_EQ(mensajes::textos().size(), 1) << "no editor in this build: said, not silently dropped";
+    if (conEditor) {
+        EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(" | ").toStdString();
+        QWidget* editor = WindowRegistry::instance().findLoaded("NARO_FR_EDITOR_RTF");
+        EXPECT_NE(editor, nullptr);
+        if (editor)
+            WindowRegistry::instance().unload(editor);
+    } else {
+        EXPECT_EQ(mensajes::textos().size(), 1) << "no editor in this build: said, not silently dropped";
+    }
 
     menu.reset();
     EXPECT_EQ(observadorReferencias(), nullptr);
