@@ -6,7 +6,6 @@
 #include "support/db/base_prueba.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -14,27 +13,6 @@
 #include <thread>
 
 namespace {
-
-// Returns once the session `sesion` waits on a row lock, as a third session sees it. The other side's
-// request is then sure to close the cycle; the results the tests check come out the same when it arrives
-// first (the server then finds the cycle at the waiting session's request), so the watch gives up well
-// before the server's lock-wait time-out would end the waiting statement instead.
-void esperaQueEspereUnBloqueo(const ParametrosConexion& parametros, long long sesion)
-{
-    Conexion espia;
-    espia.abrir(parametros);
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < 15000) {
-        if (espia.consulta("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = ? "
-                           "AND trx_state = 'LOCK WAIT'",
-                           {sesion})
-                .valor(0, 0)
-                .toInt() > 0)
-            return;
-        QThread::msleep(10);
-    }
-}
 
 // Two sessions on the same rows: the test's G_Conexion and `otra`, which a second thread drives when it
 // must wait on a lock while the first goes on.
@@ -70,7 +48,9 @@ protected:
         const long long sesion = con().idSesion();
         return std::async(std::launch::async, [this, sesion, f = adelante.get_future()]() mutable {
             f.wait();
-            esperaQueEspereUnBloqueo(parametrosServidor(nombreBase()), sesion);  // G_Conexion waits for row 2
+            // G_Conexion waits for row 2. Should the watch miss it, the server finds the same cycle at
+            // G_Conexion's request instead, and the results are the same.
+            esperaSentenciaEnCurso(sesion, "WHERE ID = 2");
             otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 1");
             otra_.CommitTrans();
         });
@@ -186,7 +166,7 @@ TEST_F(ErroresDelServidor, UnaSentenciaSueltaInterbloqueadaSeReintentaEnSilencio
     const long long sesion = con().idSesion();
     auto hilo = std::async(std::launch::async, [&] {
         adelante.get_future().wait();
-        esperaQueEspereUnBloqueo(parametrosServidor(nombreBase()), sesion);
+        esperaSentenciaEnCurso(sesion, "SLEEP(0.6)");  // the statement holds row 1 and waits for row 2
         otra_.ejecuta("UPDATE PRUEBA_BLOQUEOS SET V = V + 10 WHERE ID = 1");
         otra_.CommitTrans();
     });

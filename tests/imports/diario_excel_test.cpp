@@ -459,20 +459,7 @@ TEST_F(CargaExcel, DosSesionesALaVezNumeranDosVersiones)
             fallo = e.what();
         }
     });
-    Conexion espia;
-    espia.abrir(parametrosServidor(nombreBase()));
-    bool espera = false;
-    for (int i = 0; i < 12000 && !espera; ++i) {
-        espera = espia
-                     .consulta(
-                         "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = ? "
-                         "AND trx_state = 'LOCK WAIT'",
-                         {idSegunda})
-                     .valor(0, 0)
-                     .toInt() > 0;
-        if (!espera)
-            QThread::msleep(10);
-    }
+    const bool espera = esperaSentenciaEnCurso(idSegunda, "FOR UPDATE");
     EXPECT_TRUE(espera);
     t->commit();
     otra.join();

@@ -1,5 +1,8 @@
 #include "support/db/base_prueba.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "core/contrasenas.h"
 #include "core/salida.h"
 #include "core/dialogos_hoja.h"
@@ -11,8 +14,10 @@
 #include "core/ui/ventanas_modales.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <cstdlib>
 
 namespace {
@@ -143,4 +148,22 @@ void BaseDePrueba::quitarCuenta(const QString& cuenta)
     c.abrir(parametrosServidor(nombreBase()));
     c.ejecuta("DROP USER IF EXISTS " + c.literal(cuenta) + "@'%'");
     c.ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
+}
+
+bool BaseDePrueba::esperaSentenciaEnCurso(long long sesion, const QString& texto, int ms)
+{
+    Conexion espia;
+    espia.abrir(parametrosServidor());
+    QElapsedTimer reloj;
+    reloj.start();
+    do {
+        if (espia.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
+                                          "COMMAND = 'Query' AND INSTR(INFO, ?) > 0"),
+                           {sesion, texto})
+                .valor(0, 0)
+                .toInt() > 0)
+            return true;
+        QThread::msleep(10);
+    } while (reloj.elapsed() < ms);
+    return false;
 }

@@ -20,6 +20,11 @@ public:
     // The password of root on a private server that scripts/db started on the data folder `datos` (the
     // client options file it keeps there).
     static QString passwordRootPrivado(const QString& datos);
+    // Returns true once the session `sesion` is running a statement whose text holds `texto` (a caller
+    // that holds the lock the statement needs knows it waits there), false after `ms` milliseconds. The
+    // server's process list is read, not its transaction list: that one leaves transactions out while
+    // other sessions hold many locks (another test program's bulk load), and would miss the wait.
+    static bool esperaSentenciaEnCurso(long long sesion, const QString& texto, int ms = 15000);
 
 protected:
     void SetUp() override;
