@@ -1,6 +1,7 @@
 #include "imports/campos_registro.h"
 
 #include "imports/importacion.h"
+#include "platform/files/regular_file.h"
 
 #include <QDate>
 #include <QFile>
@@ -8,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace importacion {
@@ -225,21 +224,12 @@ struct LectorRegistros::Impl {
 
 LectorRegistros::LectorRegistros(const QString& ruta) : d_(new Impl)
 {
-    // Opened without waiting (a pipe with no writer would block the open itself), then judged on the
-    // opened file: only a regular file is read, so a device, a pipe or a folder named by the path, or put
-    // there after a check of the path, is refused before the first byte.
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        especial_ = true;
-        return;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    d_->fd = fd;
-    d_->tamagno = st.st_size;
+    // Only a regular file is read, judged on the opened file: a device, a pipe or a folder named by the
+    // path is refused before the first byte, and a pipe with no writer does not block the open.
+    const files::RegularFile f = files::openRegular(ruta);
+    especial_ = f.special;
+    d_->fd = f.fd;
+    d_->tamagno = f.size;
 }
 
 LectorRegistros::~LectorRegistros()
