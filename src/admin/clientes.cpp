@@ -2,8 +2,8 @@
 
 #include "admin/maestros.h"
 #include "core/conexion.h"
+#include "platform/decimal/typed_amount.h"
 
-#include <QRegularExpression>
 
 namespace clientes {
 
@@ -29,20 +29,15 @@ QVariant opcional(const std::optional<int>& v)
 
 std::optional<QString> leerImporte(const QString& texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
+    if (texto.trimmed().isEmpty())
         return QStringLiteral("0");
-    // Thousand points only in groups of three, so "1.2" is never read as twelve.
-    static const QRegularExpression forma(
-        QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d{1,2}))?$"));
-    const auto m = forma.match(t);
-    if (!m.hasMatch())
+    auto leido = decimal::plainFromTyped(texto);
+    if (!leido)
         return std::nullopt;
-    QString entero = m.captured(2).remove(QLatin1Char('.'));
-    QString r = (m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString()) + entero;
-    if (!m.captured(3).isEmpty())
-        r += QLatin1Char('.') + m.captured(3);
-    return r;
+    const qsizetype punto = leido->indexOf(QLatin1Char('.'));
+    if (punto >= 0 && leido->size() - punto - 1 > 2)
+        return std::nullopt;
+    return leido;
 }
 
 QString muestraImporte(const QVariant& valor)
