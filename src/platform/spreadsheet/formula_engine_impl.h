@@ -136,7 +136,22 @@ struct Engine::Impl : formula::Context {
     // for blocks (whole columns) in one list that is scanned.
     // A cell rarely feeds more than two formulas by name, so their keys are kept inline.
     std::unordered_map<Key, QVarLengthArray<Key, 2>> single;
-    std::unordered_map<Key, std::vector<std::pair<formula::Area, Key>>> blocks;
+    // A range read by many formulas (a lookup table used by every line) is kept once with the formulas that
+    // read it, and its blocks name it once: a formula copied down a long column adds one key, not an entry
+    // in every block of the range.
+    struct RangeReaders {
+        formula::Area area;
+        std::vector<Key> formulas;
+    };
+    struct AreaHash {
+        std::size_t operator()(const formula::Area& a) const
+        {
+            return std::hash<std::uint64_t>()(engine_detail::keyOf(a.sheet, a.r0, a.c0) * 31 + engine_detail::keyOf(0, a.r1, a.c1));
+        }
+    };
+    std::vector<RangeReaders> ranges;
+    std::unordered_map<formula::Area, std::uint32_t, AreaHash> rangeIndex;
+    std::unordered_map<Key, std::vector<std::uint32_t>> blocks;
     std::vector<std::pair<formula::Area, Key>> wide;
     std::unordered_set<Key> volatiles;
     // The areas a formula is registered for are worked out again to unregister it, rather than kept with

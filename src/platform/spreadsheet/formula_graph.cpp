@@ -160,9 +160,14 @@ void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
     for (const Area& a : areasOf(k, fc)) {
         if (isSingle(a))
             single[keyOf(a.sheet, a.r0, a.c0)].push_back(k);
-        else if (blockable(a))
-            forEachBlock(a, [&](Key b) { blocks[b].emplace_back(a, k); });
-        else
+        else if (blockable(a)) {
+            const auto [at, added] = rangeIndex.try_emplace(a, std::uint32_t(ranges.size()));
+            if (added) {
+                ranges.push_back(RangeReaders{a, {}});
+                forEachBlock(a, [&](Key b) { blocks[b].push_back(at->second); });
+            }
+            ranges[at->second].formulas.push_back(k);
+        } else
             wide.emplace_back(a, k);
     }
     if (fc.f->isVolatile)
@@ -189,10 +194,12 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
                     single.erase(it);
             }
         } else if (blockable(a)) {
-            forEachBlock(a, [&](Key b) {
-                if (const auto it = blocks.find(b); it != blocks.end())
-                    eraseOne(it->second, a);
-            });
+            // The range stays indexed with no formulas, as it may well be read again.
+            if (const auto it = rangeIndex.find(a); it != rangeIndex.end()) {
+                auto& v = ranges[it->second].formulas;
+                if (const auto at = std::find(v.rbegin(), v.rend(), k); at != v.rend())
+                    v.erase(std::next(at).base());
+            }
         } else {
             eraseOne(wide, a);
         }
@@ -213,6 +220,8 @@ void Engine::Impl::rebuildIndex()
 {
     single.clear();
     blocks.clear();
+    ranges.clear();
+    rangeIndex.clear();
     wide.clear();
     volatiles.clear();
     for (int s = 0; s < int(book.size()); ++s)
@@ -229,9 +238,9 @@ void Engine::Impl::dependantsOf(Key k, std::vector<Key>& out) const
     if (const auto it = single.find(k); it != single.end())
         out.insert(out.end(), it->second.begin(), it->second.end());
     if (const auto it = blocks.find(keyOf(s, r >> kBlockShift, c)); it != blocks.end())
-        for (const auto& [a, f] : it->second)
-            if (a.contains(s, r, c))
-                out.push_back(f);
+        for (const std::uint32_t i : it->second)
+            if (ranges[i].area.contains(s, r, c))
+                out.insert(out.end(), ranges[i].formulas.begin(), ranges[i].formulas.end());
     for (const auto& [a, f] : wide)
         if (a.contains(s, r, c))
             out.push_back(f);

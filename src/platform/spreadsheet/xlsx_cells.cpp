@@ -171,7 +171,7 @@ QString inlineText(XmlScanner& x)
 }
 
 void readSheet(const QByteArray& data, const QString& part, const std::vector<QString>& strings,
-               const formula::SheetNames& names, FileSheet& out, size_t& cellCount)
+               const formula::SheetNames& names, FileSheet& out, size_t& cellCount, int sheet, const CellSink* sink)
 {
     XmlScanner x(data, part);
     std::map<QString, SharedFormula> shared;
@@ -291,8 +291,11 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             }
         }
         if (cell.value.kind != CellKind::Empty || !cell.formula.isEmpty()) {
-            out.cells.push_back(std::move(cell));
             checkCellCount(++cellCount, x.part());
+            if (sink)
+                sink->cell(sheet, cell);
+            else
+                out.cells.push_back(std::move(cell));
         }
     }
     if (!ended)
@@ -358,7 +361,7 @@ void checkCellCount(size_t cells, const QString& path)
                                    "pueden abrir").arg(path).arg(kMaxFileCells));
 }
 
-FileBook readXlsx(const QString& path)
+FileBook readXlsx(const QString& path, const CellSink* sink)
 {
     Zip zip(path);
     QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -413,11 +416,10 @@ FileBook readXlsx(const QString& path)
         }
     const formula::SheetNames names = namesOf(book.sheets);
     std::map<QString, QByteArray> stripped;
-    size_t cellCount = 0;
+    std::vector<QByteArray> sheetData;
     for (size_t i = 0; i < book.sheets.size(); ++i) {
-        const QByteArray data = zip.required(sheetParts[i]);
-        stripped[sheetParts[i]] = plainXml(withoutSheetData(data), sheetParts[i], forLayout);
-        readSheet(data, sheetParts[i], strings, names, book.sheets[i], cellCount);
+        sheetData.push_back(zip.required(sheetParts[i]));
+        stripped[sheetParts[i]] = plainXml(withoutSheetData(sheetData.back()), sheetParts[i], forLayout);
     }
     // The package orcus reads for formats and layout holds only its XML parts, each checked and written
     // plainly here, so that no malformed XML reaches orcus's parser. The shared strings belong to the cells.
@@ -429,6 +431,13 @@ FileBook readXlsx(const QString& path)
             parts.emplace_back(name, plainXml(zip.required(name), name, forLayout));
     }
     book.layoutPackage = storedZip(parts);
+    if (sink)
+        sink->ready(book);
+    size_t cellCount = 0;
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        readSheet(sheetData[i], sheetParts[i], strings, names, book.sheets[i], cellCount, int(i), sink);
+        sheetData[i] = QByteArray();
+    }
     return book;
 }
 
