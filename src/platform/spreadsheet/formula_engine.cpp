@@ -204,7 +204,8 @@ void Engine::setStoredResult(int sheet, CellRef c, const CellValue& v)
         x->fc->stored.reset();
         return;
     }
-    x->fc->stored = stored;
+    if (x->fc->f->unknownFunction)
+        x->fc->stored = std::make_unique<Value>(stored);
     // Shown until the formula is computed, as a file's reader would show it.
     if (x->fc->f->unknownFunction || !autoRecalc_)
         x->v = stored;

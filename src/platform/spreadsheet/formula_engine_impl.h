@@ -3,6 +3,8 @@
 #include "platform/spreadsheet/formula_engine.h"
 #include "platform/spreadsheet/formula_eval.h"
 
+#include <QHash>
+
 #include <array>
 #include <bit>
 #include <limits>
@@ -30,7 +32,9 @@ CellRef formulaOrigin(int row, int col, const FormulaCell& fc);
 
 struct FormulaCell {
     std::shared_ptr<const formula::Formula> f;
-    std::optional<formula::Value> stored;
+    // The result the file stored, kept only where the engine cannot compute the formula and shows it
+    // instead (a function it lacks, a formula it cannot read).
+    std::unique_ptr<formula::Value> stored;
     // A cell of an array formula: the array's size and where the cell stands in it. Every cell holds the
     // same formula, computed at the array's first cell, and shows its own element of the result.
     int arrayRows = 0, arrayCols = 0, arrayRow = 0, arrayCol = 0;
@@ -38,6 +42,12 @@ struct FormulaCell {
     // Work fields of the ordering pass.
     bool onStack = false, selfLoop = false;
     int index = -1, low = 0;
+
+    // A workbook's formula cells come by the hundred thousand as it loads: they are carved from large
+    // blocks, and a freed one is kept for the next, instead of each being asked of the general allocator
+    // among the texts a load makes and frees.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 struct Cell {
@@ -134,9 +144,25 @@ struct Engine::Impl : formula::Context {
 
     // Who depends on what: single cells by key; ranges by blocks of 64 rows of one column; ranges too large
     // for blocks (whole columns) in one list that is scanned.
-    // A cell rarely feeds more than two formulas by name, so their keys are kept inline.
-    std::unordered_map<Key, QVarLengthArray<Key, 2>> single;
-    std::unordered_map<Key, std::vector<std::pair<formula::Area, Key>>> blocks;
+    // A cell rarely feeds more than two formulas by name, so their keys are kept inline; the table keeps
+    // its entries in blocks rather than one allocation each.
+    QHash<Key, QVarLengthArray<Key, 2>> single;
+    // A range read by many formulas (a lookup table used by every line) is kept once with the formulas that
+    // read it, and its blocks name it once: a formula copied down a long column adds one key, not an entry
+    // in every block of the range.
+    struct RangeReaders {
+        formula::Area area;
+        std::vector<Key> formulas;
+    };
+    struct AreaHash {
+        std::size_t operator()(const formula::Area& a) const
+        {
+            return std::hash<std::uint64_t>()(engine_detail::keyOf(a.sheet, a.r0, a.c0) * 31 + engine_detail::keyOf(0, a.r1, a.c1));
+        }
+    };
+    std::vector<RangeReaders> ranges;
+    std::unordered_map<formula::Area, std::uint32_t, AreaHash> rangeIndex;
+    QHash<Key, std::vector<std::uint32_t>> blocks;
     std::vector<std::pair<formula::Area, Key>> wide;
     std::unordered_set<Key> volatiles;
     // The areas a formula is registered for are worked out again to unregister it, rather than kept with

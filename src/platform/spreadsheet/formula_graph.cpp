@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include <chrono>
+#include <mutex>
 
 namespace spreadsheet {
 
@@ -137,6 +138,62 @@ Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
     return column(s, c).make(r);
 }
 
+namespace {
+
+// Blocks of formula cells shared by every engine of the process; a block is kept once made.
+struct FormulaCellPool {
+    static constexpr std::size_t kPerBlock = 4096;
+    std::mutex lock;
+    void* freed = nullptr;   // freed cells, linked through their first bytes
+    std::byte* next = nullptr;
+    std::byte* end = nullptr;
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+};
+
+FormulaCellPool& formulaCellPool()
+{
+    // Never destroyed: cells of engines that outlive static destruction still return here.
+    static auto* pool = new FormulaCellPool;
+    return *pool;
+}
+
+} // namespace
+
+void* FormulaCell::operator new(std::size_t size)
+{
+    static_assert(sizeof(FormulaCell) >= sizeof(void*) && alignof(FormulaCell) <= alignof(std::max_align_t));
+    if (size != sizeof(FormulaCell))
+        return ::operator new(size);
+    FormulaCellPool& pool = formulaCellPool();
+    const std::lock_guard<std::mutex> guard(pool.lock);
+    if (void* p = pool.freed) {
+        pool.freed = *static_cast<void**>(p);
+        return p;
+    }
+    if (pool.next == pool.end) {
+        pool.blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(FormulaCellPool::kPerBlock * sizeof(FormulaCell)));
+        pool.next = pool.blocks.back().get();
+        pool.end = pool.next + FormulaCellPool::kPerBlock * sizeof(FormulaCell);
+    }
+    void* p = pool.next;
+    pool.next += sizeof(FormulaCell);
+    return p;
+}
+
+void FormulaCell::operator delete(void* p, std::size_t size) noexcept
+{
+    if (!p)
+        return;
+    if (size != sizeof(FormulaCell)) {
+        ::operator delete(p);
+        return;
+    }
+    FormulaCellPool& pool = formulaCellPool();
+    const std::lock_guard<std::mutex> guard(pool.lock);
+    *static_cast<void**>(p) = pool.freed;
+    pool.freed = p;
+}
+
 CellRef engine_detail::formulaOrigin(int row, int col, const FormulaCell& fc)
 {
     return CellRef{row - fc.arrayRow, col - fc.arrayCol};
@@ -160,9 +217,14 @@ void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
     for (const Area& a : areasOf(k, fc)) {
         if (isSingle(a))
             single[keyOf(a.sheet, a.r0, a.c0)].push_back(k);
-        else if (blockable(a))
-            forEachBlock(a, [&](Key b) { blocks[b].emplace_back(a, k); });
-        else
+        else if (blockable(a)) {
+            const auto [at, added] = rangeIndex.try_emplace(a, std::uint32_t(ranges.size()));
+            if (added) {
+                ranges.push_back(RangeReaders{a, {}});
+                forEachBlock(a, [&](Key b) { blocks[b].push_back(at->second); });
+            }
+            ranges[at->second].formulas.push_back(k);
+        } else
             wide.emplace_back(a, k);
     }
     if (fc.f->isVolatile)
@@ -182,17 +244,19 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
         if (isSingle(a)) {
             const auto it = single.find(keyOf(a.sheet, a.r0, a.c0));
             if (it != single.end()) {
-                auto& v = it->second;
+                auto& v = it.value();
                 if (const auto at = std::find(v.begin(), v.end(), k); at != v.end())
                     v.erase(at);
                 if (v.empty())
                     single.erase(it);
             }
         } else if (blockable(a)) {
-            forEachBlock(a, [&](Key b) {
-                if (const auto it = blocks.find(b); it != blocks.end())
-                    eraseOne(it->second, a);
-            });
+            // The range stays indexed with no formulas, as it may well be read again.
+            if (const auto it = rangeIndex.find(a); it != rangeIndex.end()) {
+                auto& v = ranges[it->second].formulas;
+                if (const auto at = std::find(v.rbegin(), v.rend(), k); at != v.rend())
+                    v.erase(std::next(at).base());
+            }
         } else {
             eraseOne(wide, a);
         }
@@ -213,6 +277,8 @@ void Engine::Impl::rebuildIndex()
 {
     single.clear();
     blocks.clear();
+    ranges.clear();
+    rangeIndex.clear();
     wide.clear();
     volatiles.clear();
     for (int s = 0; s < int(book.size()); ++s)
@@ -226,12 +292,12 @@ void Engine::Impl::rebuildIndex()
 void Engine::Impl::dependantsOf(Key k, std::vector<Key>& out) const
 {
     const int s = sheetOf(k), r = rowOf(k), c = colOf(k);
-    if (const auto it = single.find(k); it != single.end())
-        out.insert(out.end(), it->second.begin(), it->second.end());
-    if (const auto it = blocks.find(keyOf(s, r >> kBlockShift, c)); it != blocks.end())
-        for (const auto& [a, f] : it->second)
-            if (a.contains(s, r, c))
-                out.push_back(f);
+    if (const auto it = single.constFind(k); it != single.cend())
+        out.insert(out.end(), it.value().begin(), it.value().end());
+    if (const auto it = blocks.constFind(keyOf(s, r >> kBlockShift, c)); it != blocks.cend())
+        for (const std::uint32_t i : it.value())
+            if (ranges[i].area.contains(s, r, c))
+                out.insert(out.end(), ranges[i].formulas.begin(), ranges[i].formulas.end());
     for (const auto& [a, f] : wide)
         if (a.contains(s, r, c))
             out.push_back(f);
@@ -260,7 +326,7 @@ void Engine::Impl::compute(int s, int r, int c, Cell& x)
     pos = formulaOrigin(r, c, fc);
     Value v;
     if (!fc.f->unreadable.isEmpty()) {
-        v = fc.stored.value_or(Value::error(Err::NA));
+        v = fc.stored ? *fc.stored : Value::error(Err::NA);
     } else if (fc.arrayRows) {
         arrayMode = true;
         auto result = arrayResults.find({s, pos.row, pos.col});

@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/workbook.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,9 +48,17 @@ void checkSheetCount(const FileBook& book, const QString& path);
 // Raises Error once `cells` exceeds kMaxFileCells.
 void checkCellCount(size_t cells, const QString& path);
 
+// Where readXlsx hands the cells instead of keeping them in FileSheet::cells, so that a large sheet's
+// cells are never all held twice: `ready` once the book's sheets, names and layout package are known,
+// before the first cell; `cell` for each cell as it is read (it may move from it).
+struct CellSink {
+    std::function<void(const FileBook&)> ready;
+    std::function<void(int sheet, FileCell&)> cell;
+};
+
 // Raise spreadsheet::Error when the file is not a readable workbook of the kind, when a cell lies beyond
 // the last row or column of a sheet, or when the cells exceed kMaxFileCells.
-FileBook readXlsx(const QString& path);
+FileBook readXlsx(const QString& path, const CellSink* sink = nullptr);
 FileBook readOds(const QString& path);
 
 // An OpenFormula expression ("of:=SUM([.A1:.B2];['Hoja 1'.C3])") in the form xlsx files use

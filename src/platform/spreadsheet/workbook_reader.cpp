@@ -585,12 +585,6 @@ private:
 Workbook readWithOrcus(const QString& path, const QString& kind)
 {
     const bool csv = kind == QLatin1String("csv");
-    cells::FileBook fileCells;
-    if (kind == QLatin1String("xlsx"))
-        fileCells = cells::readXlsx(path);
-    else if (kind == QLatin1String("ods"))
-        fileCells = cells::readOds(path);
-
     // orcus reads a csv file whole into memory before its first cell.
     if (csv && QFileInfo(path).size() > cells::kMaxPartBytes)
         throw Error(QStringLiteral("El fichero %1 ocupa más de %2 MB, más de lo que se lee de un fichero .csv")
@@ -599,8 +593,8 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
     // just fills it.
     const ss::range_size_t size = csv ? ss::range_size_t{kMaxRows + 1, kMaxCols + 1} : ss::range_size_t{kMaxRows, kMaxCols};
     const std::string file = QFile::encodeName(path).toStdString();
-    const std::string_view package(fileCells.layoutPackage.constData(), size_t(fileCells.layoutPackage.size()));
-    auto read = [&](FactoryProxy& factory) {
+    auto read = [&](FactoryProxy& factory, const QByteArray& layoutPackage) {
+        const std::string_view package(layoutPackage.constData(), size_t(layoutPackage.size()));
         if (kind == QLatin1String("xlsx"))
             orcus::orcus_xlsx(&factory).read_stream(package);
         else if (kind == QLatin1String("ods"))
@@ -608,65 +602,83 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
         else
             orcus::orcus_csv(&factory).read_file(file);
     };
-    ChildTrial trial;
-    if (!csv)
-        trial.start(path, [&] {
-            ss::document doc{ss::range_size_t{size.rows, 1}};
-            FactoryProxy factory(doc, size);
-            read(factory);
-        });
     ss::document doc{ss::range_size_t{size.rows, 1}};
     FactoryProxy factory(doc, size);
+    cells::FileBook fileCells;
     auto readLayout = [&] {
         try {
-            read(factory);
+            read(factory, fileCells.layoutPackage);
         } catch (const std::exception& e) {
             // Cells already read stand on their own; only formats and layout come from here.
             if (csv)
                 throw Error(QStringLiteral("No se puede leer el fichero %1: %2").arg(path, QString::fromUtf8(e.what())));
         }
     };
-    if (csv)
+    if (csv) {
         readLayout();   // the cells of a csv file come from orcus
+        if (factory.layouts[0].beyondGrid)
+            throw Error(QStringLiteral("El fichero %1 tiene más filas (%2) o columnas (%3) de las que caben en una hoja; "
+                                       "no se abre cortado: divídalo en ficheros más pequeños")
+                            .arg(path).arg(kMaxRows).arg(kMaxCols));
+    }
 
-    if (csv && factory.layouts[0].beyondGrid)
-        throw Error(QStringLiteral("El fichero %1 tiene más filas (%2) o columnas (%3) de las que caben en una hoja; no "
-                                   "se abre cortado: divídalo en ficheros más pequeños")
-                        .arg(path).arg(kMaxRows).arg(kMaxCols));
     Workbook book;
     book.setAutoRecalc(false);
-    QStringList names;
-    if (csv)
-        names << QFileInfo(path).completeBaseName().left(31);
-    for (const auto& s : fileCells.sheets)
-        names << (s.name.isEmpty() ? QStringLiteral("Hoja%1").arg(names.size() + 1) : s.name);
-    for (int i = 0; i < names.size(); ++i) {
-        if (i == 0)
-            book.setSheetName(0, names[i]);
+    ChildTrial trial;
+    // The sheets and names, and the child's trial reading of formats and layout, before the first cell:
+    // the child is then a copy of a small process.
+    auto ready = [&](const cells::FileBook& structure) {
+        QStringList names;
+        if (csv)
+            names << QFileInfo(path).completeBaseName().left(31);
+        for (const auto& s : structure.sheets)
+            names << (s.name.isEmpty() ? QStringLiteral("Hoja%1").arg(names.size() + 1) : s.name);
+        for (int i = 0; i < names.size(); ++i) {
+            if (i == 0)
+                book.setSheetName(0, names[i]);
+            else
+                book.addSheet(names[i]);
+        }
+        for (const auto& [name, expr] : structure.names) {
+            try {
+                book.setDefinedName(name, expr);
+            } catch (const Error&) {
+                // A name whose expression is not a reference or formula here: formulas using it give #NAME?.
+            }
+        }
+        if (!csv)
+            trial.start(path, [&] {
+                ss::document childDoc{ss::range_size_t{size.rows, 1}};
+                FactoryProxy childFactory(childDoc, size);
+                read(childFactory, structure.layoutPackage);
+            });
+    };
+    // Array formulas last, over the values their file stored in the array's other cells.
+    std::vector<std::pair<int, cells::FileCell>> arrays;
+    auto put = [&](int sheet, cells::FileCell& c) {
+        if (c.array)
+            arrays.emplace_back(sheet, c);
         else
-            book.addSheet(names[i]);
+            putCell(book, sheet, c);
+    };
+    if (kind == QLatin1String("xlsx")) {
+        const cells::CellSink sink{ready, put};
+        fileCells = cells::readXlsx(path, &sink);
+    } else {
+        if (kind == QLatin1String("ods"))
+            fileCells = cells::readOds(path);
+        ready(fileCells);
+        for (int i = 0; i < int(fileCells.sheets.size()); ++i)
+            for (auto& c : fileCells.sheets[size_t(i)].cells)
+                put(i, c);
     }
-    for (const auto& [name, expr] : fileCells.names) {
+    for (auto& [sheet, c] : arrays) {
         try {
-            book.setDefinedName(name, expr);
+            book.setArrayFormula(sheet, *c.array, c.formula);
         } catch (const Error&) {
-            // A name whose expression is not a reference or formula here: formulas using it give #NAME?.
+            putCell(book, sheet, c);
         }
     }
-    for (int i = 0; i < int(fileCells.sheets.size()); ++i)
-        for (const auto& c : fileCells.sheets[size_t(i)].cells)
-            if (!c.array)
-                putCell(book, i, c);
-    // Array formulas last, over the values their file stored in the array's other cells.
-    for (int i = 0; i < int(fileCells.sheets.size()); ++i)
-        for (const auto& c : fileCells.sheets[size_t(i)].cells)
-            if (c.array) {
-                try {
-                    book.setArrayFormula(i, *c.array, c.formula);
-                } catch (const Error&) {
-                    putCell(book, i, c);
-                }
-            }
     if (csv) {
         putCsvCells(book, factory.layouts[0]);
     } else {

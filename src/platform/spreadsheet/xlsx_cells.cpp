@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <charconv>
+#include <cmath>
 #include <map>
 
 namespace spreadsheet::cells {
@@ -143,6 +145,39 @@ formula::SheetNames namesOf(const std::vector<FileSheet>& sheets)
     return n;
 }
 
+// The address a cell's "r" names, read from the data without a text made for it when it is plain ASCII.
+std::optional<CellRef> cellAddress(const XmlScanner::Tag& t)
+{
+    const std::string_view raw = XmlScanner::rawAttr(t, "r");
+    char16_t buf[32];
+    if (raw.size() >= std::size(buf))
+        return parseAddress(XmlScanner::attr(t, "r"));
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '&' || static_cast<unsigned char>(raw[i]) > 127)
+            return parseAddress(XmlScanner::attr(t, "r"));
+        buf[i] = char16_t(raw[i]);
+    }
+    return parseAddress(QStringView(buf, qsizetype(raw.size())));
+}
+
+// A cell's number as the data writes it ("12", " -1.5E+3 "), read into `out`; false for anything else,
+// empty text included.
+bool readNumber(std::string_view raw, CellValue& out)
+{
+    while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t' || raw.front() == '\n' || raw.front() == '\r'))
+        raw.remove_prefix(1);
+    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r'))
+        raw.remove_suffix(1);
+    if (raw.starts_with('+'))
+        raw.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+    if (raw.empty() || ec != std::errc() || end != raw.data() + raw.size() || !std::isfinite(v))
+        return false;
+    out = CellValue{CellKind::Number, v, {}, false};
+    return true;
+}
+
 struct SharedFormula {
     std::shared_ptr<formula::Formula> parsed;   // null when the master's text could not be read
 };
@@ -171,7 +206,7 @@ QString inlineText(XmlScanner& x)
 }
 
 void readSheet(const QByteArray& data, const QString& part, const std::vector<QString>& strings,
-               const formula::SheetNames& names, FileSheet& out, size_t& cellCount)
+               const formula::SheetNames& names, FileSheet& out, size_t& cellCount, int sheet, const CellSink* sink)
 {
     XmlScanner x(data, part);
     std::map<QString, SharedFormula> shared;
@@ -202,12 +237,11 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         if (t.name != "c")
             continue;
         FileCell cell;
-        const QString ref = XmlScanner::attr(t, "r");
-        if (const auto at = parseAddress(ref)) {
+        if (const auto at = cellAddress(t)) {
             cell.ref = *at;
             row = at->row;
             col = at->col;
-        } else if (!ref.isEmpty()) {
+        } else if (const QString ref = XmlScanner::attr(t, "r"); !ref.isEmpty()) {
             static const QRegularExpression shape(QStringLiteral("^[A-Za-z]{1,10}[0-9]{1,12}$"));
             if (shape.match(ref).hasMatch())
                 beyondGrid(part, ref);
@@ -225,13 +259,19 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         XmlScanner::Tag child;
         while (!t.empty) {
             if (!x.next(child))
-                throw Error(QStringLiteral("Parte %1 del libro no válida: la celda %2 no termina").arg(part, ref));
+                throw Error(QStringLiteral("Parte %1 del libro no válida: la celda %2 no termina").arg(part, XmlScanner::attr(t, "r")));
             if (child.closing && child.name == "c")
                 break;
             if (child.closing)
                 continue;
             if (child.name == "v") {
-                v = child.empty ? QString() : x.text();
+                // A number, as almost every value is, is read from the data without a text made for it.
+                const auto raw = child.empty ? std::optional<std::string_view>(std::string_view()) : x.plainText();
+                if (raw && (type.empty() || type == "n") && readNumber(*raw, cell.value)) {
+                    hasV = false;
+                    continue;
+                }
+                v = raw ? QString::fromUtf8(raw->data(), qsizetype(raw->size())) : x.text();
                 hasV = true;
             } else if (child.name == "f") {
                 fType = XmlScanner::attr(child, "t");
@@ -291,8 +331,11 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             }
         }
         if (cell.value.kind != CellKind::Empty || !cell.formula.isEmpty()) {
-            out.cells.push_back(std::move(cell));
             checkCellCount(++cellCount, x.part());
+            if (sink)
+                sink->cell(sheet, cell);
+            else
+                out.cells.push_back(std::move(cell));
         }
     }
     if (!ended)
@@ -358,7 +401,7 @@ void checkCellCount(size_t cells, const QString& path)
                                    "pueden abrir").arg(path).arg(kMaxFileCells));
 }
 
-FileBook readXlsx(const QString& path)
+FileBook readXlsx(const QString& path, const CellSink* sink)
 {
     Zip zip(path);
     QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -413,11 +456,10 @@ FileBook readXlsx(const QString& path)
         }
     const formula::SheetNames names = namesOf(book.sheets);
     std::map<QString, QByteArray> stripped;
-    size_t cellCount = 0;
+    std::vector<QByteArray> sheetData;
     for (size_t i = 0; i < book.sheets.size(); ++i) {
-        const QByteArray data = zip.required(sheetParts[i]);
-        stripped[sheetParts[i]] = plainXml(withoutSheetData(data), sheetParts[i], forLayout);
-        readSheet(data, sheetParts[i], strings, names, book.sheets[i], cellCount);
+        sheetData.push_back(zip.required(sheetParts[i]));
+        stripped[sheetParts[i]] = plainXml(withoutSheetData(sheetData.back()), sheetParts[i], forLayout);
     }
     // The package orcus reads for formats and layout holds only its XML parts, each checked and written
     // plainly here, so that no malformed XML reaches orcus's parser. The shared strings belong to the cells.
@@ -429,6 +471,13 @@ FileBook readXlsx(const QString& path)
             parts.emplace_back(name, plainXml(zip.required(name), name, forLayout));
     }
     book.layoutPackage = storedZip(parts);
+    if (sink)
+        sink->ready(book);
+    size_t cellCount = 0;
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        readSheet(sheetData[i], sheetParts[i], strings, names, book.sheets[i], cellCount, int(i), sink);
+        sheetData[i] = QByteArray();
+    }
     return book;
 }
 

@@ -120,6 +120,17 @@ QString XmlScanner::text()
     return out;
 }
 
+std::optional<std::string_view> XmlScanner::plainText()
+{
+    const char* lt = static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_)));
+    const char* stop = lt ? lt : end_;
+    const std::string_view out(p_, size_t(stop - p_));
+    if (out.find('&') != std::string_view::npos || (lt && std::string_view(lt, size_t(end_ - lt)).starts_with("<![CDATA[")))
+        return std::nullopt;
+    p_ = stop;
+    return out;
+}
+
 void XmlScanner::skip(const Tag& open)
 {
     if (open.empty || open.closing)

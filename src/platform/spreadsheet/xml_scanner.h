@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <string_view>
 
 namespace spreadsheet::cells {
@@ -24,6 +25,9 @@ public:
     bool next(Tag& t);
     // The text up to the next tag, entities decoded.
     QString text();
+    // The text up to the next tag as the data holds it, when it needs no decoding (no entity, no CDATA
+    // section); nullopt, and nothing read, otherwise.
+    std::optional<std::string_view> plainText();
     // Skips to the end of the element `t` opened (nothing to do for an empty one).
     void skip(const Tag& t);
 
