@@ -26,7 +26,50 @@ QString textoLocalizacion(int idFichero)
     return QStringLiteral("Error localizando fichero actual en Pro_Documentos_Ficheros (%1)").arg(idFichero);
 }
 
+QList<std::pair<QString, QString>> paresDe(const Recordset& r)
+{
+    QList<std::pair<QString, QString>> l;
+    for (long i = 0; i < r.RecordCount(); ++i)
+        l.append({r.valor(i, 0).toString(), r.valor(i, 1).toString()});
+    return l;
+}
+
 }  // namespace
+
+QList<std::pair<QString, QString>> tiposDocumento(Conexion& con, bool conFisico)
+{
+    return paresDe(con.consulta(conFisico ? QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS WHERE ID > 5")
+                                          : QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS WHERE ID > 5 AND ID < 999")));
+}
+
+QList<std::pair<QString, QString>> codigos(Conexion& con, Lista lista)
+{
+    switch (lista) {
+    case Lista::Categorias:
+        return paresDe(con.consulta(QStringLiteral("SELECT ID, CATEGORIA FROM APP_DOCUMENTOS_CATEGORIAS")));
+    case Lista::Idiomas:
+        return paresDe(con.consulta(QStringLiteral("SELECT ID, IDIOMA FROM APP_DOCUMENTOS_IDIOMAS")));
+    case Lista::Origenes:
+        break;
+    }
+    return paresDe(con.consulta(QStringLiteral("SELECT ID, ORIGEN FROM APP_DOCUMENTOS_ORIGEN")));
+}
+
+QString filtroTipo(Conexion& con, const QString& tipo)
+{
+    const QString todos = QStringLiteral("Todos los ficheros (*)");
+    bool numero = false;
+    const long long id = tipo.trimmed().toLongLong(&numero);
+    if (!numero)
+        return todos;
+    const Recordset r =
+        con.consulta(QStringLiteral("SELECT TIPO, EXTENSION FROM APP_TIPOS_FICHEROS WHERE ID = ?"), {id});
+    const QString ext = r.RecordCount() == 0 ? QString() : r.valor(0, 1).toString().trimmed();
+    if (ext.isEmpty() || ext == QLatin1String("*"))
+        return todos;
+    // Names are case-sensitive here, and ".xls" covers the ".xlsx" of today's workbooks (".doc" ".docx").
+    return QStringLiteral("%1 (*.%2* *.%3*)").arg(r.valor(0, 0).toString(), ext.toLower(), ext.toUpper());
+}
 
 std::optional<Fichero> leeFichero(const QString& ruta, const QString& nombre)
 {

@@ -9,8 +9,10 @@
 // parameters. A refusal comes back as the message to show, with nothing written; a failure of the
 // server raises ErrorEjecucion and leaves the tables as they were.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 class Conexion;
 
@@ -46,6 +48,14 @@ struct Resultado {
     int bis = 0;
     int idFichero = 0;  // PRO_FICHEROS.ID; 0 for a paper
 };
+
+// Entries (ID, name) of the lists of the insertion window, in the server's order: the document types
+// over 5 (999, the paper, only `conFisico`), and the three code lists.
+QList<std::pair<QString, QString>> tiposDocumento(Conexion& con, bool conFisico);
+enum class Lista { Categorias, Idiomas, Origenes };
+QList<std::pair<QString, QString>> codigos(Conexion& con, Lista lista);
+// "tipo (*.ext)" of the type `tipo`, the file dialogue's filter; all files when the type is unknown.
+QString filtroTipo(Conexion& con, const QString& tipo);
 
 // The whole file at `ruta`, stored under `nombre` (its own file name when empty); nothing when it
 // cannot be opened or read.
