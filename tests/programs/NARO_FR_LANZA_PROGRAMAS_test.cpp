@@ -12,6 +12,7 @@
 #include "programs/NARO_FR_LANZA_PROGRAMAS.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,9 +43,13 @@ protected:
     void TearDown() override
     {
         delete w;
+        // Deleting a print window deletes its own top-level children: the list is taken first.
+        QList<QPointer<NARO_FR_IMPRESION>> impresiones;
         for (QWidget* t : QApplication::topLevelWidgets())
-            if (qobject_cast<NARO_FR_IMPRESION*>(t))
-                delete t;
+            if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t))
+                impresiones << i;
+        for (const QPointer<NARO_FR_IMPRESION>& i : impresiones)
+            delete i.data();
         Limpia_Variable_G_Proyecto();
         BaseProgramas::TearDown();
     }
