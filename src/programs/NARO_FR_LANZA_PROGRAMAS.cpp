@@ -467,8 +467,8 @@ void NARO_FR_LANZA_PROGRAMAS::Command1_Click()
                Icono::Exclamacion);
         return;
     }
-    const QString grupo = CBB_GRUPO->value();
+    // The loaded program is shown.
     Carga_Combos();
-    CBB_GRUPO->selectByKey(grupo.isEmpty() ? programas::kGrupoTalvir : grupo);
+    CBB_GRUPO->selectByKey(programas::kGrupoTalvir);
     Construye_Arbol_Programas();
 }
