@@ -1,11 +1,13 @@
-// No Access sample ships with Debian's mdbtools and none may be made up from elsewhere, so these cases
-// cover what a file that cannot be read does; reading rows has no fixture.
+// Access files are made here by the tests' own Jet 4 writer (support/escritor_mdb.h) and read back through
+// the helper; stand-ins for the helper cover what the program does with a reader that misbehaves.
 #include "core/access.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "support/escritor_mdb.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 #include <optional>
 #include <QFile>
@@ -41,29 +43,11 @@ protected:
         }
         return 0;
     }
-    // A Jet header that mdbtools opens: page 0 with its obfuscated block stored as the RC4 key stream
-    // (it reads back as zeros: no page key, no password) and page 2 marked as a table definition with
-    // nothing in it. The same bytes as the fuzz seeds that bench/fuzz/mdb/semillas.py writes.
+    // A Jet header that mdbtools opens, and page 2 marked as a table definition with nothing in it. The
+    // same bytes as the fuzz seeds that bench/fuzz/mdb/semillas.py writes.
     static QByteArray cabeceraJet(int version, int tamPagina)
     {
-        QByteArray f(3 * tamPagina, '\0');
-        f.replace(0, 4, QByteArray("\0\1\0\0", 4));
-        f.replace(4, 15, "Standard Jet DB");
-        f[0x14] = char(version);
-        const quint8 clave[4] = {0xC7, 0xDA, 0x39, 0x6B};
-        quint8 estado[256];
-        for (int i = 0; i < 256; ++i)
-            estado[i] = quint8(i);
-        for (int i = 0, j = 0; i < 256; ++i) {
-            j = (j + estado[i] + clave[i % 4]) % 256;
-            std::swap(estado[i], estado[j]);
-        }
-        for (int k = 0, i = 0, j = 0; k < 128; ++k) {
-            i = (i + 1) % 256;
-            j = (j + estado[i]) % 256;
-            std::swap(estado[i], estado[j]);
-            f[0x18 + k] = char(estado[(estado[i] + estado[j]) % 256]);
-        }
+        QByteArray f = escritor_mdb::paginaCabecera(version, tamPagina) + QByteArray(2 * tamPagina, '\0');
         f[2 * tamPagina] = 2;
         return f;
     }
@@ -114,6 +98,85 @@ TEST_F(AccessTest, FicheroQueNoEsAccess)
     }
 }
 
+// A file written by the tests' own Jet 4 writer, read back through the helper: every value of several
+// tables (one spread over several data pages, memos longer than a page, NULLs in every type, an empty
+// table, one with no variable-length column) comes back exactly as written, in order.
+TEST_F(AccessTest, FicheroEscritoSeLeeEntero)
+{
+    using escritor_mdb::Tipo;
+    escritor_mdb::Tabla clientes{QStringLiteral("CLIENTES"),
+                                 {{QStringLiteral("CODIGO"), Tipo::Texto, 10},
+                                  {QStringLiteral("NOMBRE"), Tipo::Texto, 120},
+                                  {QStringLiteral("ACTIVO"), Tipo::SiNo},
+                                  {QStringLiteral("NUMERO"), Tipo::Largo},
+                                  {QStringLiteral("ORDEN"), Tipo::Entero},
+                                  {QStringLiteral("SALDO"), Tipo::Moneda},
+                                  {QStringLiteral("TASA"), Tipo::Doble},
+                                  {QStringLiteral("ALTA"), Tipo::Fecha},
+                                  {QStringLiteral("NOTAS"), Tipo::Memo}},
+                                 {}};
+    const QString largo = QString(2500, u'ñ') + QStringLiteral(" fin");  // 5 KB in UCS-2: two long-value rows
+    for (int i = 0; i < 400; ++i) {
+        const bool nulos = i % 37 == 5;
+        const QString saldo = QStringLiteral("%1%2.%3").arg(i % 2 ? "-" : "").arg(qint64(i) * 987654321).arg(i % 10000, 4, 10, QChar(u'0'));
+        clientes.filas.append({QStringLiteral("C%1").arg(i, 4, 10, QChar(u'0')),
+                               nulos ? QVariant() : QVariant(QStringLiteral("Müller & Cía %1 €").arg(i)),
+                               i % 3 == 0,
+                               nulos ? QVariant() : QVariant(qlonglong(i) * 5000003 - 1000000000),
+                               nulos ? QVariant() : QVariant(i - 200),
+                               nulos ? QVariant() : QVariant(saldo),
+                               nulos ? QVariant() : QVariant(i / 3.0 - 7.1),
+                               nulos ? QVariant() : QVariant(QDateTime(QDate(1995, 2, 28).addDays(i * 23), QTime(i % 24, i % 60, (i * 7) % 60))),
+                               i % 100 == 1 ? QVariant(largo) : i % 4 ? QVariant() : QVariant(QStringLiteral("nota\n%1").arg(i))});
+    }
+    const escritor_mdb::Tabla vacia{QStringLiteral("VACIA"), {{QStringLiteral("X"), Tipo::Texto}}, {}};
+    const escritor_mdb::Tabla fijas{QStringLiteral("Fijas"),
+                                    {{QStringLiteral("A"), Tipo::Largo}, {QStringLiteral("B"), Tipo::SiNo}},
+                                    {{qlonglong(-2147483647 - 1), false}, {QVariant(), true}, {qlonglong(2147483647), true}}};
+    const QString ruta = tmp_.filePath("escrito.mdb");
+    escritor_mdb::escribe(ruta, {clientes, vacia, fijas});
+    ASSERT_GT(QFileInfo(ruta).size(), 8 * 4096);  // the rows take several data pages
+
+    BaseAccess b(ruta);
+    EXPECT_EQ(b.tablas(), (QStringList{"CLIENTES", "VACIA", "Fijas"}));
+    const auto columnas = b.columnas("CLIENTES");
+    QStringList tipos;
+    for (const auto& c : columnas)
+        tipos << c.nombre + ":" + c.tipo;
+    EXPECT_EQ(tipos, (QStringList{"CODIGO:Text", "NOMBRE:Text", "ACTIVO:Boolean", "NUMERO:Long Integer", "ORDEN:Integer",
+                                  "SALDO:Currency", "TASA:Double", "ALTA:DateTime", "NOTAS:Memo/Hyperlink"}));
+
+    const auto leidas = b.filas("CLIENTES");
+    ASSERT_EQ(leidas.size(), clientes.filas.size());
+    for (int i = 0; i < leidas.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& escrita = clientes.filas[i];
+        const auto& leida = leidas[i];
+        ASSERT_EQ(leida.size(), escrita.size());
+        for (int c : {0, 1, 8})
+            EXPECT_EQ(leida[c], escrita[c]) << c;
+        EXPECT_EQ(leida[2], QVariant(escrita[2].toBool()));
+        EXPECT_EQ(leida[3], escrita[3].isValid() ? QVariant(escrita[3].toLongLong()) : QVariant());
+        EXPECT_EQ(leida[4], escrita[4].isValid() ? QVariant(escrita[4].toLongLong()) : QVariant());
+        // Currency comes back as decimal text: the same amount to the ten-thousandth.
+        EXPECT_EQ(leida[5].isValid(), escrita[5].isValid());
+        if (escrita[5].isValid()) {
+            EXPECT_EQ(escritor_mdb::detalle::diezmilesimas(leida[5].toString()),
+                      escritor_mdb::detalle::diezmilesimas(escrita[5].toString()))
+                << leida[5].toString().toStdString();
+        }
+        // mdbtools prints a double to 16 significant digits: every amount with up to 15 comes back exact.
+        EXPECT_EQ(leida[6], escrita[6].isValid() ? QVariant(QString::number(escrita[6].toDouble(), 'g', 16).toDouble()) : QVariant());
+        EXPECT_EQ(leida[7], escrita[7]);
+    }
+    EXPECT_TRUE(b.filas("VACIA").isEmpty());
+    const auto f = b.filas("FIJAS");
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[0], (QVector<QVariant>{qlonglong(-2147483647 - 1), false}));
+    EXPECT_EQ(f[1], (QVector<QVariant>{QVariant(), true}));
+    EXPECT_EQ(f[2], (QVector<QVariant>{qlonglong(2147483647), true}));
+}
+
 // The helper's answer as it writes it: a kind byte, numbers 32-bit little-endian, texts with their length.
 class Respuesta {
 public:
@@ -145,7 +208,7 @@ public:
 };
 
 // Rows as the program gets them from the helper: each value converted by its column's type, and a row
-// that does not match its columns refused. No Access file can be made here, so a stand-in answers.
+// that does not match its columns refused. A stand-in answers, so that malformed answers can be tried.
 TEST_F(AccessTest, FilasDelLectorConvertidasPorTipo)
 {
     const QString mdb = fichero("clientes.mdb", QByteArray(4096, 'x'));
