@@ -6,8 +6,9 @@
 // in the same run, interleaved with ours, and its values checked.
 //
 // Prints key=value lines: formulas_100k and formulas_1m (seconds of the whole process, median of the
-// runs), their minimum, the child's peak memory (peak_rss_100k_mb, peak_rss_1m_mb), growth (time per cell
-// at 1M over time per cell at 100k), edit_10k_ms, and lo_100k / lo_ratio_100k when LibreOffice is there.
+// runs), their minimum, the child's peak memory (peak_rss_100k_mb, peak_rss_1m_mb: its own high-water
+// mark), growth (time per cell at 1M over time per cell at 100k), edit_10k_ms, and lo_100k / lo_ratio_100k
+// when LibreOffice is there.
 // Every formula value is checked against the same arithmetic done here.
 #include "medidas.h"
 #include "platform/spreadsheet/workbook_io.h"
@@ -189,6 +190,32 @@ bool officeValuesRight(const QString& csv, int lines)
     return n == lines && fields.size() > 5 && std::fabs(fields[5].toDouble() - balance) <= 0.01;
 }
 
+// The peak memory of this process's own image, as /proc gives it. The rusage a parent gets from wait4 also
+// counts the memory the child shared with the parent between its start and its exec, which is the bench's.
+double peakOfSelfMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void writePeak(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QByteArray::number(peakOfSelfMb(), 'f', 1));
+}
+
+double readPeak(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0;
+}
+
 struct Size {
     const char* key;
     int lines;
@@ -201,9 +228,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // The child: loads one workbook, checks every value and ends; its exit status says whether they held.
-    if (argc == 4 && QByteArray(argv[1]) == "--load") {
+    if (argc == 5 && QByteArray(argv[1]) == "--load") {
         const Workbook b = loadWorkbook(QString::fromLocal8Bit(argv[2])).workbook;
-        return check(b, QByteArray(argv[3]).toInt()) ? 0 : 1;
+        const bool right = check(b, QByteArray(argv[3]).toInt());
+        writePeak(QString::fromLocal8Bit(argv[4]));
+        return right ? 0 : 1;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QString self = QCoreApplication::applicationFilePath();
@@ -221,10 +250,12 @@ int main(int argc, char** argv)
         std::vector<double> ours, theirs;
         double peak = 0;
         for (int run = 0; run < size.runs; ++run) {
-            const Run r = runProcess({self, QStringLiteral("--load"), path, QString::number(size.lines)});
+            const QString peakFile = dir.filePath(QStringLiteral("pico"));
+            QFile::remove(peakFile);
+            const Run r = runProcess({self, QStringLiteral("--load"), path, QString::number(size.lines), peakFile});
             ok = r.ok && ok;
             ours.push_back(r.seconds);
-            peak = std::max(peak, r.peakMb);
+            peak = std::max(peak, readPeak(peakFile));
             if (withOffice) {
                 const QString csv = dir.filePath(QStringLiteral("papel_100k.csv"));
                 QFile::remove(csv);
