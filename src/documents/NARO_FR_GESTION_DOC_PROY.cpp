@@ -84,7 +84,7 @@ NARO_FR_GESTION_DOC_PROY::NARO_FR_GESTION_DOC_PROY(QWidget* parent) : Ventana(pa
     panel->addLayout(botones);
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(FR_PRINCIPAL);
-    resize(800, 540);
+    resize(1010, 560);
 
     connect(CBB_TIPO_DOC, &QComboBox::activated, this, &NARO_FR_GESTION_DOC_PROY::CBB_TIPO_DOC_Click);
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_GESTION_DOC_PROY::CB_IMPRIMIR_Click);

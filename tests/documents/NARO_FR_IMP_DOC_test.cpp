@@ -23,6 +23,7 @@
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -74,6 +75,7 @@ public:
         ++recargas;
     }
     Tree* arbolProyecto() override { return arbol; }
+    int altoCabecera() const override { return 60; }  // the frame's bars
     int recargas = 0;
     Tree* arbol = new Tree(this);
 };
@@ -449,6 +451,103 @@ TEST_F(VentanasImportacion, ListadoFiltradoEImpreso)
     EXPECT_EQ(v->GRD->cols(), 7);
     ASSERT_EQ(v->GRD->rows(), 2);
     EXPECT_EQ(v->GRD->text(1, 1), "A.1");
+}
+
+void capturaImpDoc(const QString& nombre)
+{
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    QDir().mkpath(carpeta);
+    QApplication::processEvents();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/" + nombre)) << nombre.toStdString();
+}
+
+void enPantallaImpDoc(QWidget* w)
+{
+    const QRect pantalla = w->screen()->availableGeometry();
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_TRUE(pantalla.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+}
+
+// On a real X server with a window manager (scripts/capturas with this program, at 1366x768): each window
+// beside the project tree, every control in view; the paper's node before and after its sign-off.
+TEST_F(VentanasImportacion, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only under scripts/capturas";
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, USUARIOS_PERMITIDOS) VALUES "
+                  "(8, 'P8', 'Ejercicio 2025', '50')");
+    carpeta(kCarpetaA, 1, 0, "A", "Activo", kSistema, 8);
+    for (int i = 0; i < 6; ++i)
+        documento(30 + i, QString("A.%1").arg(i + 1), 0, kCarpetaA, 7, 0, 0, 8);
+    documento(70, "A.9", 0, kCarpetaA, 6);
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET NOMBRE = 'Arqueo de caja' WHERE ID = 70");
+    marco->arbol->clearNodes();
+    marco->Cargar_Sistema_Referencia(marco->arbol, 1, G_Proyecto.ID);
+    marco->arbol->expandAll();
+    marco->setGeometry(0, 0, 330, 700);
+    marco->arbol->resize(320, 690);
+    marco->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(marco.get()));
+
+    const auto aLaDerecha = [](QWidget* w) {
+        w->hide();
+        w->move(340, 0);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(300);
+        EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry())) << w->objectName().toStdString();
+    };
+    NARO_FR_IMP_DOC* v = importacion(ContextoImportacion::Modo::Nuevo);
+    v->TX_NOMBRE->setText("Confirmación bancaria");
+    v->TX_REFERENCIA->setText("A.10");
+    aLaDerecha(v);
+    for (QWidget* w : std::initializer_list<QWidget*>{v->CB_GRABAR, v->CB_SALIR, v->BN_CARPETA, v->BN_FICHERO, v->CBB_ORIGEN})
+        enPantallaImpDoc(w);
+    capturaImpDoc("imp_doc.png");
+    v->close();
+    NARO_FR_IMP_DOC* fisico = importacion(ContextoImportacion::Modo::Fisico);
+    aLaDerecha(fisico);
+    capturaImpDoc("imp_doc_fisico.png");
+    fisico->close();
+
+    auto* pro = abre<NARO_FR_IMP_DOC_PRO>("NARO_FR_IMP_DOC_PRO");
+    ContextoImportacion c;
+    c.idCarpeta = "C10";
+    c.nombreCarpeta = "[A] - Activo";
+    static_cast<AperturaImportacionDocumento*>(pro)->Prepara_Importacion(c);
+    pro->CBB_PROYECTOS->selectByKey("8");
+    pro->CBB_TIPO_DOC->selectByKey("7");
+    pro->Carga_Grid();
+    aLaDerecha(pro);
+    pro->GRD->setCurrentCell(1, 2);
+    pro->GRD_Click();
+    for (QWidget* w : std::initializer_list<QWidget*>{pro->CB_GRABAR, pro->CB_SALIR, pro->GRD, pro->TX_FICHERO})
+        enPantallaImpDoc(w);
+    capturaImpDoc("imp_doc_pro.png");
+    pro->close();
+
+    auto* f = abre<NARO_FR_FIRMAR>("NARO_FR_FIRMAR");
+    static_cast<AperturaFirma*>(f)->Prepara_Firma(70, "[A.9] - Arqueo de caja");
+    marco->arbol->setCurrentItem(marco->arbol->node("F70"));
+    aLaDerecha(f);
+    capturaImpDoc("firmar_antes.png");
+    f->DT_PREP->ponFecha(QDate::currentDate());
+    f->CB_PREPARADO->click();
+    f->DT_REV->ponFecha(QDate::currentDate());
+    f->CB_REVISADO->click();
+    marco->arbol->clearSelection();
+    QTest::qWait(200);
+    EXPECT_EQ(colorDe(*marco->arbol, "F70"), QColor(0, 0, 0));
+    for (QWidget* w : std::initializer_list<QWidget*>{f->CB_SALIR, f->CB_PREPARADO, f->CB_REVISADO, f->DT_REV})
+        enPantallaImpDoc(w);
+    capturaImpDoc("firmar_despues.png");
+    f->close();
+
+    auto* l = abre<NARO_FR_GESTION_DOC_PROY>("NARO_FR_GESTION_DOC_PROY");
+    aLaDerecha(l);
+    for (QWidget* w : std::initializer_list<QWidget*>{l->CB_IMPRIMIR, l->CB_Ayuda, l->CB_SALIR, l->CBB_TIPO_DOC})
+        enPantallaImpDoc(w);
+    capturaImpDoc("gestion_doc_proy.png");
 }
 
 }  // namespace
