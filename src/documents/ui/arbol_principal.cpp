@@ -1,6 +1,10 @@
 #include "documents/ui/arbol_principal.h"
 
 #include "core/interfaces/ventana_principal.h"
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "core/nodos_proyecto.h"
+#include "core/proyecto.h"
 #include "core/sesion.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
@@ -59,11 +63,39 @@ QTreeWidgetItem* anadeNodo(QTreeWidgetItem* padre, const QString& clave, const Q
     return t->addNode(padre, clave, texto, imagen, imagenElegida);
 }
 
+QTreeWidgetItem* anadeDocumento(const QString& claveCarpeta, int id, const QString& texto, int tipo)
+{
+    Tree* t = arbol();
+    if (!t)
+        return nullptr;
+    nodos_proyecto::ImagenesTipos imagenes;
+    if (const auto tipos = trap([] { return nodos_proyecto::iconosTipos(G_Conexion); }))
+        for (const nodos_proyecto::IconosTipo& i : *tipos)
+            imagenes.anadir(i.tipo);
+    const int imagen = imagenes.normal(tipo);
+    QTreeWidgetItem* n = anadeNodo(t->node(claveCarpeta), nodos_proyecto::claveDocumento(id), texto, imagen, imagen);
+    if (n)
+        Tree::setForeColor(n, *nodos_proyecto::colorEstado(0));
+    return n;
+}
+
 void ponCursiva(QTreeWidgetItem* nodo, bool cursiva)
 {
     QFont f = nodo->font(0);
     f.setItalic(cursiva);
     nodo->setFont(0, f);
+}
+
+void recargaArbol()
+{
+    VentanaPrincipal* m = principal();
+    Tree* t = m ? m->arbolProyecto() : nullptr;
+    if (!t)
+        return;
+    t->clearNodes();
+    m->Cargar_Sistema_Referencia(t, 1, G_Proyecto.ID);
+    // The frame's level buttons: 3 opens every level.
+    QMetaObject::invokeMethod(marco(), "NIVEL_Click", Q_ARG(int, 3));
 }
 
 int ficheroElegido()

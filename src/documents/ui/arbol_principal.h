@@ -18,8 +18,13 @@ void colocaJuntoAlMenu(QWidget* ventana);
 // already shows the key.
 QTreeWidgetItem* anadeNodo(QTreeWidgetItem* padre, const QString& clave, const QString& texto, int imagen,
                            int imagenElegida);
+// A new document's node, last under the folder node keyed `claveCarpeta`: its type's picture, as the
+// tree's load gives it, and the colour of state 0. Nothing when the tree is not loaded.
+QTreeWidgetItem* anadeDocumento(const QString& claveCarpeta, int id, const QString& texto, int tipo);
 // Sets a node's italics.
 void ponCursiva(QTreeWidgetItem* nodo, bool cursiva);
+// Empties the frame's project tree and loads it again with the open project, expanded.
+void recargaArbol();
 // The stored file of the document last chosen in the frame's tree (0 when the frame is not loaded).
 int ficheroElegido();
 
