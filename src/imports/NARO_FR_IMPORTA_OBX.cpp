@@ -186,9 +186,10 @@ void NARO_FR_IMPORTA_OBX::Incializa_Grid(Grid* grid)
         const char* cabecera;
         int ancho;
     };
-    static const Columna clientes[] = {{"Código", 750},  {"Razón social", 2500}, {"CIF/NIF", 1500},
-                                       {"Año", 600},     {"Fecha_Cierre", 1200}, {"Estado", 2400}};
-    static const Columna proceso[] = {{"Cuenta", 1000}, {"Descripción", 5500}, {"Saldo /Nº registros", 1500}};
+    // Wider than the original layout where the texts the import writes would be cut at this window's size.
+    static const Columna clientes[] = {{"Código", 750},  {"Razón social", 3500}, {"CIF/NIF", 1500},
+                                       {"Año", 600},     {"Fecha_Cierre", 1500}, {"Estado", 3600}};
+    static const Columna proceso[] = {{"Cuenta", 1200}, {"Descripción", 8500}, {"Saldo /Nº registros", 2200}};
     const bool esClientes = grid == GRID_CLIENTES;
     const int n = esClientes ? 6 : 3;
     grid->setCols(n);
@@ -516,7 +517,7 @@ void NARO_FR_IMPORTA_OBX::Inicializa_Grid_Documentos(Grid* grid)
     grid->setFixedRows(1);
     grid->setCols(4);
     const char* cabeceras[] = {"REF.", "DESCRIPCION", "FICHERO", "TIPO"};
-    const int anchos[] = {1100, 4100, 2000, 1100};
+    const int anchos[] = {1100, 6500, 3000, 1500};
     for (int c = 0; c < 4; ++c) {
         grid->setColumnCaption(c, QString::fromUtf8(cabeceras[c]));
         grid->setColumnWidthTwips(c, anchos[c]);

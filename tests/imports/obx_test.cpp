@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -481,6 +484,37 @@ TEST_F(Obx, SelectorDeDocumentosPorNombre)
     for (int r = 1; r < s->GRD->rows(); ++r)
         filas << s->GRD->text(r, 0) + "|" + s->GRD->text(r, 2);
     EXPECT_EQ(filas, (QStringList{"Libro|EXCEL", "Carta|WORD", "Raro|"}));
+}
+
+// On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS names the folder): the window
+// after a check of every client-year, then in the document mode, whole on the screen.
+TEST_F(Obx, CapturaEnPantallaReal)
+{
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    if (carpeta.isEmpty() || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server";
+    ventana();
+    v_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v_));
+    abre(base_);
+    v_->CK_TRUNCADAS->setChecked(true);
+    v_->CB_COMPROBAR_TODOS->click();
+    v_->GRID_CLIENTES->setCurrentCell(1, 0);
+    v_->Importa_Balance("235", 2002, "31/12/2002", true);
+    const QRect pantalla = v_->screen()->availableGeometry();
+    const auto comprueba = [&](const char* nombre) {
+        QTest::qWait(300);
+        EXPECT_TRUE(pantalla.contains(v_->frameGeometry()))
+            << v_->frameGeometry().width() << "x" << v_->frameGeometry().height();
+        for (QPushButton* b : v_->findChildren<QPushButton*>()) {
+            const QRect boton(b->mapToGlobal(QPoint(0, 0)), b->size());
+            EXPECT_TRUE(!b->isVisible() || pantalla.contains(boton)) << b->objectName().toStdString();
+        }
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/" + nombre));
+    };
+    comprueba("importador_obx_balance.png");
+    v_->OP_DOCUMENTOS->click();
+    comprueba("importador_obx_documentos.png");
 }
 
 }  // namespace
