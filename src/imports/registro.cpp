@@ -1,6 +1,8 @@
 #include "imports/NARO_FR_ALTA_VERSIONES.h"
 #include "imports/NARO_FR_EXCEL_IMPORTA_V2.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
+#include "imports/NARO_FR_IMPORTA_DOC_OBX.h"
+#include "imports/NARO_FR_IMPORTA_OBX.h"
 #include "imports/NARO_FR_PROCESOS.h"
 #include "imports/NARO_FR_VISOR_IMPORTACIONES.h"
 #include "platform/widgets/window_registry.h"
@@ -13,4 +15,6 @@ void registrarVentanas_imports()
     r.registerWindow("NARO_FR_PROCESOS", [] { return new NARO_FR_PROCESOS; });
     r.registerWindow("NARO_FR_ALTA_VERSIONES", [] { return new NARO_FR_ALTA_VERSIONES; });
     r.registerWindow("NARO_FR_EXCEL_IMPORTA_V2", [] { return new NARO_FR_EXCEL_IMPORTA_V2; });
+    r.registerWindow("NARO_FR_IMPORTA_OBX", [] { return new NARO_FR_IMPORTA_OBX; });
+    r.registerWindow("NARO_FR_IMPORTA_DOC_OBX", [] { return new NARO_FR_IMPORTA_DOC_OBX; });
 }
