@@ -177,6 +177,9 @@ TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)
     const int id = lista->Grid_->text(1, 0).toInt();
     EXPECT_EQ(lista->Grid_->text(1, 2), "Cobros no registrados");
     EXPECT_EQ(columna("PRO_RIESGOS", "CONSIDERACION_ESPECIAL", id).toString(), "S");
+    EXPECT_EQ(riesgos::leeRiesgo(con(), kProyectoVentanas, id)->cuentas[0],
+              QStringList({"Clientes $ deudores", "#430", "", "3"}))
+        << "the assertion is stored as its code";
 
     lista->Grid_->setCurrentCell(1, 2);
     lista->CB_Detalle->click();
@@ -458,6 +461,26 @@ TEST_F(VentanasRiesgos, CapturasEnPantallaReal)
     auto* f = cargada<NARO_FR_CONTROLES>("NARO_FR_CONTROLES");
     f->move(200, 60);
     captura(f, "control_solo_lectura");
+    for (const QString& n : nombresVentanas())
+        for (QWidget* w : WindowRegistry::instance().findAllLoaded(n))
+            w->hide();
+
+    // A risk link added to a line of a dynamic document: its own risk window over the document.
+    con().ejecuta("INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) "
+                  "VALUES (?, 1, 'A', 1, '¿Se han identificado riesgos de fraude?', 'TIPO:CAJACHECK')",
+                  {kDocumento});
+    parrafos = new NARO_FR_PARRAFOS;
+    parrafos->Prepara_Documento(kDocumento, QStringLiteral("777"));
+    parrafos->resize(1000, 600);
+    parrafos->show();
+    parrafos->Control_Act = 1;
+    parrafos->findChild<QAction*>(QStringLiteral("Mn_Agregar_RIESGO"))->trigger();
+    QWidget* nuevo = nullptr;
+    for (QWidget* w : WindowRegistry::instance().findAllLoaded(QStringLiteral("NARO_FR_RIESGOS")))
+        if (!w->property("Tag").toString().isEmpty())
+            nuevo = w;
+    ASSERT_TRUE(nuevo);
+    captura(nuevo, "riesgo_desde_documento");
 }
 
 }  // namespace
