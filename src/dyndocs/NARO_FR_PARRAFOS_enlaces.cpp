@@ -32,9 +32,9 @@ QString ventanaDeEnlace(const QString& tipo)
     if (tipo == QLatin1String("TAREA") || tipo == QLatin1String("ALERTA") || tipo == QLatin1String("PUNTO"))
         return QStringLiteral("NARO_FR_TAREAS");
     if (tipo == QLatin1String("RIESGO"))
-        return QStringLiteral("NARO_FR_CONSULTA_RIESGOS");
+        return QStringLiteral("NARO_FR_RIESGOS");
     if (tipo == QLatin1String("CONTROL"))
-        return QStringLiteral("NARO_FR_CONSULTA_CONTROLES");
+        return QStringLiteral("NARO_FR_CONTROLES");
     return {};
 }
 }  // namespace
@@ -183,9 +183,12 @@ void NARO_FR_PARRAFOS::abreEnlace(const QString& codigo)
 {
     CLS_Parrafo* p = parrafo();
     QString tipo;
+    QString elemento;
     for (int c = 1; p && c <= p->CONTROLES.Count() && tipo.isEmpty(); ++c)
-        if (const int i = p->CONTROLES.Item(c).Enlaces.posicionDe(codigo))
+        if (const int i = p->CONTROLES.Item(c).Enlaces.posicionDe(codigo)) {
             tipo = p->CONTROLES.Item(c).Enlaces.Item(i).Tipo;
+            elemento = p->CONTROLES.Item(c).Enlaces.Item(i).Referencia;
+        }
     const QString nombre = ventanaDeEnlace(tipo);
     if (nombre.isEmpty()) {
         if (tipo == QLatin1String("REFERENCIA"))
@@ -221,8 +224,26 @@ void NARO_FR_PARRAFOS::abreEnlace(const QString& codigo)
         w->close();
         return;
     }
+    // A risk or control link keeps the identifier of its element in its reference: empty until the
+    // element opened for it is first saved, which then gives the link its identifier and description.
     ContextoRegistro c;
-    c.codigo = codigo;
+    c.codigo = elemento;
+    c.enlace = codigo;
+    const QPointer<NARO_FR_PARRAFOS> yo(this);
+    c.grabado = [yo, codigo](const QString& id, const QString& descripcion) {
+        if (!yo)
+            return;
+        CLS_Parrafo* p = yo->parrafo();
+        for (int n = 1; p && n <= p->CONTROLES.Count(); ++n)
+            if (const int i = p->CONTROLES.Item(n).Enlaces.posicionDe(codigo)) {
+                CLS_Enlaces& e = p->CONTROLES.Item(n).Enlaces.Item(i);
+                if (e.Referencia != id || e.DESCRIPCION != descripcion) {
+                    e.Referencia = id;
+                    e.DESCRIPCION = descripcion;
+                    yo->VPF_SEMAFORO += QStringLiteral("$ENLACES$#");
+                }
+            }
+    };
     registro->Prepara_Registro(c);
     w->show();
 }

@@ -6,6 +6,9 @@
 void ProyectoDePrueba::SetUp()
 {
     BaseDePrueba::SetUp();
+    // A new database ships templates of its own: the tests list only the ones they make.
+    for (const char* t : {"USU_DOCUMENTOS", "USU_FICHEROS"})
+        con().ejecuta(QString("DELETE FROM ") + t);
     con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, ID_SISTEMA_REF) VALUES (?, 'P7', ?)", {kProyecto, kSistema});
     carpeta(1, 1, 0, "$%&", "SIN CLASIFICAR");
     carpeta(2, 1, 0, "$%&", "CONFLICTOS");

@@ -7,6 +7,7 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/ui/versiones_importadas.h"
+#include "platform/widgets/check_delegate.h"
 #include "platform/widgets/grid.h"
 
 #include <QApplication>
@@ -16,10 +17,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,30 +39,6 @@ public:
 
 private:
     QProgressBar* barra_;
-};
-
-// The "Sel." column drawn as a check box: -1 and 1 read as ticked, as the column's values stay.
-class CasillaSeleccionGenerador : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem fondo = option;
-        initStyleOption(&fondo, index);
-        fondo.text.clear();
-        const QWidget* vista = option.widget;
-        QStyle* estilo = vista ? vista->style() : QApplication::style();
-        estilo->drawControl(QStyle::CE_ItemViewItem, &fondo, painter, vista);
-        QStyleOptionButton casilla;
-        if (vista)
-            casilla.initFrom(vista);
-        const QSize lado(estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, vista),
-                         estilo->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, vista));
-        casilla.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, lado, option.rect);
-        const int v = index.data(Qt::EditRole).toInt();
-        casilla.state = QStyle::State_Enabled | (v == -1 || v == 1 ? QStyle::State_On : QStyle::State_Off);
-        estilo->drawPrimitive(QStyle::PE_IndicatorCheckBox, &casilla, painter, vista);
-    }
 };
 
 }  // namespace
@@ -120,7 +94,7 @@ GeneradorOficial::GeneradorOficial(QWidget* parent) : Ventana(parent)
     // double click, whose second press comes as the double click itself) or the space bar on the "Sel."
     // cell turns it on or off; no editor opens.
     GRD_Ver->setEditable(false);
-    GRD_Ver->setItemDelegateForColumn(0, new CasillaSeleccionGenerador(GRD_Ver));
+    GRD_Ver->setItemDelegateForColumn(0, new CheckDelegate(GRD_Ver));
     connect(GRD_Ver, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) {
         if (i.column() == 0 && QGuiApplication::mouseButtons() == Qt::LeftButton)
             cambiaSeleccion(GRD_Ver->apiRow(i));

@@ -1,0 +1,486 @@
+// The risk and control windows as a user drives them: lists, record windows, picking links, deleting,
+// and the links of a dynamic document that open them.
+#include "support/db/base_prueba.h"
+
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
+#include "dyndocs/NARO_FR_PARRAFOS.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "risks/NARO_FR_CONSULTA_CONTROLES.h"
+#include "risks/NARO_FR_CONSULTA_RIESGOS.h"
+#include "risks/NARO_FR_CONTROLES.h"
+#include "risks/NARO_FR_RIESGOS.h"
+#include "risks/riesgos.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QtTest/QTest>
+
+void registrarVentanas_risks();
+
+namespace {
+
+constexpr int kProyectoVentanas = 9921;
+const QString kDocumento = QStringLiteral("RDIN");
+
+QStringList nombresVentanas()
+{
+    return {"NARO_FR_CONSULTA_RIESGOS", "NARO_FR_CONSULTA_CONTROLES", "NARO_FR_RIESGOS", "NARO_FR_CONTROLES"};
+}
+
+class VentanasRiesgos : public BaseDePrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDePrueba::SetUp();
+        registrarVentanas_risks();
+        borrar();
+        G_Proyecto.ID = QString::number(kProyectoVentanas);
+        G_Proyecto.Nombre_Cliente = QStringLiteral("Cliente de prueba");
+        G_Usuario.ID = QStringLiteral("1");
+        G_Usuario.Iniciales = QStringLiteral("AU");
+        mensajes::guion();
+    }
+    void TearDown() override
+    {
+        delete parrafos;
+        for (const QString& n : nombresVentanas())
+            for (QWidget* w : WindowRegistry::instance().findAllLoaded(n)) {
+                if (auto* v = qobject_cast<Ventana*>(w))
+                    v->VPF_SEMAFORO.clear();
+                delete w;
+            }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<NARO_FR_IMPRESION*>(w))
+                w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        borrar();
+        BaseDePrueba::TearDown();
+    }
+    static void borrar()
+    {
+        for (const char* t : {"PRO_RIESGOS", "PRO_CONTROLES", "PRO_RIESGOS_CONTROLES", "PRO_ENLACES_DOCUMENTOS",
+                              "PRO_DATOS_DOCUMENTOS_DINAMICOS", "PRO_DOCUMENTOS_ABIERTOS"})
+            con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(QLatin1String(t)), {kProyectoVentanas});
+        con().ejecuta("DELETE FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS WHERE DOCUMENTO = ?", {kDocumento});
+    }
+    static int control(const QString& corta)
+    {
+        riesgos::Control c;
+        c.descripcionCorta = corta;
+        c.descripcion = corta;
+        c.areas[0][0] = QStringLiteral("Tesorería");
+        return *riesgos::grabaControl(con(), kProyectoVentanas, c, {});
+    }
+    static int riesgo(const QString& corta, const QString& lista = {})
+    {
+        riesgos::Riesgo r;
+        r.descripcionCorta = corta;
+        r.descripcion = corta + QStringLiteral(" (descripción)");
+        r.magnitud = 2;
+        r.cuentas[0][0] = QStringLiteral("Ventas");
+        return *riesgos::grabaRiesgo(con(), kProyectoVentanas, r, false, lista);
+    }
+    static QVariant columna(const char* tabla, const QString& col, int id)
+    {
+        return con()
+            .consulta(QStringLiteral("SELECT %1 FROM %2 WHERE ID_PROYECTO = ? AND ID = ?").arg(col, QLatin1String(tabla)),
+                      {kProyectoVentanas, id})
+            .valor(0, 0);
+    }
+    static void procesa() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    template <class T>
+    static T* cargada(const char* nombre)
+    {
+        return qobject_cast<T*>(WindowRegistry::instance().findLoaded(QLatin1String(nombre)));
+    }
+    // The list as the main window opens it from the project tree.
+    template <class T>
+    static T* abreLista(const char* nombre)
+    {
+        QWidget* w = WindowRegistry::instance().create(QLatin1String(nombre));
+        auto* lista = qobject_cast<T*>(w);
+        lista->Prepara_Registro(ContextoRegistro{});
+        lista->show();
+        return lista;
+    }
+    static int filaDe(Grid* g, int id)
+    {
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            if (g->text(r, 0) == QString::number(id))
+                return r;
+        return -1;
+    }
+    static void tecleaEnRejilla(Grid* g, int fila, int col)
+    {
+        g->setCurrentCell(fila, col);
+        QTest::keyClick(g, Qt::Key_Space);
+    }
+    NARO_FR_PARRAFOS* parrafos = nullptr;
+};
+
+// A new risk typed from the risk list, saved; reopened, controls picked in the control list, saved with a
+// cleared comment: the row, its "$"/"#" cells and its links are what was typed.
+TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)
+{
+    const int c1 = control("Arqueo de caja");
+    const int c2 = control("Conciliación bancaria");
+    auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
+    EXPECT_EQ(lista->windowTitle(), "CONSULTA_RIESGOS");
+    EXPECT_TRUE(lista->Grid_->colHidden(0));
+    EXPECT_TRUE(lista->Grid_->colHidden(1));
+    lista->CB_NUEVO->click();
+    QPointer<NARO_FR_RIESGOS> r = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->MODO, "A");
+    EXPECT_TRUE(r->OP_EVALUACION[2]->isChecked());
+    EXPECT_FALSE(r->OP_PROCEDIMIENTOS[0]->isEnabled());
+    EXPECT_FALSE(r->CB_GRABAR->isEnabled());
+
+    QTest::keyClicks(r->TB_DESCRIPCION_CORTA, "Cobros no registrados");
+    r->TB_DESCRIPCION->setPlainText("Cobros de clientes sin asiento");
+    r->GRID->setText(1, 1, "Clientes $ deudores");
+    r->GRID->setText(1, 2, "#430");
+    r->GRID->setText(1, 4, "Integridad");
+    r->Slider1->setValue(1);
+    r->OP_EVALUACION[0]->click();
+    EXPECT_TRUE(r->OP_PROCEDIMIENTOS[0]->isEnabled());
+    EXPECT_TRUE(r->OP_PROCEDIMIENTOS[0]->isChecked());
+    r->TB_DESCRIPCION_EVALUACION->setPlainText("comentario");
+    EXPECT_TRUE(r->CB_GRABAR->isEnabled());
+    r->CB_CONTROLES->click();
+    EXPECT_EQ(mensajes::textos().last(), "Debe grabar primero las modificaciones antes de acceder a los controles");
+
+    // Magnitude 1: the question first; No keeps everything on screen.
+    mensajes::responder(Boton::No);
+    r->CB_GRABAR->click();
+    EXPECT_TRUE(mensajes::textos().last().startsWith("El riesgo se ha catalogado como de magnitud 'Despreciable'y no"));
+    EXPECT_EQ(contarFilas("PRO_RIESGOS", QStringLiteral("ID_PROYECTO = %1").arg(kProyectoVentanas)), 0);
+    mensajes::responder(Boton::Si);
+    r->CB_GRABAR->click();
+    procesa();
+    EXPECT_FALSE(r) << "a saved record window closes";
+    ASSERT_EQ(lista->Grid_->rows(), 2) << "the list shows the committed risk";
+    const int id = lista->Grid_->text(1, 0).toInt();
+    EXPECT_EQ(lista->Grid_->text(1, 2), "Cobros no registrados");
+    EXPECT_EQ(columna("PRO_RIESGOS", "CONSIDERACION_ESPECIAL", id).toString(), "S");
+    EXPECT_EQ(riesgos::leeRiesgo(con(), kProyectoVentanas, id)->cuentas[0],
+              QStringList({"Clientes $ deudores", "#430", "", "3"}))
+        << "the assertion is stored as its code";
+
+    lista->Grid_->setCurrentCell(1, 2);
+    lista->CB_Detalle->click();
+    r = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->MODO, "M");
+    EXPECT_EQ(r->GRID->text(1, 1), "Clientes $ deudores");
+    EXPECT_EQ(r->GRID->text(1, 2), "#430");
+    EXPECT_EQ(r->GRID->text(1, 4), "Integridad");
+    EXPECT_EQ(r->TB_DESCRIPCION_EVALUACION->toPlainText(), "comentario");
+    EXPECT_TRUE(r->VPF_SEMAFORO.isEmpty()) << "loading marks nothing changed";
+    EXPECT_FALSE(r->CB_GRABAR->isEnabled());
+
+    r->CB_CONTROLES->click();
+    auto* controles = cargada<NARO_FR_CONSULTA_CONTROLES>("NARO_FR_CONSULTA_CONTROLES");
+    ASSERT_TRUE(controles);
+    EXPECT_EQ(controles->windowTitle(), QStringLiteral("Consulta de controles (Referencia:%1)").arg(id));
+    EXPECT_FALSE(controles->CB_NUEVO->isEnabled());
+    EXPECT_FALSE(controles->CB_Baja->isEnabled());
+    EXPECT_FALSE(controles->Grid_->colHidden(1));
+    EXPECT_FALSE(controles->Grid_->colHidden(0));
+    tecleaEnRejilla(controles->Grid_, filaDe(controles->Grid_, c2), 1);
+    controles->CB_SALIR->click();
+    procesa();
+    EXPECT_EQ(r->MI_Referencias_ASIG, QStringLiteral("$%1$").arg(c2));
+    EXPECT_EQ(r->TB_DESCRIPCION_CONTROLES->toPlainText(), "Conciliación bancaria");
+    EXPECT_EQ(r->VPF_SEMAFORO, "S");
+    EXPECT_TRUE(r->CB_GRABAR->isEnabled());
+
+    r->TB_DESCRIPCION_EVALUACION->clear();
+    r->Slider1->setValue(3);
+    r->CB_GRABAR->click();
+    procesa();
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(columna("PRO_RIESGOS", "COMENTARIO_EVALUACION", id).isNull()) << "the cleared comment is stored cleared";
+    EXPECT_EQ(columna("PRO_RIESGOS", "MAGNITUD", id).toInt(), 3);
+    EXPECT_EQ(riesgos::vinculosDe(con(), kProyectoVentanas, riesgos::Registro::Riesgo, id).lista, QStringLiteral("$%1$").arg(c2));
+    EXPECT_EQ(lista->Grid_->text(1, 5), "3") << "the list shows the saved magnitude";
+    (void)c1;
+}
+
+// The shared record window asked to show another record while it holds changes of the first: it asks;
+// on No it keeps its own record, on Yes it loads the other one, and a save then writes only that one.
+TEST_F(VentanasRiesgos, OtroRegistroSeCargaYNuncaSeGrabaEncima)
+{
+    const int a = riesgo("Riesgo A");
+    const int b = riesgo("Riesgo B");
+    auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
+    lista->Grid_->setCurrentCell(filaDe(lista->Grid_, a), 2);
+    lista->CB_Detalle->click();
+    QPointer<NARO_FR_RIESGOS> r = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
+    ASSERT_TRUE(r);
+    r->TB_DESCRIPCION_CORTA->setText("A cambiado");
+
+    lista->Grid_->setCurrentCell(filaDe(lista->Grid_, b), 2);
+    mensajes::responder(Boton::No);
+    lista->CB_Detalle->click();
+    EXPECT_EQ(mensajes::textos().last(), kPreguntaCerrarSinGrabar);
+    EXPECT_EQ(r->MI_Riesgo, QString::number(a));
+    EXPECT_EQ(r->TB_DESCRIPCION_CORTA->text(), "A cambiado");
+
+    mensajes::responder(Boton::Si);
+    lista->CB_Detalle->click();
+    EXPECT_EQ(r->MI_Riesgo, QString::number(b));
+    EXPECT_EQ(r->TB_DESCRIPCION_CORTA->text(), "Riesgo B");
+    EXPECT_TRUE(r->VPF_SEMAFORO.isEmpty());
+    r->TB_DESCRIPCION->setPlainText("B revisado");
+    mensajes::responder(Boton::Si);  // magnitude question is not asked at 2; nothing else asks
+    r->CB_GRABAR->click();
+    EXPECT_EQ(columna("PRO_RIESGOS", "DESCRIPCION_CORTA", a).toString(), "Riesgo A");
+    EXPECT_EQ(columna("PRO_RIESGOS", "DESCRIPCION_CORTA", b).toString(), "Riesgo B");
+    EXPECT_EQ(columna("PRO_RIESGOS", "DESCRIPCION", b).toString(), "B revisado");
+}
+
+// "Baja" asks with No as the answer to Enter; Yes deletes the risk and its links and reloads the list.
+TEST_F(VentanasRiesgos, BajaConVinculos)
+{
+    const int c = control("Control");
+    const int a = riesgo("Riesgo A", QStringLiteral("$%1$").arg(c));
+    const int b = riesgo("Riesgo B", QStringLiteral("$%1$").arg(c));
+    auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
+    lista->Grid_->setCurrentCell(filaDe(lista->Grid_, a), 2);
+    mensajes::responder(Boton::No);
+    lista->CB_Baja->click();
+    EXPECT_EQ(mensajes::textos().last(), QStringLiteral("¿Está seguro de dar de baja el riesgo %1 ?").arg(a));
+    EXPECT_EQ(lista->Grid_->rows(), 3);
+    mensajes::responder(Boton::Si);
+    lista->CB_Baja->click();
+    EXPECT_EQ(lista->Grid_->rows(), 2);
+    EXPECT_EQ(filaDe(lista->Grid_, a), -1);
+    EXPECT_EQ(contarFilas("PRO_RIESGOS_CONTROLES", QStringLiteral("ID_RIESGO = %1").arg(a)), 0);
+    EXPECT_EQ(contarFilas("PRO_RIESGOS_CONTROLES", QStringLiteral("ID_RIESGO = %1").arg(b)), 1);
+
+    // The control list deletes a control and its links the same way.
+    auto* controles = abreLista<NARO_FR_CONSULTA_CONTROLES>("NARO_FR_CONSULTA_CONTROLES");
+    controles->Grid_->setCurrentCell(filaDe(controles->Grid_, c), 2);
+    mensajes::responder(Boton::Si);
+    controles->CB_Baja->click();
+    EXPECT_EQ(mensajes::textos().last(), QStringLiteral("¿Está seguro de dar de baja el Control %1 ?").arg(c));
+    EXPECT_EQ(contarFilas("PRO_RIESGOS_CONTROLES", QStringLiteral("ID_PROYECTO = %1").arg(kProyectoVentanas)), 0);
+}
+
+// The control window picks its risks; a risk looked at from that list is shown read-only; a new control
+// says why it cannot pick risks yet.
+TEST_F(VentanasRiesgos, ControlEligeRiesgosYLosVeSinTocarlos)
+{
+    const int a = riesgo("Riesgo A");
+    const int b = riesgo("Riesgo B");
+    auto* controles = abreLista<NARO_FR_CONSULTA_CONTROLES>("NARO_FR_CONSULTA_CONTROLES");
+    controles->CB_NUEVO->click();
+    QPointer<NARO_FR_CONTROLES> c = cargada<NARO_FR_CONTROLES>("NARO_FR_CONTROLES");
+    ASSERT_TRUE(c);
+    c->CB_CONTROLES->click();
+    EXPECT_EQ(mensajes::textos().last(), "Grabe primero el control para poder asociarle riesgos.");
+    c->TB_DESCRIPCION_CORTA->setText("Segregación de funciones");
+    c->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos().last(), "Existen datos obligatorios no informados:\n\n"
+                                         "El campo 'Descipción' es obligatorio\n\nNo ha seleccionado ningún area");
+    c->TB_DESCRIPCION->setPlainText("Quien cobra no contabiliza");
+    c->GRID->setText(2, 1, "Tesorería # caja");
+    c->CB_GRABAR->click();
+    procesa();
+    ASSERT_FALSE(c);
+    ASSERT_EQ(controles->Grid_->rows(), 2);
+    const int id = controles->Grid_->text(1, 0).toInt();
+
+    controles->Grid_->setCurrentCell(1, 2);
+    controles->CB_Detalle->click();
+    c = cargada<NARO_FR_CONTROLES>("NARO_FR_CONTROLES");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->GRID->text(2, 1), "Tesorería # caja");
+    c->CB_CONTROLES->click();
+    auto* lista = cargada<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->windowTitle(), QStringLiteral("CONSULTA_RIESGOS (Referencia:%1)").arg(id));
+    tecleaEnRejilla(lista->Grid_, filaDe(lista->Grid_, a), 1);
+    tecleaEnRejilla(lista->Grid_, filaDe(lista->Grid_, b), 1);
+    tecleaEnRejilla(lista->Grid_, filaDe(lista->Grid_, a), 1);  // and off again
+
+    // A risk looked at from the picking list cannot be changed there.
+    lista->Grid_->setCurrentCell(filaDe(lista->Grid_, b), 2);
+    lista->CB_Detalle->click();
+    auto* r = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->MODO, "X");
+    EXPECT_FALSE(r->PANEL->isEnabled());
+    EXPECT_TRUE(r->CB_GRABAR->isHidden());
+    EXPECT_TRUE(r->CB_CONTROLES->isHidden());
+    EXPECT_FALSE(r->TB_REFERENCIA->isHidden());
+    EXPECT_EQ(r->TB_REFERENCIA->text(), QString::number(id));
+
+    lista->close();
+    procesa();
+    EXPECT_EQ(c->MI_Referencias_ASIG, QStringLiteral("$%1$").arg(b));
+    EXPECT_EQ(c->TB_DESCRIPCION_CONTROLES->toPlainText(), "Riesgo B");
+    c->CB_GRABAR->click();
+    EXPECT_EQ(riesgos::vinculosDe(con(), kProyectoVentanas, riesgos::Registro::Control, id).lista, QStringLiteral("$%1$").arg(b));
+}
+
+// From a dynamic document: a risk link and a control link added to a line open a record window of their
+// own; the saved element gives the link its identifier and description, the document keeps them, and
+// following the link opens that element again.
+TEST_F(VentanasRiesgos, EnlacesDeUnDocumentoDinamico)
+{
+    con().ejecuta("INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) "
+                  "VALUES (?, 1, 'A', 1, '¿Se han identificado riesgos de fraude?', 'TIPO:CAJACHECK')",
+                  {kDocumento});
+    parrafos = new NARO_FR_PARRAFOS;
+    parrafos->Prepara_Documento(kDocumento, QStringLiteral("777"));
+    parrafos->resize(1000, 600);
+    parrafos->show();
+    parrafos->Control_Act = 1;
+    struct Caso {
+        const char* tipo;
+        const char* ventana;
+        int menu;
+        const char* corta;
+    };
+    const Caso casos[] = {{"RIESGO", "NARO_FR_RIESGOS", 3, "Fraude en ingresos"},
+                          {"CONTROL", "NARO_FR_CONTROLES", 4, "Revisión de abonos"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tipo);
+        parrafos->findChild<QAction*>(QStringLiteral("Mn_Agregar_") + k.tipo)->trigger();
+        CLS_Enlaces* enlace = nullptr;
+        auto& enlaces = parrafos->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces;
+        for (int e = 1; e <= enlaces.Count(); ++e)
+            if (enlaces.Item(e).Tipo == QLatin1String(k.tipo))
+                enlace = &enlaces.Item(e);
+        ASSERT_TRUE(enlace);
+        const QString codigo = enlace->CODIGO;
+        QPointer<FichaRegistro> f;
+        for (QWidget* w : WindowRegistry::instance().findAllLoaded(QLatin1String(k.ventana)))
+            if (w->property("Tag").toString() == codigo)
+                f = qobject_cast<FichaRegistro*>(w);
+        ASSERT_TRUE(f) << "a window of its own for the new link";
+        EXPECT_EQ(f->MODO, "A");
+        f->TB_DESCRIPCION_CORTA->setText(k.corta);
+        f->TB_DESCRIPCION->setPlainText("Detalle");
+        f->GRID->setText(1, 1, "Ventas");
+        if (auto* r = qobject_cast<NARO_FR_RIESGOS*>(f.data()))
+            r->Slider1->setValue(4);
+        parrafos->VPF_SEMAFORO.clear();
+        f->CB_GRABAR->click();
+        procesa();
+        EXPECT_FALSE(f);
+        const int id = enlace->Referencia.toInt();
+        ASSERT_GT(id, 0) << "the link learns its element";
+        EXPECT_EQ(enlace->DESCRIPCION, k.corta);
+        EXPECT_FALSE(parrafos->VPF_SEMAFORO.isEmpty()) << "the document has the link's change to save";
+
+        parrafos->findChild<QAction*>(QStringLiteral("Mn_Ir_a_Enlace_%1").arg(k.menu))->trigger();
+        f = nullptr;
+        for (QWidget* w : WindowRegistry::instance().findAllLoaded(QLatin1String(k.ventana)))
+            if (w->property("Tag").toString() == codigo)
+                f = qobject_cast<FichaRegistro*>(w);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->MODO, "M");
+        EXPECT_EQ(f->TB_DESCRIPCION_CORTA->text(), k.corta);
+        EXPECT_TRUE(f->isVisible());
+        // Following the link again brings the same window forward.
+        parrafos->findChild<QAction*>(QStringLiteral("Mn_Ir_a_Enlace_%1").arg(k.menu))->trigger();
+        int abiertas = 0;
+        for (QWidget* w : WindowRegistry::instance().findAllLoaded(QLatin1String(k.ventana)))
+            abiertas += w->property("Tag").toString() == codigo;
+        EXPECT_EQ(abiertas, 1);
+        f->Descargar();
+        procesa();
+    }
+    parrafos->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    const Recordset guardados = con().consulta(
+        "SELECT TIPO, REFERENCIA, DESCRIPCION FROM PRO_ENLACES_DOCUMENTOS WHERE ID_PROYECTO = ? ORDER BY TIPO",
+        {kProyectoVentanas});
+    ASSERT_EQ(guardados.RecordCount(), 2);
+    EXPECT_EQ(guardados.valor(0, 0).toString(), "CONTROL");
+    EXPECT_EQ(guardados.valor(0, 2).toString(), "Revisión de abonos");
+    EXPECT_EQ(guardados.valor(1, 2).toString(), "Fraude en ingresos");
+    EXPECT_EQ(guardados.valor(1, 1).toInt(),
+              con().consulta("SELECT ID FROM PRO_RIESGOS WHERE ID_PROYECTO = ?", {kProyectoVentanas}).valor(0, 0).toInt());
+}
+
+// On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS set): the lists and the two record
+// windows fit the screen, and a picture of each is kept there.
+TEST_F(VentanasRiesgos, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server with VELMO_CAPTURAS";
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    auto captura = [&](QWidget* w, const QString& nombre) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        EXPECT_TRUE(pantalla.contains(w->frameGeometry()))
+            << nombre.toStdString() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        QProcess imp;
+        imp.start("import", {"-window", "root", carpeta + "/" + nombre + ".png"});
+        ASSERT_TRUE(imp.waitForFinished(30000));
+    };
+    const int c = control("Arqueo de caja");
+    control("Conciliación bancaria");
+    const int a = riesgo("Cobros no registrados", QStringLiteral("$%1$").arg(c));
+    riesgo("Existencias obsoletas");
+    con().ejecuta("UPDATE PRO_RIESGOS SET EVALUACION = 'A', CONSIDERACION_ESPECIAL = 'N', RESPUESTA = 'Circularización' "
+                  "WHERE ID = ?",
+                  {a});
+    auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
+    lista->move(0, 0);
+    captura(lista, "lista_riesgos");
+    lista->Grid_->setCurrentCell(filaDe(lista->Grid_, a), 2);
+    lista->CB_Detalle->click();
+    auto* r = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
+    r->move(0, 0);
+    captura(r, "riesgo");
+    r->CB_CONTROLES->click();
+    auto* controles = cargada<NARO_FR_CONSULTA_CONTROLES>("NARO_FR_CONSULTA_CONTROLES");
+    controles->move(300, 120);
+    captura(controles, "controles_seleccion");
+    controles->Grid_->setCurrentCell(filaDe(controles->Grid_, c), 2);
+    controles->CB_Detalle->click();
+    auto* f = cargada<NARO_FR_CONTROLES>("NARO_FR_CONTROLES");
+    f->move(200, 60);
+    captura(f, "control_solo_lectura");
+    for (const QString& n : nombresVentanas())
+        for (QWidget* w : WindowRegistry::instance().findAllLoaded(n))
+            w->hide();
+
+    // A risk link added to a line of a dynamic document: its own risk window over the document.
+    con().ejecuta("INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) "
+                  "VALUES (?, 1, 'A', 1, '¿Se han identificado riesgos de fraude?', 'TIPO:CAJACHECK')",
+                  {kDocumento});
+    parrafos = new NARO_FR_PARRAFOS;
+    parrafos->Prepara_Documento(kDocumento, QStringLiteral("777"));
+    parrafos->resize(1000, 600);
+    parrafos->show();
+    parrafos->Control_Act = 1;
+    parrafos->findChild<QAction*>(QStringLiteral("Mn_Agregar_RIESGO"))->trigger();
+    QWidget* nuevo = nullptr;
+    for (QWidget* w : WindowRegistry::instance().findAllLoaded(QStringLiteral("NARO_FR_RIESGOS")))
+        if (!w->property("Tag").toString().isEmpty())
+            nuevo = w;
+    ASSERT_TRUE(nuevo);
+    captura(nuevo, "riesgo_desde_documento");
+}
+
+}  // namespace
