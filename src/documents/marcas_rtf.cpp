@@ -2,6 +2,7 @@
 
 #include "platform/rtf/rtf.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
