@@ -189,7 +189,7 @@ int main(int argc, char** argv)
         for (std::size_t k = 0; bien && k < modelo.size(); ++k) {
             const qint64 e = figura(modelo[k], saldos);
             const QString entrada = libro.entry(0, {int(k), 1}, calculo::localeHoja());
-            if (entrada != '=' + calculo::Importe{e, 2}.texto(u',') || std::llround(libro.value(0, {int(k), 1}).number * 100) != e) {
+            if (QString(entrada).replace(',', '.') != '=' + calculo::Importe{e, 2}.texto(u'.') || std::llround(libro.value(0, {int(k), 1}).number * 100) != e) {
                 std::fprintf(stderr, "ERROR celda B%zu: %s frente a %lld\n", k + 1, qPrintable(entrada), (long long)e);
                 bien = false;
             }

@@ -140,6 +140,9 @@ NARO_FR_DOC_VINCULADOS_CALC::NARO_FR_DOC_VINCULADOS_CALC(QWidget* parent) : Vent
     TB_FORMULA_CELDA = new QPlainTextEdit(this);
     TB_FORMULA_CELDA->setObjectName(QStringLiteral("TB_FORMULA_CELDA"));
     TB_FORMULA_CELDA->setReadOnly(true);
+    // As tall as the frames beside it, so that the enlarged view gives the sheet their room.
+    TB_FORMULA_CELDA->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    TB_FORMULA_CELDA->setMinimumHeight(80);
     TB_VALOR_CELDA = new QLineEdit(this);
     TB_VALOR_CELDA->setObjectName(QStringLiteral("TB_VALOR_CELDA"));
     TB_VALOR_CELDA->setReadOnly(true);
@@ -169,6 +172,7 @@ NARO_FR_DOC_VINCULADOS_CALC::NARO_FR_DOC_VINCULADOS_CALC(QWidget* parent) : Vent
     izquierda->addLayout(fusion);
     izquierda->addWidget(SSFrame1);
     izquierda->addWidget(SSFrame2);
+    izquierda->addStretch();
     auto* derecha = new QVBoxLayout;
     derecha->addWidget(FRM_MONEDA);
     derecha->addWidget(CK_Asignaciones);

@@ -2,6 +2,9 @@
 // kind against the fixture's own totals to the cent, multipliers and currency, the rows that are skipped
 // with a message, a stop in the middle, the data sets an open project can read, and the window.
 #include "core/conexion.h"
+#include "documents/importacion_documentos.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/salida.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -26,6 +29,11 @@
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include "linkdocs/ui/controles.h"
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -626,6 +634,116 @@ TEST_F(VentanaCalculo, ElDocumentoFusionadoSeAbreComoDocumentoYNuncaSeEjecuta)
     const QString carpeta = w->carpetaFusionado();
     w->close();
     EXPECT_FALSE(QDir(carpeta).exists());  // the run's private folder goes with the window
+}
+
+TEST_F(VentanaCalculo, GuardarComoDocumentoDelProyectoYReabrirlo)
+{
+    std::unique_ptr<NARO_FR_DOC_VINCULADOS_CALC> w(abre());
+    w->CB_RECALCULAR_Click();
+    // Without an unclassified folder nothing is written.
+    int guardados = 0;
+    importacion_documentos::Resultado hecho;
+    w->importarDocumento = [&](const QString& ruta, const QString& nombre, int carpeta) {
+        ++guardados;
+        // What the import window stores when the user gives a reference and a name.
+        importacion_documentos::DatosDocumento d{QStringLiteral("V.1"), QStringLiteral("Balance calculado"), {},
+                                                 importacion_documentos::kTipoExcel, carpeta, QStringLiteral("4"), {}, {}};
+        hecho = importacion_documentos::guardaFichero(con(), kHijo, d, ruta, nombre);
+    };
+    w->CB_GUARDAR_Click();
+    EXPECT_EQ(guardados, 0);
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{QStringLiteral("Error en sistema de carpetas de este proyecto. Falta carpeta 'SIN_CLASIFICAR'.")});
+    con().ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES (77, ?, 'SIN "
+                                 "CLASIFICAR')"),
+                  {kHijo});
+    w->CB_GUARDAR_Click();
+    ASSERT_EQ(guardados, 1);
+    ASSERT_TRUE(hecho.rechazo.isEmpty()) << hecho.rechazo.toStdString();
+    Recordset rs = con().consulta(QStringLiteral("SELECT F.NOMBRE, F.FICHERO, D.CARPETA, D.CATEGORIA FROM PRO_FICHEROS F "
+                                                 "JOIN PRO_DOCUMENTOS_FICHEROS D ON D.ID_PROYECTO = F.ID_PROYECTO AND "
+                                                 "D.COD_FICHERO_1 = F.ID WHERE D.ID = ?"),
+                                  {hecho.id});
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields(0).toString(), QStringLiteral("balance.xlsx"));
+    EXPECT_EQ(rs.Fields(2).toInt(), 77);
+    // Reopened, the stored workbook holds the calculated entries of every cell.
+    QTemporaryDir d;
+    QFile f(d.filePath(QStringLiteral("r.xlsx")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(rs.Fields(1).toByteArray());
+    f.close();
+    const auto leido = spreadsheet::loadWorkbook(f.fileName());
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(entrada(leido.workbook, 0, {i, 1}), entrada(w->F1Book1->workbook(), 0, {i, 1})) << i;
+        EXPECT_EQ(leido.workbook.value(0, {i, 1}).number, w->F1Book1->workbook().value(0, {i, 1}).number) << i;
+    }
+    EXPECT_EQ(leido.workbook.sheetName(1), QStringLiteral("Resultado"));
+    w->close();
+    EXPECT_TRUE(QDir(exportacion_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(VentanaCalculo, ImprimirDaElPapelConLosImportes)
+{
+    G_Utilizar_Preview = true;
+    con().ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, NOMBRE, TIPO, "
+                                 "CARPETA) VALUES (7, ?, 'V.7', 'Balance de clientes', 13, 1)"),
+                  {kHijo});
+    std::unique_ptr<NARO_FR_DOC_VINCULADOS_CALC> w(abre());
+    w->CB_RECALCULAR_Click();
+    w->CB_IMPRIMIR_Click();
+    NARO_FR_IMPRESION* v = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<NARO_FR_IMPRESION*>(t); x && x->isVisible())
+            v = x;
+    ASSERT_NE(v, nullptr);
+    std::unique_ptr<NARO_FR_IMPRESION> guarda(v);
+    EXPECT_EQ(v->trabajo().bloque().Referencia, QStringLiteral("V.7"));
+    EXPECT_EQ(v->trabajo().bloque().Titulo, QStringLiteral("Balance de clientes"));
+    // The print file is gone once printed.
+    EXPECT_TRUE(QDir(exportacion_.path()).entryList({QStringLiteral("*_Temp_*")}, QDir::Files).isEmpty());
+    const QString pdf = exportacion_.filePath(QStringLiteral("papel.pdf"));
+    impresion::escribirPDF(v->trabajo().documento(), pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForStarted())
+        GTEST_SKIP() << "pdftotext is not installed";
+    p.waitForFinished(-1);
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Clientes")));
+    const QString importe = w->F1Book1->workbook().displayText(0, {0, 1}, calculo::localeHoja());
+    EXPECT_FALSE(importe.isEmpty());
+    EXPECT_TRUE(texto.contains(importe)) << importe.toStdString() << "\n" << texto.toStdString();
+}
+
+TEST_F(VentanaCalculo, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server with VELMO_CAPTURAS";
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    auto captura = [&](QWidget* w, const QString& nombre) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        EXPECT_TRUE(pantalla.contains(w->frameGeometry())) << nombre.toStdString();
+        QProcess imp;
+        imp.start("import", {"-window", "root", carpeta + "/" + nombre + ".png"});
+        ASSERT_TRUE(imp.waitForFinished(30000));
+    };
+    auto* w = new NARO_FR_DOC_VINCULADOS_CALC;
+    std::unique_ptr<NARO_FR_DOC_VINCULADOS_CALC> guarda(w);
+    w->Prepara_Vinculado({QStringLiteral("Balance"), kModelo, QStringLiteral("7"), 0, 0, 14});
+    vinculados_ui::muestra(w);
+    w->CB_RECALCULAR_Click();
+    w->F1Book1->select(QStringLiteral("B3"));
+    w->Muestra_Datos_Celda(3, 2);
+    captura(w, "calculo");
+    mensajes::responder(Boton::Si);
+    QTimer::singleShot(0, w, [&] { w->CB_DETENER->click(); });
+    w->CB_RECALCULAR_Click();
+    captura(w, "calculo_detenido");
+    w->CB_VISTA_AMPLIADA_Click();
+    captura(w, "calculo_ampliado");
 }
 
 }  // namespace
