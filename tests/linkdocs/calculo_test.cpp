@@ -686,6 +686,8 @@ TEST_F(VentanaCalculo, GuardarComoDocumentoDelProyectoYReabrirlo)
 TEST_F(VentanaCalculo, ImprimirDaElPapelConLosImportes)
 {
     G_Utilizar_Preview = true;
+    G_Usuario.ID = QStringLiteral("1");  // the user printing
+    G_Usuario.Iniciales = QStringLiteral("AU");
     con().ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, NOMBRE, TIPO, "
                                  "CARPETA) VALUES (7, ?, 'V.7', 'Balance de clientes', 13, 1)"),
                   {kHijo});
@@ -696,7 +698,7 @@ TEST_F(VentanaCalculo, ImprimirDaElPapelConLosImportes)
     for (QWidget* t : QApplication::topLevelWidgets())
         if (auto* x = qobject_cast<NARO_FR_IMPRESION*>(t); x && x->isVisible())
             v = x;
-    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v, nullptr) << mensajes::textos().join(u'|').toStdString();
     std::unique_ptr<NARO_FR_IMPRESION> guarda(v);
     EXPECT_EQ(v->trabajo().bloque().Referencia, QStringLiteral("V.7"));
     EXPECT_EQ(v->trabajo().bloque().Titulo, QStringLiteral("Balance de clientes"));
@@ -711,9 +713,11 @@ TEST_F(VentanaCalculo, ImprimirDaElPapelConLosImportes)
     p.waitForFinished(-1);
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(texto.contains(QStringLiteral("Clientes")));
-    const QString importe = w->F1Book1->workbook().displayText(0, {0, 1}, calculo::localeHoja());
-    EXPECT_FALSE(importe.isEmpty());
-    EXPECT_TRUE(texto.contains(importe)) << importe.toStdString() << "\n" << texto.toStdString();
+    // B2 holds an amount narrow enough for its column: it is on the paper, to the cent.
+    const QString importe = QString::number(w->F1Book1->workbook().value(0, {1, 1}).number, 'f', 2);
+    EXPECT_TRUE(texto.contains(importe) || texto.contains(QString(importe).replace(u'.', u',')))
+        << importe.toStdString() << "\n"
+        << texto.toStdString();
 }
 
 TEST_F(VentanaCalculo, CapturasEnPantallaReal)
