@@ -236,6 +236,25 @@ TEST_F(VentanasImportacion, PapelYRecarga)
     EXPECT_EQ(filas("PRO_FICHEROS"), 0);
     EXPECT_EQ(textoDe(*marco->arbol, "F" + d.valor(0, 0).toString()), "[C.3] - Acta de arqueo");
 
+    // As the print window hands over the PDF it has just written: file and type fixed, the checks of a
+    // file run whatever was last added from the tree.
+    auto* p = abre<NARO_FR_IMP_DOC>("NARO_FR_IMP_DOC");
+    ContextoImportacion impreso;
+    impreso.fichero = fichero("LISTADO.PDF", "%PDF impreso");
+    impreso.tipoDocumento = "8";
+    impreso.tipoFijo = true;
+    impreso.idCarpeta = "C1";
+    impreso.nombreCarpeta = "SIN CLASIFICAR";
+    static_cast<AperturaImportacionDocumento*>(p)->Prepara_Importacion(impreso);
+    p->show();
+    EXPECT_TRUE(p->TX_FICHERO->isReadOnly() && !p->BN_FICHERO->isEnabled() && !p->CBB_TIPO_DOC->isEnabled());
+    EXPECT_EQ(p->CBB_TIPO_DOC->value(), "8");
+    p->TX_NOMBRE->setText("Listado impreso");
+    p->TX_REFERENCIA->setText("Z.1");
+    p->CB_GRABAR->click();
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", "NOMBRE = 'LISTADO.PDF'"), 1);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "REFERENCIA = 'Z.1' AND TIPO = 8 AND CARPETA = 1"), 1);
+
     // A stored workbook, signed: the reload brings new bytes and starts the paper over.
     documento(60, "B.2", 1, kCarpetaA, 7);
     con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (5, ?, 'viejo.xlsx', 'viejo')",
