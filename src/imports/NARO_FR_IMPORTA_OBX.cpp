@@ -347,6 +347,11 @@ void NARO_FR_IMPORTA_OBX::CB_GRABAR_Click()
         MsgBox(kSeleccione, Boton::Aceptar, Icono::Critico);
         return;
     }
+    // The chart of accounts of OBX is not imported: say so rather than ask twice and do nothing.
+    if (OP_CUENTAS->isChecked()) {
+        MsgNoDisponible(OP_CUENTAS->text());
+        return;
+    }
     if (!confirma(GRID_CLIENTES->text(fila, kColRazon), G_Proyecto.Descripcion))
         return;
     if (OP_BALANCE->isChecked())

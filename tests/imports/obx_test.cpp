@@ -280,6 +280,14 @@ TEST_F(Obx, VentanaCompruebaTodosEImportaBalance)
     EXPECT_EQ(mensajes::mostrados().last().botones, Botones(Boton::Aceptar));
     EXPECT_TRUE(diario().isEmpty());
 
+    // The chart of accounts is not imported: the option says so before any question.
+    mensajes::limpiar();
+    v_->OP_CUENTAS->click();
+    v_->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_EQ(mensajes::textos()[0], "La función «Plan de cuentas» no está disponible en esta versión de VELMO.");
+    v_->OP_BALANCE->click();
+
     // No at the first question imports nothing.
     mensajes::limpiar();
     v_->GRID_CLIENTES->setCurrentCell(1, 0);
