@@ -25,6 +25,12 @@
 #include "workflow/NARO_FR_GESTION_TAREAS.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QDate>
 #include <QPointer>
 #include <QProcess>
@@ -152,7 +158,7 @@ TEST_F(ProgramasDeTrabajo, MarcarGenerarYAbrirVerYTareasDesdeElArbol)
         if (w->filas()[r].id == "PT_TESORERIA" && w->filas()[r].tipo == "BLOQUE" && bloque < 0)
             bloque = r;
     ASSERT_GE(bloque, 0);
-    w->item(bloque)->setCheckState(1, Qt::Checked);
+    w->item(bloque)->setCheckState(0, Qt::Checked);
     for (const programas::FilaPrograma& f : w->filas())
         if (f.marcada && f.tipo == "PROC1")
             procedimientos << f.descripcion;
@@ -206,3 +212,121 @@ TEST_F(ProgramasDeTrabajo, MarcarGenerarYAbrirVerYTareasDesdeElArbol)
 }
 
 }  // namespace
+
+namespace {
+
+// The whole screen as the user sees it, with ImageMagick's own capture of the X server.
+void capturaPantalla(const QString& nombre)
+{
+    QApplication::processEvents();
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    QDir().mkpath(carpeta);
+    EXPECT_EQ(QProcess::execute("import", {"-window", "root", carpeta + "/" + nombre}), 0) << nombre.toStdString();
+}
+
+// A real click of the X server's mouse at a point of a widget.
+void clic(QWidget* w, QPoint p)
+{
+    QTest::qWaitFor([w] { return w->isVisible() && w->window()->isActiveWindow(); }, 5000);
+    QApplication::processEvents();
+    const QPoint g = w->mapToGlobal(p);
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()),
+                                            "click", "1"}),
+              0);
+}
+
+QTreeWidgetItem* nodoConTexto(NARO_FR_MENU& w, const QString& texto, int* indice)
+{
+    for (int i = 0; i < w.Arbol_Menu.size(); ++i)
+        for (int n = 1; n <= w.Arbol_Menu[i]->nodeCount(); ++n)
+            if (w.Arbol_Menu[i]->nodeAt(n)->text(0) == texto) {
+                *indice = i;
+                return w.Arbol_Menu[i]->nodeAt(n);
+            }
+    return nullptr;
+}
+
+}  // namespace
+
+// On a real X server with a window manager at 1366x768 (scripts/capturas with this program): the
+// work-program window opened from its menu entry, a procedure marked with the mouse, its task generated,
+// and the program's "Ver" and "Tareas" opened from the project tree; each screen is captured to
+// $VELMO_CAPTURAS and every window must lie within the screen.
+TEST_F(ProgramasDeTrabajo, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only under scripts/capturas";
+    NARO_FR_MENU& m = *menu_;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    const QRect pantalla = m.screen()->availableGeometry();
+    Pon_Valor_Combo(m.CBB_TIPOS_MENU, "1");
+    m.Carga_Menu_Tipo();
+    // The button "Tareas" of the menu, then its entry "Programas de trabajo", with the mouse.
+    int boton = -1;
+    for (int i = 1; i <= m.Num_Menus_Nivel_1; ++i)
+        if (m.CB_MENU[i]->text() == QStringLiteral("Tareas"))
+            boton = i;
+    ASSERT_GT(boton, 0);
+    clic(m.CB_MENU[boton], m.CB_MENU[boton]->rect().center());
+    QTest::qWaitFor([&] { return m.Arbol_Menu[boton]->isVisible(); }, 5000);
+    int indice = -1;
+    QTreeWidgetItem* entrada = nodoConTexto(m, QStringLiteral("Programas de trabajo"), &indice);
+
+    ASSERT_NE(entrada, nullptr) << "the menu offers the work programs";
+    Tree* arbolMenu = m.Arbol_Menu[indice];
+    clic(arbolMenu->viewport(), arbolMenu->visualItemRect(entrada).center());
+    QTest::qWaitFor([] { return WindowRegistry::instance().findLoaded("NARO_FR_LANZA_PROGRAMAS") != nullptr; }, 5000);
+    auto* w = qobject_cast<NARO_FR_LANZA_PROGRAMAS*>(WindowRegistry::instance().findLoaded("NARO_FR_LANZA_PROGRAMAS"));
+    ASSERT_NE(w, nullptr) << mensajes::textos().join("|").toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(pantalla.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
+    for (QPushButton* b : {w->CB_GENERAR, w->CB_ELIMINAR, w->CB_LANZAR, w->CB_SALIR})
+        EXPECT_TRUE(pantalla.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))) << b->text().toStdString();
+
+    // The mark of the first procedure, clicked with the mouse.
+    int r = 0;
+    while (r < w->filas().size() && w->filas()[r].tipo != "PROC1")
+        ++r;
+    QTreeWidgetItem* it = w->item(r);
+    w->GRD_Programas->scrollToItem(it);
+    QRect celda = w->GRD_Programas->visualItemRect(it);
+    // The check box where the style draws it in the mark's cell.
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(w->GRD_Programas);
+    opcion.rect = w->GRD_Programas->visualItemRect(it);
+    opcion.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect caja = w->GRD_Programas->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, w->GRD_Programas);
+    clic(w->GRD_Programas->viewport(), caja.center());
+    QTest::qWaitFor([&] { return it->checkState(0) == Qt::Checked; }, 5000);
+    ASSERT_EQ(it->checkState(0), Qt::Checked) << caja.x() << "," << caja.y();
+    capturaPantalla("programas_marcados.png");
+
+    mensajes::responder(Boton::Si);
+    clic(w->CB_GENERAR, w->CB_GENERAR->rect().center());
+    QTest::qWaitFor([&] { return contarFilas("PRO_TAREAS", QStringLiteral("PROYECTO = %1").arg(proyecto_)) == 1; }, 10000);
+    QTest::qWaitFor([&] { return w->item(r) && w->item(r)->background(0).style() != Qt::NoBrush; }, 5000);
+    capturaPantalla("programas_generados.png");
+
+    Pon_Valor_Combo(m.CBB_TIPOS_MENU, "5");
+    m.Carga_Menu_Tipo();
+    QTreeWidgetItem* ver = documento(4, w->filas()[r].id);
+    ASSERT_NE(ver, nullptr);
+    m.arbolProyecto()->scrollToItem(ver);
+    capturaPantalla("arbol_con_programa.png");
+    dobleClic(ver);
+    NARO_FR_IMPRESION* v = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
+            v = i;
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    QTest::qWaitFor([&] { return pantalla.contains(v->frameGeometry()); }, 10000);
+    capturaPantalla("programa_ver.png");
+    v->close();
+
+    dobleClic(documento(5, w->filas()[r].id));
+    QWidget* gestion = WindowRegistry::instance().findLoaded("NARO_FR_GESTION_TAREAS");
+    ASSERT_NE(gestion, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gestion));
+    capturaPantalla("programa_tareas.png");
+}
