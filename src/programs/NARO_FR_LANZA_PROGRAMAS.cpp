@@ -93,17 +93,13 @@ NARO_FR_LANZA_PROGRAMAS::NARO_FR_LANZA_PROGRAMAS(QWidget* parent)
     CBB_GRUPO->setDisplayColumn(1);
     CBB_GRUPO->setMinimumWidth(380);
     GRD_Programas = controlPrograma<QTreeWidget>(this, "GRD_Programas");
-    GRD_Programas->setColumnCount(2);
-    GRD_Programas->setHeaderLabels({QStringLiteral("Programa"), QString()});
-    GRD_Programas->header()->setStretchLastSection(false);
-    GRD_Programas->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    GRD_Programas->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    GRD_Programas->setColumnWidth(1, 28);
+    // The mark is the check box of each row, before its caption.
+    GRD_Programas->setColumnCount(1);
+    GRD_Programas->setHeaderLabels({QStringLiteral("Programa")});
     GRD_Programas->setWordWrap(true);
     GRD_Programas->setContextMenuPolicy(Qt::CustomContextMenu);
     RTF = controlPrograma<QTextEdit>(this, "RTF");
     RTF->setReadOnly(true);
-    RTF->setVisible(false);
     CB_Nivel1 = botonPrograma(this, "CB_Nivel1", QStringLiteral("1"), QStringLiteral("Ver sólo los títulos"));
     CB_Nivel2 = botonPrograma(this, "CB_Nivel2", QStringLiteral("2"), QStringLiteral("Ver títulos y bloques"));
     CB_Nivel3 = botonPrograma(this, "CB_Nivel3", QStringLiteral("3"), QStringLiteral("Ver todos los procedimientos"));
@@ -147,18 +143,18 @@ NARO_FR_LANZA_PROGRAMAS::NARO_FR_LANZA_PROGRAMAS(QWidget* parent)
     todo->addLayout(grupo);
     todo->addWidget(panel, 1);
     todo->addLayout(botones);
-    resize(900, 600);
+    resize(1100, 620);
 
     connect(CBB_GRUPO, &QComboBox::activated, this, [this] { Construye_Arbol_Programas(); });
     connect(GRD_Programas, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int columna) {
-        if (pintando_ || columna != 1)
+        if (pintando_ || columna != 0)
             return;
-        marcaFila(items_.indexOf(it), it->checkState(1) == Qt::Checked);
+        marcaFila(items_.indexOf(it), it->checkState(0) == Qt::Checked);
     });
-    connect(GRD_Programas, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* it) {
-        RTF->setVisible(false);
-        muestraTexto(items_.indexOf(it));
-    });
+    // The detail pane stays in place, so that the rows do not move under the mouse between the press
+    // and the release of a click on a mark.
+    connect(GRD_Programas, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* it) { muestraTexto(items_.indexOf(it)); });
     connect(GRD_Programas, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { mnuDescripcion->popup(GRD_Programas->viewport()->mapToGlobal(p)); });
     connect(mnuDetalle, &QAction::triggered, this, [this] { muestraTexto(items_.indexOf(GRD_Programas->currentItem())); });
@@ -219,7 +215,8 @@ void NARO_FR_LANZA_PROGRAMAS::Construye_Arbol_Programas()
     for (const programas::FilaPrograma& f : filas_) {
         auto* it = new QTreeWidgetItem;
         it->setText(0, f.descripcion);
-        it->setCheckState(1, Qt::Unchecked);
+        it->setToolTip(0, rtf::plainText(f.texto).trimmed());
+        it->setCheckState(0, Qt::Unchecked);
         QFont fuente = it->font(0);
         if (f.tipo == QLatin1String("TITULO")) {
             fuente.setBold(true);
@@ -236,10 +233,8 @@ void NARO_FR_LANZA_PROGRAMAS::Construye_Arbol_Programas()
             bloque = it;
         } else {
             it->setForeground(0, QColor(0, 0, 255));
-            if (f.generada) {
+            if (f.generada)
                 it->setBackground(0, kGris);
-                it->setToolTip(0, QStringLiteral("Tarea generada en el proyecto"));
-            }
             if (bloque)
                 bloque->addChild(it);
             else if (titulo)
@@ -252,7 +247,7 @@ void NARO_FR_LANZA_PROGRAMAS::Construye_Arbol_Programas()
     }
     GRD_Programas->expandAll();
     pintando_ = false;
-    RTF->setVisible(false);
+    RTF->clear();
 }
 
 void NARO_FR_LANZA_PROGRAMAS::muestraTexto(int r)
@@ -260,14 +255,13 @@ void NARO_FR_LANZA_PROGRAMAS::muestraTexto(int r)
     if (r < 0 || r >= filas_.size())
         return;
     rtf::read(filas_[r].texto, *RTF->document());
-    RTF->setVisible(true);
 }
 
 void NARO_FR_LANZA_PROGRAMAS::pintaMarcas()
 {
     pintando_ = true;
     for (int r = 0; r < filas_.size() && r < items_.size(); ++r)
-        items_[r]->setCheckState(1, filas_[r].marcada ? Qt::Checked : Qt::Unchecked);
+        items_[r]->setCheckState(0, filas_[r].marcada ? Qt::Checked : Qt::Unchecked);
     pintando_ = false;
 }
 

@@ -65,7 +65,7 @@ protected:
     {
         QTreeWidgetItem* it = w->item(fila(id, orden));
         ASSERT_NE(it, nullptr);
-        it->setCheckState(1, it->checkState(1) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        it->setCheckState(0, it->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
     NARO_FR_IMPRESION* ventanaImpresion()
     {
@@ -92,9 +92,9 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
     marca("PA", 11);
     marca("PA", 21);
     marca("PB", 11);
-    EXPECT_EQ(w->item(fila("PA", 1))->checkState(1), Qt::Checked) << "the title follows its procedures";
-    EXPECT_EQ(w->item(fila("PA", 10))->checkState(1), Qt::Checked);
-    EXPECT_EQ(w->item(fila("PA", 12))->checkState(1), Qt::Unchecked);
+    EXPECT_EQ(w->item(fila("PA", 1))->checkState(0), Qt::Checked) << "the title follows its procedures";
+    EXPECT_EQ(w->item(fila("PA", 10))->checkState(0), Qt::Checked);
+    EXPECT_EQ(w->item(fila("PA", 12))->checkState(0), Qt::Unchecked);
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     w->CB_GENERAR->click();
