@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 
 #include <QSet>
+#include <QThread>
 #include <QUuid>
 
 namespace sinc {
@@ -95,8 +96,19 @@ void settle(Conexion& c, const QString& xid, bool confirmar)
                 throw;
         }
     }
+    // The server detaches a branch from a session that went only once it has finished closing it; until
+    // then the branch is not found from another session.
     Conexion nueva = c.otra();
-    paso(nueva);
+    for (int intento = 1;; ++intento) {
+        try {
+            paso(nueva);
+            return;
+        } catch (const ErrorEjecucion&) {
+            if (nueva.perdida() || intento >= 100)
+                throw;
+            QThread::msleep(20);
+        }
+    }
 }
 
 QStringList preparadas(Conexion& c)
@@ -110,6 +122,87 @@ QStringList preparadas(Conexion& c)
     }
     return v;
 }
+
+// One transaction over the two connections of a run. The origin's row of VELMO_SINC_EJECUCIONES is
+// written before the branches open (so it says the run is this origin's) and marked confirmed inside the
+// origin's branch: it is the decision that recuperaPendientes reads.
+class DosFases {
+public:
+    DosFases(const Contexto& ctx, const QString& sentido)
+        : ctx_(ctx),
+          xid(kPrefijoXid + QString::number(ctx.proyecto) + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        const QString alta = QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO) "
+                                            "VALUES (?, ?, ?, ?, ?)");
+        ctx.origen->ejecuta(alta, {xid, ctx.proyecto, sentido, ctx.usuario, QStringLiteral("P")});
+        pendiente_ = true;
+        try {
+            ctx.origen->XA_Inicia(xid);
+            ctx.destino->XA_Inicia(xid);
+            ctx.origen->ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+            ctx.destino->ejecuta(alta, {xid, ctx.proyecto, sentido, ctx.usuario, QStringLiteral("C")});
+        } catch (...) {
+            deshaz();
+            throw;
+        }
+    }
+    ~DosFases()
+    {
+        if (!origenConfirmado_)
+            deshaz();
+    }
+    DosFases(const DosFases&) = delete;
+    DosFases& operator=(const DosFases&) = delete;
+
+    // Prepares both branches, commits the origin's (the decision), calls `entre`, then commits the
+    // destination's, on a new connection when the run's is gone. A failure after the decision is
+    // raised with origenConfirmado() true: the branch left is committed at the next recovery.
+    void confirma(const std::function<void()>& entre)
+    {
+        ctx_.origen->XA_Prepara(xid);
+        origenPreparado_ = true;
+        ctx_.destino->XA_Prepara(xid);
+        destinoPreparado_ = true;
+        ctx_.origen->XA_Confirma(xid);
+        origenConfirmado_ = true;
+        if (entre)
+            entre();
+        settle(*ctx_.destino, xid, true);
+    }
+    bool origenConfirmado() const { return origenConfirmado_; }
+
+    const Contexto ctx_;
+    const QString xid;
+
+private:
+    // Undoes both branches and the origin's pending row; what cannot be reached now is undone by the
+    // next recovery (the row still says pending).
+    void deshaz() noexcept
+    {
+        for (auto [c, preparado] : {std::pair{ctx_.origen, origenPreparado_}, std::pair{ctx_.destino, destinoPreparado_}}) {
+            if (!preparado) {
+                c->XA_Abandona(xid);
+                continue;
+            }
+            try {
+                settle(*c, xid, false);
+            } catch (const std::exception&) {
+            }
+        }
+        if (!pendiente_)
+            return;
+        try {
+            Conexion otra = ctx_.origen->perdida() ? ctx_.origen->otra() : Conexion();
+            (otra.abierta() ? otra : *ctx_.origen).ejecuta(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'P'"), {xid});
+        } catch (const std::exception&) {
+        }
+    }
+
+    bool pendiente_ = false;
+    bool origenPreparado_ = false;
+    bool destinoPreparado_ = false;
+    bool origenConfirmado_ = false;
+};
 
 }  // namespace
 
@@ -133,17 +226,15 @@ int recuperaPendientes(Conexion& origen, Conexion& destino)
         } catch (const ErrorEjecucion&) {
         }
     };
-    // Both prepared: the origin never committed, so the run is undone on both sides.
+    // A prepared origin branch was never committed: the run is undone. A destination branch is settled
+    // only for a run of this origin, by its row: confirmed, or pending (never decided).
     for (const QString& xid : enOrigen)
         intenta(origen, xid, false);
     for (const QString& xid : enDestino) {
-        if (enOrigen.contains(xid)) {
-            intenta(destino, xid, false);
+        const Recordset r = origen.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid});
+        if (r.Eof())
             continue;
-        }
-        const bool decidida =
-            !origen.consulta(QStringLiteral("SELECT 1 FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid}).Eof();
-        intenta(destino, xid, decidida);
+        intenta(destino, xid, !enOrigen.contains(xid) && r.Fields(0).toString() == QLatin1String("C"));
     }
     return hechas;
 }
@@ -153,37 +244,12 @@ void servidorMaster(const Contexto& ctx, Conexion& servidor, Conexion& local)
     const Recordset r = local.consulta(QStringLiteral("SELECT CURRENT_ROLE(), DATABASE()"));
     if (r.Fields(0).toString() != cuentas_bd::rol(r.Fields(1).toString(), true))
         throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Su perfil no permite esta operación."));
-    const QString xid = kPrefijoXid + QString::number(ctx.proyecto) + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128);
-    bool servidorPreparado = false;
-    bool localPreparado = false;
-    try {
-        servidor.XA_Inicia(xid);
-        local.XA_Inicia(xid);
-        for (Conexion* c : {&servidor, &local})
-            c->ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO) VALUES (?, ?, 'S', ?)"),
-                       {xid, ctx.proyecto, ctx.usuario});
-        servidor.ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M' WHERE ID_PROYECTO = ?"), {ctx.proyecto});
-        local.ejecuta(QStringLiteral("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?"), {ctx.proyecto});
-        servidor.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 0 WHERE ID_PROYECTO = ? AND ESTADO = 1"),
-                         {ctx.proyecto});
-        servidor.XA_Prepara(xid);
-        servidorPreparado = true;
-        local.XA_Prepara(xid);
-        localPreparado = true;
-    } catch (const ErrorEjecucion&) {
-        for (auto [c, preparado] : {std::pair{&servidor, servidorPreparado}, std::pair{&local, localPreparado}}) {
-            if (!preparado)
-                c->XA_Abandona(xid);
-            else
-                try {
-                    settle(*c, xid, false);
-                } catch (const ErrorEjecucion&) {
-                }
-        }
-        throw;
-    }
-    servidor.XA_Confirma(xid);
-    settle(local, xid, true);
+    DosFases t(ctx, QStringLiteral("S"));
+    servidor.ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M' WHERE ID_PROYECTO = ?"), {ctx.proyecto});
+    local.ejecuta(QStringLiteral("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?"), {ctx.proyecto});
+    servidor.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 0 WHERE ID_PROYECTO = ? AND ESTADO = 1"),
+                     {ctx.proyecto});
+    t.confirma({});
 }
 
 Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
@@ -217,17 +283,9 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
             return Resultado::Rechazada;
     }
 
-    const QString xid = kPrefijoXid + QString::number(ctx.proyecto) + QLatin1Char('_') +
-                        QUuid::createUuid().toString(QUuid::Id128);
-    bool origenPreparado = false;
-    bool destinoPreparado = false;
-    bool origenConfirmado = false;
+    std::optional<DosFases> t;
     try {
-        ctx.origen->XA_Inicia(xid);
-        ctx.destino->XA_Inicia(xid);
-        for (Conexion* c : {ctx.origen, ctx.destino})
-            c->ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO) VALUES (?, ?, ?, ?)"),
-                       {xid, ctx.proyecto, ctx.importar ? QStringLiteral("I") : QStringLiteral("E"), ctx.usuario});
+        t.emplace(ctx, ctx.importar ? QStringLiteral("I") : QStringLiteral("E"));
         if (e.procedimientos.estructuraCarpetas && !e.procedimientos.estructuraCarpetas(ctx))
             throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Error creando la estructura de carpetas"));
         progreso(50, QString());
@@ -280,16 +338,9 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         }
         paso(Paso::TrasBucle);
 
-        ctx.origen->XA_Prepara(xid);
-        origenPreparado = true;
-        ctx.destino->XA_Prepara(xid);
-        destinoPreparado = true;
-        ctx.origen->XA_Confirma(xid);
-        origenConfirmado = true;
-        paso(Paso::EntreConfirmaciones);
-        settle(*ctx.destino, xid, true);
+        t->confirma([&] { paso(Paso::EntreConfirmaciones); });
     } catch (...) {
-        if (origenConfirmado) {
+        if (t && t->origenConfirmado()) {
             // The decision is taken: the destination's prepared branch is committed when it is next reached.
             progreso(100, QStringLiteral("Sincronización pendiente de confirmar en el destino."));
             MsgBox(QStringLiteral("La sincronización se ha grabado en el origen pero no se ha podido confirmar en el "
@@ -297,17 +348,7 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
                    Boton::Aceptar, Icono::Critico);
             return Resultado::Fallida;
         }
-        for (auto [c, preparado] : {std::pair{ctx.origen, origenPreparado}, std::pair{ctx.destino, destinoPreparado}}) {
-            if (!preparado) {
-                c->XA_Abandona(xid);
-                continue;
-            }
-            try {
-                settle(*c, xid, false);
-            } catch (const ErrorEjecucion&) {
-                // The origin holds no decision row: the next connection of the two undoes it.
-            }
-        }
+        t.reset();  // both branches undone
         try {
             throw;
         } catch (const Abandono&) {

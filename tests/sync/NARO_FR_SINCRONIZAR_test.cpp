@@ -120,6 +120,25 @@ TEST_F(VentanaSincronizar, EligeServidorProyectoYSentidoYSincroniza)
     EXPECT_EQ(admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82").valor(0, 0).toString(), "M");
 }
 
+// The administrator actions ask for the day's access code: a wrong or cancelled one changes nothing.
+TEST_F(VentanaSincronizar, ClaveDeAccesoIncorrectaNoAbreNada)
+{
+    NARO_FR_SINCRONIZAR v;
+    const QString aviso = QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema.");
+    for (const std::optional<QString>& respuesta : {std::optional<QString>(QStringLiteral("123")), std::optional<QString>()}) {
+        mensajes::limpiar();
+        mensajes::responderTexto(respuesta);
+        v.CB_CAMBIO->click();
+        EXPECT_EQ(mensajes::textos().value(0), aviso);
+        mensajes::limpiar();
+        mensajes::responderTexto(respuesta);
+        v.cmdActualizarServer->click();
+        EXPECT_EQ(mensajes::textos().value(0), aviso);
+    }
+    const auto abiertas = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(abiertas.begin(), abiertas.end(), [](QWidget* w) { return w->objectName() == "NARO_FR_DEFINIR_BBDD"; }));
+}
+
 TEST_F(VentanaSincronizar, MarcaDeGrupoNoPideMasterDeUnaCopia)
 {
     sinc::Filas f(3);

@@ -4,6 +4,8 @@
 #include "core/esquema.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <cstdlib>
@@ -145,6 +147,20 @@ void DosServidores::creaProyecto(int id, int padre, int usuario)
     if (usuario)
         enAmbas(QStringLiteral("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (?, ?, 40201)"),
                 {usuario, id});
+}
+
+bool DosServidores::esperaFinSesion(long long id, bool enServidor2, int ms)
+{
+    Conexion espia;
+    espia.abrir(enServidor2 ? parametrosServidor2() : parametrosServidor());
+    QElapsedTimer reloj;
+    reloj.start();
+    do {
+        if (espia.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {id}).valor(0, 0).toInt() == 0)
+            return true;
+        QThread::msleep(10);
+    } while (reloj.elapsed() < ms);
+    return false;
 }
 
 QStringList DosServidores::preparadas(Conexion& c)

@@ -1,8 +1,11 @@
+#include "core/cuentas_bd.h"
 #include "core/mensajes.h"
 #include "sync/dos_servidores.h"
 #include "sync/ejecucion.h"
 #include "sync/elementos.h"
 #include "sync/propiedad.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -176,15 +179,17 @@ TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
     EXPECT_EQ(otra.servidor.consulta("SELECT COD_ELEMENTO FROM PRO_SINCRONIZACION").valor(0, 0).toString(), "RIESGOS");
 }
 
-// A branch left prepared is settled from the origin's decision the next time both are connected.
+// A branch left prepared is settled from the origin's decision row the next time both are connected; a
+// branch of a run from another origin is left to that origin.
 TEST_F(Ejecucion, RecuperaRamasPreparadas)
 {
+    enum class Origen { Preparada, Confirmada, Deshecha, Ajena };
     struct Caso {
-        bool enOrigen;    // the origin's branch is still prepared
-        bool decision;    // the origin committed its decision row
-        int esperadasDestino;
+        Origen origen;
+        int settled;
+        int filasDestino;  // rows of the run at the destination once settled (-1: still prepared)
     };
-    const Caso casos[] = {{true, false, 0}, {false, true, 1}, {false, false, 0}};
+    const Caso casos[] = {{Origen::Preparada, 2, 0}, {Origen::Confirmada, 1, 1}, {Origen::Deshecha, 1, 0}, {Origen::Ajena, 0, -1}};
     int n = 0;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(n);
@@ -194,18 +199,36 @@ TEST_F(Ejecucion, RecuperaRamasPreparadas)
         {
             Conexion o = conectaLocal();
             Conexion d = conectaSinc();
-            for (Conexion* x : {&o, &d}) {
-                x->XA_Inicia(xid);
-                x->ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO) VALUES (?, 74, 'E')"), {xid});
-                x->XA_Prepara(xid);
-            }
-            if (!caso.enOrigen)
-                caso.decision ? o.XA_Confirma(xid) : o.XA_Deshace(xid);
-        }  // both sessions go: their prepared branches stay on the servers
-        EXPECT_EQ(sinc::recuperaPendientes(c.local, c.servidor), caso.enOrigen ? 2 : 1);
+            const QString alta = QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) VALUES (?, 74, 'E', ?)");
+            if (caso.origen != Origen::Ajena)
+                o.ejecuta(alta, {xid, QStringLiteral("P")});
+            o.XA_Inicia(xid);
+            d.XA_Inicia(xid);
+            o.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+            d.ejecuta(alta, {xid, QStringLiteral("C")});
+            o.XA_Prepara(xid);
+            d.XA_Prepara(xid);
+            if (caso.origen == Origen::Confirmada)
+                o.XA_Confirma(xid);
+            else if (caso.origen != Origen::Preparada)
+                o.XA_Deshace(xid);
+            const long long so = o.idSesion();
+            const long long sd = d.idSesion();
+            o.cerrar();
+            d.cerrar();
+            // Both sessions gone: their prepared branches stay on the servers.
+            ASSERT_TRUE(esperaFinSesion(so, false));
+            ASSERT_TRUE(esperaFinSesion(sd, true));
+        }
+        EXPECT_EQ(sinc::recuperaPendientes(c.local, c.servidor), caso.settled);
         EXPECT_TRUE(preparadas(c.local).isEmpty());
-        EXPECT_TRUE(preparadas(c.servidor).isEmpty());
-        EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES"), caso.esperadasDestino);
+        if (caso.filasDestino < 0) {
+            EXPECT_EQ(preparadas(c.servidor), QStringList{xid});
+            c.servidor.XA_Deshace(xid);
+        } else {
+            EXPECT_TRUE(preparadas(c.servidor).isEmpty());
+            EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES"), caso.filasDestino);
+        }
     }
 }
 
@@ -219,6 +242,54 @@ TEST_F(Ejecucion, SinMarcasAvisaYNoEscribe)
     EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::SinSeleccion);
     EXPECT_EQ(mensajes::textos().value(0), QStringLiteral("No ha seleccionado nigún dato para sincronizar"));
     EXPECT_EQ(filas(c.local, "VELMO_SINC_EJECUCIONES"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Making the server master of a project, behind its access code, is also the server's decision: this
+// machine's server must grant the session the administrator role.
+TEST_F(Ejecucion, ServidorMasterSoloConRolDeAdministrador)
+{
+    const QString cuentaAdmin = QStringLiteral("SINCADM$") + QString::number(QCoreApplication::applicationPid());
+    const QString cuentaUsuario = QStringLiteral("SINCUSU$") + QString::number(QCoreApplication::applicationPid());
+    const QString password = QStringLiteral("Clave.Sinc.22");
+    for (const QString& c : {cuentaAdmin, cuentaUsuario})
+        quitarCuenta(c);
+    cuentas_bd::crear(G_Conexion, cuentaAdmin, password, nombreBase(), true);
+    cuentas_bd::crear(G_Conexion, cuentaUsuario, password, nombreBase(), false);
+    struct Caso {
+        QString cuenta;
+        bool hecho;
+    };
+    for (const Caso& caso : {Caso{cuentaUsuario, false}, Caso{cuentaAdmin, true}}) {
+        SCOPED_TRACE(caso.cuenta.toStdString());
+        enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
+        enAmbas(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76"));
+        enAmbas(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA, "
+                               "ESTADO) VALUES (76, 'GRUPO_RIESGOS', 'RIESGOS', '5', '5', 'C')"));
+        admin2().ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, ESTADO) "
+                                        "VALUES (1, 76, 'A', 0, 1), (2, 76, 'B', 0, 4)"));
+        Conexion servidor = conectaSinc();
+        Conexion local;
+        local.abrir(Parametros_Conexion(BaseDePrueba::servidor(), {}, caso.cuenta, password, nombreBase()));
+        const sinc::Contexto ctx{&servidor, &local, 76, true, QStringLiteral("ANA")};
+        if (caso.hecho)
+            sinc::servidorMaster(ctx, servidor, local);
+        else
+            EXPECT_THROW(sinc::servidorMaster(ctx, servidor, local), ErrorEjecucion);
+        EXPECT_EQ(admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 76").valor(0, 0).toString(),
+                  caso.hecho ? "M" : "C");
+        EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 76"), caso.hecho ? 0 : 1);
+        // A run's "en curso" goes back to 0; a reviewed document keeps its state.
+        EXPECT_EQ(admin2().consulta("SELECT GROUP_CONCAT(ESTADO ORDER BY ID) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76")
+                      .valor(0, 0).toString(),
+                  caso.hecho ? "0,4" : "1,4");
+    }
+    enAmbas(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76"));
+    for (const QString& c : {cuentaAdmin, cuentaUsuario})
+        quitarCuenta(c);
 }
 
 }  // namespace
