@@ -37,7 +37,7 @@ NARO_FR_DEFINIR_BBDD::NARO_FR_DEFINIR_BBDD(QWidget* parent)
     auto* l = new QVBoxLayout(this);
     for (QWidget* w : std::initializer_list<QWidget*>{chk_Serv_Central, chk_Serv_Local, chk_Serv_Temporal, CB_GRABAR, CB_SALIR})
         l->addWidget(w);
-    resize(360, 230);
+    resize(460, 230);
     int fondo = 0;
     Pinta_Fondo(fondo);
     CB_GRABAR->setEnabled(sinc::perfilAdministrador(G_Usuario.Perfil));
