@@ -32,3 +32,17 @@ CREATE TABLE IF NOT EXISTS APP_ARBOL_IMP_EXP_TABLAS (
   NOMBRE_TABLA VARCHAR(64) NOT NULL,
   PRIMARY KEY (COD_ELEMENTO, NOMBRE_TABLA)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- One row per synchronisation run in both databases. The origin's row is written (ESTADO 'P') before the
+-- run's two-server transaction opens and set to 'C' inside it, so it is the run's decision: a destination
+-- branch left prepared (the link or the program went between the two commits) is committed when the
+-- origin's row says 'C', rolled back when it says 'P', and left to its own origin when there is none.
+CREATE TABLE IF NOT EXISTS VELMO_SINC_EJECUCIONES (
+  XID VARCHAR(64) NOT NULL,
+  ID_PROYECTO INT NOT NULL,
+  SENTIDO CHAR(1) NOT NULL,
+  USUARIO VARCHAR(50) NULL,
+  FECHA DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  ESTADO CHAR(1) NOT NULL DEFAULT 'P',
+  PRIMARY KEY (XID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -263,3 +263,57 @@ BEGIN
 END$$
 
 DELIMITER ;
+
+-- Accounts brought from another installation's server by the synchronisation: the server's own
+-- authentication of an account goes across as it is stored (no password is ever known or sent).
+-- VELMO_CUENTA_AUTENTICACION hands it out for an account of this database, VELMO_CUENTA_COPIAR gives it
+-- to the same account here, made when missing, with the role of its kind. Only the authentication kinds
+-- these routines make are taken, and the stored text is checked to be the plain digest those kinds keep.
+DELIMITER $$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_CUENTA_AUTENTICACION(pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+RETURNS TEXT CHARACTER SET utf8mb4
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+BEGIN
+  DECLARE resultado TEXT CHARACTER SET utf8mb4;
+  CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
+  IF BINARY pCuenta = BINARY 'Admin' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La cuenta Admin no se copia';
+  END IF;
+  SELECT CONCAT(JSON_VALUE(G.Priv, '$.plugin'), ' ', JSON_VALUE(G.Priv, '$.authentication_string'), ' ', C.ADMINISTRADOR)
+    INTO resultado
+    FROM mysql.global_priv G, VELMO_CUENTAS C
+   WHERE G.User = pCuenta AND G.Host = '%' AND C.CUENTA = pCuenta;
+  RETURN resultado;
+END$$
+
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_COPIAR(IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pTipo VARCHAR(64) CHARACTER SET utf8mb4, IN pAutenticacion VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pAdministrador TINYINT)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE identificacion TEXT CHARACTER SET utf8mb4;
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
+  CALL VELMO_CUENTA_NOMBRE_VALIDO(pCuenta);
+  IF BINARY pCuenta = BINARY 'Admin' OR pTipo IS NULL OR pTipo NOT IN ('ed25519', 'mysql_native_password')
+     OR pAutenticacion IS NULL OR NOT pAutenticacion REGEXP '^[*]?[A-Za-z0-9+/]{16,100}$' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Identificación de cuenta no válida';
+  END IF;
+  SET identificacion = CONCAT(' IDENTIFIED VIA ', pTipo, ' USING ', QUOTE(pAutenticacion));
+  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS WHERE CUENTA = pCuenta) THEN
+    CALL VELMO_CUENTA_DE_LA_APLICACION(pCuenta);
+    EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
+    CALL VELMO_CUENTA_PONER_ROL(pCuenta, pAdministrador);
+  ELSE
+    EXECUTE IMMEDIATE CONCAT('CREATE USER ', QUOTE(pCuenta), '@''%''', identificacion);
+    BEGIN
+      DECLARE EXIT HANDLER FOR SQLEXCEPTION
+      BEGIN
+        DELETE FROM VELMO_CUENTAS WHERE CUENTA = pCuenta;
+        EXECUTE IMMEDIATE CONCAT('DROP USER IF EXISTS ', QUOTE(pCuenta), '@''%''');
+        RESIGNAL;
+      END;
+      INSERT INTO VELMO_CUENTAS (CUENTA, ADMINISTRADOR) VALUES (pCuenta, IF(pAdministrador, 1, 0));
+      CALL VELMO_CUENTA_PONER_ROL(pCuenta, pAdministrador);
+    END;
+  END IF;
+END$$
+
+DELIMITER ;

@@ -154,6 +154,68 @@ void Conexion::RollbackTrans()
     });
 }
 
+namespace {
+QString textoXid(const QString& xid)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!valido.match(xid).hasMatch())
+        throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Identificador de transacción no válido"));
+    return QLatin1Char('\'') + xid + QLatin1Char('\'');
+}
+}  // namespace
+
+void Conexion::XA_Inicia(const QString& xid)
+{
+    if (transaccion_)
+        throw ErrorEjecucion(3033, QStringLiteral("Ya hay una transacción abierta en la conexión"));
+    protegido([&] { c().execute(QStringLiteral("XA START ") + textoXid(xid)); });
+    transaccion_ = true;
+    anulada_ = false;
+}
+
+void Conexion::XA_Prepara(const QString& xid)
+{
+    if (!transaccion_)
+        throw ErrorEjecucion(3034, QStringLiteral("No hay ninguna transacción abierta"));
+    if (anulada_)
+        throw ErrorEjecucion(errores::kTransaccionAnulada,
+                             QStringLiteral("El servidor ha deshecho la transacción por un bloqueo mutuo; "
+                                            "no se ha guardado nada"));
+    protegido([&] {
+        c().execute(QStringLiteral("XA END ") + textoXid(xid));
+        c().execute(QStringLiteral("XA PREPARE ") + textoXid(xid));
+    });
+    transaccion_ = false;
+}
+
+void Conexion::XA_Confirma(const QString& xid)
+{
+    protegido([&] { c().execute(QStringLiteral("XA COMMIT ") + textoXid(xid)); });
+}
+
+void Conexion::XA_Deshace(const QString& xid)
+{
+    protegido([&] { c().execute(QStringLiteral("XA ROLLBACK ") + textoXid(xid)); });
+}
+
+void Conexion::XA_Abandona(const QString& xid) noexcept
+{
+    const bool abierta = transaccion_;
+    transaccion_ = anulada_ = false;
+    if (!abierta || !c_ || c_->isDead())
+        return;
+    try {
+        c().execute(QStringLiteral("XA END ") + textoXid(xid));
+    } catch (const std::exception&) {
+        // already ended by the server (a failed statement can end the branch)
+    }
+    try {
+        c().execute(QStringLiteral("XA ROLLBACK ") + textoXid(xid));
+    } catch (const std::exception&) {
+        // the session went: the server rolled the branch back with it
+    }
+}
+
 Recordset Conexion::consulta(const QString& sql, const QVector<QVariant>& parametros, bool actualizable)
 {
     return protegido([&] { return Recordset(*this, c().query(sql, parametros), actualizable); });

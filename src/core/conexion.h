@@ -44,6 +44,18 @@ public:
     void RollbackTrans();
     bool enTransaccion() const { return transaccion_; }
 
+    // One branch of a transaction that spans two servers (XA). XA_Inicia opens it; until XA_Prepara the
+    // connection is inside a transaction as after BeginTrans (guards take part, bulk loads join it).
+    // XA_Prepara ends and prepares it: the server then keeps it, also when this session goes, until an
+    // XA_Confirma or XA_Deshace of its identifier on any session to that server. XA_Abandona leaves a
+    // branch that was not prepared (rolled back when the session is still there; the server rolls back
+    // the branch of a session that went). An identifier holds letters, digits and '_' only.
+    void XA_Inicia(const QString& xid);
+    void XA_Prepara(const QString& xid);
+    void XA_Confirma(const QString& xid);
+    void XA_Deshace(const QString& xid);
+    void XA_Abandona(const QString& xid) noexcept;
+
     // Provider errors of the last failed call on this connection.
     QList<ErrorProveedor> Errors() const;
     void limpiarErrores();

@@ -160,4 +160,21 @@ bool existe(Conexion& c, const QString& cuenta)
     }
 }
 
+Autenticacion autenticacion(Conexion& c, const QString& cuenta)
+{
+    exigeNombre(cuenta);
+    const Recordset r = c.consulta(QStringLiteral("SELECT VELMO_CUENTA_AUTENTICACION(?)"), {cuenta});
+    const QStringList partes = r.Eof() ? QStringList() : r.Fields(0).toString().split(QLatin1Char(' '));
+    if (partes.size() != 3)
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("La cuenta %1 no tiene identificación en el servidor").arg(cuenta));
+    return {partes[0], partes[1], partes[2] == QLatin1String("1")};
+}
+
+void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a)
+{
+    exigeNombre(cuenta);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_COPIAR(?, ?, ?, ?)"), {cuenta, a.tipo, a.digest, a.administrador ? 1 : 0},
+           a.digest);
+}
+
 }  // namespace cuentas_bd

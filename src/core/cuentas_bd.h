@@ -36,6 +36,19 @@ inline constexpr int kLargoCodigo = 50;
 // account, and no quote, backslash, '@' or '$' may reach an account statement.
 QString problemaCodigo(const QString& codigo);
 
+// How the server of `c` authenticates an account of the application ("tipo digest administrador": the
+// authentication kind, the stored digest and 1 for an administrator), for copying the account to another
+// installation's server; no password is known or sent. Needs the administrator role.
+struct Autenticacion {
+    QString tipo;
+    QString digest;
+    bool administrador = false;
+};
+Autenticacion autenticacion(Conexion& c, const QString& cuenta);
+// Gives the account the same authentication on the server of `c` (made when missing, with the role of
+// its kind), so it opens there with the same password.
+void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a);
+
 // Shortest password a user may choose (the account routines refuse a shorter one too).
 inline constexpr int kLargoMinimoPassword = 8;
 // Empty when `tecleada` (as the user types it) may be a new password; otherwise why not, for the user.

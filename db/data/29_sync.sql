@@ -1,0 +1,35 @@
+-- The element tree of the synchronisation window: groups in display order, the element kinds of each,
+-- and the tables each kind moves.
+INSERT IGNORE INTO APP_ARBOL_IMP_EXP (COD_GRUPO, DESC_GRUPO, COD_ELEMENTO, ORDEN) VALUES
+  ('GRUPO_USUARIOS', 'Usuarios y tablas de la aplicación', 'TABLAS_DE_USUARIO', 1),
+  ('GRUPO_DOCUMENTOS', 'Documentos del proyecto', 'DOCUMENTOS_DINAMICOS', 2),
+  ('GRUPO_DOCUMENTOS', 'Documentos del proyecto', 'DOCUMENTOS_FISICOS', 2),
+  ('GRUPO_DOCUMENTOS_VINCULADOS', 'Documentos vinculados', 'DOCUMENTOS_VINCULADOS', 3),
+  ('GRUPO_CONTABLE', 'Plan contable y asientos', 'CUENTAS', 4),
+  ('GRUPO_CONTABLE', 'Plan contable y asientos', 'ASIENTOS', 4),
+  ('GRUPO_SUMARIAS', 'Sumarias y balances', 'SUMARIAS', 5),
+  ('GRUPO_SUMARIAS', 'Sumarias y balances', 'BALANCES', 5),
+  ('GRUPO_PROGRAMAS_TAREAS', 'Programas de trabajo', 'TAREAS_PROGRAMAS', 6),
+  ('GRUPO_TAREAS_PUNTOS', 'Tareas y puntos de revisión', 'TAREAS_PUNTOS', 7),
+  ('GRUPO_RIESGOS', 'Riesgos', 'RIESGOS', 8),
+  ('GRUPO_CONTROLES', 'Controles', 'CONTROLES', 9);
+
+INSERT IGNORE INTO APP_ARBOL_IMP_EXP_TABLAS (COD_ELEMENTO, DESCRIPCION, NOMBRE_TABLA) VALUES
+  ('TABLAS_DE_USUARIO', 'Usuarios', 'USU_USUARIOS'),
+  ('TABLAS_DE_USUARIO', 'Perfiles', 'USU_PERFILES'),
+  ('TABLAS_DE_USUARIO', 'Proyectos', 'USU_PROYECTOS'),
+  ('TABLAS_DE_USUARIO', 'Clientes', 'USU_CLIENTES'),
+  ('DOCUMENTOS_DINAMICOS', 'Documentos', 'PRO_DOCUMENTOS_FICHEROS'),
+  ('DOCUMENTOS_DINAMICOS', 'Contenido', 'PRO_DATOS_DOCUMENTOS_DINAMICOS'),
+  ('DOCUMENTOS_FISICOS', 'Documentos', 'PRO_DOCUMENTOS_FICHEROS'),
+  ('DOCUMENTOS_FISICOS', 'Ficheros', 'PRO_FICHEROS'),
+  ('DOCUMENTOS_VINCULADOS', 'Documentos', 'PRO_DOCUMENTOS_FICHEROS'),
+  ('CUENTAS', 'Cuentas', 'PRO_CON_CUENTAS_CONTABLES'),
+  ('ASIENTOS', 'Asientos', 'PRO_CON_DATOS_ASIENTOS'),
+  ('ASIENTOS', 'Importaciones', 'PRO_IMPORT_EXPORT'),
+  ('SUMARIAS', 'Documentos', 'PRO_DOCUMENTOS_FICHEROS'),
+  ('BALANCES', 'Documentos', 'PRO_DOCUMENTOS_FICHEROS'),
+  ('TAREAS_PROGRAMAS', 'Documentos', 'PRO_DOCUMENTOS_FICHEROS'),
+  ('TAREAS_PUNTOS', 'Tareas', 'PRO_TAREAS'),
+  ('RIESGOS', 'Riesgos', 'PRO_RIESGOS'),
+  ('CONTROLES', 'Controles', 'PRO_CONTROLES');

@@ -1,0 +1,563 @@
+#include "sync/NARO_FR_SINCRONIZAR.h"
+
+#include "core/configuracion.h"
+#include "core/errores.h"
+#include "core/interfaces/entrega.h"
+#include "core/interfaces/ventana_principal.h"
+#include "core/mensajes.h"
+#include "core/mensajes_detener.h"
+#include "core/proyecto.h"
+#include "core/servidor.h"
+#include "core/sesion.h"
+#include "core/usuario.h"
+#include "platform/widgets/window_registry.h"
+#include "sync/NARO_FR_DEFINIR_BBDD.h"
+#include "sync/ejecucion.h"
+#include "sync/elementos.h"
+#include "sync/propiedad.h"
+#include "sync/rol_bd.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using sinc::Columna;
+
+namespace {
+
+template <class W>
+W* control(QWidget* padre, const char* nombre, W* w)
+{
+    w->setParent(padre);
+    w->setObjectName(QLatin1String(nombre));
+    return w;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = {})
+{
+    auto* b = control(padre, nombre, new QPushButton(texto));
+    b->setToolTip(ayuda);
+    return b;
+}
+
+const QColor kNaranja(255, 128, 0);
+const QColor kGranate(153, 0, 0);
+const QColor kGris(192, 192, 192);
+
+}  // namespace
+
+NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
+    : Ventana(parent)
+{
+    setObjectName(QStringLiteral("NARO_FR_SINCRONIZAR"));
+    setWindowTitle(QStringLiteral("Importador / Exportador de proyectos"));
+
+    CBB_BBDD = control(this, "CBB_BBDD", new QComboBox);
+    CB_Probar = boton(this, "CB_Probar", QStringLiteral("Probar conexión"));
+    PN_CONEXION = control(this, "PN_CONEXION", new QLabel);
+    chk_Importar = control(this, "chk_Importar", new QRadioButton(QStringLiteral("Importar")));
+    chk_Export = control(this, "chk_Export", new QRadioButton(QStringLiteral("Exportar")));
+    LB_Titulo = control(this, "LB_Titulo", new QLabel);
+    CBB_PROYECTOS = control(this, "CBB_PROYECTOS", new QComboBox);
+    GRD = control(this, "GRD", new QTreeWidget);
+    chk_Cop = control(this, "chk_Cop", new QCheckBox(QStringLiteral("Copia")));
+    chk_Ori = control(this, "chk_Ori", new QCheckBox(QStringLiteral("Master")));
+    CK_MAESTRAS = control(this, "CK_MAESTRAS", new QCheckBox(QStringLiteral("No copiar tablas de aplicación (no recomendado)")));
+    CB_ACCION = boton(this, "CB_ACCION", QStringLiteral("Sincronizar"));
+    FRM_Proceso = control(this, "FRM_Proceso", new QGroupBox(QStringLiteral("Proceso:")));
+    LB_Proceso = control(this, "LB_Proceso", new QLabel);
+    PANEL = control(this, "PANEL", new QProgressBar);
+    PN_REGISTROS = control(this, "PN_REGISTROS", new QProgressBar);
+    CB_SINCRONIZA_USUARIOS = boton(this, "CB_SINCRONIZA_USUARIOS", QStringLiteral("Sincronización inicial desde el servidor"),
+                                   QStringLiteral("Sincroniza los datos iniciales desde el servidor para que la máquina local quede operativa"));
+    CB_CAMBIO = boton(this, "CB_CAMBIO", QStringLiteral("Definir modelo base de datos"),
+                      QStringLiteral("Define el modelo de base de datos actual (Sólo administradores)"));
+    cmdActualizarServer = boton(this, "cmdActualizarServer", QStringLiteral("Actualizar servidor a master"),
+                                QStringLiteral("Actualiza todos los documentos y ficheros de un proyecto a master en el servidor"));
+    CB_DEFINIR_INI = boton(this, "CB_DEFINIR_INI", QStringLiteral("Modificar conexiones"),
+                           QStringLiteral("Modifica las rutas de conexión de la aplicación (sólo administrador)"));
+    CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"));
+    CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla"));
+
+    auto* direccion = new QButtonGroup(this);
+    direccion->addButton(chk_Importar);
+    direccion->addButton(chk_Export);
+    chk_Importar->setChecked(true);
+
+    GRD->setColumnCount(sinc::NUM_COLUMNAS);
+    GRD->setHeaderLabels({QStringLiteral("Grupos exportables e importables"), QStringLiteral("Ref./Desc."), QStringLiteral("Copia"),
+                          QStringLiteral("Master"), QStringLiteral("Sel."), QStringLiteral("Grupo elem."),
+                          QStringLiteral("Codigo elem."), QStringLiteral("Ref fichero"), QStringLiteral("Estado"),
+                          QStringLiteral("Propietario"), QStringLiteral("Fecha mov.")});
+    for (int c = Columna::SELECCIONADO; c <= Columna::REFERENCIA_FICHERO; ++c)
+        GRD->setColumnHidden(c, true);
+    const int anchos[] = {300, 230, 50, 55, 40, 0, 0, 0, 55, 80, 85};
+    for (int c = 0; c < sinc::NUM_COLUMNAS; ++c)
+        if (anchos[c])
+            GRD->setColumnWidth(c, anchos[c]);
+    GRD->setSelectionMode(QAbstractItemView::SingleSelection);
+    GRD->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PANEL->setRange(0, 100);
+    PANEL->setTextVisible(false);
+    PN_REGISTROS->setRange(0, 100);
+    PN_REGISTROS->setTextVisible(false);
+
+    // PASO 1 to PASO 4, the process frame and the administrator actions.
+    auto* paso1 = new QGroupBox(QStringLiteral("PASO 1: Seleccionar fuente de datos"), this);
+    auto* l1 = new QGridLayout(paso1);
+    l1->addWidget(new QLabel(QStringLiteral("Base de datos:")), 0, 0);
+    l1->addWidget(CBB_BBDD, 0, 1);
+    l1->addWidget(CB_Probar, 0, 2);
+    l1->addWidget(PN_CONEXION, 1, 1, 1, 2);
+    l1->addWidget(chk_Importar, 0, 3);
+    l1->addWidget(chk_Export, 1, 3);
+    l1->setColumnStretch(1, 1);
+    auto* paso2 = new QGroupBox(QStringLiteral("PASO 2: Seleccionar proyecto a sincronizar"), this);
+    auto* l2 = new QHBoxLayout(paso2);
+    l2->addWidget(new QLabel(QStringLiteral("Nombre proyecto")));
+    l2->addWidget(CBB_PROYECTOS, 1);
+    auto* paso3 = new QGroupBox(QStringLiteral("PASO 3: Seleccionar documentos a sincronizar"), this);
+    paso3->setObjectName(QStringLiteral("SSFrame4"));
+    auto* l3 = new QVBoxLayout(paso3);
+    l3->addWidget(LB_Titulo);
+    l3->addWidget(GRD, 1);
+    auto* marcas = new QHBoxLayout;
+    marcas->addWidget(CK_MAESTRAS);
+    marcas->addStretch(1);
+    marcas->addWidget(new QLabel(QStringLiteral("Master:")));
+    marcas->addWidget(chk_Cop);
+    marcas->addWidget(chk_Ori);
+    l3->addLayout(marcas);
+    auto* paso4 = new QGroupBox(QStringLiteral("PASO 4: Sincronizar"), this);
+    auto* l4 = new QHBoxLayout(paso4);
+    l4->addWidget(CB_ACCION);
+    auto* lp = new QVBoxLayout(FRM_Proceso);
+    lp->addWidget(LB_Proceso);
+    lp->addWidget(PANEL);
+    lp->addWidget(PN_REGISTROS);
+    l4->addWidget(FRM_Proceso, 1);
+    auto* acciones = new QHBoxLayout;
+    for (QPushButton* b : {CB_SINCRONIZA_USUARIOS, CB_CAMBIO, cmdActualizarServer, CB_DEFINIR_INI, CB_IMPRIMIR, CB_SALIR})
+        acciones->addWidget(b);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(paso1);
+    l->addWidget(paso2);
+    l->addWidget(paso3, 1);
+    l->addWidget(paso4);
+    l->addLayout(acciones);
+    resize(1100, 660);
+
+    connect(CBB_BBDD, qOverload<int>(&QComboBox::activated), this, &NARO_FR_SINCRONIZAR::Servidor_Cambiado);
+    connect(CBB_PROYECTOS, qOverload<int>(&QComboBox::activated), this, &NARO_FR_SINCRONIZAR::Proyecto_Cambiado);
+    connect(CB_Probar, &QPushButton::clicked, this, [this] {
+        if (CBB_BBDD->currentIndex() < 0) {
+            MsgBox(QStringLiteral("Para sincronizar deberá seleccionar una base de datos"), Boton::Aceptar, Icono::Critico);
+            return;
+        }
+        Comprueba_Conexion(Servidor_Elegido, servidores_[static_cast<size_t>(CBB_BBDD->currentIndex())].nombreBD);
+    });
+    connect(chk_Importar, &QRadioButton::clicked, this, [this] { Direccion_Cambiada(true); });
+    connect(chk_Export, &QRadioButton::clicked, this, [this] { Direccion_Cambiada(false); });
+    connect(chk_Cop, &QCheckBox::clicked, this, [this](bool v) { Marca_Columna(Columna::COPIA, v); });
+    connect(chk_Ori, &QCheckBox::clicked, this, [this](bool v) { Marca_Columna(Columna::ORIGINAL, v); });
+    connect(CK_MAESTRAS, &QCheckBox::clicked, this, [this](bool marcada) {
+        if (!marcada)
+            return;
+        const QString crlf = QStringLiteral("\r\n");
+        if (MsgBox(QStringLiteral("ATENCIÓN: Esta es una opción NO RECOMENDADA.") + crlf + crlf +
+                       QStringLiteral("Está desactivando la opción de traer la estructura básica de la aplicación.") + crlf + crlf +
+                       QStringLiteral("No active esta casilla si no está completamente seguro de que la estructura y los datos "
+                                      "maestros están correctamente sincronizados con su servidor.") +
+                       crlf + crlf + QStringLiteral("¿Está seguro de lanzar la sincronización sin traer los datos de estructura?") +
+                       crlf + crlf + QStringLiteral("(Se recomienda desactivar esta opción)"),
+                   Boton::Si | Boton::No, Icono::Critico, QStringLiteral("ATENCION - IMPORTANTE"), Boton::No) != Boton::Si)
+            CK_MAESTRAS->setChecked(false);
+    });
+    connect(GRD, &QTreeWidget::itemChanged, this, &NARO_FR_SINCRONIZAR::Celda_Cambiada);
+    connect(CB_ACCION, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::CB_ACCION_Click);
+    connect(CB_CAMBIO, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::CB_CAMBIO_Click);
+    connect(cmdActualizarServer, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::cmdActualizarServer_Click);
+    connect(CB_SINCRONIZA_USUARIOS, &QPushButton::clicked, this,
+            [] { MsgNoDisponible(QStringLiteral("Sincronización inicial desde el servidor")); });
+    connect(CB_DEFINIR_INI, &QPushButton::clicked, this, [] {
+        if (QWidget* w = WindowRegistry::instance().create(QStringLiteral("NARO_FR_CAMBIO_PARAMETROS"))) {
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->setWindowModality(Qt::ApplicationModal);
+            w->show();
+        } else {
+            MsgNoDisponible(QStringLiteral("Modificar conexiones"));
+        }
+    });
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [] { MsgNoDisponible(QStringLiteral("Imprimir")); });
+    connect(CB_SALIR, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::Descargar);
+    Form_Load();
+}
+
+NARO_FR_SINCRONIZAR::~NARO_FR_SINCRONIZAR() = default;
+
+void NARO_FR_SINCRONIZAR::Form_Load()
+{
+    int fondo = 0;
+    Pinta_Fondo(fondo);
+    Carga_Servidor_Activo();
+    Carga_BBDD();
+    cmdActualizarServer->setVisible(sinc::perfilAdministrador(G_Usuario.Perfil));
+    LB_Titulo->setText(QStringLiteral("Contenido del servidor"));
+}
+
+void NARO_FR_SINCRONIZAR::Carga_BBDD()
+{
+    Proceso p(QStringLiteral("Carga_BBDD"));
+    const auto lista = trap([] { return sinc::Carga_BBDD(Ruta_Fichero_INI()); });
+    if (!lista)
+        return;
+    servidores_ = *lista;
+    CBB_BBDD->clear();
+    for (const auto& s : servidores_)
+        CBB_BBDD->addItem(s.tipo + QStringLiteral("  ") + s.nombreBD + QStringLiteral("  ") + s.direccion());
+    CBB_BBDD->setCurrentIndex(-1);
+}
+
+void NARO_FR_SINCRONIZAR::Servidor_Cambiado(int fila)
+{
+    if (fila < 0 || static_cast<size_t>(fila) >= servidores_.size())
+        return;
+    Servidor_Elegido = servidores_[static_cast<size_t>(fila)].direccion();
+    Carga_Proyectos_Servidor();
+}
+
+void NARO_FR_SINCRONIZAR::Carga_Proyectos_Servidor()
+{
+    Proceso p(QStringLiteral("Carga_Proyectos_Servidor"));
+    const sinc::ServidorSinc s = servidores_[static_cast<size_t>(CBB_BBDD->currentIndex())];
+    const bool esServidor = G_Servidor_Activo == QLatin1String("SERVIDOR_TEMPORAL") || G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
+    Conexion propia;
+    if (!esServidor)
+        propia = sinc::conectaServidor(Servidor_Elegido, s.nombreBD);
+    Conexion& c = esServidor ? G_Conexion : propia;
+    if (!c.abierta()) {
+        CBB_BBDD->setCurrentIndex(-1);
+        filas_.clear();
+        Muestra_Filas();
+        CBB_PROYECTOS->clear();
+        proyectos_.clear();
+        const QString crlf = QStringLiteral("\r\n");
+        MsgBox(QStringLiteral("No se ha podido establecer la conexión con la base de datos.") + crlf + crlf +
+                   QStringLiteral("Servidor: ") + Servidor_Elegido + crlf + crlf + QStringLiteral("Base de datos: ") + s.nombreBD,
+               Boton::Aceptar, Icono::Critico);
+        return;
+    }
+    Comprueba_Mensajes_Detener(c);
+    const auto lista = trap([&] { return sinc::proyectosDeUsuario(c, G_Usuario.ID); });
+    proyectos_ = lista ? *lista : std::vector<sinc::ProyectoServidor>();
+    CBB_PROYECTOS->clear();
+    Id_Proyecto_Sincronizar = 0;
+    for (const auto& pr : proyectos_) {
+        CBB_PROYECTOS->addItem(pr.descripcion + QStringLiteral("  (") + pr.codigo + QStringLiteral(" - ") + pr.cliente +
+                               QLatin1Char(')'));
+        if (QString::number(pr.id) == G_Proyecto.ID.trimmed()) {
+            CBB_PROYECTOS->setCurrentIndex(CBB_PROYECTOS->count() - 1);
+            Id_Proyecto_Sincronizar = pr.id;
+        }
+    }
+    if (!Id_Proyecto_Sincronizar)
+        CBB_PROYECTOS->setCurrentIndex(-1);
+    Conecta_Y_Carga_Elementos();
+}
+
+void NARO_FR_SINCRONIZAR::Proyecto_Cambiado(int fila)
+{
+    if (fila < 0 || static_cast<size_t>(fila) >= proyectos_.size())
+        return;
+    Id_Proyecto_Sincronizar = proyectos_[static_cast<size_t>(fila)].id;
+    Conecta_Y_Carga_Elementos();
+}
+
+void NARO_FR_SINCRONIZAR::Direccion_Cambiada(bool importar)
+{
+    CB_SINCRONIZA_USUARIOS->setEnabled(importar);
+    Conecta_Y_Carga_Elementos();
+    LB_Titulo->setText(importar ? QStringLiteral("Contenido del servidor") : QStringLiteral("Contenido de su máquina"));
+}
+
+bool NARO_FR_SINCRONIZAR::Comprobar_Y_Establecer_Conexiones()
+{
+    Proceso p(QStringLiteral("Comprobar_Y_Establecer_Conexiones"));
+    if (CBB_BBDD->count() == 0 || CBB_BBDD->currentIndex() < 0)
+        return false;
+    const sinc::ServidorSinc s = servidores_[static_cast<size_t>(CBB_BBDD->currentIndex())];
+    Servidor_Elegido = s.direccion();
+    if (Servidor_Elegido.isEmpty()) {
+        MsgBox(QStringLiteral("Debe seleccionar fuente de datos sobre la que quiere actuar."));
+        return false;
+    }
+    if (sinc::mismaMaquina(G_Conexion_Servidor, Servidor_Elegido)) {
+        MsgBox(QStringLiteral("No se pueden sincronizar proyectos con la misma máquina de origen y destino.\r\n\r\n"
+                              "Solo se permitirá la sincronización de tablas maestras desde el servidor a esta máquina local."),
+               Boton::Aceptar, Icono::Informacion);
+        CB_ACCION->setEnabled(false);
+        chk_Importar->setChecked(true);
+        chk_Importar->setEnabled(false);
+        chk_Export->setEnabled(false);
+        CBB_BBDD->setCurrentIndex(0);
+        CBB_BBDD->setEnabled(false);
+    } else {
+        CB_ACCION->setEnabled(true);
+        CBB_BBDD->setEnabled(true);
+    }
+    Conexion_Origen = Conexion_Destino = nullptr;
+    servidor_ = sinc::conectaServidor(Servidor_Elegido, s.nombreBD);
+    if (!servidor_.abierta()) {
+        MsgBox(QStringLiteral("Error al conectarse con la máquina servidor"), Boton::Aceptar, Icono::Critico);
+        return false;
+    }
+    auto local = trap([] { return sinc::conectaLocal(); });
+    if (!local || !local->abierta()) {
+        MsgBox(QStringLiteral("Error al conectarse con la máquina local"), Boton::Aceptar, Icono::Critico);
+        return false;
+    }
+    local_ = std::move(*local);
+    const bool importar = chk_Importar->isChecked();
+    Conexion_Origen = importar ? &servidor_ : &local_;
+    Conexion_Destino = importar ? &local_ : &servidor_;
+    // A run that stopped between its two commits is finished (or undone) before anything else is read.
+    trap([&] { sinc::recuperaPendientes(*Conexion_Origen, *Conexion_Destino); });
+    return true;
+}
+
+sinc::Contexto NARO_FR_SINCRONIZAR::contexto() const
+{
+    return {Conexion_Origen, Conexion_Destino, Id_Proyecto_Sincronizar, chk_Importar->isChecked(), G_Usuario.CODIGO};
+}
+
+void NARO_FR_SINCRONIZAR::Conecta_Y_Carga_Elementos()
+{
+    chk_Cop->setChecked(false);
+    chk_Ori->setChecked(false);
+    if (!Comprobar_Y_Establecer_Conexiones())
+        return;
+    if (G_Servidor_Activo != QLatin1String("SERVIDOR_LOCAL")) {
+        MsgBox(QStringLiteral("Para hacer uso completo de esta herramienta, debe conectarse en modo local"), Boton::Aceptar,
+               Icono::Informacion);
+        return;
+    }
+    Proceso p(QStringLiteral("Construye_Arbol"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const sinc::Contexto ctx = contexto();
+    const auto filas = trap([&] {
+        sinc::Filas f = sinc::Construye_Arbol(ctx, G_Usuario.NIVEL);
+        sinc::Carga_Estados(ctx, f);
+        return f;
+    });
+    QApplication::restoreOverrideCursor();
+    if (filas)
+        filas_ = *filas;
+    Muestra_Filas();
+}
+
+QTreeWidgetItem* NARO_FR_SINCRONIZAR::itemDe(size_t fila) const
+{
+    return fila < items_.size() ? items_[fila] : nullptr;
+}
+
+void NARO_FR_SINCRONIZAR::Muestra_Filas()
+{
+    mostrando_ = true;
+    GRD->clear();
+    items_.clear();
+    QTreeWidgetItem* grupo = nullptr;
+    for (size_t i = 0; i < filas_.size(); ++i) {
+        const sinc::FilaElemento& f = filas_[i];
+        auto* it = new QTreeWidgetItem;
+        it->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+        const QStringList celdas{f.grupos, f.referencia, {}, {}, f.seleccionado, f.grupoElemento, f.codigoElemento,
+                                 f.referenciaFichero, f.estado, f.propietario, f.fecha};
+        for (int c = 0; c < celdas.size(); ++c)
+            it->setText(c, celdas[c]);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        QFont negrita = it->font(0);
+        negrita.setBold(true);
+        it->setFont(0, negrita);
+        if (f.tipo == sinc::TipoFila::Elemento) {
+            it->setForeground(0, kGranate);
+            const QColor fondo = f.estado == QLatin1String("C") ? QColor(Qt::white) : kGris;
+            for (int c = 0; c < sinc::NUM_COLUMNAS; ++c)
+                it->setBackground(c, fondo);
+            (grupo ? grupo->addChild(it) : GRD->addTopLevelItem(it));
+        } else {
+            const QColor fondo = f.tipo == sinc::TipoFila::Grupo || f.estado != QLatin1String("C") ? kNaranja : QColor(Qt::white);
+            for (int c = 0; c < sinc::NUM_COLUMNAS; ++c)
+                it->setBackground(c, fondo);
+            GRD->addTopLevelItem(it);
+            grupo = it;
+        }
+        it->setCheckState(Columna::COPIA, f.copia ? Qt::Checked : Qt::Unchecked);
+        it->setCheckState(Columna::ORIGINAL, f.master ? Qt::Checked : Qt::Unchecked);
+        items_.push_back(it);
+    }
+    GRD->expandAll();
+    mostrando_ = false;
+}
+
+void NARO_FR_SINCRONIZAR::Celda_Cambiada(QTreeWidgetItem* item, int columna)
+{
+    if (mostrando_ || (columna != Columna::COPIA && columna != Columna::ORIGINAL))
+        return;
+    const size_t fila = item->data(0, Qt::UserRole).toULongLong();
+    sinc::Cambia_Marca(filas_, fila, static_cast<Columna>(columna), item->checkState(columna) == Qt::Checked,
+                       chk_Importar->isChecked());
+    mostrando_ = true;
+    for (size_t i = 0; i < filas_.size(); ++i) {
+        items_[i]->setCheckState(Columna::COPIA, filas_[i].copia ? Qt::Checked : Qt::Unchecked);
+        items_[i]->setCheckState(Columna::ORIGINAL, filas_[i].master ? Qt::Checked : Qt::Unchecked);
+    }
+    mostrando_ = false;
+}
+
+void NARO_FR_SINCRONIZAR::Marca_Columna(int columna, bool marcada)
+{
+    (columna == Columna::COPIA ? chk_Ori : chk_Cop)->setChecked(false);
+    // The whole column, group rows included, as the grid's own rules leave it: on a row that is no master
+    // here the master tick does not stay, and on import the user tables take no tick.
+    for (size_t i = 0; i < filas_.size(); ++i) {
+        sinc::FilaElemento& f = filas_[i];
+        if (columna == Columna::COPIA)
+            f.copia = marcada && !(chk_Importar->isChecked() && f.tipo == sinc::TipoFila::Usuarios);
+        else
+            f.master = marcada && (f.tipo == sinc::TipoFila::Grupo || f.estado == QLatin1String("M")) &&
+                       !(chk_Importar->isChecked() && f.tipo == sinc::TipoFila::Usuarios);
+    }
+    mostrando_ = true;
+    for (size_t i = 0; i < filas_.size(); ++i) {
+        items_[i]->setCheckState(Columna::COPIA, filas_[i].copia ? Qt::Checked : Qt::Unchecked);
+        items_[i]->setCheckState(Columna::ORIGINAL, filas_[i].master ? Qt::Checked : Qt::Unchecked);
+    }
+    mostrando_ = false;
+}
+
+void NARO_FR_SINCRONIZAR::Comprueba_Conexion(const QString& servidor, const QString& baseDatos)
+{
+    if (baseDatos.trimmed().isEmpty()) {
+        PN_CONEXION->setText(QStringLiteral("No ha seleccionado fuente de datos."));
+        return;
+    }
+    PN_CONEXION->setStyleSheet(QStringLiteral("color: black"));
+    PN_CONEXION->setText(QStringLiteral("Intentado conexión con base de datos..."));
+    PN_CONEXION->setVisible(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Conexion prueba = sinc::conectaServidor(servidor, baseDatos);
+    QApplication::restoreOverrideCursor();
+    if (prueba.abierta()) {
+        PN_CONEXION->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255)"));
+        PN_CONEXION->setText(QStringLiteral("Conexión realizada con éxito."));
+    } else {
+        PN_CONEXION->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
+        PN_CONEXION->setText(QStringLiteral("No es posible realizar la conexión."));
+    }
+}
+
+void NARO_FR_SINCRONIZAR::CB_ACCION_Click()
+{
+    if (CBB_BBDD->currentIndex() < 0) {
+        MsgBox(QStringLiteral("Para sincronizar deberá seleccionar una base de datos"), Boton::Aceptar, Icono::Critico);
+        return;
+    }
+    if (!Conexion_Origen || !Conexion_Destino || !Conexion_Origen->abierta() || !Conexion_Destino->abierta()) {
+        if (!Comprobar_Y_Establecer_Conexiones())
+            return;
+    }
+    Proceso p(QStringLiteral("Proceso_Sincronizar"));
+    const auto iguales = trap([&] { return sinc::Puedo_Sincronizar(*Conexion_Origen, *Conexion_Destino); });
+    if (!iguales || !*iguales)
+        return;
+    sinc::Ejecucion e;
+    e.ctx = contexto();
+    e.progreso = [this](int porcentaje, const QString& texto) {
+        PANEL->setValue(porcentaje);
+        PANEL->setTextVisible(true);
+        if (!texto.isEmpty() || porcentaje == 0)
+            LB_Proceso->setText(texto);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    // The window takes no input while the run works: a second click could start a second run.
+    setEnabled(false);
+    CB_ACCION->setText(QString());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sinc::Resultado r = sinc::Resultado::Fallida;
+    try {
+        r = sinc::Proceso_Sincronizar(e, filas_);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        setEnabled(true);
+        CB_ACCION->setText(QStringLiteral("Sincronizar"));
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    CB_ACCION->setText(QStringLiteral("Sincronizar"));
+    if (r == sinc::Resultado::Confirmada) {
+        const sinc::Contexto ctx = contexto();
+        trap([&] { sinc::Carga_Estados(ctx, filas_); });
+        if (auto* menu = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")))
+            if (auto* principal = interfazDe<VentanaPrincipal>(menu, QStringLiteral("NARO_FR_MENU")))
+                principal->Carga_Proyectos_Usuario(G_Proyecto.ID.toInt());
+    } else if (r == sinc::Resultado::Abandonada || r == sinc::Resultado::Fallida) {
+        Cierra_Conexiones();
+    }
+    Muestra_Filas();
+}
+
+void NARO_FR_SINCRONIZAR::Cierra_Conexiones()
+{
+    // Only the connections of the window: the program's own stays open.
+    Conexion_Origen = Conexion_Destino = nullptr;
+    servidor_.cerrar();
+    local_.cerrar();
+}
+
+void NARO_FR_SINCRONIZAR::CB_CAMBIO_Click()
+{
+    const auto clave = PideTexto(QStringLiteral("Introducir clave de apertura de pantalla:"), TITULO_VELMO, {}, true);
+    if (!clave || *clave != sinc::codigoAcceso(QDate::currentDate())) {
+        MsgBox(QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema."));
+        return;
+    }
+    auto* d = new NARO_FR_DEFINIR_BBDD;
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->show();
+}
+
+void NARO_FR_SINCRONIZAR::cmdActualizarServer_Click()
+{
+    const auto clave = PideTexto(QStringLiteral("Clave"), QStringLiteral("Introducir clave de ejecución de esta operación:"));
+    if (!clave || *clave != sinc::codigoAcceso(QDate::currentDate())) {
+        MsgBox(QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema."));
+        return;
+    }
+    if (!Conexion_Origen || !Conexion_Destino) {
+        MsgBox(QStringLiteral("Para sincronizar deberá seleccionar una base de datos"), Boton::Aceptar, Icono::Critico);
+        return;
+    }
+    Proceso p(QStringLiteral("cmdActualizarServer_Click"));
+    const bool importar = chk_Importar->isChecked();
+    sinc::Contexto ctx = contexto();
+    const bool hecho = trap([&] {
+        sinc::servidorMaster(ctx, importar ? *Conexion_Origen : *Conexion_Destino, importar ? *Conexion_Destino : *Conexion_Origen);
+    });
+    Conecta_Y_Carga_Elementos();
+    if (hecho)
+        MsgBox(QStringLiteral("Actualización del servidor a master realizada."), Boton::Aceptar, Icono::Informacion);
+}

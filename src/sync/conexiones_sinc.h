@@ -1,0 +1,49 @@
+#pragma once
+// The servers a synchronisation may reach, the connections of a run and the checks made before one.
+#include "core/conexion.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace sinc {
+
+// One row of the server list: "SERVIDOR_CENTRAL" or "SERVIDOR_TEMPORAL", database name, machine, IP.
+struct ServidorSinc {
+    QString tipo;
+    QString nombreBD;
+    QString maquina;
+    QString ip;
+    // The machine, or the IP when the machine is empty.
+    QString direccion() const { return maquina.trimmed().isEmpty() ? ip.trimmed() : maquina.trimmed(); }
+};
+
+// The central and the temporary server of the settings file `rutaIni` (section BASE_DATOS), in that
+// order, also when the keys are missing.
+std::vector<ServidorSinc> Carga_BBDD(const QString& rutaIni);
+
+// Whether the chosen server is the one this session is logged in to: both trimmed and in capitals; an
+// address that holds "PORT" counts only up to its first ';'.
+bool mismaMaquina(const QString& servidorLogin, const QString& elegido);
+
+// Opens a connection to a server's database with the synchronisation account of the settings; a closed
+// connection when it cannot be opened.
+Conexion conectaServidor(const QString& direccion, const QString& baseDatos);
+
+// A new connection to this machine's database for a run: the session's own account, so the server
+// applies the user's own rights to everything the run writes here; the global connection stays as it is.
+Conexion conectaLocal();
+
+// True when origin and destination hold the same database version; otherwise shows why and answers false.
+bool Puedo_Sincronizar(Conexion& origen, Conexion& destino);
+
+// A project of the server the user has rights on.
+struct ProyectoServidor {
+    int id = 0;
+    QString codigo;
+    QString descripcion;
+    QString cliente;  // the client's name, or its company name when that is blank
+};
+std::vector<ProyectoServidor> proyectosDeUsuario(Conexion& c, const QString& idUsuario);
+
+}  // namespace sinc

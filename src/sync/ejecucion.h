@@ -1,0 +1,77 @@
+#pragma once
+// The synchronisation run: every marked row of the element grid, in grid order, handed to the transfer of
+// its kind inside one transaction that spans both databases.
+//
+// Both connections run one branch of an XA transaction with the same identifier. At the end both are
+// prepared, the origin commits, then the destination: a link cut or a program stopped at any point leaves
+// both databases as before (nothing prepared, or both prepared and rolled back) or both as after (the
+// origin committed and the destination's prepared branch committed by the run itself on a new
+// connection, or by recuperaPendientes the next time the two are connected). The origin's row of
+// VELMO_SINC_EJECUCIONES is the decision. Statements that commit on their own cannot run inside a branch
+// (the server refuses them there).
+#include "sync/contexto.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+
+namespace sinc {
+
+// Steps of a run passed to the observer, in the order they happen.
+enum class Paso { AntesDelBucle, TrasElemento, TrasBucle, EntreConfirmaciones, Confirmada };
+
+// Per-run marks: a step on which several elements rest runs once per run.
+struct MarcasEjecucion {
+    bool Referencias_RTF_Copiadas = false;
+    bool Sincro_Balances = false;
+    bool Sincro_Plan = false;
+    bool Sincro_Plan_Elemento = false;
+    bool Sincro_Juegos_Datos = false;
+};
+
+// The transfer of one kind of element: moves the row's element from origin to destination and records
+// its ownership; true when done or when nothing needed doing.
+using Traspaso = std::function<bool(Contexto&, const FilaElemento&, MarcasEjecucion&)>;
+// Steps of an import before the elements: the project copy when it is missing at the destination (true
+// to go on), and the journals of one ancestor's registration (ancestor, year, version).
+using CopiaProyecto = std::function<bool(Contexto&)>;
+using AsientosAncestro = std::function<bool(Contexto&, int proyecto, const QString& agno, const QString& version)>;
+// The folder structure of the project at the destination (inside the run's transaction).
+using EstructuraCarpetas = std::function<bool(Contexto&)>;
+
+// What a run calls; the transfers of each element kind are registered by their own files.
+struct Procedimientos {
+    std::map<QString, Traspaso> traspasos;  // by CODIGO_ELEMENTO
+    CopiaProyecto copiaProyecto;
+    AsientosAncestro asientosAncestro;
+    EstructuraCarpetas estructuraCarpetas;
+};
+Procedimientos& procedimientosRegistrados();
+
+enum class Resultado { SinSeleccion, Rechazada, Confirmada, Abandonada, Fallida };
+
+struct Ejecucion {
+    Contexto ctx;
+    Procedimientos procedimientos = procedimientosRegistrados();
+    std::function<void(int porcentaje, const QString& texto)> progreso;
+    // Called at each step (tests stop a connection there).
+    std::function<void(Paso)> observador;
+};
+
+// Proceso_Sincronizar over `filas` (interim states and cleared ticks written into them). A failed element
+// asks "¿Continuar?": No abandons the run, and so does any error; both leave both databases as before.
+// Yes goes on without that element's work: its own statements are undone by a savepoint. Never closes the
+// global connection.
+Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas);
+
+// Makes the server's database the master of every element of the project: its ownership rows all 'M', this
+// machine's removed, and its documents that runs left in state 1 back to 0 (other sign-off states stay),
+// all in one two-server transaction. This machine's server must grant the session the administrator role:
+// the profile check is the server's. Raises ErrorEjecucion on failure, with nothing changed.
+void servidorMaster(const Contexto& ctx, Conexion& servidor, Conexion& local);
+
+// Finishes or undoes the runs of project `proyecto` whose branches were left prepared on either side (the
+// origin's decision row says which). Returns how many branches it settled.
+int recuperaPendientes(Conexion& origen, Conexion& destino);
+
+}  // namespace sinc

@@ -1,0 +1,129 @@
+#include "sync/propiedad.h"
+
+#include "core/conexion.h"
+#include "core/identificadores.h"
+
+#include <QDate>
+
+namespace sinc {
+namespace {
+
+Conexion& lado(const Contexto& ctx, QChar l)
+{
+    return l == QLatin1Char('O') ? *ctx.origen : *ctx.destino;
+}
+
+// The state recorded on one connection, or nothing when the element has no row there.
+std::optional<EstadoOrigen> leer(Conexion& c, int proyecto, const QString& condicion, const QVector<QVariant>& valores)
+{
+    QVector<QVariant> p{proyecto};
+    p += valores;
+    const Recordset r = c.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT FROM PRO_SINCRONIZACION "
+                                                  "WHERE ID_PROYECTO = ? ") + condicion, p);
+    if (r.Eof())
+        return std::nullopt;
+    EstadoOrigen e;
+    const QVariant estado = r.Fields(0);
+    e.estado = estado.isNull() ? QStringLiteral("M") : estado.toString();
+    e.propietario = r.Fields(1).toString();
+    const QVariant fecha = r.Fields(2);
+    e.fecha = fecha.isNull() ? QString() : fecha.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return e;
+}
+
+const QString kPorNombre = QStringLiteral("AND GRUPO_ELEMENTO = ? AND COD_ELEMENTO = ? AND NOMBRE_ELEMENTO = ?");
+const QString kPorReferencia = QStringLiteral("AND GRUPO_ELEMENTO = ? AND COD_ELEMENTO = ? AND REFERENCIA = ?");
+
+bool esGrupoDeDocumentos(const QString& grupo)
+{
+    return grupo != QLatin1String("GRUPO_USUARIOS") && grupo != QLatin1String("GRUPO_CONTABLE") &&
+           grupo != QLatin1String("GRUPO_TAREAS_PUNTOS");
+}
+
+}  // namespace
+
+EstadoOrigen Es_Master(const Contexto& ctx, const QString& nombre, const QString& grupo, const QString& codigo)
+{
+    const QVector<QVariant> v{grupo, codigo, nombre};
+    if (auto e = leer(*ctx.origen, ctx.proyecto, kPorNombre, v))
+        return *e;
+    const auto otro = leer(*ctx.destino, ctx.proyecto, kPorNombre, v);
+    EstadoOrigen e;
+    if (!ctx.importar)
+        e.estado = otro ? QStringLiteral("C") : QStringLiteral("M");
+    else  // the server with no row is master, unless this machine already holds the master
+        e.estado = (otro && otro->estado == QLatin1String("M")) ? QStringLiteral("C") : QStringLiteral("M");
+    return e;
+}
+
+EstadosElemento Dame_Estados_Elemento(const Contexto& ctx, const ClaveElemento& clave, bool porNombre)
+{
+    const QString condicion = porNombre ? kPorNombre : kPorReferencia;
+    const QVector<QVariant> v{clave.grupo, clave.codigo, porNombre ? clave.nombre : clave.referencia};
+    const auto enOrigen = leer(*ctx.origen, ctx.proyecto, condicion, v);
+    const auto enDestino = leer(*ctx.destino, ctx.proyecto, condicion, v);
+    const auto estadoDe = [](const std::optional<EstadoOrigen>& e) { return e ? e->estado : QString(); };
+    EstadosElemento r;
+    if (ctx.importar) {
+        r.esta = enDestino ? estadoDe(enDestino) : QStringLiteral("C");
+        r.otra = enOrigen ? estadoDe(enOrigen) : (r.esta == QLatin1String("M") ? QStringLiteral("C") : QStringLiteral("M"));
+    } else {
+        r.otra = enDestino ? estadoDe(enDestino) : QStringLiteral("C");
+        r.esta = enOrigen ? estadoDe(enOrigen) : (r.otra == QLatin1String("M") ? QStringLiteral("C") : QStringLiteral("M"));
+    }
+    return r;
+}
+
+void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const ClaveElemento& clave, int carpeta,
+                      bool protegeMaster, const QString& codigoFila)
+{
+    Conexion& c = lado(ctx, l);
+    if (protegeMaster && (codigoFila == QLatin1String("BALANCES") || codigoFila == QLatin1String("SUMARIAS"))) {
+        const auto actual = leer(c, ctx.proyecto, kPorNombre + QStringLiteral(" AND REFERENCIA = ?"),
+                                 {clave.grupo, clave.codigo, clave.nombre, clave.referencia});
+        if (actual && actual->estado == QLatin1String("M"))
+            return;
+    }
+    // One statement on the row's key: an existing row keeps its owner, date and folder.
+    c.ejecuta(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, "
+                             "REFERENCIA, ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, CARPETA) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, CURDATE(), ?) ON DUPLICATE KEY UPDATE ESTADO = VALUES(ESTADO)"),
+              {ctx.proyecto, clave.grupo, clave.codigo, clave.nombre, clave.referencia, estado, ctx.usuario, carpeta});
+    if (estado != QLatin1String("M") && esGrupoDeDocumentos(clave.grupo))
+        c.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 1 WHERE ID_PROYECTO = ? "
+                                 "AND CONCAT(CONCAT(REFERENCIA, '/'), BIS) = ?"),
+                  {ctx.proyecto, clave.referencia});
+}
+
+int Dame_Max_Id_Sinc(const Contexto& ctx, QChar l, const QString& tabla)
+{
+    // The counters number PRO_FICHEROS within the project named and every other table as a whole.
+    return identificadores::siguienteId(lado(ctx, l), tabla, QString::number(ctx.proyecto), true);
+}
+
+void Carga_Estados(const Contexto& ctx, Filas& filas)
+{
+    for (FilaElemento& f : filas) {
+        f.propietario.clear();
+        f.fecha.clear();
+        if (f.tipo == TipoFila::Grupo) {
+            f.estado.clear();  // a group has no owner; a run's interim state does not stay on it
+            continue;
+        }
+        if (f.tipo == TipoFila::Usuarios) {
+            f.estado = ctx.importar ? QStringLiteral("M") : QStringLiteral("C");
+            if (!ctx.importar)
+                f.propietario = QStringLiteral("CENTRAL");
+            continue;
+        }
+        const bool porClave = f.grupoElemento == QLatin1String("GRUPO_RIESGOS") || f.grupoElemento == QLatin1String("GRUPO_CONTROLES");
+        const EstadoOrigen e = Es_Master(ctx, porClave ? f.referenciaFichero : f.grupos, f.grupoElemento, f.codigoElemento);
+        f.estado = e.estado == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("M");
+        if (f.estado == QLatin1String("C")) {
+            f.propietario = ctx.importar ? e.propietario : QStringLiteral("CENTRAL");
+            f.fecha = ctx.importar ? e.fecha : QString();
+        }
+    }
+}
+
+}  // namespace sinc

@@ -1,0 +1,55 @@
+#pragma once
+// Ownership of a project's elements in each database (PRO_SINCRONIZACION: 'M' master, 'C' copy) as the
+// synchronisation reads and writes it on the two connections of a run.
+//
+// A missing row is read as the Part of each direction says (the origin of a run gives, the destination
+// receives), with one exception that keeps an element from being master on both sides: a missing row
+// never reads 'M' when the other database holds the element's row as 'M'.
+#include "sync/contexto.h"
+
+#include <QString>
+
+namespace sinc {
+
+// The element's key fields.
+struct ClaveElemento {
+    QString grupo;
+    QString codigo;
+    QString nombre;
+    QString referencia;
+};
+
+struct EstadoOrigen {
+    QString estado;       // "M" or "C"
+    QString propietario;  // empty when unknown
+    QString fecha;        // dd/mm/yyyy, empty when unknown
+};
+
+// State of an element at the origin for the grid (looked up by group, code and name).
+EstadoOrigen Es_Master(const Contexto& ctx, const QString& nombre, const QString& grupo, const QString& codigo);
+
+struct EstadosElemento {
+    QString otra;  // the server's database
+    QString esta;  // this machine's database
+};
+
+// State of an element in the server's database and in this machine's, looked up by group, code and
+// reference (`porNombre`: by name instead, as the accounting plan is).
+EstadosElemento Dame_Estados_Elemento(const Contexto& ctx, const ClaveElemento& clave, bool porNombre = false);
+
+// Records the element's state on one side ('O' origin, anything else destination): inserts the row (owner
+// the current user, today's date, the folder) or changes only its state. With `protegeMaster`, a balance
+// or lead schedule (`codigoFila` "BALANCES" or "SUMARIAS") already 'M' there is left alone. A copy of an
+// element of a document group sets that side's document of the reference to state 1. Raises
+// ErrorEjecucion on failure.
+void Actualiza_Estado(const Contexto& ctx, QChar lado, const QString& estado, const ClaveElemento& clave,
+                      int carpeta, bool protegeMaster = false, const QString& codigoFila = {});
+
+// Next identifier of `tabla` on one side ('O' origin, else destination), below 2,000,000; PRO_FICHEROS
+// within the project. Never the same one twice on that database.
+int Dame_Max_Id_Sinc(const Contexto& ctx, QChar lado, const QString& tabla);
+
+// Fills the state, owner and date of every element row (and the users row) from both databases.
+void Carga_Estados(const Contexto& ctx, Filas& filas);
+
+}  // namespace sinc

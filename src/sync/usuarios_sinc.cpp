@@ -1,0 +1,92 @@
+#include "sync/usuarios_sinc.h"
+
+#include "admin/usuarios.h"
+#include "core/conexion.h"
+#include "core/cuentas_bd.h"
+
+#include <QSet>
+
+namespace sinc {
+namespace {
+
+struct Usuarios {
+    QStringList columnas;
+    QHash<QString, QVector<QVariant>> filas;  // by ID, CODIGO and FECHA_INICIO
+    QSet<QString> codigos;
+};
+
+Usuarios leerUsuarios(Conexion& c)
+{
+    const Recordset r = c.consulta(QStringLiteral("SELECT * FROM USU_USUARIOS WHERE NOT (BINARY CODIGO <=> BINARY 'Admin')"));
+    Usuarios u;
+    for (int j = 0; j < r.FieldCount(); ++j)
+        u.columnas << r.Column(j).name;
+    const int id = r.FieldIndex(QStringLiteral("ID"));
+    const int codigo = r.FieldIndex(QStringLiteral("CODIGO"));
+    const int inicio = r.FieldIndex(QStringLiteral("FECHA_INICIO"));
+    for (long i = 0; i < r.RecordCount(); ++i) {
+        QVector<QVariant> fila;
+        for (int j = 0; j < r.FieldCount(); ++j)
+            fila << r.valor(i, j);
+        const QString clave = fila[id].toString() + QLatin1Char('\x1f') + fila[codigo].toString() + QLatin1Char('\x1f') +
+                              fila[inicio].toString();
+        u.filas.insert(clave, fila);
+        u.codigos.insert(fila[codigo].toString());
+    }
+    return u;
+}
+
+// Audit columns follow the writer; they tell nothing about a change of the user.
+bool iguales(const QStringList& columnas, const QVector<QVariant>& a, const QVector<QVariant>& b)
+{
+    for (int j = 0; j < columnas.size(); ++j) {
+        if (columnas[j] == QLatin1String("USUARIO") || columnas[j] == QLatin1String("FEULTMOD"))
+            continue;
+        if (!a[j].isNull() && !b[j].isNull() && a[j] != b[j])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Copia_Usuarios(Contexto& ctx)
+{
+    const Usuarios origen = leerUsuarios(*ctx.origen);
+    const Usuarios destino = leerUsuarios(*ctx.destino);
+    QStringList marcas;
+    QStringList actualiza;
+    for (const QString& c : origen.columnas) {
+        marcas << QStringLiteral("?");
+        actualiza << c + QStringLiteral(" = VALUES(") + c + QLatin1Char(')');
+    }
+    const QString inserta = QStringLiteral("INSERT INTO USU_USUARIOS (") + origen.columnas.join(QLatin1Char(',')) +
+                            QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) +
+                            QStringLiteral(") ON DUPLICATE KEY UPDATE ") + actualiza.join(QLatin1Char(','));
+    QStringList quitados;
+    for (const QString& codigo : destino.codigos)
+        if (!origen.codigos.contains(codigo))
+            quitados << codigo;
+    {
+        Transaccion t(*ctx.destino);
+        for (auto it = origen.filas.cbegin(); it != origen.filas.cend(); ++it) {
+            const auto aqui = destino.filas.constFind(it.key());
+            if (aqui == destino.filas.cend() || !iguales(origen.columnas, *aqui, *it))
+                ctx.destino->ejecuta(inserta, *it);
+        }
+        for (const QString& codigo : quitados)
+            ctx.destino->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE CODIGO = ?"), {codigo});
+        t.commit();
+    }
+    for (const QString& codigo : origen.codigos) {
+        const QString cuenta = usuarios::cuentaDe(codigo);
+        if (codigo.trimmed().isEmpty() || cuenta == QLatin1String("-999"))
+            continue;
+        cuentas_bd::copiar(*ctx.destino, cuenta, cuentas_bd::autenticacion(*ctx.origen, cuenta));
+    }
+    for (const QString& codigo : quitados)
+        if (!codigo.trimmed().isEmpty())
+            cuentas_bd::borrar(*ctx.destino, usuarios::cuentaDe(codigo));
+}
+
+}  // namespace sinc

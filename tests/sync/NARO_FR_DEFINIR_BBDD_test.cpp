@@ -1,0 +1,66 @@
+#include "core/mensajes.h"
+#include "core/servidor.h"
+#include "core/usuario.h"
+#include "support/db/base_prueba.h"
+#include "sync/NARO_FR_DEFINIR_BBDD.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using DefinirBBDD = BaseDePrueba;
+
+QString rolGuardado()
+{
+    const Recordset r = G_Conexion.consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+    return r.RecordCount() == 1 ? r.Fields(0).toString() : QStringLiteral("filas: %1").arg(r.RecordCount());
+}
+
+TEST_F(DefinirBBDD, GrabaElModeloElegidoUnaSolaVez)
+{
+    G_Usuario.Perfil = QStringLiteral("1");
+    struct Caso {
+        const char* radio;
+        Boton respuesta;
+        const char* guardado;
+    };
+    const Caso casos[] = {{"chk_Serv_Local", Boton::Si, "SERVIDOR_LOCAL"},
+                          {"chk_Serv_Temporal", Boton::No, "SERVIDOR_LOCAL"},  // No changes nothing
+                          {"chk_Serv_Temporal", Boton::Si, "SERVIDOR_TEMPORAL"},
+                          {"chk_Serv_Central", Boton::Si, "SERVIDOR_CENTRAL"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.radio);
+        NARO_FR_DEFINIR_BBDD d;
+        ASSERT_TRUE(d.CB_GRABAR->isEnabled());
+        d.findChild<QRadioButton*>(QLatin1String(c.radio))->setChecked(true);
+        mensajes::limpiar();
+        mensajes::responder(c.respuesta);
+        d.CB_GRABAR->click();
+        EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
+        EXPECT_EQ(rolGuardado(), QString::fromLatin1(c.guardado));
+        EXPECT_EQ(G_Servidor_Activo, c.respuesta == Boton::Si ? QString::fromLatin1(c.guardado) : G_Servidor_Activo);
+    }
+    // The dialog opens on the stored role.
+    NARO_FR_DEFINIR_BBDD d;
+    EXPECT_TRUE(d.chk_Serv_Central->isChecked());
+}
+
+TEST_F(DefinirBBDD, SinModeloElegidoOSinPerfilNoGraba)
+{
+    G_Conexion.ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+    G_Usuario.Perfil = QStringLiteral("2");
+    {
+        NARO_FR_DEFINIR_BBDD d;
+        EXPECT_FALSE(d.chk_Serv_Central->isChecked() || d.chk_Serv_Local->isChecked() || d.chk_Serv_Temporal->isChecked());
+        mensajes::responder(Boton::Si);
+        d.CB_GRABAR->click();
+        EXPECT_EQ(rolGuardado(), "filas: 0");
+    }
+    G_Usuario.Perfil = QStringLiteral("3");
+    NARO_FR_DEFINIR_BBDD d;
+    EXPECT_FALSE(d.CB_GRABAR->isEnabled());
+    G_Conexion.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_CENTRAL')");
+}
+
+}  // namespace

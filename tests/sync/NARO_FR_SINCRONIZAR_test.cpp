@@ -1,0 +1,195 @@
+#include "core/mensajes.h"
+#include "core/usuario.h"
+#include "sync/NARO_FR_DEFINIR_BBDD.h"
+#include "sync/NARO_FR_SINCRONIZAR.h"
+#include "sync/dos_servidores.h"
+#include "sync/ejecucion.h"
+#include "sync/elementos.h"
+#include "sync/propiedad.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+class VentanaSincronizar : public DosServidores {
+protected:
+    void SetUp() override
+    {
+        DosServidores::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("VELMO_INI", escribeIni(dir_).toUtf8());
+        G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_LOCAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+        G_Usuario.ID = QStringLiteral("15");
+        G_Usuario.CODIGO = QStringLiteral("ANA");
+        G_Usuario.Perfil = QStringLiteral("1");
+        G_Usuario.NIVEL = 1;
+    }
+    void TearDown() override
+    {
+        qunsetenv("VELMO_INI");
+        G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_CENTRAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+        sinc::procedimientosRegistrados().traspasos.clear();
+        DosServidores::TearDown();
+    }
+    static QStringList columna(const NARO_FR_SINCRONIZAR& v, int c)
+    {
+        QStringList t;
+        for (size_t i = 0; i < v.filas().size(); ++i)
+            t << v.itemDe(i)->text(c);
+        return t;
+    }
+    // The server's project 82 with a risk, and a transfer of risks that takes a copy.
+    static void proyectoConRiesgo()
+    {
+        creaProyecto(82, 0, 15);
+        admin2().ejecuta("INSERT INTO PRO_RIESGOS (ID, ID_PROYECTO, DESCRIPCION_CORTA, DESCRIPCION) VALUES (5, 82, 'Fraude', 'Riesgo de fraude')");
+        sinc::procedimientosRegistrados().traspasos[QStringLiteral("RIESGOS")] =
+            [](sinc::Contexto& ctx, const sinc::FilaElemento& f, sinc::MarcasEjecucion&) {
+                const sinc::ClaveElemento k{f.grupoElemento, f.codigoElemento, f.referenciaFichero, f.referenciaFichero};
+                sinc::Actualiza_Estado(ctx, 'O', QStringLiteral("M"), k, 0);
+                sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), k, 0);
+                return true;
+            };
+    }
+    // The central server, then its only project.
+    static void eligeServidorYProyecto(NARO_FR_SINCRONIZAR& v)
+    {
+        v.CBB_BBDD->setCurrentIndex(0);
+        v.Servidor_Cambiado(0);
+        ASSERT_EQ(v.CBB_PROYECTOS->count(), 1);
+        v.CBB_PROYECTOS->setCurrentIndex(0);
+        v.Proyecto_Cambiado(0);
+    }
+    QTemporaryDir dir_;
+};
+
+// As a user works: the server, then the project, sees its elements with their states, changes direction
+// and back, ticks the copy column and runs.
+TEST_F(VentanaSincronizar, EligeServidorProyectoYSentidoYSincroniza)
+{
+    proyectoConRiesgo();
+    NARO_FR_SINCRONIZAR v;
+    EXPECT_TRUE(v.chk_Importar->isChecked());
+    EXPECT_EQ(v.LB_Titulo->text(), "Contenido del servidor");
+    EXPECT_TRUE(v.cmdActualizarServer->isVisibleTo(&v));
+    ASSERT_EQ(v.CBB_BBDD->count(), 2);
+    v.CB_ACCION->click();
+    EXPECT_EQ(mensajes::textos().value(0), "Para sincronizar deberá seleccionar una base de datos");
+
+    eligeServidorYProyecto(v);
+    EXPECT_EQ(v.Id_Proyecto_Sincronizar, 82);
+    ASSERT_TRUE(v.Conexion_Origen && v.Conexion_Origen->abierta());
+    // The groups of the tree with the server's risk under its group, master there.
+    const QStringList nombres = columna(v, sinc::GRUPOS);
+    ASSERT_TRUE(nombres.contains("Fraude"));
+    EXPECT_EQ(nombres.first(), "GRUPO_USUARIOS");
+    const int riesgo = nombres.indexOf("Fraude");
+    EXPECT_EQ(columna(v, sinc::ESTADO)[riesgo], "M");
+    EXPECT_EQ(columna(v, sinc::GRUPOS)[riesgo - 1], "GRUPO_RIESGOS");
+
+    // This machine's content holds no risk.
+    v.chk_Export->click();
+    EXPECT_EQ(v.LB_Titulo->text(), "Contenido de su máquina");
+    EXPECT_FALSE(v.CB_SINCRONIZA_USUARIOS->isEnabled());
+    EXPECT_FALSE(columna(v, sinc::GRUPOS).contains("Fraude"));
+    v.chk_Importar->click();
+    EXPECT_TRUE(v.CB_SINCRONIZA_USUARIOS->isEnabled());
+
+    v.chk_Cop->click();
+    EXPECT_FALSE(v.chk_Ori->isChecked());
+    EXPECT_EQ(v.itemDe(0)->checkState(sinc::COPIA), Qt::Unchecked);  // the user tables take no tick on import
+    EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->checkState(sinc::COPIA), Qt::Checked);
+    mensajes::limpiar();
+    v.CB_ACCION->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(" | ").toStdString();
+    EXPECT_EQ(v.CB_ACCION->text(), "Sincronizar");
+    EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->text(sinc::ESTADO), "M");
+    EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->checkState(sinc::COPIA), Qt::Unchecked);
+    EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 82 AND ESTADO = 'C'"), 1);
+    EXPECT_EQ(admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82").valor(0, 0).toString(), "M");
+}
+
+// The administrator actions ask for the day's access code: a wrong or cancelled one changes nothing.
+TEST_F(VentanaSincronizar, ClaveDeAccesoIncorrectaNoAbreNada)
+{
+    NARO_FR_SINCRONIZAR v;
+    const QString aviso = QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema.");
+    for (const std::optional<QString>& respuesta : {std::optional<QString>(QStringLiteral("123")), std::optional<QString>()}) {
+        mensajes::limpiar();
+        mensajes::responderTexto(respuesta);
+        v.CB_CAMBIO->click();
+        EXPECT_EQ(mensajes::textos().value(0), aviso);
+        mensajes::limpiar();
+        mensajes::responderTexto(respuesta);
+        v.cmdActualizarServer->click();
+        EXPECT_EQ(mensajes::textos().value(0), aviso);
+    }
+    const auto abiertas = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(abiertas.begin(), abiertas.end(), [](QWidget* w) { return w->objectName() == "NARO_FR_DEFINIR_BBDD"; }));
+}
+
+TEST_F(VentanaSincronizar, MarcaDeGrupoNoPideMasterDeUnaCopia)
+{
+    sinc::Filas f(3);
+    f[0].tipo = sinc::TipoFila::Grupo;
+    f[0].grupos = QStringLiteral("GRUPO_RIESGOS");
+    for (size_t i : {1u, 2u}) {
+        f[i].grupoElemento = QStringLiteral("GRUPO_RIESGOS");
+        f[i].codigoElemento = QStringLiteral("RIESGOS");
+    }
+    f[1].estado = QStringLiteral("M");
+    f[2].estado = QStringLiteral("C");
+    sinc::Cambia_Marca(f, 0, sinc::ORIGINAL, true, false);
+    EXPECT_FALSE(f[0].master);
+    EXPECT_TRUE(f[1].master);
+    EXPECT_FALSE(f[2].master);
+    // Copy and master exclude each other on a row; master stays only where this side holds it.
+    sinc::Cambia_Marca(f, 1, sinc::COPIA, true, false);
+    EXPECT_TRUE(f[1].copia);
+    EXPECT_FALSE(f[1].master);
+    sinc::Cambia_Marca(f, 2, sinc::ORIGINAL, true, true);
+    EXPECT_FALSE(f[2].master);
+}
+
+// On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS set): the window with a
+// project's elements, after a run, and the role dialog fit the screen; a picture of each is kept there.
+TEST_F(VentanaSincronizar, CapturasEnPantallaReal)
+{
+    if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server with VELMO_CAPTURAS";
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    auto captura = [&](QWidget* w, const QString& nombre) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        EXPECT_TRUE(pantalla.contains(w->frameGeometry()))
+            << nombre.toStdString() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        QProcess imp;
+        imp.start("import", {"-window", "root", carpeta + "/" + nombre + ".png"});
+        ASSERT_TRUE(imp.waitForFinished(30000));
+    };
+    proyectoConRiesgo();
+    NARO_FR_SINCRONIZAR v;
+    v.show();
+    eligeServidorYProyecto(v);
+    captura(&v, "sincronizar");
+    v.chk_Cop->click();
+    v.CB_ACCION->click();
+    captura(&v, "sincronizar_hecho");
+    NARO_FR_DEFINIR_BBDD d;
+    d.show();
+    captura(&d, "definir_bbdd");
+}
+
+}  // namespace

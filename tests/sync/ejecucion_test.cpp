@@ -1,0 +1,295 @@
+#include "core/cuentas_bd.h"
+#include "core/mensajes.h"
+#include "sync/dos_servidores.h"
+#include "sync/ejecucion.h"
+#include "sync/elementos.h"
+#include "sync/propiedad.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+class Ejecucion : public DosServidores {
+protected:
+    // The connections of a run in one direction: the server's database through the synchronisation
+    // account and a connection of its own to this machine's.
+    struct Conexiones {
+        Conexion servidor = conectaSinc();
+        Conexion local = conectaLocal();
+        sinc::Contexto ctx(bool importar, int proyecto)
+        {
+            return {importar ? &servidor : &local, importar ? &local : &servidor, proyecto, importar, QStringLiteral("ANA")};
+        }
+    };
+
+    // A transfer of risks that records ownership as a master transfer does: a copy at the origin, the
+    // master at the destination.
+    static sinc::Procedimientos conRiesgos()
+    {
+        sinc::Procedimientos p;
+        p.traspasos[QStringLiteral("RIESGOS")] = [](sinc::Contexto& ctx, const sinc::FilaElemento& f, sinc::MarcasEjecucion&) {
+            const sinc::ClaveElemento k{f.grupoElemento, f.codigoElemento, f.referenciaFichero, f.referenciaFichero};
+            sinc::Actualiza_Estado(ctx, 'O', QStringLiteral("C"), k, 0);
+            sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("M"), k, 0);
+            return true;
+        };
+        return p;
+    }
+
+    static sinc::Filas riesgoMarcado()
+    {
+        sinc::FilaElemento f;
+        f.grupos = QStringLiteral("Riesgo de fraude");
+        f.grupoElemento = QStringLiteral("GRUPO_RIESGOS");
+        f.codigoElemento = QStringLiteral("RIESGOS");
+        f.referenciaFichero = QStringLiteral("5");
+        f.estado = QStringLiteral("M");
+        f.master = true;
+        return {f};
+    }
+
+    static int filas(Conexion& c, const QString& tabla)
+    {
+        return c.consulta(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).valor(0, 0).toInt();
+    }
+};
+
+TEST_F(Ejecucion, ProyectoVacioEnAmbosSentidos)
+{
+    creaProyecto(71);
+    for (bool importar : {true, false}) {
+        SCOPED_TRACE(importar ? "importar" : "exportar");
+        enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+        Conexiones c;
+        sinc::Ejecucion e;
+        e.ctx = c.ctx(importar, 71);
+        sinc::Filas f = sinc::Construye_Arbol(e.ctx, 1);
+        sinc::Carga_Estados(e.ctx, f);
+        // Only the groups and the user tables (and, from this machine, the accounting plan, always offered):
+        // the project holds no element.
+        ASSERT_FALSE(f.empty());
+        for (sinc::FilaElemento& x : f) {
+            if (x.tipo == sinc::TipoFila::Elemento)
+                EXPECT_TRUE(!importar && x.codigoElemento == QLatin1String("PLAN_CONTABLE")) << x.grupos.toStdString();
+            else
+                x.copia = true;
+        }
+        QList<int> avance;
+        e.progreso = [&](int p, const QString&) { avance << p; };
+        EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::Confirmada);
+        EXPECT_EQ(avance.last(), 100);
+        EXPECT_TRUE(std::is_sorted(avance.begin(), avance.end()));
+        EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES"), 1);
+        EXPECT_EQ(filas(c.local, "VELMO_SINC_EJECUCIONES"), 1);
+        EXPECT_TRUE(preparadas(c.servidor).isEmpty());
+        EXPECT_TRUE(preparadas(c.local).isEmpty());
+        EXPECT_TRUE(std::none_of(f.begin(), f.end(), [](const sinc::FilaElemento& x) { return x.marcada(); }));
+        EXPECT_TRUE(G_Conexion.abierta());
+    }
+}
+
+// The destination's session ends at each step of a run: both databases stay as before, or both end as
+// after with their ownership records agreeing.
+TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
+{
+    creaProyecto(72);
+    struct Caso {
+        sinc::Paso paso;
+        bool confirmada;
+    };
+    const Caso casos[] = {{sinc::Paso::AntesDelBucle, false},
+                          {sinc::Paso::TrasElemento, false},
+                          {sinc::Paso::TrasBucle, false},
+                          {sinc::Paso::EntreConfirmaciones, true}};
+    for (bool importar : {true, false}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(QStringLiteral("%1, paso %2").arg(importar ? "importar" : "exportar").arg(int(caso.paso)).toStdString());
+            enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
+            enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+            Conexiones c;
+            sinc::Ejecucion e;
+            e.ctx = c.ctx(importar, 72);
+            e.procedimientos = conRiesgos();
+            e.observador = [&](sinc::Paso p) {
+                if (p == caso.paso)
+                    corta(*e.ctx.destino, !importar);
+            };
+            sinc::Filas f = riesgoMarcado();
+            mensajes::limpiar();
+            if (!caso.confirmada)
+                mensajes::responder(Boton::Ignorar);  // the handler's dialogue on the lost connection
+            const sinc::Resultado r = sinc::Proceso_Sincronizar(e, f);
+            EXPECT_EQ(r, caso.confirmada ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
+            // Read on fresh connections: the run's own are gone.
+            Conexiones despues;
+            const int esperadas = caso.confirmada ? 1 : 0;
+            EXPECT_EQ(filas(despues.servidor, "PRO_SINCRONIZACION"), esperadas);
+            EXPECT_EQ(filas(despues.local, "PRO_SINCRONIZACION"), esperadas);
+            EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES"), esperadas);
+            EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES"), esperadas);
+            if (caso.confirmada) {
+                sinc::Contexto ctx = despues.ctx(importar, 72);
+                const auto estados = sinc::Dame_Estados_Elemento(ctx, {QStringLiteral("GRUPO_RIESGOS"), QStringLiteral("RIESGOS"), {}, QStringLiteral("5")});
+                // The master went to the destination; the origin keeps a copy.
+                EXPECT_EQ(importar ? estados.esta : estados.otra, "M");
+                EXPECT_EQ(importar ? estados.otra : estados.esta, "C");
+            }
+            EXPECT_TRUE(preparadas(despues.servidor).isEmpty());
+            EXPECT_TRUE(preparadas(despues.local).isEmpty());
+            EXPECT_TRUE(G_Conexion.abierta());
+        }
+    }
+}
+
+TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
+{
+    creaProyecto(73);
+    Conexiones c;
+    sinc::Ejecucion e;
+    e.ctx = c.ctx(false, 73);
+    e.procedimientos = conRiesgos();
+    // A kind whose transfer fails after writing: its rows go whatever the answer.
+    e.procedimientos.traspasos[QStringLiteral("CONTROLES")] = [](sinc::Contexto& ctx, const sinc::FilaElemento&, sinc::MarcasEjecucion&) {
+        sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("M"), {QStringLiteral("GRUPO_CONTROLES"), QStringLiteral("CONTROLES"), QStringLiteral("9"), QStringLiteral("9")}, 0);
+        return false;
+    };
+    sinc::Filas f = riesgoMarcado();
+    sinc::FilaElemento control = f[0];
+    control.grupoElemento = QStringLiteral("GRUPO_CONTROLES");
+    control.codigoElemento = QStringLiteral("CONTROLES");
+    control.referenciaFichero = QStringLiteral("9");
+    f.insert(f.begin(), control);
+
+    mensajes::responder(Boton::No);
+    EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::Abandonada);
+    EXPECT_EQ(mensajes::textos().value(0), QStringLiteral("Error sincronizando controles.\r\n¿Continuar?"));
+    EXPECT_EQ(filas(c.servidor, "PRO_SINCRONIZACION") + filas(c.local, "PRO_SINCRONIZACION"), 0);
+
+    f = riesgoMarcado();
+    f.insert(f.begin(), control);
+    f[0].master = true;
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    Conexiones otra;
+    e.ctx = otra.ctx(false, 73);
+    EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::Confirmada);
+    // The risk went across; the failed control left nothing.
+    EXPECT_EQ(filas(otra.servidor, "PRO_SINCRONIZACION"), 1);
+    EXPECT_EQ(filas(otra.local, "PRO_SINCRONIZACION"), 1);
+    EXPECT_EQ(otra.servidor.consulta("SELECT COD_ELEMENTO FROM PRO_SINCRONIZACION").valor(0, 0).toString(), "RIESGOS");
+}
+
+// A branch left prepared is settled from the origin's decision row the next time both are connected; a
+// branch of a run from another origin is left to that origin.
+TEST_F(Ejecucion, RecuperaRamasPreparadas)
+{
+    enum class Origen { Preparada, Confirmada, Deshecha, Ajena };
+    struct Caso {
+        Origen origen;
+        int settled;
+        int filasDestino;  // rows of the run at the destination once settled (-1: still prepared)
+    };
+    const Caso casos[] = {{Origen::Preparada, 2, 0}, {Origen::Confirmada, 1, 1}, {Origen::Deshecha, 1, 0}, {Origen::Ajena, 0, -1}};
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(n);
+        enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+        const QString xid = QStringLiteral("VELMO_SINC_74_prueba%1").arg(++n);
+        Conexiones c;  // origin: this machine (export), destination: the server
+        {
+            Conexion o = conectaLocal();
+            Conexion d = conectaSinc();
+            const QString alta = QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) VALUES (?, 74, 'E', ?)");
+            if (caso.origen != Origen::Ajena)
+                o.ejecuta(alta, {xid, QStringLiteral("P")});
+            o.XA_Inicia(xid);
+            d.XA_Inicia(xid);
+            o.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+            d.ejecuta(alta, {xid, QStringLiteral("C")});
+            o.XA_Prepara(xid);
+            d.XA_Prepara(xid);
+            if (caso.origen == Origen::Confirmada)
+                o.XA_Confirma(xid);
+            else if (caso.origen != Origen::Preparada)
+                o.XA_Deshace(xid);
+            const long long so = o.idSesion();
+            const long long sd = d.idSesion();
+            o.cerrar();
+            d.cerrar();
+            // Both sessions gone: their prepared branches stay on the servers.
+            ASSERT_TRUE(esperaFinSesion(so, false));
+            ASSERT_TRUE(esperaFinSesion(sd, true));
+        }
+        EXPECT_EQ(sinc::recuperaPendientes(c.local, c.servidor), caso.settled);
+        EXPECT_TRUE(preparadas(c.local).isEmpty());
+        if (caso.filasDestino < 0) {
+            EXPECT_EQ(preparadas(c.servidor), QStringList{xid});
+            c.servidor.XA_Deshace(xid);
+        } else {
+            EXPECT_TRUE(preparadas(c.servidor).isEmpty());
+            EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES"), caso.filasDestino);
+        }
+    }
+}
+
+TEST_F(Ejecucion, SinMarcasAvisaYNoEscribe)
+{
+    Conexiones c;
+    sinc::Ejecucion e;
+    e.ctx = c.ctx(true, 75);
+    sinc::Filas f = riesgoMarcado();
+    f[0].master = false;
+    EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::SinSeleccion);
+    EXPECT_EQ(mensajes::textos().value(0), QStringLiteral("No ha seleccionado nigún dato para sincronizar"));
+    EXPECT_EQ(filas(c.local, "VELMO_SINC_EJECUCIONES"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Making the server master of a project, behind its access code, is also the server's decision: this
+// machine's server must grant the session the administrator role.
+TEST_F(Ejecucion, ServidorMasterSoloConRolDeAdministrador)
+{
+    const QString cuentaAdmin = QStringLiteral("SINCADM$") + QString::number(QCoreApplication::applicationPid());
+    const QString cuentaUsuario = QStringLiteral("SINCUSU$") + QString::number(QCoreApplication::applicationPid());
+    const QString password = QStringLiteral("Clave.Sinc.22");
+    for (const QString& c : {cuentaAdmin, cuentaUsuario})
+        quitarCuenta(c);
+    cuentas_bd::crear(G_Conexion, cuentaAdmin, password, nombreBase(), true);
+    cuentas_bd::crear(G_Conexion, cuentaUsuario, password, nombreBase(), false);
+    struct Caso {
+        QString cuenta;
+        bool hecho;
+    };
+    for (const Caso& caso : {Caso{cuentaUsuario, false}, Caso{cuentaAdmin, true}}) {
+        SCOPED_TRACE(caso.cuenta.toStdString());
+        enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
+        enAmbas(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76"));
+        enAmbas(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA, "
+                               "ESTADO) VALUES (76, 'GRUPO_RIESGOS', 'RIESGOS', '5', '5', 'C')"));
+        admin2().ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, ESTADO) "
+                                        "VALUES (1, 76, 'A', 0, 1), (2, 76, 'B', 0, 4)"));
+        Conexion servidor = conectaSinc();
+        Conexion local;
+        local.abrir(Parametros_Conexion(BaseDePrueba::servidor(), {}, caso.cuenta, password, nombreBase()));
+        const sinc::Contexto ctx{&servidor, &local, 76, true, QStringLiteral("ANA")};
+        if (caso.hecho)
+            sinc::servidorMaster(ctx, servidor, local);
+        else
+            EXPECT_THROW(sinc::servidorMaster(ctx, servidor, local), ErrorEjecucion);
+        EXPECT_EQ(admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 76").valor(0, 0).toString(),
+                  caso.hecho ? "M" : "C");
+        EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 76"), caso.hecho ? 0 : 1);
+        // A run's "en curso" goes back to 0; a reviewed document keeps its state.
+        EXPECT_EQ(admin2().consulta("SELECT GROUP_CONCAT(ESTADO ORDER BY ID) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76")
+                      .valor(0, 0).toString(),
+                  caso.hecho ? "0,4" : "1,4");
+    }
+    enAmbas(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76"));
+    for (const QString& c : {cuentaAdmin, cuentaUsuario})
+        quitarCuenta(c);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "admin/usuarios.h"
+#include "core/cuentas_bd.h"
+#include "sync/dos_servidores.h"
+#include "sync/usuarios_sinc.h"
+
+namespace {
+
+using UsuariosSinc = DosServidores;
+
+// Users of the server come with their accounts: each logs in here with the password it has there and
+// holds here only the rights of its role; a user the server no longer has loses rows and account.
+TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
+{
+    const QString cuenta = usuarios::cuentaDe(QStringLiteral("SINCAUD1"));
+    const QString sobra = usuarios::cuentaDe(QStringLiteral("SINCSOLO"));
+    const QString password = QStringLiteral("CLAVE.SINC.1");
+    quitarCuenta(cuenta);
+    quitarCuenta(sobra);
+    admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(cuenta) + "@'%'");
+    admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
+    const QString alta = QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, 'x', ?, 3, ?)");
+    admin2().ejecuta(alta, {901, QStringLiteral("SINCAUD1"), QStringLiteral("Ana | O'Brien\\ \n"), QStringLiteral("2024-01-01")});
+    admin2().ejecuta(alta, {901, QStringLiteral("SINCAUD1"), QStringLiteral("Ana"), QStringLiteral("2025-01-01")});
+    cuentas_bd::crear(admin2(), cuenta, password, base2(), false);
+    G_Conexion.ejecuta(alta, {902, QStringLiteral("SINCSOLO"), QStringLiteral("Solo aquí"), QStringLiteral("2024-01-01")});
+    cuentas_bd::crear(G_Conexion, sobra, password, nombreBase(), false);
+
+    Conexion remota = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Contexto ctx{&remota, &local, 0, true, QStringLiteral("ANA")};
+    sinc::Copia_Usuarios(ctx);
+
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'SINCAUD1'"), 2);
+    EXPECT_EQ(G_Conexion.consulta("SELECT NOMBRE FROM USU_USUARIOS WHERE ID = 901 AND FECHA_INICIO = '2024-01-01'").valor(0, 0).toString(),
+              QStringLiteral("Ana | O'Brien\\ \n"));
+    EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'SINCSOLO'"), 0);
+    EXPECT_FALSE(cuentas_bd::existe(G_Conexion, sobra));
+
+    Conexion usuario;
+    usuario.abrir(Parametros_Conexion(servidor(), {}, cuenta, password, nombreBase()));
+    EXPECT_GE(usuario.consulta("SELECT COUNT(*) FROM USU_PROYECTOS").valor(0, 0).toInt(), 0);
+    EXPECT_THROW(usuario.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('X_SINC', '1')"), ErrorEjecucion);
+    EXPECT_THROW(usuario.consulta("SELECT * FROM VELMO_CUENTAS"), ErrorEjecucion);
+    Conexion malo;
+    EXPECT_THROW(malo.abrir(Parametros_Conexion(servidor(), {}, cuenta, QStringLiteral("otra.clave.9"), nombreBase())), ErrorEjecucion);
+
+    // A second copy with nothing changed writes nothing and keeps the account working.
+    sinc::Copia_Usuarios(ctx);
+    Conexion otraVez;
+    otraVez.abrir(Parametros_Conexion(servidor(), {}, cuenta, password, nombreBase()));
+    quitarCuenta(cuenta);
+    admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(cuenta) + "@'%'");
+    admin2().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = 901");
+    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = 901");
+}
+
+}  // namespace
