@@ -315,24 +315,7 @@ void NARO_FR_DOC_VINCULADOS_VISOR::CB_Baja_Click()
     const auto b = trap([&] { return modelos::estadoBaja(G_Conexion, id, G_Proyecto.ID.toInt(), G_Usuario.NIVEL); });
     if (!b)
         return;
-    if (b->copia) {
-        MsgBox(QStringLiteral("El modelo es una copia de otra base de datos y no se puede dar de baja aquí."),
-               Boton::Aceptar, Icono::Exclamacion);
-        return;
-    }
-    if (b->vigente && b->sinPermiso) {
-        MsgBox(QStringLiteral("No tiene permisos para dar de baja la plantilla seleccionada."), Boton::Aceptar,
-               Icono::Exclamacion);
-        return;
-    }
-    if (b->vigente && b->sistema) {
-        MsgBox(QStringLiteral("El documento vinculado no se puede dar de baja porque es un documento del sistema."),
-               Boton::Aceptar, Icono::Informacion);
-        return;
-    }
-    if (b->otrosProyectos &&
-        MsgBoxBorrar(QStringLiteral("Existen otros proyectos que utilizan la plantilla que quiere dar de baja. ¿Continuar?"),
-                     Icono::Exclamacion) != Boton::Si)
+    if (!sigueLaBaja(*b))
         return;
     trap([&] { modelos::retirar(G_Conexion, id); });
     Carga_Modelos();
