@@ -25,23 +25,6 @@ using namespace vinculados_ui;
 
 namespace {
 
-struct ColumnaFusionado {
-    const char* titulo;
-    const char* clave;
-    bool oculta;
-};
-const ColumnaFusionado kColumnasFusionado[] = {
-    {"Id", "ID", true},
-    {"Código", "CODIGO", false},
-    {"Descripción", "DESCRIPCION", false},
-    {"Plantilla origen", "REFERENCIA", false},
-    {"Id_Documento", "ID_DOCUMENTO", true},
-    {"Fecha Desde", "FECHA_DESDE", false},
-    {"Fecha Fin", "FECHA_FIN", false},
-    {"Id_Proyecto", "ID_PROYECTO", true},
-    {"Bloque_Sistema", "BLOQUE_SISTEMA", true},
-    {"Id_DoneEx", "DOCUMENTO_DONEEX", true},
-};
 constexpr int kColumnasVisorFusionado = 10;
 
 }  // namespace
@@ -114,14 +97,7 @@ void NARO_FR_DOC_FUSIONADOS_VISOR::changeEvent(QEvent* e)
 
 void NARO_FR_DOC_FUSIONADOS_VISOR::Inicializa_Grid_Modelos()
 {
-    GRID_MODELOS->clearRows();
-    GRID_MODELOS->setFixedRows(1);
-    GRID_MODELOS->setCols(kColumnasVisorFusionado);
-    for (int c = 0; c < kColumnasVisorFusionado; ++c) {
-        GRID_MODELOS->setColumnCaption(c, QString::fromUtf8(kColumnasFusionado[c].titulo));
-        GRID_MODELOS->setColumnKey(c, QString::fromLatin1(kColumnasFusionado[c].clave));
-        GRID_MODELOS->setColHidden(c, kColumnasFusionado[c].oculta);
-    }
+    preparaGridModelos(GRID_MODELOS, kColumnasVisorFusionado);
 }
 
 void NARO_FR_DOC_FUSIONADOS_VISOR::Carga_Modelos()

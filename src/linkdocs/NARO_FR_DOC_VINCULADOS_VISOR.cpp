@@ -32,23 +32,6 @@ using namespace vinculados_ui;
 
 namespace {
 
-struct ColumnaModelo {
-    const char* titulo;
-    const char* clave;
-    bool oculta;
-};
-const ColumnaModelo kColumnasModelo[] = {
-    {"Id", "ID", true},
-    {"Código", "CODIGO", false},
-    {"Descripción", "DESCRIPCION", false},
-    {"Plantilla origen", "REFERENCIA", false},
-    {"Id_Documento", "ID_DOCUMENTO", true},
-    {"Fecha Desde", "FECHA_DESDE", false},
-    {"Fecha Fin", "FECHA_FIN", false},
-    {"Id_Proyecto", "ID_PROYECTO", true},
-    {"Bloque_Sistema", "BLOQUE_SISTEMA", true},
-};
-
 bool enServidorCentral()
 {
     return G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
@@ -160,14 +143,7 @@ void NARO_FR_DOC_VINCULADOS_VISOR::colocaBotones()
 
 void NARO_FR_DOC_VINCULADOS_VISOR::Inicializa_Grid_Modelos()
 {
-    GRID_MODELOS->clearRows();
-    GRID_MODELOS->setFixedRows(1);
-    GRID_MODELOS->setCols(9);
-    for (int c = 0; c < 9; ++c) {
-        GRID_MODELOS->setColumnCaption(c, QString::fromUtf8(kColumnasModelo[c].titulo));
-        GRID_MODELOS->setColumnKey(c, QString::fromLatin1(kColumnasModelo[c].clave));
-        GRID_MODELOS->setColHidden(c, kColumnasModelo[c].oculta);
-    }
+    preparaGridModelos(GRID_MODELOS, 9);
 }
 
 void NARO_FR_DOC_VINCULADOS_VISOR::Carga_Modelos()

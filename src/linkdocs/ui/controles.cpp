@@ -75,6 +75,35 @@ void refrescaVisor(const QString& visor)
         v->setProperty("L_Refrescar", true);
 }
 
+void preparaGridModelos(Grid* g, int columnas)
+{
+    struct Columna {
+        const char* titulo;
+        const char* clave;
+        bool oculta;
+    };
+    static const Columna kColumnas[] = {
+        {"Id", "ID", true},
+        {"Código", "CODIGO", false},
+        {"Descripción", "DESCRIPCION", false},
+        {"Plantilla origen", "REFERENCIA", false},
+        {"Id_Documento", "ID_DOCUMENTO", true},
+        {"Fecha Desde", "FECHA_DESDE", false},
+        {"Fecha Fin", "FECHA_FIN", false},
+        {"Id_Proyecto", "ID_PROYECTO", true},
+        {"Bloque_Sistema", "BLOQUE_SISTEMA", true},
+        {"Id_DoneEx", "DOCUMENTO_DONEEX", true},
+    };
+    g->clearRows();
+    g->setFixedRows(1);
+    g->setCols(columnas);
+    for (int c = 0; c < columnas; ++c) {
+        g->setColumnCaption(c, QString::fromUtf8(kColumnas[c].titulo));
+        g->setColumnKey(c, QString::fromLatin1(kColumnas[c].clave));
+        g->setColHidden(c, kColumnas[c].oculta);
+    }
+}
+
 bool sigueLaBaja(const modelos::Baja& b)
 {
     if (b.copia) {

@@ -25,6 +25,9 @@ bool arrastraFila(Grid* g, QEvent* e, const QString& mime);
 // Marks the model viewer `visor` for a reload at its next activation, when it is open.
 void refrescaVisor(const QString& visor = QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"));
 
+// Empties a model viewer's grid and gives it one heading row and its first `columnas` columns (9 for the
+// linked models, 10 for the merged ones, whose last column is the protected document).
+void preparaGridModelos(Grid* g, int columnas);
 // The retirement's refusals and its question about other projects, in order; true when it goes on.
 bool sigueLaBaja(const modelos::Baja& b);
 
