@@ -261,7 +261,11 @@ TEST_F(VentanasFusionados, EntradasRechazadas)
         EXPECT_EQ(mensajes::textos(), QStringList{QString::fromUtf8(c.mensaje)});
         EXPECT_TRUE(WindowRegistry::instance().isLoaded(a));
         EXPECT_EQ(contarFilas("USU_DOCUMENTOS_FUSIONADOS"), 1);
-        WindowRegistry::instance().unload(a);
+        // Leaving with what was typed asks whether to save it: No closes the window.
+        if (a->hayCambios())
+            mensajes::responder(Boton::No);
+        EXPECT_TRUE(a->close());
+        EXPECT_FALSE(WindowRegistry::instance().isLoaded(a));
     }
     // With no linked model at all, loading says so once.
     con().ejecuta("DELETE FROM USU_DOCUMENTOS_VINCULADOS_CAB");
