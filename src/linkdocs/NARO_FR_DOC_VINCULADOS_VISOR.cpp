@@ -32,23 +32,6 @@ using namespace vinculados_ui;
 
 namespace {
 
-struct ColumnaModelo {
-    const char* titulo;
-    const char* clave;
-    bool oculta;
-};
-const ColumnaModelo kColumnasModelo[] = {
-    {"Id", "ID", true},
-    {"Código", "CODIGO", false},
-    {"Descripción", "DESCRIPCION", false},
-    {"Plantilla origen", "REFERENCIA", false},
-    {"Id_Documento", "ID_DOCUMENTO", true},
-    {"Fecha Desde", "FECHA_DESDE", false},
-    {"Fecha Fin", "FECHA_FIN", false},
-    {"Id_Proyecto", "ID_PROYECTO", true},
-    {"Bloque_Sistema", "BLOQUE_SISTEMA", true},
-};
-
 bool enServidorCentral()
 {
     return G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
@@ -160,14 +143,7 @@ void NARO_FR_DOC_VINCULADOS_VISOR::colocaBotones()
 
 void NARO_FR_DOC_VINCULADOS_VISOR::Inicializa_Grid_Modelos()
 {
-    GRID_MODELOS->clearRows();
-    GRID_MODELOS->setFixedRows(1);
-    GRID_MODELOS->setCols(9);
-    for (int c = 0; c < 9; ++c) {
-        GRID_MODELOS->setColumnCaption(c, QString::fromUtf8(kColumnasModelo[c].titulo));
-        GRID_MODELOS->setColumnKey(c, QString::fromLatin1(kColumnasModelo[c].clave));
-        GRID_MODELOS->setColHidden(c, kColumnasModelo[c].oculta);
-    }
+    preparaGridModelos(GRID_MODELOS, 9);
 }
 
 void NARO_FR_DOC_VINCULADOS_VISOR::Carga_Modelos()
@@ -315,24 +291,7 @@ void NARO_FR_DOC_VINCULADOS_VISOR::CB_Baja_Click()
     const auto b = trap([&] { return modelos::estadoBaja(G_Conexion, id, G_Proyecto.ID.toInt(), G_Usuario.NIVEL); });
     if (!b)
         return;
-    if (b->copia) {
-        MsgBox(QStringLiteral("El modelo es una copia de otra base de datos y no se puede dar de baja aquí."),
-               Boton::Aceptar, Icono::Exclamacion);
-        return;
-    }
-    if (b->vigente && b->sinPermiso) {
-        MsgBox(QStringLiteral("No tiene permisos para dar de baja la plantilla seleccionada."), Boton::Aceptar,
-               Icono::Exclamacion);
-        return;
-    }
-    if (b->vigente && b->sistema) {
-        MsgBox(QStringLiteral("El documento vinculado no se puede dar de baja porque es un documento del sistema."),
-               Boton::Aceptar, Icono::Informacion);
-        return;
-    }
-    if (b->otrosProyectos &&
-        MsgBoxBorrar(QStringLiteral("Existen otros proyectos que utilizan la plantilla que quiere dar de baja. ¿Continuar?"),
-                     Icono::Exclamacion) != Boton::Si)
+    if (!sigueLaBaja(*b))
         return;
     trap([&] { modelos::retirar(G_Conexion, id); });
     Carga_Modelos();

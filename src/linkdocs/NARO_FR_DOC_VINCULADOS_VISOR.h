@@ -3,6 +3,7 @@
 // and its own, in force today). In catalogue mode it opens the model window and the cell editor, retires
 // and copies models; opened from the project tree (L_DESDE_MENU) it places a document of the chosen model
 // in the folder selected in the tree. Every action reads the rights it needs when it runs.
+#include "core/interfaces/documentos_vinculados.h"
 #include "core/ui/ventana.h"
 
 class Grid;
@@ -15,12 +16,19 @@ namespace spreadsheet {
 class SpreadsheetView;
 }
 
-class NARO_FR_DOC_VINCULADOS_VISOR : public Ventana {
+class NARO_FR_DOC_VINCULADOS_VISOR : public Ventana, public AperturaVisorVinculados {
     Q_OBJECT
     Q_PROPERTY(bool L_DESDE_MENU MEMBER L_DESDE_MENU)
     Q_PROPERTY(bool L_Refrescar MEMBER L_Refrescar)
 public:
     explicit NARO_FR_DOC_VINCULADOS_VISOR(QWidget* parent = nullptr);
+
+    // Placing mode is settled when the window loads: a window already shown keeps its buttons.
+    void Prepara_Visor(bool desdeMenu) override
+    {
+        if (!cargada_)
+            L_DESDE_MENU = desdeMenu;
+    }
 
     bool L_DESDE_MENU = false;
     bool L_Refrescar = false;

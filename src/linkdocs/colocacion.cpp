@@ -47,8 +47,9 @@ int colocar(Conexion& con, int proyecto, int carpeta, const Modelo& m, const Dat
     const int id = Dame_Max_Id(con, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"));
     con.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, "
                                "DETALLE, CARPETA, ESTADO, COLOR, CODIGO, CATEGORIA, IDIOMA, ORIGEN, COD_FICHERO_1, "
-                               "ORIGINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 9, 1, 5, ?, 0)"),
-                {id, proyecto, d.referencia, bis, kTipoVinculado, d.nombre, d.detalle, carpeta, m.id, m.idDocumento});
+                               "ORIGINAL, COD_FICHERO_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 9, 1, 5, ?, 0, ?)"),
+                {id, proyecto, d.referencia, bis, m.tipo, d.nombre, d.detalle, carpeta, m.id, m.idDocumento,
+                 m.protegido ? QVariant(m.protegido) : QVariant()});
     t.commit();
     return id;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Placing a document of a linked-document model in the open project's folder tree: one row of
-// PRO_DOCUMENTOS_FICHEROS of type 13, category 9, whose CODIGO names the model, filed in a folder.
+// PRO_DOCUMENTOS_FICHEROS of type 13 (15 for a merged model), category 9, whose CODIGO names the model, filed in a folder.
 #include <QString>
 #include <optional>
 
@@ -14,7 +14,9 @@ struct Modelo {
     QString codigo;
     QString descripcion;   // short description
     QString referencia;
-    int idDocumento = 0;   // the template's stored file
+    int idDocumento = 0;   // the template's stored file (a merged model: its linked model)
+    int tipo = 13;         // 13 a linked document, 15 a merged one
+    int protegido = 0;     // a merged model: its protected document; 0 for a linked one
 };
 
 // The BIS number a new document of `referencia` takes when the project already has documents of that
@@ -43,5 +45,7 @@ QString textoNodo(const Modelo& m, int bis);
 inline constexpr int kTipoVinculado = 13;
 inline constexpr int kImagenVinculado = kTipoVinculado * 2 + 3;
 inline constexpr int kColorSinTocar = 16576;
+inline constexpr int kTipoFusionado = 15;
+inline constexpr int kImagenFusionado = kTipoFusionado * 2 + 3;
 
 }  // namespace colocacion

@@ -169,12 +169,17 @@ int grabarAlta(Conexion& con, const Alta& a)
     return id;
 }
 
-bool esCopia(Conexion& con, int proyecto, const QString& codigo)
+bool esCopiaElemento(Conexion& con, int proyecto, const QString& elemento, const QString& codigo)
 {
     return !con.consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND "
-                                        "COD_ELEMENTO = 'DOCUMENTOS_VINCULADOS' AND NOMBRE_ELEMENTO = ? AND ESTADO = 'C'"),
-                         {proyecto, codigo})
+                                        "COD_ELEMENTO = ? AND NOMBRE_ELEMENTO = ? AND ESTADO = 'C'"),
+                         {proyecto, elemento, codigo})
                 .Eof();
+}
+
+bool esCopia(Conexion& con, int proyecto, const QString& codigo)
+{
+    return esCopiaElemento(con, proyecto, QStringLiteral("DOCUMENTOS_VINCULADOS"), codigo);
 }
 
 Baja estadoBaja(Conexion& con, int id, int proyecto, int nivelUsuario)

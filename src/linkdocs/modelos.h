@@ -96,6 +96,8 @@ Baja estadoBaja(Conexion& con, int id, int proyecto, int nivelUsuario);
 bool retirar(Conexion& con, int id);
 // True when the open project records the model (by code) as a copy: 'C' in PRO_SINCRONIZACION.
 bool esCopia(Conexion& con, int proyecto, const QString& codigo);
+// The same for any synchronised element (COD_ELEMENTO).
+bool esCopiaElemento(Conexion& con, int proyecto, const QString& elemento, const QString& codigo);
 // Copies a model and all its assignments under `codigo` (trimmed), in one transaction: not a system
 // model, the copying user's level. Returns the new id.
 int copiar(Conexion& con, int id, const QString& codigo, int nivelUsuario);

@@ -4,7 +4,12 @@
 // template of the catalogue (USU_DOCUMENTOS 7001, stored file 7001) made as a workbook of two sheets.
 #include "support/db/base_prueba.h"
 
+#include "core/interfaces/ventana_principal.h"
 #include "linkdocs/asignaciones.h"
+#include "platform/widgets/tree.h"
+#include "platform/widgets/window_registry.h"
+
+#include <QWidget>
 
 #include <QByteArray>
 
@@ -26,6 +31,18 @@ protected:
     static void abreProyecto(int nivel = 3);
     // One assignment of every source kind, on two sheets.
     static std::vector<asignaciones::Asignacion> todasLasClases();
+};
+
+// A main window reduced to its project tree, reached as the program reaches the loaded frame's.
+class MarcoConArbol : public QWidget, public VentanaPrincipal {
+public:
+    MarcoConArbol() : arbol(new Tree(this)) { WindowRegistry::instance().track(this, "NARO_FR_MENU"); }
+    void Carga_Proyecto_Completo(int) override {}
+    void Carga_Proyectos_Usuario(int) override {}
+    void Recarga_Menu() override {}
+    void Cargar_Sistema_Referencia(Tree*, int, const QString&) override {}
+    Tree* arbolProyecto() override { return arbol; }
+    Tree* arbol;
 };
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -32,18 +32,6 @@ void registrarVentanas_linkdocs();
 
 namespace {
 
-// A main window reduced to its project tree, reached as the program reaches the loaded frame's.
-class MarcoConArbol : public QWidget, public VentanaPrincipal {
-public:
-    MarcoConArbol() : arbol(new Tree(this)) { WindowRegistry::instance().track(this, "NARO_FR_MENU"); }
-    void Carga_Proyecto_Completo(int) override {}
-    void Carga_Proyectos_Usuario(int) override {}
-    void Recarga_Menu() override {}
-    void Cargar_Sistema_Referencia(Tree*, int, const QString&) override {}
-    Tree* arbolProyecto() override { return arbol; }
-    Tree* arbol;
-};
-
 class VentanasVinculados : public DatosVinculados {
 protected:
     QTemporaryDir carpeta;

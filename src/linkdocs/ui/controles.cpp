@@ -69,10 +69,61 @@ bool arrastraFila(Grid* g, QEvent* e, const QString& mime)
     return true;
 }
 
-void refrescaVisor()
+void refrescaVisor(const QString& visor)
 {
-    if (QWidget* v = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR")))
+    if (QWidget* v = WindowRegistry::instance().findLoaded(visor))
         v->setProperty("L_Refrescar", true);
+}
+
+void preparaGridModelos(Grid* g, int columnas)
+{
+    struct Columna {
+        const char* titulo;
+        const char* clave;
+        bool oculta;
+    };
+    static const Columna kColumnas[] = {
+        {"Id", "ID", true},
+        {"Código", "CODIGO", false},
+        {"Descripción", "DESCRIPCION", false},
+        {"Plantilla origen", "REFERENCIA", false},
+        {"Id_Documento", "ID_DOCUMENTO", true},
+        {"Fecha Desde", "FECHA_DESDE", false},
+        {"Fecha Fin", "FECHA_FIN", false},
+        {"Id_Proyecto", "ID_PROYECTO", true},
+        {"Bloque_Sistema", "BLOQUE_SISTEMA", true},
+        {"Id_DoneEx", "DOCUMENTO_DONEEX", true},
+    };
+    g->clearRows();
+    g->setFixedRows(1);
+    g->setCols(columnas);
+    for (int c = 0; c < columnas; ++c) {
+        g->setColumnCaption(c, QString::fromUtf8(kColumnas[c].titulo));
+        g->setColumnKey(c, QString::fromLatin1(kColumnas[c].clave));
+        g->setColHidden(c, kColumnas[c].oculta);
+    }
+}
+
+bool sigueLaBaja(const modelos::Baja& b)
+{
+    if (b.copia) {
+        MsgBox(QStringLiteral("El modelo es una copia de otra base de datos y no se puede dar de baja aquí."),
+               Boton::Aceptar, Icono::Exclamacion);
+        return false;
+    }
+    if (b.vigente && b.sinPermiso) {
+        MsgBox(QStringLiteral("No tiene permisos para dar de baja la plantilla seleccionada."), Boton::Aceptar,
+               Icono::Exclamacion);
+        return false;
+    }
+    if (b.vigente && b.sistema) {
+        MsgBox(QStringLiteral("El documento vinculado no se puede dar de baja porque es un documento del sistema."),
+               Boton::Aceptar, Icono::Informacion);
+        return false;
+    }
+    return !b.otrosProyectos ||
+           MsgBoxBorrar(QStringLiteral("Existen otros proyectos que utilizan la plantilla que quiere dar de baja. ¿Continuar?"),
+                        Icono::Exclamacion) == Boton::Si;
 }
 
 }  // namespace vinculados_ui

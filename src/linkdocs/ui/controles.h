@@ -1,6 +1,8 @@
 #pragma once
 // Small builders and helpers the linked-document windows share: named buttons and labels, showing a
 // window of this area on screen within the available area, and finding or making one by name.
+#include "linkdocs/modelos.h"
+
 #include <QString>
 
 class Grid;
@@ -20,7 +22,13 @@ void muestra(QWidget* w);
 // On a mouse move over the grid's rows with the left button held, drags its current row under `mime`
 // (the row number as data); true when the drag ran.
 bool arrastraFila(Grid* g, QEvent* e, const QString& mime);
-// Marks the model viewer for a reload at its next activation, when it is open.
-void refrescaVisor();
+// Marks the model viewer `visor` for a reload at its next activation, when it is open.
+void refrescaVisor(const QString& visor = QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"));
+
+// Empties a model viewer's grid and gives it one heading row and its first `columnas` columns (9 for the
+// linked models, 10 for the merged ones, whose last column is the protected document).
+void preparaGridModelos(Grid* g, int columnas);
+// The retirement's refusals and its question about other projects, in order; true when it goes on.
+bool sigueLaBaja(const modelos::Baja& b);
 
 }  // namespace vinculados_ui

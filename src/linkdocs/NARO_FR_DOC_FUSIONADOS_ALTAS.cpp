@@ -1,0 +1,332 @@
+#include "linkdocs/NARO_FR_DOC_FUSIONADOS_ALTAS.h"
+
+#include "core/conexion.h"
+#include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/reloj.h"
+#include "core/usuario.h"
+#include "linkdocs/fusionados_modelos.h"
+#include "linkdocs/ui/controles.h"
+#include "platform/widgets/multi_column_combo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace vinculados_ui;
+
+namespace {
+
+QLineEdit* campoFusionado(QWidget* padre, const char* nombre, int largo)
+{
+    auto* t = new QLineEdit(padre);
+    t->setObjectName(QString::fromLatin1(nombre));
+    t->setMaxLength(largo);
+    return t;
+}
+
+QDateEdit* fechaFusionado(QWidget* padre, const char* nombre)
+{
+    auto* d = new QDateEdit(padre);
+    d->setObjectName(QString::fromLatin1(nombre));
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    d->setMaximumDate(QDate(9999, 12, 31));
+    return d;
+}
+
+MultiColumnCombo* listaFusionado(QWidget* padre, const char* nombre, const QStringList& columnas, int mostrada)
+{
+    auto* c = new MultiColumnCombo(padre);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->setColumns(columnas);
+    c->setBoundColumn(0);
+    c->setDisplayColumn(mostrada);
+    c->setColumnHidden(0, true);
+    c->setMinimumContentsLength(24);
+    return c;
+}
+
+}  // namespace
+
+NARO_FR_DOC_FUSIONADOS_ALTAS::NARO_FR_DOC_FUSIONADOS_ALTAS(QWidget* parent)
+    : Ventana(parent)
+{
+    setObjectName(QStringLiteral("NARO_FR_DOC_FUSIONADOS_ALTAS"));
+    setWindowTitle(QStringLiteral("Gestión de documentos fusionados"));
+    CBB_VINCULADO = listaFusionado(
+        this, "CBB_VINCULADO",
+        {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
+         QStringLiteral("ID_DOCUMENTO"), QStringLiteral("BLOQUE_SISTEMA")},
+        1);
+    CBB_VINCULADO->setColumnHidden(4, true);
+    CBB_VINCULADO->setColumnHidden(5, true);
+    CBB_DOCUMENTOS_PROTEC =
+        listaFusionado(this, "CBB_DOCUMENTOS_PROTEC",
+                       {QStringLiteral("ID"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
+                        QStringLiteral("ID_DOCUMENTO"), QStringLiteral("BLOQUE_SISTEMA")},
+                       1);
+    CBB_DOCUMENTOS_PROTEC->setColumnHidden(3, true);
+    CBB_DOCUMENTOS_PROTEC->setColumnHidden(4, true);
+    LB_REF = etiqueta(this, "LB_REF", {});
+    LB_NOMBRE = etiqueta(this, "LB_NOMBRE", {});
+    LB_ID = etiqueta(this, "LB_ID", {});
+    LB_ID->hide();
+    TB_CODIGO = campoFusionado(this, "TB_CODIGO", 100);
+    TB_DESCRIPCION_CORTA = campoFusionado(this, "TB_DESCRIPCION_CORTA", 255);
+    TB_DESCRIPCION = campoFusionado(this, "TB_DESCRIPCION", 2000);
+    TB_FICHERO_DATOS = campoFusionado(this, "TB_FICHERO_DATOS", 200);
+    auto* frm_DHS = new QGroupBox(QStringLiteral("Tipo vinculación:"), this);
+    frm_DHS->setObjectName(QStringLiteral("frm_DHS"));
+    OPT_GENERICO = new QRadioButton(QStringLiteral("Genérico"), frm_DHS);
+    OPT_GENERICO->setObjectName(QStringLiteral("OPT_GENERICO"));
+    OPT_PROYECTO = new QRadioButton(QStringLiteral("De proyecto"), frm_DHS);
+    OPT_PROYECTO->setObjectName(QStringLiteral("OPT_PROYECTO"));
+    auto* lt = new QHBoxLayout(frm_DHS);
+    lt->addWidget(OPT_GENERICO);
+    lt->addWidget(OPT_PROYECTO);
+    lt->addStretch(1);
+    DT_INI = fechaFusionado(this, "DT_INI");
+    DT_FIN = fechaFusionado(this, "DT_FIN");
+    CB_GRABAR = boton(this, "CB_GRABAR", QStringLiteral("Grabar"), QStringLiteral("Grabar el documento fusionado"));
+    CB_NUEVO = boton(this, "CB_NUEVO", QStringLiteral("Nuevo"), QStringLiteral("Nuevo documento fusionado"));
+    CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
+
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(CB_GRABAR);
+    botones->addWidget(CB_NUEVO);
+    botones->addWidget(CB_SALIR);
+    botones->addStretch(1);
+    auto* campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Documento vinculado:"), CBB_VINCULADO);
+    auto* vinculado = new QHBoxLayout;
+    vinculado->addWidget(LB_REF);
+    vinculado->addSpacing(12);
+    vinculado->addWidget(LB_NOMBRE, 1);
+    campos->addRow(QStringLiteral("Referencia:"), vinculado);
+    campos->addRow(QStringLiteral("Documento protegido:"), CBB_DOCUMENTOS_PROTEC);
+    campos->addRow(QStringLiteral("Código:"), TB_CODIGO);
+    campos->addRow(QStringLiteral("Descripción corta:"), TB_DESCRIPCION_CORTA);
+    campos->addRow(QStringLiteral("Descripción:"), TB_DESCRIPCION);
+    campos->addRow(QStringLiteral("Nombre del fichero de datos:"), TB_FICHERO_DATOS);
+    campos->addRow(frm_DHS);
+    auto* fechas = new QHBoxLayout;
+    fechas->addWidget(DT_INI);
+    fechas->addSpacing(12);
+    fechas->addWidget(new QLabel(QStringLiteral("Fecha fin:"), this));
+    fechas->addWidget(DT_FIN);
+    fechas->addStretch(1);
+    campos->addRow(QStringLiteral("Fecha inicio:"), fechas);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(botones);
+    todo->addLayout(campos);
+    todo->addStretch(1);
+    resize(640, 420);
+
+    for (QLineEdit* t : {TB_CODIGO, TB_DESCRIPCION_CORTA, TB_DESCRIPCION})
+        connect(t, &QLineEdit::textEdited, this, [this] { cambios_ = true; });
+    for (QDateEdit* d : {DT_INI, DT_FIN})
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (!cargando_)
+                cambios_ = true;
+        });
+    connect(OPT_PROYECTO, &QRadioButton::clicked, this, [this] { cambios_ = true; });
+    connect(CBB_VINCULADO, qOverload<int>(&QComboBox::activated), this, [this](int) { eligeVinculado(); });
+    connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
+    connect(CB_NUEVO, &QPushButton::clicked, this, [this] { CB_NUEVO_Click(); });
+    connect(CB_SALIR, &QPushButton::clicked, this, [this] { Salir_Ventana(); });
+}
+
+bool NARO_FR_DOC_FUSIONADOS_ALTAS::Abrir(bool modificacion, int id, const QString& referencia)
+{
+    if (isVisible() && cambios_) {
+        MsgBox(QStringLiteral("Existen modificaciones no guardadas en el documento fusionado abierto."), Boton::Aceptar,
+               Icono::Exclamacion);
+        raise();
+        return false;
+    }
+    L_Modificacion = modificacion;
+    L_ID = id;
+    L_REF = referencia;
+    cargando_ = true;
+    int longitud = 0;
+    Pinta_Fondo(longitud);
+    for (QLabel* l : {LB_REF, LB_NOMBRE, LB_ID})
+        l->clear();
+    TB_FICHERO_DATOS->clear();
+    CB_NUEVO->setEnabled(true);
+    TB_CODIGO->setEnabled(true);
+    Limpia_Campos();
+    OPT_GENERICO->setChecked(true);
+    Carga_Vinculados();
+    Carga_Protegidos();
+    if (L_Modificacion) {
+        TB_CODIGO->setEnabled(false);
+        Cargar_Modelo();
+    }
+    cargando_ = false;
+    cambios_ = false;
+    return true;
+}
+
+void NARO_FR_DOC_FUSIONADOS_ALTAS::Carga_Vinculados()
+{
+    Proceso p(QStringLiteral("Carga_Vinculados"));
+    CBB_VINCULADO->clearRows();
+    OPT_GENERICO->setEnabled(true);
+    const auto lista = trap([] { return modelos_fusionados::vinculados(G_Conexion); });
+    if (!lista)
+        return;
+    if (lista->empty()) {
+        MsgBox(QStringLiteral("No existen ficheros vinculados registrados del proyecto activo"), Boton::Aceptar,
+               Icono::Informacion);
+        return;
+    }
+    for (const modelos::Cabecera& c : *lista)
+        CBB_VINCULADO->addRow({QString::number(c.id), c.codigo, c.referencia, c.descripcionCorta,
+                               c.idDocumento ? QString::number(*c.idDocumento) : QString(),
+                               QString::number(c.bloqueoSistema)});
+    CBB_VINCULADO->setCurrentIndex(-1);
+}
+
+void NARO_FR_DOC_FUSIONADOS_ALTAS::Carga_Protegidos()
+{
+    Proceso p(QStringLiteral("Carga_Protegidos"));
+    CBB_DOCUMENTOS_PROTEC->clearRows();
+    const auto lista = trap([] { return modelos_fusionados::protegidos(G_Conexion); });
+    if (!lista)
+        return;
+    for (const modelos_fusionados::Protegido& d : *lista)
+        CBB_DOCUMENTOS_PROTEC->addRow({QString::number(d.id), d.referencia, d.nombre, QStringLiteral("1")});
+    CBB_DOCUMENTOS_PROTEC->setCurrentIndex(-1);
+}
+
+void NARO_FR_DOC_FUSIONADOS_ALTAS::eligeVinculado()
+{
+    LB_REF->setText(CBB_VINCULADO->columnValue(2));
+    LB_NOMBRE->setText(CBB_VINCULADO->columnValue(3));
+    LB_ID->setText(CBB_VINCULADO->columnValue(4));
+}
+
+void NARO_FR_DOC_FUSIONADOS_ALTAS::Cargar_Modelo()
+{
+    Proceso p(QStringLiteral("Cargar_Modelo"));
+    const auto f = trap([this] { return modelos_fusionados::cargarVigente(G_Conexion, L_ID); });
+    if (!f || !*f)
+        return;
+    const modelos_fusionados::Fusionado& m = **f;
+    TB_CODIGO->setText(m.codigo);
+    TB_DESCRIPCION->setText(m.descripcion);
+    TB_DESCRIPCION_CORTA->setText(m.descripcionCorta);
+    DT_INI->setDate(m.inicio);
+    DT_FIN->setDate(m.fin);
+    (m.idProyecto != 0 ? OPT_PROYECTO : OPT_GENERICO)->setChecked(true);
+    if (CBB_VINCULADO->selectByKey(QString::number(m.idVinculado)))
+        eligeVinculado();
+    CBB_DOCUMENTOS_PROTEC->selectByKey(QString::number(m.idProtegido));
+    TB_FICHERO_DATOS->setText(m.ficheroDatos);
+    CB_NUEVO->setEnabled(false);
+}
+
+void NARO_FR_DOC_FUSIONADOS_ALTAS::Limpia_Campos()
+{
+    const bool antes = cargando_;
+    cargando_ = true;
+    TB_CODIGO->clear();
+    TB_DESCRIPCION->clear();
+    TB_DESCRIPCION_CORTA->clear();
+    OPT_GENERICO->setEnabled(false);
+    DT_INI->setDate(QDate::currentDate());
+    DT_FIN->setDate(modelos::kFinAbierto);
+    cargando_ = antes;
+}
+
+void NARO_FR_DOC_FUSIONADOS_ALTAS::CB_NUEVO_Click()
+{
+    Limpia_Campos();
+}
+
+bool NARO_FR_DOC_FUSIONADOS_ALTAS::grabar()
+{
+    Proceso p(QStringLiteral("CB_Grabar_Click"));
+    Reloj espera;
+    modelos_fusionados::Alta a;
+    a.modificacion = L_Modificacion;
+    a.id = L_ID;
+    a.codigo = TB_CODIGO->text();
+    a.generico = OPT_GENERICO->isChecked();
+    a.proyecto = G_Proyecto.ID.toInt();
+    a.referencia = LB_REF->text();
+    a.descripcionCorta = TB_DESCRIPCION_CORTA->text();
+    a.descripcion = TB_DESCRIPCION->text();
+    a.idVinculado = CBB_VINCULADO->value().toInt();
+    a.idProtegido = CBB_DOCUMENTOS_PROTEC->value().toInt();
+    a.ficheroDatos = TB_FICHERO_DATOS->text();
+    a.inicio = DT_INI->date();
+    a.fin = DT_FIN->date();
+    a.nivel = G_Usuario.NIVEL;
+    const auto rechazo = trap([&] { return modelos_fusionados::comprobar(G_Conexion, a); });
+    if (!rechazo)
+        return false;
+    if (!rechazo->texto.isEmpty()) {
+        MsgBox(rechazo->texto, Boton::Aceptar, Icono::Exclamacion);
+        if (rechazo->campo == QLatin1String("vinculado"))
+            CBB_VINCULADO->setFocus();
+        else if (rechazo->campo == QLatin1String("protegido"))
+            CBB_DOCUMENTOS_PROTEC->setFocus();
+        else if (rechazo->campo == QLatin1String("codigo"))
+            TB_CODIGO->setFocus();
+        else if (rechazo->campo == QLatin1String("fichero"))
+            TB_FICHERO_DATOS->setFocus();
+        return false;
+    }
+    if (!trap([&] { return modelos_fusionados::grabar(G_Conexion, a); })) {
+        MsgBox(QStringLiteral("No se ha podido grabar el documento fusionado; queda como estaba."), Boton::Aceptar,
+               Icono::Critico);
+        return false;
+    }
+    cambios_ = false;
+    TB_CODIGO->setEnabled(false);
+    return true;
+}
+
+void NARO_FR_DOC_FUSIONADOS_ALTAS::CB_GRABAR_Click()
+{
+    if (grabar()) {
+        QApplication::processEvents();
+        Salir_Ventana();
+    }
+}
+
+bool NARO_FR_DOC_FUSIONADOS_ALTAS::Salir_Ventana()
+{
+    return close();
+}
+
+bool NARO_FR_DOC_FUSIONADOS_ALTAS::Cerrar_Ventana_Pregunta()
+{
+    return close();
+}
+
+// A refused save keeps the window open with what was typed: closing would lose it.
+void NARO_FR_DOC_FUSIONADOS_ALTAS::closeEvent(QCloseEvent* evento)
+{
+    if (cambios_ &&
+        MsgBox(QStringLiteral("Existen modificaciones no guardadas. ¿Guardar?"), Boton::Si | Boton::No,
+               Icono::Pregunta) == Boton::Si &&
+        !grabar()) {
+        evento->ignore();
+        return;
+    }
+    cambios_ = false;
+    refrescaVisor(QStringLiteral("NARO_FR_DOC_FUSIONADOS_VISOR"));
+    Ventana::closeEvent(evento);
+}
