@@ -223,6 +223,34 @@ TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)
 
 // The shared record window asked to show another record while it holds changes of the first: it asks;
 // on No it keeps its own record, on Yes it loads the other one, and a save then writes only that one.
+// With no project open a register has nowhere to keep its records: "Alta" says so, and a record window
+// already open writes nothing when saved.
+TEST_F(VentanasRiesgos, SinProyectoAbiertoNoSeGrabaNada)
+{
+    auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
+    lista->CB_NUEVO->click();
+    QPointer<NARO_FR_RIESGOS> r = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
+    ASSERT_TRUE(r);
+    QTest::keyClicks(r->TB_DESCRIPCION_CORTA, "Sin proyecto");
+    r->TB_DESCRIPCION->setPlainText("Riesgo tecleado antes de cerrar el proyecto");
+    r->GRID->setText(1, 1, "Ventas");
+    r->Slider1->setValue(2);
+
+    G_Proyecto.ID = QStringLiteral("0");
+    mensajes::limpiar();
+    r->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos().value(0), kSinProyectoRegistros);
+    EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO IN (0, ?)", {kProyectoVentanas})
+                  .valor(0, 0)
+                  .toInt(),
+              0);
+
+    mensajes::limpiar();
+    lista->CB_NUEVO->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{kSinProyectoRegistros});
+    con().ejecuta("DELETE FROM PRO_RIESGOS WHERE ID_PROYECTO = 0");
+}
+
 TEST_F(VentanasRiesgos, OtroRegistroSeCargaYNuncaSeGrabaEncima)
 {
     const int a = riesgo("Riesgo A");

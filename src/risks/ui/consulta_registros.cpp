@@ -228,6 +228,11 @@ void ConsultaRegistros::CB_NUEVO_Click()
 {
     if (Referencia_Llamante != 0)
         return;
+    // Risks and controls belong to a project: without one open there is nowhere to keep them.
+    if (G_Proyecto.ID.toInt() <= 0) {
+        MsgBox(kSinProyectoRegistros, Boton::Aceptar);
+        return;
+    }
     if (FichaRegistro* f = Ficha_Compartida(tipo_)) {
         if (f->Muestra_Registro(QStringLiteral("A"), QString()))
             f->show();

@@ -1,6 +1,7 @@
 #include "risks/ui/ficha_registro.h"
 
 #include "core/mensajes.h"
+#include "core/proyecto.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 #include "risks/ui/consulta_registros.h"
@@ -288,6 +289,10 @@ void FichaRegistro::Recibe_Vinculos(const QString& lista, const QString& descrip
 
 void FichaRegistro::grabaConMensajes(const std::function<std::optional<int>()>& grabar, const QString& descripcionCorta)
 {
+    if (G_Proyecto.ID.toInt() <= 0) {
+        MsgBox(kSinProyectoRegistros, Boton::Aceptar);
+        return;
+    }
     const auto hecho = trap(grabar);
     if (!hecho) {
         // Nothing was written (the transaction rolled back): the typed record stays on screen to try again.

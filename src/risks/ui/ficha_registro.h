@@ -8,6 +8,10 @@
 
 #include <QString>
 
+// Said when a risk or control would be written with no project open.
+inline const QString kSinProyectoRegistros =
+    QStringLiteral("Abra un proyecto para dar de alta y grabar sus riesgos y controles.");
+
 class Grid;
 class QComboBox;
 class QFrame;
