@@ -236,3 +236,16 @@ void Carga_Variable_G_Proyecto(const QString& id)
                 g.Descripcion_Sistema_Ref = r.Fields("DESCRIPCION").toString();
         });
 }
+
+QString condicionMiembroProyecto(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("(%1SOCIO = ? OR %1GERENTE = ? OR %1JEFE_EQUIPO = ? "
+                          "OR CONCAT('$', %1USUARIOS_PERMITIDOS, '$') LIKE CONCAT('%$', ?, '$%'))")
+        .arg(a);
+}
+
+QVector<QVariant> parametrosMiembroProyecto(int usuario)
+{
+    return {usuario, usuario, usuario, QString::number(usuario)};
+}

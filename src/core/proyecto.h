@@ -3,6 +3,8 @@
 #include "core/usuario.h"
 
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <functional>
 
 struct DatosProyecto {
@@ -57,3 +59,9 @@ void Pon_Titulo_Principal(std::function<void(const QString&)> poner);
 
 // The caption for the project in G_Proyecto and the working mode in G_Modo_Funcionamiento.
 QString Titulo_Proyecto();
+
+// The projects a user works on: partner, manager or team leader of it, or an exact entry of its "$"-list
+// of permitted users (5 is not in "15$51"; a NULL column matches nobody). A condition on USU_PROYECTOS
+// under `alias` (empty: no alias), and the values it binds, in order.
+QString condicionMiembroProyecto(const QString& alias = QString());
+QVector<QVariant> parametrosMiembroProyecto(int usuario);

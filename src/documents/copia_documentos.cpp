@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/identificadores.h"
 #include "core/nodos_proyecto.h"
+#include "core/proyecto.h"
 
 namespace copia_documentos {
 
@@ -10,17 +11,6 @@ namespace {
 
 const QString kSinAcceso =
     QStringLiteral("No pertenece al equipo del proyecto elegido: no puede copiar sus documentos.");
-
-// The user among the project's people or its "$"-list of permitted users (exact entries: 5 is not in
-// "15$51"); a NULL column matches nobody.
-const QString kCondicionMiembro = QStringLiteral(
-    "(SOCIO = ? OR GERENTE = ? OR JEFE_EQUIPO = ? "
-    "OR CONCAT('$', USUARIOS_PERMITIDOS, '$') LIKE CONCAT('%$', ?, '$%'))");
-
-QVector<QVariant> parametrosMiembro(int usuario)
-{
-    return {usuario, usuario, usuario, QString::number(usuario)};
-}
 
 QVariant textoRecortado(const QVariant& v)
 {
@@ -59,8 +49,8 @@ int carpetaEquivalente(const QList<CarpetaDestino>& carpetas, int sinClasificar,
 QList<ProyectoOrigen> proyectosUsuario(Conexion& con, int usuario)
 {
     const Recordset r = con.consulta(
-        QStringLiteral("SELECT ID, CODIGO, DESCRIPCION FROM USU_PROYECTOS WHERE ") + kCondicionMiembro,
-        parametrosMiembro(usuario));
+        QStringLiteral("SELECT ID, CODIGO, DESCRIPCION FROM USU_PROYECTOS WHERE ") + condicionMiembroProyecto(),
+        parametrosMiembroProyecto(usuario));
     QList<ProyectoOrigen> lista;
     for (long i = 0; i < r.RecordCount(); ++i)
         lista.append({r.valor(i, 0).toInt(), r.valor(i, 1).toString(), r.valor(i, 2).toString()});
@@ -70,8 +60,8 @@ QList<ProyectoOrigen> proyectosUsuario(Conexion& con, int usuario)
 bool esMiembro(Conexion& con, int proyecto, int usuario)
 {
     QVector<QVariant> p{proyecto};
-    p += parametrosMiembro(usuario);
-    return con.consulta(QStringLiteral("SELECT ID FROM USU_PROYECTOS WHERE ID = ? AND ") + kCondicionMiembro, p)
+    p += parametrosMiembroProyecto(usuario);
+    return con.consulta(QStringLiteral("SELECT ID FROM USU_PROYECTOS WHERE ID = ? AND ") + condicionMiembroProyecto(), p)
                .RecordCount() > 0;
 }
 

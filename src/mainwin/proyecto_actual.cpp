@@ -1,6 +1,7 @@
 #include "mainwin/proyecto_actual.h"
 
 #include "core/bd_datos.h"
+#include "core/proyecto.h"
 
 #include <QDate>
 #include <QVector>
@@ -8,16 +9,6 @@
 namespace proyecto_actual {
 
 namespace {
-
-// Membership of the user (bound twice: for the people columns and for the permitted list).
-const QString kMiembro = QStringLiteral(
-    "(p.GERENTE = ? OR p.JEFE_EQUIPO = ? OR p.SOCIO = ?"
-    " OR CONCAT('$', p.USUARIOS_PERMITIDOS, '$') LIKE CONCAT('%$', ?, '$%'))");
-
-QVector<QVariant> miembro(int usuario)
-{
-    return {usuario, usuario, usuario, QString::number(usuario)};
-}
 
 QString textoProyectoActual(const QVariant& v)
 {
@@ -53,8 +44,8 @@ QList<Cliente> clientesUsuario(int usuario)
     Recordset rs = BD_Datos::Abre_Recordset(
         QStringLiteral("SELECT c.ID, c.CODIGO, c.TIPO, c.RAZON_SOCIAL, c.NOMBRE, c.APELLIDOS FROM USU_CLIENTES c"
                        " WHERE c.ID IN (SELECT p.CLIENTE FROM USU_PROYECTOS p WHERE ") +
-            kMiembro + QStringLiteral(") ORDER BY c.CODIGO"),
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, miembro(usuario));
+            condicionMiembroProyecto(QStringLiteral("p")) + QStringLiteral(") ORDER BY c.CODIGO"),
+        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, parametrosMiembroProyecto(usuario));
     if (!rs.estaAbierto())
         return out;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -69,11 +60,11 @@ QList<Cliente> clientesUsuario(int usuario)
 
 QList<Proyecto> proyectosUsuario(int usuario, std::optional<int> cliente)
 {
-    QVector<QVariant> p = miembro(usuario);
+    QVector<QVariant> p = parametrosMiembroProyecto(usuario);
     QString sql = QStringLiteral(
         "SELECT p.ID, p.CODIGO, p.DESCRIPCION, p.FECHA_CIERRE,"
         " (SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS c WHERE c.NIVEL = 1 AND c.ID_PROYECTO = p.ID) AS TOTAL"
-        " FROM USU_PROYECTOS p WHERE ") + kMiembro;
+        " FROM USU_PROYECTOS p WHERE ") + condicionMiembroProyecto(QStringLiteral("p"));
     if (cliente) {
         sql += QStringLiteral(" AND p.CLIENTE = ?");
         p << *cliente;
@@ -96,10 +87,10 @@ QList<Proyecto> proyectosUsuario(int usuario, std::optional<int> cliente)
 
 bool esMiembro(int usuario, int proyecto)
 {
-    QVector<QVariant> p = miembro(usuario);
+    QVector<QVariant> p = parametrosMiembroProyecto(usuario);
     p << proyecto;
-    return primerEntero(QStringLiteral("SELECT p.ID FROM USU_PROYECTOS p WHERE ") + kMiembro +
-                            QStringLiteral(" AND p.ID = ?"),
+    return primerEntero(QStringLiteral("SELECT p.ID FROM USU_PROYECTOS p WHERE ") +
+                            condicionMiembroProyecto(QStringLiteral("p")) + QStringLiteral(" AND p.ID = ?"),
                         p, QStringLiteral("ID"))
         .has_value();
 }
@@ -113,11 +104,11 @@ std::optional<int> ultimoProyecto(int usuario)
         return guardado;
 
     QVector<QVariant> p{usuario};
-    p << miembro(usuario);
+    p << parametrosMiembroProyecto(usuario);
     return primerEntero(
         QStringLiteral("SELECT m.ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO m JOIN USU_PROYECTOS p ON p.ID = m.ID_PROYECTO"
                        " WHERE m.ID_USUARIO = ? AND ") +
-            kMiembro + QStringLiteral(" ORDER BY m.ID_PROYECTO LIMIT 1"),
+            condicionMiembroProyecto(QStringLiteral("p")) + QStringLiteral(" ORDER BY m.ID_PROYECTO LIMIT 1"),
         p, QStringLiteral("ID_PROYECTO"));
 }
 
