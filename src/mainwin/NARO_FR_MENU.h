@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QIcon>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -73,6 +74,7 @@ public:
     QString proyectoElegido() const override;
     void quitaProyecto(const QString& id) override;
     QWidget* superficie() override;
+    void bloqueaEleccionProyecto(bool bloquear) override;
 
     // The pending cross-reference on CB_REF1/CB_REF2 and LB_MENSAJE_SISTEMA (NARO_FR_MENU_referencias.cpp).
     void estadoCambiado(const EstadoReferencia& estado) override;
@@ -220,6 +222,11 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // Enables or disables the project and client lists as the menu shown asks; while the choice is locked
+    // the change waits for the unlock.
+    void activaEleccionProyecto(bool activa);
+    // Enabled states of the project list and client controls when the project choice was locked.
+    std::optional<std::array<bool, 3>> eleccionBloqueada_;
     void creaBarraSuperior();
     void creaPanelMenu();
     void creaBarraHerramientas();

@@ -96,8 +96,7 @@ void NARO_FR_MENU::Carga_Menu_Tipo()
     const bool especial = hayFilas && CBB_TIPOS_MENU->columnValue(2) == kVerdadero;
     const int tipo = CBB_TIPOS_MENU->value().toInt();
     if (tipo == 4) {
-        CBB_PROYECTOS->setEnabled(false);
-        CBB_CLIENTES->setEnabled(false);
+        activaEleccionProyecto(false);
     }
     if (hayFilas && tipo != Tipo_Menu_Actual && Tipo_Menu_Actual != 0) {
         FR_EXPANSOR_NIVELES->hide();
@@ -223,8 +222,7 @@ void NARO_FR_MENU::Carga_Menus_Nivel_2(int Index)
     QFont letra = arbol->font();
 
     if (menus::esEspecial(codigo)) {
-        CBB_PROYECTOS->setEnabled(false);
-        CBB_CLIENTES->setEnabled(false);
+        activaEleccionProyecto(false);
         BN_NUMEROS->setChecked(true);
         Cargar_Sistema_Referencia(arbol, 1, G_Proyecto.ID);
         arbol->setNodeDragging(true);
@@ -235,8 +233,7 @@ void NARO_FR_MENU::Carga_Menus_Nivel_2(int Index)
     }
 
     const bool administracion = codigo.startsWith(QLatin1Char('4'));
-    CBB_PROYECTOS->setEnabled(!administracion);
-    CBB_CLIENTES->setEnabled(!administracion);
+    activaEleccionProyecto(!administracion);
     FR_EXPANSOR_NIVELES->hide();
     letra.setPointSize(10);
     arbol->setFont(letra);

@@ -73,3 +73,32 @@ QWidget* NARO_FR_MENU::superficie()
 {
     return PIC1;
 }
+
+void NARO_FR_MENU::bloqueaEleccionProyecto(bool bloquear)
+{
+    QWidget* const controles[] = {CBB_PROYECTOS, CB_CLIENTE, CBB_CLIENTES};
+    if (bloquear) {
+        if (eleccionBloqueada_)
+            return;  // already locked: keep the states from before the first lock
+        eleccionBloqueada_ = std::array<bool, 3>{};
+        for (size_t i = 0; i < 3; ++i) {
+            (*eleccionBloqueada_)[i] = controles[i]->isEnabled();
+            controles[i]->setEnabled(false);
+        }
+    } else if (eleccionBloqueada_) {
+        for (size_t i = 0; i < 3; ++i)
+            controles[i]->setEnabled((*eleccionBloqueada_)[i]);
+        eleccionBloqueada_.reset();
+    }
+}
+
+void NARO_FR_MENU::activaEleccionProyecto(bool activa)
+{
+    if (eleccionBloqueada_) {
+        (*eleccionBloqueada_)[0] = activa;
+        (*eleccionBloqueada_)[2] = activa;
+        return;
+    }
+    CBB_PROYECTOS->setEnabled(activa);
+    CBB_CLIENTES->setEnabled(activa);
+}

@@ -205,12 +205,20 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
     Form_Load();
 }
 
-NARO_FR_SINCRONIZAR::~NARO_FR_SINCRONIZAR() = default;
+NARO_FR_SINCRONIZAR::~NARO_FR_SINCRONIZAR()
+{
+    if (auto* principal = dynamic_cast<VentanaPrincipal*>(principal_.data()))
+        principal->bloqueaEleccionProyecto(false);
+}
 
 void NARO_FR_SINCRONIZAR::Form_Load()
 {
     int fondo = 0;
     Pinta_Fondo(fondo);
+    // The program's current project and client cannot change while a run may work on them.
+    principal_ = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
+    if (auto* principal = interfazDe<VentanaPrincipal>(principal_.data(), QStringLiteral("NARO_FR_MENU")))
+        principal->bloqueaEleccionProyecto(true);
     Carga_Servidor_Activo();
     Carga_BBDD();
     cmdActualizarServer->setVisible(sinc::perfilAdministrador(G_Usuario.Perfil));

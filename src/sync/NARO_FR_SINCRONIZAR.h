@@ -6,6 +6,7 @@
 #include "sync/conexiones_sinc.h"
 #include "sync/contexto.h"
 
+#include <QPointer>
 #include <vector>
 
 class QCheckBox;
@@ -78,6 +79,8 @@ private:
     sinc::Contexto contexto() const;
 
     std::vector<sinc::ServidorSinc> servidores_;
+    // The main window whose project choice this window locks while it is open.
+    QPointer<QWidget> principal_;
     std::vector<sinc::ProyectoServidor> proyectos_;
     sinc::Filas filas_;
     std::vector<QTreeWidgetItem*> items_;

@@ -48,6 +48,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <array>
 #include <memory>
 
 void registrarVentanas_mainwin();
@@ -950,3 +951,31 @@ TEST_F(ArbolVentana, OtroPapelRtfTrasLaPreguntaDeCierre)
 }
 
 }  // namespace
+
+// While another window locks the project choice, the project and client controls stay disabled, also when
+// the menu shown changes; the unlock gives them the states they would have had without the lock.
+TEST_F(ArbolVentana, EleccionDeProyectoBloqueadaMientrasOtraVentanaLaUsa)
+{
+    NARO_FR_MENU& w = *menu_;
+    const auto estados = [&w] {
+        return std::array<bool, 3>{w.CBB_PROYECTOS->isEnabled(), w.CB_CLIENTE->isEnabled(),
+                                   w.CBB_CLIENTES->isEnabled()};
+    };
+    w.Carga_Menu_Tipo();
+    const std::array<bool, 3> segunMenu = estados();
+    // States the menu did not set: the lock must not lose them.
+    w.CBB_PROYECTOS->setEnabled(!segunMenu[0]);
+    w.CB_CLIENTE->setEnabled(false);
+    w.CBB_CLIENTES->setEnabled(!segunMenu[2]);
+    const std::array<bool, 3> cerrados{false, false, false};
+
+    w.bloqueaEleccionProyecto(true);
+    EXPECT_EQ(estados(), cerrados);
+    w.bloqueaEleccionProyecto(true);  // a second lock does not take the locked states as the ones to restore
+    w.Carga_Menu_Tipo();
+    EXPECT_EQ(estados(), cerrados);
+    w.bloqueaEleccionProyecto(false);
+    EXPECT_EQ(estados(), (std::array<bool, 3>{segunMenu[0], false, segunMenu[2]}));
+    w.bloqueaEleccionProyecto(false);  // nothing locked: nothing changes
+    EXPECT_EQ(estados(), (std::array<bool, 3>{segunMenu[0], false, segunMenu[2]}));
+}

@@ -1,5 +1,7 @@
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/usuario.h"
+#include "platform/widgets/window_registry.h"
 #include "sync/NARO_FR_DEFINIR_BBDD.h"
 #include "sync/NARO_FR_SINCRONIZAR.h"
 #include "sync/dos_servidores.h"
@@ -190,6 +192,36 @@ TEST_F(VentanaSincronizar, CapturasEnPantallaReal)
     NARO_FR_DEFINIR_BBDD d;
     d.show();
     captura(&d, "definir_bbdd");
+}
+
+// A main window that records the locks of its project choice.
+class PrincipalDePrueba : public QWidget, public VentanaPrincipal {
+public:
+    void Carga_Proyecto_Completo(int) override {}
+    void Carga_Proyectos_Usuario(int) override {}
+    void Recarga_Menu() override {}
+    void Cargar_Sistema_Referencia(Tree*, int, const QString&) override {}
+    void bloqueaEleccionProyecto(bool bloquear) override { bloqueos << bloquear; }
+    QList<bool> bloqueos;
+};
+
+// The program's project and client cannot change while the window is open: it locks the main window's
+// choice on loading and unlocks it when it goes, also when the main window went first.
+TEST_F(VentanaSincronizar, BloqueaLaEleccionDeProyectoMientrasEstaAbierta)
+{
+    auto principal = std::make_unique<PrincipalDePrueba>();
+    WindowRegistry::instance().track(principal.get(), QStringLiteral("NARO_FR_MENU"));
+    {
+        NARO_FR_SINCRONIZAR v;
+        EXPECT_EQ(principal->bloqueos, QList<bool>{true});
+    }
+    EXPECT_EQ(principal->bloqueos, (QList<bool>{true, false}));
+    {
+        auto v = std::make_unique<NARO_FR_SINCRONIZAR>();
+        EXPECT_EQ(principal->bloqueos.size(), 3);
+        principal.reset();
+    }
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
 }
 
 }  // namespace

@@ -51,4 +51,7 @@ public:
     virtual QWidget* superficie() { return nullptr; }
     // Reads the open project's tasks again for the alert of the bar, after a task was saved or changed.
     virtual void Comprobar_Tareas() {}
+    // Locks the choice of the current project and client (the bar's project list and client controls) while
+    // a window that works on them is open; unlocking gives each control back the state it had when locked.
+    virtual void bloqueaEleccionProyecto(bool bloquear) { (void)bloquear; }
 };

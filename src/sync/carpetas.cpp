@@ -1,0 +1,165 @@
+#include "sync/carpetas.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "sync/propiedad.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace sinc {
+namespace {
+
+bool mismaCarpeta(const Nodo_Carpeta& a, const Nodo_Carpeta& b)
+{
+    return a.REFERENCIA == b.REFERENCIA && a.NOMBRE == b.NOMBRE && a.NIVEL == b.NIVEL;
+}
+
+const Nodo_Carpeta* carpetaDeOrigen(const ListaCarpetas& origen, int id)
+{
+    for (const Nodo_Carpeta& f : origen)
+        if (f.ID_Origen == id)
+            return &f;
+    return nullptr;
+}
+
+// Column names of the document table come from the server's own description of the origin row.
+QString nombreColumna(const QString& n)
+{
+    QString c = n;
+    c.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + c + QLatin1Char('`');
+}
+
+// The document's row at the origin; none for an identifier that is not a whole number (the server would
+// otherwise read the number it starts with).
+Recordset documentoEnOrigen(const Contexto& ctx, const QString& columnas, const QString& idDocumento)
+{
+    bool ok = false;
+    const int id = idDocumento.trimmed().toInt(&ok);
+    return ctx.origen->consulta(QStringLiteral("SELECT ") + columnas +
+                                    QStringLiteral(" FROM PRO_DOCUMENTOS_FICHEROS "
+                                                   "WHERE ID_PROYECTO = ? AND ID = ?"),
+                                {ctx.proyecto, ok ? QVariant(id) : QVariant()});
+}
+
+}  // namespace
+
+ReasignacionPadres Reasigna_Padres_a_Carpetas(const Contexto& ctx, const ListaCarpetas& origen,
+                                              const ListaCarpetas& destino)
+{
+    ReasignacionPadres r;
+    for (const Nodo_Carpeta& h : origen) {
+        if (h.PADRE == 0)
+            continue;  // a top folder
+        for (const Nodo_Carpeta& l : destino) {
+            // Only the counterpart of h that still carries the origin's parent number, and is not the same
+            // folder under the same identifier in both databases, needs a new parent.
+            if (!mismaCarpeta(h, l) || l.PADRE == 0 || l.PADRE != h.PADRE || h.ID_Origen == l.ID_Destino)
+                continue;
+            std::vector<int> candidatas;
+            if (const Nodo_Carpeta* f = carpetaDeOrigen(origen, h.PADRE))
+                for (const Nodo_Carpeta& e : destino)
+                    if (mismaCarpeta(*f, e) && e.ID_Destino != 0 &&
+                        std::find(candidatas.begin(), candidatas.end(), e.ID_Destino) == candidatas.end())
+                        candidatas.push_back(e.ID_Destino);
+            if (candidatas.empty()) {
+                r.sinPadre.push_back(l.ID_Destino);
+            } else if (candidatas.size() > 1) {
+                r.ambiguas.push_back(l.ID_Destino);
+            } else {
+                ctx.destino->ejecuta(
+                    QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET PADRE = ? WHERE ID_PROYECTO = ? AND ID = ?"),
+                    {candidatas.front(), ctx.proyecto, l.ID_Destino});
+            }
+        }
+    }
+    return r;
+}
+
+DocumentoOrigen Busca_Carpeta_En_Donde_Se_Encuentra(const Contexto& ctx, const FilaElemento& fila,
+                                                    const ListaCarpetas& destino, const QString& idDocumento)
+{
+    DocumentoOrigen d;
+    const Recordset r = documentoEnOrigen(
+        ctx, QStringLiteral("DETALLE, CARPETA, NOMBRE, IDDOC_DINAMICO, COD_FICHERO_1, REFERENCIA"), idDocumento);
+    if (!r.Eof()) {
+        d.encontrado = true;
+        d.carpetaOrigen = r.Fields(QStringLiteral("CARPETA")).toInt();
+        const auto texto = [](const QVariant& v) { return v.isNull() ? QStringLiteral("0") : v.toString(); };
+        if (fila.grupoElemento == QLatin1String("GRUPO_PROGRAMAS_TAREAS")) {
+            d.texto = texto(r.Fields(QStringLiteral("DETALLE")));
+            d.nombre = texto(r.Fields(QStringLiteral("NOMBRE")));
+        } else {
+            d.texto = texto(r.Fields(QStringLiteral("NOMBRE")));
+        }
+        d.idDinamico = r.Fields(QStringLiteral("IDDOC_DINAMICO")).toString();
+        d.codFichero = r.Fields(QStringLiteral("COD_FICHERO_1")).toInt();
+    }
+    if (d.carpetaOrigen == 0)
+        return d;  // no folder: none at the destination either
+    QSet<int> pares;
+    for (const Nodo_Carpeta& l : destino)
+        if (l.ID_Origen == d.carpetaOrigen && l.ID_Destino != 0)
+            pares.insert(l.ID_Destino);
+    if (pares.size() == 1)
+        d.carpetaDestino = *pares.begin();
+    d.carpetaAmbigua = pares.size() > 1;
+    return d;
+}
+
+DocumentoCreado Crea_Archivo_En_Carpeta(const Contexto& ctx, const FilaElemento& fila, const QString& idDocumento,
+                                        int carpeta, int codFichero, bool siguienteBis)
+{
+    DocumentoCreado d;
+    const Recordset o = documentoEnOrigen(ctx, QStringLiteral("*"), idDocumento);
+    if (o.Eof())
+        return d;  // gone from the origin: nothing to copy
+    const int bis = o.Fields(QStringLiteral("BIS")).toInt();
+    d.clave = o.Fields(QStringLiteral("REFERENCIA")).toString() + QLatin1Char('/') + QString::number(bis);
+    d.id = Dame_Max_Id_Sinc(ctx, 'D', QStringLiteral("PRO_DOCUMENTOS_FICHEROS"));
+    if (fila.codigoElemento == QLatin1String("TAREAS_PROGRAMAS")) {
+        d.codFichero = 0;  // a work program's document has no stored file of its own
+    } else if (o.Fields(QStringLiteral("TIPO")).toInt() == 15) {
+        const QVariant propio = o.Fields(QStringLiteral("COD_FICHERO_1"));
+        d.codFichero = propio.isNull() ? codFichero : propio.toInt();
+    } else {
+        d.codFichero = Dame_Max_Id_Sinc(ctx, 'D', QStringLiteral("PRO_FICHEROS"));
+    }
+    // The reference and bis are taken from their own columns, so a reference holding "/" stays whole.
+    QStringList columnas;
+    QStringList marcas;
+    QVector<QVariant> valores;
+    for (int i = 0; i < o.FieldCount(); ++i) {
+        const QString n = o.Column(i).name.toUpper();
+        QVariant v = o.Fields(i);
+        if (n == QLatin1String("ID"))
+            v = d.id;
+        else if (n == QLatin1String("BIS"))
+            v = bis + (siguienteBis ? 1 : 0);
+        else if (n == QLatin1String("CARPETA"))
+            v = carpeta;
+        else if (n == QLatin1String("COD_FICHERO_1"))
+            v = d.codFichero;
+        columnas << nombreColumna(o.Column(i).name);
+        marcas << QStringLiteral("?");
+        valores << v;
+    }
+    ctx.destino->ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (%1) VALUES (%2)")
+                             .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                         valores);
+    d.creado = true;
+    return d;
+}
+
+QString Dame_Descripcion_Actual(Conexion& c, int proyecto, const QString& agno, int version)
+{
+    const Recordset r =
+        c.consulta(QStringLiteral("SELECT DESCRIPCION_ACTUAL FROM PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS "
+                                  "WHERE ID_PROYECTO = ? AND AGNO_ACTUAL = ? AND VERSION_ACTUAL = ? AND ACTIVO = 1"),
+                   {proyecto, agno, version});
+    return r.Eof() ? QString() : r.Fields(0).toString();
+}
+
+}  // namespace sinc
