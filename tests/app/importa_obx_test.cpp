@@ -17,7 +17,7 @@
 #include "mainwin/NARO_FR_MENU.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
-#include "projects/alta_proyecto.h"
+#include "app/proyecto_guardado.h"
 #include "projects/proyectos.h"
 #include "startup/login.h"
 
@@ -75,27 +75,9 @@ protected:
     }
     int creaProyecto()
     {
-        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
-                      "FECHA_FIN) VALUES (9802, 'CLI-O', 'S', 'Alfa', 'SA', 'ALFA SA', '2000-01-01', '2222-12-31')");
-        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
-                      "FECHA_FIN) VALUES (9802, 'AUD-O', 'S', 'Luis', 'Auditor', 'AUDITORES SL', '2000-01-01', '2222-12-31')");
-        alta_proyecto::Alta a;
-        a.ficha.codigo = QStringLiteral("OBX-MENU");
-        a.ficha.descripcion = QStringLiteral("Auditoría Alfa 2002");
-        a.ficha.cliente = QStringLiteral("9802");
-        a.ficha.auditor = QStringLiteral("9802");
-        a.ficha.estado = QStringLiteral("0");
-        a.ficha.ejercicioAuditado = QStringLiteral("2002");
-        a.ficha.fechaCierre = QDate(2002, 12, 31);
-        a.ficha.moneda = QStringLiteral("0");
-        a.ficha.sistemaRef = QStringLiteral("0");
-        a.ficha.padre = QStringLiteral("0");
-        a.ficha.planContable = QStringLiteral("PGC2007");
-        a.descripcionSistema = QStringLiteral("SISTEMA DE REFERENCIAS VELMO");
-        a.importadoPor = G_Usuario.CODIGO;
-        a.equipo = {proyectos::Miembro{G_Usuario.ID, QStringLiteral("Admin"), G_Usuario.Descripcion_Perfil,
-                                       proyectos::kPermitido, G_Usuario.Perfil}};
-        return alta_proyecto::grabar(con(), a).id;
+        return guardaProyecto(con(), {9802, QStringLiteral("CLI-O"), QStringLiteral("Alfa"), QStringLiteral("SA"),
+                                      QStringLiteral("ALFA SA"), QStringLiteral("AUD-O"), QStringLiteral("OBX-MENU"),
+                                      QStringLiteral("Auditoría Alfa 2002"), 2002, QStringLiteral("PGC2007")});
     }
     static QStringList filas(const QString& sql, int proyecto)
     {

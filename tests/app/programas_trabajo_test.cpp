@@ -19,7 +19,7 @@
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/salida.h"
 #include "programs/NARO_FR_LANZA_PROGRAMAS.h"
-#include "projects/alta_proyecto.h"
+#include "app/proyecto_guardado.h"
 #include "projects/proyectos.h"
 #include "startup/login.h"
 #include "workflow/NARO_FR_GESTION_TAREAS.h"
@@ -62,26 +62,9 @@ protected:
         Lee_Parametros_Aplicacion();
         Limpia_Variable_G_Proyecto();
         borra();
-        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
-                      "FECHA_FIN) VALUES (9811, 'CLI-PT', 'S', 'Ana', 'Cliente', 'CLIENTE PROGRAMAS SA', '2000-01-01', '2222-12-31')");
-        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
-                      "FECHA_FIN) VALUES (9811, 'AUD-PT', 'S', 'Luis', 'Auditor', 'AUDITORES SL', '2000-01-01', '2222-12-31')");
-        alta_proyecto::Alta a;
-        a.ficha.codigo = QStringLiteral("PROGRAMAS");
-        a.ficha.descripcion = QStringLiteral("proyecto de los programas");
-        a.ficha.cliente = QStringLiteral("9811");
-        a.ficha.auditor = QStringLiteral("9811");
-        a.ficha.estado = QStringLiteral("0");
-        a.ficha.ejercicioAuditado = QStringLiteral("2025");
-        a.ficha.fechaCierre = QDate(2025, 12, 31);
-        a.ficha.moneda = QStringLiteral("0");
-        a.ficha.sistemaRef = QStringLiteral("0");
-        a.ficha.padre = QStringLiteral("0");
-        a.descripcionSistema = QStringLiteral("SISTEMA DE REFERENCIAS VELMO");
-        a.importadoPor = G_Usuario.CODIGO;
-        a.equipo = {proyectos::Miembro{G_Usuario.ID, QStringLiteral("Admin"), G_Usuario.Descripcion_Perfil,
-                                       proyectos::kPermitido, G_Usuario.Perfil}};
-        proyecto_ = alta_proyecto::grabar(con(), a).id;
+        proyecto_ = guardaProyecto(con(), {9811, QStringLiteral("CLI-PT"), QStringLiteral("Ana"), QStringLiteral("Cliente"),
+                                           QStringLiteral("CLIENTE PROGRAMAS SA"), QStringLiteral("AUD-PT"),
+                                           QStringLiteral("PROGRAMAS"), QStringLiteral("proyecto de los programas")});
         ASSERT_GT(proyecto_, 0) << mensajes::textos().join(" | ").toStdString();
         mensajes::limpiar();
         menu_ = std::make_unique<NARO_FR_MENU>();

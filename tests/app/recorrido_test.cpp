@@ -16,7 +16,7 @@
 #include "core/usuario.h"
 #include "mainwin/NARO_FR_MENU.h"
 #include "mainwin/menus.h"
-#include "projects/alta_proyecto.h"
+#include "app/proyecto_guardado.h"
 #include "projects/proyectos.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
@@ -286,26 +286,9 @@ protected:
     // A project of the shipped administrator's, saved as the project window saves one.
     int creaProyecto()
     {
-        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
-                      "FECHA_FIN) VALUES (9801, 'CLI-R', 'S', 'Ana', 'Cliente', 'CLIENTE SA', '2000-01-01', '2222-12-31')");
-        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, "
-                      "FECHA_FIN) VALUES (9801, 'AUD-R', 'S', 'Luis', 'Auditor', 'AUDITORES SL', '2000-01-01', '2222-12-31')");
-        alta_proyecto::Alta a;
-        a.ficha.codigo = QStringLiteral("RECORRIDO");
-        a.ficha.descripcion = QStringLiteral("proyecto del recorrido");
-        a.ficha.cliente = QStringLiteral("9801");
-        a.ficha.auditor = QStringLiteral("9801");
-        a.ficha.estado = QStringLiteral("0");
-        a.ficha.ejercicioAuditado = QStringLiteral("2025");
-        a.ficha.fechaCierre = QDate(2025, 12, 31);
-        a.ficha.moneda = QStringLiteral("0");
-        a.ficha.sistemaRef = QStringLiteral("0");
-        a.ficha.padre = QStringLiteral("0");
-        a.descripcionSistema = QStringLiteral("SISTEMA DE REFERENCIAS VELMO");
-        a.importadoPor = G_Usuario.CODIGO;
-        a.equipo = {proyectos::Miembro{G_Usuario.ID, QStringLiteral("Admin"), G_Usuario.Descripcion_Perfil,
-                                       proyectos::kPermitido, G_Usuario.Perfil}};
-        return alta_proyecto::grabar(con(), a).id;
+        return guardaProyecto(con(), {9801, QStringLiteral("CLI-R"), QStringLiteral("Ana"), QStringLiteral("Cliente"),
+                                      QStringLiteral("CLIENTE SA"), QStringLiteral("AUD-R"), QStringLiteral("RECORRIDO"),
+                                      QStringLiteral("proyecto del recorrido")});
     }
 
     NARO_FR_MENU& abrir()
