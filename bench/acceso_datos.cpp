@@ -32,13 +32,13 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -154,8 +154,9 @@ Suma sumaSalidaCliente(const QString& fichero)
         s.ids += c[0].toLongLong();
         s.centimos += centimos(c[6].constData(), c[6].size());
         s.letras += c[4].size();
-        s.resto += c[1].toLongLong() + c[2].toLongLong() + QDate::fromString(QString::fromLatin1(c[5]), Qt::ISODate).toJulianDay() +
-                   c[3].size() + centimos(c[7].constData(), c[7].size() - 1);
+        s.resto += c[1].toLongLong() + c[2].toLongLong() +
+                   QDate::fromString(QString::fromLatin1(c[5]), Qt::ISODate).toJulianDay() + c[3].size() +
+                   centimos(c[7].constData(), c[7].size() - 1);
     }
     return s;
 }
@@ -288,9 +289,14 @@ Suma sumaTablaCarga(Conexion& c)
 QVector<QVariant> filaCarga(long long i)
 {
     const long long c = i % 100000;
-    return {i, 7, 2024, QStringLiteral("5720") + QString::number(i % 1000),
-            QStringLiteral("Asiento de prueba número ") + QString::number(i), QDate(2024, 1, 1).addDays(i % 365),
-            QString::number(c / 100) + (c % 100 < 10 ? QStringLiteral(".0") : QStringLiteral(".")) + QString::number(c % 100),
+    return {i,
+            7,
+            2024,
+            QStringLiteral("5720") + QString::number(i % 1000),
+            QStringLiteral("Asiento de prueba número ") + QString::number(i),
+            QDate(2024, 1, 1).addDays(i % 365),
+            QString::number(c / 100) + (c % 100 < 10 ? QStringLiteral(".0") : QStringLiteral(".")) +
+                QString::number(c % 100),
             QStringLiteral("0.00")};
 }
 
@@ -343,11 +349,13 @@ void mide(long long filas, int repeticiones)
 {
     Conexion admin = conecta();
     admin.ejecuta("DROP TABLE IF EXISTS LINEAS");
-    admin.ejecuta("CREATE TABLE LINEAS (ID INT PRIMARY KEY, ID_PROYECTO INT, AGNO INT, CUENTA VARCHAR(20), "
-                  "CONCEPTO VARCHAR(60), FECHA DATE, DEBE DECIMAL(18,2), HABER DECIMAL(18,2))");
+    admin.ejecuta(
+        "CREATE TABLE LINEAS (ID INT PRIMARY KEY, ID_PROYECTO INT, AGNO INT, CUENTA VARCHAR(20), "
+        "CONCEPTO VARCHAR(60), FECHA DATE, DEBE DECIMAL(18,2), HABER DECIMAL(18,2))");
     admin.ejecuta(QString("INSERT INTO LINEAS SELECT seq, 7, 2024, CONCAT('5720', seq % 1000), "
                           "CONCAT('Asiento de prueba número ', seq), DATE '2024-01-01' + INTERVAL (seq % 365) DAY, "
-                          "(seq % 100000) / 100, (seq % 777) / 100 FROM seq_1_to_%1").arg(filas));
+                          "(seq % 100000) / 100, (seq % 777) / 100 FROM seq_1_to_%1")
+                      .arg(filas));
     admin.ejecuta("DROP TABLE IF EXISTS CARGA");
     admin.ejecuta("CREATE TABLE CARGA LIKE LINEAS");
 
@@ -373,7 +381,9 @@ void mide(long long filas, int repeticiones)
 
     std::vector<Medida> mCliente, mFlujo, mAvance, mRecordset, mCarga, mCargaCliente, mCargaBytes;
     QStringList a = conexionCliente();
-    a << "--quick" << "--batch" << "-e" << kSql;
+    a << "--quick"
+      << "--batch"
+      << "-e" << kSql;
     cliente(a, salida);  // once to a file, for the sums every read must give
     const Suma esperada = sumaSalidaCliente(salida);
     for (int r = 0; r < repeticiones; ++r) {
@@ -414,7 +424,8 @@ void mide(long long filas, int repeticiones)
         comprueba("carga de bytes", nuestra, sumaTablaCarga(admin));
         admin.ejecuta("TRUNCATE TABLE CARGA");
         QStringList b = conexionCliente();
-        b << "--local-infile=1" << "-e"
+        b << "--local-infile=1"
+          << "-e"
           << "LOAD DATA LOCAL INFILE '" + fichero + "' INTO TABLE CARGA CHARACTER SET utf8mb4";
         mCargaCliente.push_back(cliente(b, {}));
         comprueba("carga masiva", nuestra, sumaTablaCarga(admin));
@@ -424,11 +435,12 @@ void mide(long long filas, int repeticiones)
     informa("Conexion::recorre (flujo)", mFlujo);
     informa("Abre_Recordset solo avance", mAvance);
     informa("Abre_Recordset", mRecordset);
-    std::printf("filas=%lld razon_fetch=%.2f razon_flujo=%.2f razon_recordset=%.2f memoria_fetch_mb=%.1f "
-                "memoria_flujo_mb=%.1f memoria_recordset_mb=%.1f recordset_mb_por_millon=%.1f\n",
-                filas, med(mAvance) / med(mCliente), med(mFlujo) / med(mCliente), med(mRecordset) / med(mCliente),
-                pico(mAvance) / 1024.0, pico(mFlujo) / 1024.0, pico(mRecordset) / 1024.0,
-                (pico(mRecordset) - pico(mFlujo)) / 1024.0 * 1e6 / filas);
+    std::printf(
+        "filas=%lld razon_fetch=%.2f razon_flujo=%.2f razon_recordset=%.2f memoria_fetch_mb=%.1f "
+        "memoria_flujo_mb=%.1f memoria_recordset_mb=%.1f recordset_mb_por_millon=%.1f\n",
+        filas, med(mAvance) / med(mCliente), med(mFlujo) / med(mCliente), med(mRecordset) / med(mCliente),
+        pico(mAvance) / 1024.0, pico(mFlujo) / 1024.0, pico(mRecordset) / 1024.0,
+        (pico(mRecordset) - pico(mFlujo)) / 1024.0 * 1e6 / filas);
     if (g_cargas) {
         informa("cliente LOAD DATA fichero", mCargaCliente);
         informa("Conexion::cargaMasiva", mCarga);
@@ -474,8 +486,7 @@ int main(int argc, char** argv)
         const char* lados[] = {"cliente", "flujo", "fetch", "recordset", "carga"};
         std::printf("crecimiento de %lld a %lld filas (tiempo por fila, 1 = lineal):", a.filas, b.filas);
         for (size_t k = 0; k < std::size(lados) - (g_cargas ? 0 : 1); ++k)
-            std::printf(" crecimiento_%s=%.2f", lados[k],
-                        (b.medianas[k] / b.filas) / (a.medianas[k] / a.filas));
+            std::printf(" crecimiento_%s=%.2f", lados[k], (b.medianas[k] / b.filas) / (a.medianas[k] / a.filas));
         std::printf("\n");
     }
     Conexion admin;

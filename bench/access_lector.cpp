@@ -4,9 +4,9 @@
 // No Access file can be made here, so this same binary stands in for the helper and writes the
 // answer mdbtools would give for a table of six columns. Reference side: the same answer read raw from
 // the same process, unparsed (the floor of any reading through a process). Interleaved, 5 rounds.
-#include "medidas.h"
 #include "core/access.h"
 #include "core/errores.h"
+#include "medidas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,8 +59,11 @@ int hazDeLector(const char* modo, long filas)
         for (long i = 0; i < filas; ++i) {
             o += 'R';
             o.append(n, 4);
-            const std::string v[kColumnas] = {std::to_string(i), "4300" + std::to_string(i % 997), "2024-03-15 00:00:00",
-                                              std::to_string(i % 100000) + ".25", "Factura proveedor " + std::to_string(i),
+            const std::string v[kColumnas] = {std::to_string(i),
+                                              "4300" + std::to_string(i % 997),
+                                              "2024-03-15 00:00:00",
+                                              std::to_string(i % 100000) + ".25",
+                                              "Factura proveedor " + std::to_string(i),
                                               i % 2 ? "1" : "0"};
             for (const auto& x : v) {
                 o += '\1';
@@ -114,8 +117,8 @@ int main(int argc, char** argv)
             b.recorrer("MOVIMIENTOS", [&](const QVector<QVariant>& f) {
                 sumaIds += f[0].toLongLong();
                 punteados += f[5].toBool();
-                if (f[2].toDateTime().date().year() != 2024 || f[4].toString().isEmpty() || f[1].toString().isEmpty()
-                    || f[3].toString().isEmpty())
+                if (f[2].toDateTime().date().year() != 2024 || f[4].toString().isEmpty() || f[1].toString().isEmpty() ||
+                    f[3].toString().isEmpty())
                     std::abort();
                 ++n;
                 return true;
@@ -140,9 +143,10 @@ int main(int argc, char** argv)
     }
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
-    std::printf("apertura_ms min=%.2f mediana=%.2f\n", *std::min_element(apertura.begin(), apertura.end()), medidas::mediana(apertura));
-    std::printf("filas=%ld nuestro_ms min=%.1f mediana=%.1f referencia_sin_conversion_ms min=%.1f mediana=%.1f\n", filas,
-                *std::min_element(nuestro.begin(), nuestro.end()), medidas::mediana(nuestro),
+    std::printf("apertura_ms min=%.2f mediana=%.2f\n", *std::min_element(apertura.begin(), apertura.end()),
+                medidas::mediana(apertura));
+    std::printf("filas=%ld nuestro_ms min=%.1f mediana=%.1f referencia_sin_conversion_ms min=%.1f mediana=%.1f\n",
+                filas, *std::min_element(nuestro.begin(), nuestro.end()), medidas::mediana(nuestro),
                 *std::min_element(referencia.begin(), referencia.end()), medidas::mediana(referencia));
     std::printf("access_filas_por_segundo=%.0f\n", filas / (medidas::mediana(nuestro) / 1000));
     std::printf("access_apertura_ms=%.2f\n", medidas::mediana(apertura));

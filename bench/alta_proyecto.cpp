@@ -5,20 +5,20 @@
 // steps as row-at-a-time statements: a count and an insert per member and entry, one insert per ledger
 // slot, the copies as literal statements; rolled back) alternate, five times each. Every run's rows are
 // counted. Prints min and median of each and alta_proyecto=<our median in seconds>.
+#include "projects/alta_proyecto.h"
 #include "base_bench.h"
-#include "medidas.h"
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
-#include "projects/alta_proyecto.h"
+#include "medidas.h"
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -31,9 +31,10 @@ constexpr int kSistema = 50;
 
 void preparar(Conexion& c)
 {
-    c.ejecuta("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION, FECHA_INICIO, FECHA_FIN) "
-              "VALUES (?, 'BENCH', 'SISTEMA BENCH', '2008-01-01', '2222-12-31')",
-              {kSistema});
+    c.ejecuta(
+        "INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION, FECHA_INICIO, FECHA_FIN) "
+        "VALUES (?, 'BENCH', 'SISTEMA BENCH', '2008-01-01', '2222-12-31')",
+        {kSistema});
     for (int i = 1; i <= kCarpetas; i += 500) {
         QStringList filas;
         for (int j = i; j < i + 500; ++j)
@@ -42,19 +43,22 @@ void preparar(Conexion& c)
                          .arg(j <= 100 ? 1 : 2)
                          .arg(kSistema)
                          .arg(j <= 100 ? 0 : (j % 100) + 1);
-        c.ejecuta("INSERT INTO USU_DOCUMENTOS_CARPETAS (ID, ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, "
-                  "FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, ORIGINAL, SISTEMA) VALUES " +
-                  filas.join(','));
+        c.ejecuta(
+            "INSERT INTO USU_DOCUMENTOS_CARPETAS (ID, ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, "
+            "FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, ORIGINAL, SISTEMA) VALUES " +
+            filas.join(','));
     }
-    c.ejecuta("INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO, BLOQUEO_USU_TODOS, "
-              "BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) VALUES ('BENCH', '2007', 'PLAN BENCH', -999, 0, 0, 0)");
+    c.ejecuta(
+        "INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO, BLOQUEO_USU_TODOS, "
+        "BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) VALUES ('BENCH', '2007', 'PLAN BENCH', -999, 0, 0, 0)");
     for (int i = 0; i < kCuentas; i += 1000) {
         QStringList filas;
         for (int j = i; j < i + 1000; ++j)
             filas << QString("('BENCH', -999, '', '%1', 'A', 'CUENTA %1', 0)").arg(100000 + j);
-        c.ejecuta("INSERT INTO USU_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA, "
-                  "DESCRIPCION, BLOQUEO_PROYECTO) VALUES " +
-                  filas.join(','));
+        c.ejecuta(
+            "INSERT INTO USU_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA, "
+            "DESCRIPCION, BLOQUEO_PROYECTO) VALUES " +
+            filas.join(','));
     }
     QStringList menus, usuarios, derechos;
     for (int e = 0; e < kEntradas; ++e)
@@ -65,14 +69,17 @@ void preparar(Conexion& c)
         for (int e = 0; e < kEntradas; ++e)
             derechos << QString("(%1, %2, 'S')").arg(800 + u).arg(98000 + e);
     }
-    c.ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, "
-              "FECHA_FIN) VALUES " +
-              usuarios.join(','));
+    c.ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, "
+        "FECHA_FIN) VALUES " +
+        usuarios.join(','));
     c.ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES " + derechos.join(','));
-    c.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
-              "VALUES (1, 'C', 'S', 'CLIENTE', '2000-01-01', '2222-12-31')");
-    c.ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
-              "VALUES (1, 'A', 'S', 'AUDITOR', '2000-01-01', '2222-12-31')");
+    c.ejecuta(
+        "INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
+        "VALUES (1, 'C', 'S', 'CLIENTE', '2000-01-01', '2222-12-31')");
+    c.ejecuta(
+        "INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
+        "VALUES (1, 'A', 'S', 'AUDITOR', '2000-01-01', '2222-12-31')");
 }
 
 alta_proyecto::Alta alta(int n)
@@ -99,7 +106,8 @@ long long cuenta(Conexion& c, const QString& tabla, int proyecto)
 
 bool comprueba(Conexion& c, int p, const char* lado)
 {
-    const long long carpetas = cuenta(c, "PRO_DOCUMENTOS_CARPETAS", p), cuentas = cuenta(c, "PRO_CON_CUENTAS_CONTABLES", p),
+    const long long carpetas = cuenta(c, "PRO_DOCUMENTOS_CARPETAS", p),
+                    cuentas = cuenta(c, "PRO_CON_CUENTAS_CONTABLES", p),
                     derechos = cuenta(c, "USU_USUARIO_MENU_PROYECTO", p), versiones = cuenta(c, "PRO_IMPORT_EXPORT", p);
     if (carpetas == kCarpetas && cuentas == kCuentas && derechos == kMiembros * kEntradas && versiones == 4)
         return true;
@@ -122,9 +130,10 @@ int referencia(Conexion& c, int n)
 {
     const int p = 100000 + n;
     const QString id = QString::number(p);
-    c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, AUDITOR, EJERCICIO_AUDITADO, PLAN_CONTABLE_INICIAL, "
-              "ID_SISTEMA_REF, PROYECTO_PADRE) VALUES (" + id + ", 'REF" + QString::number(n) +
-              "', 1, 1, 2009, 'BENCH', 50, 0)");
+    c.ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, AUDITOR, EJERCICIO_AUDITADO, PLAN_CONTABLE_INICIAL, "
+        "ID_SISTEMA_REF, PROYECTO_PADRE) VALUES (" +
+        id + ", 'REF" + QString::number(n) + "', 1, 1, 2009, 'BENCH', 50, 0)");
     c.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS SELECT ID, " + id +
               ", ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, "
               "ORIGINAL, SISTEMA, USUARIO, FEULTMOD FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = 50");
@@ -145,17 +154,18 @@ int referencia(Conexion& c, int n)
                       .arg(v < 2 ? 1 : 0));
     for (int u = 0; u < kMiembros; ++u) {
         const QString usuario = QString::number(800 + u);
-        Recordset entradas = c.consulta("select B.ID_MENU AS MENU From USU_usuarios_menus B, app_menus A Where "
-                                        "A.CODIGO = B.ID_MENU AND A.PROYECTO = 1 AND ID_usuario = '" + usuario +
-                                        "' And (valor = 'S' or valor = 'L')");
+        Recordset entradas = c.consulta(
+            "select B.ID_MENU AS MENU From USU_usuarios_menus B, app_menus A Where "
+            "A.CODIGO = B.ID_MENU AND A.PROYECTO = 1 AND ID_usuario = '" +
+            usuario + "' And (valor = 'S' or valor = 'L')");
         for (; !entradas.Eof(); entradas.MoveNext()) {
             const QString menu = entradas.Fields(0).toString();
             if (c.consulta("SELECT COUNT(*) AS CONTADOR FROM usu_usuario_menu_proyecto WHERE ID_PROYECTO = " + id +
                            " AND ID_USUARIO = '" + usuario + "' AND ID_MENU = " + menu)
                     .Fields(0)
                     .toInt() == 0)
-                c.ejecuta("Insert into usu_usuario_menu_proyecto (ID_USUARIO, ID_MENU, ID_PROYECTO) Values ('" + usuario +
-                          "', " + menu + ", " + id + " )");
+                c.ejecuta("Insert into usu_usuario_menu_proyecto (ID_USUARIO, ID_MENU, ID_PROYECTO) Values ('" +
+                          usuario + "', " + menu + ", " + id + " )");
         }
     }
     return p;
@@ -198,8 +208,8 @@ int main(int argc, char** argv)
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     std::printf("nuestro: min %.3f s, mediana %.3f s; referencia: min %.3f s, mediana %.3f s; memoria pico %ld KB\n",
-                medidas::minimo(nuestros), medidas::mediana(nuestros),
-                medidas::minimo(referencias), medidas::mediana(referencias), uso.ru_maxrss);
+                medidas::minimo(nuestros), medidas::mediana(nuestros), medidas::minimo(referencias),
+                medidas::mediana(referencias), uso.ru_maxrss);
     std::printf("alta_proyecto=%.3f\n", medidas::mediana(nuestros));
     c.ejecuta("DROP DATABASE `" + base + "`");
     return 0;

@@ -4,14 +4,14 @@
 // and apertura_hoja=<median seconds of the window>.
 //   VELMO_TEST_SOCKET=... build/bench/apertura_hoja
 #include "base_bench.h"
-#include "medidas.h"
-#include "core/ui/aplicacion.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/aplicacion.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_ABRIR_EXCEL.h"
+#include "medidas.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/widgets/window_registry.h"
 
@@ -33,7 +33,10 @@ constexpr int kColumnas = 20;
 constexpr int kReferencias = 1000;
 constexpr int kRondas = 7;
 
-QString valor(int f, int c) { return QString("%1,%2").arg(f * 7 + c).arg(c % 10); }
+QString valor(int f, int c)
+{
+    return QString("%1,%2").arg(f * 7 + c).arg(c % 10);
+}
 
 QByteArray libro(const QString& ruta)
 {
@@ -58,10 +61,16 @@ void llenar(Conexion& con, const QByteArray& bytes)
                 {kProyecto, kFichero, bytes});
     QStringList filas;
     for (int i = 0; i < kReferencias; ++i)
-        filas << QString("(%1, 'EXC', '%2', 1, %3, %4, 'r%5')").arg(kProyecto).arg(kFichero).arg(1 + i % kFilas)
-                     .arg(1 + (i * 7) % kColumnas).arg(i);
-    con.ejecuta("INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC, REFERENCIA) "
-                "VALUES " + filas.join(','));
+        filas << QString("(%1, 'EXC', '%2', 1, %3, %4, 'r%5')")
+                     .arg(kProyecto)
+                     .arg(kFichero)
+                     .arg(1 + i % kFilas)
+                     .arg(1 + (i * 7) % kColumnas)
+                     .arg(i);
+    con.ejecuta(
+        "INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC, REFERENCIA) "
+        "VALUES " +
+        filas.join(','));
 }
 
 void copia(const QString& ruta, const QByteArray& bytes)

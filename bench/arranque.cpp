@@ -2,15 +2,16 @@
 //   VELMO_TEST_SOCKET=... build/bench/arranque
 // The first run prepares its database (velmo_bench_arranque) and the accounts; the figure printed is the
 // time of this run's own start: process start (from /proc) to the main window visible.
-#include "core/ui/aplicacion.h"
 #include "core/conexion.h"
 #include "core/cuentas_bd.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/secretos.h"
+#include "core/ui/aplicacion.h"
 #include "platform/widgets/window_registry.h"
 #include "startup/NARO_FR_INICIO.h"
 
+#include <unistd.h>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcessEnvironment>
@@ -18,7 +19,6 @@
 #include <QTest>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 void registrarVentanasDeLasAreas();
 
@@ -44,8 +44,9 @@ void preparar(const QString& socket, const QString& base)
             .valor(0, 0)
             .toInt() == 0) {
         esquema::Crea_Base_Datos(admin, base);
-        admin.ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) "
-                             "VALUES (2, 'OTRO', 'Otro', 3, '2000-01-01')");
+        admin.ejecuta(
+            "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) "
+            "VALUES (2, 'OTRO', 'Otro', 3, '2000-01-01')");
     }
     cuentas_bd::crear(admin, "Admin", secretos::passwordAdminInicial(), base, true);
 }

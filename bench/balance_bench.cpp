@@ -16,14 +16,14 @@
 // add a few), the readers used and the time to open one more connection, min and median of each side (and of
 // our read of the account balances alone, checked too), peak memory and razon_balance=<our median / raw
 // median> and razon_ledger=<ledger median / our median>.
-#include "base_bench.h"
-#include "diario_importado.h"
-#include "generador_diario.h"
 #include "balances/balance_trabajo.h"
+#include "base_bench.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "core/sql_maestra.h"
+#include "diario_importado.h"
+#include "generador_diario.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "medidas.h"
@@ -60,9 +60,10 @@ QMap<QString, qint64> preparaModelo(Conexion& c, const generador_diario::Generad
         grupos[it.key().left(3)] += it.value();
     c.ejecuta("INSERT INTO PRO_CON_SUMARIA_GRUPOS (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) VALUES (?, 1, ?, 1)",
               {kPlan, kGrupo});
-    c.ejecuta("INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, ACTIVO) "
-              "VALUES (?, 1, ?, ?, 'BTS', 1)",
-              {kPlan, kGrupo, kModelo});
+    c.ejecuta(
+        "INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, ACTIVO) "
+        "VALUES (?, 1, ?, ?, 'BTS', 1)",
+        {kPlan, kGrupo, kModelo});
     int n = 0;
     c.cargaMasiva("PRO_CON_SUMARIA_II_DET", {"COD_PLAN", "ID_PROYECTO", "COD_GRUPO", "CODIGO", "BLOQUE", "CUENTA"},
                   [&, it = g.saldos.cbegin()](QVector<QVariant>& fila) mutable {
@@ -79,10 +80,11 @@ QMap<QString, qint64> preparaModelo(Conexion& c, const generador_diario::Generad
     int l1 = 1, l2 = 1;
     auto linea = [&](int lado, int numero, int nivel, const QVariant& sumaria, const QVariant& formula, int pyg) {
         const QString clave = QString("1%1%2").arg(lado).arg(numero, 2, 10, QChar('0'));
-        c.ejecuta("INSERT INTO PRO_CON_BALANCES_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_BALANCE, LINEA, SUMARIA_II, "
-                  "BLOQUE, DESCRIPCION, PAGINA, LADO, CONCATENADO, NIVEL, FORMULA, CTA_PYG) "
-                  "VALUES (?, 1, ?, ?, ?, ?, 1, ?, 1, ?, ?, ?, ?, ?)",
-                  {kPlan, kGrupo, kModelo, QString::number(numero), sumaria, clave, lado, clave, nivel, formula, pyg});
+        c.ejecuta(
+            "INSERT INTO PRO_CON_BALANCES_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_BALANCE, LINEA, SUMARIA_II, "
+            "BLOQUE, DESCRIPCION, PAGINA, LADO, CONCATENADO, NIVEL, FORMULA, CTA_PYG) "
+            "VALUES (?, 1, ?, ?, ?, ?, 1, ?, 1, ?, ?, ?, ?, ?)",
+            {kPlan, kGrupo, kModelo, QString::number(numero), sumaria, clave, lado, clave, nivel, formula, pyg});
         return clave;
     };
     for (auto it = grupos.cbegin(); it != grupos.cend(); ++it) {
@@ -108,9 +110,10 @@ QMap<QString, qint64> preparaModelo(Conexion& c, const generador_diario::Generad
 
 void compruebaRaw(Conexion& c, int version, const generador_diario::Generado& g)
 {
-    Recordset rs = c.consulta("SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS "
-                              "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA",
-                              {version});
+    Recordset rs = c.consulta(
+        "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS "
+        "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA",
+        {version});
     int cuentas = 0;
     for (; !rs.Eof(); rs.MoveNext(), ++cuentas)
         if (medidas::centimosTexto(rs.Fields(1).toString()) != g.saldos.value(rs.Fields(0).toString()))
@@ -149,8 +152,9 @@ QString cargaMedia()
 QMap<QString, qint64> contadores(Conexion& c)
 {
     QMap<QString, qint64> m;
-    Recordset rs = c.consulta("SHOW GLOBAL STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_rnd_next', "
-                              "'Created_tmp_tables', 'Sort_rows')");
+    Recordset rs = c.consulta(
+        "SHOW GLOBAL STATUS WHERE Variable_name IN ('Handler_read_next', 'Handler_read_rnd_next', "
+        "'Created_tmp_tables', 'Sort_rows')");
     for (; !rs.Eof(); rs.MoveNext())
         m[rs.Fields(0).toString()] = rs.Fields(1).toLongLong();
     return m;
@@ -159,10 +163,11 @@ QMap<QString, qint64> contadores(Conexion& c)
 // The raw side must read the journal's covering account index alone, as ours does.
 void compruebaPlanCrudo(Conexion& c, int version)
 {
-    Recordset rs = c.consulta("EXPLAIN SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO "
-                              "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
-                              "GROUP BY CUENTA",
-                              {version});
+    Recordset rs = c.consulta(
+        "EXPLAIN SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO "
+        "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? "
+        "GROUP BY CUENTA",
+        {version});
     const QString clave = rs.Fields("key").toString(), extra = rs.Fields("Extra").toString();
     std::printf("plan crudo: %s, %s\n", qPrintable(clave), qPrintable(extra));
     if (clave != "IX_PRO_CON_DATOS_ASIENTOS_CUENTA" || !extra.contains("Using index") || extra.contains("filesort") ||
@@ -206,9 +211,10 @@ int main(int argc, char** argv)
     compruebaPlanCrudo(c, version);
 
     const QMap<QString, qint64> esperado = preparaModelo(c, g);
-    c.ejecuta("INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
-              "VERSION_ACTUAL) VALUES ('BTS', 1, ?, 1, 2009, ?)",
-              {kModelo, version});
+    c.ejecuta(
+        "INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
+        "VERSION_ACTUAL) VALUES ('BTS', 1, ?, 1, 2009, ?)",
+        {kModelo, version});
     const auto parametros = balance_trabajo::Carga_Parametros_Balance(c, kProyecto, kPlan, 0);
     if (!parametros)
         falla("sin parametros: " + mensajes::textos().join(" / "));
@@ -250,7 +256,8 @@ int main(int argc, char** argv)
                 falla("año anterior no vacío en " + it.key());
         }
         t.restart();
-        const auto leidos = balance_trabajo::Lee_Saldos_Version(c, parametros->actual, balance_trabajo::lectoresPorDefecto());
+        const auto leidos =
+            balance_trabajo::Lee_Saldos_Version(c, parametros->actual, balance_trabajo::lectoresPorDefecto());
         lectura.push_back(t.elapsed() / 1000.0);
         if (leidos.cuentas.size() != g.saldos.size())
             falla(QString("lectura: %1 cuentas de %2").arg(leidos.cuentas.size()).arg(g.saldos.size()));

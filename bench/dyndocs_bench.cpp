@@ -6,12 +6,12 @@
 // parrafo_carga=<median seconds>, grabacion=<median seconds>.
 //   VELMO_TEST_SOCKET=... build/bench/dyndocs_bench
 #include "base_bench.h"
-#include "medidas.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/ui/aplicacion.h"
 #include "core/usuario.h"
 #include "dyndocs/NARO_FR_PARRAFOS.h"
+#include "medidas.h"
 
 #include "platform/widgets/grid.h"
 
@@ -46,20 +46,23 @@ void llenarBench(Conexion& con)
         QString tipo = i % 3 == 0 ? "TIPO:CAJACHECK" : i % 3 == 1 ? "TIPO:CAJATEX" : "TIPO:CAJATIT";
         if (i == 150)
             tipo = "TIPO:CAJAFRAME:FR_BENCH";
-        filas << QStringLiteral("('%1', 1, '%2', 1, 'Pregunta %3 del cuestionario de existencias y su valoración', '%4')")
+        filas << QStringLiteral(
+                     "('%1', 1, '%2', 1, 'Pregunta %3 del cuestionario de existencias y su valoración', '%4')")
                      .arg(kDocBench, codigo)
                      .arg(i)
                      .arg(tipo);
     }
-    con.ejecuta("INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) VALUES " +
-                filas.join(','));
+    con.ejecuta(
+        "INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) VALUES " +
+        filas.join(','));
     QStringList marco{QStringLiteral("('FR_BENCH', 1, 'DETALLE:D_BENCH', 'Pregunta$A$B$C$D$E$F$G$H')")};
     for (int f = 1; f <= kFilasGrid; ++f)
         marco << QStringLiteral("('FR_BENCH', %1, NULL, 'Fila %2')").arg(9 + f).arg(f);
     con.ejecuta("INSERT INTO APP_FRAMES (TIPO, ORDEN, PROPIEDADES, TEXTO) VALUES " + marco.join(','));
-    con.ejecuta("INSERT INTO APP_FRAMES_DETALLE (CODIGO, PROPIEDAD, ELEMENTO, APLICA_A, VALOR) VALUES "
-                "('D_BENCH', 'COLS', 0, 'GRID', '8'), ('D_BENCH', 'TIPO_COLS', 0, 'GRID', 'STR'), "
-                "('D_BENCH', 'NOTAS', 0, 'GRID', 'S')");
+    con.ejecuta(
+        "INSERT INTO APP_FRAMES_DETALLE (CODIGO, PROPIEDAD, ELEMENTO, APLICA_A, VALOR) VALUES "
+        "('D_BENCH', 'COLS', 0, 'GRID', '8'), ('D_BENCH', 'TIPO_COLS', 0, 'GRID', 'STR'), "
+        "('D_BENCH', 'NOTAS', 0, 'GRID', 'S')");
 }
 
 // The number of answered values the restored window shows; -1 at the first wrong one.
@@ -146,31 +149,37 @@ int main(int argc, char** argv)
     v.show();
     respondeTodo(v);
     v.Graba_Documento();
-    const long respuestas = G_Conexion.consulta("SELECT COUNT(*) FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ?",
-                                                {kProyectoBench}).valor(0, 0).toLongLong();
+    const long respuestas =
+        G_Conexion
+            .consulta("SELECT COUNT(*) FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ?", {kProyectoBench})
+            .valor(0, 0)
+            .toLongLong();
     // The client's side of the save: the same rows, deleted and inserted in one transaction.
     QStringList valores;
     for (Recordset rs = G_Conexion.consulta("SELECT ID_PROYECTO, VERSION, DOCUMENTO, PARRAFO, OBJETO, PROPIEDAD, "
                                             "ORDEN_PROPIEDAD, VALOR, CODIGO, ORDEN FROM PRO_DATOS_DOCUMENTOS_DINAMICOS "
-                                            "WHERE ID_PROYECTO = ?", {kProyectoBench});
+                                            "WHERE ID_PROYECTO = ?",
+                                            {kProyectoBench});
          !rs.Eof(); rs.MoveNext()) {
         QStringList f;
         for (int i = 0; i < rs.FieldCount(); ++i)
             f << G_Conexion.literal(rs.Fields(i).toString());
         valores << "(" + f.join(',') + ")";
     }
-    const QString sqlGraba = QStringLiteral("START TRANSACTION; DELETE FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE "
-                                            "ID_PROYECTO = %1 AND VERSION = '1' AND DOCUMENTO = '%2' AND PARRAFO = 1; "
-                                            "INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, VERSION, DOCUMENTO, "
-                                            "PARRAFO, OBJETO, PROPIEDAD, ORDEN_PROPIEDAD, VALOR, CODIGO, ORDEN) VALUES %3; "
-                                            "COMMIT; SELECT COUNT(*) FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = %1")
+    const QString sqlGraba = QStringLiteral(
+                                 "START TRANSACTION; DELETE FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE "
+                                 "ID_PROYECTO = %1 AND VERSION = '1' AND DOCUMENTO = '%2' AND PARRAFO = 1; "
+                                 "INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, VERSION, DOCUMENTO, "
+                                 "PARRAFO, OBJETO, PROPIEDAD, ORDEN_PROPIEDAD, VALOR, CODIGO, ORDEN) VALUES %3; "
+                                 "COMMIT; SELECT COUNT(*) FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = %1")
                                  .arg(kProyectoBench)
                                  .arg(kDocBench, valores.join(','));
-    const QString sqlCarga = QStringLiteral("SELECT * FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS WHERE DOCUMENTO = '%1' AND "
-                                            "PARRAFO = 1 AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY CODIGO, ORDEN; "
-                                            "SELECT * FROM APP_FRAMES WHERE TIPO = 'FR_BENCH' ORDER BY ORDEN; "
-                                            "SELECT * FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = %2 AND "
-                                            "DOCUMENTO = '%1' AND PARRAFO = 1 ORDER BY OBJETO, PROPIEDAD, ORDEN_PROPIEDAD")
+    const QString sqlCarga = QStringLiteral(
+                                 "SELECT * FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS WHERE DOCUMENTO = '%1' AND "
+                                 "PARRAFO = 1 AND CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY CODIGO, ORDEN; "
+                                 "SELECT * FROM APP_FRAMES WHERE TIPO = 'FR_BENCH' ORDER BY ORDEN; "
+                                 "SELECT * FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = %2 AND "
+                                 "DOCUMENTO = '%1' AND PARRAFO = 1 ORDER BY OBJETO, PROPIEDAD, ORDEN_PROPIEDAD")
                                  .arg(kDocBench)
                                  .arg(kProyectoBench);
     const int filasCarga = kLineas + kFilasGrid + 1 + static_cast<int>(respuestas);
@@ -184,7 +193,8 @@ int main(int argc, char** argv)
         v.CB_Parrafo_Click(1);
         carga.push_back(t.nsecsElapsed() / 1e9);
         if (compruebaVentana(v) != esperados) {
-            std::fprintf(stderr, "la ventana no muestra las %d respuestas guardadas (%d)\n", esperados, compruebaVentana(v));
+            std::fprintf(stderr, "la ventana no muestra las %d respuestas guardadas (%d)\n", esperados,
+                         compruebaVentana(v));
             return 1;
         }
         cargaCliente.push_back(cliente(socket, base, sqlCarga, filasCarga));
@@ -193,8 +203,11 @@ int main(int argc, char** argv)
         t.restart();
         v.Graba_Documento();
         graba.push_back(t.nsecsElapsed() / 1e9);
-        const long guardadas = G_Conexion.consulta("SELECT COUNT(*) FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ?",
-                                                   {kProyectoBench}).valor(0, 0).toLongLong();
+        const long guardadas =
+            G_Conexion
+                .consulta("SELECT COUNT(*) FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ?", {kProyectoBench})
+                .valor(0, 0)
+                .toLongLong();
         if (mensajes::textos() != QStringList{"Cambios grabados correctamente"} || guardadas != respuestas) {
             std::fprintf(stderr, "la grabación no ha dejado las %ld filas\n", respuestas);
             return 1;
@@ -202,14 +215,15 @@ int main(int argc, char** argv)
         grabaCliente.push_back(cliente(socket, base, sqlGraba, 1));
     }
     std::printf("respuestas por ronda: %ld\n", respuestas);
-    std::printf("carga (ventana, %d lineas y rejilla %dx%d): min %.3f s, mediana %.3f s; cliente mariadb (las mismas "
-                "filas): min %.3f s, mediana %.3f s\n",
-                kLineas, kFilasGrid, kColsGrid, medidas::minimo(carga), medidas::mediana(carga),
-                medidas::minimo(cargaCliente), medidas::mediana(cargaCliente));
-    std::printf("grabacion: min %.3f s, mediana %.3f s; cliente mariadb (las mismas filas en una transaccion): min %.3f s, "
-                "mediana %.3f s\n",
-                medidas::minimo(graba), medidas::mediana(graba), medidas::minimo(grabaCliente),
-                medidas::mediana(grabaCliente));
+    std::printf(
+        "carga (ventana, %d lineas y rejilla %dx%d): min %.3f s, mediana %.3f s; cliente mariadb (las mismas "
+        "filas): min %.3f s, mediana %.3f s\n",
+        kLineas, kFilasGrid, kColsGrid, medidas::minimo(carga), medidas::mediana(carga), medidas::minimo(cargaCliente),
+        medidas::mediana(cargaCliente));
+    std::printf(
+        "grabacion: min %.3f s, mediana %.3f s; cliente mariadb (las mismas filas en una transaccion): min %.3f s, "
+        "mediana %.3f s\n",
+        medidas::minimo(graba), medidas::mediana(graba), medidas::minimo(grabaCliente), medidas::mediana(grabaCliente));
     std::printf("pico_memoria_kb=%ld\n", medidas::picoMemoriaKb());
     std::printf("parrafo_carga=%.3f\n", medidas::mediana(carga));
     std::printf("grabacion=%.3f\n", medidas::mediana(graba));

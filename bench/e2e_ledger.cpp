@@ -11,11 +11,11 @@
 // missing one is skipped and said so).
 // Prints min and median of each side and of our parts, our process's peak memory and the server's,
 // razon_e2e_ledger=<our median / ledger's> and razon_e2e_hledger=<our median / hledger's>.
-#include "base_bench.h"
-#include "generador_diario.h"
 #include "balances/balance_trabajo.h"
+#include "base_bench.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
+#include "generador_diario.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "medidas.h"
@@ -72,7 +72,8 @@ int proceso(const QString& socket, const QString& fichero, const QString& rechaz
     const bool revisado = revision_asientos::validaCuentas(c, v, log, sinProgreso()) &&
                           revision_asientos::compruebaCuadreDiario(c, v, log) &&
                           revision_asientos::compruebaSaldoEsperado(c, v, {}, log) &&
-                          revision_asientos::compruebaGrupos(c, v, log) && revision_asientos::compruebaHuecos(c, v, log);
+                          revision_asientos::compruebaGrupos(c, v, log) &&
+                          revision_asientos::compruebaHuecos(c, v, log);
     if (!revisado)
         fallaE2e("revisión con fallos: " + log.join(" / "));
     const double revision = t.nsecsElapsed() / 1e9;
@@ -186,7 +187,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc == 5 && std::strcmp(argv[1], "--proceso") == 0)
-        return proceso(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+        return proceso(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                       QString::fromLocal8Bit(argv[4]));
     mensajes::guion();
     const qint64 lineas = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
@@ -195,9 +197,10 @@ int main(int argc, char** argv)
     // The project and its plan: the journal's 3-digit groups, with no expected sign.
     c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'E2E', 'PB')", {kProyectoE2e});
     for (const char* grupo : {"430", "400", "410", "572", "472", "477", "600", "621", "628", "700", "705", "759"})
-        c.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) "
-                  "VALUES ('PB', ?, ?, 'M', 0)",
-                  {kProyectoE2e, QString::fromLatin1(grupo)});
+        c.ejecuta(
+            "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) "
+            "VALUES ('PB', ?, ?, 'M', 0)",
+            {kProyectoE2e, QString::fromLatin1(grupo)});
     QTemporaryDir dir;
     const QString sep = dir.filePath("diario.txt"), led = dir.filePath("diario.ledger");
     QElapsedTimer t;
@@ -207,7 +210,8 @@ int main(int argc, char** argv)
     std::printf("generado: %lld lineas, %d cuentas en %.1f s\n", g.lineas, int(g.saldos.size()), t.elapsed() / 1000.0);
 
     const QString yo = QCoreApplication::applicationFilePath();
-    const QString ledger = QStandardPaths::findExecutable("ledger"), hledger = QStandardPaths::findExecutable("hledger");
+    const QString ledger = QStandardPaths::findExecutable("ledger"),
+                  hledger = QStandardPaths::findExecutable("hledger");
     if (ledger.isEmpty())
         std::printf("ledger no instalado (apt-get install ledger): se omite ese lado\n");
     if (hledger.isEmpty())
@@ -216,8 +220,8 @@ int main(int argc, char** argv)
     QMap<QString, std::vector<double>> partes;
     long memoria = 0;
     for (int r = 0; r < reps; ++r) {
-        for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
-                                  "PRO_IMPORT_EXPORT"})
+        for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_CON_DATOS_ASIENTOS",
+                                  "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
             c.ejecuta(QString("TRUNCATE TABLE ") + tabla);
         const Ejecucion e = ejecuta(yo, {"--proceso", socket, sep, dir.filePath("rechazados.log")});
         nuestro.push_back(e.segundos);

@@ -14,9 +14,9 @@
 #include "platform/spreadsheet/workbook_io.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -107,8 +107,10 @@ bool check(const Workbook& b, int lines, int editedLine = -1, double edited = 0)
         const double want[kFormulasPerLine] = {round2(x * 1.21), x + amount(r + 1), balance, rate, last};
         for (int k = 0; k < kFormulasPerLine; ++k) {
             const CellValue v = b.value(0, {r, 3 + k});
-            if (v.kind != CellKind::Number || std::fabs(v.number - want[k]) > 1e-6 * std::max(1.0, std::fabs(want[k]))) {
-                std::fprintf(stderr, "wrong value at row %d column %d: %g, expected %g\n", r + 1, 4 + k, v.number, want[k]);
+            if (v.kind != CellKind::Number ||
+                std::fabs(v.number - want[k]) > 1e-6 * std::max(1.0, std::fabs(want[k]))) {
+                std::fprintf(stderr, "wrong value at row %d column %d: %g, expected %g\n", r + 1, 4 + k, v.number,
+                             want[k]);
                 return false;
             }
         }
@@ -157,10 +159,11 @@ void prepareOffice(const QString& office, const QString& profile, const QString&
     QDir().mkpath(profile + QStringLiteral("/user"));
     QFile f(profile + QStringLiteral("/user/registrymodifications.xcu"));
     if (f.open(QIODevice::WriteOnly))
-        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-                "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-                "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-                "oor:op=\"fuse\"><value>0</value></prop></item>\n</oor:items>\n");
+        f.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+            "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+            "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+            "oor:op=\"fuse\"><value>0</value></prop></item>\n</oor:items>\n");
     f.close();
     runProcess({office, QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
                 QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), outDir, warmFile});
@@ -222,7 +225,7 @@ struct Size {
     int runs;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -260,8 +263,8 @@ int main(int argc, char** argv)
                 const QString csv = dir.filePath(QStringLiteral("papel_100k.csv"));
                 QFile::remove(csv);
                 const Run lo = runProcess({office, QStringLiteral("-env:UserInstallation=file://") + profile,
-                                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                                           QStringLiteral("--outdir"), dir.path(), path});
+                                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                           QStringLiteral("csv"), QStringLiteral("--outdir"), dir.path(), path});
                 ok = lo.ok && officeValuesRight(csv, size.lines) && ok;
                 theirs.push_back(lo.seconds);
             }

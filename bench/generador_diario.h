@@ -49,8 +49,8 @@ inline Generado genera(qint64 objetivo, const QString& sep, const QString& fij, 
     std::discrete_distribution<int> cuenta(pesos.begin(), pesos.end());
     std::discrete_distribution<int> largo({0, 0, 35, 25, 20, 10, 10});  // 2..6 lines, mean 3.35
     std::lognormal_distribution<double> cantidad(std::log(40000.0), 0.6);
-    const char* palabras[] = {"Factura", "año", "señal", "Abono", "cliente", "España", "pedido", "envío", "compañía",
-                              "liquidación", "cargo"};
+    const char* palabras[] = {"Factura", "año",   "señal",    "Abono",       "cliente", "España",
+                              "pedido",  "envío", "compañía", "liquidación", "cargo"};
     QFile fs(sep), ff(fij), fr(raw), fl(ledger);
     fs.open(QIODevice::WriteOnly);
     ff.open(QIODevice::WriteOnly);
@@ -90,11 +90,11 @@ inline Generado genera(qint64 objetivo, const QString& sep, const QString& fij, 
                      importe(debe).rightJustified(15, ' ') + importe(haber).rightJustified(15, ' ') +
                      QByteArray(10, ' ') + "\r\n");
             // raw: the staging table's 33 columns in order
-            QByteArray r = QByteArray::number(g.lineas + 1) + "|1|900|2009|" + QByteArray::number(asiento) + '|' +
-                           d.toString("yyyy-MM-dd").toLatin1() + '|' + cta.toLatin1() + "||" + con + '|' +
-                           QByteArray::number(debe / 100) + '.' + QByteArray::number(debe % 100).rightJustified(2, '0') +
-                           '|' + QByteArray::number(haber / 100) + '.' +
-                           QByteArray::number(haber % 100).rightJustified(2, '0') + "|N|";
+            QByteArray r =
+                QByteArray::number(g.lineas + 1) + "|1|900|2009|" + QByteArray::number(asiento) + '|' +
+                d.toString("yyyy-MM-dd").toLatin1() + '|' + cta.toLatin1() + "||" + con + '|' +
+                QByteArray::number(debe / 100) + '.' + QByteArray::number(debe % 100).rightJustified(2, '0') + '|' +
+                QByteArray::number(haber / 100) + '.' + QByteArray::number(haber % 100).rightJustified(2, '0') + "|N|";
             for (int i = 13; i <= 32; ++i)
                 r += '|';
             fr.write(r + "NOR\n");

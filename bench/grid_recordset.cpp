@@ -10,9 +10,9 @@
 // built (resident growth), the process's peak, razon_grid_build= (grid build / minimal model build,
 // medians) and razon_grid= (the same with the fetch added to both sides); then crecimiento_grid_build= (the
 // grid build's median at the largest size over the first, with the row ratio beside it).
-#include "medidas.h"
 #include "core/bd_datos.h"
 #include "core/ui/fuente_grid.h"
+#include "medidas.h"
 #include "platform/widgets/grid.h"
 
 #include <QAbstractTableModel>
@@ -22,19 +22,20 @@
 
 #include <QFile>
 
+#include <malloc.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <malloc.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const QString kBase = QStringLiteral("velmo_bench_grid");
-const QString kSql = QStringLiteral("SELECT SUBCUENTA, FECHA, ASIENTO, CONCEPTO, SALDO, DEBE, HABER, DOCUMENTO "
-                                    "FROM DIARIO ORDER BY SUBCUENTA, FECHA, ID");
+const QString kSql = QStringLiteral(
+    "SELECT SUBCUENTA, FECHA, ASIENTO, CONCEPTO, SALDO, DEBE, HABER, DOCUMENTO "
+    "FROM DIARIO ORDER BY SUBCUENTA, FECHA, ID");
 enum { SUBCUENTA, FECHA, ASIENTO, CONCEPTO, SALDO, DEBE, HABER, DOCUMENTO, COLUMNAS };
 
 long long centimos(const QString& t)
@@ -46,7 +47,8 @@ long long centimos(const QString& t)
 // row or a total; the totals (grand, account, date) are summed in the same pass that lays out the rows.
 class ModeloMinimo : public QAbstractTableModel {
 public:
-    explicit ModeloMinimo(const Recordset& rs) : rs_(rs)
+    explicit ModeloMinimo(const Recordset& rs)
+        : rs_(rs)
     {
         const mariadb::Result& d = rs_.datos();
         const size_t n = d.rowCount();
@@ -83,7 +85,8 @@ public:
                     const char* p = columna.bytesAt(i, len);
                     bool neg = false;
                     for (qsizetype j = 0; j < len; ++j)
-                        p[j] == '-' ? (void)(neg = true) : (p[j] >= '0' && p[j] <= '9' ? (void)(v = v * 10 + (p[j] - '0')) : (void)0);
+                        p[j] == '-' ? (void)(neg = true)
+                                    : (p[j] >= '0' && p[j] <= '9' ? (void)(v = v * 10 + (p[j] - '0')) : (void)0);
                     if (neg)
                         v = -v;
                 }
@@ -286,14 +289,17 @@ int main(int argc, char** argv)
     for (const QString& t : tamanos) {
         const int filas = t.toInt();
         G_Conexion.ejecuta("DROP TABLE IF EXISTS DIARIO");
-        G_Conexion.ejecuta("CREATE TABLE DIARIO (ID INT PRIMARY KEY, SUBCUENTA INT, FECHA DATE, ASIENTO INT, "
-                           "CONCEPTO VARCHAR(60), SALDO DECIMAL(18,2), DEBE DECIMAL(18,2), HABER DECIMAL(18,2), "
-                           "DOCUMENTO VARCHAR(10))");
-        G_Conexion.ejecuta(QString("INSERT INTO DIARIO SELECT seq, 4300000 + seq DIV 500, DATE '2024-01-01' + "
-                                   "INTERVAL ((seq % 500) DIV 8) DAY, 1 + seq DIV 3, CONCAT('Factura ', seq), "
-                                   "IF(seq % 2, 1, -1) * CAST(seq * 7919 % 1000000 AS SIGNED) / 100, IF(seq % 2, seq * 7919 % 1000000, 0) / 100, "
-                                   "IF(seq % 2, 0, seq * 7919 % 1000000) / 100, CONCAT('D', seq % 977) FROM seq_1_to_%1")
-                               .arg(filas));
+        G_Conexion.ejecuta(
+            "CREATE TABLE DIARIO (ID INT PRIMARY KEY, SUBCUENTA INT, FECHA DATE, ASIENTO INT, "
+            "CONCEPTO VARCHAR(60), SALDO DECIMAL(18,2), DEBE DECIMAL(18,2), HABER DECIMAL(18,2), "
+            "DOCUMENTO VARCHAR(10))");
+        G_Conexion.ejecuta(
+            QString("INSERT INTO DIARIO SELECT seq, 4300000 + seq DIV 500, DATE '2024-01-01' + "
+                    "INTERVAL ((seq % 500) DIV 8) DAY, 1 + seq DIV 3, CONCAT('Factura ', seq), "
+                    "IF(seq % 2, 1, -1) * CAST(seq * 7919 % 1000000 AS SIGNED) / 100, IF(seq % 2, seq * 7919 % "
+                    "1000000, 0) / 100, "
+                    "IF(seq % 2, 0, seq * 7919 % 1000000) / 100, CONCAT('D', seq % 977) FROM seq_1_to_%1")
+                .arg(filas));
         const Resumen servidor = delServidor();
         std::vector<double> tLectura;
         std::vector<Medida> mGrid, mModelo;
@@ -319,14 +325,16 @@ int main(int argc, char** argv)
         const std::vector<double> tGrid = tiempos(mGrid), tModelo = tiempos(mModelo);
         const double lectura = medidas::mediana(tLectura), grid = medidas::mediana(tGrid),
                      modelo = medidas::mediana(tModelo);
-        std::printf("filas=%d lectura: min=%.3fs mediana=%.3fs | grid: min=%.3fs mediana=%.3fs memoria=%.1fMB | "
-                    "modelo_minimo: min=%.3fs mediana=%.3fs memoria=%.1fMB\n",
-                    filas, medidas::minimo(tLectura), lectura, medidas::minimo(tGrid), grid, maximo(mGrid) / 1024.0,
-                    medidas::minimo(tModelo), modelo, maximo(mModelo) / 1024.0);
-        std::printf("filas=%d razon_grid_build=%.2f razon_grid=%.2f memoria_grid_mb=%.1f memoria_modelo_mb=%.1f "
-                    "memoria_pico_proceso_mb=%.1f\n",
-                    filas, grid / modelo, (lectura + grid) / (lectura + modelo), maximo(mGrid) / 1024.0,
-                    maximo(mModelo) / 1024.0, medidas::picoMemoriaKb() / 1024.0);
+        std::printf(
+            "filas=%d lectura: min=%.3fs mediana=%.3fs | grid: min=%.3fs mediana=%.3fs memoria=%.1fMB | "
+            "modelo_minimo: min=%.3fs mediana=%.3fs memoria=%.1fMB\n",
+            filas, medidas::minimo(tLectura), lectura, medidas::minimo(tGrid), grid, maximo(mGrid) / 1024.0,
+            medidas::minimo(tModelo), modelo, maximo(mModelo) / 1024.0);
+        std::printf(
+            "filas=%d razon_grid_build=%.2f razon_grid=%.2f memoria_grid_mb=%.1f memoria_modelo_mb=%.1f "
+            "memoria_pico_proceso_mb=%.1f\n",
+            filas, grid / modelo, (lectura + grid) / (lectura + modelo), maximo(mGrid) / 1024.0,
+            maximo(mModelo) / 1024.0, medidas::picoMemoriaKb() / 1024.0);
         if (filasPrimera == 0) {
             filasPrimera = filas;
             primera = grid;

@@ -8,21 +8,21 @@
 // Prints min and median of each side, the peak memory and how much the process grew during our
 // inheritance (the files are never read into the program, so it does not grow with their size), then
 // herencia=<our median> and borrado=<our median>, in seconds.
+#include "projects/herencia.h"
 #include "base_bench.h"
-#include "medidas.h"
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
+#include "medidas.h"
 #include "projects/borrado_proyecto.h"
-#include "projects/herencia.h"
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -36,18 +36,21 @@ constexpr int kRepeticiones = 3;
 void preparar(Conexion& c)
 {
     c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO) VALUES (?, 'PADRE')", {kPadre});
-    c.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, PADRE, CLAVE) "
-              "SELECT seq, ?, seq, CONCAT('R', seq), 1, CONCAT('CARPETA ', seq), 0, seq FROM seq_1_to_100",
-              {kPadre});
-    c.ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, ORDEN, REFERENCIA, TIPO, NOMBRE, CARPETA, ESTADO, "
-              "ID_PREPARADO, INI_PREPARADO, COD_FICHERO_1, COD_FICHERO_2, CATEGORIA) "
-              "SELECT seq, ?, seq, CONCAT('R', seq % 100 + 1, '.', seq), 6, CONCAT('DOC ', seq), seq % 100 + 1, 2, 1, "
-              "'AB', seq, 0, 1 FROM seq_1_to_5000",
-              {kPadre});
+    c.ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, PADRE, CLAVE) "
+        "SELECT seq, ?, seq, CONCAT('R', seq), 1, CONCAT('CARPETA ', seq), 0, seq FROM seq_1_to_100",
+        {kPadre});
+    c.ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, ORDEN, REFERENCIA, TIPO, NOMBRE, CARPETA, ESTADO, "
+        "ID_PREPARADO, INI_PREPARADO, COD_FICHERO_1, COD_FICHERO_2, CATEGORIA) "
+        "SELECT seq, ?, seq, CONCAT('R', seq % 100 + 1, '.', seq), 6, CONCAT('DOC ', seq), seq % 100 + 1, 2, 1, "
+        "'AB', seq, 0, 1 FROM seq_1_to_5000",
+        {kPadre});
     for (int desde = 1; desde <= kDocumentos; desde += 500)
-        c.ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) SELECT seq, ?, CONCAT('f', seq, '.doc'), "
-                  "REPEAT(MD5(seq), ?) FROM seq_1_to_5000 WHERE seq BETWEEN ? AND ?",
-                  {kPadre, kBytesFichero / 32, desde, desde + 499});
+        c.ejecuta(
+            "INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) SELECT seq, ?, CONCAT('f', seq, '.doc'), "
+            "REPEAT(MD5(seq), ?) FROM seq_1_to_5000 WHERE seq BETWEEN ? AND ?",
+            {kPadre, kBytesFichero / 32, desde, desde + 499});
 }
 
 long long valor(Conexion& c, const QString& sql, int proyecto)
@@ -60,24 +63,27 @@ bool comprueba(Conexion& c, int p, const char* lado)
     const long long docs = valor(c, "SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?", p);
     const long long ficheros = valor(c, "SELECT COUNT(*) FROM PRO_FICHEROS WHERE ID_PROYECTO = ?", p);
     const long long bytes = valor(c, "SELECT SUM(LENGTH(FICHERO)) FROM PRO_FICHEROS WHERE ID_PROYECTO = ?", p);
-    const long long enlazados = valor(c, "SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS D JOIN PRO_FICHEROS F ON "
-                                         "F.ID_PROYECTO = D.ID_PROYECTO AND F.ID = D.COD_FICHERO_1 WHERE D.ID_PROYECTO = ?",
-                                      p);
+    const long long enlazados =
+        valor(c,
+              "SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS D JOIN PRO_FICHEROS F ON "
+              "F.ID_PROYECTO = D.ID_PROYECTO AND F.ID = D.COD_FICHERO_1 WHERE D.ID_PROYECTO = ?",
+              p);
     if (docs == kDocumentos && ficheros == kDocumentos && bytes == 1LL * kDocumentos * kBytesFichero &&
         enlazados == kDocumentos)
         return true;
-    std::fprintf(stderr, "%s: documentos %lld, ficheros %lld, bytes %lld, enlazados %lld\n", lado, docs, ficheros, bytes,
-                 enlazados);
+    std::fprintf(stderr, "%s: documentos %lld, ficheros %lld, bytes %lld, enlazados %lld\n", lado, docs, ficheros,
+                 bytes, enlazados);
     return false;
 }
 
 bool vacio(Conexion& c, int p, const char* lado)
 {
-    const long long quedan = valor(c, "SELECT (SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?) + "
-                                      "(SELECT COUNT(*) FROM PRO_FICHEROS WHERE ID_PROYECTO = ?) + "
-                                      "(SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ?)",
+    const long long quedan = valor(c,
+                                   "SELECT (SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?) + "
+                                   "(SELECT COUNT(*) FROM PRO_FICHEROS WHERE ID_PROYECTO = ?) + "
+                                   "(SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ?)",
                                    p) +
-                                valor(c, "SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = ?", p);
+                             valor(c, "SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = ?", p);
     if (quedan == 0)
         return true;
     std::fprintf(stderr, "%s: quedan %lld filas del proyecto borrado\n", lado, quedan);
@@ -91,12 +97,16 @@ void referencia(Conexion& c, int p)
     const QString hijo = QString::number(p), padre = QString::number(kPadre);
     c.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS SELECT ID, " + hijo +
               ", ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, "
-              "ORIGINAL, SISTEMA, USUARIO, FEULTMOD FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = " + padre);
-    c.ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS SELECT ID, " + hijo +
-              ", ORDEN, REFERENCIA, BIS, TIPO, IDDOC_DINAMICO, NOMBRE, DETALLE, CARPETA, 0, 0, NULL, NULL, 0, NULL, NULL, "
-              "COLOR, CODIGO, FECHA_INICIO, FECHA_FIN, 0, 0, PROPIEDADES, ORIGINAL, CATEGORIA, IDIOMA, ORIGEN, USUARIO, "
-              "FEULTMOD FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = " + padre);
-    for (Recordset rs = c.consulta("SELECT ID, COD_FICHERO_1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = " + padre);
+              "ORIGINAL, SISTEMA, USUARIO, FEULTMOD FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = " +
+              padre);
+    c.ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS SELECT ID, " + hijo +
+        ", ORDEN, REFERENCIA, BIS, TIPO, IDDOC_DINAMICO, NOMBRE, DETALLE, CARPETA, 0, 0, NULL, NULL, 0, NULL, NULL, "
+        "COLOR, CODIGO, FECHA_INICIO, FECHA_FIN, 0, 0, PROPIEDADES, ORIGINAL, CATEGORIA, IDIOMA, ORIGEN, USUARIO, "
+        "FEULTMOD FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = " +
+        padre);
+    for (Recordset rs =
+             c.consulta("SELECT ID, COD_FICHERO_1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = " + padre);
          !rs.Eof(); rs.MoveNext()) {
         const QString n = c.consulta("SELECT IFNULL(MAX(ID), 0) + 1 FROM PRO_FICHEROS WHERE ID_PROYECTO = " + hijo)
                               .Fields(0)
@@ -186,9 +196,11 @@ int main(int argc, char** argv)
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     std::printf("herencia nuestra: min %.3f s, mediana %.3f s; referencia: min %.3f s, mediana %.3f s\n",
-                medidas::minimo(herencias), medidas::mediana(herencias), medidas::minimo(refHerencias), medidas::mediana(refHerencias));
+                medidas::minimo(herencias), medidas::mediana(herencias), medidas::minimo(refHerencias),
+                medidas::mediana(refHerencias));
     std::printf("borrado nuestro: min %.3f s, mediana %.3f s; referencia: min %.3f s, mediana %.3f s\n",
-                medidas::minimo(borrados), medidas::mediana(borrados), medidas::minimo(refBorrados), medidas::mediana(refBorrados));
+                medidas::minimo(borrados), medidas::mediana(borrados), medidas::minimo(refBorrados),
+                medidas::mediana(refBorrados));
     std::printf("memoria pico %ld KB; crecimiento durante la herencia %ld KB (ficheros copiados %lld KB)\n",
                 uso.ru_maxrss, crecimiento, 1LL * kDocumentos * kBytesFichero / 1024);
     std::printf("herencia=%.3f\nborrado=%.3f\n", medidas::mediana(herencias), medidas::mediana(borrados));

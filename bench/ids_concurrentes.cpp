@@ -14,6 +14,9 @@
 #include "core/identificadores.h"
 #include "medidas.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
@@ -21,9 +24,6 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,7 +45,8 @@ int hijo(const QString& base, int numero, int guardados, bool nuestro)
     auto siguiente = [&](Conexion& k) {
         if (nuestro)
             return identificadores::siguienteId(k, kTabla, {}, true);
-        const auto r = k.consulta(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM ") + kTabla + " WHERE ID < 2000000");
+        const auto r =
+            k.consulta(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM ") + kTabla + " WHERE ID < 2000000");
         return static_cast<int>(r.valor(0, 0).toLongLong());
     };
     // A new session; another process may kill it at once, so it tries again.
@@ -54,9 +55,10 @@ int hijo(const QString& base, int numero, int guardados, bool nuestro)
             try {
                 c.cerrar();
                 c.abrir(parametros(base));
-                c.ejecuta("INSERT INTO CARRERA_SESIONES (PROCESO, SESION) VALUES (?, ?) "
-                          "ON DUPLICATE KEY UPDATE SESION = VALUES(SESION)",
-                          {numero, c.idSesion()});
+                c.ejecuta(
+                    "INSERT INTO CARRERA_SESIONES (PROCESO, SESION) VALUES (?, ?) "
+                    "ON DUPLICATE KEY UPDATE SESION = VALUES(SESION)",
+                    {numero, c.idSesion()});
                 return;
             } catch (const ErrorEjecucion&) {
                 if (intento >= 5)
@@ -92,7 +94,8 @@ int hijo(const QString& base, int numero, int guardados, bool nuestro)
                     else
                         primero = siguiente(c);
                     for (int k = 0; k < kBloque; ++k)
-                        c.ejecuta(QStringLiteral("INSERT INTO ") + kTabla + " (ID, PROCESO) VALUES (?, ?)", {primero + k, numero});
+                        c.ejecuta(QStringLiteral("INSERT INTO ") + kTabla + " (ID, PROCESO) VALUES (?, ?)",
+                                  {primero + k, numero});
                     t.commit();
                 } else if (tirada < 10) {  // a save rolled back
                     Transaccion t(c);
@@ -102,7 +105,8 @@ int hijo(const QString& base, int numero, int guardados, bool nuestro)
                     // One synchronisation at a time, as in the program, bringing a row well above the
                     // table's largest identifier.
                     c.consulta("SELECT GET_LOCK('carrera_llegadas', 30)");
-                    const auto r = c.consulta(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM ") + kTabla + " WHERE ID < 2000000");
+                    const auto r = c.consulta(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM ") + kTabla +
+                                              " WHERE ID < 2000000");
                     c.ejecuta(QStringLiteral("INSERT INTO ") + kTabla + " (ID, PROCESO) VALUES (?, ?)",
                               {r.valor(0, 0).toLongLong() + 1000, 100 + numero});
                     c.consulta("SELECT RELEASE_LOCK('carrera_llegadas')");
@@ -158,7 +162,8 @@ Vuelta vuelta(Conexion& admin, const QString& base, const char* programa, int pr
         v.fallidos += WIFEXITED(estado) ? WEXITSTATUS(estado) : 255;
     }
     v.segundos = reloj.elapsed() / 1000.0;
-    const auto r = admin.consulta(QStringLiteral("SELECT COUNT(*), COUNT(*) - COUNT(DISTINCT ID), SUM(PROCESO < 0) FROM ") + kTabla);
+    const auto r = admin.consulta(
+        QStringLiteral("SELECT COUNT(*), COUNT(*) - COUNT(DISTINCT ID), SUM(PROCESO < 0) FROM ") + kTabla);
     v.filas = r.valor(0, 0).toLongLong();
     v.repetidos = r.valor(0, 1).toLongLong();
     if (v.repetidos > 0 && nuestro) {
@@ -179,7 +184,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc >= 6 && std::string(argv[1]) == "--hijo")
-        return hijo(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::string(argv[5]) == "1");
+        return hijo(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                    std::string(argv[5]) == "1");
 
     if (QProcessEnvironment::systemEnvironment().value("VELMO_TEST_SOCKET").isEmpty()) {
         std::fprintf(stderr, "VELMO_TEST_SOCKET no está definido (scripts/db start)\n");
@@ -220,8 +226,7 @@ int main(int argc, char** argv)
     rusage uso{};
     getrusage(RUSAGE_CHILDREN, &uso);
     std::printf("ours:      min %.2f s, median %.2f s\n", medidas::minimo(nuestros), medidas::mediana(nuestros));
-    std::printf("reference: min %.2f s, median %.2f s\n", medidas::minimo(referencia),
-                medidas::mediana(referencia));
+    std::printf("reference: min %.2f s, median %.2f s\n", medidas::minimo(referencia), medidas::mediana(referencia));
     std::printf("peak memory of a child: %ld KiB\n", uso.ru_maxrss);
     std::printf("ids_repetidos=%lld guardados_fallidos=%d ids_por_segundo=%.0f\n", repetidos, fallidos,
                 procesos * guardados / medidas::mediana(nuestros));

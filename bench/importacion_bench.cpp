@@ -11,10 +11,10 @@
 // razon_archivo_version= is our file to a committed version over ledger's file to balances. The peak
 // memory of this process and of the server are printed as pico_memoria_mb= and pico_servidor_mb=.
 #include "base_bench.h"
-#include "generador_diario.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "generador_diario.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "medidas.h"
@@ -29,17 +29,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <algorithm>
 #include <functional>
 
 namespace {
 
 constexpr int kProyecto = 1;
-using generador_diario::Generado;
 using generador_diario::genera;
+using generador_diario::Generado;
 
 void verifica(Conexion& c, const QString& tabla, int version, const Generado& g)
 {
@@ -99,9 +99,10 @@ int main(int argc, char** argv)
     c.ejecuta("INSERT IGNORE INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (1, 'B', 'PB')");
     // the plan the review's account check reads: the generator's ledger accounts
     for (const char* grupo : {"430", "400", "410", "572", "472", "477", "600", "621", "628", "700", "705", "759"})
-        c.ejecuta("INSERT IGNORE INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, "
-                  "SALDO_ESPERADO) VALUES ('PB', 1, ?, 'M', 0)",
-                  {grupo});
+        c.ejecuta(
+            "INSERT IGNORE INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, "
+            "SALDO_ESPERADO) VALUES ('PB', 1, ?, 'M', 0)",
+            {grupo});
     const QString ledger = QStandardPaths::findExecutable("ledger");
     if (ledger.isEmpty())
         std::printf("ledger no instalado (apt-get install ledger): se omite esa parte\n");
@@ -230,17 +231,18 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "ERROR: ledger sin saldos\n");
                     return 1;
                 }
-                std::printf("rep %d archivo a version: nuestro %.2f s (carga %.2f, revision %.2f, grabacion %.2f), "
-                            "ledger bal %.2f s\n",
-                            r + 1, archivoVersion.back(), nuestro[0].back(), revision.back(), commit.back(),
-                            tLedger.back());
+                std::printf(
+                    "rep %d archivo a version: nuestro %.2f s (carga %.2f, revision %.2f, grabacion %.2f), "
+                    "ledger bal %.2f s\n",
+                    r + 1, archivoVersion.back(), nuestro[0].back(), revision.back(), commit.back(), tLedger.back());
             }
             verifica(c, "PRO_CON_DATOS_ASIENTOS", res.carga.version, g);
             t.restart();
-            c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, "
-                      "CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) SELECT ID, ID_PROYECTO, AGNO, VERSION, "
-                      "NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA FROM "
-                      "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = 900");
+            c.ejecuta(
+                "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, "
+                "CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) SELECT ID, ID_PROYECTO, AGNO, VERSION, "
+                "NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA FROM "
+                "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = 900");
             insertSelect.push_back(t.elapsed() / 1000.0);
             verifica(c, "PRO_CON_DATOS_ASIENTOS", 900, g);
             std::printf("rep %d commit: nuestro %.2f s, insert_select %.2f s\n", r + 1, commit.back(),

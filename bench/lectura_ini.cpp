@@ -8,13 +8,13 @@
 #include "core/utilidades.h"
 #include "medidas.h"
 
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -31,30 +31,44 @@ int main(int argc, char** argv)
         QFile f(ruta);
         if (!f.open(QIODevice::WriteOnly))
             return 2;
-        QByteArray t = "[PARAMETROS_APLICACION]\nUtilizar_Excel=S\nUtilizar_Outlook=N\nUtilizar_Preview=N\nZoom_Impresion=5\n";
+        QByteArray t =
+            "[PARAMETROS_APLICACION]\nUtilizar_Excel=S\nUtilizar_Outlook=N\nUtilizar_Preview=N\nZoom_Impresion=5\n";
         for (int i = 0; i < lineas; ++i)
             t += "[OTRA_" + QByteArray::number(i / 50) + "]\n" + "CLAVE_" + QByteArray::number(i) + "=valor " +
                  QByteArray::number(i) + "\n";
         const QByteArray d = dir.path().toUtf8();
         t += "[DATOS_LOCALES]\nPath_Local=" + d + "/L/\nPath_Log=" + d + "/LOG/\nPath_Control=" + d +
-             "/C/\nPath_Base_Datos_Local=" + d + "/BD/\nPath_Fusionados=" + d + "/F/\nNombre_Base_Datos_Local=X.MDB\n"
+             "/C/\nPath_Base_Datos_Local=" + d + "/BD/\nPath_Fusionados=" + d +
+             "/F/\nNombre_Base_Datos_Local=X.MDB\n"
              "[BASE_DATOS]\nULTIMA_ENTRADA=0\nDIRECCION_LOCAL=local\nIP_LOCAL=1\nNOMBRE_BD_LOCAL=VELMO_EXT\n"
              "DIRECCION_SERVIDOR=central\nIP_SERVIDOR=2\nNOMBRE_BD_SERVIDOR=VELMO_EXT\nDIRECCION_TEMPORAL=t\n"
-             "IP_TEMPORAL=3\nNOMBRE_BD_TEMPORAL=VELMO_EXT\n[EXPORTACION_DATOS]\nPath_Exportacion=" + d + "/E/\n";
+             "IP_TEMPORAL=3\nNOMBRE_BD_TEMPORAL=VELMO_EXT\n[EXPORTACION_DATOS]\nPath_Exportacion=" +
+             d + "/E/\n";
         f.write(t);
     }
     const struct {
         const char* seccion;
         const char* clave;
-    } claves[] = {{"PARAMETROS_APLICACION", "Utilizar_Excel"}, {"PARAMETROS_APLICACION", "Utilizar_Outlook"},
-                  {"PARAMETROS_APLICACION", "Utilizar_Preview"}, {"PARAMETROS_APLICACION", "Zoom_Impresion"},
-                  {"DATOS_LOCALES", "Path_Local"}, {"DATOS_LOCALES", "Path_Log"}, {"DATOS_LOCALES", "Path_Control"},
-                  {"DATOS_LOCALES", "Path_Base_Datos_Local"}, {"DATOS_LOCALES", "Path_Fusionados"},
-                  {"DATOS_LOCALES", "Nombre_Base_Datos_Local"}, {"BASE_DATOS", "ULTIMA_ENTRADA"},
-                  {"BASE_DATOS", "DIRECCION_LOCAL"}, {"BASE_DATOS", "IP_LOCAL"}, {"BASE_DATOS", "NOMBRE_BD_LOCAL"},
-                  {"BASE_DATOS", "DIRECCION_SERVIDOR"}, {"BASE_DATOS", "IP_SERVIDOR"},
-                  {"BASE_DATOS", "NOMBRE_BD_SERVIDOR"}, {"BASE_DATOS", "DIRECCION_TEMPORAL"},
-                  {"BASE_DATOS", "IP_TEMPORAL"}, {"BASE_DATOS", "NOMBRE_BD_TEMPORAL"},
+    } claves[] = {{"PARAMETROS_APLICACION", "Utilizar_Excel"},
+                  {"PARAMETROS_APLICACION", "Utilizar_Outlook"},
+                  {"PARAMETROS_APLICACION", "Utilizar_Preview"},
+                  {"PARAMETROS_APLICACION", "Zoom_Impresion"},
+                  {"DATOS_LOCALES", "Path_Local"},
+                  {"DATOS_LOCALES", "Path_Log"},
+                  {"DATOS_LOCALES", "Path_Control"},
+                  {"DATOS_LOCALES", "Path_Base_Datos_Local"},
+                  {"DATOS_LOCALES", "Path_Fusionados"},
+                  {"DATOS_LOCALES", "Nombre_Base_Datos_Local"},
+                  {"BASE_DATOS", "ULTIMA_ENTRADA"},
+                  {"BASE_DATOS", "DIRECCION_LOCAL"},
+                  {"BASE_DATOS", "IP_LOCAL"},
+                  {"BASE_DATOS", "NOMBRE_BD_LOCAL"},
+                  {"BASE_DATOS", "DIRECCION_SERVIDOR"},
+                  {"BASE_DATOS", "IP_SERVIDOR"},
+                  {"BASE_DATOS", "NOMBRE_BD_SERVIDOR"},
+                  {"BASE_DATOS", "DIRECCION_TEMPORAL"},
+                  {"BASE_DATOS", "IP_TEMPORAL"},
+                  {"BASE_DATOS", "NOMBRE_BD_TEMPORAL"},
                   {"EXPORTACION_DATOS", "Path_Exportacion"}};
 
     std::vector<double> nuestros, referencia;
@@ -79,8 +93,8 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &uso);
     std::printf("ours (one reading):      min %.3f s, median %.3f s\n", medidas::minimo(nuestros),
                 medidas::mediana(nuestros));
-    std::printf("reference (key by key):  min %.3f s, median %.3f s\n",
-                medidas::minimo(referencia), medidas::mediana(referencia));
+    std::printf("reference (key by key):  min %.3f s, median %.3f s\n", medidas::minimo(referencia),
+                medidas::mediana(referencia));
     std::printf("peak memory: %ld KiB; values %s\n", uso.ru_maxrss, correcto ? "checked" : "WRONG");
     std::printf("lectura_ini_s=%.3f\n", medidas::mediana(nuestros));
     return correcto ? 0 : 1;

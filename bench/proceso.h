@@ -5,12 +5,12 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace medidas {
@@ -23,7 +23,8 @@ struct Proceso {
 
 // Runs `argumentos` (the program first, found on the PATH), its standard output to the file `salida`
 // (/dev/null, say) or, with `capturada`, into it through a pipe. A program that fails ends the benchmark.
-inline Proceso ejecuta(const std::vector<std::string>& argumentos, const QString& salida, QByteArray* capturada = nullptr)
+inline Proceso ejecuta(const std::vector<std::string>& argumentos, const QString& salida,
+                       QByteArray* capturada = nullptr)
 {
     int tubo[2] = {-1, -1};
     if (capturada && pipe(tubo) != 0)

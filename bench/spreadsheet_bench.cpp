@@ -5,11 +5,11 @@
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook_io.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdlib>
 
 using namespace spreadsheet;
@@ -104,8 +104,9 @@ const QString& ficheroOds()
         std::uint32_t semilla = 12345;
         for (int r = 0; r < kLineas; ++r) {
             rows += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
-                    QByteArray::number(4300000 + r / 25) + "\"/><table:table-cell office:value-type=\"string\"><text:p>Factura " +
-                    QByteArray::number(r) + "</text:p></table:table-cell>";
+                    QByteArray::number(4300000 + r / 25) +
+                    "\"/><table:table-cell office:value-type=\"string\"><text:p>Factura " + QByteArray::number(r) +
+                    "</text:p></table:table-cell>";
             for (int c = 2; c < 8; ++c) {
                 semilla = semilla * 1103515245u + 12345u;
                 rows += "<table:table-cell office:value-type=\"float\" office:value=\"" +
@@ -118,8 +119,8 @@ const QString& ficheroOds()
             "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\"><office:body>"
-            "<office:spreadsheet><table:table table:name=\"Hoja1\">" + rows +
-            "</table:table></office:spreadsheet></office:body></office:document-content>";
+            "<office:spreadsheet><table:table table:name=\"Hoja1\">" +
+            rows + "</table:table></office:spreadsheet></office:body></office:document-content>";
         const QString p = dir.filePath(QStringLiteral("papel.ods"));
         QFile f(p);
         if (!f.open(QIODevice::WriteOnly))
@@ -135,7 +136,8 @@ bool odsLeidoEntero(const Workbook& b)
 {
     std::uint32_t semilla = 12345;
     for (int r = 0; r < kLineas; ++r) {
-        if (b.value(0, {r, 0}).number != 4300000 + r / 25 || b.value(0, {r, 1}).text != QStringLiteral("Factura %1").arg(r))
+        if (b.value(0, {r, 0}).number != 4300000 + r / 25 ||
+            b.value(0, {r, 1}).text != QStringLiteral("Factura %1").arg(r))
             return false;
         for (int c = 2; c < 8; ++c) {
             semilla = semilla * 1103515245u + 12345u;
@@ -175,14 +177,14 @@ void MostrarYDesplazar(benchmark::State& state)
             fila = (fila + 487) % kLineas + 1;
             view.select(fila, 1, fila, 1);
             view.table()->scrollTo(view.table()->currentIndex());
-            view.table()->viewport()->grab();   // paints every visible cell
+            view.table()->viewport()->grab();  // paints every visible cell
         }
     }
     state.SetLabel("cargar la vista y 20 saltos con repintado");
 }
 BENCHMARK(MostrarYDesplazar)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -49,21 +49,26 @@ void suma(LineaEsperada& l, bool anterior, const QString& marca, Importe importe
 
 void preparaBench(Conexion& c)
 {
-    c.ejecuta("INSERT INTO PRO_CON_SUMARIA_GRUPOS (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) VALUES ('P', 1, 'G', 1)");
+    c.ejecuta(
+        "INSERT INTO PRO_CON_SUMARIA_GRUPOS (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) VALUES ('P', 1, 'G', 1)");
     const std::pair<int, const char*> lineas[] = {{1, "430"}, {1, "572"}, {1, "4000"}, {2, "600"}, {2, "6210"}};
     for (const auto& [bloque, cuenta] : lineas) {
-        c.ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
-                  "VALUES ('P', 1, 'G', '100', ?, ?)",
-                  {bloque, cuenta});
-        c.ejecuta("INSERT IGNORE INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION) "
-                  "VALUES ('P', 1, ?, 'M', 'Cuenta')",
-                  {cuenta});
+        c.ejecuta(
+            "INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
+            "VALUES ('P', 1, 'G', '100', ?, ?)",
+            {bloque, cuenta});
+        c.ejecuta(
+            "INSERT IGNORE INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION) "
+            "VALUES ('P', 1, ?, 'M', 'Cuenta')",
+            {cuenta});
     }
-    c.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, ASTO_REGULARIZACION, ASTO_CIERRE) "
-              "VALUES (1, 1, 'E', 'DIARIO', 2025, 1, 7, 8), (2, 1, 'E', 'DIARIO', 2024, 1, NULL, NULL)");
-    c.ejecuta("INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
-              "VERSION_ACTUAL, ID_PROYECTO_ANTERIOR, AGNO_ANTERIOR, VERSION_ANTERIOR) VALUES ('BTS', 1, 'M', 1, 2025, 1, "
-              "1, 2024, 1)");
+    c.ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, ASTO_REGULARIZACION, ASTO_CIERRE) "
+        "VALUES (1, 1, 'E', 'DIARIO', 2025, 1, 7, 8), (2, 1, 'E', 'DIARIO', 2024, 1, NULL, NULL)");
+    c.ejecuta(
+        "INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
+        "VERSION_ACTUAL, ID_PROYECTO_ANTERIOR, AGNO_ANTERIOR, VERSION_ANTERIOR) VALUES ('BTS', 1, 'M', 1, 2025, 1, "
+        "1, 2024, 1)");
 }
 
 // Writes `lineas` journal lines of 2025 and half as many of 2024 and returns the expected schedule lines.
@@ -73,28 +78,34 @@ std::vector<LineaEsperada> generaBench(Conexion& c, qint64 lineas)
     std::mt19937_64 azar(2025);
     qint64 i = 0;
     const qint64 total = lineas + lineas / 2;
-    c.cargaMasiva("PRO_CON_DATOS_ASIENTOS",
-                  {"ID", "ID_PROYECTO", "AGNO", "VERSION", "NUMERO_ASIENTO", "CUENTA", "IMPORTE_DEBE", "IMPORTE_HABER",
-                   "MARCA"},
-                  [&](QVector<QVariant>& fila) {
-                      if (i >= total)
-                          return false;
-                      const bool anterior = i >= lineas;
-                      const int numero = int((anterior ? i - lineas : i) / 3) + 1;
-                      const QString cuenta = QString::fromLatin1(kGruposBench[azar() % 24]) +
-                                             QString::number(azar() % 1000000).rightJustified(6, '0');
-                      const QString marca = QString::fromLatin1(kMarcasBench[azar() % 9]);
-                      const Importe centimos = Importe(azar() % 100000) - 30000;
-                      fila = {i + 1, kProyectoBench, anterior ? 2024 : 2025, 1, numero, cuenta,
-                              QString::number(std::max<Importe>(centimos, 0) / 100.0, 'f', 2),
-                              QString::number(std::max<Importe>(-centimos, 0) / 100.0, 'f', 2), marca};
-                      if (anterior || (numero != 7 && numero != 8))
-                          for (LineaEsperada& l : esperadas)
-                              if (cuenta.startsWith(l.cuenta))
-                                  suma(l, anterior, marca, centimos);
-                      ++i;
-                      return true;
-                  });
+    c.cargaMasiva(
+        "PRO_CON_DATOS_ASIENTOS",
+        {"ID", "ID_PROYECTO", "AGNO", "VERSION", "NUMERO_ASIENTO", "CUENTA", "IMPORTE_DEBE", "IMPORTE_HABER", "MARCA"},
+        [&](QVector<QVariant>& fila) {
+            if (i >= total)
+                return false;
+            const bool anterior = i >= lineas;
+            const int numero = int((anterior ? i - lineas : i) / 3) + 1;
+            const QString cuenta = QString::fromLatin1(kGruposBench[azar() % 24]) +
+                                   QString::number(azar() % 1000000).rightJustified(6, '0');
+            const QString marca = QString::fromLatin1(kMarcasBench[azar() % 9]);
+            const Importe centimos = Importe(azar() % 100000) - 30000;
+            fila = {i + 1,
+                    kProyectoBench,
+                    anterior ? 2024 : 2025,
+                    1,
+                    numero,
+                    cuenta,
+                    QString::number(std::max<Importe>(centimos, 0) / 100.0, 'f', 2),
+                    QString::number(std::max<Importe>(-centimos, 0) / 100.0, 'f', 2),
+                    marca};
+            if (anterior || (numero != 7 && numero != 8))
+                for (LineaEsperada& l : esperadas)
+                    if (cuenta.startsWith(l.cuenta))
+                        suma(l, anterior, marca, centimos);
+            ++i;
+            return true;
+        });
     return esperadas;
 }
 
@@ -140,9 +151,9 @@ int main(int argc, char** argv)
             const auto& e = esperadas[k];
             if (o.Cuenta != e.cuenta || o.Bloque != e.bloque || o.Saldo_Actual != e.act || o.Ajustes != e.aju ||
                 o.Ajustado != e.act + e.aju || o.Saldo_Anterior != e.ant) {
-                std::fprintf(stderr, "ERROR linea %s/%d: %lld %lld %lld frente a %lld %lld %lld\n", qPrintable(e.cuenta),
-                             e.bloque, (long long)o.Saldo_Actual, (long long)o.Ajustes, (long long)o.Saldo_Anterior,
-                             (long long)e.act, (long long)e.aju, (long long)e.ant);
+                std::fprintf(stderr, "ERROR linea %s/%d: %lld %lld %lld frente a %lld %lld %lld\n",
+                             qPrintable(e.cuenta), e.bloque, (long long)o.Saldo_Actual, (long long)o.Ajustes,
+                             (long long)o.Saldo_Anterior, (long long)e.act, (long long)e.aju, (long long)e.ant);
                 bien = false;
             }
         }

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int kMayores = 200;      // major accounts 100..299
-constexpr int kAuxiliares = 10;    // auxiliary accounts of each: 2,000 in all
+constexpr int kMayores = 200;    // major accounts 100..299
+constexpr int kAuxiliares = 10;  // auxiliary accounts of each: 2,000 in all
 constexpr int kModeloBench = 1;
 const char* const kMarcasVinc[] = {"NOR", "NOR", "NOR", "NOR", "NOR", "APE", "AJU", "REC", "AJP", "REP"};
 
@@ -42,26 +42,33 @@ QHash<QString, Saldos> generaVinc(Conexion& c, qint64 lineas)
     QHash<QString, Saldos> saldos;
     std::mt19937_64 azar(53);
     qint64 i = 0;
-    c.cargaMasiva("PRO_CON_DATOS_ASIENTOS",
-                  {"ID", "ID_PROYECTO", "AGNO", "VERSION", "NUMERO_ASIENTO", "CUENTA", "IMPORTE_DEBE", "IMPORTE_HABER",
-                   "MARCA"},
-                  [&](QVector<QVariant>& fila) {
-                      if (i >= lineas)
-                          return false;
-                      const int mayor = int(azar() % kMayores);
-                      const QString cuenta = auxiliar(mayor, int(azar() % kAuxiliares));
-                      const QString marca = QString::fromLatin1(kMarcasVinc[azar() % 10]);
-                      const qint64 centimos = qint64(azar() % 100000) - 30000;
-                      const qint64 debe = std::max<qint64>(centimos, 0), haber = std::max<qint64>(-centimos, 0);
-                      fila = {i + 1, 1, 2025, 1, int(i / 3) + 10, cuenta, calculo::Importe{debe, 2}.texto(u'.'),
-                              calculo::Importe{haber, 2}.texto(u'.'), marca};
-                      if (marca != "AJP" && marca != "REP") {
-                          saldos[cuenta].debe += debe;
-                          saldos[cuenta].haber += haber;
-                      }
-                      ++i;
-                      return true;
-                  });
+    c.cargaMasiva(
+        "PRO_CON_DATOS_ASIENTOS",
+        {"ID", "ID_PROYECTO", "AGNO", "VERSION", "NUMERO_ASIENTO", "CUENTA", "IMPORTE_DEBE", "IMPORTE_HABER", "MARCA"},
+        [&](QVector<QVariant>& fila) {
+            if (i >= lineas)
+                return false;
+            const int mayor = int(azar() % kMayores);
+            const QString cuenta = auxiliar(mayor, int(azar() % kAuxiliares));
+            const QString marca = QString::fromLatin1(kMarcasVinc[azar() % 10]);
+            const qint64 centimos = qint64(azar() % 100000) - 30000;
+            const qint64 debe = std::max<qint64>(centimos, 0), haber = std::max<qint64>(-centimos, 0);
+            fila = {i + 1,
+                    1,
+                    2025,
+                    1,
+                    int(i / 3) + 10,
+                    cuenta,
+                    calculo::Importe{debe, 2}.texto(u'.'),
+                    calculo::Importe{haber, 2}.texto(u'.'),
+                    marca};
+            if (marca != "AJP" && marca != "REP") {
+                saldos[cuenta].debe += debe;
+                saldos[cuenta].haber += haber;
+            }
+            ++i;
+            return true;
+        });
     return saldos;
 }
 
@@ -73,25 +80,30 @@ struct Asig {
 // each) and 100 fixed values, one cell each.
 std::vector<Asig> preparaVinc(Conexion& c)
 {
-    c.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, FECHA_DATOS) VALUES "
-              "(1, 1, 'E', 'DIARIO', 2025, 1, '2025-12-31')");
-    c.ejecuta("INSERT INTO PRO_CON_SUMARIA_GRUPOS (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) VALUES ('P', 1, 'G', 1)");
-    c.ejecuta("INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, ACTIVO) VALUES "
-              "('P', 1, 'G', 'M', 'BTS', 1)");
-    c.ejecuta("INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
-              "VERSION_ACTUAL) VALUES ('BTS', 1, 'M', 1, 2025, 1)");
+    c.ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, FECHA_DATOS) VALUES "
+        "(1, 1, 'E', 'DIARIO', 2025, 1, '2025-12-31')");
+    c.ejecuta(
+        "INSERT INTO PRO_CON_SUMARIA_GRUPOS (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) VALUES ('P', 1, 'G', 1)");
+    c.ejecuta(
+        "INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, ACTIVO) VALUES "
+        "('P', 1, 'G', 'M', 'BTS', 1)");
+    c.ejecuta(
+        "INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
+        "VERSION_ACTUAL) VALUES ('BTS', 1, 'M', 1, 2025, 1)");
     int n = 0;
-    c.cargaMasiva("PRO_CON_CUENTAS_CONTABLES", {"COD_PLAN", "ID_PROYECTO", "CODIGO", "CTA_PADRE", "CLASE_CTA", "DESCRIPCION"},
-                  [&](QVector<QVariant>& fila) {
-                      if (n >= kMayores * (kAuxiliares + 1))
-                          return false;
-                      const int mayor = n / (kAuxiliares + 1), k = n % (kAuxiliares + 1);
-                      fila = k == 0 ? QVector<QVariant>{"P", 1, QString::number(100 + mayor), QVariant(), "M", "Mayor"}
-                                    : QVector<QVariant>{"P", 1, auxiliar(mayor, k - 1), QString::number(100 + mayor), "A",
-                                                        "Auxiliar"};
-                      ++n;
-                      return true;
-                  });
+    c.cargaMasiva(
+        "PRO_CON_CUENTAS_CONTABLES", {"COD_PLAN", "ID_PROYECTO", "CODIGO", "CTA_PADRE", "CLASE_CTA", "DESCRIPCION"},
+        [&](QVector<QVariant>& fila) {
+            if (n >= kMayores * (kAuxiliares + 1))
+                return false;
+            const int mayor = n / (kAuxiliares + 1), k = n % (kAuxiliares + 1);
+            fila = k == 0 ? QVector<QVariant>{"P", 1, QString::number(100 + mayor), QVariant(), "M", "Mayor"}
+                          : QVector<QVariant>{"P", 1,         auxiliar(mayor, k - 1), QString::number(100 + mayor),
+                                              "A", "Auxiliar"};
+            ++n;
+            return true;
+        });
     std::vector<Asig> a;
     const char* kinds[] = {"DEBE_SUBCTA", "HABER_SUBCTA", "SALDO_SUBCTA"};
     for (int i = 0; i < 1800; ++i)
@@ -100,14 +112,16 @@ std::vector<Asig> preparaVinc(Conexion& c)
         a.push_back({"SALDO_MAYOR", QString::number(100 + i * 4), {}});
     for (int i = 0; i < 50; ++i) {
         const QString sumaria = QString::number(i + 1);
-        c.ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) VALUES "
-                  "('P', 1, 'G', ?, 1, ?)",
-                  {sumaria, QString::number(102 + i * 4)});
+        c.ejecuta(
+            "INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) VALUES "
+            "('P', 1, 'G', ?, 1, ?)",
+            {sumaria, QString::number(102 + i * 4)});
         a.push_back({"SALDO_SUMARIA", sumaria, "1"});
     }
     for (int i = 0; i < 100; ++i)
         a.push_back({"VALOR", QString::number(i) + ",25", {}});
-    c.ejecuta("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (ID, ID_PROYECTO, CODIGO, ID_DOCUMENTO) VALUES (1, 0, 'B', 0)");
+    c.ejecuta(
+        "INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (ID, ID_PROYECTO, CODIGO, ID_DOCUMENTO) VALUES (1, 0, 'B', 0)");
     std::size_t k = 0;
     c.cargaMasiva("USU_DOCUMENTOS_VINCULADOS_DET",
                   {"ID", "HOJA", "COLUMNA", "FILA", "PROPIEDAD", "ORDEN", "VALOR", "JUEGO_DE_DATOS", "BLOQUE",
@@ -116,8 +130,19 @@ std::vector<Asig> preparaVinc(Conexion& c)
                       if (k >= a.size())
                           return false;
                       const Asig& x = a[k];
-                      fila = {kModeloBench, 1, "B", int(k) + 1, x.propiedad, 0, x.valor, 1,
-                              x.bloque.isEmpty() ? QVariant() : QVariant(x.bloque), 1, 0, 1, 1};
+                      fila = {kModeloBench,
+                              1,
+                              "B",
+                              int(k) + 1,
+                              x.propiedad,
+                              0,
+                              x.valor,
+                              1,
+                              x.bloque.isEmpty() ? QVariant() : QVariant(x.bloque),
+                              1,
+                              0,
+                              1,
+                              1};
                       ++k;
                       return true;
                   });
@@ -189,7 +214,8 @@ int main(int argc, char** argv)
         for (std::size_t k = 0; bien && k < modelo.size(); ++k) {
             const qint64 e = figura(modelo[k], saldos);
             const QString entrada = libro.entry(0, {int(k), 1}, calculo::localeHoja());
-            if (QString(entrada).replace(',', '.') != '=' + calculo::Importe{e, 2}.texto(u'.') || std::llround(libro.value(0, {int(k), 1}).number * 100) != e) {
+            if (QString(entrada).replace(',', '.') != '=' + calculo::Importe{e, 2}.texto(u'.') ||
+                std::llround(libro.value(0, {int(k), 1}).number * 100) != e) {
                 std::fprintf(stderr, "ERROR celda B%zu: %s frente a %lld\n", k + 1, qPrintable(entrada), (long long)e);
                 bien = false;
             }
@@ -197,9 +223,10 @@ int main(int argc, char** argv)
 
         t.restart();
         QHash<QString, Saldos> grupo;
-        Recordset rs = c.consulta("SELECT CUENTA, SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS WHERE "
-                                  "ID_PROYECTO = 1 AND AGNO = 2025 AND VERSION = 1 AND MARCA NOT IN ('AJP','REP') GROUP "
-                                  "BY CUENTA");
+        Recordset rs = c.consulta(
+            "SELECT CUENTA, SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS WHERE "
+            "ID_PROYECTO = 1 AND AGNO = 2025 AND VERSION = 1 AND MARCA NOT IN ('AJP','REP') GROUP "
+            "BY CUENTA");
         for (; !rs.Eof(); rs.MoveNext())
             grupo[rs.Fields(0).toString()] = {calculo::Importe::deTexto(rs.Fields(1).toString())->centimos(),
                                               calculo::Importe::deTexto(rs.Fields(2).toString())->centimos()};

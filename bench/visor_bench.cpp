@@ -7,13 +7,13 @@
 // totals equal the database's sums to the cent; the client returns the same number of lines.
 // Prints min and median of each side, peak memory and razon_cuenta=<our median / client median>.
 #include "base_bench.h"
-#include "diario_importado.h"
-#include "generador_diario.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
 #include "core/usuario.h"
+#include "diario_importado.h"
+#include "generador_diario.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "ledger/NARO_FR_VISOR.h"
@@ -47,7 +47,8 @@ int visorBenchCarga(Conexion& c, qint64 lineas)
     const QString sep = dir.filePath("diario.txt");
     QElapsedTimer t;
     t.start();
-    const generador_diario::Generado g = generador_diario::genera(lineas, sep, dir.filePath("fijo.txt"), dir.filePath("raw.txt"));
+    const generador_diario::Generado g =
+        generador_diario::genera(lineas, sep, dir.filePath("fijo.txt"), dir.filePath("raw.txt"));
     const int version = diario_importado::importaYGraba(c, sep, 1, dir.filePath("rechazados.log"), true);
     // the plan: every account of the journal, so that the tree has a node for each
     const auto cuentas = g.saldos.keys();
@@ -83,15 +84,18 @@ int main(int argc, char** argv)
     const QString socket = base_bench::socket();
     G_Conexion = base_bench::abrirBase(socket, kBaseVisorBench, reutilizar);
     Conexion& c = G_Conexion;
-    c.ejecuta("INSERT IGNORE INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, PLAN_CONTABLE_INICIAL) VALUES (1, 'B', 'Banco', 'PB')");
+    c.ejecuta(
+        "INSERT IGNORE INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, PLAN_CONTABLE_INICIAL) VALUES (1, 'B', 'Banco', "
+        "'PB')");
     Recordset hay = c.consulta("SELECT MAX(VERSION) FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = 1 AND TIPO = 'DIARIO'");
     const int version = hay.Fields(0).isNull() ? visorBenchCarga(c, lineas) : hay.Fields(0).toInt();
 
     // the busiest account and what its lines must add up to
-    Recordset mas = c.consulta("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
-                               "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA "
-                               "ORDER BY COUNT(*) DESC LIMIT 1",
-                               {version});
+    Recordset mas = c.consulta(
+        "SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
+        "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA "
+        "ORDER BY COUNT(*) DESC LIMIT 1",
+        {version});
     const QString cuenta = mas.Fields(0).toString();
     const long n = mas.Fields(1).toLongLong();
     const qint64 debe = decimal_value::toScaled(mas.Fields(2), 2).value_or(0);
@@ -111,9 +115,10 @@ int main(int argc, char** argv)
     if (v->LB_VERSION->text() != QString::number(version))
         visorBenchFalla("la versión operativa no se eligió");
     std::vector<double> resumen, nuestro, cliente;
-    const QString sqlCliente = QStringLiteral("SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, "
-                                              "CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO, MARCA FROM PRO_CON_DATOS_ASIENTOS "
-                                              "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = %1 AND CUENTA = '%2'")
+    const QString sqlCliente = QStringLiteral(
+                                   "SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, "
+                                   "CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO, MARCA FROM PRO_CON_DATOS_ASIENTOS "
+                                   "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = %1 AND CUENTA = '%2'")
                                    .arg(version)
                                    .arg(cuenta);
     for (int r = 0; r < reps; ++r) {

@@ -3,13 +3,13 @@
 // rounds each. Prints min and median of both sides and visor_docs=<median seconds of the viewer>.
 //   VELMO_TEST_SOCKET=... build/bench/visor_docs
 #include "base_bench.h"
-#include "medidas.h"
-#include "core/ui/aplicacion.h"
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/aplicacion.h"
 #include "documents/NARO_FR_CONSULTA_DOCUMENTOS.h"
+#include "medidas.h"
 #include "platform/widgets/tree.h"
 
 #include <QApplication>
@@ -41,18 +41,34 @@ void llenar(Conexion& con)
         const int pos = (i - 1) % 10;    // 0 is the top-level folder of the group
         const int nivel = pos == 0 ? 1 : 2 + (pos - 1) / 3;
         const int padre = pos == 0 ? 0 : (pos <= 3 ? grupo * 10 + 1 : i - 3);
-        filas << QString("(%1, %2, %3, 'R%1', %4, 'Carpeta %1', 0, %5, %1)").arg(i).arg(kProyecto).arg(pos).arg(nivel).arg(padre);
+        filas << QString("(%1, %2, %3, 'R%1', %4, 'Carpeta %1', 0, %5, %1)")
+                     .arg(i)
+                     .arg(kProyecto)
+                     .arg(pos)
+                     .arg(nivel)
+                     .arg(padre);
     }
-    con.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, "
-                "PADRE, CLAVE) VALUES " + filas.join(','));
+    con.ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, "
+        "PADRE, CLAVE) VALUES " +
+        filas.join(','));
     for (int lote = 0; lote < kDocumentos; lote += 1000) {
         QStringList docs;
         for (int i = lote + 1; i <= lote + 1000; ++i)
             docs << QString("(%1, %2, %3, 'D%4', %5, %6, 'Documento %1', %7, %8, %9)")
-                        .arg(i).arg(kProyecto).arg(i % 17).arg(i % 2500).arg(i / 2500).arg(6 + i % 3)
-                        .arg(1 + i % kCarpetas).arg(i % 5).arg(i % 2);
-        con.ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, ORDEN, REFERENCIA, BIS, TIPO, NOMBRE, "
-                    "CARPETA, ESTADO, ORIGINAL) VALUES " + docs.join(','));
+                        .arg(i)
+                        .arg(kProyecto)
+                        .arg(i % 17)
+                        .arg(i % 2500)
+                        .arg(i / 2500)
+                        .arg(6 + i % 3)
+                        .arg(1 + i % kCarpetas)
+                        .arg(i % 5)
+                        .arg(i % 2);
+        con.ejecuta(
+            "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, ORDEN, REFERENCIA, BIS, TIPO, NOMBRE, "
+            "CARPETA, ESTADO, ORIGINAL) VALUES " +
+            docs.join(','));
     }
 }
 
@@ -87,10 +103,12 @@ int main(int argc, char** argv)
     llenar(G_Conexion);
     G_Proyecto.ID = QString::number(kProyecto);
 
-    const QString sql = QString("SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE NIVEL = 1 AND ID_PROYECTO = %1 ORDER BY ORDEN;"
-                                "SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE NIVEL > 1 AND ID_PROYECTO = %1 ORDER BY NIVEL, ORDEN;"
-                                "SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = %1 ORDER BY ORDEN")
-                            .arg(kProyecto);
+    const QString sql =
+        QString(
+            "SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE NIVEL = 1 AND ID_PROYECTO = %1 ORDER BY ORDEN;"
+            "SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE NIVEL > 1 AND ID_PROYECTO = %1 ORDER BY NIVEL, ORDEN;"
+            "SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = %1 ORDER BY ORDEN")
+            .arg(kProyecto);
     std::vector<double> visor, cliente;
     for (int r = 0; r < kRondas; ++r) {
         QElapsedTimer t;
@@ -115,9 +133,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("visor: min %.3f s, mediana %.3f s; cliente mariadb (las mismas tres consultas): min %.3f s, mediana %.3f s\n",
-                medidas::minimo(visor), medidas::mediana(visor),
-                medidas::minimo(cliente), medidas::mediana(cliente));
+    std::printf(
+        "visor: min %.3f s, mediana %.3f s; cliente mariadb (las mismas tres consultas): min %.3f s, mediana %.3f s\n",
+        medidas::minimo(visor), medidas::mediana(visor), medidas::minimo(cliente), medidas::mediana(cliente));
     std::printf("pico_memoria_kb=%ld\n", medidas::picoMemoriaKb());
     std::printf("visor_docs=%.3f\n", medidas::mediana(visor));
     return 0;

@@ -2,10 +2,10 @@
 // total and two nested levels of subtotals over three amount columns.
 #include "platform/widgets/grid.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDate>
 #include <QScrollBar>
-#include <benchmark/benchmark.h>
 #include <cstdlib>
 
 namespace {
@@ -32,8 +32,9 @@ QVector<QVector<QVariant>> diario(bool importesComoTexto)
                 return QString::number(c / 100) + u'.' + QString::number(c % 100).rightJustified(2, u'0');
             return static_cast<double>(c) / 100.0;
         };
-        filas.append({cuenta, fecha, 1 + i / 3, QStringLiteral("Factura %1").arg(i), importe(debe ? centimos : -centimos),
-                      importe(debe ? centimos : 0), importe(debe ? 0 : centimos), QStringLiteral("D%1").arg(i % 977)});
+        filas.append({cuenta, fecha, 1 + i / 3, QStringLiteral("Factura %1").arg(i),
+                      importe(debe ? centimos : -centimos), importe(debe ? centimos : 0), importe(debe ? 0 : centimos),
+                      QStringLiteral("D%1").arg(i % 977)});
     }
     return filas;
 }

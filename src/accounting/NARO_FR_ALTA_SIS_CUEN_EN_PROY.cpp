@@ -17,7 +17,8 @@
 
 using elementos_plan::Tipo;
 
-VentanaElementoPlan::VentanaElementoPlan(const QString& nombre, QWidget* parent) : Ventana(parent)
+VentanaElementoPlan::VentanaElementoPlan(const QString& nombre, QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(nombre);
     auto campo = [this](QLineEdit*& e, const char* n) {
@@ -63,7 +64,8 @@ VentanaElementoPlan::VentanaElementoPlan(const QString& nombre, QWidget* parent)
     connect(CB_SALIR, &QPushButton::clicked, this, &Ventana::Descargar);
 
     muestraCampos(false, false);
-    planes_ = qobject_cast<NARO_FR_PLANES_CONTABLES*>(WindowRegistry::instance().findLoaded("NARO_FR_PLANES_CONTABLES"));
+    planes_ =
+        qobject_cast<NARO_FR_PLANES_CONTABLES*>(WindowRegistry::instance().findLoaded("NARO_FR_PLANES_CONTABLES"));
     if (planes_) {
         seleccionado_ = planes_->Arbol_MenuPlan->currentItem();
         clave_ = Tree::key(seleccionado_);
@@ -125,7 +127,9 @@ void VentanaElementoPlan::ponElemento(const elementos_plan::Elemento& e)
     TB_Cuenta_Blq->setText(e.bloque);
     if (e.tipoCta.isNull() || !CBB_Tipo_Ctas->selectByKey(e.tipoCta.toString()))
         CBB_Tipo_Ctas->setCurrentIndex(-1);
-    (e.saldoEsperado == 2 ? chk_Ambos_Cta : e.saldoEsperado == -1 ? chk_Negativo_Cta : chk_Positivo_Cta)
+    (e.saldoEsperado == 2    ? chk_Ambos_Cta
+     : e.saldoEsperado == -1 ? chk_Negativo_Cta
+                             : chk_Positivo_Cta)
         ->setChecked(true);
 }
 

@@ -6,8 +6,8 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
-#include "core/ui/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/servidor.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 
@@ -22,7 +22,8 @@
 
 using namespace modelos_balance;
 
-NARO_FR_CONFIGURA_BALANCES::NARO_FR_CONFIGURA_BALANCES(QWidget* parent) : Ventana(parent)
+NARO_FR_CONFIGURA_BALANCES::NARO_FR_CONFIGURA_BALANCES(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_CONFIGURA_BALANCES");
     setWindowTitle("Configurador de balances");
@@ -92,8 +93,9 @@ void NARO_FR_CONFIGURA_BALANCES::construir()
     cabecera->addWidget(op_Proyecto, 0, 0);
     cabecera->addWidget(op_Generico, 0, 1);
     const std::pair<const char*, QWidget*> filas[] = {
-        {"Plan contable:", CBB_PLAN},        {"Grupo de sumarias:", CBB_GRUPO}, {"Tipos de balance:", CBB_BALANCE},
-        {"Balances de proyecto:", CBB_BAL_PROYECTOS}, {"Código balance:", TB_Balance}, {"Descripción:", TB_DESCRIPCION}};
+        {"Plan contable:", CBB_PLAN},       {"Grupo de sumarias:", CBB_GRUPO},
+        {"Tipos de balance:", CBB_BALANCE}, {"Balances de proyecto:", CBB_BAL_PROYECTOS},
+        {"Código balance:", TB_Balance},    {"Descripción:", TB_DESCRIPCION}};
     int f = 1;
     for (const auto& [etiqueta, control] : filas) {
         cabecera->addWidget(new QLabel(QString::fromUtf8(etiqueta), this), f, 0);
@@ -110,7 +112,6 @@ void NARO_FR_CONFIGURA_BALANCES::construir()
     todo->addWidget(new QLabel("Detalle del balance", this));
     todo->addWidget(GRID_BAL, 1);
     todo->addLayout(botones);
-
 }
 
 void NARO_FR_CONFIGURA_BALANCES::conectar()
@@ -178,12 +179,23 @@ void NARO_FR_CONFIGURA_BALANCES::Inicializa_Grid_Balance()
     QStringList lineas;
     for (int n = 1; n <= 45; ++n)
         lineas << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    struct Col { const char* cabecera; int ancho; QString lista; };
-    const Col columnas[kColumnas] = {
-        {"Página", 900, "1|2|3|4|5|6|7|8|9|10"}, {"Lado", 900, "1\tIzq|2\tDer"}, {"Linea", 900, lineas.join('|')},
-        {"Nivel0", 900, {}}, {"Nivel1", 900, {}}, {"Nivel2", 900, {}}, {"Nivel3", 900, {}},
-        {"Descripción", 2000, {}}, {"Sum(Bloque)", 2000, {}}, {"Fórmula", 3000, {}}, {"Condición", 900, "+|-| "},
-        {"Cta. PyG", 900, {}}};
+    struct Col {
+        const char* cabecera;
+        int ancho;
+        QString lista;
+    };
+    const Col columnas[kColumnas] = {{"Página", 900, "1|2|3|4|5|6|7|8|9|10"},
+                                     {"Lado", 900, "1\tIzq|2\tDer"},
+                                     {"Linea", 900, lineas.join('|')},
+                                     {"Nivel0", 900, {}},
+                                     {"Nivel1", 900, {}},
+                                     {"Nivel2", 900, {}},
+                                     {"Nivel3", 900, {}},
+                                     {"Descripción", 2000, {}},
+                                     {"Sum(Bloque)", 2000, {}},
+                                     {"Fórmula", 3000, {}},
+                                     {"Condición", 900, "+|-| "},
+                                     {"Cta. PyG", 900, {}}};
     for (int c = 0; c < kColumnas; ++c) {
         GRID_BAL->setColumnCaption(c, QString::fromUtf8(columnas[c].cabecera));
         GRID_BAL->setColumnWidthTwips(c, columnas[c].ancho);

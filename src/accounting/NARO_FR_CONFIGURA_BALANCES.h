@@ -19,9 +19,21 @@ class NARO_FR_CONFIGURA_BALANCES : public Ventana {
 public:
     explicit NARO_FR_CONFIGURA_BALANCES(QWidget* parent = nullptr);
 
-    enum Columna { cPagina, cLado, cLinea, cNivel0, cNivel1, cNivel2, cNivel3, cDescripcion, cSumBloque, cFormula,
-                   cCondicion, cCtaPyG, kColumnas };
-
+    enum Columna {
+        cPagina,
+        cLado,
+        cLinea,
+        cNivel0,
+        cNivel1,
+        cNivel2,
+        cNivel3,
+        cDescripcion,
+        cSumBloque,
+        cFormula,
+        cCondicion,
+        cCtaPyG,
+        kColumnas
+    };
 
     QRadioButton* op_Proyecto;
     QRadioButton* op_Generico;

@@ -164,7 +164,8 @@ bool NARO_FR_CONFIGURA_BALANCES::Guardar_Balance()
     const auto nuevo = trap([&] { return !existe(G_Conexion, ambito_, plan, grupo, k); });
     if (!nuevo)
         return false;
-    const QString pregunta = *nuevo ? "¿Generar nuevo modelo de balance:" + k + "?" : "Modificar modelo de balance:" + k + "?";
+    const QString pregunta =
+        *nuevo ? "¿Generar nuevo modelo de balance:" + k + "?" : "Modificar modelo de balance:" + k + "?";
     if (MsgBox(pregunta, Boton::Si | Boton::No) != Boton::Si)
         return false;
     const std::optional<int> comprimido =
@@ -199,9 +200,11 @@ void NARO_FR_CONFIGURA_BALANCES::CB_Copiar_Desde_Proyecto_Click()
             return;
         if (!*ocupado)
             break;
-        MsgBox("El modelo de balance seleccionado ya existe\ncomo genérico en el plan contable y grupo de sumarias "
-               "seleccionado.\nDebe introducir otro código de modelo.");
-        destino = normalizaCodigo(PideTexto("Introducir código del modelo", "Copia de balances de proyecto a genéricos").value_or(QString()));
+        MsgBox(
+            "El modelo de balance seleccionado ya existe\ncomo genérico en el plan contable y grupo de sumarias "
+            "seleccionado.\nDebe introducir otro código de modelo.");
+        destino = normalizaCodigo(
+            PideTexto("Introducir código del modelo", "Copia de balances de proyecto a genéricos").value_or(QString()));
         if (destino.isEmpty())
             return;
     }
@@ -234,8 +237,9 @@ void NARO_FR_CONFIGURA_BALANCES::CB_EliminarBal_Click()
             return;
         }
     }
-    const QString pregunta = generico ? "¿Eliminar modelo de balance (genérico) :" + k + "?"
-                                      : "¿Eliminar modelo de balance (en proyecto " + G_Proyecto.Descripcion + ") :" + k + "?";
+    const QString pregunta =
+        generico ? "¿Eliminar modelo de balance (genérico) :" + k + "?"
+                 : "¿Eliminar modelo de balance (en proyecto " + G_Proyecto.Descripcion + ") :" + k + "?";
     if (MsgBox(pregunta, Boton::Si | Boton::No) != Boton::Si)
         return;
     if (generico) {

@@ -46,8 +46,7 @@ void NARO_FR_MODIF_SIS_CUEN_EN_PROY::CB_GRABAR_Click()
     Proceso p("BN_GRABAR_Click");
     const elementos_plan::Elemento e = elemento();
     if (tipo_ == Tipo::Sumaria && elementos_plan::validar(tipo_, e).isEmpty() &&
-        MsgBox("¿Actualizar sumaria " + e.codigo + " " + e.descripcion + "?", Boton::Si | Boton::No) !=
-            Boton::Si)
+        MsgBox("¿Actualizar sumaria " + e.codigo + " " + e.descripcion + "?", Boton::Si | Boton::No) != Boton::Si)
         return;
     const auto rechazo =
         trap([&] { return elementos_plan::modificar(G_Conexion, ctx_, tipo_, clave_, clavePadre_, e); });

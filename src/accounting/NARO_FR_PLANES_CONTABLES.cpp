@@ -5,8 +5,8 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
-#include "core/ui/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/tree.h"
@@ -38,7 +38,8 @@ bool perfilGestor()
 
 }  // namespace
 
-NARO_FR_PLANES_CONTABLES::NARO_FR_PLANES_CONTABLES(QWidget* parent) : Ventana(parent)
+NARO_FR_PLANES_CONTABLES::NARO_FR_PLANES_CONTABLES(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_PLANES_CONTABLES");
     setWindowTitle("Gestión de planes contables");
@@ -137,7 +138,6 @@ void NARO_FR_PLANES_CONTABLES::construir()
     auto* todo = new QHBoxLayout(this);
     todo->addLayout(izquierda, 1);
     todo->addLayout(derecha, 1);
-
 }
 
 void NARO_FR_PLANES_CONTABLES::conectar()
@@ -221,7 +221,7 @@ void NARO_FR_PLANES_CONTABLES::Carga_Planes_Contables(const QString& codigo, con
     GRD_Planes->clearRows();
     GRD_Planes->setFixedRows(1);
     GRD_Planes->setCols(7);
-    const QStringList cabeceras{"CODIGO", "AÑO", "DESCRIPCION", "bloqueo_usu_todos", "bloqueo_proyecto",
+    const QStringList cabeceras{"CODIGO",          "AÑO",        "DESCRIPCION", "bloqueo_usu_todos", "bloqueo_proyecto",
                                 "bloqueo_sistema", "id_proyecto"};
     for (int c = 0; c < cabeceras.size(); ++c) {
         GRD_Planes->setColumnCaption(c, cabeceras[c]);

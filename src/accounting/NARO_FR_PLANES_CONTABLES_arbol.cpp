@@ -28,18 +28,18 @@ QColor colorDe(const Nodo& n)
     const QColor purpura(128, 0, 128), azul(0, 0, 128), granate(128, 0, 0);
     const QColor textoBoton = QApplication::palette().color(QPalette::ButtonText);
     switch (n.nivel) {
-    case Nivel::Raiz:
-        return {0, 128, 128};
-    case Nivel::Sumaria:
-        return purpura;
-    case Nivel::SumariaII:
-        return azul;
-    case Nivel::Mayor:
-        return textoBoton;
-    case Nivel::Auxiliar:
-        return granate;
-    case Nivel::Carpeta:
-        break;
+        case Nivel::Raiz:
+            return {0, 128, 128};
+        case Nivel::Sumaria:
+            return purpura;
+        case Nivel::SumariaII:
+            return azul;
+        case Nivel::Mayor:
+            return textoBoton;
+        case Nivel::Auxiliar:
+            return granate;
+        case Nivel::Carpeta:
+            break;
     }
     if (n.clave == "C77774")
         return granate;
@@ -287,8 +287,9 @@ void NARO_FR_PLANES_CONTABLES::MNU_ELIMINAR_Click()
     }
     const QString clase = claseDe(clave);
     if (clave.startsWith('C') && nodo->childCount() > 0) {
-        MsgBox("Esta " + clase + " no se puede borrar ya que tiene cuentas relacionadas, borre dichas cuentas antes "
-                                 "de eliminarla");
+        MsgBox("Esta " + clase +
+               " no se puede borrar ya que tiene cuentas relacionadas, borre dichas cuentas antes "
+               "de eliminarla");
         return;
     }
     if (MsgBox("¿Seguro que desea borrar la " + clase + " seleccionada (" + nodo->text(0) + ") ?",
@@ -296,8 +297,7 @@ void NARO_FR_PLANES_CONTABLES::MNU_ELIMINAR_Click()
         return;
     const bool carpeta = arbol_plan::prefijo(clave).isEmpty();
     const QString clavePadre = nodo->parent() ? Tree::key(nodo->parent()) : QString();
-    const auto filas =
-        trap([&] { return cambios_arbol::eliminarElemento(G_Conexion, contexto(), clave, clavePadre); });
+    const auto filas = trap([&] { return cambios_arbol::eliminarElemento(G_Conexion, contexto(), clave, clavePadre); });
     if (!filas)
         return;
     // A review folder has no rows; an element of the plan must have lost at least one, or it was not

@@ -14,8 +14,7 @@ using namespace planes_contables;
 namespace {
 bool pregunta(const QString& texto)
 {
-    return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) ==
-           Boton::Si;
+    return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
 }
 }  // namespace
 

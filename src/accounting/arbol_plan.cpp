@@ -49,19 +49,31 @@ QVector<Nodo> cargar(Conexion& con, const planes_contables::Contexto& ctx, Conta
     // on plan and project; the order keeps every level's rows together under its parent.
     Recordset rs = con.consulta(
         "SELECT S.CODIGO, S.DESCRIPCION, D.COD_SUM_II, D.BLOQUE, S2.DESCRIPCION, M.CODIGO, M.DESCRIPCION, "
-        "X.CODIGO, X.DESCRIPCION FROM " + t.sumariaCab + " S "
-        "LEFT JOIN " + t.sumariaDet + " D ON D.COD_PLAN = S.COD_PLAN AND D.ID_PROYECTO = S.ID_PROYECTO "
-        "AND D.COD_GRUPO = S.COD_GRUPO AND D.COD_SUM_I = S.CODIGO "
-        "LEFT JOIN " + t.sumariaIICab + " S2 ON S2.COD_PLAN = S.COD_PLAN AND S2.ID_PROYECTO = S.ID_PROYECTO "
-        "AND S2.COD_GRUPO = S.COD_GRUPO AND S2.CODIGO = D.COD_SUM_II AND S2.BLOQUE = D.BLOQUE "
-        "LEFT JOIN " + t.sumariaIIDet + " E ON E.COD_PLAN = S.COD_PLAN AND E.ID_PROYECTO = S.ID_PROYECTO "
-        "AND E.COD_GRUPO = S.COD_GRUPO AND E.CODIGO = D.COD_SUM_II AND E.BLOQUE = D.BLOQUE "
-        "LEFT JOIN " + t.cuentas + " M ON M.COD_PLAN = S.COD_PLAN AND M.ID_PROYECTO = S.ID_PROYECTO "
-        "AND M.CODIGO = E.CUENTA AND M.CLASE_CTA = 'M' "
-        "LEFT JOIN " + t.cuentas + " X ON X.COD_PLAN = S.COD_PLAN AND X.ID_PROYECTO = S.ID_PROYECTO "
-        "AND X.CTA_PADRE = M.CODIGO AND X.CLASE_CTA = 'A' "
-        "WHERE S.COD_PLAN = ? AND S.ID_PROYECTO = ? AND S.COD_GRUPO = ? "
-        "ORDER BY S.CODIGO, D.COD_SUM_II, D.BLOQUE, M.CODIGO, X.CODIGO",
+        "X.CODIGO, X.DESCRIPCION FROM " +
+            t.sumariaCab +
+            " S "
+            "LEFT JOIN " +
+            t.sumariaDet +
+            " D ON D.COD_PLAN = S.COD_PLAN AND D.ID_PROYECTO = S.ID_PROYECTO "
+            "AND D.COD_GRUPO = S.COD_GRUPO AND D.COD_SUM_I = S.CODIGO "
+            "LEFT JOIN " +
+            t.sumariaIICab +
+            " S2 ON S2.COD_PLAN = S.COD_PLAN AND S2.ID_PROYECTO = S.ID_PROYECTO "
+            "AND S2.COD_GRUPO = S.COD_GRUPO AND S2.CODIGO = D.COD_SUM_II AND S2.BLOQUE = D.BLOQUE "
+            "LEFT JOIN " +
+            t.sumariaIIDet +
+            " E ON E.COD_PLAN = S.COD_PLAN AND E.ID_PROYECTO = S.ID_PROYECTO "
+            "AND E.COD_GRUPO = S.COD_GRUPO AND E.CODIGO = D.COD_SUM_II AND E.BLOQUE = D.BLOQUE "
+            "LEFT JOIN " +
+            t.cuentas +
+            " M ON M.COD_PLAN = S.COD_PLAN AND M.ID_PROYECTO = S.ID_PROYECTO "
+            "AND M.CODIGO = E.CUENTA AND M.CLASE_CTA = 'M' "
+            "LEFT JOIN " +
+            t.cuentas +
+            " X ON X.COD_PLAN = S.COD_PLAN AND X.ID_PROYECTO = S.ID_PROYECTO "
+            "AND X.CTA_PADRE = M.CODIGO AND X.CLASE_CTA = 'A' "
+            "WHERE S.COD_PLAN = ? AND S.ID_PROYECTO = ? AND S.COD_GRUPO = ? "
+            "ORDER BY S.CODIGO, D.COD_SUM_II, D.BLOQUE, M.CODIGO, X.CODIGO",
         {ctx.plan, ctx.idProyecto, ctx.grupo});
 
     c = {};

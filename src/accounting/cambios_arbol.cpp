@@ -17,9 +17,9 @@ Escritura auxiliarAMayor(Conexion& con, const planes_contables::Contexto& ctx, c
 {
     const auto& t = ctx.tablas;
     const QVector<QVariant> fila{campo(movida, 2), ctx.idProyecto, ctx.plan};
-    Recordset rs = con.consulta("SELECT 1 FROM " + t.cuentas +
-                                    " WHERE CODIGO = ? AND CLASE_CTA = 'A' AND ID_PROYECTO = ? AND COD_PLAN = ?",
-                                fila);
+    Recordset rs = con.consulta(
+        "SELECT 1 FROM " + t.cuentas + " WHERE CODIGO = ? AND CLASE_CTA = 'A' AND ID_PROYECTO = ? AND COD_PLAN = ?",
+        fila);
     if (rs.Eof())
         throw ErrorEjecucion(errores::kErrorProveedor, QString::fromUtf8(kNoEncontrada));
     con.ejecuta("UPDATE " + t.cuentas +
@@ -105,9 +105,9 @@ long long eliminarElemento(Conexion& con, const planes_contables::Contexto& ctx,
     Transaccion tr(con);
     long long n = 0;
     if (tipo == "C1") {
-        n = con.ejecuta("DELETE FROM " + t.sumariaCab +
-                            " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ?",
-                        {ctx.plan, ctx.idProyecto, codigo, ctx.grupo});
+        n = con.ejecuta(
+            "DELETE FROM " + t.sumariaCab + " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ?",
+            {ctx.plan, ctx.idProyecto, codigo, ctx.grupo});
     } else if (tipo == "C2") {
         const QString bloque = campo(clave, 3);
         QString sql = "DELETE FROM " + t.sumariaDet +
@@ -122,9 +122,10 @@ long long eliminarElemento(Conexion& con, const planes_contables::Contexto& ctx,
                              " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND BLOQUE = ? AND COD_GRUPO = ?",
                          {ctx.plan, ctx.idProyecto, codigo, bloque, ctx.grupo});
     } else if (tipo == "C3") {
-        n = con.ejecuta("DELETE FROM " + t.cuentas +
-                            " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CTA_PADRE = ? AND CLASE_CTA = 'M' AND CODIGO = ?",
-                        {ctx.plan, ctx.idProyecto, codigo, codigo});
+        n = con.ejecuta(
+            "DELETE FROM " + t.cuentas +
+                " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CTA_PADRE = ? AND CLASE_CTA = 'M' AND CODIGO = ?",
+            {ctx.plan, ctx.idProyecto, codigo, codigo});
         QString sql = "DELETE FROM " + t.sumariaIIDet +
                       " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CUENTA = ? AND COD_GRUPO = ?";
         QVector<QVariant> p{ctx.plan, ctx.idProyecto, codigo, ctx.grupo};
@@ -134,8 +135,8 @@ long long eliminarElemento(Conexion& con, const planes_contables::Contexto& ctx,
         }
         n += con.ejecuta(sql, p);
     } else if (tipo == "F4") {
-        QString sql = "DELETE FROM " + t.cuentas +
-                      " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CLASE_CTA = 'A' AND CODIGO = ?";
+        QString sql =
+            "DELETE FROM " + t.cuentas + " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CLASE_CTA = 'A' AND CODIGO = ?";
         QVector<QVariant> p{ctx.plan, ctx.idProyecto, codigo};
         if (padreEnPlan) {
             sql += " AND CTA_PADRE = ?";

@@ -9,12 +9,12 @@
 namespace cambios_arbol {
 
 enum class Escritura {
-    Ninguna,          // a pair that is not stored (the tree alone changes)
-    CuentaPadre,      // auxiliary account onto a ledger account: its CTA_PADRE
-    SumariaIIDet,     // ledger account onto a sub-schedule: its one link row of the group re-pointed
-    SumariaIIDetAlta, // ... or added when the group had none
-    SumariaDet,       // sub-schedule onto a lead schedule: its link row re-pointed
-    SumariaDetAlta,   // ... or added when the group had none (a sub-schedule the review filed as unlinked)
+    Ninguna,           // a pair that is not stored (the tree alone changes)
+    CuentaPadre,       // auxiliary account onto a ledger account: its CTA_PADRE
+    SumariaIIDet,      // ledger account onto a sub-schedule: its one link row of the group re-pointed
+    SumariaIIDetAlta,  // ... or added when the group had none
+    SumariaDet,        // sub-schedule onto a lead schedule: its link row re-pointed
+    SumariaDetAlta,    // ... or added when the group had none (a sub-schedule the review filed as unlinked)
 };
 
 // Writes the new parent link of the element with key `movida` dropped onto the node with key `destino`,

@@ -35,19 +35,22 @@ bool duplicado(Conexion& con, const planes_contables::Contexto& ctx, Tipo tipo, 
 {
     const auto& t = ctx.tablas;
     switch (tipo) {
-    case Tipo::Sumaria:
-        return existe(con, "SELECT 1 FROM " + t.sumariaCab +
-                               " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ?",
-                      {ctx.plan, ctx.idProyecto, codigo, ctx.grupo});
-    case Tipo::SumariaII:
-        return existe(con, "SELECT 1 FROM " + t.sumariaIICab +
-                               " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND BLOQUE = ? AND COD_GRUPO = ?",
-                      {ctx.plan, ctx.idProyecto, codigo, bloque, ctx.grupo});
-    case Tipo::Mayor:
-    case Tipo::Auxiliar:
-        return existe(con, "SELECT 1 FROM " + t.cuentas +
-                               " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND CLASE_CTA = ?",
-                      {ctx.plan, ctx.idProyecto, codigo, tipo == Tipo::Mayor ? "M" : "A"});
+        case Tipo::Sumaria:
+            return existe(con,
+                          "SELECT 1 FROM " + t.sumariaCab +
+                              " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ?",
+                          {ctx.plan, ctx.idProyecto, codigo, ctx.grupo});
+        case Tipo::SumariaII:
+            return existe(con,
+                          "SELECT 1 FROM " + t.sumariaIICab +
+                              " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND BLOQUE = ? AND COD_GRUPO = ?",
+                          {ctx.plan, ctx.idProyecto, codigo, bloque, ctx.grupo});
+        case Tipo::Mayor:
+        case Tipo::Auxiliar:
+            return existe(con,
+                          "SELECT 1 FROM " + t.cuentas +
+                              " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND CLASE_CTA = ?",
+                          {ctx.plan, ctx.idProyecto, codigo, tipo == Tipo::Mayor ? "M" : "A"});
     }
     return false;
 }
@@ -61,7 +64,8 @@ QString mayorSolapado(Conexion& con, const planes_contables::Contexto& ctx, cons
                         "ORDER BY CODIGO";
     auto busca = [&](const QString& patron) -> QString {
         Recordset rs = con.consulta(sql, {ctx.plan, ctx.idProyecto, patron});
-        return rs.Eof() ? QString() : "La cuenta " + rs.Fields(0).toString() + " existe como cuenta de mayor para esta cuenta.";
+        return rs.Eof() ? QString()
+                        : "La cuenta " + rs.Fields(0).toString() + " existe como cuenta de mayor para esta cuenta.";
     };
     QString m = busca(literalLike(codigo) + "%");
     for (int l = codigo.size() - 1; m.isEmpty() && l >= 2; --l)
@@ -135,33 +139,36 @@ QString alta(Conexion& con, const planes_contables::Contexto& ctx, Tipo tipo, co
     if (duplicado(con, ctx, tipo, e.codigo, e.bloque))
         return kYaExiste;
     switch (tipo) {
-    case Tipo::Sumaria:
-        con.ejecuta("INSERT INTO " + t.sumariaCab +
-                        " (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, DESCRIPCION) VALUES (?, ?, ?, ?, ?)",
-                    {ctx.plan, ctx.idProyecto, ctx.grupo, e.codigo, e.descripcion});
-        con.ejecuta("DELETE FROM " + t.sumariaDet + " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND COD_GRUPO = ? "
-                                                    "AND COD_SUM_I = ?",
-                    {ctx.plan, ctx.idProyecto, ctx.grupo, e.codigo});
-        break;
-    case Tipo::SumariaII:
-        con.ejecuta("INSERT INTO " + t.sumariaIICab +
-                        " (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, DESCRIPCION) VALUES (?, ?, ?, ?, ?, ?)",
-                    {ctx.plan, ctx.idProyecto, ctx.grupo, e.codigo, e.bloque, e.descripcion});
-        con.ejecuta("INSERT INTO " + t.sumariaDet +
-                        " (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_SUM_II, BLOQUE, COD_SUM_I) VALUES (?, ?, ?, ?, ?, ?)",
-                    {ctx.plan, ctx.idProyecto, ctx.grupo, e.codigo, e.bloque, padre});
-        break;
-    case Tipo::Mayor:
-        if (QString m = mayorSolapado(con, ctx, e.codigo); !m.isEmpty())
-            return m;
-        insertaCuenta(con, ctx, e.codigo, e, "M");
-        con.ejecuta("INSERT INTO " + t.sumariaIIDet +
-                        " (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) VALUES (?, ?, ?, ?, ?, ?)",
-                    {ctx.plan, ctx.idProyecto, ctx.grupo, padre, campo(claveSeleccionada, 3), e.codigo});
-        break;
-    case Tipo::Auxiliar:
-        insertaCuenta(con, ctx, padre, e, "A");
-        break;
+        case Tipo::Sumaria:
+            con.ejecuta("INSERT INTO " + t.sumariaCab +
+                            " (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, DESCRIPCION) VALUES (?, ?, ?, ?, ?)",
+                        {ctx.plan, ctx.idProyecto, ctx.grupo, e.codigo, e.descripcion});
+            con.ejecuta("DELETE FROM " + t.sumariaDet +
+                            " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND COD_GRUPO = ? "
+                            "AND COD_SUM_I = ?",
+                        {ctx.plan, ctx.idProyecto, ctx.grupo, e.codigo});
+            break;
+        case Tipo::SumariaII:
+            con.ejecuta(
+                "INSERT INTO " + t.sumariaIICab +
+                    " (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, DESCRIPCION) VALUES (?, ?, ?, ?, ?, ?)",
+                {ctx.plan, ctx.idProyecto, ctx.grupo, e.codigo, e.bloque, e.descripcion});
+            con.ejecuta(
+                "INSERT INTO " + t.sumariaDet +
+                    " (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_SUM_II, BLOQUE, COD_SUM_I) VALUES (?, ?, ?, ?, ?, ?)",
+                {ctx.plan, ctx.idProyecto, ctx.grupo, e.codigo, e.bloque, padre});
+            break;
+        case Tipo::Mayor:
+            if (QString m = mayorSolapado(con, ctx, e.codigo); !m.isEmpty())
+                return m;
+            insertaCuenta(con, ctx, e.codigo, e, "M");
+            con.ejecuta("INSERT INTO " + t.sumariaIIDet +
+                            " (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) VALUES (?, ?, ?, ?, ?, ?)",
+                        {ctx.plan, ctx.idProyecto, ctx.grupo, padre, campo(claveSeleccionada, 3), e.codigo});
+            break;
+        case Tipo::Auxiliar:
+            insertaCuenta(con, ctx, padre, e, "A");
+            break;
     }
     tr.commit();
     return {};
@@ -172,15 +179,16 @@ arbol_plan::Nodo nodoAlta(Tipo tipo, const QString& claveSeleccionada, const Ele
 {
     using arbol_plan::Nivel;
     switch (tipo) {
-    case Tipo::Sumaria:
-        return {arbol_plan::claveSumaria(e.codigo, c), QString(), e.codigo + " " + e.descripcion, Nivel::Sumaria};
-    case Tipo::SumariaII:
-        return {arbol_plan::claveSumariaII(e.codigo, e.bloque, c), claveSeleccionada,
-                arbol_plan::textoSumariaII(e.codigo, e.bloque, nombreTecleado), Nivel::SumariaII};
-    case Tipo::Mayor:
-        return {arbol_plan::claveMayor(e.codigo, c), claveSeleccionada, e.codigo + " " + nombreTecleado, Nivel::Mayor};
-    case Tipo::Auxiliar:
-        break;
+        case Tipo::Sumaria:
+            return {arbol_plan::claveSumaria(e.codigo, c), QString(), e.codigo + " " + e.descripcion, Nivel::Sumaria};
+        case Tipo::SumariaII:
+            return {arbol_plan::claveSumariaII(e.codigo, e.bloque, c), claveSeleccionada,
+                    arbol_plan::textoSumariaII(e.codigo, e.bloque, nombreTecleado), Nivel::SumariaII};
+        case Tipo::Mayor:
+            return {arbol_plan::claveMayor(e.codigo, c), claveSeleccionada, e.codigo + " " + nombreTecleado,
+                    Nivel::Mayor};
+        case Tipo::Auxiliar:
+            break;
     }
     return {arbol_plan::claveAuxiliar(e.codigo, c), claveSeleccionada, e.codigo + " " + nombreTecleado,
             Nivel::Auxiliar};
@@ -193,30 +201,31 @@ std::optional<Elemento> leer(Conexion& con, const planes_contables::Contexto& ct
     const QString codigo = campo(clave, 2);
     Recordset rs;
     switch (tipo) {
-    case Tipo::Sumaria:
-        rs = con.consulta("SELECT CODIGO, DESCRIPCION FROM " + t.sumariaCab +
-                              " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ?",
-                          {ctx.plan, ctx.idProyecto, codigo, ctx.grupo});
-        break;
-    case Tipo::SumariaII:
-        rs = con.consulta("SELECT CODIGO, DESCRIPCION, BLOQUE FROM " + t.sumariaIICab +
-                              " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ? AND BLOQUE = ?",
-                          {ctx.plan, ctx.idProyecto, codigo, ctx.grupo, campo(clave, 3)});
-        break;
-    case Tipo::Mayor:
-    case Tipo::Auxiliar: {
-        QString sql = "SELECT CODIGO, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO FROM " + t.cuentas +
-                      " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND CLASE_CTA = ?";
-        QVector<QVariant> p{ctx.plan, ctx.idProyecto, codigo, tipo == Tipo::Mayor ? "M" : "A"};
-        // An auxiliary account filed under a review folder has no parent key: any parent will do.
-        const bool conPadre = tipo == Tipo::Mayor || !arbol_plan::prefijo(clavePadre).isEmpty();
-        if (conPadre) {
-            sql += " AND CTA_PADRE = ?";
-            p.push_back(tipo == Tipo::Mayor ? codigo : campo(clavePadre, 2));
+        case Tipo::Sumaria:
+            rs = con.consulta("SELECT CODIGO, DESCRIPCION FROM " + t.sumariaCab +
+                                  " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ?",
+                              {ctx.plan, ctx.idProyecto, codigo, ctx.grupo});
+            break;
+        case Tipo::SumariaII:
+            rs = con.consulta(
+                "SELECT CODIGO, DESCRIPCION, BLOQUE FROM " + t.sumariaIICab +
+                    " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND COD_GRUPO = ? AND BLOQUE = ?",
+                {ctx.plan, ctx.idProyecto, codigo, ctx.grupo, campo(clave, 3)});
+            break;
+        case Tipo::Mayor:
+        case Tipo::Auxiliar: {
+            QString sql = "SELECT CODIGO, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO FROM " + t.cuentas +
+                          " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND CLASE_CTA = ?";
+            QVector<QVariant> p{ctx.plan, ctx.idProyecto, codigo, tipo == Tipo::Mayor ? "M" : "A"};
+            // An auxiliary account filed under a review folder has no parent key: any parent will do.
+            const bool conPadre = tipo == Tipo::Mayor || !arbol_plan::prefijo(clavePadre).isEmpty();
+            if (conPadre) {
+                sql += " AND CTA_PADRE = ?";
+                p.push_back(tipo == Tipo::Mayor ? codigo : campo(clavePadre, 2));
+            }
+            rs = con.consulta(sql, p);
+            break;
         }
-        rs = con.consulta(sql, p);
-        break;
-    }
     }
     if (rs.Eof())
         return std::nullopt;
@@ -248,44 +257,54 @@ QString modificar(Conexion& con, const planes_contables::Contexto& ctx, Tipo tip
     if (!leer(con, ctx, tipo, clave, clavePadre))
         throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("El elemento ya no está en el plan contable"));
     switch (tipo) {
-    case Tipo::Sumaria:
-        con.ejecuta("UPDATE " + t.sumariaCab + " SET CODIGO = ?, DESCRIPCION = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
-                                              "AND COD_GRUPO = ? AND CODIGO = ?",
-                    {e.codigo, e.descripcion, ctx.plan, ctx.idProyecto, ctx.grupo, viejo});
-        con.ejecuta("UPDATE " + t.sumariaDet + " SET COD_SUM_I = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
-                                              "AND COD_GRUPO = ? AND COD_SUM_I = ?",
-                    {e.codigo, ctx.plan, ctx.idProyecto, ctx.grupo, viejo});
-        break;
-    case Tipo::SumariaII:
-        con.ejecuta("UPDATE " + t.sumariaIICab + " SET CODIGO = ?, BLOQUE = ?, DESCRIPCION = ? WHERE COD_PLAN = ? "
-                                                "AND ID_PROYECTO = ? AND COD_GRUPO = ? AND CODIGO = ? AND BLOQUE = ?",
-                    {e.codigo, e.bloque, e.descripcion, ctx.plan, ctx.idProyecto, ctx.grupo, viejo, bloqueViejo});
-        con.ejecuta("UPDATE " + t.sumariaIIDet + " SET CODIGO = ?, BLOQUE = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
-                                                "AND COD_GRUPO = ? AND CODIGO = ? AND BLOQUE = ?",
-                    {e.codigo, e.bloque, ctx.plan, ctx.idProyecto, ctx.grupo, viejo, bloqueViejo});
-        con.ejecuta("UPDATE " + t.sumariaDet + " SET COD_SUM_II = ?, BLOQUE = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
-                                              "AND COD_GRUPO = ? AND COD_SUM_II = ? AND BLOQUE = ? AND COD_SUM_I = ?",
-                    {e.codigo, e.bloque, ctx.plan, ctx.idProyecto, ctx.grupo, viejo, bloqueViejo,
-                     campo(clavePadre, 2)});
-        break;
-    case Tipo::Mayor:
-        con.ejecuta("UPDATE " + t.cuentas + " SET CTA_PADRE = ?, CODIGO = ?, DESCRIPCION = ?, TIPO_CTA = ?, "
-                                           "SALDO_ESPERADO = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? "
-                                           "AND CLASE_CTA = 'M'",
-                    {e.codigo, e.codigo, e.descripcion, e.tipoCta, e.saldoEsperado, ctx.plan, ctx.idProyecto, viejo});
-        // The auxiliary accounts follow their ledger account's new code.
-        con.ejecuta("UPDATE " + t.cuentas + " SET CTA_PADRE = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
-                                           "AND CTA_PADRE = ? AND CLASE_CTA = 'A'",
-                    {e.codigo, ctx.plan, ctx.idProyecto, viejo});
-        con.ejecuta("UPDATE " + t.sumariaIIDet + " SET CUENTA = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
-                                                "AND COD_GRUPO = ? AND CUENTA = ?",
-                    {e.codigo, ctx.plan, ctx.idProyecto, ctx.grupo, viejo});
-        break;
-    case Tipo::Auxiliar:
-        con.ejecuta("UPDATE " + t.cuentas + " SET CODIGO = ?, DESCRIPCION = ?, TIPO_CTA = ?, SALDO_ESPERADO = ? "
-                                           "WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND CLASE_CTA = 'A'",
-                    {e.codigo, e.descripcion, e.tipoCta, e.saldoEsperado, ctx.plan, ctx.idProyecto, viejo});
-        break;
+        case Tipo::Sumaria:
+            con.ejecuta("UPDATE " + t.sumariaCab +
+                            " SET CODIGO = ?, DESCRIPCION = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
+                            "AND COD_GRUPO = ? AND CODIGO = ?",
+                        {e.codigo, e.descripcion, ctx.plan, ctx.idProyecto, ctx.grupo, viejo});
+            con.ejecuta("UPDATE " + t.sumariaDet +
+                            " SET COD_SUM_I = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
+                            "AND COD_GRUPO = ? AND COD_SUM_I = ?",
+                        {e.codigo, ctx.plan, ctx.idProyecto, ctx.grupo, viejo});
+            break;
+        case Tipo::SumariaII:
+            con.ejecuta("UPDATE " + t.sumariaIICab +
+                            " SET CODIGO = ?, BLOQUE = ?, DESCRIPCION = ? WHERE COD_PLAN = ? "
+                            "AND ID_PROYECTO = ? AND COD_GRUPO = ? AND CODIGO = ? AND BLOQUE = ?",
+                        {e.codigo, e.bloque, e.descripcion, ctx.plan, ctx.idProyecto, ctx.grupo, viejo, bloqueViejo});
+            con.ejecuta("UPDATE " + t.sumariaIIDet +
+                            " SET CODIGO = ?, BLOQUE = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
+                            "AND COD_GRUPO = ? AND CODIGO = ? AND BLOQUE = ?",
+                        {e.codigo, e.bloque, ctx.plan, ctx.idProyecto, ctx.grupo, viejo, bloqueViejo});
+            con.ejecuta(
+                "UPDATE " + t.sumariaDet +
+                    " SET COD_SUM_II = ?, BLOQUE = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
+                    "AND COD_GRUPO = ? AND COD_SUM_II = ? AND BLOQUE = ? AND COD_SUM_I = ?",
+                {e.codigo, e.bloque, ctx.plan, ctx.idProyecto, ctx.grupo, viejo, bloqueViejo, campo(clavePadre, 2)});
+            break;
+        case Tipo::Mayor:
+            con.ejecuta(
+                "UPDATE " + t.cuentas +
+                    " SET CTA_PADRE = ?, CODIGO = ?, DESCRIPCION = ?, TIPO_CTA = ?, "
+                    "SALDO_ESPERADO = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? "
+                    "AND CLASE_CTA = 'M'",
+                {e.codigo, e.codigo, e.descripcion, e.tipoCta, e.saldoEsperado, ctx.plan, ctx.idProyecto, viejo});
+            // The auxiliary accounts follow their ledger account's new code.
+            con.ejecuta("UPDATE " + t.cuentas +
+                            " SET CTA_PADRE = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
+                            "AND CTA_PADRE = ? AND CLASE_CTA = 'A'",
+                        {e.codigo, ctx.plan, ctx.idProyecto, viejo});
+            con.ejecuta("UPDATE " + t.sumariaIIDet +
+                            " SET CUENTA = ? WHERE COD_PLAN = ? AND ID_PROYECTO = ? "
+                            "AND COD_GRUPO = ? AND CUENTA = ?",
+                        {e.codigo, ctx.plan, ctx.idProyecto, ctx.grupo, viejo});
+            break;
+        case Tipo::Auxiliar:
+            con.ejecuta("UPDATE " + t.cuentas +
+                            " SET CODIGO = ?, DESCRIPCION = ?, TIPO_CTA = ?, SALDO_ESPERADO = ? "
+                            "WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ? AND CLASE_CTA = 'A'",
+                        {e.codigo, e.descripcion, e.tipoCta, e.saldoEsperado, ctx.plan, ctx.idProyecto, viejo});
+            break;
     }
     tr.commit();
     return {};

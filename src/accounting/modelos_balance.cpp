@@ -51,8 +51,13 @@ Ambito ambito(const QString& parametroMenu, int idProyectoAbierto)
 {
     const bool proyecto = parametroMenu == QLatin1String("PROYECTO");
     const QString p = proyecto ? QStringLiteral("PRO_CON_") : QStringLiteral("USU_CON_");
-    return {proyecto, proyecto ? idProyectoAbierto : -999, p + "PLANES_CONTABLES", p + "SUMARIA_II_CAB",
-            p + "SUMARIA_GRUPOS", p + "BALANCES_CAB", p + "BALANCES_DET"};
+    return {proyecto,
+            proyecto ? idProyectoAbierto : -999,
+            p + "PLANES_CONTABLES",
+            p + "SUMARIA_II_CAB",
+            p + "SUMARIA_GRUPOS",
+            p + "BALANCES_CAB",
+            p + "BALANCES_DET"};
 }
 
 QString normalizaCodigo(const QString& codigo)
@@ -72,9 +77,10 @@ std::pair<QString, int> parteSumariaBloque(const QString& celda)
 
 bool tieneComprimido(Conexion& con, const QString& tabla)
 {
-    return !con.consulta("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                         "AND UPPER(TABLE_NAME) = UPPER(?) AND UPPER(COLUMN_NAME) = 'COMPRIMIDO'",
-                         {tabla})
+    return !con.consulta(
+                   "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                   "AND UPPER(TABLE_NAME) = UPPER(?) AND UPPER(COLUMN_NAME) = 'COMPRIMIDO'",
+                   {tabla})
                 .Eof();
 }
 
@@ -83,7 +89,8 @@ QVector<PlanDelAmbito> planes(Conexion& con, const Ambito& a)
     Recordset rs = con.consulta("SELECT DISTINCT AGNO, NOMBRE, CODIGO FROM " + a.planes + " ORDER BY CODIGO");
     QVector<PlanDelAmbito> out;
     for (; !rs.Eof(); rs.MoveNext())
-        out.push_back({textoModelosBalance(rs.Fields(0)).trimmed(), textoModelosBalance(rs.Fields(1)).trimmed(), textoModelosBalance(rs.Fields(2)).trimmed()});
+        out.push_back({textoModelosBalance(rs.Fields(0)).trimmed(), textoModelosBalance(rs.Fields(1)).trimmed(),
+                       textoModelosBalance(rs.Fields(2)).trimmed()});
     return out;
 }
 
@@ -94,7 +101,8 @@ QVector<SumariaII> sumariasII(Conexion& con, const Ambito& a, const QString& pla
                                 {plan, grupo, a.idProyecto});
     QVector<SumariaII> out;
     for (; !rs.Eof(); rs.MoveNext())
-        out.push_back({textoModelosBalance(rs.Fields(0)), textoModelosBalance(rs.Fields(1)), textoModelosBalance(rs.Fields(2))});
+        out.push_back(
+            {textoModelosBalance(rs.Fields(0)), textoModelosBalance(rs.Fields(1)), textoModelosBalance(rs.Fields(2))});
     return out;
 }
 
@@ -109,27 +117,28 @@ QString listaBloques(const QVector<SumariaII>& sumarias)
 QVector<Modelo> listar(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo)
 {
     const bool comprimido = tieneComprimido(con, a.cabecera);
-    Recordset rs = con.consulta("SELECT DISTINCT CODIGO, DESCRIPCION, " +
-                                    QString(a.proyecto ? "0" : "BLOQUEO_SISTEMA") + ", " +
-                                    QString(comprimido ? "COMPRIMIDO" : "NULL") + " FROM " + a.cabecera +
-                                    " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND TIPO = ? AND ID_PROYECTO = ? "
-                                    "ORDER BY CODIGO",
-                                {plan, grupo, kTipo, a.idProyecto});
+    Recordset rs =
+        con.consulta("SELECT DISTINCT CODIGO, DESCRIPCION, " + QString(a.proyecto ? "0" : "BLOQUEO_SISTEMA") + ", " +
+                         QString(comprimido ? "COMPRIMIDO" : "NULL") + " FROM " + a.cabecera +
+                         " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND TIPO = ? AND ID_PROYECTO = ? "
+                         "ORDER BY CODIGO",
+                     {plan, grupo, kTipo, a.idProyecto});
     QVector<Modelo> out;
     for (; !rs.Eof(); rs.MoveNext())
-        out.push_back({textoModelosBalance(rs.Fields(0)), textoModelosBalance(rs.Fields(1)), rs.Fields(2).isNull() ? 0 : rs.Fields(2).toInt(),
-                       rs.Fields(3)});
+        out.push_back({textoModelosBalance(rs.Fields(0)), textoModelosBalance(rs.Fields(1)),
+                       rs.Fields(2).isNull() ? 0 : rs.Fields(2).toInt(), rs.Fields(3)});
     return out;
 }
 
-QVector<Linea> lineas(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo,
-                      const QString& codigo)
+QVector<Linea> lineas(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo)
 {
-    Recordset rs = con.consulta("SELECT PAGINA, LADO, LINEA, NIVEL, DESCRIPCION, SUMARIA_II, BLOQUE, FORMULA, "
-                                "CONDICION, CTA_PYG FROM " + a.lineas +
-                                    " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND COD_BALANCE = ? AND ID_PROYECTO = ? "
-                                    "ORDER BY PAGINA, LADO, LINEA",
-                                {plan, grupo, codigo, a.idProyecto});
+    Recordset rs = con.consulta(
+        "SELECT PAGINA, LADO, LINEA, NIVEL, DESCRIPCION, SUMARIA_II, BLOQUE, FORMULA, "
+        "CONDICION, CTA_PYG FROM " +
+            a.lineas +
+            " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND COD_BALANCE = ? AND ID_PROYECTO = ? "
+            "ORDER BY PAGINA, LADO, LINEA",
+        {plan, grupo, codigo, a.idProyecto});
     QVector<Linea> out;
     for (; !rs.Eof(); rs.MoveNext()) {
         Linea l;
@@ -200,9 +209,11 @@ void guardar(Conexion& con, const Ambito& a, const QString& plan, const QString&
         QVector<QVariant> p{plan, grupo, codigo, a.idProyecto, kTipo, desc};
         if (conComprimido)
             p.push_back(*comprimido);
-        con.ejecuta("INSERT INTO " + a.cabecera + " (COD_PLAN, COD_GRUPO, CODIGO, ID_PROYECTO, TIPO, ACTIVO, "
-                    "DESCRIPCION, BLOQUEO_SISTEMA" + QString(conComprimido ? ", COMPRIMIDO" : "") +
-                        ") VALUES (?, ?, ?, ?, ?, 1, ?, 0" + QString(conComprimido ? ", ?" : "") + ")",
+        con.ejecuta("INSERT INTO " + a.cabecera +
+                        " (COD_PLAN, COD_GRUPO, CODIGO, ID_PROYECTO, TIPO, ACTIVO, "
+                        "DESCRIPCION, BLOQUEO_SISTEMA" +
+                        QString(conComprimido ? ", COMPRIMIDO" : "") + ") VALUES (?, ?, ?, ?, ?, 1, ?, 0" +
+                        QString(conComprimido ? ", ?" : "") + ")",
                     p);
     } else {
         QVector<QVariant> p{desc};
@@ -213,18 +224,19 @@ void guardar(Conexion& con, const Ambito& a, const QString& plan, const QString&
                         QString(conComprimido ? ", COMPRIMIDO = ?" : "") +
                         " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND CODIGO = ? AND TIPO = ?",
                     p);
-        con.ejecuta("DELETE FROM " + a.lineas +
-                        " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND COD_BALANCE = ?",
-                    {plan, grupo, a.idProyecto, codigo});
+        con.ejecuta(
+            "DELETE FROM " + a.lineas + " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND COD_BALANCE = ?",
+            {plan, grupo, a.idProyecto, codigo});
     }
     for (const auto& l : ls) {
         const auto [sumaria, bloque] = parteSumariaBloque(l.sumariaBloque);
-        con.ejecuta("INSERT INTO " + a.lineas + " (COD_PLAN, COD_GRUPO, COD_BALANCE, ID_PROYECTO, PAGINA, LADO, LINEA, "
-                    "NIVEL, DESCRIPCION, SUMARIA_II, BLOQUE, FORMULA, CONDICION, CTA_PYG, CONCATENADO) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                    {plan, grupo, codigo, a.idProyecto, l.pagina, l.lado, l.linea, l.nivel,
-                     l.descripcion.trimmed().left(200), sumaria, bloque, l.formula, l.condicion, l.ctaPyg ? 1 : 0,
-                     l.concatenado()});
+        con.ejecuta(
+            "INSERT INTO " + a.lineas +
+                " (COD_PLAN, COD_GRUPO, COD_BALANCE, ID_PROYECTO, PAGINA, LADO, LINEA, "
+                "NIVEL, DESCRIPCION, SUMARIA_II, BLOQUE, FORMULA, CONDICION, CTA_PYG, CONCATENADO) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {plan, grupo, codigo, a.idProyecto, l.pagina, l.lado, l.linea, l.nivel, l.descripcion.trimmed().left(200),
+             sumaria, bloque, l.formula, l.condicion, l.ctaPyg ? 1 : 0, l.concatenado()});
     }
     tr.commit();
 }
@@ -235,9 +247,10 @@ QString rechazoEliminar(Conexion& con, const Ambito& a, const QString& plan, con
     if (a.proyecto)
         return codigo == kModeloSistema ? QStringLiteral("No es posible eliminar modelos de balance de sistema.")
                                         : QString();
-    Recordset rs = con.consulta("SELECT BLOQUEO_SISTEMA FROM " + a.cabecera +
-                                    " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND CODIGO = ? AND TIPO = ?",
-                                {plan, grupo, a.idProyecto, codigo, kTipo});
+    Recordset rs =
+        con.consulta("SELECT BLOQUEO_SISTEMA FROM " + a.cabecera +
+                         " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND CODIGO = ? AND TIPO = ?",
+                     {plan, grupo, a.idProyecto, codigo, kTipo});
     if (!rs.Eof() && !rs.Fields(0).isNull() && rs.Fields(0).toInt() == 1)
         return QStringLiteral("Balance bloqueado por sistema.");
     return {};
@@ -250,20 +263,23 @@ long long eliminar(Conexion& con, const Ambito& a, const QString& plan, const QS
                                         " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND CODIGO = ? "
                                         "AND TIPO = ?",
                                     {plan, grupo, a.idProyecto, codigo, kTipo});
-    con.ejecuta("DELETE FROM " + a.lineas + " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND COD_BALANCE = ?",
-                {plan, grupo, a.idProyecto, codigo});
+    con.ejecuta(
+        "DELETE FROM " + a.lineas + " WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND COD_BALANCE = ?",
+        {plan, grupo, a.idProyecto, codigo});
     tr.commit();
     return n;
 }
 
 QVector<ModeloProyecto> modelosDeProyectos(Conexion& con, const QString& plan)
 {
-    Recordset rs = con.consulta("SELECT COD_GRUPO, CODIGO, MAX(DESCRIPCION), MAX(ID_PROYECTO) FROM PRO_CON_BALANCES_CAB "
-                                "WHERE COD_PLAN = ? AND TIPO = ? GROUP BY COD_PLAN, COD_GRUPO, CODIGO ORDER BY CODIGO",
-                                {plan, kTipo});
+    Recordset rs = con.consulta(
+        "SELECT COD_GRUPO, CODIGO, MAX(DESCRIPCION), MAX(ID_PROYECTO) FROM PRO_CON_BALANCES_CAB "
+        "WHERE COD_PLAN = ? AND TIPO = ? GROUP BY COD_PLAN, COD_GRUPO, CODIGO ORDER BY CODIGO",
+        {plan, kTipo});
     QVector<ModeloProyecto> out;
     for (; !rs.Eof(); rs.MoveNext())
-        out.push_back({textoModelosBalance(rs.Fields(0)), textoModelosBalance(rs.Fields(1)), textoModelosBalance(rs.Fields(2)), rs.Fields(3).toInt()});
+        out.push_back({textoModelosBalance(rs.Fields(0)), textoModelosBalance(rs.Fields(1)),
+                       textoModelosBalance(rs.Fields(2)), rs.Fields(3).toInt()});
     return out;
 }
 
@@ -274,19 +290,21 @@ void copiarAPlantillas(Conexion& con, const QString& plan, const QString& grupo,
     Transaccion tr(con);
     if (existe(con, plantillas, plan, grupo, destino))
         throw ErrorEjecucion(errores::kErrorProveedor, "El modelo de balance " + destino + " ya existe como genérico");
-    con.ejecuta("INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, ACTIVO, DESCRIPCION, "
-                "USUARIO, FEULTMOD) SELECT COD_PLAN, -999, COD_GRUPO, ?, TIPO, ACTIVO, DESCRIPCION, USUARIO, FEULTMOD "
-                "FROM PRO_CON_BALANCES_CAB WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND CODIGO = ? "
-                "AND TIPO = ?",
-                {destino, plan, grupo, idProyecto, origen, kTipo});
+    con.ejecuta(
+        "INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, ACTIVO, DESCRIPCION, "
+        "USUARIO, FEULTMOD) SELECT COD_PLAN, -999, COD_GRUPO, ?, TIPO, ACTIVO, DESCRIPCION, USUARIO, FEULTMOD "
+        "FROM PRO_CON_BALANCES_CAB WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND CODIGO = ? "
+        "AND TIPO = ?",
+        {destino, plan, grupo, idProyecto, origen, kTipo});
     // CTA_PYG travels with the lines: without it a result line of the template would become a block line
     // in every project made from it.
-    con.ejecuta("INSERT INTO USU_CON_BALANCES_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_BALANCE, LINEA, SUMARIA_II, "
-                "BLOQUE, DESCRIPCION, PAGINA, LADO, CONCATENADO, NIVEL, FORMULA, CONDICION, CTA_PYG, USUARIO, FEULTMOD) "
-                "SELECT COD_PLAN, -999, COD_GRUPO, ?, LINEA, SUMARIA_II, BLOQUE, DESCRIPCION, PAGINA, LADO, "
-                "CONCATENADO, NIVEL, FORMULA, CONDICION, CTA_PYG, USUARIO, FEULTMOD FROM PRO_CON_BALANCES_DET "
-                "WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND COD_BALANCE = ?",
-                {destino, plan, grupo, idProyecto, origen});
+    con.ejecuta(
+        "INSERT INTO USU_CON_BALANCES_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_BALANCE, LINEA, SUMARIA_II, "
+        "BLOQUE, DESCRIPCION, PAGINA, LADO, CONCATENADO, NIVEL, FORMULA, CONDICION, CTA_PYG, USUARIO, FEULTMOD) "
+        "SELECT COD_PLAN, -999, COD_GRUPO, ?, LINEA, SUMARIA_II, BLOQUE, DESCRIPCION, PAGINA, LADO, "
+        "CONCATENADO, NIVEL, FORMULA, CONDICION, CTA_PYG, USUARIO, FEULTMOD FROM PRO_CON_BALANCES_DET "
+        "WHERE COD_PLAN = ? AND COD_GRUPO = ? AND ID_PROYECTO = ? AND COD_BALANCE = ?",
+        {destino, plan, grupo, idProyecto, origen});
     tr.commit();
 }
 

@@ -68,8 +68,7 @@ QString listaBloques(const QVector<SumariaII>& sumarias);
 
 // Models of a plan and group in the scope, by code; lines of one model, by page, side and line.
 QVector<Modelo> listar(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo);
-QVector<Linea> lineas(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo,
-                      const QString& codigo);
+QVector<Linea> lineas(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo);
 bool existe(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo);
 
 // The first refusal before a save, in the configurator's order, or an empty string; last, two lines
@@ -98,8 +97,8 @@ struct ModeloProyecto {
 QVector<ModeloProyecto> modelosDeProyectos(Conexion& con, const QString& plan);
 // Copies the project model (plan, group, idProyecto, origen) into the templates as `destino`: header
 // and lines with their CTA_PYG, in one transaction. Raises ErrorEjecucion when `destino` exists.
-void copiarAPlantillas(Conexion& con, const QString& plan, const QString& grupo, int idProyecto,
-                       const QString& origen, const QString& destino);
+void copiarAPlantillas(Conexion& con, const QString& plan, const QString& grupo, int idProyecto, const QString& origen,
+                       const QString& destino);
 
 // "Nueva línea": the numbers of a line added after `anterior` (none: the first line); std::nullopt
 // when page 10 is full.

@@ -40,9 +40,9 @@ int entero(const QVariant& v)
 Tablas tablas(bool proyecto)
 {
     const QString p = proyecto ? QStringLiteral("PRO_CON_") : QStringLiteral("USU_CON_");
-    return {p + "PLANES_CONTABLES", p + "CUENTAS_CONTABLES", p + "SUMARIA_CAB",   p + "SUMARIA_DET",
-            p + "SUMARIA_II_CAB",   p + "SUMARIA_II_DET",    p + "SUMARIA_GRUPOS", p + "BALANCES_CAB",
-            p + "BALANCES_DET"};
+    return {p + "PLANES_CONTABLES", p + "CUENTAS_CONTABLES", p + "SUMARIA_CAB",
+            p + "SUMARIA_DET",      p + "SUMARIA_II_CAB",    p + "SUMARIA_II_DET",
+            p + "SUMARIA_GRUPOS",   p + "BALANCES_CAB",      p + "BALANCES_DET"};
 }
 
 bool grupoDelSistema(const QString& codigo)
@@ -52,9 +52,11 @@ bool grupoDelSistema(const QString& codigo)
 
 QVector<Plan> listar(Conexion& con, const Tablas& t, int idProyecto)
 {
-    Recordset rs = con.consulta("SELECT CODIGO, AGNO, NOMBRE, BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA, "
-                                "ID_PROYECTO FROM " + t.planes + " WHERE ID_PROYECTO = ? ORDER BY CODIGO, AGNO",
-                                {idProyecto});
+    Recordset rs = con.consulta(
+        "SELECT CODIGO, AGNO, NOMBRE, BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA, "
+        "ID_PROYECTO FROM " +
+            t.planes + " WHERE ID_PROYECTO = ? ORDER BY CODIGO, AGNO",
+        {idProyecto});
     QVector<Plan> out;
     for (; !rs.Eof(); rs.MoveNext())
         out.push_back({rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString(), rs.Fields(6).toInt(),
@@ -64,20 +66,22 @@ QVector<Plan> listar(Conexion& con, const Tablas& t, int idProyecto)
 
 Plan leer(Conexion& con, const Tablas& t, int idProyecto, const QString& codigo, const QString& agno)
 {
-    Recordset rs = con.consulta("SELECT CODIGO, AGNO, NOMBRE, BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA "
-                                "FROM " + t.planes + " WHERE CODIGO = ? AND AGNO = ? AND ID_PROYECTO = ?",
-                                {codigo, agno, idProyecto});
+    Recordset rs = con.consulta(
+        "SELECT CODIGO, AGNO, NOMBRE, BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA "
+        "FROM " +
+            t.planes + " WHERE CODIGO = ? AND AGNO = ? AND ID_PROYECTO = ?",
+        {codigo, agno, idProyecto});
     if (rs.Eof())
         return {};
     return {rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString(), idProyecto,
-            entero(rs.Fields(3)), entero(rs.Fields(4)), entero(rs.Fields(5))};
+            entero(rs.Fields(3)),    entero(rs.Fields(4)),    entero(rs.Fields(5))};
 }
 
 QVector<Grupo> grupos(Conexion& con, const Tablas& t, const QString& plan, int idProyecto)
 {
-    Recordset rs = con.consulta("SELECT CODIGO, POR_DEFECTO FROM " + t.grupos +
-                                    " WHERE COD_PLAN = ? AND ID_PROYECTO = ? ORDER BY CODIGO",
-                                {plan, idProyecto});
+    Recordset rs = con.consulta(
+        "SELECT CODIGO, POR_DEFECTO FROM " + t.grupos + " WHERE COD_PLAN = ? AND ID_PROYECTO = ? ORDER BY CODIGO",
+        {plan, idProyecto});
     QVector<Grupo> out;
     for (; !rs.Eof(); rs.MoveNext())
         out.push_back({rs.Fields(0).toString(), entero(rs.Fields(1)) == 1});
@@ -175,8 +179,9 @@ void guardarPlanConGrupo(Conexion& con, const Tablas& t, const Plan& p, const QS
 long long eliminarGrupo(Conexion& con, const Tablas& t, const QString& plan, int idProyecto, const QString& grupo)
 {
     Transaccion tr(con);
-    const long long n = con.ejecuta("DELETE FROM " + t.grupos + " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ?",
-                                    {plan, idProyecto, grupo});
+    const long long n =
+        con.ejecuta("DELETE FROM " + t.grupos + " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND CODIGO = ?",
+                    {plan, idProyecto, grupo});
     for (const QString Tablas::*tabla : {&Tablas::sumariaCab, &Tablas::sumariaDet, &Tablas::sumariaIICab,
                                          &Tablas::sumariaIIDet, &Tablas::balancesCab, &Tablas::balancesDet})
         con.ejecuta("DELETE FROM " + t.*tabla + " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND COD_GRUPO = ?",

@@ -16,7 +16,8 @@ const QString kConflictos = QStringLiteral("C7777");
 
 class Revision {
 public:
-    Revision(const QVector<Nodo>& cargados, arbol_plan::Contadores& c) : c_(c)
+    Revision(const QVector<Nodo>& cargados, arbol_plan::Contadores& c)
+        : c_(c)
     {
         for (const auto& n : cargados) {
             const int blanco = n.texto.indexOf(' ');
@@ -87,7 +88,8 @@ Resultado revisar(Conexion& con, const planes_contables::Contexto& ctx, const QV
     // Ledger accounts with their auxiliary accounts, each ledger's rows together.
     Recordset rs = con.consulta(
         "SELECT A.CODIGO AS CUENTA_MAYOR, A.DESCRIPCION AS DESCRIPCION_MAYOR, B.CODIGO AS CUENTA_AUXILIAR, "
-        "B.DESCRIPCION AS DESCRIPCION_AUXILIAR FROM " + t.cuentas + " A LEFT OUTER JOIN " + t.cuentas +
+        "B.DESCRIPCION AS DESCRIPCION_AUXILIAR FROM " +
+            t.cuentas + " A LEFT OUTER JOIN " + t.cuentas +
             " B ON (B.COD_PLAN = A.COD_PLAN AND B.ID_PROYECTO = A.ID_PROYECTO AND B.CTA_PADRE = A.CODIGO "
             "AND B.CLASE_CTA = 'A') WHERE A.COD_PLAN = ? AND A.ID_PROYECTO = ? AND A.CLASE_CTA = 'M' "
             "ORDER BY A.CODIGO, B.CODIGO",
@@ -102,7 +104,8 @@ Resultado revisar(Conexion& con, const planes_contables::Contexto& ctx, const QV
         if (mayor != mayorAnterior && !colocada) {
             rev.sinClasificar();
             claveMayor = arbol_plan::claveMayor(mayor, c);
-            rev.r.nodos.push_back({claveMayor, kSinClasificar, mayor + " " + texto(rs, "DESCRIPCION_MAYOR"), Nivel::Mayor});
+            rev.r.nodos.push_back(
+                {claveMayor, kSinClasificar, mayor + " " + texto(rs, "DESCRIPCION_MAYOR"), Nivel::Mayor});
             mayorAnterior = mayor;
         }
         const QString aux = texto(rs, "CUENTA_AUXILIAR");
@@ -117,7 +120,8 @@ Resultado revisar(Conexion& con, const planes_contables::Contexto& ctx, const QV
     // ledger row with a NULL CTA_PADRE would make NOT IN hide every orphan.
     rs = con.consulta("SELECT X.CODIGO, X.DESCRIPCION, X.CTA_PADRE FROM " + t.cuentas +
                           " X WHERE X.COD_PLAN = ? AND X.ID_PROYECTO = ? AND X.CLASE_CTA = 'A' AND NOT EXISTS "
-                          "(SELECT 1 FROM " + t.cuentas +
+                          "(SELECT 1 FROM " +
+                          t.cuentas +
                           " A WHERE A.COD_PLAN = X.COD_PLAN AND A.ID_PROYECTO = X.ID_PROYECTO "
                           "AND A.CLASE_CTA = 'M' AND A.CTA_PADRE = X.CTA_PADRE) ORDER BY X.CODIGO",
                       planId);
@@ -132,7 +136,8 @@ Resultado revisar(Conexion& con, const planes_contables::Contexto& ctx, const QV
     // Ledger accounts that no sub-schedule of any group of the plan lists.
     rs = con.consulta("SELECT X.CODIGO, X.DESCRIPCION FROM " + t.cuentas +
                           " X WHERE X.COD_PLAN = ? AND X.ID_PROYECTO = ? AND X.CLASE_CTA = 'M' AND NOT EXISTS "
-                          "(SELECT 1 FROM " + t.sumariaIIDet +
+                          "(SELECT 1 FROM " +
+                          t.sumariaIIDet +
                           " A WHERE A.COD_PLAN = X.COD_PLAN AND A.ID_PROYECTO = X.ID_PROYECTO AND A.CUENTA = X.CODIGO) "
                           "ORDER BY X.CODIGO",
                       planId);
@@ -145,7 +150,8 @@ Resultado revisar(Conexion& con, const planes_contables::Contexto& ctx, const QV
     // Sub-schedules of the group that no link of the group names, whatever the link's block.
     rs = con.consulta("SELECT X.CODIGO, X.BLOQUE, X.DESCRIPCION FROM " + t.sumariaIICab +
                           " X WHERE X.COD_PLAN = ? AND X.ID_PROYECTO = ? AND X.COD_GRUPO = ? AND NOT EXISTS "
-                          "(SELECT 1 FROM " + t.sumariaDet +
+                          "(SELECT 1 FROM " +
+                          t.sumariaDet +
                           " A WHERE A.COD_PLAN = X.COD_PLAN AND A.ID_PROYECTO = X.ID_PROYECTO "
                           "AND A.COD_GRUPO = X.COD_GRUPO AND A.COD_SUM_II = X.CODIGO) ORDER BY X.CODIGO, X.BLOQUE",
                       {ctx.plan, ctx.idProyecto, ctx.grupo});

@@ -17,7 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NARO_FR_ALTA_PROYECTO_USUARIOS::NARO_FR_ALTA_PROYECTO_USUARIOS(QWidget* parent) : QDialog(parent)
+NARO_FR_ALTA_PROYECTO_USUARIOS::NARO_FR_ALTA_PROYECTO_USUARIOS(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName("NARO_FR_ALTA_PROYECTO_USUARIOS");
     setAttribute(Qt::WA_DeleteOnClose);

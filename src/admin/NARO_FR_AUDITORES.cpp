@@ -8,8 +8,8 @@
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/servidor.h"
-#include "core/ui/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/servidor.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "query/globales_filtro.h"
@@ -29,7 +29,8 @@ using ficha_lista::boton;
 using ficha_lista::campo;
 using ficha_lista::etiqueta;
 
-NARO_FR_AUDITORES::NARO_FR_AUDITORES(QWidget* parent) : Ventana(parent)
+NARO_FR_AUDITORES::NARO_FR_AUDITORES(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_AUDITORES"));
     setWindowTitle(QStringLiteral("Gestión de auditores."));
@@ -90,9 +91,13 @@ QWidget* NARO_FR_AUDITORES::crearFicha()
     LB_Nif = etiqueta(QStringLiteral("Nif/Cif:"), true);
     LB_FechaIni = etiqueta(QStringLiteral("Fecha inicio vigencia:"), true);
     LB_FechaFin = etiqueta(QStringLiteral("Fecha fin vigencia:"), true);
-    for (auto [l, n] : {std::pair{LB_Tipo_Auditor, "LB_Tipo_Auditor"}, {LB_Razon_Social, "LB_Razon_Social"},
-                        {LB_Nombre, "LB_Nombre"}, {LB_Apellidos, "LB_Apellidos"}, {LB_Nif, "LB_Nif"},
-                        {LB_FechaIni, "LB_FechaIni"}, {LB_FechaFin, "LB_FechaFin"}})
+    for (auto [l, n] : {std::pair{LB_Tipo_Auditor, "LB_Tipo_Auditor"},
+                        {LB_Razon_Social, "LB_Razon_Social"},
+                        {LB_Nombre, "LB_Nombre"},
+                        {LB_Apellidos, "LB_Apellidos"},
+                        {LB_Nif, "LB_Nif"},
+                        {LB_FechaIni, "LB_FechaIni"},
+                        {LB_FechaFin, "LB_FechaFin"}})
         l->setObjectName(QString::fromLatin1(n));
 
     g->addWidget(etiqueta(QStringLiteral("Id Auditor:"), true), 0, 0);
@@ -116,8 +121,8 @@ QWidget* NARO_FR_AUDITORES::crearFicha()
             g->addWidget(derecha[i].second, i + 1, 3);
         }
     }
-    QWidget* orden[] = {CBB_Tipo_Auditor, TB_Razon_Social, TB_NOMBRE, TB_Apellidos, TB_Nif, TB_Roac,
-                        CBB_Corporacion, DT_FechaIniVig, DT_FechaFinVig, TB_CODIGO};
+    QWidget* orden[] = {CBB_Tipo_Auditor, TB_Razon_Social, TB_NOMBRE,      TB_Apellidos,   TB_Nif,
+                        TB_Roac,          CBB_Corporacion, DT_FechaIniVig, DT_FechaFinVig, TB_CODIGO};
     for (int i = 1; i < 10; ++i)
         setTabOrder(orden[i - 1], orden[i]);
 
@@ -133,19 +138,32 @@ QWidget* NARO_FR_AUDITORES::crearFicha()
 void NARO_FR_AUDITORES::crearGrids()
 {
     const QString orden = QStringLiteral("Orden");
-    GRD_Domicilio = new GridFilasHijas(
-        orden, {{QStringLiteral("Domicilio"), 100}, {QStringLiteral("Numero"), 0}, {QStringLiteral("Escalera"), 0},
-                {QStringLiteral("Piso"), 0}, {QStringLiteral("Puerta"), 0}, {QStringLiteral("Teléfono"), 10},
-                {QStringLiteral("Fax"), 10}, {QStringLiteral("Municipio"), 25}, {QStringLiteral("Provincia"), 50},
-                {QStringLiteral("CP"), 10}, {QStringLiteral("E-Mail"), 25}});
-    GRD_Comunicacion = new GridFilasHijas(
-        orden, {{QStringLiteral("Domicilio"), 100}, {QStringLiteral("Teléfono"), 10}, {QStringLiteral("Fax"), 10},
-                {QStringLiteral("Municipio"), 25}, {QStringLiteral("Provincia"), 50}, {QStringLiteral("CP"), 10},
-                {QStringLiteral("E-Mail"), 25}});
-    GRD_Oficina = new GridFilasHijas(
-        orden, {{QStringLiteral("Domicilio"), 100}, {QStringLiteral("Teléfono"), 10}, {QStringLiteral("Fax"), 10},
-                {QStringLiteral("Municipio"), 25}, {QStringLiteral("Provincia"), 50}, {QStringLiteral("CP"), 10},
-                {QStringLiteral("Fecha inicio"), 10}, {QStringLiteral("Fecha fin  "), 10}});
+    GRD_Domicilio = new GridFilasHijas(orden, {{QStringLiteral("Domicilio"), 100},
+                                               {QStringLiteral("Numero"), 0},
+                                               {QStringLiteral("Escalera"), 0},
+                                               {QStringLiteral("Piso"), 0},
+                                               {QStringLiteral("Puerta"), 0},
+                                               {QStringLiteral("Teléfono"), 10},
+                                               {QStringLiteral("Fax"), 10},
+                                               {QStringLiteral("Municipio"), 25},
+                                               {QStringLiteral("Provincia"), 50},
+                                               {QStringLiteral("CP"), 10},
+                                               {QStringLiteral("E-Mail"), 25}});
+    GRD_Comunicacion = new GridFilasHijas(orden, {{QStringLiteral("Domicilio"), 100},
+                                                  {QStringLiteral("Teléfono"), 10},
+                                                  {QStringLiteral("Fax"), 10},
+                                                  {QStringLiteral("Municipio"), 25},
+                                                  {QStringLiteral("Provincia"), 50},
+                                                  {QStringLiteral("CP"), 10},
+                                                  {QStringLiteral("E-Mail"), 25}});
+    GRD_Oficina = new GridFilasHijas(orden, {{QStringLiteral("Domicilio"), 100},
+                                             {QStringLiteral("Teléfono"), 10},
+                                             {QStringLiteral("Fax"), 10},
+                                             {QStringLiteral("Municipio"), 25},
+                                             {QStringLiteral("Provincia"), 50},
+                                             {QStringLiteral("CP"), 10},
+                                             {QStringLiteral("Fecha inicio"), 10},
+                                             {QStringLiteral("Fecha fin  "), 10}});
     GRD_Domicilio->setObjectName(QStringLiteral("GRD_Domicilio"));
     GRD_Comunicacion->setObjectName(QStringLiteral("GRD_Comunicacion"));
     GRD_Oficina->setObjectName(QStringLiteral("GRD_Oficina"));
@@ -201,9 +219,9 @@ void NARO_FR_AUDITORES::conectar()
     connect(CB_EliminarOfi, &QPushButton::clicked, this,
             [this] { Elimina_Fila(GRD_Oficina, auditores::kOficinas, {QStringLiteral("¿Eliminar oficina?")}); });
     connect(CBB_Tipo_Auditor, &QComboBox::currentIndexChanged, this, [this] { Pinta_Campos_Obligatorios(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{CBB_Tipo_Auditor, TB_Razon_Social, TB_NOMBRE, TB_Apellidos,
-                                                      TB_Nif, TB_Roac, CBB_Corporacion, DT_FechaIniVig,
-                                                      DT_FechaFinVig, TB_CODIGO, TB_Id_Auditor})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CBB_Tipo_Auditor, TB_Razon_Social, TB_NOMBRE, TB_Apellidos, TB_Nif, TB_Roac,
+                                         CBB_Corporacion, DT_FechaIniVig, DT_FechaFinVig, TB_CODIGO, TB_Id_Auditor})
         w->installEventFilter(this);
 }
 

@@ -19,8 +19,7 @@ namespace {
 
 bool pregunta(const QString& textoAuditoresFicha, Boton porDefecto = Boton::Si)
 {
-    return MsgBox(textoAuditoresFicha, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, porDefecto) ==
-           Boton::Si;
+    return MsgBox(textoAuditoresFicha, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, porDefecto) == Boton::Si;
 }
 
 void avisa(const QString& textoAuditoresFicha)
@@ -225,9 +224,8 @@ void NARO_FR_AUDITORES::Dar_De_Baja(int id)
         return;
     Carga_Lista_Auditores(QString::number(id));
     if (lista_->fichaVisible()) {
-        const auto rs = trap([&] {
-            return G_Conexion.consulta(QStringLiteral("SELECT * FROM USU_AUDITORES WHERE ID = ?"), {id});
-        });
+        const auto rs =
+            trap([&] { return G_Conexion.consulta(QStringLiteral("SELECT * FROM USU_AUDITORES WHERE ID = ?"), {id}); });
         if (rs)
             RS_Auditor = *rs;
         Carga_Auditor();

@@ -8,8 +8,8 @@
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/servidor.h"
-#include "core/ui/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/servidor.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "query/globales_filtro.h"
@@ -67,7 +67,8 @@ using ficha_lista::boton;
 using ficha_lista::campo;
 using ficha_lista::etiqueta;
 
-NARO_FR_CLIENTES::NARO_FR_CLIENTES(QWidget* parent) : Ventana(parent)
+NARO_FR_CLIENTES::NARO_FR_CLIENTES(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_CLIENTES"));
     setWindowTitle(QStringLiteral("Gestión de clientes"));
@@ -112,14 +113,14 @@ void NARO_FR_CLIENTES::crearControles()
     leyenda->addStretch();
     v->addLayout(leyenda);
 
-    lista_ = std::make_unique<FichaLista>(pila, GRD_Clientes, FICHA, QStringLiteral("USU_CLIENTES"),
-                                          [this](const QString& columna, const QVariant& valor) {
-                                              const QString c = columna.toUpper();
-                                              if (c == QLatin1String("TIPOCLIENTE1") ||
-                                                  c == QLatin1String("TIPOCLIENTE2"))
-                                                  return Dame_Descripcion_Tipo_Cliente_12(valor);
-                                              return clientes::textoLista(columna, valor);
-                                          });
+    lista_ =
+        std::make_unique<FichaLista>(pila, GRD_Clientes, FICHA, QStringLiteral("USU_CLIENTES"),
+                                     [this](const QString& columna, const QVariant& valor) {
+                                         const QString c = columna.toUpper();
+                                         if (c == QLatin1String("TIPOCLIENTE1") || c == QLatin1String("TIPOCLIENTE2"))
+                                             return Dame_Descripcion_Tipo_Cliente_12(valor);
+                                         return clientes::textoLista(columna, valor);
+                                     });
 }
 
 QWidget* NARO_FR_CLIENTES::crearFicha()
@@ -184,20 +185,25 @@ QWidget* NARO_FR_CLIENTES::crearFicha()
 
     SSTab1 = new QTabWidget;
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    GRD_SITUACION = new GridFilasHijas(QStringLiteral("Orden"),
-                                       {{QStringLiteral("Domicilio"), 100}, {QStringLiteral("Municipio"), 25},
-                                        {QStringLiteral("Provincia"), 50}, {QStringLiteral("CP"), 10},
-                                        {QStringLiteral("Telefono"), 10}, {QStringLiteral("Fax"), 10},
-                                        {QStringLiteral("E-Mail"), 100}, {QStringLiteral("Web"), 25}});
+    GRD_SITUACION = new GridFilasHijas(QStringLiteral("Orden"), {{QStringLiteral("Domicilio"), 100},
+                                                                 {QStringLiteral("Municipio"), 25},
+                                                                 {QStringLiteral("Provincia"), 50},
+                                                                 {QStringLiteral("CP"), 10},
+                                                                 {QStringLiteral("Telefono"), 10},
+                                                                 {QStringLiteral("Fax"), 10},
+                                                                 {QStringLiteral("E-Mail"), 100},
+                                                                 {QStringLiteral("Web"), 25}});
     GRD_SITUACION->setObjectName(QStringLiteral("GRD_SITUACION"));
     CB_Nueva_Dir = boton(QStringLiteral("CB_Nueva_Dir"), QStringLiteral("Nuevo"));
     CB_EliminarSit = boton(QStringLiteral("CB_EliminarSit"), QStringLiteral("Eliminar"));
     ficha_lista::pestana(SSTab1, QStringLiteral("Domicilios"), GRD_SITUACION, CB_Nueva_Dir, CB_EliminarSit);
-    GRD_CONTACTO = new GridFilasHijas(QStringLiteral("Orden"),
-                                      {{QStringLiteral("Contacto"), 100}, {QStringLiteral("Departamento"), 50},
-                                       {QStringLiteral("Teléfono"), 25}, {QStringLiteral("Móvil"), 25},
-                                       {QStringLiteral("E-Mail"), 100}, {QStringLiteral("Fax"), 25},
-                                       {QStringLiteral("Comentarios"), 200}});
+    GRD_CONTACTO = new GridFilasHijas(QStringLiteral("Orden"), {{QStringLiteral("Contacto"), 100},
+                                                                {QStringLiteral("Departamento"), 50},
+                                                                {QStringLiteral("Teléfono"), 25},
+                                                                {QStringLiteral("Móvil"), 25},
+                                                                {QStringLiteral("E-Mail"), 100},
+                                                                {QStringLiteral("Fax"), 25},
+                                                                {QStringLiteral("Comentarios"), 200}});
     GRD_CONTACTO->setObjectName(QStringLiteral("GRD_CONTACTO"));
     CB_Nuevo_Cont = boton(QStringLiteral("CB_Nuevo_Cont"), QStringLiteral("Nuevo"));
     CB_EliminarCont = boton(QStringLiteral("CB_EliminarCont"), QStringLiteral("Eliminar"));
@@ -244,10 +250,10 @@ void NARO_FR_CLIENTES::conectar()
     });
     connect(CBB_ESTADO, &QComboBox::currentIndexChanged, this, [this] { CBB_ESTADO_Change(); });
     connect(CBB_Tipo_Cliente, &QComboBox::currentIndexChanged, this, [this] { Pinta_Campos_Obligatorios(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{CBB_ESTADO, TB_CODIGO, CBB_Tipo_Cliente, TB_Razon_Social,
-                                                      TB_NOMBRE, TB_Apellidos, TB_Nif, CBB_Tipo_Cliente1,
-                                                      CBB_Tipo_Cliente2, TB_Interesado1, TB_Interesado2,
-                                                      TB_HONORARIOS, TB_Gastos, TB_Id_Cliente, TB_Comentario})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CBB_ESTADO, TB_CODIGO, CBB_Tipo_Cliente, TB_Razon_Social, TB_NOMBRE,
+                                         TB_Apellidos, TB_Nif, CBB_Tipo_Cliente1, CBB_Tipo_Cliente2, TB_Interesado1,
+                                         TB_Interesado2, TB_HONORARIOS, TB_Gastos, TB_Id_Cliente, TB_Comentario})
         w->installEventFilter(this);
 }
 
@@ -340,8 +346,8 @@ void NARO_FR_CLIENTES::Limpia_Ficha()
     Proceso p(QStringLiteral("Limpia_Ficha"));
     TB_Razon_Social->clear();
     TB_Id_Cliente->setText(QString::number(Dame_Max_Id(QStringLiteral("USU_CLIENTES"))));
-    for (QLineEdit* t : {TB_CODIGO, TB_NOMBRE, TB_Apellidos, TB_Nif, TB_Interesado1, TB_Interesado2, TB_HONORARIOS,
-                         TB_Gastos})
+    for (QLineEdit* t :
+         {TB_CODIGO, TB_NOMBRE, TB_Apellidos, TB_Nif, TB_Interesado1, TB_Interesado2, TB_HONORARIOS, TB_Gastos})
         t->clear();
     TB_Comentario->clear();
     for (MultiColumnCombo* c : {CBB_ESTADO, CBB_Tipo_Cliente, CBB_Tipo_Cliente1, CBB_Tipo_Cliente2})

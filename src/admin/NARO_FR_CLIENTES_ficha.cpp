@@ -25,8 +25,7 @@ const QString kPreguntaBaja2 =
 
 bool preguntaClientesFicha(const QString& texto, Boton porDefecto = Boton::Si)
 {
-    return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, kTituloAplicacion, porDefecto) ==
-           Boton::Si;
+    return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, kTituloAplicacion, porDefecto) == Boton::Si;
 }
 
 void avisaClientesFicha(const QString& texto, const QString& titulo = kTituloAplicacion)
@@ -155,8 +154,8 @@ void NARO_FR_CLIENTES::Guarda_Cliente()
     }
     if (!Validaciones_Al_Grabar_Cliente())
         return;
-    if (!Es_Nuevo &&
-        !preguntaClientesFicha(QStringLiteral("El cliente seleccionado ya se encuentra registrado, ¿Desea actualizar sus datos?")))
+    if (!Es_Nuevo && !preguntaClientesFicha(QStringLiteral(
+                         "El cliente seleccionado ya se encuentra registrado, ¿Desea actualizar sus datos?")))
         return;
     auto direcciones = GRD_SITUACION->filas();
     auto contactos = GRD_CONTACTO->filas();
@@ -233,9 +232,8 @@ void NARO_FR_CLIENTES::Dar_De_Baja(int id)
         return;
     Carga_Lista_Clientes(QString::number(id));
     if (lista_->fichaVisible()) {
-        const auto rs = trap([&] {
-            return G_Conexion.consulta(QStringLiteral("SELECT * FROM USU_CLIENTES WHERE ID = ?"), {id});
-        });
+        const auto rs =
+            trap([&] { return G_Conexion.consulta(QStringLiteral("SELECT * FROM USU_CLIENTES WHERE ID = ?"), {id}); });
         if (rs)
             RS_Cliente = *rs;
         Carga_Cliente();

@@ -59,7 +59,9 @@ Grid* gridCostes(QWidget* padre, const char* nombre)
 
 }  // namespace
 
-NARO_FR_COSTES::NARO_FR_COSTES(QWidget* parent) : Ventana(parent), hoy(QDate::currentDate())
+NARO_FR_COSTES::NARO_FR_COSTES(QWidget* parent)
+    : Ventana(parent),
+      hoy(QDate::currentDate())
 {
     setObjectName("NARO_FR_COSTES");
     setWindowTitle(QStringLiteral("Costes"));
@@ -182,16 +184,17 @@ void NARO_FR_COSTES::construyeFicha()
     v->addLayout(g);
     v->addWidget(SSTab1, 1);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{CBB_Usuario, TB_Iniciales, CBB_Categoria, TB_Sueldo_Anual,
-                                                      TB_Horas_Agno, TB_Coste_Hora, CBB_Vinculo, TB_Horas_Trabajadas,
-                                                      TB_NRoac, TB_Horas_Velmo, DT_Fecha_Ini_Con, DT_Fecha_Fin_Con,
-                                                      DT_Fecha_Ini_Cos, DT_Fecha_Fin_Cos})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CBB_Usuario, TB_Iniciales, CBB_Categoria, TB_Sueldo_Anual, TB_Horas_Agno,
+                                         TB_Coste_Hora, CBB_Vinculo, TB_Horas_Trabajadas, TB_NRoac, TB_Horas_Velmo,
+                                         DT_Fecha_Ini_Con, DT_Fecha_Fin_Con, DT_Fecha_Ini_Cos, DT_Fecha_Fin_Cos})
         w->installEventFilter(this);
 }
 
 bool NARO_FR_COSTES::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (evento->type() == QEvent::KeyPress && SaltaCampo(static_cast<QKeyEvent*>(evento), static_cast<QWidget*>(objeto)))
+    if (evento->type() == QEvent::KeyPress &&
+        SaltaCampo(static_cast<QKeyEvent*>(evento), static_cast<QWidget*>(objeto)))
         return true;
     return Ventana::eventFilter(objeto, evento);
 }
@@ -279,19 +282,19 @@ void NARO_FR_COSTES::restaura(costes::Paso paso)
 {
     const auto atras = [](QDateEdit* d) { d->setDate(d->property(kPropiedadTag).toDate()); };
     switch (paso) {
-    case costes::Paso::FechasContrato:
-    case costes::Paso::SolapeContrato:
-        atras(DT_Fecha_Ini_Con);
-        atras(DT_Fecha_Fin_Con);
-        break;
-    case costes::Paso::FechasCoste:
-    case costes::Paso::CosteFueraContrato:
-    case costes::Paso::SolapeCoste:
-        atras(DT_Fecha_Ini_Cos);
-        atras(DT_Fecha_Fin_Cos);
-        break;
-    default:
-        break;
+        case costes::Paso::FechasContrato:
+        case costes::Paso::SolapeContrato:
+            atras(DT_Fecha_Ini_Con);
+            atras(DT_Fecha_Fin_Con);
+            break;
+        case costes::Paso::FechasCoste:
+        case costes::Paso::CosteFueraContrato:
+        case costes::Paso::SolapeCoste:
+            atras(DT_Fecha_Ini_Cos);
+            atras(DT_Fecha_Fin_Cos);
+            break;
+        default:
+            break;
     }
 }
 
@@ -360,24 +363,24 @@ void NARO_FR_COSTES::Elimina_Coste(Grid* grid)
 void NARO_FR_COSTES::CB_ELIMINAR_Click()
 {
     switch (Grid_Activo) {
-    case 1:
-        Elimina_Coste(GRD_Lista);
-        Carga_Lista_Costes(0);
-        muestraFicha(false);
-        break;
-    case 2:
-        Elimina_Coste(GRD_COSTES_PASADO);
-        Carga_Costes_Pasados();
-        break;
-    case 3:
-        Elimina_Coste(GRD_COSTES_FUTURO);
-        Carga_Lista_Costes(0);
-        muestraFicha(true);
-        Carga_Costes_Futuros();
-        break;
-    default:
-        MsgBox(QStringLiteral("Seleccione antes el coste que desea eliminar."));
-        break;
+        case 1:
+            Elimina_Coste(GRD_Lista);
+            Carga_Lista_Costes(0);
+            muestraFicha(false);
+            break;
+        case 2:
+            Elimina_Coste(GRD_COSTES_PASADO);
+            Carga_Costes_Pasados();
+            break;
+        case 3:
+            Elimina_Coste(GRD_COSTES_FUTURO);
+            Carga_Lista_Costes(0);
+            muestraFicha(true);
+            Carga_Costes_Futuros();
+            break;
+        default:
+            MsgBox(QStringLiteral("Seleccione antes el coste que desea eliminar."));
+            break;
     }
 }
 

@@ -151,14 +151,16 @@ void NARO_FR_COSTES::Carga_Combos()
 {
     Proceso p(QStringLiteral("Carga_Combos"));
     trap([&] {
-        Recordset u = G_Conexion.consulta(QStringLiteral("SELECT ID, CODIGO, NOMBRE, INICIALES, CATEGORIA FROM USU_USUARIOS "
-                                                         "WHERE CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY NOMBRE"));
+        Recordset u =
+            G_Conexion.consulta(QStringLiteral("SELECT ID, CODIGO, NOMBRE, INICIALES, CATEGORIA FROM USU_USUARIOS "
+                                               "WHERE CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY NOMBRE"));
         if (!u.Eof()) {
             Carga_Combo(CBB_Usuario, u);
             for (int c : {0, 2, 3, 4})
                 CBB_Usuario->setColumnHidden(c, true);
         }
-        Recordset cat = G_Conexion.consulta(QStringLiteral("SELECT ID, CODIGO, DESCRIPCION FROM USU_CATEGORIAS ORDER BY CODIGO"));
+        Recordset cat =
+            G_Conexion.consulta(QStringLiteral("SELECT ID, CODIGO, DESCRIPCION FROM USU_CATEGORIAS ORDER BY CODIGO"));
         if (!cat.Eof()) {
             Carga_Combo(CBB_Categoria, cat);
             CBB_Categoria->setColumnHidden(0, true);

@@ -12,7 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-NARO_FR_HORAS_PROY::NARO_FR_HORAS_PROY(QWidget* parent) : QWidget(parent)
+NARO_FR_HORAS_PROY::NARO_FR_HORAS_PROY(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName("NARO_FR_HORAS_PROY");
     setWindowTitle(QStringLiteral("Horas por proyecto"));
@@ -46,11 +47,12 @@ NARO_FR_HORAS_PROY::NARO_FR_HORAS_PROY(QWidget* parent) : QWidget(parent)
     resize(1100, 600);
 
     connect(GRD_HORAS, &Grid::beforeEdit, this, [this](int fila, int columna, bool&) {
-        GRD_HORAS->setColumnComboList(columna, fila % 2 == 1 ? horas_proyecto::listaHoras()
-                                                             : horas_proyecto::listaProyectos(proyectos_));
+        GRD_HORAS->setColumnComboList(
+            columna, fila % 2 == 1 ? horas_proyecto::listaHoras() : horas_proyecto::listaProyectos(proyectos_));
     });
-    connect(GRD_HORAS, &Grid::afterRowColChange, this,
-            [this](int filaAnterior, int columnaAnterior, int, int) { Comprueba_Celda(filaAnterior, columnaAnterior); });
+    connect(GRD_HORAS, &Grid::afterRowColChange, this, [this](int filaAnterior, int columnaAnterior, int, int) {
+        Comprueba_Celda(filaAnterior, columnaAnterior);
+    });
     Form_Load();
 }
 
@@ -95,8 +97,8 @@ void NARO_FR_HORAS_PROY::Comprueba_Celda(int fila, int columna)
     if (fila < GRD_HORAS->fixedRows() || fila >= GRD_HORAS->rows() || columna < 1 || columna >= GRD_HORAS->cols())
         return;
     const QString texto = GRD_HORAS->text(fila, columna);
-    const bool valida = fila % 2 == 1 ? horas_proyecto::horasValidas(texto)
-                                      : horas_proyecto::proyectoValido(texto, proyectos_);
+    const bool valida =
+        fila % 2 == 1 ? horas_proyecto::horasValidas(texto) : horas_proyecto::proyectoValido(texto, proyectos_);
     if (valida)
         return;
     MsgBox(QStringLiteral("Valor erroneo"));

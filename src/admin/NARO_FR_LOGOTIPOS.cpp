@@ -1,8 +1,8 @@
 #include "admin/NARO_FR_LOGOTIPOS.h"
 
 #include "admin/auditores.h"
-#include "admin/ui/ficha_lista.h"
 #include "admin/logotipos.h"
+#include "admin/ui/ficha_lista.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -60,7 +60,8 @@ QFrame* espacio(const QString& nombre, QLabel*& logo, const QString& nombreLogo)
 
 }  // namespace
 
-NARO_FR_LOGOTIPOS::NARO_FR_LOGOTIPOS(QWidget* parent) : Ventana(parent)
+NARO_FR_LOGOTIPOS::NARO_FR_LOGOTIPOS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_LOGOTIPOS"));
     setWindowTitle(QStringLiteral("Configuración de impresión"));
@@ -199,12 +200,11 @@ void NARO_FR_LOGOTIPOS::conectar()
     connect(optTrabajo, &QRadioButton::clicked, this, [this] { Elige_Tipo(PIC_Oficial); });
     connect(optGenerico, &QRadioButton::clicked, this, [this] { Elige_Tipo(PIC_Generico); });
     connect(optBlanco, &QRadioButton::clicked, this, [this] { Elige_Tipo(PIC_Blanco); });
-    connect(ExplorerTree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& i) {
-                const QString carpeta = carpetas_->filePath(i);
-                ExplorerList1->setRootIndex(ficheros_->setRootPath(carpeta));
-                setWindowTitle(carpeta);
-            });
+    connect(ExplorerTree1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        const QString carpeta = carpetas_->filePath(i);
+        ExplorerList1->setRootIndex(ficheros_->setRootPath(carpeta));
+        setWindowTitle(carpeta);
+    });
     connect(ExplorerList1, &QListView::doubleClicked, this, [this](const QModelIndex& i) {
         if (ficheros_->isDir(i))
             Muestra_Carpeta(ficheros_->filePath(i));
@@ -265,8 +265,8 @@ void NARO_FR_LOGOTIPOS::Carga_Combo_Auditores()
     CBB_AUDITOR->clearRows();
     int filas = 0;
     for (const auto& a : lista.value_or(QVector<auditores::AuditorVigente>{})) {
-        CBB_AUDITOR->addRow({QString::number(a.id), a.codigo,
-                             logotipos::nombreCombo(a.nombre, a.apellidos, a.razonSocial)});
+        CBB_AUDITOR->addRow(
+            {QString::number(a.id), a.codigo, logotipos::nombreCombo(a.nombre, a.apellidos, a.razonSocial)});
         ++filas;
     }
     CBB_AUDITOR->setColumnWidth(1, 80);
@@ -372,16 +372,16 @@ void NARO_FR_LOGOTIPOS::Guarda_Logo()
     if (!r)
         return;
     switch (*r) {
-    case logotipos::Resultado::Guardado:
-        MsgBox(QStringLiteral("Imagen asociada."), Boton::Aceptar, Icono::Ninguno, QStringLiteral("VELMO"));
-        break;
-    case logotipos::Resultado::NoLegible:
-        MsgBox(QStringLiteral("No se puede leer el fichero: ") + ruta, Boton::Aceptar, Icono::Critico,
-               TITULO_VELMO);
-        break;
-    case logotipos::Resultado::NoSoportado:
-        MsgBox(kNoSoportada + logotipos::extension(ruta), Boton::Aceptar, Icono::Critico, TITULO_VELMO);
-        break;
+        case logotipos::Resultado::Guardado:
+            MsgBox(QStringLiteral("Imagen asociada."), Boton::Aceptar, Icono::Ninguno, QStringLiteral("VELMO"));
+            break;
+        case logotipos::Resultado::NoLegible:
+            MsgBox(QStringLiteral("No se puede leer el fichero: ") + ruta, Boton::Aceptar, Icono::Critico,
+                   TITULO_VELMO);
+            break;
+        case logotipos::Resultado::NoSoportado:
+            MsgBox(kNoSoportada + logotipos::extension(ruta), Boton::Aceptar, Icono::Critico, TITULO_VELMO);
+            break;
     }
 }
 
@@ -392,8 +392,8 @@ void NARO_FR_LOGOTIPOS::CB_ELIMINAR_Click()
     const int id = auditorActual();
     if (!hayAuditor())
         return;
-    if (MsgBox(QStringLiteral("¿Eliminar logotipo?"), Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO,
-               Boton::No) != Boton::Si)
+    if (MsgBox(QStringLiteral("¿Eliminar logotipo?"), Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, Boton::No) !=
+        Boton::Si)
         return;
     Proceso p(QStringLiteral("CB_ELIMINAR_Click"));
     const int tipo = tipoActual();

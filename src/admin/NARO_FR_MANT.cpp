@@ -39,7 +39,8 @@ bool columnaOcultaMant(const QString& tabla, const QString& columna)
 
 }  // namespace
 
-NARO_FR_MANT::NARO_FR_MANT(QWidget* parent) : Ventana(parent)
+NARO_FR_MANT::NARO_FR_MANT(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_MANT");
     setWindowTitle(QStringLiteral("Mantenimiento de tablas maestras"));

@@ -1,9 +1,9 @@
 #include "admin/NARO_FR_MANTE_MENUS.h"
 #include "admin/menus.h"
 
-#include "core/interfaces/ventana_principal.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "platform/widgets/window_registry.h"
 
@@ -46,7 +46,8 @@ bool intenta(const std::function<void()>& paso)
 }
 }  // namespace
 
-NARO_FR_MANTE_MENUS::NARO_FR_MANTE_MENUS(QWidget* parent) : Ventana(parent)
+NARO_FR_MANTE_MENUS::NARO_FR_MANTE_MENUS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_MANTE_MENUS");
     setWindowTitle(QStringLiteral("Form1"));
@@ -138,7 +139,8 @@ NARO_FR_MANTE_MENUS::NARO_FR_MANTE_MENUS(QWidget* parent) : Ventana(parent)
 
 NARO_FR_MANTE_MENUS::~NARO_FR_MANTE_MENUS()
 {
-    if (auto* menu = dynamic_cast<VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"))))
+    if (auto* menu =
+            dynamic_cast<VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"))))
         menu->ocultaAviso();
 }
 
@@ -265,9 +267,10 @@ void NARO_FR_MANTE_MENUS::CB_EDITAR_Click(int i)
     LST_ORDEN->clear();
     CB_PASAR->setEnabled(false);
     const auto fila = trap([&] {
-        return G_Conexion.consulta("SELECT CODIGO, PADRE, NIVEL, FORMULARIO, DESCRIPCION, DEFECTO FROM APP_MENUS "
-                                   "WHERE CODIGO = ?",
-                                   {codigo});
+        return G_Conexion.consulta(
+            "SELECT CODIGO, PADRE, NIVEL, FORMULARIO, DESCRIPCION, DEFECTO FROM APP_MENUS "
+            "WHERE CODIGO = ?",
+            {codigo});
     });
     if (!fila || fila->Eof())
         return;
@@ -293,7 +296,7 @@ void NARO_FR_MANTE_MENUS::CB_GRABAR_Click()
     for (int p = 0; p < LST_ORDEN->count(); ++p)
         orden << LST_ORDEN->item(p)->data(Qt::UserRole).toInt();
     const menus::Entrada e{LB_Codigo->text().toInt(), TX_MENU_NUEVO->text(), LB_NIVEL->text().toInt(),
-                           LB_PADRE->text().toInt(), TX_FORMULARIO->text(), MENU_DEFECTO->isChecked()};
+                           LB_PADRE->text().toInt(),  TX_FORMULARIO->text(), MENU_DEFECTO->isChecked()};
     if (intenta([&] { menus::guardar(G_Conexion, e, orden); }))
         Frame1->hide();
 }
@@ -314,8 +317,8 @@ void NARO_FR_MANTE_MENUS::borrar(int codigo, const std::function<void()>& quitar
         MsgBox(conHijos);
         return;
     }
-    if (MsgBox(QStringLiteral("¿Seguro que quieres borrar este menu?"), Boton::Si | Boton::No,
-               Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+    if (MsgBox(QStringLiteral("¿Seguro que quieres borrar este menu?"), Boton::Si | Boton::No, Icono::Pregunta,
+               TITULO_VELMO, Boton::No) != Boton::Si)
         return;
     bool borrado = false;
     if (!intenta([&] { borrado = menus::borrar(G_Conexion, codigo); }))

@@ -28,8 +28,8 @@ QColor colorDe(QChar letra)
 }  // namespace
 
 NARO_FR_PERFILES_PERMISOS::NARO_FR_PERFILES_PERMISOS(QWidget* parent)
-    : NARO_FR_PERFILES_PERMISOS(parent, QStringLiteral("NARO_FR_PERFILES_PERMISOS"), QStringLiteral("PERFILES - PERMISOS"),
-                                true)
+    : NARO_FR_PERFILES_PERMISOS(parent, QStringLiteral("NARO_FR_PERFILES_PERMISOS"),
+                                QStringLiteral("PERFILES - PERMISOS"), true)
 {
     LB_Titulo->setText(QStringLiteral("Gestión de menús activos para cada perfil"));
     Form_Load();
@@ -56,7 +56,8 @@ NARO_FR_PERFILES_PERMISOS::NARO_FR_PERFILES_PERMISOS(QWidget* parent, const QStr
     for (const auto& [texto, letra] : entradas) {
         auto* simbolo = new QLabel(FR_LEYENDA);
         simbolo->setFixedSize(18, 18);
-        simbolo->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;").arg(colorDe(letra).name()));
+        simbolo->setStyleSheet(
+            QStringLiteral("background-color: %1; border: 1px solid black;").arg(colorDe(letra).name()));
         leyenda->addWidget(new QLabel(texto, FR_LEYENDA));
         leyenda->addWidget(simbolo);
     }
@@ -168,9 +169,8 @@ void NARO_FR_PERFILES_PERMISOS::CB_GRABAR_Click()
 
 void NARO_FR_PERFILES_PERMISOS::CB_SALIR_Click()
 {
-    if (Cambios_Pendientes &&
-        MsgBox(QStringLiteral("Tiene cambios sin grabar, ¿Desea salir sin guardarlos?"), Boton::Si | Boton::No,
-               Icono::Pregunta, QString()) != Boton::Si)
+    if (Cambios_Pendientes && MsgBox(QStringLiteral("Tiene cambios sin grabar, ¿Desea salir sin guardarlos?"),
+                                     Boton::Si | Boton::No, Icono::Pregunta, QString()) != Boton::Si)
         return;
     Descargar();
 }

@@ -1,34 +1,34 @@
 #include "admin/NARO_FR_USUARIOS.h"
 #include "admin/NARO_FR_USUARIOS_PER.h"
 
-#include "core/interfaces/ventana_principal.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
-#include "core/ui/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/combos.h"
+#include "core/ui/servidor.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
-#include "core/ui/ventanas_modales.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/ui/impresion.h"
 #include "query/globales_filtro.h"
-#include "core/ui/combos.h"
 
 #include <QApplication>
-#include <QTabWidget>
 #include <QDate>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,10 +42,12 @@ QColor colorEstado(const QVariant& estado)
     return QColor(200, 0, 0);
 }
 
-const QString kListaCabeceras = QStringLiteral("'ID','ESTADO','CODIGO','NOMBRE','APELLIDO1','INICIALES','CATEGORIA','PERFIL'");
+const QString kListaCabeceras =
+    QStringLiteral("'ID','ESTADO','CODIGO','NOMBRE','APELLIDO1','INICIALES','CATEGORIA','PERFIL'");
 }  // namespace
 
-NARO_FR_USUARIOS::NARO_FR_USUARIOS(QWidget* parent) : Ventana(parent)
+NARO_FR_USUARIOS::NARO_FR_USUARIOS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_USUARIOS");
     setWindowTitle(QStringLiteral("Mantenimiento de usuarios"));
@@ -122,8 +124,10 @@ void NARO_FR_USUARIOS::construirBotones()
     mnuUsuario = new QMenu(QStringLiteral("Menu usuario"), this);
     mnuUsuario->setObjectName("mnuUsuario");
     mnuUsuario->addAction(QStringLiteral("Nuevo"), this, &NARO_FR_USUARIOS::CB_NUEVO_Click)->setObjectName("mnuNuevo");
-    mnuUsuario->addAction(QStringLiteral("Eliminar"), this, &NARO_FR_USUARIOS::CB_ELIMINAR_Click)->setObjectName("mnuEliminar");
-    mnuUsuario->addAction(QStringLiteral("Volver"), this, &NARO_FR_USUARIOS::CB_Volver_Click)->setObjectName("mnuVolver");
+    mnuUsuario->addAction(QStringLiteral("Eliminar"), this, &NARO_FR_USUARIOS::CB_ELIMINAR_Click)
+        ->setObjectName("mnuEliminar");
+    mnuUsuario->addAction(QStringLiteral("Volver"), this, &NARO_FR_USUARIOS::CB_Volver_Click)
+        ->setObjectName("mnuVolver");
     GRD_Usuarios->setContextMenuPolicy(Qt::CustomContextMenu);
     FICHA->setContextMenuPolicy(Qt::CustomContextMenu);
     for (QWidget* w : {static_cast<QWidget*>(GRD_Usuarios), static_cast<QWidget*>(FICHA)})
@@ -134,13 +138,15 @@ void NARO_FR_USUARIOS::construirBotones()
 
 bool NARO_FR_USUARIOS::cambiarClave() const
 {
-    const auto* menu = dynamic_cast<const VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")));
+    const auto* menu =
+        dynamic_cast<const VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")));
     return menu && menu->cambiarClave();
 }
 
 void NARO_FR_USUARIOS::ponCambiarClave(bool valor)
 {
-    if (auto* menu = dynamic_cast<VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"))))
+    if (auto* menu =
+            dynamic_cast<VentanaPrincipal*>(WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"))))
         menu->ponCambiarClave(valor);
 }
 
@@ -221,10 +227,11 @@ void NARO_FR_USUARIOS::Carga_Lista_Usuarios(int id)
             rs = std::move(*Reg_Lista);
             Reg_Lista.reset();
         } else {
-            rs = G_Conexion.consulta(" select ID,ESTADO,CODIGO , NOMBRE,APELLIDO1 ,INICIALES,CATEGORIA,PERFIL "
-                                     " from usu_usuarios where ? between FECHA_INICIO and fecha_fin "
-                                     " Order by Nombre, apellido1, apellido2, FECHA_INICIO, fecha_fin ",
-                                     {QDate::currentDate()});
+            rs = G_Conexion.consulta(
+                " select ID,ESTADO,CODIGO , NOMBRE,APELLIDO1 ,INICIALES,CATEGORIA,PERFIL "
+                " from usu_usuarios where ? between FECHA_INICIO and fecha_fin "
+                " Order by Nombre, apellido1, apellido2, FECHA_INICIO, fecha_fin ",
+                {QDate::currentDate()});
         }
         Configura_GRD_Usuarios();
         Carga_Grid(GRD_Usuarios, rs);
@@ -258,7 +265,8 @@ void NARO_FR_USUARIOS::Carga_Grid(Grid* grid, Recordset& reg)
             Col_ID = i;
     }
     grid->setColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    const bool conId = reg.FieldIndex(QStringLiteral("ID")) >= 0, conCodigo = reg.FieldIndex(QStringLiteral("CODIGO")) >= 0;
+    const bool conId = reg.FieldIndex(QStringLiteral("ID")) >= 0,
+               conCodigo = reg.FieldIndex(QStringLiteral("CODIGO")) >= 0;
     for (; !reg.Eof(); reg.MoveNext()) {
         if (conId && conCodigo && reg.Fields(QStringLiteral("ID")).toInt() == 1 &&
             reg.Fields(QStringLiteral("CODIGO")).toString() == QStringLiteral("Admin"))
@@ -300,17 +308,33 @@ QString descripcion(MultiColumnCombo* combo, const QVariant& valor)
 }
 }  // namespace
 
-QString NARO_FR_USUARIOS::Dame_Descripcion_Categoria(const QVariant& valor) { return descripcion(CBB_Categoria, valor); }
-QString NARO_FR_USUARIOS::Dame_Descripcion_Centro(const QVariant& valor) { return descripcion(CBB_Centro, valor); }
-QString NARO_FR_USUARIOS::Dame_Descripcion_Departamento(const QVariant& valor) { return descripcion(CBB_Departamento, valor); }
-QString NARO_FR_USUARIOS::Dame_Descripcion_Perfil(const QVariant& valor) { return descripcion(CBB_Perfil, valor); }
-QString NARO_FR_USUARIOS::Dame_Descripcion_Estado(const QVariant& valor) { return descripcion(CBB_ESTADO, valor); }
+QString NARO_FR_USUARIOS::Dame_Descripcion_Categoria(const QVariant& valor)
+{
+    return descripcion(CBB_Categoria, valor);
+}
+QString NARO_FR_USUARIOS::Dame_Descripcion_Centro(const QVariant& valor)
+{
+    return descripcion(CBB_Centro, valor);
+}
+QString NARO_FR_USUARIOS::Dame_Descripcion_Departamento(const QVariant& valor)
+{
+    return descripcion(CBB_Departamento, valor);
+}
+QString NARO_FR_USUARIOS::Dame_Descripcion_Perfil(const QVariant& valor)
+{
+    return descripcion(CBB_Perfil, valor);
+}
+QString NARO_FR_USUARIOS::Dame_Descripcion_Estado(const QVariant& valor)
+{
+    return descripcion(CBB_ESTADO, valor);
+}
 
 QString NARO_FR_USUARIOS::Dame_Descripcion_Vinculo(const QVariant& valor)
 {
     if (!valor.isValid() || valor.isNull())
         return {};
-    const Recordset rs = G_Conexion.consulta("Select descripcion from usu_vinculos_contractuales where ID = ?", {valor});
+    const Recordset rs =
+        G_Conexion.consulta("Select descripcion from usu_vinculos_contractuales where ID = ?", {valor});
     return rs.Eof() ? QString() : rs.Fields(0).toString();
 }
 
@@ -324,8 +348,7 @@ bool NARO_FR_USUARIOS::preguntaSinGrabar()
 {
     if (VPF_SEMAFORO.isEmpty())
         return true;
-    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString()) !=
-        Boton::Si)
+    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString()) != Boton::Si)
         return false;
     VPF_SEMAFORO.clear();
     return true;
@@ -334,8 +357,7 @@ bool NARO_FR_USUARIOS::preguntaSinGrabar()
 bool NARO_FR_USUARIOS::Cerrar_Ventana_Pregunta()
 {
     if (!VPF_SEMAFORO.isEmpty() &&
-        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString()) !=
-            Boton::Si)
+        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString()) != Boton::Si)
         return false;
     // Own-password mode ends with the window however it is closed.
     ponCambiarClave(false);

@@ -90,13 +90,25 @@ void NARO_FR_USUARIOS::construirFicha()
     DT_FechaVig->installEventFilter(this);
 
     auto* f = new QGridLayout(FICHA);
-    const std::pair<const char*, QWidget*> campos[] = {
-        {"ID:", TB_IdU}, {"Usuario:", TB_Usuario}, {"Password:", TB_PASSWORD}, {"Confirmar:", TB_Confirmar},
-        {"Nombre:", TB_NOMBRE}, {"Apellido 1:", TB_Apellido1}, {"Apellido 2:", TB_Apellido2},
-        {"Iniciales empleado:", TB_Iniciales}, {"NIF/CIF:", TB_Nif}, {"e-Mail:", TB_Email}, {"Nº Roac:", TB_NRoac},
-        {"Clave1:", TB_Clave1}, {"Código empleado:", TB_Cod_Usu}, {"Categoría:", CBB_Categoria},
-        {"Centro:", CBB_Centro}, {"Departamento:", CBB_Departamento}, {"Estado:", CBB_ESTADO}, {"Perfil:", CBB_Perfil},
-        {"Fecha inicio vigencia:", DT_FechaVig}};
+    const std::pair<const char*, QWidget*> campos[] = {{"ID:", TB_IdU},
+                                                       {"Usuario:", TB_Usuario},
+                                                       {"Password:", TB_PASSWORD},
+                                                       {"Confirmar:", TB_Confirmar},
+                                                       {"Nombre:", TB_NOMBRE},
+                                                       {"Apellido 1:", TB_Apellido1},
+                                                       {"Apellido 2:", TB_Apellido2},
+                                                       {"Iniciales empleado:", TB_Iniciales},
+                                                       {"NIF/CIF:", TB_Nif},
+                                                       {"e-Mail:", TB_Email},
+                                                       {"Nº Roac:", TB_NRoac},
+                                                       {"Clave1:", TB_Clave1},
+                                                       {"Código empleado:", TB_Cod_Usu},
+                                                       {"Categoría:", CBB_Categoria},
+                                                       {"Centro:", CBB_Centro},
+                                                       {"Departamento:", CBB_Departamento},
+                                                       {"Estado:", CBB_ESTADO},
+                                                       {"Perfil:", CBB_Perfil},
+                                                       {"Fecha inicio vigencia:", DT_FechaVig}};
     int i = 0;
     for (const auto& [etiqueta, w] : campos) {
         f->addWidget(new QLabel(QString::fromUtf8(etiqueta), FICHA), i % 10, (i / 10) * 2);
@@ -251,19 +263,24 @@ void NARO_FR_USUARIOS::cargaFechadas(Grid* grid, bool futuras)
         const auto filas = historico_usuarios::filas(G_Conexion, *Reg_Usuario, futuras);
         const auto v = [](const std::optional<int>& i) { return i ? QVariant(*i) : QVariant(); };
         for (const auto& f : filas)
-            grid->addItem(QStringList{Dame_Descripcion_Categoria(v(f.categoria)), Dame_Descripcion_Perfil(v(f.perfil)),
-                                      Dame_Descripcion_Centro(v(f.centro)),
-                                      Dame_Descripcion_Departamento(v(f.departamento)),
-                                      Dame_Descripcion_Estado(v(f.estado)), f.inicio.toString("dd/MM/yyyy"),
-                                      f.fin.toString("dd/MM/yyyy")}
+            grid->addItem(QStringList{
+                Dame_Descripcion_Categoria(v(f.categoria)), Dame_Descripcion_Perfil(v(f.perfil)),
+                Dame_Descripcion_Centro(v(f.centro)), Dame_Descripcion_Departamento(v(f.departamento)),
+                Dame_Descripcion_Estado(v(f.estado)), f.inicio.toString("dd/MM/yyyy"), f.fin.toString("dd/MM/yyyy")}
                               .join('\t'));
         if (!filas.isEmpty())
             grid->autoSize(0, 6);
     });
 }
 
-void NARO_FR_USUARIOS::Carga_Historico() { cargaFechadas(GRD_HISTORICO, false); }
-void NARO_FR_USUARIOS::Carga_Futuro() { cargaFechadas(GRD_FUTURO, true); }
+void NARO_FR_USUARIOS::Carga_Historico()
+{
+    cargaFechadas(GRD_HISTORICO, false);
+}
+void NARO_FR_USUARIOS::Carga_Futuro()
+{
+    cargaFechadas(GRD_FUTURO, true);
+}
 
 void NARO_FR_USUARIOS::Carga_Usuario()
 {
@@ -290,10 +307,10 @@ void NARO_FR_USUARIOS::Carga_Usuario()
         TB_Clave1->setText(textoUsuariosFicha(rs.Fields("CLAVE1")));
         TB_Cod_Usu->setText(textoUsuariosFicha(rs.Fields("COD_EMPLEADO")));
         const std::pair<MultiColumnCombo*, const char*> combos[] = {{CBB_Categoria, "CATEGORIA"},
-                                                                     {CBB_Centro, "CENTRO"},
-                                                                     {CBB_Departamento, "DEPARTAMENTO"},
-                                                                     {CBB_ESTADO, "ESTADO"},
-                                                                     {CBB_Perfil, "PERFIL"}};
+                                                                    {CBB_Centro, "CENTRO"},
+                                                                    {CBB_Departamento, "DEPARTAMENTO"},
+                                                                    {CBB_ESTADO, "ESTADO"},
+                                                                    {CBB_Perfil, "PERFIL"}};
         for (const auto& [c, columna] : combos) {
             const QSignalBlocker b(c);
             elige(c, rs.Fields(columna));
@@ -355,9 +372,8 @@ void NARO_FR_USUARIOS::GRD_Usuarios_Abrir()
 {
     if (cambiarClave() || GRD_Usuarios->rows() <= 1 || GRD_Usuarios->row() < 1)
         return;
-    const auto fila = trap([&] {
-        return usuarios::filaVigente(G_Conexion, textoLista(GRD_Usuarios->row(), Col_ID).trimmed().toInt());
-    });
+    const auto fila = trap(
+        [&] { return usuarios::filaVigente(G_Conexion, textoLista(GRD_Usuarios->row(), Col_ID).trimmed().toInt()); });
     if (!fila)
         return;
     abrirUsuario(*fila);
@@ -378,12 +394,16 @@ void NARO_FR_USUARIOS::Carga_Usuario_Actual()
 {
     const auto fila = trap([&] { return usuarios::filaVigentePorCodigo(G_Conexion, G_Usuario.CODIGO); });
     if (fila && *fila) {
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 CBB_ESTADO, TB_NOMBRE, TB_Apellido1, TB_Apellido2, TB_Iniciales, TB_Usuario, CBB_Categoria, CBB_Perfil,
-                 TB_Nif, TB_Cod_Usu, DT_FechaVig, TB_Email, TB_NRoac, CBB_Centro, CBB_Departamento, TB_Clave1, LB_Roac,
-                 LB_Horas_Velmo, TB_Horas_Auditoria, TB_Coste_Hora, LB_Vinculo, DT_Fecha_Ini_Con, DT_Fecha_Fin_Con,
-                 GRD_HISTORICO, GRD_FUTURO, CB_Volver, CB_NUEVO, CB_Baja, CB_ELIMINAR, CB_Detalle, CB_FILTRAR,
-                 CB_Perfiles, CB_IMPRIMIR})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{CBB_ESTADO,   TB_NOMBRE,        TB_Apellido1,       TB_Apellido2,
+                                             TB_Iniciales, TB_Usuario,       CBB_Categoria,      CBB_Perfil,
+                                             TB_Nif,       TB_Cod_Usu,       DT_FechaVig,        TB_Email,
+                                             TB_NRoac,     CBB_Centro,       CBB_Departamento,   TB_Clave1,
+                                             LB_Roac,      LB_Horas_Velmo,   TB_Horas_Auditoria, TB_Coste_Hora,
+                                             LB_Vinculo,   DT_Fecha_Ini_Con, DT_Fecha_Fin_Con,   GRD_HISTORICO,
+                                             GRD_FUTURO,   CB_Volver,        CB_NUEVO,           CB_Baja,
+                                             CB_ELIMINAR,  CB_Detalle,       CB_FILTRAR,         CB_Perfiles,
+                                             CB_IMPRIMIR})
             w->setEnabled(false);
         abrirUsuario(**fila);
     } else {
@@ -451,16 +471,26 @@ QWidget* NARO_FR_USUARIOS::campo(usuarios::Campo c) const
 {
     using usuarios::Campo;
     switch (c) {
-    case Campo::Usuario: return TB_Usuario;
-    case Campo::Password: return TB_PASSWORD;
-    case Campo::Confirmar: return TB_Confirmar;
-    case Campo::Nombre: return TB_NOMBRE;
-    case Campo::Apellido1: return TB_Apellido1;
-    case Campo::Iniciales: return TB_Iniciales;
-    case Campo::Nif: return TB_Nif;
-    case Campo::Estado: return CBB_ESTADO;
-    case Campo::Perfil: return CBB_Perfil;
-    case Campo::Categoria: return CBB_Categoria;
+        case Campo::Usuario:
+            return TB_Usuario;
+        case Campo::Password:
+            return TB_PASSWORD;
+        case Campo::Confirmar:
+            return TB_Confirmar;
+        case Campo::Nombre:
+            return TB_NOMBRE;
+        case Campo::Apellido1:
+            return TB_Apellido1;
+        case Campo::Iniciales:
+            return TB_Iniciales;
+        case Campo::Nif:
+            return TB_Nif;
+        case Campo::Estado:
+            return CBB_ESTADO;
+        case Campo::Perfil:
+            return CBB_Perfil;
+        case Campo::Categoria:
+            return CBB_Categoria;
     }
     return TB_Usuario;
 }

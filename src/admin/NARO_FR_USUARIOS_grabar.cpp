@@ -39,8 +39,7 @@ bool si(const QString& pregunta)
 // A question whose "Sí" removes or deactivates a user: Enter answers "No".
 bool siPorDefectoNo(const QString& pregunta)
 {
-    return MsgBox(pregunta, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) ==
-           Boton::Si;
+    return MsgBox(pregunta, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
 }
 }  // namespace
 
@@ -103,14 +102,17 @@ void NARO_FR_USUARIOS::Guarda_Usuario()
         if (!Comprobar_Baja_Usuario())
             return;
         switch (historico_usuarios::decidir(*actual, f)) {
-        case historico_usuarios::Decision::NuevaFila: filas = usuarios::Filas::NuevaFila; break;
-        case historico_usuarios::Decision::FechaAnterior:
-            MsgBox(QStringLiteral("La fecha de vigencia debe ser superior a fecha de vigencia actual."), Boton::Aceptar,
-                   Icono::Ninguno, QString());
-            DT_FechaVig->setDate(actual->inicio);
-            f.vigencia = actual->inicio;
-            [[fallthrough]];
-        default: filas = usuarios::Filas::EnSitio;
+            case historico_usuarios::Decision::NuevaFila:
+                filas = usuarios::Filas::NuevaFila;
+                break;
+            case historico_usuarios::Decision::FechaAnterior:
+                MsgBox(QStringLiteral("La fecha de vigencia debe ser superior a fecha de vigencia actual."),
+                       Boton::Aceptar, Icono::Ninguno, QString());
+                DT_FechaVig->setDate(actual->inicio);
+                f.vigencia = actual->inicio;
+                [[fallthrough]];
+            default:
+                filas = usuarios::Filas::EnSitio;
         }
         if (filas == usuarios::Filas::EnSitio &&
             MsgBox(QStringLiteral("El usuario seleccionado ya se encuentra registrado, ¿Desea actualizar sus datos?"),
@@ -205,7 +207,7 @@ void NARO_FR_USUARIOS::CB_ELIMINAR_Click()
         return;
     const bool propio = codigo == G_Usuario.CODIGO;
     if (propio && !siPorDefectoNo(QStringLiteral("El usuario que quiere eliminar es el activo en esta sesión,") + kFin +
-                      QStringLiteral("la aplicación se cerrará. ¿Continuar?")))
+                                  QStringLiteral("la aplicación se cerrará. ¿Continuar?")))
         return;
     const auto roles = trap([&] { return usuarios::rolesEnProyectos(G_Conexion, id); });
     if (!roles)

@@ -8,20 +8,20 @@ namespace auditores {
 using filas_hijas::FilaHija;
 using filas_hijas::TablaHija;
 
-const TablaHija kDirecciones{QStringLiteral("USU_AUDITORES_DIRECCIONES"),
-                             {QStringLiteral("DOMICILIO"), QStringLiteral("NUMERO"), QStringLiteral("ESCALERA"),
-                              QStringLiteral("PISO"), QStringLiteral("PUERTA"), QStringLiteral("TELEFONO"),
-                              QStringLiteral("FAX"), QStringLiteral("MUNICIPIO"), QStringLiteral("PROVINCIA"),
-                              QStringLiteral("CP"), QStringLiteral("EMAIL")}};
-const TablaHija kComunicaciones{QStringLiteral("USU_AUDITORES_COMUNICACIONES"),
-                                {QStringLiteral("DOMICILIO"), QStringLiteral("TELEFONO"), QStringLiteral("FAX"),
-                                 QStringLiteral("MUNICIPIO"), QStringLiteral("PROVINCIA"), QStringLiteral("CP"),
-                                 QStringLiteral("EMAIL")}};
-const TablaHija kOficinas{QStringLiteral("USU_AUDITORES_OFICINAS"),
-                          {QStringLiteral("DOMICILIO"), QStringLiteral("TELEFONO"), QStringLiteral("FAX"),
-                           QStringLiteral("MUNICIPIO"), QStringLiteral("PROVINCIA"), QStringLiteral("CP"),
-                           QStringLiteral("FECHA_INICIO"), QStringLiteral("FECHA_FIN")},
-                          {QStringLiteral("FECHA_INICIO"), QStringLiteral("FECHA_FIN")}};
+const TablaHija kDirecciones{
+    QStringLiteral("USU_AUDITORES_DIRECCIONES"),
+    {QStringLiteral("DOMICILIO"), QStringLiteral("NUMERO"), QStringLiteral("ESCALERA"), QStringLiteral("PISO"),
+     QStringLiteral("PUERTA"), QStringLiteral("TELEFONO"), QStringLiteral("FAX"), QStringLiteral("MUNICIPIO"),
+     QStringLiteral("PROVINCIA"), QStringLiteral("CP"), QStringLiteral("EMAIL")}};
+const TablaHija kComunicaciones{
+    QStringLiteral("USU_AUDITORES_COMUNICACIONES"),
+    {QStringLiteral("DOMICILIO"), QStringLiteral("TELEFONO"), QStringLiteral("FAX"), QStringLiteral("MUNICIPIO"),
+     QStringLiteral("PROVINCIA"), QStringLiteral("CP"), QStringLiteral("EMAIL")}};
+const TablaHija kOficinas{
+    QStringLiteral("USU_AUDITORES_OFICINAS"),
+    {QStringLiteral("DOMICILIO"), QStringLiteral("TELEFONO"), QStringLiteral("FAX"), QStringLiteral("MUNICIPIO"),
+     QStringLiteral("PROVINCIA"), QStringLiteral("CP"), QStringLiteral("FECHA_INICIO"), QStringLiteral("FECHA_FIN")},
+    {QStringLiteral("FECHA_INICIO"), QStringLiteral("FECHA_FIN")}};
 
 namespace {
 const QString kFechaNoValida = QStringLiteral("La fecha de vigencia no es válida (dd/mm/aaaa): ");
@@ -47,7 +47,8 @@ Revision validar(Conexion& con, const FichaAuditor& f, const QDate& hoy)
             return aviso(QStringLiteral("El código de auditor ya existe en la tabla de auditores."));
         case maestros::Repetido::Nif:
             return aviso(QStringLiteral("El NIF/CIF de auditor ya existe en la tabla de auditores."));
-        case maestros::Repetido::Ninguno: break;
+        case maestros::Repetido::Ninguno:
+            break;
     }
     const QDate inicio = filas_hijas::leerFecha(f.fechaInicio);
     const QDate fin = filas_hijas::leerFecha(f.fechaFin);
@@ -165,8 +166,7 @@ QString textoLista(const QString& columna, const QVariant& valor)
     return valor.toString();
 }
 
-QString nombreMostrado(const QString& tipo, const QString& nombre, const QString& apellidos,
-                       const QString& razonSocial)
+QString nombreMostrado(const QString& tipo, const QString& nombre, const QString& apellidos, const QString& razonSocial)
 {
     if (tipo == QLatin1String("I"))
         return nombre + QLatin1Char(' ') + apellidos;
@@ -187,8 +187,8 @@ QVector<AuditorVigente> vigentes(Conexion& con, const QDate& dia)
 
 Recordset lista(Conexion& con)
 {
-    return con.consulta(QStringLiteral(
-        "SELECT ID, TIPO, APELLIDOS, RAZON_SOCIAL, ROAC, CORPORACION, FECHA_INICIO FROM USU_AUDITORES"));
+    return con.consulta(
+        QStringLiteral("SELECT ID, TIPO, APELLIDOS, RAZON_SOCIAL, ROAC, CORPORACION, FECHA_INICIO FROM USU_AUDITORES"));
 }
 
 }  // namespace auditores

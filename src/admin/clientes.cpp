@@ -4,20 +4,19 @@
 #include "core/conexion.h"
 #include "platform/decimal/typed_amount.h"
 
-
 namespace clientes {
 
 using filas_hijas::FilaHija;
 using filas_hijas::TablaHija;
 
-const TablaHija kDirecciones{QStringLiteral("USU_CLIENTES_DIRECCIONES"),
-                             {QStringLiteral("DOMICILIO"), QStringLiteral("MUNICIPIO"), QStringLiteral("PROVINCIA"),
-                              QStringLiteral("CP"), QStringLiteral("TELEFONO"), QStringLiteral("FAX"),
-                              QStringLiteral("EMAIL"), QStringLiteral("WEB")}};
-const TablaHija kContactos{QStringLiteral("USU_CLIENTES_CONTACTOS"),
-                           {QStringLiteral("CONTACTO"), QStringLiteral("DEPARTAMENTO"), QStringLiteral("TELEFONO"),
-                            QStringLiteral("MOVIL"), QStringLiteral("EMAIL"), QStringLiteral("FAX"),
-                            QStringLiteral("COMENTARIOS")}};
+const TablaHija kDirecciones{
+    QStringLiteral("USU_CLIENTES_DIRECCIONES"),
+    {QStringLiteral("DOMICILIO"), QStringLiteral("MUNICIPIO"), QStringLiteral("PROVINCIA"), QStringLiteral("CP"),
+     QStringLiteral("TELEFONO"), QStringLiteral("FAX"), QStringLiteral("EMAIL"), QStringLiteral("WEB")}};
+const TablaHija kContactos{
+    QStringLiteral("USU_CLIENTES_CONTACTOS"),
+    {QStringLiteral("CONTACTO"), QStringLiteral("DEPARTAMENTO"), QStringLiteral("TELEFONO"), QStringLiteral("MOVIL"),
+     QStringLiteral("EMAIL"), QStringLiteral("FAX"), QStringLiteral("COMENTARIOS")}};
 
 namespace {
 
@@ -70,7 +69,8 @@ std::optional<Aviso> validar(Conexion& con, const FichaCliente& f)
             return aviso(QStringLiteral("El código de cliente ya existe en la tabla de clientes."));
         case maestros::Repetido::Nif:
             return aviso(QStringLiteral("El NIF/CIF de cliente ya existe en la tabla de clientes."));
-        case maestros::Repetido::Ninguno: break;
+        case maestros::Repetido::Ninguno:
+            break;
     }
     return std::nullopt;
 }
@@ -119,8 +119,8 @@ void guardar(Conexion& con, const FichaCliente& f, bool nuevo, QVector<FilaHija>
 
 bool tieneProyectos(Conexion& con, int id)
 {
-    return con.consulta(QStringLiteral("SELECT ID FROM USU_PROYECTOS WHERE CLIENTE = ? LIMIT 1"), {id})
-               .RecordCount() > 0;
+    return con.consulta(QStringLiteral("SELECT ID FROM USU_PROYECTOS WHERE CLIENTE = ? LIMIT 1"), {id}).RecordCount() >
+           0;
 }
 
 void darDeBaja(Conexion& con, int id)
@@ -142,8 +142,7 @@ bool eliminar(Conexion& con, int id)
     return true;
 }
 
-QString nombreMostrado(const QString& tipo, const QString& nombre, const QString& apellidos,
-                       const QString& razonSocial)
+QString nombreMostrado(const QString& tipo, const QString& nombre, const QString& apellidos, const QString& razonSocial)
 {
     if (tipo == QLatin1String("S"))
         return razonSocial;
@@ -171,9 +170,12 @@ QString textoLista(const QString& columna, const QVariant& valor)
         return texto == QLatin1String("P") ? QStringLiteral("Particular") : QStringLiteral("Sociedad");
     if (c == QLatin1String("ESTATUS")) {
         switch (imagenEstado(valor)) {
-        case 1: return QStringLiteral("Activo");
-        case 2: return QStringLiteral("Inactivo");
-        default: return QStringLiteral("Baja");
+            case 1:
+                return QStringLiteral("Activo");
+            case 2:
+                return QStringLiteral("Inactivo");
+            default:
+                return QStringLiteral("Baja");
         }
     }
     if (c == QLatin1String("IDCLIENTE") && !texto.isEmpty())

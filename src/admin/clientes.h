@@ -24,10 +24,10 @@ extern const filas_hijas::TablaHija kContactos;
 // What the record panel holds. Texts as typed; the combos as the key columns of their chosen rows
 // ("" / 0 / nullopt when none is chosen).
 struct FichaCliente {
-    QString id;            // the identifier field's text
-    int estado = 0;        // ID of the chosen APP_ESTADOS row
-    QString tipoId;        // ID of the chosen APP_CLIENTES_TIPOS row ("1" person, "2" company)
-    QString tipo;          // its CODIGO, stored in TIPO
+    QString id;      // the identifier field's text
+    int estado = 0;  // ID of the chosen APP_ESTADOS row
+    QString tipoId;  // ID of the chosen APP_CLIENTES_TIPOS row ("1" person, "2" company)
+    QString tipo;    // its CODIGO, stored in TIPO
     QString codigo;
     QString nombre;
     QString apellidos;

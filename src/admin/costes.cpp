@@ -79,15 +79,18 @@ Comprobacion comprobar(Conexion& c, const Ficha& f, Modo m, const std::optional<
         return falla(Paso::Categoria, QStringLiteral("Se requiere categoría de usuario."));
     if (!f.vinculo)
         return falla(Paso::Vinculo, QStringLiteral("Se requiere vínculo contractual del usuario."));
-    const CifraFicha cifras[] = {{&f.sueldoAnual, 2, "Sueldo anual"},       {&f.horasAgno, 0, "Horas año"},
-                                 {&f.costeHora, 4, "Coste hora"},           {&f.horasTrabajadas, 0, "Horas trabajadas"},
+    const CifraFicha cifras[] = {{&f.sueldoAnual, 2, "Sueldo anual"},
+                                 {&f.horasAgno, 0, "Horas año"},
+                                 {&f.costeHora, 4, "Coste hora"},
+                                 {&f.horasTrabajadas, 0, "Horas trabajadas"},
                                  {&f.horasVelmo, 0, "Horas pre - Velmo"}};
     for (const CifraFicha& x : cifras)
         if (!cifra(*x.texto, x.decimales))
-            return falla(Paso::Cifra, QStringLiteral("El valor de \"%1\" no es un número válido%2.")
-                                          .arg(QString::fromUtf8(x.etiqueta),
-                                               x.decimales == 0 ? QStringLiteral(" (sin decimales)")
-                                                                : QStringLiteral(" (hasta %1 decimales)").arg(x.decimales)));
+            return falla(Paso::Cifra,
+                         QStringLiteral("El valor de \"%1\" no es un número válido%2.")
+                             .arg(QString::fromUtf8(x.etiqueta),
+                                  x.decimales == 0 ? QStringLiteral(" (sin decimales)")
+                                                   : QStringLiteral(" (hasta %1 decimales)").arg(x.decimales)));
     if (!f.contratoIni.isValid() || !f.contratoFin.isValid() || f.contratoIni > f.contratoFin)
         return falla(Paso::FechasContrato,
                      QStringLiteral("La fecha inicial de contrato no puede ser superior a la de finalización."));
@@ -102,8 +105,9 @@ Comprobacion comprobar(Conexion& c, const Ficha& f, Modo m, const std::optional<
 
     // Another contract of the user sharing a day with this one; the loaded contract is this one itself
     // when the band stays in it.
-    QString sql = QStringLiteral("SELECT 1 FROM USU_USUARIOS_COSTE WHERE ID = ? AND CONTRATO_FECHA_INI <= ? "
-                                 "AND CONTRATO_FECHA_FIN >= ?");
+    QString sql = QStringLiteral(
+        "SELECT 1 FROM USU_USUARIOS_COSTE WHERE ID = ? AND CONTRATO_FECHA_INI <= ? "
+        "AND CONTRATO_FECHA_FIN >= ?");
     QVector<QVariant> p{f.id, f.contratoFin, f.contratoIni};
     if (enContratoCargado(m)) {
         sql += QStringLiteral(" AND NOT (CONTRATO_FECHA_INI = ? AND CONTRATO_FECHA_FIN = ?)");
@@ -115,8 +119,9 @@ Comprobacion comprobar(Conexion& c, const Ficha& f, Modo m, const std::optional<
 
     // New contract dates on the loaded contract: its other bands must stay inside them.
     if (enContratoCargado(m) && cambiaContrato(f, *cargada)) {
-        sql = QStringLiteral("SELECT 1 FROM USU_USUARIOS_COSTE WHERE ID = ? AND CONTRATO_FECHA_INI = ? "
-                             "AND CONTRATO_FECHA_FIN = ? AND (FECHA_INICIO < ? OR FECHA_FIN > ?)");
+        sql = QStringLiteral(
+            "SELECT 1 FROM USU_USUARIOS_COSTE WHERE ID = ? AND CONTRATO_FECHA_INI = ? "
+            "AND CONTRATO_FECHA_FIN = ? AND (FECHA_INICIO < ? OR FECHA_FIN > ?)");
         p = {cargada->id, cargada->contratoIni, cargada->contratoFin, f.contratoIni, f.contratoFin};
         if (m == Modo::Actualizar) {
             sql += QStringLiteral(" AND FECHA_INICIO <> ?");
@@ -176,9 +181,10 @@ Comprobacion guardar(Conexion& c, const Ficha& f, Modo m, const std::optional<Cl
                               f.contratoFin,
                               f.inicio,
                               f.fin};
-    const QString columnas = QStringLiteral("ID, INICIALES, CATEGORIA, SUELDO_ANUAL, `HORAS_AÑO`, COSTE_HORA, "
-                                            "VINCULO_CONTRACTUAL, HORAS_TRABAJADAS, ROAC, HORAS_VELMO, "
-                                            "CONTRATO_FECHA_INI, CONTRATO_FECHA_FIN, FECHA_INICIO, FECHA_FIN");
+    const QString columnas = QStringLiteral(
+        "ID, INICIALES, CATEGORIA, SUELDO_ANUAL, `HORAS_AÑO`, COSTE_HORA, "
+        "VINCULO_CONTRACTUAL, HORAS_TRABAJADAS, ROAC, HORAS_VELMO, "
+        "CONTRATO_FECHA_INI, CONTRATO_FECHA_FIN, FECHA_INICIO, FECHA_FIN");
     if (m == Modo::Actualizar) {
         QString asignaciones = columnas;
         asignaciones.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
@@ -210,9 +216,8 @@ bool eliminar(Conexion& c, const Clave& k)
 
 Recordset lista(Conexion& c, const QDate& hoy)
 {
-    return c.consulta(kSelectBandas +
-                          QStringLiteral("(? BETWEEN COSTE_INICIO AND COSTE_FIN OR COSTE_INICIO >= ?) "
-                                         "ORDER BY NOMBRE, CONTRATO_FECHA_INI, COSTE_INICIO"),
+    return c.consulta(kSelectBandas + QStringLiteral("(? BETWEEN COSTE_INICIO AND COSTE_FIN OR COSTE_INICIO >= ?) "
+                                                     "ORDER BY NOMBRE, CONTRATO_FECHA_INI, COSTE_INICIO"),
                       {hoy, hoy});
 }
 
@@ -265,7 +270,8 @@ bool activa(const Clave& k, const QDate& hoy)
 Descripciones descripciones(Conexion& c)
 {
     Descripciones d;
-    for (Recordset rs = c.consulta(QStringLiteral("SELECT ID, DESCRIPCION FROM USU_CATEGORIAS")); !rs.Eof(); rs.MoveNext())
+    for (Recordset rs = c.consulta(QStringLiteral("SELECT ID, DESCRIPCION FROM USU_CATEGORIAS")); !rs.Eof();
+         rs.MoveNext())
         d.categorias.insert(rs.Fields(0).toInt(), rs.Fields(1).toString());
     for (Recordset rs = c.consulta(QStringLiteral("SELECT ID, DESCRIPCION FROM USU_VINCULOS_CONTRACTUALES")); !rs.Eof();
          rs.MoveNext())

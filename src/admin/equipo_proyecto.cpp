@@ -7,12 +7,13 @@ namespace equipo_proyecto {
 QVector<Disponible> disponibles(Conexion& c)
 {
     QVector<Disponible> r;
-    for (Recordset rs = c.consulta("SELECT A.ID, A.NOMBRE, A.APELLIDO1, B.DESCRIPCION FROM USU_USUARIOS A, USU_PERFILES B "
-                                   "WHERE A.PERFIL = B.ID AND CURDATE() BETWEEN A.FECHA_INICIO AND A.FECHA_FIN "
-                                   "AND (A.ID <> 1 AND A.CODIGO <> 'Admin') ORDER BY A.NOMBRE");
+    for (Recordset rs =
+             c.consulta("SELECT A.ID, A.NOMBRE, A.APELLIDO1, B.DESCRIPCION FROM USU_USUARIOS A, USU_PERFILES B "
+                        "WHERE A.PERFIL = B.ID AND CURDATE() BETWEEN A.FECHA_INICIO AND A.FECHA_FIN "
+                        "AND (A.ID <> 1 AND A.CODIGO <> 'Admin') ORDER BY A.NOMBRE");
          !rs.Eof(); rs.MoveNext())
-        r.push_back({rs.Fields(0).toInt(), rs.Fields(1).toString() + ' ' + rs.Fields(2).toString(),
-                     rs.Fields(3).toString()});
+        r.push_back(
+            {rs.Fields(0).toInt(), rs.Fields(1).toString() + ' ' + rs.Fields(2).toString(), rs.Fields(3).toString()});
     return r;
 }
 

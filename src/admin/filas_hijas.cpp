@@ -78,9 +78,9 @@ void guardar(Conexion& con, const TablaHija& t, int id, QVector<FilaHija>& filas
         asignaciones << c + QStringLiteral(" = ?");
     const QString actualiza = QStringLiteral("UPDATE %1 SET %2 WHERE ID = ? AND ORDEN = ?")
                                   .arg(t.tabla, asignaciones.join(QStringLiteral(", ")));
-    const QString inserta = QStringLiteral("INSERT INTO %1 (ID, ORDEN, %2) VALUES (?, ?%3)")
-                                .arg(t.tabla, t.columnas.join(QStringLiteral(", ")),
-                                     QStringLiteral(", ?").repeated(t.columnas.size()));
+    const QString inserta =
+        QStringLiteral("INSERT INTO %1 (ID, ORDEN, %2) VALUES (?, ?%3)")
+            .arg(t.tabla, t.columnas.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(t.columnas.size()));
     for (auto& fila : filas) {
         if (!fila.marcada)
             continue;

@@ -29,8 +29,9 @@ QVector<Fila> filas(Conexion& c, const usuarios::FilaActual& actual, bool futura
                               {actual.id, actual.codigo, actual.inicio});
     QVector<Fila> r;
     for (; !rs.Eof(); rs.MoveNext())
-        r.push_back({enteroHistoricoUsuarios(rs.Fields("CATEGORIA")), enteroHistoricoUsuarios(rs.Fields("PERFIL")), enteroHistoricoUsuarios(rs.Fields("CENTRO")),
-                     enteroHistoricoUsuarios(rs.Fields("DEPARTAMENTO")), enteroHistoricoUsuarios(rs.Fields("ESTADO")), rs.Fields("FECHA_INICIO").toDate(),
+        r.push_back({enteroHistoricoUsuarios(rs.Fields("CATEGORIA")), enteroHistoricoUsuarios(rs.Fields("PERFIL")),
+                     enteroHistoricoUsuarios(rs.Fields("CENTRO")), enteroHistoricoUsuarios(rs.Fields("DEPARTAMENTO")),
+                     enteroHistoricoUsuarios(rs.Fields("ESTADO")), rs.Fields("FECHA_INICIO").toDate(),
                      rs.Fields("FECHA_FIN").toDate()});
     return r;
 }

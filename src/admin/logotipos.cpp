@@ -26,7 +26,8 @@ QString formato(const QString& ruta)
 QMap<int, Logo> cargar(Conexion& con, int auditor)
 {
     Recordset rs = con.consulta(
-        QStringLiteral("SELECT TIPO_PLANTILLA, FORMATO, LOGOTIPO FROM USU_AUDITORES_LOGOTIPOS WHERE ID = ?"), {auditor});
+        QStringLiteral("SELECT TIPO_PLANTILLA, FORMATO, LOGOTIPO FROM USU_AUDITORES_LOGOTIPOS WHERE ID = ?"),
+        {auditor});
     QMap<int, Logo> r;
     for (long f = 0; f < rs.RecordCount(); ++f)
         r.insert(rs.valor(f, 0).toInt(), Logo{rs.valor(f, 1).toString(), rs.valor(f, 2).toByteArray()});

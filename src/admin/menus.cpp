@@ -12,7 +12,8 @@ QVector<Entrada> hijos(Conexion& c, int padre)
                                    {padre});
          !rs.Eof(); rs.MoveNext())
         r.push_back({rs.Fields("CODIGO").toInt(), rs.Fields("DESCRIPCION").toString(), rs.Fields("NIVEL").toInt(),
-                     rs.Fields("PADRE").toInt(), rs.Fields("FORMULARIO").toString(), rs.Fields("DEFECTO").toInt() == 1});
+                     rs.Fields("PADRE").toInt(), rs.Fields("FORMULARIO").toString(),
+                     rs.Fields("DEFECTO").toInt() == 1});
     return r;
 }
 
@@ -46,9 +47,10 @@ int crearTipo(Conexion& c, const QString& descripcion)
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("El tipo de menú necesita un nombre."));
     Transaccion t(c);
     const int codigo = siguienteCodigoTipo(c);
-    c.ejecuta("INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, ORDEN, DEFECTO, VERSION) "
-              "VALUES (?, ?, 0, 0, 0, 0, 1)",
-              {codigo, descripcion.trimmed()});
+    c.ejecuta(
+        "INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, ORDEN, DEFECTO, VERSION) "
+        "VALUES (?, ?, 0, 0, 0, 0, 1)",
+        {codigo, descripcion.trimmed()});
     t.commit();
     return codigo;
 }
@@ -58,16 +60,18 @@ void guardar(Conexion& c, const Entrada& e, const QVector<int>& ordenHermanos)
     if (e.formulario.trimmed().isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("INDICA UN FORMULARIO"));
     Transaccion t(c);
-    const QVector<QVariant> valores{e.descripcion, e.nivel, e.padre, e.formulario.trimmed(), e.defecto ? 1 : 0,
-                                    e.codigo};
+    const QVector<QVariant> valores{e.descripcion,          e.nivel,           e.padre,
+                                    e.formulario.trimmed(), e.defecto ? 1 : 0, e.codigo};
     if (c.consulta("SELECT 1 FROM APP_MENUS WHERE CODIGO = ?", {e.codigo}).Eof())
-        c.ejecuta("INSERT INTO APP_MENUS (DESCRIPCION, NIVEL, PADRE, FORMULARIO, DEFECTO, VERSION, CODIGO) "
-                  "VALUES (?, ?, ?, ?, ?, 1, ?)",
-                  valores);
+        c.ejecuta(
+            "INSERT INTO APP_MENUS (DESCRIPCION, NIVEL, PADRE, FORMULARIO, DEFECTO, VERSION, CODIGO) "
+            "VALUES (?, ?, ?, ?, ?, 1, ?)",
+            valores);
     else
-        c.ejecuta("UPDATE APP_MENUS SET DESCRIPCION = ?, NIVEL = ?, PADRE = ?, FORMULARIO = ?, DEFECTO = ?, "
-                  "VERSION = 1 WHERE CODIGO = ?",
-                  valores);
+        c.ejecuta(
+            "UPDATE APP_MENUS SET DESCRIPCION = ?, NIVEL = ?, PADRE = ?, FORMULARIO = ?, DEFECTO = ?, "
+            "VERSION = 1 WHERE CODIGO = ?",
+            valores);
     for (int p = 0; p < ordenHermanos.size(); ++p)
         c.ejecuta("UPDATE APP_MENUS SET ORDEN = ? WHERE CODIGO = ?", {p, ordenHermanos[p]});
     t.commit();

@@ -154,14 +154,16 @@ void guardarPerfiles(Conexion& c, const Matriz& m)
 void guardarUsuario(Conexion& c, const Matriz& m)
 {
     if (m.claves.isEmpty() || m.usuario <= 0)
-        throw ErrorEjecucion(errores::kTipoNoValido,
-                             QStringLiteral("El usuario no tiene ninguna fila vigente hoy: sus permisos no se graban."));
+        throw ErrorEjecucion(
+            errores::kTipoNoValido,
+            QStringLiteral("El usuario no tiene ninguna fila vigente hoy: sus permisos no se graban."));
     Transaccion t(c);
     c.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {m.usuario});
     // Every column is a row of the same user: the last one shown decides.
     for (int k = 0; k < m.claves.size(); ++k)
-        insertar(c, "INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (?, ?, ?) "
-                    "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)",
+        insertar(c,
+                 "INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (?, ?, ?) "
+                 "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)",
                  m, k, m.usuario);
     t.commit();
 }

@@ -26,10 +26,10 @@ QString sangria(int nivel);
 
 struct Matriz {
     QVector<Entrada> entradas;
-    QVector<int> claves;       // per column: the profile's ID, or the user's ID
-    QStringList cabeceras;     // per column: the profile's description, or the user's code
+    QVector<int> claves;              // per column: the profile's ID, or the user's ID
+    QStringList cabeceras;            // per column: the profile's description, or the user's code
     QVector<QVector<QChar>> valores;  // [entry][column]: 'S', 'N' or 'L'
-    int usuario = 0;           // the user of a user matrix; 0 for the profile matrix
+    int usuario = 0;                  // the user of a user matrix; 0 for the profile matrix
 };
 
 // Double-click in the profile matrix: the cell's new letter (N->S, S->N, L->N) for it and its branch.

@@ -97,8 +97,9 @@ Recordset carga(Conexion& c, const QString& tabla)
 {
     const Tabla& t = requiere(tabla);
     if (esPerfiles(t.nombre))
-        return c.consulta(QStringLiteral("SELECT CODIGO, NIVEL, ID, DESCRIPCION, COMENTARIO, SISTEMA, USUARIO, FEULTMOD "
-                                         " FROM USU_PERFILES ORDER BY NIVEL, ID"));
+        return c.consulta(
+            QStringLiteral("SELECT CODIGO, NIVEL, ID, DESCRIPCION, COMENTARIO, SISTEMA, USUARIO, FEULTMOD "
+                           " FROM USU_PERFILES ORDER BY NIVEL, ID"));
     return c.consulta(QStringLiteral("SELECT * FROM ") + t.nombre + QStringLiteral(" ORDER BY CODIGO "));
 }
 
@@ -173,7 +174,8 @@ std::optional<Rechazo> guarda(Conexion& c, const QString& tabla, const QStringLi
         const QString idTexto = f.celdas.value(colId).trimmed();
         bool existe = false;
         int id = idTexto.toInt(&existe);
-        existe = existe && hayFila(c, QStringLiteral("SELECT 1 FROM ") + t.nombre + QStringLiteral(" WHERE ID = ?"), {id});
+        existe =
+            existe && hayFila(c, QStringLiteral("SELECT 1 FROM ") + t.nombre + QStringLiteral(" WHERE ID = ?"), {id});
         if (!existe)
             id = siguienteId(c, t.nombre);
         const QString codigo = perfiles ? QString::number(id) : f.celdas.value(colCodigo);
@@ -210,9 +212,9 @@ std::optional<Rechazo> guarda(Conexion& c, const QString& tabla, const QStringLi
                           nombres.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ID = ?"),
                       valores);
         else
-            c.ejecuta(QStringLiteral("INSERT INTO ") + t.nombre + QStringLiteral(" (") + nombres.join(QStringLiteral(", ")) +
-                          QStringLiteral(", ID) VALUES (") + QStringLiteral("?, ").repeated(nombres.size()) +
-                          QStringLiteral("?)"),
+            c.ejecuta(QStringLiteral("INSERT INTO ") + t.nombre + QStringLiteral(" (") +
+                          nombres.join(QStringLiteral(", ")) + QStringLiteral(", ID) VALUES (") +
+                          QStringLiteral("?, ").repeated(nombres.size()) + QStringLiteral("?)"),
                       valores);
     }
     tr.commit();
@@ -223,7 +225,8 @@ QString borra(Conexion& c, const QString& tabla, int id)
 {
     const Tabla& t = requiere(tabla);
     Transaccion tr(c);
-    Recordset fila = c.consulta(QStringLiteral("SELECT * FROM ") + t.nombre + QStringLiteral(" WHERE ID = ? FOR UPDATE"), {id});
+    Recordset fila =
+        c.consulta(QStringLiteral("SELECT * FROM ") + t.nombre + QStringLiteral(" WHERE ID = ? FOR UPDATE"), {id});
     if (fila.Eof())
         return {};
     if (fila.FieldIndex(QStringLiteral("SISTEMA")) >= 0 && fila.Fields("SISTEMA").toInt() == 1)

@@ -19,18 +19,21 @@ class Conexion;
 namespace tablas_maestras {
 
 struct Tabla {
-    QString nombre;    // the table
-    QString opcion;    // the option button that chooses it
-    QString caption;   // the option's caption
-    QString titulo;    // the print title
-    QString palabra;   // the word ending the print error message
+    QString nombre;   // the table
+    QString opcion;   // the option button that chooses it
+    QString caption;  // the option's caption
+    QString titulo;   // the print title
+    QString palabra;  // the word ending the print error message
 };
 
 // The seven tables, in the order of the option buttons.
 const QVector<Tabla>& tablas();
 // The table of that name; null for any other name.
 const Tabla* busca(const QString& nombre);
-inline bool esPerfiles(const QString& tabla) { return tabla == QLatin1String("USU_PERFILES"); }
+inline bool esPerfiles(const QString& tabla)
+{
+    return tabla == QLatin1String("USU_PERFILES");
+}
 
 // The table's rows as the window shows them: profiles by level, the others by code. Raises
 // ErrorEjecucion for a table that is not one of the seven.

@@ -26,14 +26,18 @@ std::optional<FilaActual> primeraFila(Recordset rs)
 {
     if (rs.Eof())
         return std::nullopt;
-    return FilaActual{rs.Fields("ID").toInt(),          rs.Fields("CODIGO").toString(),
-                      rs.Fields("PASSWORD").toString(), entero(rs.Fields("CATEGORIA")),
-                      entero(rs.Fields("ESTADO")),      entero(rs.Fields("PERFIL")),
-                      rs.Fields("FECHA_INICIO").toDate(), rs.Fields("FECHA_FIN").toDate()};
+    return FilaActual{rs.Fields("ID").toInt(),
+                      rs.Fields("CODIGO").toString(),
+                      rs.Fields("PASSWORD").toString(),
+                      entero(rs.Fields("CATEGORIA")),
+                      entero(rs.Fields("ESTADO")),
+                      entero(rs.Fields("PERFIL")),
+                      rs.Fields("FECHA_INICIO").toDate(),
+                      rs.Fields("FECHA_FIN").toDate()};
 }
 
-const QString kColumnasFila =
-    QStringLiteral("SELECT ID, CODIGO, PASSWORD, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN FROM USU_USUARIOS ");
+const QString kColumnasFila = QStringLiteral(
+    "SELECT ID, CODIGO, PASSWORD, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN FROM USU_USUARIOS ");
 
 // The rows and rights of one user as they were before a writer began, to put back when an account step
 // fails after the rows were committed.
@@ -67,7 +71,8 @@ Instantanea tomar(Conexion& c, int id)
     return {id, columnas(f), columnas(p), porFilas(f), porFilas(p)};
 }
 
-void reinsertar(Conexion& c, const QString& tabla, const QStringList& cols, const std::vector<std::vector<QVariant>>& filas)
+void reinsertar(Conexion& c, const QString& tabla, const QStringList& cols,
+                const std::vector<std::vector<QVariant>>& filas)
 {
     QStringList marcas;
     for (int i = 0; i < cols.size(); ++i)
@@ -147,16 +152,29 @@ QString cuentaValida(const QString& codigo)
 void escribirFila(Conexion& c, const Ficha& f, const QString& hash, const std::optional<QDate>& inicioNuevo,
                   const QDate& inicioActual)
 {
-    QVector<QVariant> v{f.codigo,       hash,           f.nombre,    f.apellido1,       f.apellido2,
-                        f.iniciales,    f.nif,          f.email,     f.nroac.isEmpty() ? QVariant(0) : QVariant(f.nroac),
-                        nulo(f.categoria), nulo(f.centro), nulo(f.departamento), f.clave1, f.codEmpleado,
-                        nulo(f.estado), nulo(f.perfil)};
+    QVector<QVariant> v{f.codigo,
+                        hash,
+                        f.nombre,
+                        f.apellido1,
+                        f.apellido2,
+                        f.iniciales,
+                        f.nif,
+                        f.email,
+                        f.nroac.isEmpty() ? QVariant(0) : QVariant(f.nroac),
+                        nulo(f.categoria),
+                        nulo(f.centro),
+                        nulo(f.departamento),
+                        f.clave1,
+                        f.codEmpleado,
+                        nulo(f.estado),
+                        nulo(f.perfil)};
     if (inicioNuevo) {
         v << f.id << *inicioNuevo << kFinAbierto;
-        c.ejecuta("INSERT INTO USU_USUARIOS (CODIGO, PASSWORD, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, EMAIL, "
-                  "NROAC, CATEGORIA, CENTRO, DEPARTAMENTO, CLAVE1, COD_EMPLEADO, ESTADO, PERFIL, ID, FECHA_INICIO, "
-                  "FECHA_FIN) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                  v);
+        c.ejecuta(
+            "INSERT INTO USU_USUARIOS (CODIGO, PASSWORD, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, EMAIL, "
+            "NROAC, CATEGORIA, CENTRO, DEPARTAMENTO, CLAVE1, COD_EMPLEADO, ESTADO, PERFIL, ID, FECHA_INICIO, "
+            "FECHA_FIN) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            v);
     } else {
         v << f.id << inicioActual;
         if (c.ejecuta("UPDATE USU_USUARIOS SET CODIGO = ?, PASSWORD = ?, NOMBRE = ?, APELLIDO1 = ?, APELLIDO2 = ?, "
@@ -172,9 +190,10 @@ void escribirFila(Conexion& c, const Ficha& f, const QString& hash, const std::o
 void copiarPermisosPerfil(Conexion& c, int id, int perfil)
 {
     c.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {id});
-    c.ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) SELECT ?, CODIGO_MENU, VALOR "
-              "FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = ? AND CODIGO_MENU IN (SELECT CODIGO FROM APP_MENUS)",
-              {id, perfil});
+    c.ejecuta(
+        "INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) SELECT ?, CODIGO_MENU, VALOR "
+        "FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = ? AND CODIGO_MENU IN (SELECT CODIGO FROM APP_MENUS)",
+        {id, perfil});
 }
 
 bool hayFila(Conexion& c, const QString& sql, const QVector<QVariant>& p)
@@ -274,7 +293,10 @@ namespace {
 // account steps, each with its undo.
 struct Guardado {
     Guardado(Conexion& con, const Ficha& ficha, const std::optional<FilaActual>& fila, Filas modo)
-        : c(con), f(ficha), actual(fila), filas(modo)
+        : c(con),
+          f(ficha),
+          actual(fila),
+          filas(modo)
     {
     }
     Conexion& c;
@@ -353,7 +375,8 @@ void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actua
     g.adminAhora = f.perfil && perfilAdministrador(c, *f.perfil);
     g.adminAntes = !g.nuevo && actual->perfil && perfilAdministrador(c, *actual->perfil);
     g.base = baseActual(c);
-    conCuenta(c, f.id, [&] { g.escribirFilas(); }, [&](Deshacer& d) { g.cambiarCuenta(d); });
+    conCuenta(
+        c, f.id, [&] { g.escribirFilas(); }, [&](Deshacer& d) { g.cambiarCuenta(d); });
 }
 
 void cambiarPasswordPropia(Conexion& c, int id, const QString& password)
@@ -363,9 +386,10 @@ void cambiarPasswordPropia(Conexion& c, int id, const QString& password)
     if (const QString problema = cuentas_bd::problemaPassword(password); !problema.isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, problema);
     // The statement changes the password of whoever the connection is: it must be the user's own session.
-    const Recordset rs = c.consulta("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AS CUENTA, "
-                                    "(SELECT MAX(CODIGO) FROM USU_USUARIOS WHERE ID = ?) AS CODIGO",
-                                    {id});
+    const Recordset rs = c.consulta(
+        "SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AS CUENTA, "
+        "(SELECT MAX(CODIGO) FROM USU_USUARIOS WHERE ID = ?) AS CODIGO",
+        {id});
     if (rs.Fields("CODIGO").isNull() || rs.Fields("CUENTA").toString() != cuentaDe(rs.Fields("CODIGO").toString()))
         throw ErrorEjecucion(errores::kTipoNoValido,
                              QStringLiteral("Solo se puede cambiar la password propia desde la sesión del usuario."));
@@ -378,7 +402,10 @@ void darDeBaja(Conexion& c, int id, const QString& codigo)
 {
     const QString cuenta = cuentaValida(codigo);
     conCuenta(
-        c, id, [&] { c.ejecuta("UPDATE USU_USUARIOS SET ESTADO = 3 WHERE ID = ? AND CODIGO = ?", {id, codigo}); },
+        c, id,
+        [&] {
+            c.ejecuta("UPDATE USU_USUARIOS SET ESTADO = 3 WHERE ID = ? AND CODIGO = ?", {id, codigo});
+        },
         [&](Deshacer&) { cuentas_bd::bloquear(c, cuenta); });
 }
 
@@ -394,9 +421,10 @@ bool enLista(const QString& lista, int id)
 
 bool tieneProyectosBaja(Conexion& c, int id)
 {
-    Recordset rs = c.consulta("SELECT USUARIOS_PERMITIDOS, GERENTE, JEFE_EQUIPO FROM USU_PROYECTOS "
-                              "WHERE USUARIOS_PERMITIDOS LIKE CONCAT('%', ?, '%') OR GERENTE = ? OR JEFE_EQUIPO = ?",
-                              {id, id, id});
+    Recordset rs = c.consulta(
+        "SELECT USUARIOS_PERMITIDOS, GERENTE, JEFE_EQUIPO FROM USU_PROYECTOS "
+        "WHERE USUARIOS_PERMITIDOS LIKE CONCAT('%', ?, '%') OR GERENTE = ? OR JEFE_EQUIPO = ?",
+        {id, id, id});
     for (; !rs.Eof(); rs.MoveNext())
         if (rs.Fields("GERENTE").toString() == QString::number(id) ||
             rs.Fields("JEFE_EQUIPO").toString() == QString::number(id) ||
@@ -407,10 +435,11 @@ bool tieneProyectosBaja(Conexion& c, int id)
 
 QStringList rolesEnProyectos(Conexion& c, int id)
 {
-    Recordset rs = c.consulta("SELECT CODIGO, DESCRIPCION, GERENTE, SOCIO, JEFE_EQUIPO, USUARIOS_PERMITIDOS "
-                              "FROM USU_PROYECTOS WHERE USUARIOS_PERMITIDOS LIKE CONCAT('%', ?, '%') "
-                              "OR GERENTE = ? OR JEFE_EQUIPO = ? OR SOCIO = ?",
-                              {id, id, id, id});
+    Recordset rs = c.consulta(
+        "SELECT CODIGO, DESCRIPCION, GERENTE, SOCIO, JEFE_EQUIPO, USUARIOS_PERMITIDOS "
+        "FROM USU_PROYECTOS WHERE USUARIOS_PERMITIDOS LIKE CONCAT('%', ?, '%') "
+        "OR GERENTE = ? OR JEFE_EQUIPO = ? OR SOCIO = ?",
+        {id, id, id, id});
     QStringList lineas;
     const QString texto = QString::number(id);
     for (; !rs.Eof(); rs.MoveNext()) {

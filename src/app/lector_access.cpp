@@ -50,8 +50,14 @@ void texto(const char* s, size_t n)
     numero(static_cast<std::int32_t>(n));
     escribe(s, n);
 }
-void texto(const char* s) { texto(s ? s : "", s ? std::strlen(s) : 0); }
-void tipo(char t) { escribe(&t, 1); }
+void texto(const char* s)
+{
+    texto(s ? s : "", s ? std::strlen(s) : 0);
+}
+void tipo(char t)
+{
+    escribe(&t, 1);
+}
 
 [[noreturn]] void falla(std::int32_t n, const std::string& mensaje)
 {

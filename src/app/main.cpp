@@ -1,5 +1,5 @@
-#include "core/ui/aplicacion.h"
 #include "core/salida.h"
+#include "core/ui/aplicacion.h"
 #include "core/version.h"
 #include "startup/NARO_FR_INICIO.h"
 

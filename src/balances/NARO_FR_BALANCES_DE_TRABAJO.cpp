@@ -3,8 +3,8 @@
 #include "core/ui/apertura_tarea.h"
 
 #include "balances/zona_calculo.h"
-#include "core/configuracion.h"
 #include "core/conexion.h"
+#include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/proyecto.h"
@@ -46,7 +46,10 @@ QPushButton* botonBalance(QWidget* padre, const char* nombre, const QString& tex
 // so the stop command can set Detener, which ends the computation.
 class ProgresoBalance : public Progreso {
 public:
-    explicit ProgresoBalance(NARO_FR_BALANCES_DE_TRABAJO& v) : v_(v) {}
+    explicit ProgresoBalance(NARO_FR_BALANCES_DE_TRABAJO& v)
+        : v_(v)
+    {
+    }
     void inicio(const QString& texto, qint64 total) override
     {
         v_.PB1->setVisible(true);
@@ -76,7 +79,8 @@ private:
 
 }  // namespace
 
-NARO_FR_BALANCES_DE_TRABAJO::NARO_FR_BALANCES_DE_TRABAJO(QWidget* parent) : Ventana(parent)
+NARO_FR_BALANCES_DE_TRABAJO::NARO_FR_BALANCES_DE_TRABAJO(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(kNombreVentanaBalance);
     setWindowTitle(QStringLiteral("Balances de trabajo"));
@@ -86,7 +90,8 @@ NARO_FR_BALANCES_DE_TRABAJO::NARO_FR_BALANCES_DE_TRABAJO(QWidget* parent) : Vent
     CB_IMPRIMIR = botonBalance(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime la sumaria"));
     CB_EXPORTAR = botonBalance(this, "CB_EXPORTAR", QStringLiteral("Generar xls"),
                                QStringLiteral("Genera una hora Excel con el contenido de la sumaria"));
-    CB_RECARGA = botonBalance(this, "CB_RECARGA", QStringLiteral("Recargar"), QStringLiteral("Recarga la sumaria actual"));
+    CB_RECARGA =
+        botonBalance(this, "CB_RECARGA", QStringLiteral("Recargar"), QStringLiteral("Recarga la sumaria actual"));
     CB_DETENER = botonBalance(this, "CB_DETENER", QStringLiteral("Detener"),
                               QStringLiteral("Detiene la recarga de la sumaria actual"));
     CB_DETENER->setEnabled(false);
@@ -153,7 +158,8 @@ NARO_FR_BALANCES_DE_TRABAJO::NARO_FR_BALANCES_DE_TRABAJO(QWidget* parent) : Vent
                 if (b == Qt::RightButton)
                     mnu_Referencias->popup(QCursor::pos());
             });
-    connect(F1, &spreadsheet::SpreadsheetView::startEdit, this, [this](int, int, bool& cancel) { cancel = bloqueada(); });
+    connect(F1, &spreadsheet::SpreadsheetView::startEdit, this,
+            [this](int, int, bool& cancel) { cancel = bloqueada(); });
     connect(F1, &spreadsheet::SpreadsheetView::keyDown, this, [this](int& tecla, Qt::KeyboardModifiers) {
         if (tecla == Qt::Key_Delete && bloqueada())
             tecla = Qt::Key_Cancel;
@@ -327,5 +333,6 @@ void NARO_FR_BALANCES_DE_TRABAJO::CB_DETENER_Click()
 // The working balance's one task of the project, in a task window of its own that this window waits for.
 void NARO_FR_BALANCES_DE_TRABAJO::CB_TAREA_Click()
 {
-    Abre_Tarea_Modal(ContextoTarea{QStringLiteral("TAR_BT"), QStringLiteral("TAR"), QStringLiteral("BT"), false, {}}, this);
+    Abre_Tarea_Modal(ContextoTarea{QStringLiteral("TAR_BT"), QStringLiteral("TAR"), QStringLiteral("BT"), false, {}},
+                     this);
 }

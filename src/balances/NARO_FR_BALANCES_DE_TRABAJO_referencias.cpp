@@ -14,8 +14,14 @@
 
 referencias::Extremo NARO_FR_BALANCES_DE_TRABAJO::celdaActual() const
 {
-    return {referencias::kBalance, QStringLiteral("VALOR"), F1->sheet(), F1->row(), F1->col(), Cod_Balance(),
-            F1->text(), {}};
+    return {referencias::kBalance,
+            QStringLiteral("VALOR"),
+            F1->sheet(),
+            F1->row(),
+            F1->col(),
+            Cod_Balance(),
+            F1->text(),
+            {}};
 }
 
 bool NARO_FR_BALANCES_DE_TRABAJO::celdaMarcada() const
@@ -72,9 +78,8 @@ void NARO_FR_BALANCES_DE_TRABAJO::mnu_Insertar_Click()
 void NARO_FR_BALANCES_DE_TRABAJO::mnu_Asociar_Click()
 {
     Proceso p(QStringLiteral("mnu_Asociar_Click"));
-    const auto hecho = trap([&] {
-        return referencias::Asociar_Referencia(G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO, celdaActual());
-    });
+    const auto hecho = trap(
+        [&] { return referencias::Asociar_Referencia(G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO, celdaActual()); });
     if (!hecho || !*hecho)
         return;
     marcaActual(true);
@@ -97,15 +102,16 @@ void NARO_FR_BALANCES_DE_TRABAJO::mnu_Eliminar_Click()
     Proceso p(QStringLiteral("mnu_Eliminar_Click"));
     const int hoja = F1->sheet(), fila = F1->row(), col = F1->col();
     const auto otroAqui = trap([&] {
-        Recordset rs = G_Conexion.consulta(QStringLiteral("SELECT REFERENCIA FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ? "
-                                                          "AND REF_DOC = ? AND HOJA_DOC = ? AND FILA_DOC = ? AND COL_DOC = ?"),
-                                           {G_Proyecto.ID.toInt(), Cod_Balance(), hoja, fila, col});
+        Recordset rs =
+            G_Conexion.consulta(QStringLiteral("SELECT REFERENCIA FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ? "
+                                               "AND REF_DOC = ? AND HOJA_DOC = ? AND FILA_DOC = ? AND COL_DOC = ?"),
+                                {G_Proyecto.ID.toInt(), Cod_Balance(), hoja, fila, col});
         if (rs.Eof() || rs.Fields(0).isNull())
             return false;
         for (const QString& extremo : rs.Fields(0).toString().split(QLatin1Char('%'))) {
             const auto e = referencias::leeExtremo(extremo);
-            if (e && e->tipo == referencias::kBalance && e->documento == Cod_Balance()
-                && !(e->hoja == hoja && e->fila == fila && e->columna == col))
+            if (e && e->tipo == referencias::kBalance && e->documento == Cod_Balance() &&
+                !(e->hoja == hoja && e->fila == fila && e->columna == col))
                 return true;
         }
         return false;
@@ -118,8 +124,8 @@ void NARO_FR_BALANCES_DE_TRABAJO::mnu_Eliminar_Click()
     if (!hecho || !*hecho)
         return;
     marcaActual(false);
-    if (otroAqui && *otroAqui && lejano.hoja >= 1 && lejano.hoja <= F1->sheetCount() && lejano.fila >= 1
-        && lejano.columna >= 1) {
+    if (otroAqui && *otroAqui && lejano.hoja >= 1 && lejano.hoja <= F1->sheetCount() && lejano.fila >= 1 &&
+        lejano.columna >= 1) {
         F1->setSheet(lejano.hoja);
         F1->select(lejano.fila, lejano.columna, lejano.fila, lejano.columna);
         marcaActual(false);

@@ -5,7 +5,8 @@
 
 #include <QCheckBox>
 
-NARO_FR_BALANCES_GENERAR::NARO_FR_BALANCES_GENERAR(QWidget* parent) : GeneradorOficial(parent)
+NARO_FR_BALANCES_GENERAR::NARO_FR_BALANCES_GENERAR(QWidget* parent)
+    : GeneradorOficial(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_BALANCES_GENERAR"));
     opt_Balance_Normal_1990 = casilla("opt_Balance_Normal_1990", QStringLiteral("Balance normal"), 1, 0);
@@ -16,7 +17,8 @@ NARO_FR_BALANCES_GENERAR::NARO_FR_BALANCES_GENERAR(QWidget* parent) : GeneradorO
     opt_Balance_Abreviado_2007 = casilla("opt_Balance_Abreviado_2007", QStringLiteral("Balance abreviado"), 2, 1);
     opt_PG_Normal_2007 = casilla("opt_PG_Normal_2007", QStringLiteral("Pérdidas y Ganancias Normal"), 3, 1);
     opt_PG_Abreviado_2007 = casilla("opt_PG_Abreviado_2007", QStringLiteral("Pérdidas y Ganancias abreviado"), 4, 1);
-    opt_Cambios_Patrimonio = casilla("opt_Cambios_Patrimonio", QStringLiteral("Estado de cambios en el patrimonio"), 5, 1);
+    opt_Cambios_Patrimonio =
+        casilla("opt_Cambios_Patrimonio", QStringLiteral("Estado de cambios en el patrimonio"), 5, 1);
     opt_Flujos_Efectivo = casilla("opt_Flujos_Efectivo", QStringLiteral("Estado de flujos de efectivo"), 6, 1);
 }
 

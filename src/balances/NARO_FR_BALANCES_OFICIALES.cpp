@@ -5,7 +5,8 @@
 
 #include <QCheckBox>
 
-NARO_FR_BALANCES_OFICIALES::NARO_FR_BALANCES_OFICIALES(QWidget* parent) : GeneradorOficial(parent)
+NARO_FR_BALANCES_OFICIALES::NARO_FR_BALANCES_OFICIALES(QWidget* parent)
+    : GeneradorOficial(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_BALANCES_OFICIALES"));
     opt_Balance_Normal_1990 = casilla("opt_Balance_Normal_1990", QStringLiteral("Normal"), 1, 0);
@@ -13,7 +14,8 @@ NARO_FR_BALANCES_OFICIALES::NARO_FR_BALANCES_OFICIALES(QWidget* parent) : Genera
     opt_Mixto_1990 = casilla("opt_Mixto_1990", QStringLiteral("Mixto"), 3, 0);
     opt_Balance_Normal_2007 = casilla("opt_Balance_Normal_2007", QStringLiteral("Normal"), 1, 1);
     opt_Pymes_2007 = casilla("opt_Pymes_2007", QStringLiteral("Pymes"), 2, 1);
-    opt_Cambios_Patrimonio = casilla("opt_Cambios_Patrimonio", QStringLiteral("Estado de cambios en el patrimonio"), 3, 1);
+    opt_Cambios_Patrimonio =
+        casilla("opt_Cambios_Patrimonio", QStringLiteral("Estado de cambios en el patrimonio"), 3, 1);
     opt_Flujos_Efectivo = casilla("opt_Flujos_Efectivo", QStringLiteral("Estado de flujos de efectivo"), 4, 1);
 }
 
@@ -29,8 +31,10 @@ bool NARO_FR_BALANCES_OFICIALES::generarElegida(const balances_oficiales::Versio
                            (opt_Pymes_2007->isChecked() && marcoAdmitido(marco, QStringLiteral("2007")));
     if (!normal && !abreviado) {
         MsgBox(marco == QLatin1String("2007")
-                   ? QStringLiteral("El plan contable de la versión sigue el marco de 2007: marque Normal o Pymes de 2007.")
-                   : QStringLiteral("El plan contable de la versión sigue el marco de 1990: marque Normal o Abreviado de 1990."));
+                   ? QStringLiteral(
+                         "El plan contable de la versión sigue el marco de 2007: marque Normal o Pymes de 2007.")
+                   : QStringLiteral(
+                         "El plan contable de la versión sigue el marco de 1990: marque Normal o Abreviado de 1990."));
         return true;
     }
     const QString aviso = QStringLiteral("Balance oficial generado en ruta: ");

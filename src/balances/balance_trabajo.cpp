@@ -127,14 +127,12 @@ std::optional<ParametrosBalance> Carga_Parametros_Balance(Conexion& con, int idP
                                QStringLiteral("FECHA_CIERRE_ACTUAL"), idProyecto);
     p.anterior = trabajoConjunto(con, rs, QStringLiteral("ID_PROYECTO_ANTERIOR"), QStringLiteral("AGNO_ANTERIOR"),
                                  QStringLiteral("VERSION_ANTERIOR"), QStringLiteral("FECHA_CIERRE_ANTERIOR"), 0);
-    p.preliminarActual = trabajoConjunto(con, rs, QStringLiteral("ID_PROYECTO_PRE_ACTUAL"),
-                                         QStringLiteral("AGNO_PRELIMINAR_ACTUAL"),
-                                         QStringLiteral("VERSION_PRELIMINAR_ACTUAL"),
-                                         QStringLiteral("FECHA_CIERRE_PRELIMINAR_ACTUAL"), 0);
-    p.preliminarAnterior = trabajoConjunto(con, rs, QStringLiteral("ID_PROYECTO_PRE_ANTERIOR"),
-                                           QStringLiteral("AGNO_PRELIMINAR_ANTERIOR"),
-                                           QStringLiteral("VERSION_PRELIMINAR_ANTERIOR"),
-                                           QStringLiteral("FECHA_CIERRE_PRELIMINAR_ANTERIOR"), 0);
+    p.preliminarActual = trabajoConjunto(
+        con, rs, QStringLiteral("ID_PROYECTO_PRE_ACTUAL"), QStringLiteral("AGNO_PRELIMINAR_ACTUAL"),
+        QStringLiteral("VERSION_PRELIMINAR_ACTUAL"), QStringLiteral("FECHA_CIERRE_PRELIMINAR_ACTUAL"), 0);
+    p.preliminarAnterior = trabajoConjunto(
+        con, rs, QStringLiteral("ID_PROYECTO_PRE_ANTERIOR"), QStringLiteral("AGNO_PRELIMINAR_ANTERIOR"),
+        QStringLiteral("VERSION_PRELIMINAR_ANTERIOR"), QStringLiteral("FECHA_CIERRE_PRELIMINAR_ANTERIOR"), 0);
     if (conComprimido) {
         const QVariant c = rs.Fields(QStringLiteral("COMPRIMIDO_MODELO"));
         p.comprimido = c.isNull() ? QStringLiteral("0") : c.toString();
@@ -344,10 +342,11 @@ SaldosVersion Lee_Saldos_Version(Conexion& con, const ConjuntoDatos& d, int lect
     // the server jump from account to account in the index instead of reading every line.
     QVector<QVariant> cuentas;
     if (lectores > 1) {
-        Recordset rs = con.consulta(QStringLiteral("SELECT DISTINCT ID_PROYECTO, AGNO, VERSION, CUENTA "
-                                                   "FROM PRO_CON_DATOS_ASIENTOS "
-                                                   "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? ORDER BY CUENTA"),
-                                    {d.idProyecto, d.agno.toInt(), d.version});
+        Recordset rs =
+            con.consulta(QStringLiteral("SELECT DISTINCT ID_PROYECTO, AGNO, VERSION, CUENTA "
+                                        "FROM PRO_CON_DATOS_ASIENTOS "
+                                        "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? ORDER BY CUENTA"),
+                         {d.idProyecto, d.agno.toInt(), d.version});
         if (rs.Eof())
             return total;  // a version without lines (an empty previous year)
         for (; !rs.Eof(); rs.MoveNext())
@@ -479,7 +478,11 @@ class TrabajoAnio {
 public:
     TrabajoAnio(Conexion& con, const ParametrosBalance& p, const ConjuntoDatos& d, const TrabajoBloques& bloques,
                 const Sentencias& sql)
-        : con_(con), p_(p), d_(d), bloques_(bloques), sql_(sql)
+        : con_(con),
+          p_(p),
+          d_(d),
+          bloques_(bloques),
+          sql_(sql)
     {
     }
     Importe bloque(const QString& sumaria, int numero)

@@ -21,7 +21,7 @@ struct ConjuntoDatos {
     int idProyecto = 0;
     QString agno = QStringLiteral("0");
     int version = 0;
-    QString fechaCierre;                    // dd/mm/yyyy, empty when none
+    QString fechaCierre;                      // dd/mm/yyyy, empty when none
     QString asientos = QStringLiteral("-1");  // excluded entries: "-1[,regularisation][,closing]"
 };
 
@@ -66,8 +66,8 @@ struct Linea_Balance {
 };
 
 struct Saldos {
-    bool definido = false;   // false: the model has no lines (the message was shown)
-    bool detenido = false;   // the user stopped: lines not reached keep empty codes and zeros
+    bool definido = false;  // false: the model has no lines (the message was shown)
+    bool detenido = false;  // the user stopped: lines not reached keep empty codes and zeros
     QVector<Linea_Balance> Lineas;
 };
 
@@ -107,8 +107,8 @@ int lectoresPorDefecto();
 // formula evaluate it over the lines computed before them. One progress step per line; a stop request ends
 // the loop with `detenido`. Shows "El balance seleccionado no se encuentra definido." when the model has no
 // lines. Raises ErrorEjecucion (database, a level-3 line without side).
-Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QString& codModelo,
-                          const Sentencias& sql, Progreso& progreso);
+Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QString& codModelo, const Sentencias& sql,
+                          Progreso& progreso);
 
 // The amount of the line `codigo` after its condition; 0 when no line has that code.
 Importe Dame_Saldo_Linea(const QVector<Linea_Balance>& lineas, const QString& codigo, bool actual);

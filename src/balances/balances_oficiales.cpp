@@ -48,7 +48,8 @@ QVector<SaldoCodigo> oficialSentencia(Conexion& con, Tipo tipo, int proyecto, co
     QVector<SaldoCodigo> r;
     Recordset rs = con.consulta(sql);
     for (; !rs.Eof(); rs.MoveNext())
-        r.push_back({oficialTexto(rs.Fields(QStringLiteral("COD_DE"))), oficialCentimos(rs.Fields(QStringLiteral("SALDO")))});
+        r.push_back(
+            {oficialTexto(rs.Fields(QStringLiteral("COD_DE"))), oficialCentimos(rs.Fields(QStringLiteral("SALDO")))});
     return r;
 }
 
@@ -60,14 +61,15 @@ QMap<QString, fichero_oficial::Centimos> oficialSumasCuentas(Conexion& con, int 
 {
     QMap<QString, fichero_oficial::Centimos> r;
     Recordset rs = con.consulta(
-        QStringLiteral("SELECT R.COD_DE, SUM(B.SALDO) AS SALDO FROM (SELECT A.CODIGO, COALESCE(MAX(NULLIF(A.COD_DE, '')), "
-                       "(SELECT MAX(NULLIF(P.COD_DE, '')) FROM PRO_CON_CUENTAS_CONTABLES P JOIN PRO_CON_CUENTAS_CONTABLES H "
-                       "ON H.ID_PROYECTO = P.ID_PROYECTO AND H.COD_PLAN = P.COD_PLAN AND H.CTA_PADRE = P.CODIGO "
-                       "WHERE H.ID_PROYECTO = A.ID_PROYECTO AND H.COD_PLAN = A.COD_PLAN AND H.CODIGO = A.CODIGO)) AS COD_DE "
-                       "FROM PRO_CON_CUENTAS_CONTABLES A WHERE A.ID_PROYECTO = ? AND A.COD_PLAN = ? "
-                       "GROUP BY A.ID_PROYECTO, A.COD_PLAN, A.CODIGO) R "
-                       "JOIN PRO_CON_DATOS_CUENTAS B ON B.ID_PROYECTO = ? AND B.CUENTA = R.CODIGO "
-                       "WHERE B.VERSION = ? AND R.COD_DE IS NOT NULL GROUP BY R.COD_DE"),
+        QStringLiteral(
+            "SELECT R.COD_DE, SUM(B.SALDO) AS SALDO FROM (SELECT A.CODIGO, COALESCE(MAX(NULLIF(A.COD_DE, '')), "
+            "(SELECT MAX(NULLIF(P.COD_DE, '')) FROM PRO_CON_CUENTAS_CONTABLES P JOIN PRO_CON_CUENTAS_CONTABLES H "
+            "ON H.ID_PROYECTO = P.ID_PROYECTO AND H.COD_PLAN = P.COD_PLAN AND H.CTA_PADRE = P.CODIGO "
+            "WHERE H.ID_PROYECTO = A.ID_PROYECTO AND H.COD_PLAN = A.COD_PLAN AND H.CODIGO = A.CODIGO)) AS COD_DE "
+            "FROM PRO_CON_CUENTAS_CONTABLES A WHERE A.ID_PROYECTO = ? AND A.COD_PLAN = ? "
+            "GROUP BY A.ID_PROYECTO, A.COD_PLAN, A.CODIGO) R "
+            "JOIN PRO_CON_DATOS_CUENTAS B ON B.ID_PROYECTO = ? AND B.CUENTA = R.CODIGO "
+            "WHERE B.VERSION = ? AND R.COD_DE IS NOT NULL GROUP BY R.COD_DE"),
         {proyecto, plan, proyecto, version});
     for (; !rs.Eof(); rs.MoveNext())
         r.insert(oficialTexto(rs.Fields(0)), oficialCentimos(rs.Fields(1)));
@@ -121,12 +123,12 @@ VersionPadre versionPadre(Conexion& con, int padre)
     VersionPadre r;
     if (padre == 0)
         return r;
-    Recordset rs = con.consulta(
-        QStringLiteral("SELECT P.PLAN_CONTABLE_INICIAL, I.AGNO, I.VERSION FROM PRO_IMPORT_EXPORT I "
-                       "JOIN USU_PROYECTOS P ON P.ID = I.ID_PROYECTO "
-                       "WHERE I.ID_PROYECTO = ? AND I.ES = 'E' AND I.TIPO = 'DIARIO' "
-                       "ORDER BY COALESCE(I.OPERATIVA, 0) DESC, I.AGNO DESC, I.VERSION DESC LIMIT 1"),
-        {padre});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT P.PLAN_CONTABLE_INICIAL, I.AGNO, I.VERSION FROM PRO_IMPORT_EXPORT I "
+                                    "JOIN USU_PROYECTOS P ON P.ID = I.ID_PROYECTO "
+                                    "WHERE I.ID_PROYECTO = ? AND I.ES = 'E' AND I.TIPO = 'DIARIO' "
+                                    "ORDER BY COALESCE(I.OPERATIVA, 0) DESC, I.AGNO DESC, I.VERSION DESC LIMIT 1"),
+                     {padre});
     if (!rs.Eof()) {
         r.plan = oficialTexto(rs.Fields(0));
         r.agno = rs.Fields(1).toInt();
@@ -149,8 +151,8 @@ Resultado generar(Conexion& con, const VersionElegida& v, Tipo tipo, const QStri
                             : tipo == Tipo::Abreviado ? QStringLiteral("BO_ABREVIADO")
                                                       : QStringLiteral("BOA");
     const QString extension = tipo == Tipo::Primero ? QStringLiteral(".txt") : QStringLiteral(".asc");
-    res.ruta = fichero_oficial::carpeta(pathLocal)
-               + fichero_oficial::nombre(prefijo, v.idProyecto, v.agno, v.plan, v.version, hoy, extension);
+    res.ruta = fichero_oficial::carpeta(pathLocal) +
+               fichero_oficial::nombre(prefijo, v.idProyecto, v.agno, v.plan, v.version, hoy, extension);
 
     const VersionPadre padre = versionPadre(con, v.padre);
     QVector<SaldoCodigo> actuales;

@@ -51,15 +51,15 @@ QString campoImporte(Centimos importe)
 {
     const QChar signo = importe < 0 ? QLatin1Char('-') : QLatin1Char('+');
     // The magnitude as unsigned, so the most negative value still has one.
-    const auto magnitud = importe < 0 ? 0ull - static_cast<unsigned long long>(importe)
-                                      : static_cast<unsigned long long>(importe);
+    const auto magnitud =
+        importe < 0 ? 0ull - static_cast<unsigned long long>(importe) : static_cast<unsigned long long>(importe);
     return signo + digitos(QString::number(magnitud), 15);
 }
 
 QString detalle(const Cliente& c, int agno, const QString& codigo, Centimos actual, Centimos anterior)
 {
-    return QLatin1Char('2') + texto(c.nif, 9) + digitos(QString::number(agno), 4) + campoCodigo(codigo)
-           + campoImporte(actual) + campoImporte(anterior);
+    return QLatin1Char('2') + texto(c.nif, 9) + digitos(QString::number(agno), 4) + campoCodigo(codigo) +
+           campoImporte(actual) + campoImporte(anterior);
 }
 
 QString nombre(const QString& prefijo, int idProyecto, const QString& agno, const QString& plan, int version,
@@ -67,17 +67,17 @@ QString nombre(const QString& prefijo, int idProyecto, const QString& agno, cons
 {
     QString limpio = plan;
     for (QChar& ch : limpio) {
-        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch == QLatin1Char(':') || ch == QLatin1Char('*')
-            || ch == QLatin1Char('?') || ch == QLatin1Char('"') || ch == QLatin1Char('<') || ch == QLatin1Char('>')
-            || ch == QLatin1Char('|') || ch.unicode() < 0x20)
+        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch == QLatin1Char(':') || ch == QLatin1Char('*') ||
+            ch == QLatin1Char('?') || ch == QLatin1Char('"') || ch == QLatin1Char('<') || ch == QLatin1Char('>') ||
+            ch == QLatin1Char('|') || ch.unicode() < 0x20)
             ch = QLatin1Char('_');
     }
     if (limpio == QLatin1String("..") || limpio == QLatin1String("."))
         limpio = QStringLiteral("_");
-    return prefijo + QLatin1Char('_') + QString::number(idProyecto).rightJustified(10, QLatin1Char('0'))
-           + QLatin1Char('_') + agno + QLatin1Char('_') + limpio + QLatin1Char('_')
-           + QString::number(version).rightJustified(2, QLatin1Char('0')) + QLatin1Char('_')
-           + fecha.toString(QStringLiteral("ddMMyyyy")) + extension;
+    return prefijo + QLatin1Char('_') + QString::number(idProyecto).rightJustified(10, QLatin1Char('0')) +
+           QLatin1Char('_') + agno + QLatin1Char('_') + limpio + QLatin1Char('_') +
+           QString::number(version).rightJustified(2, QLatin1Char('0')) + QLatin1Char('_') +
+           fecha.toString(QStringLiteral("ddMMyyyy")) + extension;
 }
 
 QString carpeta(const QString& pathLocal)

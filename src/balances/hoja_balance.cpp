@@ -177,9 +177,9 @@ QVector<HojaLinea> hojaLineas(Conexion& con, const balance_trabajo::ParametrosBa
     for (; !rs.Eof(); rs.MoveNext()) {
         HojaLinea l;
         if (rs.Fields(0).isNull() || rs.Fields(1).isNull() || rs.Fields(2).isNull())
-            throw ErrorEjecucion(errores::kTipoNoValido,
-                                 QStringLiteral("Línea de balance sin página, lado o línea: %1")
-                                     .arg(rs.Fields(6).toString()));
+            throw ErrorEjecucion(
+                errores::kTipoNoValido,
+                QStringLiteral("Línea de balance sin página, lado o línea: %1").arg(rs.Fields(6).toString()));
         l.pagina = rs.Fields(0).toInt();
         l.lado = rs.Fields(1).toInt();
         l.linea = rs.Fields(2).toInt();
@@ -213,7 +213,8 @@ Formatos Formatos_de_Celda(const QString& comprimido)
     bool ok = false;
     const double valor = comprimido.trimmed().toDouble(&ok);
     if (!ok)
-        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Valor de comprimido no numérico: %1").arg(comprimido));
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Valor de comprimido no numérico: %1").arg(comprimido));
     const double menos = valor != 0 ? 2 : 0;
     const double texto = 8 - menos, importe = 7 - menos;
     Formatos f;

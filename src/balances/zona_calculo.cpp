@@ -29,10 +29,10 @@ bool zonaDentro(const QVector<hoja_balance::LimitePagina>& limites, int hoja, in
 int Cargar_Zona_Calculo(Conexion& con, spreadsheet::Workbook& libro, const balance_trabajo::ParametrosBalance& p,
                         const QVector<hoja_balance::LimitePagina>& limites)
 {
-    Recordset rs = con.consulta(
-        QStringLiteral("SELECT HOJA, FILA, COLUMNA, VALOR FROM PRO_CON_BALANCES_COMENTARIOS WHERE ") + kZonaClave
-            + QStringLiteral(" ORDER BY HOJA, FILA, COLUMNA"),
-        zonaClave(p));
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT HOJA, FILA, COLUMNA, VALOR FROM PRO_CON_BALANCES_COMENTARIOS WHERE ") +
+                         kZonaClave + QStringLiteral(" ORDER BY HOJA, FILA, COLUMNA"),
+                     zonaClave(p));
     const QLocale locale = hoja_balance::localeHoja();
     int escritas = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -71,14 +71,13 @@ int guardar(Conexion& con, const spreadsheet::Workbook& libro, const balance_tra
                 const QString mostrado = libro.displayText(hoja - 1, c, locale);
                 if (mostrado.isEmpty())
                     continue;
-                const QString valor = libro.hasFormula(hoja - 1, c)
-                                          ? QLatin1Char('=') + libro.formula(hoja - 1, c)
-                                          : mostrado;
+                const QString valor =
+                    libro.hasFormula(hoja - 1, c) ? QLatin1Char('=') + libro.formula(hoja - 1, c) : mostrado;
                 con.ejecuta(QStringLiteral("INSERT INTO PRO_CON_BALANCES_COMENTARIOS (ID_PROYECTO, ID_AUDITOR, "
                                            "COD_PLAN, COD_PLAN_VERSION, COD_GRUPO, COD_BALANCE, HOJA, FILA, COLUMNA, "
                                            "VALOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {p.idProyectoActual, p.idAuditor, p.codPlan, p.actual.version, p.codGrupo,
-                             p.codBalance, hoja, fila, hoja_balance::Letra_Columna(col), valor});
+                            {p.idProyectoActual, p.idAuditor, p.codPlan, p.actual.version, p.codGrupo, p.codBalance,
+                             hoja, fila, hoja_balance::Letra_Columna(col), valor});
                 ++escritas;
             }
         }

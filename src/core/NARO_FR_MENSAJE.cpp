@@ -11,7 +11,8 @@ constexpr int kMargenTexto = 13;
 constexpr int kMargenPantalla = 7;
 }  // namespace
 
-NARO_FR_MENSAJE::NARO_FR_MENSAJE(QWidget* parent) : Ventana(parent)
+NARO_FR_MENSAJE::NARO_FR_MENSAJE(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_MENSAJE"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

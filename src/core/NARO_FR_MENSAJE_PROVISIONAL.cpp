@@ -4,7 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NARO_FR_MENSAJE_PROVISIONAL::NARO_FR_MENSAJE_PROVISIONAL(QWidget* parent) : QDialog(parent)
+NARO_FR_MENSAJE_PROVISIONAL::NARO_FR_MENSAJE_PROVISIONAL(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_MENSAJE_PROVISIONAL"));
     setWindowTitle(QStringLiteral("Mensaje de Velmo"));

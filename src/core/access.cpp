@@ -16,8 +16,17 @@ std::unique_ptr<BaseAccess> G_BD_Local;
 namespace {
 
 // Column type codes as mdbtools numbers them (the helper sends them as they are).
-enum TipoMdb { Bool = 0x01, Byte = 0x02, Int = 0x03, LongInt = 0x04, Float = 0x06, Double = 0x07,
-               DateTime = 0x08, Binary = 0x09, Ole = 0x0b };
+enum TipoMdb {
+    Bool = 0x01,
+    Byte = 0x02,
+    Int = 0x03,
+    LongInt = 0x04,
+    Float = 0x06,
+    Double = 0x07,
+    DateTime = 0x08,
+    Binary = 0x09,
+    Ole = 0x0b
+};
 
 constexpr qint64 kTextoMinimo = qint64(1) << 20;
 
@@ -65,14 +74,19 @@ QVariant convierte(int tipo, const QByteArray& valor)
         return valor;
     const QString s = QString::fromUtf8(valor);
     switch (tipo) {
-    case Bool: return s != QLatin1String("0");
-    case Byte:
-    case Int:
-    case LongInt: return s.toLongLong();
-    case Float:
-    case Double: return s.toDouble();
-    case DateTime: return fechaHora(valor);
-    default: return s;  // text, memo, currency and decimal (exact text), replication ids
+        case Bool:
+            return s != QLatin1String("0");
+        case Byte:
+        case Int:
+        case LongInt:
+            return s.toLongLong();
+        case Float:
+        case Double:
+            return s.toDouble();
+        case DateTime:
+            return fechaHora(valor);
+        default:
+            return s;  // text, memo, currency and decimal (exact text), replication ids
     }
 }
 
@@ -80,7 +94,8 @@ QVariant convierte(int tipo, const QByteArray& valor)
 // hold; a helper that stops, stays silent, or answers beyond that is ended and reported as a damaged file.
 class Lectura {
 public:
-    Lectura(const QString& ruta, const QStringList& argumentos) : ruta_(ruta)
+    Lectura(const QString& ruta, const QStringList& argumentos)
+        : ruta_(ruta)
     {
         const qint64 tam = QFileInfo(ruta).size();
         maxTexto_ = std::max(tam, kTextoMinimo);
@@ -121,9 +136,8 @@ public:
             const qint32 n = numero();
             const QString texto = QString::fromUtf8(cadena());
             termina();
-            const QString descripcion = n == kErrorAccessNoReconocido
-                                            ? QStringLiteral("%1 %2.").arg(ruta_, texto)
-                                            : texto;
+            const QString descripcion =
+                n == kErrorAccessNoReconocido ? QStringLiteral("%1 %2.").arg(ruta_, texto) : texto;
             throw ErrorEjecucion(n, descripcion);
         }
         if (t == 'F')
@@ -141,9 +155,9 @@ public:
     }
     [[noreturn]] void falla(const QString& motivo)
     {
-        throw ErrorEjecucion(kErrorAccessNoReconocido,
-                             QStringLiteral("%1 no es una base de datos Access que se pueda leer: el lector %2.")
-                                 .arg(ruta_, motivo));
+        throw ErrorEjecucion(
+            kErrorAccessNoReconocido,
+            QStringLiteral("%1 no es una base de datos Access que se pueda leer: el lector %2.").arg(ruta_, motivo));
     }
 
 private:
@@ -236,7 +250,9 @@ struct BaseAccess::Datos {
     QStringList tablas;
 };
 
-BaseAccess::BaseAccess(const QString& ruta) : ruta_(ruta), d_(std::make_unique<Datos>())
+BaseAccess::BaseAccess(const QString& ruta)
+    : ruta_(ruta),
+      d_(std::make_unique<Datos>())
 {
     const QFileInfo info(ruta);
     if (!info.exists() || !info.isFile())

@@ -23,7 +23,7 @@ inline constexpr long kErrorAccessTablaNoExiste = 3078;
 
 struct ColumnaAccess {
     QString nombre;
-    QString tipo;   // the Access type name ("Text", "Long Integer", "DateTime", ...)
+    QString tipo;  // the Access type name ("Text", "Long Integer", "DateTime", ...)
     int codigoTipo = 0;
     int tamano = 0;
 };
@@ -54,8 +54,8 @@ public:
     QList<ColumnaAccess> columnas(const QString& tabla) const;
 
     // Hands each row to `fila` in storage order until it returns false. A file that fails part way raises
-    // after the rows already handed over: a caller that must have all or nothing collects first. Values by column order: NULL as an
-    // invalid QVariant (mdbtools reads an empty text as NULL too); yes/no as bool; whole numbers as
+    // after the rows already handed over: a caller that must have all or nothing collects first. Values by column
+    // order: NULL as an invalid QVariant (mdbtools reads an empty text as NULL too); yes/no as bool; whole numbers as
     // qlonglong; single and double as double; currency and decimal as their exact decimal text; dates
     // as QDateTime; text and memo as QString; binary and OLE as QByteArray.
     void recorrer(const QString& tabla, const std::function<bool(const QVector<QVariant>&)>& fila) const;

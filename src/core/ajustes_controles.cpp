@@ -78,8 +78,7 @@ bool Ajusta_Control(const QString& modo, const QString& clave, QObject* control)
     return true;
 }
 
-bool Configura_Controles_Pantalla(const QString& modo, const QString& nombreControl, QObject* ventana,
-                                  QObject* control)
+bool Configura_Controles_Pantalla(const QString& modo, const QString& nombreControl, QObject* ventana, QObject* control)
 {
     Proceso p(QStringLiteral("Configura_Controles_Pantalla"));
     const auto aviso = [](const QString& nombre) {

@@ -24,7 +24,7 @@ Recordset Abre_Recordset(const QString& sql, long& error, long tipoCursor, long 
 {
     error = 0;
     G_Conexion.limpiarErrores();
-    const Lectura lectura = tipoBloqueo != cursor::adLockReadOnly      ? Lectura::Actualizable
+    const Lectura lectura = tipoBloqueo != cursor::adLockReadOnly     ? Lectura::Actualizable
                             : tipoCursor == cursor::adOpenForwardOnly ? Lectura::Avance
                                                                       : Lectura::Cliente;
     auto rs = trap([&] { return G_Conexion.consulta(sql, parametros, lectura); });
@@ -51,8 +51,8 @@ long Ejecuta_SQL(const QString& sql, const QVector<QVariant>& parametros)
     return Ejecuta_SQL(sql, filas, parametros);
 }
 
-Conexion Abre_Conexion(const QString& servidor, const QString& driver, const QString& usuario,
-                       const QString& password, const QString& baseDatos, long& estado, QString& errorTexto)
+Conexion Abre_Conexion(const QString& servidor, const QString& driver, const QString& usuario, const QString& password,
+                       const QString& baseDatos, long& estado, QString& errorTexto)
 {
     Conexion c;
     estado = 0;
@@ -72,8 +72,9 @@ void Graba_Campo_Fichero(const QString& carpeta, const QString& fichero, const R
         const QByteArray datos = rs.Fields(campo).toByteArray();
         QSaveFile f(destino);
         if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
-            throw ErrorEjecucion(errores::kRutaNoValida,
-                                 QStringLiteral("No se ha podido escribir el fichero %1: %2").arg(destino, f.errorString()));
+            throw ErrorEjecucion(
+                errores::kRutaNoValida,
+                QStringLiteral("No se ha podido escribir el fichero %1: %2").arg(destino, f.errorString()));
     });
 }
 
@@ -83,7 +84,8 @@ void Carga_Fichero_Campo(const QString& carpeta, const QString& fichero, Records
     trap([&] {
         QFile f(origen);
         if (!f.exists())
-            throw ErrorEjecucion(errores::kFicheroNoEncontrado, QStringLiteral("No se encuentra el fichero %1").arg(origen));
+            throw ErrorEjecucion(errores::kFicheroNoEncontrado,
+                                 QStringLiteral("No se encuentra el fichero %1").arg(origen));
         if (!f.open(QIODevice::ReadOnly))
             throw ErrorEjecucion(errores::kRutaNoValida,
                                  QStringLiteral("No se ha podido leer el fichero %1: %2").arg(origen, f.errorString()));

@@ -21,8 +21,8 @@ long Ejecuta_SQL(const QString& sql, long& filas, const QVector<QVariant>& param
 long Ejecuta_SQL(const QString& sql, const QVector<QVariant>& parametros = {});
 
 // Opens a new connection; estado is 1 when open, 0 otherwise with the reason in errorTexto.
-Conexion Abre_Conexion(const QString& servidor, const QString& driver, const QString& usuario,
-                       const QString& password, const QString& baseDatos, long& estado, QString& errorTexto);
+Conexion Abre_Conexion(const QString& servidor, const QString& driver, const QString& usuario, const QString& password,
+                       const QString& baseDatos, long& estado, QString& errorTexto);
 
 // Writes the blob of the current row's field to carpeta + fichero, replacing the file.
 void Graba_Campo_Fichero(const QString& carpeta, const QString& fichero, const Recordset& rs, const QString& campo);

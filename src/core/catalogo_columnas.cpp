@@ -5,8 +5,6 @@
 #include "core/mensajes.h"
 #include "core/usuario.h"
 
-
-
 namespace catalogo {
 QStringList columnasDeLista(const QString& listaColumnas)
 {
@@ -45,8 +43,9 @@ DescripcionesColumnas Carga_Descripcion_Cabeceras(const QString& tabla, const QS
         return out;
     }
     for (; !rs.Eof(); rs.MoveNext())
-        out.append({rs.Fields(QStringLiteral("COLUMNA")).toString(), rs.Fields(QStringLiteral("DESCRIPCION")).toString(),
-                    rs.Fields(QStringLiteral("NIVEL")).toInt(), rs.Fields(QStringLiteral("AYUDA")).toString(),
+        out.append({rs.Fields(QStringLiteral("COLUMNA")).toString(),
+                    rs.Fields(QStringLiteral("DESCRIPCION")).toString(), rs.Fields(QStringLiteral("NIVEL")).toInt(),
+                    rs.Fields(QStringLiteral("AYUDA")).toString(),
                     rs.Fields(QStringLiteral("PROPIEDADES")).toString()});
     return out;
 }

@@ -247,10 +247,12 @@ long long Conexion::cargaMasiva(const QString& tabla, const QStringList& columna
     nombres << tabla;
     for (const QString& n : nombres)
         if (!identificador.match(n).hasMatch())
-            throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre no válido para la carga: \"%1\"").arg(n));
+            throw ErrorEjecucion(errores::kTipoNoValido,
+                                 QStringLiteral("Nombre no válido para la carga: \"%1\"").arg(n));
     const QString sql = QStringLiteral("LOAD DATA LOCAL INFILE 'velmo' INTO TABLE `") + tabla +
-                        QStringLiteral("` CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' "
-                                       "LINES TERMINATED BY '\\n' (`") +
+                        QStringLiteral(
+                            "` CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' "
+                            "LINES TERMINATED BY '\\n' (`") +
                         columnas.join(QStringLiteral("`, `")) + QStringLiteral("`)");
     // Pieces of about this size keep the library's sends full while the next piece is written.
     constexpr qsizetype kTrozo = 256 * 1024;
@@ -338,7 +340,9 @@ QStringList Conexion::clavePrimaria(const QString& tabla)
     return cols;
 }
 
-Transaccion::Transaccion(Conexion& c) : c_(c), propia_(!c.enTransaccion())
+Transaccion::Transaccion(Conexion& c)
+    : c_(c),
+      propia_(!c.enTransaccion())
 {
     if (propia_)
         c_.BeginTrans();

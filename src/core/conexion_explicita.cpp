@@ -14,7 +14,8 @@ Conexion Conecta_ADO_CONEX(const QString& servidor, const QString& driver, const
     }
     Conexion c;
     try {
-        c.abrir(Parametros_Conexion(servidor.trimmed(), drv, usuario.trimmed(), password.trimmed(), baseDatos.trimmed()));
+        c.abrir(
+            Parametros_Conexion(servidor.trimmed(), drv, usuario.trimmed(), password.trimmed(), baseDatos.trimmed()));
         estado = 1;
     } catch (const ErrorEjecucion&) {
         estado = -99;

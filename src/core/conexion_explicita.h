@@ -19,4 +19,5 @@ Recordset Dame_RADO_CONEX(Conexion& conexion, const QString& sql, long& error, l
 // Runs an action statement on `conexion`; 0 when it ran. Without a connection a failure returns its
 // number silently; with one it goes to the error handler as "Lanza_ExADO_CONEX". Unlike the handler's
 // plain "continue", a statement that did not run is never reported as 0.
-long Lanza_ExADO_CONEX(Conexion* conexion, const QString& sql, long& registros, const QVector<QVariant>& parametros = {});
+long Lanza_ExADO_CONEX(Conexion* conexion, const QString& sql, long& registros,
+                       const QVector<QVariant>& parametros = {});

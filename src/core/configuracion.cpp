@@ -9,9 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QFileInfo>
 
 AjustesPrograma G_Ajustes;
 
@@ -108,17 +108,16 @@ bool ficheroUtilizable(const QString& ruta)
             Lee_INI(SECCION_PARAMETROS_APLICACION, QStringLiteral("Utilizar_Excel"), QString(), ruta, false);
             return true;
         } catch (const ErrorEjecucion& e) {
-            problema = QStringLiteral("El fichero de configuración no se puede leer:") + kFinLinea + kFinLinea +
-                       ruta + kFinLinea + kFinLinea + e.error().descripcion + kFinLinea +
-                       kFinLinea + QStringLiteral("No se ha modificado. Corríjalo, o bórrelo para que se cree de nuevo.");
+            problema = QStringLiteral("El fichero de configuración no se puede leer:") + kFinLinea + kFinLinea + ruta +
+                       kFinLinea + kFinLinea + e.error().descripcion + kFinLinea + kFinLinea +
+                       QStringLiteral("No se ha modificado. Corríjalo, o bórrelo para que se cree de nuevo.");
         }
     } else {
         const QFileInfo carpeta(info.absolutePath());
         if (carpeta.isDir() && carpeta.isWritable())
             return true;
-        problema = QStringLiteral("No se puede crear el fichero de configuración:") + kFinLinea + kFinLinea +
-                   ruta + kFinLinea + kFinLinea +
-                   QStringLiteral("La carpeta no existe o no admite escritura.");
+        problema = QStringLiteral("No se puede crear el fichero de configuración:") + kFinLinea + kFinLinea + ruta +
+                   kFinLinea + kFinLinea + QStringLiteral("La carpeta no existe o no admite escritura.");
     }
     MsgBox(problema, Boton::Aceptar, Icono::Critico);
     return false;
@@ -182,7 +181,8 @@ bool Lerr_Fichero_INI(const QString& ruta)
         {{loc, QStringLiteral("Path_Base_Datos_Local"), datos + QStringLiteral("/BASE_DATOS/"), false},
          &G_Path_Base_Datos_Local},
         {{loc, QStringLiteral("Path_Fusionados"), fusionadosPorDefecto(), true}, &G_Path_Fusionados},
-        {{loc, QStringLiteral("Nombre_Base_Datos_Local"), QStringLiteral("VELMO.MDB"), false}, &G_Nombre_Base_Datos_Local},
+        {{loc, QStringLiteral("Nombre_Base_Datos_Local"), QStringLiteral("VELMO.MDB"), false},
+         &G_Nombre_Base_Datos_Local},
         {{bd, QStringLiteral("ULTIMA_ENTRADA"), QStringLiteral("1"), false}, &G_Ultima_Entrada},
         {{bd, QStringLiteral("DIRECCION_LOCAL"), QString(), false}, &G_Direccion_Local},
         {{bd, QStringLiteral("IP_LOCAL"), QString(), false}, &G_IP_Local},
@@ -212,8 +212,8 @@ bool Lerr_Fichero_INI(const QString& ruta)
     trap([&] { G_Zoom_Impresion = aEntero(zoom); });
 
     // Only the variables get the separator; the file keeps the folders as they were typed.
-    for (QString* carpeta : {&G_Path_Local, &G_Path_Log, &G_Path_Control, &G_Path_Base_Datos_Local,
-                             &G_Path_Exportacion, &G_Path_Fusionados})
+    for (QString* carpeta : {&G_Path_Local, &G_Path_Log, &G_Path_Control, &G_Path_Base_Datos_Local, &G_Path_Exportacion,
+                             &G_Path_Fusionados})
         *carpeta = conSeparador(*carpeta);
 
     traza(QStringLiteral("Fin Leer Ini"));
@@ -262,8 +262,8 @@ bool IniciaAplicacion(QString& ruta)
     for (const Carpeta& c : carpetas) {
         if (Crea_Directorio(c.ruta))
             continue;
-        MsgBox(QString::fromUtf8(c.etiqueta) + kFinLinea + kFinLinea + c.ruta + QStringLiteral(" en la ruta indicada en ") +
-                   kFinLinea + kFinLinea + ruta,
+        MsgBox(QString::fromUtf8(c.etiqueta) + kFinLinea + kFinLinea + c.ruta +
+                   QStringLiteral(" en la ruta indicada en ") + kFinLinea + kFinLinea + ruta,
                Boton::Aceptar);
         if (c.necesaria)
             correcto = false;

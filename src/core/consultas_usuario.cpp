@@ -88,7 +88,8 @@ int Dame_Proyectos_Usuario(int usuario, QString& lista, int cliente)
             sql += QStringLiteral(" AND CLIENTE = ?");
             parametros.append(cliente);
         }
-        Recordset rs = BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, parametros);
+        Recordset rs =
+            BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, parametros);
         while (rs.estaAbierto() && !rs.Eof()) {
             // The identifier of a matching project, empty for a row the search found only as a substring.
             const auto proyecto = trap([&] {

@@ -35,7 +35,8 @@ void llamar(Conexion& c, const QString& sql, const QVector<QVariant>& valores, c
 void exigePassword(const QString& password)
 {
     if (password.trimmed().isEmpty())
-        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Una cuenta de la base de datos necesita password"));
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Una cuenta de la base de datos necesita password"));
 }
 
 // An object of `baseDatos`: the account routines work on the database they belong to, whichever the
@@ -43,7 +44,8 @@ void exigePassword(const QString& password)
 QString enBase(const QString& baseDatos, const char* nombre)
 {
     if (!esquema::nombreValido(baseDatos))
-        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de base de datos no válido: %1").arg(baseDatos));
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Nombre de base de datos no válido: %1").arg(baseDatos));
     return QStringLiteral("`") + baseDatos + QStringLiteral("`.") + QLatin1String(nombre);
 }
 
@@ -144,8 +146,7 @@ void retirar(Conexion& c, const QString& cuenta, const QString& password)
 bool existe(Conexion& c, const QString& cuenta)
 {
     try {
-        const Recordset r =
-            c.consulta("SELECT COUNT(*) FROM mysql.user WHERE User = ? AND Host = '%'", {cuenta});
+        const Recordset r = c.consulta("SELECT COUNT(*) FROM mysql.user WHERE User = ? AND Host = '%'", {cuenta});
         return r.valor(0, 0).toInt() > 0;
     } catch (const ErrorEjecucion&) {
         // Without rights on mysql.user: ask the server through the account's own grants.
@@ -166,15 +167,16 @@ Autenticacion autenticacion(Conexion& c, const QString& cuenta)
     const Recordset r = c.consulta(QStringLiteral("SELECT VELMO_CUENTA_AUTENTICACION(?)"), {cuenta});
     const QStringList partes = r.Eof() ? QStringList() : r.Fields(0).toString().split(QLatin1Char(' '));
     if (partes.size() != 3)
-        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("La cuenta %1 no tiene identificación en el servidor").arg(cuenta));
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("La cuenta %1 no tiene identificación en el servidor").arg(cuenta));
     return {partes[0], partes[1], partes[2] == QLatin1String("1")};
 }
 
 void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a)
 {
     exigeNombre(cuenta);
-    llamar(c, QStringLiteral("CALL VELMO_CUENTA_COPIAR(?, ?, ?, ?)"), {cuenta, a.tipo, a.digest, a.administrador ? 1 : 0},
-           a.digest);
+    llamar(c, QStringLiteral("CALL VELMO_CUENTA_COPIAR(?, ?, ?, ?)"),
+           {cuenta, a.tipo, a.digest, a.administrador ? 1 : 0}, a.digest);
 }
 
 }  // namespace cuentas_bd

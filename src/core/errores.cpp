@@ -43,14 +43,19 @@ QString componerMensaje(const ErrorVelmo& e, const QString& proceso)
 }
 }  // namespace
 
-ErrorEjecucion::ErrorEjecucion(ErrorVelmo e) : std::runtime_error(e.descripcion.toStdString()), error_(std::move(e)) {}
+ErrorEjecucion::ErrorEjecucion(ErrorVelmo e)
+    : std::runtime_error(e.descripcion.toStdString()),
+      error_(std::move(e))
+{
+}
 
 ErrorEjecucion::ErrorEjecucion(long numero, const QString& descripcion)
     : ErrorEjecucion(ErrorVelmo{numero, descripcion, 0, {}})
 {
 }
 
-Proceso::Proceso(QString nombre) : anterior_(procesoActual())
+Proceso::Proceso(QString nombre)
+    : anterior_(procesoActual())
 {
     procesoActual() = std::move(nombre);
 }
@@ -134,20 +139,19 @@ int Control_Errores(const QString& proceso)
     const QString titulo = QStringLiteral("Control de Errores ");
 
     if (n >= 3186 && n <= 3189) {
-        const Boton b = MsgBox(texto, Boton::Reintentar | Boton::Cancelar, Icono::Pregunta, titulo,
-                               Boton::Cancelar);
+        const Boton b = MsgBox(texto, Boton::Reintentar | Boton::Cancelar, Icono::Pregunta, titulo, Boton::Cancelar);
         return b == Boton::Reintentar ? 2 : 1;
     }
 
-    const Boton b = MsgBox(texto, Boton::Abortar | Boton::Reintentar | Boton::Ignorar, Icono::Pregunta,
-                           titulo, Boton::Reintentar);
+    const Boton b =
+        MsgBox(texto, Boton::Abortar | Boton::Reintentar | Boton::Ignorar, Icono::Pregunta, titulo, Boton::Reintentar);
     const int a = b == Boton::Reintentar ? 2 : b == Boton::Ignorar ? 3 : 1;
 
     if (s.Repeticiones <= 10) {
         if (a == 3) {
-            const Boton r = MsgBox(QStringLiteral("¿ Desea ignorar todos los errores del mismo tipo para el proceso actual ?"),
-                                   Boton::Si | Boton::No, Icono::Pregunta,
-                                   QStringLiteral("Control de Errores"), Boton::Si);
+            const Boton r =
+                MsgBox(QStringLiteral("¿ Desea ignorar todos los errores del mismo tipo para el proceso actual ?"),
+                       Boton::Si | Boton::No, Icono::Pregunta, QStringLiteral("Control de Errores"), Boton::Si);
             if (r == Boton::Si) {
                 s.Proceso_Ignorado = proceso;
                 s.Ultimo_Error = n;
@@ -161,9 +165,9 @@ int Control_Errores(const QString& proceso)
     }
 
     if (a == 2 || a == 3) {
-        const Boton r = MsgBox(QStringLiteral("Error reproducido 10 o más veces.\r\n\r\nDesea Salir de la Aplicación ?\r\n"),
-                               Boton::Si | Boton::No, Icono::Pregunta,
-                               QStringLiteral("Control de Errores"), Boton::No);
+        const Boton r =
+            MsgBox(QStringLiteral("Error reproducido 10 o más veces.\r\n\r\nDesea Salir de la Aplicación ?\r\n"),
+                   Boton::Si | Boton::No, Icono::Pregunta, QStringLiteral("Control de Errores"), Boton::No);
         if (r == Boton::Si)
             Fin_Programa();
         else

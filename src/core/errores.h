@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 struct ErrorProveedor {
-    long numero = 0;     // the server's native error number
+    long numero = 0;  // the server's native error number
     QString sqlstate;
     QString descripcion;
 };
@@ -29,14 +29,14 @@ struct ErrorVelmo {
 
 // Error numbers raised by the program itself.
 namespace errores {
-inline constexpr long kTipoNoValido = 13;                     // a value that is not of the expected type
+inline constexpr long kTipoNoValido = 13;  // a value that is not of the expected type
 inline constexpr long kFicheroNoEncontrado = 53;
 inline constexpr long kRutaNoValida = 76;
-inline constexpr long kErrorProveedor = -2147467259;         // a statement rejected by the server
-inline constexpr long kTiempoAgotado = -2147217871;          // the server's query time-out
-inline constexpr long kConexionPerdida = -2147467260;        // the connection to the server is gone
-inline constexpr long kReintento = 40002;                      // a deadlock: the server rolled the work back
-inline constexpr long kTransaccionAnulada = 3035;            // a statement of a transaction already rolled back
+inline constexpr long kErrorProveedor = -2147467259;   // a statement rejected by the server
+inline constexpr long kTiempoAgotado = -2147217871;    // the server's query time-out
+inline constexpr long kConexionPerdida = -2147467260;  // the connection to the server is gone
+inline constexpr long kReintento = 40002;              // a deadlock: the server rolled the work back
+inline constexpr long kTransaccionAnulada = 3035;      // a statement of a transaction already rolled back
 }  // namespace errores
 
 class ErrorEjecucion : public std::runtime_error {

@@ -58,8 +58,7 @@ QStringList sentencias(const QString& guion)
                 actual += c;
                 continue;
             }
-            if (c == '-' && linea.mid(i, 3).startsWith("--") &&
-                (i + 2 >= linea.size() || linea[i + 2].isSpace()))
+            if (c == '-' && linea.mid(i, 3).startsWith("--") && (i + 2 >= linea.size() || linea[i + 2].isSpace()))
                 break;
             if (c == '#')
                 break;
@@ -117,7 +116,8 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
                      const std::function<void(int, int)>& progreso)
 {
     if (!nombreValido(nombre))
-        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de base de datos no válido: %1").arg(nombre));
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Nombre de base de datos no válido: %1").arg(nombre));
     const QStringList lista = ficheros(carpetaDb + "/schema") + ficheros(carpetaDb + "/data");
     if (lista.isEmpty())
         throw ErrorEjecucion(errores::kFicheroNoEncontrado,
@@ -166,9 +166,10 @@ bool instalacionCompleta(Conexion& con, const QString& nombre)
 {
     if (!nombreValido(nombre))
         return false;
-    const Recordset t = con.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
-                                                    "WHERE TABLE_SCHEMA = ? AND LOWER(TABLE_NAME) = 'velmo_parametros'"),
-                                     {nombre});
+    const Recordset t =
+        con.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                    "WHERE TABLE_SCHEMA = ? AND LOWER(TABLE_NAME) = 'velmo_parametros'"),
+                     {nombre});
     if (t.valor(0, 0).toLongLong() == 0)
         return false;
     const Recordset m = con.consulta(
@@ -180,8 +181,9 @@ bool instalacionCompleta(Conexion& con, const QString& nombre)
 QString textoInstalacionIncompleta(const QString& nombre)
 {
     return QStringLiteral("La base de datos ") + nombre +
-           QStringLiteral(" está incompleta: su creación no llegó al final.\r\n\r\n"
-                          "Hay que construirla de nuevo desde la configuración inicial de la base de datos.");
+           QStringLiteral(
+               " está incompleta: su creación no llegó al final.\r\n\r\n"
+               "Hay que construirla de nuevo desde la configuración inicial de la base de datos.");
 }
 
 }  // namespace esquema

@@ -9,8 +9,8 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -52,12 +52,15 @@ ConsultaIdentificadores consultaConLimite(const QString& tabla, const QString& p
     const QString t = tabla.trimmed().toUpper();
     const QString base = QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed();
     if (t == QLatin1String("PRO_FICHEROS"))
-        return {base + QStringLiteral(" WHERE ID_PROYECTO = ? AND ID < 2000000 "), {proyectoComoValor(proyecto)},
-                t + QLatin1Char('#') + proyecto.trimmed(), true};
+        return {base + QStringLiteral(" WHERE ID_PROYECTO = ? AND ID < 2000000 "),
+                {proyectoComoValor(proyecto)},
+                t + QLatin1Char('#') + proyecto.trimmed(),
+                true};
     if (t == QLatin1String("USU_USUARIO_MENU_PROYECTO"))
         return {QStringLiteral("SELECT MAX(ID_PROYECTO) + 1  AS MAX_ID FROM ") + tabla.trimmed(), {}, t};
     if (t == QLatin1String("PRO_CON_DATOS_ASIENTOS") || t == QLatin1String("PRO_CON_DATOS_ASIENTOS_ESPECIALES"))
-        return {base + QStringLiteral(" WHERE ID_PROYECTO = ?"), {proyectoComoValor(proyecto)},
+        return {base + QStringLiteral(" WHERE ID_PROYECTO = ?"),
+                {proyectoComoValor(proyecto)},
                 t + QLatin1Char('#') + proyecto.trimmed()};
     return {base + QStringLiteral(" WHERE ID < 2000000"), {}, t, true};
 }
@@ -117,10 +120,11 @@ long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bo
     } else {
         const QString t = tabla.trimmed().toUpper();
         const bool ficheros = t == QLatin1String("PRO_FICHEROS");
-        ConsultaIdentificadores libre{QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed() +
-                           (ficheros ? QStringLiteral(" WHERE ID_PROYECTO = ? ") : QString()),
-                       ficheros ? QVector<QVariant>{proyectoComoValor(proyecto)} : QVector<QVariant>{},
-                       t + QLatin1Char('*') + (ficheros ? QLatin1Char('#') + proyecto.trimmed() : QString())};
+        ConsultaIdentificadores libre{
+            QStringLiteral("SELECT MAX(ID) + 1  AS MAX_ID FROM ") + tabla.trimmed() +
+                (ficheros ? QStringLiteral(" WHERE ID_PROYECTO = ? ") : QString()),
+            ficheros ? QVector<QVariant>{proyectoComoValor(proyecto)} : QVector<QVariant>{},
+            t + QLatin1Char('*') + (ficheros ? QLatin1Char('#') + proyecto.trimmed() : QString())};
         const long long suelo = sueloDe(con, libre);
         std::optional<long long> u;
         if (limitada.banda && suelo <= kBanda)
@@ -188,8 +192,8 @@ QString Nuevo_Id_Tarea(const QString& prefijo)
     QString id = prefijo + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
                  QStringLiteral("-U") + G_Usuario.ID.trimmed();
     const auto n = trap([&] {
-        return identificadores::siguienteNumero(G_Conexion,
-                                                QStringLiteral("PRO_TAREAS#") + proyectoComoValor(G_Proyecto.ID).toString());
+        return identificadores::siguienteNumero(
+            G_Conexion, QStringLiteral("PRO_TAREAS#") + proyectoComoValor(G_Proyecto.ID).toString());
     });
     if (n)
         id += QLatin1Char('-') + QString::number(*n);

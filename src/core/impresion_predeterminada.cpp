@@ -16,7 +16,8 @@ QVariant obligatorio(const Recordset& rs, const char* columna)
 {
     const QVariant v = rs.Fields(QLatin1String(columna));
     if (v.isNull())
-        throw ErrorEjecucion(kUsoNoValidoDeNull, QStringLiteral("Uso no válido de Null (%1)").arg(QLatin1String(columna)));
+        throw ErrorEjecucion(kUsoNoValidoDeNull,
+                             QStringLiteral("Uso no válido de Null (%1)").arg(QLatin1String(columna)));
     return v;
 }
 
@@ -26,8 +27,9 @@ double comoDoble(const Recordset& rs, const char* columna)
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
-        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("No coinciden los tipos (%1: \"%2\")")
-                                                         .arg(QLatin1String(columna), v.toString()));
+        throw ErrorEjecucion(
+            errores::kTipoNoValido,
+            QStringLiteral("No coinciden los tipos (%1: \"%2\")").arg(QLatin1String(columna), v.toString()));
     return d;
 }
 
@@ -55,7 +57,9 @@ void Carga_Arr_Impresion_Predeterminada()
     ImpresionPredeterminada& g = G_Impresion_Predeterminada;
     const auto texto = [&](const char* c, QString& campo) { trap([&] { campo = obligatorio(rs, c).toString(); }); };
     const auto doble = [&](const char* c, double& campo) { trap([&] { campo = comoDoble(rs, c); }); };
-    const auto entero = [&](const char* c, int& campo) { trap([&] { campo = comoEnteroImpresionPredeterminada(rs, c); }); };
+    const auto entero = [&](const char* c, int& campo) {
+        trap([&] { campo = comoEnteroImpresionPredeterminada(rs, c); });
+    };
     texto("IMP_USUARIO", g.IMP_USUARIO);
     texto("IMP_TIPO_LETRA", g.IMP_TIPO_LETRA);
     doble("IMP_TAMAGNO_LETRA", g.IMP_TAMAGNO_LETRA);

@@ -24,7 +24,7 @@ Guion& guion()
 }
 
 // The buttons in the order the dialogue lays them out: the first one offered is the default.
-constexpr Boton kOrdenBotones[] = {Boton::Aceptar, Boton::Si,      Boton::No,      Boton::Abortar,
+constexpr Boton kOrdenBotones[] = {Boton::Aceptar,    Boton::Si,      Boton::No,      Boton::Abortar,
                                    Boton::Reintentar, Boton::Ignorar, Boton::Cancelar};
 
 Boton primerBoton(Botones botones)
@@ -157,8 +157,9 @@ QString nombreParaUsuario(const QString& funcion)
 void MsgNoDisponible(const QString& funcion)
 {
     const QString nombre = nombreParaUsuario(funcion);
-    MsgBox(nombre.isEmpty() ? QStringLiteral("Esta función no está disponible en esta versión de VELMO.")
-                            : QStringLiteral("La función «%1» no está disponible en esta versión de VELMO.").arg(nombre),
+    MsgBox(nombre.isEmpty()
+               ? QStringLiteral("Esta función no está disponible en esta versión de VELMO.")
+               : QStringLiteral("La función «%1» no está disponible en esta versión de VELMO.").arg(nombre),
            Boton::Aceptar, Icono::Informacion);
 }
 

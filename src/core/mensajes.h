@@ -2,9 +2,9 @@
 // The one message-box service. Every question and notice of the program goes through MsgBox, so tests
 // can queue the answers and read what was shown instead of blocking on a modal dialog.
 #include <QFlags>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 #include <memory>
 #include <optional>
@@ -29,7 +29,8 @@ Q_DECLARE_FLAGS(Botones, Boton)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Botones)
 
 // Shows a modal message box and returns the button pressed. Shown by the presenter the program installs
-// (mensajes::ponPresentador); in a script (mensajes::guion) or with no presenter, nothing is shown. `porDefecto` NoButton means the first button.
+// (mensajes::ponPresentador); in a script (mensajes::guion) or with no presenter, nothing is shown. `porDefecto`
+// NoButton means the first button.
 Boton MsgBox(const QString& texto, Botones botones = Boton::Aceptar, Icono icono = Icono::Ninguno,
              const QString& titulo = TITULO_VELMO, Boton porDefecto = Boton::Ninguno);
 

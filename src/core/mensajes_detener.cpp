@@ -39,10 +39,11 @@ void Comprueba_Mensajes_Detener(Conexion& con)
 {
     Proceso p(QStringLiteral("Comprueba_Mensajes_Detener"));
     long error = 0;
-    Recordset existe = Dame_RADO_CONEX(con,
-                                       QStringLiteral("SELECT table_name FROM information_schema.TABLES "
-                                                      "WHERE table_schema = DATABASE() AND table_name = 'usu_mensajes' "),
-                                       error);
+    Recordset existe =
+        Dame_RADO_CONEX(con,
+                        QStringLiteral("SELECT table_name FROM information_schema.TABLES "
+                                       "WHERE table_schema = DATABASE() AND table_name = 'usu_mensajes' "),
+                        error);
     if (!existe.estaAbierto())
         return;
     if (existe.Eof()) {
@@ -57,7 +58,8 @@ void Comprueba_Mensajes_Detener(Conexion& con)
         return;
     }
     existe.Close();
-    Recordset parada = Dame_RADO_CONEX(con, QStringLiteral("SELECT * FROM USU_MENSAJES   WHERE ACCION = 'DETENER_TODOS' "), error);
+    Recordset parada =
+        Dame_RADO_CONEX(con, QStringLiteral("SELECT * FROM USU_MENSAJES   WHERE ACCION = 'DETENER_TODOS' "), error);
     if (!parada.estaAbierto() || parada.Eof())
         return;
     const auto texto = trap([&] { return parada.Fields("TEXTO_MENSAJE").toString(); });

@@ -39,9 +39,9 @@ namespace modulo {
 
 int tipoUnidad(const QByteArray& sistemaFicheros, const QByteArray& dispositivo, bool extraible)
 {
-    static const QByteArrayList red = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph",
-                                       "glusterfs", "9p", "fuse.sshfs", "sshfs", "davfs", "fuse.davfs"};
-    static const QByteArrayList discoLocal = {"ext2", "ext3", "ext4", "xfs", "btrfs", "zfs", "f2fs", "jfs",
+    static const QByteArrayList red = {"nfs",  "nfs4",      "cifs", "smb3",       "smbfs", "ncpfs", "afs",
+                                       "ceph", "glusterfs", "9p",   "fuse.sshfs", "sshfs", "davfs", "fuse.davfs"};
+    static const QByteArrayList discoLocal = {"ext2",     "ext3", "ext4",  "xfs",  "btrfs", "zfs",     "f2fs",   "jfs",
                                               "reiserfs", "vfat", "exfat", "ntfs", "ntfs3", "fuseblk", "overlay"};
     const QByteArray tipo = sistemaFicheros.toLower();
     if (red.contains(tipo))

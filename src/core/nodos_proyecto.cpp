@@ -45,11 +45,16 @@ std::optional<int> idNumerico(const QString& clave)
 QString nombreEstado(int estado)
 {
     switch (estado) {
-    case 0: return QStringLiteral("Sin tocar");
-    case 1: return QStringLiteral("En curso");
-    case 2: return QStringLiteral("Preparado");
-    case 4: return QStringLiteral("Revisado");
-    default: return {};
+        case 0:
+            return QStringLiteral("Sin tocar");
+        case 1:
+            return QStringLiteral("En curso");
+        case 2:
+            return QStringLiteral("Preparado");
+        case 4:
+            return QStringLiteral("Revisado");
+        default:
+            return {};
     }
 }
 
@@ -58,11 +63,16 @@ std::optional<QColor> colorEstado(const QVariant& estado)
     if (estado.isNull())
         return std::nullopt;
     switch (estado.toInt()) {
-    case 0: return QColor(192, 64, 0);
-    case 1: return QColor(0, 177, 64);
-    case 2: return QColor(128, 128, 128);
-    case 4: return QColor(0, 0, 0);
-    default: return std::nullopt;
+        case 0:
+            return QColor(192, 64, 0);
+        case 1:
+            return QColor(0, 177, 64);
+        case 2:
+            return QColor(128, 128, 128);
+        case 4:
+            return QColor(0, 0, 0);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -102,7 +112,8 @@ int ImagenesTipos::alerta(const QVariant& tipo) const
 
 QList<IconosTipo> iconosTipos(Conexion& con)
 {
-    const Recordset r = con.consulta(QStringLiteral("SELECT ID, ICONO, ICONO_ALERTA FROM APP_TIPOS_FICHEROS ORDER BY ID"));
+    const Recordset r =
+        con.consulta(QStringLiteral("SELECT ID, ICONO, ICONO_ALERTA FROM APP_TIPOS_FICHEROS ORDER BY ID"));
     QList<IconosTipo> out;
     for (long f = 0; f < r.RecordCount(); ++f)
         out.append({r.valor(f, 0).toInt(), r.valor(f, 1).toByteArray(), r.valor(f, 2).toByteArray()});
@@ -121,8 +132,8 @@ void colocaSubcarpetas(const Recordset& r, QSet<QString>& presentes, const QStri
     };
     QList<Pendiente> pendientes;
     for (long f = 0; f < r.RecordCount(); ++f)
-        pendientes.append({claveCarpeta(r.valor(f, 0)), claveCarpeta(r.valor(f, 1)),
-                           textoCarpeta(r.valor(f, 2), r.valor(f, 3))});
+        pendientes.append(
+            {claveCarpeta(r.valor(f, 0)), claveCarpeta(r.valor(f, 1)), textoCarpeta(r.valor(f, 2), r.valor(f, 3))});
     bool avance = true;
     while (!pendientes.isEmpty() && avance) {
         avance = false;
@@ -170,10 +181,9 @@ QList<Nodo> cargaArbol(Conexion& con, int proyecto, const ImagenesTipos& imagene
     QSet<QString> presentes;
     QString sinClasificar;
 
-    const Recordset primeras = con.consulta(
-        QStringLiteral("SELECT ID, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS "
-                            "WHERE NIVEL = 1 AND ID_PROYECTO = ? ORDER BY ORDEN, ID"),
-        {proyecto});
+    const Recordset primeras = con.consulta(QStringLiteral("SELECT ID, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS "
+                                                           "WHERE NIVEL = 1 AND ID_PROYECTO = ? ORDER BY ORDEN, ID"),
+                                            {proyecto});
     for (long f = 0; f < primeras.RecordCount(); ++f) {
         const QString clave = claveCarpeta(primeras.valor(f, 0));
         if (presentes.contains(clave))
@@ -191,26 +201,25 @@ QList<Nodo> cargaArbol(Conexion& con, int proyecto, const ImagenesTipos& imagene
         presentes.insert(clave);
     }
 
-    const Recordset hondas = con.consulta(
-        QStringLiteral("SELECT ID, PADRE, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS "
-                            "WHERE NIVEL > 1 AND ID_PROYECTO = ? ORDER BY NIVEL, ORDEN, ID"),
-        {proyecto});
+    const Recordset hondas =
+        con.consulta(QStringLiteral("SELECT ID, PADRE, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS "
+                                    "WHERE NIVEL > 1 AND ID_PROYECTO = ? ORDER BY NIVEL, ORDEN, ID"),
+                     {proyecto});
     colocaSubcarpetas(hondas, presentes, sinClasificar, out);
 
     QHash<QString, int> tareas;
     if (conAlertas) {
-        const Recordset t = con.consulta(
-            QStringLiteral("SELECT DOCUMENTO, COUNT(*) FROM PRO_ENLACES_DOCUMENTOS "
-                           "WHERE TIPO = 'TAREA' AND ID_PROYECTO = ? GROUP BY DOCUMENTO"),
-            {proyecto});
+        const Recordset t = con.consulta(QStringLiteral("SELECT DOCUMENTO, COUNT(*) FROM PRO_ENLACES_DOCUMENTOS "
+                                                        "WHERE TIPO = 'TAREA' AND ID_PROYECTO = ? GROUP BY DOCUMENTO"),
+                                         {proyecto});
         for (long f = 0; f < t.RecordCount(); ++f)
             tareas.insert(t.valor(f, 0).toString().trimmed(), t.valor(f, 1).toInt());
     }
 
-    const Recordset docs = con.consulta(
-        QStringLiteral("SELECT ID, REFERENCIA, BIS, NOMBRE, TIPO, CARPETA, ESTADO, ORIGINAL "
-                            "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? ORDER BY ORDEN, ID"),
-        {proyecto});
+    const Recordset docs =
+        con.consulta(QStringLiteral("SELECT ID, REFERENCIA, BIS, NOMBRE, TIPO, CARPETA, ESTADO, ORIGINAL "
+                                    "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? ORDER BY ORDEN, ID"),
+                     {proyecto});
     for (long f = 0; f < docs.RecordCount(); ++f) {
         Nodo n;
         n.documento = true;

@@ -39,7 +39,7 @@ QString idNodo(const QString& clave);
 std::optional<int> idNumerico(const QString& clave);
 
 // Document work states (ESTADO).
-QString nombreEstado(int estado);              // "" for a value that is not a state
+QString nombreEstado(int estado);                           // "" for a value that is not a state
 std::optional<QColor> colorEstado(const QVariant& estado);  // none: the tree's default colour
 
 // Text of a document node: "[REF]" (with "/B" BIS when BIS > 0), " - " and the name.

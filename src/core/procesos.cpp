@@ -43,7 +43,9 @@ bool ningunoActivo()
 }  // namespace
 
 CLS_Ventana_DOS::CLS_Ventana_DOS(const OrdenDOS& orden, const QVariant& datos)
-    : Cadena_Shell(procesos::textoOrden(orden.programa, orden.argumentos)), Datos(datos), orden_(orden)
+    : Cadena_Shell(procesos::textoOrden(orden.programa, orden.argumentos)),
+      Datos(datos),
+      orden_(orden)
 {
 }
 
@@ -132,7 +134,8 @@ void CLS_Ventanas_DOS::RemoveAll()
 VentanaDOS CLS_Ventanas_DOS::Add(VentanaDOS registro, const QString& claveColeccion)
 {
     if (!claveColeccion.isEmpty() && indiceDeClave(claveColeccion) >= 0)
-        throw ErrorEjecucion(kClaveRepetidaProcesos, QStringLiteral("La clave %1 ya está en la colección").arg(claveColeccion));
+        throw ErrorEjecucion(kClaveRepetidaProcesos,
+                             QStringLiteral("La clave %1 ya está en la colección").arg(claveColeccion));
     registros_.append(registro);
     claves_.append(claveColeccion);
     return registro;
@@ -149,8 +152,9 @@ int CLS_Ventanas_DOS::indiceDeClave(const QString& clave) const
 void CLS_Ventanas_DOS::comprobarPosicion(int posicion) const
 {
     if (posicion < 1 || posicion > Count())
-        throw ErrorEjecucion(kIndiceNoValidoProcesos,
-                             QStringLiteral("Índice fuera de rango: %1 (la colección tiene %2)").arg(posicion).arg(Count()));
+        throw ErrorEjecucion(
+            kIndiceNoValidoProcesos,
+            QStringLiteral("Índice fuera de rango: %1 (la colección tiene %2)").arg(posicion).arg(Count()));
 }
 
 VentanaDOS CLS_Ventanas_DOS::Item(int posicion) const
@@ -163,7 +167,8 @@ VentanaDOS CLS_Ventanas_DOS::Item(const QString& clave) const
 {
     const int i = indiceDeClave(clave);
     if (i < 0)
-        throw ErrorEjecucion(kIndiceNoValidoProcesos, QStringLiteral("No hay ningún elemento con la clave %1").arg(clave));
+        throw ErrorEjecucion(kIndiceNoValidoProcesos,
+                             QStringLiteral("No hay ningún elemento con la clave %1").arg(clave));
     return registros_[i];
 }
 
@@ -178,7 +183,8 @@ void CLS_Ventanas_DOS::Remove(const QString& clave)
 {
     const int i = indiceDeClave(clave);
     if (i < 0)
-        throw ErrorEjecucion(kIndiceNoValidoProcesos, QStringLiteral("No hay ningún elemento con la clave %1").arg(clave));
+        throw ErrorEjecucion(kIndiceNoValidoProcesos,
+                             QStringLiteral("No hay ningún elemento con la clave %1").arg(clave));
     registros_.removeAt(i);
     claves_.removeAt(i);
 }

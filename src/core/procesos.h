@@ -37,9 +37,9 @@ public:
     qint64 hWnd = 0;       // the process identifier; 0 when it did not start
 
     const OrdenDOS& orden() const { return orden_; }
-    bool Activo() const;            // started and not yet ended
+    bool Activo() const;  // started and not yet ended
     bool Terminado() const { return terminado_; }
-    bool Correcto() const;          // ended normally with exit code 0
+    bool Correcto() const;                         // ended normally with exit code 0
     int Codigo_Salida() const { return codigo_; }  // -1 while running, when it crashed or did not start
     QString Descripcion_Fallo() const;             // empty when Correcto()
 

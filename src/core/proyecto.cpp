@@ -227,7 +227,8 @@ void Carga_Variable_G_Proyecto(const QString& id)
     if (g.Cliente != 0)
         trap([&] { g.Nombre_Cliente = nombreVisible(QStringLiteral("USU_CLIENTES"), g.Cliente, QStringLiteral("P")); });
     if (g.AUDITOR != 0)
-        trap([&] { g.Nombre_Auditor = nombreVisible(QStringLiteral("USU_AUDITORES"), g.AUDITOR, QStringLiteral("I")); });
+        trap(
+            [&] { g.Nombre_Auditor = nombreVisible(QStringLiteral("USU_AUDITORES"), g.AUDITOR, QStringLiteral("I")); });
     if (g.ID_Sistema_Ref != 0)
         trap([&] {
             Recordset r = abrir(QStringLiteral("SELECT DESCRIPCION  FROM USU_SISTEMAS_REFERENCIAS  WHERE ID = ?"),
@@ -240,8 +241,9 @@ void Carga_Variable_G_Proyecto(const QString& id)
 QString condicionMiembroProyecto(const QString& alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral("(%1SOCIO = ? OR %1GERENTE = ? OR %1JEFE_EQUIPO = ? "
-                          "OR CONCAT('$', %1USUARIOS_PERMITIDOS, '$') LIKE CONCAT('%$', ?, '$%'))")
+    return QStringLiteral(
+               "(%1SOCIO = ? OR %1GERENTE = ? OR %1JEFE_EQUIPO = ? "
+               "OR CONCAT('$', %1USUARIOS_PERMITIDOS, '$') LIKE CONCAT('%$', ?, '$%'))")
         .arg(a);
 }
 

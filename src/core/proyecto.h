@@ -18,7 +18,7 @@ struct DatosProyecto {
     int Cliente = 0;
     QString Nombre_Cliente;
     QString Situacion;
-    QString Fecha_Emision_INFORME;  // dd/mm/yyyy
+    QString Fecha_Emision_INFORME;                  // dd/mm/yyyy
     QString Negocio_Entidad = QStringLiteral("0");  // exact decimal text
     int Ejercicio_Inicial = 0;
     int Ejercicio_Auditado = 0;

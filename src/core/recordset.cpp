@@ -26,12 +26,17 @@ auto delFlujo(F&& paso) -> decltype(paso())
 }  // namespace
 
 Recordset::Recordset(Conexion& c, mariadb::Result datos, bool actualizable)
-    : con_(&c), datos_(std::move(datos)), abierto_(true), actualizable_(actualizable)
+    : con_(&c),
+      datos_(std::move(datos)),
+      abierto_(true),
+      actualizable_(actualizable)
 {
 }
 
 Recordset::Recordset(Conexion& c, std::unique_ptr<mariadb::Cursor> cursor)
-    : con_(&c), flujo_(std::move(cursor)), abierto_(true)
+    : con_(&c),
+      flujo_(std::move(cursor)),
+      abierto_(true)
 {
     flujo_->buildStringsAhead();  // every value is read through Fields(), as a QVariant
     leerBloque();

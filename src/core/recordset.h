@@ -118,14 +118,14 @@ private:
     mutable std::shared_ptr<mariadb::Cursor> flujo_;  // set while a forward-only result still streams
     mutable mariadb::Result siguiente_;               // the next block, read into the last one's memory
     mutable long base_ = 0;                           // row number of datos_'s first row
-    std::vector<long> orden_;                                 // empty while no row was added or deleted
+    std::vector<long> orden_;                         // empty while no row was added or deleted
     std::vector<std::vector<QVariant>> nuevas_;
     std::unordered_map<long, std::vector<QVariant>> editadas_;  // changed fetched rows, by source row
     long pos_ = 0;
     bool abierto_ = false;
     bool actualizable_ = false;
-    bool nueva_ = false;               // the edited row is an AddNew not yet written
+    bool nueva_ = false;  // the edited row is an AddNew not yet written
     bool editando_ = false;
-    std::vector<QVariant> original_;   // the row as it was before the edit, for the key of the UPDATE
+    std::vector<QVariant> original_;  // the row as it was before the edit, for the key of the UPDATE
     std::vector<bool> cambiados_;
 };

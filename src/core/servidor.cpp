@@ -42,7 +42,8 @@ void Carga_Servidor_Activo()
 {
     Proceso p(QStringLiteral("Carga_Servidor_Activo"));
     G_Servidor_Activo = QStringLiteral("SERVIDOR_CENTRAL");
-    Recordset rs = abrirServidor(QStringLiteral("select valor from velmo_parametros where propiedad = 'TIPO_BASE_DE_DATOS'"), {});
+    Recordset rs =
+        abrirServidor(QStringLiteral("select valor from velmo_parametros where propiedad = 'TIPO_BASE_DE_DATOS'"), {});
     if (rs.estaAbierto() && !rs.Eof()) {
         const auto valor = trap([&] { return rs.Fields("VALOR"); });
         if (valor && !valor->isNull())
@@ -61,12 +62,15 @@ EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento, cons
     QString sql;
     QVariant clave = idDocumento;
     if (tipo == QLatin1String("EXC")) {
-        sql = QStringLiteral("select referencia, bis from pro_documentos_ficheros "
-                             "where cod_fichero_1 = ? and id_proyecto = ? and tipo = 7");
+        sql = QStringLiteral(
+            "select referencia, bis from pro_documentos_ficheros "
+            "where cod_fichero_1 = ? and id_proyecto = ? and tipo = 7");
     } else if (tipo == QLatin1String("SUM") || tipo == QLatin1String("BAL")) {
-        sql = QStringLiteral("select referencia, bis from pro_documentos_ficheros where referencia = ? and id_proyecto = ?");
+        sql = QStringLiteral(
+            "select referencia, bis from pro_documentos_ficheros where referencia = ? and id_proyecto = ?");
         // A reference in letters has no number (0): it is looked up as written.
-        clave = idDocumento == 0 && !referencia.trimmed().isEmpty() ? referencia.trimmed() : QString::number(idDocumento);
+        clave =
+            idDocumento == 0 && !referencia.trimmed().isEmpty() ? referencia.trimmed() : QString::number(idDocumento);
     } else if (tipo == QLatin1String("RTF") || tipo == QLatin1String("DIN") || tipo == QLatin1String("PRO-TAR")) {
         sql = QStringLiteral("select referencia, bis from pro_documentos_ficheros where id = ? and id_proyecto = ?");
     } else {
@@ -86,8 +90,8 @@ EstadoDocumento estadoDocumento(const QString& tipo, long long idDocumento, cons
 
     // A document that is not found has no ownership key: it is not a copy.
     Recordset marca = abrirServidor(QStringLiteral("select estado, propietario from pro_sincronizacion "
-                                           "where referencia = ? and id_proyecto = ?"),
-                            {e.referencia + QLatin1Char('/') + QString::number(e.bis), proyecto});
+                                                   "where referencia = ? and id_proyecto = ?"),
+                                    {e.referencia + QLatin1Char('/') + QString::number(e.bis), proyecto});
     if (marca.estaAbierto() && !marca.Eof()) {
         const auto estado = trap([&] { return marca.Fields("ESTADO").toString(); });
         e.copia = estado && *estado == QLatin1String("C");
@@ -100,8 +104,8 @@ bool esCopiaElemento(const QString& elemento, const QString& referencia)
     if (G_Proyecto.ID.isEmpty())
         return false;
     Recordset rs = abrirServidor(QStringLiteral("select * from pro_sincronizacion where id_proyecto = ? "
-                                        "and cod_elemento = ? and referencia = ? and estado = 'C'"),
-                         {G_Proyecto.ID, elemento, referencia});
+                                                "and cod_elemento = ? and referencia = ? and estado = 'C'"),
+                                 {G_Proyecto.ID, elemento, referencia});
     return rs.estaAbierto() && !rs.Eof();
 }
 

@@ -32,7 +32,7 @@ struct EstadoDocumento {
     bool encontrado = false;  // the document is in PRO_DOCUMENTOS_FICHEROS of the project
     QString referencia;
     int bis = 0;
-    bool copia = false;       // its ownership mark here is "C"
+    bool copia = false;  // its ownership mark here is "C"
 };
 
 // The widget-free part of Comprueba_Estado_Documento_Master, on the global connection and the open project.

@@ -9,9 +9,9 @@ inline constexpr int kAnchoMenuInicial = 3500;
 // The session's state in one place, so that a new session (or a test) starts from it in one statement.
 // The defaults are the state before any login.
 struct Sesion {
-    QString Conexion_Actual;                             // "Servidor central", "Local" or "Servidor temporal"
-    QString Tipo_Base_Datos;                             // TIPO_BASE_DE_DATOS of VELMO_PARAMETROS
-    QString Version_BD;                                  // VERSION_BD
+    QString Conexion_Actual;                                // "Servidor central", "Local" or "Servidor temporal"
+    QString Tipo_Base_Datos;                                // TIPO_BASE_DE_DATOS of VELMO_PARAMETROS
+    QString Version_BD;                                     // VERSION_BD
     QString Modo_Funcionamiento = QStringLiteral("VELMO");  // "VELMO" unless the parameters say "MODO_TALVIR"
 
     // The parameter of the menu entry being opened ("" when the entry has none); the window opened from

@@ -62,8 +62,8 @@ QString dameSql(const QString& codigo, QString& fecha, bool silencioso, QStringL
     if (!esFecha(fecha))
         fecha = QDate::currentDate().toString("dd/MM/yyyy");
     if (enCurso.contains(codigo, Qt::CaseInsensitive) || enCurso.size() >= kProfundidadMaxima) {
-        MsgBox("La sentencia SQL " + enCurso.join(" -> ") + " -> " + codigo + " se refiere a sí misma.",
-               Boton::Aceptar, Icono::Ninguno);
+        MsgBox("La sentencia SQL " + enCurso.join(" -> ") + " -> " + codigo + " se refiere a sí misma.", Boton::Aceptar,
+               Icono::Ninguno);
         return {};
     }
     const QString d = Formatea_Fecha_SQL(fecha, 3);
@@ -161,17 +161,17 @@ QString Reemplaza_Parametros(const QString& texto, const Parametros_SQL& p)
     ponSi("@FECHA_2", trap([&] { return Formatea_Fecha_SQL(p.FECHA_2, c); }));
     // Year and month of FECHA_1 come from its ISO literal 'yyyy-mm-dd'.
     ponSi("@AÑO_1", trap([&] {
-        const QString v = p.AÑO_1 != 0          ? QString::number(p.AÑO_1)
-                          : !p.FECHA_1.isEmpty() ? Formatea_Fecha_SQL(p.FECHA_1, 1).mid(1, 4)
-                                                 : QStringLiteral("0");
-        return QString::number(v.toInt());
-    }));
+              const QString v = p.AÑO_1 != 0           ? QString::number(p.AÑO_1)
+                                : !p.FECHA_1.isEmpty() ? Formatea_Fecha_SQL(p.FECHA_1, 1).mid(1, 4)
+                                                       : QStringLiteral("0");
+              return QString::number(v.toInt());
+          }));
     ponSi("@MES_1", trap([&] {
-        const QString v = p.MES_1 != 0          ? QString::number(p.MES_1)
-                          : !p.FECHA_1.isEmpty() ? Formatea_Fecha_SQL(p.FECHA_1, 1).mid(6, 2)
-                                                 : QStringLiteral("1");
-        return QString::number(v.toInt());
-    }));
+              const QString v = p.MES_1 != 0           ? QString::number(p.MES_1)
+                                : !p.FECHA_1.isEmpty() ? Formatea_Fecha_SQL(p.FECHA_1, 1).mid(6, 2)
+                                                       : QStringLiteral("1");
+              return QString::number(v.toInt());
+          }));
     pon("@USUARIO_1", p.USUARIO_1);
     pon("@PASSWORD_1", p.PASSWORD_1);
     const QString cadenas[] = {p.CADENA_1, p.CADENA_2, p.CADENA_3, p.CADENA_4, p.CADENA_5,

@@ -12,11 +12,12 @@ constexpr long kClaveRepetida = 457;
 
 CLS_USUARIO& COL_Usuarios_Proyecto::Add(const QString& codigo, const QString& password, const QString& nombre,
                                         const QString& perfil, int nivel, const QString& baseDatosOrigen,
-                                        const QString& apellido1, const QString& apellido2,
-                                        const QString& iniciales, const QString& id, const QString& clave)
+                                        const QString& apellido1, const QString& apellido2, const QString& iniciales,
+                                        const QString& id, const QString& clave)
 {
     if (!clave.isEmpty() && indiceDeClave(clave) >= 0)
-        throw ErrorEjecucion(kClaveRepetida, QStringLiteral("La clave ya está asociada a un elemento de esta colección"));
+        throw ErrorEjecucion(kClaveRepetida,
+                             QStringLiteral("La clave ya está asociada a un elemento de esta colección"));
     CLS_USUARIO u;
     u.CODIGO = codigo;
     u.Password = password;
@@ -36,8 +37,9 @@ CLS_USUARIO& COL_Usuarios_Proyecto::Add(const QString& codigo, const QString& pa
 void COL_Usuarios_Proyecto::comprobarPosicion(int posicion) const
 {
     if (posicion < 1 || posicion > Count())
-        throw ErrorEjecucion(kIndiceNoValido,
-                             QStringLiteral("Índice fuera de rango: %1 (la colección tiene %2)").arg(posicion).arg(Count()));
+        throw ErrorEjecucion(
+            kIndiceNoValido,
+            QStringLiteral("Índice fuera de rango: %1 (la colección tiene %2)").arg(posicion).arg(Count()));
 }
 
 int COL_Usuarios_Proyecto::indiceDeClave(const QString& clave) const

@@ -6,8 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -122,9 +122,12 @@ QString Formatea_Fecha_SQL(const QVariant& fecha, int formato)
     const QString dia = f.fecha.toString(Qt::ISODate);
     const QString diaHora = dia + u' ' + (f.hora.isValid() ? f.hora : QTime(0, 0)).toString(Qt::ISODate);
     switch (formato) {
-    case 0: return u'\'' + diaHora + u'\'';
-    case 4: return diaHora;
-    default: return u'\'' + dia + u'\'';
+        case 0:
+            return u'\'' + diaHora + u'\'';
+        case 4:
+            return diaHora;
+        default:
+            return u'\'' + dia + u'\'';
     }
 }
 
@@ -190,12 +193,14 @@ FicheroIni cargar(const QString& ruta)
     if (!f.exists())
         return ini;
     if (!f.open(QIODevice::ReadOnly))
-        throw ErrorEjecucion(kAccesoFicheroUtilidades, QStringLiteral("No se puede leer el fichero de configuración %1: %2")
-                                                 .arg(ruta, f.errorString()));
+        throw ErrorEjecucion(
+            kAccesoFicheroUtilidades,
+            QStringLiteral("No se puede leer el fichero de configuración %1: %2").arg(ruta, f.errorString()));
     QByteArray datos = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw ErrorEjecucion(kAccesoFicheroUtilidades, QStringLiteral("No se puede leer el fichero de configuración %1: %2")
-                                                 .arg(ruta, f.errorString()));
+        throw ErrorEjecucion(
+            kAccesoFicheroUtilidades,
+            QStringLiteral("No se puede leer el fichero de configuración %1: %2").arg(ruta, f.errorString()));
     if (datos.startsWith("\xEF\xBB\xBF")) {
         ini.bom = true;
         datos.remove(0, 3);
@@ -203,9 +208,9 @@ FicheroIni cargar(const QString& ruta)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texto = utf8(datos);
     if (utf8.hasError() || !esTexto(texto))
-        throw ErrorEjecucion(kAccesoFicheroUtilidades,
-                             QStringLiteral("El fichero de configuración %1 no es un fichero de texto UTF-8.")
-                                 .arg(ruta));
+        throw ErrorEjecucion(
+            kAccesoFicheroUtilidades,
+            QStringLiteral("El fichero de configuración %1 no es un fichero de texto UTF-8.").arg(ruta));
     if (texto.isEmpty())
         return ini;
     if (texto.contains(QStringLiteral("\r\n")))
@@ -226,8 +231,9 @@ void guardar(const FicheroIni& ini, const QString& ruta)
         datos += (l + ini.finLinea).toUtf8();
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
-        throw ErrorEjecucion(kAccesoFicheroUtilidades, QStringLiteral("No se puede escribir el fichero de configuración %1: %2")
-                                                 .arg(ruta, f.errorString()));
+        throw ErrorEjecucion(
+            kAccesoFicheroUtilidades,
+            QStringLiteral("No se puede escribir el fichero de configuración %1: %2").arg(ruta, f.errorString()));
 }
 
 // The name of a "[SECCION]" line, or a null string for any other line.
@@ -315,8 +321,9 @@ void comprobarEscritura(const QString& seccion, const QString& clave, const QStr
     else if (tieneControl(valor))
         falta = QStringLiteral("valor de la clave %1").arg(clave);
     if (!falta.isEmpty())
-        throw ErrorEjecucion(kArgumentoNoValidoUtilidades,
-                             QStringLiteral("No se puede guardar en el fichero de configuración: %1 no válido").arg(falta));
+        throw ErrorEjecucion(
+            kArgumentoNoValidoUtilidades,
+            QStringLiteral("No se puede guardar en el fichero de configuración: %1 no válido").arg(falta));
 }
 
 void escribir(FicheroIni& ini, const QString& seccion, const QString& clave, const QString& valor)

@@ -11,10 +11,10 @@ namespace {
 qint64 cuentaAsientos(int idProyecto, int agno, int version)
 {
     long error = 0;
-    Recordset rs = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT COUNT(*) AS REGISTROS FROM PRO_CON_DATOS_ASIENTOS "
-                       "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?"),
-        error, cursor::adOpenKeyset, cursor::adLockReadOnly, {idProyecto, agno, version});
+    Recordset rs =
+        BD_Datos::Abre_Recordset(QStringLiteral("SELECT COUNT(*) AS REGISTROS FROM PRO_CON_DATOS_ASIENTOS "
+                                                "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?"),
+                                 error, cursor::adOpenKeyset, cursor::adLockReadOnly, {idProyecto, agno, version});
     if (error != 0 || rs.Eof())
         return 0;
     return rs.Fields(QStringLiteral("REGISTROS")).toLongLong();

@@ -10,14 +10,14 @@ inline const QString kTipoImportacionTodos = QStringLiteral("TODOS");
 
 struct VersionImportada {
     int ID_PROYECTO = 0;
-    int PROYECTO_PADRE = 0;        // the parent of the project the version belongs to; 0 when none
+    int PROYECTO_PADRE = 0;  // the parent of the project the version belongs to; 0 when none
     QString PLAN_CONTABLE;
     int AGNO = 0;
     int VERSION = 0;
-    qint64 REGISTROS = 0;          // journal rows of that project, year and version now in PRO_CON_DATOS_ASIENTOS
+    qint64 REGISTROS = 0;  // journal rows of that project, year and version now in PRO_CON_DATOS_ASIENTOS
     int RECHAZADOS = 0;
     QString DESCRIPCION;
-    QDate FECHA_CIERRE;            // the register's FECHA_DATOS
+    QDate FECHA_CIERRE;  // the register's FECHA_DATOS
 };
 
 // The imported ("E") versions of one project of the import type ("TODOS": every type), by year. `padre`

@@ -2,25 +2,24 @@
 
 #include "core/identificadores.h"
 
+#include "core/configuracion.h"
+#include "core/errores.h"
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/tareas.h"
-#include "core/configuracion.h"
 #include "core/mensajes.h"
-#include "core/errores.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
 #include "documents/referencias.h"
 #include "documents/ui/apertura_hoja.h"
-#include "printing/ui/imprime_hoja_calculo.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/workbook_editor.h"
 #include "platform/widgets/window_registry.h"
+#include "printing/ui/imprime_hoja_calculo.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -43,7 +43,10 @@ class DelegadoMarcas : public QStyledItemDelegate {
 public:
     DelegadoMarcas(QAbstractItemDelegate* propio, spreadsheet::SpreadsheetView* hoja,
                    const std::set<documento_excel::Celda>& marcas)
-        : QStyledItemDelegate(hoja), propio_(propio), hoja_(hoja), marcas_(marcas)
+        : QStyledItemDelegate(hoja),
+          propio_(propio),
+          hoja_(hoja),
+          marcas_(marcas)
     {
     }
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
@@ -73,7 +76,10 @@ public:
     {
         propio_->updateEditorGeometry(e, o, i);
     }
-    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override { return propio_->sizeHint(o, i); }
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        return propio_->sizeHint(o, i);
+    }
 
 private:
     QAbstractItemDelegate* propio_;
@@ -91,20 +97,22 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, con
 
 }  // namespace
 
-NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
+NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(kNombreVentanaExcel);
     setWindowTitle(QStringLiteral("Documento"));
     F1 = new spreadsheet::SpreadsheetView(this);
     F1->setObjectName(QStringLiteral("F1"));
-    CB_GRABAR = boton(this, "CB_GRABAR", QStringLiteral("Grabar"), QStringLiteral("Graba el documento en base de datos"));
+    CB_GRABAR =
+        boton(this, "CB_GRABAR", QStringLiteral("Grabar"), QStringLiteral("Graba el documento en base de datos"));
     CB_RECARGA = boton(this, "CB_RECARGA", QStringLiteral("Recargar"),
                        QStringLiteral("Recarga el documento desde la base de datos."));
     CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
     CB_TAREA = boton(this, "CB_TAREA", QStringLiteral("Tarea"), QStringLiteral("Añade el documento en el menú."));
     CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime la página actual"));
-    CB_IMPRIMIR_HOJA = boton(this, "CB_IMPRIMIR_HOJA", QStringLiteral("Imprimir libro"),
-                             QStringLiteral("Imprime el libro completo"));
+    CB_IMPRIMIR_HOJA =
+        boton(this, "CB_IMPRIMIR_HOJA", QStringLiteral("Imprimir libro"), QStringLiteral("Imprime el libro completo"));
     CB_EXPORTAR = boton(this, "CB_EXPORTAR", QStringLiteral("Exportar"),
                         QStringLiteral("Crea un documentos XLS de la hoja actual."));
     IMG_BLOQUEO = new QLabel(QStringLiteral("Bloqueado"), this);
@@ -112,10 +120,10 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
     IMG_BLOQUEO->hide();
 
     auto* barra = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(CB_GRABAR), static_cast<QWidget*>(CB_RECARGA),
-                       static_cast<QWidget*>(CB_TAREA), static_cast<QWidget*>(CB_IMPRIMIR),
-                       static_cast<QWidget*>(CB_IMPRIMIR_HOJA), static_cast<QWidget*>(CB_EXPORTAR),
-                       static_cast<QWidget*>(IMG_BLOQUEO)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(CB_GRABAR), static_cast<QWidget*>(CB_RECARGA), static_cast<QWidget*>(CB_TAREA),
+          static_cast<QWidget*>(CB_IMPRIMIR), static_cast<QWidget*>(CB_IMPRIMIR_HOJA),
+          static_cast<QWidget*>(CB_EXPORTAR), static_cast<QWidget*>(IMG_BLOQUEO)})
         barra->addWidget(w);
     barra->addStretch();
     barra->addWidget(CB_SALIR);
@@ -132,10 +140,13 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
         connect(a, &QAction::triggered, this, orden);
         return a;
     };
-    mnu_Insertar = accion("mnu_Insertar", QStringLiteral("Insertar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Insertar_Click);
+    mnu_Insertar =
+        accion("mnu_Insertar", QStringLiteral("Insertar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Insertar_Click);
     mnu_Asociar = accion("mnu_Asociar", QStringLiteral("Asociar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Asociar_Click);
-    mnu_Deshacer = accion("mnu_Deshacer", QStringLiteral("Deshacer insertar"), &NARO_FR_ABRIR_EXCEL::mnu_Deshacer_Click);
-    mnu_Eliminar = accion("mnu_Eliminar", QStringLiteral("Eliminar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Eliminar_Click);
+    mnu_Deshacer =
+        accion("mnu_Deshacer", QStringLiteral("Deshacer insertar"), &NARO_FR_ABRIR_EXCEL::mnu_Deshacer_Click);
+    mnu_Eliminar =
+        accion("mnu_Eliminar", QStringLiteral("Eliminar referencia"), &NARO_FR_ABRIR_EXCEL::mnu_Eliminar_Click);
     mnu_Cancelar = accion("mnu_Cancelar", QStringLiteral("Cancelar"), &NARO_FR_ABRIR_EXCEL::mnu_Cancelar_Click);
     mnu_Sep1 = mnu_Referencias->addSeparator();
     mnu_Sep1->setObjectName(QStringLiteral("mnu_Sep1"));
@@ -149,7 +160,8 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
 
     F1->table()->setItemDelegate(new DelegadoMarcas(F1->table()->itemDelegate(), F1, marcas_));
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
-    connect(CB_RECARGA, &QPushButton::clicked, this, [this] { Abrir_Documento_Excel(doc_.id.toInt(), doc_.ruta, true); });
+    connect(CB_RECARGA, &QPushButton::clicked, this,
+            [this] { Abrir_Documento_Excel(doc_.id.toInt(), doc_.ruta, true); });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { Imprime(F1->sheet()); });
     connect(CB_IMPRIMIR_HOJA, &QPushButton::clicked, this, [this] {
@@ -162,9 +174,8 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
     connect(CB_EXPORTAR, &QPushButton::clicked, this, [this] { CB_EXPORTAR_Click(); });
     connect(CB_TAREA, &QPushButton::clicked, this, [this] { CB_TAREA_Click(); });
     connect(F1, &spreadsheet::SpreadsheetView::cellDoubleClicked, this, [this](int f, int c) { dobleClic(f, c); });
-    connect(F1, &spreadsheet::SpreadsheetView::startEdit, this, [this](int, int, bool& cancel) {
-        cancel = bloqueada();
-    });
+    connect(F1, &spreadsheet::SpreadsheetView::startEdit, this,
+            [this](int, int, bool& cancel) { cancel = bloqueada(); });
     connect(F1, &spreadsheet::SpreadsheetView::endEdit, this, [this](int, int, QString&, bool& cancel) {
         cancel = bloqueada();
         if (!cancel)
@@ -180,9 +191,15 @@ NARO_FR_ABRIR_EXCEL::NARO_FR_ABRIR_EXCEL(QWidget* parent) : Ventana(parent)
     });
 }
 
-NARO_FR_ABRIR_EXCEL::~NARO_FR_ABRIR_EXCEL() { doc_.libera(this); }
+NARO_FR_ABRIR_EXCEL::~NARO_FR_ABRIR_EXCEL()
+{
+    doc_.libera(this);
+}
 
-bool NARO_FR_ABRIR_EXCEL::bloqueada() const { return !IMG_BLOQUEO->isHidden(); }
+bool NARO_FR_ABRIR_EXCEL::bloqueada() const
+{
+    return !IMG_BLOQUEO->isHidden();
+}
 
 void NARO_FR_ABRIR_EXCEL::Abrir_Documento_Excel(int ID, const QString& Path_Fichero, bool Recarga)
 {
@@ -227,7 +244,10 @@ referencias::Extremo NARO_FR_ABRIR_EXCEL::celdaActual() const
     return {referencias::kExcel, QStringLiteral("VALOR"), F1->sheet(), F1->row(), F1->col(), doc_.id, F1->text(), {}};
 }
 
-bool NARO_FR_ABRIR_EXCEL::marcada() const { return marcas_.count({F1->sheet(), F1->row(), F1->col()}) > 0; }
+bool NARO_FR_ABRIR_EXCEL::marcada() const
+{
+    return marcas_.count({F1->sheet(), F1->row(), F1->col()}) > 0;
+}
 
 void NARO_FR_ABRIR_EXCEL::Ajusta_Menu_Referencias()
 {
@@ -256,8 +276,8 @@ void NARO_FR_ABRIR_EXCEL::mnu_Asociar_Click()
 void NARO_FR_ABRIR_EXCEL::mnu_Eliminar_Click()
 {
     referencias::ExtremoLejano lejano;
-    if (referencias::Eliminar_Referencia(G_Conexion, G_Proyecto.ID, referencias::kExcel, doc_.id, F1->sheet(), F1->row(),
-                                         F1->col(), lejano))
+    if (referencias::Eliminar_Referencia(G_Conexion, G_Proyecto.ID, referencias::kExcel, doc_.id, F1->sheet(),
+                                         F1->row(), F1->col(), lejano))
         Carga_Referencias();
 }
 
@@ -372,8 +392,8 @@ void NARO_FR_ABRIR_EXCEL::CB_TAREA_Click()
     if (!tarea)
         return;
     const QPointer<QWidget> vivo(w);
-    tarea->Abrir_Tarea(ContextoTarea{Nuevo_Id_Tarea(QStringLiteral("TAR_EXC_")), QStringLiteral("TAR"),
-                                     QStringLiteral("EXC"), true, {}});
+    tarea->Abrir_Tarea(ContextoTarea{
+        Nuevo_Id_Tarea(QStringLiteral("TAR_EXC_")), QStringLiteral("TAR"), QStringLiteral("EXC"), true, {}});
     if (!vivo)
         return;
     w->show();

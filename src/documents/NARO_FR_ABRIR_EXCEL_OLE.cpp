@@ -59,7 +59,8 @@ QPushButton* botonOle(QWidget* padre, const char* nombre, const QString& texto, 
 
 }  // namespace
 
-NARO_FR_ABRIR_EXCEL_OLE::NARO_FR_ABRIR_EXCEL_OLE(QWidget* parent) : Ventana(parent)
+NARO_FR_ABRIR_EXCEL_OLE::NARO_FR_ABRIR_EXCEL_OLE(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(kNombreVentanaOle);
     setWindowTitle(QStringLiteral("Documento"));
@@ -78,8 +79,9 @@ NARO_FR_ABRIR_EXCEL_OLE::NARO_FR_ABRIR_EXCEL_OLE(QWidget* parent) : Ventana(pare
                         QStringLiteral("Abre el documento en la aplicación Excel."));
     CB_IMPRIMIR = botonOle(this, "CB_IMPRIMIR", QStringLiteral("Imprimir página"),
                            QStringLiteral("Imprime la página actual"), QStringLiteral("Imprime la página actual"));
-    CB_IMPRIMIR_HOJA = botonOle(this, "CB_IMPRIMIR_HOJA", QStringLiteral("Imprimir libro"),
-                                QStringLiteral("Imprime el libro completo"), QStringLiteral("Imprime el libro completo"));
+    CB_IMPRIMIR_HOJA =
+        botonOle(this, "CB_IMPRIMIR_HOJA", QStringLiteral("Imprimir libro"),
+                 QStringLiteral("Imprime el libro completo"), QStringLiteral("Imprime el libro completo"));
     CB_SALIR = botonOle(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"),
                         QStringLiteral("Salir de la pantalla actual"));
 
@@ -103,15 +105,22 @@ NARO_FR_ABRIR_EXCEL_OLE::NARO_FR_ABRIR_EXCEL_OLE(QWidget* parent) : Ventana(pare
         cierreDecidido_ = true;
         close();
     });
-    connect(CB_ABRIR, &QPushButton::clicked, this, [this] { Abrir_Documento_Excel_OLE(doc_.id.toInt(), doc_.ruta, true); });
+    connect(CB_ABRIR, &QPushButton::clicked, this,
+            [this] { Abrir_Documento_Excel_OLE(doc_.id.toInt(), doc_.ruta, true); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { Imprime(false); });
     connect(CB_IMPRIMIR_HOJA, &QPushButton::clicked, this, [this] { Imprime(true); });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Cerrar_Ventana_Pregunta(); });
 }
 
-NARO_FR_ABRIR_EXCEL_OLE::~NARO_FR_ABRIR_EXCEL_OLE() { doc_.libera(this); }
+NARO_FR_ABRIR_EXCEL_OLE::~NARO_FR_ABRIR_EXCEL_OLE()
+{
+    doc_.libera(this);
+}
 
-bool NARO_FR_ABRIR_EXCEL_OLE::bloqueada() const { return !CB_GRABAR->isEnabled(); }
+bool NARO_FR_ABRIR_EXCEL_OLE::bloqueada() const
+{
+    return !CB_GRABAR->isEnabled();
+}
 
 void NARO_FR_ABRIR_EXCEL_OLE::Abrir_Documento_Excel(int ID, const QString& Path_Fichero, bool Recarga)
 {
@@ -140,12 +149,14 @@ void NARO_FR_ABRIR_EXCEL_OLE::Abrir_Documento_Excel_OLE(int ID, const QString& P
         if (bloqueada())
             QFile::setPermissions(doc_.ruta, QFileDevice::ReadOwner | QFileDevice::ReadUser);
         firmaBase_ = firmaCopiaOle(doc_.ruta);
-        const QString aviso =
-            bloqueada() ? QStringLiteral("El documento %1 está bloqueado: se abre sólo para consulta en el programa "
-                                         "de hojas de cálculo del equipo y no se puede grabar.\n\n%2")
-                        : QStringLiteral("El documento %1 se edita en el programa de hojas de cálculo del equipo.\n\n"
-                                         "Grabe allí sus cambios y pulse \"Grabar y salir\" para guardarlos en la "
-                                         "base de datos.\n\n%2");
+        const QString aviso = bloqueada()
+                                  ? QStringLiteral(
+                                        "El documento %1 está bloqueado: se abre sólo para consulta en el programa "
+                                        "de hojas de cálculo del equipo y no se puede grabar.\n\n%2")
+                                  : QStringLiteral(
+                                        "El documento %1 se edita en el programa de hojas de cálculo del equipo.\n\n"
+                                        "Grabe allí sus cambios y pulse \"Grabar y salir\" para guardarlos en la "
+                                        "base de datos.\n\n%2");
         OLE1->setText(aviso.arg(doc_.nombre, QDir::toNativeSeparators(doc_.ruta)));
         vigila();
         show();

@@ -1,7 +1,7 @@
 #include "documents/NARO_FR_ABRIR_EXCEL_referentes.h"
 
-#include "core/configuracion.h"
 #include "core/conexion.h"
+#include "core/configuracion.h"
 #include "core/interfaces/apertura_documentos.h"
 #include "core/interfaces/apertura_papel_rtf.h"
 #include "core/interfaces/entrega.h"

@@ -8,9 +8,9 @@
 #include "core/nodos_proyecto.h"
 #include "core/proyecto.h"
 #include "core/ui/ventanas_modales.h"
+#include "documents/documentos_proyecto.h"
 #include "documents/ui/arbol_principal.h"
 #include "documents/ui/controles.h"
-#include "documents/documentos_proyecto.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -40,9 +40,9 @@ struct ColumnaAgregarDoc {
     int ancho;
 };
 // Headers and widths (twips) of the list, in the order of dp::kColumnasPlantillas; width 0 is hidden.
-const ColumnaAgregarDoc kColumnasAgregarDoc[] = {{"Categoria", 1600}, {"Origen", 1600}, {"Tipo", 1600},       {"Referencia", 1100},
-                             {"Detalle", 4000},   {"ID", 0},        {"Carpeta", 0},       {"Nombre", 1500},
-                             {"ID_Categoria", 0}, {"ID_idioma", 0}, {"ID_Origen", 0}};
+const ColumnaAgregarDoc kColumnasAgregarDoc[] = {
+    {"Categoria", 1600}, {"Origen", 1600}, {"Tipo", 1600},      {"Referencia", 1100}, {"Detalle", 4000}, {"ID", 0},
+    {"Carpeta", 0},      {"Nombre", 1500}, {"ID_Categoria", 0}, {"ID_idioma", 0},     {"ID_Origen", 0}};
 
 // Two cells as the generic ascending sort compares them: as numbers when both read as numbers.
 int compara(const QString& a, const QString& b)
@@ -58,7 +58,8 @@ int compara(const QString& a, const QString& b)
 
 }  // namespace
 
-NARO_FR_AGREGAR_DOC::NARO_FR_AGREGAR_DOC(QWidget* parent) : QWidget(parent)
+NARO_FR_AGREGAR_DOC::NARO_FR_AGREGAR_DOC(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_AGREGAR_DOC"));
     abrirExterno = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
@@ -228,8 +229,8 @@ void NARO_FR_AGREGAR_DOC::BN_GRABAR_Click()
     if (nodo && nodos_proyecto::claseNodo(Tree::key(nodo)) != QLatin1Char('C'))
         nodo = nullptr;
     const int carpeta = nodo ? nodos_proyecto::idNumerico(Tree::key(nodo)).value_or(0) : 0;
-    const dp::Plantilla plantilla{celda(fila, "TIPO"),   celda(fila, "ID"),           celda(fila, "REFERENCIA"),
-                                  celda(fila, "NOMBRE"), celda(fila, "DETALLE"),      celda(fila, "ID_CATEGORIA"),
+    const dp::Plantilla plantilla{celda(fila, "TIPO"),      celda(fila, "ID"),       celda(fila, "REFERENCIA"),
+                                  celda(fila, "NOMBRE"),    celda(fila, "DETALLE"),  celda(fila, "ID_CATEGORIA"),
                                   celda(fila, "ID_IDIOMA"), celda(fila, "ID_ORIGEN")};
     const QString categoria = CBB_CATEGORIAS->columnValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -264,8 +265,9 @@ void NARO_FR_AGREGAR_DOC::Muestra_Fichero()
         return;
     const QString tipo = celda(fila, "TIPO");
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto previa = trap(
-        [&] { return dp::escribePrevia(G_Conexion, tipo, celda(fila, "ID"), celda(fila, "NOMBRE"), G_Path_Exportacion); });
+    const auto previa = trap([&] {
+        return dp::escribePrevia(G_Conexion, tipo, celda(fila, "ID"), celda(fila, "NOMBRE"), G_Path_Exportacion);
+    });
     QApplication::restoreOverrideCursor();
     if (!previa)
         return;

@@ -6,8 +6,8 @@
 #include "core/reloj.h"
 #include "core/ui/ventanas_modales.h"
 #include "documents/NARO_FR_MANTE_SIS_REF.h"
-#include "documents/ui/controles.h"
 #include "documents/sistemas_referencia.h"
+#include "documents/ui/controles.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 
@@ -40,7 +40,8 @@ QString fecha(const QDate& d)
 
 }  // namespace
 
-NARO_FR_ALTA_SIS_REF::NARO_FR_ALTA_SIS_REF(QWidget* parent) : QWidget(parent)
+NARO_FR_ALTA_SIS_REF::NARO_FR_ALTA_SIS_REF(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName("NARO_FR_ALTA_SIS_REF");
     setWindowTitle(QStringLiteral("Alta del sistema de referencias"));
@@ -179,8 +180,9 @@ void NARO_FR_ALTA_SIS_REF::BN_CANCELAR_Click()
     if (!id)
         return;
     const int fila = GRID_SISTEMAS->row();
-    const QString enUso = QStringLiteral("El sistema de referencias seleccionado es utilizado en varios proyectos,"
-                                         "\r\nno es posible eliminarlo.");
+    const QString enUso = QStringLiteral(
+        "El sistema de referencias seleccionado es utilizado en varios proyectos,"
+        "\r\nno es posible eliminarlo.");
     const auto usado = trap([&] { return sr::enUso(G_Conexion, *id); });
     if (!usado)
         return;

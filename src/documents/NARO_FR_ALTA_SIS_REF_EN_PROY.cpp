@@ -5,9 +5,9 @@
 #include "core/mensajes.h"
 #include "core/nodos_proyecto.h"
 #include "core/proyecto.h"
+#include "documents/documentos_proyecto.h"
 #include "documents/ui/arbol_principal.h"
 #include "documents/ui/controles.h"
-#include "documents/documentos_proyecto.h"
 #include "platform/widgets/tree.h"
 
 #include <QFormLayout>
@@ -20,7 +20,8 @@
 namespace dp = documentos_proyecto;
 using controles::crear;
 
-NARO_FR_ALTA_SIS_REF_EN_PROY::NARO_FR_ALTA_SIS_REF_EN_PROY(QWidget* parent) : QWidget(parent)
+NARO_FR_ALTA_SIS_REF_EN_PROY::NARO_FR_ALTA_SIS_REF_EN_PROY(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_ALTA_SIS_REF_EN_PROY"));
     setWindowTitle(QStringLiteral("Añadir carpeta"));
@@ -38,8 +39,10 @@ NARO_FR_ALTA_SIS_REF_EN_PROY::NARO_FR_ALTA_SIS_REF_EN_PROY(QWidget* parent) : QW
     campos->addRow(QStringLiteral("Referencia:"), TX_REFERENCIA);
     campos->addRow(QStringLiteral("Nombre:"), TX_NOMBRE);
     campos->addRow(QStringLiteral("Orden:"), TX_ORDEN_CARPETA);
-    auto* nota = new QLabel(QStringLiteral("** La carpeta se creara en la ubicación señalada en el arbol, si no se señala "
-                                           "ubicación se creara en raíz."), this);
+    auto* nota =
+        new QLabel(QStringLiteral("** La carpeta se creara en la ubicación señalada en el arbol, si no se señala "
+                                  "ubicación se creara en raíz."),
+                   this);
     nota->setWordWrap(true);
     auto* botones = new QHBoxLayout;
     botones->addWidget(CB_GRABAR);

@@ -2,9 +2,9 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
-#include "documents/ui/controles.h"
 #include "documents/globales_carpeta.h"
 #include "documents/sistemas_referencia.h"
+#include "documents/ui/controles.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/tree.h"
 
@@ -19,7 +19,8 @@
 
 using controles::crear;
 
-NARO_FR_CONSULTA_CARPETAS::NARO_FR_CONSULTA_CARPETAS(QWidget* parent) : QDialog(parent)
+NARO_FR_CONSULTA_CARPETAS::NARO_FR_CONSULTA_CARPETAS(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName("NARO_FR_CONSULTA_CARPETAS");
     setWindowTitle(QStringLiteral("Sistema de referencias"));

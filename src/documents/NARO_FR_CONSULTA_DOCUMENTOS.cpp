@@ -30,7 +30,8 @@ QIcon icono(const QByteArray& datos, const QIcon& porDefecto)
 
 }  // namespace
 
-NARO_FR_CONSULTA_DOCUMENTOS::NARO_FR_CONSULTA_DOCUMENTOS(QWidget* parent) : QWidget(parent)
+NARO_FR_CONSULTA_DOCUMENTOS::NARO_FR_CONSULTA_DOCUMENTOS(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_CONSULTA_DOCUMENTOS"));
     setWindowTitle(QStringLiteral("Sistema de referencia"));

@@ -23,7 +23,8 @@ namespace fd = firmas_documento;
 namespace np = nodos_proyecto;
 using controles::crear;
 
-NARO_FR_FIRMAR::NARO_FR_FIRMAR(QWidget* parent) : QWidget(parent)
+NARO_FR_FIRMAR::NARO_FR_FIRMAR(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_FIRMAR"));
     setWindowTitle(QStringLiteral("Revisar/firmar"));
@@ -130,8 +131,8 @@ void NARO_FR_FIRMAR::firmar(fd::Firma f)
         return;
     const fd::Firmante quien{G_Usuario.ID.toInt(), G_Usuario.Iniciales, G_Usuario.CODIGO, G_Usuario.NIVEL};
     setEnabled(false);
-    const auto r = trap(
-        [&] { return fd::firma(G_Conexion, G_Proyecto.ID.toInt(), ID_Cod_Fichero, f, quien, fecha, leidas_); });
+    const auto r =
+        trap([&] { return fd::firma(G_Conexion, G_Proyecto.ID.toInt(), ID_Cod_Fichero, f, quien, fecha, leidas_); });
     setEnabled(true);
     if (!r)
         return;

@@ -19,7 +19,7 @@ class NARO_FR_FIRMAR : public QWidget, public AperturaFirma {
 public:
     explicit NARO_FR_FIRMAR(QWidget* parent = nullptr);
 
-    QString VPF_SEMAFORO;  // always empty
+    QString VPF_SEMAFORO;    // always empty
     int ID_Cod_Fichero = 0;  // the document (PRO_DOCUMENTOS_FICHEROS.ID)
 
     void Prepara_Firma(int idFichero, const QString& nombre) override;

@@ -8,8 +8,8 @@
 #include "core/reloj.h"
 #include "core/servidor.h"
 #include "core/ui/servidor.h"
-#include "core/usuario.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
 #include "documents/ui/controles.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -53,7 +53,8 @@ void llenarCombo(MultiColumnCombo* combo, Recordset rs, const QString& nombre)
 
 }  // namespace
 
-NARO_FR_GESTION_DOCUMENTOS::NARO_FR_GESTION_DOCUMENTOS(QWidget* parent) : Ventana(parent)
+NARO_FR_GESTION_DOCUMENTOS::NARO_FR_GESTION_DOCUMENTOS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_GESTION_DOCUMENTOS");
     setWindowTitle(QStringLiteral("Gestión documentos"));
@@ -84,9 +85,9 @@ QWidget* NARO_FR_GESTION_DOCUMENTOS::crearPanelLista()
     LST_LISTADO->setMinimumSize(700, 400);
     const std::pair<QPushButton**, std::pair<const char*, const char*>> botones[] = {
         {&CB_NUEVO, {"CB_NUEVO", "Alta"}},           {&CB_ELIMINAR, {"CB_ELIMINAR", "Baja"}},
-        {&CB_FILTRAR, {"CB_FILTRAR", "FILTRO"}},      {&CB_DETALLES, {"CB_DETALLES", "Ver detalle"}},
-        {&CB_IMPRIMIR, {"CB_IMPRIMIR", "Imprimir"}},  {&CB_EMAIL, {"CB_EMAIL", "Email"}},
-        {&CB_Ayuda, {"CB_Ayuda", "Ayuda"}},           {&CB_SALIR, {"CB_SALIR", "Salir"}}};
+        {&CB_FILTRAR, {"CB_FILTRAR", "FILTRO"}},     {&CB_DETALLES, {"CB_DETALLES", "Ver detalle"}},
+        {&CB_IMPRIMIR, {"CB_IMPRIMIR", "Imprimir"}}, {&CB_EMAIL, {"CB_EMAIL", "Email"}},
+        {&CB_Ayuda, {"CB_Ayuda", "Ayuda"}},          {&CB_SALIR, {"CB_SALIR", "Salir"}}};
     auto* filaBotones = new QHBoxLayout;
     for (const auto& [miembro, datos] : botones) {
         *miembro = crear<QPushButton>(datos.first, FR_GESTION);
@@ -128,8 +129,9 @@ void NARO_FR_GESTION_DOCUMENTOS::Form_Load()
     mostrarFichero(false);
     recargarLista();
     trap([&] {
-        Recordset tipos = G_Conexion.consulta(QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS "
-                                                             "WHERE ID > 5 AND ID < 999 ORDER BY ID"));
+        Recordset tipos =
+            G_Conexion.consulta(QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS "
+                                               "WHERE ID > 5 AND ID < 999 ORDER BY ID"));
         llenarCombo(CBB_TIPO_DOC, tipos, QStringLiteral("TIPO"));
         CBB_TIPO_DOC->setCurrentIndex(-1);
         const std::tuple<MultiColumnCombo*, const char*, const char*> listas[] = {
@@ -137,7 +139,8 @@ void NARO_FR_GESTION_DOCUMENTOS::Form_Load()
             {CBB_IDIOMA, "APP_DOCUMENTOS_IDIOMAS", "IDIOMA"},
             {CBB_ORIGEN, "APP_DOCUMENTOS_ORIGEN", "ORIGEN"}};
         for (const auto& [combo, tabla, nombre] : listas) {
-            llenarCombo(combo, G_Conexion.consulta(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(tabla))),
+            llenarCombo(combo,
+                        G_Conexion.consulta(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(tabla))),
                         QLatin1String(nombre));
             combo->setCurrentIndex(combo->rows() > 0 ? 0 : -1);
         }
@@ -158,8 +161,9 @@ void NARO_FR_GESTION_DOCUMENTOS::recargarLista()
     Carga_Descripcion_Cabeceras(QStringLiteral("USU_DOCUMENTOS"), kCamposLista);
     Proceso p("Carga_Grid");
     auto rs = trap([] {
-        return G_Conexion.consulta(QStringLiteral("SELECT ID, REFERENCIA, DETALLE, NOMBRE, SISTEMA FROM USU_DOCUMENTOS "
-                                                  "ORDER BY REFERENCIA"));
+        return G_Conexion.consulta(
+            QStringLiteral("SELECT ID, REFERENCIA, DETALLE, NOMBRE, SISTEMA FROM USU_DOCUMENTOS "
+                           "ORDER BY REFERENCIA"));
     });
     if (rs)
         Carga_Grid(LST_LISTADO, *rs);
@@ -210,8 +214,8 @@ void NARO_FR_GESTION_DOCUMENTOS::Carga_Grid(Grid* grid, Recordset& REG)
         }
         grid->addRow(fila);
         // A result without SISTEMA (a filter that left it out) shows white rows.
-        const bool incorporada = columnaSistema >= 0 && !REG.Fields(columnaSistema).isNull()
-            && REG.Fields(columnaSistema).toInt() == 1;
+        const bool incorporada =
+            columnaSistema >= 0 && !REG.Fields(columnaSistema).isNull() && REG.Fields(columnaSistema).toInt() == 1;
         CellStyle estilo;
         estilo.back = incorporada ? kGrisSistema : kBlanco;
         if (campos > 0)

@@ -6,11 +6,11 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
-#include "core/usuario.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
 #include "documents/NARO_FR_CONSULTA_CARPETAS.h"
-#include "documents/ui/controles.h"
 #include "documents/globales_carpeta.h"
+#include "documents/ui/controles.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 
@@ -159,7 +159,8 @@ void NARO_FR_GESTION_DOCUMENTOS::llenarSistemas()
     const auto sistemas = trap([] { return pd::sistemasVigentes(G_Conexion); });
     sistemas_ = sistemas ? *sistemas : std::vector<pd::SistemaVigente>{};
     for (const auto& s : sistemas_)
-        LST_SISTEMAS->addRow({s.descripcion, QString(), QString(), QString(), QString(), QString::number(s.id), QString()});
+        LST_SISTEMAS->addRow(
+            {s.descripcion, QString(), QString(), QString(), QString(), QString::number(s.id), QString()});
 }
 
 void NARO_FR_GESTION_DOCUMENTOS::habilitarIdentificacion(bool habilitar)

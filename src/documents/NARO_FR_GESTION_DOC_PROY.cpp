@@ -2,9 +2,9 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
-#include "core/sesion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/sesion.h"
 #include "core/usuario.h"
 #include "documents/listado_documentos.h"
 #include "documents/ui/controles.h"
@@ -30,14 +30,22 @@ struct ColumnaListado {
     const char* cabecera;
     int ancho;
 };
-const ColumnaListado kColumnasListado[] = {{"", 0},          {"Referencia", 1200},    {"Nombre", 4000},
-                                           {"Tipo", 1800},    {"Carpeta", 2100},       {"Estado", 1000},
-                                           {"Original", 1000}, {"Preparado por", 1200}, {"Fecha Preparado", 1500},
-                                           {"Revisado por", 1200}, {"Fecha revisado", 1500}};
+const ColumnaListado kColumnasListado[] = {{"", 0},
+                                           {"Referencia", 1200},
+                                           {"Nombre", 4000},
+                                           {"Tipo", 1800},
+                                           {"Carpeta", 2100},
+                                           {"Estado", 1000},
+                                           {"Original", 1000},
+                                           {"Preparado por", 1200},
+                                           {"Fecha Preparado", 1500},
+                                           {"Revisado por", 1200},
+                                           {"Fecha revisado", 1500}};
 
 }  // namespace
 
-NARO_FR_GESTION_DOC_PROY::NARO_FR_GESTION_DOC_PROY(QWidget* parent) : Ventana(parent)
+NARO_FR_GESTION_DOC_PROY::NARO_FR_GESTION_DOC_PROY(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_GESTION_DOC_PROY"));
     setWindowTitle(QStringLiteral("Listado de documentos del proyecto"));

@@ -5,9 +5,9 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "documents/documentos_proyecto.h"
 #include "documents/ui/arbol_principal.h"
 #include "documents/ui/controles.h"
-#include "documents/documentos_proyecto.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +23,8 @@
 namespace dp = documentos_proyecto;
 using controles::crear;
 
-NARO_FR_GUARDAR_FICHERO::NARO_FR_GUARDAR_FICHERO(QWidget* parent) : QWidget(parent)
+NARO_FR_GUARDAR_FICHERO::NARO_FR_GUARDAR_FICHERO(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_GUARDAR_FICHERO"));
     setWindowTitle(QStringLiteral("Descarga de ficheros"));
@@ -83,7 +84,8 @@ void NARO_FR_GUARDAR_FICHERO::Form_Load()
 // The folder chooser starts in the folder shown; the file chosen gives the folder and the name.
 void NARO_FR_GUARDAR_FICHERO::Drive1_Change()
 {
-    const auto ruta = PideFichero(QStringLiteral("Ruta de descarga"), QString(), true, Dir1->text(), TX_FICHERO->text());
+    const auto ruta =
+        PideFichero(QStringLiteral("Ruta de descarga"), QString(), true, Dir1->text(), TX_FICHERO->text());
     if (!ruta)
         return;
     const QFileInfo f(*ruta);
@@ -124,10 +126,10 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
     }
     const QString ruta = QDir(carpeta).filePath(nombre);
     if (QFileInfo::exists(ruta)) {
-        const Boton b = MsgBox(QStringLiteral("El fichero  ") + nombre + QStringLiteral(" ya existe en ") + carpeta +
-                                   QStringLiteral("\r\n                ¿Desea sobreescribir el documento? "),
-                               Boton::Si | Boton::No | Boton::Cancelar, Icono::Critico,
-                               QStringLiteral("Sobreescribir fichero"));
+        const Boton b =
+            MsgBox(QStringLiteral("El fichero  ") + nombre + QStringLiteral(" ya existe en ") + carpeta +
+                       QStringLiteral("\r\n                ¿Desea sobreescribir el documento? "),
+                   Boton::Si | Boton::No | Boton::Cancelar, Icono::Critico, QStringLiteral("Sobreescribir fichero"));
         if (b != Boton::Si)
             return;
     }

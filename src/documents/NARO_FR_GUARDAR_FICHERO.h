@@ -16,8 +16,8 @@ public:
 
     QString VPF_SEMAFORO;  // always empty
 
-    QLineEdit* Dir1;        // the folder written to
-    QPushButton* Drive1;    // picks the folder (and may change the name)
+    QLineEdit* Dir1;      // the folder written to
+    QPushButton* Drive1;  // picks the folder (and may change the name)
     QLineEdit* TX_FICHERO;
     QLabel* LB_ID;
     QPushButton* CB_GRABAR;

@@ -51,7 +51,8 @@ void llenaImpDoc(MultiColumnCombo* c, const QList<std::pair<QString, QString>>& 
 
 }  // namespace
 
-NARO_FR_IMP_DOC::NARO_FR_IMP_DOC(QWidget* parent) : QWidget(parent)
+NARO_FR_IMP_DOC::NARO_FR_IMP_DOC(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_IMP_DOC"));
     setWindowTitle(QStringLiteral("Insertar documento"));
@@ -170,8 +171,8 @@ void NARO_FR_IMP_DOC::Prepara_Importacion(const ContextoImportacion& c)
         CBB_TIPO_DOC->selectByKey(c.tipoDocumento);
         CBB_TIPO_DOC->setEnabled(!c.tipoFijo);
     }
-    for (QWidget* w : {static_cast<QWidget*>(LB_FICHERO), static_cast<QWidget*>(TX_FICHERO),
-                       static_cast<QWidget*>(BN_FICHERO)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(LB_FICHERO), static_cast<QWidget*>(TX_FICHERO), static_cast<QWidget*>(BN_FICHERO)})
         w->setVisible(!fisico);
     if (!c.fichero.isEmpty()) {
         TX_FICHERO->setText(c.fichero);
@@ -214,8 +215,8 @@ void NARO_FR_IMP_DOC::BN_FICHERO_Click()
     enDialogo_ = true;
     const auto filtro = trap([&] { return imp::filtroTipo(G_Conexion, CBB_TIPO_DOC->value()); });
     setEnabled(false);
-    const std::optional<QString> ruta =
-        PideFichero(QStringLiteral("Fichero a incluir"), filtro.value_or(QStringLiteral("Todos los ficheros (*)")), false);
+    const std::optional<QString> ruta = PideFichero(QStringLiteral("Fichero a incluir"),
+                                                    filtro.value_or(QStringLiteral("Todos los ficheros (*)")), false);
     setEnabled(true);
     enDialogo_ = false;
     if (!ruta)

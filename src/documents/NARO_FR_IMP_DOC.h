@@ -22,7 +22,7 @@ public:
 
     QString VPF_SEMAFORO;  // always empty
     int ID_fichero = 0;
-    QString ID_Carpeta;    // "C" + folder (a new document), "F" + document (a reload)
+    QString ID_Carpeta;  // "C" + folder (a new document), "F" + document (a reload)
     QString MI_Nombre_Fichero;
 
     void Prepara_Importacion(const ContextoImportacion& contexto) override;

@@ -33,8 +33,10 @@ struct ColumnaImpDocPro {
     const char* cabecera;
     int ancho;  // twips; 0 hidden
 };
-const ColumnaImpDocPro kColumnasImpDocPro[] = {{"", 0},          {"Referencia", 1400}, {"Nombre", 4500}, {"Tipo", 1400},
-                                               {"Carpeta", 1900}, {"", 0},             {"", 0},          {"", 0},
+const ColumnaImpDocPro kColumnasImpDocPro[] = {{"", 0},           {"Referencia", 1400},
+                                               {"Nombre", 4500},  {"Tipo", 1400},
+                                               {"Carpeta", 1900}, {"", 0},
+                                               {"", 0},           {"", 0},
                                                {"", 0},           {"", 0}};
 
 MultiColumnCombo* listaImpDocPro(const char* nombre, QWidget* padre, const QStringList& columnas)
@@ -49,7 +51,8 @@ MultiColumnCombo* listaImpDocPro(const char* nombre, QWidget* padre, const QStri
 
 }  // namespace
 
-NARO_FR_IMP_DOC_PRO::NARO_FR_IMP_DOC_PRO(QWidget* parent) : QWidget(parent)
+NARO_FR_IMP_DOC_PRO::NARO_FR_IMP_DOC_PRO(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_IMP_DOC_PRO"));
     setWindowTitle(QStringLiteral("Insertar un documento de otro proyecto"));
@@ -178,13 +181,14 @@ void NARO_FR_IMP_DOC_PRO::Carga_Grid()
     if (cargando_)
         return;
     const bool dinamicos = CBB_TIPO_DOC->value() == QString::number(cd::kTipoDinamicos);
-    for (QWidget* w : {static_cast<QWidget*>(CBB_CATEGORIAS), static_cast<QWidget*>(CBB_IDIOMA),
-                       static_cast<QWidget*>(CBB_ORIGEN), static_cast<QWidget*>(TX_CARPETA),
-                       static_cast<QWidget*>(TX_NOMBRE), static_cast<QWidget*>(TX_REFERENCIA),
-                       static_cast<QWidget*>(TX_FICHERO), static_cast<QWidget*>(GRD)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(CBB_CATEGORIAS), static_cast<QWidget*>(CBB_IDIOMA), static_cast<QWidget*>(CBB_ORIGEN),
+          static_cast<QWidget*>(TX_CARPETA), static_cast<QWidget*>(TX_NOMBRE), static_cast<QWidget*>(TX_REFERENCIA),
+          static_cast<QWidget*>(TX_FICHERO), static_cast<QWidget*>(GRD)})
         w->setEnabled(!dinamicos);
-    const cd::Filtro f{G_Usuario.ID.toInt(), CBB_PROYECTOS->value().toInt(), CBB_TIPO_DOC->value().toInt(),
-                       CBB_CATEGORIAS->value().toInt(), CBB_IDIOMA->value().toInt(), CBB_ORIGEN->value().toInt()};
+    const cd::Filtro f{G_Usuario.ID.toInt(),          CBB_PROYECTOS->value().toInt(),
+                       CBB_TIPO_DOC->value().toInt(), CBB_CATEGORIAS->value().toInt(),
+                       CBB_IDIOMA->value().toInt(),   CBB_ORIGEN->value().toInt()};
     const auto filas = trap([&] { return cd::documentosOrigen(G_Conexion, f); });
     GRD->clearRows();
     GRD->setCols(10);
@@ -307,9 +311,8 @@ bool NARO_FR_IMP_DOC_PRO::copiaDinamicos()
             return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto r = trap([&] {
-        return cd::copiaDinamicos(G_Conexion, destino, CBB_PROYECTOS->value().toInt(), G_Usuario.ID.toInt());
-    });
+    const auto r = trap(
+        [&] { return cd::copiaDinamicos(G_Conexion, destino, CBB_PROYECTOS->value().toInt(), G_Usuario.ID.toInt()); });
     QApplication::restoreOverrideCursor();
     if (r && !r->rechazo.isEmpty()) {
         MsgBox(r->rechazo, Boton::Aceptar, Icono::Informacion);

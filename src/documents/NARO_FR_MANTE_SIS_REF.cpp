@@ -42,7 +42,8 @@ QLabel* muestraDeColor(const QColor& c, QWidget* padre)
 
 }  // namespace
 
-NARO_FR_MANTE_SIS_REF::NARO_FR_MANTE_SIS_REF(QWidget* parent) : Ventana(parent)
+NARO_FR_MANTE_SIS_REF::NARO_FR_MANTE_SIS_REF(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_MANTE_SIS_REF");
     setWindowTitle(QStringLiteral("Sistema de referencias"));
@@ -96,9 +97,8 @@ NARO_FR_MANTE_SIS_REF::NARO_FR_MANTE_SIS_REF(QWidget* parent) : Ventana(parent)
 
     GRID_SISTEMAS->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GRID_SISTEMAS, &QWidget::customContextMenuRequested, this, &NARO_FR_MANTE_SIS_REF::menuContextual);
-    connect(GRID_SISTEMAS, &Grid::beforeEdit, this, [this](int f, int c, bool& cancelar) {
-        cancelar = f < GRID_SISTEMAS->fixedRows() || c > kReferencia;
-    });
+    connect(GRID_SISTEMAS, &Grid::beforeEdit, this,
+            [this](int f, int c, bool& cancelar) { cancelar = f < GRID_SISTEMAS->fixedRows() || c > kReferencia; });
     connect(GRID_SISTEMAS, &Grid::startEdit, this, &NARO_FR_MANTE_SIS_REF::alEmpezarEdicion);
     connect(GRID_SISTEMAS, &Grid::afterEdit, this, &NARO_FR_MANTE_SIS_REF::alTerminarEdicion);
     connect(GRID_SISTEMAS, &Grid::keyDown, this, &NARO_FR_MANTE_SIS_REF::alPulsarTecla);
@@ -149,8 +149,8 @@ void NARO_FR_MANTE_SIS_REF::Dibuja_Arbol()
     GRID_SISTEMAS->setCols(kColumnas);
     GRID_SISTEMAS->setEditable(true);
     GRID_SISTEMAS->setOutlineColumns(kNombre, kNivel);
-    const QString cabeceras[] = {L_DES_SIS_REF, "Orden", "Referencia", "Clave", "Padre", "Modificado/Nuevo",
-                                 "Nivel", "Id"};
+    const QString cabeceras[] = {L_DES_SIS_REF,      "Orden", "Referencia", "Clave", "Padre",
+                                 "Modificado/Nuevo", "Nivel", "Id"};
     for (int c = 0; c < kColumnas; ++c) {
         GRID_SISTEMAS->setColumnCaption(c, cabeceras[c]);
         GRID_SISTEMAS->setColHidden(c, c >= kClave);

@@ -1,11 +1,11 @@
 #include "documents/NARO_FR_PROPIEDADES_DOCS.h"
 
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/combos.h"
 #include "documents/ui/arbol_principal.h"
 #include "documents/ui/controles.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -26,7 +26,8 @@
 namespace dp = documentos_proyecto;
 using controles::crear;
 
-NARO_FR_PROPIEDADES_DOCS::NARO_FR_PROPIEDADES_DOCS(QWidget* parent) : QWidget(parent)
+NARO_FR_PROPIEDADES_DOCS::NARO_FR_PROPIEDADES_DOCS(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_PROPIEDADES_DOCS"));
     setWindowTitle(QStringLiteral("Propiedades"));

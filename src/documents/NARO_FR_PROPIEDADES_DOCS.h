@@ -1,8 +1,8 @@
 #pragma once
 // The properties of one node of the project tree: a folder (Tipo "C": name, reference, order and the
 // order of its documents) or a document (Tipo "F": name, reference, bis, order and category). The opener
-// hands it ID_Doc and Tipo (AperturaPropiedadesDocumento) and shows the window modally; "Grabar Cambios" stores the row and then updates
-// the main tree's selected node; "Salir" stores nothing.
+// hands it ID_Doc and Tipo (AperturaPropiedadesDocumento) and shows the window modally; "Grabar Cambios" stores the row
+// and then updates the main tree's selected node; "Salir" stores nothing.
 #include "core/interfaces/apertura_documentos.h"
 #include "documents/documentos_proyecto.h"
 

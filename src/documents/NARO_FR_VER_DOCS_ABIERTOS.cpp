@@ -5,8 +5,8 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
-#include "documents/ui/controles.h"
 #include "documents/documentos_proyecto.h"
+#include "documents/ui/controles.h"
 #include "platform/widgets/grid.h"
 #include "printing/ui/impresion.h"
 
@@ -28,15 +28,18 @@ struct ColumnaVerDocsAbiertos {
     const char* cabecera;
     Qt::Alignment alineacion;
 };
-const ColumnaVerDocsAbiertos kColumnasVerDocsAbiertos[] = {
-    {"ID_PROYECTO", "Proyecto", Qt::AlignLeft},    {"ID_DOCUMENTO", "Documento", Qt::AlignLeft},
-    {"REFERENCIA", "Referencia", Qt::AlignLeft},   {"BIS", "Bis", Qt::AlignRight},
-    {"NOMBRE_DOC", "Nombre del documento", Qt::AlignLeft}, {"USUARIO", "Usuario", Qt::AlignLeft},
-    {"FEULTMOD", "Fecha de apertura", Qt::AlignLeft}};
+const ColumnaVerDocsAbiertos kColumnasVerDocsAbiertos[] = {{"ID_PROYECTO", "Proyecto", Qt::AlignLeft},
+                                                           {"ID_DOCUMENTO", "Documento", Qt::AlignLeft},
+                                                           {"REFERENCIA", "Referencia", Qt::AlignLeft},
+                                                           {"BIS", "Bis", Qt::AlignRight},
+                                                           {"NOMBRE_DOC", "Nombre del documento", Qt::AlignLeft},
+                                                           {"USUARIO", "Usuario", Qt::AlignLeft},
+                                                           {"FEULTMOD", "Fecha de apertura", Qt::AlignLeft}};
 
 }  // namespace
 
-NARO_FR_VER_DOCS_ABIERTOS::NARO_FR_VER_DOCS_ABIERTOS(QWidget* parent) : QWidget(parent)
+NARO_FR_VER_DOCS_ABIERTOS::NARO_FR_VER_DOCS_ABIERTOS(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_VER_DOCS_ABIERTOS"));
     setWindowTitle(QStringLiteral("Documentos abiertos en la aplicación"));
@@ -131,9 +134,10 @@ void NARO_FR_VER_DOCS_ABIERTOS::Carga_Documentos()
         for (const auto& f : *filas) {
             QVector<QVariant> fila;
             for (const QVariant& v : f)
-                fila << (v.isNull() ? QString() : v.typeId() == QMetaType::QDateTime
-                                                      ? v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
-                                                      : v.toString());
+                fila << (v.isNull() ? QString()
+                         : v.typeId() == QMetaType::QDateTime
+                             ? v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+                             : v.toString());
             datos << fila;
         }
         Grid1->load(datos, {}, true);

@@ -36,8 +36,8 @@ std::optional<int> ordenNumerico(const QString& orden)
 QString comprobar(Conexion& con, int sistema, const FilaCarpeta& f, int numero)
 {
     const bool modificada = f.marca == kMarcaModificada && f.id > 0;
-    if (!f.referencia.trimmed().isEmpty()
-        && referenciaRepetida(con, sistema, f.referencia, modificada ? std::optional<int>(f.id) : std::nullopt))
+    if (!f.referencia.trimmed().isEmpty() &&
+        referenciaRepetida(con, sistema, f.referencia, modificada ? std::optional<int>(f.id) : std::nullopt))
         return QStringLiteral("Esa referencia ya esta en uso en este sistema:\r\nLinea:%1/ Ref: %2")
             .arg(numero, 4, 10, QLatin1Char('0'))
             .arg(f.referencia);
@@ -77,9 +77,10 @@ Arbol cargar(Conexion& con, int sistema)
 {
     std::vector<FilaCarpeta> raices;
     QHash<int, std::vector<FilaCarpeta>> hijas;
-    for (Recordset rs = con.consulta(QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS "
-                                                    "WHERE CODIGO_GRUPO = ? AND SISTEMA <> 1 ORDER BY ORDEN, NOMBRE, ID"),
-                                     {sistema});
+    for (Recordset rs =
+             con.consulta(QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS "
+                                         "WHERE CODIGO_GRUPO = ? AND SISTEMA <> 1 ORDER BY ORDEN, NOMBRE, ID"),
+                          {sistema});
          !rs.Eof(); rs.MoveNext()) {
         FilaCarpeta f;
         f.referencia = rs.Fields("REFERENCIA").toString();
@@ -150,8 +151,9 @@ bool referenciaRepetida(Conexion& con, int sistema, const QString& referencia, s
 {
     // A binary comparison without padding: letter case is folded by UPPER, while a trailing blank still
     // makes another reference (the column's own collation would ignore both).
-    QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? "
-                                 "AND UPPER(REFERENCIA) COLLATE utf8mb4_nopad_bin = ?");
+    QString sql = QStringLiteral(
+        "SELECT COUNT(*) AS N FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? "
+        "AND UPPER(REFERENCIA) COLLATE utf8mb4_nopad_bin = ?");
     QVector<QVariant> parametros{sistema, referencia.toUpper()};
     if (excluirId) {
         sql += QStringLiteral(" AND ID <> ?");
@@ -180,10 +182,11 @@ std::optional<Rechazo> grabar(Conexion& con, int sistema, const Arbol& arbol)
         if (!mensaje.isEmpty())
             return Rechazo{i + 1, mensaje};
         const int orden = *ordenNumerico(f.orden);
-        const bool guardada = f.id > 0
-            && !con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND ID = ?"),
-                             {sistema, f.id})
-                    .Eof();
+        const bool guardada =
+            f.id > 0 &&
+            !con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND ID = ?"),
+                          {sistema, f.id})
+                 .Eof();
         if (guardada) {
             con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS_CARPETAS SET REFERENCIA = ?, ORDEN = ?, NOMBRE = ? "
                                        "WHERE CODIGO_GRUPO = ? AND ID = ?"),

@@ -61,7 +61,8 @@ bool esMiembro(Conexion& con, int proyecto, int usuario)
 {
     QVector<QVariant> p{proyecto};
     p += parametrosMiembroProyecto(usuario);
-    return con.consulta(QStringLiteral("SELECT ID FROM USU_PROYECTOS WHERE ID = ? AND ") + condicionMiembroProyecto(), p)
+    return con.consulta(QStringLiteral("SELECT ID FROM USU_PROYECTOS WHERE ID = ? AND ") + condicionMiembroProyecto(),
+                        p)
                .RecordCount() > 0;
 }
 
@@ -121,8 +122,9 @@ Copia copiaDocumento(Conexion& con, int destino, int usuario, int origen, int do
         return c;
     }
     const int codFichero = fuente.valor(0, 0).toInt();
-    const QString noLocalizado = QStringLiteral("No se ha podido localizar el fichero en la base de datos\n\n"
-                                                "(Proyecto: %1 Fichero:%2)")
+    const QString noLocalizado = QStringLiteral(
+                                     "No se ha podido localizar el fichero en la base de datos\n\n"
+                                     "(Proyecto: %1 Fichero:%2)")
                                      .arg(origen)
                                      .arg(codFichero);
 
@@ -132,16 +134,18 @@ Copia copiaDocumento(Conexion& con, int destino, int usuario, int origen, int do
         const int idFichero =
             identificadores::siguienteId(con, QStringLiteral("PRO_FICHEROS"), QString::number(destino), true);
         // Copied on the server: the bytes never pass through a file or this program.
-        if (con.ejecuta(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) "
-                                       "SELECT ?, ?, NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
-                        {idFichero, destino, codFichero, origen}) != 1) {
+        if (con.ejecuta(
+                QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) "
+                               "SELECT ?, ?, NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+                {idFichero, destino, codFichero, origen}) != 1) {
             c.rechazo = noLocalizado;
             c.critico = true;
             c.documento = {};
             return c;  // the transaction takes the new row back
         }
-        con.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = ? WHERE ID = ? AND ID_PROYECTO = ?"),
-                    {idFichero, c.documento.id, destino});
+        con.ejecuta(
+            QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+            {idFichero, c.documento.id, destino});
         c.documento.idFichero = idFichero;
     }
     t.commit();
@@ -150,8 +154,9 @@ Copia copiaDocumento(Conexion& con, int destino, int usuario, int origen, int do
 
 bool tieneDinamicos(Conexion& con, int proyecto)
 {
-    return con.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE TIPO = 2 AND ID_PROYECTO = ? LIMIT 1"),
-                        {proyecto})
+    return con.consulta(
+                  QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE TIPO = 2 AND ID_PROYECTO = ? LIMIT 1"),
+                  {proyecto})
                .RecordCount() > 0;
 }
 
@@ -159,8 +164,9 @@ CopiaDinamicos copiaDinamicos(Conexion& con, int destino, int origen, int usuari
 {
     CopiaDinamicos r;
     if (origen == destino) {
-        r.rechazo = QStringLiteral("El proyecto elegido es el proyecto abierto: elija otro proyecto para copiar sus "
-                                   "documentos dinámicos.");
+        r.rechazo = QStringLiteral(
+            "El proyecto elegido es el proyecto abierto: elija otro proyecto para copiar sus "
+            "documentos dinámicos.");
         return r;
     }
     if (!esMiembro(con, origen, usuario)) {
@@ -198,14 +204,15 @@ CopiaDinamicos copiaDinamicos(Conexion& con, int destino, int origen, int usuari
         const int primero = identificadores::reservaRango(con, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"),
                                                           QString::number(destino), true, n);
         for (int i = 0; i < n; ++i) {
-            const int carpeta = carpetaEquivalente(destinos, sinClasificar, fuentes.valor(i, 5).toInt(),
-                                                   fuentes.valor(i, 6));
-            con.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, NOMBRE, DETALLE, REFERENCIA, "
-                                       "CODIGO, IDDOC_DINAMICO, COLOR, ORIGINAL, TIPO, CARPETA) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 2, ?)"),
-                        {primero + i, destino, textoRecortado(fuentes.valor(i, 0)), textoRecortado(fuentes.valor(i, 1)),
-                         textoRecortado(fuentes.valor(i, 2)), fuentes.valor(i, 3), textoRecortado(fuentes.valor(i, 4)),
-                         carpeta});
+            const int carpeta =
+                carpetaEquivalente(destinos, sinClasificar, fuentes.valor(i, 5).toInt(), fuentes.valor(i, 6));
+            con.ejecuta(
+                QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, NOMBRE, DETALLE, REFERENCIA, "
+                               "CODIGO, IDDOC_DINAMICO, COLOR, ORIGINAL, TIPO, CARPETA) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 2, ?)"),
+                {primero + i, destino, textoRecortado(fuentes.valor(i, 0)), textoRecortado(fuentes.valor(i, 1)),
+                 textoRecortado(fuentes.valor(i, 2)), fuentes.valor(i, 3), textoRecortado(fuentes.valor(i, 4)),
+                 carpeta});
         }
     }
     r.documentos = n;

@@ -63,8 +63,8 @@ Copia copiaDocumento(Conexion& con, int destino, int usuario, int origen, int do
 struct CopiaDinamicos {
     QString rechazo;
     bool critico = false;
-    int documentos = 0;   // dynamic document rows written
-    int respuestas = 0;   // answer rows written
+    int documentos = 0;  // dynamic document rows written
+    int respuestas = 0;  // answer rows written
 };
 
 // Whether the project has a dynamic document (the copy then asks before replacing them).

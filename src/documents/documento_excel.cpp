@@ -19,9 +19,10 @@ QString Dame_Letra_Columna(int n)
 std::set<Celda> Carga_Referencias(Conexion& con, const QString& proyecto, const QString& idFichero)
 {
     std::set<Celda> celdas;
-    Recordset rs = con.consulta("SELECT HOJA_DOC, FILA_DOC, COL_DOC FROM PRO_REFERENCIAS "
-                                "WHERE ID_PROYECTO = ? AND REF_DOC = ? AND TIPO_DOC = 'EXC'",
-                                {proyecto.toLongLong(), idFichero});
+    Recordset rs = con.consulta(
+        "SELECT HOJA_DOC, FILA_DOC, COL_DOC FROM PRO_REFERENCIAS "
+        "WHERE ID_PROYECTO = ? AND REF_DOC = ? AND TIPO_DOC = 'EXC'",
+        {proyecto.toLongLong(), idFichero});
     for (; !rs.Eof(); rs.MoveNext())
         celdas.insert({rs.Fields(0).toInt(), rs.Fields(1).toInt(), rs.Fields(2).toInt()});
     return celdas;
@@ -60,9 +61,10 @@ void Graba_Libro(Conexion& con, const QString& proyecto, const QString& idFicher
 
 QString textoNodoDocumento(Conexion& con, const QString& proyecto, const QString& idFichero)
 {
-    const Recordset rs = con.consulta("SELECT REFERENCIA, BIS, NOMBRE FROM PRO_DOCUMENTOS_FICHEROS "
-                                      "WHERE ID_PROYECTO = ? AND COD_FICHERO_1 = ? ORDER BY ID",
-                                      {proyecto.toLongLong(), idFichero.toLongLong()});
+    const Recordset rs = con.consulta(
+        "SELECT REFERENCIA, BIS, NOMBRE FROM PRO_DOCUMENTOS_FICHEROS "
+        "WHERE ID_PROYECTO = ? AND COD_FICHERO_1 = ? ORDER BY ID",
+        {proyecto.toLongLong(), idFichero.toLongLong()});
     if (rs.RecordCount() == 0)
         return {};
     return nodos_proyecto::textoDocumento(rs.valor(0, 0), rs.valor(0, 1), rs.valor(0, 2));

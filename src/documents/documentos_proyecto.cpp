@@ -47,7 +47,8 @@ QString rechazoCarpeta(Conexion& con, int proyecto, const NuevaCarpeta& c, const
         return QStringLiteral("El orden es obligatorio");
     if (!numero(c.orden))
         return QStringLiteral("El orden tiene que ser numérico");
-    const Recordset p = con.consulta(QStringLiteral("SELECT ID_SISTEMA_REF FROM USU_PROYECTOS WHERE ID = ?"), {proyecto});
+    const Recordset p =
+        con.consulta(QStringLiteral("SELECT ID_SISTEMA_REF FROM USU_PROYECTOS WHERE ID = ?"), {proyecto});
     if (p.RecordCount() == 0 || p.valor(0, 0).isNull())
         return QStringLiteral("Error en sistema de referencias");
     grupo = p.valor(0, 0).toInt();
@@ -68,7 +69,8 @@ QString rechazoCarpeta(Conexion& con, int proyecto, const NuevaCarpeta& c, const
 
 }  // namespace
 
-CarpetaAnadida anadeCarpeta(Conexion& con, int proyecto, const NuevaCarpeta& c, const std::optional<NodoElegido>& elegido)
+CarpetaAnadida anadeCarpeta(Conexion& con, int proyecto, const NuevaCarpeta& c,
+                            const std::optional<NodoElegido>& elegido)
 {
     CarpetaAnadida r;
     int grupo = 0;
@@ -87,11 +89,12 @@ CarpetaAnadida anadeCarpeta(Conexion& con, int proyecto, const NuevaCarpeta& c, 
     const Recordset max = con.consulta(
         QStringLiteral("SELECT MAX(ID) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? FOR UPDATE"), {proyecto});
     r.id = (max.valor(0, 0).isNull() ? 1 : max.valor(0, 0).toInt()) + 1;
-    con.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, "
-                               "ESTADO, COLOR, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, ORIGINAL) "
-                               "VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 0)"),
-                {r.id, proyecto, *numero(c.orden), c.referencia, r.nivel, c.nombre, grupo, QDate(2008, 1, 1),
-                 QDate(2222, 12, 31), r.padre, r.id});
+    con.ejecuta(
+        QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, "
+                       "ESTADO, COLOR, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, ORIGINAL) "
+                       "VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 0)"),
+        {r.id, proyecto, *numero(c.orden), c.referencia, r.nivel, c.nombre, grupo, QDate(2008, 1, 1),
+         QDate(2222, 12, 31), r.padre, r.id});
     t.commit();
     return r;
 }
@@ -112,27 +115,31 @@ DocumentoCreado creaDocumento(Conexion& con, int proyecto, const NuevoDocumento&
     DocumentoCreado r;
     Transaccion t(con);
     const Recordset bis = con.consulta(
-        QStringLiteral("SELECT MAX(BIS) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND REFERENCIA = ? FOR UPDATE"),
+        QStringLiteral(
+            "SELECT MAX(BIS) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND REFERENCIA = ? FOR UPDATE"),
         {proyecto, d.referencia});
     r.bis = bis.valor(0, 0).isNull() ? 0 : bis.valor(0, 0).toInt() + 1;
     if (fichero) {
-        r.idFichero = identificadores::siguienteId(con, QStringLiteral("PRO_FICHEROS"), QString::number(proyecto), true);
+        r.idFichero =
+            identificadores::siguienteId(con, QStringLiteral("PRO_FICHEROS"), QString::number(proyecto), true);
         if (fichero->plantilla > 0)
             // Copied on the server: the template's bytes never pass through a file or the client.
             con.ejecuta(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) "
                                        "SELECT ?, ?, ?, FICHERO FROM USU_FICHEROS WHERE ID = ?"),
                         {r.idFichero, proyecto, fichero->nombre, fichero->plantilla});
         else
-            con.ejecuta(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, ?, ?, ?)"),
-                        {r.idFichero, proyecto, fichero->nombre, fichero->bytes});
+            con.ejecuta(
+                QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, ?, ?, ?)"),
+                {r.idFichero, proyecto, fichero->nombre, fichero->bytes});
     }
-    r.id = identificadores::siguienteId(con, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"), QString::number(proyecto), true);
+    r.id =
+        identificadores::siguienteId(con, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"), QString::number(proyecto), true);
     con.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, "
                                "IDDOC_DINAMICO, NOMBRE, DETALLE, CARPETA, ESTADO, COLOR, CODIGO, COD_FICHERO_1, "
                                "ORIGINAL, CATEGORIA, IDIOMA, ORIGEN) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 0, ?, ?, ?)"),
-                {r.id, proyecto, d.referencia, r.bis, d.tipo, d.iddocDinamico, d.nombre, d.detalle, d.carpeta,
-                 d.codigo, r.idFichero > 0 ? QVariant(r.idFichero) : QVariant(), d.categoria, d.idioma, d.origen});
+                {r.id, proyecto, d.referencia, r.bis, d.tipo, d.iddocDinamico, d.nombre, d.detalle, d.carpeta, d.codigo,
+                 r.idFichero > 0 ? QVariant(r.idFichero) : QVariant(), d.categoria, d.idioma, d.origen});
     t.commit();
     return r;
 }
@@ -153,28 +160,34 @@ Insercion insertaPlantilla(Conexion& con, int proyecto, int sistemaRef, int carp
 
     QVariant dinamico;
     if (r.tipo == kTipoDinamico) {
-        const Recordset d = con.consulta(QStringLiteral("SELECT IDDOC_DINAMICO FROM USU_DOCUMENTOS WHERE ID = ?"), {p.id});
+        const Recordset d =
+            con.consulta(QStringLiteral("SELECT IDDOC_DINAMICO FROM USU_DOCUMENTOS WHERE ID = ?"), {p.id});
         if (d.RecordCount() == 0)
             return rechaza("Error de documentos dinamicos en la tabla de documentos de aplicación", true);
         dinamico = d.valor(0, 0).isNull() ? QVariant(QString()) : QVariant(d.valor(0, 0).toString());
     }
     if (mayorBis(con, proyecto, p.referencia)) {
         if (r.tipo == kTipoDinamico)
-            return rechaza("Este documento dinamico ya esta insertado, no se puede insertar el mismo documento "
-                           "dinamico dos veces.", false);
+            return rechaza(
+                "Este documento dinamico ya esta insertado, no se puede insertar el mismo documento "
+                "dinamico dos veces.",
+                false);
         r.avisoBis = true;
     }
     const Recordset sinClasificar = con.consulta(
-        QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE NOMBRE = ? AND CODIGO_GRUPO = ? AND ID_PROYECTO = ?"),
+        QStringLiteral(
+            "SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE NOMBRE = ? AND CODIGO_GRUPO = ? AND ID_PROYECTO = ?"),
         {nodos_proyecto::kSinClasificar, sistemaRef, proyecto});
     if (sinClasificar.RecordCount() == 0)
         return rechaza("Error en el sistema de referencia de este proyecto, no se pueden agregar documentos", false);
 
-    const Recordset codigo = con.consulta(QStringLiteral("SELECT COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {p.id});
+    const Recordset codigo =
+        con.consulta(QStringLiteral("SELECT COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {p.id});
     if (codigo.RecordCount() == 0 || codigo.valor(0, 0).isNull() || codigo.valor(0, 0).toInt() == -1)
         return rechaza("Error codigo de fichero en documentos de aplicación", true);
     const int codFichero = codigo.valor(0, 0).toInt();
-    const Recordset fichero = con.consulta(QStringLiteral("SELECT NOMBRE FROM USU_FICHEROS WHERE ID = ?"), {codFichero});
+    const Recordset fichero =
+        con.consulta(QStringLiteral("SELECT NOMBRE FROM USU_FICHEROS WHERE ID = ?"), {codFichero});
     if (fichero.RecordCount() == 0)
         return rechaza("Error en fichero fisico", true);
     const QString nombreFichero = fichero.valor(0, 0).toString().trimmed();
@@ -201,7 +214,8 @@ PropiedadesCarpeta leeCarpeta(Conexion& con, int proyecto, int id)
 {
     PropiedadesCarpeta c;
     const Recordset f = con.consulta(
-        QStringLiteral("SELECT NOMBRE, REFERENCIA, ORDEN FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ?"),
+        QStringLiteral(
+            "SELECT NOMBRE, REFERENCIA, ORDEN FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ?"),
         {id, proyecto});
     if (f.RecordCount() > 0) {
         c.existe = true;
@@ -210,11 +224,13 @@ PropiedadesCarpeta leeCarpeta(Conexion& con, int proyecto, int id)
         c.orden = f.valor(0, 2).toString();
     }
     const Recordset d = con.consulta(
-        QStringLiteral("SELECT ID, REFERENCIA, BIS, NOMBRE FROM PRO_DOCUMENTOS_FICHEROS WHERE CARPETA = ? AND ID_PROYECTO = ? "
-                       "ORDER BY ORDEN"),
+        QStringLiteral(
+            "SELECT ID, REFERENCIA, BIS, NOMBRE FROM PRO_DOCUMENTOS_FICHEROS WHERE CARPETA = ? AND ID_PROYECTO = ? "
+            "ORDER BY ORDEN"),
         {id, proyecto});
     for (long i = 0; i < d.RecordCount(); ++i)
-        c.documentos.append({d.valor(i, 0).toInt(), nodos_proyecto::textoDocumento(d.valor(i, 1), d.valor(i, 2), d.valor(i, 3))});
+        c.documentos.append(
+            {d.valor(i, 0).toInt(), nodos_proyecto::textoDocumento(d.valor(i, 1), d.valor(i, 2), d.valor(i, 3))});
     return c;
 }
 
@@ -242,9 +258,9 @@ PropiedadesDocumento leeDocumentoPropio(Conexion& con, int proyecto, int id)
     d.tipo = entero(f.valor(0, 4));
     d.categoria = f.valor(0, 5);
     d.cursiva = entero(f.valor(0, 6)) == 1;
-    const Recordset s = con.consulta(
-        QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE REFERENCIA = ? AND ID_PROYECTO = ?"),
-        {d.referencia + QLatin1Char('/') + d.bis, proyecto});
+    const Recordset s =
+        con.consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE REFERENCIA = ? AND ID_PROYECTO = ?"),
+                     {d.referencia + QLatin1Char('/') + d.bis, proyecto});
     d.marca = marcaSincronizada(s.RecordCount() > 0 ? std::optional<QString>(s.valor(0, 0).toString()) : std::nullopt);
     if (d.marca)
         d.cursiva = *d.marca == 1;
@@ -269,25 +285,29 @@ QString rechazoComun(const QString& nombre, const QString& referencia, bool& foc
 std::optional<QString> Existe_Carpeta(Conexion& con, int proyecto, int id, const QString& referencia)
 {
     const Recordset otra = con.consulta(
-        QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE REFERENCIA = ? AND ID <> ? AND ID_PROYECTO = ?"),
+        QStringLiteral(
+            "SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE REFERENCIA = ? AND ID <> ? AND ID_PROYECTO = ?"),
         {referencia, id, proyecto});
     if (otra.valor(0, 0).toLongLong() == 0)
         return std::nullopt;
-    return QStringLiteral("La referencia de la carpeta ya existe en el proyecto.\n\n"
-                          "Cambie la referencia, no se admiten carpetas con referencias duplicadas.\n\n");
+    return QStringLiteral(
+        "La referencia de la carpeta ya existe en el proyecto.\n\n"
+        "Cambie la referencia, no se admiten carpetas con referencias duplicadas.\n\n");
 }
 
 std::optional<QString> Existe_Fichero(Conexion& con, int proyecto, int id, const QString& referencia, int bis)
 {
     const Recordset choca = con.consulta(
-        QStringLiteral("SELECT COUNT(*), (SELECT MAX(BIS) FROM PRO_DOCUMENTOS_FICHEROS WHERE REFERENCIA = ? AND ID <> ? "
-                       "AND ID_PROYECTO = ?) FROM PRO_DOCUMENTOS_FICHEROS WHERE REFERENCIA = ? AND BIS = ? AND ID <> ? "
-                       "AND ID_PROYECTO = ?"),
+        QStringLiteral(
+            "SELECT COUNT(*), (SELECT MAX(BIS) FROM PRO_DOCUMENTOS_FICHEROS WHERE REFERENCIA = ? AND ID <> ? "
+            "AND ID_PROYECTO = ?) FROM PRO_DOCUMENTOS_FICHEROS WHERE REFERENCIA = ? AND BIS = ? AND ID <> ? "
+            "AND ID_PROYECTO = ?"),
         {referencia, id, proyecto, referencia, bis, id, proyecto});
     if (choca.valor(0, 0).toLongLong() == 0)
         return std::nullopt;
-    return QStringLiteral("La referencia y bis ya existe en el proyecto.\n\nCambie la referencia o asigne un bis "
-                          "diferente.\n\nEl siguiente número de bis disponible para esta referencia es : ") +
+    return QStringLiteral(
+               "La referencia y bis ya existe en el proyecto.\n\nCambie la referencia o asigne un bis "
+               "diferente.\n\nEl siguiente número de bis disponible para esta referencia es : ") +
            QString::number(choca.valor(0, 1).toLongLong() + 1);
 }
 
@@ -304,9 +324,10 @@ Guardado guardaCarpeta(Conexion& con, int proyecto, int id, const QString& nombr
     }
     Transaccion t(con);
     const std::optional<int> n = numero(orden);
-    con.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET NOMBRE = ?, REFERENCIA = ?, ORDEN = COALESCE(?, ORDEN) "
-                               "WHERE ID = ? AND ID_PROYECTO = ?"),
-                {nombre, referencia, n ? QVariant(*n) : QVariant(), id, proyecto});
+    con.ejecuta(
+        QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET NOMBRE = ?, REFERENCIA = ?, ORDEN = COALESCE(?, ORDEN) "
+                       "WHERE ID = ? AND ID_PROYECTO = ?"),
+        {nombre, referencia, n ? QVariant(*n) : QVariant(), id, proyecto});
     for (int i = 0; i < documentos.size(); ++i)
         con.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ORDEN = ? WHERE ID = ? AND ID_PROYECTO = ?"),
                     {i, documentos[i], proyecto});
@@ -333,9 +354,10 @@ Guardado guardaDocumento(Conexion& con, int proyecto, int id, const QString& nom
     }
     Transaccion t(con);
     const std::optional<int> n = numero(orden);
-    con.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET NOMBRE = ?, REFERENCIA = ?, BIS = ?, "
-                               "ORDEN = COALESCE(?, ORDEN), ORIGINAL = COALESCE(?, ORIGINAL), CATEGORIA = COALESCE(?, CATEGORIA) "
-                               "WHERE ID = ? AND ID_PROYECTO = ?"),
+    con.ejecuta(QStringLiteral(
+                    "UPDATE PRO_DOCUMENTOS_FICHEROS SET NOMBRE = ?, REFERENCIA = ?, BIS = ?, "
+                    "ORDEN = COALESCE(?, ORDEN), ORIGINAL = COALESCE(?, ORIGINAL), CATEGORIA = COALESCE(?, CATEGORIA) "
+                    "WHERE ID = ? AND ID_PROYECTO = ?"),
                 {nombre, referencia, *b, n ? QVariant(*n) : QVariant(), marca ? QVariant(*marca) : QVariant(),
                  categoria, id, proyecto});
     t.commit();
@@ -347,7 +369,8 @@ QList<QStringList> listaPlantillas(Conexion& con)
 {
     const Recordset r = con.consulta(QStringLiteral(
         "SELECT D.CATEGORIA AS CATEGORIA, C.ORIGEN AS ORIGEN, B.TIPO AS TIPO, A.REFERENCIA AS REFERENCIA, "
-        "A.DETALLE, A.ID, A.CARPETA, A.NOMBRE, A.CATEGORIA AS ID_CATEGORIA, A.IDIOMA AS ID_IDIOMA, A.ORIGEN AS ID_ORIGEN "
+        "A.DETALLE, A.ID, A.CARPETA, A.NOMBRE, A.CATEGORIA AS ID_CATEGORIA, A.IDIOMA AS ID_IDIOMA, A.ORIGEN AS "
+        "ID_ORIGEN "
         "FROM USU_DOCUMENTOS A, APP_TIPOS_FICHEROS B, APP_DOCUMENTOS_ORIGEN C, APP_DOCUMENTOS_CATEGORIAS D "
         "WHERE A.TIPO_DOC = B.ID AND A.ORIGEN = C.ID AND A.CATEGORIA = D.ID AND A.NOMBRE <> '' AND A.REFERENCIA <> '' "
         "AND B.ID <> 15 AND A.IDDOC_DINAMICO IS NULL "
@@ -376,20 +399,23 @@ Previa escribePrevia(Conexion& con, const QString& tipo, const QString& plantill
 {
     Previa p;
     QString fichero = nombreSeguro(nombre);
-    const Recordset ext = con.consulta(QStringLiteral("SELECT EXTENSION FROM APP_TIPOS_FICHEROS WHERE TIPO = ?"), {tipo});
+    const Recordset ext =
+        con.consulta(QStringLiteral("SELECT EXTENSION FROM APP_TIPOS_FICHEROS WHERE TIPO = ?"), {tipo});
     if (ext.RecordCount() > 0 && !ext.valor(0, 0).isNull()) {
         const QString e = ext.valor(0, 0).toString().trimmed();
         if (!e.isEmpty() && e != QLatin1String("*"))
             fichero += QLatin1Char('.') + e;
     }
-    const Recordset cod = con.consulta(QStringLiteral("SELECT COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {plantilla});
+    const Recordset cod =
+        con.consulta(QStringLiteral("SELECT COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {plantilla});
     if (cod.RecordCount() == 0 || cod.valor(0, 0).isNull()) {
         p.error = QStringLiteral("Error descargando fichero (1)");
         return p;
     }
     const QString ruta = QDir(carpeta).filePath(fichero);
     QFile::remove(ruta);
-    const Recordset f = con.consulta(QStringLiteral("SELECT FICHERO FROM USU_FICHEROS WHERE ID = ?"), {cod.valor(0, 0)});
+    const Recordset f =
+        con.consulta(QStringLiteral("SELECT FICHERO FROM USU_FICHEROS WHERE ID = ?"), {cod.valor(0, 0)});
     QSaveFile salida(ruta);
     if (fichero.startsWith(QLatin1Char('.')) || f.RecordCount() == 0 || !salida.open(QIODevice::WriteOnly) ||
         salida.write(f.valor(0, 0).toByteArray()) < 0 || !salida.commit()) {
@@ -402,8 +428,8 @@ Previa escribePrevia(Conexion& con, const QString& tipo, const QString& plantill
 
 std::optional<QString> nombreFichero(Conexion& con, int proyecto, int id)
 {
-    const Recordset r =
-        con.consulta(QStringLiteral("SELECT NOMBRE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {id, proyecto});
+    const Recordset r = con.consulta(QStringLiteral("SELECT NOMBRE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+                                     {id, proyecto});
     if (r.RecordCount() == 0)
         return std::nullopt;
     return r.valor(0, 0).toString();
@@ -420,10 +446,10 @@ std::optional<FicheroGuardado> leeFichero(Conexion& con, int proyecto, int id)
 
 QList<QVector<QVariant>> documentosAbiertos(Conexion& con, const QString& proyecto)
 {
-    const Recordset r = con.consulta(
-        QStringLiteral("SELECT ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO, FEULTMOD "
-                       "FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ? ORDER BY REFERENCIA, BIS"),
-        {proyecto.trimmed().toLongLong()});
+    const Recordset r =
+        con.consulta(QStringLiteral("SELECT ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO, FEULTMOD "
+                                    "FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ? ORDER BY REFERENCIA, BIS"),
+                     {proyecto.trimmed().toLongLong()});
     QList<QVector<QVariant>> filas;
     for (long f = 0; f < r.RecordCount(); ++f) {
         QVector<QVariant> fila;

@@ -20,10 +20,10 @@ class Conexion;
 
 namespace documentos_proyecto {
 
-inline constexpr int kTipoResumen = 1;       // lead schedules: name, reference and bis fixed
-inline constexpr int kTipoDinamico = 2;      // at most one per reference in a project
-inline constexpr int kTipoBalance = 3;       // working balances: name, reference and bis fixed
-inline constexpr int kTipoProtegido = 15;    // not offered as a template
+inline constexpr int kTipoResumen = 1;                            // lead schedules: name, reference and bis fixed
+inline constexpr int kTipoDinamico = 2;                           // at most one per reference in a project
+inline constexpr int kTipoBalance = 3;                            // working balances: name, reference and bis fixed
+inline constexpr int kTipoProtegido = 15;                         // not offered as a template
 inline const QString kCategoriaPlantilla = QStringLiteral("-1");  // the document keeps the template's category
 
 // The node selected in the main tree when a folder is added: its key, depth (1 at the top) and picture.
@@ -38,7 +38,7 @@ struct NuevaCarpeta {
 };
 
 struct CarpetaAnadida {
-    QString rechazo;  // the message when refused; empty when the folder was stored
+    QString rechazo;       // the message when refused; empty when the folder was stored
     bool critico = false;  // the refusal's box carries the critical icon
     int id = 0;
     int nivel = 1;
@@ -49,7 +49,8 @@ struct CarpetaAnadida {
 // code group, reference used in the project's code group, the reserved reference, brackets, a document
 // node) and stores the folder: ID the project's largest plus one (2 for the first), CLAVE = ID, the
 // project's code group, PADRE the selected folder (0 at the top).
-CarpetaAnadida anadeCarpeta(Conexion& con, int proyecto, const NuevaCarpeta& c, const std::optional<NodoElegido>& elegido);
+CarpetaAnadida anadeCarpeta(Conexion& con, int proyecto, const NuevaCarpeta& c,
+                            const std::optional<NodoElegido>& elegido);
 
 // A document row to create; invalid QVariants are not written (the column keeps its default).
 struct NuevoDocumento {
@@ -88,9 +89,9 @@ struct Plantilla {
 };
 
 struct Insercion {
-    QString rechazo;       // the message when refused (nothing written)
-    bool critico = false;  // the refusal's box carries the critical icon
-    bool avisoBis = false; // the reference was already used: the document takes the next bis
+    QString rechazo;        // the message when refused (nothing written)
+    bool critico = false;   // the refusal's box carries the critical icon
+    bool avisoBis = false;  // the reference was already used: the document takes the next bis
     int tipo = 0;
     DocumentoCreado documento;
 };
@@ -130,9 +131,9 @@ PropiedadesDocumento leeDocumentoPropio(Conexion& con, int proyecto, int id);
 std::optional<int> marcaSincronizada(const std::optional<QString>& estadoSincronizacion);
 
 struct Guardado {
-    QString rechazo;   // the message when refused
+    QString rechazo;  // the message when refused
     bool focoReferencia = false;
-    QString texto;     // the node's new text
+    QString texto;  // the node's new text
 };
 
 // The message when another folder of the project, of any code group, holds the reference.
@@ -149,12 +150,11 @@ Guardado guardaCarpeta(Conexion& con, int proyecto, int id, const QString& nombr
 // Saves a document's name, reference, bis, order (when numeric), category (when given) and, when `marca` holds one, its
 // master/copy mark. A reference and bis held by another document is refused naming the next free bis.
 Guardado guardaDocumento(Conexion& con, int proyecto, int id, const QString& nombre, const QString& referencia,
-                         const QString& bis, const QString& orden, const QVariant& categoria,
-                         std::optional<int> marca);
+                         const QString& bis, const QString& orden, const QVariant& categoria, std::optional<int> marca);
 
 // Columns of the add-documents list, in their first order.
-inline const QStringList kColumnasPlantillas{"CATEGORIA", "ORIGEN", "TIPO", "REFERENCIA", "DETALLE", "ID",
-                                           "CARPETA", "NOMBRE", "ID_CATEGORIA", "ID_IDIOMA", "ID_ORIGEN"};
+inline const QStringList kColumnasPlantillas{"CATEGORIA", "ORIGEN", "TIPO",         "REFERENCIA", "DETALLE",  "ID",
+                                             "CARPETA",   "NOMBRE", "ID_CATEGORIA", "ID_IDIOMA",  "ID_ORIGEN"};
 // The templates that can become documents: with a name and a reference, whose type, origin and category
 // exist, not protected (type 15) and not dynamic (a dynamic-document number set, 0 included), by origin
 // name descending, type name and reference. One row of texts per template, in kColumnasPlantillas order.

@@ -26,10 +26,11 @@ struct FilaFirmas {
 
 FilaFirmas leeFila(Conexion& con, int proyecto, int documento, bool bloquear)
 {
-    const Recordset r = con.consulta(QStringLiteral("SELECT ") + kColumnasFirmas +
-                                         QStringLiteral(" FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?") +
-                                         (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
-                                     {documento, proyecto});
+    const Recordset r =
+        con.consulta(QStringLiteral("SELECT ") + kColumnasFirmas +
+                         QStringLiteral(" FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?") +
+                         (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+                     {documento, proyecto});
     FilaFirmas f;
     if (r.RecordCount() == 0)
         return f;
@@ -63,8 +64,9 @@ bool esCopia(Conexion& con, int proyecto, const FilaFirmas& f)
 std::optional<QString> abiertoPorOtro(Conexion& con, int proyecto, const FilaFirmas& f, const QString& codigo)
 {
     const Recordset r = con.consulta(
-        QStringLiteral("SELECT USUARIO FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ? AND REFERENCIA = ? AND BIS = ? "
-                       "AND NOT (USUARIO <=> ?)"),
+        QStringLiteral(
+            "SELECT USUARIO FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ? AND REFERENCIA = ? AND BIS = ? "
+            "AND NOT (USUARIO <=> ?)"),
         {proyecto, f.referencia, f.bis, codigo});
     if (r.RecordCount() == 0)
         return std::nullopt;
@@ -81,7 +83,8 @@ Firmas leeFirmas(Conexion& con, int proyecto, int documento)
 QString preguntaSinFecha(Firma f)
 {
     const QString que = f == Firma::Preparado ? QStringLiteral("preparado") : QStringLiteral("revisado");
-    return QStringLiteral("Se va a eliminar la fecha de firma como %1.\n\n¿Desea eliminar la fecha de %1?\n\n").arg(que);
+    return QStringLiteral("Se va a eliminar la fecha de firma como %1.\n\n¿Desea eliminar la fecha de %1?\n\n")
+        .arg(que);
 }
 
 int estadoDe(Firma f)
@@ -101,8 +104,9 @@ Resultado firma(Conexion& con, int proyecto, int documento, Firma f, const Firma
         return r;
     }
     if (!(actual.firmas == leidas)) {
-        r.rechazo = QStringLiteral("Otro usuario ha cambiado las firmas de este documento mientras la ventana estaba "
-                                   "abierta. Se muestran las firmas actuales; firme de nuevo si procede.");
+        r.rechazo = QStringLiteral(
+            "Otro usuario ha cambiado las firmas de este documento mientras la ventana estaba "
+            "abierta. Se muestran las firmas actuales; firme de nuevo si procede.");
         return r;
     }
     if (esCopia(con, proyecto, actual)) {
@@ -110,21 +114,22 @@ Resultado firma(Conexion& con, int proyecto, int documento, Firma f, const Firma
         return r;
     }
     if (const auto otro = abiertoPorOtro(con, proyecto, actual, quien.codigo)) {
-        r.rechazo = QStringLiteral("El usuario %1 tiene abierto este documento: no se puede firmar hasta que lo cierre.")
-                        .arg(*otro);
+        r.rechazo =
+            QStringLiteral("El usuario %1 tiene abierto este documento: no se puede firmar hasta que lo cierre.")
+                .arg(*otro);
         return r;
     }
     const bool preparado = f == Firma::Preparado;
     const int titular = preparado ? actual.firmas.idPreparado : actual.firmas.idRevisado;
     if (titular != 0 && titular != quien.id && quien.nivel != 1) {
-        r.rechazo = QStringLiteral("Esta firma es de otro usuario (%1). Solo un usuario con perfil de nivel 1 puede "
-                                   "sustituirla o quitarla.")
+        r.rechazo = QStringLiteral(
+                        "Esta firma es de otro usuario (%1). Solo un usuario con perfil de nivel 1 puede "
+                        "sustituirla o quitarla.")
                         .arg(preparado ? actual.firmas.iniPreparado : actual.firmas.iniRevisado);
         return r;
     }
-    const QString columnas = preparado
-                                 ? QStringLiteral("INI_PREPARADO = ?, ID_PREPARADO = ?, FECHA_PREPARADO = ?")
-                                 : QStringLiteral("INI_REVISADO = ?, ID_REVISADO = ?, FECHA_REVISADO = ?");
+    const QString columnas = preparado ? QStringLiteral("INI_PREPARADO = ?, ID_PREPARADO = ?, FECHA_PREPARADO = ?")
+                                       : QStringLiteral("INI_REVISADO = ?, ID_REVISADO = ?, FECHA_REVISADO = ?");
     // A NULL state stays NULL; any other takes the sign-off's.
     con.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ") + columnas +
                     QStringLiteral(", ESTADO = CASE WHEN ESTADO IS NULL THEN NULL ELSE ? END "

@@ -27,7 +27,7 @@ struct Firmas {
     QString iniPreparado, iniRevisado;
     int idPreparado = 0, idRevisado = 0;  // 0: nobody
     std::optional<QDate> fechaPreparado, fechaRevisado;
-    QVariant estado;                      // NULL stays NULL
+    QVariant estado;  // NULL stays NULL
     bool operator==(const Firmas&) const = default;
 };
 
@@ -42,8 +42,8 @@ struct Firmante {
 };
 
 struct Resultado {
-    QString rechazo;     // the message when nothing was written
-    Firmas firmas;       // the row after the sign-off, or as it is now after a refusal
+    QString rechazo;  // the message when nothing was written
+    Firmas firmas;    // the row after the sign-off, or as it is now after a refusal
 };
 
 // The question asked before a sign-off is written without a date.

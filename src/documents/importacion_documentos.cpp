@@ -38,19 +38,20 @@ QList<std::pair<QString, QString>> paresDe(const Recordset& r)
 
 QList<std::pair<QString, QString>> tiposDocumento(Conexion& con, bool conFisico)
 {
-    return paresDe(con.consulta(conFisico ? QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS WHERE ID > 5")
-                                          : QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS WHERE ID > 5 AND ID < 999")));
+    return paresDe(
+        con.consulta(conFisico ? QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS WHERE ID > 5")
+                               : QStringLiteral("SELECT ID, TIPO FROM APP_TIPOS_FICHEROS WHERE ID > 5 AND ID < 999")));
 }
 
 QList<std::pair<QString, QString>> codigos(Conexion& con, Lista lista)
 {
     switch (lista) {
-    case Lista::Categorias:
-        return paresDe(con.consulta(QStringLiteral("SELECT ID, CATEGORIA FROM APP_DOCUMENTOS_CATEGORIAS")));
-    case Lista::Idiomas:
-        return paresDe(con.consulta(QStringLiteral("SELECT ID, IDIOMA FROM APP_DOCUMENTOS_IDIOMAS")));
-    case Lista::Origenes:
-        break;
+        case Lista::Categorias:
+            return paresDe(con.consulta(QStringLiteral("SELECT ID, CATEGORIA FROM APP_DOCUMENTOS_CATEGORIAS")));
+        case Lista::Idiomas:
+            return paresDe(con.consulta(QStringLiteral("SELECT ID, IDIOMA FROM APP_DOCUMENTOS_IDIOMAS")));
+        case Lista::Origenes:
+            break;
     }
     return paresDe(con.consulta(QStringLiteral("SELECT ID, ORIGEN FROM APP_DOCUMENTOS_ORIGEN")));
 }
@@ -104,8 +105,9 @@ Resultado guardaDocumento(Conexion& con, int proyecto, const DatosDocumento& d, 
     const documentos_proyecto::DocumentoCreado c = documentos_proyecto::creaDocumento(con, proyecto, n, nuevo);
     if (!fichero)
         // A paper points at no stored file: 0, as every reader of COD_FICHERO_1 takes "none".
-        con.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = 0 WHERE ID = ? AND ID_PROYECTO = ?"),
-                    {c.id, proyecto});
+        con.ejecuta(
+            QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = 0 WHERE ID = ? AND ID_PROYECTO = ?"),
+            {c.id, proyecto});
     t.commit();
     return Resultado{{}, c.id, c.bis, c.idFichero};
 }
@@ -122,20 +124,22 @@ Resultado guardaFichero(Conexion& con, int proyecto, const DatosDocumento& d, co
 Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const DatosDocumento& d, const Fichero& f)
 {
     Transaccion t(con);
-    const Recordset fichero = con.consulta(
-        QStringLiteral("SELECT ID FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"), {idFichero, proyecto});
+    const Recordset fichero =
+        con.consulta(QStringLiteral("SELECT ID FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
+                     {idFichero, proyecto});
     if (fichero.RecordCount() == 0)
         return Resultado{QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero)};
     const Recordset docs = con.consulta(
-        QStringLiteral("SELECT ID, BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND COD_FICHERO_1 = ? FOR UPDATE"),
+        QStringLiteral(
+            "SELECT ID, BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND COD_FICHERO_1 = ? FOR UPDATE"),
         {proyecto, idFichero});
     // Checked before the bytes are touched: a stored file shared by two documents, or by none, keeps
     // what it holds.
     if (docs.RecordCount() == 0)
         return Resultado{textoLocalizacion(idFichero)};
     if (docs.RecordCount() > 1)
-        return Resultado{textoLocalizacion(idFichero) + QStringLiteral("\nExisten %1 con el mismo COD_FICHERO.")
-                                                            .arg(docs.RecordCount())};
+        return Resultado{textoLocalizacion(idFichero) +
+                         QStringLiteral("\nExisten %1 con el mismo COD_FICHERO.").arg(docs.RecordCount())};
     Resultado r{{}, docs.valor(0, 0).toInt(), docs.valor(0, 1).toInt(), idFichero};
 
     con.ejecuta(QStringLiteral("UPDATE PRO_FICHEROS SET NOMBRE = ?, FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
@@ -144,8 +148,8 @@ Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const Dat
                                "ESTADO = 0, COLOR = 0, CODIGO = 0, ORIGINAL = 0, "
                                "CATEGORIA = COALESCE(?, CATEGORIA), IDIOMA = COALESCE(?, IDIOMA), "
                                "ORIGEN = COALESCE(?, ORIGEN) WHERE ID = ? AND ID_PROYECTO = ?"),
-                {d.referencia, d.tipo, d.nombre, codigoLista(d.categoria), codigoLista(d.idioma),
-                 codigoLista(d.origen), r.id, proyecto});
+                {d.referencia, d.tipo, d.nombre, codigoLista(d.categoria), codigoLista(d.idioma), codigoLista(d.origen),
+                 r.id, proyecto});
     t.commit();
     return r;
 }

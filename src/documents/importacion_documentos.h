@@ -43,8 +43,8 @@ struct Fichero {
 };
 
 struct Resultado {
-    QString rechazo;    // the message when nothing was written; empty when stored
-    int id = 0;         // PRO_DOCUMENTOS_FICHEROS.ID
+    QString rechazo;  // the message when nothing was written; empty when stored
+    int id = 0;       // PRO_DOCUMENTOS_FICHEROS.ID
     int bis = 0;
     int idFichero = 0;  // PRO_FICHEROS.ID; 0 for a paper
 };

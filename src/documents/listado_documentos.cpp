@@ -39,8 +39,9 @@ QList<QStringList> filas(Conexion& con, int proyecto, const QString& tipo, bool 
     QString sql = QStringLiteral("SELECT A.ID, A.REFERENCIA, A.NOMBRE, B.TIPO, C.NOMBRE, A.ESTADO, A.ORIGINAL");
     if (conFirmas)
         sql += QStringLiteral(", A.INI_PREPARADO, A.FECHA_PREPARADO, A.INI_REVISADO, A.FECHA_REVISADO");
-    sql += QStringLiteral(" FROM PRO_DOCUMENTOS_FICHEROS A, APP_TIPOS_FICHEROS B, PRO_DOCUMENTOS_CARPETAS C "
-                          "WHERE A.TIPO = B.ID AND C.ID_PROYECTO = ? AND A.CARPETA = C.ID AND A.ID_PROYECTO = ?");
+    sql += QStringLiteral(
+        " FROM PRO_DOCUMENTOS_FICHEROS A, APP_TIPOS_FICHEROS B, PRO_DOCUMENTOS_CARPETAS C "
+        "WHERE A.TIPO = B.ID AND C.ID_PROYECTO = ? AND A.CARPETA = C.ID AND A.ID_PROYECTO = ?");
     QVector<QVariant> p{proyecto, proyecto};
     if (tipo != kTodos) {
         sql += QStringLiteral(" AND A.TIPO = ?");

@@ -39,8 +39,9 @@ QString comprobarColocaciones(Conexion& con, const Plantilla& p)
     for (const auto& c : p.colocaciones) {
         if (c.referencia.isEmpty())
             continue;
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM USU_DOCUMENTOS_SISTEMAS "
-                                     "WHERE REFERENCIA <> '' AND REFERENCIA = ? AND ID_SISTEMA = ?");
+        QString sql = QStringLiteral(
+            "SELECT COUNT(*) FROM USU_DOCUMENTOS_SISTEMAS "
+            "WHERE REFERENCIA <> '' AND REFERENCIA = ? AND ID_SISTEMA = ?");
         QVector<QVariant> parametros{c.referencia, c.idSistema};
         if (p.id) {
             sql += QStringLiteral(" AND ID_DOCUMENTO <> ?");
@@ -52,14 +53,16 @@ QString comprobarColocaciones(Conexion& con, const Plantilla& p)
     for (const auto& c : p.colocaciones) {
         if (c.carpeta.isEmpty())
             continue;
-        const QString erronea = QStringLiteral("Carpeta erronea en el sistema %1, seleccionela de la estructura").arg(c.sistema);
+        const QString erronea =
+            QStringLiteral("Carpeta erronea en el sistema %1, seleccionela de la estructura").arg(c.sistema);
         if (!c.idCarpeta)
             return erronea;
         const Recordset rs = con.consulta(
             QStringLiteral("SELECT NOMBRE, REFERENCIA FROM USU_DOCUMENTOS_CARPETAS WHERE ID = ?"), {*c.idCarpeta});
         if (rs.Eof() || textoCarpeta(rs.Fields("REFERENCIA"), rs.Fields("NOMBRE")) != c.carpeta)
             return erronea;
-        if (cuenta(con, QStringLiteral("SELECT COUNT(*) FROM USU_DOCUMENTOS_CARPETAS WHERE ID = ? AND CODIGO_GRUPO = ?"),
+        if (cuenta(con,
+                   QStringLiteral("SELECT COUNT(*) FROM USU_DOCUMENTOS_CARPETAS WHERE ID = ? AND CODIGO_GRUPO = ?"),
                    {*c.idCarpeta, c.idSistema}) < 1)
             return QStringLiteral("Carpeta inexistente en ese sistema (%1)").arg(c.sistema);
     }
@@ -97,12 +100,14 @@ void grabarColocaciones(Conexion& con, int idPlantilla, const std::vector<Coloca
             const int id = identificadores::siguienteId(con, QStringLiteral("USU_DOCUMENTOS_SISTEMAS"), {}, true);
             con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_SISTEMAS (ID, ID_DOCUMENTO, ID_SISTEMA, ID_CARPETA, "
                                        "NOMBRE, REFERENCIA, DETALLE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {id, idPlantilla, c.idSistema, opcionalPlantillasDocumentos(c.idCarpeta), c.nombre, c.referencia, c.detalle});
+                        {id, idPlantilla, c.idSistema, opcionalPlantillasDocumentos(c.idCarpeta), c.nombre,
+                         c.referencia, c.detalle});
             continue;
         }
-        con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS_SISTEMAS SET NOMBRE = ?, REFERENCIA = ?, DETALLE = ?, "
-                                   "ID_CARPETA = COALESCE(?, ID_CARPETA) WHERE ID = ?"),
-                    {c.nombre, c.referencia, c.detalle, opcionalPlantillasDocumentos(c.idCarpeta), existente.Fields("ID")});
+        con.ejecuta(
+            QStringLiteral("UPDATE USU_DOCUMENTOS_SISTEMAS SET NOMBRE = ?, REFERENCIA = ?, DETALLE = ?, "
+                           "ID_CARPETA = COALESCE(?, ID_CARPETA) WHERE ID = ?"),
+            {c.nombre, c.referencia, c.detalle, opcionalPlantillasDocumentos(c.idCarpeta), existente.Fields("ID")});
     }
 }
 
@@ -121,13 +126,13 @@ std::vector<SistemaVigente> sistemasVigentes(Conexion& con)
 
 std::optional<Plantilla> cargar(Conexion& con, int id, const std::vector<SistemaVigente>& sistemas)
 {
-    const Recordset rs = con.consulta(
-        QStringLiteral("SELECT D.*, F.NOMBRE AS NOMBRE_FICHERO, T.SISTEMA AS TIPO_SISTEMA, "
-                       "C.NOMBRE AS NOMBRE_CARPETA, C.ID AS ID_CARPETA FROM USU_DOCUMENTOS D "
-                       "LEFT JOIN USU_FICHEROS F ON F.ID = D.COD_FICHERO "
-                       "LEFT JOIN APP_TIPOS_FICHEROS T ON T.ID = D.TIPO_DOC "
-                       "LEFT JOIN APP_DOCUMENTOS_CARPETAS C ON C.ID = D.CARPETA WHERE D.ID = ?"),
-        {id});
+    const Recordset rs =
+        con.consulta(QStringLiteral("SELECT D.*, F.NOMBRE AS NOMBRE_FICHERO, T.SISTEMA AS TIPO_SISTEMA, "
+                                    "C.NOMBRE AS NOMBRE_CARPETA, C.ID AS ID_CARPETA FROM USU_DOCUMENTOS D "
+                                    "LEFT JOIN USU_FICHEROS F ON F.ID = D.COD_FICHERO "
+                                    "LEFT JOIN APP_TIPOS_FICHEROS T ON T.ID = D.TIPO_DOC "
+                                    "LEFT JOIN APP_DOCUMENTOS_CARPETAS C ON C.ID = D.CARPETA WHERE D.ID = ?"),
+                     {id});
     if (rs.Eof())
         return std::nullopt;
     Plantilla p;
@@ -206,8 +211,9 @@ Grabada grabar(Conexion& con, const Plantilla& p, const std::optional<FicheroPla
     Grabada g;
     std::optional<int> codFichero;
     if (p.id)
-        codFichero = enteroPlantillasDocumentos(con.consulta(QStringLiteral("SELECT COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {*p.id})
-                                .Fields("COD_FICHERO"));
+        codFichero = enteroPlantillasDocumentos(
+            con.consulta(QStringLiteral("SELECT COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {*p.id})
+                .Fields("COD_FICHERO"));
     if (fichero)
         codFichero = grabarFichero(con, codFichero, *fichero);
     g.idFichero = codFichero;
@@ -219,22 +225,26 @@ Grabada grabar(Conexion& con, const Plantilla& p, const std::optional<FicheroPla
     if (p.id) {
         g.idPlantilla = *p.id;
         // A value left empty in the record keeps what the row holds.
-        con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS SET ORIGEN = ?, IDIOMA = ?, CATEGORIA = ?, REFERENCIA = ?, "
-                                   "TIPO_DOC = COALESCE(?, TIPO_DOC), NOMBRE = ?, DETALLE = COALESCE(?, DETALLE), "
-                                   "CARPETA = COALESCE(?, CARPETA), ESTADO = 0, COD_FICHERO = COALESCE(?, COD_FICHERO), "
-                                   "ACTIVO = ? WHERE ID = ?"),
-                    {opcionalPlantillasDocumentos(p.origen), opcionalPlantillasDocumentos(p.idioma), opcionalPlantillasDocumentos(p.categoria), p.referencia, tipo, p.nombre,
-                     detalle, carpeta, cod, p.activo ? 1 : 0, *p.id});
+        con.ejecuta(
+            QStringLiteral("UPDATE USU_DOCUMENTOS SET ORIGEN = ?, IDIOMA = ?, CATEGORIA = ?, REFERENCIA = ?, "
+                           "TIPO_DOC = COALESCE(?, TIPO_DOC), NOMBRE = ?, DETALLE = COALESCE(?, DETALLE), "
+                           "CARPETA = COALESCE(?, CARPETA), ESTADO = 0, COD_FICHERO = COALESCE(?, COD_FICHERO), "
+                           "ACTIVO = ? WHERE ID = ?"),
+            {opcionalPlantillasDocumentos(p.origen), opcionalPlantillasDocumentos(p.idioma),
+             opcionalPlantillasDocumentos(p.categoria), p.referencia, tipo, p.nombre, detalle, carpeta, cod,
+             p.activo ? 1 : 0, *p.id});
     } else {
         g.idPlantilla = identificadores::siguienteId(con, QStringLiteral("USU_DOCUMENTOS"), {}, true);
         con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, ORIGEN, IDIOMA, CATEGORIA, REFERENCIA, TIPO_DOC, "
                                    "NOMBRE, DETALLE, CARPETA, ESTADO, COD_FICHERO, ACTIVO) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
-                    {g.idPlantilla, opcionalPlantillasDocumentos(p.origen), opcionalPlantillasDocumentos(p.idioma), opcionalPlantillasDocumentos(p.categoria), p.referencia, tipo,
-                     p.nombre, detalle, carpeta, cod, p.activo ? 1 : 0});
+                    {g.idPlantilla, opcionalPlantillasDocumentos(p.origen), opcionalPlantillasDocumentos(p.idioma),
+                     opcionalPlantillasDocumentos(p.categoria), p.referencia, tipo, p.nombre, detalle, carpeta, cod,
+                     p.activo ? 1 : 0});
     }
     if (p.descripcion)
-        con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS SET DESCRIPCION = ? WHERE ID = ?"), {*p.descripcion, g.idPlantilla});
+        con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS SET DESCRIPCION = ? WHERE ID = ?"),
+                    {*p.descripcion, g.idPlantilla});
     grabarColocaciones(con, g.idPlantilla, p.colocaciones);
     t.commit();
     return g;
@@ -254,7 +264,8 @@ std::optional<FicheroPlantilla> leerFichero(const QString& ruta)
 EstadoBorrado estadoBorrado(Conexion& con, int id, int nivelUsuario)
 {
     EstadoBorrado e;
-    const Recordset rs = con.consulta(QStringLiteral("SELECT SISTEMA, COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {id});
+    const Recordset rs =
+        con.consulta(QStringLiteral("SELECT SISTEMA, COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?"), {id});
     if (rs.Eof())
         return e;
     e.existe = true;
@@ -262,13 +273,14 @@ EstadoBorrado estadoBorrado(Conexion& con, int id, int nivelUsuario)
     e.codFichero = enteroPlantillasDocumentos(rs.Fields("COD_FICHERO"));
     if (!e.codFichero)
         return e;
-    for (Recordset m = con.consulta(QStringLiteral("SELECT NIVEL_USUARIO, (CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN) "
-                                                   "AS VIGENTE FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID_DOCUMENTO = ?"),
-                                    {*e.codFichero});
+    for (Recordset m =
+             con.consulta(QStringLiteral("SELECT NIVEL_USUARIO, (CURDATE() BETWEEN FECHA_INICIO AND FECHA_FIN) "
+                                         "AS VIGENTE FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID_DOCUMENTO = ?"),
+                          {*e.codFichero});
          !m.Eof(); m.MoveNext()) {
         ++e.modelos;
-        if (m.Fields("VIGENTE").toInt() == 1 && !m.Fields("NIVEL_USUARIO").isNull()
-            && m.Fields("NIVEL_USUARIO").toInt() < nivelUsuario)
+        if (m.Fields("VIGENTE").toInt() == 1 && !m.Fields("NIVEL_USUARIO").isNull() &&
+            m.Fields("NIVEL_USUARIO").toInt() < nivelUsuario)
             e.sinPermiso = true;
     }
     return e;
@@ -277,13 +289,14 @@ EstadoBorrado estadoBorrado(Conexion& con, int id, int nivelUsuario)
 bool eliminar(Conexion& con, int id)
 {
     Transaccion t(con);
-    const Recordset rs = con.consulta(
-        QStringLiteral("SELECT SISTEMA, COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ? FOR UPDATE"), {id});
+    const Recordset rs =
+        con.consulta(QStringLiteral("SELECT SISTEMA, COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ? FOR UPDATE"), {id});
     if (rs.Eof() || (!rs.Fields("SISTEMA").isNull() && rs.Fields("SISTEMA").toInt() == 1))
         return false;
     const std::optional<int> cod = enteroPlantillasDocumentos(rs.Fields("COD_FICHERO"));
     if (cod) {
-        if (!con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID_DOCUMENTO = ? LIMIT 1"), {*cod})
+        if (!con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID_DOCUMENTO = ? LIMIT 1"),
+                          {*cod})
                  .Eof())
             return false;
         con.ejecuta(QStringLiteral("DELETE FROM USU_FICHEROS WHERE ID = ?"), {*cod});
@@ -304,8 +317,7 @@ bool borrar(Conexion& con, int id, int nivelUsuario)
     }
     for (const QString& pregunta : {QStringLiteral("¿Esta seguro de que desea borrar esta plantilla?"),
                                     QStringLiteral("Se borrara definitivamente, ¿Esta seguro?")})
-        if (MsgBox(pregunta, Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No)
-            != Boton::Si)
+        if (MsgBox(pregunta, Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
             return false;
     // A model left on a missing file would break every project built from it.
     if (e.sinPermiso) {
@@ -320,7 +332,8 @@ bool borrar(Conexion& con, int id, int nivelUsuario)
     try {
         return eliminar(con, id);
     } catch (const ErrorEjecucion&) {
-        MsgBox(QStringLiteral("Error de borrado"), Boton::Aceptar, Icono::Ninguno, QGuiApplication::applicationDisplayName());
+        MsgBox(QStringLiteral("Error de borrado"), Boton::Aceptar, Icono::Ninguno,
+               QGuiApplication::applicationDisplayName());
         return false;
     }
 }

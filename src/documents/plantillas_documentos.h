@@ -43,9 +43,9 @@ struct Plantilla {
     std::optional<int> idioma;
     std::optional<int> origen;
     bool activo = true;
-    bool ficheroVisible = false;  // the file controls are shown (the type asks for a file)
-    QString textoFichero;         // the file text shown: a path to read, or the stored file's name
-    std::optional<int> sistema;   // SISTEMA as stored (1: built-in)
+    bool ficheroVisible = false;         // the file controls are shown (the type asks for a file)
+    QString textoFichero;                // the file text shown: a path to read, or the stored file's name
+    std::optional<int> sistema;          // SISTEMA as stored (1: built-in)
     std::optional<QString> descripcion;  // DESCRIPCION, written only when given
     std::vector<Colocacion> colocaciones;
 };
@@ -79,10 +79,10 @@ std::optional<FicheroPlantilla> leerFichero(const QString& ruta);
 
 struct EstadoBorrado {
     bool existe = false;
-    bool incorporada = false;     // SISTEMA 1
+    bool incorporada = false;  // SISTEMA 1
     std::optional<int> codFichero;
-    int modelos = 0;              // linked-document models built on its stored file
-    bool sinPermiso = false;      // one of them, valid today, is above the user's level
+    int modelos = 0;          // linked-document models built on its stored file
+    bool sinPermiso = false;  // one of them, valid today, is above the user's level
 };
 EstadoBorrado estadoBorrado(Conexion& con, int id, int nivelUsuario);
 

@@ -59,25 +59,30 @@ QString desescapa(const QString& texto)
 }
 
 // "REF: " kind "-" key: the label of a rich-text mark, which the editor finds its row by.
-QString etiquetaRtf(const Extremo& lejano) { return QStringLiteral("REF: ") + lejano.tipo + u'-' + lejano.documento; }
+QString etiquetaRtf(const Extremo& lejano)
+{
+    return QStringLiteral("REF: ") + lejano.tipo + u'-' + lejano.documento;
+}
 
 // A place already in a stored reference, found by its own key (EXTRA_DOC holds it for every kind).
 bool yaReferenciada(Conexion& con, const QString& proyecto, const Extremo& e)
 {
-    return !con.consulta("SELECT 1 FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ? AND TIPO_DOC = ? AND EXTRA_DOC = ? "
-                         "AND HOJA_DOC = ? AND FILA_DOC = ? AND COL_DOC = ? LIMIT 1",
-                         {proyecto.toLongLong(), e.tipo, e.documento, e.hoja, e.fila, e.columna})
+    return !con.consulta(
+                   "SELECT 1 FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ? AND TIPO_DOC = ? AND EXTRA_DOC = ? "
+                   "AND HOJA_DOC = ? AND FILA_DOC = ? AND COL_DOC = ? LIMIT 1",
+                   {proyecto.toLongLong(), e.tipo, e.documento, e.hoja, e.fila, e.columna})
                 .Eof();
 }
 
 void insertaFila(Conexion& con, const QString& proyecto, const QString& usuario, const Extremo& e,
                  const QString& refDoc, const QString& referencia, int cuadrado, const QDateTime& ahora)
 {
-    con.ejecuta("INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, MODO_ENLACE, REF_DOC, HOJA_DOC, FILA_DOC, "
-                "COL_DOC, VALOR_DOC, REFERENCIA, EXTRA_DOC, CUADRADO, USUARIO, FEULTMOD) "
-                "VALUES (?, ?, 'VALOR', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {proyecto.toLongLong(), e.tipo, refDoc, e.hoja, e.fila, e.columna, e.valor, referencia, e.documento,
-                 cuadrado, usuario, ahora});
+    con.ejecuta(
+        "INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, MODO_ENLACE, REF_DOC, HOJA_DOC, FILA_DOC, "
+        "COL_DOC, VALOR_DOC, REFERENCIA, EXTRA_DOC, CUADRADO, USUARIO, FEULTMOD) "
+        "VALUES (?, ?, 'VALOR', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {proyecto.toLongLong(), e.tipo, refDoc, e.hoja, e.fila, e.columna, e.valor, referencia, e.documento, cuadrado,
+         usuario, ahora});
 }
 
 // The number a key starts with, as text ("0012" is 12, "0" when it starts with none).
@@ -93,25 +98,31 @@ QString numeroInicial(const QString& texto)
 
 QString cadenaExtremo(int numero, const Extremo& e)
 {
-    QStringList campos{QString::number(numero), escapa(e.tipo), escapa(e.modo), QString::number(e.hoja),
-                       QString::number(e.fila), QString::number(e.columna), escapa(e.documento), escapa(e.valor)};
+    QStringList campos{QString::number(numero), escapa(e.tipo),          escapa(e.modo),
+                       QString::number(e.hoja), QString::number(e.fila), QString::number(e.columna),
+                       escapa(e.documento),     escapa(e.valor)};
     if (numero == 1)
         campos << escapa(e.extra);
     return campos.join(u'$');
 }
 
-QString campo(const QString& cadena, int n) { return desescapa(cadena.section(u'$', n - 1, n - 1)); }
+QString campo(const QString& cadena, int n)
+{
+    return desescapa(cadena.section(u'$', n - 1, n - 1));
+}
 
 std::optional<Extremo> leeExtremo(const QString& cadena)
 {
     if (cadena.count(u'$') < 7)
         return std::nullopt;
-    return Extremo{campo(cadena, 2),          campo(cadena, 3),         campo(cadena, 4).toInt(),
-                   campo(cadena, 5).toInt(),  campo(cadena, 6).toInt(), campo(cadena, 7),
-                   campo(cadena, 8),          campo(cadena, 9)};
+    return Extremo{campo(cadena, 2),         campo(cadena, 3), campo(cadena, 4).toInt(), campo(cadena, 5).toInt(),
+                   campo(cadena, 6).toInt(), campo(cadena, 7), campo(cadena, 8),         campo(cadena, 9)};
 }
 
-TraspasoRtf& traspasoRtf() { return g_traspaso; }
+TraspasoRtf& traspasoRtf()
+{
+    return g_traspaso;
+}
 
 void suscribir(ObservadorReferencias* observador)
 {
@@ -119,7 +130,10 @@ void suscribir(ObservadorReferencias* observador)
     avisa();
 }
 
-const Estado& estado() { return g_estado; }
+const Estado& estado()
+{
+    return g_estado;
+}
 
 bool Insertar_Referencia(const Extremo& e)
 {
@@ -196,8 +210,9 @@ bool Eliminar_Referencia(Conexion& con, const QString& proyecto, const QString& 
         return true;
 
     const QVector<QVariant> lugar{proyecto.toLongLong(), documento, hoja, fila, columna};
-    const QString dondeLugar = QStringLiteral(" WHERE ID_PROYECTO = ? AND REF_DOC = ? AND HOJA_DOC = ? "
-                                              "AND FILA_DOC = ? AND COL_DOC = ?");
+    const QString dondeLugar = QStringLiteral(
+        " WHERE ID_PROYECTO = ? AND REF_DOC = ? AND HOJA_DOC = ? "
+        "AND FILA_DOC = ? AND COL_DOC = ?");
     Transaccion t(con);
     Recordset rs = con.consulta("SELECT REFERENCIA FROM PRO_REFERENCIAS" + dondeLugar, lugar);
     if (rs.Eof()) {
@@ -263,9 +278,10 @@ std::optional<QString> Quita_Marca_Referencia_RTF(const QString& rtf, const QStr
 std::optional<QString> referenciaDeLugar(Conexion& con, const QString& proyecto, const QString& documento, int hoja,
                                          int fila, int columna)
 {
-    Recordset rs = con.consulta("SELECT REFERENCIA FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ? AND REF_DOC = ? "
-                                "AND HOJA_DOC = ? AND FILA_DOC = ? AND COL_DOC = ?",
-                                {proyecto.toLongLong(), documento, hoja, fila, columna});
+    Recordset rs = con.consulta(
+        "SELECT REFERENCIA FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ? AND REF_DOC = ? "
+        "AND HOJA_DOC = ? AND FILA_DOC = ? AND COL_DOC = ?",
+        {proyecto.toLongLong(), documento, hoja, fila, columna});
     if (rs.Eof()) {
         MsgBox(QStringLiteral("Sin referencia."));
         return std::nullopt;

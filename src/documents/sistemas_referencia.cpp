@@ -55,19 +55,21 @@ void insertarHija(Conexion& con, int origen, int destino, const CarpetaOrigen& c
 {
     const bool incorporado = origen == kSistemaIncorporado;
     Proceso p(incorporado ? QStringLiteral("Inserta_Item_Velmo") : QStringLiteral("Inserta_Item"));
-    Recordset padre = incorporado
-        ? con.consulta(QStringLiteral("SELECT REFERENCIA FROM APP_DOCUMENTOS_CARPETAS WHERE ID = ?"), {c.padre})
-        : con.consulta(QStringLiteral("SELECT REFERENCIA FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND ID = ?"),
-                       {origen, c.padre});
+    Recordset padre =
+        incorporado
+            ? con.consulta(QStringLiteral("SELECT REFERENCIA FROM APP_DOCUMENTOS_CARPETAS WHERE ID = ?"), {c.padre})
+            : con.consulta(
+                  QStringLiteral("SELECT REFERENCIA FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND ID = ?"),
+                  {origen, c.padre});
     if (padre.Eof()) {
         avisoCopia(incorporado ? QStringLiteral("Error en carpetas de velmo 2")
                                : QStringLiteral("Error en carpetas de usuario 2"));
         return;
     }
-    const Recordset nuevoPadre = con.consulta(
-        QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? "
-                       "AND REFERENCIA COLLATE utf8mb4_nopad_bin = ? ORDER BY ID LIMIT 1"),
-        {destino, padre.Fields("REFERENCIA")});
+    const Recordset nuevoPadre =
+        con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? "
+                                    "AND REFERENCIA COLLATE utf8mb4_nopad_bin = ? ORDER BY ID LIMIT 1"),
+                     {destino, padre.Fields("REFERENCIA")});
     if (nuevoPadre.Eof()) {
         avisoCopia(incorporado ? QStringLiteral("Error en carpetas de velmo 3")
                                : QStringLiteral("Error en carpetas de usuario 3"));
@@ -102,8 +104,8 @@ QString validarAlta(Conexion& con, const QString& nombre, const QString& codigo)
         return QStringLiteral("Debe introducir un nombre para el sistema");
     if (codigo.isEmpty())
         return QStringLiteral("Debe introducir un código para el sistema");
-    const Recordset rs = con.consulta(
-        QStringLiteral("SELECT ID FROM USU_SISTEMAS_REFERENCIAS WHERE UPPER(CODIGO) = ?"), {codigo.toUpper()});
+    const Recordset rs = con.consulta(QStringLiteral("SELECT ID FROM USU_SISTEMAS_REFERENCIAS WHERE UPPER(CODIGO) = ?"),
+                                      {codigo.toUpper()});
     if (!rs.Eof())
         return QStringLiteral("El código de sistema introducido ya existe.");
     return {};
@@ -113,9 +115,10 @@ int crear(Conexion& con, const NuevoSistema& nuevo, std::optional<int> origen)
 {
     Transaccion t(con);
     const int id = identificadores::siguienteId(con, QStringLiteral("USU_SISTEMAS_REFERENCIAS"), {}, true);
-    con.ejecuta(QStringLiteral("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION, FECHA_INICIO, FECHA_FIN) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {id, nuevo.codigo.toUpper(), nuevo.descripcion, nuevo.fechaInicio, nuevo.fechaFin});
+    con.ejecuta(
+        QStringLiteral("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION, FECHA_INICIO, FECHA_FIN) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {id, nuevo.codigo.toUpper(), nuevo.descripcion, nuevo.fechaInicio, nuevo.fechaFin});
     if (origen)
         copiarEstructura(con, *origen, id);
     // After the copy: its parent lookup by reference must not find the reserved reference of these two.
@@ -128,28 +131,34 @@ void copiarEstructura(Conexion& con, int origen, int destino)
 {
     Proceso p(QStringLiteral("Copiar_Estructura"));
     const bool incorporado = origen == kSistemaIncorporado;
-    const auto primeras = incorporado
-        ? leerCarpetas(con, QStringLiteral("SELECT * FROM APP_DOCUMENTOS_CARPETAS "
-                                           "WHERE REFERENCIA <> '$%&' AND NIVEL = 1 ORDER BY ID"), {})
-        : leerCarpetas(con, QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS "
-                                           "WHERE SISTEMA <> 1 AND NIVEL = 1 AND CODIGO_GRUPO = ? ORDER BY ID"),
-                       {origen});
+    const auto primeras =
+        incorporado ? leerCarpetas(con,
+                                   QStringLiteral("SELECT * FROM APP_DOCUMENTOS_CARPETAS "
+                                                  "WHERE REFERENCIA <> '$%&' AND NIVEL = 1 ORDER BY ID"),
+                                   {})
+                    : leerCarpetas(con,
+                                   QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS "
+                                                  "WHERE SISTEMA <> 1 AND NIVEL = 1 AND CODIGO_GRUPO = ? ORDER BY ID"),
+                                   {origen});
     for (const auto& c : primeras)
         insertarCarpeta(con, destino, c, 1, 0);
 
-    const Recordset maximo = incorporado
-        ? con.consulta(QStringLiteral("SELECT MAX(NIVEL) AS M FROM APP_DOCUMENTOS_CARPETAS"))
-        : con.consulta(QStringLiteral("SELECT MAX(NIVEL) AS M FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ?"),
-                       {origen});
+    const Recordset maximo =
+        incorporado
+            ? con.consulta(QStringLiteral("SELECT MAX(NIVEL) AS M FROM APP_DOCUMENTOS_CARPETAS"))
+            : con.consulta(QStringLiteral("SELECT MAX(NIVEL) AS M FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ?"),
+                           {origen});
     // A source without folders has no deepest level: nothing more to copy.
     const int nivelMaximo = maximo.Eof() || maximo.Fields("M").isNull() ? 1 : maximo.Fields("M").toInt();
     for (int nivel = 2; nivel <= nivelMaximo; ++nivel) {
-        const auto hijas = incorporado
-            ? leerCarpetas(con, QStringLiteral("SELECT * FROM APP_DOCUMENTOS_CARPETAS WHERE NIVEL = ? ORDER BY ID"),
-                           {nivel})
-            : leerCarpetas(con, QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS "
-                                               "WHERE NIVEL = ? AND CODIGO_GRUPO = ? ORDER BY ID"),
-                           {nivel, origen});
+        const auto hijas =
+            incorporado
+                ? leerCarpetas(con, QStringLiteral("SELECT * FROM APP_DOCUMENTOS_CARPETAS WHERE NIVEL = ? ORDER BY ID"),
+                               {nivel})
+                : leerCarpetas(con,
+                               QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS "
+                                              "WHERE NIVEL = ? AND CODIGO_GRUPO = ? ORDER BY ID"),
+                               {nivel, origen});
         for (const auto& c : hijas)
             insertarHija(con, origen, destino, c, nivel);
     }
@@ -169,9 +178,8 @@ void crearCarpetasSistema(Conexion& con, int sistema)
 std::vector<NodoCarpeta> nodosCarpetas(Conexion& con, int sistema)
 {
     const bool incorporado = sistema == kSistemaIncorporado;
-    const QString base = incorporado
-        ? QStringLiteral("SELECT * FROM APP_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = 0 ")
-        : QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? ");
+    const QString base = incorporado ? QStringLiteral("SELECT * FROM APP_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = 0 ")
+                                     : QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? ");
     const QString filtro = QStringLiteral("AND (REFERENCIA IS NULL OR REFERENCIA <> '$%&') ");
     const QVector<QVariant> parametros = incorporado ? QVector<QVariant>{} : QVector<QVariant>{sistema};
     std::vector<NodoCarpeta> r;
@@ -188,8 +196,8 @@ std::vector<NodoCarpeta> nodosCarpetas(Conexion& con, int sistema)
         r.push_back({clave, {}, texto(rs)});
     }
     // Deeper folders by level: a child is never read before its parent.
-    for (Recordset rs = con.consulta(base + filtro + QStringLiteral("AND NIVEL > 1 ORDER BY NIVEL, ORDEN, ID"),
-                                     parametros);
+    for (Recordset rs =
+             con.consulta(base + filtro + QStringLiteral("AND NIVEL > 1 ORDER BY NIVEL, ORDEN, ID"), parametros);
          !rs.Eof(); rs.MoveNext()) {
         const QVariant c = rs.Fields("CLAVE");
         const QString clave = QStringLiteral("C") + (c.isNull() ? rs.Fields("ID") : c).toString();
@@ -236,8 +244,8 @@ QStringList faltas(Conexion& con, int sistema)
                          : QStringLiteral("SELECT * FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? ORDER BY ID"),
              incorporado ? QVector<QVariant>{} : QVector<QVariant>{sistema});
          !rs.Eof(); rs.MoveNext()) {
-        const Fila f{rs.Fields("ID").toInt(), rs.Fields("NIVEL").toInt(), rs.Fields("PADRE").toInt(),
-                     rs.Fields("SISTEMA").toInt(), rs.Fields("CLAVE"), rs.Fields("REFERENCIA").toString()};
+        const Fila f{rs.Fields("ID").toInt(),      rs.Fields("NIVEL").toInt(), rs.Fields("PADRE").toInt(),
+                     rs.Fields("SISTEMA").toInt(), rs.Fields("CLAVE"),         rs.Fields("REFERENCIA").toString()};
         filas.insert(f.id, f);
         orden << f.id;
     }

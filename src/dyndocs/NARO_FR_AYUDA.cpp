@@ -5,7 +5,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-NARO_FR_AYUDA::NARO_FR_AYUDA(QWidget* parent) : QWidget(parent)
+NARO_FR_AYUDA::NARO_FR_AYUDA(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_AYUDA"));
     setWindowTitle(QStringLiteral("Ayuda"));

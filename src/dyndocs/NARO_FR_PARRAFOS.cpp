@@ -18,8 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -91,7 +91,8 @@ void parrafosFormatea(QTextEdit* t, const FormatoControl& f)
 }
 }  // namespace
 
-NARO_FR_PARRAFOS::NARO_FR_PARRAFOS(QWidget* parent) : Ventana(parent)
+NARO_FR_PARRAFOS::NARO_FR_PARRAFOS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(kNombreVentanaParrafos);
     setWindowTitle(QStringLiteral("Documento dinámico"));
@@ -197,9 +198,15 @@ void NARO_FR_PARRAFOS::crearControles()
     raiz->addWidget(VP, 1);
 }
 
-int NARO_FR_PARRAFOS::pixeles(int twips) const { return twips * logicalDpiY() / 1440; }
+int NARO_FR_PARRAFOS::pixeles(int twips) const
+{
+    return twips * logicalDpiY() / 1440;
+}
 
-CLS_Parrafo* NARO_FR_PARRAFOS::parrafo() { return modelo_documento::parrafoActual(Documentos).parrafo; }
+CLS_Parrafo* NARO_FR_PARRAFOS::parrafo()
+{
+    return modelo_documento::parrafoActual(Documentos).parrafo;
+}
 
 plantillas::Construccion NARO_FR_PARRAFOS::construccion() const
 {
@@ -226,8 +233,8 @@ void NARO_FR_PARRAFOS::showEvent(QShowEvent* e)
     const QString mostrado = property(kPropiedadTag).toString();
     if (ID_fichero.isEmpty() || ID_fichero == mostrado)
         return;
-    if (!VPF_SEMAFORO.isEmpty() && MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString(),
-                                          Boton::No) != Boton::Si) {
+    if (!VPF_SEMAFORO.isEmpty() &&
+        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si) {
         ID_fichero = mostrado;
         return;
     }
@@ -278,7 +285,8 @@ void NARO_FR_PARRAFOS::Form_Load()
 void NARO_FR_PARRAFOS::Carga_Parrafos_Documento(const QString& documento)
 {
     Proceso p(QStringLiteral("Carga_Parrafos_Documento"));
-    const auto codigos = trap([&] { return plantillas::Carga_Parrafos_Documento(G_Conexion, documento, QDate::currentDate()); });
+    const auto codigos =
+        trap([&] { return plantillas::Carga_Parrafos_Documento(G_Conexion, documento, QDate::currentDate()); });
     if (!codigos)
         return;
     auto* botones = findChild<QHBoxLayout*>("botonesParrafo");
@@ -326,10 +334,12 @@ void NARO_FR_PARRAFOS::Cargar_Parrafo_Completo(const QString& codigo)
     Limpia_Objetos_Y_Clases();
     int alto = 0;
     bool hecho = false;
-    trap([&] { hecho = plantillas::Carga_Parrafo(G_Conexion, construccion(), Documentos, Documento_Act, codigo, &alto); });
+    trap([&] {
+        hecho = plantillas::Carga_Parrafo(G_Conexion, construccion(), Documentos, Documento_Act, codigo, &alto);
+    });
     if (!hecho) {
-        MsgBox(QStringLiteral("Error al cargar el Documento - parrafo: ") + Documento_Act + u'-' + codigo, Boton::Aceptar,
-               Icono::Ninguno, QString());
+        MsgBox(QStringLiteral("Error al cargar el Documento - parrafo: ") + Documento_Act + u'-' + codigo,
+               Boton::Aceptar, Icono::Ninguno, QString());
     } else {
         Parrafo_Act = codigo;
         muestraParrafo(alto);
@@ -343,86 +353,87 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
     QWidget* w = nullptr;
     const int indice = c.Indice;
     switch (c.clase) {
-    case ClaseControl::Casilla: {
-        auto* ck = new QCheckBox(c.Caption, contenido);
-        connect(ck, &QCheckBox::clicked, this, [this, indice] { CK_Click(indice); });
-        CK[indice] = ck;
-        w = ck;
-        break;
-    }
-    case ClaseControl::Rejilla: {
-        auto* g = new Grid(contenido);
-        const MallaGrid& m = *c.grid;
-        g->setFixedRows(1);
-        g->setCols(m.columnas);
-        g->setRows(m.filas);
-        QFont fuente(QStringLiteral("Verdana"));
-        fuente.setPointSize(m.tamanoLetra > 0 ? m.tamanoLetra : 10);
-        g->setFont(fuente);
-        // Headings in bold dark blue; the answers in blue.
-        QFont cabecera = fuente;
-        cabecera.setBold(true);
-        g->horizontalHeader()->setFont(cabecera);
-        QPalette pal = g->horizontalHeader()->palette();
-        pal.setColor(QPalette::ButtonText, QColor(0, 61, 122));
-        g->horizontalHeader()->setPalette(pal);
-        // Columns sized to their headings and lines; a width of the definition comes after. A column with
-        // help shows a mark in its heading, and a double click on the heading shows the help.
-        for (int r = 1; r < m.filas; ++r)
+        case ClaseControl::Casilla: {
+            auto* ck = new QCheckBox(c.Caption, contenido);
+            connect(ck, &QCheckBox::clicked, this, [this, indice] { CK_Click(indice); });
+            CK[indice] = ck;
+            w = ck;
+            break;
+        }
+        case ClaseControl::Rejilla: {
+            auto* g = new Grid(contenido);
+            const MallaGrid& m = *c.grid;
+            g->setFixedRows(1);
+            g->setCols(m.columnas);
+            g->setRows(m.filas);
+            QFont fuente(QStringLiteral("Verdana"));
+            fuente.setPointSize(m.tamanoLetra > 0 ? m.tamanoLetra : 10);
+            g->setFont(fuente);
+            // Headings in bold dark blue; the answers in blue.
+            QFont cabecera = fuente;
+            cabecera.setBold(true);
+            g->horizontalHeader()->setFont(cabecera);
+            QPalette pal = g->horizontalHeader()->palette();
+            pal.setColor(QPalette::ButtonText, QColor(0, 61, 122));
+            g->horizontalHeader()->setPalette(pal);
+            // Columns sized to their headings and lines; a width of the definition comes after. A column with
+            // help shows a mark in its heading, and a double click on the heading shows the help.
+            for (int r = 1; r < m.filas; ++r)
+                for (int k = 0; k < m.columnas; ++k)
+                    g->setText(r, k, m.texto[r][k]);
             for (int k = 0; k < m.columnas; ++k)
-                g->setText(r, k, m.texto[r][k]);
-        for (int k = 0; k < m.columnas; ++k)
-            g->setColumnCaption(k, m.columna[k].ayuda.isEmpty() ? m.texto[0][k] : m.texto[0][k] + QStringLiteral(" (?)"));
-        // A long question wraps in its column instead of pushing the answers out of view.
-        g->autoSize(0, 0, c.Width / 2);
-        if (m.columnas > 1)
-            g->autoSize(1, m.columnas - 1, c.Width / 3);
-        for (int k = 0; k < m.columnas; ++k) {
-            const QString& tipo = m.columna[k].tipo;
-            if (k > 0 && !m.columna[k].esAyuda) {
-                if (tipo == QLatin1String("IMP") || tipo == QLatin1String("LONG")) {
-                    g->setColumnAlignment(k, Qt::AlignRight | Qt::AlignVCenter);
-                    g->setColumnFormat(k, QStringLiteral("###,###"));
-                } else if (tipo == QLatin1String("POR")) {
-                    g->setColumnFormat(k, QStringLiteral("##.##"));
-                } else if (!m.columnaDeCasilla(k)) {
-                    g->setColumnAlignment(k, Qt::AlignLeft | Qt::AlignVCenter);
+                g->setColumnCaption(
+                    k, m.columna[k].ayuda.isEmpty() ? m.texto[0][k] : m.texto[0][k] + QStringLiteral(" (?)"));
+            // A long question wraps in its column instead of pushing the answers out of view.
+            g->autoSize(0, 0, c.Width / 2);
+            if (m.columnas > 1)
+                g->autoSize(1, m.columnas - 1, c.Width / 3);
+            for (int k = 0; k < m.columnas; ++k) {
+                const QString& tipo = m.columna[k].tipo;
+                if (k > 0 && !m.columna[k].esAyuda) {
+                    if (tipo == QLatin1String("IMP") || tipo == QLatin1String("LONG")) {
+                        g->setColumnAlignment(k, Qt::AlignRight | Qt::AlignVCenter);
+                        g->setColumnFormat(k, QStringLiteral("###,###"));
+                    } else if (tipo == QLatin1String("POR")) {
+                        g->setColumnFormat(k, QStringLiteral("##.##"));
+                    } else if (!m.columnaDeCasilla(k)) {
+                        g->setColumnAlignment(k, Qt::AlignLeft | Qt::AlignVCenter);
+                    }
                 }
+                if (tipo == QLatin1String("CBB"))
+                    g->setColumnComboList(k, m.columna[k].lista);
+                if (m.columna[k].ancho > 0)
+                    g->setColumnWidthTwips(k, m.columna[k].ancho);
             }
-            if (tipo == QLatin1String("CBB"))
-                g->setColumnComboList(k, m.columna[k].lista);
-            if (m.columna[k].ancho > 0)
-                g->setColumnWidthTwips(k, m.columna[k].ancho);
+            if (m.filas > 1 && m.columnas > 1) {
+                CellStyle respuesta;
+                respuesta.fore = m.noEditable ? QColor(0, 0, 128) : QColor(0, 0, 255);  // navy: the project's risks
+                g->setCellStyle(1, 1, m.filas - 1, m.columnas - 1, respuesta);
+            }
+            if (m.altoCabecera > 0)
+                g->horizontalHeader()->setFixedHeight(pixeles(m.altoCabecera));
+            g->setWordWrap(true);
+            g->resizeRowsToContents();
+            g->setEditable(!m.noEditable);
+            GridCtl[indice] = g;
+            w = g;
+            break;
         }
-        if (m.filas > 1 && m.columnas > 1) {
-            CellStyle respuesta;
-            respuesta.fore = m.noEditable ? QColor(0, 0, 128) : QColor(0, 0, 255);  // navy: the project's risks
-            g->setCellStyle(1, 1, m.filas - 1, m.columnas - 1, respuesta);
+        default: {
+            auto* t = new QTextEdit(contenido);
+            t->setReadOnly(c.clase == ClaseControl::LineaTexto || c.Bloqueado);
+            if (c.clase == ClaseControl::LineaTexto) {
+                t->setFrameShape(QFrame::NoFrame);
+                t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
+            connect(t, &QTextEdit::textChanged, this, [this] {
+                if (!VPF_SEMAFORO.contains(QLatin1String("$RTF$")))
+                    VPF_SEMAFORO += QStringLiteral("$RTF$#");
+            });
+            RTF[indice] = t;
+            w = t;
+            break;
         }
-        if (m.altoCabecera > 0)
-            g->horizontalHeader()->setFixedHeight(pixeles(m.altoCabecera));
-        g->setWordWrap(true);
-        g->resizeRowsToContents();
-        g->setEditable(!m.noEditable);
-        GridCtl[indice] = g;
-        w = g;
-        break;
-    }
-    default: {
-        auto* t = new QTextEdit(contenido);
-        t->setReadOnly(c.clase == ClaseControl::LineaTexto || c.Bloqueado);
-        if (c.clase == ClaseControl::LineaTexto) {
-            t->setFrameShape(QFrame::NoFrame);
-            t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        }
-        connect(t, &QTextEdit::textChanged, this, [this] {
-            if (!VPF_SEMAFORO.contains(QLatin1String("$RTF$")))
-                VPF_SEMAFORO += QStringLiteral("$RTF$#");
-        });
-        RTF[indice] = t;
-        w = t;
-        break;
-    }
     }
     w->setObjectName(c.Objeto);
     w->setProperty(kPropiedadTag, c.tag());
@@ -481,7 +492,9 @@ void NARO_FR_PARRAFOS::modeloAVista()
             QSignalBlocker b(CK[c.Indice]);
             // A greyed box (2: not answered yet) stays greyed until it is answered.
             CK[c.Indice]->setTristate(c.Valor == 2);
-            CK[c.Indice]->setCheckState(c.Valor == 1 ? Qt::Checked : c.Valor == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+            CK[c.Indice]->setCheckState(c.Valor == 1   ? Qt::Checked
+                                        : c.Valor == 2 ? Qt::PartiallyChecked
+                                                       : Qt::Unchecked);
             CK[c.Indice]->setEnabled(c.Habilitado);
         } else if (c.clase == ClaseControl::Rejilla && GridCtl.contains(c.Indice)) {
             Grid* g = GridCtl[c.Indice];
@@ -494,7 +507,8 @@ void NARO_FR_PARRAFOS::modeloAVista()
             QTextEdit* t = RTF[c.Indice];
             QSignalBlocker b(t);
             // A text is loaded again only when the model's differs, so that what the box shows keeps its look.
-            if (!t->property(kParrafosTextoCargado).isValid() || t->property(kParrafosTextoCargado).toString() != c.TextoRTF) {
+            if (!t->property(kParrafosTextoCargado).isValid() ||
+                t->property(kParrafosTextoCargado).toString() != c.TextoRTF) {
                 const bool rico = c.TextoRTF.startsWith(QLatin1String("{\\rtf"));
                 if (rico)
                     rtf::read(c.TextoRTF, *t->document());
@@ -592,8 +606,8 @@ void NARO_FR_PARRAFOS::Imprimir_Documento()
     G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
     G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
     G_Imp_Usuario = G_Usuario.ID.toInt();
-    G_Imp_Descripcion = LB_DOCUMENTO->text().isEmpty() ? QStringLiteral("Documento --> ") + Documento_Act
-                                                       : LB_DOCUMENTO->text();
+    G_Imp_Descripcion =
+        LB_DOCUMENTO->text().isEmpty() ? QStringLiteral("Documento --> ") + Documento_Act : LB_DOCUMENTO->text();
     G_Imp_Con_Cabecera = G_Imp_Con_Pie = G_Imp_Con_Logotipo = G_Imp_Con_Fecha = G_Imp_Con_Usuario =
         G_Imp_Con_Paginacion = true;
     G_Imp_Orientacion = 1;

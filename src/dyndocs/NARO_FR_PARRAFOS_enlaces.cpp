@@ -2,10 +2,10 @@
 // cross-reference ends of a dynamic document.
 #include "dyndocs/NARO_FR_PARRAFOS.h"
 
+#include "core/conexion.h"
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/registros_auditoria.h"
 #include "core/interfaces/tareas.h"
-#include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
@@ -16,11 +16,11 @@
 #include "core/ui/apertura_tarea.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace {
 const char* const kEnlacesNombres[] = {"Referencia", "Alerta", "Tarea", "Riesgo", "Control", "Punto"};
@@ -111,8 +111,14 @@ void NARO_FR_PARRAFOS::insertaReferencia(bool asociar)
         return;
     CLS_Controles& c = parrafo()->CONTROLES.Item(Control_Act);
     const QString valor = c.clase == ClaseControl::Casilla ? QString::number(c.Valor) : c.Texto;
-    const referencias::Extremo e{referencias::kDinamico, QStringLiteral("VALOR"), Parrafo_Act.toInt(), Control_Act, n,
-                                 c.Enlaces.Item(n).CODIGO, valor, Documento_Act};
+    const referencias::Extremo e{referencias::kDinamico,
+                                 QStringLiteral("VALOR"),
+                                 Parrafo_Act.toInt(),
+                                 Control_Act,
+                                 n,
+                                 c.Enlaces.Item(n).CODIGO,
+                                 valor,
+                                 Documento_Act};
     bool hecho = false;
     trap([&] {
         hecho = asociar ? referencias::Asociar_Referencia(G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO, e)
@@ -120,7 +126,7 @@ void NARO_FR_PARRAFOS::insertaReferencia(bool asociar)
     });
     if (!hecho) {
         modelo_documento::Eliminar_Enlace_Control(Documentos, Documento_Act, Parrafo_Act, Control_Act,
-                                                   c.Enlaces.Item(n).CODIGO);
+                                                  c.Enlaces.Item(n).CODIGO);
         dibujaEnlaces();
     }
     Ajusta_Menus_Enlaces();
@@ -267,7 +273,8 @@ void NARO_FR_PARRAFOS::dibujaEnlaces()
             img->setAlignment(Qt::AlignCenter);
             img->setToolTip(modelo_documento::etiquetaEnlace(e.Tipo) + QStringLiteral(": ") + e.CODIGO);
             img->setProperty("Tag", e.CODIGO);
-            img->setGeometry(pixeles(c.Left + c.Width + 60 + (n - 1) * 360), pixeles(c.Top), pixeles(345), pixeles(345));
+            img->setGeometry(pixeles(c.Left + c.Width + 60 + (n - 1) * 360), pixeles(c.Top), pixeles(345),
+                             pixeles(345));
             img->installEventFilter(this);
             img->show();
             IMG_Enlace << img;

@@ -24,14 +24,19 @@ const QString kSoloRelativo =
 const QColor kGridCalculada{192, 192, 192};
 const QColor kGridConNota{255, 255, 200};
 
-bool gridMarcada(const QString& t) { return MallaGrid::marcada(t); }
+bool gridMarcada(const QString& t)
+{
+    return MallaGrid::marcada(t);
+}
 
 // Draws the cells of a check-box column as check boxes and turns a click on the box, or the space bar, into
 // a tick or its removal through the window's edit handlers.
 class GridDelegadoCasilla : public QStyledItemDelegate {
 public:
     GridDelegadoCasilla(Grid* g, std::function<void(int, int)> conmuta)
-        : QStyledItemDelegate(g), grid_(g), conmuta_(std::move(conmuta))
+        : QStyledItemDelegate(g),
+          grid_(g),
+          conmuta_(std::move(conmuta))
     {
     }
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
@@ -43,9 +48,9 @@ public:
         s->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
         QStyleOptionButton b;
         b.rect = casilla(opt);
-        b.state = (opt.state & QStyle::State_Enabled) |
-                  (gridMarcada(grid_->text(i.row() + grid_->fixedRows(), i.column())) ? QStyle::State_On
-                                                                                        : QStyle::State_Off);
+        b.state =
+            (opt.state & QStyle::State_Enabled) |
+            (gridMarcada(grid_->text(i.row() + grid_->fixedRows(), i.column())) ? QStyle::State_On : QStyle::State_Off);
         s->drawPrimitive(QStyle::PE_IndicatorCheckBox, &b, p, opt.widget);
     }
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
@@ -95,9 +100,8 @@ void NARO_FR_PARRAFOS::conectaGrid(Grid* g, int posicion)
                 g->setCellBackColor(r, k, kGridConNota);
     for (int k = 1; k < m.columnas; ++k)
         if (m.columnaDeCasilla(k))
-            g->setItemDelegateForColumn(k, new GridDelegadoCasilla(g, [this, posicion](int r, int c) {
-                gridConmutaCasilla(posicion, r, c);
-            }));
+            g->setItemDelegateForColumn(
+                k, new GridDelegadoCasilla(g, [this, posicion](int r, int c) { gridConmutaCasilla(posicion, r, c); }));
     connect(g, &Grid::dblClick, this, [this, posicion] { gridDobleClick(posicion); });
     connect(g->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this, posicion](int k) {
         const MallaGrid& malla = *parrafo()->CONTROLES.Item(posicion).grid;

@@ -23,28 +23,28 @@ void afectadosAjustaLinea(CLS_Controles& c, bool encendida, int nivel)
     if (!encendida)
         c.NivelApagado = nivel;
     switch (c.clase) {
-    case ClaseControl::CajaRespuesta:
-        c.Habilitado = encendida;
-        if (!encendida)
-            c.ponTexto(QString());
-        break;
-    case ClaseControl::Rejilla:
-        c.Habilitado = encendida;
-        if (!encendida && c.grid) {
-            for (int r = 1; r < c.grid->filas; ++r)
-                for (int k = 1; k < c.grid->columnas; ++k) {
-                    c.grid->texto[r][k].clear();
-                    c.grid->nota[r][k].clear();
-                }
-        }
-        break;
-    case ClaseControl::Casilla:
-        c.Habilitado = encendida;
-        if (!encendida)
-            c.Valor = 0;
-        break;
-    case ClaseControl::LineaTexto:
-        break;
+        case ClaseControl::CajaRespuesta:
+            c.Habilitado = encendida;
+            if (!encendida)
+                c.ponTexto(QString());
+            break;
+        case ClaseControl::Rejilla:
+            c.Habilitado = encendida;
+            if (!encendida && c.grid) {
+                for (int r = 1; r < c.grid->filas; ++r)
+                    for (int k = 1; k < c.grid->columnas; ++k) {
+                        c.grid->texto[r][k].clear();
+                        c.grid->nota[r][k].clear();
+                    }
+            }
+            break;
+        case ClaseControl::Casilla:
+            c.Habilitado = encendida;
+            if (!encendida)
+                c.Valor = 0;
+            break;
+        case ClaseControl::LineaTexto:
+            break;
     }
 }
 
@@ -81,9 +81,10 @@ void Reajusta_Afectados(Conexion& con, COL_Documentos& docs, int posicion, const
     const auto leido = pasoControlado([&] {
         reglas.clear();
         Recordset rs = con.consulta(
-            QStringLiteral("SELECT CAMPO_AFECTADO, ORDEN_AFECTADO_INI, ORDEN_AFECTADO_FIN, FORMA_AFECTAR "
-                           "FROM APP_AFECTADOS_DINAMICOS WHERE DOCUMENTO = ? AND PARRAFO = ? AND CODIGO = ? AND ORDEN = ? "
-                           "ORDER BY CAMPO_AFECTADO, ORDEN_AFECTADO_INI"),
+            QStringLiteral(
+                "SELECT CAMPO_AFECTADO, ORDEN_AFECTADO_INI, ORDEN_AFECTADO_FIN, FORMA_AFECTAR "
+                "FROM APP_AFECTADOS_DINAMICOS WHERE DOCUMENTO = ? AND PARRAFO = ? AND CODIGO = ? AND ORDEN = ? "
+                "ORDER BY CAMPO_AFECTADO, ORDEN_AFECTADO_INI"),
             {actual.documento->CODIGO, actual.parrafo->CODIGO.toLongLong(), ctl.CODIGO, ctl.Orden});
         for (; !rs.Eof(); rs.MoveNext()) {
             ReglaAfectado r{rs.Fields(0).toString(), rs.Fields(1).toInt(), rs.Fields(2).toInt(), rs.Fields(3)};

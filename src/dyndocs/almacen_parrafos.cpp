@@ -69,10 +69,27 @@ FilasParrafo almacenComponeFilas(const CLS_Documento& doc, const CLS_Parrafo& pa
         f.objetos << c.Objeto;
         for (int m = 1; m <= c.Enlaces.Count(); ++m) {
             const CLS_Enlaces& e = c.Enlaces.Item(m);
-            f.enlaces.push_back({proyecto, doc.CODIGO, parrafo, c.Objeto, QStringLiteral("VALUE"), e.CODIGO, e.Area,
-                                 e.Asignada_A, e.Creador, e.DESCRIPCION, e.Estado, almacenFecha(e.Fecha),
-                                 QString::number(e.Icono), e.NIVEL, e.Nombre, e.Posicion_X, e.Posicion_Y,
-                                 e.Referencia, e.Tipo, e.Ultima_Modificacion, m});
+            f.enlaces.push_back({proyecto,
+                                 doc.CODIGO,
+                                 parrafo,
+                                 c.Objeto,
+                                 QStringLiteral("VALUE"),
+                                 e.CODIGO,
+                                 e.Area,
+                                 e.Asignada_A,
+                                 e.Creador,
+                                 e.DESCRIPCION,
+                                 e.Estado,
+                                 almacenFecha(e.Fecha),
+                                 QString::number(e.Icono),
+                                 e.NIVEL,
+                                 e.Nombre,
+                                 e.Posicion_X,
+                                 e.Posicion_Y,
+                                 e.Referencia,
+                                 e.Tipo,
+                                 e.Ultima_Modificacion,
+                                 m});
         }
     }
     return f;
@@ -123,11 +140,11 @@ Grabacion Graba_Documento(Conexion& con, COL_Documentos& docs, const QString& pr
     const COL_Controles& cs = actual.parrafo->CONTROLES;
     for (int k = 1; k <= cs.Count(); ++k) {
         const QString& t = cs.Item(k).Tipo;
-        const bool conocido = t == QLatin1String("CK") || t == QLatin1String("RTF") ||
-                              (t == QLatin1String("GRID") && cs.Item(k).grid);
+        const bool conocido =
+            t == QLatin1String("CK") || t == QLatin1String("RTF") || (t == QLatin1String("GRID") && cs.Item(k).grid);
         if (!conocido) {
-            MsgBox(QStringLiteral("Modelo de control no identificado para grabar:") + t, Boton::Aceptar,
-                   Icono::Ninguno, QString());
+            MsgBox(QStringLiteral("Modelo de control no identificado para grabar:") + t, Boton::Aceptar, Icono::Ninguno,
+                   QString());
             MsgBox(QStringLiteral("No se han grabado los cambios"));
             return Grabacion::NoGrabada;
         }
@@ -155,9 +172,8 @@ Grabacion Graba_Documento(Conexion& con, COL_Documentos& docs, const QString& pr
         std::function<void()>([&] {
             almacenInserta(con, QStringLiteral("PRO_DATOS_DOCUMENTOS_DINAMICOS"), kColumnasRespuesta, filas.respuestas);
         }),
-        std::function<void()>([&] {
-            almacenInserta(con, QStringLiteral("PRO_ENLACES_DOCUMENTOS"), kColumnasEnlace, filas.enlaces);
-        }),
+        std::function<void()>(
+            [&] { almacenInserta(con, QStringLiteral("PRO_ENLACES_DOCUMENTOS"), kColumnasEnlace, filas.enlaces); }),
     };
     for (const auto& paso : pasos) {
         const ResultadoPaso r = pasoControlado(paso);
@@ -241,8 +257,9 @@ void almacenRecuperaEnlaces(Conexion& con, COL_Controles& cs, const QVector<QVar
         e.Creador = texto("CREADOR");
         e.DESCRIPCION = texto("DESCRIPCION");
         if (tipo == QLatin1String("RIESGO") || tipo == QLatin1String("CONTROL") || tipo == QLatin1String("PUNTO")) {
-            Recordset t = con.consulta(QStringLiteral("SELECT DESCRIPCION FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?"),
-                                       {proyecto.toLongLong(), codigo});
+            Recordset t =
+                con.consulta(QStringLiteral("SELECT DESCRIPCION FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = ?"),
+                             {proyecto.toLongLong(), codigo});
             if (!t.Eof() && !t.Fields(0).isNull())
                 e.DESCRIPCION = t.Fields(0).toString();
         }
@@ -272,11 +289,12 @@ void Recupera_Datos_Documento(Conexion& con, COL_Documentos& docs, const QString
     const QVector<QVariant> clave{proyecto.toLongLong(), actual.documento->CODIGO, actual.parrafo->CODIGO.toLongLong()};
     Recordset rs;
     if (pasoControlado([&] {
-            rs = con.consulta(QStringLiteral("SELECT OBJETO, PROPIEDAD, VALOR, ORDEN_PROPIEDAD, CODIGO, ORDEN "
-                                             "FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ? AND VERSION = '1' "
-                                             "AND DOCUMENTO = ? AND PARRAFO = ? "
-                                             "ORDER BY OBJETO, PROPIEDAD, ORDEN_PROPIEDAD, CODIGO, ORDEN"),
-                              clave);
+            rs = con.consulta(
+                QStringLiteral("SELECT OBJETO, PROPIEDAD, VALOR, ORDEN_PROPIEDAD, CODIGO, ORDEN "
+                               "FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ? AND VERSION = '1' "
+                               "AND DOCUMENTO = ? AND PARRAFO = ? "
+                               "ORDER BY OBJETO, PROPIEDAD, ORDEN_PROPIEDAD, CODIGO, ORDEN"),
+                clave);
         }) == ResultadoPaso::Abandono)
         return;
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext()) {

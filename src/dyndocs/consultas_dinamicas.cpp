@@ -68,8 +68,9 @@ QString Dame_Nombre_Completo(Conexion& con, const QString& tipo, long long id)
     QString sql;
     if (tipo == QLatin1String("CLIENTE"))
         // A company is entered with its legal name only (no first name or surnames): that is its name.
-        sql = QStringLiteral("SELECT COALESCE(NULLIF(TRIM(CONCAT_WS(' ', NULLIF(NOMBRE, ''), NULLIF(APELLIDOS, ''))), ''), "
-                             "RAZON_SOCIAL) FROM USU_CLIENTES WHERE ID = ?");
+        sql = QStringLiteral(
+            "SELECT COALESCE(NULLIF(TRIM(CONCAT_WS(' ', NULLIF(NOMBRE, ''), NULLIF(APELLIDOS, ''))), ''), "
+            "RAZON_SOCIAL) FROM USU_CLIENTES WHERE ID = ?");
     else if (tipo == QLatin1String("USUARIO"))
         sql = QStringLiteral("SELECT CONCAT(NOMBRE, ' ', APELLIDO1, ' ', APELLIDO2) FROM USU_USUARIOS WHERE ID = ?");
     else

@@ -14,14 +14,14 @@ constexpr Ancho kImpCentimo = 100;
 constexpr Ancho kImpUnidad = 1'000'000;
 
 struct EscalaImportancia {
-    Ancho t1, t2, t3;   // thresholds, in cents
+    Ancho t1, t2, t3;      // thresholds, in cents
     Ancho r1, r2, r3, r4;  // rates, in millionths
 };
 
-constexpr EscalaImportancia kImpVentas{333333 * kImpCentimo, 30000000 * kImpCentimo, 1000000000 * kImpCentimo,
-                                       30000, 9775, 4845, 5000};
-constexpr EscalaImportancia kImpBeneficio{66666 * kImpCentimo, 3000000 * kImpCentimo, 100000000 * kImpCentimo,
-                                          150000, 98864, 48454, 50000};
+constexpr EscalaImportancia kImpVentas{
+    333333 * kImpCentimo, 30000000 * kImpCentimo, 1000000000 * kImpCentimo, 30000, 9775, 4845, 5000};
+constexpr EscalaImportancia kImpBeneficio{
+    66666 * kImpCentimo, 3000000 * kImpCentimo, 100000000 * kImpCentimo, 150000, 98864, 48454, 50000};
 constexpr Ancho kImpBanda2 = 10000 * kImpCentimo * kImpUnidad;
 constexpr Ancho kImpBanda3 = 300000 * kImpCentimo * kImpUnidad;
 

@@ -9,26 +9,26 @@ namespace {
 QString impParrafoTexto(const CLS_Controles& c)
 {
     switch (c.clase) {
-    case ClaseControl::Casilla:
-        return (c.Valor == 1 ? QStringLiteral("[X] ") : QStringLiteral("[  ] ")) + c.Caption;
-    case ClaseControl::Rejilla: {
-        QStringList filas;
-        for (int r = 0; c.grid && r < c.grid->filas; ++r) {
-            QStringList celdas;
-            for (int k = 0; k < c.grid->columnas; ++k) {
-                if (c.grid->columnaDeAyuda(k))
-                    continue;
-                const QString& t = c.grid->texto[r][k];
-                celdas << (r > 0 && c.grid->columnaDeCasilla(k) ? (MallaGrid::marcada(t) ? QStringLiteral("[X]")
-                                                                                       : QStringLiteral("[  ]"))
-                                                               : t.trimmed());
+        case ClaseControl::Casilla:
+            return (c.Valor == 1 ? QStringLiteral("[X] ") : QStringLiteral("[  ] ")) + c.Caption;
+        case ClaseControl::Rejilla: {
+            QStringList filas;
+            for (int r = 0; c.grid && r < c.grid->filas; ++r) {
+                QStringList celdas;
+                for (int k = 0; k < c.grid->columnas; ++k) {
+                    if (c.grid->columnaDeAyuda(k))
+                        continue;
+                    const QString& t = c.grid->texto[r][k];
+                    celdas << (r > 0 && c.grid->columnaDeCasilla(k)
+                                   ? (MallaGrid::marcada(t) ? QStringLiteral("[X]") : QStringLiteral("[  ]"))
+                                   : t.trimmed());
+                }
+                filas << celdas.join(QStringLiteral(" | "));
             }
-            filas << celdas.join(QStringLiteral(" | "));
+            return filas.join(u'\n');
         }
-        return filas.join(u'\n');
-    }
-    default:
-        return QString(c.Texto).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        default:
+            return QString(c.Texto).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     }
 }
 

@@ -72,7 +72,8 @@ DefinicionMarco marcoLeeDetalle(Conexion& con, const QString& codigo, const QDat
             else if (clave == QLatin1String("CAB_FILAS_COMPACTA"))
                 d.cabFilas = valor;
             else if (clave != QLatin1String("FIXED_COLS"))
-                MsgBox(QStringLiteral("PROPIEDAD GRID NO DEFINIDA ->") + clave, Boton::Aceptar, Icono::Ninguno, QString());
+                MsgBox(QStringLiteral("PROPIEDAD GRID NO DEFINIDA ->") + clave, Boton::Aceptar, Icono::Ninguno,
+                       QString());
         } else if (aplica == QLatin1String("COL")) {
             const int k = rs.Fields(1).toInt();
             if (clave == QLatin1String("AYUDA_COL"))
@@ -190,11 +191,10 @@ bool Carga_Datos_MI_GRID(Conexion& con, const QString& tabla, const QString& pro
 {
     if (tabla != QLatin1String("RIESGOS"))
         return false;
-    static const QStringList kAserciones{QStringLiteral("Existencia"),
-                                         QStringLiteral("Derechos y obligaciones (Balance) / Acaecimiento (PyG)"),
-                                         QStringLiteral("Integridad"),
-                                         QStringLiteral("Valoración (Balance) / Medición (PyG)"),
-                                         QStringLiteral("Clasificación y presentación")};
+    static const QStringList kAserciones{
+        QStringLiteral("Existencia"), QStringLiteral("Derechos y obligaciones (Balance) / Acaecimiento (PyG)"),
+        QStringLiteral("Integridad"), QStringLiteral("Valoración (Balance) / Medición (PyG)"),
+        QStringLiteral("Clasificación y presentación")};
     Recordset rs = con.consulta(QStringLiteral("SELECT TIPO_DE_RIESGO, DESCRIPCION_CORTA, EFECTO, CUENTAS_PARTIDAS, "
                                                "RESPUESTA FROM PRO_RIESGOS WHERE ID_PROYECTO = ? ORDER BY ID"),
                                 {proyecto});
@@ -205,12 +205,13 @@ bool Carga_Datos_MI_GRID(Conexion& con, const QString& tabla, const QString& pro
         ++r;
         const QVariant tipo = rs.Fields(0);
         if (!tipo.isNull())
-            g.texto[r][1] = tipo.toString() == QLatin1String("I") ? QStringLiteral("Inherente") : QStringLiteral("De control");
+            g.texto[r][1] =
+                tipo.toString() == QLatin1String("I") ? QStringLiteral("Inherente") : QStringLiteral("De control");
         g.texto[r][2] = rs.Fields(1).toString();
         const QVariant efecto = rs.Fields(2);
         if (!efecto.isNull())
             g.texto[r][3] = efecto.toString() == QLatin1String("A") ? QStringLiteral("Cuentas anuales (CCAA)")
-                                                                     : QStringLiteral("Cuentas específicas de (CCAA)");
+                                                                    : QStringLiteral("Cuentas específicas de (CCAA)");
         QStringList nombres;
         for (const QString& entrada : rs.Fields(3).toString().split(u'#')) {
             const int codigo = entrada.section(u'$', 4, 4).toInt();

@@ -52,8 +52,14 @@ CLS_Enlaces& COL_Enlaces::Add(const QString& codigo, const QString& descripcion,
     return enlaces_.back();
 }
 
-CLS_Enlaces& COL_Enlaces::Item(int posicion) { return modeloEn(enlaces_, posicion); }
-const CLS_Enlaces& COL_Enlaces::Item(int posicion) const { return modeloEn(enlaces_, posicion); }
+CLS_Enlaces& COL_Enlaces::Item(int posicion)
+{
+    return modeloEn(enlaces_, posicion);
+}
+const CLS_Enlaces& COL_Enlaces::Item(int posicion) const
+{
+    return modeloEn(enlaces_, posicion);
+}
 
 void COL_Enlaces::Remove(int posicion)
 {
@@ -95,23 +101,23 @@ QString CLS_Controles::tag() const
 {
     QString t = QString::number(numero);
     switch (clase) {
-    case ClaseControl::Casilla:
-        t += QStringLiteral("$CK");
-        break;
-    case ClaseControl::CajaRespuesta:
-        t += QStringLiteral("$TXT");
-        break;
-    case ClaseControl::Rejilla:
-        if (grid && grid->notas)
-            t += QStringLiteral("$NOTAS$");
-        if (grid && !grid->programacion.isEmpty())
-            t += QStringLiteral("$PROGRAMACION:") + grid->programacion + u'$';
-        t += QStringLiteral("$GRID");
-        if (grid && grid->noEditable)
-            t += QStringLiteral("$NO_EDIT");
-        break;
-    case ClaseControl::LineaTexto:
-        break;
+        case ClaseControl::Casilla:
+            t += QStringLiteral("$CK");
+            break;
+        case ClaseControl::CajaRespuesta:
+            t += QStringLiteral("$TXT");
+            break;
+        case ClaseControl::Rejilla:
+            if (grid && grid->notas)
+                t += QStringLiteral("$NOTAS$");
+            if (grid && !grid->programacion.isEmpty())
+                t += QStringLiteral("$PROGRAMACION:") + grid->programacion + u'$';
+            t += QStringLiteral("$GRID");
+            if (grid && grid->noEditable)
+                t += QStringLiteral("$NO_EDIT");
+            break;
+        case ClaseControl::LineaTexto:
+            break;
     }
     if (Apagado)
         t += QStringLiteral("$NO_IMP$NV:") + QString::number(NivelApagado) + u'$';
@@ -150,8 +156,14 @@ CLS_Controles& COL_Controles::Add(const QString& objeto, const QString& tipo, in
     return *c;
 }
 
-CLS_Controles& COL_Controles::Item(int posicion) { return *modeloEn(controles_, posicion); }
-const CLS_Controles& COL_Controles::Item(int posicion) const { return *modeloEn(controles_, posicion); }
+CLS_Controles& COL_Controles::Item(int posicion)
+{
+    return *modeloEn(controles_, posicion);
+}
+const CLS_Controles& COL_Controles::Item(int posicion) const
+{
+    return *modeloEn(controles_, posicion);
+}
 
 CLS_Controles* COL_Controles::Item(const QString& clave)
 {
@@ -179,8 +191,14 @@ CLS_Parrafo& COL_Parrafos::Add(const QString& codigo, qint32 orden, int indice, 
     return *p;
 }
 
-CLS_Parrafo& COL_Parrafos::Item(int posicion) { return *modeloEn(parrafos_, posicion); }
-const CLS_Parrafo& COL_Parrafos::Item(int posicion) const { return *modeloEn(parrafos_, posicion); }
+CLS_Parrafo& COL_Parrafos::Item(int posicion)
+{
+    return *modeloEn(parrafos_, posicion);
+}
+const CLS_Parrafo& COL_Parrafos::Item(int posicion) const
+{
+    return *modeloEn(parrafos_, posicion);
+}
 
 CLS_Parrafo* COL_Parrafos::Item(const QString& clave)
 {
@@ -205,8 +223,14 @@ CLS_Documento& COL_Documentos::Add(const QString& codigo, const QString& clave)
     return *d;
 }
 
-CLS_Documento& COL_Documentos::Item(int posicion) { return *modeloEn(documentos_, posicion); }
-const CLS_Documento& COL_Documentos::Item(int posicion) const { return *modeloEn(documentos_, posicion); }
+CLS_Documento& COL_Documentos::Item(int posicion)
+{
+    return *modeloEn(documentos_, posicion);
+}
+const CLS_Documento& COL_Documentos::Item(int posicion) const
+{
+    return *modeloEn(documentos_, posicion);
+}
 
 CLS_Documento* COL_Documentos::Item(const QString& clave)
 {
@@ -280,7 +304,8 @@ ParrafoActual parrafoActual(COL_Documentos& docs)
 
 bool tipoEnlaceConocido(const QString& tipo)
 {
-    static const QStringList kTipos{"REFERENCIA", "ASOCIAR", "ALERTA", "TAREA", "RIESGO", "CONTROL", "DETALLE", "PUNTO"};
+    static const QStringList kTipos{"REFERENCIA", "ASOCIAR", "ALERTA",  "TAREA",
+                                    "RIESGO",     "CONTROL", "DETALLE", "PUNTO"};
     return kTipos.contains(tipo);
 }
 

@@ -52,10 +52,10 @@ enum class ClaseControl { Casilla, LineaTexto, CajaRespuesta, Rejilla };
 
 // A column of a grid frame: its type code, format, drop-down list and width.
 struct ColumnaMarco {
-    QString tipo;     // "BOL", "CK", "OPT", "IMP", "LONG", "POR", "STR", "CBB" or another code
-    QString lista;    // drop-down list text ("#code;shown|...") of a "CBB" column
-    int ancho = 0;    // twips, 0: automatic
-    QString ayuda;    // help of the header cell
+    QString tipo;          // "BOL", "CK", "OPT", "IMP", "LONG", "POR", "STR", "CBB" or another code
+    QString lista;         // drop-down list text ("#code;shown|...") of a "CBB" column
+    int ancho = 0;         // twips, 0: automatic
+    QString ayuda;         // help of the header cell
     bool esAyuda = false;  // the header reads "AYUDA": no type, never stored
 };
 
@@ -69,11 +69,11 @@ struct MallaGrid {
     bool notas = false;
     bool noEditable = false;
     QString programacion;
-    QVector<ColumnaMarco> columna;      // 0 .. columnas-1
-    QVector<QString> ayudaFila;         // help of each line, by row (empty: none)
-    QVector<QVector<QString>> texto;    // [fila][columna]
-    QVector<QVector<QString>> nota;     // [fila][columna]
-    QVector<QVector<bool>> marcaNota;   // the note picture in the cell
+    QVector<ColumnaMarco> columna;     // 0 .. columnas-1
+    QVector<QString> ayudaFila;        // help of each line, by row (empty: none)
+    QVector<QVector<QString>> texto;   // [fila][columna]
+    QVector<QVector<QString>> nota;    // [fila][columna]
+    QVector<QVector<bool>> marcaNota;  // the note picture in the cell
 
     void redimensiona(int nFilas, int nColumnas);
     QString cabecera(int c) const { return texto.value(0).value(c); }
@@ -94,13 +94,13 @@ struct FormatoControl {
     std::optional<bool> negrita;
     std::optional<bool> cursiva;
     std::optional<bool> subrayado;
-    QString fuente;                   // empty: unchanged
-    double puntos = 0;                // 0: unchanged
-    std::optional<QColor> color;      // of the text
+    QString fuente;               // empty: unchanged
+    double puntos = 0;            // 0: unchanged
+    std::optional<QColor> color;  // of the text
     std::optional<QColor> fondo;
-    std::optional<int> alineacion;    // 0 left, 1 right, 2 centred
-    std::optional<bool> borde;        // a frame round the box
-    QString consejo;                  // tool tip
+    std::optional<int> alineacion;  // 0 left, 1 right, 2 centred
+    std::optional<bool> borde;      // a frame round the box
+    QString consejo;                // tool tip
     bool vacio() const
     {
         return !negrita && !cursiva && !subrayado && fuente.isEmpty() && puntos <= 0 && !color && !fondo &&
@@ -132,21 +132,21 @@ struct CLS_Controles {
 
     // What the run-time control holds.
     ClaseControl clase = ClaseControl::LineaTexto;
-    int numero = 0;            // the build's running count of controls
-    QString Caption;           // of a check box
-    int Valor = 0;             // check state of a check box: 0 not marked, 1 marked
-    QString TextoRTF;          // rich text of a text box (or plain text)
-    QString Texto;             // its plain text
-    bool Bloqueado = false;    // a locked text box takes no typing and stores no answer
+    int numero = 0;          // the build's running count of controls
+    QString Caption;         // of a check box
+    int Valor = 0;           // check state of a check box: 0 not marked, 1 marked
+    QString TextoRTF;        // rich text of a text box (or plain text)
+    QString Texto;           // its plain text
+    bool Bloqueado = false;  // a locked text box takes no typing and stores no answer
     bool Habilitado = true;
-    bool Apagado = false;      // switched off by a dependent-line rule: not printed
-    int NivelApagado = 0;      // level of the rule that switched it off; 0: none
+    bool Apagado = false;  // switched off by a dependent-line rule: not printed
+    int NivelApagado = 0;  // level of the rule that switched it off; 0: none
     qint32 Top = 0;
     qint32 Left = 100;
     qint32 Height = 0;
     qint32 Width = 0;
-    bool Visible = true;       // shown in the current layout (see ReDibuja_Documento)
-    FormatoControl formato;    // the default properties applied
+    bool Visible = true;               // shown in the current layout (see ReDibuja_Documento)
+    FormatoControl formato;            // the default properties applied
     QStringList propiedadesAplicadas;  // "NAME=value" of the default properties applied, in order
     std::shared_ptr<MallaGrid> grid;   // of a grid
 

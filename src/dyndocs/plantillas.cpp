@@ -8,9 +8,9 @@
 #include "platform/rtf/rtf.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QtGlobal>
 #include <QFont>
 #include <QTextDocument>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +32,14 @@ struct FilaPlantilla {
 QVector<FilaPlantilla> plantillaFilas(Conexion& con, const QString& documento, const QString& parrafo, const QDate& hoy)
 {
     QVector<FilaPlantilla> filas;
-    Recordset rs = con.consulta(QStringLiteral("SELECT CODIGO, ORDEN, TEXTO, PROPIEDADES, AFECTADOS, FORMULA "
-                                               "FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS WHERE DOCUMENTO = ? AND PARRAFO = ? "
-                                               "AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY CODIGO, ORDEN"),
-                                {documento, parrafo.toLongLong(), hoy});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT CODIGO, ORDEN, TEXTO, PROPIEDADES, AFECTADOS, FORMULA "
+                                    "FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS WHERE DOCUMENTO = ? AND PARRAFO = ? "
+                                    "AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY CODIGO, ORDEN"),
+                     {documento, parrafo.toLongLong(), hoy});
     for (; !rs.Eof(); rs.MoveNext())
-        filas.push_back({rs.Fields(0).toString(), rs.Fields(1).toInt(), rs.Fields(2), rs.Fields(3), rs.Fields(4),
-                         rs.Fields(5)});
+        filas.push_back(
+            {rs.Fields(0).toString(), rs.Fields(1).toInt(), rs.Fields(2), rs.Fields(3), rs.Fields(4), rs.Fields(5)});
     return filas;
 }
 
@@ -99,7 +100,8 @@ std::optional<QString> plantillaComposicion(Conexion& con, const Construccion& c
     }
     if (palabra == QLatin1String("@NOMBRE_CLIENTE")) {
         if (p && p->Cliente != 0)
-            return QStringLiteral(": ") + consultas_dinamicas::Dame_Nombre_Completo(con, QStringLiteral("CLIENTE"), p->Cliente);
+            return QStringLiteral(": ") +
+                   consultas_dinamicas::Dame_Nombre_Completo(con, QStringLiteral("CLIENTE"), p->Cliente);
         return QString();
     }
     if (palabra == QLatin1String("@EJERCICIO_AUDITADO"))
@@ -177,7 +179,8 @@ void plantillaCajaRespuesta(Obra& o, CLS_Controles& titulo)
     b.Left = titulo.Left + 100;
     b.Width = titulo.Width - 200;
     titulo.Height = b.Height + titulo.Alto_Usar + 150;
-    b.ponTexto(o.c.mostrarCodigo ? b.CODIGO + QStringLiteral(" - ") + QString::number(b.Orden) + kPlantillaCrLf : QString());
+    b.ponTexto(o.c.mostrarCodigo ? b.CODIGO + QStringLiteral(" - ") + QString::number(b.Orden) + kPlantillaCrLf
+                                 : QString());
     o.alcanza(b.Top + b.Height + 100);
 }
 
@@ -389,15 +392,17 @@ std::optional<QString> nombreDocumento(Conexion& con, const QString& proyecto, l
 
 int bisDocumento(Conexion& con, const QString& proyecto, long long idFichero)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
-                                {idFichero, proyecto});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+                     {idFichero, proyecto});
     return rs.Eof() ? 0 : rs.Fields(0).toInt();
 }
 
 QVector<Propiedad_Control> Carga_Propiedades(Conexion& con)
 {
     QVector<Propiedad_Control> r;
-    Recordset rs = con.consulta(QStringLiteral("SELECT TIPO, ORDEN, PROPIEDAD, VALOR FROM APP_PROPIEDADES ORDER BY TIPO, ORDEN"));
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT TIPO, ORDEN, PROPIEDAD, VALOR FROM APP_PROPIEDADES ORDER BY TIPO, ORDEN"));
     for (; !rs.Eof(); rs.MoveNext())
         r.push_back({rs.Fields(0).toString(), rs.Fields(1).toInt(), rs.Fields(2).toString(), rs.Fields(3).toString()});
     return r;
@@ -406,9 +411,10 @@ QVector<Propiedad_Control> Carga_Propiedades(Conexion& con)
 QStringList Carga_Parrafos_Documento(Conexion& con, const QString& documento, const QDate& hoy)
 {
     QStringList r;
-    Recordset rs = con.consulta(QStringLiteral("SELECT DISTINCT PARRAFO FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS "
-                                               "WHERE DOCUMENTO = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY PARRAFO"),
-                                {documento, hoy});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT DISTINCT PARRAFO FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS "
+                                    "WHERE DOCUMENTO = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY PARRAFO"),
+                     {documento, hoy});
     for (; !rs.Eof(); rs.MoveNext())
         r << rs.Fields(0).toString();
     return r;

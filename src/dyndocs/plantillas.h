@@ -54,11 +54,11 @@ Medidor medidorTexto(int anchoTwips, const QString& fuente = QStringLiteral("Ari
 
 // What the build needs besides the database.
 struct Construccion {
-    QString proyecto;                 // the open project's identifier
+    QString proyecto;                      // the open project's identifier
     const DatosProyecto* datos = nullptr;  // client, year and team of the project
     QVector<Propiedad_Control> propiedades;
-    bool mostrarCodigo = false;       // "Mostrar códigos"
-    int anchoParrafo = 9000;          // twips
+    bool mostrarCodigo = false;  // "Mostrar códigos"
+    int anchoParrafo = 9000;     // twips
     QDate hoy;
     Medidor medidor;
 };

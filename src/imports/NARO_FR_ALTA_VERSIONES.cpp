@@ -15,7 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-NARO_FR_ALTA_VERSIONES::NARO_FR_ALTA_VERSIONES(QWidget* parent) : QDialog(parent)
+NARO_FR_ALTA_VERSIONES::NARO_FR_ALTA_VERSIONES(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName("NARO_FR_ALTA_VERSIONES");
     setWindowTitle("Alta de versiones de datos");
@@ -68,8 +69,9 @@ bool NARO_FR_ALTA_VERSIONES::Alta_DE_Version()
     const QString fecha = f.toString("dd/MM/yyyy");
     try {
         // The number shown is the one expected; the register hands out the number under lock.
-        Recordset rs = G_Conexion.consulta("SELECT MAX(VERSION) FROM PRO_IMPORT_EXPORT WHERE AGNO = ? AND ID_PROYECTO = ?",
-                                           {f.year(), G_Proyecto.ID.toInt()});
+        Recordset rs =
+            G_Conexion.consulta("SELECT MAX(VERSION) FROM PRO_IMPORT_EXPORT WHERE AGNO = ? AND ID_PROYECTO = ?",
+                                {f.year(), G_Proyecto.ID.toInt()});
         const int n = (rs.Eof() || rs.Fields(0).isNull() ? 0 : rs.Fields(0).toInt()) + 1;
         if (MsgBox("ATENCION:\r\n\r\nSe procederá a dar de alta la siguiente versión de datos\r\n\r\nProyecto:" +
                        G_Proyecto.Descripcion + "\r\n\r\nFecha de datos: " + fecha + "\r\n\r\nAño: " + y +

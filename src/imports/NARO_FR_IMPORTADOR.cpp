@@ -1,21 +1,21 @@
 #include "imports/NARO_FR_IMPORTADOR.h"
 
-#include "core/configuracion.h"
 #include "core/conexion.h"
-#include "core/ui/dialogo_progreso.h"
+#include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
+#include "core/ui/dialogo_progreso.h"
 #include "core/usuario.h"
 #include "imports/revision_asientos.h"
-#include "imports/ui/turno_ventana.h"
 #include "imports/ui/lista_impresa.h"
+#include "imports/ui/turno_ventana.h"
 #include "platform/widgets/grid.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -53,7 +53,8 @@ QPushButton* botonImportacion(QWidget* padre, const char* nombre, const char* te
     return b;
 }
 
-NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
+NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_IMPORTADOR");
     setWindowTitle("Importador de datos");
@@ -90,8 +91,8 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     auto* gOpe = new QButtonGroup(this);
     gOpe->addButton(OPT_OPE);
     gOpe->addButton(OPT_TEST);
-    CK_GRABAR_CTAS = nombra(new QCheckBox("Actualizar el plan de cuentas al finalizar la importación.", this),
-                            "CK_GRABAR_CTAS");
+    CK_GRABAR_CTAS =
+        nombra(new QCheckBox("Actualizar el plan de cuentas al finalizar la importación.", this), "CK_GRABAR_CTAS");
     const auto enMarco = [](QGroupBox* marco, std::initializer_list<QWidget*> hijos) {
         auto* h = new QHBoxLayout(marco);
         for (QWidget* w : hijos)
@@ -168,8 +169,9 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     connect(CB_IMPRIMIR_ERR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_ERR_Click(); });
 
     try {
-        Recordset rs = G_Conexion.consulta("SELECT DISTINCT TIPO FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO IS NOT NULL "
-                                           "ORDER BY TIPO");
+        Recordset rs = G_Conexion.consulta(
+            "SELECT DISTINCT TIPO FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO IS NOT NULL "
+            "ORDER BY TIPO");
         for (; !rs.Eof(); rs.MoveNext())
             CBB_TIPO->addItem(rs.Fields(0).toString());
     } catch (const ErrorEjecucion& e) {
@@ -177,9 +179,15 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent) : Ventana(parent)
     }
 }
 
-QString NARO_FR_IMPORTADOR::tipo() const { return CBB_TIPO->currentText().trimmed(); }
+QString NARO_FR_IMPORTADOR::tipo() const
+{
+    return CBB_TIPO->currentText().trimmed();
+}
 
-int NARO_FR_IMPORTADOR::proyecto() const { return G_Proyecto.ID.toInt(); }
+int NARO_FR_IMPORTADOR::proyecto() const
+{
+    return G_Proyecto.ID.toInt();
+}
 
 void NARO_FR_IMPORTADOR::Añade_Lista(const QString& texto, const QColor& color)
 {
@@ -291,36 +299,42 @@ void NARO_FR_IMPORTADOR::Graba()
     const bool hay = LB_VER_ACT->text() != "--";
     if (OPT_SOBRE->isChecked()) {
         if (t == "DIARIO" && hay &&
-            MsgBox("ATENCIÓN: Si existen datos para la versión y fecha serán eliminados.\r\n\r\nSe procedera a borrar la "
-                   "versión: " + LB_VER_ACT->text() + "\r\n\r\n para la fecha: " + fecha.toString("dd/MM/yyyy") +
-                       "\r\n\r\n¿Desea continuar?",
-                   Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+            MsgBox(
+                "ATENCIÓN: Si existen datos para la versión y fecha serán eliminados.\r\n\r\nSe procedera a borrar la "
+                "versión: " +
+                    LB_VER_ACT->text() + "\r\n\r\n para la fecha: " + fecha.toString("dd/MM/yyyy") +
+                    "\r\n\r\n¿Desea continuar?",
+                Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
             return;
         if (t == "CUENTAS") {
             if (G_Proyecto.Plan_Contable_Inicial.isEmpty() && CK_GRABAR_CTAS->isChecked())
                 return;
             const QString texto =
                 CK_GRABAR_CTAS->isChecked()
-                    ? "ATENCION: Va a importar las cuentas en su modelo de plan contable.\r\n\r\nSe reemplazarán todas las "
+                    ? "ATENCION: Va a importar las cuentas en su modelo de plan contable.\r\n\r\nSe reemplazarán todas "
+                      "las "
                       "cuentas que existan.\r\n\r\nNo se modificarán las cuentas que no se encuentren en este fichero."
                       "\r\n\r\nEste proceso NO eliminará ninguna cuenta existente en su plan de cuentas actual.\r\n\r\n"
-                    : "ATENCION: Tiene desactivada la grabación de las cuentas.\r\n\r\nNO se grabará el plan de cuentas."
+                    : "ATENCION: Tiene desactivada la grabación de las cuentas.\r\n\r\nNO se grabará el plan de "
+                      "cuentas."
                       "\r\n\r\n";
-            if (MsgBox(texto + "¿Desea continuar con la importación?", Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si)
+            if (MsgBox(texto + "¿Desea continuar con la importación?", Boton::Si | Boton::No, Icono::Exclamacion,
+                       TITULO_VELMO, Boton::No) != Boton::Si)
                 return;
         }
     }
     bool operativa = false;
     if (t == "DIARIO") {
         if (OPT_NUEVA->isChecked() && OPT_OPE->isChecked() && hay) {
-            if (MsgBox("Va a sustituir la versión actual operativa (Versión " + LB_OPERATIVA->text() + ") por la versión " +
-                           QString::number(LB_VER_ACT->text().toInt() + 1) + " \r\n\r\n¿Desea continuar?",
+            if (MsgBox("Va a sustituir la versión actual operativa (Versión " + LB_OPERATIVA->text() +
+                           ") por la versión " + QString::number(LB_VER_ACT->text().toInt() + 1) +
+                           " \r\n\r\n¿Desea continuar?",
                        Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si)
                 return;
             operativa = true;
         } else {
-            operativa = MsgBox("¿Desea activar esta versión como la versión operativa?",
-                               Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) == Boton::Si;
+            operativa = MsgBox("¿Desea activar esta versión como la versión operativa?", Boton::Si | Boton::No,
+                               Icono::Exclamacion, TITULO_VELMO, Boton::No) == Boton::Si;
         }
     }
     VPF_SEMAFORO = "OK";
@@ -361,7 +375,7 @@ void NARO_FR_IMPORTADOR::Graba()
         p.versionSobrescrita = OPT_SOBRE->isChecked() && hay ? LB_VER_ACT->text().toInt() : 0;
         p.operativa = operativa;
         p.formato = OP_DECIMALES_0->isChecked() && m.tipo == "DIARIO" ? FormatoNumeros::ComaDecimal
-                                                                     : FormatoNumeros::PuntoDecimal;
+                                                                      : FormatoNumeros::PuntoDecimal;
         p.rutaRechazados = QDir(G_Path_Control).filePath(codigoEnFichero(G_Usuario.CODIGO) + "_Import_.LOG");
         p.confirmarNoCriticos = [](qint64 n) {
             return MsgBox("Se ha producido " + QString::number(n) +
@@ -406,7 +420,8 @@ void NARO_FR_IMPORTADOR::Graba()
         CB_IMPRIMIR->setEnabled(Grid_->rows() > 0);
         if (!r.cargado) {
             if (r.criticos > 0)
-                MsgBox("Se ha producido " + QString::number(r.criticos) + " errores críticos. No se importarán los datos" +
+                MsgBox("Se ha producido " + QString::number(r.criticos) +
+                           " errores críticos. No se importarán los datos" +
                            (r.otroSeparador ? "\r\n\r\n" + kOtroSeparador : QString()),
                        Boton::Aceptar, Icono::Critico);
             else
@@ -420,8 +435,8 @@ void NARO_FR_IMPORTADOR::Graba()
             QList<Linea> log;
             bool ok = false;
             try {
-                ok = revision_asientos::grabaPlanCuentas(G_Conexion, proyecto(), G_Proyecto.Plan_Contable_Inicial, fecha,
-                                                         log, progreso);
+                ok = revision_asientos::grabaPlanCuentas(G_Conexion, proyecto(), G_Proyecto.Plan_Contable_Inicial,
+                                                         fecha, log, progreso);
             } catch (const ErrorImportacion& e) {
                 MsgBox(e.texto());
             }

@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-
-NARO_FR_IMPORTA_DOC_OBX::NARO_FR_IMPORTA_DOC_OBX(QWidget* parent) : Ventana(parent)
+NARO_FR_IMPORTA_DOC_OBX::NARO_FR_IMPORTA_DOC_OBX(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_IMPORTA_DOC_OBX");
     setWindowTitle(QStringLiteral("Form2"));
@@ -67,8 +67,9 @@ NARO_FR_IMPORTA_DOC_OBX::NARO_FR_IMPORTA_DOC_OBX(QWidget* parent) : Ventana(pare
     connect(BN_CARGAR, &QPushButton::clicked, this, [this] { BN_CARGAR_Click(); });
     connect(BN_IMP_SEL, &QPushButton::clicked, this, [this] { BN_IMP_SEL_Click(); });
     connect(BN_IMP_TODOS, &QPushButton::clicked, this, [] {
-        MsgBox(QStringLiteral("Esta ventana sólo lista los documentos de OBX. Para importarlos use el Importador de "
-                              "datos de OBX, opción Documentos."));
+        MsgBox(
+            QStringLiteral("Esta ventana sólo lista los documentos de OBX. Para importarlos use el Importador de "
+                           "datos de OBX, opción Documentos."));
     });
     connect(CB_FICHERO, &QPushButton::clicked, this, [this] {
         if (const auto ruta = PideFichero(QStringLiteral("Base de datos de OBX"), {}, false)) {
@@ -125,7 +126,8 @@ void NARO_FR_IMPORTA_DOC_OBX::BN_CARGAR_Click()
         const int cCli = c[0], cAni = c[1], cCab = c[2], cNum = c[3], cFic = c[4], cDes = c[5], cTip = c[6];
         QList<QVector<QVariant>> filas;
         bd_->recorrer(QStringLiteral("IGADET"), [&](const QVector<QVariant>& f) {
-            if (f[cCli].toString().trimmed() == Cliente.trimmed() && f[cAni].toString().trimmed() == QString::number(Año))
+            if (f[cCli].toString().trimmed() == Cliente.trimmed() &&
+                f[cAni].toString().trimmed() == QString::number(Año))
                 filas.append({f[cCab].toString() + f[cNum].toString(), f[cDes], f[cFic], f[cTip]});
             return true;
         });
@@ -156,9 +158,10 @@ void NARO_FR_IMPORTA_DOC_OBX::CBB_TIPOS_DOC_Click()
         for (const auto& f : filas) {
             const QString codigo = f[cTip].toString().trimmed().toUpper();
             // A code that is neither Word nor Excel shows no kind, not the previous row's.
-            const QString tipo = codigo == QLatin1String("W")                                   ? QStringLiteral("WORD")
-                                 : codigo == QLatin1String("X") || codigo == QLatin1String("E") ? QStringLiteral("EXCEL")
-                                                                                                : QString();
+            const QString tipo = codigo == QLatin1String("W") ? QStringLiteral("WORD")
+                                 : codigo == QLatin1String("X") || codigo == QLatin1String("E")
+                                     ? QStringLiteral("EXCEL")
+                                     : QString();
             GRD->addRow({f[cNom], f[cDes], tipo});
         }
     } catch (const ErrorEjecucion& e) {

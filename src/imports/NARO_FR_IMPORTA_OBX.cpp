@@ -26,7 +26,10 @@
 
 namespace {
 
-QColor colorObx(quint32 c) { return c == obx::kSinColor ? QColor() : QColor::fromRgb(c); }
+QColor colorObx(quint32 c)
+{
+    return c == obx::kSinColor ? QColor() : QColor::fromRgb(c);
+}
 
 const QString kSeleccione = QStringLiteral("Seleccione el cliente y año a importar");
 
@@ -34,7 +37,8 @@ enum ColumnaCliente { kColCodigo = 0, kColRazon = 1, kColAnio = 3, kColCierre = 
 
 }  // namespace
 
-NARO_FR_IMPORTA_OBX::NARO_FR_IMPORTA_OBX(QWidget* parent) : Ventana(parent)
+NARO_FR_IMPORTA_OBX::NARO_FR_IMPORTA_OBX(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_IMPORTA_OBX");
     setWindowTitle(QStringLiteral("Importador de datos de OBX"));
@@ -187,8 +191,8 @@ void NARO_FR_IMPORTA_OBX::Incializa_Grid(Grid* grid)
         int ancho;
     };
     // Wider than the original layout where the texts the import writes would be cut at this window's size.
-    static const Columna clientes[] = {{"Código", 750},  {"Razón social", 3500}, {"CIF/NIF", 1500},
-                                       {"Año", 600},     {"Fecha_Cierre", 1500}, {"Estado", 3600}};
+    static const Columna clientes[] = {{"Código", 750}, {"Razón social", 3500}, {"CIF/NIF", 1500},
+                                       {"Año", 600},    {"Fecha_Cierre", 1500}, {"Estado", 3600}};
     static const Columna proceso[] = {{"Cuenta", 1200}, {"Descripción", 8500}, {"Saldo /Nº registros", 2200}};
     const bool esClientes = grid == GRID_CLIENTES;
     const int n = esClientes ? 6 : 3;
@@ -305,7 +309,8 @@ void NARO_FR_IMPORTA_OBX::Carga_Clientes()
         return;
     }
     if (lista.isEmpty()) {
-        MsgBox(QStringLiteral("No existen clientes con auditorias en la base de datos"), Boton::Aceptar, Icono::Critico);
+        MsgBox(QStringLiteral("No existen clientes con auditorias en la base de datos"), Boton::Aceptar,
+               Icono::Critico);
         return;
     }
     const char* cabeceras[] = {"Código Cliente", "Razón social", "CIF/NIF", "Año", "Fecha de Cierre", "Estado"};
@@ -322,7 +327,10 @@ void NARO_FR_IMPORTA_OBX::Carga_Clientes()
     PN_PROGRESO->hide();
 }
 
-bool NARO_FR_IMPORTA_OBX::hayClientes() const { return GRID_CLIENTES->rows() > 1; }
+bool NARO_FR_IMPORTA_OBX::hayClientes() const
+{
+    return GRID_CLIENTES->rows() > 1;
+}
 
 bool NARO_FR_IMPORTA_OBX::confirma(const QString& empresa, const QString& destino)
 {
@@ -431,12 +439,14 @@ void NARO_FR_IMPORTA_OBX::Importa_Balance(const QString& cliente, int anio, cons
         return;
     }
     if (cuentas.isEmpty()) {
-        Añade_Lista(GRID_PROCESO,
-                    QStringLiteral("No se han locacizado movimientos para el cliente: %1 y año: %2").arg(cliente).arg(anio),
-                    obx::kRojo);
+        Añade_Lista(
+            GRID_PROCESO,
+            QStringLiteral("No se han locacizado movimientos para el cliente: %1 y año: %2").arg(cliente).arg(anio),
+            obx::kRojo);
         return;
     }
-    const auto plan = trap([&] { return obx::planCuentas(G_Conexion, G_Proyecto.Plan_Contable_Inicial, G_Proyecto.ID); });
+    const auto plan =
+        trap([&] { return obx::planCuentas(G_Conexion, G_Proyecto.Plan_Contable_Inicial, G_Proyecto.ID); });
     if (!plan)
         return;
     if (plan->isEmpty()) {
@@ -455,22 +465,25 @@ void NARO_FR_IMPORTA_OBX::Importa_Balance(const QString& cliente, int anio, cons
     const int fila = GRID_CLIENTES->row();
     if (fila >= 1) {
         const bool bien = c.importables != 0 && c.erroneas == 0;
-        GRID_CLIENTES->setText(fila, kColEstado,
-                               bien ? QStringLiteral("Importable. Total Reg:%1").arg(c.importables)
-                                    : QStringLiteral("ERROR. Total Errores:%1 de %2").arg(c.erroneas).arg(c.importables));
+        GRID_CLIENTES->setText(
+            fila, kColEstado,
+            bien ? QStringLiteral("Importable. Total Reg:%1").arg(c.importables)
+                 : QStringLiteral("ERROR. Total Errores:%1 de %2").arg(c.erroneas).arg(c.importables));
         GRID_CLIENTES->setCellForeColor(fila, kColEstado, colorObx(bien ? obx::kVerdeAzulado : obx::kRojo));
     }
     if (soloComprobar)
         return;
     QString texto;
     if (c.importables == 0 || c.erroneas != 0) {
-        texto = QStringLiteral("Se han encontrado algunas incoherencias al intentar importar.\nAntes de continuar con "
-                               "la importación verifique el listado del proceso.\n\nLos registros marcados en rojo "
-                               "indican cuentas que han de ser dadas de alta en su plan previamente.\n\n");
+        texto = QStringLiteral(
+            "Se han encontrado algunas incoherencias al intentar importar.\nAntes de continuar con "
+            "la importación verifique el listado del proceso.\n\nLos registros marcados en rojo "
+            "indican cuentas que han de ser dadas de alta en su plan previamente.\n\n");
         if (c.importables == 0)
             texto += QStringLiteral("NO hay registros que importar\n");
         if (c.erroneas != 0)
-            texto += QStringLiteral("Existen %1 registros con errores. No se permitirá la importación\n").arg(c.erroneas);
+            texto +=
+                QStringLiteral("Existen %1 registros con errores. No se permitirá la importación\n").arg(c.erroneas);
         if (c.truncadas != 0)
             texto += QStringLiteral("Existen %1 registros que serán turncados al importar.\n").arg(c.truncadas);
         if (c.erroneas != 0)
@@ -498,7 +511,8 @@ void NARO_FR_IMPORTA_OBX::Importa_Balance(const QString& cliente, int anio, cons
     try {
         obx::escribeBalance(G_Conexion, d, escrita.aImportar);
     } catch (const ErrorEjecucion& e) {
-        Añade_Lista(GRID_PROCESO, QStringLiteral("\tNO SE HA GRABADO NADA: ") + e.error().descripcion + '\t', obx::kRojo);
+        Añade_Lista(GRID_PROCESO, QStringLiteral("\tNO SE HA GRABADO NADA: ") + e.error().descripcion + '\t',
+                    obx::kRojo);
         MsgBox(QStringLiteral("Se han producido errores al importar\n\nEl proyecto queda como estaba.\n\n") +
                    e.error().descripcion,
                Boton::Aceptar, Icono::Critico);
@@ -551,7 +565,8 @@ void NARO_FR_IMPORTA_OBX::Carga_Lista_Documentos()
     QString motivo;
     const QString carpeta = carpetaActual(&motivo);
     if (!carpeta.isEmpty() && QDir(carpeta).isEmpty(QDir::Files)) {
-        Añade_Lista(GRID_PROCESO, QStringLiteral("Sin Ficheros\tRuta:") + carpeta + QStringLiteral("\tcopie los ficheros en ella"),
+        Añade_Lista(GRID_PROCESO,
+                    QStringLiteral("Sin Ficheros\tRuta:") + carpeta + QStringLiteral("\tcopie los ficheros en ella"),
                     obx::kRojo);
         return;
     }
@@ -613,8 +628,8 @@ void NARO_FR_IMPORTA_OBX::Importa_Documentos()
         const QString ref = GRID_PROCESO->text(r, 0), fichero = GRID_PROCESO->text(r, 2);
         auto it = std::find_if(lista->begin(), lista->end(),
                                [&](const obx::Papel& x) { return x.referencia == ref && x.fichero == fichero; });
-        obx::Papel papel = it != lista->end() ? *it : obx::Papel{ref, GRID_PROCESO->text(r, 1), fichero, {}, 0,
-                                                                  QStringLiteral("No localizado")};
+        obx::Papel papel = it != lista->end() ? *it : obx::Papel{ref, GRID_PROCESO->text(r, 1),       fichero, {},
+                                                                 0,   QStringLiteral("No localizado")};
         if (!papel.problema.isEmpty()) {
             const QString nombreMal = obx::nombreFicheroNoValido(fichero);
             MsgBox(nombreMal.isEmpty()
@@ -628,9 +643,8 @@ void NARO_FR_IMPORTA_OBX::Importa_Documentos()
     }
     if (elegidos.isEmpty())
         return;
-    const auto destino = trap([&] {
-        return obx::carpetaSinClasificar(G_Conexion, G_Proyecto.ID, G_Proyecto.ID_Sistema_Ref);
-    });
+    const auto destino =
+        trap([&] { return obx::carpetaSinClasificar(G_Conexion, G_Proyecto.ID, G_Proyecto.ID_Sistema_Ref); });
     if (!destino)
         return;
     if (!*destino) {
@@ -651,11 +665,12 @@ void NARO_FR_IMPORTA_OBX::Importa_Documentos()
         int bis = 0;
         if (maximo) {
             bis = *maximo + 1;
-            if (MsgBox(QStringLiteral("Ya existe un documento con la referencia %1\n¿Desea importarlo como duplicado con "
-                                      "la referencia: %1 /BIS-%2")
-                           .arg(papel.referencia)
-                           .arg(bis),
-                       Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+            if (MsgBox(
+                    QStringLiteral("Ya existe un documento con la referencia %1\n¿Desea importarlo como duplicado con "
+                                   "la referencia: %1 /BIS-%2")
+                        .arg(papel.referencia)
+                        .arg(bis),
+                    Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
                 continue;
         }
         maximo = bis;

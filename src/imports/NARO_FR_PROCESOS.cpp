@@ -1,14 +1,14 @@
 #include "imports/NARO_FR_PROCESOS.h"
 
 #include "core/conexion.h"
-#include "core/ui/dialogo_progreso.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/dialogo_progreso.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/revision_asientos.h"
-#include "imports/ui/turno_ventana.h"
 #include "imports/ui/lista_impresa.h"
+#include "imports/ui/turno_ventana.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 
@@ -22,7 +22,8 @@
 
 using namespace revision_asientos;
 
-NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent) : Ventana(parent)
+NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_PROCESOS");
     setWindowTitle("Revisión de asientos importados");
@@ -72,7 +73,8 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent) : Ventana(parent)
     };
     CB_COMPROBAR = boton("CB_COMPROBAR", "Comprobar", "Revisa asientos importados");
     CB_IMPRIMIR = boton("CB_IMPRIMIR", "Imprimir", "Imprime el grid de log");
-    CB_ELIMINAR_IMPORTACIONES = boton("CB_ELIMINAR_IMPORTACIONES", "Importaciones", "Muestra la pantalla de importaciones");
+    CB_ELIMINAR_IMPORTACIONES =
+        boton("CB_ELIMINAR_IMPORTACIONES", "Importaciones", "Muestra la pantalla de importaciones");
     CB_SALIR = boton("CB_SALIR", "Salir", "Salir de la pantalla actual");
     CB_IMPRIMIR->setEnabled(false);
     l->addWidget(CB_COMPROBAR, f, 0);
@@ -81,7 +83,8 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent) : Ventana(parent)
     l->addWidget(CB_SALIR, f, 1);
     connect(CB_COMPROBAR, &QPushButton::clicked, this, [this] { CB_COMPROBAR_Click(); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] {
-        lista_impresa::imprime(Grid_, QStringLiteral("Listado de comprobación de importación de asientos y cuentas"), 2);
+        lista_impresa::imprime(Grid_, QStringLiteral("Listado de comprobación de importación de asientos y cuentas"),
+                               2);
     });
     connect(CB_ELIMINAR_IMPORTACIONES, &QPushButton::clicked, this, [] {
         if (QWidget* w = WindowRegistry::instance().create("NARO_FR_VISOR_IMPORTACIONES"))
@@ -120,9 +123,9 @@ void NARO_FR_PROCESOS::closeEvent(QCloseEvent* evento)
 void NARO_FR_PROCESOS::Revisa()
 {
     Grid_->clearRows();
-    for (const auto& [campo, texto] : {std::pair{TB_VERSION, "Falta versión del fichero"},
-                                       std::pair{TB_AÑO, "Falta año del fichero"},
-                                       std::pair{TB_FICHERO, "Falta nombre de fichero"}})
+    for (const auto& [campo, texto] :
+         {std::pair{TB_VERSION, "Falta versión del fichero"}, std::pair{TB_AÑO, "Falta año del fichero"},
+          std::pair{TB_FICHERO, "Falta nombre de fichero"}})
         if (campo->text().trimmed().isEmpty()) {
             MsgBox(QString::fromUtf8(texto), Boton::Aceptar, Icono::Critico);
             return;
@@ -139,15 +142,17 @@ void NARO_FR_PROCESOS::Revisa()
         faltan += "Falta asiento de cierre.\r\n";
     if (!faltan.isEmpty() &&
         MsgBox("ATENCION:\r\n\r\nFalta identificar algunos asientos que pueden ser indispensables para una correcta "
-               "importación: \r\n\r\n" + faltan + "\r\n\r\n¿Desea continuar? ",
+               "importación: \r\n\r\n" +
+                   faltan + "\r\n\r\n¿Desea continuar? ",
                Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
         return fin();
     bool todas = true;
     for (auto* c : CK_VALIDAR)
         todas = todas && c->isChecked();
-    if (!todas && MsgBox("ATENCION:\r\n\r\nSi no pasa todos los comprobadores NO se pasará el filtro de comprobación y no "
-                         "podrá disponer de los datos.\r\n\r\n¿Desea continuar? ",
-                         Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+    if (!todas &&
+        MsgBox("ATENCION:\r\n\r\nSi no pasa todos los comprobadores NO se pasará el filtro de comprobación y no "
+               "podrá disponer de los datos.\r\n\r\n¿Desea continuar? ",
+               Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
         return fin();
     Comprobar();
     for (int i = 1; i <= 5; ++i)
@@ -156,15 +161,17 @@ void NARO_FR_PROCESOS::Revisa()
     // An account check that did not run found nothing: the version still cannot be committed without it,
     // as the question above warned, but no critical error is reported for it.
     if (!CK_VALIDAR[0]->isChecked()) {
-        MsgBox("No se han validado las cuentas: la versión no se activará sin esa comprobación.\r\nMarque \"Validar "
-               "cuentas\" y relance el proceso de comprobación.",
-               Boton::Aceptar, Icono::Exclamacion);
+        MsgBox(
+            "No se han validado las cuentas: la versión no se activará sin esa comprobación.\r\nMarque \"Validar "
+            "cuentas\" y relance el proceso de comprobación.",
+            Boton::Aceptar, Icono::Exclamacion);
         return fin();
     }
     if (!Resultados[1]) {
-        MsgBox("Se han producido errores CRÍTICOS durante la comprobación.\r\nExisten cuentas que con coinciden con el "
-               "plan contable.\r\nRevise el plan contable y relance el proceso de comprobación.",
-               Boton::Aceptar, Icono::Critico);
+        MsgBox(
+            "Se han producido errores CRÍTICOS durante la comprobación.\r\nExisten cuentas que con coinciden con el "
+            "plan contable.\r\nRevise el plan contable y relance el proceso de comprobación.",
+            Boton::Aceptar, Icono::Critico);
         return fin();
     }
     for (int i = 2; i <= 5; ++i)
@@ -230,8 +237,9 @@ void NARO_FR_PROCESOS::Comprobar()
         } pasos[] = {
             {"Comprobando cuadre del diario...", [&] { return compruebaCuadreDiario(G_Conexion, v, log); },
              "Cuadre de diario OK", "Errores cuadre de diario"},
-            {"Comprobando saldos con signo inesperado...", [&] { return compruebaSaldoEsperado(G_Conexion, v, e, log); },
-             "Saldo de las cuentas OK", "Existen cuentas con saldo inesperado"},
+            {"Comprobando saldos con signo inesperado...",
+             [&] { return compruebaSaldoEsperado(G_Conexion, v, e, log); }, "Saldo de las cuentas OK",
+             "Existen cuentas con saldo inesperado"},
             {"Comprobando saldos por grupos...", [&] { return compruebaGrupos(G_Conexion, v, log); },
              "Los grupos 1-5 vs 6,7 OK", "Los grupos 1-5 vs 6,7 están descuadrados"},
             {"Comprobando números de asiento...", [&] { return compruebaHuecos(G_Conexion, v, log); }, "Nº Asientos OK",

@@ -23,18 +23,25 @@ struct ColumnaVisor {
     Qt::Alignment alineacion;
 };
 const ColumnaVisor kColumnas[] = {
-    {"DESCRIPCION", "Fichero", Qt::AlignLeft},      {"TIPO", "Tipo", Qt::AlignLeft},
-    {"AÑO", "Año", Qt::AlignRight},                 {"FECHA_DATOS", "Fecha Datos", Qt::AlignRight},
-    {"ESTADO", "Estado", Qt::AlignCenter},          {"VERSION", "Versión", Qt::AlignRight},
-    {"OPERATIVA", "Operativa", Qt::AlignCenter},    {"REVISADO", "Revisado", Qt::AlignCenter},
-    {"IMPORTADO_POR", "Importado por", Qt::AlignLeft}, {"FEULTMOD", "Fecha Ult.Mod.", Qt::AlignRight},
-    {"ASTO_APE", "Asto. Ape.", Qt::AlignRight},     {"ASTO_REG", "Asto. Reg.", Qt::AlignRight},
+    {"DESCRIPCION", "Fichero", Qt::AlignLeft},
+    {"TIPO", "Tipo", Qt::AlignLeft},
+    {"AÑO", "Año", Qt::AlignRight},
+    {"FECHA_DATOS", "Fecha Datos", Qt::AlignRight},
+    {"ESTADO", "Estado", Qt::AlignCenter},
+    {"VERSION", "Versión", Qt::AlignRight},
+    {"OPERATIVA", "Operativa", Qt::AlignCenter},
+    {"REVISADO", "Revisado", Qt::AlignCenter},
+    {"IMPORTADO_POR", "Importado por", Qt::AlignLeft},
+    {"FEULTMOD", "Fecha Ult.Mod.", Qt::AlignRight},
+    {"ASTO_APE", "Asto. Ape.", Qt::AlignRight},
+    {"ASTO_REG", "Asto. Reg.", Qt::AlignRight},
     {"ASTO_CIE", "Asto. Cie.", Qt::AlignRight},
 };
 constexpr int kColAgno = 2, kColVersion = 5, kColOperativa = 6;
 }  // namespace
 
-NARO_FR_VISOR_IMPORTACIONES::NARO_FR_VISOR_IMPORTACIONES(QWidget* parent) : Ventana(parent)
+NARO_FR_VISOR_IMPORTACIONES::NARO_FR_VISOR_IMPORTACIONES(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_VISOR_IMPORTACIONES");
     setWindowTitle("Importaciones");
@@ -98,7 +105,10 @@ void NARO_FR_VISOR_IMPORTACIONES::CB_IMPRIMIR_Click()
     v->FINALIZA_IMPRESION();
 }
 
-int NARO_FR_VISOR_IMPORTACIONES::proyecto() const { return G_Proyecto.ID.toInt(); }
+int NARO_FR_VISOR_IMPORTACIONES::proyecto() const
+{
+    return G_Proyecto.ID.toInt();
+}
 
 void NARO_FR_VISOR_IMPORTACIONES::Carga_Importaciones()
 {
@@ -115,7 +125,8 @@ void NARO_FR_VISOR_IMPORTACIONES::Carga_Importaciones()
             "SELECT COALESCE(DESCRIPCION, FICHERO, ''), TIPO, AGNO, FECHA_DATOS, ESTADO, VERSION, "
             "CASE WHEN OPERATIVA = 1 THEN 'SI' ELSE 'NO' END, COALESCE(REVISADO, 'NO'), IMPORTADO_POR, FEULTMOD, "
             "NULLIF(ASTO_APERTURA, -1), NULLIF(ASTO_REGULARIZACION, -1), NULLIF(ASTO_CIERRE, -1) "
-            "FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO' ORDER BY AGNO, FEULTMOD DESC, VERSION DESC",
+            "FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO' ORDER BY AGNO, FEULTMOD DESC, VERSION "
+            "DESC",
             {proyecto()});
         for (; !rs.Eof(); rs.MoveNext()) {
             QVector<QVariant> fila;
@@ -152,11 +163,13 @@ bool NARO_FR_VISOR_IMPORTACIONES::Elimina_Importacion()
     if (Grid_->text(r, kColOperativa) == "SI" &&
         MsgBox("ATENCION: \r\n\r\nEstá intentando eliminar una versión operativa.\r\n\r\nEsto puede causar errores en "
                "los datos actuales solo reparables con una nueva importación.\r\n\r\n¿ Está seguro de eliminar la "
-               "versión operativa del año: " + sy + "? \r\n\r\n",
+               "versión operativa del año: " +
+                   sy + "? \r\n\r\n",
                Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
         return false;
-    const QString t = "ATENCION:\r\n\r\nVa a eliminar los datos importados del fichero:\r\n\r\nFichero : " +
-                      Grid_->text(r, 0) + "\r\nAño : " + sy + "\r\nVersion : " + QString::number(v) + "\r\n";
+    const QString t =
+        "ATENCION:\r\n\r\nVa a eliminar los datos importados del fichero:\r\n\r\nFichero : " + Grid_->text(r, 0) +
+        "\r\nAño : " + sy + "\r\nVersion : " + QString::number(v) + "\r\n";
     if (MsgBox(t + "\r\n\r\n¿Esta seguro de querer eliminar estos datos?", Boton::Si | Boton::No, Icono::Pregunta,
                QString(), Boton::No) != Boton::Si)
         return false;

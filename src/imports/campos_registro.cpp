@@ -222,7 +222,8 @@ struct LectorRegistros::Impl {
     }
 };
 
-LectorRegistros::LectorRegistros(const QString& ruta) : d_(new Impl)
+LectorRegistros::LectorRegistros(const QString& ruta)
+    : d_(new Impl)
 {
     // Only a regular file is read, judged on the opened file: a device, a pipe or a folder named by the
     // path is refused before the first byte, and a pipe with no writer does not block the open.
@@ -239,9 +240,15 @@ LectorRegistros::~LectorRegistros()
     delete d_;
 }
 
-bool LectorRegistros::abierto() const { return d_->fd >= 0; }
+bool LectorRegistros::abierto() const
+{
+    return d_->fd >= 0;
+}
 
-qint64 LectorRegistros::tamagno() const { return d_->tamagno; }
+qint64 LectorRegistros::tamagno() const
+{
+    return d_->tamagno;
+}
 
 bool LectorRegistros::siguienteBruto(const char*& datos, qsizetype& largo)
 {

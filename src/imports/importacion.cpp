@@ -80,8 +80,8 @@ Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo)
     m.tipo = texto(cab.Fields("TIPO"));
     m.tablaDestino = texto(cab.Fields("TABLA_DESTINO")).trimmed().toUpper();
     m.tipoFichero = texto(cab.Fields("TIPO_FICHERO"));
-    Recordset det = con.consulta(
-        "SELECT * FROM APP_MODELOS_IMPORTADOS_DET WHERE CODIGO_MODULO = ? ORDER BY N_ORDEN", {codigo});
+    Recordset det =
+        con.consulta("SELECT * FROM APP_MODELOS_IMPORTADOS_DET WHERE CODIGO_MODULO = ? ORDER BY N_ORDEN", {codigo});
     if (det.Eof())
         throw ErrorImportacion(cabeceraNoHallada(
             "No se ha localizado la estructura en el fichero de detalle de la importacion.", tipo, codigo));
@@ -108,8 +108,8 @@ Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo)
         if (c.TIPO == "FECHA" && !c.CAMPO_DESTINO.isEmpty() &&
             (!c.VALORES_POSIBLES.contains("YYYY") || !c.VALORES_POSIBLES.contains("MM") ||
              !c.VALORES_POSIBLES.contains("DD")))
-            throw ErrorImportacion("Descripción erronea del campo en tabla de detalle.El campo: " +
-                                   QString::number(k) + " no tiene máscara de fecha.");
+            throw ErrorImportacion("Descripción erronea del campo en tabla de detalle.El campo: " + QString::number(k) +
+                                   " no tiene máscara de fecha.");
         m.campos << c;
     }
     return m;
@@ -117,9 +117,10 @@ Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo)
 
 int reservaVersion(Conexion& con, int proyecto, const QString& tipo, int agno)
 {
-    Recordset rs = con.consulta("SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
-                                "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? FOR UPDATE",
-                                {proyecto, tipo, agno});
+    Recordset rs = con.consulta(
+        "SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
+        "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? FOR UPDATE",
+        {proyecto, tipo, agno});
     return (rs.Eof() ? 0 : rs.Fields("VERSION").toInt()) + 1;
 }
 
@@ -128,32 +129,36 @@ void registraVersion(Conexion& con, const RegistroVersion& r)
     con.ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND VERSION = ?",
                 {r.proyecto, r.tipo, r.agno, r.version});
     if (r.operativa && r.tipo != QLatin1String("CUENTAS"))
-        con.ejecuta("UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 "
-                    "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
-                    {r.proyecto, r.tipo, r.agno});
+        con.ejecuta(
+            "UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 "
+            "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
+            {r.proyecto, r.tipo, r.agno});
     const QString desc = r.descripcion.trimmed();
-    con.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, PATH, FICHERO, TIPO, AGNO, "
-                "FECHA_DATOS, FECHA, ESTADO, TAMAGNO, REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, "
-                "VERSION, ID_PROYECTO, OPERATIVA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,'E',?,?,?)",
-                {identificadores::siguienteId(con, "PRO_IMPORT_EXPORT", QString(), true), r.importadoPor.left(20),
-                 desc.isEmpty() ? QVariant() : QVariant(desc), r.carpeta, r.fichero, r.tipo, r.agno, r.fechaDatos,
-                 QDate::currentDate(), r.estado, r.tamagno, r.registros, r.noCriticos, r.fechaFichero, r.version,
-                 r.proyecto, r.operativa ? 1 : 0});
+    con.ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, PATH, FICHERO, TIPO, AGNO, "
+        "FECHA_DATOS, FECHA, ESTADO, TAMAGNO, REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, "
+        "VERSION, ID_PROYECTO, OPERATIVA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,'E',?,?,?)",
+        {identificadores::siguienteId(con, "PRO_IMPORT_EXPORT", QString(), true), r.importadoPor.left(20),
+         desc.isEmpty() ? QVariant() : QVariant(desc), r.carpeta, r.fichero, r.tipo, r.agno, r.fechaDatos,
+         QDate::currentDate(), r.estado, r.tamagno, r.registros, r.noCriticos, r.fechaFichero, r.version, r.proyecto,
+         r.operativa ? 1 : 0});
 }
 
 int ultimaVersion(Conexion& con, int proyecto, const QString& tipo, int agno)
 {
-    Recordset rs = con.consulta("SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
-                                "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ?",
-                                {proyecto, tipo, agno});
+    Recordset rs = con.consulta(
+        "SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
+        "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ?",
+        {proyecto, tipo, agno});
     return rs.Eof() ? 0 : rs.Fields("VERSION").toInt();
 }
 
 int versionOperativa(Conexion& con, int proyecto, const QString& tipo, int agno)
 {
-    Recordset rs = con.consulta("SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
-                                "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
-                                {proyecto, tipo, agno});
+    Recordset rs = con.consulta(
+        "SELECT MAX(VERSION) AS VERSION FROM PRO_IMPORT_EXPORT "
+        "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
+        {proyecto, tipo, agno});
     return rs.Eof() ? 0 : rs.Fields("VERSION").toInt();
 }
 

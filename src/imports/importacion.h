@@ -44,7 +44,11 @@ struct Modelo {
 // A model that cannot be used, or a load that cannot start; the text is the message for the user.
 class ErrorImportacion : public std::runtime_error {
 public:
-    explicit ErrorImportacion(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    explicit ErrorImportacion(const QString& texto)
+        : std::runtime_error(texto.toStdString()),
+          texto_(texto)
+    {
+    }
     const QString& texto() const { return texto_; }
 
 private:
@@ -140,7 +144,7 @@ struct ParametrosCarga {
     int versionSobrescrita = 0;  // 0: a new version, numbered from the register
     bool operativa = false;      // account lists are always operative
     FormatoNumeros formato = FormatoNumeros::ComaDecimal;
-    QString rutaRechazados;      // the rejection log: each rejected record as read
+    QString rutaRechazados;  // the rejection log: each rejected record as read
     // Asked when more than 50 faults were repaired; false cancels the load.
     std::function<bool(qint64 noCriticos)> confirmarNoCriticos;
 };
@@ -173,8 +177,7 @@ struct ResultadoImportacion {
 // transaction is rolled back at the end; the reading goes on so that every fault is listed and logged.
 // When the check fails its messages are the result and the rejection log is left as it was. Otherwise
 // as cargarFichero (same messages, same register row, same errors raised).
-ResultadoImportacion importarFichero(Conexion& con, const Modelo& modelo, const ParametrosCarga& p,
-                                     Progreso& progreso);
+ResultadoImportacion importarFichero(Conexion& con, const Modelo& modelo, const ParametrosCarga& p, Progreso& progreso);
 
 // The version a load writes: the next number after every version of the project, kind and year in the
 // register. The register's rows of the year stay locked until the caller's transaction ends, so two
@@ -188,9 +191,9 @@ struct RegistroVersion {
     int agno = 0;
     int version = 0;
     QString importadoPor;
-    QString descripcion;     // empty: no description
-    QString carpeta;         // the loaded file's folder with its last separator
-    QString fichero;         // the loaded file's name
+    QString descripcion;  // empty: no description
+    QString carpeta;      // the loaded file's folder with its last separator
+    QString fichero;      // the loaded file's name
     QDate fechaDatos;
     QDateTime fechaFichero;
     int estado = 1;

@@ -38,8 +38,9 @@ QVector<int> columnasObx(const BaseAccess& bd, const QString& tabla, const QStri
 QString mensajeNoSeAbre(const QString& ruta, const QString& motivo)
 {
     return QStringLiteral("Error al abrir la base de datos : ") + ruta +
-           QStringLiteral("\n\nVerifique que es una base de datos access.\nCompruebe que no está abierta por otra "
-                          "aplicación.\n\nSi el error persiste, Compactela y reitente la apertura.\n\n") +
+           QStringLiteral(
+               "\n\nVerifique que es una base de datos access.\nCompruebe que no está abierta por otra "
+               "aplicación.\n\nSi el error persiste, Compactela y reitente la apertura.\n\n") +
            motivo;
 }
 
@@ -75,13 +76,22 @@ bool menorCodigo(const QString& a, const QString& b)
     return a < b;
 }
 
-QString importe(qint64 centimos) { return decimal_value::formatScaled(centimos, 2, 2, true); }
+QString importe(qint64 centimos)
+{
+    return decimal_value::formatScaled(centimos, 2, 2, true);
+}
 
-QString ultimasTres(const QString& fichero) { return fichero.right(3).toUpper(); }
+QString ultimasTres(const QString& fichero)
+{
+    return fichero.right(3).toUpper();
+}
 
 }  // namespace
 
-bool esFicheroAccess(const QString& ruta) { return ruta.trimmed().right(4).toUpper() == QLatin1String(".MDB"); }
+bool esFicheroAccess(const QString& ruta)
+{
+    return ruta.trimmed().right(4).toUpper() == QLatin1String(".MDB");
+}
 
 QList<ClienteAuditoria> clientes(const BaseAccess& bd)
 {
@@ -118,7 +128,8 @@ std::optional<qint64> centimos(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return std::nullopt;
-    const QString texto = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString().trimmed();
+    const QString texto =
+        v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString().trimmed();
     return decimal_value::toScaled(QStringView(texto), 2);
 }
 
@@ -174,8 +185,7 @@ Comprobacion comprueba(const QList<CuentaObx>& cuentas, const QList<CuentaPlan>&
         const QString linea = c.codigo + '\t' + c.nombre.toString().trimmed() + '\t' + importe(saldo);
         const QString cinco = c.codigo.left(5).leftJustified(5, u'0');
         const CuentaPlan* exacta = enPlan.value(c.codigo);
-        const CuentaPlan* padre =
-            exacta ? nullptr : enPlan.value(largo == 3 ? c.codigo : c.codigo.left(largo - 1));
+        const CuentaPlan* padre = exacta ? nullptr : enPlan.value(largo == 3 ? c.codigo : c.codigo.left(largo - 1));
         if (!exacta && !padre) {
             r.lineas.append({linea, kRojo});
             ++r.erroneas;
@@ -212,9 +222,10 @@ Comprobacion comprueba(const QList<CuentaObx>& cuentas, const QList<CuentaPlan>&
     else
         r.lineas.append({QStringLiteral("\tACUMULADO OK: El acumulado de todas las cuentas es = 0: \t0"), kMarino});
     if (r.noImportadas != 0)
-        r.lineas.append({QStringLiteral("\tTotal cuentas no importadas por saldo cero y/o por ser cuentas de mayor: \t") +
-                             importe(qint64(r.noImportadas) * 100),
-                         kMarino});
+        r.lineas.append(
+            {QStringLiteral("\tTotal cuentas no importadas por saldo cero y/o por ser cuentas de mayor: \t") +
+                 importe(qint64(r.noImportadas) * 100),
+             kMarino});
     r.importables = std::max(0, r.registros - r.noImportadas);
     r.lineas.append({(escritura ? QStringLiteral("\tFIN Grabando cuentas. TOTAL registros:\t")
                                 : QStringLiteral("\tFIN Comprobando cuentas. TOTAL registros:\t")) +
@@ -229,11 +240,9 @@ namespace {
 void compruebaFilas(long long cambiadas, long long filas, const QString& que)
 {
     if ((filas < 0 && cambiadas < 1) || (filas >= 0 && cambiadas != filas))
-        throw ErrorEjecucion(errores::kErrorProveedor,
-                             QStringLiteral("%1: se esperaban %2 filas y el servidor cambió %3.")
-                                 .arg(que)
-                                 .arg(filas)
-                                 .arg(cambiadas));
+        throw ErrorEjecucion(
+            errores::kErrorProveedor,
+            QStringLiteral("%1: se esperaban %2 filas y el servidor cambió %3.").arg(que).arg(filas).arg(cambiadas));
 }
 
 }  // namespace
@@ -271,12 +280,13 @@ void escribeBalance(Conexion& con, const DatosBalance& d, const QList<LineaBalan
     for (const LineaBalance& l : lineas) {
         if (auxiliares.contains(l.cuenta))
             continue;
-        compruebaFilas(con.ejecuta(QStringLiteral("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, "
-                                                  "CTA_PADRE, CODIGO, CLASE_CTA, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, "
-                                                  "BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) VALUES (?, ?, "
-                                                  "?, ?, 'A', ?, ?, ?, 0, 0, 0)"),
-                                   {d.plan, proyecto, l.padre, l.cuenta, l.descripcion, l.tipo, l.saldoEsperado}),
-                       1, QStringLiteral("Cuenta auxiliar ") + l.cuenta);
+        compruebaFilas(
+            con.ejecuta(QStringLiteral("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, "
+                                       "CTA_PADRE, CODIGO, CLASE_CTA, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, "
+                                       "BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) VALUES (?, ?, "
+                                       "?, ?, 'A', ?, ?, ?, 0, 0, 0)"),
+                        {d.plan, proyecto, l.padre, l.cuenta, l.descripcion, l.tipo, l.saldoEsperado}),
+            1, QStringLiteral("Cuenta auxiliar ") + l.cuenta);
         auxiliares.insert(l.cuenta);
     }
     if (!lineas.isEmpty()) {
@@ -284,14 +294,14 @@ void escribeBalance(Conexion& con, const DatosBalance& d, const QList<LineaBalan
                                                   int(lineas.size()));
         for (const LineaBalance& l : lineas) {
             const QString cantidad = decimal_value::scaledToText(l.saldo < 0 ? -l.saldo : l.saldo, 2);
-            compruebaFilas(con.ejecuta(QStringLiteral("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, VERSION, "
-                                                      "AGNO, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, "
-                                                      "IMPORTE_HABER, MANUAL) VALUES (?, ?, 1, ?, 1, ?, ?, "
-                                                      "'Acumulado cuenta', ?, ?, 'S')"),
-                                       {linea++, proyecto, d.anio, hoy, l.cuenta,
-                                        l.saldo > 0 ? cantidad : QStringLiteral("0"),
-                                        l.saldo > 0 ? QStringLiteral("0") : cantidad}),
-                           1, QStringLiteral("Línea de la cuenta ") + l.cuenta);
+            compruebaFilas(
+                con.ejecuta(QStringLiteral("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, VERSION, "
+                                           "AGNO, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, "
+                                           "IMPORTE_HABER, MANUAL) VALUES (?, ?, 1, ?, 1, ?, ?, "
+                                           "'Acumulado cuenta', ?, ?, 'S')"),
+                            {linea++, proyecto, d.anio, hoy, l.cuenta, l.saldo > 0 ? cantidad : QStringLiteral("0"),
+                             l.saldo > 0 ? QStringLiteral("0") : cantidad}),
+                1, QStringLiteral("Línea de la cuenta ") + l.cuenta);
         }
     }
     t.commit();
@@ -442,13 +452,14 @@ void importaPapeles(Conexion& con, const QString& proyecto, int carpetaDestino, 
                        1, QStringLiteral("Fichero ") + p.fichero);
         const int idDocumento =
             identificadores::siguienteId(con, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"), proyecto, true);
-        compruebaFilas(con.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, "
-                                                  "TIPO, NOMBRE, DETALLE, CARPETA, ESTADO, COLOR, CODIGO, "
-                                                  "COD_FICHERO_1, ORIGINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, "
-                                                  "?, 0)"),
-                                   {idDocumento, idProyecto, p.referencia, lista[i].bis, p.tipo, p.fichero,
-                                    p.descripcion, carpetaDestino, idFichero}),
-                       1, QStringLiteral("Documento ") + p.referencia);
+        compruebaFilas(
+            con.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, "
+                                       "TIPO, NOMBRE, DETALLE, CARPETA, ESTADO, COLOR, CODIGO, "
+                                       "COD_FICHERO_1, ORIGINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, "
+                                       "?, 0)"),
+                        {idDocumento, idProyecto, p.referencia, lista[i].bis, p.tipo, p.fichero, p.descripcion,
+                         carpetaDestino, idFichero}),
+            1, QStringLiteral("Documento ") + p.referencia);
         if (avance)
             avance(i + 1);
     }

@@ -139,12 +139,12 @@ QString carpetaCliente(const QString& rutaBd, const QString& cliente, int anio, 
 QString nombreFicheroNoValido(const QString& nombre);
 
 struct Papel {
-    QString referencia;   // heading code and number, run together
+    QString referencia;  // heading code and number, run together
     QString descripcion;
-    QString fichero;      // as the index names it
-    QString tipoNombre;   // kind of APP_TIPOS_FICHEROS by the last three characters, or "VARIOS"
-    int tipo = 0;         // its identifier, 0 when none
-    QString problema;     // "" when the file is there; otherwise why it cannot be imported
+    QString fichero;     // as the index names it
+    QString tipoNombre;  // kind of APP_TIPOS_FICHEROS by the last three characters, or "VARIOS"
+    int tipo = 0;        // its identifier, 0 when none
+    QString problema;    // "" when the file is there; otherwise why it cannot be imported
 };
 
 // The papers of a client-year by description, each checked against its folder (`carpeta` empty: every

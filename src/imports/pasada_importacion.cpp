@@ -40,14 +40,15 @@ struct PlanColumna {
     QString nombre;
     FuenteColumna fuente = FuenteColumna::Fijo;
     int campo = -1;
-    QVariant fijo;  // the fixed value, or the default of the column's kind
+    QVariant fijo;         // the fixed value, or the default of the column's kind
     bool cuenta = false;   // CUENTA: at least 5 characters
     bool factura = false;  // NUMERO_FACTURA: a bad number has no value line
 };
 
 QVariant pasadaDefecto(const QString& tipoSql)
 {
-    static const QStringList numeros = {"int", "smallint", "bigint", "tinyint", "mediumint", "decimal", "double", "float"};
+    static const QStringList numeros = {"int",       "smallint", "bigint", "tinyint",
+                                        "mediumint", "decimal",  "double", "float"};
     if (numeros.contains(tipoSql))
         return QByteArray("0");
     if (tipoSql == "date" || tipoSql == "datetime" || tipoSql == "timestamp")
@@ -95,7 +96,9 @@ QString pasadaOmitidos(qint64 n)
 
 class Pasada {
 public:
-    Pasada(const Modelo& m, const ParametrosCarga* p) : m_(m), p_(p)
+    Pasada(const Modelo& m, const ParametrosCarga* p)
+        : m_(m),
+          p_(p)
     {
         fijo_ = m.tipoFichero == QLatin1String("LONG_FIJA");
         for (const CampoModelo& c : m.campos) {
@@ -126,9 +129,10 @@ public:
     // The staging table's columns in order, each with where its value comes from.
     void columnas(Conexion& con)
     {
-        Recordset cols = con.consulta("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
-                                      "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION",
-                                      {m_.tablaDestino});
+        Recordset cols = con.consulta(
+            "SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
+            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION",
+            {m_.tablaDestino});
         for (; !cols.Eof(); cols.MoveNext()) {
             PlanColumna c;
             c.nombre = cols.Fields(0).toString().toUpper();
@@ -205,8 +209,9 @@ public:
             return Veredicto::Critico;
         }
         if (fijo_ && largo != w) {
-            anade(out.criticos, out.criticosOmitidos, "Error en el registro (" + n + "). El registro no cumple la longitud esperada. (" +
-                                QString::number(largo) + " de " + QString::number(w) + " esperados. ). No se estudiará. ");
+            anade(out.criticos, out.criticosOmitidos,
+                  "Error en el registro (" + n + "). El registro no cumple la longitud esperada. (" +
+                      QString::number(largo) + " de " + QString::number(w) + " esperados. ). No se estudiará. ");
             return Veredicto::Critico;
         }
         for (size_t c = 0; c < campos_.size(); ++c) {
@@ -214,25 +219,30 @@ public:
             const QString& descripcion = m_.campos[int(c)].DESCRIPCION;
             const Trozo v = campos::recorta(crudos_[c]);
             if (f.clase == ClaseCampo::Otra) {
-                anade(out.criticos, out.criticosOmitidos, "Tipo de campo erroneo en tabla de detalle:" + m_.campos[int(c)].TIPO +
-                                    "Importación finalizada. Modelo erroneo.");
+                anade(out.criticos, out.criticosOmitidos,
+                      "Tipo de campo erroneo en tabla de detalle:" + m_.campos[int(c)].TIPO +
+                          "Importación finalizada. Modelo erroneo.");
                 return Veredicto::ModeloErroneo;
             }
             if (f.obligatorio && v.n == 0) {
-                anade(out.criticos, out.criticosOmitidos, "Error en registro (" + n + "). Falta valor obligatorio en el campo: '" + descripcion + "'");
+                anade(out.criticos, out.criticosOmitidos,
+                      "Error en registro (" + n + "). Falta valor obligatorio en el campo: '" + descripcion + "'");
                 return Veredicto::Critico;
             }
             if (f.clase == ClaseCampo::Numero && !pasadaPareceNumero(v)) {
-                anade(out.posibles, out.posiblesOmitidos, "Posible error en registro (" + n + "). Valor no numérico en el campo: '" + descripcion + "'");
+                anade(out.posibles, out.posiblesOmitidos,
+                      "Posible error en registro (" + n + "). Valor no numérico en el campo: '" + descripcion + "'");
                 return Veredicto::Bien;
             }
             if (f.clase == ClaseCampo::Fecha && !pasadaPareceFecha(v)) {
-                anade(out.posibles, out.posiblesOmitidos, "Posible error en registro (" + n + "). Fecha erronea en el campo: '" + descripcion + "'");
+                anade(out.posibles, out.posiblesOmitidos,
+                      "Posible error en registro (" + n + "). Fecha erronea en el campo: '" + descripcion + "'");
                 return Veredicto::Bien;
             }
             if (f.cuenta && v.n < 5) {
-                anade(out.posibles, out.posiblesOmitidos, "Posible error en registro (" + n + "). Longitud de cuenta menor de 5 dígitos: '" +
-                                    descripcion + "'");
+                anade(out.posibles, out.posiblesOmitidos,
+                      "Posible error en registro (" + n + "). Longitud de cuenta menor de 5 dígitos: '" + descripcion +
+                          "'");
                 return Veredicto::Bien;
             }
         }
@@ -262,9 +272,10 @@ public:
             const Trozo v = campos::recorta(crudos_[col.campo]);
             const auto prefijo = [&] { return "(" + QString::number(n) + ")(" + col.nombre + ")"; };
             if (col.cuenta && v.n < 5) {
-                anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") ERROR CRÍTICO: Longitud de la cuenta menor de 5 dígitos. '" +
-                                     campos::texto(v) + "' . El registro NO se grabará.",
-                                 true});
+                anade(rc.mensajes, rc.mensajesOmitidos,
+                      Linea{prefijo() + ") ERROR CRÍTICO: Longitud de la cuenta menor de 5 dígitos. '" +
+                                campos::texto(v) + "' . El registro NO se grabará.",
+                            true});
                 critico = true;
                 continue;
             }
@@ -281,23 +292,27 @@ public:
                 } else if (!numeroExacto(campos::texto(v), otroFormato_).isEmpty()) {
                     // a number only in the other decimal format: the file was written with the other
                     // separator, and reading it as the chosen one would load a wrong amount or a zero
-                    anade(rc.mensajes, rc.mensajesOmitidos,
-                          Linea{prefijo() + ") ERROR CRÍTICO: Número con el separador decimal contrario al elegido. '" +
-                                    campos::texto(v) + "' . Compruebe el formato de números. El registro NO se grabará.",
-                                true});
+                    anade(
+                        rc.mensajes, rc.mensajesOmitidos,
+                        Linea{prefijo() + ") ERROR CRÍTICO: Número con el separador decimal contrario al elegido. '" +
+                                  campos::texto(v) + "' . Compruebe el formato de números. El registro NO se grabará.",
+                              true});
                     critico = true;
                     ++otroSeparador;
                 } else if (f.obligatorio) {
-                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") ERROR CRÍTICO: Número erroneo. '" + campos::texto(v) +
-                                         "' . El registro NO se grabará.",
-                                     true});
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ") ERROR CRÍTICO: Número erroneo. '" + campos::texto(v) +
+                                    "' . El registro NO se grabará.",
+                                true});
                     critico = true;
                 } else {
                     if (!col.factura)
-                        anade(rc.mensajes, rc.mensajesOmitidos, Linea{col.nombre + " Valor: '" + campos::texto(v) + "'", false});
-                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") Número erroneo.'" + campos::texto(v) +
-                                         "' . Se cambia el valor a cero y continua.",
-                                     false});
+                        anade(rc.mensajes, rc.mensajesOmitidos,
+                              Linea{col.nombre + " Valor: '" + campos::texto(v) + "'", false});
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ") Número erroneo.'" + campos::texto(v) +
+                                    "' . Se cambia el valor a cero y continua.",
+                                false});
                     ++noCriticos;
                     out = QByteArray("0");
                 }
@@ -305,18 +320,22 @@ public:
                 if (campos::fechaMascara(v, f.posAgno, f.posMes, f.posDia, &almacen_)) {
                     out = QByteArray::fromRawData(almacen_.constData() + desde, almacen_.size() - desde);
                 } else if (f.obligatorio) {
-                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") ERROR CRÍTICO: Fecha erronea. El registro NO se grabará.", true});
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ") ERROR CRÍTICO: Fecha erronea. El registro NO se grabará.", true});
                     critico = true;
                 } else {
-                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ") Fecha erronea. Formato admitido: " +
-                                         m_.campos[col.campo].VALORES_POSIBLES + ". Se cambia el valor a nulo y continua.",
-                                     false});
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ") Fecha erronea. Formato admitido: " +
+                                    m_.campos[col.campo].VALORES_POSIBLES + ". Se cambia el valor a nulo y continua.",
+                                false});
                     ++noCriticos;
                     out = QVariant();
                 }
             } else {
                 if (f.cadena && f.obligatorio && v.n == 0) {
-                    anade(rc.mensajes, rc.mensajesOmitidos, Linea{prefijo() + ")  ERROR CRÍTICO: Campo obligatorio sin datos. El registro NO se grabará", true});
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ")  ERROR CRÍTICO: Campo obligatorio sin datos. El registro NO se grabará",
+                                true});
                     critico = true;
                 }
                 if (campos::esAscii(v)) {
@@ -401,7 +420,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         pas.fijaVersion(version);
         // One range for every record the file can hold: the connection is busy with the load meanwhile.
         if (total > 0)
-            siguienteId = identificadores::reservaRango(*con, m.tablaDestino, QString(), false, static_cast<int>(total));
+            siguienteId =
+                identificadores::reservaRango(*con, m.tablaDestino, QString(), false, static_cast<int>(total));
     }
     progreso.inicio(con ? QStringLiteral("Grabando datos en base de datos...") : QStringLiteral("Comprobando fichero"),
                     total);
@@ -409,7 +429,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     const int colId = pas.nombres().indexOf("ID");
     bool comprobando = comprobar;  // a wrong field kind ends the check and the reading
     bool cargando = con != nullptr;
-    bool enviando = cargando;      // rows still go to the server: nothing refused so far
+    bool enviando = cargando;  // rows still go to the server: nothing refused so far
     QVector<QVariant> descarte;
     qint64 r = 0;
     // Reads records up to the next row to send (true, in `fila`) or to the end of the file.
@@ -448,7 +468,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             bool aceptado = false;
             if (cortado >= 0)
                 anade(rc.mensajes, rc.mensajesOmitidos,
-                      Linea{"(" + QString::number(r) + ") ERROR CRÍTICO: El registro supera la longitud máxima admitida (" +
+                      Linea{"(" + QString::number(r) +
+                                ") ERROR CRÍTICO: El registro supera la longitud máxima admitida (" +
                                 QString::number(cortado) + " de " + QString::number(pas.largoMaximo()) +
                                 " como máximo). El registro NO se grabará.",
                             true});
@@ -477,7 +498,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     };
     qint64 cargadas = 0;
     if (con)
-        cargadas = con->cargaMasiva(m.tablaDestino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
+        cargadas =
+            con->cargaMasiva(m.tablaDestino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
     while (avanza(nullptr)) {
     }
     ch.registros = r;
@@ -498,8 +520,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     if (conLog)
         log.commit();
     if (rc.criticos > 0) {
-        rc.mensajes << Linea{"Se ha producido " + QString::number(rc.criticos) + " errores críticos. No se importarán los datos",
-                             true};
+        rc.mensajes << Linea{
+            "Se ha producido " + QString::number(rc.criticos) + " errores críticos. No se importarán los datos", true};
         if (pas.otroSeparador > 0)
             rc.mensajes << Linea{kOtroSeparador, true};
         rc.otroSeparador = pas.otroSeparador > 0;

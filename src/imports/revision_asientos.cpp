@@ -8,8 +8,8 @@
 #include "platform/decimal/typed_amount.h"
 
 #include <QHash>
-#include <QSet>
 #include <QLocale>
+#include <QSet>
 
 #include <cstdlib>
 #include <functional>
@@ -70,8 +70,8 @@ QHash<QString, CuentaPlan> leePlan(Conexion& con, int proyecto, const QString& p
         const auto it = cuentas.constFind(codigo);
         if (it != cuentas.constEnd() && it->clase == QLatin1String("A"))
             continue;
-        cuentas.insert(codigo, {clase, planRs.Fields("DESCRIPCION"), planRs.Fields("TIPO_CTA"),
-                                planRs.Fields("SALDO_ESPERADO")});
+        cuentas.insert(
+            codigo, {clase, planRs.Fields("DESCRIPCION"), planRs.Fields("TIPO_CTA"), planRs.Fields("SALDO_ESPERADO")});
     }
     return cuentas;
 }
@@ -84,30 +84,32 @@ QString padreDe(const QHash<QString, CuentaPlan>& cuentas, const QString& codigo
     return {};
 }
 
-void altaSubcuenta(Conexion& con, int proyecto, const QString& plan, const QString& codigo,
-                   const QVariant& descripcion, const QString& padre, QHash<QString, CuentaPlan>& cuentas)
+void altaSubcuenta(Conexion& con, int proyecto, const QString& plan, const QString& codigo, const QVariant& descripcion,
+                   const QString& padre, QHash<QString, CuentaPlan>& cuentas)
 {
     const CuentaPlan datos = cuentas.value(padre);
     if (datos.tipo.isNull() || datos.saldo.isNull())
         throw ErrorImportacion("La cuenta " + padre + " no tiene tipo o saldo esperado.");
-    con.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
-                "TIPO_CTA, SALDO_ESPERADO, CTA_PADRE, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) "
-                "VALUES (?,?,?,'A',?,?,?,?,1,0)",
-                {plan, proyecto, codigo, descripcion, datos.tipo, datos.saldo, padre});
+    con.ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+        "TIPO_CTA, SALDO_ESPERADO, CTA_PADRE, BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) "
+        "VALUES (?,?,?,'A',?,?,?,?,1,0)",
+        {plan, proyecto, codigo, descripcion, datos.tipo, datos.saldo, padre});
     cuentas.insert(codigo, {QStringLiteral("A"), descripcion, datos.tipo, datos.saldo});
 }
 
-bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos,
-                      QList<Linea>& log, Progreso& progreso)
+bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos, QList<Linea>& log,
+                      Progreso& progreso)
 {
     if (!fechaDatos.isValid())
         throw ErrorImportacion("Seleccione la fecha de los datos.");
     QHash<QString, CuentaPlan> cuentas = leePlan(con, proyecto, plan, fechaDatos);
 
     Transaccion t(con);
-    Recordset imp = con.consulta("SELECT CUENTA, TITULO FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? "
-                                 "AND VERSION = 1 AND AGNO = ? ORDER BY CUENTA",
-                                 {proyecto, fechaDatos.year()});
+    Recordset imp = con.consulta(
+        "SELECT CUENTA, TITULO FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? "
+        "AND VERSION = 1 AND AGNO = ? ORDER BY CUENTA",
+        {proyecto, fechaDatos.year()});
     if (imp.Eof()) {
         log << Linea{"No se han localicado cuentas para actualizar", true};
         t.commit();
@@ -125,9 +127,10 @@ bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QD
         const QVariant titulo = imp.Fields("TITULO");
         const QString num = "(" + QString::number(n) + ")";
         if (cuentas.contains(cuenta)) {
-            con.ejecuta("UPDATE PRO_CON_CUENTAS_CONTABLES SET CLASE_CTA = 'A', DESCRIPCION = ? "
-                        "WHERE ID_PROYECTO = ? AND COD_PLAN = ? AND CODIGO = ?",
-                        {titulo, proyecto, plan, cuenta});
+            con.ejecuta(
+                "UPDATE PRO_CON_CUENTAS_CONTABLES SET CLASE_CTA = 'A', DESCRIPCION = ? "
+                "WHERE ID_PROYECTO = ? AND COD_PLAN = ? AND CODIGO = ?",
+                {titulo, proyecto, plan, cuenta});
             log << Linea{num + " Cuenta:" + cuenta + "  actualizada.", false};
             continue;
         }
@@ -250,9 +253,11 @@ bool compruebaSaldoEsperado(Conexion& con, const Version& v, const Especiales& e
             continue;
         ok = false;
         const int esperado = rs.Fields("SALDO_ESPERADO").toInt();
-        log << "La cuenta " + rs.Fields("CUENTA").toString() + " tiene un saldo inesperado:" +
-                   numero(rs.Fields("SALDO")) + "." + "Saldo esperado:" +
-                   (esperado == 1 ? "POSITIVO" : esperado == -1 ? "NEGATIVO" : "");
+        log << "La cuenta " + rs.Fields("CUENTA").toString() +
+                   " tiene un saldo inesperado:" + numero(rs.Fields("SALDO")) + "." + "Saldo esperado:" +
+                   (esperado == 1    ? "POSITIVO"
+                    : esperado == -1 ? "NEGATIVO"
+                                     : "");
     }
     return ok;
 }

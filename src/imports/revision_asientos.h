@@ -6,9 +6,9 @@
 
 #include <QDate>
 #include <QHash>
-#include <QVariant>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -33,15 +33,15 @@ QHash<QString, CuentaPlan> leePlan(Conexion& con, int proyecto, const QString& p
 QString padreDe(const QHash<QString, CuentaPlan>& cuentas, const QString& codigo);
 // Adds the auxiliary account `codigo` under `padre`, with the parent's type and expected balance, and
 // records it in `cuentas`. Raises ErrorImportacion when the parent has no type or expected balance.
-void altaSubcuenta(Conexion& con, int proyecto, const QString& plan, const QString& codigo,
-                   const QVariant& descripcion, const QString& padre, QHash<QString, CuentaPlan>& cuentas);
+void altaSubcuenta(Conexion& con, int proyecto, const QString& plan, const QString& codigo, const QVariant& descripcion,
+                   const QString& padre, QHash<QString, CuentaPlan>& cuentas);
 
 // Imported accounts (staging version 1 of the data year) into the project's plan `plan`: a new code goes
 // under the plan account of its first 3, else first 4, characters, taking its type and expected
 // balance; an existing one takes the imported title and becomes auxiliary. One transaction. False
 // when a code was rejected or there was nothing to update; ErrorImportacion when the plan has no rows.
-bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos,
-                      QList<Linea>& log, Progreso& progreso);
+bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos, QList<Linea>& log,
+                      Progreso& progreso);
 
 struct Version {
     int proyecto = 0;

@@ -4,7 +4,8 @@ namespace {
 bool turnoImportacionOcupado = false;  // the user-interface thread is the only one that runs imports
 }
 
-TurnoImportacion::TurnoImportacion() : tomado_(!turnoImportacionOcupado)
+TurnoImportacion::TurnoImportacion()
+    : tomado_(!turnoImportacionOcupado)
 {
     if (tomado_)
         turnoImportacionOcupado = true;

@@ -13,12 +13,13 @@ const QString kVersion = QStringLiteral(" WHERE ID_PROYECTO = ? AND AGNO = ? AND
 QList<FilaVersion> lista(Conexion& con, int proyecto)
 {
     QList<FilaVersion> out;
-    Recordset rs = con.consulta("SELECT COALESCE(DESCRIPCION, FICHERO), AGNO, VERSION, OPERATIVA, REVISADO, REGISTROS "
-                                "FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO' "
-                                "ORDER BY AGNO, FEULTMOD DESC, VERSION DESC",
-                                {proyecto});
+    Recordset rs = con.consulta(
+        "SELECT COALESCE(DESCRIPCION, FICHERO), AGNO, VERSION, OPERATIVA, REVISADO, REGISTROS "
+        "FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO' "
+        "ORDER BY AGNO, FEULTMOD DESC, VERSION DESC",
+        {proyecto});
     for (; !rs.Eof(); rs.MoveNext())
-        out << FilaVersion{rs.Fields(0).toString(), rs.Fields(1).toInt(),        rs.Fields(2).toInt(),
+        out << FilaVersion{rs.Fields(0).toString(),   rs.Fields(1).toInt(),    rs.Fields(2).toInt(),
                            rs.Fields(3).toInt() == 1, rs.Fields(4).toString(), rs.Fields(5).toLongLong()};
     return out;
 }
@@ -27,8 +28,8 @@ qint64 lineasDiario(Conexion& con, int proyecto, int agno, int version)
 {
     qint64 n = 0;
     for (const char* t : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES"}) {
-        Recordset rs = con.consulta(QString("SELECT COUNT(*) AS TOTAL FROM %1").arg(t) + kVersion,
-                                    {proyecto, agno, version});
+        Recordset rs =
+            con.consulta(QString("SELECT COUNT(*) AS TOTAL FROM %1").arg(t) + kVersion, {proyecto, agno, version});
         n += rs.Fields("TOTAL").toLongLong();
     }
     return n;
@@ -37,7 +38,8 @@ qint64 lineasDiario(Conexion& con, int proyecto, int agno, int version)
 void elimina(Conexion& con, int proyecto, int agno, int version)
 {
     Transaccion t(con);
-    for (const char* tabla : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_DATOS_ASIENTOS_IMPORTADOS"})
+    for (const char* tabla :
+         {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_DATOS_ASIENTOS_IMPORTADOS"})
         con.ejecuta(QString("DELETE FROM %1").arg(tabla) + kVersion, {proyecto, agno, version});
     con.ejecuta("DELETE FROM PRO_IMPORT_EXPORT" + kVersion + " AND TIPO = 'DIARIO'", {proyecto, agno, version});
     t.commit();
@@ -46,9 +48,10 @@ void elimina(Conexion& con, int proyecto, int agno, int version)
 bool marcaOperativa(Conexion& con, int proyecto, int agno, int version)
 {
     Transaccion t(con);
-    con.ejecuta("UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO' AND AGNO = ? "
-                "AND OPERATIVA = 1",
-                {proyecto, agno});
+    con.ejecuta(
+        "UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 0 WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO' AND AGNO = ? "
+        "AND OPERATIVA = 1",
+        {proyecto, agno});
     if (con.ejecuta("UPDATE PRO_IMPORT_EXPORT SET OPERATIVA = 1" + kVersion + " AND TIPO = 'DIARIO'",
                     {proyecto, agno, version}) == 0)
         return false;  // rolled back: the former operative version keeps its mark
@@ -59,17 +62,18 @@ bool marcaOperativa(Conexion& con, int proyecto, int agno, int version)
 int alta(Conexion& con, int proyecto, const QDate& fechaDatos, const QString& descripcion, const QString& usuario)
 {
     Transaccion t(con);
-    Recordset rs = con.consulta("SELECT MAX(VERSION) FROM PRO_IMPORT_EXPORT WHERE AGNO = ? AND ID_PROYECTO = ? "
-                                "FOR UPDATE",
-                                {fechaDatos.year(), proyecto});
+    Recordset rs = con.consulta(
+        "SELECT MAX(VERSION) FROM PRO_IMPORT_EXPORT WHERE AGNO = ? AND ID_PROYECTO = ? "
+        "FOR UPDATE",
+        {fechaDatos.year(), proyecto});
     const int n = (rs.Eof() || rs.Fields(0).isNull() ? 0 : rs.Fields(0).toInt()) + 1;
-    con.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, TIPO, AGNO, FECHA, ESTADO, TAMAGNO, "
-                "REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, VERSION, ID_PROYECTO, OPERATIVA, REVISADO, "
-                "ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE, FECHA_DATOS) "
-                "VALUES (?, ?, ?, 'DIARIO', ?, ?, 1, 0, 0, 0, 0, ?, 'E', ?, ?, 0, 'SI', 0, 0, 0, ?)",
-                {identificadores::siguienteId(con, "PRO_IMPORT_EXPORT", QString(), true), usuario,
-                 descripcion.trimmed(), fechaDatos.year(), QDate::currentDate(), QDateTime(fechaDatos, QTime()), n,
-                 proyecto, fechaDatos});
+    con.ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, TIPO, AGNO, FECHA, ESTADO, TAMAGNO, "
+        "REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, VERSION, ID_PROYECTO, OPERATIVA, REVISADO, "
+        "ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE, FECHA_DATOS) "
+        "VALUES (?, ?, ?, 'DIARIO', ?, ?, 1, 0, 0, 0, 0, ?, 'E', ?, ?, 0, 'SI', 0, 0, 0, ?)",
+        {identificadores::siguienteId(con, "PRO_IMPORT_EXPORT", QString(), true), usuario, descripcion.trimmed(),
+         fechaDatos.year(), QDate::currentDate(), QDateTime(fechaDatos, QTime()), n, proyecto, fechaDatos});
     t.commit();
     return n;
 }

@@ -4,8 +4,8 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
-#include "ledger/ui/asientos_controles.h"
 #include "core/usuario.h"
+#include "ledger/ui/asientos_controles.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
@@ -26,7 +26,8 @@ const QColor kAltaAsientosNumeroExistente{255, 157, 111};
 
 }  // namespace
 
-NARO_FR_ALTA_ASIENTOS::NARO_FR_ALTA_ASIENTOS(QWidget* parent) : Ventana(parent)
+NARO_FR_ALTA_ASIENTOS::NARO_FR_ALTA_ASIENTOS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_ALTA_ASIENTOS");
     setWindowTitle("Alta de asientos");
@@ -78,7 +79,8 @@ void NARO_FR_ALTA_ASIENTOS::construyeControles()
     FR_ULTIMO->hide();
 
     CB_GUARDAR = asientos_controles::boton(this, "CB_GUARDAR", "Grabar", "Guarda el asiento actual");
-    CB_ELIMINAR_ASIENTO = asientos_controles::boton(this, "CB_ELIMINAR_ASIENTO", "Eliminar asiento", "Eliminar asiento actual");
+    CB_ELIMINAR_ASIENTO =
+        asientos_controles::boton(this, "CB_ELIMINAR_ASIENTO", "Eliminar asiento", "Eliminar asiento actual");
     CB_ELIMINAR = asientos_controles::boton(this, "CB_ELIMINAR", "Eliminar apunte", "Eliminar apunte actual");
     CB_BUSCAR_CTA = asientos_controles::boton(this, "CB_BUSCAR_CTA", "Buscar cuenta", "Busca una cuenta en el plan.");
     CB_ALTA_CTAS_5_DIG =
@@ -101,8 +103,8 @@ void NARO_FR_ALTA_ASIENTOS::construyeControles()
     cabecera->setColumnStretch(1, 1);
 
     auto* botones = new QHBoxLayout;
-    for (QPushButton* b : {CB_GUARDAR, CB_ELIMINAR_ASIENTO, CB_ELIMINAR, CB_BUSCAR_CTA, CB_ALTA_CTAS_5_DIG, CB_PLANES,
-                           CB_IMPRIMIR})
+    for (QPushButton* b :
+         {CB_GUARDAR, CB_ELIMINAR_ASIENTO, CB_ELIMINAR, CB_BUSCAR_CTA, CB_ALTA_CTAS_5_DIG, CB_PLANES, CB_IMPRIMIR})
         botones->addWidget(b);
     botones->addStretch();
     botones->addWidget(CB_SALIR);
@@ -305,8 +307,9 @@ bool NARO_FR_ALTA_ASIENTOS::Carga_Asiento(qint32 numero)
         Grid->setEditable(false);
         VPF_SEMAFORO.clear();
         PN_PROGRESO->setStyleSheet("background-color: rgb(255, 0, 0); color: white; font-weight: bold");
-        PN_PROGRESO->setText("El asiento no es editable. Faltan cuentas en el plan o el asiento contiene cuentas de "
-                             "mayor.");
+        PN_PROGRESO->setText(
+            "El asiento no es editable. Faltan cuentas en el plan o el asiento contiene cuentas de "
+            "mayor.");
         PN_PROGRESO->show();
         Cargando_Asiento = false;
         return false;
@@ -331,8 +334,8 @@ void NARO_FR_ALTA_ASIENTOS::CB_IMPRIMIR_Click()
     G_Imp_Usuario = G_Usuario.ID.toInt();
     G_Imp_Con_Logotipo = G_Imp_Con_Cabecera = G_Imp_Con_Pie = true;
     G_Imp_Con_Fecha = G_Imp_Con_Paginacion = G_Imp_Con_Version = true;
-    G_Imp_Titulo_2 = "Listado de asiento manual de datos " + CBB_DATOS->columnValue(0) + " - " +
-                     LB_FECHA_DATOS->text() + ".";
+    G_Imp_Titulo_2 =
+        "Listado de asiento manual de datos " + CBB_DATOS->columnValue(0) + " - " + LB_FECHA_DATOS->text() + ".";
     G_Imp_Orientacion = 2;
     if (!v->INICIA_IMPRESION(true))
         MsgBox("Error al imprimir listado de asientos manuales.", Boton::Aceptar, Icono::Ninguno, QString());

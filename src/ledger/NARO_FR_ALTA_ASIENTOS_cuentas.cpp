@@ -89,9 +89,11 @@ bool NARO_FR_ALTA_ASIENTOS::Alta_Cuentas_5_Digitos()
                    "\n\nVerifique su plan de cuentas antes de lanzar esta opción.",
                Boton::Aceptar, Icono::Critico);
     } else if (mayores) {
-        const int sub = trap([&] { return asientos_cuentas::cuentasDeClase(G_Conexion, proyecto, plan, "A"); }).value_or(0);
-        const QString existen = sub > 0 ? "Existen " + QString::number(sub) + " subcuentas dadas de alta en su proyecto."
-                                        : QStringLiteral("No existen subcuentas dadas de alta en su proyecto.");
+        const int sub =
+            trap([&] { return asientos_cuentas::cuentasDeClase(G_Conexion, proyecto, plan, "A"); }).value_or(0);
+        const QString existen = sub > 0
+                                    ? "Existen " + QString::number(sub) + " subcuentas dadas de alta en su proyecto."
+                                    : QStringLiteral("No existen subcuentas dadas de alta en su proyecto.");
         const auto pregunta = [](const QString& texto) {
             return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
         };

@@ -103,16 +103,16 @@ void NARO_FR_ALTA_ASIENTOS::CB_ELIMINAR_ASIENTO_Click()
 {
     Proceso p("CB_ELIMINAR_ASIENTO_Click");
     const QString numero = LB_ASIENTO->text();
-    if (MsgBox("¿Está seguro de eliminar el asiento #" + numero + "?", Boton::Si | Boton::No, Icono::Pregunta, QString(),
-               Boton::No) != Boton::Si)
+    if (MsgBox("¿Está seguro de eliminar el asiento #" + numero + "?", Boton::Si | Boton::No, Icono::Pregunta,
+               QString(), Boton::No) != Boton::Si)
         return;
     // A new entry has nothing stored yet: its number is only the next free one, which another user may
     // have just saved.
     long long lineas = 0;
     if (ASIENTO_A_EDITAR != -1) {
         const auto v = versionSeleccionada();
-        const auto borradas = v ? trap([&] { return asientos::eliminaAsiento(G_Conexion, *v, ASIENTO_A_EDITAR); })
-                                : std::nullopt;
+        const auto borradas =
+            v ? trap([&] { return asientos::eliminaAsiento(G_Conexion, *v, ASIENTO_A_EDITAR); }) : std::nullopt;
         if (!borradas) {
             MsgBox("Se han producido errores al eliminar el asiento " + numero, Boton::Aceptar, Icono::Ninguno,
                    QString());

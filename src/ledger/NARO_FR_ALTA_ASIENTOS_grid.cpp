@@ -5,7 +5,6 @@
 #include "core/mensajes.h"
 #include "platform/widgets/grid.h"
 
-
 namespace {
 
 const QColor kGridAsientosAzul{0, 0, 128};
@@ -57,10 +56,11 @@ void NARO_FR_ALTA_ASIENTOS::Prepara_Grid(const QString& clave)
             Qt::Alignment alineacion;
             int limite;
         };
-        const Columna columnas[] = {{"Cuenta", 1800, Qt::AlignLeft, 0},       {"Descripción cuenta", 3800, Qt::AlignLeft, 0},
-                                    {"Concepto", 3700, Qt::AlignLeft, 45},    {"Debe", 1200, Qt::AlignRight, 0},
-                                    {"Haber", 1200, Qt::AlignRight, 0},       {"Contrapartida", 1600, Qt::AlignLeft, 25},
-                                    {"Num. Factura", 1600, Qt::AlignLeft, 25}};
+        const Columna columnas[] = {
+            {"Cuenta", 1800, Qt::AlignLeft, 0},       {"Descripción cuenta", 3800, Qt::AlignLeft, 0},
+            {"Concepto", 3700, Qt::AlignLeft, 45},    {"Debe", 1200, Qt::AlignRight, 0},
+            {"Haber", 1200, Qt::AlignRight, 0},       {"Contrapartida", 1600, Qt::AlignLeft, 25},
+            {"Num. Factura", 1600, Qt::AlignLeft, 25}};
         for (int c = 0; c < 7; ++c) {
             Grid->setColumnCaption(c, columnas[c].titulo);
             Grid->setColumnWidthTwips(c, columnas[c].ancho);
@@ -154,8 +154,9 @@ bool NARO_FR_ALTA_ASIENTOS::Comprueba_Dato_Celda(int fila, int columna, bool men
             Grid->setText(fila, kDescripcion, it->descripcion);
         } else {
             if (mensajes)
-                MsgBox("La cuenta:\n\n'" + texto + "' \n\n no existe en el plan o es una cuenta de mayor.\n El "
-                                                    "asiento no se mostrará.",
+                MsgBox("La cuenta:\n\n'" + texto +
+                           "' \n\n no existe en el plan o es una cuenta de mayor.\n El "
+                           "asiento no se mostrará.",
                        Boton::Aceptar, Icono::Critico);
             Grid->setText(fila, kCuenta, QString());
             Grid->setText(fila, kDescripcion, QString());
@@ -215,17 +216,17 @@ void NARO_FR_ALTA_ASIENTOS::Grid_KeyDown(int& tecla)
         return;
     // Passing through an empty amount leaves 0 in it, so the cell check lets the cursor go.
     switch (tecla) {
-    case Qt::Key_Tab:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Grid->setText(r, c, asientos::muestraImporte(0));
-        break;
-    default:
-        break;
+        case Qt::Key_Tab:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Grid->setText(r, c, asientos::muestraImporte(0));
+            break;
+        default:
+            break;
     }
 }
 

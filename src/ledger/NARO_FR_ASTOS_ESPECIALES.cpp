@@ -4,8 +4,8 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
-#include "ledger/ui/asientos_controles.h"
 #include "ledger/asientos_especiales.h"
+#include "ledger/ui/asientos_controles.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NARO_FR_ASTOS_ESPECIALES::NARO_FR_ASTOS_ESPECIALES(QWidget* parent) : Ventana(parent)
+NARO_FR_ASTOS_ESPECIALES::NARO_FR_ASTOS_ESPECIALES(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_ASTOS_ESPECIALES");
     setWindowTitle("Asientos especiales");
@@ -28,7 +29,8 @@ NARO_FR_ASTOS_ESPECIALES::NARO_FR_ASTOS_ESPECIALES(QWidget* parent) : Ventana(pa
     TB_REGULARIZACION = asientos_controles::caja(Frame2, "TB_REGULARIZACION", false);
     TB_CIERRE = asientos_controles::caja(Frame2, "TB_CIERRE", false);
     CB_BUSCAR = asientos_controles::boton(this, "CB_BUSCAR", "Buscar", "Buscar los asientos especiales");
-    CB_EJECUTAR = asientos_controles::boton(this, "CB_EJECUTAR", "Asignar", "Asigna los asientos seleccionados como especiales");
+    CB_EJECUTAR =
+        asientos_controles::boton(this, "CB_EJECUTAR", "Asignar", "Asigna los asientos seleccionados como especiales");
     CB_SALIR = asientos_controles::boton(this, "CB_SALIR", "Salir", "Salir de la pantalla actual");
 
     auto* version = new QFormLayout;
@@ -89,9 +91,10 @@ bool NARO_FR_ASTOS_ESPECIALES::Asignar()
     bool okV = false;
     const asientos::Version v{G_Proyecto.ID.toInt(), TB_AÑO->text().trimmed().toInt(&okA),
                               TB_VERSION->text().trimmed().toInt(&okV)};
-    const bool hecho = okA && okV && trap([&] {
-        asientos_especiales::Asignar(G_Conexion, v, nuevos, {Ant_Apertura, Ant_Regularizacion, Ant_Cierre});
-    });
+    const bool hecho =
+        okA && okV && trap([&] {
+            asientos_especiales::Asignar(G_Conexion, v, nuevos, {Ant_Apertura, Ant_Regularizacion, Ant_Cierre});
+        });
     if (!hecho) {
         MsgBox("Error al Asignar", Boton::Aceptar, Icono::Critico);
         return false;

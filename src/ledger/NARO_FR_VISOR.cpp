@@ -32,7 +32,8 @@ const QColor kVisorVerdeAzulado{0, 128, 128};
 
 }  // namespace
 
-NARO_FR_VISOR::NARO_FR_VISOR(QWidget* parent) : Ventana(parent)
+NARO_FR_VISOR::NARO_FR_VISOR(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_VISOR"));
     construyeControles();
@@ -102,9 +103,8 @@ bool NARO_FR_VISOR::hayVersion() const
 void NARO_FR_VISOR::Carga_Importaciones()
 {
     Proceso p(QStringLiteral("Carga_Importaciones"));
-    const auto filas = trap([&] {
-        return visor_versiones::lista(G_Conexion, G_Proyecto.ID.toInt(), G_Proyecto.Proyecto_Padre.toInt());
-    });
+    const auto filas = trap(
+        [&] { return visor_versiones::lista(G_Conexion, G_Proyecto.ID.toInt(), G_Proyecto.Proyecto_Padre.toInt()); });
     if (revisando_ && (!revisionAbierta_ || !revisionAbierta_->isVisible())) {
         revisando_ = false;
         Posicion_Reseleccion = 0;
@@ -248,7 +248,8 @@ qint32 NARO_FR_VISOR::Dame_Asientos_Descuadrados()
     return d->numero;
 }
 
-void NARO_FR_VISOR::Pon_Asientos_Especiales(const QString& apertura, const QString& regularizacion, const QString& cierre)
+void NARO_FR_VISOR::Pon_Asientos_Especiales(const QString& apertura, const QString& regularizacion,
+                                            const QString& cierre)
 {
     LB_Apertura->setText(apertura);
     LB_REGULARIZACION->setText(regularizacion);
@@ -264,16 +265,15 @@ void NARO_FR_VISOR::Calcula_15_vs_67()
         return;
     }
     Proceso p(QStringLiteral("Calcula_15_vs_67"));
-    for (QLineEdit* c : {LB_TOTAL_1_5_SUM, LB_TOTAL_6_7_SUM, LB_TOTAL_8_9_SUM, LB_TOTAL_1_5_REG, LB_TOTAL_6_7_REG,
-                         LB_TOTAL_8_9_REG})
+    for (QLineEdit* c :
+         {LB_TOTAL_1_5_SUM, LB_TOTAL_6_7_SUM, LB_TOTAL_8_9_SUM, LB_TOTAL_1_5_REG, LB_TOTAL_6_7_REG, LB_TOTAL_8_9_REG})
         c->setText(QStringLiteral("0"));
     Total_1_5_SUM = Total_8_9_SUM = Total_1_5_REG = Total_8_9_REG = 0;
     LB_BENEFICIO_SUM->clear();
     LB_BENEFICIO_REG->clear();
     visorColorFondo(CB_SUM_REG, Qt::white);
-    const auto t = trap([&] {
-        return visor_totales::calcula(G_Conexion, versionSeleccionada(), LB_REGULARIZACION->text().trimmed());
-    });
+    const auto t = trap(
+        [&] { return visor_totales::calcula(G_Conexion, versionSeleccionada(), LB_REGULARIZACION->text().trimmed()); });
     if (!t)
         return;
     Total_1_5_SUM = t->acumulado.grupos15;

@@ -28,10 +28,11 @@ void NARO_FR_VISOR::Analizar_Asientos()
     }
     Proceso p(QStringLiteral("Analizar_Asientos"));
     Reloj reloj;
-    QTreeWidgetItem* nodo = Cuenta_Seleccionada == QLatin1String("-1") ? nullptr : nodoDe(Cuenta_Seleccionada.trimmed());
+    QTreeWidgetItem* nodo =
+        Cuenta_Seleccionada == QLatin1String("-1") ? nullptr : nodoDe(Cuenta_Seleccionada.trimmed());
     if (Cuenta_Seleccionada == QLatin1String("-1")) {
-        MsgBox(QStringLiteral("Tiene que seleccionar un nivel de cuentas para que puedan ser analizadas"), Boton::Aceptar,
-               Icono::Exclamacion);
+        MsgBox(QStringLiteral("Tiene que seleccionar un nivel de cuentas para que puedan ser analizadas"),
+               Boton::Aceptar, Icono::Exclamacion);
         return;
     }
     const visor_diario::Seleccion s =
@@ -62,8 +63,8 @@ void NARO_FR_VISOR::Analizar_Asientos()
     Grid_->setDefaultRowHeightTwips(int(std::min<qsizetype>(lineas, 8)) * 255);
     Grid_->clearSubtotals();
     for (const char* k : {"DEBE", "HABER", "SALDO"})
-        Grid_->subtotal(-1, Grid_->columnIndex(QString::fromLatin1(k)), QStringLiteral("#,##0.00"), QColor(255, 157, 111), {},
-                        true, QStringLiteral("Acumulado"));
+        Grid_->subtotal(-1, Grid_->columnIndex(QString::fromLatin1(k)), QStringLiteral("#,##0.00"),
+                        QColor(255, 157, 111), {}, true, QStringLiteral("Acumulado"));
     Grid_->setCurrentCell(std::min(1, Grid_->rows() - 1), 1);
 }
 
@@ -132,9 +133,10 @@ void NARO_FR_VISOR::Marca_Sin_Alta(int col, bool marcar, const QSet<QString>& pl
             Grid_->setCellBackColor(r, col, Qt::red);
         }
         if (Sin_Alta.size() == visor_subcuentas::kMaximoSinAlta) {
-            MsgBox(QStringLiteral("Existen mas de 500 cuentas sin alta.\r\n\r\nLa aplicación no continuará con la búsqueda de "
-                                  "cuentas sin alta.\r\n\r\nCargue un plan contable con las cuentas actuales ó de de alta "
-                                  "las cuentas automáticamente en bloques de 500 o menos."),
+            MsgBox(QStringLiteral(
+                       "Existen mas de 500 cuentas sin alta.\r\n\r\nLa aplicación no continuará con la búsqueda de "
+                       "cuentas sin alta.\r\n\r\nCargue un plan contable con las cuentas actuales ó de de alta "
+                       "las cuentas automáticamente en bloques de 500 o menos."),
                    Boton::Aceptar, Icono::Informacion);
             break;
         }
@@ -147,14 +149,16 @@ void NARO_FR_VISOR::CB_ALTA_CTAS_Click()
     int restantes = TB_SUBCTA_SIN_ALTA->text().isEmpty() ? 0 : TB_SUBCTA_SIN_ALTA->text().toInt();
     const QString atencion = QStringLiteral("ATENCION: \r\n\r\n");
     const QString pregunta = QStringLiteral("\r\n\r\n¿Está seguro de dar de alta las subcuentas de forma automática?");
-    if (MsgBox(atencion + QStringLiteral("Se van a dar de alta %1 subcuentas en el plan contable %2 en el proyecto %3.")
-                              .arg(anunciadas)
-                              .arg(G_Proyecto.Plan_Contable_Inicial, G_Proyecto.Descripcion) +
+    if (MsgBox(atencion +
+                   QStringLiteral("Se van a dar de alta %1 subcuentas en el plan contable %2 en el proyecto %3.")
+                       .arg(anunciadas)
+                       .arg(G_Proyecto.Plan_Contable_Inicial, G_Proyecto.Descripcion) +
                    pregunta,
                Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
-    if (MsgBox(atencion + QStringLiteral("El alta automática de subcuentas asignará las mismas propiedades que la cuenta "
-                                         "de mayor al la que pertenezca.") +
+    if (MsgBox(atencion +
+                   QStringLiteral("El alta automática de subcuentas asignará las mismas propiedades que la cuenta "
+                                  "de mayor al la que pertenezca.") +
                    pregunta,
                Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
@@ -166,20 +170,21 @@ void NARO_FR_VISOR::CB_ALTA_CTAS_Click()
         // all or nothing: a failure rolls the whole run back, whatever the handler answers
         r = trap([&] {
             int hechas = 0;
-            return visor_subcuentas::alta(G_Conexion, G_Proyecto.ID.toInt(), G_Proyecto.Plan_Contable_Inicial, Sin_Alta,
-                                          [&](int n) {
-                                              hechas = n;
-                                              TB_SUBCTA_SIN_ALTA->setText(QString::number(std::max(0, restantes - hechas)));
-                                              PN_LEER->setValue(int(qint64(n) * 100 / std::max(1, anunciadas)));
-                                          });
+            return visor_subcuentas::alta(
+                G_Conexion, G_Proyecto.ID.toInt(), G_Proyecto.Plan_Contable_Inicial, Sin_Alta, [&](int n) {
+                    hechas = n;
+                    TB_SUBCTA_SIN_ALTA->setText(QString::number(std::max(0, restantes - hechas)));
+                    PN_LEER->setValue(int(qint64(n) * 100 / std::max(1, anunciadas)));
+                });
         });
     }
     if (r) {
         CK_SUBCTA_SIN_ALTA->setChecked(false);
         CK_SUBCTA_SIN_ALTA_Click();
         if (r->sinMayor > 0)
-            MsgBox(QStringLiteral("ATENCION: Existen %1 cuenta(s) que no ha(n) podido darse de alta por no existir su cuenta "
-                                  "de mayor.\r\n\r\nTendrá que dar de alta previamente la cuenta de mayor.\r\n\r\n")
+            MsgBox(QStringLiteral(
+                       "ATENCION: Existen %1 cuenta(s) que no ha(n) podido darse de alta por no existir su cuenta "
+                       "de mayor.\r\n\r\nTendrá que dar de alta previamente la cuenta de mayor.\r\n\r\n")
                        .arg(r->sinMayor),
                    Boton::Aceptar, Icono::Critico);
     }

@@ -19,11 +19,16 @@ namespace {
 QColor visorColorNodo(visor_arbol::TipoNodo t)
 {
     switch (t) {
-    case visor_arbol::TipoNodo::Todos: return {0, 128, 128};
-    case visor_arbol::TipoNodo::Grupo1: return {128, 0, 128};
-    case visor_arbol::TipoNodo::Grupo2: return {0, 0, 128};
-    case visor_arbol::TipoNodo::Subcuenta: return {0, 128, 128};
-    default: return QApplication::palette().color(QPalette::ButtonText);
+        case visor_arbol::TipoNodo::Todos:
+            return {0, 128, 128};
+        case visor_arbol::TipoNodo::Grupo1:
+            return {128, 0, 128};
+        case visor_arbol::TipoNodo::Grupo2:
+            return {0, 0, 128};
+        case visor_arbol::TipoNodo::Subcuenta:
+            return {0, 128, 128};
+        default:
+            return QApplication::palette().color(QPalette::ButtonText);
     }
 }
 
@@ -45,14 +50,14 @@ void NARO_FR_VISOR::Carga_Cuentas()
     Espera(QStringLiteral("Cargando plan contable..."));
     Arbol->clearNodes();
     textoBase_.clear();
-    const auto cuentas = trap([&] {
-        return visor_arbol::leePlan(G_Conexion, G_Proyecto.ID.toInt(), G_Proyecto.Plan_Contable_Inicial);
-    });
-    const QList<visor_arbol::NodoPlan> nodos = visor_arbol::construye(cuentas ? *cuentas : QList<visor_arbol::CuentaPlan>{});
+    const auto cuentas =
+        trap([&] { return visor_arbol::leePlan(G_Conexion, G_Proyecto.ID.toInt(), G_Proyecto.Plan_Contable_Inicial); });
+    const QList<visor_arbol::NodoPlan> nodos =
+        visor_arbol::construye(cuentas ? *cuentas : QList<visor_arbol::CuentaPlan>{});
     int i = 0;
     for (const visor_arbol::NodoPlan& n : nodos) {
-        QTreeWidgetItem* nodo = n.padre.isEmpty() ? Arbol->addNode(QString(), n.clave, n.texto)
-                                                  : Arbol->addNode(n.padre, n.clave, n.texto);
+        QTreeWidgetItem* nodo =
+            n.padre.isEmpty() ? Arbol->addNode(QString(), n.clave, n.texto) : Arbol->addNode(n.padre, n.clave, n.texto);
         Tree::setForeColor(nodo, visorColorNodo(n.tipo));
         Tree::setBold(nodo, n.tipo == visor_arbol::TipoNodo::Todos);
         textoBase_.insert(n.clave, n.texto);

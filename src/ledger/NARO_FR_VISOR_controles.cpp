@@ -15,12 +15,12 @@
 #include <QPushButton>
 #include <QSplitter>
 
-#include <algorithm>
-#include <QStyle>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -38,7 +38,10 @@ QLineEdit* visorCampo(QWidget* padre, const char* nombre, int ancho = 0)
 // rather than the field cutting its first digits, which would read as a smaller balance.
 class EncajeImporte : public QObject {
 public:
-    explicit EncajeImporte(QLineEdit* campo) : QObject(campo), campo_(campo), puntos_(campo->font().pointSizeF())
+    explicit EncajeImporte(QLineEdit* campo)
+        : QObject(campo),
+          campo_(campo),
+          puntos_(campo->font().pointSizeF())
     {
         campo->installEventFilter(this);
         connect(campo, &QLineEdit::textChanged, this, [this] { encaja(); });
@@ -153,9 +156,9 @@ QWidget* NARO_FR_VISOR::construyePanelIzquierdo()
     CBB_DATOS = new MultiColumnCombo(panel);
     CBB_DATOS->setObjectName(QStringLiteral("CBB_DATOS"));
     CBB_DATOS->setColumns({QStringLiteral("Fichero"), QStringLiteral("Versión"), QStringLiteral("Fecha Datos"),
-                           QStringLiteral("# Registros"), QStringLiteral("# Rechazados"), QStringLiteral("# No críticos"),
-                           QStringLiteral("Importado por"), QStringLiteral("Revisado"), QStringLiteral("CONCATENADO"),
-                           QStringLiteral("PROYECTO")});
+                           QStringLiteral("# Registros"), QStringLiteral("# Rechazados"),
+                           QStringLiteral("# No críticos"), QStringLiteral("Importado por"), QStringLiteral("Revisado"),
+                           QStringLiteral("CONCATENADO"), QStringLiteral("PROYECTO")});
     CBB_DATOS->setColumnHidden(8, true);
     CBB_DATOS->setColumnHidden(9, true);
     CBB_DATOS->setBoundColumn(8);
@@ -220,8 +223,8 @@ QGroupBox* NARO_FR_VISOR::construyeTotales(QWidget* padre)
     LB_TOTAL_8_9_REG = visorCampo(FR_DATOS, "LB_TOTAL_8_9_REG");
     LB_BENEFICIO_SUM = visorCampo(FR_DATOS, "LB_BENEFICIO_SUM");
     LB_BENEFICIO_REG = visorCampo(FR_DATOS, "LB_BENEFICIO_REG");
-    for (QLineEdit* c : {LB_TOTAL_1_5_SUM, LB_TOTAL_6_7_SUM, LB_TOTAL_8_9_SUM, LB_TOTAL_1_5_REG, LB_TOTAL_6_7_REG,
-                         LB_TOTAL_8_9_REG}) {
+    for (QLineEdit* c :
+         {LB_TOTAL_1_5_SUM, LB_TOTAL_6_7_SUM, LB_TOTAL_8_9_SUM, LB_TOTAL_1_5_REG, LB_TOTAL_6_7_REG, LB_TOTAL_8_9_REG}) {
         c->setAlignment(Qt::AlignRight);
         new EncajeImporte(c);
     }
@@ -229,7 +232,8 @@ QGroupBox* NARO_FR_VISOR::construyeTotales(QWidget* padre)
     CB_89->setObjectName(QStringLiteral("CB_89"));
     CB_89->setText(QStringLiteral("8 y 9"));
     CB_89->setCheckable(true);
-    CB_89->setToolTip(QStringLiteral("<b>Suma grupos 8 y 9</b><br>Suma el saldo de los grupos 8 y 9 al saldo de los grupos 1 y 5"));
+    CB_89->setToolTip(
+        QStringLiteral("<b>Suma grupos 8 y 9</b><br>Suma el saldo de los grupos 8 y 9 al saldo de los grupos 1 y 5"));
     CB_SUM_REG = visorBoton(FR_DATOS, "CB_SUM_REG", {});
     CB_SUM_REG->setFixedSize(18, 18);
     CB_SUM_REG->setFocusPolicy(Qt::NoFocus);
@@ -260,13 +264,16 @@ QVBoxLayout* NARO_FR_VISOR::construyeComandos(QWidget* panel)
     auto* comandos = new QVBoxLayout;
     auto* versiones = new QHBoxLayout;
     auto* asientos = new QHBoxLayout;
-    CB_Alta = visorBoton(panel, "CB_Alta", QStringLiteral("Crear versión"), QStringLiteral("Crea una nueva versión de datos"));
-    CB_IMPORTAR = visorBoton(panel, "CB_IMPORTAR", QStringLiteral("Importar"), QStringLiteral("Activar la pantalla de importación"));
+    CB_Alta = visorBoton(panel, "CB_Alta", QStringLiteral("Crear versión"),
+                         QStringLiteral("Crea una nueva versión de datos"));
+    CB_IMPORTAR = visorBoton(panel, "CB_IMPORTAR", QStringLiteral("Importar"),
+                             QStringLiteral("Activar la pantalla de importación"));
     CB_REVISAR = visorBoton(panel, "CB_REVISAR", QStringLiteral("Revisión importac."),
                             QStringLiteral("Revisar y actualiza los asientos previamente importados"));
     CB_ELIMINAR_IMPORTACIONES = visorBoton(panel, "CB_ELIMINAR_IMPORTACIONES", QStringLiteral("Versiones de datos"),
                                            QStringLiteral("Activa la pantalla de importaciones realizadas"));
-    CB_ASIENTOS = visorBoton(panel, "CB_ASIENTOS", QStringLiteral("Asientos"), QStringLiteral("Activa la pantalla de asientos"));
+    CB_ASIENTOS =
+        visorBoton(panel, "CB_ASIENTOS", QStringLiteral("Asientos"), QStringLiteral("Activa la pantalla de asientos"));
     CB_ASIENTOS_ESPECIALES = visorBoton(panel, "CB_ASIENTOS_ESPECIALES", QStringLiteral("Asientos especiales"),
                                         QStringLiteral("Activa la pantalla de asientos especiales"));
     CB_ANALIZAR = visorBoton(panel, "CB_ANALIZAR", QStringLiteral("Análisis"));
@@ -393,7 +400,8 @@ void NARO_FR_VISOR::conectaControles()
     for (QCheckBox* c : {CK_ASTO_APERTURA, CK_ASTO_REG, CK_VER_CONTRAPARTIDAS, CK_VER_AJUSTES, CK_VER_DESCRIPCION})
         connect(c, &QCheckBox::clicked, this, [this, c] { Opcion_Cambiada(c); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
-    connect(CBB_NIVEL_SUBTOTALES, qOverload<int>(&QComboBox::activated), this, [this](int) { CBB_NIVEL_SUBTOTALES_Click(); });
+    connect(CBB_NIVEL_SUBTOTALES, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { CBB_NIVEL_SUBTOTALES_Click(); });
     connect(CK_SUBTOTALIZAR, &QCheckBox::clicked, this, [this] { Agrupar_Grid(); });
     connect(CK_AUTO_ANCHO, &QCheckBox::clicked, this, [this] { Agrupar_Grid(); });
     connect(CK_COMPRIMIR, &QCheckBox::clicked, this, [this] { Compresion(CK_COMPRIMIR->isChecked()); });

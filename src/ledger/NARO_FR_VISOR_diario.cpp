@@ -61,15 +61,17 @@ void NARO_FR_VISOR::Carga_Asientos_GET_ROWS(const QString& codigo, int grupo)
     Espera(QStringLiteral("Seleccionando datos..."));
     const visor_diario::Seleccion s = visor_diario::seleccionDeNodo(codigo, grupo);
     const auto r = trap([&] {
-        return visor_diario::selecciona(G_Conexion, versionSeleccionada(), G_Proyecto.Plan_Contable_Inicial, s, opciones());
+        return visor_diario::selecciona(G_Conexion, versionSeleccionada(), G_Proyecto.Plan_Contable_Inicial, s,
+                                        opciones());
     });
     if (!r)
         return;
     if (r->estado != visor_diario::Estado::Lineas) {
         FinEspera();
-        MsgBox(r->estado == visor_diario::Estado::SinAsientos
-                   ? QStringLiteral("No existen asientos para la cuenta o grupo de cuentas")
-                   : QStringLiteral("No existen asientos para la cuenta o grupo de cuentas y la selección solicitada."));
+        MsgBox(
+            r->estado == visor_diario::Estado::SinAsientos
+                ? QStringLiteral("No existen asientos para la cuenta o grupo de cuentas")
+                : QStringLiteral("No existen asientos para la cuenta o grupo de cuentas y la selección solicitada."));
         LB_ASTOS_SELECT->setText(QStringLiteral("0"));
         LB_APUNTES->setText(QStringLiteral("0"));
         return;
@@ -92,7 +94,8 @@ void NARO_FR_VISOR::Marca_Lineas(const Recordset& rs, int colAsiento)
 {
     const long n = rs.RecordCount();
     const QList<int> columnas{Grid_->columnIndex(QStringLiteral("SALDO")), Grid_->columnIndex(QStringLiteral("DEBE")),
-                              Grid_->columnIndex(QStringLiteral("HABER")), Grid_->columnIndex(QStringLiteral("CONCEPTO")),
+                              Grid_->columnIndex(QStringLiteral("HABER")),
+                              Grid_->columnIndex(QStringLiteral("CONCEPTO")),
                               Grid_->columnIndex(QStringLiteral("ASIENTO"))};
     qint32 asientos = 0;
     QVariant anterior;
@@ -161,7 +164,8 @@ void NARO_FR_VISOR::CB_IMPRIMIR_Click()
     if (Grid_->rows() == 0)
         return;
     if (Grid_->rows() > 20000) {
-        MsgBox(QStringLiteral("Ha seleccionado imprimir mas de 20.000 registros.\r\n\r\nEjecute una selección mas pequeña e imprima."),
+        MsgBox(QStringLiteral("Ha seleccionado imprimir mas de 20.000 registros.\r\n\r\nEjecute una selección mas "
+                              "pequeña e imprima."),
                Boton::Aceptar, Icono::Informacion);
         return;
     }

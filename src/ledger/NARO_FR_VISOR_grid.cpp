@@ -77,10 +77,14 @@ void visorPonColumna(Grid* g, int c, const VisorColumna& d)
 QColor visorColorNivel(int nivel)
 {
     switch (nivel) {
-    case 1: return {255, 255, 192};
-    case 2: return {192, 255, 192};
-    case 3: return {221, 244, 255};
-    default: return {192, 192, 192};
+        case 1:
+            return {255, 255, 192};
+        case 2:
+            return {192, 255, 192};
+        case 3:
+            return {221, 244, 255};
+        default:
+            return {192, 192, 192};
     }
 }
 
@@ -121,7 +125,8 @@ void NARO_FR_VISOR::Incializa_Grid(int modo)
     CBB_NIVEL_SUBTOTALES->clear();
     for (int i = 0; i <= Grid_->cols(); ++i)
         CBB_NIVEL_SUBTOTALES->addItem(QString::number(i));
-    CBB_NIVEL_SUBTOTALES->setCurrentText(nivel.isEmpty() || nivel.toInt() > Grid_->cols() ? QStringLiteral("2") : nivel);
+    CBB_NIVEL_SUBTOTALES->setCurrentText(nivel.isEmpty() || nivel.toInt() > Grid_->cols() ? QStringLiteral("2")
+                                                                                          : nivel);
 }
 
 void NARO_FR_VISOR::Agrupar_Grid()
@@ -178,7 +183,8 @@ void NARO_FR_VISOR::Subtotales_Grid(int nivel, const QList<int>& sumas)
     Espera(QStringLiteral("Espere calculando totales..."));
     if (nivel >= 1)
         for (int c : sumas)
-            Grid_->subtotal(-1, c, QStringLiteral("#,##0.00"), QColor(255, 157, 111), {}, true, QStringLiteral("Acumulado"));
+            Grid_->subtotal(-1, c, QStringLiteral("#,##0.00"), QColor(255, 157, 111), {}, true,
+                            QStringLiteral("Acumulado"));
     nivel = std::min(nivel, Grid_->cols() - 1);
     for (int i = 1; i <= nivel - 1; ++i) {
         int ocultas = 0;
@@ -223,7 +229,8 @@ void NARO_FR_VISOR::Grid_DblClick()
         return;
     if (Grid_->isSubtotal(fila)) {
         Reloj reloj;
-        Espera(Filas_Expandidas ? QStringLiteral("Espere comprimiendo filas...") : QStringLiteral("Espere expandiendo filas..."));
+        Espera(Filas_Expandidas ? QStringLiteral("Espere comprimiendo filas...")
+                                : QStringLiteral("Espere expandiendo filas..."));
         Grid_->setEnabled(false);
         Grid_->setAllCollapsed(Filas_Expandidas);
         Filas_Expandidas = !Filas_Expandidas;

@@ -187,18 +187,20 @@ int asientosMayorNumero(Conexion& con, const Version& v, bool bloqueo)
     if (bloqueo) {
         int n = 0;
         for (const QString& tabla : {kTablaAsientos, kTablaEspeciales})
-            n = std::max(n, mayor(con.consulta(QStringLiteral("SELECT MAX(NUMERO_ASIENTO) FROM %1 WHERE ID_PROYECTO = ? "
-                                                              "AND AGNO = ? AND VERSION = ? LOCK IN SHARE MODE")
-                                                   .arg(tabla),
-                                               clave)));
+            n = std::max(n,
+                         mayor(con.consulta(QStringLiteral("SELECT MAX(NUMERO_ASIENTO) FROM %1 WHERE ID_PROYECTO = ? "
+                                                           "AND AGNO = ? AND VERSION = ? LOCK IN SHARE MODE")
+                                                .arg(tabla),
+                                            clave)));
         return n;
     }
-    return mayor(con.consulta(QStringLiteral("SELECT MAX(ASIENTO) AS MAX_ASIENTO FROM ("
-                                             "SELECT MAX(NUMERO_ASIENTO) AS ASIENTO FROM PRO_CON_DATOS_ASIENTOS "
-                                             "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? Union All "
-                                             "SELECT MAX(NUMERO_ASIENTO) AS ASIENTO FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
-                                             "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?) H"),
-                              clave + clave));
+    return mayor(
+        con.consulta(QStringLiteral("SELECT MAX(ASIENTO) AS MAX_ASIENTO FROM ("
+                                    "SELECT MAX(NUMERO_ASIENTO) AS ASIENTO FROM PRO_CON_DATOS_ASIENTOS "
+                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? Union All "
+                                    "SELECT MAX(NUMERO_ASIENTO) AS ASIENTO FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?) H"),
+                     clave + clave));
 }
 
 void asientosInsertaLineas(Conexion& con, const QString& tabla, const Asiento& a, int numero)
@@ -210,10 +212,10 @@ void asientosInsertaLineas(Conexion& con, const QString& tabla, const Asiento& a
     const QString sql = QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                             .arg(tabla, columnasSinId());
     for (const Linea& l : a.lineas)
-        con.ejecuta(sql, {id++, a.version.proyecto, a.version.agno, a.version.version, numero, a.fecha, l.cuenta,
-                          l.concepto, decimal_value::scaledToText(l.debe, 2), decimal_value::scaledToText(l.haber, 2),
-                          QStringLiteral("S"), a.marca, asientosTextoONulo(l.contrapartida),
-                          asientosTextoONulo(l.factura), QVariant()});
+        con.ejecuta(
+            sql, {id++, a.version.proyecto, a.version.agno, a.version.version, numero, a.fecha, l.cuenta, l.concepto,
+                  decimal_value::scaledToText(l.debe, 2), decimal_value::scaledToText(l.haber, 2), QStringLiteral("S"),
+                  a.marca, asientosTextoONulo(l.contrapartida), asientosTextoONulo(l.factura), QVariant()});
 }
 
 }  // namespace
@@ -254,7 +256,8 @@ void bloqueaVersion(Conexion& con, const Version& v)
                                                     "TIPO = 'DIARIO' AND AGNO = ? AND VERSION = ? FOR UPDATE"),
                                      {v.proyecto, v.agno, v.version});
     if (r.RecordCount() == 0)
-        throw asientosNoValido(QStringLiteral("No existe la versión de datos %1 del año %2").arg(v.version).arg(v.agno));
+        throw asientosNoValido(
+            QStringLiteral("No existe la versión de datos %1 del año %2").arg(v.version).arg(v.agno));
 }
 
 int Graba_Asiento(Conexion& con, const Asiento& a)
@@ -274,9 +277,10 @@ int Graba_Asiento(Conexion& con, const Asiento& a)
             numero = asientosMayorNumero(con, a.version, true) + 1;
         } else {
             // Designated as regularisation or closing entry since it was opened: its number is taken there.
-            if (con.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? "
-                                            "AND AGNO = ? AND VERSION = ? AND NUMERO_ASIENTO = ?"),
-                             {a.version.proyecto, a.version.agno, a.version.version, a.numero})
+            if (con.consulta(
+                       QStringLiteral("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? "
+                                      "AND AGNO = ? AND VERSION = ? AND NUMERO_ASIENTO = ?"),
+                       {a.version.proyecto, a.version.agno, a.version.version, a.numero})
                     .valor(0, 0)
                     .toInt() > 0)
                 throw asientosNoValido(QStringLiteral("El asiento %1 es un asiento especial").arg(a.numero));

@@ -43,9 +43,10 @@ QVector<Cuenta> buscaPorDescripcion(Conexion& con, int proyecto, const QString& 
 
 int cuentasDeClase(Conexion& con, int proyecto, const QString& plan, const QString& clase)
 {
-    return con.consulta(QStringLiteral("SELECT COUNT(*) AS TOTAL_CTAS FROM PRO_CON_CUENTAS_CONTABLES WHERE "
-                                       "ID_PROYECTO = ? AND COD_PLAN = ? AND CLASE_CTA = ?"),
-                        {proyecto, plan, clase})
+    return con
+        .consulta(QStringLiteral("SELECT COUNT(*) AS TOTAL_CTAS FROM PRO_CON_CUENTAS_CONTABLES WHERE "
+                                 "ID_PROYECTO = ? AND COD_PLAN = ? AND CLASE_CTA = ?"),
+                  {proyecto, plan, clase})
         .valor(0, 0)
         .toInt();
 }
@@ -65,7 +66,8 @@ int altaCuentas5Digitos(Conexion& con, int proyecto, const QString& plan)
         creadas = 0;
         QSet<QString> existentes;
         const Recordset todas = con.consulta(
-            QStringLiteral("SELECT CODIGO FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? AND COD_PLAN = ? FOR UPDATE"),
+            QStringLiteral(
+                "SELECT CODIGO FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? AND COD_PLAN = ? FOR UPDATE"),
             {proyecto, plan});
         for (long f = 0; f < todas.RecordCount(); ++f)
             existentes.insert(todas.valor(f, 0).toString().trimmed());
@@ -79,11 +81,12 @@ int altaCuentas5Digitos(Conexion& con, int proyecto, const QString& plan)
             const QString codigo = codigoSubcuenta(mayor);
             if (codigo.isEmpty() || existentes.contains(codigo))
                 continue;
-            con.ejecuta(QStringLiteral("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, "
-                                       "CLASE_CTA, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, BLOQUEO_USU_TODOS, "
-                                       "BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) VALUES (?, ?, ?, ?, 'A', ?, ?, ?, ?, ?, ?)"),
-                        {plan, proyecto, mayor, codigo, mayores.valor(f, 1), mayores.valor(f, 2), mayores.valor(f, 3),
-                         mayores.valor(f, 4), mayores.valor(f, 5), mayores.valor(f, 6)});
+            con.ejecuta(
+                QStringLiteral("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, "
+                               "CLASE_CTA, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, BLOQUEO_USU_TODOS, "
+                               "BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) VALUES (?, ?, ?, ?, 'A', ?, ?, ?, ?, ?, ?)"),
+                {plan, proyecto, mayor, codigo, mayores.valor(f, 1), mayores.valor(f, 2), mayores.valor(f, 3),
+                 mayores.valor(f, 4), mayores.valor(f, 5), mayores.valor(f, 6)});
             existentes.insert(codigo);
             ++creadas;
         }

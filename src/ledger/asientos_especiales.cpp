@@ -46,10 +46,10 @@ void especialesMueve(Conexion& con, const QString& origen, const QString& destin
                      const QString& marca)
 {
     const QVector<QVariant> clave = especialesClave(v, numero);
-    const int lineas = con.consulta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(origen) + kEspecialesDondeAsiento,
-                                    clave)
-                           .valor(0, 0)
-                           .toInt();
+    const int lineas =
+        con.consulta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(origen) + kEspecialesDondeAsiento, clave)
+            .valor(0, 0)
+            .toInt();
     if (lineas == 0)
         return;
     const int primero = identificadores::reservaRango(con, destino, QString::number(v.proyecto), true, lineas);

@@ -15,8 +15,8 @@ namespace visor_arbol {
 enum class TipoNodo { Todos, Grupo1, Grupo2, Grupo3, Cuenta, Subcuenta };
 
 struct NodoPlan {
-    QString clave;   // empty only for the first node, "Ver todos los movimientos"
-    QString padre;   // the parent's key; empty for a top-level node
+    QString clave;  // empty only for the first node, "Ver todos los movimientos"
+    QString padre;  // the parent's key; empty for a top-level node
     QString texto;
     TipoNodo tipo = TipoNodo::Cuenta;
 };

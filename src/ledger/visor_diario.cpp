@@ -9,7 +9,8 @@ namespace {
 
 QString visorTablaDiario(const OpcionesDiario& o)
 {
-    return o.regularizacion ? QStringLiteral("PRO_CON_DATOS_ASIENTOS_ESPECIALES") : QStringLiteral("PRO_CON_DATOS_ASIENTOS");
+    return o.regularizacion ? QStringLiteral("PRO_CON_DATOS_ASIENTOS_ESPECIALES")
+                            : QStringLiteral("PRO_CON_DATOS_ASIENTOS");
 }
 
 // The account condition on `alias`.CUENTA and its bound value.
@@ -44,26 +45,28 @@ ResultadoDiario selecciona(Conexion& con, const visor_versiones::VersionVisor& v
     const bool conCodigo = !s.codigo.isEmpty();
     if (conCodigo) {
         QVector<QVariant> p{v.proyecto, v.version, v.agno};
-        const QString sql = QStringLiteral("SELECT 1 FROM %1 S WHERE S.ID_PROYECTO = ? AND S.VERSION = ? AND S.AGNO = ?")
-                                .arg(tabla) +
-                            visorCondicionCuenta(QStringLiteral("S"), s, p) + QStringLiteral(" LIMIT 1");
+        const QString sql =
+            QStringLiteral("SELECT 1 FROM %1 S WHERE S.ID_PROYECTO = ? AND S.VERSION = ? AND S.AGNO = ?").arg(tabla) +
+            visorCondicionCuenta(QStringLiteral("S"), s, p) + QStringLiteral(" LIMIT 1");
         if (con.consulta(sql, p).Eof())
             return r;
     }
     QString sql = o.contrapartidas
                       ? QStringLiteral("SELECT A.NUMERO_ASIENTO, A.CONCEPTO, A.FECHA, A.CUENTA, B.DESCRIPCION, ")
                       : QStringLiteral("SELECT A.CUENTA, B.DESCRIPCION, A.FECHA, A.NUMERO_ASIENTO, A.CONCEPTO, ");
-    sql += QStringLiteral("(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO, A.IMPORTE_DEBE, A.IMPORTE_HABER, "
-                          "A.CONTRAPARTIDA, A.NUMERO_FACTURA, A.NUMERO_DOCUMENTO, B.CTA_PADRE, A.MARCA FROM %1 A "
-                          "LEFT JOIN PRO_CON_CUENTAS_CONTABLES B ON (B.ID_PROYECTO = A.ID_PROYECTO AND B.COD_PLAN = ? "
-                          "AND B.CODIGO = A.CUENTA) WHERE A.ID_PROYECTO = ? AND A.VERSION = ? AND A.AGNO = ?")
+    sql += QStringLiteral(
+               "(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO, A.IMPORTE_DEBE, A.IMPORTE_HABER, "
+               "A.CONTRAPARTIDA, A.NUMERO_FACTURA, A.NUMERO_DOCUMENTO, B.CTA_PADRE, A.MARCA FROM %1 A "
+               "LEFT JOIN PRO_CON_CUENTAS_CONTABLES B ON (B.ID_PROYECTO = A.ID_PROYECTO AND B.COD_PLAN = ? "
+               "AND B.CODIGO = A.CUENTA) WHERE A.ID_PROYECTO = ? AND A.VERSION = ? AND A.AGNO = ?")
                .arg(tabla);
     QVector<QVariant> p{plan, v.proyecto, v.version, v.agno};
     if (conCodigo) {
         if (o.contrapartidas) {
             // the lines of every entry with a line on the selection: a semi-join, however many entries
-            sql += QStringLiteral(" AND A.NUMERO_ASIENTO IN (SELECT S.NUMERO_ASIENTO FROM %1 S WHERE S.ID_PROYECTO = ? "
-                                  "AND S.VERSION = ? AND S.AGNO = ?")
+            sql += QStringLiteral(
+                       " AND A.NUMERO_ASIENTO IN (SELECT S.NUMERO_ASIENTO FROM %1 S WHERE S.ID_PROYECTO = ? "
+                       "AND S.VERSION = ? AND S.AGNO = ?")
                        .arg(tabla);
             p << v.proyecto << v.version << v.agno;
             sql += visorCondicionCuenta(QStringLiteral("S"), s, p) + QLatin1Char(')');

@@ -80,8 +80,8 @@ QList<Patron_Asiento> agrupa(const QList<LineaCuenta>& filas, int largo)
 Analisis analiza(Conexion& con, const visor_versiones::VersionVisor& v, const visor_diario::Seleccion& s,
                  const visor_diario::OpcionesDiario& o)
 {
-    const QString tabla =
-        o.regularizacion ? QStringLiteral("PRO_CON_DATOS_ASIENTOS_ESPECIALES") : QStringLiteral("PRO_CON_DATOS_ASIENTOS");
+    const QString tabla = o.regularizacion ? QStringLiteral("PRO_CON_DATOS_ASIENTOS_ESPECIALES")
+                                           : QStringLiteral("PRO_CON_DATOS_ASIENTOS");
     QVector<QVariant> p;
     QString entradas = QStringLiteral("SELECT S.NUMERO_ASIENTO FROM %1 S").arg(tabla) + visorFiltros("S", v, o, p);
     if (s.prefijo) {
@@ -95,19 +95,21 @@ Analisis analiza(Conexion& con, const visor_versiones::VersionVisor& v, const vi
     if (con.consulta(entradas + QStringLiteral(" LIMIT 1"), p).Eof())
         return a;
     QVector<QVariant> q;
-    QString sql = QStringLiteral("SELECT A.NUMERO_ASIENTO, A.CUENTA, SUM(A.IMPORTE_DEBE) AS DEBE, SUM(A.IMPORTE_HABER) AS HABER, "
-                                 "SUM(A.IMPORTE_DEBE) - SUM(A.IMPORTE_HABER) AS SALDO FROM %1 A")
+    QString sql = QStringLiteral(
+                      "SELECT A.NUMERO_ASIENTO, A.CUENTA, SUM(A.IMPORTE_DEBE) AS DEBE, SUM(A.IMPORTE_HABER) AS HABER, "
+                      "SUM(A.IMPORTE_DEBE) - SUM(A.IMPORTE_HABER) AS SALDO FROM %1 A")
                       .arg(tabla) +
                   visorFiltros("A", v, o, q);
-    sql += QStringLiteral(" AND A.NUMERO_ASIENTO IN (") + entradas + QStringLiteral(") GROUP BY A.NUMERO_ASIENTO, A.CUENTA "
-                                                                     "ORDER BY A.NUMERO_ASIENTO, A.CUENTA");
+    sql += QStringLiteral(" AND A.NUMERO_ASIENTO IN (") + entradas +
+           QStringLiteral(
+               ") GROUP BY A.NUMERO_ASIENTO, A.CUENTA "
+               "ORDER BY A.NUMERO_ASIENTO, A.CUENTA");
     Recordset rs = con.consulta(sql, q + p);
     QList<LineaCuenta> filas;
     for (; !rs.Eof(); rs.MoveNext())
-        filas << LineaCuenta{rs.Fields(0).toInt(), rs.Fields(1).toString(),
-                             decimal_value::toScaled(rs.Fields(2), 2).value_or(0),
-                             decimal_value::toScaled(rs.Fields(3), 2).value_or(0),
-                             decimal_value::toScaled(rs.Fields(4), 2).value_or(0)};
+        filas << LineaCuenta{
+            rs.Fields(0).toInt(), rs.Fields(1).toString(), decimal_value::toScaled(rs.Fields(2), 2).value_or(0),
+            decimal_value::toScaled(rs.Fields(3), 2).value_or(0), decimal_value::toScaled(rs.Fields(4), 2).value_or(0)};
     a.patrones = agrupa(filas, static_cast<int>(s.codigo.size()));
     std::stable_sort(a.patrones.begin(), a.patrones.end(),
                      [](const Patron_Asiento& x, const Patron_Asiento& y) { return x.Repeticiones > y.Repeticiones; });

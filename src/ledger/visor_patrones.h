@@ -13,8 +13,8 @@ namespace visor_patrones {
 
 struct Patron_Asiento {
     qint32 Repeticiones = 0;
-    QString Clave;     // "$572 D$#$700 H$": the entry's distinct tokens in account order
-    qint64 Debe = 0;   // cents, over every line of its entries
+    QString Clave;    // "$572 D$#$700 H$": the entry's distinct tokens in account order
+    qint64 Debe = 0;  // cents, over every line of its entries
     qint64 Haber = 0;
     qint64 Saldo = 0;
     QString Asientos;  // "12+15+40"

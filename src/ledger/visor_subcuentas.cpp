@@ -39,7 +39,9 @@ ResultadoAlta alta(Conexion& con, qint32 proyecto, const QString& plan, const QS
             ++r.sinMayor;
             continue;
         }
-        const auto campo = [&](const char* nombre) { return rs.valor(mayor, rs.FieldIndex(QString::fromLatin1(nombre))); };
+        const auto campo = [&](const char* nombre) {
+            return rs.valor(mayor, rs.FieldIndex(QString::fromLatin1(nombre)));
+        };
         QString descripcion = QStringLiteral("** ") + campo("DESCRIPCION").toString();
         if (largo > 0)
             descripcion = descripcion.left(largo);

@@ -17,10 +17,17 @@ SaldosClases visorLeeClases(Conexion& con, const QString& codigo, const Parametr
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint64 saldo = decimal_value::toScaled(rs.Fields(QStringLiteral("SALDO")), 2).value_or(0);
         switch (rs.Fields(QStringLiteral("GRUPO")).toInt()) {
-        case 1: s.grupos15 = saldo; break;
-        case 2: s.grupos67 = saldo; break;
-        case 3: s.grupos89 = saldo; break;
-        default: break;
+            case 1:
+                s.grupos15 = saldo;
+                break;
+            case 2:
+                s.grupos67 = saldo;
+                break;
+            case 3:
+                s.grupos89 = saldo;
+                break;
+            default:
+                break;
         }
     }
     return s;

@@ -114,17 +114,19 @@ bool esCopia(Conexion& con, const VersionVisor& v)
 
 qint32 totalAsientos(Conexion& con, const VersionVisor& v)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT COUNT(DISTINCT NUMERO_ASIENTO) AS TOTAL FROM PRO_CON_DATOS_ASIENTOS "
-                                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?"),
-                                {v.proyecto, v.agno, v.version});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT COUNT(DISTINCT NUMERO_ASIENTO) AS TOTAL FROM PRO_CON_DATOS_ASIENTOS "
+                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?"),
+                     {v.proyecto, v.agno, v.version});
     return rs.Eof() ? 0 : rs.Fields(0).toInt();
 }
 
 AsientosEspeciales asientosEspeciales(Conexion& con, const VersionVisor& v)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT "
-                                               "WHERE ID_PROYECTO = ? AND VERSION = ? AND AGNO = ? AND TIPO = 'DIARIO'"),
-                                {v.proyecto, v.version, v.agno});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT "
+                                    "WHERE ID_PROYECTO = ? AND VERSION = ? AND AGNO = ? AND TIPO = 'DIARIO'"),
+                     {v.proyecto, v.version, v.agno});
     AsientosEspeciales a;
     if (rs.Eof())
         return a;
@@ -141,12 +143,12 @@ AsientosEspeciales asientosEspeciales(Conexion& con, const VersionVisor& v)
 Descuadrados descuadrados(Conexion& con, const VersionVisor& v)
 {
     // DECIMAL sums: an entry is unbalanced only when its cents differ.
-    Recordset rs = con.consulta(QStringLiteral("SELECT NUMERO_ASIENTO FROM PRO_CON_DATOS_ASIENTOS "
-                                               "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
-                                               "GROUP BY NUMERO_ASIENTO HAVING ") +
-                                    QLatin1String(cuadre_asiento::kDescuadradoSql) +
-                                    QStringLiteral(" ORDER BY NUMERO_ASIENTO"),
-                                {v.proyecto, v.agno, v.version});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT NUMERO_ASIENTO FROM PRO_CON_DATOS_ASIENTOS "
+                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
+                                    "GROUP BY NUMERO_ASIENTO HAVING ") +
+                         QLatin1String(cuadre_asiento::kDescuadradoSql) + QStringLiteral(" ORDER BY NUMERO_ASIENTO"),
+                     {v.proyecto, v.agno, v.version});
     Descuadrados d;
     d.numero = static_cast<qint32>(rs.RecordCount());
     if (d.numero > 20) {

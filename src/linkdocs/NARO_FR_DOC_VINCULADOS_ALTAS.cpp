@@ -65,7 +65,8 @@ bool vieneDelArbol(const QDropEvent* e)
 
 }  // namespace
 
-NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent) : Ventana(parent)
+NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS"));
     setWindowTitle(QStringLiteral("Gestión de plantillas."));
@@ -247,11 +248,13 @@ void NARO_FR_DOC_VINCULADOS_ALTAS::Carga_Plantillas()
     if (!lista)
         return;
     if (lista->empty()) {
-        MsgBox(QStringLiteral("No existen ficheros registrados del proyecto activo"), Boton::Aceptar, Icono::Informacion);
+        MsgBox(QStringLiteral("No existen ficheros registrados del proyecto activo"), Boton::Aceptar,
+               Icono::Informacion);
         return;
     }
     for (const modelos::Plantilla& t : *lista)
-        GRID_PLANTILLAS->addRow({QString::number(t.id), t.referencia, t.nombre, QString::number(t.idFichero), t.descripcion});
+        GRID_PLANTILLAS->addRow(
+            {QString::number(t.id), t.referencia, t.nombre, QString::number(t.idFichero), t.descripcion});
     GRID_PLANTILLAS->autoSize(1, 4, 4500);
 }
 
@@ -259,7 +262,8 @@ void NARO_FR_DOC_VINCULADOS_ALTAS::Abrir_Fichero(int fichero, const QString& ref
 {
     Proceso p(QStringLiteral("Abrir_Fichero"));
     const auto f = trap([&] {
-        return modelos::leerFichero(G_Conexion, fichero, deProyecto ? std::optional<int>(G_Proyecto.ID.toInt()) : std::nullopt);
+        return modelos::leerFichero(G_Conexion, fichero,
+                                    deProyecto ? std::optional<int>(G_Proyecto.ID.toInt()) : std::nullopt);
     });
     if (!f)
         return;
@@ -298,7 +302,8 @@ void NARO_FR_DOC_VINCULADOS_ALTAS::Soltar_Documento_Arbol()
     const QString clave = Tree::key(nodo);
     if (!clave.startsWith(u'F'))
         return;
-    const auto doc = trap([&] { return modelos::ficheroDeDocumento(G_Conexion, G_Proyecto.ID.toInt(), clave.mid(1).toInt()); });
+    const auto doc =
+        trap([&] { return modelos::ficheroDeDocumento(G_Conexion, G_Proyecto.ID.toInt(), clave.mid(1).toInt()); });
     if (doc && *doc)
         Abrir_Fichero((*doc)->first, (*doc)->second, true);
 }
@@ -409,8 +414,9 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::Cerrar_Ventana_Pregunta()
 // A refused save keeps the window open with what was typed: closing would lose it.
 void NARO_FR_DOC_VINCULADOS_ALTAS::closeEvent(QCloseEvent* evento)
 {
-    if (cambios_ && MsgBox(QStringLiteral("Existen modificaciones no guardadas. ¿Guardar?"), Boton::Si | Boton::No,
-                           Icono::Pregunta) == Boton::Si &&
+    if (cambios_ &&
+        MsgBox(QStringLiteral("Existen modificaciones no guardadas. ¿Guardar?"), Boton::Si | Boton::No,
+               Icono::Pregunta) == Boton::Si &&
         !grabar()) {
         evento->ignore();
         return;

@@ -38,8 +38,9 @@ using namespace vinculados_ui;
 namespace {
 
 const QString kTituloCalc = QStringLiteral("Visor de plantillas calculadas.");
-const QString kIncompleta = QStringLiteral("El cálculo se detuvo antes de terminar: la hoja está incompleta. "
-                                           "Pulse \"Recalcular\" y deje terminar el cálculo antes de %1.");
+const QString kIncompleta = QStringLiteral(
+    "El cálculo se detuvo antes de terminar: la hoja está incompleta. "
+    "Pulse \"Recalcular\" y deje terminar el cálculo antes de %1.");
 
 int proyectoAbierto()
 {
@@ -60,7 +61,8 @@ std::unique_ptr<QTemporaryDir> carpetaPrivada(const QString& base)
 
 }  // namespace
 
-NARO_FR_DOC_VINCULADOS_CALC::NARO_FR_DOC_VINCULADOS_CALC(QWidget* parent) : Ventana(parent)
+NARO_FR_DOC_VINCULADOS_CALC::NARO_FR_DOC_VINCULADOS_CALC(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_DOC_VINCULADOS_CALC"));
     setWindowTitle(kTituloCalc);
@@ -161,7 +163,8 @@ NARO_FR_DOC_VINCULADOS_CALC::NARO_FR_DOC_VINCULADOS_CALC(QWidget* parent) : Vent
     F1Book1->setEditable(false);
 
     auto* botones = new QHBoxLayout;
-    for (QPushButton* b : {CB_RECALCULAR, CB_DETENER, CB_VISTA_AMPLIADA, CB_IMPRIMIR, CB_GUARDAR, CB_FUSIONADO, CB_SALIR})
+    for (QPushButton* b :
+         {CB_RECALCULAR, CB_DETENER, CB_VISTA_AMPLIADA, CB_IMPRIMIR, CB_GUARDAR, CB_FUSIONADO, CB_SALIR})
         botones->addWidget(b);
     botones->addStretch();
     auto* fusion = new QHBoxLayout;
@@ -245,8 +248,8 @@ void NARO_FR_DOC_VINCULADOS_CALC::showEvent(QShowEvent* e)
 void NARO_FR_DOC_VINCULADOS_CALC::closeEvent(QCloseEvent* e)
 {
     if (evaluando_) {
-        MsgBox(QStringLiteral("Espere a que termine el recálculo o pulse \"Detener\" antes de salir."),
-               Boton::Aceptar, Icono::Informacion);
+        MsgBox(QStringLiteral("Espere a que termine el recálculo o pulse \"Detener\" antes de salir."), Boton::Aceptar,
+               Icono::Informacion);
         e->ignore();
         return;
     }
@@ -382,7 +385,8 @@ bool NARO_FR_DOC_VINCULADOS_CALC::Inicializa_Grid(const QString& id)
         Recordset rs = G_Conexion.consulta(
             QStringLiteral("SELECT ID_DOCUMENTO, ID_PROYECTO FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"), {id});
         if (rs.Eof()) {
-            MsgBox(QStringLiteral("Modelo : ") + id + QStringLiteral(" no encontrado."), Boton::Aceptar, Icono::Critico);
+            MsgBox(QStringLiteral("Modelo : ") + id + QStringLiteral(" no encontrado."), Boton::Aceptar,
+                   Icono::Critico);
             return false;
         }
         const int fichero = rs.Fields(0).toInt();
@@ -467,9 +471,8 @@ void NARO_FR_DOC_VINCULADOS_CALC::CB_RECALCULAR_Click()
     calculo::Resultado r;
     bool terminada = false;
     try {
-        const auto hecho = trap([&] {
-            return calculo::Carga_Grid(G_Conexion, contexto_, *filas, F1Book1->workbook(), definiciones_, g);
-        });
+        const auto hecho = trap(
+            [&] { return calculo::Carga_Grid(G_Conexion, contexto_, *filas, F1Book1->workbook(), definiciones_, g); });
         terminada = hecho.has_value();
         if (hecho)
             r = *hecho;
@@ -522,11 +525,12 @@ void NARO_FR_DOC_VINCULADOS_CALC::Muestra_Datos_Celda(int fila, int columna)
         TB_FORMULA_CELDA->clear();
     if (fila <= 0 || columna <= 0)
         return;
-    TB_VALOR_CELDA->setText(F1Book1->workbook().entry(F1Book1->sheet() - 1, {fila - 1, columna - 1},
-                                                      calculo::localeHoja()));
+    TB_VALOR_CELDA->setText(
+        F1Book1->workbook().entry(F1Book1->sheet() - 1, {fila - 1, columna - 1}, calculo::localeHoja()));
     if (!CK_Asignaciones->isChecked() || evaluando_)
         return;
-    TB_FORMULA_CELDA->setPlainText(definiciones_.texto(F1Book1->sheet(), asignaciones::Dame_Letra_Columna(columna), fila));
+    TB_FORMULA_CELDA->setPlainText(
+        definiciones_.texto(F1Book1->sheet(), asignaciones::Dame_Letra_Columna(columna), fila));
 }
 
 bool NARO_FR_DOC_VINCULADOS_CALC::puedeSalir(const QString& accion)
@@ -565,9 +569,10 @@ void NARO_FR_DOC_VINCULADOS_CALC::CB_GUARDAR_Click()
     if (!puedeSalir(QStringLiteral("guardarla")))
         return;
     trap([&] {
-        Recordset rs = G_Conexion.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? "
-                                                          "AND NOMBRE = 'SIN CLASIFICAR' ORDER BY ID"),
-                                           {proyectoAbierto()});
+        Recordset rs =
+            G_Conexion.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? "
+                                               "AND NOMBRE = 'SIN CLASIFICAR' ORDER BY ID"),
+                                {proyectoAbierto()});
         if (rs.Eof() || rs.Fields(0).isNull()) {
             MsgBox(QStringLiteral("Error en sistema de carpetas de este proyecto. Falta carpeta 'SIN_CLASIFICAR'."));
             return;
@@ -624,10 +629,11 @@ void NARO_FR_DOC_VINCULADOS_CALC::CB_IMPRIMIR_Click()
         impresion::FirmasDocumento firmas;
         QString titulo;
         if (!L_Referencia.isEmpty()) {
-            Recordset rs = G_Conexion.consulta(QStringLiteral("SELECT REFERENCIA, INI_PREPARADO, FECHA_PREPARADO, "
-                                                              "INI_REVISADO, FECHA_REVISADO, NOMBRE FROM "
-                                                              "PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
-                                               {L_Referencia, proyectoAbierto()});
+            Recordset rs =
+                G_Conexion.consulta(QStringLiteral("SELECT REFERENCIA, INI_PREPARADO, FECHA_PREPARADO, "
+                                                   "INI_REVISADO, FECHA_REVISADO, NOMBRE FROM "
+                                                   "PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+                                    {L_Referencia, proyectoAbierto()});
             if (!rs.Eof()) {
                 auto t = [&](int i) { return rs.Fields(i).isNull() ? QString() : rs.Fields(i).toString(); };
                 firmas = {t(0), t(1), t(2), t(3), t(4)};
@@ -636,8 +642,8 @@ void NARO_FR_DOC_VINCULADOS_CALC::CB_IMPRIMIR_Click()
         }
         if (titulo.isEmpty())
             titulo = TB_NOMBRE_PLANTILLA->text();
-        const QString ruta = escribeLibro(
-            G_Path_Exportacion, impresion::Dame_Nombre_Temporal() + impresion::kExtensionLibroTemporal);
+        const QString ruta =
+            escribeLibro(G_Path_Exportacion, impresion::Dame_Nombre_Temporal() + impresion::kExtensionLibroTemporal);
         if (!ruta.isEmpty())
             Imprime_Hoja_Calculo(ruta, 0, titulo, firmas);
     });
@@ -678,9 +684,10 @@ void NARO_FR_DOC_VINCULADOS_CALC::CB_FUSIONADO_Click()
         const QString ruta = QDir(G_Path_Fusionados).filePath(datos);
         bool refrescar = r == Boton::Si;
         if (refrescar && QFile::exists(ruta)) {
-            const Boton r2 = MsgBox(QStringLiteral("ATENCIÓN:\r\n\r\nSe ha encontrado una hoja de datos anterior.\r\n\r\n"
-                                                   "¿Está seguro de querer eliminarla y generar una nueva hoja de datos?"),
-                                    Boton::Si | Boton::No | Boton::Cancelar, Icono::Pregunta, TITULO_VELMO, Boton::No);
+            const Boton r2 =
+                MsgBox(QStringLiteral("ATENCIÓN:\r\n\r\nSe ha encontrado una hoja de datos anterior.\r\n\r\n"
+                                      "¿Está seguro de querer eliminarla y generar una nueva hoja de datos?"),
+                       Boton::Si | Boton::No | Boton::Cancelar, Icono::Pregunta, TITULO_VELMO, Boton::No);
             if (r2 == Boton::Cancelar)
                 return;
             refrescar = r2 == Boton::Si;

@@ -56,14 +56,15 @@ struct ColumnaCelda {
     const char* clave;
 };
 const ColumnaCelda kColumnasCeldas[] = {
-    {"Hoja", "HOJA"},         {"Fila", "FILA"},     {"Columna", "COLUMNA"},         {"Propiedad", "PROPIEDAD"},
-    {"Valor", "VALOR"},       {"Bloque", "BLOQUE"}, {"Juego datos", "JUEGO"},       {"Asto. apertura", "APERTURA"},
-    {"Con ajustes", "AJUSTES"}, {"Multi.", "MULTI"}, {"Cambio moneda", "MONEDA"}, {"Orden", "ORDEN"},
+    {"Hoja", "HOJA"},           {"Fila", "FILA"},     {"Columna", "COLUMNA"},      {"Propiedad", "PROPIEDAD"},
+    {"Valor", "VALOR"},         {"Bloque", "BLOQUE"}, {"Juego datos", "JUEGO"},    {"Asto. apertura", "APERTURA"},
+    {"Con ajustes", "AJUSTES"}, {"Multi.", "MULTI"},  {"Cambio moneda", "MONEDA"}, {"Orden", "ORDEN"},
 };
 
 }  // namespace
 
-NARO_FR_DOC_VINCULADOS_CELDAS::NARO_FR_DOC_VINCULADOS_CELDAS(QWidget* parent) : Ventana(parent)
+NARO_FR_DOC_VINCULADOS_CELDAS::NARO_FR_DOC_VINCULADOS_CELDAS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_DOC_VINCULADOS_CELDAS"));
     setWindowTitle(QStringLiteral("Asignación de valores en celdas"));
@@ -71,8 +72,8 @@ NARO_FR_DOC_VINCULADOS_CELDAS::NARO_FR_DOC_VINCULADOS_CELDAS(QWidget* parent) : 
     construirGuardar();
     conectar();
     const QColor naranja = spreadsheet::colorFromBgr(0x0080FF);
-    for (spreadsheet::Edge e : {spreadsheet::Edge::Top, spreadsheet::Edge::Left, spreadsheet::Edge::Bottom,
-                                spreadsheet::Edge::Right}) {
+    for (spreadsheet::Edge e :
+         {spreadsheet::Edge::Top, spreadsheet::Edge::Left, spreadsheet::Edge::Bottom, spreadsheet::Edge::Right}) {
         asignada_.setBorder(e, spreadsheet::LineStyle::Medium, naranja);
         sinMarca_.setBorder(e, spreadsheet::LineStyle::None);
     }
@@ -168,9 +169,11 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::construir()
     CB_Soltar = boton(this, "CB_Soltar", QStringLiteral("Asignar"));
     CB_DESASIGNAR = boton(this, "CB_DESASIGNAR", QStringLiteral("Desasignar"));
     CB_GRABAR = boton(this, "CB_GRABAR", QStringLiteral("Grabar"));
-    CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir asignaciones"), QStringLiteral("Imprimir contenido"));
-    CB_CTAS_CIN_ASIGNAR = boton(this, "CB_CTAS_CIN_ASIGNAR", QStringLiteral("Cuentas sin Asignar"),
-                                QStringLiteral("Busca las cuentas no están asignadas en este documento vinculado en la hoja activa."));
+    CB_IMPRIMIR =
+        boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir asignaciones"), QStringLiteral("Imprimir contenido"));
+    CB_CTAS_CIN_ASIGNAR =
+        boton(this, "CB_CTAS_CIN_ASIGNAR", QStringLiteral("Cuentas sin Asignar"),
+              QStringLiteral("Busca las cuentas no están asignadas en este documento vinculado en la hoja activa."));
     CB_SIGUIENTE = boton(this, "CB_SIGUIENTE", QStringLiteral("Siguiente sin asig."));
     CB_COMPROBAR = boton(this, "CB_COMPROBAR", QStringLiteral("Comprobar cálculos"));
     CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
@@ -190,8 +193,8 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::construir()
     cabecera->addWidget(LB_Columna);
     cabecera->addWidget(LB_Bloqueo);
     auto* botones = new QHBoxLayout;
-    for (QPushButton* b : {CB_Soltar, CB_DESASIGNAR, CB_GRABAR, CB_IMPRIMIR, CB_CTAS_CIN_ASIGNAR, CB_SIGUIENTE,
-                           CB_COMPROBAR, CB_SALIR})
+    for (QPushButton* b :
+         {CB_Soltar, CB_DESASIGNAR, CB_GRABAR, CB_IMPRIMIR, CB_CTAS_CIN_ASIGNAR, CB_SIGUIENTE, CB_COMPROBAR, CB_SALIR})
         botones->addWidget(b);
     botones->addStretch(1);
     auto* valor = new QHBoxLayout;
@@ -290,8 +293,12 @@ bool NARO_FR_DOC_VINCULADOS_CELDAS::Abrir(const Entrada& e)
     CB_SIGUIENTE->setEnabled(false);
     Prepara_Grid_Celdas();
     const int proyecto = G_Proyecto.ID.toInt();
-    ctasA_ = trap([&] { return asignaciones::cuentas(G_Conexion, proyecto, QStringLiteral("A")); }).value_or(decltype(ctasA_){});
-    ctasM_ = trap([&] { return asignaciones::cuentas(G_Conexion, proyecto, QStringLiteral("M")); }).value_or(decltype(ctasM_){});
+    ctasA_ = trap([&] {
+                 return asignaciones::cuentas(G_Conexion, proyecto, QStringLiteral("A"));
+             }).value_or(decltype(ctasA_){});
+    ctasM_ = trap([&] {
+                 return asignaciones::cuentas(G_Conexion, proyecto, QStringLiteral("M"));
+             }).value_or(decltype(ctasM_){});
     sumarias_ = trap([&] { return asignaciones::sumarias(G_Conexion, proyecto); }).value_or(decltype(sumarias_){});
     trap([&] {
         try {
@@ -340,9 +347,9 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Prepara_Grid_Celdas()
 
 void NARO_FR_DOC_VINCULADOS_CELDAS::Prepara_Grid_Ctas(const QString& tipo)
 {
-    for (QWidget* w : {static_cast<QWidget*>(frm_Parametros), static_cast<QWidget*>(frm_DHS),
-                       static_cast<QWidget*>(frm_Multiplicador), static_cast<QWidget*>(TB_Valor),
-                       static_cast<QWidget*>(LB_Valor)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(frm_Parametros), static_cast<QWidget*>(frm_DHS),
+          static_cast<QWidget*>(frm_Multiplicador), static_cast<QWidget*>(TB_Valor), static_cast<QWidget*>(LB_Valor)})
         w->hide();
     CK_Apertura->setChecked(true);
     CK_Ajustes->setChecked(true);
@@ -361,10 +368,12 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Prepara_Grid_Ctas(const QString& tipo)
         return;
     }
     const bool sumaria = tipo == QLatin1String("SUMARIAS");
-    const QStringList titulos = sumaria ? QStringList{QStringLiteral("Sumaria"), QStringLiteral("Bloque"), QStringLiteral("Descripción")}
-                                        : QStringList{QStringLiteral("Cuenta"), QStringLiteral("Descripción")};
-    const QStringList claves = sumaria ? QStringList{QStringLiteral("SUMARIA"), QStringLiteral("BLOQUE"), QStringLiteral("DESCRIPCION")}
-                                       : QStringList{QStringLiteral("CUENTA"), QStringLiteral("DESCRIPCION")};
+    const QStringList titulos =
+        sumaria ? QStringList{QStringLiteral("Sumaria"), QStringLiteral("Bloque"), QStringLiteral("Descripción")}
+                : QStringList{QStringLiteral("Cuenta"), QStringLiteral("Descripción")};
+    const QStringList claves =
+        sumaria ? QStringList{QStringLiteral("SUMARIA"), QStringLiteral("BLOQUE"), QStringLiteral("DESCRIPCION")}
+                : QStringList{QStringLiteral("CUENTA"), QStringLiteral("DESCRIPCION")};
     GRID_CTAS->setCols(titulos.size());
     for (int c = 0; c < titulos.size(); ++c) {
         GRID_CTAS->setColumnCaption(c, titulos[c]);
@@ -378,8 +387,8 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Prepara_Grid_Ctas(const QString& tipo)
 
 void NARO_FR_DOC_VINCULADOS_CELDAS::Carga_Grid(const QString& lista)
 {
-    const std::vector<asignaciones::Fuente>* fuentes = lista == QLatin1String("CTAS_M")   ? &ctasM_
-                                                       : lista == QLatin1String("CTAS_A") ? &ctasA_
+    const std::vector<asignaciones::Fuente>* fuentes = lista == QLatin1String("CTAS_M")     ? &ctasM_
+                                                       : lista == QLatin1String("CTAS_A")   ? &ctasA_
                                                        : lista == QLatin1String("SUMARIAS") ? &sumarias_
                                                                                             : nullptr;
     if (!fuentes)
@@ -418,7 +427,8 @@ std::vector<Asignacion> NARO_FR_DOC_VINCULADOS_CELDAS::filas() const
     return lista;
 }
 
-void NARO_FR_DOC_VINCULADOS_CELDAS::marca(const QString& hoja, const QString& fila, const QString& columna, bool asignada)
+void NARO_FR_DOC_VINCULADOS_CELDAS::marca(const QString& hoja, const QString& fila, const QString& columna,
+                                          bool asignada)
 {
     const int h = hoja.toInt();
     const int c = asignaciones::Dame_Numero_Columna(columna);
@@ -520,10 +530,11 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Asigna_Celda()
             orden = std::max(orden, GRID_CELDAS->text(r, 11).toInt());
         }
     if (cuenta > 0) {
-        if (MsgBox(QStringLiteral("La celda seleccionada ya se encuentra asignada.\r\n\r\nTiene asignados: %1 valor(es)."
-                                  "\r\n\r\n¿Desea hacer otra asignación sobre la celda?")
-                       .arg(cuenta),
-                   Boton::Si | Boton::No, Icono::Informacion) != Boton::Si)
+        if (MsgBox(
+                QStringLiteral("La celda seleccionada ya se encuentra asignada.\r\n\r\nTiene asignados: %1 valor(es)."
+                               "\r\n\r\n¿Desea hacer otra asignación sobre la celda?")
+                    .arg(cuenta),
+                Boton::Si | Boton::No, Icono::Informacion) != Boton::Si)
             return;
         ++orden;
     }
@@ -548,9 +559,11 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Asigna_Celda()
             a.bloque = GRID_CTAS->text(r, 1);
             a.propiedad = QStringLiteral("SALDO SUMARIA");
         } else {
-            const QString clase = opt_Subcuentas->isChecked() ? QStringLiteral("CTA. AUXILIAR") : QStringLiteral("CTA. MAYOR");
-            const QString dhs = opt_Debe->isChecked() ? QStringLiteral("DEBE") : opt_Haber->isChecked() ? QStringLiteral("HABER")
-                                                                                                         : QStringLiteral("SALDO");
+            const QString clase =
+                opt_Subcuentas->isChecked() ? QStringLiteral("CTA. AUXILIAR") : QStringLiteral("CTA. MAYOR");
+            const QString dhs = opt_Debe->isChecked()    ? QStringLiteral("DEBE")
+                                : opt_Haber->isChecked() ? QStringLiteral("HABER")
+                                                         : QStringLiteral("SALDO");
             a.propiedad = dhs + u' ' + clase;
         }
         a.juego = opt_Actual->isChecked()       ? QStringLiteral("Año actual")
@@ -567,7 +580,8 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Asigna_Celda()
     } else {
         a.multi = TB_Multiplicador->text();
         if (!asignaciones::leerMultiplicador(a.multi)) {
-            MsgBox(QStringLiteral("El contenido del multiplicadordebe ser numérico."), Boton::Aceptar, Icono::Informacion);
+            MsgBox(QStringLiteral("El contenido del multiplicadordebe ser numérico."), Boton::Aceptar,
+                   Icono::Informacion);
             return;
         }
     }
@@ -637,8 +651,10 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_SIGUIENTE_Click()
                 GRID_CTAS->setCurrentCell(r, 0);
                 return;
             }
-        if (MsgBox(QStringLiteral("Se ha llegado al final de los registros.\r\n\r\n¿Desea iniciar la busqueda desde el principio?"),
-                   Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si)
+        if (MsgBox(
+                QStringLiteral(
+                    "Se ha llegado al final de los registros.\r\n\r\n¿Desea iniciar la busqueda desde el principio?"),
+                Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si)
             return;
         GRID_CTAS->setCurrentCell(1, 0);
         for (int r = 1; r < GRID_CTAS->rows(); ++r)
@@ -678,9 +694,10 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_CTAS_CIN_ASIGNAR_Click()
 void NARO_FR_DOC_VINCULADOS_CELDAS::CB_COMPROBAR_Click()
 {
     if (cambios_) {
-        MsgBox(QStringLiteral("Existen modificaciones sin guardar.\r\n\r\nEs necesario grabar las modificaciones antes de "
-                              "recalcular."),
-               Boton::Aceptar, Icono::Informacion);
+        MsgBox(
+            QStringLiteral("Existen modificaciones sin guardar.\r\n\r\nEs necesario grabar las modificaciones antes de "
+                           "recalcular."),
+            Boton::Aceptar, Icono::Informacion);
         return;
     }
     QString error;

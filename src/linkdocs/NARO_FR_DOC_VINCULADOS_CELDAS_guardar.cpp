@@ -8,8 +8,8 @@
 #include "core/servidor.h"
 #include "core/usuario.h"
 #include "linkdocs/modelos.h"
-#include "platform/spreadsheet/workbook_io.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
+#include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/grid.h"
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/bloque_impresion.h"
@@ -148,7 +148,8 @@ bool NARO_FR_DOC_VINCULADOS_CELDAS::puedeGrabarCeldas()
                Icono::Exclamacion);
         return false;
     }
-    const auto u = trap([this] { return asignaciones::utilizacion(G_Conexion, L_ID, G_Proyecto.ID.toInt(), G_Usuario.NIVEL); });
+    const auto u =
+        trap([this] { return asignaciones::utilizacion(G_Conexion, L_ID, G_Proyecto.ID.toInt(), G_Usuario.NIVEL); });
     if (!u)
         return false;
     if (u->sinPermiso) {
@@ -157,7 +158,8 @@ bool NARO_FR_DOC_VINCULADOS_CELDAS::puedeGrabarCeldas()
         return false;
     }
     if (!u->otrosProyectos.isEmpty() &&
-        MsgBox(QStringLiteral("Existen otros proyectos que utilizan la plantilla que quiere modificar. ¿Continuar?\r\n\r\n") +
+        MsgBox(QStringLiteral(
+                   "Existen otros proyectos que utilizan la plantilla que quiere modificar. ¿Continuar?\r\n\r\n") +
                    u->otrosProyectos,
                Boton::Si | Boton::No, Icono::Exclamacion) != Boton::Si)
         return false;
@@ -205,7 +207,8 @@ QByteArray NARO_FR_DOC_VINCULADOS_CELDAS::libroSinMarcas()
 
 void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Aceptar_Click()
 {
-    if (MsgBox(QStringLiteral("¿Desea salvar los cambios realizados?"), Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si) {
+    if (MsgBox(QStringLiteral("¿Desea salvar los cambios realizados?"), Boton::Si | Boton::No, Icono::Pregunta) !=
+        Boton::Si) {
         FR_GUARDAR->hide();
         PB1->hide();
         LB_Proceso->clear();
@@ -215,8 +218,13 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Aceptar_Click()
     const bool asignar = chk_Asignacion->isChecked() && !L_Bloqueado;
     if (chk_Plantilla->isChecked()) {
         Proceso p(QStringLiteral("CB_Aceptar_Click"));
-        modelos::NuevoModelo n{LB_Nombre_Plantilla->text(), LB_Valor_Ref->text(), LB_Nueva_Descripcion->text(),
-                               opt_Generica_G->isChecked(), G_Proyecto.ID.toInt(), G_Usuario.NIVEL, {}};
+        modelos::NuevoModelo n{LB_Nombre_Plantilla->text(),
+                               LB_Valor_Ref->text(),
+                               LB_Nueva_Descripcion->text(),
+                               opt_Generica_G->isChecked(),
+                               G_Proyecto.ID.toInt(),
+                               G_Usuario.NIVEL,
+                               {}};
         const auto refusal = trap([&] { return modelos::comprobarNuevo(G_Conexion, n); });
         if (!refusal || !refusal->texto.isEmpty()) {
             if (refusal) {
@@ -242,7 +250,8 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Aceptar_Click()
         const std::vector<Asignacion> lista = filas();
         // The new model is the user's own: with "Guardar asignación de celdas" it takes the grid's rows in
         // the same transaction as its header.
-        const auto nuevo = trap([&] { return modelos::grabarComoNuevo(G_Conexion, L_ID, n, asignar ? &lista : nullptr); });
+        const auto nuevo =
+            trap([&] { return modelos::grabarComoNuevo(G_Conexion, L_ID, n, asignar ? &lista : nullptr); });
         if (!nuevo) {
             MsgBox(QStringLiteral("Error al grabar cabecera plantilla."), Boton::Aceptar, Icono::Critico);
             cargando_ = false;
@@ -292,8 +301,9 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Imprimir_Click()
 {
     Proceso p(QStringLiteral("CB_Imprimir_Click"));
     // The save before printing runs the same checks as the save frame.
-    if (cambios_ && MsgBox(QStringLiteral("Tiene modificaciones en el documento. ¿Desea grabar antes de imprimir?"),
-                           Boton::Si | Boton::No) == Boton::Si &&
+    if (cambios_ &&
+        MsgBox(QStringLiteral("Tiene modificaciones en el documento. ¿Desea grabar antes de imprimir?"),
+               Boton::Si | Boton::No) == Boton::Si &&
         puedeGrabarCeldas())
         Grabar_Celdas();
     Prepara_Grid_Impresion();
@@ -307,7 +317,8 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Imprimir_Click()
     if (!libro)
         return;
     const QString error = QStringLiteral("Error al imprimir documento. ");
-    const QString titulo = QStringLiteral("Configuración del documento vinculado: ") + L_Nombre_Archivo + QStringLiteral(" (Hoja %1)");
+    const QString titulo =
+        QStringLiteral("Configuración del documento vinculado: ") + L_Nombre_Archivo + QStringLiteral(" (Hoja %1)");
     NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
     G_Imp_Tipo = 2;
     G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
@@ -349,14 +360,27 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Imprimir_Click()
                 GRD_IMP->setCols(c + 1);
             const QString definicion = asignaciones::textoDefinicion(a, a.hoja);
             const QString actual = GRD_IMP->text(r, c);
-            GRD_IMP->setText(r, c, actual.isEmpty() ? definicion.trimmed() : actual + QStringLiteral("\r\n") + definicion);
+            GRD_IMP->setText(r, c,
+                             actual.isEmpty() ? definicion.trimmed() : actual + QStringLiteral("\r\n") + definicion);
         }
         if (n == hojas) {
             static const char* const kLeyenda[][2] = {
-                {"LEYENDA:", ""}, {"", ""}, {"[x-xx]:", "[Hoja-Columna Fila]"}, {"(xxx):", "Un valor, codigo cuenta o sumaria."},
-                {"Aux:", "Cuenta auxiliar."}, {"May:", "Cuenta de mayor."}, {"Sum:", "Sumaria."}, {"Val:", "Valor constante."},
-                {"D:", "Debe."}, {"H:", "Haber."}, {"S:", "Saldo."}, {"AAc:", "Año actual."}, {"AAn:", "Año anterior."},
-                {"PAc:", "Preliminar año actual."}, {"PAn:", "Preliminar año anterior."}, {"Aj:", "Con ajustes"},
+                {"LEYENDA:", ""},
+                {"", ""},
+                {"[x-xx]:", "[Hoja-Columna Fila]"},
+                {"(xxx):", "Un valor, codigo cuenta o sumaria."},
+                {"Aux:", "Cuenta auxiliar."},
+                {"May:", "Cuenta de mayor."},
+                {"Sum:", "Sumaria."},
+                {"Val:", "Valor constante."},
+                {"D:", "Debe."},
+                {"H:", "Haber."},
+                {"S:", "Saldo."},
+                {"AAc:", "Año actual."},
+                {"AAn:", "Año anterior."},
+                {"PAc:", "Preliminar año actual."},
+                {"PAn:", "Preliminar año anterior."},
+                {"Aj:", "Con ajustes"},
                 {"Ap:", "Incluyendo asto. apertura."},
             };
             for (const auto& l : kLeyenda)

@@ -39,7 +39,8 @@ bool enServidorCentral()
 
 }  // namespace
 
-NARO_FR_DOC_VINCULADOS_VISOR::NARO_FR_DOC_VINCULADOS_VISOR(QWidget* parent) : Ventana(parent)
+NARO_FR_DOC_VINCULADOS_VISOR::NARO_FR_DOC_VINCULADOS_VISOR(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_DOC_VINCULADOS_VISOR"));
     setWindowTitle(QStringLiteral("Visor de documentos vinculados."));
@@ -80,10 +81,10 @@ NARO_FR_DOC_VINCULADOS_VISOR::NARO_FR_DOC_VINCULADOS_VISOR(QWidget* parent) : Ve
     PIC1->hide();
 
     auto* botones = new QHBoxLayout;
-    for (QWidget* b : {static_cast<QWidget*>(CB_Alta), static_cast<QWidget*>(CB_Agregar),
-                       static_cast<QWidget*>(CB_Baja), static_cast<QWidget*>(CB_Modificar),
-                       static_cast<QWidget*>(CB_Copiar), static_cast<QWidget*>(CB_Vincular),
-                       static_cast<QWidget*>(CB_SALIR)})
+    for (QWidget* b :
+         {static_cast<QWidget*>(CB_Alta), static_cast<QWidget*>(CB_Agregar), static_cast<QWidget*>(CB_Baja),
+          static_cast<QWidget*>(CB_Modificar), static_cast<QWidget*>(CB_Copiar), static_cast<QWidget*>(CB_Vincular),
+          static_cast<QWidget*>(CB_SALIR)})
         botones->addWidget(b);
     botones->addStretch(1);
     botones->addWidget(CK_Detalle);
@@ -158,8 +159,9 @@ void NARO_FR_DOC_VINCULADOS_VISOR::Carga_Modelos()
     for (const modelos::Cabecera& c : *lista) {
         GRID_MODELOS->addRow({QString::number(c.id), c.codigo, c.descripcionCorta, c.referencia,
                               c.idDocumento ? QString::number(*c.idDocumento) : QString(),
-                              c.inicio.toString(QStringLiteral("dd/MM/yyyy")), c.fin.toString(QStringLiteral("dd/MM/yyyy")),
-                              QString::number(c.idProyecto), QString::number(c.bloqueoSistema)});
+                              c.inicio.toString(QStringLiteral("dd/MM/yyyy")),
+                              c.fin.toString(QStringLiteral("dd/MM/yyyy")), QString::number(c.idProyecto),
+                              QString::number(c.bloqueoSistema)});
         if (c.bloqueoSistema == 1)
             for (int col = 0; col < 9; ++col)
                 GRID_MODELOS->setCellBackColor(GRID_MODELOS->rows() - 1, col, sistema);
@@ -255,7 +257,8 @@ void NARO_FR_DOC_VINCULADOS_VISOR::Abrir_Fichero()
 
 void NARO_FR_DOC_VINCULADOS_VISOR::CB_Alta_Click()
 {
-    if (auto* w = qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS")))) {
+    if (auto* w =
+            qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS")))) {
         w->Abrir(false, 0, {});
         muestra(w);
     }
@@ -273,7 +276,8 @@ void NARO_FR_DOC_VINCULADOS_VISOR::CB_Modificar_Click()
                Boton::Aceptar, Icono::Exclamacion);
         return;
     }
-    if (auto* w = qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS")))) {
+    if (auto* w =
+            qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_ALTAS")))) {
         if (!w->Abrir(true, idActual(), celda("REFERENCIA")))
             return;
         muestra(w);
@@ -327,7 +331,8 @@ void NARO_FR_DOC_VINCULADOS_VISOR::CB_GRABAR_Click()
     if (!usado)
         return;
     if (*usado) {
-        MsgBox(QStringLiteral("El código introducido ya existe registrado en BBDD."), Boton::Aceptar, Icono::Exclamacion);
+        MsgBox(QStringLiteral("El código introducido ya existe registrado en BBDD."), Boton::Aceptar,
+               Icono::Exclamacion);
         TB_CODIGO->setFocus();
         return;
     }
@@ -376,7 +381,8 @@ void NARO_FR_DOC_VINCULADOS_VISOR::abreEditorCeldas(bool reglaServidor)
     e.L_Nombre_Modelo = GRID_MODELOS->text(GRID_MODELOS->row(), std::max(1, GRID_MODELOS->col()));
     e.L_Nombre_Vinculado = celda("DESCRIPCION");
     e.L_Bloqueado = (*cab)->bloqueoSistema == 1 || !copia || *copia || (reglaServidor && !enServidorCentral());
-    if (auto* w = qobject_cast<NARO_FR_DOC_VINCULADOS_CELDAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_CELDAS")))) {
+    if (auto* w = qobject_cast<NARO_FR_DOC_VINCULADOS_CELDAS*>(
+            abreVentana(QStringLiteral("NARO_FR_DOC_VINCULADOS_CELDAS")))) {
         if (!w->Abrir(e))
             return;
         muestra(w);
@@ -407,13 +413,15 @@ void NARO_FR_DOC_VINCULADOS_VISOR::BN_GRABAR_Click()
             return;
         bis = *b;
     }
-    if (bis && MsgBox(QStringLiteral("Ya existe un documento con esta referencia.\r\n\r\n¿Desea insertar el documento con "
-                                     "una referencia BIS (%1) ?")
-                          .arg(*bis),
-                      Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si)
+    if (bis &&
+        MsgBox(QStringLiteral("Ya existe un documento con esta referencia.\r\n\r\n¿Desea insertar el documento con "
+                              "una referencia BIS (%1) ?")
+                   .arg(*bis),
+               Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si)
         return;
     Reloj espera;
-    const auto sinClasificar = trap([&] { return colocacion::tieneSinClasificar(G_Conexion, proyecto, G_Proyecto.ID_Sistema_Ref); });
+    const auto sinClasificar =
+        trap([&] { return colocacion::tieneSinClasificar(G_Conexion, proyecto, G_Proyecto.ID_Sistema_Ref); });
     if (!sinClasificar)
         return;
     if (!*sinClasificar) {
@@ -423,13 +431,14 @@ void NARO_FR_DOC_VINCULADOS_VISOR::BN_GRABAR_Click()
     const auto datos = trap([&] { return colocacion::datosDocumento(G_Conexion, m, G_Proyecto.ID_Sistema_Ref); });
     if (!datos)
         return;
-    const auto id = trap([&] { return colocacion::colocar(G_Conexion, proyecto, clave.mid(1).toInt(), m, *datos, bis.value_or(0)); });
+    const auto id = trap(
+        [&] { return colocacion::colocar(G_Conexion, proyecto, clave.mid(1).toInt(), m, *datos, bis.value_or(0)); });
     if (!id)
         return;
     // The node goes in only once the row is stored, so the tree never shows a document that is not there.
-    if (QTreeWidgetItem* nuevo = arbol_principal::anadeNodo(nodo, QStringLiteral("F%1").arg(*id),
-                                                            colocacion::textoNodo(m, bis.value_or(0)),
-                                                            colocacion::kImagenVinculado, colocacion::kImagenVinculado))
+    if (QTreeWidgetItem* nuevo =
+            arbol_principal::anadeNodo(nodo, QStringLiteral("F%1").arg(*id), colocacion::textoNodo(m, bis.value_or(0)),
+                                       colocacion::kImagenVinculado, colocacion::kImagenVinculado))
         Tree::setForeColor(nuevo, spreadsheet::colorFromBgr(colocacion::kColorSinTocar));
     MsgBox(QStringLiteral("Documento agregado"), Boton::Aceptar, Icono::Informacion);
 }

@@ -17,10 +17,10 @@ struct Par {
 };
 
 const Par kPropiedades[] = {
-    {"DEBE_MAYOR", "DEBE CTA. MAYOR"},     {"HABER_MAYOR", "HABER CTA. MAYOR"},
-    {"SALDO_MAYOR", "SALDO CTA. MAYOR"},   {"DEBE_SUBCTA", "DEBE CTA. AUXILIAR"},
+    {"DEBE_MAYOR", "DEBE CTA. MAYOR"},       {"HABER_MAYOR", "HABER CTA. MAYOR"},
+    {"SALDO_MAYOR", "SALDO CTA. MAYOR"},     {"DEBE_SUBCTA", "DEBE CTA. AUXILIAR"},
     {"HABER_SUBCTA", "HABER CTA. AUXILIAR"}, {"SALDO_SUBCTA", "SALDO CTA. AUXILIAR"},
-    {"SALDO_SUMARIA", "SALDO SUMARIA"},    {"VALOR", "VALOR"},
+    {"SALDO_SUMARIA", "SALDO SUMARIA"},      {"VALOR", "VALOR"},
 };
 
 const char* const kJuegos[] = {"Año actual", "Año anterior", "Preliminar actual", "Preliminar anterior"};
@@ -55,9 +55,9 @@ int enteroDe(const QString& texto, const char* columna)
     bool ok = false;
     const int n = texto.trimmed().toInt(&ok);
     if (!ok)
-        throw ErrorEjecucion(errores::kTipoNoValido,
-                             QStringLiteral("La columna %1 de una asignación no es un número: %2")
-                                 .arg(QLatin1String(columna), texto));
+        throw ErrorEjecucion(
+            errores::kTipoNoValido,
+            QStringLiteral("La columna %1 de una asignación no es un número: %2").arg(QLatin1String(columna), texto));
     return n;
 }
 
@@ -199,9 +199,14 @@ QString textoDefinicion(const Asignacion& a, const QString& hoja)
         t += u'-' + a.bloque;
     t += QStringLiteral(") ");
     static const std::pair<const char*, const char*> kClases[] = {
-        {"VALOR", "Val "},         {"DEBE CTA. MAYOR", "May D "},    {"HABER CTA. MAYOR", "May H "},
-        {"SALDO CTA. MAYOR", "May S "}, {"DEBE CTA. AUXILIAR", "Aux D "}, {"HABER CTA. AUXILIAR", "Aux H "},
-        {"SALDO CTA. AUXILIAR", "Aux S "}, {"SALDO SUMARIA", "Sum S "},
+        {"VALOR", "Val "},
+        {"DEBE CTA. MAYOR", "May D "},
+        {"HABER CTA. MAYOR", "May H "},
+        {"SALDO CTA. MAYOR", "May S "},
+        {"DEBE CTA. AUXILIAR", "Aux D "},
+        {"HABER CTA. AUXILIAR", "Aux H "},
+        {"SALDO CTA. AUXILIAR", "Aux S "},
+        {"SALDO SUMARIA", "Sum S "},
     };
     for (const auto& [caption, corto] : kClases)
         if (a.propiedad == QLatin1String(caption))
@@ -268,8 +273,8 @@ std::vector<Fuente> sumarias(Conexion& con, int proyecto)
 Utilizacion utilizacion(Conexion& con, int id, int proyecto, int nivelUsuario)
 {
     Utilizacion u;
-    Recordset nivel = con.consulta(
-        QStringLiteral("SELECT NIVEL_USUARIO FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"), {id});
+    Recordset nivel =
+        con.consulta(QStringLiteral("SELECT NIVEL_USUARIO FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"), {id});
     // A model without a level is kept for the most privileged level.
     if (!nivel.Eof()) {
         const QVariant v = nivel.Fields(0);

@@ -20,14 +20,14 @@ inline const QString kNo = QStringLiteral("No");
 struct Asignacion {
     QString hoja;
     QString fila;
-    QString columna;     // column letters
-    QString propiedad;   // caption: "SALDO CTA. MAYOR", "VALOR", ...
-    QString valor;       // account or lead-schedule code, or the constant
-    QString bloque;      // block of a lead schedule
-    QString juego;       // data-set caption; empty for a constant
-    QString apertura;    // "Sí" / "No"
+    QString columna;    // column letters
+    QString propiedad;  // caption: "SALDO CTA. MAYOR", "VALOR", ...
+    QString valor;      // account or lead-schedule code, or the constant
+    QString bloque;     // block of a lead schedule
+    QString juego;      // data-set caption; empty for a constant
+    QString apertura;   // "Sí" / "No"
     QString ajustes;
-    QString multi;       // multiplier as typed
+    QString multi;  // multiplier as typed
     QString moneda;
     QString orden;
     friend bool operator==(const Asignacion&, const Asignacion&) = default;

@@ -226,7 +226,7 @@ std::vector<Importacion> Carga_Importaciones(Conexion& con, int proyecto)
                       textoCampo(rs.Fields(QStringLiteral("RECHAZADOS"))),
                       textoCampo(rs.Fields(QStringLiteral("NO_CRITICOS"))),
                       textoCampo(rs.Fields(QStringLiteral("IMPORTADO_POR"))),
-                      revisado.isEmpty() ? QStringLiteral("NO")
+                      revisado.isEmpty()                                                     ? QStringLiteral("NO")
                       : (revisado == QLatin1String("SI") || revisado == QLatin1String("ER")) ? revisado
                                                                                              : QString(),
                       fichero + version + fechaTexto,
@@ -275,11 +275,11 @@ bool Carga_Parametros_Balance(Conexion& con, int proyecto, const QString& plan, 
                        "'BTS' AND B.ACTIVO = 1 AND A.ID_PROYECTO = ? ORDER BY A.COD_BALANCE"),
         {proyecto});
     if (!rs.Eof()) {
-        const char* columnas[4][3] = {{nullptr, "AGNO_ACTUAL", "VERSION_ACTUAL"},
-                                      {"ID_PROYECTO_ANTERIOR", "AGNO_ANTERIOR", "VERSION_ANTERIOR"},
-                                      {"ID_PROYECTO_PRE_ACTUAL", "AGNO_PRELIMINAR_ACTUAL", "VERSION_PRELIMINAR_ACTUAL"},
-                                      {"ID_PROYECTO_PRE_ANTERIOR", "AGNO_PRELIMINAR_ANTERIOR",
-                                       "VERSION_PRELIMINAR_ANTERIOR"}};
+        const char* columnas[4][3] = {
+            {nullptr, "AGNO_ACTUAL", "VERSION_ACTUAL"},
+            {"ID_PROYECTO_ANTERIOR", "AGNO_ANTERIOR", "VERSION_ANTERIOR"},
+            {"ID_PROYECTO_PRE_ACTUAL", "AGNO_PRELIMINAR_ACTUAL", "VERSION_PRELIMINAR_ACTUAL"},
+            {"ID_PROYECTO_PRE_ANTERIOR", "AGNO_PRELIMINAR_ANTERIOR", "VERSION_PRELIMINAR_ANTERIOR"}};
         for (int i = 0; i < 4; ++i) {
             JuegoDatos& j = p.juegos[static_cast<std::size_t>(i)];
             j.proyecto = columnas[i][0] ? enteroCampo(rs.Fields(QLatin1String(columnas[i][0]))) : proyecto;
@@ -443,9 +443,8 @@ QString lineaDefinicion(const FilaDet& f)
     if (!valor.isEmpty())
         l += u'(' + valor + (bloque.isEmpty() ? QString() : u'-' + bloque) + u')';
     static const std::pair<const char*, const char*> kCortos[] = {
-        {"VALOR", "Val "},         {"DEBE_MAYOR", "May D "},   {"HABER_MAYOR", "May H "},
-        {"SALDO_MAYOR", "May S "}, {"DEBE_SUBCTA", "Aux D "},  {"HABER_SUBCTA", "Aux H "},
-        {"SALDO_SUBCTA", "Aux S "}, {"SALDO_SUMARIA", "Sum S "},
+        {"VALOR", "Val "},         {"DEBE_MAYOR", "May D "},   {"HABER_MAYOR", "May H "},  {"SALDO_MAYOR", "May S "},
+        {"DEBE_SUBCTA", "Aux D "}, {"HABER_SUBCTA", "Aux H "}, {"SALDO_SUBCTA", "Aux S "}, {"SALDO_SUMARIA", "Sum S "},
     };
     const QString propiedad = textoCampo(f.propiedad).trimmed().toUpper();
     for (const auto& [codigo, corto] : kCortos)
@@ -520,8 +519,8 @@ void sumaEnCelda(spreadsheet::Workbook& libro, int hoja, spreadsheet::CellRef ce
 
 }  // namespace
 
-Resultado Carga_Grid(Conexion& con, const Contexto& c, const std::vector<FilaDet>& filas,
-                     spreadsheet::Workbook& libro, Definiciones& def, const Ganchos& g)
+Resultado Carga_Grid(Conexion& con, const Contexto& c, const std::vector<FilaDet>& filas, spreadsheet::Workbook& libro,
+                     Definiciones& def, const Ganchos& g)
 {
     def.limpiar();
     Resultado r;

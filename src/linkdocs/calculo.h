@@ -52,11 +52,11 @@ long long multiplicador(const QVariant& v);
 
 // One journal import a data set can read: the thirteen columns the data combos show, and its keys.
 struct Importacion {
-    QStringList columnas;   // FICHERO ... PROYECTO, as the combo shows them
+    QStringList columnas;  // FICHERO ... PROYECTO, as the combo shows them
     int proyecto = 0;
     int agno = 0;
     int version = 0;
-    QVariant apertura;      // ASTO_APERTURA (NULL when the import has none)
+    QVariant apertura;  // ASTO_APERTURA (NULL when the import has none)
     QVariant regularizacion;
     QVariant cierre;
     QString concatenado() const { return columnas.value(8); }
@@ -79,7 +79,7 @@ struct JuegoDatos {
 struct Parametros_Balance {
     QString Cod_Plan;
     QString Cod_Grupo;
-    std::array<JuegoDatos, 4> juegos;   // the parameters (not bound yet)
+    std::array<JuegoDatos, 4> juegos;  // the parameters (not bound yet)
 };
 
 // The default lead-schedule group of the project's plan; "No existe grupo activo de sumarias." and empty
@@ -98,10 +98,10 @@ JuegoDatos juegoDe(Conexion& con, const Importacion& i);
 
 // What the value routines read besides the data set.
 struct Contexto {
-    int proyecto = 0;        // the open project: its plan's accounts
+    int proyecto = 0;  // the open project: its plan's accounts
     QString plan;
     QString grupo;
-    QString sqlSumaria;      // the stored statement's text
+    QString sqlSumaria;  // the stored statement's text
     std::array<JuegoDatos, 4> juegos;
     Importe cambio = Importe::entero(1);
 };
@@ -156,15 +156,15 @@ struct Ganchos {
     std::function<void(const QString&)> aviso;
 };
 struct Resultado {
-    bool completa = true;   // false when a stop request ended it before the last row
+    bool completa = true;  // false when a stop request ended it before the last row
     int filas = 0;
     int leidas = 0;
 };
 // Writes every assignment into `libro` (sheets counted from 1 in HOJA). A numeric amount is added to
 // what the cell holds: "=" and the amount into an empty cell, else the entry (made a formula) "+" the
 // amount. Text and formula assignments replace the cell's content.
-Resultado Carga_Grid(Conexion& con, const Contexto& c, const std::vector<FilaDet>& filas,
-                     spreadsheet::Workbook& libro, Definiciones& def, const Ganchos& g);
+Resultado Carga_Grid(Conexion& con, const Contexto& c, const std::vector<FilaDet>& filas, spreadsheet::Workbook& libro,
+                     Definiciones& def, const Ganchos& g);
 
 // The locale in which amounts and formulas are written into the cells.
 const QLocale& localeHoja();

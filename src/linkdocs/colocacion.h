@@ -1,6 +1,7 @@
 #pragma once
 // Placing a document of a linked-document model in the open project's folder tree: one row of
-// PRO_DOCUMENTOS_FICHEROS of type 13 (15 for a merged model), category 9, whose CODIGO names the model, filed in a folder.
+// PRO_DOCUMENTOS_FICHEROS of type 13 (15 for a merged model), category 9, whose CODIGO names the model, filed in a
+// folder.
 #include <QString>
 #include <optional>
 
@@ -12,11 +13,11 @@ namespace colocacion {
 struct Modelo {
     int id = 0;
     QString codigo;
-    QString descripcion;   // short description
+    QString descripcion;  // short description
     QString referencia;
-    int idDocumento = 0;   // the template's stored file (a merged model: its linked model)
-    int tipo = 13;         // 13 a linked document, 15 a merged one
-    int protegido = 0;     // a merged model: its protected document; 0 for a linked one
+    int idDocumento = 0;  // the template's stored file (a merged model: its linked model)
+    int tipo = 13;        // 13 a linked document, 15 a merged one
+    int protegido = 0;    // a merged model: its protected document; 0 for a linked one
 };
 
 // The BIS number a new document of `referencia` takes when the project already has documents of that

@@ -36,8 +36,10 @@ QString textoFusionado(const QString& datos, const QString& plantilla)
 
 bool esPrograma(const QByteArray& bytes, const QString& nombre)
 {
-    if (bytes.startsWith("MZ") || bytes.startsWith("\x7f" "ELF") || bytes.startsWith("#!") ||
-        bytes.startsWith("\xca\xfe\xba\xbe") || bytes.startsWith("\xcf\xfa\xed\xfe"))
+    if (bytes.startsWith("MZ") ||
+        bytes.startsWith("\x7f"
+                         "ELF") ||
+        bytes.startsWith("#!") || bytes.startsWith("\xca\xfe\xba\xbe") || bytes.startsWith("\xcf\xfa\xed\xfe"))
         return true;
     static const QRegularExpression kEjecutables(
         QStringLiteral("\\.(exe|com|bat|cmd|scr|pif|msi|vbs|vbe|js|jse|wsf|wsh|ps1|sh|run|bin|appimage|desktop|jar|"

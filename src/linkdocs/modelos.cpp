@@ -11,8 +11,9 @@ namespace modelos {
 
 namespace {
 
-const QString kColumnas = QStringLiteral("ID, ID_PROYECTO, CODIGO, REF_DOCUMENTO, DESCRIPCION_CORTA, DESCRIPCION, "
-                                         "ID_DOCUMENTO, BLOQUEO_SISTEMA, FECHA_INICIO, FECHA_FIN, NIVEL_USUARIO");
+const QString kColumnas = QStringLiteral(
+    "ID, ID_PROYECTO, CODIGO, REF_DOCUMENTO, DESCRIPCION_CORTA, DESCRIPCION, "
+    "ID_DOCUMENTO, BLOQUEO_SISTEMA, FECHA_INICIO, FECHA_FIN, NIVEL_USUARIO");
 
 QString texto(const QVariant& v)
 {
@@ -81,8 +82,9 @@ bool codigoUsado(Conexion& con, const QString& codigo, std::optional<int> salvo)
 
 std::vector<Plantilla> plantillasCatalogo(Conexion& con)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ID, COD_FICHERO, NOMBRE, REFERENCIA, DESCRIPCION FROM "
-                                               "USU_DOCUMENTOS WHERE TIPO_DOC = 7 ORDER BY NOMBRE"));
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT ID, COD_FICHERO, NOMBRE, REFERENCIA, DESCRIPCION FROM "
+                                    "USU_DOCUMENTOS WHERE TIPO_DOC = 7 ORDER BY NOMBRE"));
     std::vector<Plantilla> lista;
     for (; !rs.Eof(); rs.MoveNext())
         lista.push_back({rs.Fields(0).toInt(), texto(rs.Fields(3)), texto(rs.Fields(2)), rs.Fields(1).toInt(),
@@ -92,10 +94,11 @@ std::vector<Plantilla> plantillasCatalogo(Conexion& con)
 
 std::optional<Fichero> leerFichero(Conexion& con, int id, std::optional<int> proyecto)
 {
-    Recordset rs = proyecto ? con.consulta(QStringLiteral("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS "
-                                                          "WHERE ID = ? AND ID_PROYECTO = ?"),
-                                           {id, *proyecto})
-                            : con.consulta(QStringLiteral("SELECT NOMBRE, FICHERO FROM USU_FICHEROS WHERE ID = ?"), {id});
+    Recordset rs = proyecto
+                       ? con.consulta(QStringLiteral("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS "
+                                                     "WHERE ID = ? AND ID_PROYECTO = ?"),
+                                      {id, *proyecto})
+                       : con.consulta(QStringLiteral("SELECT NOMBRE, FICHERO FROM USU_FICHEROS WHERE ID = ?"), {id});
     if (rs.Eof())
         return std::nullopt;
     return Fichero{texto(rs.Fields(0)), rs.Fields(1).toByteArray()};
@@ -147,7 +150,8 @@ int grabarAlta(Conexion& con, const Alta& a)
         if (a.ficheroDeProyecto) {
             const auto f = leerFichero(con, a.idFichero, a.proyecto);
             if (!f)
-                throw ErrorEjecucion(errores::kFicheroNoEncontrado, QStringLiteral("No existe el archivo en base de datos"));
+                throw ErrorEjecucion(errores::kFicheroNoEncontrado,
+                                     QStringLiteral("No existe el archivo en base de datos"));
             fichero = Dame_Max_Id(con, QStringLiteral("USU_FICHEROS"));
             con.ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)"),
                         {fichero, f->nombre, f->bytes});
@@ -160,7 +164,8 @@ int grabarAlta(Conexion& con, const Alta& a)
     } else {
         if (con.consulta(QStringLiteral("SELECT ID FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ? FOR UPDATE"), {a.id})
                 .Eof())
-            throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("El modelo ya no existe en la base de datos."));
+            throw ErrorEjecucion(errores::kErrorProveedor,
+                                 QStringLiteral("El modelo ya no existe en la base de datos."));
         con.ejecuta(QStringLiteral("UPDATE USU_DOCUMENTOS_VINCULADOS_CAB SET ID_PROYECTO = ?, DESCRIPCION_CORTA = ?, "
                                    "DESCRIPCION = ?, FECHA_INICIO = ?, FECHA_FIN = ?, NIVEL_USUARIO = ? WHERE ID = ?"),
                     {proyecto, a.descripcionCorta, a.descripcion, a.inicio, a.fin, a.nivel, a.id});
@@ -210,12 +215,13 @@ namespace {
 
 void copiaCeldas(Conexion& con, int origen, int destino)
 {
-    con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_DET (ID, HOJA, COLUMNA, FILA, PROPIEDAD, ORDEN, "
-                               "VALOR, JUEGO_DE_DATOS, BLOQUE, MULTIPLICADOR, CAMBIO_MONEDA, ASIENTO_APERTURA, CON_AJUSTES) "
-                               "SELECT ?, HOJA, COLUMNA, FILA, PROPIEDAD, ORDEN, VALOR, JUEGO_DE_DATOS, BLOQUE, "
-                               "MULTIPLICADOR, CAMBIO_MONEDA, ASIENTO_APERTURA, CON_AJUSTES "
-                               "FROM USU_DOCUMENTOS_VINCULADOS_DET WHERE ID = ?"),
-                {destino, origen});
+    con.ejecuta(
+        QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_DET (ID, HOJA, COLUMNA, FILA, PROPIEDAD, ORDEN, "
+                       "VALOR, JUEGO_DE_DATOS, BLOQUE, MULTIPLICADOR, CAMBIO_MONEDA, ASIENTO_APERTURA, CON_AJUSTES) "
+                       "SELECT ?, HOJA, COLUMNA, FILA, PROPIEDAD, ORDEN, VALOR, JUEGO_DE_DATOS, BLOQUE, "
+                       "MULTIPLICADOR, CAMBIO_MONEDA, ASIENTO_APERTURA, CON_AJUSTES "
+                       "FROM USU_DOCUMENTOS_VINCULADOS_DET WHERE ID = ?"),
+        {destino, origen});
 }
 
 void compruebaOrigen(Conexion& con, int id)
@@ -232,8 +238,9 @@ int copiar(Conexion& con, int id, const QString& codigo, int nivelUsuario)
     compruebaOrigen(con, id);
     const int nuevo = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"));
     con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (") + kColumnas +
-                    QStringLiteral(") SELECT ?, ID_PROYECTO, ?, REF_DOCUMENTO, DESCRIPCION_CORTA, DESCRIPCION, "
-                                   "ID_DOCUMENTO, 0, FECHA_INICIO, FECHA_FIN, ? FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"),
+                    QStringLiteral(
+                        ") SELECT ?, ID_PROYECTO, ?, REF_DOCUMENTO, DESCRIPCION_CORTA, DESCRIPCION, "
+                        "ID_DOCUMENTO, 0, FECHA_INICIO, FECHA_FIN, ? FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"),
                 {nuevo, codigo.trimmed(), nivelUsuario, id});
     copiaCeldas(con, id, nuevo);
     t.commit();
@@ -255,7 +262,8 @@ Refusal comprobarNuevo(Conexion& con, const NuevoModelo& n)
     return {};
 }
 
-int grabarComoNuevo(Conexion& con, int idOrigen, const NuevoModelo& n, const std::vector<asignaciones::Asignacion>* filas)
+int grabarComoNuevo(Conexion& con, int idOrigen, const NuevoModelo& n,
+                    const std::vector<asignaciones::Asignacion>* filas)
 {
     const QString nombre = n.nombre.trimmed();
     const QString referencia = n.referencia.trimmed();
@@ -263,20 +271,23 @@ int grabarComoNuevo(Conexion& con, int idOrigen, const NuevoModelo& n, const std
     Transaccion t(con);
     compruebaOrigen(con, idOrigen);
     if (codigoUsado(con, nombre))
-        throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("El código introducido ya existe registrado en BBDD."));
+        throw ErrorEjecucion(errores::kErrorProveedor,
+                             QStringLiteral("El código introducido ya existe registrado en BBDD."));
     const int fichero = Dame_Max_Id(con, QStringLiteral("USU_FICHEROS"));
-    con.ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)"), {fichero, nombre, n.libro});
+    con.ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)"),
+                {fichero, nombre, n.libro});
     const int documento = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS"));
-    con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, ORIGEN, IDIOMA, CATEGORIA, REFERENCIA, TIPO_DOC, NOMBRE, "
-                               "DETALLE, DESCRIPCION, CARPETA, ESTADO, COD_FICHERO, ACTIVO) "
-                               "VALUES (?, 5, 1, 9, ?, 7, ?, ?, ?, 0, 0, ?, 1)"),
-                {documento, referencia, nombre, descripcion, descripcion, fichero});
+    con.ejecuta(
+        QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, ORIGEN, IDIOMA, CATEGORIA, REFERENCIA, TIPO_DOC, NOMBRE, "
+                       "DETALLE, DESCRIPCION, CARPETA, ESTADO, COD_FICHERO, ACTIVO) "
+                       "VALUES (?, 5, 1, 9, ?, 7, ?, ?, ?, 0, 0, ?, 1)"),
+        {documento, referencia, nombre, descripcion, descripcion, fichero});
     const int nuevo = Dame_Max_Id(con, QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"));
-    con.ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (") + kColumnas +
-                    QStringLiteral(") SELECT ?, ?, ?, ?, ?, ?, ?, 0, FECHA_INICIO, FECHA_FIN, ? "
-                                   "FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"),
-                {nuevo, n.generico ? 0 : n.proyecto, nombre, referencia, descripcion, descripcion, fichero, n.nivel,
-                 idOrigen});
+    con.ejecuta(
+        QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (") + kColumnas +
+            QStringLiteral(") SELECT ?, ?, ?, ?, ?, ?, ?, 0, FECHA_INICIO, FECHA_FIN, ? "
+                           "FROM USU_DOCUMENTOS_VINCULADOS_CAB WHERE ID = ?"),
+        {nuevo, n.generico ? 0 : n.proyecto, nombre, referencia, descripcion, descripcion, fichero, n.nivel, idOrigen});
     if (filas)
         asignaciones::grabar(con, nuevo, *filas);
     else

@@ -63,18 +63,18 @@ std::optional<std::pair<int, QString>> ficheroDeDocumento(Conexion& con, int pro
 // What the model window saves.
 struct Alta {
     bool modificacion = false;
-    int id = 0;                 // the model changed
-    QString codigo;             // as typed
+    int id = 0;      // the model changed
+    QString codigo;  // as typed
     bool generico = true;
-    int proyecto = 0;           // the open project
-    QString referencia;         // of the chosen template
+    int proyecto = 0;    // the open project
+    QString referencia;  // of the chosen template
     QString descripcionCorta;
     QString descripcion;
-    int idFichero = 0;          // the chosen template's stored file
+    int idFichero = 0;               // the chosen template's stored file
     bool ficheroDeProyecto = false;  // in PRO_FICHEROS of `proyecto` rather than USU_FICHEROS
     QDate inicio;
     QDate fin;
-    int nivel = 0;              // the saving user's level
+    int nivel = 0;  // the saving user's level
 };
 // The refusal the window shows, or the empty text: code, template, dates, code in use.
 QString comprobarAlta(Conexion& con, const Alta& a, bool hayPlantilla);
@@ -85,10 +85,10 @@ int grabarAlta(Conexion& con, const Alta& a);
 
 // The retirement checks, read when the action runs.
 struct Baja {
-    bool vigente = false;       // the model is still in force
-    bool copia = false;         // held as a copy of another database's master in the open project
-    bool sinPermiso = false;    // its level is above the user's (a lower number)
-    bool sistema = false;       // a system model
+    bool vigente = false;         // the model is still in force
+    bool copia = false;           // held as a copy of another database's master in the open project
+    bool sinPermiso = false;      // its level is above the user's (a lower number)
+    bool sistema = false;         // a system model
     bool otrosProyectos = false;  // other projects hold documents of it
 };
 Baja estadoBaja(Conexion& con, int id, int proyecto, int nivelUsuario);
@@ -104,13 +104,13 @@ int copiar(Conexion& con, int id, const QString& codigo, int nivelUsuario);
 
 // The save of an open model as a new model.
 struct NuevoModelo {
-    QString nombre;       // the new code, the template's name and its stored file's name
+    QString nombre;  // the new code, the template's name and its stored file's name
     QString referencia;
     QString descripcion;
     bool generico = true;
     int proyecto = 0;
     int nivel = 0;
-    QByteArray libro;     // the template workbook as the editor shows it, without marks
+    QByteArray libro;  // the template workbook as the editor shows it, without marks
 };
 // The refusal and the field it concerns ("nombre", "referencia", "descripcion"; empty when none), or an
 // empty text.

@@ -1,15 +1,15 @@
 #include "mainwin/NARO_FR_MENU.h"
 
-#include "core/ui/geometria.h"
-#include "core/salida.h"
 #include "core/bd_datos.h"
 #include "core/documentos_abiertos.h"
-#include "core/ui/documentos_abiertos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/salida.h"
 #include "core/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/documentos_abiertos.h"
+#include "core/ui/geometria.h"
 #include "core/usuario.h"
 #include "mainwin/globales_menu.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +28,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,7 +74,8 @@ QColor NARO_FR_MENU::colorSegundo(const QWidget* b)
     return b->property("ColorSegundo").value<QColor>();
 }
 
-NARO_FR_MENU::NARO_FR_MENU(QWidget* parent) : QMainWindow(parent)
+NARO_FR_MENU::NARO_FR_MENU(QWidget* parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_MENU"));
     setWindowTitle(TITULO_VELMO);
@@ -133,8 +134,9 @@ void NARO_FR_MENU::creaBarraSuperior()
     b->setObjectName(QStringLiteral("PIC_BARRA_SUPERIOR"));
     b->setFixedHeight(kAltoBarra + 18);
     b->setAutoFillBackground(true);
-    b->setStyleSheet(QStringLiteral("#PIC_BARRA_SUPERIOR { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                    " stop:0 #ffffff, stop:1 #d6def9); border-bottom: 1px solid #9fb2d9; }"));
+    b->setStyleSheet(
+        QStringLiteral("#PIC_BARRA_SUPERIOR { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                       " stop:0 #ffffff, stop:1 #d6def9); border-bottom: 1px solid #9fb2d9; }"));
 
     Image1 = new QLabel(QStringLiteral("VELMO"), b);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -236,7 +238,8 @@ void NARO_FR_MENU::creaPanelMenu()
 
     CBB_TIPOS_MENU = new MultiColumnCombo(FRAME_MENU);
     CBB_TIPOS_MENU->setObjectName(QStringLiteral("CBB_TIPOS_MENU"));
-    CBB_TIPOS_MENU->setColumns({QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("MENU_ESPECIAL")});
+    CBB_TIPOS_MENU->setColumns(
+        {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("MENU_ESPECIAL")});
     CBB_TIPOS_MENU->setBoundColumn(0);
     CBB_TIPOS_MENU->setDisplayColumn(1);
     CBB_TIPOS_MENU->setColumnHidden(2, true);
@@ -367,7 +370,8 @@ bool NARO_FR_MENU::eventFilter(QObject* objeto, QEvent* evento)
             arrastrando_ = false;
         } else if (evento->type() == QEvent::MouseButtonRelease && !arrastrando_ && !Menu_Oculto) {
             G_Ancho_Menu = kAnchoMenuInicial;
-            SPL_MENU->setSizes({G_Ancho_Menu / kTwipsPorPixel, qMax(1, SPL_MENU->width() - G_Ancho_Menu / kTwipsPorPixel)});
+            SPL_MENU->setSizes(
+                {G_Ancho_Menu / kTwipsPorPixel, qMax(1, SPL_MENU->width() - G_Ancho_Menu / kTwipsPorPixel)});
         }
     }
     return QMainWindow::eventFilter(objeto, evento);

@@ -12,8 +12,8 @@
 #include "mainwin/ficheros_proyecto.h"
 #include "mainwin/menus.h"
 
-#include <QMainWindow>
 #include <QIcon>
+#include <QMainWindow>
 #include <QString>
 #include <array>
 #include <functional>

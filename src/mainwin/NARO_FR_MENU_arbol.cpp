@@ -6,9 +6,9 @@
 #include "core/errores.h"
 #include "core/interfaces/apertura_documentos.h"
 #include "core/interfaces/documentos_vinculados.h"
+#include "core/interfaces/entrega.h"
 #include "core/interfaces/registros_auditoria.h"
 #include "core/interfaces/tareas.h"
-#include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "mainwin/entrega_documentos.h"
@@ -17,9 +17,9 @@
 #include "platform/widgets/window_registry.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHash>
 #include <QIcon>
-#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -163,8 +163,9 @@ void NARO_FR_MENU::conectaArbol(Tree* arbol, int Index)
         Arbol_Menu_MouseDown(Index, boton);
     });
     connect(arbol, &QTreeWidget::itemDoubleClicked, this, [this, Index] { Arbol_Menu_DblClick(Index); });
-    connect(arbol, &Tree::nodeDropped, this,
-            [this, Index](QTreeWidgetItem* origen, QTreeWidgetItem* destino) { Arbol_Menu_DragDrop(Index, origen, destino); });
+    connect(arbol, &Tree::nodeDropped, this, [this, Index](QTreeWidgetItem* origen, QTreeWidgetItem* destino) {
+        Arbol_Menu_DragDrop(Index, origen, destino);
+    });
     arbol->viewport()->installEventFilter(this);
 }
 
@@ -187,11 +188,21 @@ QTreeWidgetItem* NARO_FR_MENU::nodoSeleccionado() const
 static QIcon iconoDeTipo(int tipo, const QIcon& respaldo)
 {
     static const QHash<int, QString> temas = {
-        {1, "x-office-spreadsheet"},           {2, "x-office-document-template"}, {3, "x-office-drawing"},
-        {4, "text-x-generic-template"},        {5, "x-office-calendar"},          {6, "x-office-document"},
-        {7, "x-office-spreadsheet"},           {8, "text-x-preview"},             {9, "x-office-presentation"},
-        {10, "text-x-generic"},                {11, "image-x-generic"},           {12, "x-office-document"},
-        {13, "x-office-spreadsheet-template"}, {15, "security-high"},             {999, "package-x-generic"},
+        {1, "x-office-spreadsheet"},
+        {2, "x-office-document-template"},
+        {3, "x-office-drawing"},
+        {4, "text-x-generic-template"},
+        {5, "x-office-calendar"},
+        {6, "x-office-document"},
+        {7, "x-office-spreadsheet"},
+        {8, "text-x-preview"},
+        {9, "x-office-presentation"},
+        {10, "text-x-generic"},
+        {11, "image-x-generic"},
+        {12, "x-office-document"},
+        {13, "x-office-spreadsheet-template"},
+        {15, "security-high"},
+        {999, "package-x-generic"},
     };
     const QString tema = temas.value(tipo);
     return tema.isEmpty() ? respaldo : QIcon::fromTheme(tema, respaldo);
@@ -268,8 +279,8 @@ void NARO_FR_MENU::Arbol_Menu_MouseDown(int Index, int Button)
     if (!menuEspecial() || Button != Qt::RightButton)
         return;
     MNU_PROP_DOC->setVisible(false);
-    for (QAction* a : {mnu_carp->menuAction(), MNU_FIRMAR, mnu_carpeta, mnu_fichero, mnu_documento, mnu_doc_fisico,
-                       mnu_import_doc})
+    for (QAction* a :
+         {mnu_carp->menuAction(), MNU_FIRMAR, mnu_carpeta, mnu_fichero, mnu_documento, mnu_doc_fisico, mnu_import_doc})
         a->setEnabled(false);
     for (QMenu* m : {mnu_fich, MNU_SUMARIA, mnu_din, MNU_BALANCE})
         m->menuAction()->setVisible(false);
@@ -286,14 +297,15 @@ void NARO_FR_MENU::Arbol_Menu_MouseDown(int Index, int Button)
         const QString clave = Tree::key(nodo);
         const bool documento = claseNodo(clave) == QLatin1Char('F');
         if (!documento)
-            for (QAction* a : {mnu_carp->menuAction(), mnu_carpeta, mnu_fichero, mnu_documento, mnu_doc_fisico,
-                               mnu_import_doc})
+            for (QAction* a :
+                 {mnu_carp->menuAction(), mnu_carpeta, mnu_fichero, mnu_documento, mnu_doc_fisico, mnu_import_doc})
                 a->setEnabled(true);
         else
             MNU_FIRMAR->setEnabled(true);
         MNU_PROP_DOC->setVisible(true);
         if (documento) {
-            const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActualMenuArbol(), idNumerico(clave).value_or(0)); });
+            const auto fila = trap(
+                [&] { return leeDocumento(G_Conexion, proyectoActualMenuArbol(), idNumerico(clave).value_or(0)); });
             if (!fila)
                 return;
             if (!*fila) {
@@ -317,51 +329,52 @@ bool NARO_FR_MENU::preparaMenuDocumento(const FilaDocumento& d)
     ID_Cod_Fichero = fichero1;
     const int tipo = d.tipo.isNull() ? -1 : d.tipo.toInt();
     switch (tipo) {
-    case 1:
-        MNU_FICH_ABRIR->setVisible(false);
-        MNU_SUMARIA->menuAction()->setVisible(true);
-        break;
-    case 2:
-        MNU_FICH_ABRIR->setVisible(false);
-        mnu_Eliminar->setEnabled(false);
-        mnu_din_ver_sin->setVisible(fichero1 > 0);
-        mnu_din_ver_con->setVisible(fichero2 > 0);
-        // The dynamic-document window takes the document when it is loaded; an unloaded one receives
-        // it from "Editar / Modificar".
-        if (QWidget* parrafos = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_PARRAFOS"))) {
-            if (auto* documento = interfazDe<AperturaDocumentoDinamico>(parrafos, QStringLiteral("NARO_FR_PARRAFOS")))
-                documento->Pon_Documento_Elegido(d.iddocDinamico.toString(), d.id.toString());
-        }
-        mnu_din->menuAction()->setVisible(true);
-        break;
-    case 3:
-        MNU_FICH_ABRIR->setVisible(false);
-        MNU_BALANCE->menuAction()->setVisible(true);
-        break;
-    case 4:
-        break;
-    case 5:
-        mnu_Eliminar->setEnabled(false);
-        break;
-    case 6:
-        MNU_FICH_ABRIR->setVisible(false);
-        mnu_fich->menuAction()->setVisible(true);
-        mnu_fich_desc->setVisible(true);
-        break;
-    case 7:
-    case 8:
-        MNU_FICH_ABRIR->setVisible(!d.codFichero1.isNull());
-        mnu_fich->menuAction()->setVisible(true);
-        break;
-    case kTipoFisico:
-        MNU_FICH_ABRIR->setVisible(false);
-        break;
-    default:
-        MNU_FICH_ABRIR->setVisible(false);
-        if (fichero1 == 0)
-            return false;
-        mnu_fich->menuAction()->setVisible(true);
-        break;
+        case 1:
+            MNU_FICH_ABRIR->setVisible(false);
+            MNU_SUMARIA->menuAction()->setVisible(true);
+            break;
+        case 2:
+            MNU_FICH_ABRIR->setVisible(false);
+            mnu_Eliminar->setEnabled(false);
+            mnu_din_ver_sin->setVisible(fichero1 > 0);
+            mnu_din_ver_con->setVisible(fichero2 > 0);
+            // The dynamic-document window takes the document when it is loaded; an unloaded one receives
+            // it from "Editar / Modificar".
+            if (QWidget* parrafos = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_PARRAFOS"))) {
+                if (auto* documento =
+                        interfazDe<AperturaDocumentoDinamico>(parrafos, QStringLiteral("NARO_FR_PARRAFOS")))
+                    documento->Pon_Documento_Elegido(d.iddocDinamico.toString(), d.id.toString());
+            }
+            mnu_din->menuAction()->setVisible(true);
+            break;
+        case 3:
+            MNU_FICH_ABRIR->setVisible(false);
+            MNU_BALANCE->menuAction()->setVisible(true);
+            break;
+        case 4:
+            break;
+        case 5:
+            mnu_Eliminar->setEnabled(false);
+            break;
+        case 6:
+            MNU_FICH_ABRIR->setVisible(false);
+            mnu_fich->menuAction()->setVisible(true);
+            mnu_fich_desc->setVisible(true);
+            break;
+        case 7:
+        case 8:
+            MNU_FICH_ABRIR->setVisible(!d.codFichero1.isNull());
+            mnu_fich->menuAction()->setVisible(true);
+            break;
+        case kTipoFisico:
+            MNU_FICH_ABRIR->setVisible(false);
+            break;
+        default:
+            MNU_FICH_ABRIR->setVisible(false);
+            if (fichero1 == 0)
+                return false;
+            mnu_fich->menuAction()->setVisible(true);
+            break;
     }
     return true;
 }
@@ -379,7 +392,8 @@ void NARO_FR_MENU::Arbol_Menu_DblClick(int Index)
     if (!especial || claseNodo(Tree::key(nodo)) != QLatin1Char('F'))
         return;
     const QString id = idNodo(Tree::key(nodo));
-    const auto fila = trap([&] { return leeDocumento(G_Conexion, proyectoActualMenuArbol(), idNumerico(Tree::key(nodo)).value_or(0)); });
+    const auto fila = trap(
+        [&] { return leeDocumento(G_Conexion, proyectoActualMenuArbol(), idNumerico(Tree::key(nodo)).value_or(0)); });
     if (!fila || !*fila)
         return;
     ID_Cod_Fichero = (*fila)->codFichero1.isNull() ? 0 : (*fila)->codFichero1.toInt();
@@ -405,64 +419,63 @@ void NARO_FR_MENU::abrePrograma(const FilaDocumento& d, const QString& id)
 void NARO_FR_MENU::abrePorTipo(const FilaDocumento& d, const QString& id)
 {
     switch (d.tipo.isNull() ? -1 : d.tipo.toInt()) {
-    case 1:
-        MNU_ABRIR_SUMARIA_Click();
-        break;
-    case 2:
-        mnu_din_edit_Click();
-        break;
-    case 3:
-        MNU_ABRIR_BALANCE_Click();
-        break;
-    case 4:
-        abrePrograma(d, id);
-        break;
-    case 5:
-    {
-        QWidget* w = nullptr;
-        if (auto* tareas = entrega<AperturaGestionTareas>(QStringLiteral("NARO_FR_GESTION_TAREAS"), &w)) {
-            tareas->Prepara_Tareas_Programa(tareasDe(d));
-            muestraNoModal(w);
+        case 1:
+            MNU_ABRIR_SUMARIA_Click();
+            break;
+        case 2:
+            mnu_din_edit_Click();
+            break;
+        case 3:
+            MNU_ABRIR_BALANCE_Click();
+            break;
+        case 4:
+            abrePrograma(d, id);
+            break;
+        case 5: {
+            QWidget* w = nullptr;
+            if (auto* tareas = entrega<AperturaGestionTareas>(QStringLiteral("NARO_FR_GESTION_TAREAS"), &w)) {
+                tareas->Prepara_Tareas_Programa(tareasDe(d));
+                muestraNoModal(w);
+            }
+            break;
         }
-        break;
-    }
-    case 6:
-        mnu_fich_desc_Click();
-        break;
-    case 7:
-    case 8:
-        MNU_FICH_ABRIR_Click();
-        break;
-    case 12:
-        G_Id_Seleccionado = id;
-        abrePapelRtf(id);
-        break;
-    case 13:
-    case 15:
-    {
-        QWidget* w = nullptr;
-        if (auto* vinculado = entrega<AperturaDocumentoVinculado>(QStringLiteral("NARO_FR_DOC_VINCULADOS_CALC"), &w)) {
-            vinculado->Prepara_Vinculado(vinculadoDe(d, id));
-            muestraNoModal(w);
-        }
-        break;
-    }
-    case 14: {
-        QWidget* w = nullptr;
-        if (auto* registro = entrega<AperturaRegistro>(QStringLiteral("NARO_FR_CONSULTA_RIESGOS"), &w)) {
-            registro->Prepara_Registro(ContextoRegistro{});
-            muestraNoModal(w);
-        }
-        break;
-    }
-    case kTipoFisico:
-        MNU_FICH_ABRIR->setVisible(false);
-        break;
-    default:
-        MNU_FICH_ABRIR->setVisible(false);
-        if (ID_Cod_Fichero != 0)
+        case 6:
             mnu_fich_desc_Click();
-        break;
+            break;
+        case 7:
+        case 8:
+            MNU_FICH_ABRIR_Click();
+            break;
+        case 12:
+            G_Id_Seleccionado = id;
+            abrePapelRtf(id);
+            break;
+        case 13:
+        case 15: {
+            QWidget* w = nullptr;
+            if (auto* vinculado =
+                    entrega<AperturaDocumentoVinculado>(QStringLiteral("NARO_FR_DOC_VINCULADOS_CALC"), &w)) {
+                vinculado->Prepara_Vinculado(vinculadoDe(d, id));
+                muestraNoModal(w);
+            }
+            break;
+        }
+        case 14: {
+            QWidget* w = nullptr;
+            if (auto* registro = entrega<AperturaRegistro>(QStringLiteral("NARO_FR_CONSULTA_RIESGOS"), &w)) {
+                registro->Prepara_Registro(ContextoRegistro{});
+                muestraNoModal(w);
+            }
+            break;
+        }
+        case kTipoFisico:
+            MNU_FICH_ABRIR->setVisible(false);
+            break;
+        default:
+            MNU_FICH_ABRIR->setVisible(false);
+            if (ID_Cod_Fichero != 0)
+                mnu_fich_desc_Click();
+            break;
     }
 }
 
@@ -475,7 +488,8 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
     const QString clave = Tree::key(nodo);
     const auto id = idNumerico(clave);
     const int proyecto = proyectoActualMenuArbol();
-    const QString hijos = QStringLiteral("Esta carpeta no se puede borrar ya que tiene hijos, borre sus hijos antes de eliminarla");
+    const QString hijos =
+        QStringLiteral("Esta carpeta no se puede borrar ya que tiene hijos, borre sus hijos antes de eliminarla");
     if (claseNodo(clave) == QLatin1Char('C')) {
         if (nodo->childCount() > 0) {
             MsgBox(hijos);
@@ -483,8 +497,8 @@ void NARO_FR_MENU::mnu_Eliminar_Click()
         }
         if (!id || esCarpetaSistema(nodo->text(0)))
             return;
-        if (MsgBoxBorrar(QStringLiteral("¿Seguro que desea borrar la carpeta ") + nodo->text(0) + QStringLiteral(" ?")) !=
-            Boton::Si)
+        if (MsgBoxBorrar(QStringLiteral("¿Seguro que desea borrar la carpeta ") + nodo->text(0) +
+                         QStringLiteral(" ?")) != Boton::Si)
             return;
         const auto r = trap([&] { return borrarCarpeta(G_Conexion, proyecto, *id); });
         if (!r)

@@ -66,7 +66,8 @@ void NARO_FR_MENU::Arbol_Menu_DragDrop(int Index, QTreeWidgetItem* origen, QTree
     if (Nodo_Origen == Nodo_Destino)
         return;
     if (esCarpetaSistema(textoOrigen) || esCarpetaSistema(textoDestino)) {
-        MsgBox(QStringLiteral("No puede mover las carpetas de sistema ('SIN CLASIFICAR' O 'CONFLICTOS') ni cambiar nada en ellas"));
+        MsgBox(QStringLiteral(
+            "No puede mover las carpetas de sistema ('SIN CLASIFICAR' O 'CONFLICTOS') ni cambiar nada en ellas"));
         return;
     }
     if (claseNodo(Tree::key(Nodo_Destino)) != QLatin1Char('C')) {
@@ -109,22 +110,21 @@ bool NARO_FR_MENU::Grabar_Nodo(Tree* arbol, QTreeWidgetItem* origen, QTreeWidget
             return false;
         }
     } else {
-        const auto r = trap([&] {
-            return moverCarpeta(G_Conexion, proyecto, *idOrigen, *idDestino, Tree::level(destino));
-        });
+        const auto r =
+            trap([&] { return moverCarpeta(G_Conexion, proyecto, *idOrigen, *idDestino, Tree::level(destino)); });
         if (!r)
             return false;
         switch (*r) {
-        case Movimiento::Movido:
-            break;
-        case Movimiento::NoEncontrado:
-            MsgBox(QStringLiteral("Error al grabar nodo en este proyecto"), Boton::Aceptar, Icono::Critico);
-            return false;
-        case Movimiento::Ciclo:
-            return false;
-        case Movimiento::DemasiadoHondo:
-            MsgBox(QStringLiteral("No puede crear mas de nueve niveles de carpetas"));
-            return false;
+            case Movimiento::Movido:
+                break;
+            case Movimiento::NoEncontrado:
+                MsgBox(QStringLiteral("Error al grabar nodo en este proyecto"), Boton::Aceptar, Icono::Critico);
+                return false;
+            case Movimiento::Ciclo:
+                return false;
+            case Movimiento::DemasiadoHondo:
+                MsgBox(QStringLiteral("No puede crear mas de nueve niveles de carpetas"));
+                return false;
         }
     }
     const bool actual = arbol->currentItem() == origen;

@@ -4,20 +4,20 @@
 
 #include "core/identificadores.h"
 
-#include "core/interfaces/tareas.h"
-#include "core/interfaces/documentos_vinculados.h"
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
-#include "core/ui/captura.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
+#include "core/interfaces/documentos_vinculados.h"
+#include "core/interfaces/tareas.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/reloj.h"
+#include "core/ui/captura.h"
+#include "core/ui/combos.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
-#include "core/ui/ventanas_modales.h"
 #include "mainwin/globales_menu.h"
-#include "core/reloj.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 
@@ -47,7 +47,8 @@ const QString kAsistencia = QStringLiteral("https://www.velmo.es/asistencia/");
 // The help the settings name: a local file or a web address, opened by the desktop.
 const QString kClaveAyuda = QStringLiteral("Ayuda");
 const QString kSinAyuda = QStringLiteral("No hay ninguna ayuda instalada en este equipo.");
-const QString kSinProyecto = QStringLiteral("No hay ningún proyecto abierto. Elija un proyecto en la lista de proyectos.");
+const QString kSinProyecto =
+    QStringLiteral("No hay ningún proyecto abierto. Elija un proyecto en la lista de proyectos.");
 
 struct Elemento {
     int id;
@@ -164,8 +165,8 @@ void NARO_FR_MENU::creaBarraHerramientas()
     BN_NUMEROS->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     CB_TAREAS = herramienta("CB_TAREAS", QStringLiteral("Añadir una tarea"), QStyle::SP_FileIcon);
     CB_PUNTOS = herramienta("CB_PUNTOS", QStringLiteral("Añadir un punto"), QStyle::SP_MessageBoxInformation);
-    CB_PARAMETROS = herramienta("CB_PARAMETROS", QStringLiteral("Parámetros de la aplicación"),
-                                QStyle::SP_FileDialogDetailedView);
+    CB_PARAMETROS =
+        herramienta("CB_PARAMETROS", QStringLiteral("Parámetros de la aplicación"), QStyle::SP_FileDialogDetailedView);
     CB_VENTANAS = herramienta("CB_VENTANAS", QStringLiteral("Vista de las ventanas"), QStyle::SP_TitleBarNormalButton);
     CB_EMAIL = herramienta("CB_EMAIL", QStringLiteral("Enviar ventana por correo"), QStyle::SP_DriveNetIcon);
     CB_Ayuda = herramienta("CB_Ayuda", QStringLiteral("Ayuda"), QStyle::SP_DialogHelpButton);
@@ -174,7 +175,8 @@ void NARO_FR_MENU::creaBarraHerramientas()
     // The style has no picture for mail, and its help picture is a red cross: the desktop theme's
     // pictures where it has them, else ones that say what the buttons do.
     CB_EMAIL->setIcon(QIcon::fromTheme(QStringLiteral("mail-send"), sobre()));
-    CB_Ayuda->setIcon(QIcon::fromTheme(QStringLiteral("help-browser"), style()->standardIcon(QStyle::SP_MessageBoxQuestion)));
+    CB_Ayuda->setIcon(
+        QIcon::fromTheme(QStringLiteral("help-browser"), style()->standardIcon(QStyle::SP_MessageBoxQuestion)));
     CB_TAREAS->setIcon(QIcon::fromTheme(QStringLiteral("document-new"), CB_TAREAS->icon()));
 
     QMenu* numeros = creaLista(BN_NUMEROS, kNumeros, [this](int id) { BN_NUMEROS_MenuItemClicked(id); });
@@ -298,7 +300,8 @@ void NARO_FR_MENU::CB_VARIOS_MenuItemClicked(int id)
         // Without a web browser on the desktop the link would do nothing at all: say so.
         const QString direccion = id == 2 ? kWebVelmo : kAsistencia;
         if (!abrirExterno(QUrl(direccion)))
-            MsgBox(QStringLiteral("No se ha podido abrir la dirección ") + direccion, Boton::Aceptar, Icono::Exclamacion);
+            MsgBox(QStringLiteral("No se ha podido abrir la dirección ") + direccion, Boton::Aceptar,
+                   Icono::Exclamacion);
         return;
     }
     const Elemento* e = busca(kVarios, id);
@@ -399,9 +402,8 @@ namespace {
 QString rutaAyuda()
 {
     const QString defecto = QCoreApplication::applicationDirPath() + QStringLiteral("/ayuda/Ayuda Velmo.chm");
-    const auto valor = trap([&] {
-        return Lee_INI(SECCION_PARAMETROS_APLICACION, kClaveAyuda, defecto, Ruta_Fichero_INI(), false);
-    });
+    const auto valor =
+        trap([&] { return Lee_INI(SECCION_PARAMETROS_APLICACION, kClaveAyuda, defecto, Ruta_Fichero_INI(), false); });
     return valor ? valor->trimmed() : QString();
 }
 
@@ -414,8 +416,8 @@ void NARO_FR_MENU::CB_Ayuda_Click()
 {
     const QString ayuda = rutaAyuda();
     const QUrl direccion(ayuda, QUrl::StrictMode);
-    const bool web = direccion.isValid() && (direccion.scheme() == QLatin1String("http") ||
-                                             direccion.scheme() == QLatin1String("https"));
+    const bool web = direccion.isValid() &&
+                     (direccion.scheme() == QLatin1String("http") || direccion.scheme() == QLatin1String("https"));
     if (!web && (ayuda.isEmpty() || !QFileInfo(ayuda).isFile())) {
         MsgBox(kSinAyuda, Boton::Aceptar, Icono::Informacion);
         return;

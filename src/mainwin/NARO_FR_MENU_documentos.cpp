@@ -4,7 +4,6 @@
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/documentos_abiertos.h"
@@ -12,31 +11,32 @@
 #include "core/interfaces/apertura_documentos.h"
 #include "core/interfaces/apertura_papel_rtf.h"
 #include "core/interfaces/documentos_vinculados.h"
+#include "core/interfaces/entrega.h"
 #include "core/interfaces/firma.h"
 #include "core/interfaces/importacion_documentos.h"
 #include "core/interfaces/registros_auditoria.h"
-#include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
-#include "core/usuario.h"
+#include "core/ui/combos.h"
 #include "core/ui/ventana.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
 #include "mainwin/entrega_documentos.h"
 #include "mainwin/indice_papeles.h"
-#include "printing/NARO_FR_MOSTRAR_EXCEL.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
+#include "printing/NARO_FR_MOSTRAR_EXCEL.h"
 #include "printing/bloque_impresion.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -138,14 +138,15 @@ void NARO_FR_MENU::mnu_din_edit_Click()
     std::optional<std::optional<FilaDocumento>> fila;
     {
         Reloj espera;
-        fila = trap([&] { return leeDocumento(G_Conexion, proyectoActual(), idNumerico(Tree::key(nodo)).value_or(0)); });
+        fila =
+            trap([&] { return leeDocumento(G_Conexion, proyectoActual(), idNumerico(Tree::key(nodo)).value_or(0)); });
     }
     if (!fila || !*fila || (*fila)->iddocDinamico.isNull())
         return;
     const QString codigo = (*fila)->iddocDinamico.toString();
     if (codigo == QLatin1String("V") || codigo == QLatin1String("XX")) {
         const QString nombre = codigo == QLatin1String("V") ? QStringLiteral("NARO_FR_CONSULTA_RIESGOS")
-                                                           : QStringLiteral("NARO_FR_CONSULTA_CONTROLES");
+                                                            : QStringLiteral("NARO_FR_CONSULTA_CONTROLES");
         QWidget* w = nullptr;
         if (auto* registro = entrega<AperturaRegistro>(nombre, &w)) {
             registro->Prepara_Registro(ContextoRegistro{});
@@ -209,16 +210,17 @@ void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
         return;
     if (const auto* falta = std::get_if<ficheros_proyecto::FaltaFichero>(&*r)) {
         switch (*falta) {
-        case ficheros_proyecto::FaltaFichero::SinCodigo:
-            MsgBox(QStringLiteral("Error al abrir el fichero ID : ") + id, Boton::Aceptar, Icono::Ninguno, QString());
-            break;
-        case ficheros_proyecto::FaltaFichero::SinTipo:
-            MsgBox(QStringLiteral("Error al abrir el fichero ID (Sin tipo): ") + id, Boton::Aceptar, Icono::Ninguno,
-                   QString());
-            break;
-        default:
-            MsgBox(QStringLiteral("Error en ficheros de proyecto al abrir"), Boton::Aceptar, Icono::Critico);
-            break;
+            case ficheros_proyecto::FaltaFichero::SinCodigo:
+                MsgBox(QStringLiteral("Error al abrir el fichero ID : ") + id, Boton::Aceptar, Icono::Ninguno,
+                       QString());
+                break;
+            case ficheros_proyecto::FaltaFichero::SinTipo:
+                MsgBox(QStringLiteral("Error al abrir el fichero ID (Sin tipo): ") + id, Boton::Aceptar, Icono::Ninguno,
+                       QString());
+                break;
+            default:
+                MsgBox(QStringLiteral("Error en ficheros de proyecto al abrir"), Boton::Aceptar, Icono::Critico);
+                break;
         }
         return;
     }
@@ -229,9 +231,8 @@ void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
     // yet: it is not written over.
     if (enPrograma && hojaExternaAlFrente(fichero.idFichero))
         return;
-    const auto copia = trap([&] {
-        return ficheros_proyecto::escribeCopia(G_Conexion, proyectoActual(), fichero, G_Path_Exportacion);
-    });
+    const auto copia = trap(
+        [&] { return ficheros_proyecto::escribeCopia(G_Conexion, proyectoActual(), fichero, G_Path_Exportacion); });
     if (!copia)
         return;
     QWidget* externa = enPrograma ? WindowRegistry::instance().create(kVentanaHojaExterna) : nullptr;

@@ -3,10 +3,10 @@
 #include "mainwin/NARO_FR_MENU.h"
 
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/combos.h"
 #include "core/usuario.h"
 #include "mainwin/globales_menu.h"
 #include "platform/widgets/multi_column_combo.h"

@@ -2,10 +2,10 @@
 #include "mainwin/NARO_FR_MENU.h"
 
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/combos.h"
 #include "core/usuario.h"
 #include "mainwin/alertas.h"
 #include "mainwin/proyecto_actual.h"
@@ -56,10 +56,11 @@ int NARO_FR_MENU::Busca_Ultimo_Proyecto()
     Proceso p(QStringLiteral("Busca_Ultimo_Proyecto"));
     if (const auto id = proyecto_actual::ultimoProyecto(usuarioActual()))
         return *id;
-    MsgBox(QStringLiteral("ATENCIÓN:") + kFin + kFin + QStringLiteral("No tiene proyectos asignados.") + kFin + kFin +
-               QStringLiteral("Si no tiene permisos para dar de alta proyectos nuevos ") +
-               QStringLiteral("o para cambiar los permisos de los proyectos existentes, consulte con su administrador."),
-           Boton::Aceptar, Icono::Exclamacion);
+    MsgBox(
+        QStringLiteral("ATENCIÓN:") + kFin + kFin + QStringLiteral("No tiene proyectos asignados.") + kFin + kFin +
+            QStringLiteral("Si no tiene permisos para dar de alta proyectos nuevos ") +
+            QStringLiteral("o para cambiar los permisos de los proyectos existentes, consulte con su administrador."),
+        Boton::Aceptar, Icono::Exclamacion);
     return 0;
 }
 
@@ -82,8 +83,7 @@ void NARO_FR_MENU::Carga_Proyectos_Usuario(int Proyecto_Actual)
             // The "NO_CARGADO" style: a project without level-1 folders stands out in the list.
             const int fila = CBB_PROYECTOS->rows() - 1;
             for (int c = 0; c < CBB_PROYECTOS->columns(); ++c)
-                CBB_PROYECTOS->model()->setData(CBB_PROYECTOS->model()->index(fila, c), kNoCargado,
-                                                Qt::ForegroundRole);
+                CBB_PROYECTOS->model()->setData(CBB_PROYECTOS->model()->index(fila, c), kNoCargado, Qt::ForegroundRole);
         }
     }
 
@@ -117,8 +117,9 @@ void NARO_FR_MENU::Carga_Proyecto_Completo(int Proyecto_Activo)
     Recarga_Menu();
 
     if (CBB_TIPOS_MENU->rows() == 0) {
-        MsgBox(QStringLiteral("ATENCION:") + kFin + kFin + QStringLiteral("No tiene usted activada ninguna opción de menú.") +
-                   kFin + kFin + QStringLiteral("Consulte con su administrador.") + kFin + kFin +
+        MsgBox(QStringLiteral("ATENCION:") + kFin + kFin +
+                   QStringLiteral("No tiene usted activada ninguna opción de menú.") + kFin + kFin +
+                   QStringLiteral("Consulte con su administrador.") + kFin + kFin +
                    QStringLiteral("La aplicación no puede continuar.") + kFin + kFin,
                Boton::Aceptar, Icono::Critico);
         Descarga();
@@ -171,10 +172,11 @@ void NARO_FR_MENU::CBB_PROYECTOS_Click()
             if (w != this && r.windowName(w) != QLatin1String("NARO_FR_MENU"))
                 ++abiertas;
         if (abiertas > 0) {
-            const Boton b = MsgBox(QStringLiteral("Tiene ventanas abiertas del proyecto anterior.") + kFin + kFin +
-                                       QStringLiteral("La aplicación intetará cerrarlas antes de cambiar de proyecto.") +
-                                       QStringLiteral("¿Desea continuar con el cambio de proyecto?"),
-                                   Boton::Si | Boton::No, Icono::Pregunta);
+            const Boton b =
+                MsgBox(QStringLiteral("Tiene ventanas abiertas del proyecto anterior.") + kFin + kFin +
+                           QStringLiteral("La aplicación intetará cerrarlas antes de cambiar de proyecto.") +
+                           QStringLiteral("¿Desea continuar con el cambio de proyecto?"),
+                       Boton::Si | Boton::No, Icono::Pregunta);
             if (b != Boton::Si || !Cerrar_Formularios()) {
                 Pon_Valor_Combo(CBB_PROYECTOS, G_Proyecto.ID);
                 return;

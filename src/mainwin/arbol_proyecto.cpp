@@ -35,22 +35,25 @@ bool esCarpetaSistema(const QString& texto)
 std::optional<FilaDocumento> leeDocumento(Conexion& con, int proyecto, int documento)
 {
     const Recordset r = consulta(
-        con, QStringLiteral("SELECT ID, NOMBRE, TIPO, COD_FICHERO_1, COD_FICHERO_2, IDDOC_DINAMICO, CODIGO, DETALLE, "
-                            "REFERENCIA, BIS, CATEGORIA, IDIOMA, ORIGEN FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND ID = ?"),
+        con,
+        QStringLiteral(
+            "SELECT ID, NOMBRE, TIPO, COD_FICHERO_1, COD_FICHERO_2, IDDOC_DINAMICO, CODIGO, DETALLE, "
+            "REFERENCIA, BIS, CATEGORIA, IDIOMA, ORIGEN FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND ID = ?"),
         {proyecto, documento});
     if (r.RecordCount() == 0)
         return std::nullopt;
-    return FilaDocumento{r.valor(0, 0), r.valor(0, 1), r.valor(0, 2), r.valor(0, 3), r.valor(0, 4),
-                         r.valor(0, 5), r.valor(0, 6), r.valor(0, 7), r.valor(0, 8), r.valor(0, 9),
+    return FilaDocumento{r.valor(0, 0),  r.valor(0, 1),  r.valor(0, 2), r.valor(0, 3), r.valor(0, 4),
+                         r.valor(0, 5),  r.valor(0, 6),  r.valor(0, 7), r.valor(0, 8), r.valor(0, 9),
                          r.valor(0, 10), r.valor(0, 11), r.valor(0, 12)};
 }
 
 std::optional<Firma> leeFirma(Conexion& con, int proyecto, int documento)
 {
-    const Recordset r = consulta(
-        con, QStringLiteral("SELECT REFERENCIA, INI_PREPARADO, FECHA_PREPARADO, INI_REVISADO, FECHA_REVISADO "
-                            "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
-        {documento, proyecto});
+    const Recordset r =
+        consulta(con,
+                 QStringLiteral("SELECT REFERENCIA, INI_PREPARADO, FECHA_PREPARADO, INI_REVISADO, FECHA_REVISADO "
+                                "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+                 {documento, proyecto});
     if (r.RecordCount() == 0)
         return std::nullopt;
     auto texto = [&](int c) {
@@ -66,7 +69,8 @@ bool moverDocumento(Conexion& con, int proyecto, int documento, int destino)
 {
     Transaccion t(con);
     const Recordset carpeta = consulta(
-        con, QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ? LOCK IN SHARE MODE"),
+        con,
+        QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ? LOCK IN SHARE MODE"),
         {destino, proyecto});
     const Recordset doc = consulta(
         con, QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
@@ -117,7 +121,8 @@ Movimiento moverCarpeta(Conexion& con, int proyecto, int carpeta, int destino, i
     if (nivelDestino + 1 + fondo > kMaxNiveles)
         return Movimiento::DemasiadoHondo;
 
-    ejecuta(con, QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET PADRE = ?, NIVEL = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+    ejecuta(con,
+            QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET PADRE = ?, NIVEL = ? WHERE ID = ? AND ID_PROYECTO = ?"),
             {destino, nivelDestino + 1, carpeta, proyecto});
     for (int i = 1; i < subarbol.size(); ++i)
         ejecuta(con, QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET NIVEL = ? WHERE ID = ? AND ID_PROYECTO = ?"),
@@ -135,12 +140,15 @@ Borrado borrarCarpeta(Conexion& con, int proyecto, int carpeta)
     if (fila.RecordCount() == 0)
         return Borrado::NoEncontrado;
     const Recordset hijos = consulta(
-        con, QStringLiteral("SELECT (SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND PADRE = ? AND NIVEL > 1)"
-                            " + (SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND CARPETA = ?)"),
+        con,
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND PADRE = ? AND NIVEL > 1)"
+            " + (SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND CARPETA = ?)"),
         {proyecto, carpeta, proyecto, carpeta});
     if (hijos.valor(0, 0).toLongLong() > 0)
         return Borrado::TieneHijos;
-    ejecuta(con, QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ?"), {carpeta, proyecto});
+    ejecuta(con, QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID = ? AND ID_PROYECTO = ?"),
+            {carpeta, proyecto});
     t.commit();
     return Borrado::Borrado;
 }
@@ -148,18 +156,20 @@ Borrado borrarCarpeta(Conexion& con, int proyecto, int carpeta)
 Borrado borrarDocumento(Conexion& con, int proyecto, int documento)
 {
     Transaccion t(con);
-    const Recordset fila = consulta(
-        con, QStringLiteral("SELECT COD_FICHERO_1, COD_FICHERO_2 FROM PRO_DOCUMENTOS_FICHEROS "
-                            "WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
-        {documento, proyecto});
+    const Recordset fila = consulta(con,
+                                    QStringLiteral("SELECT COD_FICHERO_1, COD_FICHERO_2 FROM PRO_DOCUMENTOS_FICHEROS "
+                                                   "WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
+                                    {documento, proyecto});
     if (fila.RecordCount() == 0)
         return Borrado::NoEncontrado;
     for (int c = 0; c < 2; ++c) {
         const QVariant fichero = fila.valor(0, c);
         if (!fichero.isNull())
-            ejecuta(con, QStringLiteral("DELETE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {fichero, proyecto});
+            ejecuta(con, QStringLiteral("DELETE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+                    {fichero, proyecto});
     }
-    ejecuta(con, QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {documento, proyecto});
+    ejecuta(con, QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+            {documento, proyecto});
     t.commit();
     return Borrado::Borrado;
 }

@@ -31,8 +31,8 @@ bool terminaEn(const QString& nombre, const char* extension)
 QString nombreLocal(const QString& nombre, const QString& tipo, int idFichero)
 {
     QString n = nombre.trimmed().toUpper();
-    const qsizetype corte = std::max({n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')),
-                                      n.lastIndexOf(QLatin1Char(':'))});
+    const qsizetype corte =
+        std::max({n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')), n.lastIndexOf(QLatin1Char(':'))});
     if (corte >= 0)
         n = n.mid(corte + 1).trimmed();
     if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
@@ -49,8 +49,9 @@ QString nombreLocal(const QString& nombre, const QString& tipo, int idFichero)
 std::variant<FicheroDocumento, FaltaFichero> ficheroDocumento(Conexion& con, int proyecto, int documento)
 {
     const Recordset doc = consultaFicherosProyecto(
-        con, QStringLiteral("SELECT COD_FICHERO_1, TIPO, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
-                            "WHERE ID = ? AND ID_PROYECTO = ?"),
+        con,
+        QStringLiteral("SELECT COD_FICHERO_1, TIPO, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
+                       "WHERE ID = ? AND ID_PROYECTO = ?"),
         {documento, proyecto});
     if (doc.RecordCount() == 0)
         return FaltaFichero::SinDocumento;
@@ -64,7 +65,8 @@ std::variant<FicheroDocumento, FaltaFichero> ficheroDocumento(Conexion& con, int
     f.referencia = doc.valor(0, 2).toString();
     f.bis = doc.valor(0, 3).toInt();
     const Recordset fichero = consultaFicherosProyecto(
-        con, QStringLiteral("SELECT NOMBRE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {f.idFichero, proyecto});
+        con, QStringLiteral("SELECT NOMBRE FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+        {f.idFichero, proyecto});
     if (fichero.RecordCount() == 0)
         return FaltaFichero::SinAlmacenado;
     f.nombre = fichero.valor(0, 0).toString();
@@ -74,7 +76,8 @@ std::variant<FicheroDocumento, FaltaFichero> ficheroDocumento(Conexion& con, int
 QByteArray bytesFichero(Conexion& con, int proyecto, int idFichero)
 {
     const Recordset r = consultaFicherosProyecto(
-        con, QStringLiteral("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"), {idFichero, proyecto});
+        con, QStringLiteral("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?"),
+        {idFichero, proyecto});
     if (r.RecordCount() == 0)
         throw ErrorEjecucion(errores::kFicheroNoEncontrado,
                              QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero));
@@ -87,14 +90,16 @@ CopiaLocal escribeCopia(Conexion& con, int proyecto, const FicheroDocumento& f, 
     const QString dir = QDir(carpeta).filePath(QStringLiteral("P%1_F%2").arg(proyecto).arg(f.idFichero));
     if (!QDir().mkpath(dir))
         throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede crear la carpeta %1").arg(dir));
-    CopiaLocal c{f.idFichero, f.tipo, QDir(dir).filePath(nombreLocal(f.nombre, f.tipo, f.idFichero)), f.referencia, f.bis};
+    CopiaLocal c{f.idFichero, f.tipo, QDir(dir).filePath(nombreLocal(f.nombre, f.tipo, f.idFichero)), f.referencia,
+                 f.bis};
     // An earlier copy opened read-only (another user had the document) must not stop the new one.
     if (QFile::exists(c.ruta))
         QFile::setPermissions(c.ruta, QFile::permissions(c.ruta) | QFileDevice::WriteOwner);
     QSaveFile salida(c.ruta);
     if (!salida.open(QIODevice::WriteOnly) || salida.write(bytes) != bytes.size() || !salida.commit())
-        throw ErrorEjecucion(errores::kRutaNoValida,
-                             QStringLiteral("No se puede escribir el fichero %1: %2").arg(c.ruta, salida.errorString()));
+        throw ErrorEjecucion(
+            errores::kRutaNoValida,
+            QStringLiteral("No se puede escribir el fichero %1: %2").arg(c.ruta, salida.errorString()));
     return c;
 }
 
@@ -110,16 +115,19 @@ void recargaFichero(Conexion& con, int proyecto, int idFichero, const QString& r
 
     Transaccion t(con);
     const Recordset fila = consultaFicherosProyecto(
-        con, QStringLiteral("SELECT ID FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"), {idFichero, proyecto});
+        con, QStringLiteral("SELECT ID FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ? FOR UPDATE"),
+        {idFichero, proyecto});
     if (fila.RecordCount() == 0)
         throw ErrorEjecucion(errores::kFicheroNoEncontrado,
                              QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero));
     if (nombre.isEmpty())
-        ejecutaFicherosProyecto(con, QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
-                {bytes, idFichero, proyecto});
+        ejecutaFicherosProyecto(con,
+                                QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+                                {bytes, idFichero, proyecto});
     else
-        ejecutaFicherosProyecto(con, QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ?, NOMBRE = ? WHERE ID = ? AND ID_PROYECTO = ?"),
-                {bytes, nombre, idFichero, proyecto});
+        ejecutaFicherosProyecto(
+            con, QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ?, NOMBRE = ? WHERE ID = ? AND ID_PROYECTO = ?"),
+            {bytes, nombre, idFichero, proyecto});
     t.commit();
 }
 

@@ -11,21 +11,22 @@ namespace menus {
 
 namespace {
 
-const QString kColumnas = QStringLiteral(
-    "SELECT b.CODIGO, b.DESCRIPCION, b.PADRE, b.NIVEL, b.ORDEN, b.ESPECIAL, b.FORMULARIO");
+const QString kColumnas =
+    QStringLiteral("SELECT b.CODIGO, b.DESCRIPCION, b.PADRE, b.NIVEL, b.ORDEN, b.ESPECIAL, b.FORMULARIO");
 
 // The permitted entries as a derived table `m`. UNION (not UNION ALL): an entry granted per user and
 // per project is the same APP_MENUS row twice, and must count once.
 QString permitidas(const Derechos& d, QVector<QVariant>& p)
 {
-    QString sql = kColumnas +
-                  QStringLiteral(" FROM USU_USUARIOS_MENUS a JOIN APP_MENUS b ON b.CODIGO = a.ID_MENU"
-                                 " WHERE a.VALOR IN ('S', 'L') AND b.PROYECTO = 0 AND a.ID_USUARIO = ?");
+    QString sql = kColumnas + QStringLiteral(
+                                  " FROM USU_USUARIOS_MENUS a JOIN APP_MENUS b ON b.CODIGO = a.ID_MENU"
+                                  " WHERE a.VALOR IN ('S', 'L') AND b.PROYECTO = 0 AND a.ID_USUARIO = ?");
     p << d.usuario;
     if (d.proyecto) {
         sql += QStringLiteral(" UNION ") + kColumnas +
-               QStringLiteral(" FROM USU_USUARIO_MENU_PROYECTO a JOIN APP_MENUS b ON b.CODIGO = a.ID_MENU"
-                              " WHERE a.ID_USUARIO = ? AND a.ID_PROYECTO = ?");
+               QStringLiteral(
+                   " FROM USU_USUARIO_MENU_PROYECTO a JOIN APP_MENUS b ON b.CODIGO = a.ID_MENU"
+                   " WHERE a.ID_USUARIO = ? AND a.ID_PROYECTO = ?");
         p << d.usuario << *d.proyecto;
     }
     return QStringLiteral("(") + sql + QStringLiteral(") m");
@@ -76,9 +77,10 @@ QList<Entrada> tiposUsuario(int usuario)
 
 QList<Entrada> tiposProyecto(int usuario, int proyecto)
 {
-    const QString sql = kColumnas + QStringLiteral(
-        " FROM USU_USUARIO_MENU_PROYECTO a JOIN APP_MENUS b ON b.CODIGO = a.ID_MENU"
-        " WHERE b.NIVEL = 0 AND a.ID_USUARIO = ? AND a.ID_PROYECTO = ? ORDER BY b.ORDEN, b.CODIGO");
+    const QString sql =
+        kColumnas + QStringLiteral(
+                        " FROM USU_USUARIO_MENU_PROYECTO a JOIN APP_MENUS b ON b.CODIGO = a.ID_MENU"
+                        " WHERE b.NIVEL = 0 AND a.ID_USUARIO = ? AND a.ID_PROYECTO = ? ORDER BY b.ORDEN, b.CODIGO");
     return leer(sql, {usuario, proyecto});
 }
 
@@ -107,9 +109,10 @@ QList<Entrada> arbolEntrada(const Derechos& d, const QString& codigo)
     // Codes are hierarchical: the parent of every deeper entry begins with its level-1 ancestor's code.
     QVector<QVariant> p;
     const QString sql = QStringLiteral("SELECT * FROM ") + permitidas(d, p) +
-                        QStringLiteral(" WHERE (m.NIVEL = 2 AND m.PADRE = ?)"
-                                       " OR (m.NIVEL > 2 AND LEFT(CAST(m.PADRE AS CHAR), ?) = ?)"
-                                       " ORDER BY m.NIVEL, m.PADRE, m.ORDEN, m.CODIGO");
+                        QStringLiteral(
+                            " WHERE (m.NIVEL = 2 AND m.PADRE = ?)"
+                            " OR (m.NIVEL > 2 AND LEFT(CAST(m.PADRE AS CHAR), ?) = ?)"
+                            " ORDER BY m.NIVEL, m.PADRE, m.ORDEN, m.CODIGO");
     const QString clave = QString::number(*c);
     p << *c << static_cast<int>(clave.size()) << clave;
 
@@ -143,9 +146,9 @@ std::optional<Destino> destino(const QString& codigo)
     const auto c = comoCodigo(codigo);
     if (!c)
         return std::nullopt;
-    Recordset rs = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT FORMULARIO, PARAMETROS FROM APP_MENUS WHERE CODIGO = ?"), G_Error_SQL,
-        cursor::adOpenKeyset, cursor::adLockReadOnly, {*c});
+    Recordset rs =
+        BD_Datos::Abre_Recordset(QStringLiteral("SELECT FORMULARIO, PARAMETROS FROM APP_MENUS WHERE CODIGO = ?"),
+                                 G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {*c});
     if (!rs.estaAbierto() || rs.Eof())
         return std::nullopt;
     Destino d;
@@ -173,17 +176,16 @@ QString parametroMenu(const QVariant& parametros)
 bool formularioPermitido(const Derechos& d, const QString& formulario)
 {
     QVector<QVariant> p;
-    const QString sql = QStringLiteral("SELECT * FROM ") + permitidas(d, p) +
-                        QStringLiteral(" WHERE m.FORMULARIO = ? LIMIT 1");
+    const QString sql =
+        QStringLiteral("SELECT * FROM ") + permitidas(d, p) + QStringLiteral(" WHERE m.FORMULARIO = ? LIMIT 1");
     p << formulario;
     return !leer(sql, p).isEmpty();
 }
 
 bool formularioDeMenu(const QString& formulario)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT CODIGO FROM APP_MENUS WHERE FORMULARIO = ? LIMIT 1"), G_Error_SQL,
-        cursor::adOpenKeyset, cursor::adLockReadOnly, {formulario});
+    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("SELECT CODIGO FROM APP_MENUS WHERE FORMULARIO = ? LIMIT 1"),
+                                            G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {formulario});
     const bool hay = rs.estaAbierto() && !rs.Eof();
     rs.Close();
     return hay;

@@ -50,9 +50,10 @@ QList<Cliente> clientesUsuario(int usuario)
         return out;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant nombre = rs.Fields("NOMBRE");
-        out.append({textoProyectoActual(rs.Fields("ID")), textoProyectoActual(rs.Fields("CODIGO")),
-                    nombreCliente(textoProyectoActual(rs.Fields("TIPO")), textoProyectoActual(rs.Fields("RAZON_SOCIAL")), textoProyectoActual(nombre),
-                                  nombre.isNull(), textoProyectoActual(rs.Fields("APELLIDOS")))});
+        out.append(
+            {textoProyectoActual(rs.Fields("ID")), textoProyectoActual(rs.Fields("CODIGO")),
+             nombreCliente(textoProyectoActual(rs.Fields("TIPO")), textoProyectoActual(rs.Fields("RAZON_SOCIAL")),
+                           textoProyectoActual(nombre), nombre.isNull(), textoProyectoActual(rs.Fields("APELLIDOS")))});
     }
     rs.Close();
     return out;
@@ -61,10 +62,12 @@ QList<Cliente> clientesUsuario(int usuario)
 QList<Proyecto> proyectosUsuario(int usuario, std::optional<int> cliente)
 {
     QVector<QVariant> p = parametrosMiembroProyecto(usuario);
-    QString sql = QStringLiteral(
-        "SELECT p.ID, p.CODIGO, p.DESCRIPCION, p.FECHA_CIERRE,"
-        " (SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS c WHERE c.NIVEL = 1 AND c.ID_PROYECTO = p.ID) AS TOTAL"
-        " FROM USU_PROYECTOS p WHERE ") + condicionMiembroProyecto(QStringLiteral("p"));
+    QString sql =
+        QStringLiteral(
+            "SELECT p.ID, p.CODIGO, p.DESCRIPCION, p.FECHA_CIERRE,"
+            " (SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS c WHERE c.NIVEL = 1 AND c.ID_PROYECTO = p.ID) AS TOTAL"
+            " FROM USU_PROYECTOS p WHERE ") +
+        condicionMiembroProyecto(QStringLiteral("p"));
     if (cliente) {
         sql += QStringLiteral(" AND p.CLIENTE = ?");
         p << *cliente;
@@ -77,7 +80,8 @@ QList<Proyecto> proyectosUsuario(int usuario, std::optional<int> cliente)
         return out;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant fecha = rs.Fields("FECHA_CIERRE");
-        out.append({textoProyectoActual(rs.Fields("ID")), textoProyectoActual(rs.Fields("CODIGO")), textoProyectoActual(rs.Fields("DESCRIPCION")),
+        out.append({textoProyectoActual(rs.Fields("ID")), textoProyectoActual(rs.Fields("CODIGO")),
+                    textoProyectoActual(rs.Fields("DESCRIPCION")),
                     fecha.isNull() ? QString() : fecha.toDate().toString(QStringLiteral("dd/MM/yyyy")),
                     rs.Fields("TOTAL").toLongLong() > 0});
     }
@@ -98,7 +102,8 @@ bool esMiembro(int usuario, int proyecto)
 std::optional<int> ultimoProyecto(int usuario)
 {
     const auto guardado = primerEntero(
-        QStringLiteral("SELECT VALOR FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = ? AND PARAMETRO = 'ULTIMO_PROYECTO'"),
+        QStringLiteral(
+            "SELECT VALOR FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = ? AND PARAMETRO = 'ULTIMO_PROYECTO'"),
         {usuario}, QStringLiteral("VALOR"));
     if (guardado && *guardado != 0 && esMiembro(usuario, *guardado))
         return guardado;
@@ -106,8 +111,9 @@ std::optional<int> ultimoProyecto(int usuario)
     QVector<QVariant> p{usuario};
     p << parametrosMiembroProyecto(usuario);
     return primerEntero(
-        QStringLiteral("SELECT m.ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO m JOIN USU_PROYECTOS p ON p.ID = m.ID_PROYECTO"
-                       " WHERE m.ID_USUARIO = ? AND ") +
+        QStringLiteral(
+            "SELECT m.ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO m JOIN USU_PROYECTOS p ON p.ID = m.ID_PROYECTO"
+            " WHERE m.ID_USUARIO = ? AND ") +
             condicionMiembroProyecto(QStringLiteral("p")) + QStringLiteral(" ORDER BY m.ID_PROYECTO LIMIT 1"),
         p, QStringLiteral("ID_PROYECTO"));
 }

@@ -28,8 +28,8 @@ struct Proyecto {
     QString id;
     QString codigo;
     QString descripcion;
-    QString fechaCierre;  // dd/mm/yyyy, empty when NULL
-    bool cargado = false; // the project has at least one level-1 folder
+    QString fechaCierre;   // dd/mm/yyyy, empty when NULL
+    bool cargado = false;  // the project has at least one level-1 folder
 };
 
 // The projects the user belongs to, of one client when `cliente` is given, in ID order.

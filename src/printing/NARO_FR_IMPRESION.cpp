@@ -1,27 +1,26 @@
 #include "printing/NARO_FR_IMPRESION.h"
 
-#include "core/interfaces/entrega.h"
-#include "core/interfaces/importacion_documentos.h"
+#include "core/catalogo_columnas.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
-#include "core/ui/geometria.h"
 #include "core/errores.h"
 #include "core/interfaces/entrega.h"
+#include "core/interfaces/importacion_documentos.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
-#include "core/usuario.h"
-#include "core/catalogo_columnas.h"
+#include "core/reloj.h"
 #include "core/ui/combos.h"
+#include "core/ui/geometria.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/almacen_proyecto.h"
 #include "printing/bloque_impresion.h"
-#include "core/reloj.h"
 #include "printing/salida.h"
 #include "printing/ui/impresora.h"
 #include "printing/ui/tabla_grid.h"
@@ -35,9 +34,9 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,7 +114,8 @@ void refrescaArbolProyecto(int carpeta, int documento)
 
 }  // namespace
 
-NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent) : Ventana(parent)
+NARO_FR_IMPRESION::NARO_FR_IMPRESION(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_IMPRESION"));
     setWindowTitle(QStringLiteral("Impresión de documentos"));
@@ -357,7 +357,8 @@ QString NARO_FR_IMPRESION::pedirFichero(const QString& titulo, const QString& fi
 {
     // The dialogues start in the folder asked for, else in the user's documents; a save suggests the
     // document's title as the file name.
-    const QString inicio = guardar ? Inicio_Dialogo_Fichero(carpeta, G_Imp_Titulo, filtro) : Inicio_Dialogo_Fichero(carpeta);
+    const QString inicio =
+        guardar ? Inicio_Dialogo_Fichero(carpeta, G_Imp_Titulo, filtro) : Inicio_Dialogo_Fichero(carpeta);
     return PideFichero(titulo, filtro, guardar, inicio).value_or(QString());
 }
 
@@ -420,8 +421,8 @@ void NARO_FR_IMPRESION::CB_GUARDAR_Click()
 {
     Proceso p(QStringLiteral("CB_GUARDAR_Click"));
     trap([&] {
-        const QString filtro = opt_VLM->isChecked()   ? QStringLiteral("*.vlm")
-                               : opt_PDF->isChecked() ? QStringLiteral("*.pdf")
+        const QString filtro = opt_VLM->isChecked()     ? QStringLiteral("*.vlm")
+                               : opt_PDF->isChecked()   ? QStringLiteral("*.pdf")
                                : opt_Excel->isChecked() ? QStringLiteral("*.xlsx")
                                                         : QStringLiteral("*.*");
         const QString nombre = pedirFichero(QStringLiteral("Guardar fichero"), filtro, {}, true);
@@ -486,9 +487,9 @@ void NARO_FR_IMPRESION::CB_MENU_Click()
             return;
         }
         const bool pdf = opt_PDF->isChecked();
-        const QString nombre = pedirFichero(QStringLiteral("Nombre de Fichero"),
-                                            pdf ? QStringLiteral("*.pdf") : QStringLiteral("*.xlsx"),
-                                            G_Path_Exportacion, true);
+        const QString nombre =
+            pedirFichero(QStringLiteral("Nombre de Fichero"), pdf ? QStringLiteral("*.pdf") : QStringLiteral("*.xlsx"),
+                         G_Path_Exportacion, true);
         if (!nombre.isEmpty()) {
             const QString base = nombreBase(nombre);
             const QString titulo = QFileInfo(base).fileName();
@@ -574,8 +575,7 @@ std::optional<std::pair<DatosDocumento, int>> NARO_FR_IMPRESION::datosDelDocumen
         const std::optional<int> maximo = maximoBis(G_Conexion, G_Proyecto.ID, datos.referencia);
         if (!maximo)
             return std::pair{datos, 0};
-        if (MsgBox(preguntaBis(datos.referencia), Boton::Si | Boton::No, Icono::Pregunta) ==
-            Boton::Si)
+        if (MsgBox(preguntaBis(datos.referencia), Boton::Si | Boton::No, Icono::Pregunta) == Boton::Si)
             return std::pair{datos, *maximo + 1};
     }
 }

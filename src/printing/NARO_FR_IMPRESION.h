@@ -7,8 +7,8 @@
 #include "printing/almacen_proyecto.h"
 #include "printing/imagenes_plantilla.h"
 #include "printing/salida.h"
-#include "printing/ui/impresora.h"
 #include "printing/trabajo.h"
+#include "printing/ui/impresora.h"
 
 #include <QString>
 #include <functional>

@@ -3,10 +3,10 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/reloj.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "printing/NARO_FR_IMPRESION.h"
-#include "core/reloj.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NARO_FR_IMPRESION_ESTRUCTURA::NARO_FR_IMPRESION_ESTRUCTURA(QWidget* parent) : Ventana(parent)
+NARO_FR_IMPRESION_ESTRUCTURA::NARO_FR_IMPRESION_ESTRUCTURA(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_IMPRESION_ESTRUCTURA"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -4,17 +4,17 @@
 #include "printing/ui/vista_previa.h"
 
 #include <QAction>
-#include <QIcon>
-#include <QPainter>
-#include <QPixmap>
-#include <QStyle>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -47,10 +47,14 @@ QIcon iconoHerramienta(const char* clave, const QStyle* estilo)
         QStyle::StandardPixmap estandar;
     };
     static const Icono iconos[] = {
-        {"ABRIR", "document-open", QStyle::SP_DialogOpenButton},  {"GUARDAR", "document-save", QStyle::SP_DialogSaveButton},
-        {"IMPRIMIR", "document-print", QStyle::SP_FileIcon},       {"PRIMERA", "go-first", QStyle::SP_MediaSkipBackward},
-        {"PGUP", "go-previous", QStyle::SP_ArrowLeft},            {"PGDN", "go-next", QStyle::SP_ArrowRight},
-        {"ULTIMA", "go-last", QStyle::SP_MediaSkipForward},       {"SALIR", "application-exit", QStyle::SP_DialogCloseButton},
+        {"ABRIR", "document-open", QStyle::SP_DialogOpenButton},
+        {"GUARDAR", "document-save", QStyle::SP_DialogSaveButton},
+        {"IMPRIMIR", "document-print", QStyle::SP_FileIcon},
+        {"PRIMERA", "go-first", QStyle::SP_MediaSkipBackward},
+        {"PGUP", "go-previous", QStyle::SP_ArrowLeft},
+        {"PGDN", "go-next", QStyle::SP_ArrowRight},
+        {"ULTIMA", "go-last", QStyle::SP_MediaSkipForward},
+        {"SALIR", "application-exit", QStyle::SP_DialogCloseButton},
     };
     for (const Icono& i : iconos)
         if (qstrcmp(i.clave, clave) == 0)
@@ -113,12 +117,16 @@ void NARO_FR_IMPRESION::crearBarra()
     LB_PAGINA = new QLabel(this);
     LB_PAGINA->setObjectName(QStringLiteral("LB_PAGINA"));
     TBR_BARRA->addWidget(LB_PAGINA);
-    const std::pair<const char*, QString> herramientas[] = {
-        {"ABRIR", QStringLiteral("Cambiar nombre de fichero")}, {"GUARDAR", QStringLiteral("Grabar el documento")},
-        {"IMPRIMIR", QStringLiteral("Imprimir")},                {"PRIMERA", QStringLiteral("Primera Página")},
-        {"PGUP", QStringLiteral("Página anterior")},             {"PGDN", QStringLiteral("Página Siguiente")},
-        {"ULTIMA", QStringLiteral("Última página")},             {"ZOOM-", QStringLiteral("Zoom Menos (-)")},
-        {"ZOOM+", QStringLiteral("Zoom Mas (+)")},               {"SALIR", QStringLiteral("Salir")}};
+    const std::pair<const char*, QString> herramientas[] = {{"ABRIR", QStringLiteral("Cambiar nombre de fichero")},
+                                                            {"GUARDAR", QStringLiteral("Grabar el documento")},
+                                                            {"IMPRIMIR", QStringLiteral("Imprimir")},
+                                                            {"PRIMERA", QStringLiteral("Primera Página")},
+                                                            {"PGUP", QStringLiteral("Página anterior")},
+                                                            {"PGDN", QStringLiteral("Página Siguiente")},
+                                                            {"ULTIMA", QStringLiteral("Última página")},
+                                                            {"ZOOM-", QStringLiteral("Zoom Menos (-)")},
+                                                            {"ZOOM+", QStringLiteral("Zoom Mas (+)")},
+                                                            {"SALIR", QStringLiteral("Salir")}};
     for (const auto& [clave, texto] : herramientas) {
         QAction* a = TBR_BARRA->addAction(iconoHerramienta(clave, style()), texto);
         a->setObjectName(QString::fromLatin1(clave));
@@ -180,7 +188,8 @@ void NARO_FR_IMPRESION::crearPaneles()
     CB_IMPRIMIR = boton("CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime el documento"), PIC_Botones);
     CB_CANCELAR = boton("CB_CANCELAR", QStringLiteral("Cancelar"),
                         QStringLiteral("Cancela la impresión/grabación del documento"), PIC_Botones);
-    CB_MENU = boton("CB_MENU", QStringLiteral("Insertar"), QStringLiteral("Inserta documento en el índice"), PIC_Botones);
+    CB_MENU =
+        boton("CB_MENU", QStringLiteral("Insertar"), QStringLiteral("Inserta documento en el índice"), PIC_Botones);
     for (QPushButton* b : {CB_GUARDAR, CB_IMPRIMIR, CB_MENU, CB_CANCELAR})
         lb->addWidget(b);
 }
@@ -188,10 +197,22 @@ void NARO_FR_IMPRESION::crearPaneles()
 void NARO_FR_IMPRESION::conectar()
 {
     CB_MENU->setEnabled(false);
-    connect(opt_PDF, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(true); });
-    connect(opt_Excel, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(true); });
-    connect(opt_VLM, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(false); });
-    connect(opt_Ambos, &QRadioButton::toggled, this, [this](bool on) { if (on) CB_MENU->setEnabled(false); });
+    connect(opt_PDF, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            CB_MENU->setEnabled(true);
+    });
+    connect(opt_Excel, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            CB_MENU->setEnabled(true);
+    });
+    connect(opt_VLM, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            CB_MENU->setEnabled(false);
+    });
+    connect(opt_Ambos, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            CB_MENU->setEnabled(false);
+    });
     connect(CB_GUARDAR, &QPushButton::clicked, this, &NARO_FR_IMPRESION::CB_GUARDAR_Click);
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_IMPRESION::CB_IMPRIMIR_Click);
     connect(CB_CANCELAR, &QPushButton::clicked, this, &NARO_FR_IMPRESION::ocultarPaneles);

@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NARO_FR_MOSTRAR_EXCEL::NARO_FR_MOSTRAR_EXCEL(QWidget* parent) : QDialog(parent)
+NARO_FR_MOSTRAR_EXCEL::NARO_FR_MOSTRAR_EXCEL(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_MOSTRAR_EXCEL"));
     setWindowTitle(QStringLiteral("Ver fichero Excel"));

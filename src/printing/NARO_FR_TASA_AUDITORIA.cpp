@@ -4,8 +4,8 @@
 #include "core/mensajes.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "printing/salida.h"
-#include "printing/ui/impresora.h"
 #include "printing/tasa_auditoria.h"
+#include "printing/ui/impresora.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,7 +29,8 @@ W* control(const char* nombre, QWidget* padre)
 }
 }  // namespace
 
-NARO_FR_TASA_AUDITORIA::NARO_FR_TASA_AUDITORIA(QWidget* parent) : Ventana(parent)
+NARO_FR_TASA_AUDITORIA::NARO_FR_TASA_AUDITORIA(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_TASA_AUDITORIA"));
     setWindowTitle(QStringLiteral("Tasa auditoria"));
@@ -120,9 +121,9 @@ void NARO_FR_TASA_AUDITORIA::CB_Aceptar_Click()
                QGuiApplication::applicationDisplayName());
         return;
     }
-    if (MsgBox(QStringLiteral("Se va imprimir en el formato 'Modelo 02', asegurese de tener el papel cargado, ¿Desea continuar?"),
-               Boton::Si | Boton::No)
-        != Boton::Si)
+    if (MsgBox(QStringLiteral(
+                   "Se va imprimir en el formato 'Modelo 02', asegurese de tener el papel cargado, ¿Desea continuar?"),
+               Boton::Si | Boton::No) != Boton::Si)
         return;
     Proceso p(QStringLiteral("CB_Aceptar_Click"));
     trap([&] {

@@ -42,7 +42,8 @@ std::optional<int> maximoBis(Conexion& con, const QString& proyecto, const QStri
 QString preguntaBis(const QString& referencia)
 {
     return QStringLiteral("Ya existe un documento con esta referencia. (") + referencia +
-           QStringLiteral(")\n\n¿Desea guardar el documento con un BIS?\n\nNOTA: Otra opción es modificar la referencia.");
+           QStringLiteral(
+               ")\n\n¿Desea guardar el documento con un BIS?\n\nNOTA: Otra opción es modificar la referencia.");
 }
 
 int guardarDocumentoProyecto(const QString& proyecto, int carpeta, const QString& ruta, const QString& nombreFichero,
@@ -50,22 +51,25 @@ int guardarDocumentoProyecto(const QString& proyecto, int carpeta, const QString
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        throw ErrorEjecucion(errores::kFicheroNoEncontrado,
-                             QStringLiteral("Falta el fichero indicado, no se encuentra en la ubicacion indicada: %1").arg(ruta));
+        throw ErrorEjecucion(
+            errores::kFicheroNoEncontrado,
+            QStringLiteral("Falta el fichero indicado, no se encuentra en la ubicacion indicada: %1").arg(ruta));
     const QByteArray bytes = f.readAll();
     const qlonglong idProyecto = proyecto.toLongLong();
 
     Transaccion t(G_Conexion);
     const int idFichero = identificadores::siguienteId(G_Conexion, QStringLiteral("PRO_FICHEROS"), proyecto, true);
-    if (BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, ?, ?, ?)"),
-                              {idFichero, idProyecto, nombreFichero, bytes}) != 0)
+    if (BD_Datos::Ejecuta_SQL(
+            QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, ?, ?, ?)"),
+            {idFichero, idProyecto, nombreFichero, bytes}) != 0)
         return 0;
     const int idDocumento =
         identificadores::siguienteId(G_Conexion, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"), proyecto, true);
     if (BD_Datos::Ejecuta_SQL(
-            QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, DETALLE, "
-                           "CARPETA, ESTADO, COLOR, CODIGO, COD_FICHERO_1, ORIGINAL) "
-                           "VALUES (?, ?, ?, ?, ?, ?, '', ?, 0, 0, 0, ?, 0)"),
+            QStringLiteral(
+                "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, DETALLE, "
+                "CARPETA, ESTADO, COLOR, CODIGO, COD_FICHERO_1, ORIGINAL) "
+                "VALUES (?, ?, ?, ?, ?, ?, '', ?, 0, 0, 0, ?, 0)"),
             {idDocumento, idProyecto, datos.referencia, bis, tipo, datos.nombre, carpeta, idFichero}) != 0)
         return 0;  // the handler has reported it; the transaction rolls the file row back
     t.commit();

@@ -9,13 +9,13 @@ namespace impresion {
 
 // The block's fields; a job keeps a copy taken when it starts. The defaults are the block before any job.
 struct BloqueImpresion {
-    int Orientacion = 1;      // 0 as the default configuration says, 1 portrait, 2 landscape
-    int Tipo = 1;             // 1 working-paper header, 2 listing header, other: no header band
-    int Usuario = 0;          // the user printing; 0 = the job is incomplete
+    int Orientacion = 1;  // 0 as the default configuration says, 1 portrait, 2 landscape
+    int Tipo = 1;         // 1 working-paper header, 2 listing header, other: no header band
+    int Usuario = 0;      // the user printing; 0 = the job is incomplete
     bool Con_Cabecera = false;
     bool Con_Pie = false;
     bool Con_Logotipo = false;
-    int Salida = 2;           // 0 preview, 1 print at once, 2 as the default configuration says
+    int Salida = 2;  // 0 preview, 1 print at once, 2 as the default configuration says
     QString Auditor;
     QString Referencia;
     QString Ini_Revisado;
@@ -36,7 +36,10 @@ struct BloqueImpresion {
 // The program's one block.
 extern BloqueImpresion G_Bloque_Impresion;
 
-inline BloqueImpresion bloqueActual() { return G_Bloque_Impresion; }
+inline BloqueImpresion bloqueActual()
+{
+    return G_Bloque_Impresion;
+}
 
 }  // namespace impresion
 

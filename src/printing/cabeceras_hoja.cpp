@@ -101,7 +101,6 @@ QSize tamanoNatural(const QImage& imagen)
                  qRound(imagen.height() * 1440 / ppp(imagen.dotsPerMeterY())));
 }
 
-
 QVector<LineaCabecera> lineasSeccion(const QString& codigo, int pagina, int paginas, const QString& nombreHoja,
                                      const ContextoHojas& ctx)
 {
@@ -135,18 +134,41 @@ QVector<LineaCabecera> lineasSeccion(const QString& codigo, int pagina, int pagi
             i = j - 1;
         } else {
             switch (c.toUpper().unicode()) {
-            case '&': l.texto += QLatin1Char('&'); break;
-            case 'D': l.texto += ctx.ahora.date().toString(QStringLiteral("dd/MM/yyyy")); break;
-            case 'T': l.texto += ctx.ahora.time().toString(QStringLiteral("HH:mm")); break;
-            case 'P': l.texto += QString::number(pagina); break;
-            case 'N': l.texto += QString::number(paginas); break;
-            case 'A': l.texto += nombreHoja; break;
-            case 'F': l.texto += ctx.nombreFichero; break;
-            case 'G': l.imagen = true; break;
-            case 'B': l.fuente.negrita = !l.fuente.negrita; break;
-            case 'I': l.fuente.cursiva = !l.fuente.cursiva; break;
-            case 'U': l.fuente.subrayada = !l.fuente.subrayada; break;
-            default: break;  // codes with no meaning on our paper (&Z, &K colours, ...) are dropped
+                case '&':
+                    l.texto += QLatin1Char('&');
+                    break;
+                case 'D':
+                    l.texto += ctx.ahora.date().toString(QStringLiteral("dd/MM/yyyy"));
+                    break;
+                case 'T':
+                    l.texto += ctx.ahora.time().toString(QStringLiteral("HH:mm"));
+                    break;
+                case 'P':
+                    l.texto += QString::number(pagina);
+                    break;
+                case 'N':
+                    l.texto += QString::number(paginas);
+                    break;
+                case 'A':
+                    l.texto += nombreHoja;
+                    break;
+                case 'F':
+                    l.texto += ctx.nombreFichero;
+                    break;
+                case 'G':
+                    l.imagen = true;
+                    break;
+                case 'B':
+                    l.fuente.negrita = !l.fuente.negrita;
+                    break;
+                case 'I':
+                    l.fuente.cursiva = !l.fuente.cursiva;
+                    break;
+                case 'U':
+                    l.fuente.subrayada = !l.fuente.subrayada;
+                    break;
+                default:
+                    break;  // codes with no meaning on our paper (&Z, &K colours, ...) are dropped
             }
         }
     }

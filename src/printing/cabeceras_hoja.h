@@ -14,8 +14,8 @@
 namespace impresion {
 
 struct ContextoHojas {
-    QDateTime ahora;         // for &D and &T
-    QString nombreFichero;   // for &F
+    QDateTime ahora;        // for &D and &T
+    QString nombreFichero;  // for &F
 };
 
 // One line of a section with its codes expanded.

@@ -9,7 +9,6 @@
 
 namespace impresion {
 
-
 inline const QString kFaltaConfiguracion =
     QStringLiteral("No existe la configuración de impresión predeterminada (CONFIG_VELMO); no se puede imprimir.");
 

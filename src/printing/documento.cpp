@@ -3,9 +3,9 @@
 #include "core/errores.h"
 
 #include <QFontMetricsF>
-#include <QtMath>
 #include <QPainter>
 #include <QPen>
+#include <QtMath>
 
 namespace impresion {
 
@@ -21,10 +21,10 @@ QFont Fuente::qfont() const
 
 bool Operacion::operator==(const Operacion& o) const
 {
-    return tipo == o.tipo && rect == o.rect && linea == o.linea && texto == o.texto && fuente == o.fuente
-        && colorTexto == o.colorTexto && colorLinea == o.colorLinea && colorRelleno == o.colorRelleno
-        && alineacion == o.alineacion && ajuste == o.ajuste
-        && imagen.convertToFormat(QImage::Format_ARGB32) == o.imagen.convertToFormat(QImage::Format_ARGB32);
+    return tipo == o.tipo && rect == o.rect && linea == o.linea && texto == o.texto && fuente == o.fuente &&
+           colorTexto == o.colorTexto && colorLinea == o.colorLinea && colorRelleno == o.colorRelleno &&
+           alineacion == o.alineacion && ajuste == o.ajuste &&
+           imagen.convertToFormat(QImage::Format_ARGB32) == o.imagen.convertToFormat(QImage::Format_ARGB32);
 }
 
 void DocumentoImpresion::empezar()
@@ -134,30 +134,30 @@ void pintarPagina(QPainter& p, const Pagina& pagina)
     p.save();
     for (const Operacion& op : pagina) {
         switch (op.tipo) {
-        case Operacion::Texto: {
-            p.setFont(op.fuente.qfont());
-            p.setPen(QColor::fromRgba(op.colorTexto));
-            // Text that does not fit its box runs past it, as on the pre-printed forms; tables shorten
-            // their cells' texts when they lay them out.
-            int flags = op.alineacion | Qt::TextDontClip;
-            if (op.ajuste)
-                flags |= Qt::TextWordWrap;
-            p.drawText(op.rect, flags, op.texto);
-            break;
-        }
-        case Operacion::Linea:
-            p.setPen(QPen(QColor::fromRgba(op.colorLinea), 15));
-            p.drawLine(op.linea);
-            break;
-        case Operacion::Caja:
-            p.setPen(QPen(QColor::fromRgba(op.colorLinea), 15));
-            p.setBrush(QColor::fromRgba(op.colorRelleno));
-            p.drawRect(op.rect);
-            p.setBrush(Qt::NoBrush);
-            break;
-        case Operacion::Imagen:
-            p.drawImage(op.rect, op.imagen);
-            break;
+            case Operacion::Texto: {
+                p.setFont(op.fuente.qfont());
+                p.setPen(QColor::fromRgba(op.colorTexto));
+                // Text that does not fit its box runs past it, as on the pre-printed forms; tables shorten
+                // their cells' texts when they lay them out.
+                int flags = op.alineacion | Qt::TextDontClip;
+                if (op.ajuste)
+                    flags |= Qt::TextWordWrap;
+                p.drawText(op.rect, flags, op.texto);
+                break;
+            }
+            case Operacion::Linea:
+                p.setPen(QPen(QColor::fromRgba(op.colorLinea), 15));
+                p.drawLine(op.linea);
+                break;
+            case Operacion::Caja:
+                p.setPen(QPen(QColor::fromRgba(op.colorLinea), 15));
+                p.setBrush(QColor::fromRgba(op.colorRelleno));
+                p.drawRect(op.rect);
+                p.setBrush(Qt::NoBrush);
+                break;
+            case Operacion::Imagen:
+                p.drawImage(op.rect, op.imagen);
+                break;
         }
     }
     p.restore();

@@ -41,15 +41,15 @@ struct Fuente {
 struct Operacion {
     enum Tipo : quint8 { Texto = 1, Linea = 2, Caja = 3, Imagen = 4 };
     Tipo tipo = Texto;
-    QRect rect;           // text box, box or picture rectangle
-    QLine linea;          // lines only
+    QRect rect;   // text box, box or picture rectangle
+    QLine linea;  // lines only
     QString texto;
     Fuente fuente;
     QRgb colorTexto = 0xff000000;
     QRgb colorLinea = 0xff000000;
     QRgb colorRelleno = 0xffffffff;
     int alineacion = Qt::AlignLeft | Qt::AlignTop;
-    bool ajuste = true;   // word wrap inside the box
+    bool ajuste = true;  // word wrap inside the box
     QImage imagen;
 
     bool operator==(const Operacion&) const;

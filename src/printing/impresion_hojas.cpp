@@ -71,8 +71,8 @@ QString Dame_Nombre_Cliente()
     const QVariant razon = rs.Fields(QStringLiteral("razon_social"));
     if (!razon.isNull())
         return razon.toString().toUpper();
-    return (rs.Fields(QStringLiteral("nombre")).toString() + QLatin1Char(' ')
-            + rs.Fields(QStringLiteral("apellidos")).toString())
+    return (rs.Fields(QStringLiteral("nombre")).toString() + QLatin1Char(' ') +
+            rs.Fields(QStringLiteral("apellidos")).toString())
         .toUpper();
 }
 
@@ -120,7 +120,8 @@ spreadsheet::PageSetup paginaHojaTrabajo(const spreadsheet::PageSetup& actual, c
     p.footerMargin = kMargenPie;
     p.centerHeader.clear();
     const QChar lf(10);
-    p.leftFooter = kFuentePie + lf + QStringLiteral("&D &T") + lf + QStringLiteral("Usuario: ") + iniciales + lf + programa;
+    p.leftFooter =
+        kFuentePie + lf + QStringLiteral("&D &T") + lf + QStringLiteral("Usuario: ") + iniciales + lf + programa;
     p.centerFooter = kFuentePie + imagen + lf + lf + lf;
     p.rightFooter = kFuentePie + QStringLiteral("Pág.: &P/&N") + lf + lf;
     return p;

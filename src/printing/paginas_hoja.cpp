@@ -58,9 +58,8 @@ void recorrerContenido(const Workbook& libro, int hoja, const std::function<void
     });
     libro.forEachFormat(hoja, [&](CellRef c, const CellFormat& f) {
         const bool relleno = f.fill && f.fill->pattern != 0;
-        const bool borde = std::any_of(f.borders.begin(), f.borders.end(), [](const auto& b) {
-            return b && b->style != spreadsheet::LineStyle::None;
-        });
+        const bool borde = std::any_of(f.borders.begin(), f.borders.end(),
+                                       [](const auto& b) { return b && b->style != spreadsheet::LineStyle::None; });
         if (relleno || borde)
             fn(c);
     });
@@ -72,10 +71,12 @@ QVector<PaginaHoja> paginasEn(const Workbook& libro, int hoja, QSize pagina)
     if (!zona)
         return {};
     const QRect c = cuerpoPagina(libro.pageSetup(hoja), pagina);
-    const auto columnas = tramos(zona->first.col, zona->last.col,
-                                 [&](int col) { return anchoColumnaTwips(libro.columnWidth(hoja, col)); }, c.width());
-    const auto filas = tramos(zona->first.row, zona->last.row,
-                              [&](int row) { return altoFilaTwips(libro.rowHeight(hoja, row)); }, c.height());
+    const auto columnas = tramos(
+        zona->first.col, zona->last.col, [&](int col) { return anchoColumnaTwips(libro.columnWidth(hoja, col)); },
+        c.width());
+    const auto filas = tramos(
+        zona->first.row, zona->last.row, [&](int row) { return altoFilaTwips(libro.rowHeight(hoja, row)); },
+        c.height());
     QVector<PaginaHoja> r;
     // A print area prints whole, blank pages included, as long as it is a printable number of pages.
     if (libro.printArea(hoja) && qint64(columnas.size()) * filas.size() <= kPaginasAreaEntera) {
@@ -87,10 +88,11 @@ QVector<PaginaHoja> paginasEn(const Workbook& libro, int hoja, QSize pagina)
     // Otherwise only the pages that show something, found from the cells the sheet holds: a sheet with a
     // cell at B2 and another at XFD1048576 is two pages, not millions of blank ones.
     auto tramoDe = [](const QVector<QPair<int, int>>& t, int i) {
-        const auto it = std::upper_bound(t.begin(), t.end(), i, [](int v, const QPair<int, int>& x) { return v < x.first; });
+        const auto it =
+            std::upper_bound(t.begin(), t.end(), i, [](int v, const QPair<int, int>& x) { return v < x.first; });
         return it == t.begin() ? -1 : int(it - t.begin()) - 1;
     };
-    std::set<std::pair<int, int>> conContenido;   // (run of columns, run of rows): down, then across
+    std::set<std::pair<int, int>> conContenido;  // (run of columns, run of rows): down, then across
     auto marcar = [&](CellRef c) {
         if (!zona->contains(c))
             return;
@@ -102,8 +104,8 @@ QVector<PaginaHoja> paginasEn(const Workbook& libro, int hoja, QSize pagina)
     for (const CellRange& m : libro.merges(hoja))
         marcar(CellRef{qMax(m.first.row, zona->first.row), qMax(m.first.col, zona->first.col)});
     for (const auto& [x, y] : conContenido)
-        r.append(PaginaHoja{hoja, CellRange(CellRef{filas[y].first, columnas[x].first},
-                                            CellRef{filas[y].second, columnas[x].second})});
+        r.append(PaginaHoja{
+            hoja, CellRange(CellRef{filas[y].first, columnas[x].first}, CellRef{filas[y].second, columnas[x].second})});
     return r;
 }
 
@@ -167,16 +169,21 @@ Qt::Alignment alineacionCelda(const CellFormat& f, CellKind tipo)
     if (f.vAlign)
         v = *f.vAlign == spreadsheet::VAlign::Top      ? Qt::AlignTop
             : *f.vAlign == spreadsheet::VAlign::Center ? Qt::AlignVCenter
-                                                      : Qt::AlignBottom;
+                                                       : Qt::AlignBottom;
     switch (f.hAlign.value_or(spreadsheet::HAlign::General)) {
-    case spreadsheet::HAlign::Left: return Qt::AlignLeft | v;
-    case spreadsheet::HAlign::Center: return Qt::AlignHCenter | v;
-    case spreadsheet::HAlign::Right: return Qt::AlignRight | v;
-    case spreadsheet::HAlign::Justify:
-    case spreadsheet::HAlign::Distributed: return Qt::AlignJustify | v;
-    default: break;
+        case spreadsheet::HAlign::Left:
+            return Qt::AlignLeft | v;
+        case spreadsheet::HAlign::Center:
+            return Qt::AlignHCenter | v;
+        case spreadsheet::HAlign::Right:
+            return Qt::AlignRight | v;
+        case spreadsheet::HAlign::Justify:
+        case spreadsheet::HAlign::Distributed:
+            return Qt::AlignJustify | v;
+        default:
+            break;
     }
-    const Qt::Alignment h = tipo == CellKind::Number                                   ? Qt::AlignRight
+    const Qt::Alignment h = tipo == CellKind::Number                               ? Qt::AlignRight
                             : tipo == CellKind::Boolean || tipo == CellKind::Error ? Qt::AlignHCenter
                                                                                    : Qt::AlignLeft;
     return h | v;
@@ -212,8 +219,8 @@ struct Combinadas {
     {
         const CellRange& b = p.celdas;
         for (const CellRange& m : libro.merges(p.hoja)) {
-            if (m.last.row < b.first.row || m.last.col < b.first.col || m.first.row > b.last.row
-                || m.first.col > b.last.col)
+            if (m.last.row < b.first.row || m.last.col < b.first.col || m.first.row > b.last.row ||
+                m.first.col > b.last.col)
                 continue;
             rangos.append(m);
             for (int row = qMax(m.first.row, b.first.row); row <= qMin(m.last.row, b.last.row); ++row)
@@ -250,7 +257,7 @@ void rellenos(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p,
 }
 
 void textoPaginasHoja(DocumentoImpresion& d, const Workbook& libro, const PaginaHoja& p, const Rejilla& g,
-           const Combinadas& combinadas, CellRef c, const CellRange& zona, bool combinada)
+                      const Combinadas& combinadas, CellRef c, const CellRange& zona, bool combinada)
 {
     const spreadsheet::CellValue valor = libro.value(p.hoja, c);
     if (valor.kind == CellKind::Empty)
@@ -345,8 +352,8 @@ std::optional<CellRange> zonaImpresion(const Workbook& libro, int hoja)
     recorrerContenido(libro, hoja, [&](CellRef c) { extender(CellRange(c)); });
     if (r)
         for (const CellRange& m : libro.merges(hoja))
-            if (m.first.row <= r->last.row && m.first.col <= r->last.col && m.last.row >= r->first.row
-                && m.last.col >= r->first.col)
+            if (m.first.row <= r->last.row && m.first.col <= r->last.col && m.last.row >= r->first.row &&
+                m.last.col >= r->first.col)
                 extender(m);
     return r;
 }

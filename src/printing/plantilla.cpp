@@ -20,8 +20,8 @@ void textoPlantilla(DocumentoImpresion& d, int x, int y, int ancho, int alto, co
     d.texto(QRect(x, y, ancho, alto), t, ajuste);
 }
 
-void cabeceraPapelTrabajo(DocumentoImpresion& d, const BloqueImpresion& b, const ContextoPlantilla& c, int lm,
-                          int tm, int r)
+void cabeceraPapelTrabajo(DocumentoImpresion& d, const BloqueImpresion& b, const ContextoPlantilla& c, int lm, int tm,
+                          int r)
 {
     const int l = r - 5000;
     auto valor = [&](int x, int y, int ancho, int alto, const QString& t) {
@@ -72,8 +72,7 @@ void cabeceraPapelTrabajo(DocumentoImpresion& d, const BloqueImpresion& b, const
     d.linea(lm, tm + 1240, r, tm + 1240);
 }
 
-void cabeceraListado(DocumentoImpresion& d, const BloqueImpresion& b, const ContextoPlantilla& c, int lm, int tm,
-                     int r)
+void cabeceraListado(DocumentoImpresion& d, const BloqueImpresion& b, const ContextoPlantilla& c, int lm, int tm, int r)
 {
     const int l2 = r - lm - 1000;
     textoPlantilla(d, lm, tm + 200, l2, 500, QStringLiteral("Título:  "), false);
@@ -92,8 +91,8 @@ void pie(DocumentoImpresion& d, const BloqueImpresion& b, const ContextoPlantill
     d.colorTexto = c.colorEtiquetas;
     if (b.Con_Fecha)
         textoPlantilla(d, lm, h - 1150, 4000, 1000,
-              c.ahora.date().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
-                  + c.ahora.time().toString(QStringLiteral("HH:mm:ss")));
+                       c.ahora.date().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+                           c.ahora.time().toString(QStringLiteral("HH:mm:ss")));
     if (b.Con_Usuario)
         textoPlantilla(d, lm, h - 1000, 4000, 1000, QStringLiteral("Usuario: ") + c.iniciales);
     if (b.Con_Version)

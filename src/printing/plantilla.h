@@ -20,7 +20,7 @@ struct ContextoPlantilla {
     QImage logotipo;                    // this job's logo; null when the job has none
     QString iniciales;                  // of the user printing
     QDateTime ahora;
-    QString programa;                   // "VELMO V.1.0.65"
+    QString programa;  // "VELMO V.1.0.65"
 };
 
 // Draws the frame on the document's current page. Leaves the line colour at the label colour, the fill

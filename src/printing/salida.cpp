@@ -2,13 +2,13 @@
 
 #include "core/errores.h"
 
+#include <xlsxwriter.h>
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QDir>
 #include <QSaveFile>
-#include <xlsxwriter.h>
 
 namespace impresion {
 
@@ -111,8 +111,8 @@ void escribirXlsx(const TablaImpresion& t, const QString& ruta)
             const QVariant& v = celda.valor;
             bool numero = false;
             const int tipo = v.typeId();
-            if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Double
-                || tipo == QMetaType::UInt || tipo == QMetaType::ULongLong || tipo == QMetaType::Float) {
+            if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Double ||
+                tipo == QMetaType::UInt || tipo == QMetaType::ULongLong || tipo == QMetaType::Float) {
                 worksheet_write_number(hoja, fila, lxw_col_t(c), v.toDouble(), formatoNumero(t.columnas[c].formato));
                 numero = true;
             }
@@ -144,22 +144,23 @@ QString nombreBase(const QString& ruta)
 RangoPaginas Dame_Rango_Paginas(Rango r, int paginaMostrada, int paginas, const QString& desde, const QString& hasta)
 {
     switch (r) {
-    case Rango::Todo:
-        return {1, paginas};
-    case Rango::PaginaActual:
-        return {paginaMostrada, paginaMostrada};
-    case Rango::HastaActual:
-        return {1, paginaMostrada};
-    case Rango::DesdeActual:
-        return {paginaMostrada, paginas};
-    case Rango::Seleccion:
-        break;
+        case Rango::Todo:
+            return {1, paginas};
+        case Rango::PaginaActual:
+            return {paginaMostrada, paginaMostrada};
+        case Rango::HastaActual:
+            return {1, paginaMostrada};
+        case Rango::DesdeActual:
+            return {paginaMostrada, paginas};
+        case Rango::Seleccion:
+            break;
     }
     bool ok1 = false, ok2 = false;
     const int d = desde.trimmed().toInt(&ok1);
     const int h = hasta.trimmed().toInt(&ok2);
     if (!ok1 || !ok2 || d < 1 || h > paginas || d > h)
-        throw ErrorEjecucion(9, QStringLiteral("Indique las páginas a imprimir con números entre 1 y %1.").arg(paginas));
+        throw ErrorEjecucion(9,
+                             QStringLiteral("Indique las páginas a imprimir con números entre 1 y %1.").arg(paginas));
     return {d, h};
 }
 

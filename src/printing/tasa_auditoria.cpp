@@ -14,8 +14,9 @@ QString textoTasaAuditoria(const Recordset& rs, const char* campo)
 int contar(int auditor, const Periodo& p, const QString& tramo)
 {
     Recordset rs = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT COUNT(*) FROM USU_PROYECTOS WHERE AUDITOR= ? AND FECHA_EMISION_INFORME BETWEEN ? AND ? AND ")
-            + tramo,
+        QStringLiteral(
+            "SELECT COUNT(*) FROM USU_PROYECTOS WHERE AUDITOR= ? AND FECHA_EMISION_INFORME BETWEEN ? AND ? AND ") +
+            tramo,
         G_Error_SQL, cursor::adOpenStatic, cursor::adLockReadOnly, {auditor, p.desde, p.hasta});
     return rs.estaAbierto() && !rs.Eof() ? rs.Fields(0).toInt() : 0;
 }
@@ -30,8 +31,9 @@ QVector<Auditor> auditoresVigentes()
         G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly);
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext()) {
         const bool individual = textoTasaAuditoria(rs, "TIPO") == QLatin1String("I");
-        lista.append({textoTasaAuditoria(rs, "ID"), individual ? textoTasaAuditoria(rs, "NOMBRE") + QLatin1Char(' ') + textoTasaAuditoria(rs, "APELLIDOS")
-                                                  : textoTasaAuditoria(rs, "RAZON_SOCIAL")});
+        lista.append({textoTasaAuditoria(rs, "ID"), individual ? textoTasaAuditoria(rs, "NOMBRE") + QLatin1Char(' ') +
+                                                                     textoTasaAuditoria(rs, "APELLIDOS")
+                                                               : textoTasaAuditoria(rs, "RAZON_SOCIAL")});
     }
     return lista;
 }
@@ -46,8 +48,8 @@ Periodo periodoTrimestre(int anio, int trimestre)
 DatosTasa calcular(int auditor, int anio, int trimestre)
 {
     DatosTasa d;
-    Recordset a = BD_Datos::Abre_Recordset(QStringLiteral("SELECT ROAC, NIF FROM USU_AUDITORES  WHERE ID= ?"), G_Error_SQL,
-                                           cursor::adOpenKeyset, cursor::adLockReadOnly, {auditor});
+    Recordset a = BD_Datos::Abre_Recordset(QStringLiteral("SELECT ROAC, NIF FROM USU_AUDITORES  WHERE ID= ?"),
+                                           G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {auditor});
     if (a.estaAbierto() && !a.Eof()) {
         d.roac = textoTasaAuditoria(a, "ROAC");
         d.nif = textoTasaAuditoria(a, "NIF");
@@ -83,18 +85,18 @@ QString importe(qint64 centimos)
     QString entero = QString::number(v / 100);
     for (int i = entero.size() - 3; i > 0; i -= 3)
         entero.insert(i, QLatin1Char('.'));
-    return (negativo ? QStringLiteral("-") : QString()) + entero + QLatin1Char(',')
-        + QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
+    return (negativo ? QStringLiteral("-") : QString()) + entero + QLatin1Char(',') +
+           QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString fechaEnLetra(const QDate& f)
 {
-    static const char* const meses[] = {"Enero", "Febrero", "Marzo",     "Abril",   "Mayo",      "Junio",
+    static const char* const meses[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
                                         "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     if (!f.isValid())
         return {};
-    return QString::number(f.day()) + QStringLiteral(" de ") + QString::fromLatin1(meses[f.month() - 1])
-        + QStringLiteral(" de ") + QString::number(f.year());
+    return QString::number(f.day()) + QStringLiteral(" de ") + QString::fromLatin1(meses[f.month() - 1]) +
+           QStringLiteral(" de ") + QString::number(f.year());
 }
 
 impresion::DocumentoImpresion documento(const EntradaTasa& e, const DatosTasa& d)

@@ -109,7 +109,8 @@ void TrabajoImpresion::pintarTabla(const TablaImpresion& t)
         total += qMax(0, c.ancho);
     QVector<int> anchos;
     for (const ColumnaTabla& c : t.columnas)
-        anchos << (total > disponible && total > 0 ? int(qMax(0, c.ancho) * qint64(disponible) / total) : qMax(0, c.ancho));
+        anchos << (total > disponible && total > 0 ? int(qMax(0, c.ancho) * qint64(disponible) / total)
+                                                   : qMax(0, c.ancho));
 
     QVector<CeldaTabla> cabecera;
     for (const ColumnaTabla& c : t.columnas)
@@ -166,15 +167,15 @@ TablaImpresion tablaDeRecordset(Recordset& rs, const Fuente& fuente)
         ColumnaTabla ct;
         ct.titulo = col.name;
         switch (col.kind) {
-        case mariadb::Kind::Integer:
-        case mariadb::Kind::Real:
-        case mariadb::Kind::Decimal:
-        case mariadb::Kind::Date:
-        case mariadb::Kind::DateTime:
-            ct.alineacion = Qt::AlignRight;
-            break;
-        default:
-            break;
+            case mariadb::Kind::Integer:
+            case mariadb::Kind::Real:
+            case mariadb::Kind::Decimal:
+            case mariadb::Kind::Date:
+            case mariadb::Kind::DateTime:
+                ct.alineacion = Qt::AlignRight;
+                break;
+            default:
+                break;
         }
         t.columnas.append(ct);
     }
@@ -184,7 +185,8 @@ TablaImpresion tablaDeRecordset(Recordset& rs, const Fuente& fuente)
             const QVariant v = rs.Fields(c);
             QString texto;
             if (v.isValid() && !v.isNull())
-                texto = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+                texto =
+                    v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
             fila.append(CeldaTabla{texto, v, false, {}, {}});
         }
         t.filas.append(fila);

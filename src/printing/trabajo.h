@@ -20,15 +20,15 @@ struct ColumnaTabla {
     QString titulo;
     int ancho = 1440;  // twips
     Qt::Alignment alineacion = Qt::AlignLeft;
-    QString formato;   // number format of the column, for the workbook
+    QString formato;  // number format of the column, for the workbook
 };
 
 struct CeldaTabla {
-    QString texto;     // as shown
-    QVariant valor;    // as held, for the workbook
+    QString texto;   // as shown
+    QVariant valor;  // as held, for the workbook
     bool negrita = false;
-    QColor fondo;      // invalid: none
-    QColor color;      // invalid: the document's
+    QColor fondo;  // invalid: none
+    QColor color;  // invalid: the document's
 };
 
 // A table as printed: the visible columns and rows of a grid or the fields and records of a recordset.

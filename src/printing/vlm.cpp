@@ -62,15 +62,19 @@ public:
 
 [[noreturn]] void danado(const QString& ruta, const QString& motivo)
 {
-    throw ErrorEjecucion(kErrorFormatoFichero,
-                         QStringLiteral("El fichero %1 no es un documento VELMO válido o está dañado (%2).")
-                             .arg(ruta, motivo));
+    throw ErrorEjecucion(
+        kErrorFormatoFichero,
+        QStringLiteral("El fichero %1 no es un documento VELMO válido o está dañado (%2).").arg(ruta, motivo));
 }
 
 // Every read checks that the bytes are there; a length or count never reaches an allocation unchecked.
 class Lector {
 public:
-    Lector(const QByteArray& d, const QString& ruta) : datos_(d), ruta_(ruta) {}
+    Lector(const QByteArray& d, const QString& ruta)
+        : datos_(d),
+          ruta_(ruta)
+    {
+    }
     qsizetype quedan() const { return datos_.size() - pos_; }
     void necesita(qsizetype n)
     {

@@ -157,7 +157,8 @@ NARO_FR_LANZA_PROGRAMAS::NARO_FR_LANZA_PROGRAMAS(QWidget* parent)
             [this](QTreeWidgetItem* it) { muestraTexto(items_.indexOf(it)); });
     connect(GRD_Programas, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { mnuDescripcion->popup(GRD_Programas->viewport()->mapToGlobal(p)); });
-    connect(mnuDetalle, &QAction::triggered, this, [this] { muestraTexto(items_.indexOf(GRD_Programas->currentItem())); });
+    connect(mnuDetalle, &QAction::triggered, this,
+            [this] { muestraTexto(items_.indexOf(GRD_Programas->currentItem())); });
     connect(CB_Nivel1, &QPushButton::clicked, this, [this] { Contraer(1); });
     connect(CB_Nivel2, &QPushButton::clicked, this, [this] { Contraer(2); });
     connect(CB_Nivel3, &QPushButton::clicked, this, [this] { Contraer(3); });
@@ -304,21 +305,23 @@ void NARO_FR_LANZA_PROGRAMAS::CB_Generar_Click()
     Proceso p(QStringLiteral("CB_Generar_Click"));
     const programas::Contexto ctx = contexto();
     if (ctx.grupo.isEmpty() || ctx.proyecto == 0) {
-        MsgBox(QStringLiteral("Abra un proyecto y elija un grupo de programas para generar sus tareas."), Boton::Aceptar);
+        MsgBox(QStringLiteral("Abra un proyecto y elija un grupo de programas para generar sus tareas."),
+               Boton::Aceptar);
         return;
     }
     const auto copias = trap([&] { return programas::copiasDeMaestro(G_Conexion, ctx, filas_); });
     if (!copias)
         return;
     if (!copias->isEmpty() &&
-        MsgBox(QStringLiteral("Los siguientes programas seleccionados se encuentran en \nestado 'Master' en otra máquina, "
-                              "puede generarlos si lo desea, si bien no serán \nsincronizados en caso de conflicto "
-                              "entre 'Master'.\n") +
-                   copias->join(QLatin1Char('\n')) + QStringLiteral("\n\n¿Continuar?"),
-               Boton::Si | Boton::No, Icono::Ninguno, tituloAplicacion()) != Boton::Si)
+        MsgBox(
+            QStringLiteral("Los siguientes programas seleccionados se encuentran en \nestado 'Master' en otra máquina, "
+                           "puede generarlos si lo desea, si bien no serán \nsincronizados en caso de conflicto "
+                           "entre 'Master'.\n") +
+                copias->join(QLatin1Char('\n')) + QStringLiteral("\n\n¿Continuar?"),
+            Boton::Si | Boton::No, Icono::Ninguno, tituloAplicacion()) != Boton::Si)
         return;
-    if (MsgBox(QStringLiteral("¿Generar tareas de los programas seleccionados?"), Boton::Si | Boton::No, Icono::Ninguno) !=
-        Boton::Si)
+    if (MsgBox(QStringLiteral("¿Generar tareas de los programas seleccionados?"), Boton::Si | Boton::No,
+               Icono::Ninguno) != Boton::Si)
         return;
     const int marcados = cuentaMarcados(filas_, false);
     if (marcados == 0) {
@@ -348,8 +351,9 @@ void NARO_FR_LANZA_PROGRAMAS::CB_Generar_Click()
 void NARO_FR_LANZA_PROGRAMAS::CB_Eliminar_Click()
 {
     Proceso p(QStringLiteral("CB_Eliminar_Click"));
-    if (MsgBoxBorrar(QStringLiteral("¿Eliminar tareas de los programas seleccionados?\n\nEste proceso eliminará toda la "
-                                    "información completada\nreferente a estos programas.")) != Boton::Si)
+    if (MsgBoxBorrar(
+            QStringLiteral("¿Eliminar tareas de los programas seleccionados?\n\nEste proceso eliminará toda la "
+                           "información completada\nreferente a estos programas.")) != Boton::Si)
         return;
     if (cuentaMarcados(filas_, false) == 0) {
         MsgBox(QStringLiteral("No existen programas seleccionados para eliminar."), Boton::Aceptar);
@@ -429,7 +433,8 @@ void NARO_FR_LANZA_PROGRAMAS::Mostrar_Programa(const QString& Grupo, const QStri
         Reloj espera;
         Proceso lanza(QStringLiteral("Lanza_Programa"));
         escrito = trap([&] {
-            programas::pintaPrograma(v->trabajo(), programas::leePrograma(G_Conexion, G_Proyecto.ID.toInt(), Grupo, ID_PROGRAMA));
+            programas::pintaPrograma(v->trabajo(),
+                                     programas::leePrograma(G_Conexion, G_Proyecto.ID.toInt(), Grupo, ID_PROGRAMA));
         });
     }
     if (!escrito)

@@ -24,7 +24,8 @@ QVector<Grupo> grupos(Conexion& con)
     Recordset rs = con.consulta(QStringLiteral(
         "SELECT DISTINCT COD_GRUPO, DES_GRUPO, BLOQUEO_SISTEMA FROM USU_PROGRAMAS_GRUPOS ORDER BY COD_GRUPO"));
     for (; !rs.Eof(); rs.MoveNext())
-        lista.append({textoCampo(rs, "COD_GRUPO"), textoCampo(rs, "DES_GRUPO"), rs.Fields(QStringLiteral("BLOQUEO_SISTEMA")).toInt()});
+        lista.append({textoCampo(rs, "COD_GRUPO"), textoCampo(rs, "DES_GRUPO"),
+                      rs.Fields(QStringLiteral("BLOQUEO_SISTEMA")).toInt()});
     return lista;
 }
 

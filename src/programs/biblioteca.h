@@ -38,7 +38,7 @@ struct FilaPrograma {
     QString id;
     QString tipo;
     int orden = 0;
-    QString texto;       // rich text as stored (tabs removed for procedures)
+    QString texto;  // rich text as stored (tabs removed for procedures)
     QString referencia;
     bool generada = false;  // a procedure with a selection row of the project and group
     bool marcada = false;

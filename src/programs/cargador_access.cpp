@@ -37,7 +37,8 @@ int columna(const QList<ColumnaAccess>& columnas, const QString& nombre)
     for (int i = 0; i < columnas.size(); ++i)
         if (columnas[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0)
             return i;
-    throw ErrorEjecucion(kErrorAccessTablaNoExiste, QStringLiteral("La tabla PLAN_TRABAJO no tiene la columna %1.").arg(nombre));
+    throw ErrorEjecucion(kErrorAccessTablaNoExiste,
+                         QStringLiteral("La tabla PLAN_TRABAJO no tiene la columna %1.").arg(nombre));
 }
 }  // namespace
 
@@ -84,11 +85,13 @@ int cargaProgramaAccess(Conexion& con, const QString& ruta)
     con.ejecuta(QStringLiteral("INSERT IGNORE INTO USU_PROGRAMAS_GRUPOS (COD_GRUPO, DES_GRUPO, BLOQUEO_SISTEMA) "
                                "VALUES (?, 'Programa de trabajo importado', 0)"),
                 {kGrupoTalvir});
-    con.ejecuta(QStringLiteral("DELETE FROM USU_PROGRAMAS WHERE COD_GRUPO = ? AND ID = ?"), {kGrupoTalvir, kProgramaTalvir});
+    con.ejecuta(QStringLiteral("DELETE FROM USU_PROGRAMAS WHERE COD_GRUPO = ? AND ID = ?"),
+                {kGrupoTalvir, kProgramaTalvir});
     for (const FilaBiblioteca& f : filas) {
-        if (con.ejecuta(QStringLiteral("INSERT INTO USU_PROGRAMAS (COD_GRUPO, ID, ORDEN, TIPO, REFERENCIA, DESCRIPCION, "
-                                       "TEXTO, USUARIO, FEULTMOD) VALUES (?, ?, ?, ?, '1000', ?, ?, 'VELMO', ?)"),
-                        {kGrupoTalvir, kProgramaTalvir, f.orden, f.tipo, f.descripcion, f.texto, ahora}) != 1)
+        if (con.ejecuta(
+                QStringLiteral("INSERT INTO USU_PROGRAMAS (COD_GRUPO, ID, ORDEN, TIPO, REFERENCIA, DESCRIPCION, "
+                               "TEXTO, USUARIO, FEULTMOD) VALUES (?, ?, ?, ?, '1000', ?, ?, 'VELMO', ?)"),
+                {kGrupoTalvir, kProgramaTalvir, f.orden, f.tipo, f.descripcion, f.texto, ahora}) != 1)
             throw ErrorEjecucion(5, QStringLiteral("No se ha podido grabar la fila %1 del programa.").arg(f.orden));
     }
     t.commit();

@@ -21,15 +21,17 @@ QString plano(const QString& rico)
 
 void valoresTarea(Conexion& con, int proyecto, const QString& id, ElementoTabla& e)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT CERRADA_POR, FECHA_REALIZADA, REFERENCIA, RESOLUCION FROM PRO_TAREAS "
-                                               "WHERE PROYECTO = ? AND ID = ?"),
-                                {proyecto, id});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT CERRADA_POR, FECHA_REALIZADA, REFERENCIA, RESOLUCION FROM PRO_TAREAS "
+                                    "WHERE PROYECTO = ? AND ID = ?"),
+                     {proyecto, id});
     if (rs.Eof())
         return;
     const QString cerrada = textoCampo(rs, "CERRADA_POR").trimmed();
     if (!cerrada.isEmpty()) {
         Recordset u = con.consulta(
-            QStringLiteral("SELECT INICIALES FROM USU_USUARIOS WHERE ID = ? AND INICIALES IS NOT NULL LIMIT 1"), {cerrada});
+            QStringLiteral("SELECT INICIALES FROM USU_USUARIOS WHERE ID = ? AND INICIALES IS NOT NULL LIMIT 1"),
+            {cerrada});
         if (!u.Eof())
             e.iniciales = textoCampo(u, "INICIALES").trimmed();
     }
@@ -43,7 +45,7 @@ void valoresTarea(Conexion& con, int proyecto, const QString& id, ElementoTabla&
 // One cell of a printed row.
 struct Celda {
     QString texto;
-    int columnas = 1;             // columns it spans
+    int columnas = 1;  // columns it spans
     impresion::Fuente fuente;
     QColor color = Qt::black;
 };
@@ -54,7 +56,8 @@ const QColor kRejilla(0xA0, 0xA0, 0xA0);
 int altoTexto(const Celda& c, int ancho)
 {
     const QFontMetricsF m(c.fuente.qfont());
-    const QRectF r = m.boundingRect(QRectF(0, 0, qMax(1, ancho), 1e7), Qt::TextWordWrap, c.texto.isEmpty() ? QStringLiteral(" ") : c.texto);
+    const QRectF r = m.boundingRect(QRectF(0, 0, qMax(1, ancho), 1e7), Qt::TextWordWrap,
+                                    c.texto.isEmpty() ? QStringLiteral(" ") : c.texto);
     return int(std::ceil(r.height()));
 }
 
@@ -142,7 +145,8 @@ DocumentoPrograma leePrograma(Conexion& con, int proyecto, const QString& grupo,
             ElementoTabla e;
             e.numero = QString::number(++procedimientos) + QLatin1Char('.');
             e.texto = texto;
-            valoresTarea(con, proyecto, idTarea(grupo, textoCampo(rs, "ID"), rs.Fields(QStringLiteral("ORDEN")).toInt()), e);
+            valoresTarea(con, proyecto,
+                         idTarea(grupo, textoCampo(rs, "ID"), rs.Fields(QStringLiteral("ORDEN")).toInt()), e);
             d.tabla.append(e);
         }
     }
@@ -171,23 +175,33 @@ void pintaPrograma(impresion::TrabajoImpresion& trabajo, const DocumentoPrograma
 
     doc.y += 700;
     const QVector<int> memo{600, ancho - 3000, 2400};
-    fila(trabajo, memo, {{QStringLiteral("Procedentes del Memorándum de planificación:"), 3, fuenteDe(base, 15, true, verdana), granate}});
+    fila(trabajo, memo,
+         {{QStringLiteral("Procedentes del Memorándum de planificación:"), 3, fuenteDe(base, 15, true, verdana),
+           granate}});
     const impresion::Fuente cabMemo = fuenteDe(base, 14, true, verdana);
-    fila(trabajo, memo, {{QStringLiteral("Procedimientos de controles a probar"), 2, cabMemo, azul},
-                         {QStringLiteral("Conclusión"), 1, cabMemo, azul}});
+    fila(trabajo, memo,
+         {{QStringLiteral("Procedimientos de controles a probar"), 2, cabMemo, azul},
+          {QStringLiteral("Conclusión"), 1, cabMemo, azul}});
     if (d.memorandum.isEmpty())
         fila(trabajo, memo, {{{}, 1, normal, Qt::black}, {{}, 1, normal, Qt::black}, {{}, 1, normal, Qt::black}});
     for (const PuntoMemorandum& p : d.memorandum)
-        fila(trabajo, memo, {{p.numero, 1, normal, Qt::black}, {p.punto, 1, normal, Qt::black}, {p.conclusion, 1, normal, Qt::black}});
+        fila(trabajo, memo,
+             {{p.numero, 1, normal, Qt::black}, {p.punto, 1, normal, Qt::black}, {p.conclusion, 1, normal, Qt::black}});
 
     doc.y += 700;
     const QVector<int> proc{600, ancho - 4350, 1200, 2550};
     const impresion::Fuente cabProc = fuenteDe(base, 12, true);
-    fila(trabajo, proc, {{QStringLiteral("Nº"), 1, cabProc, granate}, {d.cabecera, 1, cabProc, granate},
-                         {QStringLiteral("Hecho por"), 1, cabProc, granate}, {QStringLiteral("Ref./Com."), 1, cabProc, granate}});
+    fila(trabajo, proc,
+         {{QStringLiteral("Nº"), 1, cabProc, granate},
+          {d.cabecera, 1, cabProc, granate},
+          {QStringLiteral("Hecho por"), 1, cabProc, granate},
+          {QStringLiteral("Ref./Com."), 1, cabProc, granate}});
     if (d.tabla.isEmpty()) {
-        fila(trabajo, proc, {{{}, 1, normal, Qt::black}, {{}, 1, normal, Qt::black}, {{}, 1, pequena, Qt::black},
-                             {{}, 1, pequena, Qt::black}});
+        fila(trabajo, proc,
+             {{{}, 1, normal, Qt::black},
+              {{}, 1, normal, Qt::black},
+              {{}, 1, pequena, Qt::black},
+              {{}, 1, pequena, Qt::black}});
         return;
     }
     for (const ElementoTabla& e : d.tabla) {
@@ -195,9 +209,11 @@ void pintaPrograma(impresion::TrabajoImpresion& trabajo, const DocumentoPrograma
             fila(trabajo, proc, {{e.texto, 4, fuenteDe(base, 10, true), granate}});
             continue;
         }
-        fila(trabajo, proc, {{e.numero, 1, normal, Qt::black}, {e.texto, 1, normal, Qt::black},
-                             {e.iniciales + QLatin1Char('\n') + e.fecha, 1, pequena, Qt::black},
-                             {e.referencia + QLatin1Char('\n') + e.resolucion, 1, pequena, Qt::black}});
+        fila(trabajo, proc,
+             {{e.numero, 1, normal, Qt::black},
+              {e.texto, 1, normal, Qt::black},
+              {e.iniciales + QLatin1Char('\n') + e.fecha, 1, pequena, Qt::black},
+              {e.referencia + QLatin1Char('\n') + e.resolucion, 1, pequena, Qt::black}});
     }
     if (!d.conclusionBloque.isEmpty())
         fila(trabajo, proc, {{d.conclusionBloque, 4, normal, Qt::black}});

@@ -22,10 +22,10 @@ struct PuntoMemorandum {
 
 struct ElementoTabla {
     bool bloque = false;
-    QString numero;      // "1." ... across the blocks; empty for a block
+    QString numero;  // "1." ... across the blocks; empty for a block
     QString texto;
-    QString iniciales;   // of whoever closed the task
-    QString fecha;       // the done date, dd/mm/yyyy
+    QString iniciales;  // of whoever closed the task
+    QString fecha;      // the done date, dd/mm/yyyy
     QString referencia;
     QString resolucion;
 };
@@ -34,7 +34,7 @@ struct DocumentoPrograma {
     QString titulo;
     QString introduccion;
     QString objetivos;
-    QString cabecera;            // heading of the procedure column
+    QString cabecera;  // heading of the procedure column
     QString conclusionBloque;
     QString conclusionPrograma;  // held, not printed
     QString pie;                 // held, not printed

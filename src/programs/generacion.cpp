@@ -25,11 +25,12 @@ void unaFila(Conexion& con, const QString& sql, const QVector<QVariant>& paramet
 
 void filaSeleccion(Conexion& con, const Contexto& ctx, const FilaPrograma& f)
 {
-    unaFila(con,
-            QStringLiteral("INSERT INTO PRO_PROGRAMAS_SEL (ID_PROYECTO, COD_GRUPO, ID_PROGRAMA, ORDEN, USUARIO, FEULTMOD) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
-            {ctx.proyecto, ctx.grupo, f.id, f.orden, ctx.usuarioCodigo, QDateTime::currentDateTime()},
-            QStringLiteral("la selección del programa ") + f.id);
+    unaFila(
+        con,
+        QStringLiteral("INSERT INTO PRO_PROGRAMAS_SEL (ID_PROYECTO, COD_GRUPO, ID_PROGRAMA, ORDEN, USUARIO, FEULTMOD) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {ctx.proyecto, ctx.grupo, f.id, f.orden, ctx.usuarioCodigo, QDateTime::currentDateTime()},
+        QStringLiteral("la selección del programa ") + f.id);
 }
 
 bool existeTarea(Conexion& con, const Contexto& ctx, const QString& id)
@@ -48,17 +49,17 @@ void nuevaTarea(Conexion& con, const Contexto& ctx, const FilaPrograma& f)
                            "ESTADO, NOMBRE, DESCRIPCION, CERRADA_POR, RESOLUCION, CODIGO, PROGRAMA, REFERENCIA, "
                            "PTO_MEMO, PTO_RELEVANTE, PTO_DSCI, PTO_CARTA, PENDIENTE_OK, USUARIO, FEULTMOD) "
                            "VALUES (?, ?, ?, ?, '', 'M', 'A', ?, ?, '', '', '', ?, '', 0, 0, 0, 0, 0, ?, ?)"),
-            {ctx.proyecto, idTarea(ctx.grupo, f.id, f.orden), ctx.usuarioId, ahora, clave, rtf::plainText(f.texto).trimmed(),
-             clave, ctx.usuarioCodigo, ahora},
+            {ctx.proyecto, idTarea(ctx.grupo, f.id, f.orden), ctx.usuarioId, ahora, clave,
+             rtf::plainText(f.texto).trimmed(), clave, ctx.usuarioCodigo, ahora},
             QStringLiteral("la tarea ") + clave);
 }
 
 struct Colocacion {
-    bool porOrden = false;      // parent: the project's folder of ORDEN 400
-    QString padre;              // parent's reference otherwise
-    QString carpeta;            // program folder's reference
-    QString nombre;             // program folder's name
-    QString documento;          // documents' reference before "(n)"
+    bool porOrden = false;  // parent: the project's folder of ORDEN 400
+    QString padre;          // parent's reference otherwise
+    QString carpeta;        // program folder's reference
+    QString nombre;         // program folder's name
+    QString documento;      // documents' reference before "(n)"
 };
 
 Colocacion colocacion(const QString& grupo, const QString& referencia, const QString& id)
@@ -86,13 +87,16 @@ Colocacion colocacion(const QString& grupo, const QString& referencia, const QSt
 // "SIN CLASIFICAR" folder, else the top (0, level 0).
 std::pair<int, int> carpetaPadre(Conexion& con, const Contexto& ctx, const Colocacion& c)
 {
-    Recordset rs = c.porOrden
-        ? con.consulta(QStringLiteral("SELECT ID, NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ORDEN = 400 "
-                                      "ORDER BY ID LIMIT 1"),
-                       {ctx.proyecto})
-        : con.consulta(QStringLiteral("SELECT ID, NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
-                                      "ORDER BY ID LIMIT 1"),
-                       {ctx.proyecto, c.padre});
+    Recordset rs =
+        c.porOrden
+            ? con.consulta(
+                  QStringLiteral("SELECT ID, NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ORDEN = 400 "
+                                 "ORDER BY ID LIMIT 1"),
+                  {ctx.proyecto})
+            : con.consulta(QStringLiteral(
+                               "SELECT ID, NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
+                               "ORDER BY ID LIMIT 1"),
+                           {ctx.proyecto, c.padre});
     if (rs.Eof())
         rs = con.consulta(QStringLiteral("SELECT ID, NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? "
                                          "AND REFERENCIA = '$%&' AND NOMBRE = 'SIN CLASIFICAR' ORDER BY ID LIMIT 1"),
@@ -104,9 +108,10 @@ std::pair<int, int> carpetaPadre(Conexion& con, const Contexto& ctx, const Coloc
 
 int carpetaDelPrograma(Conexion& con, const Contexto& ctx, const Colocacion& c)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
-                                               "ORDER BY ID LIMIT 1"),
-                                {ctx.proyecto, c.carpeta});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
+                                    "ORDER BY ID LIMIT 1"),
+                     {ctx.proyecto, c.carpeta});
     if (!rs.Eof())
         return rs.Fields(QStringLiteral("ID")).toInt();
     const auto [padre, nivel] = carpetaPadre(con, ctx, c);
@@ -128,16 +133,19 @@ int carpetaDelPrograma(Conexion& con, const Contexto& ctx, const Colocacion& c)
 void quitaCarpetaVacia(Conexion& con, int proyecto, int carpeta)
 {
     const bool ocupada =
-        !con.consulta(QStringLiteral("SELECT 1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND CARPETA = ? LIMIT 1"),
-                      {proyecto, carpeta})
+        !con.consulta(
+                QStringLiteral("SELECT 1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND CARPETA = ? LIMIT 1"),
+                {proyecto, carpeta})
              .Eof() ||
-        !con.consulta(QStringLiteral("SELECT 1 FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND PADRE = ? LIMIT 1"),
-                      {proyecto, carpeta})
+        !con.consulta(
+                QStringLiteral("SELECT 1 FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND PADRE = ? LIMIT 1"),
+                {proyecto, carpeta})
              .Eof();
     if (!ocupada)
-        con.ejecuta(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ID = ? AND SISTEMA = 1 "
-                                   "AND ORDEN = 490 AND REFERENCIA <> '$%&'"),
-                    {proyecto, carpeta});
+        con.ejecuta(
+            QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ID = ? AND SISTEMA = 1 "
+                           "AND ORDEN = 490 AND REFERENCIA <> '$%&'"),
+            {proyecto, carpeta});
 }
 }  // namespace
 
@@ -157,9 +165,10 @@ QStringList copiasDeMaestro(Conexion& con, const Contexto& ctx, const QVector<Fi
         if (vistos.contains(nombre))
             continue;
         vistos.insert(nombre);
-        if (!con.consulta(QStringLiteral("SELECT 1 FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? "
-                                         "AND COD_ELEMENTO = 'TAREAS_PROGRAMAS' AND NOMBRE_ELEMENTO = ? AND ESTADO = 'C'"),
-                          {ctx.proyecto, nombre})
+        if (!con.consulta(
+                    QStringLiteral("SELECT 1 FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? "
+                                   "AND COD_ELEMENTO = 'TAREAS_PROGRAMAS' AND NOMBRE_ELEMENTO = ? AND ESTADO = 'C'"),
+                    {ctx.proyecto, nombre})
                  .Eof())
             lista << nombre;
     }
@@ -193,11 +202,12 @@ void generarIndice(Conexion& con, const Contexto& ctx, const QString& referencia
 
 void salvarCabproc1YObjetivo(Conexion& con, const Contexto& ctx, const QString& id)
 {
-    con.ejecuta(QStringLiteral("INSERT INTO PRO_PROGRAMAS_SEL (ID_PROYECTO, COD_GRUPO, ID_PROGRAMA, ORDEN, USUARIO, FEULTMOD) "
-                               "SELECT ?, ?, ?, ORDEN, ?, ? FROM ") +
-                    tablaDelGrupo(ctx.grupo) +
-                    QStringLiteral(" WHERE ID = ? AND COD_GRUPO = ? AND TIPO IN ('CABPROC1','OBJETIVO')"),
-                {ctx.proyecto, ctx.grupo, id, ctx.usuarioCodigo, QDate::currentDate(), id, ctx.grupo});
+    con.ejecuta(
+        QStringLiteral("INSERT INTO PRO_PROGRAMAS_SEL (ID_PROYECTO, COD_GRUPO, ID_PROGRAMA, ORDEN, USUARIO, FEULTMOD) "
+                       "SELECT ?, ?, ?, ORDEN, ?, ? FROM ") +
+            tablaDelGrupo(ctx.grupo) +
+            QStringLiteral(" WHERE ID = ? AND COD_GRUPO = ? AND TIPO IN ('CABPROC1','OBJETIVO')"),
+        {ctx.proyecto, ctx.grupo, id, ctx.usuarioCodigo, QDate::currentDate(), id, ctx.grupo});
 }
 
 Generacion generar(Conexion& con, const Contexto& ctx, const QVector<FilaPrograma>& filas)
@@ -247,9 +257,10 @@ Eliminacion eliminar(Conexion& con, const Contexto& ctx, const QVector<FilaProgr
                 if (eliminarItemsMenu(filas, f.id)) {
                     const QString detalle = detallePrograma(ctx.grupo, f.id);
                     QVector<int> carpetas;
-                    Recordset rs = con.consulta(QStringLiteral("SELECT DISTINCT CARPETA FROM PRO_DOCUMENTOS_FICHEROS "
-                                                               "WHERE ID_PROYECTO = ? AND TIPO IN (4, 5) AND DETALLE = ?"),
-                                                {ctx.proyecto, detalle});
+                    Recordset rs =
+                        con.consulta(QStringLiteral("SELECT DISTINCT CARPETA FROM PRO_DOCUMENTOS_FICHEROS "
+                                                    "WHERE ID_PROYECTO = ? AND TIPO IN (4, 5) AND DETALLE = ?"),
+                                     {ctx.proyecto, detalle});
                     for (; !rs.Eof(); rs.MoveNext())
                         carpetas << rs.Fields(0).toInt();
                     if (con.ejecuta(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? "

@@ -23,9 +23,9 @@ struct Contexto {
 QStringList copiasDeMaestro(Conexion& con, const Contexto& ctx, const QVector<FilaPrograma>& filas);
 
 struct Generacion {
-    int nuevas = 0;        // tasks written
-    int conservadas = 0;   // marked procedures whose task already existed, kept as they were
-    QStringList programas; // programs indexed, in tree order
+    int nuevas = 0;         // tasks written
+    int conservadas = 0;    // marked procedures whose task already existed, kept as they were
+    QStringList programas;  // programs indexed, in tree order
 };
 
 // Generates the marked procedures: the group's selection is written again from the marked rows and the

@@ -1,7 +1,6 @@
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
 
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/interfaces/entrega.h"
@@ -9,8 +8,9 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
-#include "core/ui/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/combos.h"
+#include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "mainwin/entrega_documentos.h"
 #include "platform/widgets/grid.h"
@@ -118,7 +118,8 @@ bool NARO_FR_ALTA_PROYECTO::tieneFecha(const QDateEdit* f)
     return f->date() != kSinFecha;
 }
 
-NARO_FR_ALTA_PROYECTO::NARO_FR_ALTA_PROYECTO(QWidget* parent) : Ventana(parent)
+NARO_FR_ALTA_PROYECTO::NARO_FR_ALTA_PROYECTO(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_ALTA_PROYECTO"));
     setWindowTitle(QStringLiteral("Proyectos"));
@@ -133,7 +134,8 @@ void NARO_FR_ALTA_PROYECTO::construye()
     const QStringList anio{QStringLiteral("Año")};
     TB_PROYECTO = texto(this, "TB_PROYECTO");
     TB_DESCRIPCION = texto(this, "TB_DESCRIPCION");
-    CBB_CLIENTE = combo(this, "CBB_CLIENTE", {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Cliente")}, 2);
+    CBB_CLIENTE =
+        combo(this, "CBB_CLIENTE", {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Cliente")}, 2);
     CBB_AUDITOR = combo(this, "CBB_AUDITOR", {QStringLiteral("ID"), QStringLiteral("Auditor")});
     CBB_PROYECTOS = combo(this, "CBB_PROYECTOS",
                           {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Descripción"),
@@ -297,16 +299,15 @@ bool NARO_FR_ALTA_PROYECTO::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::KeyPress) {
         // Amounts take the decimal comma only: a typed full stop never reaches them.
         auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (tecla->text() == QLatin1String(".") &&
-            (objeto == TB_HONORARIOS || objeto == TB_HONORARIOS_FACTURADOS || objeto == TB_HONORARIOS_OTROS ||
-             objeto == TB_NEGOCIO_ENTIDAD))
+        if (tecla->text() == QLatin1String(".") && (objeto == TB_HONORARIOS || objeto == TB_HONORARIOS_FACTURADOS ||
+                                                    objeto == TB_HONORARIOS_OTROS || objeto == TB_NEGOCIO_ENTIDAD))
             return true;
     } else if (evento->type() == QEvent::KeyRelease && objeto == CBB_SIS_REF) {
         Perder_Foco(CBB_SIS_REF);
     } else if (evento->type() == QEvent::FocusOut && campo && objeto != CBB_SIS_REF) {
         const bool marcaAlSalir = qobject_cast<MultiColumnCombo*>(campo) || campo == TB_HONORARIOS_FACTURADOS ||
-                                  campo == TB_HONORARIOS_OTROS || campo == TB_NEGOCIO_ENTIDAD ||
-                                  campo == TB_MEMO_1 || campo == TB_MEMO_2 || campo == DT_EMISION_INFORME;
+                                  campo == TB_HONORARIOS_OTROS || campo == TB_NEGOCIO_ENTIDAD || campo == TB_MEMO_1 ||
+                                  campo == TB_MEMO_2 || campo == DT_EMISION_INFORME;
         if (marcaAlSalir)
             Perder_Foco(campo);
     }
@@ -349,7 +350,8 @@ void NARO_FR_ALTA_PROYECTO::Form_Load()
         const QDate hoy = QDate::currentDate();
         DT_CIERRE->setDate(QDate(hoy.month() <= 7 ? hoy.year() - 1 : hoy.year(), 12, 31));
         vaciaFecha(DT_EMISION_INFORME);
-        Pon_Valor_Combo(CBB_PLAN_CONTABLE, hoy.year() > 2007 ? QStringLiteral("2007_GENERAL") : QStringLiteral("1990_GENERAL"));
+        Pon_Valor_Combo(CBB_PLAN_CONTABLE,
+                        hoy.year() > 2007 ? QStringLiteral("2007_GENERAL") : QStringLiteral("1990_GENERAL"));
     } else {
         Carga_Datos_Proyecto();
     }
@@ -366,8 +368,8 @@ void NARO_FR_ALTA_PROYECTO::Carga_Combos()
     Proceso p(QStringLiteral("Carga_Combos"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     trap([&] { llena(CBB_CLIENTE, listas_proyecto::clientes(G_Conexion)); });
-    CBB_PROYECTOS->addRow({QString(), QString(), QStringLiteral("Sin proyecto padre"), QStringLiteral("Sin proyecto padre"),
-                           QString()});
+    CBB_PROYECTOS->addRow(
+        {QString(), QString(), QStringLiteral("Sin proyecto padre"), QStringLiteral("Sin proyecto padre"), QString()});
     trap([&] { llena(CBB_PROYECTOS, listas_proyecto::proyectosPadre(G_Conexion)); });
     Pon_Valor_Combo(CBB_PROYECTOS, QString());
     llena(CBB_ESTADO, {{QStringLiteral("0"), QStringLiteral("Abierto")},
@@ -389,12 +391,14 @@ void NARO_FR_ALTA_PROYECTO::Carga_Combos()
         for (MultiColumnCombo* c : {CBB_JEFE, CBB_SOCIO, CBB_GERENTE})
             llena(c, usuarios);
     });
-    llena(CBB_DOC_DINAMICOS, {{QStringLiteral("0"), QStringLiteral("SI")}, {QStringLiteral("1"), QStringLiteral("NO")}});
+    llena(CBB_DOC_DINAMICOS,
+          {{QStringLiteral("0"), QStringLiteral("SI")}, {QStringLiteral("1"), QStringLiteral("NO")}});
     Pon_Valor_Combo(CBB_DOC_DINAMICOS, QStringLiteral("1"));
     trap([&] { llena(CBB_SIS_REF, listas_proyecto::sistemas(G_Conexion)); });
     Pon_Valor_Combo(CBB_SIS_REF, QStringLiteral("0"));
-    for (MultiColumnCombo* c : {CBB_CLIENTE, CBB_AUDITOR, CB_ANIO_AUDITADO, CB_ANIO_FIN_CONTRATO, CB_ANIO_INICIO_CONTRATO,
-                                CBB_TIPO_TRABAJO, CBB_PROVINCIA, CBB_JEFE, CBB_SOCIO, CBB_GERENTE})
+    for (MultiColumnCombo* c :
+         {CBB_CLIENTE, CBB_AUDITOR, CB_ANIO_AUDITADO, CB_ANIO_FIN_CONTRATO, CB_ANIO_INICIO_CONTRATO, CBB_TIPO_TRABAJO,
+          CBB_PROVINCIA, CBB_JEFE, CBB_SOCIO, CBB_GERENTE})
         c->setCurrentIndex(-1);
     QApplication::restoreOverrideCursor();
 }

@@ -2,9 +2,9 @@
 
 #include "core/bd_datos.h"
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/ui/combos.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
 
@@ -23,7 +23,8 @@ const QString kNoGenerar = QStringLiteral("1");
 }  // namespace
 
 NARO_FR_ALTA_PROYECTO_2::NARO_FR_ALTA_PROYECTO_2(NARO_FR_ALTA_PROYECTO* proyecto)
-    : QDialog(proyecto), proyecto_(proyecto)
+    : QDialog(proyecto),
+      proyecto_(proyecto)
 {
     setObjectName(QStringLiteral("NARO_FR_ALTA_PROYECTO_2"));
     setWindowTitle(QStringLiteral("Traer sistema de carpetas"));
@@ -87,13 +88,14 @@ void NARO_FR_ALTA_PROYECTO_2::CB_Aceptar_Click()
         accept();
         return;
     }
-    if (MsgBox(QStringLiteral("Si activa esta opcion se desactivara el sistema de referencia del proyecto ¿Desea continuar?"),
+    if (MsgBox(QStringLiteral(
+                   "Si activa esta opcion se desactivara el sistema de referencia del proyecto ¿Desea continuar?"),
                Boton::Si | Boton::No) != Boton::Si)
         return;
     const QString padre = proyecto_->CBB_PROYECTOS->value();
     long error = 0;
-    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("SELECT ID_SISTEMA_REF FROM USU_PROYECTOS WHERE ID = ?"), error,
-                                            cursor::adOpenKeyset, cursor::adLockOptimistic, {padre});
+    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("SELECT ID_SISTEMA_REF FROM USU_PROYECTOS WHERE ID = ?"),
+                                            error, cursor::adOpenKeyset, cursor::adLockOptimistic, {padre});
     if (error != 0)
         return;
     if (rs.Eof()) {

@@ -1,21 +1,21 @@
 #include "projects/NARO_FR_GESTION_PROYECTOS.h"
 
-#include "core/interfaces/ventana_principal.h"
 #include "core/bd_datos.h"
-#include "core/ui/captura.h"
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
-#include "core/ui/dialogo_progreso.h"
 #include "core/errores.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
-#include "core/ui/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/captura.h"
+#include "core/ui/combos.h"
+#include "core/ui/dialogo_progreso.h"
+#include "core/ui/servidor.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
-#include "core/ui/ventanas_modales.h"
 #include "mainwin/entrega_documentos.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_model.h"
@@ -41,8 +41,8 @@
 namespace {
 
 const QString kTabla = QStringLiteral("USU_PROYECTOS");
-const QString kSqlLista =
-    QStringLiteral("SELECT ID, CODIGO, CLIENTE, DESCRIPCION, FECHA_CIERRE, SITUACION FROM USU_PROYECTOS ORDER BY CODIGO");
+const QString kSqlLista = QStringLiteral(
+    "SELECT ID, CODIGO, CLIENTE, DESCRIPCION, FECHA_CIERRE, SITUACION FROM USU_PROYECTOS ORDER BY CODIGO");
 const QString kCamposLista = QStringLiteral("'ID','CODIGO','CLIENTE','DESCRIPCION','FECHA_CIERRE','SITUACION'");
 const QString kSeleccione = QStringLiteral("Seleccione el proyecto a dar de baja");
 
@@ -83,19 +83,26 @@ VentanaPrincipal* principalCargado()
 
 }  // namespace
 
-NARO_FR_GESTION_PROYECTOS::NARO_FR_GESTION_PROYECTOS(QWidget* parent) : Ventana(parent)
+NARO_FR_GESTION_PROYECTOS::NARO_FR_GESTION_PROYECTOS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_GESTION_PROYECTOS"));
     setWindowTitle(QStringLiteral("Gestión de proyectos"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    CB_EMAIL = botonGestionProyectos(this, "CB_EMAIL", QStringLiteral("Email"), QStringLiteral("Enviar pantalla por email"));
-    CB_FILTRAR = botonGestionProyectos(this, "CB_FILTRAR", QStringLiteral("Filtro"), QStringLiteral("Permite selecionar registros"));
-    CB_IMPRIMIR = botonGestionProyectos(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime el grid"));
+    CB_EMAIL =
+        botonGestionProyectos(this, "CB_EMAIL", QStringLiteral("Email"), QStringLiteral("Enviar pantalla por email"));
+    CB_FILTRAR = botonGestionProyectos(this, "CB_FILTRAR", QStringLiteral("Filtro"),
+                                       QStringLiteral("Permite selecionar registros"));
+    CB_IMPRIMIR =
+        botonGestionProyectos(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime el grid"));
     CB_Ayuda = botonGestionProyectos(this, "CB_Ayuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
-    CB_NUEVO = botonGestionProyectos(this, "CB_NUEVO", QStringLiteral("Alta"), QStringLiteral("Alta de un nuevo proyecto"));
-    CB_Baja = botonGestionProyectos(this, "CB_Baja", QStringLiteral("Baja"), QStringLiteral("Baja de un proyecto existente"));
-    CB_DETALLES = botonGestionProyectos(this, "CB_DETALLES", QStringLiteral("Detalles"), QStringLiteral("Ver el detalle del proyecto"));
+    CB_NUEVO =
+        botonGestionProyectos(this, "CB_NUEVO", QStringLiteral("Alta"), QStringLiteral("Alta de un nuevo proyecto"));
+    CB_Baja =
+        botonGestionProyectos(this, "CB_Baja", QStringLiteral("Baja"), QStringLiteral("Baja de un proyecto existente"));
+    CB_DETALLES = botonGestionProyectos(this, "CB_DETALLES", QStringLiteral("Detalles"),
+                                        QStringLiteral("Ver el detalle del proyecto"));
     CB_SALIR = botonGestionProyectos(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir"));
 
     for (const QColor& c : kColoresEstado)

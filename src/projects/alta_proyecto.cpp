@@ -40,8 +40,7 @@ void paso(const QString& mensaje, const std::function<bool()>& accion)
 
 bool preguntaSi(const QString& texto)
 {
-    return MsgBox(texto, Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) ==
-           Boton::Si;
+    return MsgBox(texto, Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) == Boton::Si;
 }
 
 // What saving does to the plan of an existing project.
@@ -56,8 +55,7 @@ enum class CambioPlan {
 std::optional<CambioPlan> cambioDePlan(Conexion& con, int id, const QString& elegido)
 {
     const QVariant almacenado =
-        con.consulta(QStringLiteral("SELECT PLAN_CONTABLE_INICIAL FROM USU_PROYECTOS WHERE ID = ?"), {id})
-            .Fields(0);
+        con.consulta(QStringLiteral("SELECT PLAN_CONTABLE_INICIAL FROM USU_PROYECTOS WHERE ID = ?"), {id}).Fields(0);
     if (almacenado.isNull() || almacenado.toString().isEmpty())
         return CambioPlan::Primero;
     if (almacenado.toString() == elegido)
@@ -67,8 +65,9 @@ std::optional<CambioPlan> cambioDePlan(Conexion& con, int id, const QString& ele
                                    "relacionados al mismo.") +
                     kCrLfAltaProyecto + kCrLfAltaProyecto + QStringLiteral("¿Está seguro de que desea continuar?")))
         return std::nullopt;
-    if (!preguntaSi(QStringLiteral("ATENCION:") + kCrLfAltaProyecto + kCrLfAltaProyecto + QStringLiteral("Ha seleccionado cambiar el plan contable.") +
-                    kCrLfAltaProyecto + kCrLfAltaProyecto + QStringLiteral("Esto eliminará todos los datos económicos.") +
+    if (!preguntaSi(QStringLiteral("ATENCION:") + kCrLfAltaProyecto + kCrLfAltaProyecto +
+                    QStringLiteral("Ha seleccionado cambiar el plan contable.") + kCrLfAltaProyecto +
+                    kCrLfAltaProyecto + QStringLiteral("Esto eliminará todos los datos económicos.") +
                     QStringLiteral("¿Está seguro de que desea continuar?")))
         return std::nullopt;
     return CambioPlan::Cambio;
@@ -154,8 +153,7 @@ Resultado grabar(Conexion& con, const Alta& a)
         }
         if ((nuevo || cambioPlan) && !plan.isEmpty())
             paso(QStringLiteral("Error generando plan contable al generar proyecto (4)."), [&] {
-                copias_proyecto::Realizar_Copia(con, r.id, plan, a.traerPlan, nuevo,
-                                                cambio == CambioPlan::Primero);
+                copias_proyecto::Realizar_Copia(con, r.id, plan, a.traerPlan, nuevo, cambio == CambioPlan::Primero);
                 return true;
             });
         if (nuevo || cambioPlan)

@@ -27,7 +27,7 @@ struct Alta {
     bool documentosDinamicos = false;
     int tipoHerencia = 0;
     bool traerPlan = false;
-    QString importadoPor;        // the user's code, written on the ledger slots
+    QString importadoPor;  // the user's code, written on the ledger slots
 };
 
 enum class Fin {

@@ -97,11 +97,9 @@ QVector<QVariant> parametros(const QString& sql, int proyecto)
 bool confirma(const Resumen& r)
 {
     if (!r.conDatos)
-        return MsgBoxBorrar(QStringLiteral("No tiene nada asignado a este proyecto. ¿Desea borrarlo?")) ==
-               Boton::Si;
+        return MsgBoxBorrar(QStringLiteral("No tiene nada asignado a este proyecto. ¿Desea borrarlo?")) == Boton::Si;
     return MsgBoxBorrar(r.texto, Icono::Critico) == Boton::Si &&
-           MsgBoxBorrar(QStringLiteral("Esta operación es irreversible, ¿Esta seguro?"), Icono::Critico) ==
-               Boton::Si;
+           MsgBoxBorrar(QStringLiteral("Esta operación es irreversible, ¿Esta seguro?"), Icono::Critico) == Boton::Si;
 }
 
 }  // namespace
@@ -138,8 +136,9 @@ bool Borra_Proyecto(Conexion& con, int proyecto, Progreso& progreso)
             progreso.avanza(++hechas);
         }
         // The last project a user opened is kept as text.
-        con.ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS_PARAMETROS WHERE PARAMETRO = 'ULTIMO_PROYECTO' AND VALOR = ?"),
-                    {QString::number(proyecto)});
+        con.ejecuta(
+            QStringLiteral("DELETE FROM USU_USUARIOS_PARAMETROS WHERE PARAMETRO = 'ULTIMO_PROYECTO' AND VALOR = ?"),
+            {QString::number(proyecto)});
         progreso.avanza(++hechas);
         t.commit();
         hecho = true;

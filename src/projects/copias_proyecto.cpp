@@ -17,8 +17,8 @@ struct TablaPlan {
     const char* plantilla;
     const char* clavePlan;
     const char* columnas;
-    bool bloqueaProyecto;  // bloqueo_proyecto := 1 in a template copy
-    bool auditoriaDePadre; // the parent copy carries usuario and feultmod
+    bool bloqueaProyecto;   // bloqueo_proyecto := 1 in a template copy
+    bool auditoriaDePadre;  // the parent copy carries usuario and feultmod
 };
 
 const TablaPlan kTablas[] = {
@@ -71,8 +71,7 @@ QStringList columnasDeCopiasProyecto(const TablaPlan& t)
 
 }  // namespace
 
-void Realizar_Copia(Conexion& con, int proyecto, const QString& plan, bool traerPlan, bool nuevo,
-                    bool conservaDatos)
+void Realizar_Copia(Conexion& con, int proyecto, const QString& plan, bool traerPlan, bool nuevo, bool conservaDatos)
 {
     // A new project has nothing to delete, and a delete would lock the index gap in which every project
     // created meanwhile by another session inserts its rows.
@@ -114,22 +113,23 @@ void Sistema_Carpetas(Conexion& con, int proyecto, const QString& sistema, int t
     if (sistema.trimmed().isEmpty() || tipoHerencia >= 1)
         return;
     const bool incorporado = sistema.trimmed().toInt() == 0;
-    con.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, "
-                               "NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, "
-                               "ORIGINAL, SISTEMA, USUARIO, FEULTMOD) "
-                               "SELECT ID, ?, ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, "
-                               "FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, ORIGINAL, SISTEMA, USUARIO, FEULTMOD FROM ") +
-                    (incorporado ? QStringLiteral("APP_DOCUMENTOS_CARPETAS") : QStringLiteral("USU_DOCUMENTOS_CARPETAS")) +
-                    QStringLiteral(" WHERE CODIGO_GRUPO = ?"),
-                {proyecto, sistema.trimmed()});
+    con.ejecuta(
+        QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, "
+                       "NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, "
+                       "ORIGINAL, SISTEMA, USUARIO, FEULTMOD) "
+                       "SELECT ID, ?, ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, CODIGO_GRUPO, "
+                       "FECHA_INICIO, FECHA_FIN, PADRE, CLAVE, ORIGINAL, SISTEMA, USUARIO, FEULTMOD FROM ") +
+            (incorporado ? QStringLiteral("APP_DOCUMENTOS_CARPETAS") : QStringLiteral("USU_DOCUMENTOS_CARPETAS")) +
+            QStringLiteral(" WHERE CODIGO_GRUPO = ?"),
+        {proyecto, sistema.trimmed()});
 }
 
 namespace {
 
 long long carpetasDe(Conexion& con, int proyecto)
 {
-    return con.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ?"),
-                        {proyecto})
+    return con
+        .consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ?"), {proyecto})
         .Fields(0)
         .toLongLong();
 }
@@ -144,8 +144,8 @@ QString textoDe(const Recordset& rs, const char* campo)
 
 int Buscar_Carpeta(Conexion& con, int carpetaPlantilla, int origenCarpetas)
 {
-    Recordset ref = con.consulta(QStringLiteral("SELECT REFERENCIA FROM APP_DOCUMENTOS_CARPETAS WHERE ID = ?"),
-                                 {carpetaPlantilla});
+    Recordset ref =
+        con.consulta(QStringLiteral("SELECT REFERENCIA FROM APP_DOCUMENTOS_CARPETAS WHERE ID = ?"), {carpetaPlantilla});
     if (ref.Eof()) {
         MsgBox(QStringLiteral("Error en referencias de carpetas"), Boton::Aceptar, Icono::Critico);
         return 0;
@@ -169,14 +169,16 @@ bool Copiar_Doc_Dinamicos(Conexion& con, int proyecto, int padre, const QString&
     // with the parent's identifiers, so those are the ones to file under.
     const int origen = carpetasDe(con, proyecto) > 0 || padre == 0 ? proyecto : padre;
     if (carpetasDe(con, origen) == 0) {
-        MsgBox(QStringLiteral("No se importarán los documentos dinámicos. No existe sistema de referencia en este "
-                              "proyecto"));
+        MsgBox(
+            QStringLiteral("No se importarán los documentos dinámicos. No existe sistema de referencia en este "
+                           "proyecto"));
         return false;
     }
-    Recordset plantillas = con.consulta(QStringLiteral("SELECT ID, NOMBRE, REFERENCIA, DETALLE, IDDOC_DINAMICO, CARPETA "
-                                                       "FROM USU_DOCUMENTOS WHERE TIPO_DOC = 2 AND SISTEMA = ? "
-                                                       "ORDER BY ID"),
-                                        {sistema.trimmed().toInt() + 1});
+    Recordset plantillas =
+        con.consulta(QStringLiteral("SELECT ID, NOMBRE, REFERENCIA, DETALLE, IDDOC_DINAMICO, CARPETA "
+                                    "FROM USU_DOCUMENTOS WHERE TIPO_DOC = 2 AND SISTEMA = ? "
+                                    "ORDER BY ID"),
+                     {sistema.trimmed().toInt() + 1});
     if (plantillas.Eof()) {
         MsgBox(QStringLiteral("No se han encontrado documentos dinámicos para el sistema de referencias : ") +
                    descripcionSistema + QStringLiteral("\r\n\r\n") +
@@ -222,13 +224,14 @@ void Alta_asientos(Conexion& con, int proyecto, int ejercicio, const QString& im
             continue;
         const QDate fin(v.agno, 12, 31);
         const int id = identificadores::siguienteId(con, QStringLiteral("PRO_IMPORT_EXPORT"), {}, true);
-        con.ejecuta(QStringLiteral("INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, TIPO, AGNO, FECHA, "
-                                   "ESTADO, TAMAGNO, REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, VERSION, "
-                                   "ID_PROYECTO, OPERATIVA, REVISADO, ASTO_APERTURA, ASTO_REGULARIZACION, "
-                                   "ASTO_CIERRE, FECHA_DATOS) "
-                                   "VALUES (?, ?, ?, 'DIARIO', ?, ?, 1, 0, 0, 0, 0, ?, 'E', ?, ?, ?, 'SI', 0, 0, 0, ?)"),
-                    {id, importadoPor, QString::fromUtf8(v.descripcion), v.agno, hoy, fin, v.version, proyecto,
-                     v.operativa, fin});
+        con.ejecuta(
+            QStringLiteral("INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, TIPO, AGNO, FECHA, "
+                           "ESTADO, TAMAGNO, REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, VERSION, "
+                           "ID_PROYECTO, OPERATIVA, REVISADO, ASTO_APERTURA, ASTO_REGULARIZACION, "
+                           "ASTO_CIERRE, FECHA_DATOS) "
+                           "VALUES (?, ?, ?, 'DIARIO', ?, ?, 1, 0, 0, 0, 0, ?, 'E', ?, ?, ?, 'SI', 0, 0, 0, ?)"),
+            {id, importadoPor, QString::fromUtf8(v.descripcion), v.agno, hoy, fin, v.version, proyecto, v.operativa,
+             fin});
     }
 }
 

@@ -13,12 +13,13 @@ void Asigna_Menus_Proyecto_Usuario(Conexion& con, int proyecto, const QString& u
     // inserts then lock only their own rows.
     QStringList filas;
     QVector<QVariant> valores;
-    for (Recordset rs = con.consulta(QStringLiteral("SELECT DISTINCT B.ID_MENU FROM USU_USUARIOS_MENUS B, APP_MENUS A "
-                                                    "WHERE A.CODIGO = B.ID_MENU AND A.PROYECTO = 1 AND B.ID_USUARIO = ? "
-                                                    "AND B.VALOR IN ('S', 'L') AND NOT EXISTS (SELECT 1 FROM "
-                                                    "USU_USUARIO_MENU_PROYECTO M WHERE M.ID_USUARIO = B.ID_USUARIO "
-                                                    "AND M.ID_MENU = B.ID_MENU AND M.ID_PROYECTO = ?)"),
-                                     {usuario.trimmed(), proyecto});
+    for (Recordset rs =
+             con.consulta(QStringLiteral("SELECT DISTINCT B.ID_MENU FROM USU_USUARIOS_MENUS B, APP_MENUS A "
+                                         "WHERE A.CODIGO = B.ID_MENU AND A.PROYECTO = 1 AND B.ID_USUARIO = ? "
+                                         "AND B.VALOR IN ('S', 'L') AND NOT EXISTS (SELECT 1 FROM "
+                                         "USU_USUARIO_MENU_PROYECTO M WHERE M.ID_USUARIO = B.ID_USUARIO "
+                                         "AND M.ID_MENU = B.ID_MENU AND M.ID_PROYECTO = ?)"),
+                          {usuario.trimmed(), proyecto});
          !rs.Eof(); rs.MoveNext()) {
         filas << QStringLiteral("(?, ?, ?)");
         valores << usuario.trimmed() << rs.Fields(0) << proyecto;

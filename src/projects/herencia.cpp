@@ -77,7 +77,8 @@ void copiaDocumentos(Conexion& con, int proyecto, int padre, bool guardaEstado, 
 
 void copiaRespuestas(Conexion& con, int proyecto, int padre)
 {
-    copiaFilas(con, QStringLiteral("PRO_DATOS_DOCUMENTOS_DINAMICOS"), QStringLiteral("ID_PROYECTO"), proyecto, padre, {});
+    copiaFilas(con, QStringLiteral("PRO_DATOS_DOCUMENTOS_DINAMICOS"), QStringLiteral("ID_PROYECTO"), proyecto, padre,
+               {});
 }
 
 void copiaReferencias(Conexion& con, int proyecto, int padre)
@@ -87,7 +88,8 @@ void copiaReferencias(Conexion& con, int proyecto, int padre)
 
 bool tieneFichero(const QVariant& codigo)
 {
-    return !codigo.isNull() && !codigo.toString().trimmed().isEmpty() && codigo.toString().trimmed() != QLatin1String("0");
+    return !codigo.isNull() && !codigo.toString().trimmed().isEmpty() &&
+           codigo.toString().trimmed() != QLatin1String("0");
 }
 
 // Duplicates the parent's stored files of the documents selected by `condicion` and points the copied
@@ -99,18 +101,19 @@ void copiaFicheros(Conexion& con, int proyecto, int padre, const QString& condic
                                                  "PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?") +
                                       condicion + QStringLiteral(" ORDER BY ID"),
                                   {padre});
-    int siguiente = con.consulta(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM PRO_FICHEROS WHERE ID_PROYECTO = ?"),
-                                 {proyecto})
-                        .Fields(0)
-                        .toInt();
+    int siguiente =
+        con.consulta(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM PRO_FICHEROS WHERE ID_PROYECTO = ?"),
+                     {proyecto})
+            .Fields(0)
+            .toInt();
     const auto duplica = [&](const QVariant& codigo) -> int {
         if (!tieneFichero(codigo))
             return 0;
-        const long long escritas = con.ejecuta(
-            QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO, USUARIO, FEULTMOD) "
-                           "SELECT ?, ?, NOMBRE, FICHERO, USUARIO, FEULTMOD FROM PRO_FICHEROS "
-                           "WHERE ID = ? AND ID_PROYECTO = ?"),
-            {siguiente, proyecto, codigo.toInt(), padre});
+        const long long escritas =
+            con.ejecuta(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO, USUARIO, FEULTMOD) "
+                                       "SELECT ?, ?, NOMBRE, FICHERO, USUARIO, FEULTMOD FROM PRO_FICHEROS "
+                                       "WHERE ID = ? AND ID_PROYECTO = ?"),
+                        {siguiente, proyecto, codigo.toInt(), padre});
         return escritas == 1 ? siguiente++ : 0;
     };
     progreso.inicio(QStringLiteral("Copiando ficheros del proyecto padre"), docs.RecordCount());
@@ -141,9 +144,8 @@ void copiaTareas(Conexion& con, int proyecto, int padre, const QString& condicio
 void copiaConIdNuevo(Conexion& con, const QString& tabla, const QString& tipoEnlace, int proyecto, int padre)
 {
     QVector<QPair<int, int>> pares;
-    for (Recordset rs = con.consulta(QStringLiteral("SELECT ID FROM ") + tabla +
-                                         QStringLiteral(" WHERE ID_PROYECTO = ? ORDER BY ID"),
-                                     {padre});
+    for (Recordset rs = con.consulta(
+             QStringLiteral("SELECT ID FROM ") + tabla + QStringLiteral(" WHERE ID_PROYECTO = ? ORDER BY ID"), {padre});
          !rs.Eof(); rs.MoveNext()) {
         const int viejo = rs.Fields(0).toInt();
         copiaFilas(con, tabla, QStringLiteral("ID_PROYECTO"), proyecto, padre, {{QStringLiteral("ID"), kOmitida}},

@@ -50,9 +50,9 @@ Filas proyectosPadre(Conexion& con)
                                                 ? t(rs, "NOMBRE") + QLatin1Char(' ') + t(rs, "APELLIDOS")
                                                 : t(rs, "RAZON_SOCIAL");
                     const QVariant cierre = rs.Fields(QStringLiteral("FECHA_CIERRE"));
-                    return QStringList{t(rs, "ID"), t(rs, "CODIGO"), t(rs, "DESCRIPCION"), cliente,
-                                       cierre.isNull() ? QString()
-                                                       : cierre.toDate().toString(QStringLiteral("dd/MM/yyyy"))};
+                    return QStringList{
+                        t(rs, "ID"), t(rs, "CODIGO"), t(rs, "DESCRIPCION"), cliente,
+                        cierre.isNull() ? QString() : cierre.toDate().toString(QStringLiteral("dd/MM/yyyy"))};
                 });
 }
 
@@ -83,13 +83,16 @@ Filas planes(Conexion& con)
                 QStringLiteral("SELECT CODIGO, NOMBRE FROM USU_CON_PLANES_CONTABLES WHERE ID_PROYECTO = -999 "
                                "AND (BLOQUEO_SISTEMA = 1 OR (BLOQUEO_SISTEMA = 0 AND BLOQUEO_USU_TODOS = 0)) "
                                "ORDER BY NOMBRE"),
-                [](const Recordset& rs) { return QStringList{t(rs, "CODIGO"), t(rs, "NOMBRE")}; });
+                [](const Recordset& rs) {
+                    return QStringList{t(rs, "CODIGO"), t(rs, "NOMBRE")};
+                });
 }
 
 Filas provincias(Conexion& con)
 {
-    return leer(con, QStringLiteral("SELECT CODIGO, PROVINCIA FROM USU_PROVINCIAS"),
-                [](const Recordset& rs) { return QStringList{t(rs, "CODIGO"), t(rs, "PROVINCIA")}; });
+    return leer(con, QStringLiteral("SELECT CODIGO, PROVINCIA FROM USU_PROVINCIAS"), [](const Recordset& rs) {
+        return QStringList{t(rs, "CODIGO"), t(rs, "PROVINCIA")};
+    });
 }
 
 Filas usuarios(Conexion& con)
@@ -107,8 +110,9 @@ Filas usuarios(Conexion& con)
 
 Filas sistemas(Conexion& con)
 {
-    return leer(con, QStringLiteral("SELECT ID, DESCRIPCION FROM USU_SISTEMAS_REFERENCIAS"),
-                [](const Recordset& rs) { return QStringList{t(rs, "ID"), t(rs, "DESCRIPCION")}; });
+    return leer(con, QStringLiteral("SELECT ID, DESCRIPCION FROM USU_SISTEMAS_REFERENCIAS"), [](const Recordset& rs) {
+        return QStringList{t(rs, "ID"), t(rs, "DESCRIPCION")};
+    });
 }
 
 }  // namespace listas_proyecto

@@ -60,10 +60,14 @@ QString situacionDeEstado(const QString& estado)
     if (!ok)
         return {};
     switch (n) {
-    case 0: return QStringLiteral("S");
-    case 1: return QStringLiteral("N");
-    case 2: return QStringLiteral("L");
-    default: return {};
+        case 0:
+            return QStringLiteral("S");
+        case 1:
+            return QStringLiteral("N");
+        case 2:
+            return QStringLiteral("L");
+        default:
+            return {};
     }
 }
 
@@ -253,12 +257,12 @@ QString comprobar(Conexion& con, const FichaProyecto& f, const QString& idActual
     if (f.codigo.isEmpty())
         return QStringLiteral("Para dar de alta un proyecto es imprescindible que complete el campo Descripción.");
     const QString codigo = f.codigo.toUpper();
-    Recordset rs = idActual.trimmed().isEmpty()
-                       ? con.consulta(QStringLiteral("SELECT COUNT(*) FROM USU_PROYECTOS WHERE UPPER(CODIGO) = ?"),
-                                      {codigo})
-                       : con.consulta(QStringLiteral("SELECT COUNT(*) FROM USU_PROYECTOS "
-                                                     "WHERE UPPER(CODIGO) = ? AND ID <> ?"),
-                                      {codigo, idActual.trimmed()});
+    Recordset rs =
+        idActual.trimmed().isEmpty()
+            ? con.consulta(QStringLiteral("SELECT COUNT(*) FROM USU_PROYECTOS WHERE UPPER(CODIGO) = ?"), {codigo})
+            : con.consulta(QStringLiteral("SELECT COUNT(*) FROM USU_PROYECTOS "
+                                          "WHERE UPPER(CODIGO) = ? AND ID <> ?"),
+                           {codigo, idActual.trimmed()});
     if (rs.Fields(0).toLongLong() > 0)
         return QStringLiteral("El código de proyecto ya existe, seleccione otro código antes de grabar");
     for (const QString* t : {&f.negocio, &f.horas, &f.otros, &f.honorarios})

@@ -23,8 +23,8 @@ inline const QString kDenegado = QStringLiteral("2");
 struct FichaProyecto {
     QString codigo, descripcion;
     QString cliente, auditor, tipoTrabajo, planContable, provincia, moneda;
-    QString estado;             // key of CBB_ESTADO: "0", "1", "2"
-    QString situacionCargada;   // the stored letter (LB_ESTADO)
+    QString estado;            // key of CBB_ESTADO: "0", "1", "2"
+    QString situacionCargada;  // the stored letter (LB_ESTADO)
     QString ejercicioInicial, ejercicioAuditado, ejercicioFinal;
     std::optional<QDate> fechaCierre, fechaEmision;
     QString honorarios, horas, negocio, otros;  // as typed
@@ -38,8 +38,8 @@ struct FichaProyecto {
 struct Miembro {
     QString id;
     QString nombre;
-    QString perfil;    // the profile's description
-    QString estado;    // "0", "1", "2"; anything else when the stored list said so
+    QString perfil;  // the profile's description
+    QString estado;  // "0", "1", "2"; anything else when the stored list said so
     QString idPerfil;
 };
 
@@ -52,8 +52,8 @@ struct ListasEquipo {
 ListasEquipo listasEquipo(const QVector<Miembro>& equipo);
 
 // "SITUACION" letter <-> state key.
-QString estadoDeSituacion(const QString& letra);  // "" for a letter outside S, N, L
-QString situacionDeEstado(const QString& estado); // "" for a key outside 0, 1, 2
+QString estadoDeSituacion(const QString& letra);   // "" for a letter outside S, N, L
+QString situacionDeEstado(const QString& estado);  // "" for a key outside 0, 1, 2
 
 // An amount typed as a Spanish user types it, as plain decimal text for the row; nullopt when it is
 // not a number. Empty text gives an empty result (the column is then left alone).

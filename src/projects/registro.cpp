@@ -11,7 +11,8 @@
 void registrarVentanas_projects()
 {
     WindowRegistry::instance().registerWindow("NARO_FR_ALTA_PROYECTO", [] { return new NARO_FR_ALTA_PROYECTO; });
-    WindowRegistry::instance().registerWindow("NARO_FR_GESTION_PROYECTOS", [] { return new NARO_FR_GESTION_PROYECTOS; });
+    WindowRegistry::instance().registerWindow("NARO_FR_GESTION_PROYECTOS",
+                                              [] { return new NARO_FR_GESTION_PROYECTOS; });
     // The parent options belong to the project window that asks for them: the active one, else the last
     // one loaded.
     WindowRegistry::instance().registerWindow("NARO_FR_ALTA_PROYECTO_2", []() -> QWidget* {

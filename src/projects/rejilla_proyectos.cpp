@@ -25,7 +25,10 @@ namespace {
 // The name a code stands for, read once per code; empty when no row holds it.
 class Nombres {
 public:
-    explicit Nombres(Conexion& con) : con_(con) {}
+    explicit Nombres(Conexion& con)
+        : con_(con)
+    {
+    }
 
     QString de(const QString& campo, const QString& codigo)
     {
@@ -40,9 +43,10 @@ private:
     QString lee(const QString& campo, const QString& codigo)
     {
         if (campo == QLatin1String("CLIENTE")) {
-            Recordset rs = con_.consulta(QStringLiteral("SELECT NOMBRE, APELLIDOS, RAZON_SOCIAL, TIPO FROM USU_CLIENTES "
-                                                        "WHERE ID = ?"),
-                                         {codigo});
+            Recordset rs =
+                con_.consulta(QStringLiteral("SELECT NOMBRE, APELLIDOS, RAZON_SOCIAL, TIPO FROM USU_CLIENTES "
+                                             "WHERE ID = ?"),
+                              {codigo});
             if (rs.Eof())
                 return {};
             if (rs.Fields(3).toString() == QLatin1String("S"))

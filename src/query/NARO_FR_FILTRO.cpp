@@ -51,13 +51,13 @@ void llenar(QListWidget* lista, const QVector<ColumnaLista>& columnas)
 
 }  // namespace
 
-NARO_FR_FILTRO::NARO_FR_FILTRO(QWidget* parent) : QDialog(parent)
+NARO_FR_FILTRO::NARO_FR_FILTRO(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName("NARO_FR_FILTRO");
     setWindowTitle(QString());
     crearControles();
 }
-
 
 void NARO_FR_FILTRO::crearControles()
 {
@@ -124,10 +124,10 @@ void NARO_FR_FILTRO::disponer()
     vf->addWidget(CBB_ABAJO);
 
     auto* paso1 = new QGroupBox("Paso 1 (Obligatorio) - Seleccione los campos a visualizar.");
-    paso1->setLayout(parLista("Campos disponibles", LST_DISPONIBLES_ORDEN_2, "Campos a mostrar", LST_CAMPOS_MOSTRAR,
-                              flechas));
-    auto* paso2 = new QGroupBox(
-        "Paso 2 (Opcional) - Seleccione los campos por los que desea que salga ordenado su listado.");
+    paso1->setLayout(
+        parLista("Campos disponibles", LST_DISPONIBLES_ORDEN_2, "Campos a mostrar", LST_CAMPOS_MOSTRAR, flechas));
+    auto* paso2 =
+        new QGroupBox("Paso 2 (Opcional) - Seleccione los campos por los que desea que salga ordenado su listado.");
     paso2->setLayout(parLista("Campos disponibles", LST_DISPONIBLES_ORDEN, "Ordenar por", LST_ORDEN, nullptr));
 
     auto* guardadas = new QGroupBox;
@@ -311,9 +311,18 @@ void NARO_FR_FILTRO::anadir(Enlace enlace)
     RTF_WHERE_Change();
 }
 
-void NARO_FR_FILTRO::CB_ANADIR_Click() { anadir(Enlace::Ninguno); }
-void NARO_FR_FILTRO::CB_AND_Click() { anadir(Enlace::Y); }
-void NARO_FR_FILTRO::CB_OR_Click() { anadir(Enlace::O); }
+void NARO_FR_FILTRO::CB_ANADIR_Click()
+{
+    anadir(Enlace::Ninguno);
+}
+void NARO_FR_FILTRO::CB_AND_Click()
+{
+    anadir(Enlace::Y);
+}
+void NARO_FR_FILTRO::CB_OR_Click()
+{
+    anadir(Enlace::O);
+}
 
 void NARO_FR_FILTRO::CB_BORRAR_ULTIMA_Click()
 {
@@ -459,8 +468,8 @@ void NARO_FR_FILTRO::LST_ALMACENADAS_DblClick()
     const int i = LST_ALMACENADAS->currentRow();
     if (!catalogo_ || i < 0 || i >= idsGuardados_.size())
         return;
-    if (aviso("Tiene una consulta lista, si carga esta la perdera ¿Dessea continuar?",
-              Boton::Si | Boton::No) == Boton::No)
+    if (aviso("Tiene una consulta lista, si carga esta la perdera ¿Dessea continuar?", Boton::Si | Boton::No) ==
+        Boton::No)
         return;
     const auto leido = trap([&] { return leerFiltro(idsGuardados_[i], usuario(), *catalogo_); });
     if (!leido)
@@ -478,8 +487,7 @@ void NARO_FR_FILTRO::CB_BORRAR_Click()
     const int i = LST_ALMACENADAS->currentRow();
     if (i < 0 || i >= idsGuardados_.size())
         return;
-    if (aviso("¿Seguro que desea borrar la consulta marcada?", Boton::Si | Boton::No) ==
-        Boton::No)
+    if (aviso("¿Seguro que desea borrar la consulta marcada?", Boton::Si | Boton::No) == Boton::No)
         return;
     // A failed delete was already reported by the handler; it is not announced as done.
     if (!borrarFiltro(idsGuardados_[i], usuario()))

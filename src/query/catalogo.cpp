@@ -153,9 +153,9 @@ QVector<std::pair<QString, QString>> valoresRelacion(const ColumnaCatalogo& colu
     if (!columna.conLista())
         return valores;
     // The three names were checked against the database when the catalogue was read.
-    Recordset rs = BD_Datos::Abre_Recordset("SELECT " + columna.columnaId + " AS ID, " + columna.columnaCadena +
-                                                " AS CADENA FROM " + columna.tablaRelacion,
-                                            G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly);
+    Recordset rs = BD_Datos::Abre_Recordset(
+        "SELECT " + columna.columnaId + " AS ID, " + columna.columnaCadena + " AS CADENA FROM " + columna.tablaRelacion,
+        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext())
         valores.push_back({rs.Fields("ID").toString(), rs.Fields("CADENA").toString()});
     return valores;

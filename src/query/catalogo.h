@@ -19,7 +19,7 @@ struct ColumnaCatalogo {
     QString propiedades;  // "" for NULL
     int nivel = 0;
     QString ayuda;
-    QString relacion;     // TABLA_RELACION as stored
+    QString relacion;  // TABLA_RELACION as stored
     TipoCampo tipo = TipoCampo::Otro;
     // A value chosen from a list of the related table; all three empty for a typed value.
     QString tablaRelacion;

@@ -28,9 +28,12 @@ QString patron(Operador op, const QString& texto)
 {
     const QString t = escaparPatron(texto);
     switch (op) {
-    case Operador::EmpiezaPor: return t + '%';
-    case Operador::TerminaPor: return '%' + t;
-    default: return '%' + t + '%';
+        case Operador::EmpiezaPor:
+            return t + '%';
+        case Operador::TerminaPor:
+            return '%' + t;
+        default:
+            return '%' + t + '%';
     }
 }
 
@@ -38,8 +41,8 @@ QString patron(Operador op, const QString& texto)
 
 const QStringList& nombresOperadores()
 {
-    static const QStringList nombres = {"Igual",         "Mayor",       "Menor",       "Mayor o igual", "Menor o igual",
-                                        "Distinto",      "Empieza por", "Termina por", "Contiene"};
+    static const QStringList nombres = {"Igual",    "Mayor",       "Menor",       "Mayor o igual", "Menor o igual",
+                                        "Distinto", "Empieza por", "Termina por", "Contiene"};
     return nombres;
 }
 
@@ -90,35 +93,35 @@ ValorCondicion comprobarValor(TipoCampo tipo, Operador op, const QString& texto)
 {
     ValorCondicion v;
     switch (tipo) {
-    case TipoCampo::Entero:
-    case TipoCampo::Decimal: {
-        const auto n = leerNumero(texto);
-        if (!n) {
-            v.mensaje = kMensajeNumero;
+        case TipoCampo::Entero:
+        case TipoCampo::Decimal: {
+            const auto n = leerNumero(texto);
+            if (!n) {
+                v.mensaje = kMensajeNumero;
+                return v;
+            }
+            if (esComparacionDeTexto(op))
+                v.parametro = patron(op, *n);
+            else if (tipo == TipoCampo::Entero && !n->contains('.'))
+                v.parametro = n->toLongLong();
+            else
+                v.parametro = *n, v.comoDecimal = true;
             return v;
         }
-        if (esComparacionDeTexto(op))
-            v.parametro = patron(op, *n);
-        else if (tipo == TipoCampo::Entero && !n->contains('.'))
-            v.parametro = n->toLongLong();
-        else
-            v.parametro = *n, v.comoDecimal = true;
-        return v;
-    }
-    case TipoCampo::Fecha:
-    case TipoCampo::FechaHora: {
-        const auto d = leerFecha(texto);
-        if (!d) {
-            v.mensaje = kMensajeFecha;
+        case TipoCampo::Fecha:
+        case TipoCampo::FechaHora: {
+            const auto d = leerFecha(texto);
+            if (!d) {
+                v.mensaje = kMensajeFecha;
+                return v;
+            }
+            v.parametro = esComparacionDeTexto(op) ? QVariant(patron(op, d->toString("dd/MM/yyyy"))) : QVariant(*d);
             return v;
         }
-        v.parametro = esComparacionDeTexto(op) ? QVariant(patron(op, d->toString("dd/MM/yyyy"))) : QVariant(*d);
-        return v;
-    }
-    case TipoCampo::Texto:
-    case TipoCampo::Otro:
-        v.parametro = esComparacionDeTexto(op) ? patron(op, texto) : texto;
-        return v;
+        case TipoCampo::Texto:
+        case TipoCampo::Otro:
+            v.parametro = esComparacionDeTexto(op) ? patron(op, texto) : texto;
+            return v;
     }
     return v;
 }
@@ -126,10 +129,14 @@ ValorCondicion comprobarValor(TipoCampo tipo, Operador op, const QString& texto)
 QString textoCondicion(const Condicion& c, TipoCampo tipo)
 {
     switch (c.operador) {
-    case Operador::EmpiezaPor: return c.columna + " like '" + c.valor + "%'";
-    case Operador::TerminaPor: return c.columna + " like '%" + c.valor + "'";
-    case Operador::Contiene: return c.columna + " like '%" + c.valor + "%'";
-    default: break;
+        case Operador::EmpiezaPor:
+            return c.columna + " like '" + c.valor + "%'";
+        case Operador::TerminaPor:
+            return c.columna + " like '%" + c.valor + "'";
+        case Operador::Contiene:
+            return c.columna + " like '%" + c.valor + "%'";
+        default:
+            break;
     }
     const QString valor = tipo == TipoCampo::Texto ? "'" + c.valor + "'" : c.valor;
     return c.columna + QString::fromLatin1(kSimbolos[static_cast<int>(c.operador)]) + valor;
@@ -154,8 +161,8 @@ QString sqlCondiciones(const QVector<Condicion>& condiciones, const Catalogo& ca
     for (const Condicion& c : condiciones) {
         const ColumnaCatalogo* col = cat.ofrecida(c.columna);
         if (!col)
-            throw ErrorEjecucion(errores::kTipoNoValido, "La columna " + c.columna + " no está en el catálogo de " +
-                                                             cat.tabla);
+            throw ErrorEjecucion(errores::kTipoNoValido,
+                                 "La columna " + c.columna + " no está en el catálogo de " + cat.tabla);
         const ValorCondicion v = comprobarValor(col->tipo, c.operador, c.valor);
         if (!v.mensaje.isEmpty())
             throw ErrorEjecucion(errores::kTipoNoValido, v.mensaje + ": " + col->columna + " " + c.valor);

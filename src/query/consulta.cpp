@@ -26,7 +26,8 @@ const ColumnaCatalogo& obligada(const Catalogo& cat, const QString& nombre)
 {
     const ColumnaCatalogo* c = cat.ofrecida(nombre);
     if (!c)
-        throw ErrorEjecucion(errores::kTipoNoValido, "La columna " + nombre + " no está en el catálogo de " + cat.tabla);
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             "La columna " + nombre + " no está en el catálogo de " + cat.tabla);
     return *c;
 }
 
@@ -78,8 +79,8 @@ Consulta consultaFinal(const Catalogo& cat, const Filtro& f)
 Recordset lanzar(const Catalogo& cat, const Filtro& f)
 {
     const Consulta q = consultaFinal(cat, f);
-    Recordset rs = BD_Datos::Abre_Recordset(q.sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockOptimistic,
-                                            q.parametros);
+    Recordset rs =
+        BD_Datos::Abre_Recordset(q.sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockOptimistic, q.parametros);
     if (rs.estaAbierto())
         G_Descripciones_Columnas = q.descripciones;
     return rs;

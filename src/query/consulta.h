@@ -15,8 +15,8 @@ namespace filtro {
 
 // The whole query the window puts together.
 struct Filtro {
-    QStringList mostrar;               // shown columns, in display order
-    QStringList orden;                 // sort columns, first sorting first; always ascending
+    QStringList mostrar;  // shown columns, in display order
+    QStringList orden;    // sort columns, first sorting first; always ascending
     QVector<Condicion> condiciones;
 };
 

@@ -135,7 +135,9 @@ QString filtroAJson(const Filtro& f)
     QJsonArray condiciones;
     for (const Condicion& c : f.condiciones)
         condiciones.append(QJsonObject{
-            {"enlace", c.enlace == Enlace::Y ? "AND" : c.enlace == Enlace::O ? "OR" : ""},
+            {"enlace", c.enlace == Enlace::Y   ? "AND"
+                       : c.enlace == Enlace::O ? "OR"
+                                               : ""},
             {"columna", c.columna},
             {"operador", nombreOperador(c.operador)},
             {"valor", c.valor},

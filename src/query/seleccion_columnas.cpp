@@ -61,10 +61,22 @@ bool SeleccionColumnas::mover(QVector<ColumnaLista>& desde, QVector<ColumnaLista
     return true;
 }
 
-bool SeleccionColumnas::mostrarColumna(int i) { return mover(disponibles_, mostrar_, i); }
-bool SeleccionColumnas::ocultarColumna(int i) { return mover(mostrar_, disponibles_, i); }
-bool SeleccionColumnas::anadirOrden(int i) { return mover(disponiblesOrden_, orden_, i); }
-bool SeleccionColumnas::quitarOrden(int i) { return mover(orden_, disponiblesOrden_, i); }
+bool SeleccionColumnas::mostrarColumna(int i)
+{
+    return mover(disponibles_, mostrar_, i);
+}
+bool SeleccionColumnas::ocultarColumna(int i)
+{
+    return mover(mostrar_, disponibles_, i);
+}
+bool SeleccionColumnas::anadirOrden(int i)
+{
+    return mover(disponiblesOrden_, orden_, i);
+}
+bool SeleccionColumnas::quitarOrden(int i)
+{
+    return mover(orden_, disponiblesOrden_, i);
+}
 
 bool SeleccionColumnas::subir(int i)
 {
@@ -82,8 +94,17 @@ bool SeleccionColumnas::bajar(int i)
     return true;
 }
 
-QStringList SeleccionColumnas::nombresMostrar() const { return campo(mostrar_, &ColumnaLista::nombre); }
-QStringList SeleccionColumnas::titulosMostrar() const { return campo(mostrar_, &ColumnaLista::titulo); }
-QStringList SeleccionColumnas::nombresOrden() const { return campo(orden_, &ColumnaLista::nombre); }
+QStringList SeleccionColumnas::nombresMostrar() const
+{
+    return campo(mostrar_, &ColumnaLista::nombre);
+}
+QStringList SeleccionColumnas::titulosMostrar() const
+{
+    return campo(mostrar_, &ColumnaLista::titulo);
+}
+QStringList SeleccionColumnas::nombresOrden() const
+{
+    return campo(orden_, &ColumnaLista::nombre);
+}
 
 }  // namespace filtro

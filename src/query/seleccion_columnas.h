@@ -27,12 +27,12 @@ public:
     void restaurar(const Catalogo& cat, const QStringList& mostrar, const QStringList& orden);
 
     // Moves of one entry, by its index in the source list; false (nothing changed) for an index out of range.
-    bool mostrarColumna(int i);   // available -> shown
-    bool ocultarColumna(int i);   // shown -> available
-    bool subir(int i);            // shown i and i - 1 change places
-    bool bajar(int i);            // shown i and i + 1 change places
-    bool anadirOrden(int i);      // step 2 available -> sort
-    bool quitarOrden(int i);      // sort -> step 2 available
+    bool mostrarColumna(int i);  // available -> shown
+    bool ocultarColumna(int i);  // shown -> available
+    bool subir(int i);           // shown i and i - 1 change places
+    bool bajar(int i);           // shown i and i + 1 change places
+    bool anadirOrden(int i);     // step 2 available -> sort
+    bool quitarOrden(int i);     // sort -> step 2 available
 
     const QVector<ColumnaLista>& disponibles() const { return disponibles_; }
     const QVector<ColumnaLista>& mostrar() const { return mostrar_; }

@@ -12,7 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-NARO_FR_CONTROLES::NARO_FR_CONTROLES(QWidget* parent) : FichaRegistro(riesgos::Registro::Control, parent)
+NARO_FR_CONTROLES::NARO_FR_CONTROLES(QWidget* parent)
+    : FichaRegistro(riesgos::Registro::Control, parent)
 {
     setWindowTitle(QStringLiteral("Controles"));
     TB_DESCRIPCION->setFixedHeight(80);
@@ -23,7 +24,8 @@ NARO_FR_CONTROLES::NARO_FR_CONTROLES(QWidget* parent) : FichaRegistro(riesgos::R
     const int fila = montaCabecera(g, QStringLiteral("Referencias a papeles de trabajo:"), 1);
     g->addWidget(GRID, fila, 0, 1, 2);
     auto* riesgosAsociados = new QHBoxLayout;
-    riesgosAsociados->addWidget(new QLabel(QStringLiteral("Descripción abreviada de los riesgos asociados:"), PANEL), 1);
+    riesgosAsociados->addWidget(new QLabel(QStringLiteral("Descripción abreviada de los riesgos asociados:"), PANEL),
+                                1);
     riesgosAsociados->addWidget(CB_CONTROLES);
     g->addLayout(riesgosAsociados, fila + 1, 0, 1, 2);
     g->addWidget(TB_DESCRIPCION_CONTROLES, fila + 2, 0, 1, 2);
@@ -41,9 +43,9 @@ void NARO_FR_CONTROLES::limpiaCampos()
 bool NARO_FR_CONTROLES::cargaRegistro(int id)
 {
     Proceso p(QStringLiteral("Carga_CONTROL"));
-    const std::optional<riesgos::Control> c = leeConAviso<riesgos::Control>(
-        [&] { return riesgos::leeControl(G_Conexion, G_Proyecto.ID.toInt(), id); },
-        QStringLiteral("No se ha podido localizar el Control:"), id);
+    const std::optional<riesgos::Control> c =
+        leeConAviso<riesgos::Control>([&] { return riesgos::leeControl(G_Conexion, G_Proyecto.ID.toInt(), id); },
+                                      QStringLiteral("No se ha podido localizar el Control:"), id);
     if (!c)
         return false;
     muestraComunes(c->descripcionCorta, c->descripcion, c->referencias);

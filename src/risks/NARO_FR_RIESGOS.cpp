@@ -51,7 +51,8 @@ QPlainTextEdit* cajaRiesgo(const char* nombre, int alto, QWidget* padre)
 
 }  // namespace
 
-NARO_FR_RIESGOS::NARO_FR_RIESGOS(QWidget* parent) : FichaRegistro(riesgos::Registro::Riesgo, parent)
+NARO_FR_RIESGOS::NARO_FR_RIESGOS(QWidget* parent)
+    : FichaRegistro(riesgos::Registro::Riesgo, parent)
 {
     setWindowTitle(QStringLiteral("Riesgos"));
     TB_DESCRIPCION->setFixedHeight(44);
@@ -70,7 +71,8 @@ NARO_FR_RIESGOS::NARO_FR_RIESGOS(QWidget* parent) : FichaRegistro(riesgos::Regis
     Slider1->setPageStep(1);
     Slider1->setTickPosition(QSlider::TicksBelow);
     auto* grupoProbabilidad = new QButtonGroup(this);
-    OP_PROBABILIDAD[0] = opcionRiesgo("OP_PROBABILIDAD", 0, "Existen controles que mitigan al 100%", PANEL, grupoProbabilidad);
+    OP_PROBABILIDAD[0] =
+        opcionRiesgo("OP_PROBABILIDAD", 0, "Existen controles que mitigan al 100%", PANEL, grupoProbabilidad);
     OP_PROBABILIDAD[1] =
         opcionRiesgo("OP_PROBABILIDAD", 1, "Existen controles que mitigan parcialmente", PANEL, grupoProbabilidad);
     OP_PROBABILIDAD[2] = opcionRiesgo("OP_PROBABILIDAD", 2, "No existen controles", PANEL, grupoProbabilidad);
@@ -125,9 +127,8 @@ NARO_FR_RIESGOS::NARO_FR_RIESGOS(QWidget* parent) : FichaRegistro(riesgos::Regis
         probabilidad->addWidget(o);
     auto* controles = new QGridLayout;
     controles->setVerticalSpacing(0);
-    controles->addWidget(etiquetaRiesgo(QStringLiteral("Desc. breve del control/es selecccionado/s"), PANEL,
-                                        "LB_PROBABILIDAD"),
-                         0, 0);
+    controles->addWidget(
+        etiquetaRiesgo(QStringLiteral("Desc. breve del control/es selecccionado/s"), PANEL, "LB_PROBABILIDAD"), 0, 0);
     controles->addWidget(CB_CONTROLES, 0, 1);
     controles->addWidget(TB_DESCRIPCION_CONTROLES, 1, 0, 1, 2);
     g->addWidget(etiquetaRiesgo(QStringLiteral("Probabilidad:"), PANEL), fila, 0, Qt::AlignTop);
@@ -155,9 +156,9 @@ NARO_FR_RIESGOS::NARO_FR_RIESGOS(QWidget* parent) : FichaRegistro(riesgos::Regis
     g->addWidget(etiquetaRiesgo(QStringLiteral("Respuesta al riesgo:"), PANEL), fila, 0, Qt::AlignTop);
     g->addWidget(TB_RESPUESTA, fila++, 1, 1, 2);
 
-    preparaRejilla({QStringLiteral("Area"), QStringLiteral("Cuenta"), QStringLiteral("Partida"),
-                    QStringLiteral("Manifestación")},
-                   {2600, 1500, 2600, 4400});
+    preparaRejilla(
+        {QStringLiteral("Area"), QStringLiteral("Cuenta"), QStringLiteral("Partida"), QStringLiteral("Manifestación")},
+        {2600, 1500, 2600, 4400});
     GRID->setColumnComboList(4, riesgos::listaManifestaciones());
     for (QPlainTextEdit* t : {TB_DESCRIPCION_EVALUACION, TB_RESPUESTA})
         connect(t, &QPlainTextEdit::textChanged, this, [this] { marca(); });
@@ -208,9 +209,9 @@ void NARO_FR_RIESGOS::limpiaCampos()
 bool NARO_FR_RIESGOS::cargaRegistro(int id)
 {
     Proceso p(QStringLiteral("Carga_RIESGO"));
-    const std::optional<riesgos::Riesgo> leido = leeConAviso<riesgos::Riesgo>(
-        [&] { return riesgos::leeRiesgo(G_Conexion, G_Proyecto.ID.toInt(), id); },
-        QStringLiteral("No se ha podido localizar el riesgo:"), id);
+    const std::optional<riesgos::Riesgo> leido =
+        leeConAviso<riesgos::Riesgo>([&] { return riesgos::leeRiesgo(G_Conexion, G_Proyecto.ID.toInt(), id); },
+                                     QStringLiteral("No se ha podido localizar el riesgo:"), id);
     if (!leido)
         return false;
     const riesgos::Riesgo& r = *leido;
@@ -247,12 +248,12 @@ riesgos::Riesgo NARO_FR_RIESGOS::riesgoMostrado() const
     r.irregularidad = CK_IREGULARIDAD->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
     r.efecto = OP_EFECTO[0]->isChecked() ? QStringLiteral("A") : QStringLiteral("E");
     r.magnitud = Slider1->value();
-    r.probabilidad = OP_PROBABILIDAD[0]->isChecked() ? QStringLiteral("S")
-                                                     : (OP_PROBABILIDAD[1]->isChecked() ? QStringLiteral("P")
-                                                                                        : QStringLiteral("N"));
-    r.evaluacion = OP_EVALUACION[0]->isChecked() ? QStringLiteral("A")
-                                                 : (OP_EVALUACION[1]->isChecked() ? QStringLiteral("C")
-                                                                                  : QStringLiteral("N"));
+    r.probabilidad = OP_PROBABILIDAD[0]->isChecked()
+                         ? QStringLiteral("S")
+                         : (OP_PROBABILIDAD[1]->isChecked() ? QStringLiteral("P") : QStringLiteral("N"));
+    r.evaluacion = OP_EVALUACION[0]->isChecked()
+                       ? QStringLiteral("A")
+                       : (OP_EVALUACION[1]->isChecked() ? QStringLiteral("C") : QStringLiteral("N"));
     r.comentario = TB_DESCRIPCION_EVALUACION->toPlainText();
     if (OP_PROCEDIMIENTOS[0]->isChecked())
         r.consideracion = QStringLiteral("S");

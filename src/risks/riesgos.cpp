@@ -11,9 +11,8 @@ namespace {
 const QChar kDolarGuardado(0xE024);
 const QChar kAlmohadillaGuardada(0xE023);
 
-const char* const kManifestaciones[] = {"Existencia", "Derechos y obligaciones (Balance) / Acaecimiento",
-                                        "Integridad", "Valoración (Balance / Medición (PyG)",
-                                        "Clasificación y presentación"};
+const char* const kManifestaciones[] = {"Existencia", "Derechos y obligaciones (Balance) / Acaecimiento", "Integridad",
+                                        "Valoración (Balance / Medición (PyG)", "Clasificación y presentación"};
 
 QString guardaCelda(QString t)
 {
@@ -78,8 +77,8 @@ void reescribeVinculos(Conexion& con, int proyecto, Registro de, int id, const Q
     const QString ajena = QString::fromLatin1(columnaEnlace(otro(de)));
     con.ejecuta(QStringLiteral("DELETE FROM PRO_RIESGOS_CONTROLES WHERE ID_PROYECTO = ? AND %1 = ?").arg(propia),
                 {proyecto, id});
-    const QString alta = QStringLiteral("INSERT INTO PRO_RIESGOS_CONTROLES (ID_PROYECTO, %1, %2) VALUES (?, ?, ?)")
-                             .arg(propia, ajena);
+    const QString alta =
+        QStringLiteral("INSERT INTO PRO_RIESGOS_CONTROLES (ID_PROYECTO, %1, %2) VALUES (?, ?, ?)").arg(propia, ajena);
     for (const int otroId : identificadores(lista))
         con.ejecuta(alta, {proyecto, id, otroId});
 }
@@ -93,9 +92,8 @@ std::optional<int> filaAEscribir(Conexion& con, int proyecto, Registro de, int i
         con.ejecuta(QStringLiteral("INSERT INTO %1 (ID_PROYECTO) VALUES (?)").arg(tabla), {proyecto});
         return con.consulta(QStringLiteral("SELECT LAST_INSERT_ID()")).valor(0, 0).toInt();
     }
-    const Recordset rs =
-        con.consulta(QStringLiteral("SELECT ID FROM %1 WHERE ID_PROYECTO = ? AND ID = ? FOR UPDATE").arg(tabla),
-                     {proyecto, id});
+    const Recordset rs = con.consulta(
+        QStringLiteral("SELECT ID FROM %1 WHERE ID_PROYECTO = ? AND ID = ? FOR UPDATE").arg(tabla), {proyecto, id});
     if (rs.Eof())
         return std::nullopt;
     return id;
@@ -197,8 +195,8 @@ QString textoEfecto(const QVariant& efecto)
 
 std::optional<Riesgo> leeRiesgo(Conexion& con, int proyecto, int id)
 {
-    const Recordset rs = con.consulta(QStringLiteral("SELECT * FROM PRO_RIESGOS WHERE ID_PROYECTO = ? AND ID = ?"),
-                                      {proyecto, id});
+    const Recordset rs =
+        con.consulta(QStringLiteral("SELECT * FROM PRO_RIESGOS WHERE ID_PROYECTO = ? AND ID = ?"), {proyecto, id});
     if (rs.Eof())
         return std::nullopt;
     Riesgo r;
@@ -227,8 +225,8 @@ std::optional<Riesgo> leeRiesgo(Conexion& con, int proyecto, int id)
 
 std::optional<Control> leeControl(Conexion& con, int proyecto, int id)
 {
-    const Recordset rs = con.consulta(
-        QStringLiteral("SELECT * FROM PRO_CONTROLES WHERE ID_PROYECTO = ? AND ID = ?"), {proyecto, id});
+    const Recordset rs =
+        con.consulta(QStringLiteral("SELECT * FROM PRO_CONTROLES WHERE ID_PROYECTO = ? AND ID = ?"), {proyecto, id});
     if (rs.Eof())
         return std::nullopt;
     Control c;
@@ -270,10 +268,10 @@ QStringList descripcionesDe(Conexion& con, int proyecto, Registro de, const QStr
         parametros << id;
         marcas << QStringLiteral("?");
     }
-    const Recordset rs = con.consulta(
-        QStringLiteral("SELECT DESCRIPCION_CORTA FROM %1 WHERE ID_PROYECTO = ? AND ID IN (%2) ORDER BY ID")
-            .arg(QString::fromLatin1(tablaDe(de)), marcas.join(QLatin1Char(','))),
-        parametros);
+    const Recordset rs =
+        con.consulta(QStringLiteral("SELECT DESCRIPCION_CORTA FROM %1 WHERE ID_PROYECTO = ? AND ID IN (%2) ORDER BY ID")
+                         .arg(QString::fromLatin1(tablaDe(de)), marcas.join(QLatin1Char(','))),
+                     parametros);
     QStringList d;
     for (long f = 0; f < rs.RecordCount(); ++f)
         d << rs.valor(f, 0).toString().trimmed();

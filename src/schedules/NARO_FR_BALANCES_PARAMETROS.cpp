@@ -72,13 +72,15 @@ QString textoVersion(const QVariant& v)
 
 }  // namespace
 
-NARO_FR_BALANCES_PARAMETROS::NARO_FR_BALANCES_PARAMETROS(QWidget* parent) : Ventana(parent)
+NARO_FR_BALANCES_PARAMETROS::NARO_FR_BALANCES_PARAMETROS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_BALANCES_PARAMETROS"));
     setWindowTitle(QStringLiteral("Generador de balances y sumarias"));
     FR_PRINCIPAL = new QFrame(this);
     FR_PRINCIPAL->setObjectName(QStringLiteral("FR_PRINCIPAL"));
-    Label3 = etiquetaParametros(FR_PRINCIPAL, "Label3", QStringLiteral("PARAMETROS DE GENERACION DE BALANCES Y SUMARIAS"));
+    Label3 =
+        etiquetaParametros(FR_PRINCIPAL, "Label3", QStringLiteral("PARAMETROS DE GENERACION DE BALANCES Y SUMARIAS"));
     Label3->setStyleSheet(QStringLiteral("font-weight: bold"));
     Label1 = etiquetaParametros(FR_PRINCIPAL, "Label1", QStringLiteral("Seleccione fuentes de datos:"));
     CB_IMPRIMIR = botonParametros(FR_PRINCIPAL, QStringLiteral("CB_IMPRIMIR"), QStringLiteral("Imprimir"),
@@ -160,8 +162,9 @@ NARO_FR_BALANCES_PARAMETROS::NARO_FR_BALANCES_PARAMETROS(QWidget* parent) : Vent
     };
     auto* g1 = panel("SSPanel1", "Label2", QStringLiteral("Año actual:"),
                      {std::tuple{"Label5", GRD_Actual_Finales, 0}, std::tuple{"Label6", GRD_Actual_Preliminares, 1}});
-    auto* g2 = panel("SSPanel2", "Label4", QStringLiteral("Año anterior:"),
-                     {std::tuple{"Label7", GRD_Anterior_Finales, 2}, std::tuple{"Label8", GRD_Anterior_Preliminares, 3}});
+    auto* g2 =
+        panel("SSPanel2", "Label4", QStringLiteral("Año anterior:"),
+              {std::tuple{"Label7", GRD_Anterior_Finales, 2}, std::tuple{"Label8", GRD_Anterior_Preliminares, 3}});
     for (QGridLayout* g : {g1, g2})
         qobject_cast<QLabel*>(g->itemAtPosition(2, 0)->widget())->setText(QStringLiteral("Saldos preliminares:"));
     auto* abajo = new QHBoxLayout;
@@ -220,11 +223,11 @@ void NARO_FR_BALANCES_PARAMETROS::Carga_Modelos_Balance()
 {
     Proceso p(QStringLiteral("Carga_Modelos_Balance"));
     trap([this] {
-        Recordset rs = G_Conexion.consulta(QStringLiteral("SELECT ACTIVO, ID_PROYECTO, CODIGO FROM PRO_CON_BALANCES_CAB "
-                                                          "WHERE ID_PROYECTO = ? AND COD_PLAN = ? AND TIPO = ? "
-                                                          "ORDER BY CODIGO"),
-                                           {G_Proyecto.ID.toInt(), G_Proyecto.Plan_Contable_Inicial,
-                                            fuentes_datos::kTipoBTS});
+        Recordset rs =
+            G_Conexion.consulta(QStringLiteral("SELECT ACTIVO, ID_PROYECTO, CODIGO FROM PRO_CON_BALANCES_CAB "
+                                               "WHERE ID_PROYECTO = ? AND COD_PLAN = ? AND TIPO = ? "
+                                               "ORDER BY CODIGO"),
+                                {G_Proyecto.ID.toInt(), G_Proyecto.Plan_Contable_Inicial, fuentes_datos::kTipoBTS});
         Carga_Combo(CBB_BALANCE, rs);
     });
     CBB_BALANCE->setColumnHidden(0, true);

@@ -39,7 +39,8 @@ QPushButton* botonSumaria(QWidget* padre, const char* nombre, const QString& tex
 
 }  // namespace
 
-NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent) : Ventana(parent)
+NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(kNombreVentanaSumarias);
     setWindowTitle(QStringLiteral("SUMARIA: "));
@@ -53,7 +54,8 @@ NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent) : Ventana(parent)
     CB_SALIR = botonSumaria(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
     CB_TAREA = botonSumaria(this, "CB_TAREA", QStringLiteral("Tarea"), QStringLiteral("Activa la pantalla de tareas"));
     CB_IMPRIMIR = botonSumaria(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime la sumaria"));
-    CB_RECARGA = botonSumaria(this, "CB_RECARGA", QStringLiteral("Recargar"), QStringLiteral("Recarga la sumaria actual"));
+    CB_RECARGA =
+        botonSumaria(this, "CB_RECARGA", QStringLiteral("Recargar"), QStringLiteral("Recarga la sumaria actual"));
     CB_EXPORTAR = botonSumaria(this, "CB_EXPORTAR", QStringLiteral("Generar xls"),
                                QStringLiteral("Genera una hora Excel con el contenido de la sumaria"));
     CB_GRABAR = botonSumaria(this, "CB_GRABAR", QStringLiteral("Guardar"), QStringLiteral("Guardar la sumaria"));
@@ -85,10 +87,12 @@ NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent) : Ventana(parent)
         connect(a, &QAction::triggered, this, orden);
         return a;
     };
-    mnu_Insertar = entrada("mnu_Insertar", QStringLiteral("Insertar referencia"), &NARO_FR_SUMARIAS::mnu_Insertar_Click);
+    mnu_Insertar =
+        entrada("mnu_Insertar", QStringLiteral("Insertar referencia"), &NARO_FR_SUMARIAS::mnu_Insertar_Click);
     mnu_Asociar = entrada("mnu_Asociar", QStringLiteral("Asociar referencia"), &NARO_FR_SUMARIAS::mnu_Asociar_Click);
     mnu_Deshacer = entrada("mnu_Deshacer", QStringLiteral("Deshacer insertar"), &NARO_FR_SUMARIAS::mnu_Deshacer_Click);
-    mnu_Eliminar = entrada("mnu_Eliminar", QStringLiteral("Eliminar referencia"), &NARO_FR_SUMARIAS::mnu_Eliminar_Click);
+    mnu_Eliminar =
+        entrada("mnu_Eliminar", QStringLiteral("Eliminar referencia"), &NARO_FR_SUMARIAS::mnu_Eliminar_Click);
     mnu_Cancelar = entrada("mnu_Cancelar", QStringLiteral("Cancelar"), &NARO_FR_SUMARIAS::mnu_Cancelar_Click);
     mnu_Referencias->addSeparator()->setObjectName(QStringLiteral("mnu_Sep1"));
     mnu_Editor = entrada("mnu_Editor", QStringLiteral("Editor de cálculo"), [this] { F1->openEditor(); });
@@ -116,8 +120,8 @@ NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent) : Ventana(parent)
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
     // The schedules' one task of the project, in a task window of its own that this window waits for.
     connect(CB_TAREA, &QPushButton::clicked, this, [this] {
-        Abre_Tarea_Modal(ContextoTarea{QStringLiteral("TAR_SUM"), QStringLiteral("TAR"), QStringLiteral("SUM"), false, {}},
-                         this);
+        Abre_Tarea_Modal(
+            ContextoTarea{QStringLiteral("TAR_SUM"), QStringLiteral("TAR"), QStringLiteral("SUM"), false, {}}, this);
     });
 }
 
@@ -252,10 +256,12 @@ bool NARO_FR_SUMARIAS::Cargar_sumaria()
     });
     F1->setSheet(1);
     if (completa_) {
-        const comentarios_sumaria::Clave clave{ctx_.Id_Proyecto, ctx_.Id_Auditor, ctx_.Cod_Plan, ctx_.actual.version,
-                                              ctx_.Cod_Grupo, ctx_.Codigo_Sumaria};
+        const comentarios_sumaria::Clave clave{ctx_.Id_Proyecto,    ctx_.Id_Auditor, ctx_.Cod_Plan,
+                                               ctx_.actual.version, ctx_.Cod_Grupo,  ctx_.Codigo_Sumaria};
         Proceso z(QStringLiteral("Cargar_Zona_Calculo"));
-        trap([&] { comentarios_sumaria::Cargar_Zona_Calculo(F1->workbook(), comentarios_sumaria::leer(G_Conexion, clave)); });
+        trap([&] {
+            comentarios_sumaria::Cargar_Zona_Calculo(F1->workbook(), comentarios_sumaria::leer(G_Conexion, clave));
+        });
     }
     return true;
 }

@@ -38,8 +38,8 @@ void NARO_FR_SUMARIAS::CB_GRABAR_Click()
         return;
     }
     Proceso g(QStringLiteral("Grabar_Textos_Documento"));
-    const comentarios_sumaria::Clave clave{ctx_.Id_Proyecto, ctx_.Id_Auditor, ctx_.Cod_Plan, ctx_.actual.version,
-                                          ctx_.Cod_Grupo, ctx_.Codigo_Sumaria};
+    const comentarios_sumaria::Clave clave{ctx_.Id_Proyecto,    ctx_.Id_Auditor, ctx_.Cod_Plan,
+                                           ctx_.actual.version, ctx_.Cod_Grupo,  ctx_.Codigo_Sumaria};
     const auto celdas = comentarios_sumaria::celdasAGuardar(F1->workbook(), geo_);
     if (!trap([&] { comentarios_sumaria::guardar(G_Conexion, clave, celdas); }))
         MsgBox(QStringLiteral("Error guardando la sumaria."), Boton::Aceptar, Icono::Critico);
@@ -49,7 +49,8 @@ void NARO_FR_SUMARIAS::CB_GRABAR_Click()
 // path). The component writes the xlsx format whatever the name's extension.
 void NARO_FR_SUMARIAS::CB_EXPORTAR_Click()
 {
-    const QString propuesto = G_Path_Local + QStringLiteral("EXPORTACION/") + ctx_.Codigo_Sumaria + QStringLiteral(".xls");
+    const QString propuesto =
+        G_Path_Local + QStringLiteral("EXPORTACION/") + ctx_.Codigo_Sumaria + QStringLiteral(".xls");
     const std::optional<QString> ruta =
         PideFichero(propuesto, QStringLiteral("Libros de Excel (*.xls *.xlsx)"), true,
                     QFileInfo(propuesto).absolutePath(), QFileInfo(propuesto).fileName());
@@ -68,9 +69,8 @@ void NARO_FR_SUMARIAS::CB_IMPRIMIR_Click()
 {
     Proceso p(QStringLiteral("CB_IMPRIMIR_Click"));
     F1->setSheetName(1, F1->sheetName(1).replace(QLatin1Char(':'), QLatin1Char(' ')));
-    const auto ruta = trap([] {
-        return G_Path_Exportacion + impresion::Dame_Nombre_Temporal() + impresion::kExtensionLibroTemporal;
-    });
+    const auto ruta = trap(
+        [] { return G_Path_Exportacion + impresion::Dame_Nombre_Temporal() + impresion::kExtensionLibroTemporal; });
     if (!ruta)
         return;
     try {
@@ -90,9 +90,10 @@ QString NARO_FR_SUMARIAS::Dame_Titulo_Sumaria()
 {
     Proceso p(QStringLiteral("Dame_Titulo_Sumaria"));
     const auto titulo = trap([&] {
-        Recordset rs = G_Conexion.consulta(QStringLiteral("SELECT DESCRIPCION FROM PRO_CON_SUMARIA_CAB WHERE COD_PLAN = ? "
-                                                          "AND ID_PROYECTO = ? AND COD_GRUPO = ? AND CODIGO = ?"),
-                                           {ctx_.Cod_Plan, ctx_.Id_Proyecto, ctx_.Cod_Grupo, ctx_.Codigo_Sumaria});
+        Recordset rs =
+            G_Conexion.consulta(QStringLiteral("SELECT DESCRIPCION FROM PRO_CON_SUMARIA_CAB WHERE COD_PLAN = ? "
+                                               "AND ID_PROYECTO = ? AND COD_GRUPO = ? AND CODIGO = ?"),
+                                {ctx_.Cod_Plan, ctx_.Id_Proyecto, ctx_.Cod_Grupo, ctx_.Codigo_Sumaria});
         return rs.Eof() ? QString() : rs.Fields(0).toString();
     });
     return titulo.value_or(QString());

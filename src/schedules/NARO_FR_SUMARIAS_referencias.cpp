@@ -26,8 +26,14 @@ void NARO_FR_SUMARIAS::Carga_Referencias()
 
 referencias::Extremo NARO_FR_SUMARIAS::celdaActual() const
 {
-    return {referencias::kSumaria, QStringLiteral("VALOR"), F1->sheet(), F1->row(), F1->col(), ctx_.Codigo_Sumaria,
-            F1->text(), {}};
+    return {referencias::kSumaria,
+            QStringLiteral("VALOR"),
+            F1->sheet(),
+            F1->row(),
+            F1->col(),
+            ctx_.Codigo_Sumaria,
+            F1->text(),
+            {}};
 }
 
 void NARO_FR_SUMARIAS::marcaActiva(bool marcada)
@@ -48,7 +54,8 @@ void NARO_FR_SUMARIAS::Ajusta_Menu_Referencias()
 void NARO_FR_SUMARIAS::mnu_Insertar_Click()
 {
     if (!referencias::estado().pendiente.isEmpty()) {
-        MsgBox(QStringLiteral("Ya ha insertado una referencia sin asociar."), Boton::Aceptar, Icono::Ninguno, QString());
+        MsgBox(QStringLiteral("Ya ha insertado una referencia sin asociar."), Boton::Aceptar, Icono::Ninguno,
+               QString());
         return;
     }
     if (referencias::Insertar_Referencia(celdaActual()))
@@ -68,9 +75,8 @@ void NARO_FR_SUMARIAS::extremoHecho(bool insertarOtra)
 void NARO_FR_SUMARIAS::mnu_Asociar_Click()
 {
     Proceso p(QStringLiteral("mnu_Asociar_Click"));
-    const auto hecho = trap([&] {
-        return referencias::Asociar_Referencia(G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO, celdaActual());
-    });
+    const auto hecho = trap(
+        [&] { return referencias::Asociar_Referencia(G_Conexion, G_Proyecto.ID, G_Usuario.CODIGO, celdaActual()); });
     if (hecho && *hecho)
         extremoHecho(true);
 }

@@ -47,8 +47,8 @@ void lanzaDocumento(Conexion& con, int proyecto, const QString& referencia, int 
         }
         return;
     }
-    const int id = identificadores::siguienteId(con, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"),
-                                                QString::number(proyecto), true);
+    const int id =
+        identificadores::siguienteId(con, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"), QString::number(proyecto), true);
     con.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, "
                                "CARPETA, ESTADO, COLOR, ORIGINAL) VALUES (?, ?, ?, 0, ?, ?, ?, 0, 0, 0)"),
                 {id, proyecto, referencia, tipo, nombre, carpeta()});
@@ -99,11 +99,13 @@ Resumen generar(Conexion& con, int proyecto, const QStringList& sumarias)
     Resumen r;
     Reintenta_Transaccion(con, [&] {
         r = Resumen{};
-        lanzaDocumento(con, proyecto, kReferenciaBalance, kTipoBalance, QStringLiteral("Balance trabajo"),
-                       [&] { return carpetaBalance(con, proyecto); }, r);
+        lanzaDocumento(
+            con, proyecto, kReferenciaBalance, kTipoBalance, QStringLiteral("Balance trabajo"),
+            [&] { return carpetaBalance(con, proyecto); }, r);
         for (const QString& codigo : sumarias)
-            lanzaDocumento(con, proyecto, codigo, kTipoSumaria, QStringLiteral("Sum_") + codigo,
-                           [&] { return carpetaSumaria(con, proyecto, codigo); }, r);
+            lanzaDocumento(
+                con, proyecto, codigo, kTipoSumaria, QStringLiteral("Sum_") + codigo,
+                [&] { return carpetaSumaria(con, proyecto, codigo); }, r);
     });
     return r;
 }

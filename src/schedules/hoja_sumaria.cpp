@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+using saldos_sumaria::Importe;
+using saldos_sumaria::Linea_Sumaria;
 using spreadsheet::CellFormat;
 using spreadsheet::CellRange;
 using spreadsheet::CellRef;
@@ -12,8 +14,6 @@ using spreadsheet::Edge;
 using spreadsheet::HAlign;
 using spreadsheet::LineStyle;
 using spreadsheet::VAlign;
-using saldos_sumaria::Importe;
-using saldos_sumaria::Linea_Sumaria;
 
 namespace hoja_sumaria {
 
@@ -114,8 +114,8 @@ void Carga_Total_Bloque(spreadsheet::Workbook& b, int fila, const QString& codig
 {
     escribeTexto(b, fila, 4, QStringLiteral("Total"), f.Formato_Total);
     const std::pair<int, Importe Linea_Sumaria::*> columnas[] = {
-        {5, &Linea_Sumaria::Saldo_Actual},      {6, &Linea_Sumaria::Ajustes},
-        {7, &Linea_Sumaria::Ajustado},          {8, &Linea_Sumaria::Saldo_Anterior},
+        {5, &Linea_Sumaria::Saldo_Actual},       {6, &Linea_Sumaria::Ajustes},
+        {7, &Linea_Sumaria::Ajustado},           {8, &Linea_Sumaria::Saldo_Anterior},
         {10, &Linea_Sumaria::Preliminar_Actual}, {11, &Linea_Sumaria::Preliminar_Anterior},
     };
     for (const auto& [columna, campo] : columnas)

@@ -37,15 +37,15 @@ Fuente fuenteDe(const Recordset& rs, const char* proyecto, const char* agno, con
 const Fuente& fuenteDeColumna(const Contexto& c, Columna col)
 {
     switch (col) {
-    case Columna::ACT:
-    case Columna::AJU_ACT:
-        return c.actual;
-    case Columna::ANT:
-        return c.anterior;
-    case Columna::PRE_ACT:
-        return c.preActual;
-    case Columna::PRE_ANT:
-        break;
+        case Columna::ACT:
+        case Columna::AJU_ACT:
+            return c.actual;
+        case Columna::ANT:
+            return c.anterior;
+        case Columna::PRE_ACT:
+            return c.preActual;
+        case Columna::PRE_ANT:
+            break;
     }
     return c.preAnterior;
 }
@@ -70,11 +70,11 @@ QString condicionBloques(const QString& d)
 // empty list, so the statement's IN () stays valid), and as the condition on the entries' accounts.
 void Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT DISTINCT D.CUENTA FROM PRO_CON_SUMARIA_II_DET D WHERE "
-                                               "D.ID_PROYECTO = ? AND D.COD_PLAN = ? AND D.COD_GRUPO = ? AND ") +
-                                    condicionBloques(QStringLiteral("D")),
-                                {c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo, c.Codigo_Sumaria, c.Codigo_Sumaria,
-                                 c.Codigo_Sumaria});
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT DISTINCT D.CUENTA FROM PRO_CON_SUMARIA_II_DET D WHERE "
+                                    "D.ID_PROYECTO = ? AND D.COD_PLAN = ? AND D.COD_GRUPO = ? AND ") +
+                         condicionBloques(QStringLiteral("D")),
+                     {c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo, c.Codigo_Sumaria, c.Codigo_Sumaria, c.Codigo_Sumaria});
     QStringList tres, otras, prefijos;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString cuenta = rs.Fields(0).toString();
@@ -109,14 +109,14 @@ bool cuentaEnColumna(Columna columna, const QVariant& marca)
     if (reglas_saldo::esPropuesta(marca))
         return false;
     switch (columna) {
-    case Columna::ACT:
-        return !reglas_saldo::esAjuste(marca);
-    case Columna::AJU_ACT:
-        return reglas_saldo::esAjuste(marca);
-    case Columna::ANT:
-    case Columna::PRE_ACT:
-    case Columna::PRE_ANT:
-        break;
+        case Columna::ACT:
+            return !reglas_saldo::esAjuste(marca);
+        case Columna::AJU_ACT:
+            return reglas_saldo::esAjuste(marca);
+        case Columna::ANT:
+        case Columna::PRE_ACT:
+        case Columna::PRE_ANT:
+            break;
     }
     return true;
 }
@@ -147,10 +147,10 @@ bool Carga_Parametros_Balance(Conexion& con, Contexto& c, int idProyecto, const 
         if (!rs.Eof()) {
             c.actual = fuenteDe(rs, nullptr, "AGNO_ACTUAL", "VERSION_ACTUAL", "FECHA_CIERRE_ACTUAL");
             c.actual.proyecto = idProyecto;
-            c.anterior = fuenteDe(rs, "ID_PROYECTO_ANTERIOR", "AGNO_ANTERIOR", "VERSION_ANTERIOR",
-                                  "FECHA_CIERRE_ANTERIOR");
-            c.preActual = fuenteDe(rs, "ID_PROYECTO_PRE_ACTUAL", "AGNO_PRELIMINAR_ACTUAL",
-                                   "VERSION_PRELIMINAR_ACTUAL", "FECHA_CIERRE_PRELIMINAR_ACTUAL");
+            c.anterior =
+                fuenteDe(rs, "ID_PROYECTO_ANTERIOR", "AGNO_ANTERIOR", "VERSION_ANTERIOR", "FECHA_CIERRE_ANTERIOR");
+            c.preActual = fuenteDe(rs, "ID_PROYECTO_PRE_ACTUAL", "AGNO_PRELIMINAR_ACTUAL", "VERSION_PRELIMINAR_ACTUAL",
+                                   "FECHA_CIERRE_PRELIMINAR_ACTUAL");
             c.preAnterior = fuenteDe(rs, "ID_PROYECTO_PRE_ANTERIOR", "AGNO_PRELIMINAR_ANTERIOR",
                                      "VERSION_PRELIMINAR_ANTERIOR", "FECHA_CIERRE_PRELIMINAR_ANTERIOR");
         }
@@ -192,8 +192,8 @@ std::optional<std::vector<FilaFuente>> Dame_Datos_Sumaria(Conexion& con, const C
     const int iTotal = rs.FieldIndex(QStringLiteral("TOTAL_SALDO"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const std::optional<std::int64_t> total = decimal_value::toScaled(rs.Fields(iTotal), 2);
-        filas.push_back({rs.Fields(iCuenta).toString(), rs.Fields(iBloque).toInt(), rs.Fields(iMarca),
-                         total.value_or(0)});
+        filas.push_back(
+            {rs.Fields(iCuenta).toString(), rs.Fields(iBloque).toInt(), rs.Fields(iMarca), total.value_or(0)});
     }
     return filas;
 }

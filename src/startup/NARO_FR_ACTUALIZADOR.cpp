@@ -3,8 +3,8 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
-#include "core/usuario.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/bloque_impresion.h"
@@ -19,7 +19,8 @@
 
 #include <algorithm>
 
-NARO_FR_ACTUALIZADOR::NARO_FR_ACTUALIZADOR(QWidget* parent) : QWidget(parent)
+NARO_FR_ACTUALIZADOR::NARO_FR_ACTUALIZADOR(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName("NARO_FR_ACTUALIZADOR");
     setWindowTitle(QStringLiteral("Actualización de VELMO"));

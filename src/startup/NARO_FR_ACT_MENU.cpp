@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NARO_FR_ACT_MENU::NARO_FR_ACT_MENU(QWidget* parent) : QWidget(parent)
+NARO_FR_ACT_MENU::NARO_FR_ACT_MENU(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName("NARO_FR_ACT_MENU");
     setWindowTitle(QStringLiteral("Lanzador de actualizaciones"));

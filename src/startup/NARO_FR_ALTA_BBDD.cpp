@@ -21,7 +21,8 @@ namespace {
 const QString kFinAltaBbdd = QStringLiteral("\r\n");
 }  // namespace
 
-NARO_FR_ALTA_BBDD::NARO_FR_ALTA_BBDD(QWidget* parent) : Ventana(parent)
+NARO_FR_ALTA_BBDD::NARO_FR_ALTA_BBDD(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_ALTA_BBDD");
     setWindowTitle(QStringLiteral("Alta de la BBDD"));
@@ -31,15 +32,18 @@ NARO_FR_ALTA_BBDD::NARO_FR_ALTA_BBDD(QWidget* parent) : Ventana(parent)
     LB_TEXTO = new QLabel(this);
     LB_TEXTO->setObjectName("LB_TEXTO");
     LB_TEXTO->setWordWrap(true);
-    LB_TEXTO->setText(QStringLiteral("En esta pantalla se configura la conexion inicial con la base de datos local "
-                                     "y con la base de datos del servidor.") +
-                      kFinAltaBbdd + kFinAltaBbdd +
-                      QStringLiteral("En una instalación estandar NO HAN DE MODIFICARSE los valores actuales.") + kFinAltaBbdd +
-                      kFinAltaBbdd + QStringLiteral("Esta configuración podrá ser modificada posteriormente.") + kFinAltaBbdd + kFinAltaBbdd +
-                      QStringLiteral("Se recomienda NO MODIFICAR LOS VALORES POR DEFECTO si no está Usted seguro de que "
-                                     "los parámetros son correctos.") +
-                      kFinAltaBbdd + kFinAltaBbdd +
-                      QStringLiteral("Su máquina, para la aplicación VELMO, siempre se llama 'localhost'.") + kFinAltaBbdd + kFinAltaBbdd);
+    LB_TEXTO->setText(
+        QStringLiteral("En esta pantalla se configura la conexion inicial con la base de datos local "
+                       "y con la base de datos del servidor.") +
+        kFinAltaBbdd + kFinAltaBbdd +
+        QStringLiteral("En una instalación estandar NO HAN DE MODIFICARSE los valores actuales.") + kFinAltaBbdd +
+        kFinAltaBbdd + QStringLiteral("Esta configuración podrá ser modificada posteriormente.") + kFinAltaBbdd +
+        kFinAltaBbdd +
+        QStringLiteral("Se recomienda NO MODIFICAR LOS VALORES POR DEFECTO si no está Usted seguro de que "
+                       "los parámetros son correctos.") +
+        kFinAltaBbdd + kFinAltaBbdd +
+        QStringLiteral("Su máquina, para la aplicación VELMO, siempre se llama 'localhost'.") + kFinAltaBbdd +
+        kFinAltaBbdd);
 
     const auto campo = [this](const char* nombre, const QString& texto) {
         auto* e = new QLineEdit(texto, this);
@@ -52,8 +56,9 @@ NARO_FR_ALTA_BBDD::NARO_FR_ALTA_BBDD(QWidget* parent) : Ventana(parent)
     TX_USUARIO_ADMIN = campo("TX_USUARIO_ADMIN", QStringLiteral("root"));
     TX_PASSWORD_ADMIN = campo("TX_PASSWORD_ADMIN", QString());
     TX_PASSWORD_ADMIN->setEchoMode(QLineEdit::Password);
-    const QString ayudaAdmin = QStringLiteral("Cuenta del servidor de base de datos local con la que se crea la base de "
-                                              "datos si aún no existe. La password no se guarda.");
+    const QString ayudaAdmin = QStringLiteral(
+        "Cuenta del servidor de base de datos local con la que se crea la base de "
+        "datos si aún no existe. La password no se guarda.");
     TX_USUARIO_ADMIN->setToolTip(ayudaAdmin);
     TX_PASSWORD_ADMIN->setToolTip(ayudaAdmin);
 
@@ -124,7 +129,8 @@ void NARO_FR_ALTA_BBDD::BN_COMPROBAR_1_Click()
     if (motivo.isEmpty())
         MsgBox(QStringLiteral("Conexion correcta"));
     else
-        MsgBox(QStringLiteral("No se encuentra el servidor de BBDD en el equipo indicado") + kFinAltaBbdd + kFinAltaBbdd + motivo,
+        MsgBox(QStringLiteral("No se encuentra el servidor de BBDD en el equipo indicado") + kFinAltaBbdd +
+                   kFinAltaBbdd + motivo,
                Boton::Aceptar, Icono::Exclamacion);
 }
 
@@ -148,8 +154,8 @@ void NARO_FR_ALTA_BBDD::BN_COMPROBAR_2_Click()
                          : QStringLiteral("La base de datos ") + G_Nombre_BD_Local +
                                QStringLiteral(" no existe: se creará al grabar la configuración.")));
     else
-        MsgBox(QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") + kFinAltaBbdd + kFinAltaBbdd +
-                   e.motivo,
+        MsgBox(QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") + kFinAltaBbdd +
+                   kFinAltaBbdd + e.motivo,
                Boton::Aceptar, Icono::Exclamacion);
 }
 
@@ -181,8 +187,9 @@ void NARO_FR_ALTA_BBDD::CB_GRABAR_Click()
         texto += kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("Se ha creado la base de datos ") + r.baseDatos +
                  QStringLiteral(" en ") + alta.local.trimmed() + QStringLiteral(".");
     if (!r.conservadas.isEmpty())
-        texto += kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("Estos valores ya estaban en la configuración y no se han cambiado:") +
-                 kFinAltaBbdd + r.conservadas.join(kFinAltaBbdd);
+        texto += kFinAltaBbdd + kFinAltaBbdd +
+                 QStringLiteral("Estos valores ya estaban en la configuración y no se han cambiado:") + kFinAltaBbdd +
+                 r.conservadas.join(kFinAltaBbdd);
     MsgBox(texto);
     Descargar();
 }

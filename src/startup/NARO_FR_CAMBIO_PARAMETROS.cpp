@@ -31,7 +31,6 @@ const QString kFin = QStringLiteral("\r\n");
 const QColor kGrabarSinCambios{0xDD, 0xDD, 0xDD};
 const QColor kGrabarConCambios{255, 0, 0};
 
-
 QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = {})
 {
     auto* b = new QPushButton(texto, padre);
@@ -62,7 +61,8 @@ QProgressBar* panel(QWidget* padre, const char* nombre)
 }
 }  // namespace
 
-NARO_FR_CAMBIO_PARAMETROS::NARO_FR_CAMBIO_PARAMETROS(QWidget* parent) : Ventana(parent)
+NARO_FR_CAMBIO_PARAMETROS::NARO_FR_CAMBIO_PARAMETROS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_CAMBIO_PARAMETROS");
     setWindowTitle(QStringLiteral("Cambio de parámetros"));
@@ -106,7 +106,8 @@ NARO_FR_CAMBIO_PARAMETROS::NARO_FR_CAMBIO_PARAMETROS(QWidget* parent) : Ventana(
     PowerButton3 = titulo(this, "PowerButton3", QStringLiteral("Base de datos del servidor:"));
     PowerButton4 = titulo(this, "PowerButton4", QStringLiteral("Base de datos temporal:"));
     CB_GRABAR = boton(this, "CB_GRABAR", QStringLiteral("Grabar"), QStringLiteral("Graba la configuración"));
-    CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime la configuración actual"));
+    CB_IMPRIMIR =
+        boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"), QStringLiteral("Imprime la configuración actual"));
     CB_SALIR = boton(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
     CB_COMPROBAR_SERVICIO = boton(this, "CB_COMPROBAR_SERVICIO", QStringLiteral("Servicio"),
                                   QStringLiteral("Comprobar el servicio de base de datos"));
@@ -116,9 +117,12 @@ NARO_FR_CAMBIO_PARAMETROS::NARO_FR_CAMBIO_PARAMETROS(QWidget* parent) : Ventana(
     for (QLineEdit* e : campos())
         connect(e, &QLineEdit::textChanged, this, &NARO_FR_CAMBIO_PARAMETROS::Marca_Cambio_Pantalla);
     connect(CB_COMPROBAR_LOCAL, &QPushButton::clicked, this, &NARO_FR_CAMBIO_PARAMETROS::CB_COMPROBAR_LOCAL_Click);
-    connect(CB_COMPROBAR_SERVIDOR, &QPushButton::clicked, this, &NARO_FR_CAMBIO_PARAMETROS::CB_COMPROBAR_SERVIDOR_Click);
-    connect(CB_COMPROBAR_TEMPORAL, &QPushButton::clicked, this, &NARO_FR_CAMBIO_PARAMETROS::CB_COMPROBAR_TEMPORAL_Click);
-    connect(CB_COMPROBAR_SERVICIO, &QPushButton::clicked, this, &NARO_FR_CAMBIO_PARAMETROS::CB_COMPROBAR_SERVICIO_Click);
+    connect(CB_COMPROBAR_SERVIDOR, &QPushButton::clicked, this,
+            &NARO_FR_CAMBIO_PARAMETROS::CB_COMPROBAR_SERVIDOR_Click);
+    connect(CB_COMPROBAR_TEMPORAL, &QPushButton::clicked, this,
+            &NARO_FR_CAMBIO_PARAMETROS::CB_COMPROBAR_TEMPORAL_Click);
+    connect(CB_COMPROBAR_SERVICIO, &QPushButton::clicked, this,
+            &NARO_FR_CAMBIO_PARAMETROS::CB_COMPROBAR_SERVICIO_Click);
     connect(CB_GRABAR, &QPushButton::clicked, this, &NARO_FR_CAMBIO_PARAMETROS::CB_GRABAR_Click);
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_CAMBIO_PARAMETROS::CB_IMPRIMIR_Click);
     connect(CB_SALIR, &QPushButton::clicked, this, &NARO_FR_CAMBIO_PARAMETROS::CB_SALIR_Click);
@@ -174,8 +178,8 @@ void NARO_FR_CAMBIO_PARAMETROS::colocaControles()
 QHash<QString, QLineEdit*> NARO_FR_CAMBIO_PARAMETROS::campos() const
 {
     QHash<QString, QLineEdit*> h;
-    for (QLineEdit* e : {TB_PATH_LOCAL, TB_PATH_LOG, TB_PATH_CONTROL, TB_PATH_EXPORTACION, TB_MAQUINA_LOCAL, TB_IP_LOCAL,
-                         TB_NOMBRE_BD_LOCAL, TB_MAQUINA_SERVIDOR, TB_IP_SERVIDOR, TB_NOMBRE_BD_SERVIDOR,
+    for (QLineEdit* e : {TB_PATH_LOCAL, TB_PATH_LOG, TB_PATH_CONTROL, TB_PATH_EXPORTACION, TB_MAQUINA_LOCAL,
+                         TB_IP_LOCAL, TB_NOMBRE_BD_LOCAL, TB_MAQUINA_SERVIDOR, TB_IP_SERVIDOR, TB_NOMBRE_BD_SERVIDOR,
                          TB_MAQUINA_TEMPORAL, TB_IP_TEMPORAL, TB_NOMBRE_BD_TEMPORAL})
         h.insert(e->objectName(), e);
     return h;
@@ -226,8 +230,8 @@ void NARO_FR_CAMBIO_PARAMETROS::Inicia_Pantalla()
     const QString ruta = Ruta_Fichero_INI();
     bool crear = false;
     if (!QFileInfo::exists(ruta)) {
-        if (MsgBox(QStringLiteral("El fichero de configuración: ") + ruta + QStringLiteral(" no existe.") + kFin + kFin +
-                       QStringLiteral("¿Desea crearlo con valores por defecto?"),
+        if (MsgBox(QStringLiteral("El fichero de configuración: ") + ruta + QStringLiteral(" no existe.") + kFin +
+                       kFin + QStringLiteral("¿Desea crearlo con valores por defecto?"),
                    Boton::Si | Boton::No, Icono::Exclamacion) == Boton::No) {
             cargando_ = false;
             return;
@@ -242,10 +246,9 @@ void NARO_FR_CAMBIO_PARAMETROS::Inicia_Pantalla()
     }
     cargando_ = false;
     if (!L_Modo.isEmpty())
-        for (QWidget* w : std::initializer_list<QWidget*>{TB_MAQUINA_LOCAL, TB_IP_LOCAL, TB_NOMBRE_BD_LOCAL,
-                                                          CB_COMPROBAR_LOCAL, PowerButton2, TB_MAQUINA_SERVIDOR,
-                                                          TB_IP_SERVIDOR, TB_NOMBRE_BD_SERVIDOR, CB_COMPROBAR_SERVIDOR,
-                                                          PowerButton3})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 TB_MAQUINA_LOCAL, TB_IP_LOCAL, TB_NOMBRE_BD_LOCAL, CB_COMPROBAR_LOCAL, PowerButton2,
+                 TB_MAQUINA_SERVIDOR, TB_IP_SERVIDOR, TB_NOMBRE_BD_SERVIDOR, CB_COMPROBAR_SERVIDOR, PowerButton3})
             w->setEnabled(false);
 }
 
@@ -276,7 +279,8 @@ void NARO_FR_CAMBIO_PARAMETROS::comprobar(QLineEdit* maquina, QLineEdit* ip, QLi
 {
     const QString servidor = ajustes_ini::maquina(maquina->text().trimmed(), ip->text().trimmed());
     if (servidor.isEmpty()) {
-        MsgBox(QStringLiteral("Ha de rellenar el nombre de la máquina o su dirección IP"), Boton::Aceptar, Icono::Critico);
+        MsgBox(QStringLiteral("Ha de rellenar el nombre de la máquina o su dirección IP"), Boton::Aceptar,
+               Icono::Critico);
         return;
     }
     if (nombre->text().trimmed().isEmpty()) {
@@ -310,17 +314,17 @@ void NARO_FR_CAMBIO_PARAMETROS::Prueba_Conexion(QProgressBar* panel, const QStri
     panel->setFormat(QStringLiteral("Un momento, comprobando velocidad de lectura... %p%"));
     panel->setVisible(true);
     QString error;
-    const QString lectura =
-        Prueba_Velocidad(panel, c, QStringLiteral("L"), error) ? QStringLiteral("Lectura correcta.") : QStringLiteral("Lectura erronea");
+    const QString lectura = Prueba_Velocidad(panel, c, QStringLiteral("L"), error) ? QStringLiteral("Lectura correcta.")
+                                                                                   : QStringLiteral("Lectura erronea");
     panel->setFormat(QStringLiteral("Un momento, comprobando velocidad de Escritura... %p%"));
     const QString escritura = Prueba_Velocidad(panel, c, QStringLiteral("E"), error)
                                   ? QStringLiteral("Escritura correcta.")
                                   : QStringLiteral("Escritura erronea") + kFin + kFin + error;
     panel->setFormat(QString());
     panel->setVisible(false);
-    MsgBox(QStringLiteral("CONEXION ESTABLECIDA.") + kFin + kFin + QStringLiteral("Máquina :") + servidor + kFin + kFin +
-               QStringLiteral("Base de datos :") + baseDatos + kFin + kFin + QStringLiteral("Lectura :") + lectura +
-               kFin + kFin + QStringLiteral("Escritura :") + escritura + kFin,
+    MsgBox(QStringLiteral("CONEXION ESTABLECIDA.") + kFin + kFin + QStringLiteral("Máquina :") + servidor + kFin +
+               kFin + QStringLiteral("Base de datos :") + baseDatos + kFin + kFin + QStringLiteral("Lectura :") +
+               lectura + kFin + kFin + QStringLiteral("Escritura :") + escritura + kFin,
            Boton::Aceptar, Icono::Informacion);
     c.cerrar();
 }
@@ -431,8 +435,8 @@ void NARO_FR_CAMBIO_PARAMETROS::CB_SALIR_Click()
 {
     if (VPF_SEMAFORO == QStringLiteral("1") &&
         MsgBox(QStringLiteral("ATENCION:") + kFin + kFin +
-                   QStringLiteral("Se han realizado cambios en la configuración y no han sido grabados.") + kFin + kFin +
-                   QStringLiteral("¿Está seguro de salir sin grabar?"),
+                   QStringLiteral("Se han realizado cambios en la configuración y no han sido grabados.") + kFin +
+                   kFin + QStringLiteral("¿Está seguro de salir sin grabar?"),
                Boton::Si | Boton::No, Icono::Informacion, QString(), Boton::No) == Boton::No)
         return;
     L_Modo.clear();

@@ -1,8 +1,8 @@
 #include "startup/NARO_FR_CONFIG_INICIAL.h"
 
-#include "core/salida.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/salida.h"
 #include "startup/config_inicial.h"
 
 #include <QDate>
@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NARO_FR_CONFIG_INICIAL::NARO_FR_CONFIG_INICIAL(QWidget* parent) : Ventana(parent)
+NARO_FR_CONFIG_INICIAL::NARO_FR_CONFIG_INICIAL(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_CONFIG_INICIAL");
     setWindowTitle(QStringLiteral("Alta del usuario administrador"));
@@ -26,9 +27,9 @@ NARO_FR_CONFIG_INICIAL::NARO_FR_CONFIG_INICIAL(QWidget* parent) : Ventana(parent
     LB_INICIO->setText(QStringLiteral("Es la primera vez que utiliza este programa. ") + crlf + crlf +
                        QStringLiteral("Antes de continuar, y por su seguridad, debe de dar de alta un nuevo usuario "
                                       "administrador.") +
-                       crlf + crlf + QStringLiteral("El usuario Admin quedará inutilizado a partir de este momento. ") + crlf + crlf +
-                       QStringLiteral("ES MUY IMPORTANTE QUE RECUERDE LOS DATOS DEL NUEVO USUARIO ") + crlf +
-                       QStringLiteral("SI LOS OLVIDA NO PODRÁ ACCEDER A LA APLICACIÓN."));
+                       crlf + crlf + QStringLiteral("El usuario Admin quedará inutilizado a partir de este momento. ") +
+                       crlf + crlf + QStringLiteral("ES MUY IMPORTANTE QUE RECUERDE LOS DATOS DEL NUEVO USUARIO ") +
+                       crlf + QStringLiteral("SI LOS OLVIDA NO PODRÁ ACCEDER A LA APLICACIÓN."));
     const auto campo = [this](const char* nombre) {
         auto* e = new QLineEdit(this);
         e->setObjectName(nombre);

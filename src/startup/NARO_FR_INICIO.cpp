@@ -2,11 +2,11 @@
 #include "core/interfaces/ventana_principal.h"
 
 #include "core/ajustes_controles.h"
-#include "core/salida.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/modulo.h"
+#include "core/salida.h"
 #include "core/secretos.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/version.h"
@@ -70,9 +70,7 @@ NARO_FR_INICIO::NARO_FR_INICIO(QStringList argumentos, QWidget* parent)
     : Ventana(parent),
       argumentos_(std::move(argumentos)),
       login_(login::Acciones{
-          esperar,
-          [this] { Abre_Modal("NARO_FR_CONFIG_INICIAL", this); },
-          Muestra_Menu_Principal,
+          esperar, [this] { Abre_Modal("NARO_FR_CONFIG_INICIAL", this); }, Muestra_Menu_Principal,
           [] { Abre_Modal("NARO_FR_ACT_MENU"); },
           [](const QString& aviso) {
               if (auto* menu = dynamic_cast<VentanaPrincipal*>(WindowRegistry::instance().findLoaded("NARO_FR_MENU")))
@@ -104,8 +102,9 @@ NARO_FR_INICIO::NARO_FR_INICIO(QStringList argumentos, QWidget* parent)
     CBB_BASE->setDisplayColumn(1);
     CB_Aceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     CB_Aceptar->setObjectName("CB_Aceptar");
-    CB_Aceptar->setToolTip(QStringLiteral("<b>Inicio de la aplicación</b><br>Inicia la aplicación con el usuario y la "
-                                          "password actuales"));
+    CB_Aceptar->setToolTip(
+        QStringLiteral("<b>Inicio de la aplicación</b><br>Inicia la aplicación con el usuario y la "
+                       "password actuales"));
     CB_CANCELAR = new QPushButton(QStringLiteral("Cancelar"), this);
     CB_CANCELAR->setObjectName("CB_CANCELAR");
     CB_CANCELAR->setToolTip(QStringLiteral("<b>Salir de la aplicación</b><br>No iniciar la sesión Velmo"));
@@ -264,29 +263,33 @@ void NARO_FR_INICIO::CB_CANCELAR_Click()
 void NARO_FR_INICIO::CB_CONEXIONES_Click()
 {
     const QString pregunta = QStringLiteral("¿Está usted seguro de cambiar los parámetros de aplicación?");
-    if (MsgBox(QStringLiteral("ATENCION:") + kFinInicio + kFinInicio +
-                   QStringLiteral("El cambio de los parámetros y rutas de la aplicación es extremadamente peligroso.") +
-                   kFinInicio + kFinInicio +
-                   QStringLiteral("Esta opción NO HA DE EJECUTARSE si no está completamente seguro de las modificaciones "
-                                  "que va a realizar.") +
-                   kFinInicio + kFinInicio +
-                   QStringLiteral("Si realiza modificaciones en los parámetros de la aplicación es posible que esta deje "
-                                  "de funcionar correctamente.") +
-                   kFinInicio + kFinInicio + pregunta,
-               Boton::Si | Boton::No, Icono::Critico,
-               QStringLiteral("Velmo. NO EJECUTE ESTA OPCION SI NO ESTA SEGURO"), Boton::No) == Boton::No)
+    if (MsgBox(
+            QStringLiteral("ATENCION:") + kFinInicio + kFinInicio +
+                QStringLiteral("El cambio de los parámetros y rutas de la aplicación es extremadamente peligroso.") +
+                kFinInicio + kFinInicio +
+                QStringLiteral("Esta opción NO HA DE EJECUTARSE si no está completamente seguro de las modificaciones "
+                               "que va a realizar.") +
+                kFinInicio + kFinInicio +
+                QStringLiteral("Si realiza modificaciones en los parámetros de la aplicación es posible que esta deje "
+                               "de funcionar correctamente.") +
+                kFinInicio + kFinInicio + pregunta,
+            Boton::Si | Boton::No, Icono::Critico, QStringLiteral("Velmo. NO EJECUTE ESTA OPCION SI NO ESTA SEGURO"),
+            Boton::No) == Boton::No)
         return;
-    if (MsgBox(QStringLiteral("ATENCION:") + kFinInicio + kFinInicio +
-                   QStringLiteral("La modificación de parámetros pueda causar la pérdida de datos y/o la conexión con sus "
-                                  "bases de datos.") +
-                   kFinInicio + kFinInicio + pregunta,
-               Boton::Si | Boton::No, Icono::Critico,
-               QStringLiteral("Velmo. ESTA OPCION ES EXTREMADAMENTE PELIGROSA"), Boton::No) == Boton::No)
+    if (MsgBox(
+            QStringLiteral("ATENCION:") + kFinInicio + kFinInicio +
+                QStringLiteral("La modificación de parámetros pueda causar la pérdida de datos y/o la conexión con sus "
+                               "bases de datos.") +
+                kFinInicio + kFinInicio + pregunta,
+            Boton::Si | Boton::No, Icono::Critico, QStringLiteral("Velmo. ESTA OPCION ES EXTREMADAMENTE PELIGROSA"),
+            Boton::No) == Boton::No)
         return;
     const std::optional<QString> clave = PideTexto(
         QStringLiteral("ATENCION:") + kFinInicio + kFinInicio +
-            QStringLiteral("Teclee la palabra de paso para acceder al cambio de parámetros:") + kFinInicio + kFinInicio +
-            QStringLiteral("(Le recomendamos que imprima y guarde los parámetros actuales antes de modificarlos)") + kFinInicio,
+            QStringLiteral("Teclee la palabra de paso para acceder al cambio de parámetros:") + kFinInicio +
+            kFinInicio +
+            QStringLiteral("(Le recomendamos que imprima y guarde los parámetros actuales antes de modificarlos)") +
+            kFinInicio,
         QStringLiteral("Password para el cambio de parámetros"), {}, true);
     if (!clave || *clave != secretos::claveParametros())
         return;

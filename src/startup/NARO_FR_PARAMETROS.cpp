@@ -6,8 +6,8 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/sesion.h"
-#include "core/usuario.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
 #include "startup/NARO_FR_CAMBIO_PARAMETROS.h"
 #include "startup/opciones_aplicacion.h"
@@ -27,13 +27,15 @@ namespace {
 const QString kFinParametros = QStringLiteral("\r\n");
 }  // namespace
 
-NARO_FR_PARAMETROS::NARO_FR_PARAMETROS(QWidget* parent) : Ventana(parent)
+NARO_FR_PARAMETROS::NARO_FR_PARAMETROS(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName("NARO_FR_PARAMETROS");
     setWindowTitle(QStringLiteral("Parámetros de aplicación"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    const QString ayuda = QStringLiteral("Si no está activo es posible que la aplicación no esté instalada en su equipo.");
+    const QString ayuda =
+        QStringLiteral("Si no está activo es posible que la aplicación no esté instalada en su equipo.");
     const auto casilla = [&](const char* nombre, const QString& texto) {
         auto* c = new QCheckBox(texto, this);
         c->setObjectName(nombre);
@@ -138,8 +140,9 @@ void NARO_FR_PARAMETROS::CB_GRABAR_Click()
     try {
         opciones_aplicacion::grabar(Ruta_Fichero_INI(), o);
     } catch (const ErrorEjecucion& e) {
-        MsgBox(QStringLiteral("No se han grabado las opciones.") + kFinParametros + kFinParametros + e.error().descripcion, Boton::Aceptar,
-               Icono::Critico);
+        MsgBox(
+            QStringLiteral("No se han grabado las opciones.") + kFinParametros + kFinParametros + e.error().descripcion,
+            Boton::Aceptar, Icono::Critico);
         return;
     }
     if (opciones_aplicacion::esAdministrador()) {
@@ -147,9 +150,11 @@ void NARO_FR_PARAMETROS::CB_GRABAR_Click()
         const QString modo = opciones_aplicacion::normalizaModo(TB_MODO_FUNCIONAMIENTO->text(), reconocido);
         if (!reconocido) {
             MsgBox(QStringLiteral("ATENCIÓN: ") + kFinParametros + kFinParametros +
-                       QStringLiteral("El modo de funcionamiento no está reconocido por la aplicación.") + kFinParametros + kFinParametros +
-                       QStringLiteral("Consulte con au administrador los modos de funcionamiento disponibles.") + kFinParametros +
-                       kFinParametros + QStringLiteral("El modo de funcionamiento se establecerá a VELMO."),
+                       QStringLiteral("El modo de funcionamiento no está reconocido por la aplicación.") +
+                       kFinParametros + kFinParametros +
+                       QStringLiteral("Consulte con au administrador los modos de funcionamiento disponibles.") +
+                       kFinParametros + kFinParametros +
+                       QStringLiteral("El modo de funcionamiento se establecerá a VELMO."),
                    Boton::Aceptar, Icono::Critico);
             TB_MODO_FUNCIONAMIENTO->setText(modo);
         }

@@ -2,9 +2,9 @@
 
 #include "core/ajustes_controles.h"
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
+#include "core/ui/combos.h"
 #include "platform/widgets/multi_column_combo.h"
 
 #include <QApplication>
@@ -18,7 +18,8 @@
 #include <QVBoxLayout>
 
 NARO_FR_SERVICIO_BD::NARO_FR_SERVICIO_BD(QWidget* parent)
-    : Ventana(parent), servicio_(servicio_bd::leerConfiguracion(Ruta_Fichero_INI()))
+    : Ventana(parent),
+      servicio_(servicio_bd::leerConfiguracion(Ruta_Fichero_INI()))
 {
     setObjectName("NARO_FR_SERVICIO_BD");
     setWindowTitle(QStringLiteral("Servicio de base de datos"));
@@ -80,9 +81,10 @@ void NARO_FR_SERVICIO_BD::colocaControles()
     CB_ACCION[3]->setEnabled(false);
 
     auto* g = new QGridLayout(Frame1);
-    const QStringList etiquetas{QStringLiteral("Servicio:"), QStringLiteral("Estado:"), QStringLiteral("Nombre:"),
-                                QStringLiteral("Máquina:"), QStringLiteral("Ruta Local:"),
-                                QStringLiteral("Tipo de inicio:"), QStringLiteral("Acciones:")};
+    const QStringList etiquetas{QStringLiteral("Servicio:"),   QStringLiteral("Estado:"),
+                                QStringLiteral("Nombre:"),     QStringLiteral("Máquina:"),
+                                QStringLiteral("Ruta Local:"), QStringLiteral("Tipo de inicio:"),
+                                QStringLiteral("Acciones:")};
     const QList<QWidget*> controles{TB_SERVICIO, TB_ESTADO, TB_NOMBRE, TB_MAQUINA, TB_PATH, CBB_INICIO};
     for (int i = 0; i < controles.size(); ++i) {
         g->addWidget(new QLabel(etiquetas[i], Frame1), i, 0);
@@ -156,8 +158,9 @@ void NARO_FR_SERVICIO_BD::Comprueba_Servicio(bool avisar)
 void NARO_FR_SERVICIO_BD::muestra(const servicio_bd::Situacion& s)
 {
     if (s.error != 0) {
-        const QString texto = QStringLiteral("Error - ") + QString::number(s.error) +
-                              (s.descripcionError.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + s.descripcionError);
+        const QString texto =
+            QStringLiteral("Error - ") + QString::number(s.error) +
+            (s.descripcionError.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + s.descripcionError);
         libera();
         if (avisar_ || texto != ultimoFallo_)
             MsgBox(texto, Boton::Aceptar, Icono::Ninguno, QString());
@@ -193,9 +196,14 @@ void NARO_FR_SERVICIO_BD::CB_ACCION_Click(int indice)
     ocupa();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     switch (indice) {
-    case 0: Iniciar_Servicio(); break;
-    case 1: Detener_Servicio(); break;
-    default: break;  // "Pausa" and "Reanudar" stay disabled: a database server is started or stopped, never paused
+        case 0:
+            Iniciar_Servicio();
+            break;
+        case 1:
+            Detener_Servicio();
+            break;
+        default:
+            break;  // "Pausa" and "Reanudar" stay disabled: a database server is started or stopped, never paused
     }
     if (!servicio_.ocupado()) {  // nothing was started: refresh at once
         libera();

@@ -10,8 +10,8 @@ namespace actualizador {
 
 struct Linea {
     QString fichero;
-    int numero = 0;        // statement number in the package, from 1; 0 for the package as a whole
-    QString sentencia;     // the statement, cut to a readable length
+    int numero = 0;     // statement number in the package, from 1; 0 for the package as a whole
+    QString sentencia;  // the statement, cut to a readable length
     bool error = false;
     QString mensaje;
 };

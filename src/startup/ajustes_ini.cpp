@@ -24,7 +24,8 @@ QString erroresDe(const ErrorEjecucion& e)
 {
     QString texto;
     for (const auto& d : e.error().proveedor)
-        texto += QStringLiteral("(Nº:") + QString::number(d.numero) + QStringLiteral(") ") + d.descripcion + kFinAjustesIni;
+        texto +=
+            QStringLiteral("(Nº:") + QString::number(d.numero) + QStringLiteral(") ") + d.descripcion + kFinAjustesIni;
     if (texto.isEmpty())
         texto = QStringLiteral("(Nº:0) ") + e.error().descripcion + kFinAjustesIni;
     return texto;
@@ -70,15 +71,17 @@ void comprobarEscribible(const QString& ruta)
     const QFileInfo info(ruta);
     bool escribible;
     if (info.exists())
-        escribible = info.isFile() && info.isWritable() &&
-                     (info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        escribible =
+            info.isFile() && info.isWritable() &&
+            (info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
     else
         escribible = QFileInfo(info.absolutePath()).isDir() && QFileInfo(info.absolutePath()).isWritable();
     if (!escribible)
         throw ErrorEjecucion(kAccesoFichero, QStringLiteral("El fichero de configuración ") + ruta +
                                                  QStringLiteral(" no admite escritura (es de solo lectura o su "
                                                                 "carpeta no existe).") +
-                                                 kFinAjustesIni + kFinAjustesIni + QStringLiteral("No se ha modificado."));
+                                                 kFinAjustesIni + kFinAjustesIni +
+                                                 QStringLiteral("No se ha modificado."));
 }
 
 void escribirClaves(const QString& ruta, const QList<Entrada>& entradas)
@@ -125,19 +128,21 @@ QString maquina(const QString& direccion, const QString& ip)
     return direccion.isEmpty() ? ip : direccion;
 }
 
-Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario,
-                  const QString& password, QString& motivo)
+Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& password,
+                  QString& motivo)
 {
     long estado = 0;
     motivo.clear();
     // Names the server could not take are told in the user's words, before the server's own text.
     if (servidor.trimmed().size() > kLargoMaximoServidor) {
-        motivo = QStringLiteral("El nombre del servidor no puede tener más de %1 caracteres.").arg(kLargoMaximoServidor);
+        motivo =
+            QStringLiteral("El nombre del servidor no puede tener más de %1 caracteres.").arg(kLargoMaximoServidor);
         return {};
     }
     if (!baseDatos.trimmed().isEmpty() && !esquema::nombreValido(baseDatos.trimmed())) {
-        motivo = QStringLiteral("El nombre de la base de datos no es válido: solo puede tener letras sin acentos, "
-                                "cifras y '_', hasta 64 caracteres.");
+        motivo = QStringLiteral(
+            "El nombre de la base de datos no es válido: solo puede tener letras sin acentos, "
+            "cifras y '_', hasta 64 caracteres.");
         return {};
     }
     Conexion c = BD_Datos::Abre_Conexion(servidor.trimmed(), {}, usuario.trimmed(), password, baseDatos.trimmed(),
@@ -160,8 +165,10 @@ bool pruebaLectura(Conexion& c, const std::function<void(int)>& progreso, QStrin
         const Recordset r = c.consulta(QStringLiteral("SELECT * FROM app_textos_documentos_dinamicos"));
         const int filas = static_cast<int>(r.RecordCount());
         if (filas == 0) {
-            error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFinAjustesIni +
-                    kFinAjustesIni + QStringLiteral("(Nº:3021) La tabla app_textos_documentos_dinamicos no tiene filas.") + kFinAjustesIni;
+            error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") +
+                    kFinAjustesIni + kFinAjustesIni +
+                    QStringLiteral("(Nº:3021) La tabla app_textos_documentos_dinamicos no tiene filas.") +
+                    kFinAjustesIni;
             return false;
         }
         const int texto = r.FieldIndex(QStringLiteral("TEXTO"));
@@ -178,8 +185,8 @@ bool pruebaLectura(Conexion& c, const std::function<void(int)>& progreso, QStrin
         return true;
     } catch (const ErrorEjecucion& e) {
         c.limpiarErrores();
-        error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") + kFinAjustesIni +
-                kFinAjustesIni + erroresDe(e);
+        error = QStringLiteral("Se ha producido el siguiente error al intentar leer de la base de datos:") +
+                kFinAjustesIni + kFinAjustesIni + erroresDe(e);
         return false;
     }
 }
@@ -196,15 +203,15 @@ bool pruebaEscritura(Conexion& c, const std::function<void(int)>& progreso, QStr
             if (progreso)
                 progreso(i * 100 / 50);
             c.ejecuta(QStringLiteral("INSERT INTO pro_datos_asientos_importados (ID, ID_PROYECTO, VERSION, "
-                                            "AGNO, NUMERO_ASIENTO, FECHA, CUENTA) VALUES (?, -999, 1, 2008, ?, ?, ?)"),
-                             {i, i, fecha, QString::number(i)});
+                                     "AGNO, NUMERO_ASIENTO, FECHA, CUENTA) VALUES (?, -999, 1, 2008, ?, ?, ?)"),
+                      {i, i, fecha, QString::number(i)});
         }
         // The transaction is not committed: the scratch rows go with the rollback.
         return true;
     } catch (const ErrorEjecucion& e) {
         c.limpiarErrores();
-        error = QStringLiteral("Se ha producido el siguiente error al intentar escribir en la base de datos:") + kFinAjustesIni +
-                kFinAjustesIni + erroresDe(e);
+        error = QStringLiteral("Se ha producido el siguiente error al intentar escribir en la base de datos:") +
+                kFinAjustesIni + kFinAjustesIni + erroresDe(e);
         return false;
     }
 }

@@ -57,8 +57,8 @@ QString maquina(const QString& direccion, const QString& ip);
 // Opens a connection for a check. On failure `motivo` says why (the driver's reason, or a server that
 // does not fold table names to lower case) and the returned connection is closed. The password goes only
 // to the driver.
-Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario,
-                  const QString& password, QString& motivo);
+Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& password,
+                  QString& motivo);
 
 // The read check: ten passes over every row of app_textos_documentos_dinamicos, reading TEXTO.
 // `progreso` receives the percentage done after each row. False, with the error text, on failure (an

@@ -61,8 +61,9 @@ bool minusculasCorrectas(Conexion& c)
 
 QString textoSinMinusculas()
 {
-    return QStringLiteral("El servidor de base de datos no está configurado con lower_case_table_names=1.") + kFinAltaBbdd +
-           kFinAltaBbdd + QStringLiteral("VELMO no puede trabajar con este servidor. Consulte con su administrador.");
+    return QStringLiteral("El servidor de base de datos no está configurado con lower_case_table_names=1.") +
+           kFinAltaBbdd + kFinAltaBbdd +
+           QStringLiteral("VELMO no puede trabajar con este servidor. Consulte con su administrador.");
 }
 
 QString probarServidor(const QString& servidor, const QString& baseDatos)
@@ -116,15 +117,16 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
     }
     try {
         ajustes_ini::comprobarEscribible(rutaIni);
-        r.baseDatos = Lee_INI(SECCION_BASE_DATOS, QStringLiteral("NOMBRE_BD_LOCAL"), QStringLiteral("VELMO_EXT"),
-                              rutaIni, false)
-                          .trimmed();
+        r.baseDatos =
+            Lee_INI(SECCION_BASE_DATOS, QStringLiteral("NOMBRE_BD_LOCAL"), QStringLiteral("VELMO_EXT"), rutaIni, false)
+                .trimmed();
     } catch (const ErrorEjecucion& e) {
         r.rechazo = e.error().descripcion;
         return r;
     }
     if (!esquema::nombreValido(r.baseDatos)) {
-        r.rechazo = QStringLiteral("El nombre de la base de datos local (NOMBRE_BD_LOCAL) no es válido: ") + r.baseDatos;
+        r.rechazo =
+            QStringLiteral("El nombre de la base de datos local (NOMBRE_BD_LOCAL) no es válido: ") + r.baseDatos;
         return r;
     }
 
@@ -133,8 +135,8 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
     if (!motivo.isEmpty()) {
         r.rechazo = (motivo == textoSinMinusculas())
                         ? motivo
-                        : QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") + kFinAltaBbdd +
-                              kFinAltaBbdd + motivo;
+                        : QStringLiteral("No se encuentra el servidor de BBDD local en el equipo indicado") +
+                              kFinAltaBbdd + kFinAltaBbdd + motivo;
         return r;
     }
     bool adminNueva = false;
@@ -143,9 +145,9 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
         // when the user says so, since that drops whatever it holds.
         if (existeBase(c, r.baseDatos) && !esquema::instalacionCompleta(c, r.baseDatos)) {
             const QString texto = esquema::textoInstalacionIncompleta(r.baseDatos);
-            if (MsgBox(texto + kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("¿Desea borrarla y construirla de nuevo ahora?"),
-                       Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO,
-                       Boton::No) != Boton::Si) {
+            if (MsgBox(texto + kFinAltaBbdd + kFinAltaBbdd +
+                           QStringLiteral("¿Desea borrarla y construirla de nuevo ahora?"),
+                       Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si) {
                 r.rechazo = texto;
                 return r;
             }

@@ -13,7 +13,8 @@ QStringList faltan(unsigned long versionCliente)
     QStringList f;
     const unsigned long version = versionCliente ? versionCliente : mariadb::clientVersion();
     if (version < kVersionClienteMinima)
-        f << QStringLiteral("La biblioteca cliente de MariaDB %1.%2 o posterior (paquete libmariadb3); la instalada es %3.%4.%5")
+        f << QStringLiteral(
+                 "La biblioteca cliente de MariaDB %1.%2 o posterior (paquete libmariadb3); la instalada es %3.%4.%5")
                  .arg(kVersionClienteMinima / 10000)
                  .arg(kVersionClienteMinima / 100 % 100)
                  .arg(version / 10000)

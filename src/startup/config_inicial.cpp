@@ -143,10 +143,11 @@ QString iniciales(const QString& nombre, const QString& apellido1, const QString
 bool Carga_Menus_Por_Defecto(long idUsuario, int perfil)
 {
     Proceso p("Carga_Menus_Por_Defecto");
-    return BD_Datos::Ejecuta_SQL(" INSERT INTO  USU_USUARIOS_MENUS  (ID_USUARIO,ID_MENU,VALOR ) SELECT ?, CODIGO_MENU, 'S' "
-                                 " FROM USU_PERFILES_MENUS  WHERE CODIGO_PERFIL = ? "
-                                 " AND CODIGO_MENU IN (SELECT CODIGO FROM APP_MENUS )",
-                                 {static_cast<qlonglong>(idUsuario), perfil}) == 0;
+    return BD_Datos::Ejecuta_SQL(
+               " INSERT INTO  USU_USUARIOS_MENUS  (ID_USUARIO,ID_MENU,VALOR ) SELECT ?, CODIGO_MENU, 'S' "
+               " FROM USU_PERFILES_MENUS  WHERE CODIGO_PERFIL = ? "
+               " AND CODIGO_MENU IN (SELECT CODIGO FROM APP_MENUS )",
+               {static_cast<qlonglong>(idUsuario), perfil}) == 0;
 }
 
 namespace {
@@ -157,9 +158,10 @@ void quitarRestos(const QString& codigo, const QString& cuenta)
 {
     Transaccion t;
     // The code exactly as the save writes it: the column's own comparison ignores accents.
-    G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO IN "
-                       "(SELECT ID FROM USU_USUARIOS WHERE CODIGO = ? COLLATE utf8mb4_bin)",
-                       {codigo});
+    G_Conexion.ejecuta(
+        "DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO IN "
+        "(SELECT ID FROM USU_USUARIOS WHERE CODIGO = ? COLLATE utf8mb4_bin)",
+        {codigo});
     G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO = ? COLLATE utf8mb4_bin", {codigo});
     t.commit();
     cuentas_bd::borrar(G_Conexion, cuenta);

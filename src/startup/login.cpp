@@ -1,17 +1,17 @@
 #include "startup/login.h"
 
 #include "core/bd_datos.h"
-#include "core/direccion_servidor.h"
 #include "core/conexion_explicita.h"
 #include "core/configuracion.h"
+#include "core/direccion_servidor.h"
 #include "core/esquema.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/mensajes_detener.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
-#include "core/version.h"
 #include "core/utilidades.h"
+#include "core/version.h"
 #include "startup/version_bd.h"
 
 #include <QDate>
@@ -50,10 +50,11 @@ QString textoRechazo(long numero, const QString& baseDatos)
         return QStringLiteral("La cuenta está bloqueada por demasiados intentos con una password errónea.") + kFin +
                QStringLiteral("Pida a su administrador que la desbloquee desde el mantenimiento de usuarios.");
     if (numero == kSinAccesoABase)
-        return QStringLiteral("El usuario no tiene acceso a la base de datos ") + baseDatos + QStringLiteral(".") + kFin +
-               kFin +
-               QStringLiteral("Si la creación de la base de datos se interrumpió, vuelva a crearla (scripts/run o la "
-                              "configuración inicial de la base de datos); si no, consulte con su administrador.");
+        return QStringLiteral("El usuario no tiene acceso a la base de datos ") + baseDatos + QStringLiteral(".") +
+               kFin + kFin +
+               QStringLiteral(
+                   "Si la creación de la base de datos se interrumpió, vuelva a crearla (scripts/run o la "
+                   "configuración inicial de la base de datos); si no, consulte con su administrador.");
     return QStringLiteral("El usuario o la password no son correctos.");
 }
 
@@ -101,10 +102,14 @@ std::optional<Servidor> servidorElegido(int codigo)
 {
     const auto elegir = [](const QString& dir, const QString& ip) { return dir.isEmpty() ? ip : dir; };
     switch (codigo) {
-    case 0: return Servidor{elegir(G_Direccion_Servidor, G_IP_Servidor), G_Nombre_BD_Servidor, "Servidor central"};
-    case 1: return Servidor{elegir(G_Direccion_Local, G_IP_Local), G_Nombre_BD_Local, "Local"};
-    case 2: return Servidor{elegir(G_Direccion_Temporal, G_IP_Temporal), G_Nombre_BD_Temporal, "Servidor temporal"};
-    default: return std::nullopt;
+        case 0:
+            return Servidor{elegir(G_Direccion_Servidor, G_IP_Servidor), G_Nombre_BD_Servidor, "Servidor central"};
+        case 1:
+            return Servidor{elegir(G_Direccion_Local, G_IP_Local), G_Nombre_BD_Local, "Local"};
+        case 2:
+            return Servidor{elegir(G_Direccion_Temporal, G_IP_Temporal), G_Nombre_BD_Temporal, "Servidor temporal"};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -231,8 +236,8 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     G_Usuario.Iniciales = valorO(rs, "INICIALES", "Sin iniciales");
     rs.Close();
 
-    Recordset otros = BD_Datos::Abre_Recordset("Select count(*) AS N from usu_usuarios where codigo <> 'Admin'",
-                                               G_Error_SQL);
+    Recordset otros =
+        BD_Datos::Abre_Recordset("Select count(*) AS N from usu_usuarios where codigo <> 'Admin'", G_Error_SQL);
     if (otros.estaAbierto() && otros.Fields("N").toLongLong() == 0) {
         if (a_.configuracionInicial)
             a_.configuracionInicial();
@@ -262,49 +267,52 @@ bool Login::pendientes(int perfil)
             a_.lanzarActualizaciones();
     };
     switch (grado.toInt()) {
-    case 0:
-        if (perfil == 1) {
-            const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones que realizar, ¿Desea hacerlas ahora?"),
-                                   Boton::Si | Boton::No);
-            menu();
-            if (b == Boton::Si)
-                lanzar();
-        } else if (a_.avisoMenu) {
-            a_.avisoMenu(QStringLiteral("Tiene actualizaciones de aplicacion pendientes de realizar."));
-        }
-        return true;
-    case 1:
-        if (perfil == 1) {
-            const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones IMPORTANTES para la aplicacion, es MUY "
-                                                  "recomendable que las lanze lo antes posible, ¿Desea hacerlas ahora?"),
-                                   Boton::Si | Boton::No);
-            menu();
-            if (b == Boton::Si)
-                lanzar();
-        } else {
-            MsgBox(QStringLiteral("Tiene actualizaciones IMPORTANTES para la aplicación. Hable con su administrador de "
-                                  "Velmo"));
-            menu();
-        }
-        return true;
-    case 2:
-        if (perfil == 1) {
-            const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones CRITICAS que realizar si no las hace no "
-                                                  "arrancara la aplicacion, ¿Desea hacerlas ahora?"),
-                                   Boton::Si | Boton::No);
-            if (b != Boton::Si) {
-                Fin_Programa();
-                return false;
+        case 0:
+            if (perfil == 1) {
+                const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones que realizar, ¿Desea hacerlas ahora?"),
+                                       Boton::Si | Boton::No);
+                menu();
+                if (b == Boton::Si)
+                    lanzar();
+            } else if (a_.avisoMenu) {
+                a_.avisoMenu(QStringLiteral("Tiene actualizaciones de aplicacion pendientes de realizar."));
             }
-            lanzar();
-        } else {
-            MsgBox(QStringLiteral("Tiene actualizaciones CRITICAS que realizar, hasta que no se instalen no puede ") +
-                   "\r" + QStringLiteral(" arrancar la aplicación. Hable con su administrador de Velmo"));
-            Fin_Programa();
-        }
-        return false;
-    default:
-        return false;
+            return true;
+        case 1:
+            if (perfil == 1) {
+                const Boton b =
+                    MsgBox(QStringLiteral("Tiene actualizaciones IMPORTANTES para la aplicacion, es MUY "
+                                          "recomendable que las lanze lo antes posible, ¿Desea hacerlas ahora?"),
+                           Boton::Si | Boton::No);
+                menu();
+                if (b == Boton::Si)
+                    lanzar();
+            } else {
+                MsgBox(QStringLiteral(
+                    "Tiene actualizaciones IMPORTANTES para la aplicación. Hable con su administrador de "
+                    "Velmo"));
+                menu();
+            }
+            return true;
+        case 2:
+            if (perfil == 1) {
+                const Boton b = MsgBox(QStringLiteral("Tiene actualizaciones CRITICAS que realizar si no las hace no "
+                                                      "arrancara la aplicacion, ¿Desea hacerlas ahora?"),
+                                       Boton::Si | Boton::No);
+                if (b != Boton::Si) {
+                    Fin_Programa();
+                    return false;
+                }
+                lanzar();
+            } else {
+                MsgBox(
+                    QStringLiteral("Tiene actualizaciones CRITICAS que realizar, hasta que no se instalen no puede ") +
+                    "\r" + QStringLiteral(" arrancar la aplicación. Hable con su administrador de Velmo"));
+                Fin_Programa();
+            }
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -337,14 +345,14 @@ bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QS
             // even to an account that can see the whole process list.
             if (usuario.toString() != cuenta)
                 continue;
-            QString texto = QStringLiteral("Este usuario ya se encuantra conectado a la base de datos.\r\n\r\n"
-                                           "No se permite establecer dos conexiones con el mismo usuario.\r\n\r\n"
-                                           "Conexión actual: \r\n\r\n");
+            QString texto = QStringLiteral(
+                "Este usuario ya se encuantra conectado a la base de datos.\r\n\r\n"
+                "No se permite establecer dos conexiones con el mismo usuario.\r\n\r\n"
+                "Conexión actual: \r\n\r\n");
             if (rs.Fields("Host").isValid())
                 texto += QStringLiteral("Máquina:") + rs.Fields("Host").toString() + "\r\n\r\n";
             texto += QStringLiteral("¿Desea entrar cerrando la otra sesión?");
-            const Boton b = MsgBox(texto, Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO,
-                                   Boton::No);
+            const Boton b = MsgBox(texto, Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No);
             if (b != Boton::Si)
                 return false;
             // A session that ended between the list and the KILL is no error: the check starts again

@@ -22,7 +22,7 @@ Cuenta cuentaDeLogin(const QString& codigo, const QString& password);
 struct Servidor {
     QString direccion;  // machine name, else address, from the settings
     QString baseDatos;
-    QString etiqueta;   // "Servidor central", "Local", "Servidor temporal"
+    QString etiqueta;  // "Servidor central", "Local", "Servidor temporal"
 };
 
 // The database behind a code of the start-up window's list: 0 central, 1 local, 2 temporary.
@@ -31,16 +31,19 @@ std::optional<Servidor> servidorElegido(int codigo);
 // What the login asks of its window; tests replace each with their own.
 struct Acciones {
     std::function<void(int ms)> esperar;
-    std::function<void()> configuracionInicial;  // the first-run set-up, modal
-    std::function<void()> mostrarMenu;           // shows the main window
-    std::function<void()> lanzarActualizaciones; // the pending-updates launcher, modal
-    std::function<void(const QString&)> avisoMenu;  // the main window's notice panel
+    std::function<void()> configuracionInicial;                // the first-run set-up, modal
+    std::function<void()> mostrarMenu;                         // shows the main window
+    std::function<void()> lanzarActualizaciones;               // the pending-updates launcher, modal
+    std::function<void(const QString&)> avisoMenu;             // the main window's notice panel
     std::function<bool(const QString& ruta)> ejecutarPaquete;  // one update package of the version chain
 };
 
 class Login {
 public:
-    explicit Login(Acciones acciones) : a_(std::move(acciones)) {}
+    explicit Login(Acciones acciones)
+        : a_(std::move(acciones))
+    {
+    }
     // True: the session is ready and the main window is to be shown.
     bool Inicia_Version(const QString& codigo, const QString& password, int base);
     int Tiempo_Espera() const { return tiempoEspera_; }

@@ -66,18 +66,18 @@ long reparaMenu(const QString& idUsuario, const QString& idProyecto)
     if (!okUsuario || !okProyecto || proyecto == 0)
         return 0;
     long filas = 0;
-    const long r = BD_Datos::Ejecuta_SQL(
-        QStringLiteral("Insert into usu_usuario_menu_proyecto (ID_USUARIO, ID_MENU, ID_PROYECTO) "
-                       "select ? AS ID_USUARIO , B.ID_MENU AS MENU, ? AS ID_PROYECTO "
-                       "  From USU_usuarios_menus B, app_menus A "
-                       " Where A.CODIGO = B.ID_MENU AND A.PROYECTO = 1 "
-                       "   AND ID_usuario = ? "
-                       "   AND (valor = 'S' or valor = 'L') "
-                       "   AND NOT EXISTS(Select 'x' FROM usu_usuario_menu_proyecto "
-                       "               WHERE ID_USUARIO = ? "
-                       "                  AND ID_MENU = B.ID_MENU"
-                       "                  AND ID_PROYECTO = ?) "),
-        filas, {usuario, proyecto, usuario, usuario, proyecto});
+    const long r =
+        BD_Datos::Ejecuta_SQL(QStringLiteral("Insert into usu_usuario_menu_proyecto (ID_USUARIO, ID_MENU, ID_PROYECTO) "
+                                             "select ? AS ID_USUARIO , B.ID_MENU AS MENU, ? AS ID_PROYECTO "
+                                             "  From USU_usuarios_menus B, app_menus A "
+                                             " Where A.CODIGO = B.ID_MENU AND A.PROYECTO = 1 "
+                                             "   AND ID_usuario = ? "
+                                             "   AND (valor = 'S' or valor = 'L') "
+                                             "   AND NOT EXISTS(Select 'x' FROM usu_usuario_menu_proyecto "
+                                             "               WHERE ID_USUARIO = ? "
+                                             "                  AND ID_MENU = B.ID_MENU"
+                                             "                  AND ID_PROYECTO = ?) "),
+                              filas, {usuario, proyecto, usuario, usuario, proyecto});
     G_Error_SQL = r;
     return r == 0 ? filas : 0;
 }

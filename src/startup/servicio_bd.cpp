@@ -52,14 +52,22 @@ QString programaDeExecStart(const QString& exec)
 QString textoEstado(int estado)
 {
     switch (estado) {
-    case Detenido: return QStringLiteral("Servicio detenido");
-    case Iniciandose: return QStringLiteral("Servicio iniciandose...");
-    case Deteniendose: return QStringLiteral("Servicio deteniendose...");
-    case Iniciado: return QStringLiteral("Servicio iniciado");
-    case Reanudandose: return QStringLiteral("El servicio está en progreso de ser reanudado...");
-    case Pausandose: return QStringLiteral("El ser está pendiente de entrar en pausa...");
-    case Pausado: return QStringLiteral("Servicio en pausa");
-    default: return {};
+        case Detenido:
+            return QStringLiteral("Servicio detenido");
+        case Iniciandose:
+            return QStringLiteral("Servicio iniciandose...");
+        case Deteniendose:
+            return QStringLiteral("Servicio deteniendose...");
+        case Iniciado:
+            return QStringLiteral("Servicio iniciado");
+        case Reanudandose:
+            return QStringLiteral("El servicio está en progreso de ser reanudado...");
+        case Pausandose:
+            return QStringLiteral("El ser está pendiente de entrar en pausa...");
+        case Pausado:
+            return QStringLiteral("Servicio en pausa");
+        default:
+            return {};
     }
 }
 
@@ -76,7 +84,8 @@ Configuracion leerConfiguracion(const QString& rutaIni)
     if (c.datos.isEmpty() && !qEnvironmentVariable("VELMO_DATOS").isEmpty())
         c.datos = qEnvironmentVariable("VELMO_DATOS") + QStringLiteral("/mariadb");
     if (c.datos.isEmpty())
-        c.datos = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/VELMO/mariadb");
+        c.datos =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/VELMO/mariadb");
     return c;
 }
 
@@ -125,8 +134,8 @@ Orden ordenEstado(const Configuracion& c)
 {
     if (!c.servicioSistema.isEmpty())
         return {QStringLiteral("systemctl"),
-                {QStringLiteral("show"), c.servicioSistema, QStringLiteral("--no-pager"),
-                 QStringLiteral("-p"), QStringLiteral("LoadState,ActiveState,SubState,UnitFileState,Description,ExecStart,User")}};
+                {QStringLiteral("show"), c.servicioSistema, QStringLiteral("--no-pager"), QStringLiteral("-p"),
+                 QStringLiteral("LoadState,ActiveState,SubState,UnitFileState,Description,ExecStart,User")}};
     return {c.programa, {QStringLiteral("status"), c.datos}};
 }
 
@@ -144,7 +153,11 @@ Orden ordenDetener(const Configuracion& c)
     return {c.programa, {QStringLiteral("stop"), c.datos}};
 }
 
-Servicio::Servicio(Configuracion c, QObject* parent) : QObject(parent), c_(std::move(c)) {}
+Servicio::Servicio(Configuracion c, QObject* parent)
+    : QObject(parent),
+      c_(std::move(c))
+{
+}
 
 Servicio::~Servicio()
 {

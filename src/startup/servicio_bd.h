@@ -41,11 +41,11 @@ Configuracion leerConfiguracion(const QString& rutaIni);
 
 struct Situacion {
     int estado = Desconocido;
-    int tipoInicio = 0;   // 0 when not known
-    QString nombre;       // display name
-    QString cuenta;       // the account the server runs under
-    QString ruta;         // the program with its arguments
-    long error = 0;       // not 0: the state could not be read; the other fields say nothing
+    int tipoInicio = 0;  // 0 when not known
+    QString nombre;      // display name
+    QString cuenta;      // the account the server runs under
+    QString ruta;        // the program with its arguments
+    long error = 0;      // not 0: the state could not be read; the other fields say nothing
     QString descripcionError;
 };
 

@@ -1,8 +1,8 @@
 #include "startup/version_bd.h"
 
-#include "core/salida.h"
 #include "core/bd_datos.h"
 #include "core/mensajes.h"
+#include "core/salida.h"
 #include "core/version.h"
 #include "startup/actualizador.h"
 
@@ -15,8 +15,8 @@ const QString kTituloActualizacion = TITULO_VELMO + QStringLiteral(" ACTUALIZACI
 const QString kTituloMultipuesto = TITULO_VELMO + QStringLiteral(" MULTIPUESTO.");
 const QString kSoporte =
     QStringLiteral("Póngase en contacto con el servicio de soporte de VELMO e indíquele el texto de este mensaje.");
-const QString kConsejoSoporte =
-    QStringLiteral("Si no está seguro de la respuesta, consulte con el servicio de soporte de VELMO antes de contestar.");
+const QString kConsejoSoporte = QStringLiteral(
+    "Si no está seguro de la respuesta, consulte con el servicio de soporte de VELMO antes de contestar.");
 
 QString leerParametro(const QString& propiedad, bool& existe)
 {
@@ -51,32 +51,38 @@ std::optional<bool> preguntarRol(int tipoServidor)
         Boton::Si | Boton::No, Icono::Pregunta, kTituloActualizacion);
     if (mono == Boton::Si)
         return true;
-    QString texto = QStringLiteral("ATENCION:") + kDos + QStringLiteral("Ha seleccionado instalación MULTIPUESTO") + kDos;
+    QString texto =
+        QStringLiteral("ATENCION:") + kDos + QStringLiteral("Ha seleccionado instalación MULTIPUESTO") + kDos;
     Boton porDefecto = Boton::Si;
     switch (tipoServidor) {
-    case 0:
-        texto += QStringLiteral("VELMO ha detectado que la conexión actual se ha establecido con el SERVIDOR CENTRAL.") +
-                 kDos +
-                 QStringLiteral("Confirme que el SERVIDOR CENTRAL al que se ha conectado es el servidor de su organización.") +
-                 kDos;
-        break;
-    case 1:
-        texto += QStringLiteral("VELMO ha detectada que la conexión actual se ha establecido con su MAQUINA LOCAL.") + kDos +
-                 QStringLiteral("¿ Esta máquina, además de un puesto de trabajo de VELMO, es la que hace de servidor de su "
-                                "organización ?") +
-                 kDos;
-        porDefecto = Boton::No;
-        break;
-    case 2:
-        texto += QStringLiteral("La conexión actual se ha establecido con el SERVIDOR TEMPORAL.") + kDos +
-                 QStringLiteral("¿ ESTA CONEXION ES EL SERVIDOR DE SU ORGANIZACION ?") + kDos;
-        break;
-    default:
-        break;
+        case 0:
+            texto +=
+                QStringLiteral("VELMO ha detectado que la conexión actual se ha establecido con el SERVIDOR CENTRAL.") +
+                kDos +
+                QStringLiteral(
+                    "Confirme que el SERVIDOR CENTRAL al que se ha conectado es el servidor de su organización.") +
+                kDos;
+            break;
+        case 1:
+            texto +=
+                QStringLiteral("VELMO ha detectada que la conexión actual se ha establecido con su MAQUINA LOCAL.") +
+                kDos +
+                QStringLiteral(
+                    "¿ Esta máquina, además de un puesto de trabajo de VELMO, es la que hace de servidor de su "
+                    "organización ?") +
+                kDos;
+            porDefecto = Boton::No;
+            break;
+        case 2:
+            texto += QStringLiteral("La conexión actual se ha establecido con el SERVIDOR TEMPORAL.") + kDos +
+                     QStringLiteral("¿ ESTA CONEXION ES EL SERVIDOR DE SU ORGANIZACION ?") + kDos;
+            break;
+        default:
+            break;
     }
     texto += kConsejoSoporte;
-    const Boton b = MsgBox(texto, Boton::Si | Boton::No | Boton::Cancelar, Icono::Pregunta,
-                           kTituloMultipuesto, porDefecto);
+    const Boton b =
+        MsgBox(texto, Boton::Si | Boton::No | Boton::Cancelar, Icono::Pregunta, kTituloMultipuesto, porDefecto);
     if (b == Boton::Cancelar) {
         MsgBox(QStringLiteral("La aplicación se cerrará."), Boton::Aceptar, Icono::Informacion, kTituloActualizacion);
         return std::nullopt;
@@ -98,7 +104,8 @@ bool asegurarFila(const QString& propiedad, const QString& valor)
     leerParametro(propiedad, existe);
     if (existe)
         return true;
-    return BD_Datos::Ejecuta_SQL("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, ?)", {propiedad, valor}) == 0;
+    return BD_Datos::Ejecuta_SQL("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, ?)", {propiedad, valor}) ==
+           0;
 }
 
 }  // namespace
@@ -107,9 +114,11 @@ QStringList cadenaDePaquetes(const QString& versionBd)
 {
     QStringList p;
     if (versionBd == "1.0.4")
-        p << "ACTUALIZACION_VERSION_1.4_A_1.5.SQL" << "ACTUALIZA_VERSION_1.4_A_1.5.MDB";
+        p << "ACTUALIZACION_VERSION_1.4_A_1.5.SQL"
+          << "ACTUALIZA_VERSION_1.4_A_1.5.MDB";
     if (versionBd == "1.0.4" || versionBd == "1.0.5")
-        p << "ACTUALIZACION_VERSION_1.5_A_1.6.SQL" << "ACTUALIZACION_VERSION_1.5_A_1.6.MDB";
+        p << "ACTUALIZACION_VERSION_1.5_A_1.6.SQL"
+          << "ACTUALIZACION_VERSION_1.5_A_1.6.MDB";
     return p;
 }
 
@@ -150,7 +159,8 @@ bool Comprobar_Version(int tipoServidor, const version_bd::Ejecutor& ejecutar)
         }
         const Boton b = MsgBox(
             QStringLiteral("ATENCIÓN: Nueva versión de software release (") + vp + ")" + kDos +
-                QStringLiteral("La versión del software Velmo no es compatible con la actual versión de la base de datos.") +
+                QStringLiteral(
+                    "La versión del software Velmo no es compatible con la actual versión de la base de datos.") +
                 kDos + QStringLiteral("Algunos de los componentes han cambiado con esta release.") + kDos +
                 QStringLiteral("Para poder continuar es necesario actualizar la base de datos a la versión actual de "
                                "Velmo.") +
@@ -187,7 +197,8 @@ bool Comprobar_Version(int tipoServidor, const version_bd::Ejecutor& ejecutar)
     Transaccion t;
     if (!asegurarFila("TIPO_BASE_DE_DATOS", "SIN VALOR") ||
         BD_Datos::Ejecuta_SQL("UPDATE VELMO_PARAMETROS SET VALOR = ? WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'",
-                              {*esServidor ? QStringLiteral("SERVIDOR_CENTRAL") : QStringLiteral("SERVIDOR_LOCAL")}) != 0) {
+                              {*esServidor ? QStringLiteral("SERVIDOR_CENTRAL") : QStringLiteral("SERVIDOR_LOCAL")}) !=
+            0) {
         mensajeError(QStringLiteral("TIPO_BD_VM_PARAMETROS"));
         return false;
     }

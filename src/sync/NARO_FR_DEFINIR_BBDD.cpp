@@ -35,7 +35,8 @@ NARO_FR_DEFINIR_BBDD::NARO_FR_DEFINIR_BBDD(QWidget* parent)
     CB_SALIR->setObjectName(QStringLiteral("CB_SALIR"));
     CB_SALIR->setToolTip(QStringLiteral("Salir de la pantalla actual"));
     auto* l = new QVBoxLayout(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{chk_Serv_Central, chk_Serv_Local, chk_Serv_Temporal, CB_GRABAR, CB_SALIR})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{chk_Serv_Central, chk_Serv_Local, chk_Serv_Temporal, CB_GRABAR, CB_SALIR})
         l->addWidget(w);
     resize(460, 230);
     int fondo = 0;
@@ -65,7 +66,8 @@ void NARO_FR_DEFINIR_BBDD::CB_Grabar_Click()
                    QStringLiteral("La modificación del modelo de la base de datos actual puede provocar la pérdida de "
                                   "datos en la sincronización.") +
                    crlf + crlf +
-                   QStringLiteral("¿ Está seguro de que quiere modificar el modelo de base de datos al que está conectado ?"),
+                   QStringLiteral(
+                       "¿ Está seguro de que quiere modificar el modelo de base de datos al que está conectado ?"),
                Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
     QString rol;

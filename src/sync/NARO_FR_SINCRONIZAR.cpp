@@ -74,18 +74,21 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
     GRD = control(this, "GRD", new QTreeWidget);
     chk_Cop = control(this, "chk_Cop", new QCheckBox(QStringLiteral("Copia")));
     chk_Ori = control(this, "chk_Ori", new QCheckBox(QStringLiteral("Master")));
-    CK_MAESTRAS = control(this, "CK_MAESTRAS", new QCheckBox(QStringLiteral("No copiar tablas de aplicación (no recomendado)")));
+    CK_MAESTRAS =
+        control(this, "CK_MAESTRAS", new QCheckBox(QStringLiteral("No copiar tablas de aplicación (no recomendado)")));
     CB_ACCION = boton(this, "CB_ACCION", QStringLiteral("Sincronizar"));
     FRM_Proceso = control(this, "FRM_Proceso", new QGroupBox(QStringLiteral("Proceso:")));
     LB_Proceso = control(this, "LB_Proceso", new QLabel);
     PANEL = control(this, "PANEL", new QProgressBar);
     PN_REGISTROS = control(this, "PN_REGISTROS", new QProgressBar);
-    CB_SINCRONIZA_USUARIOS = boton(this, "CB_SINCRONIZA_USUARIOS", QStringLiteral("Sincronización inicial desde el servidor"),
-                                   QStringLiteral("Sincroniza los datos iniciales desde el servidor para que la máquina local quede operativa"));
+    CB_SINCRONIZA_USUARIOS = boton(
+        this, "CB_SINCRONIZA_USUARIOS", QStringLiteral("Sincronización inicial desde el servidor"),
+        QStringLiteral("Sincroniza los datos iniciales desde el servidor para que la máquina local quede operativa"));
     CB_CAMBIO = boton(this, "CB_CAMBIO", QStringLiteral("Definir modelo base de datos"),
                       QStringLiteral("Define el modelo de base de datos actual (Sólo administradores)"));
-    cmdActualizarServer = boton(this, "cmdActualizarServer", QStringLiteral("Actualizar servidor a master"),
-                                QStringLiteral("Actualiza todos los documentos y ficheros de un proyecto a master en el servidor"));
+    cmdActualizarServer =
+        boton(this, "cmdActualizarServer", QStringLiteral("Actualizar servidor a master"),
+              QStringLiteral("Actualiza todos los documentos y ficheros de un proyecto a master en el servidor"));
     CB_DEFINIR_INI = boton(this, "CB_DEFINIR_INI", QStringLiteral("Modificar conexiones"),
                            QStringLiteral("Modifica las rutas de conexión de la aplicación (sólo administrador)"));
     CB_IMPRIMIR = boton(this, "CB_IMPRIMIR", QStringLiteral("Imprimir"));
@@ -97,10 +100,10 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
     chk_Importar->setChecked(true);
 
     GRD->setColumnCount(sinc::NUM_COLUMNAS);
-    GRD->setHeaderLabels({QStringLiteral("Grupos exportables e importables"), QStringLiteral("Ref./Desc."), QStringLiteral("Copia"),
-                          QStringLiteral("Master"), QStringLiteral("Sel."), QStringLiteral("Grupo elem."),
-                          QStringLiteral("Codigo elem."), QStringLiteral("Ref fichero"), QStringLiteral("Estado"),
-                          QStringLiteral("Propietario"), QStringLiteral("Fecha mov.")});
+    GRD->setHeaderLabels({QStringLiteral("Grupos exportables e importables"), QStringLiteral("Ref./Desc."),
+                          QStringLiteral("Copia"), QStringLiteral("Master"), QStringLiteral("Sel."),
+                          QStringLiteral("Grupo elem."), QStringLiteral("Codigo elem."), QStringLiteral("Ref fichero"),
+                          QStringLiteral("Estado"), QStringLiteral("Propietario"), QStringLiteral("Fecha mov.")});
     for (int c = Columna::SELECCIONADO; c <= Columna::REFERENCIA_FICHERO; ++c)
         GRD->setColumnHidden(c, true);
     const int anchos[] = {300, 230, 50, 55, 40, 0, 0, 0, 55, 80, 85};
@@ -149,7 +152,8 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
     lp->addWidget(PN_REGISTROS);
     l4->addWidget(FRM_Proceso, 1);
     auto* acciones = new QHBoxLayout;
-    for (QPushButton* b : {CB_SINCRONIZA_USUARIOS, CB_CAMBIO, cmdActualizarServer, CB_DEFINIR_INI, CB_IMPRIMIR, CB_SALIR})
+    for (QPushButton* b :
+         {CB_SINCRONIZA_USUARIOS, CB_CAMBIO, cmdActualizarServer, CB_DEFINIR_INI, CB_IMPRIMIR, CB_SALIR})
         acciones->addWidget(b);
     auto* l = new QVBoxLayout(this);
     l->addWidget(paso1);
@@ -163,7 +167,8 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
     connect(CBB_PROYECTOS, qOverload<int>(&QComboBox::activated), this, &NARO_FR_SINCRONIZAR::Proyecto_Cambiado);
     connect(CB_Probar, &QPushButton::clicked, this, [this] {
         if (CBB_BBDD->currentIndex() < 0) {
-            MsgBox(QStringLiteral("Para sincronizar deberá seleccionar una base de datos"), Boton::Aceptar, Icono::Critico);
+            MsgBox(QStringLiteral("Para sincronizar deberá seleccionar una base de datos"), Boton::Aceptar,
+                   Icono::Critico);
             return;
         }
         Comprueba_Conexion(Servidor_Elegido, servidores_[static_cast<size_t>(CBB_BBDD->currentIndex())].nombreBD);
@@ -177,12 +182,16 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
             return;
         const QString crlf = QStringLiteral("\r\n");
         if (MsgBox(QStringLiteral("ATENCIÓN: Esta es una opción NO RECOMENDADA.") + crlf + crlf +
-                       QStringLiteral("Está desactivando la opción de traer la estructura básica de la aplicación.") + crlf + crlf +
-                       QStringLiteral("No active esta casilla si no está completamente seguro de que la estructura y los datos "
-                                      "maestros están correctamente sincronizados con su servidor.") +
-                       crlf + crlf + QStringLiteral("¿Está seguro de lanzar la sincronización sin traer los datos de estructura?") +
+                       QStringLiteral("Está desactivando la opción de traer la estructura básica de la aplicación.") +
+                       crlf + crlf +
+                       QStringLiteral(
+                           "No active esta casilla si no está completamente seguro de que la estructura y los datos "
+                           "maestros están correctamente sincronizados con su servidor.") +
+                       crlf + crlf +
+                       QStringLiteral("¿Está seguro de lanzar la sincronización sin traer los datos de estructura?") +
                        crlf + crlf + QStringLiteral("(Se recomienda desactivar esta opción)"),
-                   Boton::Si | Boton::No, Icono::Critico, QStringLiteral("ATENCION - IMPORTANTE"), Boton::No) != Boton::Si)
+                   Boton::Si | Boton::No, Icono::Critico, QStringLiteral("ATENCION - IMPORTANTE"),
+                   Boton::No) != Boton::Si)
             CK_MAESTRAS->setChecked(false);
     });
     connect(GRD, &QTreeWidget::itemChanged, this, &NARO_FR_SINCRONIZAR::Celda_Cambiada);
@@ -250,7 +259,8 @@ void NARO_FR_SINCRONIZAR::Carga_Proyectos_Servidor()
 {
     Proceso p(QStringLiteral("Carga_Proyectos_Servidor"));
     const sinc::ServidorSinc s = servidores_[static_cast<size_t>(CBB_BBDD->currentIndex())];
-    const bool esServidor = G_Servidor_Activo == QLatin1String("SERVIDOR_TEMPORAL") || G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
+    const bool esServidor = G_Servidor_Activo == QLatin1String("SERVIDOR_TEMPORAL") ||
+                            G_Servidor_Activo == QLatin1String("SERVIDOR_CENTRAL");
     Conexion propia;
     if (!esServidor)
         propia = sinc::conectaServidor(Servidor_Elegido, s.nombreBD);
@@ -263,7 +273,8 @@ void NARO_FR_SINCRONIZAR::Carga_Proyectos_Servidor()
         proyectos_.clear();
         const QString crlf = QStringLiteral("\r\n");
         MsgBox(QStringLiteral("No se ha podido establecer la conexión con la base de datos.") + crlf + crlf +
-                   QStringLiteral("Servidor: ") + Servidor_Elegido + crlf + crlf + QStringLiteral("Base de datos: ") + s.nombreBD,
+                   QStringLiteral("Servidor: ") + Servidor_Elegido + crlf + crlf + QStringLiteral("Base de datos: ") +
+                   s.nombreBD,
                Boton::Aceptar, Icono::Critico);
         return;
     }
@@ -312,8 +323,9 @@ bool NARO_FR_SINCRONIZAR::Comprobar_Y_Establecer_Conexiones()
         return false;
     }
     if (sinc::mismaMaquina(G_Conexion_Servidor, Servidor_Elegido)) {
-        MsgBox(QStringLiteral("No se pueden sincronizar proyectos con la misma máquina de origen y destino.\r\n\r\n"
-                              "Solo se permitirá la sincronización de tablas maestras desde el servidor a esta máquina local."),
+        MsgBox(QStringLiteral(
+                   "No se pueden sincronizar proyectos con la misma máquina de origen y destino.\r\n\r\n"
+                   "Solo se permitirá la sincronización de tablas maestras desde el servidor a esta máquina local."),
                Boton::Aceptar, Icono::Informacion);
         CB_ACCION->setEnabled(false);
         chk_Importar->setChecked(true);
@@ -357,8 +369,8 @@ void NARO_FR_SINCRONIZAR::Conecta_Y_Carga_Elementos()
     if (!Comprobar_Y_Establecer_Conexiones())
         return;
     if (G_Servidor_Activo != QLatin1String("SERVIDOR_LOCAL")) {
-        MsgBox(QStringLiteral("Para hacer uso completo de esta herramienta, debe conectarse en modo local"), Boton::Aceptar,
-               Icono::Informacion);
+        MsgBox(QStringLiteral("Para hacer uso completo de esta herramienta, debe conectarse en modo local"),
+               Boton::Aceptar, Icono::Informacion);
         return;
     }
     Proceso p(QStringLiteral("Construye_Arbol"));
@@ -390,8 +402,9 @@ void NARO_FR_SINCRONIZAR::Muestra_Filas()
         const sinc::FilaElemento& f = filas_[i];
         auto* it = new QTreeWidgetItem;
         it->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
-        const QStringList celdas{f.grupos, f.referencia, {}, {}, f.seleccionado, f.grupoElemento, f.codigoElemento,
-                                 f.referenciaFichero, f.estado, f.propietario, f.fecha};
+        const QStringList celdas{
+            f.grupos, f.referencia,  {},     {}, f.seleccionado, f.grupoElemento, f.codigoElemento, f.referenciaFichero,
+            f.estado, f.propietario, f.fecha};
         for (int c = 0; c < celdas.size(); ++c)
             it->setText(c, celdas[c]);
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -405,7 +418,8 @@ void NARO_FR_SINCRONIZAR::Muestra_Filas()
                 it->setBackground(c, fondo);
             (grupo ? grupo->addChild(it) : GRD->addTopLevelItem(it));
         } else {
-            const QColor fondo = f.tipo == sinc::TipoFila::Grupo || f.estado != QLatin1String("C") ? kNaranja : QColor(Qt::white);
+            const QColor fondo =
+                f.tipo == sinc::TipoFila::Grupo || f.estado != QLatin1String("C") ? kNaranja : QColor(Qt::white);
             for (int c = 0; c < sinc::NUM_COLUMNAS; ++c)
                 it->setBackground(c, fondo);
             GRD->addTopLevelItem(it);
@@ -540,7 +554,8 @@ void NARO_FR_SINCRONIZAR::CB_CAMBIO_Click()
 {
     const auto clave = PideTexto(QStringLiteral("Introducir clave de apertura de pantalla:"), TITULO_VELMO, {}, true);
     if (!clave || *clave != sinc::codigoAcceso(QDate::currentDate())) {
-        MsgBox(QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema."));
+        MsgBox(
+            QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema."));
         return;
     }
     auto* d = new NARO_FR_DEFINIR_BBDD;
@@ -550,9 +565,11 @@ void NARO_FR_SINCRONIZAR::CB_CAMBIO_Click()
 
 void NARO_FR_SINCRONIZAR::cmdActualizarServer_Click()
 {
-    const auto clave = PideTexto(QStringLiteral("Clave"), QStringLiteral("Introducir clave de ejecución de esta operación:"));
+    const auto clave =
+        PideTexto(QStringLiteral("Clave"), QStringLiteral("Introducir clave de ejecución de esta operación:"));
     if (!clave || *clave != sinc::codigoAcceso(QDate::currentDate())) {
-        MsgBox(QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema."));
+        MsgBox(
+            QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema."));
         return;
     }
     if (!Conexion_Origen || !Conexion_Destino) {
@@ -563,7 +580,8 @@ void NARO_FR_SINCRONIZAR::cmdActualizarServer_Click()
     const bool importar = chk_Importar->isChecked();
     sinc::Contexto ctx = contexto();
     const bool hecho = trap([&] {
-        sinc::servidorMaster(ctx, importar ? *Conexion_Origen : *Conexion_Destino, importar ? *Conexion_Destino : *Conexion_Origen);
+        sinc::servidorMaster(ctx, importar ? *Conexion_Origen : *Conexion_Destino,
+                             importar ? *Conexion_Destino : *Conexion_Origen);
     });
     Conecta_Y_Carga_Elementos();
     if (hecho)

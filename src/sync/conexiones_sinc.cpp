@@ -1,7 +1,7 @@
 #include "sync/conexiones_sinc.h"
 
-#include "core/configuracion.h"
 #include "core/conexion_explicita.h"
+#include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/secretos.h"
 #include "core/sesion.h"
@@ -12,8 +12,10 @@ namespace sinc {
 std::vector<ServidorSinc> Carga_BBDD(const QString& rutaIni)
 {
     const auto leer = [&](const char* clave) { return Lee_INI(SECCION_BASE_DATOS, clave, QString(), rutaIni, false); };
-    return {{QStringLiteral("SERVIDOR_CENTRAL"), leer("NOMBRE_BD_SERVIDOR"), leer("DIRECCION_SERVIDOR"), leer("IP_SERVIDOR")},
-            {QStringLiteral("SERVIDOR_TEMPORAL"), leer("NOMBRE_BD_TEMPORAL"), leer("DIRECCION_TEMPORAL"), leer("IP_TEMPORAL")}};
+    return {{QStringLiteral("SERVIDOR_CENTRAL"), leer("NOMBRE_BD_SERVIDOR"), leer("DIRECCION_SERVIDOR"),
+             leer("IP_SERVIDOR")},
+            {QStringLiteral("SERVIDOR_TEMPORAL"), leer("NOMBRE_BD_TEMPORAL"), leer("DIRECCION_TEMPORAL"),
+             leer("IP_TEMPORAL")}};
 }
 
 bool mismaMaquina(const QString& servidorLogin, const QString& elegido)
@@ -42,7 +44,8 @@ Conexion conectaLocal()
 bool Puedo_Sincronizar(Conexion& origen, Conexion& destino)
 {
     const auto version = [](Conexion& c) -> std::optional<QString> {
-        const Recordset r = c.consulta(QStringLiteral(" SELECT VALOR FROM velmo_parametros WHERE PROPIEDAD = 'VERSION_BD'"));
+        const Recordset r =
+            c.consulta(QStringLiteral(" SELECT VALOR FROM velmo_parametros WHERE PROPIEDAD = 'VERSION_BD'"));
         if (r.Eof() || r.Fields(0).isNull())
             return std::nullopt;
         return r.Fields(0).toString();
@@ -52,9 +55,11 @@ bool Puedo_Sincronizar(Conexion& origen, Conexion& destino)
     const QString crlf = QStringLiteral("\r\n");
     QString texto;
     if (!vo)
-        texto = QStringLiteral("Versión de la base de datos origen erronea") + crlf + QStringLiteral("No se sincronizará");
+        texto =
+            QStringLiteral("Versión de la base de datos origen erronea") + crlf + QStringLiteral("No se sincronizará");
     else if (!vd)
-        texto = QStringLiteral("Versión de la base de datos destino erronea") + crlf + QStringLiteral("No se sincronizará");
+        texto =
+            QStringLiteral("Versión de la base de datos destino erronea") + crlf + QStringLiteral("No se sincronizará");
     else if (vo->trimmed() != vd->trimmed())
         texto = QStringLiteral("Las versiones de las base de datos son distintas.") + crlf + crlf +
                 QStringLiteral("Base de datos Origen: '") + *vo + QStringLiteral("' ") + crlf +
@@ -69,9 +74,10 @@ bool Puedo_Sincronizar(Conexion& origen, Conexion& destino)
 std::vector<ProyectoServidor> proyectosDeUsuario(Conexion& c, const QString& idUsuario)
 {
     const Recordset r = c.consulta(
-        QStringLiteral("SELECT A.ID, A.CODIGO, A.DESCRIPCION, CONCAT(B.NOMBRE, ' ', B.APELLIDOS) AS NOMBRE, B.RAZON_SOCIAL "
-                       "FROM USU_PROYECTOS A, USU_CLIENTES B WHERE A.CLIENTE = B.ID AND A.ID IN "
-                       "(SELECT DISTINCT (ID_PROYECTO) FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = ?) ORDER BY A.ID"),
+        QStringLiteral(
+            "SELECT A.ID, A.CODIGO, A.DESCRIPCION, CONCAT(B.NOMBRE, ' ', B.APELLIDOS) AS NOMBRE, B.RAZON_SOCIAL "
+            "FROM USU_PROYECTOS A, USU_CLIENTES B WHERE A.CLIENTE = B.ID AND A.ID IN "
+            "(SELECT DISTINCT (ID_PROYECTO) FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = ?) ORDER BY A.ID"),
         {idUsuario.toLongLong()});
     std::vector<ProyectoServidor> v;
     for (long i = 0; i < r.RecordCount(); ++i) {

@@ -23,17 +23,17 @@ enum class TipoFila { Grupo, Elemento, Usuarios };
 // 0 to 10 in order).
 struct FilaElemento {
     TipoFila tipo = TipoFila::Elemento;
-    QString grupos;             // 0: group code, or the element's display name
-    QString referencia;         // 1
-    bool copia = false;         // 2
-    bool master = false;        // 3
+    QString grupos;                              // 0: group code, or the element's display name
+    QString referencia;                          // 1
+    bool copia = false;                          // 2
+    bool master = false;                         // 3
     QString seleccionado = QStringLiteral("0");  // 4: linked documents: the model's code
-    QString grupoElemento;      // 5
-    QString codigoElemento;     // 6
-    QString referenciaFichero;  // 7: the element's key in its table
-    QString estado;             // 8
-    QString propietario;        // 9
-    QString fecha;              // 10
+    QString grupoElemento;                       // 5
+    QString codigoElemento;                      // 6
+    QString referenciaFichero;                   // 7: the element's key in its table
+    QString estado;                              // 8
+    QString propietario;                         // 9
+    QString fecha;                               // 10
 
     bool marcada() const { return copia || master; }
 };

@@ -22,14 +22,20 @@ struct Tipo {
 const std::map<QString, Tipo>& tipos()
 {
     static const std::map<QString, Tipo> t{
-        {QStringLiteral("DOCUMENTOS_DINAMICOS"), {"Sincronizando DINAMICOS", "Error sincronizando archivos dinámicos.", &MarcasEjecucion::Referencias_RTF_Copiadas}},
-        {QStringLiteral("DOCUMENTOS_FISICOS"), {"Sincronizando FISICOS", "Error sincronizando documentos físicos.", nullptr}},
+        {QStringLiteral("DOCUMENTOS_DINAMICOS"),
+         {"Sincronizando DINAMICOS", "Error sincronizando archivos dinámicos.",
+          &MarcasEjecucion::Referencias_RTF_Copiadas}},
+        {QStringLiteral("DOCUMENTOS_FISICOS"),
+         {"Sincronizando FISICOS", "Error sincronizando documentos físicos.", nullptr}},
         {QStringLiteral("ASIENTOS"), {"Sincronizando ASIENTOS", "Error sincronizando asientos.", nullptr}},
-        {QStringLiteral("PLAN_CONTABLE"), {"Sincronizando PLAN CONTABLE", "Error sincronizando cuentas.", &MarcasEjecucion::Sincro_Plan}},
-        {QStringLiteral("BALANCES"), {"Sincronizando BALANCES", "Error sincronizando balances.", &MarcasEjecucion::Sincro_Balances}},
+        {QStringLiteral("PLAN_CONTABLE"),
+         {"Sincronizando PLAN CONTABLE", "Error sincronizando cuentas.", &MarcasEjecucion::Sincro_Plan}},
+        {QStringLiteral("BALANCES"),
+         {"Sincronizando BALANCES", "Error sincronizando balances.", &MarcasEjecucion::Sincro_Balances}},
         {QStringLiteral("SUMARIAS"), {"Sincronizando SUMARIAS", "Error sincronizando sumarias.", nullptr}},
         {QStringLiteral("TAREAS_PROGRAMAS"), {"Sincronizando PROGRAMAS", "Error sincronizando tareas.", nullptr}},
-        {QStringLiteral("DOCUMENTOS_VINCULADOS"), {"Sincronizando VINCULADOS", "Error sincronizando documentos vinculados.", nullptr}},
+        {QStringLiteral("DOCUMENTOS_VINCULADOS"),
+         {"Sincronizando VINCULADOS", "Error sincronizando documentos vinculados.", nullptr}},
         {QStringLiteral("TAREAS_PUNTOS"), {"Sincronizando TAREAS/PUNTOS", "Error sincronizando tareas.", nullptr}},
         {QStringLiteral("RIESGOS"), {"Sincronizando RIESGOS", "Error sincronizando riesgos.", nullptr}},
         {QStringLiteral("CONTROLES"), {"Sincronizando CONTROLES", "Error sincronizando controles.", nullptr}},
@@ -55,7 +61,8 @@ QList<int> ancestros(Conexion& destino, int proyecto)
     QSet<int> vistos{proyecto};
     int actual = proyecto;
     for (;;) {
-        const Recordset r = destino.consulta(QStringLiteral("SELECT PROYECTO_PADRE FROM USU_PROYECTOS WHERE ID = ?"), {actual});
+        const Recordset r =
+            destino.consulta(QStringLiteral("SELECT PROYECTO_PADRE FROM USU_PROYECTOS WHERE ID = ?"), {actual});
         if (r.Eof())
             break;
         const int padre = r.Fields(0).toInt();
@@ -75,7 +82,8 @@ bool cadenaCompleta(Conexion& destino, int proyecto)
     int actual = proyecto;
     while (actual != 0 && !vistos.contains(actual)) {
         vistos.insert(actual);
-        const Recordset r = destino.consulta(QStringLiteral("SELECT PROYECTO_PADRE FROM USU_PROYECTOS WHERE ID = ?"), {actual});
+        const Recordset r =
+            destino.consulta(QStringLiteral("SELECT PROYECTO_PADRE FROM USU_PROYECTOS WHERE ID = ?"), {actual});
         if (r.Eof())
             return false;
         actual = r.Fields(0).toInt();
@@ -130,10 +138,12 @@ class DosFases {
 public:
     DosFases(const Contexto& ctx, const QString& sentido)
         : ctx_(ctx),
-          xid(kPrefijoXid + QString::number(ctx.proyecto) + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128))
+          xid(kPrefijoXid + QString::number(ctx.proyecto) + QLatin1Char('_') +
+              QUuid::createUuid().toString(QUuid::Id128))
     {
-        const QString alta = QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO) "
-                                            "VALUES (?, ?, ?, ?, ?)");
+        const QString alta = QStringLiteral(
+            "INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO) "
+            "VALUES (?, ?, ?, ?, ?)");
         ctx.origen->ejecuta(alta, {xid, ctx.proyecto, sentido, ctx.usuario, QStringLiteral("P")});
         pendiente_ = true;
         try {
@@ -179,7 +189,8 @@ private:
     // next recovery (the row still says pending).
     void deshaz() noexcept
     {
-        for (auto [c, preparado] : {std::pair{ctx_.origen, origenPreparado_}, std::pair{ctx_.destino, destinoPreparado_}}) {
+        for (auto [c, preparado] :
+             {std::pair{ctx_.origen, origenPreparado_}, std::pair{ctx_.destino, destinoPreparado_}}) {
             if (!preparado) {
                 c->XA_Abandona(xid);
                 continue;
@@ -193,7 +204,8 @@ private:
             return;
         try {
             Conexion otra = ctx_.origen->perdida() ? ctx_.origen->otra() : Conexion();
-            (otra.abierta() ? otra : *ctx_.origen).ejecuta(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'P'"), {xid});
+            (otra.abierta() ? otra : *ctx_.origen)
+                .ejecuta(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'P'"), {xid});
         } catch (const std::exception&) {
         }
     }
@@ -231,7 +243,8 @@ int recuperaPendientes(Conexion& origen, Conexion& destino)
     for (const QString& xid : enOrigen)
         intenta(origen, xid, false);
     for (const QString& xid : enDestino) {
-        const Recordset r = origen.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid});
+        const Recordset r =
+            origen.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid});
         if (r.Eof())
             continue;
         intenta(destino, xid, !enOrigen.contains(xid) && r.Fields(0).toString() == QLatin1String("C"));
@@ -245,10 +258,12 @@ void servidorMaster(const Contexto& ctx, Conexion& servidor, Conexion& local)
     if (r.Fields(0).toString() != cuentas_bd::rol(r.Fields(1).toString(), true))
         throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Su perfil no permite esta operación."));
     DosFases t(ctx, QStringLiteral("S"));
-    servidor.ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M' WHERE ID_PROYECTO = ?"), {ctx.proyecto});
-    local.ejecuta(QStringLiteral("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?"), {ctx.proyecto});
-    servidor.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 0 WHERE ID_PROYECTO = ? AND ESTADO = 1"),
+    servidor.ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'M' WHERE ID_PROYECTO = ?"),
                      {ctx.proyecto});
+    local.ejecuta(QStringLiteral("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ?"), {ctx.proyecto});
+    servidor.ejecuta(
+        QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 0 WHERE ID_PROYECTO = ? AND ESTADO = 1"),
+        {ctx.proyecto});
     t.confirma({});
 }
 
@@ -271,7 +286,8 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         return Resultado::SinSeleccion;
     }
     if (ctx.importar && !cadenaCompleta(*ctx.destino, ctx.proyecto)) {
-        if (MsgBox(QStringLiteral("El proyecto se actualizará al sincronizar, ¿continuar?"), Boton::Si | Boton::No) != Boton::Si)
+        if (MsgBox(QStringLiteral("El proyecto se actualizará al sincronizar, ¿continuar?"), Boton::Si | Boton::No) !=
+            Boton::Si)
             return Resultado::Rechazada;
         if (!e.procedimientos.copiaProyecto) {
             MsgBox(QStringLiteral("El proyecto no existe en esta máquina y todavía no se puede traer: "
@@ -297,7 +313,8 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
                     QStringLiteral("SELECT AGNO, VERSION FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?"), {ancestro});
                 progreso(50, QStringLiteral("Sincronizando ASIENTOS PROYECTOS PADRE"));
                 for (long i = 0; i < r.RecordCount(); ++i)
-                    if (!e.procedimientos.asientosAncestro(ctx, ancestro, r.valor(i, 0).toString(), r.valor(i, 1).toString()) &&
+                    if (!e.procedimientos.asientosAncestro(ctx, ancestro, r.valor(i, 0).toString(),
+                                                           r.valor(i, 1).toString()) &&
                         !sigue("Error sincronizando asientos proyectos padre."))
                         throw Abandono();
             }

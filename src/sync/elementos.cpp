@@ -48,38 +48,46 @@ void carga(const Contexto& ctx, const QString& grupo, const QString& codigo, int
 {
     const QString base = QStringLiteral("SELECT A.ID, A.REFERENCIA, A.BIS, A.NOMBRE, A.DETALLE, ");
     if (codigo == QLatin1String("DOCUMENTOS_DINAMICOS"))
-        documentos(ctx, grupo, codigo,
-                   base + QStringLiteral("A.TIPO FROM PRO_DOCUMENTOS_FICHEROS A, APP_TIPOS_FICHEROS B WHERE A.ID_PROYECTO = ? "
-                                         "AND B.ID = A.TIPO AND B.TIPO = 'DINAMICO' AND A.IDDOC_DINAMICO IS NOT NULL ORDER BY A.NOMBRE"),
-                   false, filas);
+        documentos(
+            ctx, grupo, codigo,
+            base + QStringLiteral(
+                       "A.TIPO FROM PRO_DOCUMENTOS_FICHEROS A, APP_TIPOS_FICHEROS B WHERE A.ID_PROYECTO = ? "
+                       "AND B.ID = A.TIPO AND B.TIPO = 'DINAMICO' AND A.IDDOC_DINAMICO IS NOT NULL ORDER BY A.NOMBRE"),
+            false, filas);
     else if (codigo == QLatin1String("DOCUMENTOS_FISICOS"))
-        documentos(ctx, grupo, codigo,
-                   base + QStringLiteral("A.TIPO FROM PRO_DOCUMENTOS_FICHEROS A, APP_TIPOS_FICHEROS B WHERE A.ID_PROYECTO = ? "
-                                         "AND B.ID = A.TIPO AND A.COD_FICHERO_1 IS NOT NULL AND A.CODIGO IS NOT NULL "
-                                         "AND (B.TIPO <> 'DINAMICO' AND B.TIPO <> 'DOCUMENTO VINCULADO') AND A.TIPO <> 15 "
-                                         "ORDER BY A.NOMBRE"),
-                   false, filas);
+        documentos(
+            ctx, grupo, codigo,
+            base + QStringLiteral("A.TIPO FROM PRO_DOCUMENTOS_FICHEROS A, APP_TIPOS_FICHEROS B WHERE A.ID_PROYECTO = ? "
+                                  "AND B.ID = A.TIPO AND A.COD_FICHERO_1 IS NOT NULL AND A.CODIGO IS NOT NULL "
+                                  "AND (B.TIPO <> 'DINAMICO' AND B.TIPO <> 'DOCUMENTO VINCULADO') AND A.TIPO <> 15 "
+                                  "ORDER BY A.NOMBRE"),
+            false, filas);
     else if (codigo == QLatin1String("SUMARIAS"))
-        documentos(ctx, grupo, codigo,
-                   base + QStringLiteral("A.TIPO FROM PRO_DOCUMENTOS_FICHEROS A WHERE A.ID_PROYECTO = ? AND A.TIPO IN (1, 3) "
-                                         "ORDER BY A.NOMBRE"),
-                   false, filas);
+        documentos(
+            ctx, grupo, codigo,
+            base + QStringLiteral("A.TIPO FROM PRO_DOCUMENTOS_FICHEROS A WHERE A.ID_PROYECTO = ? AND A.TIPO IN (1, 3) "
+                                  "ORDER BY A.NOMBRE"),
+            false, filas);
     else if (codigo == QLatin1String("TAREAS_PROGRAMAS"))
-        documentos(ctx, grupo, codigo,
-                   base + QStringLiteral("A.TIPO FROM PRO_DOCUMENTOS_FICHEROS A WHERE A.ID_PROYECTO = ? AND A.TIPO IN (4, 5) "
-                                         "ORDER BY A.DETALLE"),
-                   true, filas);
+        documentos(
+            ctx, grupo, codigo,
+            base + QStringLiteral("A.TIPO FROM PRO_DOCUMENTOS_FICHEROS A WHERE A.ID_PROYECTO = ? AND A.TIPO IN (4, 5) "
+                                  "ORDER BY A.DETALLE"),
+            true, filas);
     else if (codigo == QLatin1String("DOCUMENTOS_VINCULADOS"))
-        documentos(ctx, grupo, codigo,
-                   base + QStringLiteral("A.CODIGO FROM PRO_DOCUMENTOS_FICHEROS A WHERE A.ID_PROYECTO = ? "
-                                         "AND A.COD_FICHERO_1 IS NOT NULL AND A.CODIGO IS NOT NULL AND A.TIPO = 13 ORDER BY A.NOMBRE"),
-                   false, filas);
+        documentos(
+            ctx, grupo, codigo,
+            base + QStringLiteral(
+                       "A.CODIGO FROM PRO_DOCUMENTOS_FICHEROS A WHERE A.ID_PROYECTO = ? "
+                       "AND A.COD_FICHERO_1 IS NOT NULL AND A.CODIGO IS NOT NULL AND A.TIPO = 13 ORDER BY A.NOMBRE"),
+            false, filas);
     else if (codigo == QLatin1String("CUENTAS")) {
         // On import the plan is offered once this machine has had it (its ownership row exists here).
-        const bool ofrecer = !ctx.importar ||
-                             !ctx.destino->consulta(QStringLiteral("SELECT 1 FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? "
-                                                                   "AND COD_ELEMENTO = 'PLAN_CONTABLE'"),
-                                                    {ctx.proyecto})
+        const bool ofrecer =
+            !ctx.importar || !ctx.destino
+                                  ->consulta(QStringLiteral("SELECT 1 FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? "
+                                                            "AND COD_ELEMENTO = 'PLAN_CONTABLE'"),
+                                             {ctx.proyecto})
                                   .Eof();
         if (ofrecer) {
             FilaElemento f = elemento(QStringLiteral("GRUPO_CONTABLE"), QStringLiteral("PLAN_CONTABLE"));
@@ -97,7 +105,8 @@ void carga(const Contexto& ctx, const QString& grupo, const QString& codigo, int
             FilaElemento f = elemento(grupo, codigo);
             const QVariant cierre = r.valor(i, 3);
             f.grupos = texto(r.valor(i, 2));
-            f.referencia = texto(r.valor(i, 0)) + QStringLiteral("/ver.") + texto(r.valor(i, 1)) + QStringLiteral(" (") +
+            f.referencia = texto(r.valor(i, 0)) + QStringLiteral("/ver.") + texto(r.valor(i, 1)) +
+                           QStringLiteral(" (") +
                            (cierre.isNull() ? QString() : cierre.toDate().toString(QStringLiteral("dd/MM/yyyy"))) +
                            QLatin1Char(')');
             f.referenciaFichero = texto(r.valor(i, 0)) + QLatin1Char('$') + texto(r.valor(i, 1));
@@ -108,10 +117,11 @@ void carga(const Contexto& ctx, const QString& grupo, const QString& codigo, int
             "SELECT A.ID, A.DESCRIPCION FROM PRO_TAREAS A, USU_USUARIOS B, USU_PERFILES C WHERE A.%1 = B.ID "
             "AND B.PERFIL = C.ID AND A.PROYECTO = ? AND A.PROGRAMA IS NULL AND LEFT(A.ID, 3) IN ('TAR', 'PTO') "
             "AND C.NIVEL >= ?");
-        const Recordset r = ctx.origen->consulta(QStringLiteral("SELECT DISTINCT ID, DESCRIPCION FROM (") +
-                                                     parte.arg(QStringLiteral("CREADA_POR")) + QStringLiteral(" UNION ALL ") +
-                                                     parte.arg(QStringLiteral("ASIGNADA_A")) + QStringLiteral(") T ORDER BY ID"),
-                                                 {ctx.proyecto, nivel, ctx.proyecto, nivel});
+        const Recordset r =
+            ctx.origen->consulta(QStringLiteral("SELECT DISTINCT ID, DESCRIPCION FROM (") +
+                                     parte.arg(QStringLiteral("CREADA_POR")) + QStringLiteral(" UNION ALL ") +
+                                     parte.arg(QStringLiteral("ASIGNADA_A")) + QStringLiteral(") T ORDER BY ID"),
+                                 {ctx.proyecto, nivel, ctx.proyecto, nivel});
         for (long i = 0; i < r.RecordCount(); ++i) {
             FilaElemento f = elemento(grupo, codigo);
             f.grupos = f.referenciaFichero = texto(r.valor(i, 0));
@@ -121,7 +131,8 @@ void carga(const Contexto& ctx, const QString& grupo, const QString& codigo, int
     } else if (codigo == QLatin1String("RIESGOS") || codigo == QLatin1String("CONTROLES")) {
         const Recordset r = ctx.origen->consulta(
             QStringLiteral("SELECT ID, DESCRIPCION_CORTA FROM %1 WHERE ID_PROYECTO = ? ORDER BY DESCRIPCION")
-                .arg(codigo == QLatin1String("RIESGOS") ? QStringLiteral("PRO_RIESGOS") : QStringLiteral("PRO_CONTROLES")),
+                .arg(codigo == QLatin1String("RIESGOS") ? QStringLiteral("PRO_RIESGOS")
+                                                        : QStringLiteral("PRO_CONTROLES")),
             {ctx.proyecto});
         for (long i = 0; i < r.RecordCount(); ++i) {
             FilaElemento f = elemento(grupo, codigo);
@@ -136,10 +147,10 @@ void carga(const Contexto& ctx, const QString& grupo, const QString& codigo, int
 
 Filas Construye_Arbol(const Contexto& ctx, int nivelUsuario)
 {
-    const Recordset r = ctx.origen->consulta(QStringLiteral(
-        "SELECT A.COD_GRUPO, A.DESC_GRUPO, A.COD_ELEMENTO FROM APP_ARBOL_IMP_EXP A "
-        "WHERE EXISTS (SELECT 1 FROM APP_ARBOL_IMP_EXP_TABLAS B WHERE B.COD_ELEMENTO = A.COD_ELEMENTO) "
-        "ORDER BY A.ORDEN, A.COD_ELEMENTO"));
+    const Recordset r = ctx.origen->consulta(
+        QStringLiteral("SELECT A.COD_GRUPO, A.DESC_GRUPO, A.COD_ELEMENTO FROM APP_ARBOL_IMP_EXP A "
+                       "WHERE EXISTS (SELECT 1 FROM APP_ARBOL_IMP_EXP_TABLAS B WHERE B.COD_ELEMENTO = A.COD_ELEMENTO) "
+                       "ORDER BY A.ORDEN, A.COD_ELEMENTO"));
     Filas filas;
     QString grupoAnterior;
     for (long i = 0; i < r.RecordCount(); ++i) {
@@ -174,7 +185,8 @@ void Cambia_Marca(Filas& filas, size_t fila, Columna columna, bool marcada, bool
     bool& otra = columna == COPIA ? f.master : f.copia;
     esta = marcada;
     if (f.tipo == TipoFila::Grupo) {
-        for (size_t i = fila + 1; i < filas.size() && filas[i].grupoElemento == f.grupos && filas[i].tipo != TipoFila::Grupo; ++i)
+        for (size_t i = fila + 1;
+             i < filas.size() && filas[i].grupoElemento == f.grupos && filas[i].tipo != TipoFila::Grupo; ++i)
             if (marcada) {
                 FilaElemento& e = filas[i];
                 e.copia = columna == COPIA;

@@ -11,8 +11,20 @@ namespace sinc {
 Filas Construye_Arbol(const Contexto& ctx, int nivelUsuario);
 
 // Columns of the grid.
-enum Columna { GRUPOS = 0, REFERENCIA, COPIA, ORIGINAL, SELECCIONADO, GRUPO_ELEMENTO, CODIGO_ELEMENTO,
-               REFERENCIA_FICHERO, ESTADO, PROPIETARIO, FECHA_MOVIMIENTO, NUM_COLUMNAS };
+enum Columna {
+    GRUPOS = 0,
+    REFERENCIA,
+    COPIA,
+    ORIGINAL,
+    SELECCIONADO,
+    GRUPO_ELEMENTO,
+    CODIGO_ELEMENTO,
+    REFERENCIA_FICHERO,
+    ESTADO,
+    PROPIETARIO,
+    FECHA_MOVIMIENTO,
+    NUM_COLUMNAS
+};
 
 // The user ticked or unticked column COPIA or ORIGINAL of row `fila`: applies the tick rules of the
 // direction to that row, or, on a group row, the tick to every element row of its group (on those only

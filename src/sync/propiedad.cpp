@@ -18,8 +18,11 @@ std::optional<EstadoOrigen> leer(Conexion& c, int proyecto, const QString& condi
 {
     QVector<QVariant> p{proyecto};
     p += valores;
-    const Recordset r = c.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT FROM PRO_SINCRONIZACION "
-                                                  "WHERE ID_PROYECTO = ? ") + condicion, p);
+    const Recordset r =
+        c.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT FROM PRO_SINCRONIZACION "
+                                  "WHERE ID_PROYECTO = ? ") +
+                       condicion,
+                   p);
     if (r.Eof())
         return std::nullopt;
     EstadoOrigen e;
@@ -66,10 +69,12 @@ EstadosElemento Dame_Estados_Elemento(const Contexto& ctx, const ClaveElemento& 
     EstadosElemento r;
     if (ctx.importar) {
         r.esta = enDestino ? estadoDe(enDestino) : QStringLiteral("C");
-        r.otra = enOrigen ? estadoDe(enOrigen) : (r.esta == QLatin1String("M") ? QStringLiteral("C") : QStringLiteral("M"));
+        r.otra =
+            enOrigen ? estadoDe(enOrigen) : (r.esta == QLatin1String("M") ? QStringLiteral("C") : QStringLiteral("M"));
     } else {
         r.otra = enDestino ? estadoDe(enDestino) : QStringLiteral("C");
-        r.esta = enOrigen ? estadoDe(enOrigen) : (r.otra == QLatin1String("M") ? QStringLiteral("C") : QStringLiteral("M"));
+        r.esta =
+            enOrigen ? estadoDe(enOrigen) : (r.otra == QLatin1String("M") ? QStringLiteral("C") : QStringLiteral("M"));
     }
     return r;
 }
@@ -85,10 +90,11 @@ void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const
             return;
     }
     // One statement on the row's key: an existing row keeps its owner, date and folder.
-    c.ejecuta(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, "
-                             "REFERENCIA, ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, CARPETA) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, CURDATE(), ?) ON DUPLICATE KEY UPDATE ESTADO = VALUES(ESTADO)"),
-              {ctx.proyecto, clave.grupo, clave.codigo, clave.nombre, clave.referencia, estado, ctx.usuario, carpeta});
+    c.ejecuta(
+        QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, "
+                       "REFERENCIA, ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, CARPETA) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, CURDATE(), ?) ON DUPLICATE KEY UPDATE ESTADO = VALUES(ESTADO)"),
+        {ctx.proyecto, clave.grupo, clave.codigo, clave.nombre, clave.referencia, estado, ctx.usuario, carpeta});
     if (estado != QLatin1String("M") && esGrupoDeDocumentos(clave.grupo))
         c.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 1 WHERE ID_PROYECTO = ? "
                                  "AND CONCAT(CONCAT(REFERENCIA, '/'), BIS) = ?"),
@@ -116,8 +122,10 @@ void Carga_Estados(const Contexto& ctx, Filas& filas)
                 f.propietario = QStringLiteral("CENTRAL");
             continue;
         }
-        const bool porClave = f.grupoElemento == QLatin1String("GRUPO_RIESGOS") || f.grupoElemento == QLatin1String("GRUPO_CONTROLES");
-        const EstadoOrigen e = Es_Master(ctx, porClave ? f.referenciaFichero : f.grupos, f.grupoElemento, f.codigoElemento);
+        const bool porClave =
+            f.grupoElemento == QLatin1String("GRUPO_RIESGOS") || f.grupoElemento == QLatin1String("GRUPO_CONTROLES");
+        const EstadoOrigen e =
+            Es_Master(ctx, porClave ? f.referenciaFichero : f.grupos, f.grupoElemento, f.codigoElemento);
         f.estado = e.estado == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("M");
         if (f.estado == QLatin1String("C")) {
             f.propietario = ctx.importar ? e.propietario : QStringLiteral("CENTRAL");

@@ -42,8 +42,8 @@ EstadosElemento Dame_Estados_Elemento(const Contexto& ctx, const ClaveElemento& 
 // or lead schedule (`codigoFila` "BALANCES" or "SUMARIAS") already 'M' there is left alone. A copy of an
 // element of a document group sets that side's document of the reference to state 1. Raises
 // ErrorEjecucion on failure.
-void Actualiza_Estado(const Contexto& ctx, QChar lado, const QString& estado, const ClaveElemento& clave,
-                      int carpeta, bool protegeMaster = false, const QString& codigoFila = {});
+void Actualiza_Estado(const Contexto& ctx, QChar lado, const QString& estado, const ClaveElemento& clave, int carpeta,
+                      bool protegeMaster = false, const QString& codigoFila = {});
 
 // Next identifier of `tabla` on one side ('O' origin, else destination), below 2,000,000; PRO_FICHEROS
 // within the project. Never the same one twice on that database.

@@ -17,7 +17,8 @@ struct Usuarios {
 
 Usuarios leerUsuarios(Conexion& c)
 {
-    const Recordset r = c.consulta(QStringLiteral("SELECT * FROM USU_USUARIOS WHERE NOT (BINARY CODIGO <=> BINARY 'Admin')"));
+    const Recordset r =
+        c.consulta(QStringLiteral("SELECT * FROM USU_USUARIOS WHERE NOT (BINARY CODIGO <=> BINARY 'Admin')"));
     Usuarios u;
     for (int j = 0; j < r.FieldCount(); ++j)
         u.columnas << r.Column(j).name;
@@ -28,8 +29,8 @@ Usuarios leerUsuarios(Conexion& c)
         QVector<QVariant> fila;
         for (int j = 0; j < r.FieldCount(); ++j)
             fila << r.valor(i, j);
-        const QString clave = fila[id].toString() + QLatin1Char('\x1f') + fila[codigo].toString() + QLatin1Char('\x1f') +
-                              fila[inicio].toString();
+        const QString clave = fila[id].toString() + QLatin1Char('\x1f') + fila[codigo].toString() +
+                              QLatin1Char('\x1f') + fila[inicio].toString();
         u.filas.insert(clave, fila);
         u.codigos.insert(fila[codigo].toString());
     }

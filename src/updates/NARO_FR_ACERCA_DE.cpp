@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NARO_FR_ACERCA_DE::NARO_FR_ACERCA_DE(QWidget* parent) : QDialog(parent)
+NARO_FR_ACERCA_DE::NARO_FR_ACERCA_DE(QWidget* parent)
+    : QDialog(parent)
 {
     Proceso p(QStringLiteral("Form_Load"));
     setObjectName(QStringLiteral("NARO_FR_ACERCA_DE"));

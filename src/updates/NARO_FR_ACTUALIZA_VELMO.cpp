@@ -8,10 +8,10 @@
 #include "platform/widgets/grid.h"
 #include "startup/NARO_FR_ACTUALIZADOR.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,7 +33,8 @@ bool ejecutarConElActualizador(const QString& ruta)
 
 }  // namespace
 
-NARO_FR_ACTUALIZA_VELMO::NARO_FR_ACTUALIZA_VELMO(QWidget* parent) : Ventana(parent)
+NARO_FR_ACTUALIZA_VELMO::NARO_FR_ACTUALIZA_VELMO(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_ACTUALIZA_VELMO"));
     setWindowTitle(QStringLiteral("Buscar actualizaciones"));
@@ -50,8 +51,9 @@ NARO_FR_ACTUALIZA_VELMO::NARO_FR_ACTUALIZA_VELMO(QWidget* parent) : Ventana(pare
     LB_VERSION_BD = etiqueta("LB_VERSION_BD");
     LB_AVISO = etiqueta("LB_AVISO");
     LB_AVISO->setWordWrap(true);
-    LB_AVISO->setText(QStringLiteral("El programa se actualiza con los paquetes de instalación del sistema. "
-                                     "Aquí se aplican a la base de datos los paquetes de actualización SQL."));
+    LB_AVISO->setText(
+        QStringLiteral("El programa se actualiza con los paquetes de instalación del sistema. "
+                       "Aquí se aplican a la base de datos los paquetes de actualización SQL."));
     GRD_PAQUETES = new Grid(this);
     GRD_PAQUETES->setObjectName(QStringLiteral("GRD_PAQUETES"));
     GRD_PAQUETES->setCols(3);
@@ -69,7 +71,8 @@ NARO_FR_ACTUALIZA_VELMO::NARO_FR_ACTUALIZA_VELMO(QWidget* parent) : Ventana(pare
         b->setToolTip(ayuda);
         return b;
     };
-    CB_BUSCAR = boton("CB_BUSCAR", QStringLiteral("Buscar"), QStringLiteral("Vuelve a buscar los paquetes disponibles"));
+    CB_BUSCAR =
+        boton("CB_BUSCAR", QStringLiteral("Buscar"), QStringLiteral("Vuelve a buscar los paquetes disponibles"));
     CB_LANZAR = boton("CB_LANZAR", QStringLiteral("Aplicar"), QStringLiteral("Aplica el paquete seleccionado"));
     CB_SALIR = boton("CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir de la pantalla actual"));
 
@@ -127,10 +130,9 @@ void NARO_FR_ACTUALIZA_VELMO::CB_LANZAR_Click()
         return;
     }
     const actualizaciones::Paquete paquete = paquetes_[fila];
-    if (paquete.aplicado &&
-        MsgBox(QStringLiteral("El paquete %1 ya se aplicó el %2. ¿Desea aplicarlo de nuevo?")
-                   .arg(paquete.fichero, paquete.aplicado->toString(kFormatoFecha)),
-               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+    if (paquete.aplicado && MsgBox(QStringLiteral("El paquete %1 ya se aplicó el %2. ¿Desea aplicarlo de nuevo?")
+                                       .arg(paquete.fichero, paquete.aplicado->toString(kFormatoFecha)),
+                                   Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
     ejecutarPaquete(paquete.ruta);  // the runner records the run in the history
     Carga_Datos();

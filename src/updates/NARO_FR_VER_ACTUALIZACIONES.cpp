@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NARO_FR_VER_ACTUALIZACIONES::NARO_FR_VER_ACTUALIZACIONES(QWidget* parent) : Ventana(parent)
+NARO_FR_VER_ACTUALIZACIONES::NARO_FR_VER_ACTUALIZACIONES(QWidget* parent)
+    : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_VER_ACTUALIZACIONES"));
     setWindowTitle(QStringLiteral("Actualizaciones realizadas"));
@@ -22,7 +23,7 @@ NARO_FR_VER_ACTUALIZACIONES::NARO_FR_VER_ACTUALIZACIONES(QWidget* parent) : Vent
         const char* titulo;
         int ancho;
     };
-    const Columna columnas[] = {{"Fecha", 2300}, {"Paquete", 4200}, {"Tipo", 700}, {"Versión BD", 1200},
+    const Columna columnas[] = {{"Fecha", 2300},  {"Paquete", 4200},     {"Tipo", 700},    {"Versión BD", 1200},
                                 {"Errores", 900}, {"Descripción", 4500}, {"Usuario", 1800}};
     GRD_ACTUALIZACIONES->setCols(7);
     for (int c = 0; c < 7; ++c) {
@@ -60,7 +61,7 @@ void NARO_FR_VER_ACTUALIZACIONES::Carga_Grid()
     const auto h = trap([] { return actualizaciones::historico(G_Conexion); });
     const QList<actualizaciones::Aplicacion> filas = h.value_or(QList<actualizaciones::Aplicacion>{});
     for (const auto& a : filas)
-        GRD_ACTUALIZACIONES->addRow({a.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), a.fichero, a.tipo, a.version,
-                                     a.errores, a.descripcion, a.usuario});
+        GRD_ACTUALIZACIONES->addRow({a.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), a.fichero, a.tipo,
+                                     a.version, a.errores, a.descripcion, a.usuario});
     LB_VACIO->setVisible(h && filas.isEmpty());
 }

@@ -32,8 +32,9 @@ QStringList carpetasDePaquetes()
 QList<Paquete> paquetesDisponibles(Conexion& con, const QStringList& carpetas)
 {
     QHash<QString, QDateTime> aplicados;
-    Recordset rs = con.consulta(QStringLiteral("SELECT FICHERO, MAX(FECHA) FROM APP_HISTORICO_ACTUALIZACIONES "
-                                               "WHERE ERRORES = 0 GROUP BY FICHERO"));
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT FICHERO, MAX(FECHA) FROM APP_HISTORICO_ACTUALIZACIONES "
+                                    "WHERE ERRORES = 0 GROUP BY FICHERO"));
     for (; !rs.Eof(); rs.MoveNext())
         aplicados.insert(rs.Fields(0).toString().toUpper(), rs.Fields(1).toDateTime());
 
@@ -41,8 +42,8 @@ QList<Paquete> paquetesDisponibles(Conexion& con, const QStringList& carpetas)
     QSet<QString> vistos;
     for (const QString& carpeta : carpetas) {
         const QDir dir(carpeta);
-        for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.sql"), QStringLiteral("*.SQL")}, QDir::Files,
-                                                    QDir::Name)) {
+        for (const QFileInfo& f :
+             dir.entryInfoList({QStringLiteral("*.sql"), QStringLiteral("*.SQL")}, QDir::Files, QDir::Name)) {
             const QString clave = f.fileName().toUpper();
             if (vistos.contains(clave))
                 continue;
@@ -61,11 +62,13 @@ QList<Paquete> paquetesDisponibles(Conexion& con, const QStringList& carpetas)
 QList<Aplicacion> historico(Conexion& con)
 {
     QList<Aplicacion> h;
-    Recordset rs = con.consulta(QStringLiteral("SELECT FECHA, FICHERO, TIPO, VERSION, ERRORES, DESCRIPCION, USUARIO "
-                                               "FROM APP_HISTORICO_ACTUALIZACIONES ORDER BY FECHA DESC, ID DESC"));
+    Recordset rs =
+        con.consulta(QStringLiteral("SELECT FECHA, FICHERO, TIPO, VERSION, ERRORES, DESCRIPCION, USUARIO "
+                                    "FROM APP_HISTORICO_ACTUALIZACIONES ORDER BY FECHA DESC, ID DESC"));
     for (; !rs.Eof(); rs.MoveNext())
         h << Aplicacion{rs.Fields(0).toDateTime(), rs.Fields(1).toString(), rs.Fields(2).toString(),
-                        rs.Fields(3).toString(), rs.Fields(4).toInt(), rs.Fields(5).toString(), rs.Fields(6).toString()};
+                        rs.Fields(3).toString(),   rs.Fields(4).toInt(),    rs.Fields(5).toString(),
+                        rs.Fields(6).toString()};
     return h;
 }
 

@@ -19,8 +19,8 @@ namespace actualizaciones {
 QString versionBaseDatos(Conexion& con);
 
 struct Paquete {
-    QString fichero;              // file name, as the history records it
-    QString ruta;                 // full path
+    QString fichero;                    // file name, as the history records it
+    QString ruta;                       // full path
     std::optional<QDateTime> aplicado;  // the last run without errors, if any
 };
 
@@ -47,10 +47,10 @@ struct Aplicacion {
 QList<Aplicacion> historico(Conexion& con);
 
 struct DatosAcercaDe {
-    QString programa;        // name and version of the program
+    QString programa;  // name and version of the program
     QString versionBd;
-    QString servidor;        // where the session is connected, as the login chose it
-    QString versionServidor; // the database server's own version
+    QString servidor;         // where the session is connected, as the login chose it
+    QString versionServidor;  // the database server's own version
     QString baseDatos;
     QString usuario;
 };

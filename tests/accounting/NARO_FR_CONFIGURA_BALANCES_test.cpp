@@ -55,10 +55,7 @@ protected:
         }
         return out;
     }
-    static Linea linea(const char* p, const char* l, int nivel)
-    {
-        return Linea{p, "1", l, nivel};
-    }
+    static Linea linea(const char* p, const char* l, int nivel) { return Linea{p, "1", l, nivel}; }
     V* ventana_ = nullptr;
 };
 
@@ -92,8 +89,9 @@ TEST_F(Configurador, PlantillaComoUnUsuario)
     v->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"¿Generar nuevo modelo de balance:BAL1?"});
     EXPECT_EQ(contarFilas("USU_CON_BALANCES_DET", "COD_BALANCE = 'BAL1' AND ID_PROYECTO = -999"), 2);
-    EXPECT_EQ(contarFilas("USU_CON_BALANCES_DET", "CONCATENADO = '1101' AND SUMARIA_II = '100' AND BLOQUE = 1 "
-                                                  "AND NIVEL = 3 AND CTA_PYG = 1"),
+    EXPECT_EQ(contarFilas("USU_CON_BALANCES_DET",
+                          "CONCATENADO = '1101' AND SUMARIA_II = '100' AND BLOQUE = 1 "
+                          "AND NIVEL = 3 AND CTA_PYG = 1"),
               1);
     EXPECT_EQ(v->CBB_BALANCE->columnValue(2), "BAL1");
     EXPECT_EQ(v->GRID_BAL->rows(), 1);
@@ -127,7 +125,11 @@ TEST_F(Configurador, BorradoMiraElCodigoEscrito)
     v->CBB_BALANCE_Change();
     EXPECT_TRUE(v->CB_EliminarBal->isEnabled());
 
-    struct Caso { const char* tecleado; bool borra; const char* ultimo; };
+    struct Caso {
+        const char* tecleado;
+        bool borra;
+        const char* ultimo;
+    };
     const Caso casos[] = {{"fijo", false, "Balance bloqueado por sistema."},
                           {"LIBRE", true, "¿Eliminar modelo de balance (genérico) :LIBRE?"}};
     for (const auto& c : casos) {
@@ -224,7 +226,10 @@ TEST_F(Configurador, BotonesSinModeloElegidoLoDicen)
     ASSERT_EQ(v->CBB_BALANCE->rows(), 0);
     ASSERT_EQ(v->CBB_BAL_PROYECTOS->rows(), 0);
     const int filas = v->GRID_BAL->rows();
-    struct Caso { QPushButton* boton; const char* mensaje; };
+    struct Caso {
+        QPushButton* boton;
+        const char* mensaje;
+    };
     const Caso casos[] = {
         {v->CBB_Cargar, "Seleccione en la lista el modelo de balance que desea cargar."},
         {v->CB_EliminarBal, "Cargue o escriba el código del modelo de balance que desea eliminar."},

@@ -6,9 +6,9 @@
 #include "accounting/revision_plan.h"
 #include "core/conexion.h"
 #include "core/mensajes.h"
-#include "core/ui/ventanas_modales.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/tree.h"
@@ -43,7 +43,8 @@ protected:
     NARO_FR_PLANES_CONTABLES* abrir(const QString& parametro)
     {
         G_Parametros_Menu = parametro;
-        ventana_ = qobject_cast<NARO_FR_PLANES_CONTABLES*>(WindowRegistry::instance().create("NARO_FR_PLANES_CONTABLES"));
+        ventana_ =
+            qobject_cast<NARO_FR_PLANES_CONTABLES*>(WindowRegistry::instance().create("NARO_FR_PLANES_CONTABLES"));
         return ventana_;
     }
 
@@ -138,8 +139,9 @@ TEST_F(VentanaPlanes, PlantillasComoUnUsuario)
     EXPECT_EQ(nodo("F4|43000002|2"), nullptr);
     v->Arbol_MenuPlan->setCurrentItem(nodo("C1|10|1"));
     v->MNU_ELIMINAR_Click();
-    EXPECT_TRUE(mensajes::textos().contains("Esta sumaria no se puede borrar ya que tiene cuentas relacionadas, "
-                                            "borre dichas cuentas antes de eliminarla"));
+    EXPECT_TRUE(
+        mensajes::textos().contains("Esta sumaria no se puede borrar ya que tiene cuentas relacionadas, "
+                                    "borre dichas cuentas antes de eliminarla"));
 
     // Reloading from the tables gives the tree the user built.
     const QStringList antes = estructura();
@@ -178,7 +180,8 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
 
     // The project's copy carries the project lock, and the system lock of the template it came from:
     // neither refuses a change to the project's own plan (the deletion is asked and declined here).
-    con().ejecuta("UPDATE PRO_CON_PLANES_CONTABLES SET BLOQUEO_PROYECTO = 1, BLOQUEO_SISTEMA = 1 WHERE ID_PROYECTO = 77");
+    con().ejecuta(
+        "UPDATE PRO_CON_PLANES_CONTABLES SET BLOQUEO_PROYECTO = 1, BLOQUEO_SISTEMA = 1 WHERE ID_PROYECTO = 77");
     delete ventana_;
     mensajes::limpiar();
     mensajes::responder(Boton::No);
@@ -188,7 +191,8 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     v->Arbol_MenuPlan->setCurrentItem(nodo("F4|43000001|1"));
     v->MNU_ELIMINAR_Click();
     ASSERT_EQ(mensajes::textos().size(), 1);
-    EXPECT_TRUE(mensajes::textos().first().startsWith("¿Seguro que desea borrar la ")) << mensajes::textos().first().toStdString();
+    EXPECT_TRUE(mensajes::textos().first().startsWith("¿Seguro que desea borrar la "))
+        << mensajes::textos().first().toStdString();
 
     // A plan locked by a user refuses every tree change.
     con().ejecuta("UPDATE PRO_CON_PLANES_CONTABLES SET BLOQUEO_USU_TODOS = 1 WHERE ID_PROYECTO = 77");
@@ -224,7 +228,7 @@ TEST_F(VentanaPlanes, CopiaYBorraDesdeLosBotones)
 
     mensajes::limpiar();
     mensajes::responder(Boton::Si);  // delete the copy
-    mensajes::responder(Boton::No);   // the next plan's review
+    mensajes::responder(Boton::No);  // the next plan's review
     v->CB_Eliminar_Plan->click();
     EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PC'"), 0);
     EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PT'"), 5);
@@ -251,7 +255,8 @@ TEST_F(VentanaPlanes, AuxiliarAbreConElCodigoDelMayor)
     v->Arbol_MenuPlan->setCurrentItem(v->Arbol_MenuPlan->nodeAt(1));
     mensajes::limpiar();
     v->MNU_Modificar_Click();
-    EXPECT_EQ(mensajes::textos(), QStringList{"Primero deberá seleccionar una cuenta con el botón izquierdo del ratón"});
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Primero deberá seleccionar una cuenta con el botón izquierdo del ratón"});
 }
 
 TEST_F(VentanaPlanes, LosCambiosVanAlGrupoQueMuestraElArbol)
@@ -281,7 +286,7 @@ TEST_F(VentanaPlanes, MovimientoQueNoSeGrabaNoMueveElArbol)
     con().ejecuta("DELETE FROM USU_CON_CUENTAS_CONTABLES WHERE CODIGO = '43000001'");
     const QStringList antes = estructura();
     mensajes::limpiar();
-    mensajes::responder(Boton::Si);     // move it
+    mensajes::responder(Boton::Si);       // move it
     mensajes::responder(Boton::Ignorar);  // the error handler's answer
     v->Arbol_MenuPlan_DragDrop(nodo("F4|43000001|1"), nodo("C3|572|3"));
     ASSERT_GE(mensajes::textos().size(), 2);
@@ -294,7 +299,11 @@ TEST_F(VentanaPlanes, MovimientoQueNoSeGrabaNoMueveElArbol)
 // a plan saved without one gets none.
 TEST_F(VentanaPlanes, GrupoEscritoConUnPlanNuevoSeGraba)
 {
-    struct Caso { const char* plan; const char* grupo; long grupos; };
+    struct Caso {
+        const char* plan;
+        const char* grupo;
+        long grupos;
+    };
     const Caso casos[] = {{"PN", "GN", 1}, {"PS", "", 0}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.plan);
@@ -309,9 +318,12 @@ TEST_F(VentanaPlanes, GrupoEscritoConUnPlanNuevoSeGraba)
         v->TB_Codigo_Grupo->setText(c.grupo);
         v->CB_GRABAR_Plan->click();
         const QString donde = QStringLiteral("COD_PLAN = '%1' AND ID_PROYECTO = -999").arg(c.plan);
-        EXPECT_EQ(contarFilas("USU_CON_PLANES_CONTABLES", QStringLiteral("CODIGO = '%1' AND ID_PROYECTO = -999").arg(c.plan)), 1);
+        EXPECT_EQ(
+            contarFilas("USU_CON_PLANES_CONTABLES", QStringLiteral("CODIGO = '%1' AND ID_PROYECTO = -999").arg(c.plan)),
+            1);
         EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", donde), c.grupos);
-        EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS", donde + QStringLiteral(" AND CODIGO = '%1' AND POR_DEFECTO = 1").arg(c.grupo)),
+        EXPECT_EQ(contarFilas("USU_CON_SUMARIA_GRUPOS",
+                              donde + QStringLiteral(" AND CODIGO = '%1' AND POR_DEFECTO = 1").arg(c.grupo)),
                   c.grupos);
     }
 }

@@ -18,7 +18,12 @@ QStringList lineas(const QVector<Nodo>& nodos)
 
 TEST(ClavesDelArbol, CamposYPrefijo)
 {
-    struct Caso { const char* clave; int n; const char* campo; const char* prefijo; };
+    struct Caso {
+        const char* clave;
+        int n;
+        const char* campo;
+        const char* prefijo;
+    };
     const Caso casos[] = {
         {"C2|430|7|3", 2, "430", "C2"}, {"C2|430|7|3", 3, "7", "C2"}, {"F4|0430|12", 2, "0430", "F4"},
         {"C3||5", 2, "", "C3"},         {"C77772", 2, "", ""},        {"", 1, "", ""},
@@ -73,14 +78,14 @@ TEST_F(ArbolPlan, RevisionArchivaCadaDefecto)
     long filas = 0;
     const auto r = revision_plan::revisar(con(), c, cargados, n, [&](long f) { filas = f; });
     EXPECT_TRUE(r.problemas);
-    EXPECT_EQ(lineas(r.nodos),
-              QStringList({"C8888 <  : SIN CLASIFICAR", "C3|600|1 < C8888 : 600 Ventas",
-                           "F4|60000001|1 < C3|600|1 : 60000001 Venta uno",
-                           "F4|60000002|2 < C3|600|1 : 60000002 Venta dos", "C3|700|2 < C8888 : 700 Otros",
-                           "C7777 <  : CONFLICTOS", "C77774 < C7777 : Auxiliar",
-                           "F4|99000001|3 < C77774 : 99000001 Huerfana (Padre no encontrado: 990)",
-                           "C77773 < C7777 : Mayor", "C3|700|3 < C77773 : 700 Otros",
-                           "C77772 < C7777 : Sumaria II", "C2|200|2|3 < C77772 : 200(2)  Sin enlace"}));
+    EXPECT_EQ(
+        lineas(r.nodos),
+        QStringList({"C8888 <  : SIN CLASIFICAR", "C3|600|1 < C8888 : 600 Ventas",
+                     "F4|60000001|1 < C3|600|1 : 60000001 Venta uno", "F4|60000002|2 < C3|600|1 : 60000002 Venta dos",
+                     "C3|700|2 < C8888 : 700 Otros", "C7777 <  : CONFLICTOS", "C77774 < C7777 : Auxiliar",
+                     "F4|99000001|3 < C77774 : 99000001 Huerfana (Padre no encontrado: 990)", "C77773 < C7777 : Mayor",
+                     "C3|700|3 < C77773 : 700 Otros", "C77772 < C7777 : Sumaria II",
+                     "C2|200|2|3 < C77772 : 200(2)  Sin enlace"}));
     EXPECT_EQ(filas, 8);
     EXPECT_EQ(n.mayor, 3);
     EXPECT_EQ(n.aux, 3);

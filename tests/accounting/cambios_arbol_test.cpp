@@ -18,8 +18,9 @@ protected:
         mayor(c, "", 0, "600", "Sin sumaria");
         sumariaII(c, "", "200", 2, "Sin enlace");
         auxiliar(c, "990", "99000001", "Huerfana");
-        con().ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
-                      "VALUES ('PT', 77, 'G2', '100', 1, '430')");
+        con().ejecuta(
+            "INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
+            "VALUES ('PT', 77, 'G2', '100', 1, '430')");
         return c;
     }
 };
@@ -29,16 +30,29 @@ protected:
 TEST_F(CambiosArbol, CadaMovimientoCambiaSoloSuFila)
 {
     const Contexto c = planConDefectos();
-    struct Caso { const char* movida; const char* destino; Escritura escritura; Cambio cambio; };
+    struct Caso {
+        const char* movida;
+        const char* destino;
+        Escritura escritura;
+        Cambio cambio;
+    };
     const Caso casos[] = {
-        {"F4|43000001|1", "C3|572|3", Escritura::CuentaPadre,
+        {"F4|43000001|1",
+         "C3|572|3",
+         Escritura::CuentaPadre,
          {"auxiliar a mayor", {"cta 43000001|430|A|Cliente uno"}, {"cta 43000001|572|A|Cliente uno"}}},
-        {"C3|430|1", "C2|101|1|2", Escritura::SumariaIIDet,
+        {"C3|430|1",
+         "C2|101|1|2",
+         Escritura::SumariaIIDet,
          {"430 no es 0430", {"s2det G1|100|1|430"}, {"s2det G1|101|1|430"}}},
-        {"C3|0430|2", "C2|100|1|1", Escritura::SumariaIIDet,
+        {"C3|0430|2",
+         "C2|100|1|1",
+         Escritura::SumariaIIDet,
          {"0430 no es 430", {"s2det G1|101|1|0430"}, {"s2det G1|100|1|0430"}}},
         {"C3|600|4", "C2|100|1|1", Escritura::SumariaIIDetAlta, {"mayor sin sumaria II", {}, {"s2det G1|100|1|600"}}},
-        {"C2|101|1|2", "C1|20|2", Escritura::SumariaDet,
+        {"C2|101|1|2",
+         "C1|20|2",
+         Escritura::SumariaDet,
          {"sumaria II a otra sumaria", {"sdet G1|10|101|1"}, {"sdet G1|20|101|1"}}},
         {"C2|200|2|3", "C1|10|1", Escritura::SumariaDetAlta, {"sumaria II sin enlace", {}, {"sdet G1|10|200|2"}}},
         {"C77774", "C1|10|1", Escritura::Ninguna, {"carpeta de revisión", {}, {}}},
@@ -67,12 +81,19 @@ TEST_F(CambiosArbol, MovimientoFallidoNoCambiaNada)
 TEST_F(CambiosArbol, CadaBorradoQuitaSusFilas)
 {
     const Contexto c = planConDefectos();
-    struct Caso { const char* clave; const char* padre; long long filas; Cambio cambio; };
+    struct Caso {
+        const char* clave;
+        const char* padre;
+        long long filas;
+        Cambio cambio;
+    };
     const Caso casos[] = {
         {"C1|20|2", "", 1, {"sumaria", {"scab G1|20|Pasivo"}, {}}},
         {"C2|100|1|1", "C1|10|1", 2, {"sumaria II", {"s2cab G1|100|1|Inmovilizado", "sdet G1|10|100|1"}, {}}},
         {"C2|200|2|3", "C77772", 1, {"sumaria II sin enlace", {"s2cab G1|200|2|Sin enlace"}, {}}},
-        {"C3|430|1", "C2|100|1|1", 2,
+        {"C3|430|1",
+         "C2|100|1|1",
+         2,
          {"mayor: su fila y su enlace del grupo, no el de G2", {"cta 430|430|M|Clientes", "s2det G1|100|1|430"}, {}}},
         {"C3|600|5", "C77773", 1, {"mayor en carpeta de revisión", {"cta 600|600|M|Sin sumaria"}, {}}},
         {"F4|43000002|2", "C3|430|1", 1, {"auxiliar", {"cta 43000002|430|A|Cliente dos"}, {}}},

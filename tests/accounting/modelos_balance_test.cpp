@@ -33,16 +33,18 @@ protected:
     }
     static void borrar()
     {
-        for (const char* t : {"USU_CON_BALANCES_CAB", "USU_CON_BALANCES_DET", "PRO_CON_BALANCES_CAB", "PRO_CON_BALANCES_DET"})
+        for (const char* t :
+             {"USU_CON_BALANCES_CAB", "USU_CON_BALANCES_DET", "PRO_CON_BALANCES_CAB", "PRO_CON_BALANCES_DET"})
             G_Conexion.ejecuta(QString("DELETE FROM ") + t + " WHERE COD_PLAN = 'PB'");
     }
     // The stored lines of a model as "key level block|bloque formula pyg" texts.
     static QStringList guardadas(const Ambito& a, const QString& codigo)
     {
-        Recordset rs = G_Conexion.consulta("SELECT CONCATENADO, NIVEL, SUMARIA_II, BLOQUE, FORMULA, CTA_PYG FROM " +
-                                               a.lineas + " WHERE COD_PLAN = 'PB' AND COD_GRUPO = 'G1' AND "
-                                               "ID_PROYECTO = ? AND COD_BALANCE = ? ORDER BY CONCATENADO",
-                                           {a.idProyecto, codigo});
+        Recordset rs =
+            G_Conexion.consulta("SELECT CONCATENADO, NIVEL, SUMARIA_II, BLOQUE, FORMULA, CTA_PYG FROM " + a.lineas +
+                                    " WHERE COD_PLAN = 'PB' AND COD_GRUPO = 'G1' AND "
+                                    "ID_PROYECTO = ? AND COD_BALANCE = ? ORDER BY CONCATENADO",
+                                {a.idProyecto, codigo});
         QStringList out;
         for (; !rs.Eof(); rs.MoveNext()) {
             QStringList c;
@@ -60,13 +62,19 @@ protected:
 
 TEST(FormulaDeBalance, SumaYRestaConCondiciones)
 {
-    struct Caso { const char* formula; QMap<QString, LineaCalculada> lineas; Importe total; };
+    struct Caso {
+        const char* formula;
+        QMap<QString, LineaCalculada> lineas;
+        Importe total;
+    };
     const Caso casos[] = {
         {"1101+1102-1103", {{"1101", {10000, ""}}, {"1102", {5000, ""}}, {"1103", {3000, ""}}}, 12000},
         {"1101+1102-1103", {{"1101", {10000, ""}}, {"1102", {5000, ""}}, {"1103", {-3000, "+"}}}, 15000},
         {"1101+1102-1103", {{"1101", {10000, "-"}}, {"1102", {5000, " "}}, {"1103", {3000, ""}}}, 2000},
         {"1101+9999-1103", {{"1101", {10000, ""}}, {"1103", {3000, ""}}}, 7000},
-        {"1101-1102+1103-1104", {{"1101", {1000, ""}}, {"1102", {200, ""}}, {"1103", {30, ""}}, {"1104", {4, ""}}}, 826},
+        {"1101-1102+1103-1104",
+         {{"1101", {1000, ""}}, {"1102", {200, ""}}, {"1103", {30, ""}}, {"1104", {4, ""}}},
+         826},
         {"10105+10106", {{"10105", {1, ""}}, {"10106", {2, ""}}, {"1010", {1000, ""}}}, 3},
         {"1101 +1102", {{"1101", {10000, ""}}, {"1102", {5000, ""}}}, 5000},
         {"", {{"1101", {10000, ""}}}, 0},
@@ -79,9 +87,16 @@ TEST(FormulaDeBalance, SumaYRestaConCondiciones)
 
 TEST(LineasDeBalance, NumeracionDeNuevaLinea)
 {
-    struct Caso { const char* p; const char* s; const char* l; const char* np; const char* ns; const char* nl; };
+    struct Caso {
+        const char* p;
+        const char* s;
+        const char* l;
+        const char* np;
+        const char* ns;
+        const char* nl;
+    };
     const Caso casos[] = {
-        {"3", "2", "17", "3", "2", "18"}, {"3", "1", "45", "4", "1", "01"}, {"3", "2", "", "3", "2", "01"},
+        {"3", "2", "17", "3", "2", "18"}, {"3", "1", "45", "4", "1", "01"},  {"3", "2", "", "3", "2", "01"},
         {"1", "1", "07", "1", "1", "08"}, {"9", "2", "45", "10", "1", "01"},
     };
     EXPECT_EQ(nuevaLinea(nullptr)->concatenado(), "1101");
@@ -109,17 +124,33 @@ TEST(LineasDeBalance, OrdenYComprobaciones)
     EXPECT_EQ(claves, QStringList({"2103", "2201", "9101", "10101"}));
 
     const QString det = "\r\nPágina: 2\r\nLínea : 05\r\nLado  : 1";
-    struct Caso { QVector<Linea> lineas; const char* codigo; const char* plan; const char* grupo; QString mensaje; };
+    struct Caso {
+        QVector<Linea> lineas;
+        const char* codigo;
+        const char* plan;
+        const char* grupo;
+        QString mensaje;
+    };
     const Caso casos[] = {
         {{}, "A", "PB", "G1", "Sin lineas de balance."},
         {{linea("1", "1", "01", 0)}, "  ", "PB", "G1", "Debe completar el campo Código balance."},
         {{linea("1", "1", "01", 0)}, "A", "", "G1", "Debe seleccionar un plan balance."},
         {{linea("1", "1", "01", 0)}, "A", "PB", "", "Debe seleccionar un grupo de sumarias."},
-        {{linea("1", "1", "01", 1), linea("2", "1", "05", -1), linea("", "1", "05", 1)}, "A", "PB", "G1",
+        {{linea("1", "1", "01", 1), linea("2", "1", "05", -1), linea("", "1", "05", 1)},
+         "A",
+         "PB",
+         "G1",
          "Falta definir nivel: " + det},
         {{linea("2", "1", "05", 3)}, "A", "PB", "G1", "Falta definir sumaria(bloque): " + det},
-        {{linea("2", "1", "", 3)}, "A", "PB", "G1", "Falta definir página,línea y fila: \r\nPágina: 2\r\nLínea : \r\nLado  : 1"},
-        {{linea("2", "1", "05", 2), linea("1", "1", "01", 0), linea("2", "1", "05", 3, "410(2)")}, "A", "PB", "G1",
+        {{linea("2", "1", "", 3)},
+         "A",
+         "PB",
+         "G1",
+         "Falta definir página,línea y fila: \r\nPágina: 2\r\nLínea : \r\nLado  : 1"},
+        {{linea("2", "1", "05", 2), linea("1", "1", "01", 0), linea("2", "1", "05", 3, "410(2)")},
+         "A",
+         "PB",
+         "G1",
          "Hay dos líneas con la misma página, lado y línea: " + det},
         {{linea("2", "1", "05", 2), linea("2", "1", "06", 3, "410(2)")}, "A", "PB", "G1", ""},
     };
@@ -136,7 +167,12 @@ TEST(LineasDeBalance, CeldasYAmbito)
     EXPECT_EQ(normalizaCodigo("  bal_1 "), "BAL_1");
     EXPECT_EQ(listaBloques({{"B1", "1", "Caja"}, {"B2", "2", "Bancos"}}), "B1(1)\tCaja|B2(2)\tBancos|");
     EXPECT_EQ(listaBloques({}), "");
-    struct Caso { const char* parametro; bool proyecto; int id; const char* cabecera; };
+    struct Caso {
+        const char* parametro;
+        bool proyecto;
+        int id;
+        const char* cabecera;
+    };
     const Caso casos[] = {{"PROYECTO", true, 70000, "PRO_CON_BALANCES_CAB"},
                           {"proyecto", false, -999, "USU_CON_BALANCES_CAB"},
                           {"", false, -999, "USU_CON_BALANCES_CAB"}};
@@ -154,17 +190,18 @@ TEST_F(ModelosBalance, GuardaYReescribeConMenosLineas)
     guardar(con(), plantillas, "PB", "G1", codigo, "  Balance  ", 1,
             {linea("2", "1", "05", 3, "410(2)"), linea("1", "1", "01", 0, "", "2105"),
              linea("10", "1", "05", 3, "129(1)", "", true)});
-    EXPECT_EQ(guardadas(plantillas, "BAL'1"),
-              QStringList({"10105 3 129 1  1", "1101 0  0 2105 0", "2105 3 410 2  0"}));
-    EXPECT_EQ(contarFilas("USU_CON_BALANCES_CAB", "CODIGO = 'BAL''1' AND ACTIVO = 1 AND DESCRIPCION = 'Balance' "
-                                                  "AND COMPRIMIDO = 1 AND TIPO = 'BTS'"),
+    EXPECT_EQ(guardadas(plantillas, "BAL'1"), QStringList({"10105 3 129 1  1", "1101 0  0 2105 0", "2105 3 410 2  0"}));
+    EXPECT_EQ(contarFilas("USU_CON_BALANCES_CAB",
+                          "CODIGO = 'BAL''1' AND ACTIVO = 1 AND DESCRIPCION = 'Balance' "
+                          "AND COMPRIMIDO = 1 AND TIPO = 'BTS'"),
               1);
     con().ejecuta("UPDATE USU_CON_BALANCES_CAB SET ACTIVO = 0, BLOQUEO_SISTEMA = 1 WHERE CODIGO = 'BAL''1'");
 
     guardar(con(), plantillas, "PB", "G1", "BAL'1", "Otro", std::nullopt, {linea("1", "1", "01", 0)});
     EXPECT_EQ(guardadas(plantillas, "BAL'1"), QStringList({"1101 0  0  0"}));
-    EXPECT_EQ(contarFilas("USU_CON_BALANCES_CAB", "CODIGO = 'BAL''1' AND ACTIVO = 0 AND BLOQUEO_SISTEMA = 0 "
-                                                  "AND COMPRIMIDO = 1"),
+    EXPECT_EQ(contarFilas("USU_CON_BALANCES_CAB",
+                          "CODIGO = 'BAL''1' AND ACTIVO = 0 AND BLOQUEO_SISTEMA = 0 "
+                          "AND COMPRIMIDO = 1"),
               1);
     // The same code in the project scope is another model.
     EXPECT_FALSE(existe(con(), proyecto, "PB", "G1", "BAL'1"));
@@ -172,7 +209,8 @@ TEST_F(ModelosBalance, GuardaYReescribeConMenosLineas)
 
 TEST_F(ModelosBalance, GuardadoFallidoDejaElModeloComoEstaba)
 {
-    guardar(con(), proyecto, "PB", "G1", "B1", "Uno", std::nullopt, {linea("1", "1", "01", 0), linea("1", "1", "02", 0)});
+    guardar(con(), proyecto, "PB", "G1", "B1", "Uno", std::nullopt,
+            {linea("1", "1", "01", 0), linea("1", "1", "02", 0)});
     const QStringList antes = guardadas(proyecto, "B1");
     // A page the table cannot hold fails the second insert, after the old lines were deleted.
     EXPECT_THROW(guardar(con(), proyecto, "PB", "G1", "B1", "Cambiado", std::nullopt,
@@ -195,7 +233,11 @@ TEST_F(ModelosBalance, ProteccionDelBorrado)
     guardar(con(), proyecto, "PB", "G1", kModeloSistema, "", std::nullopt, {linea("1", "1", "01", 0)});
     guardar(con(), proyecto, "PB", "G1", "FIJO", "", std::nullopt, {linea("1", "1", "01", 0)});
 
-    struct Caso { const Ambito* a; QString codigo; const char* rechazo; };
+    struct Caso {
+        const Ambito* a;
+        QString codigo;
+        const char* rechazo;
+    };
     const Caso casos[] = {
         {&plantillas, "FIJO", "Balance bloqueado por sistema."},
         {&plantillas, "LIBRE", ""},
@@ -225,7 +267,9 @@ TEST_F(ModelosBalance, CopiaAPlantillasConSuResultado)
     EXPECT_EQ(guardadas(plantillas, "BP"), QStringList({"1101 0  0  0"}));
     copiarAPlantillas(con(), "PB", "G1", 77, "BP", "BP2");
     EXPECT_EQ(guardadas(plantillas, "BP2"), QStringList({"1101 3 129 1  1", "1102 0  0 1101 0"}));
-    EXPECT_EQ(contarFilas("USU_CON_BALANCES_CAB", "CODIGO = 'BP2' AND ID_PROYECTO = -999 AND DESCRIPCION = 'Del proyecto'"), 1);
+    EXPECT_EQ(
+        contarFilas("USU_CON_BALANCES_CAB", "CODIGO = 'BP2' AND ID_PROYECTO = -999 AND DESCRIPCION = 'Del proyecto'"),
+        1);
 }
 
 TEST_F(ModelosBalance, ColumnaComprimidoOpcional)

@@ -37,10 +37,14 @@ Contexto PlanPrueba::contexto(bool proyecto)
 Contexto PlanPrueba::crearPlan(bool proyecto)
 {
     const Contexto c = contexto(proyecto);
-    con().ejecuta("INSERT INTO " + c.tablas.planes + " (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES ('PT', '2007', "
-                  "'Plan de prueba', ?)", {c.idProyecto});
-    con().ejecuta("INSERT INTO " + c.tablas.grupos + " (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) VALUES "
-                  "('PT', ?, 'G1', 1)", {c.idProyecto});
+    con().ejecuta("INSERT INTO " + c.tablas.planes +
+                      " (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES ('PT', '2007', "
+                      "'Plan de prueba', ?)",
+                  {c.idProyecto});
+    con().ejecuta("INSERT INTO " + c.tablas.grupos +
+                      " (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) VALUES "
+                      "('PT', ?, 'G1', 1)",
+                  {c.idProyecto});
     sumaria(c, "10", "Activo");
     sumariaII(c, "10", "100", 1, "Inmovilizado");
     sumariaII(c, "10", "101", 1, "Tesoreria");
@@ -66,9 +70,10 @@ void PlanPrueba::sumariaII(const Contexto& c, const QString& sumaria, const QStr
                       " (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, DESCRIPCION, BLOQUE) VALUES (?, ?, ?, ?, ?, ?)",
                   {c.plan, c.idProyecto, c.grupo, codigo, descripcion, bloque});
     if (!sumaria.isEmpty())
-        con().ejecuta("INSERT INTO " + c.tablas.sumariaDet +
-                          " (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_SUM_I, COD_SUM_II, BLOQUE) VALUES (?, ?, ?, ?, ?, ?)",
-                      {c.plan, c.idProyecto, c.grupo, sumaria, codigo, bloque});
+        con().ejecuta(
+            "INSERT INTO " + c.tablas.sumariaDet +
+                " (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_SUM_I, COD_SUM_II, BLOQUE) VALUES (?, ?, ?, ?, ?, ?)",
+            {c.plan, c.idProyecto, c.grupo, sumaria, codigo, bloque});
 }
 
 void PlanPrueba::mayor(const Contexto& c, const QString& sumariaII, int bloque, const QString& codigo,

@@ -33,7 +33,11 @@ TEST_F(PlanesContables, UnSoloGrupoPorDefecto)
         guardarGrupo(con(), c.tablas, "PT", kIdPlantillas, g);
     EXPECT_THROW(guardarGrupo(con(), c.tablas, "PT", kIdPlantillas, "G2"), ErrorEjecucion);
 
-    struct Paso { const char* grupo; bool marcar; const char* porDefecto; };
+    struct Paso {
+        const char* grupo;
+        bool marcar;
+        const char* porDefecto;
+    };
     const Paso pasos[] = {{"G2", true, "G2"}, {"G3", true, "G3"}, {"G3", false, ""}, {"G1", true, "G1"}};
     for (const auto& p : pasos) {
         SCOPED_TRACE(p.grupo);
@@ -46,10 +50,12 @@ TEST_F(PlanesContables, UnSoloGrupoPorDefecto)
 TEST_F(PlanesContables, CopiaLasNueveTablasConElCodigoLiteral)
 {
     const Contexto c = crearPlan(false);
-    con().ejecuta("INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, COMPRIMIDO) "
-                  "VALUES ('PT', -999, 'G1', 'B1', 'BTS', 1)");
-    con().ejecuta("INSERT INTO USU_CON_BALANCES_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_BALANCE, CONCATENADO, "
-                  "CTA_PYG) VALUES ('PT', -999, 'G1', 'B1', '1101', 1)");
+    con().ejecuta(
+        "INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, COMPRIMIDO) "
+        "VALUES ('PT', -999, 'G1', 'B1', 'BTS', 1)");
+    con().ejecuta(
+        "INSERT INTO USU_CON_BALANCES_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_BALANCE, CONCATENADO, "
+        "CTA_PYG) VALUES ('PT', -999, 'G1', 'B1', '1101', 1)");
     const QString codigo = "P'X%_";  // quote, percent and underscore are stored as typed
     copiarPlan(con(), c.tablas, kIdPlantillas, "PT", {codigo, "2007", "Copia", kIdPlantillas, 1, 0, 0});
 
@@ -76,8 +82,9 @@ TEST_F(PlanesContables, CopiaQueFallaNoDejaNada)
 {
     const Contexto c = crearPlan(false);
     // A stray account row under the new code makes the account copy collide after the plan row is in.
-    con().ejecuta("INSERT INTO USU_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA) "
-                  "VALUES ('PN', -999, '572', '572', 'M')");
+    con().ejecuta(
+        "INSERT INTO USU_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA) "
+        "VALUES ('PN', -999, '572', '572', 'M')");
     EXPECT_THROW(copiarPlan(con(), c.tablas, kIdPlantillas, "PT", {"PN", "2007", "Nuevo", kIdPlantillas}),
                  ErrorEjecucion);
     EXPECT_EQ(contarFilas("USU_CON_PLANES_CONTABLES", "CODIGO = 'PN'"), 0);
@@ -93,8 +100,9 @@ TEST_F(PlanesContables, EliminarGrupoSoloTocaSuGrupo)
     guardarGrupo(con(), c.tablas, "PT", kProyecto, "G2");
     sumaria(g2, "10", "Activo");
     sumariaII(g2, "10", "100", 1, "Inmovilizado");
-    con().ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
-                  "VALUES ('PT', 77, 'G2', '100', 1, '430')");
+    con().ejecuta(
+        "INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
+        "VALUES ('PT', 77, 'G2', '100', 1, '430')");
 
     EXPECT_EQ(eliminarGrupo(con(), c.tablas, "PT", kProyecto, "G2"), 1);
     EXPECT_EQ(contarFilas("PRO_CON_SUMARIA_II_DET", "COD_GRUPO = 'G2'"), 0);

@@ -26,10 +26,11 @@ protected:
         BaseDePrueba::SetUp();
         G_Usuario.ID = QStringLiteral("1");
         G_Usuario.NIVEL = 1;
-        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, ROAC, NIF, "
-                      "CORPORACION, FECHA_INICIO, FECHA_FIN) VALUES "
-                      "(9101, 'AU-A', 'S', '', '', 'Censores Asociados SL', 'S1', 'B1', 1, '2020-01-01', '2222-12-31'), "
-                      "(9102, 'AU-B', 'I', 'Luisa', 'Peña', '', 'I2', 'X2', 3, '2021-03-04', '2222-12-31')");
+        con().ejecuta(
+            "INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, ROAC, NIF, "
+            "CORPORACION, FECHA_INICIO, FECHA_FIN) VALUES "
+            "(9101, 'AU-A', 'S', '', '', 'Censores Asociados SL', 'S1', 'B1', 1, '2020-01-01', '2222-12-31'), "
+            "(9102, 'AU-B', 'I', 'Luisa', 'Peña', '', 'I2', 'X2', 3, '2021-03-04', '2222-12-31')");
         con().ejecuta("INSERT INTO USU_AUDITORES_DIRECCIONES (ID, ORDEN, DOMICILIO) VALUES (9101, 1, 'Mayor 1')");
         v = new NARO_FR_AUDITORES;
         v->show();
@@ -123,12 +124,13 @@ TEST_F(AuditoresVentana, AltaConLasTresPestanasYGuardar)
     EXPECT_EQ(contarFilas("USU_AUDITORES_DIRECCIONES", QStringLiteral("ID = %1 AND ORDEN = 1 AND NUMERO = ''").arg(id)),
               1);
     EXPECT_EQ(contarFilas("USU_AUDITORES_COMUNICACIONES", QStringLiteral("ID = %1 AND LENGTH(EMAIL) = 25").arg(id)), 1);
+    EXPECT_EQ(
+        contarFilas(
+            "USU_AUDITORES_OFICINAS",
+            QStringLiteral("ID = %1 AND ORDEN = 1 AND DOMICILIO = 'Bilbao' AND FECHA_INICIO = CURDATE()").arg(id)),
+        1);
     EXPECT_EQ(contarFilas("USU_AUDITORES_OFICINAS",
-                          QStringLiteral("ID = %1 AND ORDEN = 1 AND DOMICILIO = 'Bilbao' AND FECHA_INICIO = CURDATE()")
-                              .arg(id)),
-              1);
-    EXPECT_EQ(contarFilas("USU_AUDITORES_OFICINAS", QStringLiteral("ID = %1 AND ORDEN = 2 AND FECHA_FIN = '2030-06-30'")
-                                                        .arg(id)),
+                          QStringLiteral("ID = %1 AND ORDEN = 2 AND FECHA_FIN = '2030-06-30'").arg(id)),
               1);
     EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
     EXPECT_EQ(v->pila->currentWidget(), v->GRD_Auditores);
@@ -246,9 +248,10 @@ TEST_F(AuditoresVentana, ImprimeElListadoYCierraConPregunta)
 
 TEST_F(AuditoresVentana, FalloAlGrabarUnaOficinaLoDiceYNoGrabaNada)
 {
-    con().ejecuta("CREATE TRIGGER PRUEBA_FALLO_OFICINA BEFORE INSERT ON USU_AUDITORES_OFICINAS FOR EACH ROW "
-                  "BEGIN IF NEW.DOMICILIO = 'ROTA' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sin espacio'; "
-                  "END IF; END");
+    con().ejecuta(
+        "CREATE TRIGGER PRUEBA_FALLO_OFICINA BEFORE INSERT ON USU_AUDITORES_OFICINAS FOR EACH ROW "
+        "BEGIN IF NEW.DOMICILIO = 'ROTA' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sin espacio'; "
+        "END IF; END");
     v->CB_NUEVO->click();
     QTest::keyClicks(v->TB_CODIGO, "AU-F");
     v->CBB_Tipo_Auditor->selectByKey("2");

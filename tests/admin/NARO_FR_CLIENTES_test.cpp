@@ -31,7 +31,10 @@ namespace {
 // Stands in for the query builder: hands over the statement given (or no result) and closes at once.
 class FiltroDePrueba : public QDialog {
 public:
-    explicit FiltroDePrueba(QString sql) : sql_(std::move(sql)) {}
+    explicit FiltroDePrueba(QString sql)
+        : sql_(std::move(sql))
+    {
+    }
     int exec() override
     {
         if (!sql_.isEmpty())
@@ -50,10 +53,11 @@ protected:
         BaseDePrueba::SetUp();
         G_Usuario.ID = QStringLiteral("1");
         G_Usuario.NIVEL = 1;
-        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, NIF, ESTATUS) VALUES "
-                      "(9101, 'CLI-A', 'P', 'Aurelio', 'Zamora', 'A1', 1), "
-                      "(9102, 'CLI-B', 'S', 'Berta', '', 'B2', NULL), "
-                      "(9103, 'CLI-C', 'P', 'Carmen', 'Ros', 'C3', 3)");
+        con().ejecuta(
+            "INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, NIF, ESTATUS) VALUES "
+            "(9101, 'CLI-A', 'P', 'Aurelio', 'Zamora', 'A1', 1), "
+            "(9102, 'CLI-B', 'S', 'Berta', '', 'B2', NULL), "
+            "(9103, 'CLI-C', 'P', 'Carmen', 'Ros', 'C3', 3)");
         con().ejecuta("UPDATE USU_CLIENTES SET RAZON_SOCIAL = 'Bertasa SL' WHERE ID = 9102");
         v = new NARO_FR_CLIENTES;
         v->show();
@@ -120,8 +124,8 @@ TEST_F(ClientesVentana, ListaFiltroYCancelacion)
     EXPECT_EQ(v->pila->currentWidget(), v->GRD_Clientes);
     EXPECT_TRUE(v->GRD_Clientes->colHidden(columna("ID")));
     EXPECT_EQ(v->GRD_Clientes->columnCaption(columna("RAZON_SOCIAL")), "Razón social");
-    EXPECT_EQ(filas(), QStringList({"Activo|CLI-A|Aurelio|Zamora|", "Baja|CLI-B|Berta||Bertasa SL",
-                                    "Baja|CLI-C|Carmen|Ros|"}));
+    EXPECT_EQ(filas(),
+              QStringList({"Activo|CLI-A|Aurelio|Zamora|", "Baja|CLI-B|Berta||Bertasa SL", "Baja|CLI-C|Carmen|Ros|"}));
 
     con().ejecuta("UPDATE USU_CLIENTES SET TIPOCLIENTE1 = 3 WHERE ID = 9101");
     filtroDevuelve("SELECT ID, CODIGO, TIPO, TIPOCLIENTE1 FROM USU_CLIENTES WHERE ID IN (9101, 9102) ORDER BY ID");
@@ -267,8 +271,9 @@ TEST_F(ClientesVentana, BajaDesdeLaListaYEliminacionRechazada)
     abre(9101);
     mensajes::responder(Boton::Si);
     v->CB_ELIMINAR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList({"¿Eliminar el cliente seleccionado?",
-                                               "No es posible eliminar al cliente, existen proyectos abiertos su nombre\n"}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"¿Eliminar el cliente seleccionado?",
+                           "No es posible eliminar al cliente, existen proyectos abiertos su nombre\n"}));
     EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9101"), 1);
 
@@ -283,16 +288,18 @@ TEST_F(ClientesVentana, BajaDesdeLaListaYEliminacionRechazada)
 
 TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
 {
-    con().ejecuta("INSERT INTO USU_CLIENTES_DIRECCIONES (ID, ORDEN, DOMICILIO) VALUES (9101, 1, 'Uno'), (9101, 2, 'Dos')");
-    con().ejecuta("CREATE TRIGGER PRUEBA_FALLO_VENTANA BEFORE INSERT ON USU_CLIENTES_DIRECCIONES FOR EACH ROW "
-                  "BEGIN IF NEW.DOMICILIO = 'ROTO' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disco lleno'; "
-                  "END IF; END");
+    con().ejecuta(
+        "INSERT INTO USU_CLIENTES_DIRECCIONES (ID, ORDEN, DOMICILIO) VALUES (9101, 1, 'Uno'), (9101, 2, 'Dos')");
+    con().ejecuta(
+        "CREATE TRIGGER PRUEBA_FALLO_VENTANA BEFORE INSERT ON USU_CLIENTES_DIRECCIONES FOR EACH ROW "
+        "BEGIN IF NEW.DOMICILIO = 'ROTO' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disco lleno'; "
+        "END IF; END");
     abre(9101);
     ASSERT_EQ(v->GRD_SITUACION->rows(), 3);
     QTest::keyClicks(v->TB_Interesado1, "Socio");
     v->CB_Nueva_Dir->click();
     edita(v->GRD_SITUACION, 3, 1, "ROTO");
-    mensajes::responder(Boton::Si);    // update the stored client
+    mensajes::responder(Boton::Si);          // update the stored client
     mensajes::responder(Boton::Aceptar);     // the failure
     mensajes::responder(Boton::Reintentar);  // the handler: the save ends
     v->CB_GRABAR->click();
@@ -353,9 +360,9 @@ TEST_F(ClientesVentana, ImpresionRechazadaDiceCadaPasoYSigue)
 {
     G_Usuario.ID = "0";  // the print service refuses a job without a user
     v->CB_IMPRIMIR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList({"Falta completar elementos de impresión.",
-                                               "Error al imprimir listado de clientes.", "Error al imprimir tabla.",
-                                               "Error al imprimir listado de clientes."}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Falta completar elementos de impresión.", "Error al imprimir listado de clientes.",
+                           "Error al imprimir tabla.", "Error al imprimir listado de clientes."}));
     EXPECT_EQ(mensajes::mostrados().value(1).titulo, "VELMO");
 }
 

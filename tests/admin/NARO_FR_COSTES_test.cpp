@@ -2,10 +2,10 @@
 // printed to PDF, and a refused overlap that leaves the card as typed.
 #include "admin/NARO_FR_COSTES.h"
 #include "admin/NARO_FR_USUARIOS.h"
-#include "datos_usuarios.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
+#include "datos_usuarios.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
@@ -33,9 +33,10 @@ protected:
         usuarioAntes = G_Usuario;
         G_Usuario.ID = QStringLiteral("1");
         G_Usuario.Iniciales = QStringLiteral("IMPR");
-        con().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, CATEGORIA, "
-                      "FECHA_INICIO, FECHA_FIN) VALUES (970, 'PRUCOSTE', 'Lucía', 'Costa', 'Sala', 'LCS', 4, "
-                      "'2000-01-01', '2222-12-31')");
+        con().ejecuta(
+            "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, CATEGORIA, "
+            "FECHA_INICIO, FECHA_FIN) VALUES (970, 'PRUCOSTE', 'Lucía', 'Costa', 'Sala', 'LCS', 4, "
+            "'2000-01-01', '2222-12-31')");
         v = new NARO_FR_COSTES;
         v->show();
     }
@@ -149,7 +150,8 @@ TEST_F(CostesVentana, ContratoConDosTramosCambioEImpresion)
     v->DT_Fecha_Ini_Cos->setDate(QDate(2099, 6, 1));
     v->DT_Fecha_Fin_Cos->setDate(QDate(2099, 12, 31));
     v->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList{"Los tramos de coste no pueden solaparse en un mismo periodo de contrato."});
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Los tramos de coste no pueden solaparse en un mismo periodo de contrato."});
     EXPECT_EQ(v->DT_Fecha_Ini_Cos->date(), QDate(2100, 1, 1));  // back to the loaded band's dates
     EXPECT_TRUE(v->FICHA->isVisible());
     EXPECT_EQ(v->GRD_COSTES_FUTURO->rows(), 2);  // the band itself, future for its user
@@ -172,19 +174,21 @@ TEST_F(CostesVentana, ContratoConDosTramosCambioEImpresion)
     v->CB_IMPRIMIR->click();
     EXPECT_EQ(mensajes::mostrados().size(), antes) << mensajes::textos().join('\n').toStdString();
     const QString texto = salida.texto();
-    for (const QString& s : {QStringLiteral("Listado de costes."), QStringLiteral("PRUCOSTE"),
-                             QStringLiteral("Lucía Costa Sala"), QStringLiteral("01/01/2100"),
-                             QDate::currentDate().toString("dd/MM/yyyy"), QStringLiteral("Usuario: IMPR")})
+    for (const QString& s :
+         {QStringLiteral("Listado de costes."), QStringLiteral("PRUCOSTE"), QStringLiteral("Lucía Costa Sala"),
+          QStringLiteral("01/01/2100"), QDate::currentDate().toString("dd/MM/yyyy"), QStringLiteral("Usuario: IMPR")})
         EXPECT_TRUE(texto.contains(s)) << s.toStdString() << "\n" << texto.toStdString();
-    for (const QString& s : {QStringLiteral("123456/89"), QStringLiteral("01/01/2008"), QStringLiteral("Título de cabecera")})
+    for (const QString& s :
+         {QStringLiteral("123456/89"), QStringLiteral("01/01/2008"), QStringLiteral("Título de cabecera")})
         EXPECT_FALSE(texto.contains(s)) << s.toStdString();
 }
 
 TEST_F(CostesVentana, EliminarPreguntaPorElTramoQueSeBorra)
 {
-    con().ejecuta("INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CATEGORIA, VINCULO_CONTRACTUAL, CONTRATO_FECHA_INI, "
-                  "FECHA_INICIO, FECHA_FIN) VALUES (970, 'LCS', 4, 1, '2020-01-01', '2020-01-01', '2099-12-31'), "
-                  "(970, 'LCS', 4, 1, '2020-01-01', '2100-01-01', '2222-12-31')");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CATEGORIA, VINCULO_CONTRACTUAL, CONTRATO_FECHA_INI, "
+        "FECHA_INICIO, FECHA_FIN) VALUES (970, 'LCS', 4, 1, '2020-01-01', '2020-01-01', '2099-12-31'), "
+        "(970, 'LCS', 4, 1, '2020-01-01', '2100-01-01', '2222-12-31')");
     v->CB_ELIMINAR->click();  // nothing selected yet
     EXPECT_EQ(mensajes::textos(), QStringList{"Seleccione antes el coste que desea eliminar."});
     v->CB_REFRESCAR->click();
@@ -224,11 +228,12 @@ TEST_F(CostesDesdeUsuarios, PestanaDeCostesYUnaSolaVentana)
     WindowRegistry::instance().registerWindow("NARO_FR_COSTES", [] { return new NARO_FR_COSTES; });
     alta(ficha(905, "PRUEBA"));
     const QDate hoy = QDate::currentDate();
-    con().ejecuta("INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CATEGORIA, VINCULO_CONTRACTUAL, COSTE_HORA, ROAC, "
-                  "CONTRATO_FECHA_INI, FECHA_INICIO, FECHA_FIN) VALUES "
-                  "(905, 'I905', 4, 2, 31.25, '12345', '2020-01-01', '2020-01-01', ?), "
-                  "(905, 'I905', 4, 2, 99.99, '12345', '2020-01-01', ?, '2222-12-31')",
-                  {hoy, hoy.addDays(1)});
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CATEGORIA, VINCULO_CONTRACTUAL, COSTE_HORA, ROAC, "
+        "CONTRATO_FECHA_INI, FECHA_INICIO, FECHA_FIN) VALUES "
+        "(905, 'I905', 4, 2, 31.25, '12345', '2020-01-01', '2020-01-01', ?), "
+        "(905, 'I905', 4, 2, 99.99, '12345', '2020-01-01', ?, '2222-12-31')",
+        {hoy, hoy.addDays(1)});
     NARO_FR_USUARIOS w;
     w.show();
     int fila = -1;
@@ -256,8 +261,9 @@ TEST_F(CostesDesdeUsuarios, PestanaDeCostesYUnaSolaVentana)
 TEST_F(CostesDesdeUsuarios, CuentaCorrienteRecibeElErrorDelServidor)
 {
     alta(ficha(906, "PRUCORR", "Usu12345"));
-    con().ejecuta("INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CONTRATO_FECHA_INI, FECHA_INICIO) "
-                  "VALUES (906, 'I906', '2020-01-01', '2020-01-01')");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CONTRATO_FECHA_INI, FECHA_INICIO) "
+        "VALUES (906, 'I906', '2020-01-01', '2020-01-01')");
     Conexion propia = conectar("PRUCORR", "Usu12345");
     std::swap(G_Conexion, propia);
     mensajes::responder(Boton::Ignorar);

@@ -46,7 +46,8 @@ TEST_F(HorasVentana, RejillaDelAnoYCeldasComprobadas)
         const char* texto;
         bool aceptada;
     };
-    const Caso casos[] = {{1, "25", false}, {1, "8 ", true}, {2, "Auditoría Pruebas  ", true}, {2, "auditoría pruebas", false}};
+    const Caso casos[] = {
+        {1, "25", false}, {1, "8 ", true}, {2, "Auditoría Pruebas  ", true}, {2, "auditoría pruebas", false}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
         mensajes::limpiar();

@@ -24,9 +24,10 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, NIF, "
-                      "FECHA_INICIO, FECHA_FIN) VALUES (9301, 'AU-V', 'I', 'Eva', 'Gil', '', 'ZZ1', '2020-01-01', "
-                      "'2222-12-31'), (9302, 'AU-W', 'S', '', '', 'Retirada SA', 'ZZ2', '2020-01-01', '2020-12-31')");
+        con().ejecuta(
+            "INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, NIF, "
+            "FECHA_INICIO, FECHA_FIN) VALUES (9301, 'AU-V', 'I', 'Eva', 'Gil', '', 'ZZ1', '2020-01-01', "
+            "'2222-12-31'), (9302, 'AU-W', 'S', '', '', 'Retirada SA', 'ZZ2', '2020-01-01', '2020-12-31')");
         QImage i(30, 10, QImage::Format_RGB32);
         i.fill(Qt::magenta);
         i.save(dir.filePath("marca.bmp"), "BMP");
@@ -67,7 +68,8 @@ TEST_F(AuditoresLogotiposVentana, EligeAuditorYFicheroGuardaYElimina)
 
     mensajes::responder(Boton::Aceptar);
     v.CBB_AUDITOR->selectByKey("9301");
-    EXPECT_EQ(mensajes::textos(), QStringList({"Auditor sin logotipos asociados."})) << mensajes::textos().join("|").toStdString();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Auditor sin logotipos asociados."}))
+        << mensajes::textos().join("|").toStdString();
     EXPECT_EQ(v.CBB_AUDITOR->columnValue(2), "Eva Gil");
 
     elige(v, dir.filePath("nota.txt"));
@@ -136,8 +138,8 @@ TEST_F(AuditoresLogotiposVentana, ElLogoSeMueveConElBotonIzquierdo)
         QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), logo->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                           botones, Qt::NoModifier);
         QApplication::sendEvent(logo, &pulsa);
-        QMouseEvent mueve(QEvent::MouseMove, QPointF(25, 15), logo->mapToGlobal(QPointF(25, 15)), Qt::NoButton,
-                          botones, Qt::NoModifier);
+        QMouseEvent mueve(QEvent::MouseMove, QPointF(25, 15), logo->mapToGlobal(QPointF(25, 15)), Qt::NoButton, botones,
+                          Qt::NoModifier);
         QApplication::sendEvent(logo, &mueve);
     };
     const QPoint antes1 = v.IMG_Logo_1->pos();

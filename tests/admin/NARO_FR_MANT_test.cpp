@@ -104,7 +104,8 @@ TEST_F(MantVentana, EditaCategoriasYTiposDeTrabajo)
     EXPECT_FALSE(v->VPF_SEMAFORO.isEmpty());
     mensajes::responder(Boton::Si);
     v->CB_GUARDAR->click();
-    EXPECT_EQ(contarFilas("USU_TIPOS_TRABAJO", "ID = 3 AND DESCRIPCION = 'REVISIÓN LIMITADA DE ESTADOS' AND SISTEMA = 1"), 1);
+    EXPECT_EQ(
+        contarFilas("USU_TIPOS_TRABAJO", "ID = 3 AND DESCRIPCION = 'REVISIÓN LIMITADA DE ESTADOS' AND SISTEMA = 1"), 1);
     g->setCurrentCell(filaDeCodigo("REV"), 1);
     mensajes::responder(Boton::Si);
     v->CB_ELIMINAR->click();

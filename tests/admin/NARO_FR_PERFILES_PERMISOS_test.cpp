@@ -13,8 +13,10 @@ protected:
     void SetUp() override
     {
         UsuariosBase::SetUp();
-        antes_ = con().consulta("SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS "
-                                "ORDER BY CODIGO_PERFIL, CODIGO_MENU")
+        antes_ = con()
+                     .consulta(
+                         "SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS "
+                         "ORDER BY CODIGO_PERFIL, CODIGO_MENU")
                      .GetRows();
     }
     void TearDown() override
@@ -38,10 +40,7 @@ protected:
         w.MGR_PERFILES_PERMISOS->setCurrentCell(fila + 1, m.claves.indexOf(clave) + 2);
         w.MGR_PERFILES_PERMISOS_DblClick();
     }
-    static QString valor(const QString& sql)
-    {
-        return con().consulta(sql).Fields(0).toString();
-    }
+    static QString valor(const QString& sql) { return con().consulta(sql).Fields(0).toString(); }
     std::vector<std::vector<QVariant>> antes_;  // [column][row]
 };
 
@@ -53,9 +52,10 @@ TEST_F(UsuariosPermisosVentana, MatrizConcedeLaRamaYGraba)
     w.CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"Cambios guardados"});
     EXPECT_TRUE(w.VPF_SEMAFORO.isEmpty());
-    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = %1 AND CODIGO_MENU = 40000")
-                        .arg(kPerfil)),
-              "S");
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT VALOR FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = %1 AND CODIGO_MENU = 40000")
+                  .arg(kPerfil)),
+        "S");
     EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = %1 AND CODIGO_MENU = 1")
                         .arg(kPerfil)),
               "N");
@@ -65,11 +65,13 @@ TEST_F(UsuariosPermisosVentana, FalloAlGrabarNoDiceGuardadoYDejaLaTabla)
 {
     // The server refuses the rows of one profile: the rewrite fails halfway.
     con().ejecuta(QStringLiteral("CREATE TRIGGER TF_PRUEBA_PERFILES_MENUS BEFORE INSERT ON USU_PERFILES_MENUS "
-                                        "FOR EACH ROW BEGIN IF NEW.CODIGO_PERFIL = %1 THEN SIGNAL SQLSTATE '45000' "
-                                        "SET MESSAGE_TEXT = 'rechazado'; END IF; END")
-                             .arg(kOtroPerfil));
-    const auto tabla = con().consulta("SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS "
-                                      "ORDER BY CODIGO_PERFIL, CODIGO_MENU")
+                                 "FOR EACH ROW BEGIN IF NEW.CODIGO_PERFIL = %1 THEN SIGNAL SQLSTATE '45000' "
+                                 "SET MESSAGE_TEXT = 'rechazado'; END IF; END")
+                      .arg(kOtroPerfil));
+    const auto tabla = con()
+                           .consulta(
+                               "SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS "
+                               "ORDER BY CODIGO_PERFIL, CODIGO_MENU")
                            .GetRows();
     NARO_FR_PERFILES_PERMISOS w;
     dobleClic(w, 4, kPerfil);
@@ -78,8 +80,9 @@ TEST_F(UsuariosPermisosVentana, FalloAlGrabarNoDiceGuardadoYDejaLaTabla)
     w.CB_GRABAR->click();
     EXPECT_FALSE(mensajes::textos().contains("Cambios guardados"));
     EXPECT_EQ(w.VPF_SEMAFORO, "C");
-    EXPECT_EQ(con().consulta("SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS "
-                             "ORDER BY CODIGO_PERFIL, CODIGO_MENU")
+    EXPECT_EQ(con()
+                  .consulta("SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS "
+                            "ORDER BY CODIGO_PERFIL, CODIGO_MENU")
                   .GetRows(),
               tabla);
 }

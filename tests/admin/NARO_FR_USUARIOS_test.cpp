@@ -1,6 +1,6 @@
 #include "admin/NARO_FR_USUARIOS.h"
-#include "core/interfaces/ventana_principal.h"
 #include "core/contrasenas.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
@@ -180,8 +180,9 @@ TEST_F(UsuariosVentana, VolverPreguntaConCambios)
 TEST_F(UsuariosVentana, EliminarRehusaConProyectosYElPropioCierraElPrograma)
 {
     alta(ficha(901, "PRUEBA"));
-    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, SOCIO, USUARIOS_PERMITIDOS) "
-                  "VALUES (901, 'PRUP1', 'Auditoría 2026', 901, '1901$')");
+    con().ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, SOCIO, USUARIOS_PERMITIDOS) "
+        "VALUES (901, 'PRUP1', 'Auditoría 2026', 901, '1901$')");
     const CLS_USUARIO usuarioAntes = G_Usuario;
     G_Usuario.CODIGO = "PRUEBA";
     NARO_FR_USUARIOS w;
@@ -196,8 +197,9 @@ TEST_F(UsuariosVentana, EliminarRehusaConProyectosYElPropioCierraElPrograma)
     mensajes::responder(Boton::Si);
     w.CB_ELIMINAR_Click();
     ASSERT_EQ(mensajes::textos().size(), 3);
-    EXPECT_EQ(mensajes::textos()[2], "No es posible eliminar el usuario. \r\n\r\nEstá asignado en los siguientes "
-                                     "proyectos:\r\n\r\nCODIGO\tDESCRIPCION\r\n\r\nPRUP1\tAuditoría 2026\r\n");
+    EXPECT_EQ(mensajes::textos()[2],
+              "No es posible eliminar el usuario. \r\n\r\nEstá asignado en los siguientes "
+              "proyectos:\r\n\r\nCODIGO\tDESCRIPCION\r\n\r\nPRUP1\tAuditoría 2026\r\n");
     EXPECT_EQ(contarFilas("USU_USUARIOS", "ID = 901"), 1);
 
     con().ejecuta("UPDATE USU_PROYECTOS SET SOCIO = NULL WHERE ID = 901");  // "1901$" does not hold 901
@@ -214,8 +216,8 @@ TEST_F(UsuariosVentana, EliminarRehusaConProyectosYElPropioCierraElPrograma)
 TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
 {
     alta(ficha(901, "PRUEBA", "Vieja123"));
-    const auto antes = con().consulta("SELECT NOMBRE, NIF, CATEGORIA, PERFIL, ESTADO FROM USU_USUARIOS WHERE ID = 901")
-                           .GetRows();
+    const auto antes =
+        con().consulta("SELECT NOMBRE, NIF, CATEGORIA, PERFIL, ESTADO FROM USU_USUARIOS WHERE ID = 901").GetRows();
     menuConCambiarClave(true);
     const CLS_USUARIO usuarioAntes = G_Usuario;
     G_Usuario.CODIGO = "PRUEBA";
@@ -241,8 +243,9 @@ TEST_F(UsuariosVentana, PasswordPropiaDesdeElBotonDelMenu)
     EXPECT_FALSE(menu_->clave);
     EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
     EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
-    EXPECT_EQ(con().consulta("SELECT NOMBRE, NIF, CATEGORIA, PERFIL, ESTADO FROM USU_USUARIOS WHERE ID = 901").GetRows(),
-              antes);
+    EXPECT_EQ(
+        con().consulta("SELECT NOMBRE, NIF, CATEGORIA, PERFIL, ESTADO FROM USU_USUARIOS WHERE ID = 901").GetRows(),
+        antes);
 }
 
 // Own-password mode shows the user's own record only: neither the pop-up "Volver" nor "Imprimir" reach

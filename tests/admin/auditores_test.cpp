@@ -18,11 +18,16 @@ TEST(AuditoresLista, TiposYCorporaciones)
         QVariant valor;
         const char* texto;
     };
-    const Caso casos[] = {{"TIPO", QStringLiteral("I"), "Individual"}, {"TIPO", QStringLiteral("S"), "Sociedad"},
-                          {"TIPO", QStringLiteral("i"), ""},           {"TIPO", QVariant(), ""},
-                          {"CORPORACION", 1, "ICJCE"},                 {"CORPORACION", QStringLiteral("3"), "REGA"},
-                          {"CORPORACION", 4, ""},                      {"CORPORACION", QVariant(), ""},
-                          {"FECHA_INICIO", QDate(2024, 2, 9), "09/02/2024"}, {"ROAC", QStringLiteral("R1"), "R1"}};
+    const Caso casos[] = {{"TIPO", QStringLiteral("I"), "Individual"},
+                          {"TIPO", QStringLiteral("S"), "Sociedad"},
+                          {"TIPO", QStringLiteral("i"), ""},
+                          {"TIPO", QVariant(), ""},
+                          {"CORPORACION", 1, "ICJCE"},
+                          {"CORPORACION", QStringLiteral("3"), "REGA"},
+                          {"CORPORACION", 4, ""},
+                          {"CORPORACION", QVariant(), ""},
+                          {"FECHA_INICIO", QDate(2024, 2, 9), "09/02/2024"},
+                          {"ROAC", QStringLiteral("R1"), "R1"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.columna);
         EXPECT_EQ(auditores::textoLista(QString::fromUtf8(c.columna), c.valor), QString::fromUtf8(c.texto));
@@ -68,8 +73,9 @@ TEST_F(AuditoresBase, GuardaConSusTresGridsYRecarga)
     QVector<FilaHija> ofis{oficina("Oficina 1", "01/02/2021", "31/12/2222"),
                            oficina("Oficina 2", "15/06/2023", "14/06/2023")};  // stored as entered
     auditores::guardar(con(), ficha(9001, "AU1", " b-77 "), true, dirs, coms, ofis);
-    EXPECT_EQ(contarFilas("USU_AUDITORES", "ID = 9001 AND NIF = 'B-77' AND ROAC = 'S0123' AND CORPORACION = 1 AND "
-                                           "FECHA_INICIO = '2020-01-01' AND FECHA_FIN = '2222-12-31'"),
+    EXPECT_EQ(contarFilas("USU_AUDITORES",
+                          "ID = 9001 AND NIF = 'B-77' AND ROAC = 'S0123' AND CORPORACION = 1 AND "
+                          "FECHA_INICIO = '2020-01-01' AND FECHA_FIN = '2222-12-31'"),
               1);
     const auto leidas = filas_hijas::cargar(con(), auditores::kOficinas, 9001);
     ASSERT_EQ(leidas.size(), 2);
@@ -230,7 +236,8 @@ TEST_F(AuditoresBase, BajaYEliminacion)
     QVector<FilaHija> coms{nueva({"Apartado", "", "", "", "", "", ""})};
     QVector<FilaHija> ofis{oficina("Sede", "01/01/2024", "31/12/2222")};
     auditores::guardar(con(), ficha(9020, "AU20", "N20"), true, dirs, coms, ofis);
-    con().ejecuta("INSERT INTO USU_AUDITORES_LOGOTIPOS (ID, TIPO_PLANTILLA, FORMATO, LOGOTIPO) VALUES (9020, 2, 'BMP', 'x')");
+    con().ejecuta(
+        "INSERT INTO USU_AUDITORES_LOGOTIPOS (ID, TIPO_PLANTILLA, FORMATO, LOGOTIPO) VALUES (9020, 2, 'BMP', 'x')");
 
     const QDate hoy = QDate::currentDate();
     auto vigente = [&] {
@@ -241,8 +248,8 @@ TEST_F(AuditoresBase, BajaYEliminacion)
     };
     EXPECT_TRUE(vigente());
     auditores::darDeBaja(con(), 9020, hoy);
-    EXPECT_EQ(contarFilas("USU_AUDITORES", QStringLiteral("ID = 9020 AND FECHA_FIN = '%1'")
-                                               .arg(hoy.addDays(-1).toString("yyyy-MM-dd"))),
+    EXPECT_EQ(contarFilas("USU_AUDITORES",
+                          QStringLiteral("ID = 9020 AND FECHA_FIN = '%1'").arg(hoy.addDays(-1).toString("yyyy-MM-dd"))),
               1);
     EXPECT_FALSE(vigente());
 

@@ -41,11 +41,16 @@ TEST(ClientesLista, TextosDeCeldaYNombreMostrado)
         QVariant valor;
         const char* texto;
     };
-    const Caso casos[] = {{"TIPO", QStringLiteral("P"), "Particular"}, {"tipo", QStringLiteral("S"), "Sociedad"},
-                          {"TIPO", QVariant(), "Sociedad"},           {"ESTATUS", 1, "Activo"},
-                          {"ESTATUS", 2, "Inactivo"},                 {"ESTATUS", 3, "Baja"},
-                          {"ESTATUS", QVariant(), "Baja"},            {"IDCLIENTE", 42, "00042"},
-                          {"CODIGO", QStringLiteral("C1"), "C1"},     {"NOMBRE", QVariant(), ""}};
+    const Caso casos[] = {{"TIPO", QStringLiteral("P"), "Particular"},
+                          {"tipo", QStringLiteral("S"), "Sociedad"},
+                          {"TIPO", QVariant(), "Sociedad"},
+                          {"ESTATUS", 1, "Activo"},
+                          {"ESTATUS", 2, "Inactivo"},
+                          {"ESTATUS", 3, "Baja"},
+                          {"ESTATUS", QVariant(), "Baja"},
+                          {"IDCLIENTE", 42, "00042"},
+                          {"CODIGO", QStringLiteral("C1"), "C1"},
+                          {"NOMBRE", QVariant(), ""}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.columna);
         EXPECT_EQ(clientes::textoLista(QString::fromUtf8(c.columna), c.valor), QString::fromUtf8(c.texto));
@@ -78,10 +83,7 @@ protected:
         f.nif = nif;
         return f;
     }
-    static FilaHija nueva(QStringList celdas)
-    {
-        return FilaHija{0, celdas, true};
-    }
+    static FilaHija nueva(QStringList celdas) { return FilaHija{0, celdas, true}; }
     static QStringList filas(const QString& tabla, int id, const QString& columnas)
     {
         Recordset rs = con().consulta(
@@ -295,8 +297,9 @@ TEST_F(ClientesBase, ImportesGuardadosExactos)
     f.tercero1 = "  Tal Cual ";
     QVector<FilaHija> ninguna;
     clientes::guardar(con(), f, true, ninguna, ninguna);
-    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9012 AND HONORARIOS = 1234.56 AND GASTOS_FAC = 0.10 AND "
-                                          "TERCERO1 = '  Tal Cual '"),
+    EXPECT_EQ(contarFilas("USU_CLIENTES",
+                          "ID = 9012 AND HONORARIOS = 1234.56 AND GASTOS_FAC = 0.10 AND "
+                          "TERCERO1 = '  Tal Cual '"),
               1);
 }
 
@@ -337,8 +340,9 @@ TEST_F(ClientesBase, ClienteNuevoOfrecidoAlProyecto)
     f.tipo = "S";
     f.razonSocial = "Hierros SA";
     clientes::guardar(con(), f, true, ninguna, ninguna);
-    con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE, APELLIDOS, TIPO, FECHA_FIN) "
-                  "VALUES (9031, 'C9031', 'Ana', 'Ruiz', 'P', '2020-01-01')");
+    con().ejecuta(
+        "INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE, APELLIDOS, TIPO, FECHA_FIN) "
+        "VALUES (9031, 'C9031', 'Ana', 'Ruiz', 'P', '2020-01-01')");
     const auto lista = clientes::vigentes(con(), QDate::currentDate());
     bool nuevo = false;
     for (const auto& c : lista) {

@@ -18,9 +18,10 @@ protected:
         BaseDePrueba::SetUp();
         limpia();
         for (int id : {950, 951, 952})
-            con().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, CATEGORIA, "
-                          "FECHA_INICIO, FECHA_FIN) VALUES (?, ?, ?, 'Prueba', NULL, ?, 4, '2000-01-01', '2222-12-31')",
-                          {id, "PRUC" + QString::number(id), "Nombre" + QString::number(id), "C" + QString::number(id)});
+            con().ejecuta(
+                "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, CATEGORIA, "
+                "FECHA_INICIO, FECHA_FIN) VALUES (?, ?, ?, 'Prueba', NULL, ?, 4, '2000-01-01', '2222-12-31')",
+                {id, "PRUC" + QString::number(id), "Nombre" + QString::number(id), "C" + QString::number(id)});
     }
     void TearDown() override
     {
@@ -98,35 +99,100 @@ TEST_F(Costes, ReglasDePeriodos)
         Paso paso;
     };
     const Caso casos[] = {
-        {"contrato anterior separado", 950, d(2018, 1, 1), d(2018, 12, 31), d(2018, 1, 1), d(2018, 12, 31), Modo::Nuevo, {},
+        {"contrato anterior separado",
+         950,
+         d(2018, 1, 1),
+         d(2018, 12, 31),
+         d(2018, 1, 1),
+         d(2018, 12, 31),
+         Modo::Nuevo,
+         {},
          Paso::Ninguno},
-        {"contrato que toca el último día", 950, d(2020, 12, 31), d(2021, 6, 30), d(2021, 1, 1), d(2021, 6, 30), Modo::Nuevo, {},
+        {"contrato que toca el último día",
+         950,
+         d(2020, 12, 31),
+         d(2021, 6, 30),
+         d(2021, 1, 1),
+         d(2021, 6, 30),
+         Modo::Nuevo,
+         {},
          Paso::SolapeContrato},
-        {"contrato que envuelve", 950, d(2019, 1, 1), d(2021, 12, 31), d(2019, 1, 1), d(2019, 12, 31), Modo::Nuevo, {},
+        {"contrato que envuelve",
+         950,
+         d(2019, 1, 1),
+         d(2021, 12, 31),
+         d(2019, 1, 1),
+         d(2019, 12, 31),
+         Modo::Nuevo,
+         {},
          Paso::SolapeContrato},
-        {"contrato envuelto", 950, d(2020, 3, 1), d(2020, 4, 30), d(2020, 3, 1), d(2020, 4, 30), Modo::Nuevo, {},
+        {"contrato envuelto",
+         950,
+         d(2020, 3, 1),
+         d(2020, 4, 30),
+         d(2020, 3, 1),
+         d(2020, 4, 30),
+         Modo::Nuevo,
+         {},
          Paso::SolapeContrato},
-        {"segundo contrato posterior", 950, d(2021, 1, 1), costes::kFinAbierto, d(2021, 1, 1), costes::kFinAbierto,
-         Modo::Nuevo, {}, Paso::Ninguno},
-        {"contrato tras uno de fin abierto", 951, d(2030, 1, 1), d(2030, 12, 31), d(2030, 1, 1), d(2030, 12, 31),
-         Modo::Nuevo, {}, Paso::SolapeContrato},
+        {"segundo contrato posterior",
+         950,
+         d(2021, 1, 1),
+         costes::kFinAbierto,
+         d(2021, 1, 1),
+         costes::kFinAbierto,
+         Modo::Nuevo,
+         {},
+         Paso::Ninguno},
+        {"contrato tras uno de fin abierto",
+         951,
+         d(2030, 1, 1),
+         d(2030, 12, 31),
+         d(2030, 1, 1),
+         d(2030, 12, 31),
+         Modo::Nuevo,
+         {},
+         Paso::SolapeContrato},
         {"nuevo contrato desde un tramo, solapado", 950, d(2020, 6, 1), d(2020, 8, 31), d(2020, 6, 1), d(2020, 8, 31),
          Modo::NuevoContrato, primera, Paso::SolapeContrato},
         {"tramo que envuelve", 950, d(2020, 1, 1), d(2020, 12, 31), d(2020, 1, 1), d(2020, 12, 31), Modo::NuevoCoste,
          primera, Paso::SolapeCoste},
         {"tramo que empieza el día que acaba otro", 950, d(2020, 1, 1), d(2020, 12, 31), d(2020, 6, 30), d(2020, 6, 30),
          Modo::NuevoCoste, primera, Paso::SolapeCoste},
-        {"tramo fuera del contrato", 950, d(2020, 1, 1), d(2020, 12, 31), d(2020, 12, 1), d(2021, 1, 31), Modo::NuevoCoste,
-         primera, Paso::CosteFueraContrato},
-        {"contrato al revés", 952, d(2020, 2, 1), d(2020, 1, 31), d(2020, 1, 1), d(2020, 1, 31), Modo::Nuevo, {},
+        {"tramo fuera del contrato", 950, d(2020, 1, 1), d(2020, 12, 31), d(2020, 12, 1), d(2021, 1, 31),
+         Modo::NuevoCoste, primera, Paso::CosteFueraContrato},
+        {"contrato al revés",
+         952,
+         d(2020, 2, 1),
+         d(2020, 1, 31),
+         d(2020, 1, 1),
+         d(2020, 1, 31),
+         Modo::Nuevo,
+         {},
          Paso::FechasContrato},
-        {"tramo al revés", 952, d(2020, 1, 1), d(2020, 12, 31), d(2020, 2, 1), d(2020, 1, 31), Modo::Nuevo, {},
+        {"tramo al revés",
+         952,
+         d(2020, 1, 1),
+         d(2020, 12, 31),
+         d(2020, 2, 1),
+         d(2020, 1, 31),
+         Modo::Nuevo,
+         {},
          Paso::FechasCoste},
-        {"inicio igual a fin", 952, d(2020, 1, 1), d(2020, 1, 1), d(2020, 1, 1), d(2020, 1, 1), Modo::Nuevo, {}, Paso::Ninguno},
+        {"inicio igual a fin",
+         952,
+         d(2020, 1, 1),
+         d(2020, 1, 1),
+         d(2020, 1, 1),
+         d(2020, 1, 1),
+         Modo::Nuevo,
+         {},
+         Paso::Ninguno},
         {"tramo actualizado sobre sí mismo", 950, d(2020, 1, 1), d(2020, 12, 31), d(2020, 1, 1), d(2020, 6, 29),
          Modo::Actualizar, primera, Paso::Ninguno},
         {"tramo actualizado sobre el siguiente", 950, d(2020, 1, 1), d(2020, 12, 31), d(2020, 1, 1), d(2020, 7, 1),
-         Modo::Actualizar, Clave{950, d(2020, 1, 1), d(2020, 12, 31), d(2020, 1, 1), d(2020, 6, 29)}, Paso::SolapeCoste},
+         Modo::Actualizar, Clave{950, d(2020, 1, 1), d(2020, 12, 31), d(2020, 1, 1), d(2020, 6, 29)},
+         Paso::SolapeCoste},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -151,8 +217,9 @@ TEST_F(Costes, CifrasTecleadasSeGuardanExactas)
     f.horasTrabajadas = "1.760";
     f.roac = "   ";
     guardaNueva(f);
-    Recordset rs = con().consulta("SELECT CAST(SUELDO_ANUAL AS CHAR), CAST(COSTE_HORA AS CHAR), `HORAS_AÑO`, "
-                                  "HORAS_TRABAJADAS, ROAC, INICIALES FROM USU_USUARIOS_COSTE WHERE ID = 950");
+    Recordset rs = con().consulta(
+        "SELECT CAST(SUELDO_ANUAL AS CHAR), CAST(COSTE_HORA AS CHAR), `HORAS_AÑO`, "
+        "HORAS_TRABAJADAS, ROAC, INICIALES FROM USU_USUARIOS_COSTE WHERE ID = 950");
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Fields(0).toString(), "1234.56");
     EXPECT_EQ(rs.Fields(1).toString(), "0.0001");
@@ -165,8 +232,8 @@ TEST_F(Costes, CifrasTecleadasSeGuardanExactas)
     struct Caso {
         QString sueldo, horas, coste;
     };
-    const Caso rechazados[] = {{"1234,567", "", ""}, {"1.5", "", ""}, {"12,3,4", "", ""}, {"", "7,5", ""},
-                               {"", "", "1,00001"}, {"mil", "", ""}};
+    const Caso rechazados[] = {{"1234,567", "", ""}, {"1.5", "", ""},     {"12,3,4", "", ""},
+                               {"", "7,5", ""},      {"", "", "1,00001"}, {"mil", "", ""}};
     for (const Caso& c : rechazados) {
         SCOPED_TRACE((c.sueldo + "|" + c.horas + "|" + c.coste).toStdString());
         Ficha g = ficha(951, d(2020, 1, 1), costes::kFinAbierto, d(2020, 1, 1), costes::kFinAbierto);
@@ -295,8 +362,9 @@ TEST_F(CostesDerechos, SoloLosAdministradoresLeenLosCostes)
     usuarios::Ficha a = ficha(904, "PRUCADM", "Adm12345");
     a.perfil = 2;
     alta(a);
-    con().ejecuta("INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CATEGORIA, SUELDO_ANUAL, CONTRATO_FECHA_INI, "
-                  "FECHA_INICIO) VALUES (903, 'I903', 4, 50000, '2020-01-01', '2020-01-01')");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS_COSTE (ID, INICIALES, CATEGORIA, SUELDO_ANUAL, CONTRATO_FECHA_INI, "
+        "FECHA_INICIO) VALUES (903, 'I903', 4, 50000, '2020-01-01', '2020-01-01')");
 
     Conexion u = conectar("PRUCUSU", "Usu12345");
     const QString rechazadas[] = {
@@ -304,7 +372,8 @@ TEST_F(CostesDerechos, SoloLosAdministradoresLeenLosCostes)
         "SELECT SUELDO_ANUAL FROM USU_USUARIOS_COSTE WHERE ID = 903",
         "SELECT * FROM VLM_USUARIOS_COSTE",
         "UPDATE USU_USUARIOS_COSTE SET SUELDO_ANUAL = 1 WHERE ID = 903",
-        "INSERT INTO USU_USUARIOS_COSTE (ID, CONTRATO_FECHA_INI, FECHA_INICIO) VALUES (903, '2030-01-01', '2030-01-01')",
+        "INSERT INTO USU_USUARIOS_COSTE (ID, CONTRATO_FECHA_INI, FECHA_INICIO) VALUES (903, '2030-01-01', "
+        "'2030-01-01')",
         "DELETE FROM USU_USUARIOS_COSTE WHERE ID = 903",
     };
     for (const QString& sql : rechazadas) {

@@ -53,16 +53,17 @@ usuarios::FilaActual UsuariosBase::alta(const usuarios::Ficha& f)
 
 void UsuariosBase::fila(int id, const QString& codigo, const QDate& inicio, const QDate& fin, int categoria)
 {
-    con().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, APELLIDO1, INICIALES, NIF, CATEGORIA, "
-                  "ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES (?, ?, '', 'Ana', 'Prueba', ?, ?, ?, 1, ?, ?, ?)",
-                  {id, codigo, "I" + QString::number(id), "N" + QString::number(id), categoria, kPerfil, inicio, fin});
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, APELLIDO1, INICIALES, NIF, CATEGORIA, "
+        "ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES (?, ?, '', 'Ana', 'Prueba', ?, ?, ?, 1, ?, ?, ?)",
+        {id, codigo, "I" + QString::number(id), "N" + QString::number(id), categoria, kPerfil, inicio, fin});
 }
 
 Conexion UsuariosBase::conectar(const QString& codigo, const QString& password)
 {
     Conexion c;
     c.abrir(Parametros_Conexion(servidor(), {}, usuarios::cuentaDe(codigo), usuarios::passwordDeCuenta(password),
-                            nombreBase()));
+                                nombreBase()));
     return c;
 }
 

@@ -131,13 +131,15 @@ TEST_F(Derechos, PlantillasDeLaFirmaSoloConElPermisoDelMenu)
             G_Conexion.ejecuta("DELETE FROM USU_CON_BALANCES_CAB WHERE CODIGO LIKE 'PRUBAL%'");
         }
     } limpieza;
-    con().ejecuta("INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES ('PRUPLA', '', 'Plan', -999)");
+    con().ejecuta(
+        "INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES ('PRUPLA', '', 'Plan', -999)");
     Conexion u = conectar("PRUUSU", "Usu12345");
     const QString rechazadas[] = {
         "DELETE FROM USU_CON_PLANES_CONTABLES WHERE CODIGO = 'PRUPLA'",
         "UPDATE USU_CON_PLANES_CONTABLES SET NOMBRE = 'Otro' WHERE CODIGO = 'PRUPLA'",
         "INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES ('PRUPLA2', '', 'Plan', -999)",
-        "INSERT INTO USU_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) VALUES ('PRUPLA', -999, '430', 'M')",
+        "INSERT INTO USU_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) VALUES ('PRUPLA', -999, "
+        "'430', 'M')",
     };
     for (const QString& sql : rechazadas) {
         SCOPED_TRACE(sql.toStdString());
@@ -157,12 +159,13 @@ TEST_F(Derechos, PlantillasDeLaFirmaSoloConElPermisoDelMenu)
     con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 30100, 'S')");
     EXPECT_EQ(u.ejecuta("UPDATE USU_CON_PLANES_CONTABLES SET NOMBRE = 'Otro' WHERE CODIGO = 'PRUPLA'"), 1);
     EXPECT_THROW(u.ejecuta("INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO) "
-                                 "VALUES ('PRUPLA', -999, 'G', 'PRUBAL', 'B')"),
+                           "VALUES ('PRUPLA', -999, 'G', 'PRUBAL', 'B')"),
                  ErrorEjecucion);
     u.limpiarErrores();
     Conexion a = conectar("PRUADM", "Adm12345");
-    a.ejecuta("INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO) "
-              "VALUES ('PRUPLA', -999, 'G', 'PRUBAL', 'B')");
+    a.ejecuta(
+        "INSERT INTO USU_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO) "
+        "VALUES ('PRUPLA', -999, 'G', 'PRUBAL', 'B')");
     EXPECT_EQ(a.ejecuta("DELETE FROM USU_CON_PLANES_CONTABLES WHERE CODIGO = 'PRUPLA'"), 1);
 }
 
@@ -191,7 +194,8 @@ TEST_F(Derechos, AdministradorNoTocaCuentasAjenasNiDerechosGlobales)
         {"bloquear una cuenta ajena", [&] { cuentas_bd::bloquear(a, "AJENO$1"); }},
         {"renombrar una cuenta ajena", [&] { cuentas_bd::renombrar(a, "AJENO$1", "PRUROBADA$1"); }},
         {"rol de administrador a una cuenta ajena", [&] { cuentas_bd::cambiarRol(a, "AJENOG$2", true); }},
-        {"crear sobre un nombre que ya existe", [&] { cuentas_bd::crear(a, "AJENO$1", "tomada123", nombreBase(), true); }},
+        {"crear sobre un nombre que ya existe",
+         [&] { cuentas_bd::crear(a, "AJENO$1", "tomada123", nombreBase(), true); }},
         {"password del superusuario", [&] { cuentas_bd::cambiarPassword(a, "root", "tomada123"); }},
         {"borrar una cuenta ajena de la lista", [&] { cuentas_bd::borrar(a, "AJENOG$2"); }},
         {"ALTER USER", [&] { a.ejecuta("ALTER USER 'AJENO$1'@'%' IDENTIFIED BY 'tomada123'"); }},
@@ -200,9 +204,8 @@ TEST_F(Derechos, AdministradorNoTocaCuentasAjenasNiDerechosGlobales)
         {"CREATE USER", [&] { a.ejecuta("CREATE USER 'PRUROBADA$1'@'%' IDENTIFIED BY 'x'"); }},
         {"derecho global propio", [&] { a.ejecuta("GRANT RELOAD ON *.* TO CURRENT_USER()"); }},
         {"derecho global a otra cuenta", [&] { a.ejecuta("GRANT ALL PRIVILEGES ON *.* TO 'AJENO$1'@'%'"); }},
-        {"rol a otra cuenta", [&] {
-             a.ejecuta("GRANT " + a.literal(cuentas_bd::rol(nombreBase(), true)) + " TO 'AJENO$1'@'%'");
-         }},
+        {"rol a otra cuenta",
+         [&] { a.ejecuta("GRANT " + a.literal(cuentas_bd::rol(nombreBase(), true)) + " TO 'AJENO$1'@'%'"); }},
         {"tablas del servidor", [&] { a.ejecuta("UPDATE mysql.global_priv SET Priv = Priv WHERE 1 = 0"); }},
         {"borrar la base", [&] { a.ejecuta("DROP DATABASE `" + nombreBase() + "`"); }},
         {"borrar una tabla", [&] { a.ejecuta("DROP TABLE USU_CLIENTES"); }},
@@ -217,7 +220,8 @@ TEST_F(Derechos, AdministradorNoTocaCuentasAjenasNiDerechosGlobales)
     EXPECT_FALSE(cuentas_bd::existe(con(), "PRUROBADA$1"));
     const Recordset g = con().consulta("SHOW GRANTS FOR 'AJENO$1'@'%'");
     for (long f = 0; f < g.RecordCount(); ++f)
-        EXPECT_TRUE(g.valor(f, 0).toString().startsWith("GRANT USAGE ON *.*")) << g.valor(f, 0).toString().toStdString();
+        EXPECT_TRUE(g.valor(f, 0).toString().startsWith("GRANT USAGE ON *.*"))
+            << g.valor(f, 0).toString().toStdString();
     // Its own account holds its role and no right of its own anywhere.
     const Recordset propios = con().consulta("SHOW GRANTS FOR " + con().literal(usuarios::cuentaDe("PRUADM")) + "@'%'");
     for (long f = 0; f < propios.RecordCount(); ++f) {
@@ -243,7 +247,8 @@ TEST_F(Derechos, AdministradorRecorreAltaCambiosBajaYPermisos)
     EXPECT_FALSE(entra("PRUNUEVO", "Nueva1234"));
     {
         Conexion ascendido = conectar("PRUNUEVO", "Otra2345");
-        EXPECT_EQ(ascendido.consulta("SELECT CURRENT_ROLE()").valor(0, 0).toString(), cuentas_bd::rol(nombreBase(), true));
+        EXPECT_EQ(ascendido.consulta("SELECT CURRENT_ROLE()").valor(0, 0).toString(),
+                  cuentas_bd::rol(nombreBase(), true));
     }
 
     f = ficha(903, "PRUCAMBIO", "");

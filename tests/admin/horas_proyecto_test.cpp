@@ -30,15 +30,15 @@ TEST(HorasProyecto, CeldasQueSeAceptan)
         const char* texto;
         bool aceptada;
     };
-    const Caso horas[] = {{"", true}, {"24", true}, {" 8 ", true}, {"1 ", true}, {"0", false},
+    const Caso horas[] = {{"", true},    {"24", true},    {" 8 ", true},  {"1 ", true}, {"0", false},
                           {"25", false}, {"ocho", false}, {"7,5", false}, {"-3", false}};
     for (const Caso& c : horas) {
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(horas_proyecto::horasValidas(c.texto), c.aceptada);
     }
     const QStringList proyectos{"Auditoría 2024", "Revisión  "};
-    const Caso celdas[] = {{"", true},          {"Auditoría 2024", true},  {"Auditoría 2024   ", true},
-                           {"Revisión", true},  {"auditoría 2024", false}, {" Auditoría 2024", false},
+    const Caso celdas[] = {{"", true},         {"Auditoría 2024", true},  {"Auditoría 2024   ", true},
+                           {"Revisión", true}, {"auditoría 2024", false}, {" Auditoría 2024", false},
                            {"Otro", false}};
     for (const Caso& c : celdas) {
         SCOPED_TRACE(c.texto);

@@ -22,7 +22,8 @@
 namespace {
 
 // The smallest GIF there is: one white pixel (Qt writes no GIF, so the fixture is its bytes).
-const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+const QByteArray kGif =
+    QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
 
 TEST(AuditoresLogotiposFicheros, ExtensionYFormato)
 {
@@ -32,9 +33,9 @@ TEST(AuditoresLogotiposFicheros, ExtensionYFormato)
         bool aceptada;
         const char* formato;
     };
-    const Caso casos[] = {{"/datos/logo.jpg", "JPG", true, "jpg"},     {"/datos/LOGO.Jpg", "JPG", true, "Jpg"},
-                          {"/datos/logo.Bmp", "BMP", true, "Bmp"},     {"/datos/logo.dlib", "DLIB", true, "lib"},
-                          {"/datos/logo.jpeg", "JPEG", false, "peg"},  {"/datos/logo.png", "PNG", false, "png"},
+    const Caso casos[] = {{"/datos/logo.jpg", "JPG", true, "jpg"},    {"/datos/LOGO.Jpg", "JPG", true, "Jpg"},
+                          {"/datos/logo.Bmp", "BMP", true, "Bmp"},    {"/datos/logo.dlib", "DLIB", true, "lib"},
+                          {"/datos/logo.jpeg", "JPEG", false, "peg"}, {"/datos/logo.png", "PNG", false, "png"},
                           {"/da.tos/logo", "TOS/LOGO", false, "ogo"}, {"sinpunto", "SINPUNTO", false, "nto"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.ruta);
@@ -51,8 +52,9 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, RAZON_SOCIAL, NIF) VALUES (9201, 'AU-L', 'S', "
-                      "'Logos SL', 'BL1'), (9202, 'AU-M', 'S', 'Marcas SL', 'BL2')");
+        con().ejecuta(
+            "INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, RAZON_SOCIAL, NIF) VALUES (9201, 'AU-L', 'S', "
+            "'Logos SL', 'BL1'), (9202, 'AU-M', 'S', 'Marcas SL', 'BL2')");
     }
     void TearDown() override
     {

@@ -7,7 +7,7 @@ namespace {
 permisos::Matriz matriz(const QString& letras)
 {
     permisos::Matriz m;
-    m.entradas = {{1, 0, 0, "A"}, {100, 1, 1, "B"}, {10000, 2, 100, "C"}, {1000000, 3, 10000, "D"},
+    m.entradas = {{1, 0, 0, "A"},       {100, 1, 1, "B"}, {10000, 2, 100, "C"}, {1000000, 3, 10000, "D"},
                   {10001, 2, 100, "E"}, {101, 1, 1, "F"}, {2, 0, 0, "G"}};
     m.claves = {7};
     for (QChar l : letras)
@@ -62,7 +62,11 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        antes_ = con().consulta("SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS ORDER BY CODIGO_PERFIL, CODIGO_MENU").GetRows();
+        antes_ = con()
+                     .consulta(
+                         "SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS ORDER BY CODIGO_PERFIL, "
+                         "CODIGO_MENU")
+                     .GetRows();
     }
     void TearDown() override
     {
@@ -86,8 +90,9 @@ protected:
 TEST_F(UsuariosPermisosBase, MatrizDePerfilesIdaYVueltaPorElIdDelPerfil)
 {
     con().ejecuta("DELETE FROM USU_PERFILES_MENUS");
-    con().ejecuta("INSERT INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR) VALUES "
-                  "(3, 1, 'S'), (3, 100, 'L'), (3, 99999, 'S'), (4, 1, 'x')");
+    con().ejecuta(
+        "INSERT INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR) VALUES "
+        "(3, 1, 'S'), (3, 100, 'L'), (3, 99999, 'S'), (4, 1, 'x')");
     permisos::Matriz m = permisos::cargarPerfiles(con());
     const int fila1 = 0;  // the first type comes first
     ASSERT_EQ(m.entradas[fila1].codigo, 1);
@@ -108,15 +113,21 @@ TEST_F(UsuariosPermisosBase, FalloAMitadDeGrabarDejaLaTablaComoEstaba)
     m.entradas.push_back(m.entradas.front());  // the same entry twice: the second insert breaks the key
     m.valores.push_back(m.valores.front());
     EXPECT_THROW(permisos::guardarPerfiles(con(), m), ErrorEjecucion);
-    EXPECT_EQ(con().consulta("SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS ORDER BY CODIGO_PERFIL, CODIGO_MENU").GetRows(), antes_);
+    EXPECT_EQ(
+        con()
+            .consulta(
+                "SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS ORDER BY CODIGO_PERFIL, CODIGO_MENU")
+            .GetRows(),
+        antes_);
 }
 
 TEST_F(UsuariosPermisosBase, ListaDeUnUsuarioSoloTocaAEseUsuario)
 {
     for (int id : {901, 902})
-        con().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, FECHA_INICIO, FECHA_FIN) VALUES (?, ?, '2000-01-01', "
-                      "'2222-12-31')",
-                      {id, "PRU" + QString::number(id)});
+        con().ejecuta(
+            "INSERT INTO USU_USUARIOS (ID, CODIGO, FECHA_INICIO, FECHA_FIN) VALUES (?, ?, '2000-01-01', "
+            "'2222-12-31')",
+            {id, "PRU" + QString::number(id)});
     con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 1, 'S'), (902, 1, 'S')");
     permisos::Matriz a = permisos::cargarUsuario(con(), 901);
     ASSERT_EQ(a.claves, QVector<int>{901});

@@ -16,7 +16,8 @@ QString ejecuta(const QString& programa, const QStringList& argumentos)
 }
 }  // namespace
 
-SalidaPdf::SalidaPdf(QString ruta) : ruta_(std::move(ruta))
+SalidaPdf::SalidaPdf(QString ruta)
+    : ruta_(std::move(ruta))
 {
     enlace_ = QObject::connect(&WindowRegistry::instance(), &WindowRegistry::windowLoaded,
                                [this](QWidget* w, const QString& nombre) {

@@ -12,8 +12,8 @@ public:
     SalidaPdf(const SalidaPdf&) = delete;
     SalidaPdf& operator=(const SalidaPdf&) = delete;
 
-    QString texto() const;           // pdftotext
-    QStringList imagenes() const;    // pdfimages -list, one line per image
+    QString texto() const;         // pdftotext
+    QStringList imagenes() const;  // pdfimages -list, one line per image
 
 private:
     QString ruta_;

@@ -51,8 +51,9 @@ TEST_F(TablasMaestras, CargaLasFilasSuministradas)
         const char* primerCodigo;
     };
     // Profiles by level (the two administrators first), the others by code.
-    const Caso casos[] = {{"USU_PERFILES", 7, "1"},       {"USU_CATEGORIAS", 7, "ADM"},    {"USU_CENTROS", 1, "CEN"},
-                          {"USU_DEPARTAMENTOS", 2, "ADM"}, {"USU_PROVINCIAS", 52, "01"},   {"USU_CLIENTES_TIPOS", 6, "ASO"},
+    const Caso casos[] = {{"USU_PERFILES", 7, "1"},       {"USU_CATEGORIAS", 7, "ADM"},
+                          {"USU_CENTROS", 1, "CEN"},      {"USU_DEPARTAMENTOS", 2, "ADM"},
+                          {"USU_PROVINCIAS", 52, "01"},   {"USU_CLIENTES_TIPOS", 6, "ASO"},
                           {"USU_TIPOS_TRABAJO", 5, "AOB"}};
     ASSERT_EQ(tablas_maestras::tablas().size(), 7);
     for (const Caso& c : casos) {
@@ -78,10 +79,14 @@ TEST_F(TablasMaestras, LongitudesDeEdicion)
         const char* columna;
         int posicion, maximo;
     };
-    const Caso casos[] = {{"USU_PERFILES", "NIVEL", 1, 2},         {"USU_PERFILES", "DESCRIPCION", 3, 50},
-                          {"USU_PERFILES", "COMENTARIO", 4, 100},  {"USU_CATEGORIAS", "CODIGO", 0, 10},
-                          {"USU_CATEGORIAS", "DESCRIPCION", 1, 50}, {"USU_PROVINCIAS", "CODIGO", 0, 2},
-                          {"USU_TIPOS_TRABAJO", "DESCRIPCION", 1, 100}, {"USU_CENTROS", "USUARIO", 3, 0}};
+    const Caso casos[] = {{"USU_PERFILES", "NIVEL", 1, 2},
+                          {"USU_PERFILES", "DESCRIPCION", 3, 50},
+                          {"USU_PERFILES", "COMENTARIO", 4, 100},
+                          {"USU_CATEGORIAS", "CODIGO", 0, 10},
+                          {"USU_CATEGORIAS", "DESCRIPCION", 1, 50},
+                          {"USU_PROVINCIAS", "CODIGO", 0, 2},
+                          {"USU_TIPOS_TRABAJO", "DESCRIPCION", 1, 100},
+                          {"USU_CENTROS", "USUARIO", 3, 0}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tabla) + "." + c.columna);
         EXPECT_EQ(tablas_maestras::longitudMaxima(c.tabla, c.columna, c.posicion), c.maximo);
@@ -93,26 +98,28 @@ TEST_F(TablasMaestras, GuardaVariasFilasComoUnaSola)
     const QStringList cols = columnas("USU_CATEGORIAS");
     const QString antes = codigosCategorias();
     // The third row repeats the code of a shipped category: nothing of the save is written.
-    const auto r = tablas_maestras::guarda(con(), "USU_CATEGORIAS", cols,
-                                           {categoria(8, "PRA", "PRIMERA"), categoria(9, "PRB", "SEGUNDA"),
-                                            categoria(10, "SOC", "REPETIDA")});
+    const auto r = tablas_maestras::guarda(
+        con(), "USU_CATEGORIAS", cols,
+        {categoria(8, "PRA", "PRIMERA"), categoria(9, "PRB", "SEGUNDA"), categoria(10, "SOC", "REPETIDA")});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->fila, 10);
     EXPECT_EQ(r->mensajes, QStringList{"El código utilizado ya existe."});
     EXPECT_EQ(codigosCategorias(), antes);
 
     // Two new rows and a changed shipped one (keeping its own code; a quote in a code is only text).
-    ASSERT_FALSE(tablas_maestras::guarda(con(), "USU_CATEGORIAS", cols,
-                                         {categoria(1, "SOC", "SOCIO DIRECTOR", "1"), categoria(8, "PR'A", ""),
-                                          categoria(9, "PRB", "UNA DESCRIPCION DE MAS DE CINCUENTA CARACTERES, QUE SE CORTA")}));
+    ASSERT_FALSE(
+        tablas_maestras::guarda(con(), "USU_CATEGORIAS", cols,
+                                {categoria(1, "SOC", "SOCIO DIRECTOR", "1"), categoria(8, "PR'A", ""),
+                                 categoria(9, "PRB", "UNA DESCRIPCION DE MAS DE CINCUENTA CARACTERES, QUE SE CORTA")}));
     EXPECT_EQ(contarFilas("USU_CATEGORIAS", "ID = 1 AND CODIGO = 'SOC' AND DESCRIPCION = 'SOCIO DIRECTOR'"), 1);
     EXPECT_EQ(contarFilas("USU_CATEGORIAS", "CODIGO = 'PR''A' AND DESCRIPCION = ''"), 1);
     EXPECT_EQ(contarFilas("USU_CATEGORIAS",
                           "CODIGO = 'PRB' AND DESCRIPCION = 'UNA DESCRIPCION DE MAS DE CINCUENTA CARACTERES, QU'"),
               1);
     // New rows take identifiers after every one in the table, in order, and the server fills the audit columns.
-    Recordset rs = con().consulta("SELECT ID, USUARIO, FEULTMOD FROM USU_CATEGORIAS WHERE CODIGO IN ('PR''A', 'PRB') "
-                                  "ORDER BY CODIGO");
+    Recordset rs = con().consulta(
+        "SELECT ID, USUARIO, FEULTMOD FROM USU_CATEGORIAS WHERE CODIGO IN ('PR''A', 'PRB') "
+        "ORDER BY CODIGO");
     ASSERT_EQ(rs.RecordCount(), 2);
     const int primero = rs.Fields(0).toInt();
     EXPECT_GT(primero, 7);
@@ -155,7 +162,8 @@ TEST_F(TablasMaestras, ReglasDePerfiles)
     EXPECT_EQ(rs.Fields("CODIGO").toString(), rs.Fields("ID").toString());
     EXPECT_EQ(rs.Fields("NIVEL").toInt(), 10);
     const QString id = rs.Fields("ID").toString();
-    ASSERT_FALSE(tablas_maestras::guarda(con(), "USU_PERFILES", cols, {Fila{1, {"OTRO", "9", id, "NUEVO", "", "0", "", ""}}}));
+    ASSERT_FALSE(
+        tablas_maestras::guarda(con(), "USU_PERFILES", cols, {Fila{1, {"OTRO", "9", id, "NUEVO", "", "0", "", ""}}}));
     EXPECT_EQ(contarFilas("USU_PERFILES", "ID = " + id + " AND CODIGO = '" + id + "' AND NIVEL = 9"), 1);
     con().ejecuta("DELETE FROM USU_PERFILES WHERE ID = ?", {id.toInt()});
 }
@@ -168,7 +176,8 @@ TEST_F(TablasMaestras, TipoDeTrabajoDeSistemaSeModificaPeroNoSeBorra)
     EXPECT_EQ(contarFilas("USU_TIPOS_TRABAJO", "ID = 3 AND COMENTARIO = 'Con informe' AND SISTEMA = 1"), 1);
     EXPECT_EQ(tablas_maestras::borra(con(), "USU_TIPOS_TRABAJO", 3),
               "No es posible eliminar tipos de trabajo bloqueados por Velmo.");
-    EXPECT_EQ(tablas_maestras::borra(con(), "USU_PERFILES", 1), "No es posible eliminar perfiles bloqueados por Velmo.");
+    EXPECT_EQ(tablas_maestras::borra(con(), "USU_PERFILES", 1),
+              "No es posible eliminar perfiles bloqueados por Velmo.");
     EXPECT_EQ(contarFilas("USU_TIPOS_TRABAJO", "ID = 3"), 1);
     EXPECT_EQ(contarFilas("USU_PERFILES", "ID = 1"), 1);
 }
@@ -176,14 +185,17 @@ TEST_F(TablasMaestras, TipoDeTrabajoDeSistemaSeModificaPeroNoSeBorra)
 // A row that records use stays; once nothing uses it, it goes.
 TEST_F(TablasMaestras, NoSeBorraUnCodigoEnUso)
 {
-    con().ejecuta("INSERT INTO USU_CATEGORIAS (CODIGO, DESCRIPCION, ID) VALUES ('PRU1', 'DE UN COSTE', 961), "
-                  "('PRU2', 'SIN USO', 962)");
+    con().ejecuta(
+        "INSERT INTO USU_CATEGORIAS (CODIGO, DESCRIPCION, ID) VALUES ('PRU1', 'DE UN COSTE', 961), "
+        "('PRU2', 'SIN USO', 962)");
     con().ejecuta("INSERT INTO USU_PERFILES (CODIGO, NIVEL, ID, DESCRIPCION) VALUES ('963', 5, 963, 'EN USO')");
     con().ejecuta("INSERT INTO USU_CLIENTES_TIPOS (CODIGO, DESCRIPCION, ID) VALUES ('PRU3', 'TIPO EN USO', 964)");
-    con().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, CATEGORIA, PERFIL, FECHA_INICIO) VALUES (960, 'PRUB', 7, 963, "
-                  "'2020-01-01')");
-    con().ejecuta("INSERT INTO USU_USUARIOS_COSTE (ID, CATEGORIA, CONTRATO_FECHA_INI, FECHA_INICIO) VALUES (960, 961, "
-                  "'2020-01-01', '2020-01-01')");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, CATEGORIA, PERFIL, FECHA_INICIO) VALUES (960, 'PRUB', 7, 963, "
+        "'2020-01-01')");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS_COSTE (ID, CATEGORIA, CONTRATO_FECHA_INI, FECHA_INICIO) VALUES (960, 961, "
+        "'2020-01-01', '2020-01-01')");
     con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPOCLIENTE2) VALUES (960, 'PRUC', 964)");
     con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PROVINCIA) VALUES (960, 'PRUP', 8)");
     struct Caso {

@@ -1,5 +1,5 @@
-#include "admin/historico_usuarios.h"
 #include "admin/usuarios.h"
+#include "admin/historico_usuarios.h"
 #include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
 #include "datos_usuarios.h"
@@ -32,20 +32,22 @@ protected:
     static QStringList cadena(int id)
     {
         QStringList r;
-        for (Recordset rs = con().consulta("SELECT FECHA_INICIO, FECHA_FIN, CATEGORIA, ESTADO, CODIGO FROM USU_USUARIOS "
-                                           "WHERE ID = ? ORDER BY FECHA_INICIO",
-                                           {id});
+        for (Recordset rs =
+                 con().consulta("SELECT FECHA_INICIO, FECHA_FIN, CATEGORIA, ESTADO, CODIGO FROM USU_USUARIOS "
+                                "WHERE ID = ? ORDER BY FECHA_INICIO",
+                                {id});
              !rs.Eof(); rs.MoveNext())
-            r << rs.Fields(0).toDate().toString(Qt::ISODate) + ".." + rs.Fields(1).toDate().toString(Qt::ISODate) + " " +
-                     rs.Fields(2).toString() + " " + rs.Fields(3).toString() + " " + rs.Fields(4).toString();
+            r << rs.Fields(0).toDate().toString(Qt::ISODate) + ".." + rs.Fields(1).toDate().toString(Qt::ISODate) +
+                     " " + rs.Fields(2).toString() + " " + rs.Fields(3).toString() + " " + rs.Fields(4).toString();
         return r;
     }
 };
 
 TEST_F(UsuariosGuardar, AltaGuardaHashCuentaConRolDelPerfilYSusPermisos)
 {
-    con().ejecuta("INSERT INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR) VALUES "
-                  "(96, 1, 'S'), (96, 100, 'L'), (96, 10000, 'N'), (96, 99999, 'S')");
+    con().ejecuta(
+        "INSERT INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR) VALUES "
+        "(96, 1, 'S'), (96, 100, 'L'), (96, 10000, 'N'), (96, 99999, 'S')");
     usuarios::Ficha f = ficha(901, "PRU.Ñ-X", " Cl'ave ñ ");
     f.password = f.confirmacion = f.password.trimmed();
     alta(f);
@@ -134,7 +136,8 @@ TEST_F(UsuariosGuardar, CambioDePasswordYPasswordVaciaQueLaConserva)
     usuarios::guardar(con(), f, a, Filas::EnSitio);
     EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
     EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
-    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), usuarios::filaVigente(con(), 901)->hash));
+    EXPECT_TRUE(
+        contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), usuarios::filaVigente(con(), 901)->hash));
 }
 
 TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
@@ -179,38 +182,73 @@ TEST_F(UsuariosGuardar, HistoricoFechado)
 {
     struct Caso {
         const char* nombre;
-        QDate inicio, fin;                 // the row in force
-        std::optional<QDate> planeada;     // a later row from this date, to the open end
-        int categoria;                     // chosen category (the rows hold 4)
+        QDate inicio, fin;              // the row in force
+        std::optional<QDate> planeada;  // a later row from this date, to the open end
+        int categoria;                  // chosen category (the rows hold 4)
         QDate vigencia;
         historico_usuarios::Decision decision;
         QStringList cadena;
     };
     const QDate d2020(2020, 1, 1), abierta(2222, 12, 31);
     const Caso casos[] = {
-        {"cambio de categoria", d2020, abierta, std::nullopt, 5, QDate(2024, 3, 1),
+        {"cambio de categoria",
+         d2020,
+         abierta,
+         std::nullopt,
+         5,
+         QDate(2024, 3, 1),
          historico_usuarios::Decision::NuevaFila,
          {"2020-01-01..2024-02-29 4 1 PRUEBA", "2024-03-01..2222-12-31 5 1 PRUEBA"}},
-        {"fila de un dia", d2020, abierta, std::nullopt, 5, QDate(2020, 1, 2), historico_usuarios::Decision::NuevaFila,
+        {"fila de un dia",
+         d2020,
+         abierta,
+         std::nullopt,
+         5,
+         QDate(2020, 1, 2),
+         historico_usuarios::Decision::NuevaFila,
          {"2020-01-01..2020-01-01 4 1 PRUEBA", "2020-01-02..2222-12-31 5 1 PRUEBA"}},
-        {"misma fecha de inicio", d2020, abierta, std::nullopt, 5, d2020, historico_usuarios::Decision::EnSitio,
+        {"misma fecha de inicio",
+         d2020,
+         abierta,
+         std::nullopt,
+         5,
+         d2020,
+         historico_usuarios::Decision::EnSitio,
          {"2020-01-01..2222-12-31 5 1 PRUEBA"}},
-        {"fila planeada descartada", d2020, QDate(2024, 12, 31), QDate(2025, 1, 1), 5, QDate(2025, 3, 1),
+        {"fila planeada descartada",
+         d2020,
+         QDate(2024, 12, 31),
+         QDate(2025, 1, 1),
+         5,
+         QDate(2025, 3, 1),
          historico_usuarios::Decision::NuevaFila,
          {"2020-01-01..2025-02-28 4 1 PRUEBA", "2025-03-01..2222-12-31 5 1 PRUEBA"}},
-        {"fecha anterior al inicio", d2020, abierta, std::nullopt, 5, QDate(2019, 6, 1),
-         historico_usuarios::Decision::FechaAnterior, {"2020-01-01..2222-12-31 4 1 PRUEBA"}},
-        {"sin cambio de categoria", d2020, abierta, std::nullopt, 4, QDate(2024, 3, 1),
-         historico_usuarios::Decision::SinCambios, {"2020-01-01..2222-12-31 4 1 PRUEBA"}},
+        {"fecha anterior al inicio",
+         d2020,
+         abierta,
+         std::nullopt,
+         5,
+         QDate(2019, 6, 1),
+         historico_usuarios::Decision::FechaAnterior,
+         {"2020-01-01..2222-12-31 4 1 PRUEBA"}},
+        {"sin cambio de categoria",
+         d2020,
+         abierta,
+         std::nullopt,
+         4,
+         QDate(2024, 3, 1),
+         historico_usuarios::Decision::SinCambios,
+         {"2020-01-01..2222-12-31 4 1 PRUEBA"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = 901");
         fila(901, "PRUEBA", c.inicio, c.fin, 4);
         if (c.planeada)
-            con().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, INICIALES, NIF, CATEGORIA, ESTADO, PERFIL, "
-                          "FECHA_INICIO, FECHA_FIN) VALUES (901, 'PRUEBA', 'I901', 'N901', 3, 1, 96, ?, ?)",
-                          {*c.planeada, abierta});
+            con().ejecuta(
+                "INSERT INTO USU_USUARIOS (ID, CODIGO, INICIALES, NIF, CATEGORIA, ESTADO, PERFIL, "
+                "FECHA_INICIO, FECHA_FIN) VALUES (901, 'PRUEBA', 'I901', 'N901', 3, 1, 96, ?, ?)",
+                {*c.planeada, abierta});
         const usuarios::FilaActual actual{901, "PRUEBA", "", 4, 1, 96, c.inicio, c.fin};
         usuarios::Ficha f = ficha(901, "PRUEBA", "");
         f.categoria = c.categoria;
@@ -301,9 +339,13 @@ TEST_F(UsuariosGuardar, EliminarConCuentaRechazadaLoDejaTodo)
 
 TEST(UsuariosProyectos, PertenenciaALaListaPorEntradaCompleta)
 {
-    struct Caso { const char* lista; int id; bool esta; };
+    struct Caso {
+        const char* lista;
+        int id;
+        bool esta;
+    };
     const Caso casos[] = {{"12$15$", 12, true}, {"112$", 12, false}, {"15$12$", 12, true},
-                          {"120$", 12, false}, {"", 12, false},      {" 12 $", 12, true}};
+                          {"120$", 12, false},  {"", 12, false},     {" 12 $", 12, true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.lista);
         EXPECT_EQ(usuarios::enLista(c.lista, c.id), c.esta);
@@ -314,9 +356,10 @@ TEST_F(UsuariosGuardar, RolesEnProyectosParaEliminarYDarDeBaja)
 {
     const auto proyecto = [](int id, const char* codigo, QVariant gerente, QVariant socio, QVariant jefe,
                              const char* permitidos) {
-        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, GERENTE, SOCIO, JEFE_EQUIPO, "
-                      "USUARIOS_PERMITIDOS) VALUES (?, ?, 'Desc', ?, ?, ?, ?)",
-                      {id, codigo, gerente, socio, jefe, permitidos});
+        con().ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, GERENTE, SOCIO, JEFE_EQUIPO, "
+            "USUARIOS_PERMITIDOS) VALUES (?, ?, 'Desc', ?, ?, ?, ?)",
+            {id, codigo, gerente, socio, jefe, permitidos});
     };
     proyecto(901, "P1", 912, QVariant(), QVariant(), "912$15$");
     proyecto(902, "P2", QVariant(), 912, QVariant(), "");
@@ -342,15 +385,30 @@ TEST_F(UsuariosGuardar, ValidacionEnOrden)
     using usuarios::Campo;
     const Caso casos[] = {
         {"valida", [](auto&) {}, false, std::nullopt, ""},
-        {"sin id primero", [](auto& f) { f.id = 0; f.codigo.clear(); }, false, Campo::Usuario, "Se requiere ID de usuario."},
-        {"codigo y password vacios", [](auto& f) { f.codigo.clear(); f.password.clear(); }, false, Campo::Usuario,
-         "Se requiere código de usuario."},
+        {"sin id primero",
+         [](auto& f) {
+             f.id = 0;
+             f.codigo.clear();
+         },
+         false, Campo::Usuario, "Se requiere ID de usuario."},
+        {"codigo y password vacios",
+         [](auto& f) {
+             f.codigo.clear();
+             f.password.clear();
+         },
+         false, Campo::Usuario, "Se requiere código de usuario."},
         {"dolar al final", [](auto& f) { f.codigo = "PRU$"; }, false, Campo::Usuario,
          "El código de usuario no puede contener el carácter '$'"},
         {"password nueva obligatoria", [](auto& f) { f.password = f.confirmacion = ""; }, false, Campo::Password,
          "Se requiere password de usuario."},
-        {"password vacia en existente", [](auto& f) { f.id = 901; f.codigo = "PRUEBA"; f.password = f.confirmacion = "";
-                                                       f.iniciales = "I901"; f.nif = "N901"; },
+        {"password vacia en existente",
+         [](auto& f) {
+             f.id = 901;
+             f.codigo = "PRUEBA";
+             f.password = f.confirmacion = "";
+             f.iniciales = "I901";
+             f.nif = "N901";
+         },
          true, std::nullopt, ""},
         {"confirmacion por mayusculas", [](auto& f) { f.confirmacion = "clave1"; }, false, Campo::Confirmar,
          "La password no coincide con el texto de confirmación"},
@@ -363,8 +421,13 @@ TEST_F(UsuariosGuardar, ValidacionEnOrden)
         {"codigo de otro sin mayusculas", [](auto& f) { f.codigo = "prueba"; }, false, Campo::Password,
          "El código de usuario utilizado ya se encuentra registrado para otro usuario."},
         // A quote would reach the account statements: refused even for an existing user's new code.
-        {"apostrofo en el codigo de un existente", [](auto& f) { f.id = 901; f.codigo = "PRUOTRO'"; f.iniciales = "I901";
-                                                                f.nif = "N901"; },
+        {"apostrofo en el codigo de un existente",
+         [](auto& f) {
+             f.id = 901;
+             f.codigo = "PRUOTRO'";
+             f.iniciales = "I901";
+             f.nif = "N901";
+         },
          true, Campo::Usuario, "El código de usuario solo puede tener letras, cifras y los signos '_', '.' y '-'."},
         {"password corta", [](auto& f) { f.password = f.confirmacion = "Corta12"; }, false, Campo::Password,
          "La password debe tener al menos 8 caracteres."},

@@ -9,36 +9,36 @@
 
 #include "admin/auditores.h"
 #include "admin/clientes.h"
+#include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
 #include "balances/balance_trabajo.h"
 #include "balances/balances_oficiales.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/proyecto.h"
-#include "core/usuario.h"
-#include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
 #include "dyndocs/NARO_FR_PARRAFOS.h"
-#include "mainwin/NARO_FR_MENU.h"
-#include "platform/widgets/multi_column_combo.h"
-#include "platform/widgets/window_registry.h"
-#include "schedules/NARO_FR_SUMARIAS.h"
-#include "workflow/NARO_FR_TAREAS.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
 #include "ledger/asientos.h"
+#include "mainwin/NARO_FR_MENU.h"
 #include "platform/rtf/rtf.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "platform/widgets/window_registry.h"
 #include "projects/alta_proyecto.h"
 #include "projects/borrado_proyecto.h"
+#include "schedules/NARO_FR_SUMARIAS.h"
 #include "schedules/fuentes_datos.h"
 #include "schedules/saldos_sumaria.h"
+#include "workflow/NARO_FR_TAREAS.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -150,9 +150,10 @@ TEST_F(DatosSuministrados, PlanGeneralCompletoYCoherente)
 // Every operand of a total names a line of the model computed before it (a higher level).
 TEST_F(DatosSuministrados, FormulasDelBalanceDeTrabajo)
 {
-    const Recordset rs = con().consulta("SELECT CONCATENADO, NIVEL, FORMULA FROM USU_CON_BALANCES_DET WHERE "
-                                        "COD_BALANCE = ? AND ID_PROYECTO = -999",
-                                        {kModelo});
+    const Recordset rs = con().consulta(
+        "SELECT CONCATENADO, NIVEL, FORMULA FROM USU_CON_BALANCES_DET WHERE "
+        "COD_BALANCE = ? AND ID_PROYECTO = -999",
+        {kModelo});
     QMap<QString, int> nivel;
     for (int i = 0; i < rs.RecordCount(); ++i)
         nivel[rs.valor(i, 0).toString()] = rs.valor(i, 1).toInt();
@@ -170,10 +171,11 @@ TEST_F(DatosSuministrados, FormulasDelBalanceDeTrabajo)
     EXPECT_GE(formulas, 10);
     // The sheet shows amounts on lines of levels 2 to 4 (0 and 1 are headings): the totals and results an
     // auditor reads must stand there.
-    const Recordset totales = con().consulta("SELECT DESCRIPCION, NIVEL FROM USU_CON_BALANCES_DET WHERE "
-                                             "COD_BALANCE = ? AND ID_PROYECTO = -999 AND FORMULA <> '' AND "
-                                             "(DESCRIPCION LIKE 'TOTAL%' OR DESCRIPCION LIKE '%RESULTADO%')",
-                                             {kModelo});
+    const Recordset totales = con().consulta(
+        "SELECT DESCRIPCION, NIVEL FROM USU_CON_BALANCES_DET WHERE "
+        "COD_BALANCE = ? AND ID_PROYECTO = -999 AND FORMULA <> '' AND "
+        "(DESCRIPCION LIKE 'TOTAL%' OR DESCRIPCION LIKE '%RESULTADO%')",
+        {kModelo});
     EXPECT_GE(totales.RecordCount(), 6);
     for (int i = 0; i < totales.RecordCount(); ++i)
         EXPECT_EQ(totales.valor(i, 1).toInt(), 2) << totales.valor(i, 0).toString().toStdString();
@@ -189,8 +191,9 @@ TEST_F(DatosSuministrados, DocumentosDinamicosCompletos)
          "'TIPO:CAJAFRAME:%' AND NOT EXISTS (SELECT 1 FROM APP_FRAMES F JOIN APP_FRAMES_DETALLE D ON "
          "D.CODIGO = SUBSTRING(F.PROPIEDADES, 9) AND D.PROPIEDAD = 'COLS' WHERE F.TIPO = SUBSTRING(T.PROPIEDADES, 16) "
          "AND F.ORDEN < 10 AND F.PROPIEDADES LIKE 'DETALLE:%')"},
-        {"frame without lines", "SELECT F.TIPO FROM APP_FRAMES F WHERE F.ORDEN < 10 AND NOT EXISTS (SELECT 1 FROM "
-                                "APP_FRAMES L WHERE L.TIPO = F.TIPO AND L.ORDEN >= 10)"},
+        {"frame without lines",
+         "SELECT F.TIPO FROM APP_FRAMES F WHERE F.ORDEN < 10 AND NOT EXISTS (SELECT 1 FROM "
+         "APP_FRAMES L WHERE L.TIPO = F.TIPO AND L.ORDEN >= 10)"},
         {"drop-down column on an empty list",
          "SELECT D.CODIGO, D.VALOR FROM APP_FRAMES_DETALLE D WHERE D.PROPIEDAD = 'VALORES_COL' AND NOT EXISTS "
          "(SELECT 1 FROM APP_VALORES_Y_CONSTANTES V WHERE V.GRUPO = D.VALOR)"},
@@ -207,10 +210,12 @@ TEST_F(DatosSuministrados, DocumentosDinamicosCompletos)
          "COALESCE(NULLIF(R.ORDEN_AFECTADO_FIN, 0), R.ORDEN_AFECTADO_INI))"},
         {"catalogued dynamic document without paragraphs or folder",
          "SELECT D.ID FROM USU_DOCUMENTOS D WHERE D.TIPO_DOC = 2 AND (NOT EXISTS (SELECT 1 FROM "
-         "APP_TEXTOS_DOCUMENTOS_DINAMICOS T WHERE T.DOCUMENTO = CONVERT(D.IDDOC_DINAMICO, CHAR) COLLATE utf8mb4_unicode_ci) OR NOT EXISTS "
+         "APP_TEXTOS_DOCUMENTOS_DINAMICOS T WHERE T.DOCUMENTO = CONVERT(D.IDDOC_DINAMICO, CHAR) COLLATE "
+         "utf8mb4_unicode_ci) OR NOT EXISTS "
          "(SELECT 1 FROM APP_DOCUMENTOS_CARPETAS C WHERE C.ID = D.CARPETA AND C.CODIGO_GRUPO = D.SISTEMA - 1))"},
         {"paragraph with nothing to answer",
-         "SELECT P.DOCUMENTO, P.PARRAFO FROM (SELECT DISTINCT DOCUMENTO, PARRAFO FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS) P "
+         "SELECT P.DOCUMENTO, P.PARRAFO FROM (SELECT DISTINCT DOCUMENTO, PARRAFO FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS) "
+         "P "
          "WHERE NOT EXISTS (SELECT 1 FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS T WHERE T.DOCUMENTO = P.DOCUMENTO AND "
          "T.PARRAFO = P.PARRAFO AND (T.PROPIEDADES LIKE 'TIPO:CAJATEX%' OR T.PROPIEDADES LIKE 'TIPO:CAJACHECK%' OR "
          "T.PROPIEDADES LIKE 'TIPO:CAJAFRAME%'))"},
@@ -223,8 +228,9 @@ TEST_F(DatosSuministrados, DocumentosDinamicosCompletos)
     // The materiality grid: the programme, a tick column and the bases in rows 1 and 3.
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM APP_FRAMES_DETALLE WHERE PROPIEDAD = 'PROGRAMACION' AND VALOR = 'RELATIVO'"),
               1);
-    const Recordset bases = con().consulta("SELECT TEXTO FROM APP_FRAMES WHERE TIPO = 'FR_IMPORTANCIA_RELATIVA' "
-                                           "AND ORDEN >= 10 ORDER BY ORDEN");
+    const Recordset bases = con().consulta(
+        "SELECT TEXTO FROM APP_FRAMES WHERE TIPO = 'FR_IMPORTANCIA_RELATIVA' "
+        "AND ORDEN >= 10 ORDER BY ORDEN");
     ASSERT_GE(bases.RecordCount(), 3);
     EXPECT_EQ(bases.valor(0, 0).toString(), QStringLiteral("Cifra de negocio"));
     EXPECT_EQ(bases.valor(2, 0).toString(), QStringLiteral("Beneficio de las actividades ordinarias"));
@@ -234,8 +240,9 @@ TEST_F(DatosSuministrados, DocumentosDinamicosCompletos)
 // sheet and a letter that reads as text.
 TEST_F(DatosSuministrados, PlantillasDePapelesDeTrabajo)
 {
-    const Recordset rs = con().consulta("SELECT D.NOMBRE, D.TIPO_DOC, F.NOMBRE, F.FICHERO FROM USU_DOCUMENTOS D "
-                                        "LEFT JOIN USU_FICHEROS F ON F.ID = D.COD_FICHERO WHERE D.TIPO_DOC IN (7, 12)");
+    const Recordset rs = con().consulta(
+        "SELECT D.NOMBRE, D.TIPO_DOC, F.NOMBRE, F.FICHERO FROM USU_DOCUMENTOS D "
+        "LEFT JOIN USU_FICHEROS F ON F.ID = D.COD_FICHERO WHERE D.TIPO_DOC IN (7, 12)");
     int hojas = 0, cartas = 0;
     for (int i = 0; i < rs.RecordCount(); ++i) {
         SCOPED_TRACE(rs.valor(i, 0).toString().toStdString());
@@ -262,9 +269,10 @@ TEST_F(DatosSuministrados, PlantillasDePapelesDeTrabajo)
 // official balance generator has its entry.
 TEST_F(DatosSuministrados, DerechosDeLosPerfiles)
 {
-    const QString plantillas = QStringLiteral("SELECT COUNT(*) FROM USU_PERFILES_MENUS M JOIN USU_PERFILES P ON "
-                                              "P.ID = M.CODIGO_PERFIL WHERE P.NIVEL %1 AND LEFT(M.CODIGO_MENU, 1) = '3' "
-                                              "AND M.VALOR = 'S'");
+    const QString plantillas = QStringLiteral(
+        "SELECT COUNT(*) FROM USU_PERFILES_MENUS M JOIN USU_PERFILES P ON "
+        "P.ID = M.CODIGO_PERFIL WHERE P.NIVEL %1 AND LEFT(M.CODIGO_MENU, 1) = '3' "
+        "AND M.VALOR = 'S'");
     EXPECT_EQ(cuenta(plantillas.arg(QStringLiteral("> 3"))), 0);
     EXPECT_GT(cuenta(plantillas.arg(QStringLiteral("<= 3"))), 0);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = 7 AND CODIGO_MENU = 20000 "
@@ -281,7 +289,8 @@ TEST_F(DatosSuministrados, VentanasNoDisponiblesEnPalabrasDelUsuario)
         const char* texto;
     } casos[] = {
         {"NARO_FR_TAREAS", "La función «Tareas» no está disponible en esta versión de VELMO."},
-        {"NARO_FR_EDITOR_RTF", "La función «Editor de documentos de texto» no está disponible en esta versión de VELMO."},
+        {"NARO_FR_EDITOR_RTF",
+         "La función «Editor de documentos de texto» no está disponible en esta versión de VELMO."},
         {"NARO_FR_QUE_NO_EXISTE", "Esta función no está disponible en esta versión de VELMO."},
         {"Asientos", "La función «Asientos» no está disponible en esta versión de VELMO."},
     };
@@ -309,16 +318,16 @@ struct LineaDiario {
 QVector<LineaDiario> generaDiario(int asientos)
 {
     std::mt19937 azar(20251231);
-    auto importe = [&](Centimos min, Centimos max) {
-        return std::uniform_int_distribution<Centimos>(min, max)(azar);
-    };
+    auto importe = [&](Centimos min, Centimos max) { return std::uniform_int_distribution<Centimos>(min, max)(azar); };
     auto uno = [&](int n) { return std::uniform_int_distribution<int>(1, n)(azar); };
     QVector<LineaDiario> d;
     int n = 0;
     auto fecha = [&](int i) { return QDate(kAgno, 1, 1).addDays(i * 364 / asientos); };
     ++n;
-    for (const auto& [c, de, ha] : {std::tuple{"21300001", 5000000LL, 0LL}, {"57200001", 3000000LL, 0LL},
-                                    {"10000001", 0LL, 6000000LL}, {"17000001", 0LL, 2000000LL}})
+    for (const auto& [c, de, ha] : {std::tuple{"21300001", 5000000LL, 0LL},
+                                    {"57200001", 3000000LL, 0LL},
+                                    {"10000001", 0LL, 6000000LL},
+                                    {"17000001", 0LL, 2000000LL}})
         d.push_back({n, QDate(kAgno, 1, 1), QString::fromLatin1(c), QStringLiteral("Asiento de apertura"), de, ha});
     std::map<QString, Centimos> clientes, proveedores;
     while (n < asientos) {
@@ -374,8 +383,8 @@ QVector<LineaDiario> generaDiario(int asientos)
             d.push_back({n, f, QStringLiteral("64200001"), QStringLiteral("Seguridad Social empresa"), ss, 0});
             d.push_back({n, f, QStringLiteral("47510001"), QStringLiteral("Retenciones IRPF"), 0, irpf});
             d.push_back({n, f, QStringLiteral("47600001"), QStringLiteral("Seguridad Social"), 0, ss + ssTrab});
-            d.push_back({n, f, QStringLiteral("57200001"), QStringLiteral("Pago de la nómina"), 0,
-                         bruto - irpf - ssTrab});
+            d.push_back(
+                {n, f, QStringLiteral("57200001"), QStringLiteral("Pago de la nómina"), 0, bruto - irpf - ssTrab});
         } else {  // depreciation or bank interest
             if (uno(2) == 1) {
                 const Centimos a = importe(10000, 60000);
@@ -393,8 +402,10 @@ QVector<LineaDiario> generaDiario(int asientos)
 
 QString conComa(Centimos c)
 {
-    return QStringLiteral("%1%2,%3").arg(c < 0 ? "-" : "").arg(std::llabs(c) / 100).arg(std::llabs(c) % 100, 2, 10,
-                                                                                             QLatin1Char('0'));
+    return QStringLiteral("%1%2,%3")
+        .arg(c < 0 ? "-" : "")
+        .arg(std::llabs(c) / 100)
+        .arg(std::llabs(c) % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString conPunto(Centimos c)
@@ -428,9 +439,13 @@ QStringList separadoPorTabuladores(const QVector<LineaDiario>& d, bool puntoDeci
 {
     QStringList out;
     for (const LineaDiario& l : d)
-        out << QStringList{QString::number(l.asiento), l.fecha.toString(QStringLiteral("dd/MM/yyyy")), l.cuenta,
-                           l.concepto, puntoDecimal ? conPunto(l.debe) : conComa(l.debe),
-                           puntoDecimal ? conPunto(l.haber) : conComa(l.haber), QStringLiteral("D%1").arg(l.asiento)}
+        out << QStringList{QString::number(l.asiento),
+                           l.fecha.toString(QStringLiteral("dd/MM/yyyy")),
+                           l.cuenta,
+                           l.concepto,
+                           puntoDecimal ? conPunto(l.debe) : conComa(l.debe),
+                           puntoDecimal ? conPunto(l.haber) : conComa(l.haber),
+                           QStringLiteral("D%1").arg(l.asiento)}
                    .join(QLatin1Char('\t'));
     return out;
 }
@@ -492,8 +507,9 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        Recordset rs = con().consulta("SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
-                                      "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
+        Recordset rs = con().consulta(
+            "SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
+            "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
         ASSERT_FALSE(rs.Eof());
         G_Usuario = {};
         G_Usuario.CODIGO = QStringLiteral("Admin");
@@ -612,8 +628,8 @@ protected:
         p.ruta = d.carpeta + "/cuentas.txt";
         p.descripcion = QStringLiteral("Cuentas del cliente");
         p.rutaRechazados = d.carpeta + "/rechazados_cuentas.txt";
-        const auto rc = importacion::importarFichero(con(), importacion::leeModelo(con(), "CUENTAS", "CUENTAS"), p,
-                                                     sinProgreso());
+        const auto rc =
+            importacion::importarFichero(con(), importacion::leeModelo(con(), "CUENTAS", "CUENTAS"), p, sinProgreso());
         ASSERT_TRUE(rc.carga.cargado);
         QList<importacion::Linea> log;
         revision_asientos::grabaPlanCuentas(con(), d.proyecto, kPlan, cierre, log, sinProgreso());
@@ -622,15 +638,15 @@ protected:
         p.descripcion = QStringLiteral("Diario 2025");
         p.versionSobrescrita = 1;
         p.rutaRechazados = d.carpeta + "/rechazados_tab.txt";
-        d.tabuladores = importacion::importarFichero(con(), importacion::leeModelo(con(), "DIARIO", "SEP_TAB"), p,
-                                                     sinProgreso());
+        d.tabuladores =
+            importacion::importarFichero(con(), importacion::leeModelo(con(), "DIARIO", "SEP_TAB"), p, sinProgreso());
         p.ruta = d.carpeta + "/diario_fijo.txt";
         p.descripcion = QStringLiteral("Diario 2025 (longitud fija)");
         p.versionSobrescrita = 2;
         p.operativa = false;
         p.rutaRechazados = d.carpeta + "/rechazados_fijo.txt";
-        d.fija = importacion::importarFichero(con(), importacion::leeModelo(con(), "DIARIO", "LONG_FIJA"), p,
-                                              sinProgreso());
+        d.fija =
+            importacion::importarFichero(con(), importacion::leeModelo(con(), "DIARIO", "LONG_FIJA"), p, sinProgreso());
 
         // Review and commit of version 1.
         const revision_asientos::Version v{d.proyecto, kAgno, 1};
@@ -656,9 +672,10 @@ protected:
     std::map<QString, std::pair<QString, int>> bloquesDelProyecto()
     {
         std::map<QString, std::pair<QString, int>> b;
-        const Recordset rs = con().consulta("SELECT CUENTA, CODIGO, BLOQUE FROM PRO_CON_SUMARIA_II_DET WHERE "
-                                            "ID_PROYECTO = ? AND COD_PLAN = ? AND COD_GRUPO = ?",
-                                            {dia().proyecto, kPlan, kGrupo});
+        const Recordset rs = con().consulta(
+            "SELECT CUENTA, CODIGO, BLOQUE FROM PRO_CON_SUMARIA_II_DET WHERE "
+            "ID_PROYECTO = ? AND COD_PLAN = ? AND COD_GRUPO = ?",
+            {dia().proyecto, kPlan, kGrupo});
         for (int i = 0; i < rs.RecordCount(); ++i)
             b[rs.valor(i, 0).toString()] = {rs.valor(i, 1).toString(), rs.valor(i, 2).toInt()};
         return b;
@@ -669,7 +686,8 @@ TEST_F(DiaDeAuditoria, ProyectoDesdeLoSuministrado)
 {
     const int p = dia().proyecto;
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = %1 AND "
-                                    "COD_PLAN = 'PGC2007' AND CLASE_CTA = 'M'").arg(p)),
+                                    "COD_PLAN = 'PGC2007' AND CLASE_CTA = 'M'")
+                         .arg(p)),
               cuenta("SELECT COUNT(*) FROM USU_CON_CUENTAS_CONTABLES WHERE COD_PLAN = 'PGC2007' AND CLASE_CTA = 'M'"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM PRO_CON_BALANCES_DET WHERE ID_PROYECTO = %1").arg(p)),
               cuenta("SELECT COUNT(*) FROM USU_CON_BALANCES_DET WHERE COD_PLAN = 'PGC2007'"));
@@ -707,23 +725,26 @@ TEST_F(DiaDeAuditoria, DiarioEnCadaFormatoSuministrado)
         EXPECT_EQ(c.r.carga.criticos, 0);
     }
     // Version 2 stays in the staging table; version 1 went to the journal with the review.
-    const Recordset fija = con().consulta("SELECT COUNT(*), CAST(SUM(IMPORTE_DEBE * 100) AS SIGNED), CAST(SUM(IMPORTE_HABER * 100) AS SIGNED) FROM "
-                                          "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 2",
-                                          {d.proyecto, kAgno});
+    const Recordset fija = con().consulta(
+        "SELECT COUNT(*), CAST(SUM(IMPORTE_DEBE * 100) AS SIGNED), CAST(SUM(IMPORTE_HABER * 100) AS SIGNED) FROM "
+        "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 2",
+        {d.proyecto, kAgno});
     EXPECT_EQ(fija.valor(0, 0).toLongLong(), d.diario.size());
     EXPECT_EQ(fija.valor(0, 1).toLongLong(), debe);
     EXPECT_EQ(fija.valor(0, 2).toLongLong(), haber);
-    const Recordset diario = con().consulta("SELECT COUNT(*), CAST(SUM(IMPORTE_DEBE * 100) AS SIGNED), CAST(SUM(IMPORTE_HABER * 100) AS SIGNED) FROM "
-                                            "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 1",
-                                            {d.proyecto, kAgno});
+    const Recordset diario = con().consulta(
+        "SELECT COUNT(*), CAST(SUM(IMPORTE_DEBE * 100) AS SIGNED), CAST(SUM(IMPORTE_HABER * 100) AS SIGNED) FROM "
+        "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 1",
+        {d.proyecto, kAgno});
     EXPECT_EQ(diario.valor(0, 0).toLongLong(), d.diario.size());
     EXPECT_EQ(diario.valor(0, 1).toLongLong(), debe);
     EXPECT_EQ(diario.valor(0, 2).toLongLong(), haber);
     // Every account of the journal, to the cent.
-    const Recordset porCuenta = con().consulta("SELECT CUENTA, CAST(SUM(IMPORTE_DEBE * 100 - IMPORTE_HABER * 100) AS SIGNED) FROM "
-                                               "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 1 "
-                                               "GROUP BY CUENTA",
-                                               {d.proyecto, kAgno});
+    const Recordset porCuenta = con().consulta(
+        "SELECT CUENTA, CAST(SUM(IMPORTE_DEBE * 100 - IMPORTE_HABER * 100) AS SIGNED) FROM "
+        "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 1 "
+        "GROUP BY CUENTA",
+        {d.proyecto, kAgno});
     std::map<QString, Centimos> leidos;
     for (int i = 0; i < porCuenta.RecordCount(); ++i)
         leidos[porCuenta.valor(i, 0).toString()] = porCuenta.valor(i, 1).toLongLong();
@@ -761,8 +782,8 @@ TEST_F(DiaDeAuditoria, FormatoDecimalEquivocadoSeRechaza)
     p.rutaRechazados = d.carpeta + "/rechazados_punto.txt";
     p.confirmarNoCriticos = [](qint64) { return true; };  // the user lets the repaired values go on
     const auto antes = cuenta("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT");
-    const auto r = importacion::importarFichero(con(), importacion::leeModelo(con(), "DIARIO", "SEP_TAB"), p,
-                                                sinProgreso());
+    const auto r =
+        importacion::importarFichero(con(), importacion::leeModelo(con(), "DIARIO", "SEP_TAB"), p, sinProgreso());
     EXPECT_FALSE(r.comprobacion.correcto && r.carga.cargado) << "a journal of zeros was loaded";
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT"), antes);
 }
@@ -787,7 +808,8 @@ TEST_F(DiaDeAuditoria, SumariasConCifras)
             << mensajes::textos().join(" | ").toStdString();
         EXPECT_EQ(ctx.Cod_Grupo, kGrupo);
         std::vector<saldos_sumaria::Linea_Sumaria> leidas;
-        ASSERT_TRUE(saldos_sumaria::Carga_Array_Saldos(con(), ctx, leidas)) << mensajes::textos().join(" | ").toStdString();
+        ASSERT_TRUE(saldos_sumaria::Carga_Array_Saldos(con(), ctx, leidas))
+            << mensajes::textos().join(" | ").toStdString();
         std::map<std::pair<int, QString>, Centimos> obtenidas;
         for (const auto& l : leidas) {
             obtenidas[{l.Bloque, l.Cuenta}] = l.Saldo_Actual;
@@ -817,9 +839,10 @@ TEST_F(DiaDeAuditoria, BalanceDeTrabajoConCifras)
     const balance_trabajo::Saldos s =
         balance_trabajo::Carga_Array_Saldos(con(), *p, kModelo, balance_trabajo::Sentencias::cargar(), sinProgreso());
     ASSERT_TRUE(s.definido);
-    const Recordset modelo = con().consulta("SELECT CONCATENADO, SUMARIA_II, BLOQUE, LADO, CTA_PYG, NIVEL FROM "
-                                            "PRO_CON_BALANCES_DET WHERE ID_PROYECTO = ? AND COD_BALANCE = ?",
-                                            {d.proyecto, kModelo});
+    const Recordset modelo = con().consulta(
+        "SELECT CONCATENADO, SUMARIA_II, BLOQUE, LADO, CTA_PYG, NIVEL FROM "
+        "PRO_CON_BALANCES_DET WHERE ID_PROYECTO = ? AND COD_BALANCE = ?",
+        {d.proyecto, kModelo});
     int detalles = 0;
     for (int i = 0; i < modelo.RecordCount(); ++i) {
         if (modelo.valor(i, 5).toInt() != 3)
@@ -902,7 +925,8 @@ TEST_F(DiaDeAuditoria, AsientoDeAjusteEnLasSumarias)
         EXPECT_EQ(m.at({7, QStringLiteral("629")}), std::make_pair(gastos, Centimos{12345}));
         EXPECT_EQ(g.at({1, QStringLiteral("572")}), std::make_pair(bancos, Centimos{-12345}));
     }
-    EXPECT_EQ(sumaria(d.proyecto, QStringLiteral("M")).at({7, QStringLiteral("629")}), std::make_pair(gastos, Centimos{0}));
+    EXPECT_EQ(sumaria(d.proyecto, QStringLiteral("M")).at({7, QStringLiteral("629")}),
+              std::make_pair(gastos, Centimos{0}));
 }
 
 // A proposed entry is the auditor's suggestion: the working balance shows the books as they are.
@@ -957,9 +981,10 @@ TEST_F(DiaDeAuditoria, BalancesOficialesConCifras)
     } tipos[] = {{balances_oficiales::Tipo::Normal, "COD_DE"}, {balances_oficiales::Tipo::Abreviado, "COD_DE_AB"}};
     for (const auto& t : tipos) {
         SCOPED_TRACE(t.columna);
-        const Recordset codigos = con().consulta(QStringLiteral("SELECT CODIGO, %1 FROM USU_CON_CUENTAS_CONTABLES WHERE "
-                                                                "COD_PLAN = 'PGC2007' AND %1 IS NOT NULL")
-                                                     .arg(QLatin1String(t.columna)));
+        const Recordset codigos =
+            con().consulta(QStringLiteral("SELECT CODIGO, %1 FROM USU_CON_CUENTAS_CONTABLES WHERE "
+                                          "COD_PLAN = 'PGC2007' AND %1 IS NOT NULL")
+                               .arg(QLatin1String(t.columna)));
         std::map<QString, QString> codigoDe;
         for (int i = 0; i < codigos.RecordCount(); ++i)
             codigoDe[codigos.valor(i, 0).toString()] = codigos.valor(i, 1).toString();
@@ -982,8 +1007,8 @@ TEST_F(DiaDeAuditoria, BalancesOficialesConCifras)
         for (auto it = esperado.begin(); it != esperado.end();)
             it = it->second == 0 ? esperado.erase(it) : std::next(it);
         balances_oficiales::VersionElegida v{d.proyecto, kPlan, QString::number(kAgno), 1, QStringLiteral("Diario"), 0};
-        const auto r = balances_oficiales::generar(con(), v, t.tipo, d.carpeta + "/", QDate::currentDate(),
-                                                   sinProgreso());
+        const auto r =
+            balances_oficiales::generar(con(), v, t.tipo, d.carpeta + "/", QDate::currentDate(), sinProgreso());
         ASSERT_FALSE(r.sinCliente);
         int cabeceras = 0;
         std::map<QString, Centimos> leido = leeFicheroOficial(r.ruta, &cabeceras);
@@ -1001,9 +1026,10 @@ TEST_F(DiaDeAuditoria, DocumentoDinamicoContestadoYGuardado)
     const Dia& d = dia();
     Limpia_Variable_G_Proyecto();
     G_Proyecto.ID = QString::number(d.proyecto);
-    const Recordset doc = con().consulta("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND "
-                                         "IDDOC_DINAMICO = '1001'",
-                                         {d.proyecto});
+    const Recordset doc = con().consulta(
+        "SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND "
+        "IDDOC_DINAMICO = '1001'",
+        {d.proyecto});
     ASSERT_FALSE(doc.Eof());
     auto abre = [&] {
         auto* v = new NARO_FR_PARRAFOS;
@@ -1081,9 +1107,10 @@ TEST_F(DiaDeAuditoria, TareasDesdeLosPapeles)
         });
     };
     const auto asignada = [&](const QString& id) {
-        return con().consulta("SELECT ASIGNADA_A, DESCRIPCION, PENDIENTE_OK FROM PRO_TAREAS WHERE PROYECTO = ? AND "
-                              "ID = ?",
-                              {d.proyecto, id});
+        return con().consulta(
+            "SELECT ASIGNADA_A, DESCRIPCION, PENDIENTE_OK FROM PRO_TAREAS WHERE PROYECTO = ? AND "
+            "ID = ?",
+            {d.proyecto, id});
     };
 
     auto* sumarias = new NARO_FR_SUMARIAS;
@@ -1106,9 +1133,10 @@ TEST_F(DiaDeAuditoria, TareasDesdeLosPapeles)
 
     con().ejecuta("UPDATE PRO_TAREAS SET FECHA_CIERRE = NOW() WHERE PROYECTO = ?", {d.proyecto});
     menu->Comprobar_Tareas();
-    const Recordset doc = con().consulta("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND "
-                                         "IDDOC_DINAMICO = '1001'",
-                                         {d.proyecto});
+    const Recordset doc = con().consulta(
+        "SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND "
+        "IDDOC_DINAMICO = '1001'",
+        {d.proyecto});
     ASSERT_FALSE(doc.Eof());
     auto* v = new NARO_FR_PARRAFOS;
     v->setProperty("ID_Documento", QStringLiteral("1001"));

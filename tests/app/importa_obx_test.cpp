@@ -6,6 +6,7 @@
 
 #include "imports/obx_fixture.h"
 
+#include "app/proyecto_guardado.h"
 #include "core/access.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
@@ -17,7 +18,6 @@
 #include "mainwin/NARO_FR_MENU.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
-#include "app/proyecto_guardado.h"
 #include "projects/proyectos.h"
 #include "startup/login.h"
 
@@ -38,8 +38,9 @@ protected:
     {
         BaseDePrueba::SetUp();
         registrarVentanasDeLasAreas();
-        Recordset rs = con().consulta("SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
-                                      "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
+        Recordset rs = con().consulta(
+            "SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
+            "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
         ASSERT_FALSE(rs.Eof());
         G_Usuario = {};
         G_Usuario.CODIGO = "Admin";
@@ -61,10 +62,11 @@ protected:
         G_BD_Local.reset();
         con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
         for (const char* t : {"USU_USUARIO_MENU_PROYECTO", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS",
-                              "PRO_FICHEROS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS", "PRO_CON_CUENTAS_CONTABLES",
-                              "PRO_CON_PLANES_CONTABLES", "PRO_CON_SUMARIA_GRUPOS"})
+                              "PRO_FICHEROS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                              "PRO_CON_CUENTAS_CONTABLES", "PRO_CON_PLANES_CONTABLES", "PRO_CON_SUMARIA_GRUPOS"})
             con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO IN (SELECT ID FROM USU_PROYECTOS WHERE "
-                                         "CODIGO = 'OBX-MENU')").arg(QLatin1String(t)));
+                                         "CODIGO = 'OBX-MENU')")
+                              .arg(QLatin1String(t)));
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE CODIGO = 'OBX-MENU'");
         con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID = 9802");
         con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 9802");
@@ -160,12 +162,14 @@ TEST_F(ImportaObxDesdeElMenu, BalanceYPapelesDeUnCliente)
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Si);
     v->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos().last(), "Importacion terminada correctamente") << mensajes::textos().join(" | ").toStdString();
-    EXPECT_EQ(filas("SELECT D.REFERENCIA, D.NOMBRE, C.NOMBRE FROM PRO_DOCUMENTOS_FICHEROS D JOIN PRO_DOCUMENTOS_CARPETAS C "
-                    "ON C.ID_PROYECTO = D.ID_PROYECTO AND C.ID = D.CARPETA WHERE D.ID_PROYECTO = ? AND D.REFERENCIA IN "
-                    "('A1', 'B2') ORDER BY D.REFERENCIA",
-                    proyecto),
-              (QStringList{"A1|balance.xls|SIN CLASIFICAR", "B2|memoria.doc|SIN CLASIFICAR"}));
+    EXPECT_EQ(mensajes::textos().last(), "Importacion terminada correctamente")
+        << mensajes::textos().join(" | ").toStdString();
+    EXPECT_EQ(
+        filas("SELECT D.REFERENCIA, D.NOMBRE, C.NOMBRE FROM PRO_DOCUMENTOS_FICHEROS D JOIN PRO_DOCUMENTOS_CARPETAS C "
+              "ON C.ID_PROYECTO = D.ID_PROYECTO AND C.ID = D.CARPETA WHERE D.ID_PROYECTO = ? AND D.REFERENCIA IN "
+              "('A1', 'B2') ORDER BY D.REFERENCIA",
+              proyecto),
+        (QStringList{"A1|balance.xls|SIN CLASIFICAR", "B2|memoria.doc|SIN CLASIFICAR"}));
     v->CB_CANCELAR->click();
     EXPECT_FALSE(G_BD_Local);
 }

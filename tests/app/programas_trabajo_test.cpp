@@ -5,6 +5,7 @@
 // program.
 #include "support/db/base_prueba.h"
 
+#include "app/proyecto_guardado.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
@@ -19,24 +20,23 @@
 #include "printing/NARO_FR_IMPRESION.h"
 #include "printing/salida.h"
 #include "programs/NARO_FR_LANZA_PROGRAMAS.h"
-#include "app/proyecto_guardado.h"
 #include "projects/proyectos.h"
 #include "startup/login.h"
 #include "workflow/NARO_FR_GESTION_TAREAS.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QHeaderView>
-#include <QScreen>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QTest>
-#include <QDate>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
-#include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 void registrarVentanasDeLasAreas();
@@ -49,8 +49,9 @@ protected:
     {
         BaseDePrueba::SetUp();
         registrarVentanasDeLasAreas();
-        Recordset rs = con().consulta("SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL, U.INICIALES FROM USU_USUARIOS U "
-                                      "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
+        Recordset rs = con().consulta(
+            "SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL, U.INICIALES FROM USU_USUARIOS U "
+            "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
         ASSERT_FALSE(rs.Eof());
         G_Usuario = {};
         G_Usuario.CODIGO = "Admin";
@@ -62,9 +63,10 @@ protected:
         Lee_Parametros_Aplicacion();
         Limpia_Variable_G_Proyecto();
         borra();
-        proyecto_ = guardaProyecto(con(), {9811, QStringLiteral("CLI-PT"), QStringLiteral("Ana"), QStringLiteral("Cliente"),
-                                           QStringLiteral("CLIENTE PROGRAMAS SA"), QStringLiteral("AUD-PT"),
-                                           QStringLiteral("PROGRAMAS"), QStringLiteral("proyecto de los programas")});
+        proyecto_ =
+            guardaProyecto(con(), {9811, QStringLiteral("CLI-PT"), QStringLiteral("Ana"), QStringLiteral("Cliente"),
+                                   QStringLiteral("CLIENTE PROGRAMAS SA"), QStringLiteral("AUD-PT"),
+                                   QStringLiteral("PROGRAMAS"), QStringLiteral("proyecto de los programas")});
         ASSERT_GT(proyecto_, 0) << mensajes::textos().join(" | ").toStdString();
         mensajes::limpiar();
         menu_ = std::make_unique<NARO_FR_MENU>();
@@ -100,12 +102,14 @@ protected:
     static void borra()
     {
         con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
-        for (const char* t : {"USU_USUARIO_MENU_PROYECTO", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS",
-                              "PRO_IMPORT_EXPORT", "PRO_CON_PLANES_CONTABLES", "PRO_CON_SUMARIA_GRUPOS", "PRO_PROGRAMAS_SEL",
-                              "PRO_DOCUMENTOS_ABIERTOS"})
+        for (const char* t :
+             {"USU_USUARIO_MENU_PROYECTO", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS", "PRO_IMPORT_EXPORT",
+              "PRO_CON_PLANES_CONTABLES", "PRO_CON_SUMARIA_GRUPOS", "PRO_PROGRAMAS_SEL", "PRO_DOCUMENTOS_ABIERTOS"})
             con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO IN (SELECT ID FROM USU_PROYECTOS WHERE "
-                                         "CODIGO = 'PROGRAMAS')").arg(QLatin1String(t)));
-        con().ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO IN (SELECT ID FROM USU_PROYECTOS WHERE CODIGO = 'PROGRAMAS')");
+                                         "CODIGO = 'PROGRAMAS')")
+                              .arg(QLatin1String(t)));
+        con().ejecuta(
+            "DELETE FROM PRO_TAREAS WHERE PROYECTO IN (SELECT ID FROM USU_PROYECTOS WHERE CODIGO = 'PROGRAMAS')");
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE CODIGO = 'PROGRAMAS'");
         con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID = 9811");
         con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 9811");
@@ -113,8 +117,9 @@ protected:
     // The project tree's node of the document of that type and program.
     QTreeWidgetItem* documento(int tipo, const QString& programa)
     {
-        Recordset rs = con().consulta("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND TIPO = ? AND DETALLE = ?",
-                                      {proyecto_, tipo, QStringLiteral("G_PRO_VELMO$") + programa});
+        Recordset rs =
+            con().consulta("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND TIPO = ? AND DETALLE = ?",
+                           {proyecto_, tipo, QStringLiteral("G_PRO_VELMO$") + programa});
         if (rs.Eof())
             return nullptr;
         return menu_->arbolProyecto()->node(QStringLiteral("F") + rs.Fields(0).toString());
@@ -149,18 +154,22 @@ TEST_F(ProgramasDeTrabajo, MarcarGenerarYAbrirVerYTareasDesdeElArbol)
     mensajes::responder(Boton::Si);
     w->CB_GENERAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"¿Generar tareas de los programas seleccionados?"}));
-    EXPECT_EQ(contarFilas("PRO_TAREAS", QStringLiteral("PROYECTO = %1 AND ID LIKE 'TAR(G_PRO_VELMO&PT_TESORERIA&%'").arg(proyecto_)), 3);
+    EXPECT_EQ(contarFilas("PRO_TAREAS",
+                          QStringLiteral("PROYECTO = %1 AND ID LIKE 'TAR(G_PRO_VELMO&PT_TESORERIA&%'").arg(proyecto_)),
+              3);
 
     // One task done and closed, as the task window would leave it.
-    con().ejecuta("UPDATE PRO_TAREAS SET CERRADA_POR = ?, ESTADO = 'C', FECHA_REALIZADA = '2026-01-20', "
-                  "FECHA_CIERRE = '2026-01-21', REFERENCIA = 'G.1', RESOLUCION = 'Sin incidencias' "
-                  "WHERE PROYECTO = ? AND ID = 'TAR(G_PRO_VELMO&PT_TESORERIA&011)'",
-                  {G_Usuario.ID, proyecto_});
+    con().ejecuta(
+        "UPDATE PRO_TAREAS SET CERRADA_POR = ?, ESTADO = 'C', FECHA_REALIZADA = '2026-01-20', "
+        "FECHA_CIERRE = '2026-01-21', REFERENCIA = 'G.1', RESOLUCION = 'Sin incidencias' "
+        "WHERE PROYECTO = ? AND ID = 'TAR(G_PRO_VELMO&PT_TESORERIA&011)'",
+        {G_Usuario.ID, proyecto_});
 
     // "Ver" from the project tree: the program in a print window, saved as PDF.
     QTreeWidgetItem* ver = documento(4, "PT_TESORERIA");
     ASSERT_NE(ver, nullptr) << "the tree shows the program's documents after the generation";
-    EXPECT_EQ(ver->parent() ? ver->parent()->text(0).contains("PT_TESORERIA") : false, true) << ver->parent()->text(0).toStdString();
+    EXPECT_EQ(ver->parent() ? ver->parent()->text(0).contains("PT_TESORERIA") : false, true)
+        << ver->parent()->text(0).toStdString();
     dobleClic(ver);
     NARO_FR_IMPRESION* v = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets())
@@ -178,8 +187,8 @@ TEST_F(ProgramasDeTrabajo, MarcarGenerarYAbrirVerYTareasDesdeElArbol)
     const QString contenido = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
     for (const QString& p : procedimientos)
         EXPECT_TRUE(contenido.contains(p.left(40).simplified())) << p.toStdString() << "\n" << contenido.toStdString();
-    for (const char* esperado : {"Programa de trabajo: Tesorería", "Conciliaciones y confirmaciones", "20/01/2026", "G.1",
-                                 "Sin incidencias", "CLIENTE PROGRAMAS SA"})
+    for (const char* esperado : {"Programa de trabajo: Tesorería", "Conciliaciones y confirmaciones", "20/01/2026",
+                                 "G.1", "Sin incidencias", "CLIENTE PROGRAMAS SA"})
         EXPECT_TRUE(contenido.contains(QString::fromUtf8(esperado))) << esperado << "\n" << contenido.toStdString();
     EXPECT_FALSE(contenido.contains("rtf"));
 
@@ -187,7 +196,8 @@ TEST_F(ProgramasDeTrabajo, MarcarGenerarYAbrirVerYTareasDesdeElArbol)
     QTreeWidgetItem* tareas = documento(5, "PT_TESORERIA");
     ASSERT_NE(tareas, nullptr);
     dobleClic(tareas);
-    auto* gestion = qobject_cast<NARO_FR_GESTION_TAREAS*>(WindowRegistry::instance().findLoaded("NARO_FR_GESTION_TAREAS"));
+    auto* gestion =
+        qobject_cast<NARO_FR_GESTION_TAREAS*>(WindowRegistry::instance().findLoaded("NARO_FR_GESTION_TAREAS"));
     ASSERT_NE(gestion, nullptr);
     EXPECT_TRUE(gestion->isVisible());
     EXPECT_EQ(gestion->MODO, "PRO");
@@ -213,8 +223,8 @@ void clic(QWidget* w, QPoint p)
     QTest::qWaitFor([w] { return w->isVisible() && w->window()->isActiveWindow(); }, 5000);
     QApplication::processEvents();
     const QPoint g = w->mapToGlobal(p);
-    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()),
-                                            "click", "1"}),
+    ASSERT_EQ(QProcess::execute("xdotool",
+                                {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()), "click", "1"}),
               0);
 }
 
@@ -278,7 +288,8 @@ TEST_F(ProgramasDeTrabajo, CapturasEnPantallaReal)
     opcion.initFrom(w->GRD_Programas);
     opcion.rect = w->GRD_Programas->visualItemRect(it);
     opcion.features = QStyleOptionViewItem::HasCheckIndicator;
-    const QRect caja = w->GRD_Programas->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, w->GRD_Programas);
+    const QRect caja =
+        w->GRD_Programas->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, w->GRD_Programas);
     clic(w->GRD_Programas->viewport(), caja.center());
     QTest::qWaitFor([&] { return it->checkState(0) == Qt::Checked; }, 5000);
     ASSERT_EQ(it->checkState(0), Qt::Checked) << caja.x() << "," << caja.y();
@@ -286,7 +297,8 @@ TEST_F(ProgramasDeTrabajo, CapturasEnPantallaReal)
 
     mensajes::responder(Boton::Si);
     clic(w->CB_GENERAR, w->CB_GENERAR->rect().center());
-    QTest::qWaitFor([&] { return contarFilas("PRO_TAREAS", QStringLiteral("PROYECTO = %1").arg(proyecto_)) == 1; }, 10000);
+    QTest::qWaitFor([&] { return contarFilas("PRO_TAREAS", QStringLiteral("PROYECTO = %1").arg(proyecto_)) == 1; },
+                    10000);
     QTest::qWaitFor([&] { return w->item(r) && w->item(r)->background(0).style() != Qt::NoBrush; }, 5000);
     capturaPantalla("programas_generados.png");
 

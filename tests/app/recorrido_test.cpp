@@ -5,22 +5,22 @@
 // window this build does not have are listed, and must say so in the one sentence users get.
 #include "support/db/base_prueba.h"
 
-#include "core/ui/captura.h"
-#include "core/configuracion.h"
+#include "app/proyecto_guardado.h"
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
+#include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
+#include "core/ui/captura.h"
+#include "core/ui/combos.h"
 #include "core/usuario.h"
 #include "mainwin/NARO_FR_MENU.h"
 #include "mainwin/menus.h"
-#include "app/proyecto_guardado.h"
-#include "projects/proyectos.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
+#include "projects/proyectos.h"
 #include "startup/login.h"
 
 #include <QApplication>
@@ -48,11 +48,16 @@ enum class Efecto { Ventana, NoDisponible, Mensaje, Silencio, Fallo };
 const char* nombreEfecto(Efecto e)
 {
     switch (e) {
-    case Efecto::Ventana: return "ventana";
-    case Efecto::NoDisponible: return "no disponible";
-    case Efecto::Mensaje: return "mensaje";
-    case Efecto::Silencio: return "NADA";
-    case Efecto::Fallo: return "FALLO";
+        case Efecto::Ventana:
+            return "ventana";
+        case Efecto::NoDisponible:
+            return "no disponible";
+        case Efecto::Mensaje:
+            return "mensaje";
+        case Efecto::Silencio:
+            return "NADA";
+        case Efecto::Fallo:
+            return "FALLO";
     }
     return "";
 }
@@ -71,8 +76,9 @@ protected:
         BaseDePrueba::SetUp();
         registrarVentanasDeLasAreas();
         // The shipped administrator, as the login reads him.
-        Recordset rs = con().consulta("SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
-                                      "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
+        Recordset rs = con().consulta(
+            "SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
+            "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
         ASSERT_FALSE(rs.Eof());
         G_Usuario = {};
         G_Usuario.CODIGO = "Admin";
@@ -117,7 +123,8 @@ protected:
             for (const char* t : {"USU_USUARIO_MENU_PROYECTO", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS",
                                   "PRO_IMPORT_EXPORT", "PRO_CON_PLANES_CONTABLES", "PRO_CON_SUMARIA_GRUPOS"})
                 con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO IN (SELECT ID FROM USU_PROYECTOS WHERE "
-                                             "CODIGO = 'RECORRIDO')").arg(QLatin1String(t)));
+                                             "CODIGO = 'RECORRIDO')")
+                                  .arg(QLatin1String(t)));
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE CODIGO = 'RECORRIDO'");
         con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID = 9801");
         con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 9801");
@@ -212,17 +219,19 @@ protected:
             return;
         QString nombre = donde;
         nombre.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
-        menu_->grab().save(QDir(carpeta).filePath(QStringLiteral("%1_%2.png").arg(++capturas_, 2, 10, QLatin1Char('0')).arg(nombre)));
+        menu_->grab().save(
+            QDir(carpeta).filePath(QStringLiteral("%1_%2.png").arg(++capturas_, 2, 10, QLatin1Char('0')).arg(nombre)));
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != menu_.get() && w->isVisible() && !qobject_cast<QMenu*>(w))
-                w->grab().save(QDir(carpeta).filePath(QStringLiteral("%1_%2_%3.png").arg(capturas_, 2, 10, QLatin1Char('0')).arg(nombre, w->objectName())));
+                w->grab().save(QDir(carpeta).filePath(QStringLiteral("%1_%2_%3.png")
+                                                          .arg(capturas_, 2, 10, QLatin1Char('0'))
+                                                          .arg(nombre, w->objectName())));
     }
 
     // Every shipped menu entry the user's menu shows, every toolbar button and every entry of the
     // toolbar's lists, clicked once each.
     void recorre(NARO_FR_MENU& w, QList<Resultado>& resultados)
     {
-
         // The menu: every type, every button, every entry that names a window.
         QStringList tipos;
         for (int t = 0; t < w.CBB_TIPOS_MENU->rows(); ++t)
@@ -258,12 +267,17 @@ protected:
 
         // The toolbar's own buttons.
         const std::pair<const char*, QAbstractButton*> botones[] = {
-            {"Añadir una tarea", w.CB_TAREAS},   {"Añadir un punto", w.CB_PUNTOS}, {"Parámetros", w.CB_PARAMETROS},
-            {"Correo", w.CB_EMAIL},               {"Ayuda", w.CB_Ayuda},            {"Usuario", w.CB_CLAVE},
+            {"Añadir una tarea", w.CB_TAREAS},
+            {"Añadir un punto", w.CB_PUNTOS},
+            {"Parámetros", w.CB_PARAMETROS},
+            {"Correo", w.CB_EMAIL},
+            {"Ayuda", w.CB_Ayuda},
+            {"Usuario", w.CB_CLAVE},
             {"Cliente", w.CB_CLIENTE},
         };
         for (const auto& [nombre, boton] : botones)
-            resultados << pulsa(QStringLiteral("Barra / ") + QString::fromUtf8(nombre), QString(), [b = boton] { b->click(); });
+            resultados << pulsa(QStringLiteral("Barra / ") + QString::fromUtf8(nombre), QString(),
+                                [b = boton] { b->click(); });
 
         // The toolbar's lists, each entry as the list offers it (a disabled entry cannot be clicked).
         for (QToolButton* lista : {w.BN_NUMEROS, w.CB_VARIOS}) {
@@ -287,8 +301,8 @@ protected:
     int creaProyecto()
     {
         return guardaProyecto(con(), {9801, QStringLiteral("CLI-R"), QStringLiteral("Ana"), QStringLiteral("Cliente"),
-                                      QStringLiteral("CLIENTE SA"), QStringLiteral("AUD-R"), QStringLiteral("RECORRIDO"),
-                                      QStringLiteral("proyecto del recorrido")});
+                                      QStringLiteral("CLIENTE SA"), QStringLiteral("AUD-R"),
+                                      QStringLiteral("RECORRIDO"), QStringLiteral("proyecto del recorrido")});
     }
 
     NARO_FR_MENU& abrir()

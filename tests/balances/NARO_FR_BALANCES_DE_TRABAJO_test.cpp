@@ -1,11 +1,11 @@
 #include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
 
-#include "core/ui/ventanas_modales.h"
 #include "core/configuracion.h"
 #include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/referencia_documento.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "datos_balance.h"
 #include "documents/referencias.h"
@@ -58,10 +58,12 @@ protected:
         db::configuracion(con());
         db::bloque(con(), "410", 1, "430000001");
         db::apunte(con(), db::kProyecto, 2009, 1, 1, 1, "430000001", "1234.56", "0");
-        db::lineas(con(), {{1, 1, 1, 1, "", 0, "", "", 0, "ACTIVO"}, {1, 1, 29, 3, "410", 1, "", "", 0, "Clientes"},
+        db::lineas(con(), {{1, 1, 1, 1, "", 0, "", "", 0, "ACTIVO"},
+                           {1, 1, 29, 3, "410", 1, "", "", 0, "Clientes"},
                            {2, 2, 3, 3, "410", 1, "", "", 0, "Clientes (pasivo)"}});
-        con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS) VALUES (91011, ?, '5001', 0)",
-                      {db::kProyecto});
+        con().ejecuta(
+            "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS) VALUES (91011, ?, '5001', 0)",
+            {db::kProyecto});
         G_Proyecto.ID = QString::number(db::kProyecto);
         G_Proyecto.Plan_Contable_Inicial = db::kPlan;
         G_Proyecto.AUDITOR = 7;
@@ -112,7 +114,8 @@ TEST_F(VentanaBalance, AbreUnaVezPorReferenciaYSeRegistra)
 
     // Another document of the project: a window of its own beside the first.
     G_Doc_Referencia = "5002";
-    auto* otro = qobject_cast<NARO_FR_BALANCES_DE_TRABAJO*>(WindowRegistry::instance().create("NARO_FR_BALANCES_DE_TRABAJO"));
+    auto* otro =
+        qobject_cast<NARO_FR_BALANCES_DE_TRABAJO*>(WindowRegistry::instance().create("NARO_FR_BALANCES_DE_TRABAJO"));
     otro->Lanzar_Balance_Trabajo(false);
     EXPECT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_DE_TRABAJO").size(), 2);
     EXPECT_EQ(otro->property("Tag").toString(), "5002");
@@ -136,8 +139,9 @@ TEST_F(VentanaBalance, DetenerYRecargarYGuardarSoloTrasCargaCompleta)
     EXPECT_FALSE(w->Detener);
     EXPECT_FALSE(w->CB_DETENER->isEnabled());
 
-    con().ejecuta("INSERT INTO PRO_CON_BALANCES_COMENTARIOS (ID_PROYECTO, ID_AUDITOR, COD_PLAN, COD_PLAN_VERSION, COD_GRUPO, "
-                  "COD_BALANCE, HOJA, FILA, COLUMNA, VALOR) VALUES (9101, 7, 'PGC', 1, 'G1', 'BT1', 1, 32, 'A', 'nota')");
+    con().ejecuta(
+        "INSERT INTO PRO_CON_BALANCES_COMENTARIOS (ID_PROYECTO, ID_AUDITOR, COD_PLAN, COD_PLAN_VERSION, COD_GRUPO, "
+        "COD_BALANCE, HOJA, FILA, COLUMNA, VALOR) VALUES (9101, 7, 'PGC', 1, 'G1', 'BT1', 1, 32, 'A', 'nota')");
     mensajes::responder(Boton::Si);
     w->CB_GRABAR->click();
     EXPECT_TRUE(mensajes::textos().last().startsWith("El balance no se ha cargado completo"));
@@ -245,8 +249,9 @@ TEST_F(VentanaBalance, ImprimeYExportaElLibroComoSeVe)
 
 TEST_F(VentanaBalance, CopiaDeOtroMaestroSeAbreBloqueadaYCalcula)
 {
-    con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
-                  "VALUES (9101, 'DOC', 'BAL', '5001/0', 'C')");
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+        "VALUES (9101, 'DOC', 'BAL', '5001/0', 'C')");
     NARO_FR_BALANCES_DE_TRABAJO* w = abre();
     con().ejecuta("DELETE FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 9101");
     ASSERT_NE(w, nullptr);
@@ -259,8 +264,9 @@ TEST_F(VentanaBalance, CopiaDeOtroMaestroSeAbreBloqueadaYCalcula)
 
 TEST_F(VentanaBalance, AbiertoPorOtroAvisaYSiSigueQuedaBloqueadoSinQuitarleElRegistro)
 {
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
-                  "VALUES (9101, 5001, '5001', 0, 'OTRO', NOW())");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+        "VALUES (9101, 5001, '5001', 0, 'OTRO', NOW())");
     respondeAvisoBalance("CB_NO_CONTINUAR");
     abre();
     QApplication::processEvents();

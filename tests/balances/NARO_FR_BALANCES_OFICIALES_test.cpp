@@ -1,5 +1,5 @@
-#include "balances/NARO_FR_BALANCES_GENERAR.h"
 #include "balances/NARO_FR_BALANCES_OFICIALES.h"
+#include "balances/NARO_FR_BALANCES_GENERAR.h"
 
 #include "core/configuracion.h"
 #include "core/mensajes.h"
@@ -34,7 +34,9 @@ protected:
         db::version(con(), db::kPadre, 2008, 1, 1);
         db::apunte(con(), db::kProyecto, 2009, 1, 1, 1, "700000001", "0", "10.00");
         db::apunte(con(), db::kPadre, 2008, 1, 1, 1, "700000001", "0", "5.00");
-        con().ejecuta("INSERT INTO PRO_CON_DATOS_CUENTAS (ID_PROYECTO, CUENTA, VERSION, SALDO) VALUES (9101, '700000001', 1, -10)");
+        con().ejecuta(
+            "INSERT INTO PRO_CON_DATOS_CUENTAS (ID_PROYECTO, CUENTA, VERSION, SALDO) VALUES (9101, '700000001', 1, "
+            "-10)");
         G_Proyecto.ID = QString::number(db::kProyecto);
         G_Path_Local = carpeta.path() + "/";
     }
@@ -73,7 +75,8 @@ TEST_F(VentanaOficiales, UnaVersionYDosClasesDosFicherosAnunciados)
     EXPECT_EQ(ficheros(), esperados);
     const QStringList t = mensajes::textos();
     ASSERT_EQ(t.size(), 3);
-    EXPECT_EQ(t[1], "Balance oficial generado en ruta: " + QDir::toNativeSeparators(carpeta.path() + "/Exportacion/" + esperados[1]));
+    EXPECT_EQ(t[1], "Balance oficial generado en ruta: " +
+                        QDir::toNativeSeparators(carpeta.path() + "/Exportacion/" + esperados[1]));
     EXPECT_TRUE(t[2].endsWith(esperados[0]));
     QFile f(carpeta.path() + "/Exportacion/" + esperados[1]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -118,8 +121,9 @@ TEST_F(VentanaOficiales, VersionSeMarcaConElRatonYGenerarSinEleccionLoDice)
     EXPECT_EQ(g->value(r, 0).toInt(), 0);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto(0));
     EXPECT_EQ(g->value(r, 0).toInt(), -1);
-    EXPECT_EQ(mensajes::textos(), QStringList({"Seleccione en la lista la versión de la que se genera el balance.",
-                                               "Seleccione el balance a generar: Normal o Abreviado de 1990, Normal o Pymes de 2007."}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Seleccione en la lista la versión de la que se genera el balance.",
+                           "Seleccione el balance a generar: Normal o Abreviado de 1990, Normal o Pymes de 2007."}));
     EXPECT_TRUE(ficheros().isEmpty());
 
     w.opt_Balance_Normal_1990->setChecked(true);
@@ -132,8 +136,9 @@ TEST_F(VentanaOficiales, VersionSeMarcaConElRatonYGenerarSinEleccionLoDice)
 // asking for the box that was not ticked. The first generator does the same with its "Balance normal".
 TEST_F(VentanaOficiales, CasillasDelMarcoDelPlan)
 {
-    con().ejecuta("INSERT INTO PRO_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES (?, '2007', 'Plan', ?)",
-                  {db::kPlan, db::kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO) VALUES (?, '2007', 'Plan', ?)",
+        {db::kPlan, db::kProyecto});
     const QString hoy = QDate::currentDate().toString("ddMMyyyy");
     {
         NARO_FR_BALANCES_OFICIALES w;

@@ -81,7 +81,8 @@ TEST_F(BalanceTrabajo, ListaDeAsientosExcluidos)
         QVariant reg, cierre;
         const char* lista;
     };
-    const Caso casos[] = {{{}, {}, "-1"}, {-1, -1, "-1"}, {0, {}, "-1,0"}, {412, 413, "-1,412,413"}, {{}, 413, "-1,413"}};
+    const Caso casos[] = {
+        {{}, {}, "-1"}, {-1, -1, "-1"}, {0, {}, "-1,0"}, {412, 413, "-1,412,413"}, {{}, 413, "-1,413"}};
     int version = 10;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.lista);
@@ -121,19 +122,19 @@ TEST_F(BalanceTrabajo, SinConfiguracionNiGrupoLoDice)
 TEST_F(BalanceTrabajo, ImportesAlCentimo)
 {
     db::lineas(con(), {
-                          {1, 1, 1, 3, "410", 1},                      // block: 1500.00 / 10.00
-                          {1, 1, 2, 3, "", 0, "", "", 1},              // result line: 500.00 / 20.00
-                          {1, 1, 3, 3, "500", 2, "", "+"},             // -1500.00 kept at 0 by "+"
-                          {1, 2, 1, 3, "500", 2},                      // side 2: negated
-                          {1, 2, 2, 3, "500", 2, "", "", 1},           // result line on side 2: unchanged
+                          {1, 1, 1, 3, "410", 1},             // block: 1500.00 / 10.00
+                          {1, 1, 2, 3, "", 0, "", "", 1},     // result line: 500.00 / 20.00
+                          {1, 1, 3, 3, "500", 2, "", "+"},    // -1500.00 kept at 0 by "+"
+                          {1, 2, 1, 3, "500", 2},             // side 2: negated
+                          {1, 2, 2, 3, "500", 2, "", "", 1},  // result line on side 2: unchanged
                           {1, 1, 5, 2, "", 0, "1101+1102-1103"},
                           {1, 1, 6, 2, "", 0, "1101-1102"},
-                          {1, 1, 7, 1, "", 0, "1105"},                 // level 1: after the level-2 lines
-                          {1, 1, 8, 2, "", 0, "1107"},                 // names a line computed later: 0
-                          {1, 1, 9, 2, "", 0, "1101 + 1102"},          // spaces: no such codes
-                          {1, 1, 10, 2, "", 0, "1110+1101"},           // itself counts 0
-                          {1, 1, 11, 2, "", 0, "1103-1101", "-"},      // -1500.00 kept by "-"
-                          {1, 1, 12, 2, "", 0, "1101-", ""},           // an empty term counts 0
+                          {1, 1, 7, 1, "", 0, "1105"},             // level 1: after the level-2 lines
+                          {1, 1, 8, 2, "", 0, "1107"},             // names a line computed later: 0
+                          {1, 1, 9, 2, "", 0, "1101 + 1102"},      // spaces: no such codes
+                          {1, 1, 10, 2, "", 0, "1110+1101"},       // itself counts 0
+                          {1, 1, 11, 2, "", 0, "1103-1101", "-"},  // -1500.00 kept by "-"
+                          {1, 1, 12, 2, "", 0, "1101-", ""},       // an empty term counts 0
                       });
     const auto s = saldos();
     ASSERT_TRUE(s.definido);
@@ -142,11 +143,11 @@ TEST_F(BalanceTrabajo, ImportesAlCentimo)
         const char* linea;
         Importe actual, anterior;
     };
-    const Caso casos[] = {{"1101", 150000, 1000}, {"1102", 50000, 2000},  {"1103", 0, 0},
-                          {"1201", 150000, 0},    {"1202", 50000, 2000},  {"1105", 200000, 3000},
+    const Caso casos[] = {{"1101", 150000, 1000},  {"1102", 50000, 2000},  {"1103", 0, 0},
+                          {"1201", 150000, 0},     {"1202", 50000, 2000},  {"1105", 200000, 3000},
                           {"1106", 100000, -1000}, {"1107", 200000, 3000}, {"1108", 0, 0},
-                          {"1109", 0, 0},         {"1110", 150000, 1000}, {"1111", -150000, -1000},
-                          {"1112", 150000, 1000}, {"9999", 0, 0}};
+                          {"1109", 0, 0},          {"1110", 150000, 1000}, {"1111", -150000, -1000},
+                          {"1112", 150000, 1000},  {"9999", 0, 0}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linea);
         EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, true), c.actual);
@@ -188,9 +189,15 @@ TEST_F(BalanceTrabajo, BloquesSumanSusCuentas)
                       });
     const auto s = saldos();
     ASSERT_TRUE(s.definido);
-    compruebaSaldos(s, {{"1101", 130010, 1000}, {"1102", 49990, 0},      {"1103", -80001, -2000},
-                        {"1104", 0, 0},         {"1105", 150000, 1000}, {"2101", 49990, 0},
-                        {"2102", 100010, 1000}, {"2103", 0, 0},         {"2201", 0, -1000}});
+    compruebaSaldos(s, {{"1101", 130010, 1000},
+                        {"1102", 49990, 0},
+                        {"1103", -80001, -2000},
+                        {"1104", 0, 0},
+                        {"1105", 150000, 1000},
+                        {"2101", 49990, 0},
+                        {"2102", 100010, 1000},
+                        {"2103", 0, 0},
+                        {"2201", 0, -1000}});
 }
 
 namespace {
@@ -236,9 +243,10 @@ int balanceHilosVivos()
 void balanceApunteLibre(Conexion& c, int id, const QVariant& asiento, const QVariant& cuenta, const char* debe,
                         const char* haber)
 {
-    c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, "
-              "IMPORTE_HABER) VALUES (?, ?, 2009, 1, ?, ?, ?, ?)",
-              {id, db::kProyecto, asiento, cuenta, debe, haber});
+    c.ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, "
+        "IMPORTE_HABER) VALUES (?, ?, 2009, 1, ?, ?, ?, ?)",
+        {id, db::kProyecto, asiento, cuenta, debe, haber});
 }
 }  // namespace
 
@@ -282,9 +290,10 @@ TEST_F(BalanceTrabajo, SentenciaDeResultadoCambiadaSeEjecuta)
         QString codigo, texto;
         ~Restaura() { G_Conexion.ejecuta("UPDATE APP_SQLS SET SENTENCIA_SQL = ? WHERE CODIGO = ?", {texto, codigo}); }
     } restaura{codigo, original};
-    con().ejecuta("UPDATE APP_SQLS SET SENTENCIA_SQL = ? WHERE CODIGO = ?",
-                  {QStringLiteral("SELECT 2 AS GRUPO, 1 AS SALDO UNION ALL SELECT 1, 123.45 + @PROYECTO_1 - @PROYECTO_1"),
-                   codigo});
+    con().ejecuta(
+        "UPDATE APP_SQLS SET SENTENCIA_SQL = ? WHERE CODIGO = ?",
+        {QStringLiteral("SELECT 2 AS GRUPO, 1 AS SALDO UNION ALL SELECT 1, 123.45 + @PROYECTO_1 - @PROYECTO_1"),
+         codigo});
     db::lineas(con(), {{1, 1, 1, 3, "", 0, "", "", 1}, {1, 1, 2, 3, "410", 1}});
     const auto sql = balance_trabajo::Sentencias::cargar();
     EXPECT_FALSE(sql.totalGruposEnviado);

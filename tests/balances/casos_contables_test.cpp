@@ -132,9 +132,10 @@ TEST_P(CasosContables, Cifras)
     db::proyecto(c, db::kProyecto, db::kPadre, db::kCliente);
     c.ejecuta("INSERT INTO PRO_CON_SUMARIA_GRUPOS (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) VALUES (?, ?, ?, 1)",
               {db::kPlan, db::kProyecto, db::kGrupo});
-    c.ejecuta("INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, ACTIVO) "
-              "VALUES (?, ?, ?, ?, 'BTS', 1)",
-              {db::kPlan, db::kProyecto, db::kGrupo, db::kModelo});
+    c.ejecuta(
+        "INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, ACTIVO) "
+        "VALUES (?, ?, ?, ?, 'BTS', 1)",
+        {db::kPlan, db::kProyecto, db::kGrupo, db::kModelo});
 
     QMap<QString, Conjunto> conjuntos;
     QVector<db::LineaModelo> modelo;
@@ -157,22 +158,26 @@ TEST_P(CasosContables, Cifras)
         if (orden == "cuenta") {
             necesita(6);
             for (int proyecto : {db::kProyecto, db::kPadre})  // the previous year's project holds the same plan
-                c.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA, "
-                          "DESCRIPCION, COD_DE, COD_DE_AB) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                          {db::kPlan, proyecto, t[3], t[1], t[2], QStringLiteral("Cuenta ") + t[1], opcional(t[4]),
-                           opcional(t[5])});
+                c.ejecuta(
+                    "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA, "
+                    "DESCRIPCION, COD_DE, COD_DE_AB) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    {db::kPlan, proyecto, t[3], t[1], t[2], QStringLiteral("Cuenta ") + t[1], opcional(t[4]),
+                     opcional(t[5])});
         } else if (orden == "sumaria") {
             necesita(5);
             if (sumariasI.insert(t[1]).second)
-                c.ejecuta("INSERT INTO PRO_CON_SUMARIA_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, DESCRIPCION) "
-                          "VALUES (?, ?, ?, ?, ?)",
-                          {db::kPlan, db::kProyecto, db::kGrupo, t[1], t[1]});
-            c.ejecuta("INSERT INTO PRO_CON_SUMARIA_II_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, DESCRIPCION, BLOQUE) "
-                      "VALUES (?, ?, ?, ?, ?, ?)",
-                      {db::kPlan, db::kProyecto, db::kGrupo, t[2], t[2], t[3].toInt()});
-            c.ejecuta("INSERT INTO PRO_CON_SUMARIA_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_SUM_I, COD_SUM_II, BLOQUE) "
-                      "VALUES (?, ?, ?, ?, ?, ?)",
-                      {db::kPlan, db::kProyecto, db::kGrupo, t[1], t[2], t[3].toInt()});
+                c.ejecuta(
+                    "INSERT INTO PRO_CON_SUMARIA_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, DESCRIPCION) "
+                    "VALUES (?, ?, ?, ?, ?)",
+                    {db::kPlan, db::kProyecto, db::kGrupo, t[1], t[1]});
+            c.ejecuta(
+                "INSERT INTO PRO_CON_SUMARIA_II_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, DESCRIPCION, BLOQUE) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {db::kPlan, db::kProyecto, db::kGrupo, t[2], t[2], t[3].toInt()});
+            c.ejecuta(
+                "INSERT INTO PRO_CON_SUMARIA_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, COD_SUM_I, COD_SUM_II, BLOQUE) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {db::kPlan, db::kProyecto, db::kGrupo, t[1], t[2], t[3].toInt()});
             for (int k = 4; k < t.size(); ++k)
                 db::bloque(c, t[2], t[3].toInt(), t[k]);
         } else if (orden == "version") {
@@ -192,10 +197,11 @@ TEST_P(CasosContables, Cifras)
             necesita(7);
             const Conjunto d = conjuntos.value(t[1]);
             const QVariant marca = t[3] == "null" ? QVariant() : t[3] == "-" ? QVariant(QString()) : QVariant(t[3]);
-            c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
-                      "IMPORTE_DEBE, IMPORTE_HABER, MARCA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {idApunte++, d.proyecto, d.agno, d.version, t[2] == "-" ? QVariant() : QVariant(t[2].toInt()), t[4],
-                       t[5], t[6], marca});
+            c.ejecuta(
+                "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
+                "IMPORTE_DEBE, IMPORTE_HABER, MARCA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {idApunte++, d.proyecto, d.agno, d.version, t[2] == "-" ? QVariant() : QVariant(t[2].toInt()), t[4],
+                 t[5], t[6], marca});
         } else if (orden == "linea") {
             necesita(9);
             db::LineaModelo l{t[1].toInt(), t[2].toInt(), t[3].toInt(), t[4].toInt()};
@@ -224,10 +230,11 @@ TEST_P(CasosContables, Cifras)
     ASSERT_TRUE(conjuntos.contains("actual")) << "el caso no tiene versión actual";
     const Conjunto act = conjuntos.value("actual");
     const Conjunto ant = conjuntos.value("anterior");
-    c.ejecuta("INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
-              "VERSION_ACTUAL, ID_PROYECTO_ANTERIOR, AGNO_ANTERIOR, VERSION_ANTERIOR) VALUES ('BTS', ?, ?, 1, ?, ?, ?, ?, ?)",
-              {db::kProyecto, db::kModelo, act.agno, act.version, db::kPadre,
-               ant.version ? QVariant(ant.agno) : QVariant(), ant.version ? QVariant(ant.version) : QVariant()});
+    c.ejecuta(
+        "INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, ACTIVO, AGNO_ACTUAL, "
+        "VERSION_ACTUAL, ID_PROYECTO_ANTERIOR, AGNO_ANTERIOR, VERSION_ANTERIOR) VALUES ('BTS', ?, ?, 1, ?, ?, ?, ?, ?)",
+        {db::kProyecto, db::kModelo, act.agno, act.version, db::kPadre, ant.version ? QVariant(ant.agno) : QVariant(),
+         ant.version ? QVariant(ant.version) : QVariant()});
     if (!modelo.isEmpty())
         db::lineas(c, modelo);
     mensajes::guion();
@@ -278,8 +285,8 @@ TEST_P(CasosContables, Cifras)
     for (auto k = oficiales.cbegin(); k != oficiales.cend(); ++k) {
         SCOPED_TRACE("oficial " + k.key().toStdString());
         QTemporaryDir carpeta;
-        const balances_oficiales::VersionElegida v{db::kProyecto, db::kPlan, QString::number(act.agno), act.version,
-                                                   {}, db::kPadre};
+        const balances_oficiales::VersionElegida v{db::kProyecto, db::kPlan, QString::number(act.agno),
+                                                   act.version,   {},        db::kPadre};
         const auto tipo = k.key() == "N" ? balances_oficiales::Tipo::Normal : balances_oficiales::Tipo::Abreviado;
         const auto r = balances_oficiales::generar(c, v, tipo, carpeta.path() + "/", QDate(2026, 1, 2), sinProgreso());
         QFile f(r.ruta);

@@ -2,9 +2,9 @@
 
 #include "core/errores.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace fichero_oficial;
 
@@ -20,8 +20,9 @@ TEST(FicheroOficial, CabeceraRellenaCadaCampoASuAncho)
     };
     Cliente vacio;
     vacio.codigoProvincia.clear();
-    Cliente largo{QStringLiteral("B123456789X"), QStringLiteral("Compañía"), QStringLiteral("Calle"),
-                  QStringLiteral("Logroño"), QStringLiteral("8001"), QStringLiteral("916543210"), QStringLiteral("8")};
+    Cliente largo{
+        QStringLiteral("B123456789X"), QStringLiteral("Compañía"),  QStringLiteral("Calle"), QStringLiteral("Logroño"),
+        QStringLiteral("8001"),        QStringLiteral("916543210"), QStringLiteral("8")};
     const Caso casos[] = {
         {"vacío", vacio, "         ", "00", "00000", "0000000"},
         {"nif largo, cp de cuatro, teléfono de nueve", largo, "B12345678", "08", "08001", "6543210"},
@@ -54,8 +55,10 @@ TEST(FicheroOficial, ImportesEnCentimosConSigno)
         Centimos importe;
         const char* campo;
     };
-    const Caso casos[] = {{0, "+000000000000000"},         {-1, "-000000000000001"},
-                          {-123456, "-000000000123456"},   {29, "+000000000000029"},
+    const Caso casos[] = {{0, "+000000000000000"},
+                          {-1, "-000000000000001"},
+                          {-123456, "-000000000123456"},
+                          {29, "+000000000000029"},
                           {999999999999999, "+999999999999999"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.importe);

@@ -58,9 +58,9 @@ TEST_F(HojaBalance, DosPaginasLineaYZonaDeCalculo)
     db::lineas(con(), {{1, 1, 0, 0, "", 0, "", "", 0, "ACTIVO"},
                        {1, 1, 1, 3, "410", 1, "", "", 0, "Clientes"},
                        {1, 1, 29, 1, "", 0, "1101"},
-                       {1, 2, 3, 2, "", 0, ""},                  // level 2 without formula: no amounts
-                       {1, 2, 4, 9, "0", 0},                     // unknown level: description only
-                       {2, 2, 5, 4, "x7", 0}});                   // a reference that starts with no digit
+                       {1, 2, 3, 2, "", 0, ""},  // level 2 without formula: no amounts
+                       {1, 2, 4, 9, "0", 0},     // unknown level: description only
+                       {2, 2, 5, 4, "x7", 0}});  // a reference that starts with no digit
     Workbook libro;
     const auto c = carga(libro);
     ASSERT_EQ(c.estado, hoja_balance::Estado::Completo);
@@ -116,7 +116,8 @@ TEST_F(HojaBalance, CincoPaginasYDiezPaginasEnOrdenNumerico)
         int paginas;
         QStringList nombres;
     };
-    const Caso casos[] = {{5, {"BCE1", "BCE2", "PYG1", "PYG2", "PYG3"}}, {10, {"BCE1", "BCE2", "PYG1", "PYG2", "PYG3"}}};
+    const Caso casos[] = {{5, {"BCE1", "BCE2", "PYG1", "PYG2", "PYG3"}},
+                          {10, {"BCE1", "BCE2", "PYG1", "PYG2", "PYG3"}}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.paginas);
         QVector<db::LineaModelo> ls;
@@ -130,7 +131,7 @@ TEST_F(HojaBalance, CincoPaginasYDiezPaginasEnOrdenNumerico)
         EXPECT_EQ(nombres(libro).mid(0, 5), c.nombres);
         for (int h = 0; h < c.paginas; ++h)
             EXPECT_DOUBLE_EQ(libro.value(h, hojaCelda("G4")).number, -1234.56) << h;  // side 2: negated
-        EXPECT_EQ(libro.displayText(2, hojaCelda("B2")), "");  // no left headers on PYG1
+        EXPECT_EQ(libro.displayText(2, hojaCelda("B2")), "");                         // no left headers on PYG1
         EXPECT_EQ(libro.displayText(2, hojaCelda("F2")), "Ref.");
         EXPECT_DOUBLE_EQ(libro.columnWidth(2, 4), 12000 / 256.0);
         EXPECT_DOUBLE_EQ(libro.columnWidth(1, 4), 8000 / 256.0);
@@ -165,7 +166,8 @@ TEST_F(HojaBalance, FormatosNormalesYComprimidos)
 
 TEST_F(HojaBalance, SinModeloActivoLoDice)
 {
-    con().ejecuta("UPDATE PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS SET ACTIVO = 0 WHERE ID_PROYECTO = ?", {db::kProyecto});
+    con().ejecuta("UPDATE PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS SET ACTIVO = 0 WHERE ID_PROYECTO = ?",
+                  {db::kProyecto});
     Workbook libro;
     EXPECT_EQ(carga(libro).estado, hoja_balance::Estado::SinModelo);
     EXPECT_EQ(mensajes::textos().last(), "No existe modelo de balance activo asociado al proyecto.");
@@ -181,13 +183,14 @@ TEST_F(HojaBalance, ZonaDeCalculoIdaYVuelta)
     libro.setEntry(0, hojaCelda("A32"), "Nota: revisar = cuadre", es);
     libro.setEntry(0, hojaCelda("C32"), "=C30*2", es);
     libro.setEntry(0, hojaCelda("D33"), "12,5", es);
-    libro.setEntry(0, hojaCelda("I32"), "fuera", es);       // outside the area: not stored
+    libro.setEntry(0, hojaCelda("I32"), "fuera", es);  // outside the area: not stored
     libro.setEntry(0, hojaCelda("A31"), "fila en blanco", es);
     EXPECT_EQ(zona_calculo::guardar(con(), libro, p, c.Limites_Pagina), 3);
     // A row stored where a computed cell now stands is never written over it.
-    con().ejecuta("INSERT INTO PRO_CON_BALANCES_COMENTARIOS (ID_PROYECTO, ID_AUDITOR, COD_PLAN, COD_PLAN_VERSION, "
-                  "COD_GRUPO, COD_BALANCE, HOJA, FILA, COLUMNA, VALOR) VALUES (?, 7, ?, 1, ?, ?, 1, 30, 'C', '999')",
-                  {db::kProyecto, db::kPlan, db::kGrupo, db::kModelo});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_BALANCES_COMENTARIOS (ID_PROYECTO, ID_AUDITOR, COD_PLAN, COD_PLAN_VERSION, "
+        "COD_GRUPO, COD_BALANCE, HOJA, FILA, COLUMNA, VALOR) VALUES (?, 7, ?, 1, ?, ?, 1, 30, 'C', '999')",
+        {db::kProyecto, db::kPlan, db::kGrupo, db::kModelo});
 
     Workbook otro;
     carga(otro);
@@ -206,13 +209,15 @@ TEST_F(HojaBalance, GuardarQueFallaDejaLoGuardadoComoEstaba)
     auto c = carga(libro);
     libro.setEntry(0, hojaCelda("A4"), "primera");
     ASSERT_EQ(zona_calculo::guardar(con(), libro, p, c.Limites_Pagina), 1);
-    con().ejecuta("CREATE TRIGGER TR_PRUEBA_BALANCES_FALLO BEFORE INSERT ON PRO_CON_BALANCES_COMENTARIOS FOR EACH ROW "
-                  "BEGIN IF NEW.VALOR = 'falla' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'; END IF; END");
+    con().ejecuta(
+        "CREATE TRIGGER TR_PRUEBA_BALANCES_FALLO BEFORE INSERT ON PRO_CON_BALANCES_COMENTARIOS FOR EACH ROW "
+        "BEGIN IF NEW.VALOR = 'falla' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'; END IF; END");
     libro.setEntry(0, hojaCelda("A4"), "segunda");
     libro.setEntry(0, hojaCelda("B4"), "falla");
     EXPECT_THROW(zona_calculo::guardar(con(), libro, p, c.Limites_Pagina), ErrorEjecucion);
     con().ejecuta("DROP TRIGGER TR_PRUEBA_BALANCES_FALLO");
-    Recordset rs = con().consulta("SELECT VALOR FROM PRO_CON_BALANCES_COMENTARIOS WHERE ID_PROYECTO = ?", {db::kProyecto});
+    Recordset rs =
+        con().consulta("SELECT VALOR FROM PRO_CON_BALANCES_COMENTARIOS WHERE ID_PROYECTO = ?", {db::kProyecto});
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.Fields(0).toString(), "primera");
 }

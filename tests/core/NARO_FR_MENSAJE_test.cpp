@@ -1,11 +1,11 @@
 #include "core/NARO_FR_MENSAJE.h"
 #include "core/NARO_FR_MENSAJE_PROVISIONAL.h"
 
+#include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include "core/mensajes.h"
 #include "support/escritor_mdb.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <optional>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -118,21 +118,26 @@ TEST_F(AccessTest, FicheroEscritoSeLeeEntero)
     const QString largo = QString(2500, u'ñ') + QStringLiteral(" fin");  // 5 KB in UCS-2: two long-value rows
     for (int i = 0; i < 400; ++i) {
         const bool nulos = i % 37 == 5;
-        const QString saldo = QStringLiteral("%1%2.%3").arg(i % 2 ? "-" : "").arg(qint64(i) * 987654321).arg(i % 10000, 4, 10, QChar(u'0'));
-        clientes.filas.append({QStringLiteral("C%1").arg(i, 4, 10, QChar(u'0')),
-                               nulos ? QVariant() : QVariant(QStringLiteral("Müller & Cía %1 €").arg(i)),
-                               i % 3 == 0,
-                               nulos ? QVariant() : QVariant(qlonglong(i) * 5000003 - 1000000000),
-                               nulos ? QVariant() : QVariant(i - 200),
-                               nulos ? QVariant() : QVariant(saldo),
-                               nulos ? QVariant() : QVariant(i / 3.0 - 7.1),
-                               nulos ? QVariant() : QVariant(QDateTime(QDate(1995, 2, 28).addDays(i * 23), QTime(i % 24, i % 60, (i * 7) % 60))),
-                               i % 100 == 1 ? QVariant(largo) : i % 4 ? QVariant() : QVariant(QStringLiteral("nota\n%1").arg(i))});
+        const QString saldo = QStringLiteral("%1%2.%3")
+                                  .arg(i % 2 ? "-" : "")
+                                  .arg(qint64(i) * 987654321)
+                                  .arg(i % 10000, 4, 10, QChar(u'0'));
+        clientes.filas.append(
+            {QStringLiteral("C%1").arg(i, 4, 10, QChar(u'0')),
+             nulos ? QVariant() : QVariant(QStringLiteral("Müller & Cía %1 €").arg(i)), i % 3 == 0,
+             nulos ? QVariant() : QVariant(qlonglong(i) * 5000003 - 1000000000), nulos ? QVariant() : QVariant(i - 200),
+             nulos ? QVariant() : QVariant(saldo), nulos ? QVariant() : QVariant(i / 3.0 - 7.1),
+             nulos ? QVariant()
+                   : QVariant(QDateTime(QDate(1995, 2, 28).addDays(i * 23), QTime(i % 24, i % 60, (i * 7) % 60))),
+             i % 100 == 1 ? QVariant(largo)
+             : i % 4      ? QVariant()
+                          : QVariant(QStringLiteral("nota\n%1").arg(i))});
     }
     const escritor_mdb::Tabla vacia{QStringLiteral("VACIA"), {{QStringLiteral("X"), Tipo::Texto}}, {}};
-    const escritor_mdb::Tabla fijas{QStringLiteral("Fijas"),
-                                    {{QStringLiteral("A"), Tipo::Largo}, {QStringLiteral("B"), Tipo::SiNo}},
-                                    {{qlonglong(-2147483647 - 1), false}, {QVariant(), true}, {qlonglong(2147483647), true}}};
+    const escritor_mdb::Tabla fijas{
+        QStringLiteral("Fijas"),
+        {{QStringLiteral("A"), Tipo::Largo}, {QStringLiteral("B"), Tipo::SiNo}},
+        {{qlonglong(-2147483647 - 1), false}, {QVariant(), true}, {qlonglong(2147483647), true}}};
     const QString ruta = tmp_.filePath("escrito.mdb");
     escritor_mdb::escribe(ruta, {clientes, vacia, fijas});
     ASSERT_GT(QFileInfo(ruta).size(), 8 * 4096);  // the rows take several data pages
@@ -143,8 +148,9 @@ TEST_F(AccessTest, FicheroEscritoSeLeeEntero)
     QStringList tipos;
     for (const auto& c : columnas)
         tipos << c.nombre + ":" + c.tipo;
-    EXPECT_EQ(tipos, (QStringList{"CODIGO:Text", "NOMBRE:Text", "ACTIVO:Boolean", "NUMERO:Long Integer", "ORDEN:Integer",
-                                  "SALDO:Currency", "TASA:Double", "ALTA:DateTime", "NOTAS:Memo/Hyperlink"}));
+    EXPECT_EQ(tipos,
+              (QStringList{"CODIGO:Text", "NOMBRE:Text", "ACTIVO:Boolean", "NUMERO:Long Integer", "ORDEN:Integer",
+                           "SALDO:Currency", "TASA:Double", "ALTA:DateTime", "NOTAS:Memo/Hyperlink"}));
 
     const auto leidas = b.filas("CLIENTES");
     ASSERT_EQ(leidas.size(), clientes.filas.size());
@@ -166,7 +172,8 @@ TEST_F(AccessTest, FicheroEscritoSeLeeEntero)
                 << leida[5].toString().toStdString();
         }
         // mdbtools prints a double to 16 significant digits: every amount with up to 15 comes back exact.
-        EXPECT_EQ(leida[6], escrita[6].isValid() ? QVariant(QString::number(escrita[6].toDouble(), 'g', 16).toDouble()) : QVariant());
+        EXPECT_EQ(leida[6], escrita[6].isValid() ? QVariant(QString::number(escrita[6].toDouble(), 'g', 16).toDouble())
+                                                 : QVariant());
         EXPECT_EQ(leida[7], escrita[7]);
     }
     EXPECT_TRUE(b.filas("VACIA").isEmpty());
@@ -180,7 +187,11 @@ TEST_F(AccessTest, FicheroEscritoSeLeeEntero)
 // The helper's answer as it writes it: a kind byte, numbers 32-bit little-endian, texts with their length.
 class Respuesta {
 public:
-    Respuesta& tipo(char t) { datos.append(t); return *this; }
+    Respuesta& tipo(char t)
+    {
+        datos.append(t);
+        return *this;
+    }
     Respuesta& numero(qint32 v)
     {
         char b[4];
@@ -203,7 +214,11 @@ public:
         }
         return *this;
     }
-    Respuesta& datosCrudos(const QByteArray& b) { datos.append(b); return *this; }
+    Respuesta& datosCrudos(const QByteArray& b)
+    {
+        datos.append(b);
+        return *this;
+    }
     QByteArray datos;
 };
 
@@ -226,8 +241,10 @@ TEST_F(AccessTest, FilasDelLectorConvertidasPorTipo)
         .fila({"1", "7", "0", "2024-1-01 00:00:00", "b", "", "0"})
         .tipo('F');
     const QString respuestaFilas = fichero("filas.bin", filas.datos);
-    const QString guion = fichero("lector.sh", QStringLiteral("#!/bin/sh\ncase \"$2\" in tablas) cat '%1';; *) cat '%2';; esac\n")
-                                                   .arg(tablas, respuestaFilas).toUtf8());
+    const QString guion =
+        fichero("lector.sh", QStringLiteral("#!/bin/sh\ncase \"$2\" in tablas) cat '%1';; *) cat '%2';; esac\n")
+                                 .arg(tablas, respuestaFilas)
+                                 .toUtf8());
     QFile::setPermissions(guion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     limitesLectorAccess().programa = guion;
 
@@ -235,8 +252,13 @@ TEST_F(AccessTest, FilasDelLectorConvertidasPorTipo)
     EXPECT_EQ(b.tablas(), QStringList{"CLIENTES"});
     const auto leidas = b.filas("CLIENTES");
     ASSERT_EQ(leidas.size(), 3);
-    const QVector<QVariant> esperada{true, qlonglong(-42), 1234.5, QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)),
-                                     QStringLiteral("Müller & Cía"), QByteArray("\0\1\2", 3), QStringLiteral("1234.5678")};
+    const QVector<QVariant> esperada{true,
+                                     qlonglong(-42),
+                                     1234.5,
+                                     QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)),
+                                     QStringLiteral("Müller & Cía"),
+                                     QByteArray("\0\1\2", 3),
+                                     QStringLiteral("1234.5678")};
     EXPECT_EQ(leidas[0], esperada);
     EXPECT_EQ(leidas[0][5].typeId(), QMetaType::QByteArray);
     EXPECT_EQ(leidas[0][6].typeId(), QMetaType::QString);  // currency as its exact decimal text
@@ -249,11 +271,17 @@ TEST_F(AccessTest, FilasDelLectorConvertidasPorTipo)
     b.recorrer("CLIENTES", [&](const QVector<QVariant>&) { return ++vistas < 2; });
     EXPECT_EQ(vistas, 2);  // the caller stops the reading
 
-    struct Caso { const char* nombre; QByteArray respuesta; };
+    struct Caso {
+        const char* nombre;
+        QByteArray respuesta;
+    };
     const Caso malas[] = {
-        {"fila más corta", Respuesta().columna("A", "Text", 0x0a).columna("B", "Text", 0x0a).fila({"x"}).tipo('F').datos},
-        {"marca de valor", Respuesta().columna("A", "Text", 0x0a).tipo('R').numero(1).datosCrudos("\x07").tipo('F').datos},
-        {"columna tras filas", Respuesta().columna("A", "Text", 0x0a).fila({"x"}).columna("B", "Text", 0x0a).tipo('F').datos},
+        {"fila más corta",
+         Respuesta().columna("A", "Text", 0x0a).columna("B", "Text", 0x0a).fila({"x"}).tipo('F').datos},
+        {"marca de valor",
+         Respuesta().columna("A", "Text", 0x0a).tipo('R').numero(1).datosCrudos("\x07").tipo('F').datos},
+        {"columna tras filas",
+         Respuesta().columna("A", "Text", 0x0a).fila({"x"}).columna("B", "Text", 0x0a).tipo('F').datos},
     };
     for (const Caso& c : malas) {
         SCOPED_TRACE(c.nombre);
@@ -309,7 +337,8 @@ TEST_F(AccessTest, LectorQueFallaDaErrorClaro)
         } catch (const ErrorEjecucion& e) {
             EXPECT_EQ(e.error().numero, kErrorAccessNoReconocido);
             EXPECT_TRUE(e.error().descripcion.startsWith(mdb + " no es una base de datos Access"));
-            EXPECT_TRUE(e.error().descripcion.contains(QString::fromUtf8(c.motivo))) << e.error().descripcion.toStdString();
+            EXPECT_TRUE(e.error().descripcion.contains(QString::fromUtf8(c.motivo)))
+                << e.error().descripcion.toStdString();
         }
     }
     limitesLectorAccess().programa = tmp_.filePath("no_existe");

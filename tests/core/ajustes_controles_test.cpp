@@ -2,12 +2,12 @@
 #include "core/mensajes.h"
 #include "platform/widgets/multi_column_combo.h"
 
+#include <gtest/gtest.h>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -62,10 +62,8 @@ TEST_F(AjustesControles, CadaTipoRecibeLosDeSuClaveYModo)
 {
     G_Ajustes_Controles = {
         {kAjusteTextBox, "NORMAL", "maxLength", "20"},  // a number stored as text becomes a number
-        {kAjusteTextBox, "NORMAL", "toolTip", "Texto"},
-        {kAjusteLabel, "NORMAL", "toolTip", "Etiqueta"},
-        {kAjusteCombo, "NORMAL", "toolTip", "Combo"},
-        {kAjusteFecha, "NORMAL", "toolTip", "Fecha"},
+        {kAjusteTextBox, "NORMAL", "toolTip", "Texto"},      {kAjusteLabel, "NORMAL", "toolTip", "Etiqueta"},
+        {kAjusteCombo, "NORMAL", "toolTip", "Combo"},        {kAjusteFecha, "NORMAL", "toolTip", "Fecha"},
         {kAjusteTextBox, "CONSULTA", "toolTip", "Consulta"},
     };
     ASSERT_TRUE(Configura_Controles_Pantalla("NORMAL", "  ", &ventana, nullptr));
@@ -88,10 +86,8 @@ TEST_F(AjustesControles, CadaTipoRecibeLosDeSuClaveYModo)
 TEST_F(AjustesControles, SoloElPrimerTramoContiguoSeAplica)
 {
     G_Ajustes_Controles = {
-        {kAjusteLabel, "NORMAL", "toolTip", "Etiqueta"},
-        {kAjusteTextBox, "NORMAL", "toolTip", "Primero"},
-        {kAjusteTextBox, "NORMAL", "maxLength", "12"},
-        {kAjusteTextBox, "CONSULTA", "maxLength", "5"},
+        {kAjusteLabel, "NORMAL", "toolTip", "Etiqueta"},        {kAjusteTextBox, "NORMAL", "toolTip", "Primero"},
+        {kAjusteTextBox, "NORMAL", "maxLength", "12"},          {kAjusteTextBox, "CONSULTA", "maxLength", "5"},
         {kAjusteTextBox, "NORMAL", "toolTip", "Segundo tramo"},
     };
     EXPECT_TRUE(Ajusta_Control("NORMAL", kAjusteTextBox, texto));

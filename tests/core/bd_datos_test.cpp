@@ -191,10 +191,11 @@ TEST_F(BdDatos, ValorMaliciosoQuedaComoDato)
 {
     const QString malo = QStringLiteral("x'; DROP TABLE PRUEBA_VALORES; -- \\' OR 1=1 #");
     EXPECT_EQ(BD_Datos::Ejecuta_SQL("INSERT INTO PRUEBA_VALORES (ID, TEXTO) VALUES (1, ?)", {malo}), 0);
-    EXPECT_EQ(BD_Datos::Ejecuta_SQL("INSERT INTO PRUEBA_VALORES (ID, TEXTO) VALUES (2, " +
-                                    G_Conexion.literal(malo) + ")"), 0);
-    Recordset rs = abrir("SELECT TEXTO FROM PRUEBA_VALORES WHERE TEXTO = " + G_Conexion.literal(malo),
-                         cursor::adLockReadOnly);
+    EXPECT_EQ(
+        BD_Datos::Ejecuta_SQL("INSERT INTO PRUEBA_VALORES (ID, TEXTO) VALUES (2, " + G_Conexion.literal(malo) + ")"),
+        0);
+    Recordset rs =
+        abrir("SELECT TEXTO FROM PRUEBA_VALORES WHERE TEXTO = " + G_Conexion.literal(malo), cursor::adLockReadOnly);
     EXPECT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(rs.Fields("TEXTO").toString(), malo);
 }
@@ -250,7 +251,9 @@ TEST_F(BdDatos, ConexionMatadaSeNotificaComoPerdida)
 
 TEST(AbreConexion, ServidorInalcanzableOPasswordErroneaDevuelvenEstadoCero)
 {
-    struct Caso { QString servidor, usuario, password; };
+    struct Caso {
+        QString servidor, usuario, password;
+    };
     const Caso casos[] = {
         {"127.0.0.1:1", "root", ""},
         // An account the server has, with a wrong password (root may enter by the machine's administrator's

@@ -2,8 +2,8 @@
 
 #include "core/bd_datos.h"
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
 #include "core/mensajes.h"
+#include "core/ui/combos.h"
 #include "core/usuario.h"
 #include "platform/widgets/multi_column_combo.h"
 
@@ -61,11 +61,10 @@ TEST_F(CatalogoColumnas, CabecerasPorNivelYOrden)
         bool claveDespues;
     };
     const Caso casos[] = {
-        {"ID", false, "Identificador", true},
-        {"NOMBRE", true, "Nombre", false},
-        {"IMPORTE", true, "IMPORTE", true},     // not visible at level 3: the name, esClave untouched
-        {"codigo", false, "codigo", false},     // the match is case-sensitive
-        {"VACIA", true, "VACIA", false},        // an empty caption gives the name
+        {"ID", false, "Identificador", true}, {"NOMBRE", true, "Nombre", false},
+        {"IMPORTE", true, "IMPORTE", true},  // not visible at level 3: the name, esClave untouched
+        {"codigo", false, "codigo", false},  // the match is case-sensitive
+        {"VACIA", true, "VACIA", false},     // an empty caption gives the name
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.columna);
@@ -100,15 +99,16 @@ TEST_F(CatalogoColumnas, ComboConCamposYFilas)
 {
     MultiColumnCombo combo;
     combo.setObjectName("CBB_CLIENTE");
-    Recordset rs = abrir("SELECT 1 AS ID, '  Uno  ' AS NOMBRE, 'zz' AS COMPRIMIDO, 'x' AS OTRO "
-                         "UNION ALL SELECT 2, NULL, 'yy', 'y'");
+    Recordset rs = abrir(
+        "SELECT 1 AS ID, '  Uno  ' AS NOMBRE, 'zz' AS COMPRIMIDO, 'x' AS OTRO "
+        "UNION ALL SELECT 2, NULL, 'yy', 'y'");
     Carga_Combo(&combo, rs, 2);
     EXPECT_EQ(combo.columns(), 4);
     EXPECT_EQ(combo.rows(), 2);
     EXPECT_EQ(combo.cell(0, 1), "Uno");
     EXPECT_EQ(combo.cell(1, 1), "");
-    EXPECT_EQ(combo.cell(0, 2), "");     // COMPRIMIDO is not shown...
-    EXPECT_EQ(combo.cell(0, 3), "x");    // ...and the later fields stay under their headers
+    EXPECT_EQ(combo.cell(0, 2), "");   // COMPRIMIDO is not shown...
+    EXPECT_EQ(combo.cell(0, 3), "x");  // ...and the later fields stay under their headers
     EXPECT_EQ(combo.maxDropDownRows(), 2);
     EXPECT_EQ(combo.displayColumn(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -121,8 +121,9 @@ TEST_F(CatalogoColumnas, ComboConCamposYFilas)
     EXPECT_EQ(combo.currentIndex(), -1);
 
     // A reload replaces the rows; more than 8 rows show 8 at a time; an empty recordset empties it.
-    Recordset veinte = abrir("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
-                             "SELECT i AS ID, CONCAT('N', i) AS NOMBRE FROM n");
+    Recordset veinte = abrir(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+        "SELECT i AS ID, CONCAT('N', i) AS NOMBRE FROM n");
     Carga_Combo(&combo, veinte);
     EXPECT_EQ(combo.rows(), 20);
     EXPECT_EQ(combo.columns(), 2);

@@ -1,5 +1,5 @@
-#include "core/bd_datos.h"
 #include "core/conexion.h"
+#include "core/bd_datos.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 
@@ -23,8 +23,9 @@ protected:
         BaseDePrueba::SetUp();
         con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_BLOQUEOS (ID INT PRIMARY KEY, V INT NOT NULL)");
         con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_PESO (ID INT PRIMARY KEY)");
-        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_CARGA (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), "
-                      "TEXTO VARCHAR(100), FECHA DATE)");
+        con().ejecuta(
+            "CREATE TABLE IF NOT EXISTS PRUEBA_CARGA (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), "
+            "TEXTO VARCHAR(100), FECHA DATE)");
         con().ejecuta("DELETE FROM PRUEBA_BLOQUEOS");
         con().ejecuta("DELETE FROM PRUEBA_PESO");
         con().ejecuta("DELETE FROM PRUEBA_CARGA");
@@ -56,7 +57,10 @@ protected:
         });
     }
 
-    long valor(int id) { return con().consulta("SELECT V FROM PRUEBA_BLOQUEOS WHERE ID = ?", {id}).valor(0, 0).toInt(); }
+    long valor(int id)
+    {
+        return con().consulta("SELECT V FROM PRUEBA_BLOQUEOS WHERE ID = ?", {id}).valor(0, 0).toInt();
+    }
 
     Conexion otra_;
 };
@@ -152,7 +156,8 @@ TEST_F(ErroresDelServidor, UnCommitFallidoLlegaAlManejadorYNoGuardaNada)
     });
     EXPECT_FALSE(guardado);
     ASSERT_FALSE(mensajes::textos().isEmpty());
-    EXPECT_TRUE(mensajes::textos().front().contains("Proceso : Prueba_Commit")) << mensajes::textos().front().toStdString();
+    EXPECT_TRUE(mensajes::textos().front().contains("Proceso : Prueba_Commit"))
+        << mensajes::textos().front().toStdString();
     EXPECT_FALSE(otra_.enTransaccion());
     EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRUEBA_PESO").valor(0, 0).toInt(), 0);
 }
@@ -210,8 +215,11 @@ TEST_F(ErroresDelServidor, LaCargaMasivaEscribeTodoONada)
         return [&, mala](QVector<QVariant>& fila) {
             if (++i > n)
                 return false;
-            fila = {i, i == mala ? QVariant(QStringLiteral("no es un importe")) : QVariant(QStringLiteral("%1.%2").arg(i).arg(i % 100, 2, 10, QChar('0'))),
-                    i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("fila\t%1\\\n'").arg(i)), QDate(2024, 1, 1).addDays(i % 366)};
+            fila = {i,
+                    i == mala ? QVariant(QStringLiteral("no es un importe"))
+                              : QVariant(QStringLiteral("%1.%2").arg(i).arg(i % 100, 2, 10, QChar('0'))),
+                    i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("fila\t%1\\\n'").arg(i)),
+                    QDate(2024, 1, 1).addDays(i % 366)};
             return true;
         };
     };
@@ -230,13 +238,19 @@ TEST_F(ErroresDelServidor, LaCargaMasivaEscribeTodoONada)
     long long centimos = 0;
     for (long long k = 1; k <= n; ++k)
         centimos += k * 100 + k % 100;
-    EXPECT_EQ(r.valor(0, 1).toString(), QStringLiteral("%1.%2").arg(centimos / 100).arg(centimos % 100, 2, 10, QChar('0')));
+    EXPECT_EQ(r.valor(0, 1).toString(),
+              QStringLiteral("%1.%2").arg(centimos / 100).arg(centimos % 100, 2, 10, QChar('0')));
     EXPECT_EQ(r.valor(0, 2), QVariant(qlonglong(n - n / 7)));
-    EXPECT_EQ(con().consulta("SELECT TEXTO FROM PRUEBA_CARGA WHERE ID = 12").valor(0, 0), QStringLiteral("fila\t12\\\n'"));
+    EXPECT_EQ(con().consulta("SELECT TEXTO FROM PRUEBA_CARGA WHERE ID = 12").valor(0, 0),
+              QStringLiteral("fila\t12\\\n'"));
 
     // A duplicate key is a warning of the load, and fails it whole; a bad name never reaches the server.
     i = 0;
-    EXPECT_THROW(con().cargaMasiva("PRUEBA_CARGA", {"ID"}, [&](QVector<QVariant>& f) { f = {1}; return ++i <= 1; }),
+    EXPECT_THROW(con().cargaMasiva("PRUEBA_CARGA", {"ID"},
+                                   [&](QVector<QVariant>& f) {
+                                       f = {1};
+                                       return ++i <= 1;
+                                   }),
                  ErrorEjecucion);
     EXPECT_THROW(con().cargaMasiva("PRUEBA_CARGA`; DROP TABLE x", {"ID"}, [](QVector<QVariant>&) { return false; }),
                  ErrorEjecucion);

@@ -5,12 +5,12 @@
 #include "core/usuario.h"
 #include "core/utilidades.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,7 +30,9 @@ void escribirBytesConfiguracion(const QString& ruta, const QByteArray& datos)
 // Sets an environment variable for one scope and puts the old value back.
 class Entorno {
 public:
-    Entorno(const char* nombre, const QByteArray& valor) : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre))
+    Entorno(const char* nombre, const QByteArray& valor)
+        : nombre_(nombre),
+          habia_(qEnvironmentVariableIsSet(nombre))
     {
         antes_ = qgetenv(nombre);
         if (valor.isNull())
@@ -75,10 +77,12 @@ protected:
     {
         const QByteArray t = tmp.path().toUtf8();
         return "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\nUtilizar_Outlook=N\nUtilizar_Preview=N\nZoom_Impresion=4\n"
-               "[DATOS_LOCALES]\nPath_Local=" + t + "/LOCAL/\nPath_Log=" + t + "/LOG/\nPath_Control=" + t +
-               "/CONTROL/\nPath_Base_Datos_Local=" + t + "/BD/\nPath_Fusionados=" + t + "/FUSIONADOS/\n" + extra +
+               "[DATOS_LOCALES]\nPath_Local=" +
+               t + "/LOCAL/\nPath_Log=" + t + "/LOG/\nPath_Control=" + t + "/CONTROL/\nPath_Base_Datos_Local=" + t +
+               "/BD/\nPath_Fusionados=" + t + "/FUSIONADOS/\n" + extra +
                "[BASE_DATOS]\nNOMBRE_BD_LOCAL=VELMO_EXT\nNOMBRE_BD_SERVIDOR=VELMO_EXT\nNOMBRE_BD_TEMPORAL=VELMO_EXT\n"
-               "[EXPORTACION_DATOS]\nPath_Exportacion=" + t + "/EXPORTACION/\n";
+               "[EXPORTACION_DATOS]\nPath_Exportacion=" +
+               t + "/EXPORTACION/\n";
     }
 
     QTemporaryDir tmp;
@@ -96,14 +100,17 @@ TEST_F(Configuracion, FicheroAusenteSeCreaConLasClavesQueSeGuardan)
     const QByteArray programa =
         (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/VELMO").toUtf8();
     ASSERT_FALSE(programa.startsWith(QCoreApplication::applicationDirPath().toUtf8()));
-    EXPECT_EQ(leerBytesConfiguracion(ruta), "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\nUtilizar_Outlook=N\nUtilizar_Preview=N\n"
-                               "Zoom_Impresion=6\n\n"
-                               "[DATOS_LOCALES]\nPath_Local=" + programa + "/\nPath_Log=" + programa +
-                                   "/LOG/\nPath_Control=" + programa + "/CONTROL/\nPath_Fusionados=" +
-                                   tmp.path().toUtf8() + "/VELMO/\n\n"
-                                   "[BASE_DATOS]\nNOMBRE_BD_LOCAL=VELMO_EXT\nNOMBRE_BD_SERVIDOR=VELMO_EXT\n"
-                                   "NOMBRE_BD_TEMPORAL=VELMO_EXT\n\n"
-                                   "[EXPORTACION_DATOS]\nPath_Exportacion=" + programa + "/EXPORTACION/\n");
+    EXPECT_EQ(leerBytesConfiguracion(ruta),
+              "[PARAMETROS_APLICACION]\nUtilizar_Excel=N\nUtilizar_Outlook=N\nUtilizar_Preview=N\n"
+              "Zoom_Impresion=6\n\n"
+              "[DATOS_LOCALES]\nPath_Local=" +
+                  programa + "/\nPath_Log=" + programa + "/LOG/\nPath_Control=" + programa +
+                  "/CONTROL/\nPath_Fusionados=" + tmp.path().toUtf8() +
+                  "/VELMO/\n\n"
+                  "[BASE_DATOS]\nNOMBRE_BD_LOCAL=VELMO_EXT\nNOMBRE_BD_SERVIDOR=VELMO_EXT\n"
+                  "NOMBRE_BD_TEMPORAL=VELMO_EXT\n\n"
+                  "[EXPORTACION_DATOS]\nPath_Exportacion=" +
+                  programa + "/EXPORTACION/\n");
 
     EXPECT_FALSE(G_Utilizar_Excel);
     EXPECT_EQ(G_Zoom_Impresion, 6);
@@ -131,12 +138,16 @@ TEST_F(Configuracion, SinCarpetaBaseFusionadosVaAlHogar)
 TEST_F(Configuracion, ValoresLeidos)
 {
     const QByteArray t = tmp.path().toUtf8();
-    escribirBytesConfiguracion(ruta, "[PARAMETROS_APLICACION]\nUtilizar_Excel=s\nUtilizar_Outlook=S\nUtilizar_Preview=SI\n"
-                        "Zoom_Impresion= 3 \n"
-                        "[DATOS_LOCALES]\nPath_Local=/datos/velmo\nPath_Control=\nPath_Log=" + t + "/LOG/\n"
-                        "[BASE_DATOS]\nULTIMA_ENTRADA=0\nDIRECCION_LOCAL=servidor-local\nIP_SERVIDOR=10.0.0.7\n");
+    escribirBytesConfiguracion(
+        ruta,
+        "[PARAMETROS_APLICACION]\nUtilizar_Excel=s\nUtilizar_Outlook=S\nUtilizar_Preview=SI\n"
+        "Zoom_Impresion= 3 \n"
+        "[DATOS_LOCALES]\nPath_Local=/datos/velmo\nPath_Control=\nPath_Log=" +
+            t +
+            "/LOG/\n"
+            "[BASE_DATOS]\nULTIMA_ENTRADA=0\nDIRECCION_LOCAL=servidor-local\nIP_SERVIDOR=10.0.0.7\n");
     ASSERT_TRUE(Lerr_Fichero_INI(ruta));
-    EXPECT_FALSE(G_Utilizar_Excel);   // only "S" reads as true
+    EXPECT_FALSE(G_Utilizar_Excel);  // only "S" reads as true
     EXPECT_TRUE(G_Utilizar_Outlook);
     EXPECT_FALSE(G_Utilizar_Preview);
     EXPECT_EQ(G_Zoom_Impresion, 3);
@@ -155,8 +166,9 @@ TEST_F(Configuracion, ValoresLeidos)
 // case, the first section of a name wins, a key of a later section of that name is not seen.
 TEST_F(Configuracion, LecturaDeUnaVezSigueLasReglasDeCadaClave)
 {
-    escribirBytesConfiguracion(ruta, completo() + "[base_datos]\nDIRECCION_LOCAL=segunda\n[Base_Datos]\nIP_LOCAL=9\n"
-                                     "[ BASE_DATOS ]\nip_servidor= 10.1.1.1 \n");
+    escribirBytesConfiguracion(ruta, completo() +
+                                         "[base_datos]\nDIRECCION_LOCAL=segunda\n[Base_Datos]\nIP_LOCAL=9\n"
+                                         "[ BASE_DATOS ]\nip_servidor= 10.1.1.1 \n");
     ASSERT_TRUE(Lerr_Fichero_INI(ruta));
     EXPECT_EQ(G_Nombre_BD_Local, "VELMO_EXT");
     EXPECT_EQ(G_Direccion_Local, "");  // only in a later section of the same name
@@ -213,10 +225,8 @@ TEST_F(Configuracion, ValorConCaracterDeControlSeRechazaYElArranqueSigueLeyendo)
         QString valor;
     };
     const Caso casos[] = {
-        {"start of heading", QStringLiteral("a\x01z")},
-        {"escape sequence", QStringLiteral("\x1b[31mrojo")},
-        {"nul", QString(QChar(u'\0')) + QStringLiteral("x")},
-        {"delete", QStringLiteral("x\x7f")},
+        {"start of heading", QStringLiteral("a\x01z")},       {"escape sequence", QStringLiteral("\x1b[31mrojo")},
+        {"nul", QString(QChar(u'\0')) + QStringLiteral("x")}, {"delete", QStringLiteral("x\x7f")},
         {"line break", QStringLiteral("uno\ndos")},
     };
     for (const auto& c : casos) {
@@ -226,7 +236,8 @@ TEST_F(Configuracion, ValorConCaracterDeControlSeRechazaYElArranqueSigueLeyendo)
         mensajes::responder(Boton::No);
         trap([&] { Escribe_INI(SECCION_BASE_DATOS, QStringLiteral("DIRECCION_LOCAL"), c.valor, ruta); });
         ASSERT_FALSE(mensajes::textos().isEmpty());
-        EXPECT_TRUE(mensajes::textos()[0].contains(QStringLiteral("DIRECCION_LOCAL"))) << mensajes::textos()[0].toStdString();
+        EXPECT_TRUE(mensajes::textos()[0].contains(QStringLiteral("DIRECCION_LOCAL")))
+            << mensajes::textos()[0].toStdString();
         EXPECT_EQ(leerBytesConfiguracion(ruta), antes);
     }
     // A tab is text: it is kept.

@@ -49,19 +49,13 @@ TEST_F(ConsultasUsuario, DameValorUsuarioPorModo)
         const char* esperado;
     };
     const Caso casos[] = {
-        {"ANA", 1, "7112"},       // mode 1 tries initials before the code
-        {"LUIS", 1, "7112"},
-        {"ANA", 2, "AGR"},        // modes 2 and 3 try the code before the initials
-        {"  ANA  ", 3, "3"},
-        {"7112", 2, "ANA"},       // an identifier
-        {"712", 3, "3"},
-        {"712ABC", 2, "DOC"},     // a code that starts with digits is not identifier 712
-        {"7112", 1, ""},          // mode 1 does not look at identifiers
-        {"PEPE", 2, ""},          // a user whose profile is missing is never found
-        {"NADIE", 2, ""},
-        {"  ", 2, ""},
-        {"ANA", 4, ""},
-        {"ANA", 0, ""},
+        {"ANA", 1, "7112"},                         // mode 1 tries initials before the code
+        {"LUIS", 1, "7112"}, {"ANA", 2, "AGR"},     // modes 2 and 3 try the code before the initials
+        {"  ANA  ", 3, "3"}, {"7112", 2, "ANA"},    // an identifier
+        {"712", 3, "3"},     {"712ABC", 2, "DOC"},  // a code that starts with digits is not identifier 712
+        {"7112", 1, ""},                            // mode 1 does not look at identifiers
+        {"PEPE", 2, ""},                            // a user whose profile is missing is never found
+        {"NADIE", 2, ""},    {"  ", 2, ""},        {"ANA", 4, ""}, {"ANA", 0, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.valor) + " / " + std::to_string(c.modo));
@@ -106,17 +100,12 @@ TEST_F(ConsultasUsuario, DameValorEnabledComparaNivelesComoNumeros)
         bool esperado;
     };
     const Caso casos[] = {
-        {1, "1", "", true},          // level 1 edits everything, even without owner
-        {1, "1", "7040", true},
-        {3, "712", "712", true},     // his own value, whatever the levels
-        {6, "712", "712", true},
-        {3, "1", "7112", true},      // owner of level 5
-        {2, "1", "7112", true},
-        {3, "1", "712", false},      // same level
-        {3, "1", "7040", false},     // owner ranks above (level 2)
-        {3, "1", "", false},
-        {3, "1", "NADIE", false},
-        {3, "1", "7099", false},     // owner without a profile
+        {1, "1", "", true},                                // level 1 edits everything, even without owner
+        {1, "1", "7040", true},  {3, "712", "712", true},  // his own value, whatever the levels
+        {6, "712", "712", true}, {3, "1", "7112", true},   // owner of level 5
+        {2, "1", "7112", true},  {3, "1", "712", false},   // same level
+        {3, "1", "7040", false},                           // owner ranks above (level 2)
+        {3, "1", "", false},     {3, "1", "NADIE", false}, {3, "1", "7099", false},  // owner without a profile
     };
     const CLS_USUARIO anterior = G_Usuario;
     for (const auto& c : casos) {

@@ -30,10 +30,16 @@ TEST_F(CuentasBd, CuentaDeUsuarioSoloVeLaBaseDeLaAplicacion)
     cuentas_bd::crear(con(), "PRUEBA$1", "Se;cr}e't", nombreBase(), false);
     EXPECT_TRUE(cuentas_bd::existe(con(), "PRUEBA$1"));
     // ed25519 where the server offers it, else the server's default.
-    const bool ed25519 = con().consulta("SELECT COUNT(*) FROM information_schema.PLUGINS WHERE PLUGIN_NAME = 'ed25519' "
-                                        "AND PLUGIN_STATUS = 'ACTIVE'").valor(0, 0).toInt() > 0;
-    EXPECT_EQ(con().consulta("SELECT JSON_VALUE(Priv, '$.plugin') FROM mysql.global_priv WHERE User = 'PRUEBA$1'")
-                  .valor(0, 0).toString(),
+    const bool ed25519 = con()
+                             .consulta(
+                                 "SELECT COUNT(*) FROM information_schema.PLUGINS WHERE PLUGIN_NAME = 'ed25519' "
+                                 "AND PLUGIN_STATUS = 'ACTIVE'")
+                             .valor(0, 0)
+                             .toInt() > 0;
+    EXPECT_EQ(con()
+                  .consulta("SELECT JSON_VALUE(Priv, '$.plugin') FROM mysql.global_priv WHERE User = 'PRUEBA$1'")
+                  .valor(0, 0)
+                  .toString(),
               ed25519 ? "ed25519" : "mysql_native_password");
     ASSERT_TRUE(conecta("PRUEBA$1", "Se;cr}e't", nombreBase()));
     EXPECT_FALSE(conecta("PRUEBA$1", "otra1234", nombreBase()));
@@ -143,7 +149,8 @@ TEST_F(CuentasBd, PasswordDeMenosDeOchoCaracteresSeRechaza)
                 cuentas_bd::crear(con(), "PRUEBA$1", p, nombreBase(), true);
                 ADD_FAILURE() << "the routine took a short password";
             } catch (const ErrorEjecucion& e) {
-                EXPECT_TRUE(e.error().descripcion.contains("al menos 8 caracteres")) << e.error().descripcion.toStdString();
+                EXPECT_TRUE(e.error().descripcion.contains("al menos 8 caracteres"))
+                    << e.error().descripcion.toStdString();
             }
             con().limpiarErrores();
             EXPECT_FALSE(cuentas_bd::existe(con(), "PRUEBA$1"));
@@ -199,16 +206,15 @@ TEST(Contrasenas, UnaSolaReglaYHashesAnterioresLegibles)
         bool vale;
     };
     const Caso casos[] = {
-        {"KOV3Ñ", " kov3ñ ", true},   // the rule's own form
-        {"KOV3Ñ", "KOV3Ñ", true},
-        {"Kov3ñ", "Kov3ñ", true},     // stored as typed before the rule
-        {"Kov3ñ", " Kov3ñ ", true},
-        {"Kov3ñ", "kov3ñ", false},    // an old hash keeps its case
+        {"KOV3Ñ", " kov3ñ ", true},                             // the rule's own form
+        {"KOV3Ñ", "KOV3Ñ", true},   {"Kov3ñ", "Kov3ñ", true},   // stored as typed before the rule
+        {"Kov3ñ", " Kov3ñ ", true}, {"Kov3ñ", "kov3ñ", false},  // an old hash keeps its case
         {"KOV3Ñ", "kov3n", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.almacenado) + " / " + c.tecleada);
-        EXPECT_EQ(contrasenas::verificaDeUsuario(QString::fromUtf8(c.tecleada), contrasenas::hash(QString::fromUtf8(c.almacenado))),
+        EXPECT_EQ(contrasenas::verificaDeUsuario(QString::fromUtf8(c.tecleada),
+                                                 contrasenas::hash(QString::fromUtf8(c.almacenado))),
                   c.vale);
     }
     EXPECT_TRUE(contrasenas::verifica("KOV3Ñ", contrasenas::hashDeUsuario(" kov3ñ ")));

@@ -1,5 +1,5 @@
-#include "core/conexion.h"
 #include "core/direccion_servidor.h"
+#include "core/conexion.h"
 
 #include <gtest/gtest.h>
 

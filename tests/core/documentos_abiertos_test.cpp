@@ -1,11 +1,11 @@
 #include "support/db/base_prueba.h"
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
-#include "core/ui/ventanas_modales.h"
 #include "core/documentos_abiertos.h"
-#include "core/ui/documentos_abiertos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/documentos_abiertos.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 
 #include <QApplication>
@@ -64,24 +64,24 @@ protected:
         G_Usuario = usuario_;
         BaseDePrueba::TearDown();
     }
-    static void limpiar()
-    {
-        con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO IN (7710, 7711)");
-    }
+    static void limpiar() { con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO IN (7710, 7711)"); }
     static void registrarComo(const char* usuario, int proyecto, const char* referencia, int bis)
     {
-        con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
-                             "VALUES (?, ?, ?, ?, '2024-03-05 10:20:30')",
-                             {proyecto, referencia, bis, usuario});
+        con().ejecuta(
+            "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+            "VALUES (?, ?, ?, ?, '2024-03-05 10:20:30')",
+            {proyecto, referencia, bis, usuario});
     }
     static QStringList filas()
     {
-        const auto r = con().consulta("SELECT ID_PROYECTO, REFERENCIA, BIS, USUARIO FROM PRO_DOCUMENTOS_ABIERTOS "
-                                          "WHERE ID_PROYECTO IN (7710, 7711) ORDER BY 1, 2, 3");
+        const auto r = con().consulta(
+            "SELECT ID_PROYECTO, REFERENCIA, BIS, USUARIO FROM PRO_DOCUMENTOS_ABIERTOS "
+            "WHERE ID_PROYECTO IN (7710, 7711) ORDER BY 1, 2, 3");
         QStringList out;
         for (size_t i = 0; i < static_cast<size_t>(r.RecordCount()); ++i)
-            out << QStringLiteral("%1 %2/%3 %4").arg(r.valor(i, 0).toString(), r.valor(i, 1).toString(),
-                                                     r.valor(i, 2).toString(), r.valor(i, 3).toString());
+            out << QStringLiteral("%1 %2/%3 %4")
+                       .arg(r.valor(i, 0).toString(), r.valor(i, 1).toString(), r.valor(i, 2).toString(),
+                            r.valor(i, 3).toString());
         return out;
     }
     QString proyecto_;
@@ -93,8 +93,9 @@ TEST_F(DocumentosAbiertos, DocumentoLibreQuedaRegistradoParaElUsuario)
     EXPECT_FALSE(Esta_Documento_Abierto(2, nullptr, 501, "A.1", 0, "Balance"));
     EXPECT_TRUE(G_Continuar_Apertura);
     EXPECT_EQ(filas(), QStringList{"7710 A.1/0 ANA"});
-    const auto r = con().consulta("SELECT ID_DOCUMENTO, NOMBRE_DOC, FEULTMOD FROM PRO_DOCUMENTOS_ABIERTOS "
-                                      "WHERE ID_PROYECTO = 7710");
+    const auto r = con().consulta(
+        "SELECT ID_DOCUMENTO, NOMBRE_DOC, FEULTMOD FROM PRO_DOCUMENTOS_ABIERTOS "
+        "WHERE ID_PROYECTO = 7710");
     EXPECT_EQ(r.valor(0, 0).toLongLong(), 501);
     EXPECT_EQ(r.valor(0, 1).toString(), "Balance");
     EXPECT_FALSE(r.valor(0, 2).isNull());
@@ -109,7 +110,7 @@ TEST_F(DocumentosAbiertos, DocumentoYaAbiertoMuestraElAvisoYRespetaLaRespuesta)
         bool continuar;
     };
     const Caso casos[] = {
-        {"ANA", "CB_CONTINUAR", true},     // the same user in another window
+        {"ANA", "CB_CONTINUAR", true},  // the same user in another window
         {"LUIS", "CB_CONTINUAR", true},
         {"LUIS", "CB_NO_CONTINUAR", false},
         {"LUIS", "", false},
@@ -130,7 +131,7 @@ TEST_F(DocumentosAbiertos, DocumentoYaAbiertoMuestraElAvisoYRespetaLaRespuesta)
         EXPECT_EQ(visto.fecha, "05/03/2024 10:20:30");
         EXPECT_EQ(visto.texto, "Este documento está abierto por otro usuario. No podrá grabar.");
         EXPECT_EQ(G_Continuar_Apertura, c.continuar);
-        EXPECT_EQ(grabar->isEnabled(), !c.continuar);  // continuing means read-only
+        EXPECT_EQ(grabar->isEnabled(), !c.continuar);                         // continuing means read-only
         EXPECT_EQ(filas(), QStringList{QString("7710 A.1/0 ") + c.titular});  // no row for the second opener
     }
 }
@@ -182,7 +183,8 @@ TEST_F(DocumentosAbiertos, DosConexionesRegistranALaVezUnSoloTitular)
             Conexion c;
             c.abrir(parametrosServidor(nombreBase()));
             for (int i = 0; i < kDocumentos; ++i)
-                resultados[n].push_back(documentos_abiertos::registrar(c, "7710", usuario, i, QStringLiteral("R.%1").arg(i), 0, {}));
+                resultados[n].push_back(
+                    documentos_abiertos::registrar(c, "7710", usuario, i, QStringLiteral("R.%1").arg(i), 0, {}));
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> g(cerrojo);
             errores << QString::fromUtf8(e.what());
@@ -203,9 +205,11 @@ TEST_F(DocumentosAbiertos, DosConexionesRegistranALaVezUnSoloTitular)
         ASSERT_NE(a.has_value(), b.has_value());  // exactly one registered it
         const QString titular = a ? QStringLiteral("LUIS") : QStringLiteral("ANA");
         EXPECT_EQ(a ? a->usuario : b->usuario, titular);
-        EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS",
-                              QStringLiteral("ID_PROYECTO = 7710 AND REFERENCIA = 'R.%1' AND USUARIO = '%2'").arg(i).arg(titular)),
-                  1);
+        EXPECT_EQ(
+            contarFilas(
+                "PRO_DOCUMENTOS_ABIERTOS",
+                QStringLiteral("ID_PROYECTO = 7710 AND REFERENCIA = 'R.%1' AND USUARIO = '%2'").arg(i).arg(titular)),
+            1);
     }
 }
 

@@ -133,7 +133,10 @@ TEST_F(ControlErrores, ErroresDeBloqueoSoloReintentarOCancelar)
 
 TEST_F(ControlErrores, TextoDelDialogo)
 {
-    struct Caso { long numero; const char* esperado; };
+    struct Caso {
+        long numero;
+        const char* esperado;
+    };
     const Caso casos[] = {
         {13, "Error Nº : ( 13) desc\r\nLinea   :  7\r\nProceso : Form_Load\r\n\r\n"},
         {-2147217900, "Error Nº : (-2147217900) desc\r\nLinea   :  7\r\nProceso : Form_Load\r\n\r\n"},

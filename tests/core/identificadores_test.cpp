@@ -49,8 +49,9 @@ protected:
     // The counters the tests moved: each case starts as a table that never handed out an identifier.
     static void olvidarContadores()
     {
-        con().ejecuta("DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO LIKE 'PRUEBA\\_IDS%' OR AMBITO LIKE '%#760_' "
-                      "OR AMBITO = 'USU_USUARIO_MENU_PROYECTO'");
+        con().ejecuta(
+            "DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO LIKE 'PRUEBA\\_IDS%' OR AMBITO LIKE '%#760_' "
+            "OR AMBITO = 'USU_USUARIO_MENU_PROYECTO'");
     }
     static void insertar(Conexion& c, int id)
     {
@@ -71,28 +72,29 @@ TEST_F(Identificadores, SiguienteIdPorTabla)
     con().ejecuta(
         "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION) VALUES (7, 7601, 2024, 1), "
         "(2000001, 7601, 2024, 1), (50, 7602, 2024, 1)");
-    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) "
-                         "SELECT 7601, 1, COALESCE(MAX(ID_PROYECTO), 0) + 40 FROM USU_USUARIO_MENU_PROYECTO");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) "
+        "SELECT 7601, 1, COALESCE(MAX(ID_PROYECTO), 0) + 40 FROM USU_USUARIO_MENU_PROYECTO");
     const int maxMenuProyecto = static_cast<int>(
         con().consulta("SELECT MAX(ID_PROYECTO) FROM USU_USUARIO_MENU_PROYECTO").valor(0, 0).toLongLong());
 
     struct Caso {
         const char* tabla;
         const char* proyectoAbierto;
-        int proyecto;   // -1: Dame_Max_Id, else Dame_Max_Id_Proyecto with this project
+        int proyecto;  // -1: Dame_Max_Id, else Dame_Max_Id_Proyecto with this project
         int esperado;
         const char* filas;  // rows of PRUEBA_IDS for the case
     };
     const Caso casos[] = {
-        {"PRUEBA_IDS", "7601", -1, 1, ""},                       // empty table
-        {"PRUEBA_IDS", "7601", -1, 6, "5,2000003"},              // the band at 2,000,000 is ignored
-        {"PRUEBA_IDS", "7601", 7601, 2000004, "5,2000003"},      // ... but not per project
+        {"PRUEBA_IDS", "7601", -1, 1, ""},                   // empty table
+        {"PRUEBA_IDS", "7601", -1, 6, "5,2000003"},          // the band at 2,000,000 is ignored
+        {"PRUEBA_IDS", "7601", 7601, 2000004, "5,2000003"},  // ... but not per project
         {" prueba_ids ", "7601", -1, 6, "5,2000003"},
-        {"PRO_FICHEROS", "7601", -1, 4, ""},                     // within the open project, below the band
-        {"PRO_FICHEROS", "7602", -1, 1, ""},                     // a project with no stored file yet
-        {"PRO_FICHEROS", "0", 7601, 2000006, ""},                // a named project, no band
+        {"PRO_FICHEROS", "7601", -1, 4, ""},       // within the open project, below the band
+        {"PRO_FICHEROS", "7602", -1, 1, ""},       // a project with no stored file yet
+        {"PRO_FICHEROS", "0", 7601, 2000006, ""},  // a named project, no band
         {"PRO_FICHEROS", "0", 7602, 1, ""},
-        {"PRO_CON_DATOS_ASIENTOS", "7601", -1, 2000002, ""},     // journal lines: per project, no band
+        {"PRO_CON_DATOS_ASIENTOS", "7601", -1, 2000002, ""},  // journal lines: per project, no band
         {"pro_con_datos_asientos", "7602", -1, 51, ""},
         {"usu_usuario_menu_proyecto", "7601", -1, maxMenuProyecto + 1, ""},
     };
@@ -116,7 +118,7 @@ TEST_F(Identificadores, ConYSinLimiteSobreLaMismaTablaNoRepiten)
 {
     struct Caso {
         const char* tabla;
-        const char* filas;                    // rows of PRUEBA_IDS, or of PRO_FICHEROS in project 7601
+        const char* filas;                        // rows of PRUEBA_IDS, or of PRO_FICHEROS in project 7601
         std::vector<std::pair<bool, int>> pasos;  // (with the bound, expected identifier)
     };
     const Caso casos[] = {
@@ -161,7 +163,8 @@ TEST_F(Identificadores, TablaNoValidaVaAlControlDeErroresYNoDaUnId)
         mensajes::responder(Boton::No);
         EXPECT_EQ(Dame_Max_Id(QString::fromLatin1(tabla)), 0);
         ASSERT_FALSE(mensajes::mostrados().isEmpty());
-        EXPECT_TRUE(mensajes::mostrados().front().texto.contains("Proceso : Dame_Max_Id")) << mensajes::textos().join("\n").toStdString();
+        EXPECT_TRUE(mensajes::mostrados().front().texto.contains("Proceso : Dame_Max_Id"))
+            << mensajes::textos().join("\n").toStdString();
     }
     EXPECT_EQ(contarFilas("information_schema.TABLES", "table_schema = DATABASE() AND table_name = 'prueba_ids'"), 1);
 }
@@ -272,28 +275,28 @@ TEST_F(Identificadores, NoRepiteNiBajaDelMaximoDeLaTabla)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
         switch (c.paso) {
-        case Paso::Asigna:
-            EXPECT_EQ(Dame_Max_Id(con(), "PRUEBA_IDS"), c.esperado);
-            insertar(con(), c.esperado);
-            break;
-        case Paso::AsignaSinInsertar:
-            EXPECT_EQ(Dame_Max_Id(con(), "PRUEBA_IDS"), c.esperado);
-            break;
-        case Paso::AsignaYDeshace: {
-            Transaccion t(con());
-            const int id = Dame_Max_Id(con(), "PRUEBA_IDS");
-            EXPECT_EQ(id, c.esperado);
-            insertar(con(), id);
-        } break;
-        case Paso::BorraTodo:
-            con().ejecuta("DELETE FROM PRUEBA_IDS");
-            break;
-        case Paso::InsertaExplicito:
-            insertar(con(), c.dato);
-            break;
-        case Paso::Rango:
-            EXPECT_EQ(identificadores::reservaRango(con(), "PRUEBA_IDS", {}, true, c.dato), c.esperado);
-            break;
+            case Paso::Asigna:
+                EXPECT_EQ(Dame_Max_Id(con(), "PRUEBA_IDS"), c.esperado);
+                insertar(con(), c.esperado);
+                break;
+            case Paso::AsignaSinInsertar:
+                EXPECT_EQ(Dame_Max_Id(con(), "PRUEBA_IDS"), c.esperado);
+                break;
+            case Paso::AsignaYDeshace: {
+                Transaccion t(con());
+                const int id = Dame_Max_Id(con(), "PRUEBA_IDS");
+                EXPECT_EQ(id, c.esperado);
+                insertar(con(), id);
+            } break;
+            case Paso::BorraTodo:
+                con().ejecuta("DELETE FROM PRUEBA_IDS");
+                break;
+            case Paso::InsertaExplicito:
+                insertar(con(), c.dato);
+                break;
+            case Paso::Rango:
+                EXPECT_EQ(identificadores::reservaRango(con(), "PRUEBA_IDS", {}, true, c.dato), c.esperado);
+                break;
         }
     }
     EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join("\n").toStdString();
@@ -389,13 +392,10 @@ TEST_F(CuentaUsuario, SufijoDependeDelPrimerYUltimoCaracterYDelDivisor)
         const char* esperado;
     };
     const Caso casos[] = {
-        {"ADMIN", nullptr, "$506"},
-        {"AXN", nullptr, "$506"},       // same first and last characters, same account suffix
-        {" admin ", nullptr, "$506"},   // as it appears in the account name
-        {"A", nullptr, "$505"},         // 6565 / 13 = 505
-        {"", nullptr, "-999"},
-        {"   ", nullptr, "-999"},
-        {"ADMIN", "7.5", "$877"},       // 6578 / 7.5 = 877.07
+        {"ADMIN", nullptr, "$506"},   {"AXN", nullptr, "$506"},  // same first and last characters, same account suffix
+        {" admin ", nullptr, "$506"},                            // as it appears in the account name
+        {"A", nullptr, "$505"},                                  // 6565 / 13 = 505
+        {"", nullptr, "-999"},        {"   ", nullptr, "-999"}, {"ADMIN", "7.5", "$877"},  // 6578 / 7.5 = 877.07
         {"ADMIN", "6578", "$1"},
     };
     for (const auto& c : casos) {

@@ -21,18 +21,20 @@ protected:
     static void cambiar(const QString& asignaciones)
     {
         con().ejecuta("UPDATE USU_IMPRESION_CONFIGURACION SET " + asignaciones +
-                             " WHERE IMP_USUARIO = 0 AND IMP_COD_CONFIGURACION = 'CONFIG_VELMO'");
+                      " WHERE IMP_USUARIO = 0 AND IMP_COD_CONFIGURACION = 'CONFIG_VELMO'");
     }
 };
 
 TEST_F(ImpresionPredeterminadaTest, CargaLaFilaDeLaInstalacion)
 {
     // Left and right margins are read in the opposite order to the record's; each lands in its own field.
-    cambiar("IMP_MARGEN_IZQUIERDO = 1000, IMP_MARGEN_DERECHO = 500, IMP_INDENT_DERECHA = 30, IMP_INDENT_IZQUIERDA = 20, "
-            "IMP_IMPRESORA = 'Oficina 2'");
+    cambiar(
+        "IMP_MARGEN_IZQUIERDO = 1000, IMP_MARGEN_DERECHO = 500, IMP_INDENT_DERECHA = 30, IMP_INDENT_IZQUIERDA = 20, "
+        "IMP_IMPRESORA = 'Oficina 2'");
     // Rows that are never read: another user's, and another configuration of the installation.
     con().ejecuta(
-        "INSERT INTO USU_IMPRESION_CONFIGURACION (IMP_USUARIO, IMP_COD_CONFIGURACION, IMP_PREDETERMINADO, IMP_TIPO_LETRA) "
+        "INSERT INTO USU_IMPRESION_CONFIGURACION (IMP_USUARIO, IMP_COD_CONFIGURACION, IMP_PREDETERMINADO, "
+        "IMP_TIPO_LETRA) "
         "VALUES (5, 'CONFIG_VELMO', 1, 'Courier'), (0, 'OTRA', 1, 'Times')");
     Carga_Arr_Impresion_Predeterminada();
     const ImpresionPredeterminada& g = G_Impresion_Predeterminada;

@@ -21,8 +21,9 @@ protected:
 
 TEST_F(MensajesDetener, SinMensajeDeParadaSigue)
 {
-    con().ejecuta("INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, TEXTO_MENSAJE, ACCION) "
-                         "VALUES ('M1', 'Aviso', 'Revisión el lunes', 'AVISAR')");
+    con().ejecuta(
+        "INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, TEXTO_MENSAJE, ACCION) "
+        "VALUES ('M1', 'Aviso', 'Revisión el lunes', 'AVISAR')");
     EXPECT_NO_THROW(Comprueba_Mensajes_Detener(con()));
     EXPECT_TRUE(mensajes::mostrados().isEmpty());
 }
@@ -30,7 +31,8 @@ TEST_F(MensajesDetener, SinMensajeDeParadaSigue)
 TEST_F(MensajesDetener, MensajeDeParadaSeMuestraUnaVezYTerminaElPrograma)
 {
     con().ejecuta(
-        "INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, TEXTO_MENSAJE, ACCION, FECHA_LIMITE, TIEMPO_AVISO, SISTEMA) "
+        "INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, TEXTO_MENSAJE, ACCION, FECHA_LIMITE, TIEMPO_AVISO, "
+        "SISTEMA) "
         "VALUES ('M1', 'Mantenimiento', 'Salgan de la aplicación', 'DETENER_TODOS', '2000-01-01', 0, 1),"
         "       ('M2', 'Mantenimiento', 'Salgan de la aplicación', 'DETENER_TODOS', NULL, NULL, NULL),"
         "       ('M3', 'Otro', 'Nada', 'AVISAR', NULL, NULL, NULL)");
@@ -56,7 +58,8 @@ TEST_F(MensajesDetener, BaseSinTablaLaRecibeConSusDosDisparadores)
         EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join("\n").toStdString();
 
         const auto tablas = c.consulta(
-            "SELECT COUNT(*) FROM information_schema.TABLES WHERE table_schema = DATABASE() AND table_name = 'usu_mensajes'");
+            "SELECT COUNT(*) FROM information_schema.TABLES WHERE table_schema = DATABASE() AND table_name = "
+            "'usu_mensajes'");
         EXPECT_EQ(tablas.valor(0, 0).toLongLong(), 1);
         const auto disparadores = c.consulta(
             "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE trigger_schema = DATABASE() "
@@ -66,7 +69,8 @@ TEST_F(MensajesDetener, BaseSinTablaLaRecibeConSusDosDisparadores)
         // The triggers fill the audit columns; a second check finds the table and goes on.
         c.ejecuta("INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE) VALUES ('M1', 'T')");
         const auto fila = c.consulta("SELECT USUARIO, FEULTMOD FROM usu_mensajes");
-        EXPECT_TRUE(fila.valor(0, 0).toString().startsWith(usuarioServidor() + "@")) << fila.valor(0, 0).toString().toStdString();
+        EXPECT_TRUE(fila.valor(0, 0).toString().startsWith(usuarioServidor() + "@"))
+            << fila.valor(0, 0).toString().toStdString();
         EXPECT_FALSE(fila.valor(0, 1).isNull());
         EXPECT_NO_THROW(Comprueba_Mensajes_Detener(c));
         EXPECT_TRUE(mensajes::mostrados().isEmpty());

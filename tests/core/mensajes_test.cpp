@@ -1,10 +1,10 @@
 #include "core/mensajes.h"
 
-#include <QMessageBox>
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 // A short text under a long title: the box is wide enough for the title and the title bar's buttons, so
 // the window manager does not cut the title; and a deletion question has No as its default.

@@ -1,9 +1,9 @@
-#include "core/errores.h"
 #include "core/modulo.h"
+#include "core/errores.h"
 
+#include <gtest/gtest.h>
 #include <QStorageInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 TEST(Traza, SoloSeEscribeConLaTrazaAbierta)
 {
@@ -44,13 +44,13 @@ TEST(Unidades, TipoPorSistemaDeFicheros)
         int tipo;
     };
     const Caso casos[] = {
-        {"ext4", "/dev/vda", false, 3},     {"xfs", "/dev/mapper/raiz", false, 3},
-        {"overlay", "overlay", false, 3},   {"zfs", "rpool/ROOT/debian", false, 3},
-        {"vfat", "/dev/sdb1", true, 2},     {"ext4", "/dev/sdc1", true, 2},
-        {"nfs4", "srv:/export", false, 4},  {"cifs", "//srv/datos", false, 4},
-        {"fuse.sshfs", "u@h:", false, 4},   {"iso9660", "/dev/sr0", true, 5},
-        {"udf", "/dev/sr0", false, 5},      {"tmpfs", "tmpfs", false, 6},
-        {"proc", "proc", false, 0},         {"cgroup2", "cgroup2", false, 0},
+        {"ext4", "/dev/vda", false, 3},    {"xfs", "/dev/mapper/raiz", false, 3},
+        {"overlay", "overlay", false, 3},  {"zfs", "rpool/ROOT/debian", false, 3},
+        {"vfat", "/dev/sdb1", true, 2},    {"ext4", "/dev/sdc1", true, 2},
+        {"nfs4", "srv:/export", false, 4}, {"cifs", "//srv/datos", false, 4},
+        {"fuse.sshfs", "u@h:", false, 4},  {"iso9660", "/dev/sr0", true, 5},
+        {"udf", "/dev/sr0", false, 5},     {"tmpfs", "tmpfs", false, 6},
+        {"proc", "proc", false, 0},        {"cgroup2", "cgroup2", false, 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.sistema) + " " + c.dispositivo);

@@ -1,12 +1,12 @@
+#include "core/procesos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
-#include "core/procesos.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -62,9 +62,8 @@ TEST_F(ProcesosTest, ElErrorDelProgramaAcompanaAlFallo)
 
 TEST_F(ProcesosTest, LosArgumentosLleganSinCambios)
 {
-    const QStringList argumentos = {"uno dos",        "\"comillas dobles\"", "'simples'", "$HOME; rm -rf x",
-                                    "*",              "a\\b",                "",          "  ",
-                                    "línea\nsegunda", "`date`"};
+    const QStringList argumentos = {"uno dos", "\"comillas dobles\"", "'simples'", "$HOME; rm -rf x", "*", "a\\b", "",
+                                    "  ",      "línea\nsegunda",      "`date`"};
     QTemporaryDir tmp;
     OrdenDOS orden{"/usr/bin/printf", QStringList{"[%s]\\n"} + argumentos, {}, tmp.filePath("salida.txt")};
     VentanaDOS r = Lanzar_SHELL(orden);

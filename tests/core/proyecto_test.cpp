@@ -17,24 +17,29 @@ protected:
         Pon_Titulo_Principal([this](const QString& t) { titulos_ << t; });
         con().BeginTrans();
         con().ejecuta(
-            "INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, APELLIDO1, INICIALES, PERFIL, FECHA_INICIO) VALUES "
+            "INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, APELLIDO1, INICIALES, PERFIL, FECHA_INICIO) "
+            "VALUES "
             "(7801, 'SOCIO1', 'hash', 'Sara', 'Soto', 'SS', 3, '2000-01-01'),"
             "(7802, 'GER1', NULL, 'Gil', NULL, 'GG', 4, '2000-01-01'),"
             "(7803, 'JEFE1', NULL, 'Jon', NULL, 'JJ', 5, '2000-01-01'),"
             "(7804, 'AUD1', NULL, 'Ada', NULL, 'AA', 6, '2000-01-01'),"
             "(7805, 'SINPERFIL', NULL, 'Sin', NULL, 'SP', 99, '2000-01-01')");
-        con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES "
-                             "(7820, 'CL1', 'S', 'x', 'y', 'Firma SA'), (7821, 'CL2', 'P', 'Juan', NULL, NULL),"
-                             "(7822, 'CL3', 'Z', 'Raro', 'Raro', 'Raro SA')");
-        con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES "
-                             "(7830, 'AU1', 'I', 'Eva', 'Sanz', NULL), (7831, 'AU2', 'P', 'Pablo', 'Paz', NULL)");
+        con().ejecuta(
+            "INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES "
+            "(7820, 'CL1', 'S', 'x', 'y', 'Firma SA'), (7821, 'CL2', 'P', 'Juan', NULL, NULL),"
+            "(7822, 'CL3', 'Z', 'Raro', 'Raro', 'Raro SA')");
+        con().ejecuta(
+            "INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES "
+            "(7830, 'AU1', 'I', 'Eva', 'Sanz', NULL), (7831, 'AU2', 'P', 'Pablo', 'Paz', NULL)");
         con().ejecuta("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, DESCRIPCION) VALUES (7840, 'Sistema X')");
         con().ejecuta(
             "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, FECHA_CIERRE, CLIENTE, AUDITOR, ID_SISTEMA_REF, "
-            "PROYECTO_PADRE, SOCIO, GERENTE, JEFE_EQUIPO, USUARIOS_PERMITIDOS, MONEDA, FACT_EUROS, EJERCICIO_AUDITADO) VALUES "
+            "PROYECTO_PADRE, SOCIO, GERENTE, JEFE_EQUIPO, USUARIOS_PERMITIDOS, MONEDA, FACT_EUROS, EJERCICIO_AUDITADO) "
+            "VALUES "
             "(7810, 'C-104', 'Auditoría 2009', '2009-12-31', 7820, 7830, 7840, 7811, 7801, 7801, 7801, "
             " '7803$X$7805$7804', NULL, 1234.56, 2009),"
-            "(7811, 'C-103', 'Auditoría 2008', '2008-12-31', NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, 'EUR', NULL, NULL),"
+            "(7811, 'C-103', 'Auditoría 2008', '2008-12-31', NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, 'EUR', NULL, "
+            "NULL),"
             "(7812, 'C-105', NULL, NULL, 7821, 7831, NULL, 0, 7801, 7802, 7803, '   ', 'EUR', NULL, NULL),"
             "(7813, 'C-106', NULL, NULL, 7822, NULL, NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
     }
@@ -77,7 +82,8 @@ TEST_F(Proyecto, CargaElProyectoConSusNombresYSuEquipo)
     EXPECT_EQ(socio.Base_Datos_Origen, "ORIGEN");
     EXPECT_TRUE(socio.Password.isEmpty());  // the stored hash is not kept in memory
     ASSERT_EQ(titulos_.size(), 1);
-    EXPECT_EQ(titulos_[0], QStringLiteral("VELMO    Proyecto: [C-104/7810]-Auditoría 2009    Fecha Cierre: 31/12/2009"));
+    EXPECT_EQ(titulos_[0],
+              QStringLiteral("VELMO    Proyecto: [C-104/7810]-Auditoría 2009    Fecha Cierre: 31/12/2009"));
     EXPECT_TRUE(mensajes::mostrados().isEmpty());
 }
 
@@ -91,7 +97,7 @@ TEST_F(Proyecto, NombresDeClienteYAuditorSegunSuTipo)
     };
     const Caso casos[] = {
         {"7812", "Juan ", "", {"7801", "7802", "7803"}},  // a person without surnames; an auditor of kind P
-        {"7813", "", "", {}},                               // a client of another kind
+        {"7813", "", "", {}},                             // a client of another kind
         {"7811", "", "", {}},
     };
     for (const auto& c : casos) {
@@ -118,7 +124,8 @@ TEST_F(Proyecto, ProyectoCeroYProyectoInexistente)
     Carga_Variable_G_Proyecto("7810");
     Carga_Variable_G_Proyecto("99999");
     ASSERT_EQ(mensajes::mostrados().size(), 1);
-    EXPECT_EQ(mensajes::mostrados()[0].texto, "Error localizando el proyecto: (99999)\r\n\r\nContacte con su administrador.");
+    EXPECT_EQ(mensajes::mostrados()[0].texto,
+              "Error localizando el proyecto: (99999)\r\n\r\nContacte con su administrador.");
     EXPECT_EQ(mensajes::mostrados()[0].botones, Botones(Boton::Aceptar));
     EXPECT_EQ(titulos_.size(), 3);  // the caption keeps the previous project's text
     EXPECT_EQ(G_Proyecto.ID, "0");
@@ -142,7 +149,8 @@ TEST_F(Proyecto, TituloEnModoTalvir)
     G_Modo_Funcionamiento = "MODO_TALVIR";
     Carga_Variable_G_Proyecto("7811");
     ASSERT_EQ(titulos_.size(), 1);
-    EXPECT_EQ(titulos_[0], QStringLiteral("VELMO (Talvir)   Proyecto: [C-103/7811]-Auditoría 2008    Fecha Cierre: 31/12/2008"));
+    EXPECT_EQ(titulos_[0],
+              QStringLiteral("VELMO (Talvir)   Proyecto: [C-103/7811]-Auditoría 2008    Fecha Cierre: 31/12/2008"));
 }
 
 }  // namespace

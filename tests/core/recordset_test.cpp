@@ -110,8 +110,7 @@ TEST_F(RecordsetDeAvance, UnaConexionCortadaEnMedioEsUnErrorNoUnFinal)
 {
     Conexion lectora;
     lectora.abrir(parametrosServidor(nombreBase()));
-    Recordset rs =
-        lectora.consulta("SELECT seq, REPEAT('x', 200) FROM seq_1_to_2000000", {}, Lectura::Avance);
+    Recordset rs = lectora.consulta("SELECT seq, REPEAT('x', 200) FROM seq_1_to_2000000", {}, Lectura::Avance);
     con().ejecuta("KILL CONNECTION " + QString::number(lectora.idSesion()));
     long vistas = 0;
     try {
@@ -136,18 +135,19 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_AVANCE_VALORES (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), "
-                      "TEXTO VARCHAR(60), FECHA DATE)");
+        con().ejecuta(
+            "CREATE TABLE IF NOT EXISTS PRUEBA_AVANCE_VALORES (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), "
+            "TEXTO VARCHAR(60), FECHA DATE)");
         con().ejecuta("DELETE FROM PRUEBA_AVANCE_VALORES");
-        con().ejecuta(QStringLiteral(
-                          "INSERT INTO PRUEBA_AVANCE_VALORES SELECT seq, "
-                          "CASE seq %% 4 WHEN 0 THEN NULL WHEN 1 THEN 9999999999999999.99 "
-                          "  WHEN 2 THEN -9999999999999999.99 ELSE seq / 100 END, "
-                          "CASE seq %% 5 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE CONCAT('Ñandú € 𝄞 ', seq) END, "
-                          "CASE seq %% 3 WHEN 0 THEN NULL ELSE DATE '2024-02-29' + INTERVAL (seq %% 400) DAY END "
-                          "FROM seq_1_to_%1")
-                          .replace("%%", "%")
-                          .arg(kFilas));
+        con().ejecuta(
+            QStringLiteral("INSERT INTO PRUEBA_AVANCE_VALORES SELECT seq, "
+                           "CASE seq %% 4 WHEN 0 THEN NULL WHEN 1 THEN 9999999999999999.99 "
+                           "  WHEN 2 THEN -9999999999999999.99 ELSE seq / 100 END, "
+                           "CASE seq %% 5 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE CONCAT('Ñandú € 𝄞 ', seq) END, "
+                           "CASE seq %% 3 WHEN 0 THEN NULL ELSE DATE '2024-02-29' + INTERVAL (seq %% 400) DAY END "
+                           "FROM seq_1_to_%1")
+                .replace("%%", "%")
+                .arg(kFilas));
     }
     void TearDown() override
     {

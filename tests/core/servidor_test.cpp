@@ -19,7 +19,8 @@ namespace {
 // control the lock must not touch.
 struct VentanaPrueba {
     std::unique_ptr<QWidget> w;
-    explicit VentanaPrueba(const char* nombre = "NARO_FR_PRUEBA") : w(new QWidget)
+    explicit VentanaPrueba(const char* nombre = "NARO_FR_PRUEBA")
+        : w(new QWidget)
     {
         w->setObjectName(nombre);
         for (const char* b : {"CB_GRABAR", "cb_eliminar", "CB_OTRO"})
@@ -47,8 +48,9 @@ struct VentanaPrueba {
     }
     bool bloqueada() const
     {
-        return !hijo("CB_GRABAR")->isEnabled() && !hijo("cb_eliminar")->isEnabled() && !hijo("GRD_GRUPOS")->isEnabled() &&
-               !hijo("IMG_BLOQUEO")->isHidden() && w->findChild<QTextEdit*>("RTF")->isReadOnly();
+        return !hijo("CB_GRABAR")->isEnabled() && !hijo("cb_eliminar")->isEnabled() &&
+               !hijo("GRD_GRUPOS")->isEnabled() && !hijo("IMG_BLOQUEO")->isHidden() &&
+               w->findChild<QTextEdit*>("RTF")->isReadOnly();
     }
     bool intacta() const
     {
@@ -76,9 +78,11 @@ protected:
             "(7704, 7700, '320', 2, 3, NULL), (7705, 7700, 'B.5', 0, 5, NULL), (7706, 7799, 'Z.9', 0, 7, 58)");
         con().ejecuta(
             "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) VALUES "
-            "(7700, 'DOC', 'EXC', 'A.1/0', 'C'), (7700, 'DOC', 'EXC', 'A.2/1', 'M'), (7700, 'DOC', 'SUM', '320/2', 'C'),"
+            "(7700, 'DOC', 'EXC', 'A.1/0', 'C'), (7700, 'DOC', 'EXC', 'A.2/1', 'M'), (7700, 'DOC', 'SUM', '320/2', "
+            "'C'),"
             "(7700, 'DOC', 'RTF', 'B.5/0', 'C'), (7700, 'CONT', 'PLAN_CONTABLE', 'PLAN_CONTABLE', 'C'),"
-            "(7700, 'TAR', 'TAREAS_PUNTOS', '15', 'M'), (7700, 'OTRO', 'OTRO', '', 'C'), (7799, 'DOC', 'EXC', 'Z.9/0', 'M')");
+            "(7700, 'TAR', 'TAREAS_PUNTOS', '15', 'M'), (7700, 'OTRO', 'OTRO', '', 'C'), (7799, 'DOC', 'EXC', 'Z.9/0', "
+            "'M')");
         G_Proyecto.ID = "7700";
     }
     void TearDown() override
@@ -117,7 +121,7 @@ TEST_F(Servidor, IndicadorSegunElPapelDeLaBase)
         con().ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
         if (!c.valor || QByteArray(c.valor) != "-")
             con().ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', ?)",
-                                 {c.valor ? QVariant(QString::fromLatin1(c.valor)) : QVariant()});
+                          {c.valor ? QVariant(QString::fromLatin1(c.valor)) : QVariant()});
         pintados.clear();
         Carga_Servidor_Activo();
         EXPECT_EQ(G_Servidor_Activo, QString::fromLatin1(c.activo));
@@ -139,24 +143,21 @@ TEST_F(Servidor, DocumentoCopiaBloqueaLaVentanaYDevuelveReferencia)
         int bis;
     };
     const Caso casos[] = {
-        {"EXC", 55, false, "A.1", 0},       // a copy here
-        {"EXC", 56, true, "A.2", 1},        // the master
-        {"EXC", 57, true, "A.3", 0},        // no ownership row
-        {"EXC", 58, true, "ORIGINAL", 7},   // a stored file of another project
-        {"EXC", 99, true, "ORIGINAL", 7},   // unknown: not a copy, even though a row with an empty reference is
-        {"SUM", 320, false, "320", 2},
-        {"BAL", 320, false, "320", 2},
-        {"RTF", 7705, false, "B.5", 0},
-        {"DIN", 7701, false, "A.1", 0},
-        {"PRO-TAR", 7702, true, "A.2", 1},
-        {"", 55, true, "ORIGINAL", 7},
+        {"EXC", 55, false, "A.1", 0},      // a copy here
+        {"EXC", 56, true, "A.2", 1},       // the master
+        {"EXC", 57, true, "A.3", 0},       // no ownership row
+        {"EXC", 58, true, "ORIGINAL", 7},  // a stored file of another project
+        {"EXC", 99, true, "ORIGINAL", 7},  // unknown: not a copy, even though a row with an empty reference is
+        {"SUM", 320, false, "320", 2},    {"BAL", 320, false, "320", 2},     {"RTF", 7705, false, "B.5", 0},
+        {"DIN", 7701, false, "A.1", 0},   {"PRO-TAR", 7702, true, "A.2", 1}, {"", 55, true, "ORIGINAL", 7},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.tipo) + " " + std::to_string(c.id));
         VentanaPrueba v;
         QString referencia = "ORIGINAL";
         int bis = 7;
-        EXPECT_EQ(Comprueba_Estado_Documento_Master(v.w.get(), c.tipo, c.id, "nombre", referencia, bis, false), c.resultado);
+        EXPECT_EQ(Comprueba_Estado_Documento_Master(v.w.get(), c.tipo, c.id, "nombre", referencia, bis, false),
+                  c.resultado);
         EXPECT_EQ(referencia, QString::fromLatin1(c.referencia));
         EXPECT_EQ(bis, c.bis);
         if (c.resultado) {
@@ -206,8 +207,8 @@ TEST_F(Servidor, ElementoCopiaDelProyecto)
     };
     const Caso casos[] = {
         {"7700", "PLAN_CONTABLE", "PLAN_CONTABLE", true},
-        {"7700", "TAREAS_PUNTOS", "15", false},   // the master
-        {"7700", "TAREAS_PUNTOS", "16", false},   // no row
+        {"7700", "TAREAS_PUNTOS", "15", false},  // the master
+        {"7700", "TAREAS_PUNTOS", "16", false},  // no row
         {"7799", "PLAN_CONTABLE", "PLAN_CONTABLE", false},
         {"", "PLAN_CONTABLE", "PLAN_CONTABLE", false},
     };
@@ -223,7 +224,8 @@ TEST_F(Servidor, ElementoCopiaDelProyecto)
 
 TEST_F(Servidor, SoloElServidorLocalBloqueaLosDatosMaestros)
 {
-    for (const char* rol : {"SERVIDOR_LOCAL", "SERVIDOR_CENTRAL", "SERVIDOR_TEMPORAL", "SIN VALOR", "servidor_local", ""}) {
+    for (const char* rol :
+         {"SERVIDOR_LOCAL", "SERVIDOR_CENTRAL", "SERVIDOR_TEMPORAL", "SIN VALOR", "servidor_local", ""}) {
         SCOPED_TRACE(rol);
         G_Servidor_Activo = rol;
         VentanaPrueba v;

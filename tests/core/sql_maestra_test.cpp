@@ -20,7 +20,7 @@ protected:
                         const QString& hasta = "2222-12-31")
     {
         con().ejecuta("INSERT INTO APP_SQLS (CODIGO, FECHA_INICIO, FECHA_FIN, SENTENCIA_SQL) VALUES (?, ?, ?, ?)",
-                             {codigo, desde, hasta, texto});
+                      {codigo, desde, hasta, texto});
     }
     static QString pedir(const QString& codigo, QString fecha, bool silencioso = false)
     {
@@ -33,15 +33,21 @@ protected:
 TEST_F(SqlMaestra, ValidezIncluyeAmbosExtremos)
 {
     guardar("LISTA", "  SELECT 1  ", "2024-01-01", "2024-12-31");
-    struct Caso { const char* fecha; const char* texto; bool aviso; };
-    const Caso casos[] = {{"31/12/2023", "", true}, {"01/01/2024", "SELECT 1", false},
-                          {"31/12/2024", "SELECT 1", false}, {"01/01/2025", "", true}};
+    struct Caso {
+        const char* fecha;
+        const char* texto;
+        bool aviso;
+    };
+    const Caso casos[] = {{"31/12/2023", "", true},
+                          {"01/01/2024", "SELECT 1", false},
+                          {"31/12/2024", "SELECT 1", false},
+                          {"01/01/2025", "", true}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.fecha);
         mensajes::limpiar();
         EXPECT_EQ(pedir("LISTA", c.fecha), c.texto);
-        EXPECT_EQ(mensajes::textos(), c.aviso ? QStringList{QString(" NO_EXISTE_SQL->LISTA<-PARA->") + c.fecha + "<- "}
-                                              : QStringList{});
+        EXPECT_EQ(mensajes::textos(),
+                  c.aviso ? QStringList{QString(" NO_EXISTE_SQL->LISTA<-PARA->") + c.fecha + "<- "} : QStringList{});
     }
     mensajes::limpiar();
     EXPECT_EQ(pedir("LISTA", "01/01/2025", true), "");
@@ -105,7 +111,11 @@ TEST(ReemplazaParametros, OrdenDeLosPasos)
     G_Usuario.ID = "17";
     G_Usuario.NIVEL = 3;
     G_Usuario.Perfil = "2";
-    struct Caso { const char* texto; Parametros_SQL p; const char* esperado; };
+    struct Caso {
+        const char* texto;
+        Parametros_SQL p;
+        const char* esperado;
+    };
     Parametros_SQL vacio;
     Parametros_SQL conFecha;
     conFecha.FECHA_1 = "15/03/2024";
@@ -144,7 +154,13 @@ TEST(ReemplazaParametros, UnaSolaPasada)
     G_Usuario.ID = "17";
     G_Usuario.NIVEL = 3;
     G_Usuario.Perfil = "2";
-    struct Caso { const char* nombre; const char* texto; const char* c1; const char* c2; const char* esperado; };
+    struct Caso {
+        const char* nombre;
+        const char* texto;
+        const char* c1;
+        const char* c2;
+        const char* esperado;
+    };
     const Caso casos[] = {
         // The caller doubled the quote as the contract asks; the value's own "@CADENA_2" must not open the quote.
         {"inyeccion", "WHERE N = '@CADENA_1' AND P = @PROYECTO_1", "x'' @CADENA_2", "' OR 1=1 --",

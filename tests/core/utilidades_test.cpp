@@ -1,12 +1,12 @@
-#include "core/errores.h"
 #include "core/utilidades.h"
+#include "core/errores.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(Tokens, CamposYCuentaConcuerdan)
         {";", ";", 1, {"", ""}},
         {"$12$$7$", "$", 4, {"", "12", "", "7", ""}},
         {"uno", ";", 0, {"uno"}},
-        {"aaaa", "aa", 2, {"", "", ""}},      // occurrences do not overlap
+        {"aaaa", "aa", 2, {"", "", ""}},  // occurrences do not overlap
         {"aaa", "aa", 1, {"", "a"}},
         {"x||y|z", "||", 1, {"x", "y|z"}},
         {"año€;ñ", ";", 1, {"año€", "ñ"}},
@@ -78,7 +78,7 @@ TEST(Tokens, BuscaTokenDevuelveElPrimerCodigo)
         {"SELECT * FROM (@SQL_CLIENTES) x WHERE @SQL_FILTRO", true, "CLIENTES"},
         {"@SQL_A1_B2,x", true, "A1_B2"},
         {"sin codigos", false, ""},
-        {"@sql_MINUSCULAS", false, ""},             // the prefix is matched exactly
+        {"@sql_MINUSCULAS", false, ""},  // the prefix is matched exactly
         {"@SQL_ suelto y luego @SQL_BUENO", true, "BUENO"},
         {"al final @SQL_", false, ""},
         {"@SQL_AÑO_1'", true, "AÑO_1"},
@@ -96,8 +96,8 @@ TEST(Tokens, BuscaTokenDevuelveElPrimerCodigo)
 TEST(Texto, ReemplazaTodasLasApariciones)
 {
     EXPECT_EQ(Reemplaza_Texto("@T y @T", "@T", "X"), "X y X");
-    EXPECT_EQ(Reemplaza_Texto("aa", "a", "aa"), "aaaa");              // inserted text is not searched again
-    EXPECT_EQ(Reemplaza_Texto("@t y @T", "@T", "X"), "@t y X");       // case-sensitive
+    EXPECT_EQ(Reemplaza_Texto("aa", "a", "aa"), "aaaa");         // inserted text is not searched again
+    EXPECT_EQ(Reemplaza_Texto("@t y @T", "@T", "X"), "@t y X");  // case-sensitive
     EXPECT_EQ(Reemplaza_Texto("abc", "", "X"), "abc");
     EXPECT_EQ(Reemplaza_Texto("añoñ", "ñ", "n"), "anon");
 }
@@ -113,7 +113,7 @@ TEST(FechaSQL, LiteralesPorFormato)
         {"31/12/2024", 3, "'2024-12-31'"},
         {"1/2/2024", 3, "'2024-02-01'"},
         {" 29/02/2024 ", 1, "'2024-02-29'"},
-        {"31/12/2024 23:59:58", 3, "'2024-12-31'"},     // the whole day: BETWEEN holds on the last day
+        {"31/12/2024 23:59:58", 3, "'2024-12-31'"},  // the whole day: BETWEEN holds on the last day
         {"31/12/2024 23:59:58", 0, "'2024-12-31 23:59:58'"},
         {"31/12/2024 7:05", 0, "'2024-12-31 07:05:00'"},
         {"31/12/2024", 0, "'2024-12-31 00:00:00'"},
@@ -135,8 +135,9 @@ TEST(FechaSQL, LiteralesPorFormato)
 
 TEST(FechaSQL, TextoQueNoEsFechaEsError13)
 {
-    const char* malas[] = {"31/02/2024", "2024-13-01", "hoy", "12/2024", "31/12/24", "1/1/2024 25:00",
-                           "2024-01-01'; DROP TABLE x; --", "00/01/2024"};
+    const char* malas[] = {
+        "31/02/2024", "2024-13-01", "hoy", "12/2024", "31/12/24", "1/1/2024 25:00", "2024-01-01'; DROP TABLE x; --",
+        "00/01/2024"};
     for (const char* t : malas) {
         SCOPED_TRACE(t);
         EXPECT_EQ(numeroDeError([&] { Formatea_Fecha_SQL(QString::fromUtf8(t), 3); }), errores::kTipoNoValido);
@@ -167,20 +168,21 @@ protected:
 
 TEST_F(FicheroIni, LecturaSinDistinguirMayusculas)
 {
-    escribirBytes(ruta, "; cabecera\r\n"
-                        "[Base_Datos]\r\n"
-                        "  Nombre_BD_Local =  MI_BD  \r\n"
-                        "VACIA=\r\n"
-                        "sin igual\r\n"
-                        "[otra]\r\n"
-                        "NOMBRE_BD_LOCAL=de otra seccion\r\n"
-                        "[BASE_DATOS]\r\n"
-                        "NOMBRE_BD_LOCAL=segunda seccion repetida\r\n"
-                        "RUTA=C:=D\r\n");
+    escribirBytes(ruta,
+                  "; cabecera\r\n"
+                  "[Base_Datos]\r\n"
+                  "  Nombre_BD_Local =  MI_BD  \r\n"
+                  "VACIA=\r\n"
+                  "sin igual\r\n"
+                  "[otra]\r\n"
+                  "NOMBRE_BD_LOCAL=de otra seccion\r\n"
+                  "[BASE_DATOS]\r\n"
+                  "NOMBRE_BD_LOCAL=segunda seccion repetida\r\n"
+                  "RUTA=C:=D\r\n");
     EXPECT_EQ(Lee_INI("BASE_DATOS", "nombre_bd_local", "def", ruta, false), "MI_BD");
-    EXPECT_EQ(Lee_INI("BASE_DATOS", "VACIA", "def", ruta, false), "");   // present but empty is not missing
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "VACIA", "def", ruta, false), "");  // present but empty is not missing
     EXPECT_EQ(Lee_INI("BASE_DATOS", "sin igual", "def", ruta, false), "def");
-    EXPECT_EQ(Lee_INI("BASE_DATOS", "RUTA", "def", ruta, false), "def");   // only the first section counts
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "RUTA", "def", ruta, false), "def");  // only the first section counts
     EXPECT_EQ(Lee_INI("OTRA", "NOMBRE_BD_LOCAL", "def", ruta, false), "de otra seccion");
     EXPECT_EQ(Lee_INI("NO_HAY", "X", "def", ruta, false), "def");
     EXPECT_EQ(Lee_INI("BASE_DATOS", "NO_HAY", "", tmp.filePath("no_existe.ini"), false), "");
@@ -189,14 +191,15 @@ TEST_F(FicheroIni, LecturaSinDistinguirMayusculas)
 
 TEST_F(FicheroIni, EscrituraCambiaSoloSuLinea)
 {
-    const QByteArray original = "\xEF\xBB\xBF; comentario\r\n"
-                                "[DATOS_LOCALES]\r\n"
-                                "Path_Local = /opt/velmo/\r\n"
-                                "# otro comentario\r\n"
-                                "Path_Log=/opt/velmo/LOG/\r\n"
-                                "\r\n"
-                                "[FTP]\r\n"
-                                "PUERTO_FTP=21\r\n";
+    const QByteArray original =
+        "\xEF\xBB\xBF; comentario\r\n"
+        "[DATOS_LOCALES]\r\n"
+        "Path_Local = /opt/velmo/\r\n"
+        "# otro comentario\r\n"
+        "Path_Log=/opt/velmo/LOG/\r\n"
+        "\r\n"
+        "[FTP]\r\n"
+        "PUERTO_FTP=21\r\n";
     escribirBytes(ruta, original);
 
     Escribe_INI("datos_locales", "PATH_LOCAL", "/srv/año/", ruta);
@@ -231,7 +234,9 @@ TEST_F(FicheroIni, FicheroIlegibleNoSeToca)
 {
     const char binario[] = "[BASE_DATOS]\nA=1\n\x00\x01\x02\xff\xfe binario";
     const QByteArray basura(binario, sizeof(binario) - 1);
-    const QByteArray latin1("[BASE_DATOS]\nNOMBRE=espa\xf1" "a\n");
+    const QByteArray latin1(
+        "[BASE_DATOS]\nNOMBRE=espa\xf1"
+        "a\n");
     for (const QByteArray& contenido : {basura, latin1}) {
         escribirBytes(ruta, contenido);
         EXPECT_EQ(numeroDeError([&] { Lee_INI("BASE_DATOS", "A", "", ruta, false); }), 75);
@@ -260,7 +265,7 @@ TEST_F(FicheroIni, ValorQueRomperiaLineasSeRechaza)
         const char* valor;
     };
     const Caso casos[] = {{"S", "K", "2\n[OTRA]\nX=3"}, {"S", "K=J", "2"}, {"S", "[X]", "2"},
-                          {"S]\n[T", "K", "2"},       {"", "K", "2"},    {"S", " ", "2"}};
+                          {"S]\n[T", "K", "2"},         {"", "K", "2"},    {"S", " ", "2"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.seccion) + "|" + c.clave + "|" + c.valor);
         EXPECT_EQ(numeroDeError([&] { Escribe_INI(c.seccion, c.clave, c.valor, ruta); }), 5);

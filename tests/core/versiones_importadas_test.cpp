@@ -1,8 +1,8 @@
 #include "support/db/base_prueba.h"
 
 #include "core/proyecto.h"
-#include "core/versiones_importadas.h"
 #include "core/ui/versiones_importadas.h"
+#include "core/versiones_importadas.h"
 #include "platform/widgets/grid.h"
 
 namespace {
@@ -17,25 +17,28 @@ protected:
         c.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO BETWEEN 7101 AND 7106");
         c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO BETWEEN 7101 AND 7106");
         c.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 7101 AND 7106");
-        c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PROYECTO_PADRE, PLAN_CONTABLE_INICIAL) VALUES "
-                  "(7101, 'VER_A', 7102, 'PGC07'), (7102, 'VER_B', 7103, 'PGC90'), (7103, 'VER_C', 0, 'PGC90'),"
-                  "(7104, 'VER_D', 7105, 'PGC07'), (7105, 'VER_E', 7104, 'PGC07'), (7106, 'VER_F', 7101, 'PGC07')");
-        c.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, RECHAZADOS, DESCRIPCION, "
-                  "FECHA_DATOS) VALUES "
-                  "(1, 7101, 'E', 'DIARIO', 2024, 1, 2, 'Diario 2024', '2024-12-31'),"
-                  "(2, 7101, 'E', 'DIARIO', 2023, 1, 0, 'Diario 2023', NULL),"
-                  "(3, 7101, 'E', 'SUMAS', 2024, 1, 0, 'Sumas 2024', '2024-06-30'),"
-                  "(4, 7101, 'S', 'DIARIO', 2024, 2, 0, 'Exportado', NULL),"
-                  "(5, 7102, 'E', 'DIARIO', 2022, 1, 0, 'Padre 2022', NULL),"
-                  "(6, 7102, 'E', 'DIARIO', 2021, 1, 0, 'Padre sin asientos', NULL),"
-                  "(7, 7103, 'E', 'DIARIO', 2020, 1, 0, 'Abuelo 2020', NULL),"
-                  "(8, 7104, 'E', 'DIARIO', 2020, 1, 0, 'D', NULL),"
-                  "(9, 7105, 'E', 'DIARIO', 2020, 1, 0, 'E', NULL),"
-                  "(10, 7106, 'E', 'DIARIO', 2020, 1, 0, 'F', NULL)");
-        c.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION) VALUES "
-                  "(1, 7101, 2024, 1), (2, 7101, 2024, 1), (3, 7101, 2024, 1), (1, 7102, 2022, 1), (2, 7102, 2022, 1),"
-                  "(1, 7103, 2020, 1), (1, 7104, 2020, 1), (1, 7105, 2020, 1), (1, 7106, 2020, 1),"
-                  "(1, 7102, 2024, 1)");  // another project's rows do not count for 7101
+        c.ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, PROYECTO_PADRE, PLAN_CONTABLE_INICIAL) VALUES "
+            "(7101, 'VER_A', 7102, 'PGC07'), (7102, 'VER_B', 7103, 'PGC90'), (7103, 'VER_C', 0, 'PGC90'),"
+            "(7104, 'VER_D', 7105, 'PGC07'), (7105, 'VER_E', 7104, 'PGC07'), (7106, 'VER_F', 7101, 'PGC07')");
+        c.ejecuta(
+            "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, RECHAZADOS, DESCRIPCION, "
+            "FECHA_DATOS) VALUES "
+            "(1, 7101, 'E', 'DIARIO', 2024, 1, 2, 'Diario 2024', '2024-12-31'),"
+            "(2, 7101, 'E', 'DIARIO', 2023, 1, 0, 'Diario 2023', NULL),"
+            "(3, 7101, 'E', 'SUMAS', 2024, 1, 0, 'Sumas 2024', '2024-06-30'),"
+            "(4, 7101, 'S', 'DIARIO', 2024, 2, 0, 'Exportado', NULL),"
+            "(5, 7102, 'E', 'DIARIO', 2022, 1, 0, 'Padre 2022', NULL),"
+            "(6, 7102, 'E', 'DIARIO', 2021, 1, 0, 'Padre sin asientos', NULL),"
+            "(7, 7103, 'E', 'DIARIO', 2020, 1, 0, 'Abuelo 2020', NULL),"
+            "(8, 7104, 'E', 'DIARIO', 2020, 1, 0, 'D', NULL),"
+            "(9, 7105, 'E', 'DIARIO', 2020, 1, 0, 'E', NULL),"
+            "(10, 7106, 'E', 'DIARIO', 2020, 1, 0, 'F', NULL)");
+        c.ejecuta(
+            "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION) VALUES "
+            "(1, 7101, 2024, 1), (2, 7101, 2024, 1), (3, 7101, 2024, 1), (1, 7102, 2022, 1), (2, 7102, 2022, 1),"
+            "(1, 7103, 2020, 1), (1, 7104, 2020, 1), (1, 7105, 2020, 1), (1, 7106, 2020, 1),"
+            "(1, 7102, 2024, 1)");  // another project's rows do not count for 7101
     }
     void TearDown() override
     {
@@ -66,14 +69,26 @@ TEST_F(VersionesImportadas, ListadoDeVersiones)
         std::vector<Fila> esperado;
     };
     const Caso casos[] = {
-        {"con padres: propias (aun sin asientos), luego las de los padres con asientos", 7101, "DIARIO", true, 7101,
+        {"con padres: propias (aun sin asientos), luego las de los padres con asientos",
+         7101,
+         "DIARIO",
+         true,
+         7101,
          {{7101, 2023, 0, 7102}, {7101, 2024, 3, 7102}, {7102, 2022, 2, 7103}, {7103, 2020, 1, 0}}},
         {"sin padres", 7101, "DIARIO", false, 7101, {{7101, 2023, 0, 7102}, {7101, 2024, 3, 7102}}},
-        {"todos los tipos", 7101, "TODOS", false, 7101,
+        {"todos los tipos",
+         7101,
+         "TODOS",
+         false,
+         7101,
          {{7101, 2023, 0, 7102}, {7101, 2024, 3, 7102}, {7101, 2024, 3, 7102}}},  // rows count by year and version
         {"tipo sin versiones: nada, tampoco de los padres", 7101, "BALANCE", true, 7101, {}},
         {"sin proyecto abierto se listan los proyectos sin padre", 7103, "DIARIO", true, 0, {{7103, 2020, 1, 0}}},
-        {"una cadena que vuelve sobre si misma termina", 7104, "DIARIO", true, 0,
+        {"una cadena que vuelve sobre si misma termina",
+         7104,
+         "DIARIO",
+         true,
+         0,
          {{7104, 2020, 1, 7105}, {7105, 2020, 1, 7104}}},
         {"un proyecto hijo del actual se detiene", 7106, "DIARIO", true, 7101, {}},
     };

@@ -19,7 +19,6 @@
 
 #include <functional>
 
-
 namespace {
 
 // Runs events until `hecho` holds (or two minutes pass, a failure); the file watcher and the stand-in program
@@ -96,7 +95,10 @@ protected:
         ASSERT_TRUE(::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()) == 0);
     }
     QStringList lanzados() const { return QString::fromUtf8(leeOle(registro)).split('\n', Qt::SkipEmptyParts); }
-    QByteArray guardado() { return con().consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = 57").Fields(0).toByteArray(); }
+    QByteArray guardado()
+    {
+        return con().consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = 57").Fields(0).toByteArray();
+    }
     static QList<QWidget*> abiertasOle() { return WindowRegistry::instance().findAllLoaded("NARO_FR_ABRIR_EXCEL_OLE"); }
 };
 
@@ -156,10 +158,12 @@ TEST_F(VentanaHojaExterna, FailedStoreKeepsWindowAndCopy)
 
 TEST_F(VentanaHojaExterna, LockedCopyStoresNothing)
 {
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
-                  "VALUES (570, 7, 'A.5', 0, 7, 'Papel', 57)");
-    con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
-                  "VALUES (7, 'DOC', '570', 'A.5/0', 'C')");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
+        "VALUES (570, 7, 'A.5', 0, 7, 'Papel', 57)");
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+        "VALUES (7, 'DOC', '570', 'A.5/0', 'C')");
     NARO_FR_ABRIR_EXCEL_OLE* w = abre();
     ASSERT_TRUE(w->bloqueada());
     EXPECT_FALSE(w->CB_GRABAR->isEnabled());
@@ -205,8 +209,9 @@ namespace {
 // Printing reads the copy as the program last saved it; the sheet print takes the workbook's first sheet.
 TEST_F(VentanaHojaExterna, PrintsTheCopyAsSavedTitledByTheReference)
 {
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
-                  "VALUES (570, 7, 'A.5', 0, 7, 'Papel', 57)");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
+        "VALUES (570, 7, 'A.5', 0, 7, 'Papel', 57)");
     const bool preview = G_Utilizar_Preview;
     G_Utilizar_Preview = true;
     NARO_FR_ABRIR_EXCEL_OLE* w = abre();

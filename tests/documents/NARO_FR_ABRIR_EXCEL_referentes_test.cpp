@@ -51,9 +51,10 @@ protected:
         r.registerWindow("NARO_FR_PARRAFOS", [] { return new QWidget; });
         G_Proyecto.ID = "7";
         G_Path_Exportacion = carpeta.path() + "/";
-        con().ejecuta("INSERT INTO PRO_FICHEROS (ID_PROYECTO, ID, NOMBRE, FICHERO) VALUES "
-                      "(7, 57, 'PAPEL.XLSX', 'bytes57'), (7, 58, '../../fuera.xlsx', 'bytes58'), "
-                      "(8, 59, 'OTRO.XLSX', 'bytes59')");
+        con().ejecuta(
+            "INSERT INTO PRO_FICHEROS (ID_PROYECTO, ID, NOMBRE, FICHERO) VALUES "
+            "(7, 57, 'PAPEL.XLSX', 'bytes57'), (7, 58, '../../fuera.xlsx', 'bytes58'), "
+            "(8, 59, 'OTRO.XLSX', 'bytes59')");
         g_aperturas.clear();
     }
     void TearDown() override

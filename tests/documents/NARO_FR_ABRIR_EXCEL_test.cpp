@@ -1,12 +1,12 @@
 #include "sesion_hoja.h"
 
-#include "core/interfaces/tareas.h"
 #include "core/NARO_FR_AVISO_APERTURA.h"
-#include "core/ui/ventanas_modales.h"
 #include "core/configuracion.h"
 #include "core/documentos_abiertos.h"
+#include "core/interfaces/tareas.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "documents/NARO_FR_ABRIR_EXCEL.h"
 #include "documents/referencias.h"
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-
 
 namespace {
 
@@ -105,8 +104,9 @@ TEST_F(VentanaHoja, EditSaveReopenAndOneWindowPerDocument)
 
 TEST_F(VentanaHoja, OpenElsewhereLocksWhenTheUserGoesOn)
 {
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
-                  "VALUES (7, 57, '', 0, 'OTRO', NOW())");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+        "VALUES (7, 57, '', 0, 'OTRO', NOW())");
     respondeAviso("CB_NO_CONTINUAR");
     abre();
     QApplication::processEvents();
@@ -125,9 +125,10 @@ TEST_F(VentanaHoja, OpenElsewhereLocksWhenTheUserGoesOn)
 
 TEST_F(VentanaHoja, MarksComeFromReferencesAndLeaveTheStoredFormats)
 {
-    con().ejecuta("INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC, REFERENCIA) "
-                  "VALUES (7, 'EXC', '57', 1, 1, 1, '1$EXC$VALOR$1$1$1$57$1.500$%2$EXC$VALOR$1$3$3$57$otro'), "
-                  "(7, 'EXC', '57', 1, 3, 3, '1$EXC$VALOR$1$1$1$57$1.500$%2$EXC$VALOR$1$3$3$57$otro')");
+    con().ejecuta(
+        "INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC, REFERENCIA) "
+        "VALUES (7, 'EXC', '57', 1, 1, 1, '1$EXC$VALOR$1$1$1$57$1.500$%2$EXC$VALOR$1$3$3$57$otro'), "
+        "(7, 'EXC', '57', 1, 3, 3, '1$EXC$VALOR$1$1$1$57$1.500$%2$EXC$VALOR$1$3$3$57$otro')");
     NARO_FR_ABRIR_EXCEL* w = abre();
     EXPECT_EQ(w->marcas(), (std::set<documento_excel::Celda>{{1, 1, 1}, {1, 3, 3}}));
     w->F1->select("A1");
@@ -160,8 +161,11 @@ TEST_F(VentanaHoja, ReferenceMenuWithinOnePaper)
         w->Ajusta_Menu_Referencias();
     };
     const auto ofrece = [w] {
-        return QString("%1%2%3%4").arg(w->mnu_Insertar->isEnabled()).arg(w->mnu_Asociar->isEnabled())
-            .arg(w->mnu_Deshacer->isEnabled()).arg(w->mnu_Eliminar->isEnabled());
+        return QString("%1%2%3%4")
+            .arg(w->mnu_Insertar->isEnabled())
+            .arg(w->mnu_Asociar->isEnabled())
+            .arg(w->mnu_Deshacer->isEnabled())
+            .arg(w->mnu_Eliminar->isEnabled());
     };
     en("A1");
     EXPECT_EQ(ofrece(), "1000");
@@ -268,8 +272,9 @@ TEST_F(VentanaHoja, EditorChangesMarkTheWindow)
 
 TEST_F(VentanaHoja, LockedPaperIsReadOnlyInTheEditorAndNeverStored)
 {
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
-                  "VALUES (7, 57, '', 0, 'OTRO', NOW())");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+        "VALUES (7, 57, '', 0, 'OTRO', NOW())");
     respondeAviso("CB_CONTINUAR");
     NARO_FR_ABRIR_EXCEL* w = abre();
     ASSERT_TRUE(w->bloqueada());
@@ -317,8 +322,7 @@ TEST_F(VentanaHoja, NewTaskGoesToTheTaskWindowWhenThereIsOne)
     EXPECT_EQ(w->CB_TAREA->toolTip(), "Añade el documento en el menú.");
     tareasHojaDisponibles = false;
     w->CB_TAREA->click();
-    EXPECT_EQ(mensajes::textos(),
-              QStringList{"La función «Tareas» no está disponible en esta versión de VELMO."});
+    EXPECT_EQ(mensajes::textos(), QStringList{"La función «Tareas» no está disponible en esta versión de VELMO."});
 
     tareasHojaDisponibles = true;
     mensajes::limpiar();
@@ -354,8 +358,9 @@ TEST_F(VentanaHoja, SheetAndWorkbookToPdf)
 {
     if (QProcess::execute("pdftotext", {"-v"}) < 0)
         GTEST_SKIP() << "pdftotext is not installed";
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
-                  "VALUES (570, 7, 'A.5', 0, 7, 'Arqueo de caja', 57)");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
+        "VALUES (570, 7, 'A.5', 0, 7, 'Arqueo de caja', 57)");
     const bool preview = G_Utilizar_Preview;
     G_Utilizar_Preview = true;
     NARO_FR_ABRIR_EXCEL* w = abre();

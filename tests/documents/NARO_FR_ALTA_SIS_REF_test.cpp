@@ -61,7 +61,8 @@ TEST_F(VentanaAltaSistemas, AltaConCopiaDelSistemaIncorporado)
     EXPECT_TRUE(w.TB_NOMBRE->text().isEmpty());
     EXPECT_TRUE(w.TB_CODIGO->text().isEmpty());
     EXPECT_EQ(w.CBB_SISTEMAS->currentIndex(), -1);
-    const int id = con().consulta("SELECT ID FROM USU_SISTEMAS_REFERENCIAS WHERE CODIGO = 'NUEVO'").Fields("ID").toInt();
+    const int id =
+        con().consulta("SELECT ID FROM USU_SISTEMAS_REFERENCIAS WHERE CODIGO = 'NUEVO'").Fields("ID").toInt();
     EXPECT_EQ(rutas(id), rutas("APP_DOCUMENTOS_CARPETAS", 0));
 }
 

@@ -58,9 +58,10 @@ protected:
     static void plantilla(int id, const QString& referencia, const QString& nombre, const QVariant& sistema,
                           const QVariant& tipo = QVariant())
     {
-        con().ejecuta("INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, DETALLE, SISTEMA, TIPO_DOC) "
-                      "VALUES (?, ?, ?, ?, ?, ?)",
-                      {id, referencia, nombre, "Detalle " + referencia, sistema, tipo});
+        con().ejecuta(
+            "INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, DETALLE, SISTEMA, TIPO_DOC) "
+            "VALUES (?, ?, ?, ?, ?, ?)",
+            {id, referencia, nombre, "Detalle " + referencia, sistema, tipo});
     }
     // "text|text|..." per data row, with "(gris)" for the grey rows.
     static QStringList lista(const Grid& g)
@@ -101,7 +102,8 @@ TEST_F(VentanaPlantillas, ListaConFilasGrisesYCabecerasSegunElNivel)
     EXPECT_TRUE(mensajes::textos().isEmpty());
     EXPECT_FALSE(w.FR_GESTION->isHidden());
     EXPECT_TRUE(w.FR_ALTA->isHidden());
-    EXPECT_EQ(cabeceras(*w.LST_LISTADO), (QStringList{"Identificador*", "Referencia", "Descripción", "Nombre", "SISTEMA"}));
+    EXPECT_EQ(cabeceras(*w.LST_LISTADO),
+              (QStringList{"Identificador*", "Referencia", "Descripción", "Nombre", "SISTEMA"}));
     EXPECT_EQ(lista(*w.LST_LISTADO), (QStringList{"2|A|Detalle A|Propia|", "1|B|Detalle B|Del sistema|1 (gris)"}));
 
     // A built-in template opens with its identifying fields locked; its active flag stays usable.
@@ -222,9 +224,10 @@ TEST_F(VentanaPlantillas, AltaConCarpetasYFicheroHastaLaLista)
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
     EXPECT_FALSE(w.FR_GESTION->isHidden());
     EXPECT_EQ(lista(*w.LST_LISTADO), QStringList{w.LB_ID->text() + "|A'1||Carta|"});
-    const Recordset rs = con().consulta("SELECT D.CARPETA, F.NOMBRE, F.FICHERO, S.REFERENCIA, S.ID_CARPETA "
-                                        "FROM USU_DOCUMENTOS D JOIN USU_FICHEROS F ON F.ID = D.COD_FICHERO "
-                                        "JOIN USU_DOCUMENTOS_SISTEMAS S ON S.ID_DOCUMENTO = D.ID");
+    const Recordset rs = con().consulta(
+        "SELECT D.CARPETA, F.NOMBRE, F.FICHERO, S.REFERENCIA, S.ID_CARPETA "
+        "FROM USU_DOCUMENTOS D JOIN USU_FICHEROS F ON F.ID = D.COD_FICHERO "
+        "JOIN USU_DOCUMENTOS_SISTEMAS S ON S.ID_DOCUMENTO = D.ID");
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.Fields("CARPETA").toInt(), 17);
     EXPECT_EQ(rs.Fields("NOMBRE"), "carta.pdf");

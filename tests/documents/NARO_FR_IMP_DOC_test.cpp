@@ -45,7 +45,10 @@ void registrarVentanas_documents();
 namespace np = nodos_proyecto;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(" | ").toStdString(); }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << l.join(" | ").toStdString();
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -168,7 +171,8 @@ TEST_F(VentanasImportacion, FicheroExternoConSusComprobaciones)
         {"Balance", "A/1", ruta, "Carácter '/' no permitido."},
         {"Balance", "", ruta, "El campo 'referencia' es obligarotio."},
         {"Balance", "A.1", "", "El 'fichero a incluir' es obligatorio"},
-        {"Balance", "A.1", dir.filePath("no_esta.pdf"), "Falta el fichero indicado, no se encuentra en la ubicacion indicada"},
+        {"Balance", "A.1", dir.filePath("no_esta.pdf"),
+         "Falta el fichero indicado, no se encuentra en la ubicacion indicada"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensaje);
@@ -191,8 +195,8 @@ TEST_F(VentanasImportacion, FicheroExternoConSusComprobaciones)
     EXPECT_EQ(v->TX_FICHERO->text(), ruta);
     v->CB_GRABAR->click();
     EXPECT_FALSE(v->isVisible());
-    const Recordset d = con().consulta("SELECT ID, COD_FICHERO_1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?",
-                                       {kProyecto});
+    const Recordset d =
+        con().consulta("SELECT ID, COD_FICHERO_1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?", {kProyecto});
     ASSERT_EQ(d.RecordCount(), 1);
     const QString clave = "F" + d.valor(0, 0).toString();
     EXPECT_EQ(marco->arbol->node(clave)->parent(), marco->arbol->node("C10"));
@@ -212,8 +216,8 @@ TEST_F(VentanasImportacion, FicheroExternoConSusComprobaciones)
     otra->CB_GRABAR->click();
     EXPECT_EQ(filas("PRO_DOCUMENTOS_FICHEROS"), 2);
     EXPECT_EQ(filas("PRO_FICHEROS"), 2);
-    const Recordset bis = con().consulta(
-        "SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND BIS = 1", {kProyecto});
+    const Recordset bis =
+        con().consulta("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND BIS = 1", {kProyecto});
     ASSERT_EQ(bis.RecordCount(), 1);
     EXPECT_EQ(textoDe(*marco->arbol, "F" + bis.valor(0, 0).toString()), "[A.1]/B1 - Balance revisado");
 }
@@ -278,8 +282,8 @@ TEST_F(VentanasImportacion, PapelYRecarga)
     r->TX_FICHERO->setText(fichero("nuevo.xlsx", "nuevo"));
     r->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{});
-    const Recordset f = con().consulta("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = 5 AND ID_PROYECTO = ?",
-                                       {kProyecto});
+    const Recordset f =
+        con().consulta("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = 5 AND ID_PROYECTO = ?", {kProyecto});
     EXPECT_EQ(f.valor(0, 0).toString(), "nuevo.xlsx");
     EXPECT_EQ(f.valor(0, 1).toByteArray(), "nuevo");
     EXPECT_EQ(textoDe(*marco->arbol, "F60"), "[B.2]/B1 - Doc 60") << "the bis stays in the node";
@@ -290,15 +294,17 @@ TEST_F(VentanasImportacion, PapelYRecarga)
 // project's dynamic documents (never the open project's onto itself).
 TEST_F(VentanasImportacion, CopiaDeOtroProyecto)
 {
-    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, USUARIOS_PERMITIDOS) VALUES "
-                  "(8, 'P8', 'Ejercicio anterior', '3$50'), (9, 'P9', 'Ajeno', '150')");
+    con().ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, USUARIOS_PERMITIDOS) VALUES "
+        "(8, 'P8', 'Ejercicio anterior', '3$50'), (9, 'P9', 'Ajeno', '150')");
     con().ejecuta("UPDATE USU_PROYECTOS SET GERENTE = 50 WHERE ID = ?", {kProyecto});
     carpeta(kCarpetaA, 1, 0, "A", "Activo", kSistema, 8);
     documento(30, "P1", 0, kCarpetaA, 7, 0, 0, 8);
     con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (4, 8, 'hoja.xlsx', 'bytes')");
     con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = 4, DETALLE = 'Del año pasado' WHERE ID = 30");
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, TIPO, IDDOC_DINAMICO, NOMBRE, "
-                  "CARPETA) VALUES (31, 8, 'D1', 2, 'CUEST', 'Cuestionario', 10), (32, 7, 'D0', 2, 'VIEJO', 'Viejo', 10)");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, TIPO, IDDOC_DINAMICO, NOMBRE, "
+        "CARPETA) VALUES (31, 8, 'D1', 2, 'CUEST', 'Cuestionario', 10), (32, 7, 'D0', 2, 'VIEJO', 'Viejo', 10)");
 
     auto* v = abre<NARO_FR_IMP_DOC_PRO>("NARO_FR_IMP_DOC_PRO");
     ContextoImportacion c;
@@ -337,8 +343,12 @@ TEST_F(VentanasImportacion, CopiaDeOtroProyecto)
         "SELECT ID, COD_FICHERO_1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND TIPO = 7", {kProyecto});
     ASSERT_EQ(copia.RecordCount(), 1);
     EXPECT_EQ(textoDe(*marco->arbol, "F" + copia.valor(0, 0).toString()), "[P1] - Sumaria del año anterior");
-    EXPECT_EQ(con().consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?",
-                             {copia.valor(0, 1), kProyecto}).valor(0, 0).toByteArray(), "bytes");
+    EXPECT_EQ(con()
+                  .consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?",
+                            {copia.valor(0, 1), kProyecto})
+                  .valor(0, 0)
+                  .toByteArray(),
+              "bytes");
 
     // Dynamic documents: the open project as source is refused; project 8 replaces them after two Yes.
     auto* w = abre<NARO_FR_IMP_DOC_PRO>("NARO_FR_IMP_DOC_PRO");
@@ -398,8 +408,9 @@ TEST_F(VentanasImportacion, FirmarCambiaElColorDelNodo)
     v->DT_REV->casilla->setChecked(true);
     v->CB_REVISADO->click();
     EXPECT_EQ(colorDe(*marco->arbol, "F70"), QColor(0, 0, 0));
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID = 70 AND ESTADO = 4 AND INI_REVISADO = 'AA' AND "
-                                                     "ID_PREPARADO = 50"),
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS",
+                          "ID = 70 AND ESTADO = 4 AND INI_REVISADO = 'AA' AND "
+                          "ID_PREPARADO = 50"),
               1);
 
     // Beto, of an ordinary profile, cannot replace Ana's review.
@@ -428,8 +439,9 @@ TEST_F(VentanasImportacion, ListadoFiltradoEImpreso)
 {
     documento(71, "A.2", 0, kCarpetaA);
     documento(72, "A.1", 0, kCarpetaA, 999);
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 2, INI_PREPARADO = 'AA', FECHA_PREPARADO = '2026-12-01' "
-                  "WHERE ID = 71");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 2, INI_PREPARADO = 'AA', FECHA_PREPARADO = '2026-12-01' "
+        "WHERE ID = 71");
     G_Parametros_Menu.clear();
     auto* v = abre<NARO_FR_GESTION_DOC_PROY>("NARO_FR_GESTION_DOC_PROY");
     v->show();
@@ -493,8 +505,9 @@ TEST_F(VentanasImportacion, CapturasEnPantallaReal)
 {
     if (qEnvironmentVariableIsEmpty("VELMO_CAPTURAS") || QGuiApplication::platformName() == "offscreen")
         GTEST_SKIP() << "only under scripts/capturas";
-    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, USUARIOS_PERMITIDOS) VALUES "
-                  "(8, 'P8', 'Ejercicio 2025', '50')");
+    con().ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, USUARIOS_PERMITIDOS) VALUES "
+        "(8, 'P8', 'Ejercicio 2025', '50')");
     carpeta(kCarpetaA, 1, 0, "A", "Activo", kSistema, 8);
     for (int i = 0; i < 6; ++i)
         documento(30 + i, QString("A.%1").arg(i + 1), 0, kCarpetaA, 7, 0, 0, 8);
@@ -520,7 +533,8 @@ TEST_F(VentanasImportacion, CapturasEnPantallaReal)
     v->TX_NOMBRE->setText("Confirmación bancaria");
     v->TX_REFERENCIA->setText("A.10");
     aLaDerecha(v);
-    for (QWidget* w : std::initializer_list<QWidget*>{v->CB_GRABAR, v->CB_SALIR, v->BN_CARPETA, v->BN_FICHERO, v->CBB_ORIGEN})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{v->CB_GRABAR, v->CB_SALIR, v->BN_CARPETA, v->BN_FICHERO, v->CBB_ORIGEN})
         enPantallaImpDoc(w);
     capturaImpDoc("imp_doc.png");
     v->close();

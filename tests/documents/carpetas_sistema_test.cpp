@@ -38,8 +38,11 @@ protected:
 TEST_F(CarpetasSistema, CargaEnOrdenDeArbolSinCarpetasDelSistemaNiHuerfanas)
 {
     const int sinClasificar =
-        con().consulta("SELECT ID FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND NOMBRE = 'SIN CLASIFICAR'", {s})
-            .Fields("ID").toInt();
+        con()
+            .consulta("SELECT ID FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND NOMBRE = 'SIN CLASIFICAR'",
+                      {s})
+            .Fields("ID")
+            .toInt();
     carpeta(s, 7010, 2, sinClasificar, "S.1", "Bajo el sistema");
     carpeta(s, 7011, 3, 7010, "S.1.1", "Mas abajo");
     carpeta(s, 7012, 2, 6999, "H", "Padre ausente");
@@ -95,7 +98,11 @@ TEST_F(CarpetasSistema, CadaRechazoDejaLaTablaComoEstaba)
         {"stored reference in other letter case", [&](cs::Arbol& a) { nueva(a, "a.1", "1", "x"); }, 6,
          repetida + "0006/ Ref: a.1"},
         {"two new rows with one reference",
-         [&](cs::Arbol& a) { nueva(a, "Q", "1", "x"); nueva(a, "q", "1", "y"); }, 7, repetida + "0007/ Ref: q"},
+         [&](cs::Arbol& a) {
+             nueva(a, "Q", "1", "x");
+             nueva(a, "q", "1", "y");
+         },
+         7, repetida + "0007/ Ref: q"},
         {"swap of two stored references",
          [&](cs::Arbol& a) {
              a[0].referencia = "A";
@@ -115,8 +122,11 @@ TEST_F(CarpetasSistema, CadaRechazoDejaLaTablaComoEstaba)
         {"fraction order", [&](cs::Arbol& a) { nueva(a, "N", "1.5", "x"); }, 6,
          "El campo orden debe ser un dato numérico."},
         {"a good row written before the refused one",
-         [&](cs::Arbol& a) { nueva(a, "BIEN", "1", "x"); nueva(a, "MAL", "x", "y"); }, 7,
-         "El campo orden debe ser un dato numérico."},
+         [&](cs::Arbol& a) {
+             nueva(a, "BIEN", "1", "x");
+             nueva(a, "MAL", "x", "y");
+         },
+         7, "El campo orden debe ser un dato numérico."},
     };
     const QStringList antes = filasCarpetas();
     for (const auto& c : casos) {
@@ -161,7 +171,7 @@ TEST_F(CarpetasSistema, ReferenciasQueNoSeRepiten)
 TEST_F(CarpetasSistema, BorrarSeLlevaLoQueCuelgaAunqueSeaNuevo)
 {
     cs::Arbol a = cs::cargar(con(), s);  // B, A, A.1, A.1.1, A.2
-    cs::eliminar(a, 1);                   // A and its subtree marked
+    cs::eliminar(a, 1);                  // A and its subtree marked
     ASSERT_EQ(a[4].marca, cs::kMarcaBorrada);
     ASSERT_TRUE(cs::crearSubcarpeta(a, 2, -1));  // a new folder under a marked one
     a[3].nombre = "Nueva";
@@ -186,7 +196,8 @@ TEST_F(CarpetasSistema, UnIdentificadorViejoNoTocaOtroSistema)
     EXPECT_EQ(con().consulta("SELECT NOMBRE FROM USU_DOCUMENTOS_CARPETAS WHERE ID = 7100").Fields("NOMBRE"),
               "De otro sistema");
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS_CARPETAS",
-                          "CODIGO_GRUPO = " + QString::number(s) + " AND NOMBRE = 'Cambiada' AND ID <> 7100"), 1);
+                          "CODIGO_GRUPO = " + QString::number(s) + " AND NOMBRE = 'Cambiada' AND ID <> 7100"),
+              1);
 }
 
 TEST_F(CarpetasSistema, DosEditoresNoRepartenElMismoIdentificador)

@@ -34,10 +34,10 @@ protected:
     static void proyecto(int id, const QVariant& socio, const QVariant& gerente, const QVariant& jefe,
                          const QVariant& permitidos)
     {
-        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, ID_SISTEMA_REF, SOCIO, GERENTE, JEFE_EQUIPO, "
-                      "USUARIOS_PERMITIDOS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                      {id, QString("P%1").arg(id), QString("Proyecto %1").arg(id), kSistema, socio, gerente, jefe,
-                       permitidos});
+        con().ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, ID_SISTEMA_REF, SOCIO, GERENTE, JEFE_EQUIPO, "
+            "USUARIOS_PERMITIDOS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {id, QString("P%1").arg(id), QString("Proyecto %1").arg(id), kSistema, socio, gerente, jefe, permitidos});
     }
     static void conFichero(int proyecto, int documento, int idFichero, const QByteArray& bytes, const QString& nombre)
     {
@@ -49,17 +49,19 @@ protected:
     static void dinamico(int proyecto, int id, const QString& codigo, int carpeta, const QString& nombre,
                          const QString& referencia)
     {
-        con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, TIPO, IDDOC_DINAMICO, NOMBRE, "
-                      "CARPETA, ESTADO, COLOR, ORIGINAL, INI_PREPARADO, ID_PREPARADO, FECHA_PREPARADO) "
-                      "VALUES (?, ?, ?, 2, ?, ?, ?, 4, 3, 1, 'XX', 9, '2025-01-02')",
-                      {id, proyecto, referencia, codigo, nombre, carpeta});
+        con().ejecuta(
+            "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, TIPO, IDDOC_DINAMICO, NOMBRE, "
+            "CARPETA, ESTADO, COLOR, ORIGINAL, INI_PREPARADO, ID_PREPARADO, FECHA_PREPARADO) "
+            "VALUES (?, ?, ?, 2, ?, ?, ?, 4, 3, 1, 'XX', 9, '2025-01-02')",
+            {id, proyecto, referencia, codigo, nombre, carpeta});
     }
     static void respuesta(int proyecto, const QString& version, const QString& documento, const QString& objeto,
                           const QVariant& valor)
     {
-        con().ejecuta("INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, VERSION, DOCUMENTO, PARRAFO, OBJETO, "
-                      "PROPIEDAD, VALOR, CODIGO) VALUES (?, ?, ?, 1, ?, 'VALUE', ?, ' C ')",
-                      {proyecto, version, documento, objeto, valor});
+        con().ejecuta(
+            "INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, VERSION, DOCUMENTO, PARRAFO, OBJETO, "
+            "PROPIEDAD, VALOR, CODIGO) VALUES (?, ?, ?, 1, ?, 'VALUE', ?, ' C ')",
+            {proyecto, version, documento, objeto, valor});
     }
     // One line per row, sorted: the project's dynamic documents and answers as text.
     static QStringList dinamicosDe(int proyecto)
@@ -76,7 +78,8 @@ protected:
             s << "D|" + f.join('|');
         }
         const Recordset r = con().consulta(
-            "SELECT VERSION, DOCUMENTO, OBJETO, VALOR, CODIGO FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ? "
+            "SELECT VERSION, DOCUMENTO, OBJETO, VALOR, CODIGO FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = "
+            "? "
             "ORDER BY VERSION, DOCUMENTO, OBJETO",
             {proyecto});
         for (long i = 0; i < r.RecordCount(); ++i) {
@@ -108,10 +111,14 @@ TEST_F(CopiaDocumentos, MiembroPorSuPapelOPorLaListaExacta)
     };
     const QVariant nulo;
     const Caso casos[] = {
-        {20, kUsuario, nulo, nulo, nulo, true},         {21, nulo, kUsuario, nulo, nulo, true},
-        {22, nulo, nulo, kUsuario, nulo, true},         {23, nulo, nulo, nulo, "50", true},
-        {24, nulo, nulo, nulo, "1$50", true},           {25, nulo, nulo, nulo, "150$505$5", false},
-        {26, nulo, nulo, nulo, nulo, false},            {27, kUsuario, kUsuario, nulo, "50$50", true},
+        {20, kUsuario, nulo, nulo, nulo, true},
+        {21, nulo, kUsuario, nulo, nulo, true},
+        {22, nulo, nulo, kUsuario, nulo, true},
+        {23, nulo, nulo, nulo, "50", true},
+        {24, nulo, nulo, nulo, "1$50", true},
+        {25, nulo, nulo, nulo, "150$505$5", false},
+        {26, nulo, nulo, nulo, nulo, false},
+        {27, kUsuario, kUsuario, nulo, "50$50", true},
         {28, 1, 2, 3, "", false},
     };
     for (const Caso& c : casos)
@@ -145,8 +152,9 @@ TEST_F(CopiaDocumentos, TiposCopiablesConDinamicosAlFinal)
 TEST_F(CopiaDocumentos, CopiaUnDocumentoSoloDeSusProyectos)
 {
     documento(30, "P1", 0, kCarpetaA, 7, 0, 0, kOrigen);
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 4, INI_REVISADO = 'ZZ', ID_REVISADO = 3, "
-                  "FECHA_REVISADO = '2025-03-01', ORIGINAL = 1, COD_FICHERO_2 = 4 WHERE ID = 30");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 4, INI_REVISADO = 'ZZ', ID_REVISADO = 3, "
+        "FECHA_REVISADO = '2025-03-01', ORIGINAL = 1, COD_FICHERO_2 = 4 WHERE ID = 30");
     const QByteArray hoja = binario(70000);
     conFichero(kOrigen, 30, 4, hoja, "sumaria.xlsx");
     documento(31, "P2", 0, kCarpetaA, 7, 0, 0, kOrigen);
@@ -157,7 +165,9 @@ TEST_F(CopiaDocumentos, CopiaUnDocumentoSoloDeSusProyectos)
     conFichero(kAjeno, 40, 1, "secreto", "ajeno.xlsx");
     documento(41, "P1", 0, kCarpetaA, 7);  // the reference is taken in the open project
 
-    const auto antes = [] { return contarFilas("PRO_DOCUMENTOS_FICHEROS", QString("ID_PROYECTO = %1").arg(kProyecto)); };
+    const auto antes = [] {
+        return contarFilas("PRO_DOCUMENTOS_FICHEROS", QString("ID_PROYECTO = %1").arg(kProyecto));
+    };
     const long filas = antes();
     const cd::Copia ajena = cd::copiaDocumento(con(), kProyecto, kUsuario, kAjeno, 40, datos("Q1", "Ajeno"));
     EXPECT_EQ(ajena.rechazo, "No pertenece al equipo del proyecto elegido: no puede copiar sus documentos.");
@@ -189,8 +199,9 @@ TEST_F(CopiaDocumentos, CopiaUnDocumentoSoloDeSusProyectos)
     EXPECT_EQ(fila.valor(0, 9).toInt(), r.documento.idFichero);
     EXPECT_TRUE(fila.valor(0, 10).isNull());
     EXPECT_EQ(fila.valor(0, 11).toInt(), 4);
-    const Recordset fichero = con().consulta("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?",
-                                             {r.documento.idFichero, kProyecto});
+    const Recordset fichero =
+        con().consulta("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?",
+                       {r.documento.idFichero, kProyecto});
     ASSERT_EQ(fichero.RecordCount(), 1);
     EXPECT_EQ(fichero.valor(0, 0).toString(), "sumaria.xlsx");
     EXPECT_EQ(fichero.valor(0, 1).toByteArray(), hoja);
@@ -258,7 +269,7 @@ TEST_F(CopiaDocumentos, DinamicosDeOtroProyectoSustituyenLosPropios)
     EXPECT_EQ(r.respuestas, 3);
     const QStringList esperado{
         "D|C1|Cuestionario|D1|10|0|0|0|null|0|null",  // folder "A" has the same ID in both
-        "D|M1|Memoria|D2|1|0|0|0|null|0|null",         // "B" is not in 7: "SIN CLASIFICAR"
+        "D|M1|Memoria|D2|1|0|0|0|null|0|null",        // "B" is not in 7: "SIN CLASIFICAR"
         "R|<1>|<D1>|<T1>|<  con blancos  >|<C>",
         "R|<1>|<HUERFANO>|<T9>|<sin documento>|<C>",
         "R|<2>|<D1>|<T1>|null|<C>",

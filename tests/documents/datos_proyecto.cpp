@@ -26,29 +26,32 @@ void ProyectoDePrueba::TearDown()
     BaseDePrueba::TearDown();
 }
 
-void ProyectoDePrueba::carpeta(int id, int nivel, int padre, const QString& referencia, const QString& nombre, int grupo,
-                               int proyecto)
+void ProyectoDePrueba::carpeta(int id, int nivel, int padre, const QString& referencia, const QString& nombre,
+                               int grupo, int proyecto)
 {
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, "
-                  "PADRE, CLAVE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {id, proyecto, id, referencia, nivel, nombre, grupo, padre, id});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, "
+        "PADRE, CLAVE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, proyecto, id, referencia, nivel, nombre, grupo, padre, id});
 }
 
 void ProyectoDePrueba::documento(int id, const QString& referencia, int bis, int carpeta, int tipo, int orden,
                                  int original, int proyecto)
 {
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, ORDEN, REFERENCIA, BIS, TIPO, NOMBRE, CARPETA, "
-                  "ORIGINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {id, proyecto, orden, referencia, bis, tipo, "Doc " + QString::number(id), carpeta, original});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, ORDEN, REFERENCIA, BIS, TIPO, NOMBRE, CARPETA, "
+        "ORIGINAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, proyecto, orden, referencia, bis, tipo, "Doc " + QString::number(id), carpeta, original});
 }
 
 int ProyectoDePrueba::plantilla(int id, const QString& referencia, int tipo, const QByteArray& bytes,
                                 const QString& nombreFichero)
 {
     con().ejecuta("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, ?, ?)", {id, nombreFichero, bytes});
-    con().ejecuta("INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, DETALLE, TIPO_DOC, COD_FICHERO, CATEGORIA, "
-                  "IDIOMA, ORIGEN) VALUES (?, ?, ?, ?, ?, ?, 2, 1, 1)",
-                  {id, referencia, "Plantilla " + referencia, "Detalle " + referencia, tipo, id});
+    con().ejecuta(
+        "INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, DETALLE, TIPO_DOC, COD_FICHERO, CATEGORIA, "
+        "IDIOMA, ORIGEN) VALUES (?, ?, ?, ?, ?, ?, 2, 1, 1)",
+        {id, referencia, "Plantilla " + referencia, "Detalle " + referencia, tipo, id});
     return id;
 }
 

@@ -20,7 +20,8 @@ void SistemasDePrueba::TearDown()
 
 int SistemasDePrueba::sistemaVacio(const QString& codigo)
 {
-    const int id = con().consulta("SELECT COALESCE(MAX(ID), 0) + 1 AS N FROM USU_SISTEMAS_REFERENCIAS").Fields("N").toInt();
+    const int id =
+        con().consulta("SELECT COALESCE(MAX(ID), 0) + 1 AS N FROM USU_SISTEMAS_REFERENCIAS").Fields("N").toInt();
     con().ejecuta("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION) VALUES (?, ?, ?)",
                   {id, codigo, "Sistema " + codigo});
     return id;
@@ -29,17 +30,19 @@ int SistemasDePrueba::sistemaVacio(const QString& codigo)
 void SistemasDePrueba::carpeta(int sistema, int id, int nivel, int padre, const QString& referencia,
                                const QString& nombre, int orden)
 {
-    con().ejecuta("INSERT INTO USU_DOCUMENTOS_CARPETAS (ID, ORDEN, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, PADRE, "
-                  "CLAVE, SISTEMA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {id, orden, referencia, nivel, nombre, sistema, padre, id, referencia == "$%&" ? 1 : 0});
+    con().ejecuta(
+        "INSERT INTO USU_DOCUMENTOS_CARPETAS (ID, ORDEN, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, PADRE, "
+        "CLAVE, SISTEMA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, orden, referencia, nivel, nombre, sistema, padre, id, referencia == "$%&" ? 1 : 0});
 }
 
 void SistemasDePrueba::carpetaIncorporada(int id, int nivel, int padre, const QString& referencia,
                                           const QString& nombre)
 {
-    con().ejecuta("INSERT INTO APP_DOCUMENTOS_CARPETAS (ID, ORDEN, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, PADRE, "
-                  "CLAVE) VALUES (?, 1, ?, ?, ?, 0, ?, ?)",
-                  {id, referencia, nivel, nombre, padre, id});
+    con().ejecuta(
+        "INSERT INTO APP_DOCUMENTOS_CARPETAS (ID, ORDEN, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, PADRE, "
+        "CLAVE) VALUES (?, 1, ?, ?, ?, 0, ?, ?)",
+        {id, referencia, nivel, nombre, padre, id});
 }
 
 QStringList SistemasDePrueba::rutas(const QString& tabla, int sistema)
@@ -52,12 +55,12 @@ QStringList SistemasDePrueba::rutas(const QString& tabla, int sistema)
     };
     QHash<int, F> filas;
     const QString sql = tabla.compare("APP_DOCUMENTOS_CARPETAS", Qt::CaseInsensitive) == 0
-        ? "SELECT * FROM " + tabla
-        : "SELECT * FROM " + tabla + " WHERE CODIGO_GRUPO = " + QString::number(sistema);
+                            ? "SELECT * FROM " + tabla
+                            : "SELECT * FROM " + tabla + " WHERE CODIGO_GRUPO = " + QString::number(sistema);
     for (Recordset rs = con().consulta(sql); !rs.Eof(); rs.MoveNext())
-        filas.insert(rs.Fields("ID").toInt(), {rs.Fields("PADRE").toInt(), rs.Fields("NIVEL").toInt(),
-                                               rs.Fields("REFERENCIA").toString(),
-                                               rs.Fields("SISTEMA").toInt() == 1 || rs.Fields("REFERENCIA") == "$%&"});
+        filas.insert(rs.Fields("ID").toInt(),
+                     {rs.Fields("PADRE").toInt(), rs.Fields("NIVEL").toInt(), rs.Fields("REFERENCIA").toString(),
+                      rs.Fields("SISTEMA").toInt() == 1 || rs.Fields("REFERENCIA") == "$%&"});
     QStringList r;
     for (auto it = filas.cbegin(); it != filas.cend(); ++it) {
         QStringList ruta;

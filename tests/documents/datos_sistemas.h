@@ -13,8 +13,8 @@ protected:
     // A user system with no folder; returns its ID.
     static int sistemaVacio(const QString& codigo);
     // Inserts one folder of a user system (CLAVE = ID, SISTEMA 0).
-    static void carpeta(int sistema, int id, int nivel, int padre, const QString& referencia,
-                        const QString& nombre, int orden = 1);
+    static void carpeta(int sistema, int id, int nivel, int padre, const QString& referencia, const QString& nombre,
+                        int orden = 1);
     // Inserts one folder of the built-in tree (its ids from 1000 are removed after the test).
     static void carpetaIncorporada(int id, int nivel, int padre, const QString& referencia, const QString& nombre);
     // The tree as one "REF/REF/REF" path per folder, sorted; system folders and what hangs from them out.

@@ -14,9 +14,9 @@ namespace {
 
 TEST(LetraColumna, EveryColumnHasLetters)
 {
-    const std::pair<int, const char*> casos[] = {{1, "A"},   {26, "Z"},   {27, "AA"}, {52, "AZ"},  {53, "BA"},
-                                                 {78, "BZ"}, {79, "CA"},  {100, "CV"}, {702, "ZZ"}, {703, "AAA"},
-                                                 {16384, "XFD"}, {0, ""}, {-3, ""}};
+    const std::pair<int, const char*> casos[] = {{1, "A"},       {26, "Z"},  {27, "AA"},  {52, "AZ"},  {53, "BA"},
+                                                 {78, "BZ"},     {79, "CA"}, {100, "CV"}, {702, "ZZ"}, {703, "AAA"},
+                                                 {16384, "XFD"}, {0, ""},    {-3, ""}};
     for (const auto& [n, letras] : casos) {
         SCOPED_TRACE(n);
         EXPECT_EQ(de::Dame_Letra_Columna(n), letras);
@@ -29,8 +29,9 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        con().ejecuta("INSERT INTO PRO_FICHEROS (ID_PROYECTO, ID, NOMBRE, FICHERO) VALUES "
-                      "(7, 57, 'PAPEL.XLSX', 'antes'), (8, 57, 'OTRO.XLSX', 'ajeno')");
+        con().ejecuta(
+            "INSERT INTO PRO_FICHEROS (ID_PROYECTO, ID, NOMBRE, FICHERO) VALUES "
+            "(7, 57, 'PAPEL.XLSX', 'antes'), (8, 57, 'OTRO.XLSX', 'ajeno')");
     }
     void TearDown() override
     {
@@ -40,7 +41,8 @@ protected:
     }
     static QByteArray guardado(int proyecto)
     {
-        return con().consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = 57 AND ID_PROYECTO = ?", {proyecto})
+        return con()
+            .consulta("SELECT FICHERO FROM PRO_FICHEROS WHERE ID = 57 AND ID_PROYECTO = ?", {proyecto})
             .Fields(0)
             .toByteArray();
     }
@@ -83,9 +85,10 @@ TEST_F(DocumentoExcel, StoresTheFileOrNothing)
 
 TEST_F(DocumentoExcel, ReferencedCellsAreThoseOfThisFile)
 {
-    con().ejecuta("INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC) VALUES "
-                  "(7, 'EXC', '57', 1, 12, 3), (7, 'EXC', '57', 2, 4, 100), (7, 'EXC', '58', 1, 1, 1), "
-                  "(8, 'EXC', '57', 1, 2, 2), (7, 'SUM', '57', 1, 5, 5)");
+    con().ejecuta(
+        "INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC) VALUES "
+        "(7, 'EXC', '57', 1, 12, 3), (7, 'EXC', '57', 2, 4, 100), (7, 'EXC', '58', 1, 1, 1), "
+        "(8, 'EXC', '57', 1, 2, 2), (7, 'SUM', '57', 1, 5, 5)");
     EXPECT_EQ(de::Carga_Referencias(con(), "7", "57"), (std::set<de::Celda>{{1, 12, 3}, {2, 4, 100}}));
 }
 
@@ -150,8 +153,9 @@ TEST(TituloImpresion, TextAfterTheDashThatFollowsTheReference)
 
 TEST_F(DocumentoExcel, TreeTextOfTheDocumentHoldingTheFile)
 {
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
-                  "VALUES (571, 7, 'A.5', 2, 7, 'Arqueo de caja', 57), (572, 8, 'Z', 0, 7, 'Ajeno', 57)");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, COD_FICHERO_1) "
+        "VALUES (571, 7, 'A.5', 2, 7, 'Arqueo de caja', 57), (572, 8, 'Z', 0, 7, 'Ajeno', 57)");
     EXPECT_EQ(de::textoNodoDocumento(con(), "7", "57"), "[A.5]/B2 - Arqueo de caja");
     EXPECT_EQ(de::textoNodoDocumento(con(), "7", "58"), "");
     con().ejecuta("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID IN (571, 572)");

@@ -16,7 +16,8 @@ class DocumentosProyecto : public ProyectoDePrueba {
 protected:
     static dp::Plantilla filaLista(int id, const QString& referencia, const QString& tipo)
     {
-        return {tipo, QString::number(id), referencia, "Plantilla " + referencia, "Detalle " + referencia, "2", "1", "1"};
+        return {tipo, QString::number(id), referencia, "Plantilla " + referencia, "Detalle " + referencia, "2", "1",
+                "1"};
     }
     static dp::Insercion inserta(const dp::Plantilla& p, const QString& categoria = dp::kCategoriaPlantilla)
     {
@@ -42,20 +43,35 @@ TEST_F(DocumentosProyecto, AnadirCarpetaCompruebaEnOrdenYGuardaFilaCompleta)
         QString fila;  // "NIVEL|PADRE|CODIGO_GRUPO|ORDEN|REFERENCIA|NOMBRE" of the new folder
     };
     const Caso casos[] = {
-        {"nivel 9 antes que los campos", dp::NodoElegido{"C31", 9, 2}, {"", "", ""},
-         "No puede crear mas de nueve niveles de carpetas", {}},
+        {"nivel 9 antes que los campos",
+         dp::NodoElegido{"C31", 9, 2},
+         {"", "", ""},
+         "No puede crear mas de nueve niveles de carpetas",
+         {}},
         {"referencia en blanco", raiz, {"   ", "N", "1"}, "La referencia es obligatoria", {}},
         {"nombre vacio", raiz, {"X1", "", "1"}, "El nombre es obligatorio", {}},
         {"orden en blanco", raiz, {"X1", "N", "  "}, "El orden es obligatorio", {}},
         {"orden con letras", raiz, {"X1", "N", "uno"}, "El orden tiene que ser numérico", {}},
-        {"referencia usada en el sistema", enA, {"A", "N", "1"},
-         "Esa referencia ya esta en uso en este sistema, indique otra", {}},
-        {"referencia reservada ya usada", raiz, {"$%&", "N", "1"},
-         "Esa referencia ya esta en uso en este sistema, indique otra", {}},
-        {"corchetes", raiz, {"X[1]", "N", "1"},
-         "No se pueden usar los simbolos '[' ni ']' en los nombres de referencias", {}},
-        {"dentro de un documento", dp::NodoElegido{"F5", 2, 15}, {"X1", "N", "1"},
-         "No puede crear una carpeta dentro de un fichero", {}},
+        {"referencia usada en el sistema",
+         enA,
+         {"A", "N", "1"},
+         "Esa referencia ya esta en uso en este sistema, indique otra",
+         {}},
+        {"referencia reservada ya usada",
+         raiz,
+         {"$%&", "N", "1"},
+         "Esa referencia ya esta en uso en este sistema, indique otra",
+         {}},
+        {"corchetes",
+         raiz,
+         {"X[1]", "N", "1"},
+         "No se pueden usar los simbolos '[' ni ']' en los nombres de referencias",
+         {}},
+        {"dentro de un documento",
+         dp::NodoElegido{"F5", 2, 15},
+         {"X1", "N", "1"},
+         "No puede crear una carpeta dentro de un fichero",
+         {}},
         {"comilla en la referencia", raiz, {"O'B", "Comilla", "4"}, {}, "1|0|3|4|O'B|Comilla"},
         {"misma referencia en otro sistema", enA, {"B", "Bajo A", "2"}, {}, "2|10|3|2|B|Bajo A"},
         {"bajo el octavo nivel", dp::NodoElegido{"C30", 8, 2}, {" Z ", "Hondo", "-3"}, {}, "9|30|3|-3| Z |Hondo"},
@@ -98,7 +114,8 @@ TEST_F(DocumentosProyecto, InsertarLaMismaPlantillaDaBisConsecutivosYCopiaLosByt
         EXPECT_EQ(r.avisoBis, esperado > 0);
         const Recordset d = con().consulta(
             "SELECT D.CARPETA, D.TIPO, D.CODIGO, D.CATEGORIA, D.ESTADO, D.ORIGINAL, F.NOMBRE, F.FICHERO "
-            "FROM PRO_DOCUMENTOS_FICHEROS D JOIN PRO_FICHEROS F ON F.ID = D.COD_FICHERO_1 AND F.ID_PROYECTO = D.ID_PROYECTO "
+            "FROM PRO_DOCUMENTOS_FICHEROS D JOIN PRO_FICHEROS F ON F.ID = D.COD_FICHERO_1 AND F.ID_PROYECTO = "
+            "D.ID_PROYECTO "
             "WHERE D.ID = ? AND D.ID_PROYECTO = ?",
             {r.documento.id, kProyecto});
         ASSERT_EQ(d.RecordCount(), 1);
@@ -134,8 +151,10 @@ TEST_F(DocumentosProyecto, NuevoDocumentoConSusBytesParaOtrosSubsistemas)
     ASSERT_TRUE(leido);
     EXPECT_EQ(leido->bytes, bytes);
     EXPECT_EQ(leido->nombre, "v.xlsx");
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", QString("ID = %1 AND COD_FICHERO_2 IS NULL AND COD_FICHERO_1 = %2")
-                                                         .arg(a.id).arg(a.idFichero)), 1);
+    EXPECT_EQ(
+        contarFilas("PRO_DOCUMENTOS_FICHEROS",
+                    QString("ID = %1 AND COD_FICHERO_2 IS NULL AND COD_FICHERO_1 = %2").arg(a.id).arg(a.idFichero)),
+        1);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", QString("ID = %1 AND COD_FICHERO_1 IS NULL").arg(b.id)), 1);
     EXPECT_FALSE(dp::leeFichero(con(), 8, a.idFichero)) << "a stored file belongs to its project";
 }
@@ -153,8 +172,10 @@ TEST_F(DocumentosProyecto, RechazosDeLaInsercionNoEscribenNada)
     plantilla(100, "B1", 7, binario());
     plantilla(101, "D1", 2, binario());
     plantilla(102, "N1", 7, binario(), "   ");
-    con().ejecuta("INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO) VALUES (103, 'S1', 'Sin', 7, -1)");
-    con().ejecuta("INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO) VALUES (104, 'S2', 'Sin', 7, 999)");
+    con().ejecuta(
+        "INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO) VALUES (103, 'S1', 'Sin', 7, -1)");
+    con().ejecuta(
+        "INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO) VALUES (104, 'S2', 'Sin', 7, 999)");
     documento(40, "D2", 0, kCarpetaA, 8);
     struct Caso {
         dp::Plantilla p;
@@ -222,8 +243,9 @@ TEST_F(DocumentosProyecto, RechazosDePropiedades)
     documento(60, "R", 0, kCarpetaA);
     documento(61, "R", 1, kCarpetaA);
     documento(62, "R", 2, kCarpetaA);
-    const QString doble = "La referencia de la carpeta ya existe en el proyecto.\n\n"
-                          "Cambie la referencia, no se admiten carpetas con referencias duplicadas.\n\n";
+    const QString doble =
+        "La referencia de la carpeta ya existe en el proyecto.\n\n"
+        "Cambie la referencia, no se admiten carpetas con referencias duplicadas.\n\n";
     EXPECT_EQ(dp::guardaCarpeta(con(), kProyecto, kCarpetaA, "N", "B", "1", {}).rechazo, doble)
         << "a reference of another code group counts";
     EXPECT_EQ(dp::guardaCarpeta(con(), kProyecto, 1, "SIN CLASIFICAR", "$%&", "1", {}).rechazo, doble);
@@ -251,8 +273,7 @@ TEST_F(DocumentosProyecto, MarcaMaestroCopiaSoloLaCambiaLaSincronizacion)
         const char* estado;  // nullptr: no synchronisation row
         int guardado;
     };
-    const Caso casos[] = {{0, nullptr, 0}, {1, nullptr, 1}, {0, "M", 0},
-                          {1, "M", 0},     {0, "C", 1},     {1, "C", 1}};
+    const Caso casos[] = {{0, nullptr, 0}, {1, nullptr, 1}, {0, "M", 0}, {1, "M", 0}, {0, "C", 1}, {1, "C", 1}};
     int id = 70;
     for (const Caso& c : casos) {
         SCOPED_TRACE(QString("%1 %2").arg(c.original).arg(c.estado ? c.estado : "-").toStdString());
@@ -260,14 +281,17 @@ TEST_F(DocumentosProyecto, MarcaMaestroCopiaSoloLaCambiaLaSincronizacion)
         const QString ref = "S" + QString::number(id);
         documento(id, ref, 1, kCarpetaA, 6, 0, c.original);
         if (c.estado)
-            con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
-                          "VALUES (?, 'DOC', ?, ?, ?)",
-                          {kProyecto, id, ref + "/1", c.estado});
+            con().ejecuta(
+                "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+                "VALUES (?, 'DOC', ?, ?, ?)",
+                {kProyecto, id, ref + "/1", c.estado});
         const dp::PropiedadesDocumento d = dp::leeDocumentoPropio(con(), kProyecto, id);
         EXPECT_EQ(d.cursiva, c.guardado == 1);
-        ASSERT_TRUE(dp::guardaDocumento(con(), kProyecto, id, d.nombre, d.referencia, d.bis, d.orden, d.categoria, d.marca)
-                        .rechazo.isEmpty());
-        EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", QString("ID = %1 AND ORIGINAL = %2").arg(id).arg(c.guardado)), 1);
+        ASSERT_TRUE(
+            dp::guardaDocumento(con(), kProyecto, id, d.nombre, d.referencia, d.bis, d.orden, d.categoria, d.marca)
+                .rechazo.isEmpty());
+        EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", QString("ID = %1 AND ORIGINAL = %2").arg(id).arg(c.guardado)),
+                  1);
     }
     // Without a row the stored mark is never touched, a NULL one included.
     EXPECT_EQ(dp::marcaSincronizada(std::nullopt), std::nullopt);
@@ -277,9 +301,12 @@ TEST_F(DocumentosProyecto, MarcaMaestroCopiaSoloLaCambiaLaSincronizacion)
 
 TEST(NombreSeguro, SoloQuedaLaUltimaParte)
 {
-    const std::pair<const char*, const char*> casos[] = {
-        {"informe.pdf", "informe.pdf"}, {"../../etc/passwd", "passwd"}, {"C:\\tmp\\a.xlsx", "a.xlsx"},
-        {"..", ""},                     {"carpeta/", ""},                {" con blancos .doc", " con blancos .doc"}};
+    const std::pair<const char*, const char*> casos[] = {{"informe.pdf", "informe.pdf"},
+                                                         {"../../etc/passwd", "passwd"},
+                                                         {"C:\\tmp\\a.xlsx", "a.xlsx"},
+                                                         {"..", ""},
+                                                         {"carpeta/", ""},
+                                                         {" con blancos .doc", " con blancos .doc"}};
     for (const auto& [entrada, salida] : casos)
         EXPECT_EQ(dp::nombreSeguro(entrada), salida) << entrada;
 }

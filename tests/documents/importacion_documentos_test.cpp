@@ -133,9 +133,10 @@ TEST_F(ImportacionDocumentos, RecargaSoloConUnDocumento)
     const imp::Resultado uno = imp::guardaDocumento(con(), kProyecto, d, imp::Fichero{"v1.xlsx", "v1"});
     const imp::Resultado otro = imp::guardaDocumento(con(), kProyecto, d, imp::Fichero{"v1b.xlsx", "v1b"});
     ASSERT_EQ(otro.bis, 1);
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 4, COLOR = 5, CODIGO = 9, ORIGINAL = 1, DETALLE = 'd', "
-                  "INI_PREPARADO = 'AB' WHERE ID = ?",
-                  {otro.id});
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 4, COLOR = 5, CODIGO = 9, ORIGINAL = 1, DETALLE = 'd', "
+        "INI_PREPARADO = 'AB' WHERE ID = ?",
+        {otro.id});
     // Two rows pointing at one stored file; a row pointing at none.
     const imp::Resultado compartido = imp::guardaDocumento(con(), kProyecto, datos("S1", "S"), imp::Fichero{"s", "s"});
     con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = ? WHERE ID = ?", {compartido.idFichero, uno.id});
@@ -154,7 +155,8 @@ TEST_F(ImportacionDocumentos, RecargaSoloConUnDocumento)
         {"sin documento", huerfano.idFichero,
          QString("Error localizando fichero actual en Pro_Documentos_Ficheros (%1)").arg(huerfano.idFichero)},
         {"dos documentos", compartido.idFichero,
-         QString("Error localizando fichero actual en Pro_Documentos_Ficheros (%1)\nExisten 2 con el mismo COD_FICHERO.")
+         QString(
+             "Error localizando fichero actual en Pro_Documentos_Ficheros (%1)\nExisten 2 con el mismo COD_FICHERO.")
              .arg(compartido.idFichero)},
     };
     const QString antes = fila(compartido.id) + fila(uno.id) + fila(huerfano.id);

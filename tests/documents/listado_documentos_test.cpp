@@ -33,9 +33,10 @@ TEST_F(ListadoDocumentos, DocumentosDelProyectoConSusEstados)
     };
     for (const Caso& c : casos) {
         documento(c.id, c.referencia, 0, kCarpetaA);
-        con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = ?, ORIGINAL = ?, INI_PREPARADO = 'AA', "
-                      "FECHA_PREPARADO = '2026-03-02' WHERE ID = ?",
-                      {c.estado, c.original, c.id});
+        con().ejecuta(
+            "UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = ?, ORIGINAL = ?, INI_PREPARADO = 'AA', "
+            "FECHA_PREPARADO = '2026-03-02' WHERE ID = ?",
+            {c.estado, c.original, c.id});
     }
     documento(8, "B1", 0, 1, 999);
     documento(9, "B2", 0, 77);  // no such folder in the project: not listed

@@ -31,7 +31,8 @@ protected:
     }
     void vaciar()
     {
-        for (const char* t : {"USU_DOCUMENTOS", "USU_FICHEROS", "USU_DOCUMENTOS_SISTEMAS", "USU_DOCUMENTOS_VINCULADOS_CAB"})
+        for (const char* t :
+             {"USU_DOCUMENTOS", "USU_FICHEROS", "USU_DOCUMENTOS_SISTEMAS", "USU_DOCUMENTOS_VINCULADOS_CAB"})
             con().ejecuta(QString("DELETE FROM ") + t);
     }
     QString escribir(const QString& nombre, const QByteArray& datos)
@@ -87,8 +88,10 @@ TEST_F(Plantillas, FicherosGuardadosSeLeenConLosMismosBytesYNombre)
         const auto p = pd::cargar(con(), g.idPlantilla, sistemas);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->textoFichero, nombre);
-        const Recordset rs = con().consulta("SELECT F.NOMBRE, F.FICHERO FROM USU_DOCUMENTOS D JOIN USU_FICHEROS F "
-                                            "ON F.ID = D.COD_FICHERO WHERE D.ID = ?", {g.idPlantilla});
+        const Recordset rs = con().consulta(
+            "SELECT F.NOMBRE, F.FICHERO FROM USU_DOCUMENTOS D JOIN USU_FICHEROS F "
+            "ON F.ID = D.COD_FICHERO WHERE D.ID = ?",
+            {g.idPlantilla});
         EXPECT_EQ(rs.Fields("FICHERO").toByteArray(), datos);
         EXPECT_EQ(rs.Fields("NOMBRE").toString(), nombre);
     }
@@ -96,7 +99,8 @@ TEST_F(Plantillas, FicherosGuardadosSeLeenConLosMismosBytesYNombre)
     for (const char* conCarpeta : {"../../etc/modelo.xlsx", "C:\\Plantillas\\modelo.xlsx"}) {
         SCOPED_TRACE(conCarpeta);
         const auto g = pd::grabar(con(), nueva(conCarpeta), pd::FicheroPlantilla{conCarpeta, "x"});
-        EXPECT_EQ(con().consulta("SELECT NOMBRE FROM USU_FICHEROS WHERE ID = ?", {*g.idFichero}).Fields(0), "modelo.xlsx");
+        EXPECT_EQ(con().consulta("SELECT NOMBRE FROM USU_FICHEROS WHERE ID = ?", {*g.idFichero}).Fields(0),
+                  "modelo.xlsx");
     }
     EXPECT_FALSE(pd::leerFichero(dir.filePath("no-existe.pdf")));
     EXPECT_FALSE(pd::leerFichero(escribir("vacio.rtf", {})));
@@ -119,8 +123,10 @@ TEST_F(Plantillas, DosGrabadosDejanUnaColocacionPorSistemaYLaColocacionSinCarpet
     pd::grabar(con(), *cargada, std::nullopt);
 
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS_SISTEMAS"), 2);
-    const Recordset rs = con().consulta("SELECT NOMBRE, REFERENCIA, DETALLE, ID_CARPETA FROM USU_DOCUMENTOS_SISTEMAS "
-                                        "WHERE ID_SISTEMA = ?", {s2});
+    const Recordset rs = con().consulta(
+        "SELECT NOMBRE, REFERENCIA, DETALLE, ID_CARPETA FROM USU_DOCUMENTOS_SISTEMAS "
+        "WHERE ID_SISTEMA = ?",
+        {s2});
     EXPECT_EQ(rs.Fields("NOMBRE"), "Sin carpeta");
     EXPECT_EQ(rs.Fields("REFERENCIA"), "S2-A1");
     EXPECT_EQ(rs.Fields("DETALLE"), "Detalle dos");
@@ -140,8 +146,10 @@ TEST_F(Plantillas, PlantillaYFicheroSeApuntanAunqueOtraSesionInserteEntreMedias)
         pd::grabar(otra, nueva("B1"), pd::FicheroPlantilla{"ajeno2.rtf", "y"});
         abierta.commit();
     }
-    const Recordset rs = con().consulta("SELECT F.NOMBRE FROM USU_DOCUMENTOS D JOIN USU_FICHEROS F ON F.ID = D.COD_FICHERO "
-                                        "WHERE D.ID = ?", {g.idPlantilla});
+    const Recordset rs = con().consulta(
+        "SELECT F.NOMBRE FROM USU_DOCUMENTOS D JOIN USU_FICHEROS F ON F.ID = D.COD_FICHERO "
+        "WHERE D.ID = ?",
+        {g.idPlantilla});
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Fields("NOMBRE"), "A1.xlsx");
     EXPECT_EQ(con().consulta("SELECT COD_FICHERO FROM USU_DOCUMENTOS WHERE ID = ?", {g.idPlantilla}).Fields(0).toInt(),
@@ -150,8 +158,9 @@ TEST_F(Plantillas, PlantillaYFicheroSeApuntanAunqueOtraSesionInserteEntreMedias)
 
 TEST_F(Plantillas, UnFalloEnLasColocacionesNoDejaNadaDelGrabado)
 {
-    con().ejecuta("CREATE TRIGGER T_PRUEBA_FALLO BEFORE INSERT ON USU_DOCUMENTOS_SISTEMAS FOR EACH ROW "
-                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
+    con().ejecuta(
+        "CREATE TRIGGER T_PRUEBA_FALLO BEFORE INSERT ON USU_DOCUMENTOS_SISTEMAS FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
     EXPECT_THROW(grabarNueva("A1"), ErrorEjecucion);
     con().ejecuta("DROP TRIGGER T_PRUEBA_FALLO");
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS"), 0);
@@ -189,8 +198,9 @@ TEST_F(Plantillas, Validacion)
     colocada.colocaciones[1].referencia = "S2'Y";
     const auto otraColocada = pd::grabar(con(), colocada, pd::FicheroPlantilla{"p.xlsx", "p"});
     carpeta(s2, 4003, 1, 0, "Q", "De S2");
-    con().ejecuta("INSERT INTO APP_DOCUMENTOS_CARPETAS (ID, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, PADRE, CLAVE) "
-                  "VALUES (1001, 'G', 1, 'Otro grupo', 5, 0, 1001)");
+    con().ejecuta(
+        "INSERT INTO APP_DOCUMENTOS_CARPETAS (ID, REFERENCIA, NIVEL, NOMBRE, CODIGO_GRUPO, PADRE, CLAVE) "
+        "VALUES (1001, 'G', 1, 'Otro grupo', 5, 0, 1001)");
 
     struct Caso {
         const char* descripcion;
@@ -202,11 +212,22 @@ TEST_F(Plantillas, Validacion)
         {"reference with an apostrophe taken", [](pd::Plantilla& p) { p.referencia = "A'1"; },
          "Esa referencia ya se ha empleado en el sistema VELMO"},
         {"taken reference before a slash and no name",
-         [](pd::Plantilla& p) { p.referencia = "A'1"; p.nombre.clear(); },
+         [](pd::Plantilla& p) {
+             p.referencia = "A'1";
+             p.nombre.clear();
+         },
          "Esa referencia ya se ha empleado en el sistema VELMO"},
-        {"slash before no name", [](pd::Plantilla& p) { p.referencia = "A/1"; p.nombre.clear(); },
+        {"slash before no name",
+         [](pd::Plantilla& p) {
+             p.referencia = "A/1";
+             p.nombre.clear();
+         },
          "Carácter '/' no permitido."},
-        {"no name before brackets", [](pd::Plantilla& p) { p.referencia = "[A"; p.nombre.clear(); },
+        {"no name before brackets",
+         [](pd::Plantilla& p) {
+             p.referencia = "[A";
+             p.nombre.clear();
+         },
          "Debe indicar al menos un nombre para el sistema Velmo"},
         {"bracket", [](pd::Plantilla& p) { p.referencia = "A]"; },
          "No se pueden usar los simbolos '[' ni ']' en los nombres de referencias"},
@@ -215,11 +236,16 @@ TEST_F(Plantillas, Validacion)
          "Al seleccionar un fichero externo de Velmo debe indicar el fichero"},
         {"folder typed", [](pd::Plantilla& p) { p.textoCarpeta = "A mano"; },
          "Carpeta de sistema Velmo erronea, vuelva a seleccionar"},
-        {"folder of another group", [](pd::Plantilla& p) { p.carpeta = 1001; p.textoCarpeta = "x"; },
+        {"folder of another group",
+         [](pd::Plantilla& p) {
+             p.carpeta = 1001;
+             p.textoCarpeta = "x";
+         },
          "Carpeta de sistema Velmo seleccionada erronea"},
         {"folder gone", [](pd::Plantilla& p) { p.carpeta = 999999; }, "Carpeta de sistema Velmo seleccionada erronea"},
         {"placement reference with an apostrophe taken in S1",
-         [](pd::Plantilla& p) { p.colocaciones[0].referencia = "S1'X"; }, "Ya existe la referencia S1'X en el sistema Sistema S1"},
+         [](pd::Plantilla& p) { p.colocaciones[0].referencia = "S1'X"; },
+         "Ya existe la referencia S1'X en el sistema Sistema S1"},
         {"the same reference in another system is free",
          [](pd::Plantilla& p) { p.colocaciones[1].referencia = "S1'X"; }, ""},
         {"a reference clash in a later row before a folder fault in an earlier one",
@@ -231,17 +257,25 @@ TEST_F(Plantillas, Validacion)
         {"folder text without folder", [](pd::Plantilla& p) { p.colocaciones[0].carpeta = "[R] - Raiz uno"; },
          "Carpeta erronea en el sistema Sistema S1, seleccionela de la estructura"},
         {"folder renamed after the pick",
-         [](pd::Plantilla& p) { p.colocaciones[0].carpeta = "[R] - Antes"; p.colocaciones[0].idCarpeta = 4001; },
+         [](pd::Plantilla& p) {
+             p.colocaciones[0].carpeta = "[R] - Antes";
+             p.colocaciones[0].idCarpeta = 4001;
+         },
          "Carpeta erronea en el sistema Sistema S1, seleccionela de la estructura"},
         {"folder of another system",
-         [](pd::Plantilla& p) { p.colocaciones[0].carpeta = "[Q] - De S2"; p.colocaciones[0].idCarpeta = 4003; },
+         [](pd::Plantilla& p) {
+             p.colocaciones[0].carpeta = "[Q] - De S2";
+             p.colocaciones[0].idCarpeta = 4003;
+         },
          "Carpeta inexistente en ese sistema (Sistema S1)"},
-        {"folder picked right", [](pd::Plantilla& p) {
+        {"folder picked right",
+         [](pd::Plantilla& p) {
              p.colocaciones[0].carpeta = "[R] - Raiz uno";
              p.colocaciones[0].idCarpeta = 4001;
              p.carpeta = 17;
              p.textoCarpeta = "ACEPTACIÓN Y CARTA DE ENCARGO";
-         }, ""},
+         },
+         ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.descripcion);
@@ -279,7 +313,13 @@ TEST_F(Plantillas, Borrado)
         {"SISTEMA 0", 0, true, false, {si, si}, false, true, {p1, p2}},
         {"No at the first question", QVariant(), true, false, {no}, false, false, {p1}},
         {"No at the second question", QVariant(), true, false, {si, no}, false, false, {p1, p2}},
-        {"used by a model", QVariant(), true, true, {si, si}, false, false,
+        {"used by a model",
+         QVariant(),
+         true,
+         true,
+         {si, si},
+         false,
+         false,
          {p1, p2, "Esta plantilla tiene documentos vinculados"}},
         {"no stored file", QVariant(), false, false, {si, si}, false, true, {p1, p2}},
         {"the second delete fails", QVariant(), true, false, {si, si}, true, false, {p1, p2, "Error de borrado"}},
@@ -290,11 +330,14 @@ TEST_F(Plantillas, Borrado)
         const auto g = c.conFichero ? grabarNueva("A1") : pd::grabar(con(), nueva("A1"), std::nullopt);
         con().ejecuta("UPDATE USU_DOCUMENTOS SET SISTEMA = ?", {c.sistema});
         if (c.conModelo)
-            con().ejecuta("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (ID, CODIGO, ID_DOCUMENTO, FECHA_INICIO, NIVEL_USUARIO) "
-                          "VALUES (1, 'M1', ?, '2008-01-01', 9)", {*g.idFichero});
+            con().ejecuta(
+                "INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (ID, CODIGO, ID_DOCUMENTO, FECHA_INICIO, NIVEL_USUARIO) "
+                "VALUES (1, 'M1', ?, '2008-01-01', 9)",
+                {*g.idFichero});
         if (c.fallaAlBorrarPlantilla)
-            con().ejecuta("CREATE TRIGGER T_PRUEBA_FALLO BEFORE DELETE ON USU_DOCUMENTOS FOR EACH ROW "
-                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
+            con().ejecuta(
+                "CREATE TRIGGER T_PRUEBA_FALLO BEFORE DELETE ON USU_DOCUMENTOS FOR EACH ROW "
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
         for (const Boton b : c.respuestas)
             mensajes::responder(b);
 
@@ -306,7 +349,8 @@ TEST_F(Plantillas, Borrado)
         EXPECT_EQ(contarFilas("USU_DOCUMENTOS"), c.borrada ? 0 : 1);
         EXPECT_EQ(contarFilas("USU_FICHEROS"), c.borrada || !c.conFichero ? 0 : 1);
         EXPECT_EQ(contarFilas("USU_DOCUMENTOS_SISTEMAS"), 2);  // placements stay
-        for (const char* t : {"USU_DOCUMENTOS", "USU_FICHEROS", "USU_DOCUMENTOS_SISTEMAS", "USU_DOCUMENTOS_VINCULADOS_CAB"})
+        for (const char* t :
+             {"USU_DOCUMENTOS", "USU_FICHEROS", "USU_DOCUMENTOS_SISTEMAS", "USU_DOCUMENTOS_VINCULADOS_CAB"})
             con().ejecuta(QString("DELETE FROM ") + t);
     }
     mensajes::limpiar();

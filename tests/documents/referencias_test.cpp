@@ -45,8 +45,9 @@ protected:
     static QStringList filas()
     {
         QStringList r;
-        Recordset rs = con().consulta("SELECT TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC, VALOR_DOC, EXTRA_DOC, "
-                                      "CUADRADO, USUARIO FROM PRO_REFERENCIAS ORDER BY ID_FILA");
+        Recordset rs = con().consulta(
+            "SELECT TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC, VALOR_DOC, EXTRA_DOC, "
+            "CUADRADO, USUARIO FROM PRO_REFERENCIAS ORDER BY ID_FILA");
         for (; !rs.Eof(); rs.MoveNext()) {
             QStringList f;
             for (int i = 0; i < 9; ++i)
@@ -96,18 +97,42 @@ TEST_F(Referencias, AssociationBetweenAndWithinPapers)
         QStringList filas;
     };
     const Caso casos[] = {
-        {"iguales entre dos papeles", celda("57", 12, 3, "1.500"), celda("58", 4, 2, "1.500"), {}, true,
+        {"iguales entre dos papeles",
+         celda("57", 12, 3, "1.500"),
+         celda("58", 4, 2, "1.500"),
+         {},
+         true,
          {"EXC|57|1|12|3|1.500|57|1|AUD1", "EXC|58|1|4|2|1.500|58|1|AUD1"}},
-        {"iguales dentro de un papel", celda("57", 12, 3, "1.500"), celda("57", 30, 3, "1.500", 2), {}, true,
+        {"iguales dentro de un papel",
+         celda("57", 12, 3, "1.500"),
+         celda("57", 30, 3, "1.500", 2),
+         {},
+         true,
          {"EXC|57|1|12|3|1.500|57|1|AUD1", "EXC|57|2|30|3|1.500|57|1|AUD1"}},
         {"distintos, No", celda("57", 12, 3, "1.500"), celda("58", 4, 2, "1500"), Boton::No, false, {}},
-        {"distintos, Si", celda("57", 12, 3, "1.500"), celda("58", 4, 2, "1500"), Boton::Si, true,
+        {"distintos, Si",
+         celda("57", 12, 3, "1.500"),
+         celda("58", 4, 2, "1500"),
+         Boton::Si,
+         true,
          {"EXC|57|1|12|3|1.500|57|0|AUD1", "EXC|58|1|4|2|1500|58|0|AUD1"}},
-        {"mayusculas cuentan", celda("57", 1, 1, "Total"), celda("58", 1, 1, "total"), Boton::Si, true,
+        {"mayusculas cuentan",
+         celda("57", 1, 1, "Total"),
+         celda("58", 1, 1, "total"),
+         Boton::Si,
+         true,
          {"EXC|57|1|1|1|Total|57|0|AUD1", "EXC|58|1|1|1|total|58|0|AUD1"}},
-        {"$ % y comilla", celda("57", 2, 2, "5$ 'a' 10%"), celda("58", 2, 2, "5$ 'a' 10%"), {}, true,
+        {"$ % y comilla",
+         celda("57", 2, 2, "5$ 'a' 10%"),
+         celda("58", 2, 2, "5$ 'a' 10%"),
+         {},
+         true,
          {"EXC|57|1|2|2|5$ 'a' 10%|57|1|AUD1", "EXC|58|1|2|2|5$ 'a' 10%|58|1|AUD1"}},
-        {"sumaria a papel rtf", celda("A1", 3, 2, "9"), {ref::kRtf, "R-1", 44, 1, 2, "R-1", "", ""}, Boton::Si, true,
+        {"sumaria a papel rtf",
+         celda("A1", 3, 2, "9"),
+         {ref::kRtf, "R-1", 44, 1, 2, "R-1", "", ""},
+         Boton::Si,
+         true,
          {"SUM|A1|1|3|2|9|A1|0|AUD1", "RTF_EDIT|REF: SUM-A1|44|1|2||R-1|0|AUD1"}},
     };
     for (const Caso& c : casos) {
@@ -215,7 +240,14 @@ TEST_F(Referencias, DeleteRemovesBothRowsAndGivesTheOtherEnd)
         {"desde el primer extremo", "57", 12, 3, Boton::Si, true, "0012|2|4|5", 0, {"¿Eliminar referencia?"}},
         {"desde el segundo extremo", "0012", 4, 5, Boton::Si, true, "57|1|12|3", 0, {"¿Eliminar referencia?"}},
         {"respuesta No", "57", 12, 3, Boton::No, false, "|0|0|0", 2, {"¿Eliminar referencia?"}},
-        {"celda sin referencia", "57", 99, 9, Boton::Si, true, "|0|0|0", 2,
+        {"celda sin referencia",
+         "57",
+         99,
+         9,
+         Boton::Si,
+         true,
+         "|0|0|0",
+         2,
          {"¿Eliminar referencia?", "Referencia inexistente de la celda."}},
     };
     for (const Caso& c : casos) {
@@ -250,9 +282,9 @@ TEST(MarcaRtf, RemovesAWholeMarkAndRefusesABrokenOne)
     const QString rotos[] = {
         "{\\rtf1 Saldo \\cf1\\ul Importe total [REF: EXC-58]\\cf0\\ulnone  fin}",  // other label
         "{\\rtf1 Saldo Importe total [REF: EXC-57]\\cf0\\ulnone  fin}",            // no opening switch
-        "{\\rtf1 Saldo \\cf1\\ul Importe total [REF: EXC-57] fin}",                 // no closing switch
+        "{\\rtf1 Saldo \\cf1\\ul Importe total [REF: EXC-57] fin}",                // no closing switch
         "{\\rtf1 Saldo \\cf1\\ul Importe total [REF: EXC-57]\\cf0\\ulnone}",       // nothing after it
-        "\\cf1\\ul [REF: EXC-57]\\cf0\\ulnone  fin",                                // switch at the start
+        "\\cf1\\ul [REF: EXC-57]\\cf0\\ulnone  fin",                               // switch at the start
     };
     for (const QString& r : rotos) {
         SCOPED_TRACE(r.toStdString());

@@ -20,9 +20,10 @@ sr::NuevoSistema nuevo(const QString& codigo)
 QStringList carpetasDeSistema(int sistema)
 {
     QStringList r;
-    for (Recordset rs = G_Conexion.consulta("SELECT NOMBRE, REFERENCIA, NIVEL, ORDEN, SISTEMA, PADRE FROM "
-                                            "USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND SISTEMA = 1 ORDER BY ID",
-                                            {sistema});
+    for (Recordset rs =
+             G_Conexion.consulta("SELECT NOMBRE, REFERENCIA, NIVEL, ORDEN, SISTEMA, PADRE FROM "
+                                 "USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND SISTEMA = 1 ORDER BY ID",
+                                 {sistema});
          !rs.Eof(); rs.MoveNext())
         r << QStringList{rs.Fields("NOMBRE").toString(), rs.Fields("REFERENCIA").toString(),
                          rs.Fields("NIVEL").toString(), rs.Fields("ORDEN").toString(), rs.Fields("PADRE").toString()}
@@ -63,7 +64,8 @@ TEST_F(SistemasReferencia, SinOrigenSoloLasCarpetasDelSistema)
     EXPECT_EQ(sr::faltas(con(), id), QStringList());
     EXPECT_TRUE(mensajes::textos().isEmpty());
     // The code is unique in the table as well, whatever a second session's check saw.
-    EXPECT_THROW(con().ejecuta("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO) VALUES (999, 'O''X')"), ErrorEjecucion);
+    EXPECT_THROW(con().ejecuta("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO) VALUES (999, 'O''X')"),
+                 ErrorEjecucion);
 }
 
 TEST_F(SistemasReferencia, CopiaDelSistemaIncorporado)
@@ -91,8 +93,11 @@ TEST_F(SistemasReferencia, CopiaDeUnSistemaDeUsuario)
 {
     const int origen = sr::crear(con(), nuevo("ORIGEN"), std::nullopt);
     const int sinClasificar =
-        con().consulta("SELECT ID FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND NOMBRE = 'SIN CLASIFICAR'",
-                       {origen}).Fields("ID").toInt();
+        con()
+            .consulta("SELECT ID FROM USU_DOCUMENTOS_CARPETAS WHERE CODIGO_GRUPO = ? AND NOMBRE = 'SIN CLASIFICAR'",
+                      {origen})
+            .Fields("ID")
+            .toInt();
     carpeta(origen, 5001, 1, 0, "0100", "Cien");
     carpeta(origen, 5002, 2, 5001, "0100.1", "Cien uno");
     carpeta(origen, 5003, 1, 0, "A-1", "Guion");
@@ -162,8 +167,9 @@ TEST_F(SistemasReferencia, Baja)
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS_CARPETAS", "CODIGO_GRUPO = " + QString::number(usado)), 2);
 
     // A failure on the folder delete keeps the system row too.
-    con().ejecuta("CREATE TRIGGER T_PRUEBA_FALLO BEFORE DELETE ON USU_DOCUMENTOS_CARPETAS FOR EACH ROW "
-                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
+    con().ejecuta(
+        "CREATE TRIGGER T_PRUEBA_FALLO BEFORE DELETE ON USU_DOCUMENTOS_CARPETAS FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
     EXPECT_THROW(sr::eliminar(con(), libre), ErrorEjecucion);
     con().ejecuta("DROP TRIGGER T_PRUEBA_FALLO");
     EXPECT_EQ(contarFilas("USU_SISTEMAS_REFERENCIAS", "ID = " + QString::number(libre)), 1);

@@ -3,9 +3,9 @@
 // fixture project's tree.
 #include "datos_proyecto.h"
 
-#include "core/interfaces/ventana_principal.h"
 #include "core/configuracion.h"
 #include "core/documentos_abiertos.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/nodos_proyecto.h"
 #include "core/recordset.h"
@@ -134,7 +134,8 @@ TEST_F(VentanasProyecto, AnadirCarpetaPoneElNodoComoLaFila)
                 v->TX_ORDEN_CARPETA->text().isEmpty());
     EXPECT_TRUE(v->isVisible()) << "the window stays open for the next folder";
     const QStringList antes = nodos(*marco->arbol);
-    EXPECT_EQ(antes.mid(antes.size() - 2), QStringList({"C10>C11: [A.1] - Sub A.1 (1)", "C10>C12: [A.2] - Sub A.2 (1)"}));
+    EXPECT_EQ(antes.mid(antes.size() - 2),
+              QStringList({"C10>C11: [A.1] - Sub A.1 (1)", "C10>C12: [A.2] - Sub A.2 (1)"}));
     for (int id : {11, 12})
         EXPECT_EQ(filaCarpeta(id).section('|', 1, 3), QString("2|10|%1").arg(id));
 
@@ -150,7 +151,7 @@ TEST_F(VentanasProyecto, AgregarDocumentosListaInsertaYAnadeElNodo)
     plantilla(100, "B1", 7, binario(900));
     plantilla(101, "D1", 2, binario());
     con().ejecuta("UPDATE USU_DOCUMENTOS SET IDDOC_DINAMICO = 0 WHERE ID = 101");  // dynamic: never listed
-    plantilla(102, "P1", 15, binario());                                        // protected: never listed
+    plantilla(102, "P1", 15, binario());                                           // protected: never listed
     plantilla(103, "A0", 8, binario());
     marco->elige("C10");
     auto* v = abre<NARO_FR_AGREGAR_DOC>("NARO_FR_AGREGAR_DOC");
@@ -164,9 +165,10 @@ TEST_F(VentanasProyecto, AgregarDocumentosListaInsertaYAnadeElNodo)
     v->CB_GRABAR->click();
     v->CBB_CATEGORIAS->selectByKey("5");
     emit g->dblClick();
-    EXPECT_EQ(mensajes::textos(), QStringList({"Documento agregado",
-                                               "Ya existe un documento con esta referencia, se le insertara con referencia BIS",
-                                               "Documento agregado"}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Documento agregado",
+                           "Ya existe un documento con esta referencia, se le insertara con referencia BIS",
+                           "Documento agregado"}));
     // Document IDs are allocated over the whole table: read them back.
     const Recordset ids = con().consulta("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS ORDER BY BIS");
     ASSERT_EQ(ids.RecordCount(), 2);
@@ -213,8 +215,9 @@ TEST_F(VentanasProyecto, VerFicheroEscribeDeNuevoONoAbreNada)
         con().ejecuta(QString("DELETE FROM ") + t);
     const QByteArray bytes = binario(1200);
     plantilla(100, "B1", 8, bytes);
-    con().ejecuta("INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO, CATEGORIA, ORIGEN) "
-                  "VALUES (101, 'C1', 'Perdido', 8, 555, 2, 1)");
+    con().ejecuta(
+        "INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO, CATEGORIA, ORIGEN) "
+        "VALUES (101, 'C1', 'Perdido', 8, 555, 2, 1)");
     const QString vieja = exportacion.filePath("Perdido.PDF");
     QFile f(vieja);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -222,7 +225,10 @@ TEST_F(VentanasProyecto, VerFicheroEscribeDeNuevoONoAbreNada)
     f.close();
     auto* v = abre<NARO_FR_AGREGAR_DOC>("NARO_FR_AGREGAR_DOC");
     QList<QUrl> abiertos;
-    v->abrirExterno = [&](const QUrl& u) { abiertos << u; return true; };
+    v->abrirExterno = [&](const QUrl& u) {
+        abiertos << u;
+        return true;
+    };
     Grid* g = v->GRID_DOCUMENTOS;
     for (int r = 1; r < g->rows(); ++r) {
         g->setCurrentCell(r, 0);
@@ -269,15 +275,18 @@ TEST_F(VentanasProyecto, PropiedadesDeCarpetaMuevenYRenumeran)
     v->BN_GRABAR->click();
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
     EXPECT_EQ(marco->arbol->node("C10")->text(0), "[A] - Activo fijo");
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "(ID = 50 AND ORDEN = 0) OR (ID = 52 AND ORDEN = 1) OR (ID = 51 AND ORDEN = 2)"), 3);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS",
+                          "(ID = 50 AND ORDEN = 0) OR (ID = 52 AND ORDEN = 1) OR (ID = 51 AND ORDEN = 2)"),
+              3);
 }
 
 TEST_F(VentanasProyecto, PropiedadesDeDocumentoYSuMarca)
 {
     documento(60, "R", 0, kCarpetaA, 6, 0, 0);
     documento(61, "R", 1, kCarpetaA, 1, 0, 0);
-    con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
-                  "VALUES (7, 'DOC', '60', 'R/0', 'C')");
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, REFERENCIA, ESTADO) "
+        "VALUES (7, 'DOC', '60', 'R/0', 'C')");
     marco->carga(kProyecto);
     marco->elige("F60");
     auto* v = abre<NARO_FR_PROPIEDADES_DOCS>("NARO_FR_PROPIEDADES_DOCS");
@@ -311,7 +320,8 @@ TEST_F(VentanasProyecto, PropiedadesDeDocumentoYSuMarca)
 TEST_F(VentanasProyecto, GuardarFicheroEnDisco)
 {
     const QByteArray bytes = binario(4096);
-    con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (3, 7, ' libro.xlsx', ?)", {bytes});
+    con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (3, 7, ' libro.xlsx', ?)",
+                  {bytes});
     marco->ID_Cod_Fichero = 3;
     QTemporaryDir destino;
     auto abrir = [&] {

@@ -3,14 +3,14 @@
 
 #include "core/mensajes.h"
 #include "core/proyecto.h"
-#include "core/usuario.h"
 #include "core/ui/servidor.h"
+#include "core/usuario.h"
 #include "dyndocs/NARO_FR_PARRAFOS.h"
 #include "dyndocs/impresion_parrafo.h"
 #include "platform/widgets/grid.h"
 #include "printing/documento.h"
-#include "printing/ui/impresion.h"
 #include "printing/salida.h"
+#include "printing/ui/impresion.h"
 
 #include "documents/referencias.h"
 #include "dyndocs/NARO_FR_AYUDA.h"
@@ -18,17 +18,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -171,7 +171,7 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
     v->findChild<QCheckBox*>("CK_1")->click();
     EXPECT_TRUE(negrita());
     EXPECT_EQ(caja->toPlainText(), QString());  // switched off and on: emptied
-    caja->moveCursor(QTextCursor::Start);  // a click into the box
+    caja->moveCursor(QTextCursor::Start);       // a click into the box
     caja->insertPlainText(QStringLiteral("otra vez"));
     const QBrush tinta = caja->currentCharFormat().foreground();
     EXPECT_EQ(tinta.style() == Qt::NoBrush ? caja->palette().color(QPalette::Text) : tinta.color(), QColor(0, 0, 255));
@@ -179,15 +179,17 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
 
 TEST_F(VentanaParrafos, UnaCasillaSinResponderSigueGrisHastaQueSeResponde)
 {
-    con().ejecuta("UPDATE APP_TEXTOS_DOCUMENTOS_DINAMICOS SET FORMULA = 'DEFECTO:2' WHERE DOCUMENTO = ? AND CODIGO = 'H'",
-                  {dd::kDocumento});
+    con().ejecuta(
+        "UPDATE APP_TEXTOS_DOCUMENTOS_DINAMICOS SET FORMULA = 'DEFECTO:2' WHERE DOCUMENTO = ? AND CODIGO = 'H'",
+        {dd::kDocumento});
     NARO_FR_PARRAFOS* v = abre();
     v->CB_Parrafo[1]->click();
     auto* ck = v->findChild<QCheckBox*>("CK_1");
     ASSERT_TRUE(ck);
     EXPECT_EQ(ck->checkState(), Qt::PartiallyChecked);
     v->TB_BARRA_Click(QStringLiteral("GRABAR"));
-    EXPECT_EQ(contarFilas("PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO = 9901 AND OBJETO = 'CK_1' AND VALOR = '2'"), 1);
+    EXPECT_EQ(contarFilas("PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO = 9901 AND OBJETO = 'CK_1' AND VALOR = '2'"),
+              1);
     v->CB_Parrafo[0]->click();
     v->CB_Parrafo[1]->click();
     ck = v->findChild<QCheckBox*>("CK_1");
@@ -271,8 +273,9 @@ TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
         return true;
     };
     EXPECT_FALSE(edita(2, 4, "S"));  // only turnover and profit may be chosen
-    EXPECT_EQ(mensajes::textos().last(),
-              QStringLiteral("Opción sólo disponible para 'Cifra de Negocio' y 'Beneficio de las actividades ordinarias'"));
+    EXPECT_EQ(
+        mensajes::textos().last(),
+        QStringLiteral("Opción sólo disponible para 'Cifra de Negocio' y 'Beneficio de las actividades ordinarias'"));
     ASSERT_TRUE(edita(1, 2, "29.999.999"));
     EXPECT_EQ(g->text(1, 6), QString());  // not chosen yet
     ASSERT_TRUE(edita(1, 4, "S"));
@@ -281,7 +284,7 @@ TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
     ASSERT_TRUE(edita(3, 4, "S"));
     EXPECT_EQ(g->text(3, 6), QStringLiteral("300001"));  // the profit row reads its own amount
     EXPECT_EQ(g->text(1, 6), QStringLiteral("299991"));
-    EXPECT_FALSE(edita(1, 7, "x"));                      // the help column takes no typing
+    EXPECT_FALSE(edita(1, 7, "x"));  // the help column takes no typing
 
     ASSERT_TRUE(edita(1, 3, "X"));  // one tick per column
     ASSERT_TRUE(edita(4, 3, "X"));
@@ -316,7 +319,7 @@ TEST_F(VentanaParrafos, EnlacesDeLasLineas)
 {
     NARO_FR_PARRAFOS* v = abre();
     const auto accion = [v](const char* nombre) { return v->findChild<QAction*>(QLatin1String(nombre)); };
-    v->Control_Act = 1;  // CK_1
+    v->Control_Act = 1;                     // CK_1
     accion("Mn_Agregar_TAREA")->trigger();  // no task window in this installation: the link is taken back
     EXPECT_EQ(mensajes::textos().last(),
               QStringLiteral("La función «Insertar Tarea» no está disponible en esta versión de VELMO."));

@@ -14,10 +14,11 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        con().ejecuta("INSERT INTO APP_AFECTADOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, CAMPO_AFECTADO, "
-                      "ORDEN_AFECTADO_INI, ORDEN_AFECTADO_FIN, FORMA_AFECTAR) VALUES "
-                      "('TAFE', 1, 'Q', 1, 'X', 1, 3, 'S'), ('TAFE', 1, 'Q', 1, 'Y', 1, 0, 'S'), "
-                      "('TAFE', 1, 'X', 1, 'X', 2, NULL, 'N'), ('TAFE', 1, 'Z', 1, 'X', 2, 0, 'S')");
+        con().ejecuta(
+            "INSERT INTO APP_AFECTADOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, CAMPO_AFECTADO, "
+            "ORDEN_AFECTADO_INI, ORDEN_AFECTADO_FIN, FORMA_AFECTAR) VALUES "
+            "('TAFE', 1, 'Q', 1, 'X', 1, 3, 'S'), ('TAFE', 1, 'Q', 1, 'Y', 1, 0, 'S'), "
+            "('TAFE', 1, 'X', 1, 'X', 2, NULL, 'N'), ('TAFE', 1, 'Z', 1, 'X', 2, 0, 'S')");
         CLS_Parrafo& p = docs.Add("TAFE", "TAFE").Parrafos.Add("1", 1, 1, "1");
         agrega(p, "CK_1", "CK", ClaseControl::Casilla, "Q", 1, "1");
         agrega(p, "CK_2", "CK", ClaseControl::Casilla, "X", 1, "10");
@@ -63,8 +64,8 @@ TEST_F(LineasDependientes, LasPreguntasExterioresPrevalecenSobreLasAnidadas)
     };
     const Paso pasos[] = {
         {0, 0, 0, "off:1 off:1 off:1 off:1"},  // Q1 "N": its lines off; Q2 and Q3 may not touch them
-        {1, 0, 0, "on off:12 on on"},           // Q1 "S": on; Q2 "N" switches X2 on, Q3 "N" off again
-        {1, 1, 0, "on off:10 on on"},           // level 10 marks X2: Q3 (12) must not reach it
+        {1, 0, 0, "on off:12 on on"},          // Q1 "S": on; Q2 "N" switches X2 on, Q3 "N" off again
+        {1, 1, 0, "on off:10 on on"},          // level 10 marks X2: Q3 (12) must not reach it
         {1, 1, 1, "on off:10 on on"},
         {0, 1, 1, "off:1 off:1 off:1 off:1"},  // Q1 prevails over level 10, never read as level 1
         {1, 0, 1, "on on on on"},

@@ -60,7 +60,8 @@ protected:
             }
         };
         lee("SELECT DOCUMENTO, PARRAFO, OBJETO, PROPIEDAD, ORDEN_PROPIEDAD, VALOR, CODIGO, ORDEN "
-            "FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ? ORDER BY DOCUMENTO, OBJETO, PROPIEDAD, ORDEN_PROPIEDAD");
+            "FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ? ORDER BY DOCUMENTO, OBJETO, PROPIEDAD, "
+            "ORDEN_PROPIEDAD");
         lee("SELECT OBJETO, ENLACE, TIPO, ORDEN, DESCRIPCION, FECHA, NIVEL, POSICION_X "
             "FROM PRO_ENLACES_DOCUMENTOS WHERE ID_PROYECTO = ? ORDER BY OBJETO, ORDEN");
         return r;
@@ -83,10 +84,14 @@ TEST_F(ParrafosDinamicos, ConstruyeLasLineasComoRegistrosDelModelo)
     };
     // F (no text) and D (its "@SI" answer is "N") leave no trace.
     const Registro esperados[] = {
-        {"CK_1", "A", 1, ClaseControl::Casilla, ""},       {"RTF_1", "A", 2, ClaseControl::LineaTexto, ""},
-        {"RTF_2", "A", 2, ClaseControl::CajaRespuesta, "RTF_1"}, {"RTF_3", "B", 1, ClaseControl::LineaTexto, ""},
-        {"GRID_1", "B", 1, ClaseControl::Rejilla, "RTF_3"},  {"RTF_4", "C", 1, ClaseControl::LineaTexto, ""},
-        {"RTF_5", "E", 1, ClaseControl::LineaTexto, ""},     {"RTF_6", "G", 1, ClaseControl::LineaTexto, ""},
+        {"CK_1", "A", 1, ClaseControl::Casilla, ""},
+        {"RTF_1", "A", 2, ClaseControl::LineaTexto, ""},
+        {"RTF_2", "A", 2, ClaseControl::CajaRespuesta, "RTF_1"},
+        {"RTF_3", "B", 1, ClaseControl::LineaTexto, ""},
+        {"GRID_1", "B", 1, ClaseControl::Rejilla, "RTF_3"},
+        {"RTF_4", "C", 1, ClaseControl::LineaTexto, ""},
+        {"RTF_5", "E", 1, ClaseControl::LineaTexto, ""},
+        {"RTF_6", "G", 1, ClaseControl::LineaTexto, ""},
     };
     ASSERT_EQ(cs.Count(), std::size(esperados));
     qint32 fondoAnterior = 0;
@@ -150,9 +155,10 @@ TEST_F(ParrafosDinamicos, CadaRespuestaYEnlaceVuelveTrasCambiarDeParrafo)
     control(docs, "CK_1").Enlaces.Item(1).Posicion_X = 40000;  // no 16-bit limit on positions
     QString otro = QStringLiteral("ENL-2");
     ASSERT_EQ(modelo_documento::Agregar_Enlace(control(docs, "RTF_6"), "ALERTA", true, otro), 1);  // an empty box
-    con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PROGRAMA, PENDIENTE_OK) VALUES "
-                  "(?, 'T1', ?, NULL, 1), (?, 'T2', 'OTRO', NULL, 1)",
-                  {dd::kProyecto, dd::kUsuario, dd::kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PROGRAMA, PENDIENTE_OK) VALUES "
+        "(?, 'T1', ?, NULL, 1), (?, 'T2', 'OTRO', NULL, 1)",
+        {dd::kProyecto, dd::kUsuario, dd::kProyecto});
 
     ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::Grabada)
         << mensajes::textos().join('\n').toStdString();
@@ -186,12 +192,14 @@ TEST_F(ParrafosDinamicos, CadaRespuestaYEnlaceVuelveTrasCambiarDeParrafo)
 
 TEST_F(ParrafosDinamicos, UnEnlaceCopiadoConNulosVuelveVacio)
 {
-    con().ejecuta("INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, VERSION, DOCUMENTO, PARRAFO, OBJETO, "
-                  "PROPIEDAD, ORDEN_PROPIEDAD, VALOR, CODIGO, ORDEN) VALUES (?, '1', ?, 1, 'CK_1', ' value ', '1', '0', 'A', 1)",
-                  {dd::kProyecto, dd::kDocumento});
-    con().ejecuta("INSERT INTO PRO_ENLACES_DOCUMENTOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, ENLACE, TIPO, ORDEN, "
-                  "NIVEL, POSICION_X, POSICION_Y) VALUES (?, ?, 1, 'CK_1', 'E9', 'REFERENCIA', 1, NULL, NULL, NULL)",
-                  {dd::kProyecto, dd::kDocumento});
+    con().ejecuta(
+        "INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, VERSION, DOCUMENTO, PARRAFO, OBJETO, "
+        "PROPIEDAD, ORDEN_PROPIEDAD, VALOR, CODIGO, ORDEN) VALUES (?, '1', ?, 1, 'CK_1', ' value ', '1', '0', 'A', 1)",
+        {dd::kProyecto, dd::kDocumento});
+    con().ejecuta(
+        "INSERT INTO PRO_ENLACES_DOCUMENTOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, ENLACE, TIPO, ORDEN, "
+        "NIVEL, POSICION_X, POSICION_Y) VALUES (?, ?, 1, 'CK_1', 'E9', 'REFERENCIA', 1, NULL, NULL, NULL)",
+        {dd::kProyecto, dd::kDocumento});
     COL_Documentos docs = abre(QStringLiteral("1"));
     EXPECT_EQ(control(docs, "CK_1").Valor, 0);  // " value " read as "VALUE"
     ASSERT_EQ(control(docs, "CK_1").Enlaces.Count(), 1);
@@ -204,9 +212,10 @@ TEST_F(ParrafosDinamicos, UnEnlaceCopiadoConNulosVuelveVacio)
 TEST_F(ParrafosDinamicos, SinParrafoOConTipoDesconocidoNoSeEscribeNada)
 {
     mensajes::guion();
-    con().ejecuta("INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, VERSION, DOCUMENTO, PARRAFO, OBJETO, "
-                  "PROPIEDAD, ORDEN_PROPIEDAD, VALOR, CODIGO, ORDEN) VALUES (?, '1', ?, 1, 'CK_1', 'Value', '1', '1', 'A', 1)",
-                  {dd::kProyecto, dd::kDocumento});
+    con().ejecuta(
+        "INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, VERSION, DOCUMENTO, PARRAFO, OBJETO, "
+        "PROPIEDAD, ORDEN_PROPIEDAD, VALOR, CODIGO, ORDEN) VALUES (?, '1', ?, 1, 'CK_1', 'Value', '1', '1', 'A', 1)",
+        {dd::kProyecto, dd::kDocumento});
     con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PENDIENTE_OK) VALUES (?, 'T1', ?, 1)",
                   {dd::kProyecto, dd::kUsuario});
     const QStringList antes = filasGuardadas();
@@ -220,8 +229,8 @@ TEST_F(ParrafosDinamicos, SinParrafoOConTipoDesconocidoNoSeEscribeNada)
     parrafo(docs).CONTROLES.Add("LB_1", "LB", 1, "LB_1");  // a kind the save cannot store, after valid ones
     mensajes::limpiar();
     EXPECT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::NoGrabada);
-    EXPECT_EQ(mensajes::textos(), (QStringList{"Modelo de control no identificado para grabar:LB",
-                                               "No se han grabado los cambios"}));
+    EXPECT_EQ(mensajes::textos(),
+              (QStringList{"Modelo de control no identificado para grabar:LB", "No se han grabado los cambios"}));
     EXPECT_EQ(filasGuardadas(), antes);
     EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901 AND PENDIENTE_OK = 1"), 1);
 }
@@ -231,8 +240,9 @@ TEST_F(ParrafosDinamicos, UnBorradoFallidoLoDiceYDeshaceTodo)
     mensajes::guion();
     COL_Documentos docs = abre(QStringLiteral("1"));
     ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::Grabada);
-    con().ejecuta("CREATE TRIGGER TF_prueba_borrado_falla BEFORE DELETE ON PRO_ENLACES_DOCUMENTOS FOR EACH ROW "
-                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'borrado impedido'");
+    con().ejecuta(
+        "CREATE TRIGGER TF_prueba_borrado_falla BEFORE DELETE ON PRO_ENLACES_DOCUMENTOS FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'borrado impedido'");
     QString codigo = QStringLiteral("E1");
     modelo_documento::Agregar_Enlace(control(docs, "CK_1"), "TAREA", true, codigo);
     ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::Grabada);

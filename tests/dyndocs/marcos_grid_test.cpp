@@ -16,12 +16,13 @@ protected:
     {
         BaseDePrueba::SetUp();
         mensajes::guion();
-        con().ejecuta("INSERT INTO APP_FRAMES_DETALLE (CODIGO, PROPIEDAD, ELEMENTO, APLICA_A, VALOR) VALUES "
-                      "('DFR_TSIN', 'RARO', 0, 'GRID', 'x'), ('DFR_TSIN', 'OTRA', 0, 'GRID', NULL), "
-                      "('DFR_TSIN', 'COLS', 0, 'OTRO', '3'), ('DFR_TSIN', 'ANCHO', 1, 'COL', '9'), "
-                      "('DFR_TCOMP', 'COLS', 0, 'GRID', '2'), ('DFR_TCOMP', 'FILAS', 0, 'GRID', '5'), "
-                      "('DFR_TCOMP', 'CAB_FILAS_COMPACTA', 0, 'GRID', 'uno$dos'), ('DFR_TCOMP', 'FILA', 1, 'FILA', 'x'), "
-                      "('DFR_TCOMP', 'AYUDA_COL', 1, 'COL', '77')");
+        con().ejecuta(
+            "INSERT INTO APP_FRAMES_DETALLE (CODIGO, PROPIEDAD, ELEMENTO, APLICA_A, VALOR) VALUES "
+            "('DFR_TSIN', 'RARO', 0, 'GRID', 'x'), ('DFR_TSIN', 'OTRA', 0, 'GRID', NULL), "
+            "('DFR_TSIN', 'COLS', 0, 'OTRO', '3'), ('DFR_TSIN', 'ANCHO', 1, 'COL', '9'), "
+            "('DFR_TCOMP', 'COLS', 0, 'GRID', '2'), ('DFR_TCOMP', 'FILAS', 0, 'GRID', '5'), "
+            "('DFR_TCOMP', 'CAB_FILAS_COMPACTA', 0, 'GRID', 'uno$dos'), ('DFR_TCOMP', 'FILA', 1, 'FILA', 'x'), "
+            "('DFR_TCOMP', 'AYUDA_COL', 1, 'COL', '77')");
     }
     void TearDown() override
     {
@@ -80,10 +81,11 @@ TEST_F(MarcosGrid, FilasDeLaDefinicion)
 
 TEST_F(MarcosGrid, RejillaDeRiesgos)
 {
-    con().ejecuta("INSERT INTO PRO_RIESGOS (ID_PROYECTO, TIPO_DE_RIESGO, DESCRIPCION_CORTA, EFECTO, CUENTAS_PARTIDAS, "
-                  "RESPUESTA) VALUES (?, 'I', 'Existencias', 'A', '1$2$3$4$1#1$2$3$4$#1$2$3$4$3', 'Recuento'), "
-                  "(?, 'X', NULL, 'B', NULL, NULL), (?, NULL, 'Sin tipo', NULL, '', '')",
-                  {dd::kProyecto, dd::kProyecto, dd::kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_RIESGOS (ID_PROYECTO, TIPO_DE_RIESGO, DESCRIPCION_CORTA, EFECTO, CUENTAS_PARTIDAS, "
+        "RESPUESTA) VALUES (?, 'I', 'Existencias', 'A', '1$2$3$4$1#1$2$3$4$#1$2$3$4$3', 'Recuento'), "
+        "(?, 'X', NULL, 'B', NULL, NULL), (?, NULL, 'Sin tipo', NULL, '', '')",
+        {dd::kProyecto, dd::kProyecto, dd::kProyecto});
     MallaGrid g;
     g.redimensiona(1, 6);
     EXPECT_FALSE(marcos_grid::Carga_Datos_MI_GRID(con(), QStringLiteral("RIESGOS "), dd::kProyecto, g));

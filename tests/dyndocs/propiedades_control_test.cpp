@@ -33,15 +33,16 @@ TEST(PropiedadesPorDefecto, CadaPropiedadLlegaAlControl)
         {"BackColor", "&H8000000F&", [&](const CLS_Controles& c) { return !f(c).fondo; }},  // a system colour
         {"SelAlignment", "2", [&](const CLS_Controles& c) { return f(c).alineacion == 2; }},
         {"BorderStyle", "0", [&](const CLS_Controles& c) { return f(c).borde == false; }},
-        {"ToolTipText", "Escriba aquí", [&](const CLS_Controles& c) { return f(c).consejo == QString::fromUtf8("Escriba aquí"); }},
+        {"ToolTipText", "Escriba aquí",
+         [&](const CLS_Controles& c) { return f(c).consejo == QString::fromUtf8("Escriba aquí"); }},
         {"Height", "1234.5", [](const CLS_Controles& c) { return c.Height == 1235; }},
         {"Inventada", "1", [](const CLS_Controles& c) { return c.formato.vacio() && !c.Bloqueado; }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(caso.propiedad) + "=" + caso.valor);
         CLS_Controles c;
-        const QVector<Propiedad_Control> filas{{QStringLiteral("CAJATEX"), 1, QLatin1String(caso.propiedad),
-                                               QString::fromUtf8(caso.valor)}};
+        const QVector<Propiedad_Control> filas{
+            {QStringLiteral("CAJATEX"), 1, QLatin1String(caso.propiedad), QString::fromUtf8(caso.valor)}};
         EXPECT_TRUE(plantillas::Ajusta_Control(c, QStringLiteral("CAJATEX"), filas));
         EXPECT_TRUE(caso.comprueba(c));
         EXPECT_EQ(c.propiedadesAplicadas.size(), 1);
@@ -52,11 +53,8 @@ TEST(PropiedadesPorDefecto, CadaPropiedadLlegaAlControl)
 TEST(PropiedadesPorDefecto, SoloLaSerieDeSuTipo)
 {
     const QVector<Propiedad_Control> filas{
-        {"CAJATEX", 1, "SelBold", "True"},
-        {"CAJATIT", 1, "SelItalic", "True"},
-        {"CAJATIT", 2, "SelColor", "255"},
-        {"CAJAZZZ", 1, "Locked", "True"},
-        {"CAJATIT", 3, "Locked", "True"},  // out of its run: never reached
+        {"CAJATEX", 1, "SelBold", "True"}, {"CAJATIT", 1, "SelItalic", "True"}, {"CAJATIT", 2, "SelColor", "255"},
+        {"CAJAZZZ", 1, "Locked", "True"},  {"CAJATIT", 3, "Locked", "True"},  // out of its run: never reached
     };
     CLS_Controles c;
     plantillas::Ajusta_Control(c, QStringLiteral("CAJATIT"), filas);

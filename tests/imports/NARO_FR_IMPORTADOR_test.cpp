@@ -15,16 +15,16 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
-#include <QRadioButton>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -34,7 +34,10 @@ constexpr int kProyecto_importador = 4104;
 
 class Importador : public VentanaPrueba, public OyenteImportaciones {
 protected:
-    Importador() : VentanaPrueba(kProyecto_importador, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"}) {}
+    Importador()
+        : VentanaPrueba(kProyecto_importador, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"})
+    {
+    }
     void SetUp() override
     {
         VentanaPrueba::SetUp();
@@ -76,8 +79,9 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
 {
     abre();
     EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
-    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\tD1\r\n"
-                                    "1\t31/12/2009\t700000001\tVenta\t0\t10,50\tD1\r\n"));
+    v_->TB_FICHERO->setText(
+        fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\tD1\r\n"
+                "1\t31/12/2009\t700000001\tVenta\t0\t10,50\tD1\r\n"));
     mensajes::responder(Boton::Si);  // operative
     mensajes::responder(Boton::Si);  // number format
     mensajes::responder(Boton::Aceptar);
@@ -100,19 +104,22 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
 TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
 {
     abre();
-    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\r\n"
-                                    "1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
+    v_->TB_FICHERO->setText(
+        fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\r\n"
+                "1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
     mensajes::responder(Boton::No);  // not operative
     mensajes::responder(Boton::Si);  // number format
     v_->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos().last(), "Se ha producido 1 errores críticos. No se importarán los datos");
     EXPECT_EQ(v_->LB_NO->text(), "1");
     EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
-    QFile log(QDir(dir_.path()).filePath(G_Usuario.CODIGO.isEmpty() ? "__Import_.LOG" : G_Usuario.CODIGO + "_Import_.LOG"));
+    QFile log(
+        QDir(dir_.path()).filePath(G_Usuario.CODIGO.isEmpty() ? "__Import_.LOG" : G_Usuario.CODIGO + "_Import_.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
-    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
-              QStringList{"0"});
+    EXPECT_EQ(
+        filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
+        QStringList{"0"});
 }
 
 // After a refused file both lists can be printed: each through the print service under its own title,
@@ -121,8 +128,9 @@ TEST_F(Importador, TheLogAndTheErrorsArePrintedUnderTheirTitles)
 {
     G_Usuario.ID = "1";  // a print job names its user
     abre();
-    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\r\n"
-                                    "1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
+    v_->TB_FICHERO->setText(
+        fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\r\n"
+                "1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
     mensajes::responder(Boton::No);
     mensajes::responder(Boton::Si);
     v_->CB_GRABAR->click();
@@ -175,8 +183,9 @@ TEST_F(Importador, ALongLogLineIsPrintedWhole)
 TEST_F(Importador, OneImportOrReviewAtATime)
 {
     abre();
-    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\r\n"
-                                    "1\t31/12/2009\t700000001\tVenta\t0\t10,50\r\n"));
+    v_->TB_FICHERO->setText(
+        fichero("1\t31/12/2009\t430000001\tFactura\t10,50\t0\r\n"
+                "1\t31/12/2009\t700000001\tVenta\t0\t10,50\r\n"));
     mensajes::responder(Boton::Si);  // operative
     mensajes::responder(Boton::Si);  // number format
     struct {
@@ -202,8 +211,9 @@ TEST_F(Importador, OneImportOrReviewAtATime)
     EXPECT_FALSE(enMarcha.cerrada);
     EXPECT_EQ(mensajes::textos().count(kTurnoImportacionOcupado), 2);
     EXPECT_EQ(mensajes::textos().last(), "Fichero Importado correctamente");
-    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
-              QStringList{"2"});
+    EXPECT_EQ(
+        filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
+        QStringList{"2"});
     EXPECT_TRUE(v_->CB_GRABAR->isEnabled());
     EXPECT_TRUE(v_->CB_CANCELAR->isEnabled());
     EXPECT_FALSE(TurnoImportacion::ocupado());
@@ -214,9 +224,10 @@ TEST_F(Importador, OneImportOrReviewAtATime)
 TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
 {
     borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
-    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
-                  "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI', ?, '430', 'M', 'Clientes', 'A', 1)",
-                  {kProyecto_importador});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+        "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI', ?, '430', 'M', 'Clientes', 'A', 1)",
+        {kProyecto_importador});
     G_Proyecto.Plan_Contable_Inicial = "PI";
     abre();
     v_->CBB_TIPO->setCurrentText("CUENTAS");
@@ -237,9 +248,10 @@ TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
         EXPECT_EQ(mensajes::textos().last(), "Plan de cuentas actualizado");
         EXPECT_EQ(v_->LB_VER_ACT->text(), "1");
     }
-    EXPECT_EQ(filasTexto("SELECT CODIGO, CTA_PADRE FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? ORDER BY CODIGO",
-                         {kProyecto_importador}),
-              (QStringList{"430 ", "430000001 430", "430000002 430"}));
+    EXPECT_EQ(
+        filasTexto("SELECT CODIGO, CTA_PADRE FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? ORDER BY CODIGO",
+                   {kProyecto_importador}),
+        (QStringList{"430 ", "430000001 430", "430000002 430"}));
     EXPECT_EQ(filasTexto("SELECT TIPO, VERSION FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto_importador}),
               QStringList{"CUENTAS 1"});
     borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
@@ -251,17 +263,19 @@ TEST_F(Importador, AJournalInTheOtherDecimalFormatIsRefusedWithTheReason)
 {
     abre();
     EXPECT_TRUE(v_->OP_DECIMALES_0->isChecked());
-    v_->TB_FICHERO->setText(fichero("1\t31/12/2009\t430000001\tFactura\t1234.56\t0.00\tD1\r\n"
-                                    "1\t31/12/2009\t700000001\tVenta\t0.00\t1234.56\tD1\r\n"));
+    v_->TB_FICHERO->setText(
+        fichero("1\t31/12/2009\t430000001\tFactura\t1234.56\t0.00\tD1\r\n"
+                "1\t31/12/2009\t700000001\tVenta\t0.00\t1234.56\tD1\r\n"));
     mensajes::responder(Boton::Si);  // operative
     mensajes::responder(Boton::Si);  // number format
     mensajes::responder(Boton::Aceptar);
     v_->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos().last(), "Se ha producido 2 errores críticos. No se importarán los datos\r\n\r\n" +
-                                             importacion::kOtroSeparador);
+    EXPECT_EQ(mensajes::textos().last(),
+              "Se ha producido 2 errores críticos. No se importarán los datos\r\n\r\n" + importacion::kOtroSeparador);
     EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
-    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
-              QStringList{"0"});
+    EXPECT_EQ(
+        filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
+        QStringList{"0"});
 }
 
 }  // namespace

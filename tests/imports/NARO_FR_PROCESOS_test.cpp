@@ -7,10 +7,10 @@
 #include "platform/widgets/window_registry.h"
 
 #include <QCheckBox>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -19,8 +19,9 @@ constexpr int kProyecto_procesos = 4106;
 class Procesos : public VentanaPrueba, public OyenteImportaciones {
 protected:
     Procesos()
-        : VentanaPrueba(kProyecto_procesos, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
-                                    "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"})
+        : VentanaPrueba(kProyecto_procesos,
+                        {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                         "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"})
     {
     }
     void SetUp() override
@@ -29,12 +30,14 @@ protected:
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto_procesos});
         con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'P4106', 'PI')",
                       {kProyecto_procesos});
-        con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) "
-                      "VALUES ('PI', ?, '430', 'M', 1), ('PI', ?, '700', 'M', -1)",
-                      {kProyecto_procesos, kProyecto_procesos});
-        con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION) VALUES "
-                      "(930001, ?, 'E', 'DIARIO', 2009, 1)",
-                      {kProyecto_procesos});
+        con().ejecuta(
+            "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) "
+            "VALUES ('PI', ?, '430', 'M', 1), ('PI', ?, '700', 'M', -1)",
+            {kProyecto_procesos, kProyecto_procesos});
+        con().ejecuta(
+            "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION) VALUES "
+            "(930001, ?, 'E', 'DIARIO', 2009, 1)",
+            {kProyecto_procesos});
         v_ = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().create("NARO_FR_PROCESOS"));
         v_->Llamante = this;
         v_->TB_AÑO->setText("2009");
@@ -55,9 +58,10 @@ protected:
     void Busca_Version() override { llamadas_ << "Busca_Version"; }
     static void linea(int id, int asiento, const char* cuenta, const char* debe, const char* haber)
     {
-        con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
-                      "CUENTA, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) VALUES (?, ?, 1, 2009, ?, ?, ?, ?, 'N', 'NOR')",
-                      {id, kProyecto_procesos, asiento, cuenta, debe, haber});
+        con().ejecuta(
+            "INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
+            "CUENTA, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) VALUES (?, ?, 1, 2009, ?, ?, ?, ?, 'N', 'NOR')",
+            {id, kProyecto_procesos, asiento, cuenta, debe, haber});
     }
     NARO_FR_PROCESOS* v_ = nullptr;
     QStringList llamadas_;
@@ -73,7 +77,8 @@ TEST_F(Procesos, ReviewedVersionIsCommittedAndTheOpenerCalledBack)
     mensajes::responder(Boton::Si);  // commit
     v_->CB_COMPROBAR->click();
     EXPECT_EQ(llamadas_, (QStringList{"Busca_Version", "Carga_Importaciones"}));
-    EXPECT_EQ(filasTexto("SELECT REVISADO FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto_procesos}), QStringList{"SI"});
+    EXPECT_EQ(filasTexto("SELECT REVISADO FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto_procesos}),
+              QStringList{"SI"});
     EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_procesos}),
               QStringList{"2"});
     EXPECT_FALSE(v_->CB_IMPRIMIR->isEnabled());
@@ -157,7 +162,6 @@ TEST_F(Procesos, ALongLogLineIsShownWholeAtTheEmbeddedSize)
     const int ancho = v_->Grid_->columnWidth(0) - 8;  // the cell's own margins
     ASSERT_LT(v_->Grid_->fontMetrics().horizontalAdvance(texto), ancho * 2) << "the case needs a line that wraps";
     ASSERT_GT(v_->Grid_->fontMetrics().horizontalAdvance(texto), ancho) << "the case needs a line that wraps";
-    const QRect necesario =
-        v_->Grid_->fontMetrics().boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto);
+    const QRect necesario = v_->Grid_->fontMetrics().boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto);
     EXPECT_GE(v_->Grid_->rowHeight(fila), necesario.height());
 }

@@ -2,12 +2,12 @@
 
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/usuario.h"
 #include "imports/NARO_FR_ALTA_VERSIONES.h"
 #include "imports/NARO_FR_VISOR_IMPORTACIONES.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 #include "vista_impresion.h"
-#include "core/usuario.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -20,19 +20,25 @@ constexpr int kProyecto_visorimportaciones = 4105;
 
 class Visor : public VentanaPrueba {
 protected:
-    Visor() : VentanaPrueba(kProyecto_visorimportaciones, {"PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS"}) {}
+    Visor()
+        : VentanaPrueba(kProyecto_visorimportaciones, {"PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS"})
+    {
+    }
     void SetUp() override
     {
         VentanaPrueba::SetUp();
         for (int v : {1, 2})
-            con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, "
-                          "DESCRIPCION, FEULTMOD) VALUES (?, ?, 'E', 'DIARIO', 2009, ?, ?, ?, ?)",
-                          {920000 + v, kProyecto_visorimportaciones, v, v == 1 ? 1 : 0, QString("V%1").arg(v),
-                           QDateTime(QDate(2010, 1, v), QTime(9, 0))});
-        con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) VALUES "
-                      "(1, ?, 2009, 1, '430000001')",
-                      {kProyecto_visorimportaciones});
-        v_ = qobject_cast<NARO_FR_VISOR_IMPORTACIONES*>(WindowRegistry::instance().create("NARO_FR_VISOR_IMPORTACIONES"));
+            con().ejecuta(
+                "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, "
+                "DESCRIPCION, FEULTMOD) VALUES (?, ?, 'E', 'DIARIO', 2009, ?, ?, ?, ?)",
+                {920000 + v, kProyecto_visorimportaciones, v, v == 1 ? 1 : 0, QString("V%1").arg(v),
+                 QDateTime(QDate(2010, 1, v), QTime(9, 0))});
+        con().ejecuta(
+            "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) VALUES "
+            "(1, ?, 2009, 1, '430000001')",
+            {kProyecto_visorimportaciones});
+        v_ = qobject_cast<NARO_FR_VISOR_IMPORTACIONES*>(
+            WindowRegistry::instance().create("NARO_FR_VISOR_IMPORTACIONES"));
     }
     void TearDown() override
     {
@@ -71,8 +77,9 @@ TEST_F(Visor, MarkOperativeThenDeleteWithItsQuestions)
     v_->CB_ELIMINAR->click();
     EXPECT_TRUE(mensajes::textos()[1].contains("EXISTEN : 1 registros para ese año y versión."));
     EXPECT_EQ(lista(), QStringList{"V2 2 SI"});
-    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_visorimportaciones}),
-              QStringList{"0"});
+    EXPECT_EQ(
+        filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_visorimportaciones}),
+        QStringList{"0"});
 }
 
 TEST_F(Visor, NewVersionByHandIsListed)

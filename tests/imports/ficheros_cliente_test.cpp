@@ -81,9 +81,9 @@ protected:
 TEST_F(FicherosCliente, TheDecimalSeparatorMustBeTheOneTheFileWasWrittenWith)
 {
     const QList<Apunte> apuntes = {
-        {1, "430000001", "Factura 1", 123456, 0},   {1, "700000001", "Venta 1", 0, 123456},
-        {2, "572000001", "Cobro", 98765, 0},        {2, "430000001", "Cobro", 0, 98765},
-        {3, "600000001", "Compra", 5, 0},           {3, "400000001", "Compra", 0, 5},
+        {1, "430000001", "Factura 1", 123456, 0}, {1, "700000001", "Venta 1", 0, 123456},
+        {2, "572000001", "Cobro", 98765, 0},      {2, "430000001", "Cobro", 0, 98765},
+        {3, "600000001", "Compra", 5, 0},         {3, "400000001", "Compra", 0, 5},
     };
     qint64 debe = 0;
     for (const Apunte& a : apuntes)
@@ -116,11 +116,12 @@ TEST_F(FicherosCliente, TheDecimalSeparatorMustBeTheOneTheFileWasWrittenWith)
                       QStringList{"0"});
             continue;
         }
-        EXPECT_EQ(filasTexto("SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
-                             "WHERE ID_PROYECTO = ?",
-                             {kProyecto_ficheroscliente}),
-                  QStringList{QString::number(apuntes.size()) + " " + importeCliente(debe, '.') + " " +
-                              importeCliente(debe, '.')});
+        EXPECT_EQ(
+            filasTexto("SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+                       "WHERE ID_PROYECTO = ?",
+                       {kProyecto_ficheroscliente}),
+            QStringList{QString::number(apuntes.size()) + " " + importeCliente(debe, '.') + " " +
+                        importeCliente(debe, '.')});
     }
 }
 
@@ -137,9 +138,10 @@ TEST_F(FicherosCliente, EveryAccountListOfAYearIsVersionOne)
     EXPECT_EQ(filasTexto("SELECT TIPO, VERSION, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?",
                          {kProyecto_ficheroscliente}),
               QStringList{"CUENTAS 1 1"});
-    EXPECT_EQ(filasTexto("SELECT VERSION, CUENTA FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? ORDER BY CUENTA",
-                         {kProyecto_ficheroscliente}),
-              (QStringList{"1 430000001", "1 430000002"}));
+    EXPECT_EQ(
+        filasTexto("SELECT VERSION, CUENTA FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? ORDER BY CUENTA",
+                   {kProyecto_ficheroscliente}),
+        (QStringList{"1 430000001", "1 430000002"}));
 }
 
 // The process's peak resident memory (kB), and a fresh start for it.
@@ -206,8 +208,8 @@ TEST_F(FicherosCliente, HostileFilesEndWithAMessageInBoundedMemory)
         ResultadoImportacion r;
         try {
             r = importarFichero(con(), m, parametros(c.ruta), sinProgreso());
-            primero = !r.comprobacion.criticos.isEmpty() ? r.comprobacion.criticos.first()
-                                                         : r.carga.mensajes.value(0).texto;
+            primero =
+                !r.comprobacion.criticos.isEmpty() ? r.comprobacion.criticos.first() : r.carga.mensajes.value(0).texto;
         } catch (const ErrorImportacion& e) {
             primero = e.texto();
         }

@@ -27,26 +27,29 @@ protected:
     {
         BaseDePrueba::SetUp();
         limpia();
-        con().ejecuta("INSERT INTO APP_MODELOS_IMPORTADOS_CAB VALUES "
-                      "('T_SEP','x','DIARIO','PRO_DATOS_ASIENTOS_IMPORTADOS','SEP_TAB'),"
-                      "('T_FIJ','x','DIARIO','PRO_DATOS_ASIENTOS_IMPORTADOS','LONG_FIJA'),"
-                      "('T_CTA','x','CUENTAS','PRO_DATOS_CUENTAS_IMPORTADAS','SEP_TAB'),"
-                      "('T_MAL','x','DIARIO','USU_USUARIOS','SEP_TAB')");
+        con().ejecuta(
+            "INSERT INTO APP_MODELOS_IMPORTADOS_CAB VALUES "
+            "('T_SEP','x','DIARIO','PRO_DATOS_ASIENTOS_IMPORTADOS','SEP_TAB'),"
+            "('T_FIJ','x','DIARIO','PRO_DATOS_ASIENTOS_IMPORTADOS','LONG_FIJA'),"
+            "('T_CTA','x','CUENTAS','PRO_DATOS_CUENTAS_IMPORTADAS','SEP_TAB'),"
+            "('T_MAL','x','DIARIO','USU_USUARIOS','SEP_TAB')");
         for (const char* cod : {"T_SEP", "T_FIJ"}) {
             const bool fij = QString(cod) == "T_FIJ";
-            con().ejecuta("INSERT INTO APP_MODELOS_IMPORTADOS_DET (CODIGO_MODULO, N_ORDEN, DESCRIPCION, TIPO, "
-                          "TAMAGNO, OBLIGATORIO, VALORES_POSIBLES, CAMPO_DESTINO) VALUES "
-                          "(?,1,'Asiento','NUMERO',5,1,NULL,'NUMERO_ASIENTO'),"
-                          "(?,2,'Fecha','FECHA',8,1,?,'FECHA'),"
-                          "(?,3,'Cuenta','CADENA',9,1,NULL,'CUENTA'),"
-                          "(?,4,'Concepto','CADENA',20,0,NULL,'CONCEPTO'),"
-                          "(?,5,'Debe','NUMERO',12,0,NULL,'IMPORTE_DEBE'),"
-                          "(?,6,'Haber','NUMERO',12,0,NULL,'IMPORTE_HABER')",
-                          {cod, cod, fij ? "YYYYMMDD" : "DD/MM/YYYY", cod, cod, cod, cod});
+            con().ejecuta(
+                "INSERT INTO APP_MODELOS_IMPORTADOS_DET (CODIGO_MODULO, N_ORDEN, DESCRIPCION, TIPO, "
+                "TAMAGNO, OBLIGATORIO, VALORES_POSIBLES, CAMPO_DESTINO) VALUES "
+                "(?,1,'Asiento','NUMERO',5,1,NULL,'NUMERO_ASIENTO'),"
+                "(?,2,'Fecha','FECHA',8,1,?,'FECHA'),"
+                "(?,3,'Cuenta','CADENA',9,1,NULL,'CUENTA'),"
+                "(?,4,'Concepto','CADENA',20,0,NULL,'CONCEPTO'),"
+                "(?,5,'Debe','NUMERO',12,0,NULL,'IMPORTE_DEBE'),"
+                "(?,6,'Haber','NUMERO',12,0,NULL,'IMPORTE_HABER')",
+                {cod, cod, fij ? "YYYYMMDD" : "DD/MM/YYYY", cod, cod, cod, cod});
         }
-        con().ejecuta("INSERT INTO APP_MODELOS_IMPORTADOS_DET (CODIGO_MODULO, N_ORDEN, DESCRIPCION, TIPO, "
-                      "OBLIGATORIO, CAMPO_DESTINO) VALUES ('T_CTA',1,'Cuenta','CADENA',1,'CUENTA'),"
-                      "('T_CTA',2,'Titulo','CADENA',0,'TITULO'),('T_MAL',1,'Cuenta','CADENA',1,'CUENTA')");
+        con().ejecuta(
+            "INSERT INTO APP_MODELOS_IMPORTADOS_DET (CODIGO_MODULO, N_ORDEN, DESCRIPCION, TIPO, "
+            "OBLIGATORIO, CAMPO_DESTINO) VALUES ('T_CTA',1,'Cuenta','CADENA',1,'CUENTA'),"
+            "('T_CTA',2,'Titulo','CADENA',0,'TITULO'),('T_MAL',1,'Cuenta','CADENA',1,'CUENTA')");
     }
     void TearDown() override
     {
@@ -57,22 +60,25 @@ protected:
     {
         con().ejecuta("DELETE FROM APP_MODELOS_IMPORTADOS_CAB WHERE CODIGO_MODULO LIKE 'T\\_%'");
         con().ejecuta("DELETE FROM APP_MODELOS_IMPORTADOS_DET WHERE CODIGO_MODULO LIKE 'T\\_%'");
-        borraProyecto(kProyecto_importacion, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"});
+        borraProyecto(kProyecto_importacion,
+                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"});
     }
     ParametrosCarga parametros(const QString& ruta) { return parametrosDe(kProyecto_importacion, ruta, "Ana Prueba"); }
     static QString estadoStaging()
     {
-        return filasTexto("SELECT VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, "
-                          "MANUAL, MARCA FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY VERSION, ID",
-                          {kProyecto_importacion}, '|')
+        return filasTexto(
+                   "SELECT VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, "
+                   "MANUAL, MARCA FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY VERSION, ID",
+                   {kProyecto_importacion}, '|')
             .join('\n');
     }
     static QString registro()
     {
         QStringList out;
-        Recordset rs = con().consulta("SELECT TIPO, AGNO, VERSION, OPERATIVA, REGISTROS, FICHERO FROM "
-                                      "PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY TIPO, VERSION",
-                                      {kProyecto_importacion});
+        Recordset rs = con().consulta(
+            "SELECT TIPO, AGNO, VERSION, OPERATIVA, REGISTROS, FICHERO FROM "
+            "PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY TIPO, VERSION",
+            {kProyecto_importacion});
         for (; !rs.Eof(); rs.MoveNext())
             out << QString("%1 %2 v%3 op%4 r%5")
                        .arg(rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString(),
@@ -107,7 +113,9 @@ TEST(Lectura, RecordsEndAtCrOrCrLfAndDecodeWindows1252)
         {"a\rb\r", {"a", "b"}},
         {"a\r\n\r\nb", {"a", "", "b"}},
         {"", {}},
-        {"Espa\xF1" "a \x80 \xE1", {QString::fromUtf8("España € á")}},
+        {"Espa\xF1"
+         "a \x80 \xE1",
+         {QString::fromUtf8("España € á")}},
         {"a\nb\n", {"a", "b"}},
         // a CR LF split by the reader's 1 MB pieces is one line end
         {QByteArray((1 << 20) - 1, 'x') + "\r\ny", {QString((1 << 20) - 1, 'x'), "y"}},
@@ -132,22 +140,23 @@ TEST(Lectura, RecordsEndAtCrOrCrLfAndDecodeWindows1252)
 // The record's plain amounts and dates are read on its bytes; they must give what the full readings give.
 TEST(Numeros, PlainFormsReadOnTheBytesAgreeWithTheFullReading)
 {
-    const char* valores[] = {"0",  "007",   "-0",  "-0,00", "+5",  "00,5", "-12,50", "1,",  ",5",
-                             "-,5", "1.234,56", "12.5", "1 2", "--1", "9999999999999999999,99"};
+    const char* valores[] = {"0",        "007",    "-0",  "-0,00", "+5",
+                             "00,5",     "-12,50", "1,",  ",5",    "-,5",
+                             "1.234,56", "12.5",   "1 2", "--1",   "9999999999999999999,99"};
     for (const auto f : {FormatoNumeros::ComaDecimal, FormatoNumeros::PuntoDecimal})
         for (const char* v : valores) {
             SCOPED_TRACE(v);
             QByteArray rapido;
-            const bool ok = campos::numeroSimple({v, qsizetype(qstrlen(v))}, f == FormatoNumeros::ComaDecimal ? ',' : '.',
-                                                 &rapido);
+            const bool ok =
+                campos::numeroSimple({v, qsizetype(qstrlen(v))}, f == FormatoNumeros::ComaDecimal ? ',' : '.', &rapido);
             const QString completo = numeroExacto(v, f);
             if (ok)
                 EXPECT_EQ(QString::fromLatin1(rapido), completo);
             else
                 EXPECT_TRUE(rapido.isEmpty());
         }
-    const char* fechas[] = {"31/12/2009", "1/2/2009", "29/02/2009", "29.02.2008", "31-12-2009", "31/12/09",
-                            "31/12-2009", "31/12/20091", "00/12/2009", "/12/2009"};
+    const char* fechas[] = {"31/12/2009", "1/2/2009",   "29/02/2009",  "29.02.2008", "31-12-2009",
+                            "31/12/09",   "31/12-2009", "31/12/20091", "00/12/2009", "/12/2009"};
     for (const char* f : fechas) {
         SCOPED_TRACE(f);
         bool completa = false;
@@ -220,8 +229,9 @@ TEST_F(Importacion, CheckGivesOneMessagePerRecordWithLineAndField)
                                       "(30 de 66 esperados. ). No se estudiará. "});
 
     // record 1: missing obligatory account and a bad amount: only the first; record 2: short account
-    const QString rs = fichero("1\t31/12/2009\t\tx\tabc\r\n2\t31/12/2009\t4300\tx\t1,00\t0\r\n"
-                               "3\t32/12/2009\t430000001\r\n");
+    const QString rs = fichero(
+        "1\t31/12/2009\t\tx\tabc\r\n2\t31/12/2009\t4300\tx\t1,00\t0\r\n"
+        "3\t32/12/2009\t430000001\r\n");
     c = comprobarFichero(sep, rs, sinProgreso());
     EXPECT_FALSE(c.correcto);
     EXPECT_EQ(c.criticos, QStringList{"Error en registro (1). Falta valor obligatorio en el campo: 'Cuenta'"});
@@ -231,27 +241,28 @@ TEST_F(Importacion, CheckGivesOneMessagePerRecordWithLineAndField)
 
 TEST_F(Importacion, CleanFilesLoadToTheCentInBothLayoutsAndEndings)
 {
-    const QByteArray sep = cp1252(QString::fromUtf8(
-        "1\t31/12/2009\t430000001\tFactura año \"1\"|a\\b\t1.234,56\t0\r\n"
-        "1\t31/12/2009\t700000001\tVenta señal\t0\t1.234,56\r\n"));
+    const QByteArray sep =
+        cp1252(QString::fromUtf8("1\t31/12/2009\t430000001\tFactura año \"1\"|a\\b\t1.234,56\t0\r\n"
+                                 "1\t31/12/2009\t700000001\tVenta señal\t0\t1.234,56\r\n"));
     ResultadoCarga r = importa("T_SEP", sep);
     ASSERT_TRUE(r.cargado);
     EXPECT_EQ(r.version, 1);
-    EXPECT_EQ(estadoStaging(),
-              QString::fromUtf8("1|1|2009-12-31|430000001|Factura año \"1\"|a\\b|1234.56|0.00|N|NOR\n"
-                                "1|1|2009-12-31|700000001|Venta señal|0.00|1234.56|N|NOR"));
+    EXPECT_EQ(estadoStaging(), QString::fromUtf8("1|1|2009-12-31|430000001|Factura año \"1\"|a\\b|1234.56|0.00|N|NOR\n"
+                                                 "1|1|2009-12-31|700000001|Venta señal|0.00|1234.56|N|NOR"));
     EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r2");
 
-    QByteArray fij = "    220091231572000001Cobro               000000050,10000000000,00\r"
-                     "    220091231430000001Cobro               000000000,00000000050,10\r";
+    QByteArray fij =
+        "    220091231572000001Cobro               000000050,10000000000,00\r"
+        "    220091231430000001Cobro               000000000,00000000050,10\r";
     ParametrosCarga p = parametros({});
     p.operativa = true;
     r = importa("T_FIJ", fij, &p);
     ASSERT_TRUE(r.cargado);
     EXPECT_EQ(r.version, 2);
-    const Recordset tot = con().consulta("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
-                                         "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2",
-                                         {kProyecto_importacion});
+    const Recordset tot = con().consulta(
+        "SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
+        "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2",
+        {kProyecto_importacion});
     EXPECT_EQ(tot.Fields(0).toString() + "/" + tot.Fields(1).toString(), "50.10/50.10");
     EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r2;DIARIO 2009 v2 op1 r2");
 }
@@ -264,8 +275,10 @@ TEST_F(Importacion, DamagedRecordsAreListedLoggedAndNothingIsWritten)
         QByteArray linea;
         const char* mensaje;
     } casos[] = {
-        {"2\t31/12/2009\t4300\tx\t1\t0", "(1)(CUENTA)) ERROR CRÍTICO: Longitud de la cuenta menor de 5 dígitos. '4300'"},
-        {"Asiento\tFecha\tCuenta\tConcepto\tDebe\tHaber", "(1)(NUMERO_ASIENTO)) ERROR CRÍTICO: Número erroneo. 'Asiento'"},
+        {"2\t31/12/2009\t4300\tx\t1\t0",
+         "(1)(CUENTA)) ERROR CRÍTICO: Longitud de la cuenta menor de 5 dígitos. '4300'"},
+        {"Asiento\tFecha\tCuenta\tConcepto\tDebe\tHaber",
+         "(1)(NUMERO_ASIENTO)) ERROR CRÍTICO: Número erroneo. 'Asiento'"},
         {"2\t31/13/2009\t430000001\tx\t1\t0", "(1)(FECHA)) ERROR CRÍTICO: Fecha erronea."},
         // an amount written with the other decimal separator is refused, never loaded as a zero
         {"2\t31/12/2009\t430000001\tx\t1234.56\t0",
@@ -277,8 +290,10 @@ TEST_F(Importacion, DamagedRecordsAreListedLoggedAndNothingIsWritten)
         if (!*c.mensaje) {
             EXPECT_TRUE(r.cargado);
             EXPECT_EQ(r.noCriticos, 1);
-            con().ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2", {kProyecto_importacion});
-            con().ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND VERSION = 2", {kProyecto_importacion});
+            con().ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2",
+                          {kProyecto_importacion});
+            con().ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND VERSION = 2",
+                          {kProyecto_importacion});
             continue;
         }
         EXPECT_FALSE(r.cargado);
@@ -308,9 +323,15 @@ TEST_F(Importacion, AFailedOverwriteLeavesTheOldVersionIntact)
 
     const ResultadoCarga r = importa("T_SEP", "9\t31/12/2009\t430000009\ty\t5\t0\r\n", &p);
     EXPECT_EQ(r.version, 3);
-    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1 AND VERSION = 3 AND CUENTA = '430000009'").arg(kProyecto_importacion)), 1);
-    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto_importacion)), 1);
-    EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto_importacion)), 1);
+    EXPECT_EQ(
+        contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS",
+                    QString("ID_PROYECTO = %1 AND VERSION = 3 AND CUENTA = '430000009'").arg(kProyecto_importacion)),
+        1);
+    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS",
+                          QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto_importacion)),
+              1);
+    EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto_importacion)),
+              1);
 }
 
 TEST_F(Importacion, ManyRepairedFaultsAskFirst)
@@ -387,8 +408,7 @@ TEST_F(Importacion, OneReadingStopsSendingAtTheFirstRefusalAndListsEveryFault)
                              : QByteArray("2\t31/12/2009\t430000001\tx\t1\t0\r\n");
     ParametrosCarga p = parametros(fichero(datos));
     p.versionSobrescrita = 1;
-    const ResultadoImportacion r =
-        importarFichero(con(), leeModelo(con(), "DIARIO", "T_SEP"), p, sinProgreso());
+    const ResultadoImportacion r = importarFichero(con(), leeModelo(con(), "DIARIO", "T_SEP"), p, sinProgreso());
     EXPECT_TRUE(r.comprobacion.correcto);
     EXPECT_FALSE(r.carga.cargado);
     EXPECT_EQ(r.carga.criticos, 2);
@@ -397,8 +417,9 @@ TEST_F(Importacion, OneReadingStopsSendingAtTheFirstRefusalAndListsEveryFault)
     for (const auto& l : r.carga.mensajes)
         if (l.roja)
             criticos << (l.texto.startsWith('(') ? l.texto.section(')', 0, 1) + ")" : l.texto);
-    EXPECT_EQ(criticos, (QStringList{"(1500)(CUENTA)", "(4990)(FECHA)", "Se ha producido 2 errores críticos. No se "
-                                                                         "importarán los datos"}));
+    EXPECT_EQ(criticos, (QStringList{"(1500)(CUENTA)", "(4990)(FECHA)",
+                                     "Se ha producido 2 errores críticos. No se "
+                                     "importarán los datos"}));
     QFile log(p.rutaRechazados);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), "2\t31/12/2009\t4300\tx\t1\t0\r\n2\t31/13/2009\t430000001\tx\t1\t0\r\n");
@@ -435,11 +456,12 @@ TEST_F(Importacion, OneReadingWithAFailedCheckWritesNothingAndKeepsTheLastLog)
 // standard register row (year as text, reviewed, operative) and the settings editor's write check.
 TEST_F(Importacion, RowsOtherAreasWriteAreTakenAsOurs)
 {
-    con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (id, importado_por, descripcion, tipo, agno, fecha, estado, tamagno, "
-                  "registros, rechazados, no_criticos, fecha_fichero, es, version, id_proyecto, operativa, revisado, "
-                  "asto_apertura, asto_regularizacion, asto_cierre, fecha_datos) VALUES (941001, 'Alta', 'Estándar', "
-                  "'DIARIO', '2009', '2009-12-31', 1, 0, 0, 0, 0, NULL, 'E', 1, ?, 1, 'SI', -1, -1, -1, '2009-12-31')",
-                  {kProyecto_importacion});
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (id, importado_por, descripcion, tipo, agno, fecha, estado, tamagno, "
+        "registros, rechazados, no_criticos, fecha_fichero, es, version, id_proyecto, operativa, revisado, "
+        "asto_apertura, asto_regularizacion, asto_cierre, fecha_datos) VALUES (941001, 'Alta', 'Estándar', "
+        "'DIARIO', '2009', '2009-12-31', 1, 0, 0, 0, 0, NULL, 'E', 1, ?, 1, 'SI', -1, -1, -1, '2009-12-31')",
+        {kProyecto_importacion});
     EXPECT_EQ(versionOperativa(con(), kProyecto_importacion, "DIARIO", 2009), 1);
     ParametrosCarga p = parametros({});
     p.operativa = true;
@@ -448,9 +470,10 @@ TEST_F(Importacion, RowsOtherAreasWriteAreTakenAsOurs)
     EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r0;DIARIO 2009 v2 op1 r1");
 
     for (int i = 1; i <= 50; ++i)
-        con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID_PROYECTO, ID, VERSION, AGNO, NUMERO_ASIENTO, FECHA, "
-                      "CUENTA) VALUES (-999, ?, 1, 2008, ?, '2008-01-01', ?)",
-                      {i, i, QString::number(i)});
+        con().ejecuta(
+            "INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID_PROYECTO, ID, VERSION, AGNO, NUMERO_ASIENTO, FECHA, "
+            "CUENTA) VALUES (-999, ?, 1, 2008, ?, '2008-01-01', ?)",
+            {i, i, QString::number(i)});
     EXPECT_EQ(con().ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = -999"), 50);
 }
 

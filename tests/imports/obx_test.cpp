@@ -17,13 +17,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -62,12 +62,14 @@ protected:
         for (int i = 0; i < obx_prueba::kCuentasGrandes; ++i)
             plan << QString::number(4300000 + i) << QString::number(7000000 + i);
         for (const QString& c : plan)
-            con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA, "
-                          "DESCRIPCION, TIPO_CTA, SALDO_ESPERADO) VALUES (?, ?, ?, ?, 'M', ?, 'A', 1)",
-                          {kPlanObx, kProyectoObx, c, c, "Plan " + c});
-        con().ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, REFERENCIA, NOMBRE, CODIGO_GRUPO) VALUES "
-                      "(?, ?, '$%&', 'SIN CLASIFICAR', ?)",
-                      {kCarpetaObx, kProyectoObx, kSistemaObx});
+            con().ejecuta(
+                "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA, "
+                "DESCRIPCION, TIPO_CTA, SALDO_ESPERADO) VALUES (?, ?, ?, ?, 'M', ?, 'A', 1)",
+                {kPlanObx, kProyectoObx, c, c, "Plan " + c});
+        con().ejecuta(
+            "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, REFERENCIA, NOMBRE, CODIGO_GRUPO) VALUES "
+            "(?, ?, '$%&', 'SIN CLASIFICAR', ?)",
+            {kCarpetaObx, kProyectoObx, kSistemaObx});
         base_ = dir_.filePath("OBXSRVDB.mdb");
         obx_prueba::escribeBase(base_, false, "235", "300", kPapeles);
         const QString carpeta = dir_.filePath("Cli235Aud2002");
@@ -116,30 +118,35 @@ protected:
     static QStringList estado(const QString& sql) { return filasTexto(sql, {kProyectoObx}, '|'); }
     static QStringList diario()
     {
-        return estado("SELECT AGNO, VERSION, NUMERO_ASIENTO, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL FROM "
-                      "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? ORDER BY ID");
+        return estado(
+            "SELECT AGNO, VERSION, NUMERO_ASIENTO, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL FROM "
+            "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? ORDER BY ID");
     }
     static QStringList auxiliares()
     {
-        return estado("SELECT CODIGO, CTA_PADRE, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO FROM PRO_CON_CUENTAS_CONTABLES "
-                      "WHERE ID_PROYECTO = ? AND CLASE_CTA = 'A' ORDER BY CODIGO");
+        return estado(
+            "SELECT CODIGO, CTA_PADRE, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO FROM PRO_CON_CUENTAS_CONTABLES "
+            "WHERE ID_PROYECTO = ? AND CLASE_CTA = 'A' ORDER BY CODIGO");
     }
     static QStringList registros()
     {
-        return estado("SELECT AGNO, VERSION, TIPO, OPERATIVA, REGISTROS, ES, REVISADO, DESCRIPCION, IMPORTADO_POR, "
-                      "FECHA_DATOS FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY ID");
+        return estado(
+            "SELECT AGNO, VERSION, TIPO, OPERATIVA, REGISTROS, ES, REVISADO, DESCRIPCION, IMPORTADO_POR, "
+            "FECHA_DATOS FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? ORDER BY ID");
     }
     static QStringList documentos()
     {
-        return estado("SELECT D.REFERENCIA, D.BIS, D.TIPO, D.NOMBRE, D.DETALLE, D.CARPETA, F.NOMBRE, F.FICHERO FROM "
-                      "PRO_DOCUMENTOS_FICHEROS D JOIN PRO_FICHEROS F ON F.ID_PROYECTO = D.ID_PROYECTO AND F.ID = "
-                      "D.COD_FICHERO_1 WHERE D.ID_PROYECTO = ? ORDER BY D.REFERENCIA, D.BIS");
+        return estado(
+            "SELECT D.REFERENCIA, D.BIS, D.TIPO, D.NOMBRE, D.DETALLE, D.CARPETA, F.NOMBRE, F.FICHERO FROM "
+            "PRO_DOCUMENTOS_FICHEROS D JOIN PRO_FICHEROS F ON F.ID_PROYECTO = D.ID_PROYECTO AND F.ID = "
+            "D.COD_FICHERO_1 WHERE D.ID_PROYECTO = ? ORDER BY D.REFERENCIA, D.BIS");
     }
     static void fallaCuando(const QString& tabla, const QString& condicion)
     {
-        con().ejecuta(QStringLiteral("CREATE TRIGGER PRUEBA_FALLO_OBX BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF %2 THEN "
-                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo provocado'; END IF; END")
-                          .arg(tabla, condicion));
+        con().ejecuta(
+            QStringLiteral("CREATE TRIGGER PRUEBA_FALLO_OBX BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF %2 THEN "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo provocado'; END IF; END")
+                .arg(tabla, condicion));
     }
 
     QTemporaryDir dir_;
@@ -168,8 +175,16 @@ TEST_F(Obx, ListaClientesYComprobacionDeCuentas)
         QStringList rojas;
     };
     const Caso casos[] = {
-        {"2002: cortes a su padre, mayores, cortas y saldo cero", "235", 2002, {}, 3, 2, 0, 4,
-         {"43000|4300|Clientes euros|12540", "43001|4300|Plan 4300|7460", "57200|572|Bancos|-20000"}, {}},
+        {"2002: cortes a su padre, mayores, cortas y saldo cero",
+         "235",
+         2002,
+         {},
+         3,
+         2,
+         0,
+         4,
+         {"43000|4300|Clientes euros|12540", "43001|4300|Plan 4300|7460", "57200|572|Bancos|-20000"},
+         {}},
         {"2003: una cuenta sin plan", "235", 2003, {}, 2, 0, 1, 0, {"43000|4300|Clientes euros|-5000"}, {"999"}},
     };
     for (const Caso& c : casos) {
@@ -206,39 +221,44 @@ TEST_F(Obx, BalanceEscritoAlCentimoYReimportado)
     qint64 debe = 0;
     for (int i = 0; i < obx_prueba::kCuentasGrandes; ++i)
         debe += *decimal_value::toScaled(QStringView(obx_prueba::importeGrande(i)), 2);
-    con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA) VALUES "
-                  "(915601, ?, 'E', 'DIARIO', 2006, 2, 1)",
-                  {kProyectoObx});
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA) VALUES "
+        "(915601, ?, 'E', 'DIARIO', 2006, 2, 1)",
+        {kProyectoObx});
     const auto plan = obx::planCuentas(con(), kPlanObx, QString::number(kProyectoObx));
     for (int vez = 0; vez < 2; ++vez) {
         const auto c = obx::comprueba(cuentas, plan, {}, true);
         ASSERT_EQ(c.erroneas, 0);
         EXPECT_EQ(c.sumaTotal, 0);
-        obx::escribeBalance(con(), {QString::number(kProyectoObx), kPlanObx, "AUD1", 2006, "300 Beta, S.L.", "31/12/2006",
-                                    c.registros},
-                            c.aImportar);
+        obx::escribeBalance(
+            con(), {QString::number(kProyectoObx), kPlanObx, "AUD1", 2006, "300 Beta, S.L.", "31/12/2006", c.registros},
+            c.aImportar);
     }
     EXPECT_EQ(estado("SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER), COUNT(DISTINCT NUMERO_ASIENTO) FROM "
                      "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2006 AND VERSION = 1"),
               QStringList{QStringLiteral("300|%1|%1|1").arg(decimal_value::scaledToText(debe, 2))});
-    EXPECT_EQ(estado("SELECT IMPORTE_DEBE, IMPORTE_HABER FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND CUENTA = "
-                     "'70000' ORDER BY ID LIMIT 1"),
-              QStringList{"0.00|" + obx_prueba::importeGrande(0)});
+    EXPECT_EQ(
+        estado("SELECT IMPORTE_DEBE, IMPORTE_HABER FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND CUENTA = "
+               "'70000' ORDER BY ID LIMIT 1"),
+        QStringList{"0.00|" + obx_prueba::importeGrande(0)});
     EXPECT_EQ(auxiliares(), (QStringList{"43000|4300000|Cliente 0|A|1", "43001|4300100|Cliente 100|A|1",
                                          "70000|7000000|Venta 0|A|1", "70001|7000100|Venta 100|A|1"}));
-    EXPECT_EQ(registros(), (QStringList{"2006|2|DIARIO|0|0|E||||", "2006|1|DIARIO|1|300|E|SI|300 Beta, S.L.|AUD1|2006-12-31"}));
+    EXPECT_EQ(registros(),
+              (QStringList{"2006|2|DIARIO|0|0|E||||", "2006|1|DIARIO|1|300|E|SI|300 Beta, S.L.|AUD1|2006-12-31"}));
 }
 
 // A statement refused half way (here the first credit line) leaves the project as it was: the earlier
 // version 1 with its register and line, no new auxiliary account, no new register.
 TEST_F(Obx, BalanceQueFallaAMitadNoDejaNada)
 {
-    con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, DESCRIPCION) "
-                  "VALUES (915602, ?, 'E', 'DIARIO', 2006, 1, 1, 'anterior')",
-                  {kProyectoObx});
-    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) VALUES "
-                  "(1, ?, 2006, 1, '99999', 1.23)",
-                  {kProyectoObx});
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, DESCRIPCION) "
+        "VALUES (915602, ?, 'E', 'DIARIO', 2006, 1, 1, 'anterior')",
+        {kProyectoObx});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) VALUES "
+        "(1, ?, 2006, 1, '99999', 1.23)",
+        {kProyectoObx});
     const QStringList antes = diario() + auxiliares() + registros();
     fallaCuando("PRO_CON_DATOS_ASIENTOS", "NEW.CUENTA = '70000'");
     ventana();
@@ -250,7 +270,8 @@ TEST_F(Obx, BalanceQueFallaAMitadNoDejaNada)
     v_->CB_GRABAR->click();
     EXPECT_EQ(diario() + auxiliares() + registros(), antes);
     ASSERT_FALSE(mensajes::textos().isEmpty());
-    EXPECT_TRUE(mensajes::textos().last().startsWith("Se han producido errores al importar")) << mensajes::textos().last().toStdString();
+    EXPECT_TRUE(mensajes::textos().last().startsWith("Se han producido errores al importar"))
+        << mensajes::textos().last().toStdString();
     EXPECT_TRUE(mensajes::textos().last().contains("fallo provocado"));
 }
 
@@ -260,8 +281,9 @@ TEST_F(Obx, VentanaCompruebaTodosEImportaBalance)
     ventana();
     abre(base_);
     EXPECT_EQ(v_->LB_CONEXION->text(), "CONECTADO");
-    EXPECT_EQ(clientes(), (QStringList{"235|Alfa S.A.|A12345678|2002|31/12/2002|", "235|Alfa S.A.|A12345678|2003|31/12/2003|",
-                                       "300|Beta, S.L.||2006|31/12/2006|"}));
+    EXPECT_EQ(clientes(),
+              (QStringList{"235|Alfa S.A.|A12345678|2002|31/12/2002|", "235|Alfa S.A.|A12345678|2003|31/12/2003|",
+                           "300|Beta, S.L.||2006|31/12/2006|"}));
     EXPECT_TRUE(v_->CB_IMPRIMIR_CLIENTES->isEnabled());
 
     v_->CB_COMPROBAR_TODOS->click();
@@ -302,16 +324,20 @@ TEST_F(Obx, VentanaCompruebaTodosEImportaBalance)
     for (int i = 0; i < 3; ++i)
         mensajes::responder(Boton::Si);
     v_->CB_GRABAR->click();
-    EXPECT_TRUE(mensajes::textos()[2].startsWith("Se importarán: 3\nExisten 2 registros que serán truncados al importar."));
+    EXPECT_TRUE(
+        mensajes::textos()[2].startsWith("Se importarán: 3\nExisten 2 registros que serán truncados al importar."));
     EXPECT_EQ(mensajes::textos().last(), "Datos importados correctamente.\nSe han importado :3 registros");
-    EXPECT_EQ(diario(), (QStringList{"2002|1|1|43000|Acumulado cuenta|125.40|0.00|S", "2002|1|1|43001|Acumulado cuenta|74.60|0.00|S",
+    EXPECT_EQ(diario(), (QStringList{"2002|1|1|43000|Acumulado cuenta|125.40|0.00|S",
+                                     "2002|1|1|43001|Acumulado cuenta|74.60|0.00|S",
                                      "2002|1|1|57200|Acumulado cuenta|0.00|200.00|S"}));
-    EXPECT_EQ(auxiliares(), (QStringList{"43000|4300|Clientes euros|A|1", "43001|4300|Plan 4300|A|1", "57200|572|Bancos|A|1"}));
+    EXPECT_EQ(auxiliares(),
+              (QStringList{"43000|4300|Clientes euros|A|1", "43001|4300|Plan 4300|A|1", "57200|572|Bancos|A|1"}));
     QStringList navy;
     for (int r = 1; r < v_->GRID_PROCESO->rows(); ++r)
         if (v_->GRID_PROCESO->cellStyle(r, 1).fore == QColor(0, 0, 128) && !v_->GRID_PROCESO->text(r, 0).isEmpty())
             navy << v_->GRID_PROCESO->text(r, 0) + " " + v_->GRID_PROCESO->text(r, 2);
-    EXPECT_EQ(navy, (QStringList{"43001 74,60", "5720 -200,00", "43001 74,60", "5720 -200,00"}));  // check and write pass
+    EXPECT_EQ(navy,
+              (QStringList{"43001 74,60", "5720 -200,00", "43001 74,60", "5720 -200,00"}));  // check and write pass
 }
 
 // Working papers: listed with their kinds and the ones that cannot be taken in red; an import of all of
@@ -325,9 +351,9 @@ TEST_F(Obx, DocumentosListadosEImportados)
     v_->OP_DOCUMENTOS->click();
     QStringList lista;
     for (int r = 1; r < v_->GRID_PROCESO->rows(); ++r)
-        lista << QStringLiteral("%1|%2|%3|%4").arg(v_->GRID_PROCESO->text(r, 0), v_->GRID_PROCESO->text(r, 2),
-                                                   v_->GRID_PROCESO->text(r, 3),
-                                                   v_->GRID_PROCESO->cellStyle(r, 0).fore == QColor(255, 0, 0) ? "rojo" : "");
+        lista << QStringLiteral("%1|%2|%3|%4")
+                     .arg(v_->GRID_PROCESO->text(r, 0), v_->GRID_PROCESO->text(r, 2), v_->GRID_PROCESO->text(r, 3),
+                          v_->GRID_PROCESO->cellStyle(r, 0).fore == QColor(255, 0, 0) ? "rojo" : "");
     EXPECT_EQ(lista, (QStringList{"A1|balance.xls|EXCEL|", "C2|enlace.doc|WORD|rojo", "C1|../secreto.txt|TEXTO|rojo",
                                   "B2|memoria.doc|WORD|", "B3|falta.pdf|PDF|rojo"}));
     EXPECT_EQ(v_->LB_TOTAL_DOC_NUM->text(), "5");
@@ -338,7 +364,8 @@ TEST_F(Obx, DocumentosListadosEImportados)
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Si);
     v_->CB_GRABAR->click();
-    EXPECT_TRUE(mensajes::textos().last().startsWith("No se localizo el fichero ")) << mensajes::textos().last().toStdString();
+    EXPECT_TRUE(mensajes::textos().last().startsWith("No se localizo el fichero "))
+        << mensajes::textos().last().toStdString();
     EXPECT_TRUE(documentos().isEmpty());
 
     v_->OPT_DOC_SEL->setChecked(true);
@@ -352,9 +379,10 @@ TEST_F(Obx, DocumentosListadosEImportados)
     v_->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos().last(), "Importacion terminada correctamente");
     const QString carpeta = QString::number(kCarpetaObx);
-    EXPECT_EQ(documentos(), (QStringList{"A1|0|7|balance.xls|Balance de situación|" + carpeta + "|balance.xls|hoja de balance",
-                                         "B2|0|6|memoria.doc|Memoria|" + carpeta + "|memoria.doc|" +
-                                             QString::fromLatin1(QByteArray("memoria\0binaria", 15))}));
+    EXPECT_EQ(documentos(),
+              (QStringList{"A1|0|7|balance.xls|Balance de situación|" + carpeta + "|balance.xls|hoja de balance",
+                           "B2|0|6|memoria.doc|Memoria|" + carpeta + "|memoria.doc|" +
+                               QString::fromLatin1(QByteArray("memoria\0binaria", 15))}));
 
     // Again: each reference is taken, so each is offered as a duplicate; No skips it, Yes takes bis 1.
     mensajes::limpiar();
@@ -362,8 +390,9 @@ TEST_F(Obx, DocumentosListadosEImportados)
         mensajes::responder(b);
     v_->CB_GRABAR->click();
     EXPECT_TRUE(mensajes::textos()[2].startsWith("Ya existe un documento con la referencia A1\n"));
-    EXPECT_EQ(estado("SELECT REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? ORDER BY REFERENCIA, BIS"),
-              (QStringList{"A1|0", "B2|0", "B2|1"}));
+    EXPECT_EQ(
+        estado("SELECT REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? ORDER BY REFERENCIA, BIS"),
+        (QStringList{"A1|0", "B2|0", "B2|1"}));
 }
 
 // The papers of one import are stored together or not at all.
@@ -406,7 +435,8 @@ TEST_F(Obx, CodigoDeClienteQueSaleDeLaCarpeta)
     QDir().mkpath(dir_.filePath("sub"));
     QList<obx_prueba::Papel> papeles{{"../235", 2002, "A", 1, "balance.xls", "Balance"}};
     obx_prueba::escribeBase(ruta, true, "../235", "300", papeles);
-    obx_prueba::escribeFichero(dir_.filePath("sub/Cli../235Aud2002/balance.xls"), "x");  // what a naive join would reach
+    obx_prueba::escribeFichero(dir_.filePath("sub/Cli../235Aud2002/balance.xls"),
+                               "x");  // what a naive join would reach
     ventana();
     abre(ruta);
     const int f = fila("../235", 2002);
@@ -420,7 +450,8 @@ TEST_F(Obx, CodigoDeClienteQueSaleDeLaCarpeta)
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Si);
     v_->CB_GRABAR->click();
-    EXPECT_TRUE(mensajes::textos().last().contains("no da una carpeta válida")) << mensajes::textos().last().toStdString();
+    EXPECT_TRUE(mensajes::textos().last().contains("no da una carpeta válida"))
+        << mensajes::textos().last().toStdString();
     EXPECT_TRUE(documentos().isEmpty());
 }
 
@@ -455,7 +486,8 @@ TEST_F(Obx, FicheroDanadoCortadoOQueFalta)
         mensajes::limpiar();
         abre(dir_.filePath(c.fichero));
         ASSERT_FALSE(mensajes::textos().isEmpty());
-        EXPECT_TRUE(mensajes::textos().last().contains(QString::fromUtf8(c.mensaje))) << mensajes::textos().last().toStdString();
+        EXPECT_TRUE(mensajes::textos().last().contains(QString::fromUtf8(c.mensaje)))
+            << mensajes::textos().last().toStdString();
         EXPECT_EQ(v_->GRID_CLIENTES->rows(), 1);
         EXPECT_NE(v_->LB_CONEXION->text(), "CONECTADO");
     }

@@ -3,9 +3,9 @@
 
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "core/sql_maestra.h"
 #include "imports/cuadre_asiento.h"
 #include "imports/revision_asientos.h"
-#include "core/sql_maestra.h"
 
 using namespace revision_asientos;
 
@@ -22,11 +22,13 @@ protected:
         con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'P4102', 'PI')",
                       {kProyecto_revisionasientos});
         // ledger accounts: 430 expects a debit balance, 4300 a credit one (so the winner shows), 700 credit
-        con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
-                      "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI',?,'430','M','Clientes','A',1),"
-                      "('PI',?,'4300','M','Clientes 2','B',-1),('PI',?,'5720','M','Bancos','A',1),"
-                      "('PI',?,'700','M','Ventas','P',-1),('PI',?,'43000001','A','Viejo','A',1)",
-                      {kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos});
+        con().ejecuta(
+            "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+            "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI',?,'430','M','Clientes','A',1),"
+            "('PI',?,'4300','M','Clientes 2','B',-1),('PI',?,'5720','M','Bancos','A',1),"
+            "('PI',?,'700','M','Ventas','P',-1),('PI',?,'43000001','A','Viejo','A',1)",
+            {kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos,
+             kProyecto_revisionasientos, kProyecto_revisionasientos});
     }
     void TearDown() override
     {
@@ -35,24 +37,27 @@ protected:
     }
     void limpia()
     {
-        borraProyecto(kProyecto_revisionasientos, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT",
-                              "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
-                              "PRO_CON_CUENTAS_CONTABLES"});
+        borraProyecto(kProyecto_revisionasientos,
+                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT",
+                       "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"});
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto_revisionasientos});
     }
     // Lines "entry account debit credit" of one version, as the load leaves them in staging.
     void staging(int version, const QStringList& lineas)
     {
-        con().ejecuta("INSERT IGNORE INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA) "
-                      "VALUES (?, ?, 'E', 'DIARIO', 2009, ?, 0)",
-                      {900000 + version, kProyecto_revisionasientos, version});
+        con().ejecuta(
+            "INSERT IGNORE INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA) "
+            "VALUES (?, ?, 'E', 'DIARIO', 2009, ?, 0)",
+            {900000 + version, kProyecto_revisionasientos, version});
         int id = version * 100;
         for (const QString& l : lineas) {
             const QStringList c = l.split(' ');
-            con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
-                          "FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) "
-                          "VALUES (?,?,?,2009,?,'2009-12-31',?,'x',?,?,'N','NOR')",
-                          {++id, kProyecto_revisionasientos, version, c[0] == "-" ? QVariant() : QVariant(c[0].toInt()), c[1], c[2], c[3]});
+            con().ejecuta(
+                "INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
+                "FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) "
+                "VALUES (?,?,?,2009,?,'2009-12-31',?,'x',?,?,'N','NOR')",
+                {++id, kProyecto_revisionasientos, version, c[0] == "-" ? QVariant() : QVariant(c[0].toInt()), c[1],
+                 c[2], c[3]});
         }
     }
     static QStringList filas(const QString& sql) { return filasTexto(sql, {kProyecto_revisionasientos}); }
@@ -60,11 +65,13 @@ protected:
 
 TEST_F(Revision, PlanUpdatePlacesUnder3ThenFourCharactersAndRejects)
 {
-    con().ejecuta("INSERT INTO PRO_DATOS_CUENTAS_IMPORTADAS (ID, ID_PROYECTO, VERSION, AGNO, CUENTA, TITULO) VALUES "
-                  "(1,?,1,2009,'4300123','Nuevo'),(2,?,1,2009,'5720001','Banco'),(3,?,1,2009,'43000001','Renombrado'),"
-                  "(4,?,1,2009,'9990001','Huerfana'),(5,?,1,2009,'4301','Corta'),(6,?,1,2009,NULL,'x'),"
-                  "(7,?,2,2009,'4300999','Otra version')",
-                  {kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos});
+    con().ejecuta(
+        "INSERT INTO PRO_DATOS_CUENTAS_IMPORTADAS (ID, ID_PROYECTO, VERSION, AGNO, CUENTA, TITULO) VALUES "
+        "(1,?,1,2009,'4300123','Nuevo'),(2,?,1,2009,'5720001','Banco'),(3,?,1,2009,'43000001','Renombrado'),"
+        "(4,?,1,2009,'9990001','Huerfana'),(5,?,1,2009,'4301','Corta'),(6,?,1,2009,NULL,'x'),"
+        "(7,?,2,2009,'4300999','Otra version')",
+        {kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos,
+         kProyecto_revisionasientos, kProyecto_revisionasientos, kProyecto_revisionasientos});
     QList<Linea> log;
     EXPECT_FALSE(grabaPlanCuentas(con(), kProyecto_revisionasientos, "PI", QDate(2009, 12, 31), log, sinProgreso()));
     EXPECT_EQ(filas("SELECT CODIGO, CLASE_CTA, DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, CTA_PADRE FROM "
@@ -132,10 +139,8 @@ TEST(Especiales, OnlyWholeNumbersCount)
         const char *ap, *reg, *cie, *lista;
         int n1;
     } casos[] = {
-        {"1", "899", "900", "-1,899,900", 1},
-        {"", "", "", "-1", -1},
-        {"x", "8 9", "900", "-1,900", -1},
-        {"0", "0", "0", "-1,0,0", 0},
+        {"1", "899", "900", "-1,899,900", 1},    {"", "", "", "-1", -1},
+        {"x", "8 9", "900", "-1,900", -1},       {"0", "0", "0", "-1,0,0", 0},
         {"1", "99999999999", "1;DROP", "-1", 1},
     };
     for (const auto& c : casos) {
@@ -148,17 +153,19 @@ TEST(Especiales, OnlyWholeNumbersCount)
 TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)
 {
     const QStringList lineas{"1 430000001 10 0", "1 700000001 0 10", "2 430000001 1 0", "2 700000001 0 1",
-                             "3 430000001 2 0", "3 700000001 0 2", "- 430000001 0 0"};
+                             "3 430000001 2 0",  "3 700000001 0 2",  "- 430000001 0 0"};
     staging(1, lineas);
     staging(2, {"1 430000001 7 0", "1 700000001 0 7"});
     const Version v{kProyecto_revisionasientos, 2009, 1};
     const Especiales e = Especiales::desdeTexto("1", "2", "3");
     QList<Linea> log;
     ASSERT_TRUE(grabarAsientos(con(), v, e, log));
-    const QString principal = "SELECT VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, MARCA FROM PRO_CON_DATOS_ASIENTOS "
-                              "WHERE ID_PROYECTO = ? ORDER BY VERSION, ID";
-    const QString especial = "SELECT NUMERO_ASIENTO, CUENTA, MARCA FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
-                             "WHERE ID_PROYECTO = ? ORDER BY ID";
+    const QString principal =
+        "SELECT VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, MARCA FROM PRO_CON_DATOS_ASIENTOS "
+        "WHERE ID_PROYECTO = ? ORDER BY VERSION, ID";
+    const QString especial =
+        "SELECT NUMERO_ASIENTO, CUENTA, MARCA FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+        "WHERE ID_PROYECTO = ? ORDER BY ID";
     const QStringList esperadoPrincipal{"1 1 430000001 10.00 NOR", "1 1 700000001 0.00 NOR", "1  430000001 0.00 NOR"};
     const QStringList esperadoEspecial{"2 430000001 REG", "2 700000001 REG", "3 430000001 CIE", "3 700000001 CIE"};
     EXPECT_EQ(filas(principal), esperadoPrincipal);
@@ -180,12 +187,14 @@ TEST_F(Revision, CommitSplitsSpecialEntriesOnceAndAllOrNothing)
     // a step that fails rolls every step back
     staging(1, {"9 430000001 99 0"});
     const QString estado = filas(principal).join(';') + filas(especial).join(';');
-    con().ejecuta("UPDATE APP_SQLS SET SENTENCIA_SQL = REPLACE(SENTENCIA_SQL, 'PRO_DATOS_ASIENTOS_IMPORTADOS', "
-                  "'TABLA_QUE_NO_EXISTE') WHERE CODIGO = 'DEL_PRO_ASIENTOS_IMPORTADOS'");
+    con().ejecuta(
+        "UPDATE APP_SQLS SET SENTENCIA_SQL = REPLACE(SENTENCIA_SQL, 'PRO_DATOS_ASIENTOS_IMPORTADOS', "
+        "'TABLA_QUE_NO_EXISTE') WHERE CODIGO = 'DEL_PRO_ASIENTOS_IMPORTADOS'");
     log.clear();
     EXPECT_FALSE(grabarAsientos(con(), v, e, log));
-    con().ejecuta("UPDATE APP_SQLS SET SENTENCIA_SQL = REPLACE(SENTENCIA_SQL, 'TABLA_QUE_NO_EXISTE', "
-                  "'PRO_DATOS_ASIENTOS_IMPORTADOS') WHERE CODIGO = 'DEL_PRO_ASIENTOS_IMPORTADOS'");
+    con().ejecuta(
+        "UPDATE APP_SQLS SET SENTENCIA_SQL = REPLACE(SENTENCIA_SQL, 'TABLA_QUE_NO_EXISTE', "
+        "'PRO_DATOS_ASIENTOS_IMPORTADOS') WHERE CODIGO = 'DEL_PRO_ASIENTOS_IMPORTADOS'");
     EXPECT_EQ(filas(principal).join(';') + filas(especial).join(';'), estado);
     EXPECT_TRUE(log.last().roja);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 1"),

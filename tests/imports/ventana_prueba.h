@@ -10,7 +10,11 @@ void registrarVentanas_imports();
 
 class VentanaPrueba : public BaseDePrueba {
 protected:
-    VentanaPrueba(int proyecto, const QStringList& tablas) : proyecto_(proyecto), tablas_(tablas) {}
+    VentanaPrueba(int proyecto, const QStringList& tablas)
+        : proyecto_(proyecto),
+          tablas_(tablas)
+    {
+    }
     void SetUp() override
     {
         BaseDePrueba::SetUp();

@@ -17,22 +17,27 @@ protected:
         limpia();
         // 2009: v1 operative with two journal lines and a special one, v2 (same description as v1), v3
         for (int v : {1, 2, 3})
-            con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, "
-                          "DESCRIPCION) VALUES (?, ?, 'E', 'DIARIO', 2009, ?, ?, 'Cierre')",
-                          {910000 + v, kProyecto_versionesdatos, v, v == 1 ? 1 : 0});
-        con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA) VALUES "
-                      "(910010, ?, 'E', 'CUENTAS', 2009, 5, 1)",
-                      {kProyecto_versionesdatos});
+            con().ejecuta(
+                "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, "
+                "DESCRIPCION) VALUES (?, ?, 'E', 'DIARIO', 2009, ?, ?, 'Cierre')",
+                {910000 + v, kProyecto_versionesdatos, v, v == 1 ? 1 : 0});
+        con().ejecuta(
+            "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA) VALUES "
+            "(910010, ?, 'E', 'CUENTAS', 2009, 5, 1)",
+            {kProyecto_versionesdatos});
         for (int id : {1, 2})
             for (int v : {1, 2})
-                con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) "
-                              "VALUES (?, ?, 2009, ?, '430000001')",
-                              {id, kProyecto_versionesdatos, v});
-        con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS_ESPECIALES (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) "
-                      "VALUES (3, ?, 2009, 1, '430000001')",
-                      {kProyecto_versionesdatos});
-        con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, AGNO, VERSION) VALUES (1, ?, 2009, 1)",
-                      {kProyecto_versionesdatos});
+                con().ejecuta(
+                    "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) "
+                    "VALUES (?, ?, 2009, ?, '430000001')",
+                    {id, kProyecto_versionesdatos, v});
+        con().ejecuta(
+            "INSERT INTO PRO_CON_DATOS_ASIENTOS_ESPECIALES (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) "
+            "VALUES (3, ?, 2009, 1, '430000001')",
+            {kProyecto_versionesdatos});
+        con().ejecuta(
+            "INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, AGNO, VERSION) VALUES (1, ?, 2009, 1)",
+            {kProyecto_versionesdatos});
     }
     void TearDown() override
     {
@@ -41,20 +46,22 @@ protected:
     }
     static void limpia()
     {
-        borraProyecto(kProyecto_versionesdatos, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
-                              "PRO_CON_DATOS_ASIENTOS_ESPECIALES"});
+        borraProyecto(kProyecto_versionesdatos, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT",
+                                                 "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES"});
     }
     static QString estado()
     {
-        return filasTexto("SELECT TIPO, VERSION, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? "
-                          "ORDER BY TIPO, VERSION",
-                          {kProyecto_versionesdatos})
+        return filasTexto(
+                   "SELECT TIPO, VERSION, OPERATIVA FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? "
+                   "ORDER BY TIPO, VERSION",
+                   {kProyecto_versionesdatos})
                    .join(';') +
                "/" +
-               filasTexto("SELECT 'D', VERSION FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? UNION ALL "
-                          "SELECT 'E', VERSION FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? UNION ALL "
-                          "SELECT 'I', VERSION FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
-                          {kProyecto_versionesdatos, kProyecto_versionesdatos, kProyecto_versionesdatos})
+               filasTexto(
+                   "SELECT 'D', VERSION FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? UNION ALL "
+                   "SELECT 'E', VERSION FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? UNION ALL "
+                   "SELECT 'I', VERSION FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                   {kProyecto_versionesdatos, kProyecto_versionesdatos, kProyecto_versionesdatos})
                    .join(';');
     }
 };

@@ -33,9 +33,10 @@ public:
     {
         ++calculos;
         totalDebe = G_Conexion
-                        .consulta("SELECT COALESCE(SUM(IMPORTE_DEBE), 0) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
-                                  "AND AGNO = 2020 AND VERSION = 1",
-                                  {kProyectoAsientos})
+                        .consulta(
+                            "SELECT COALESCE(SUM(IMPORTE_DEBE), 0) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
+                            "AND AGNO = 2020 AND VERSION = 1",
+                            {kProyectoAsientos})
                         .valor(0, 0)
                         .toString();
     }
@@ -179,9 +180,10 @@ TEST_F(AltaAsientos, UnAsientoTecleadoSeCuadraYSeGraba)
 
 TEST_F(AltaAsientos, UnAsientoManualSeReabreSeCorrigeYConservaSuNumero)
 {
-    asientos::Graba_Asiento(con(), asiento("NOR", {{"43000001", "Venta", 1000, 0, {}, {}},
-                                                   {"57000001", "Venta", 0, 1000, {}, {}}}));
-    asientos::Graba_Asiento(con(), asiento("NOR", {{"43000001", "Otra", 1, 0, {}, {}}, {"57000001", "Otra", 0, 1, {}, {}}}));
+    asientos::Graba_Asiento(
+        con(), asiento("NOR", {{"43000001", "Venta", 1000, 0, {}, {}}, {"57000001", "Venta", 0, 1000, {}, {}}}));
+    asientos::Graba_Asiento(con(),
+                            asiento("NOR", {{"43000001", "Otra", 1, 0, {}, {}}, {"57000001", "Otra", 0, 1, {}, {}}}));
     visor->abreAsiento(1, [&](NARO_FR_ALTA_ASIENTOS* w) {
         EXPECT_EQ(w->LB_ASIENTO->text(), "1");
         EXPECT_FALSE(w->CBB_DATOS->isEnabled());
@@ -202,8 +204,8 @@ TEST_F(AltaAsientos, UnAsientoManualSeReabreSeCorrigeYConservaSuNumero)
         EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
         EXPECT_FALSE(w->isVisible());  // an edited entry closes once saved
     });
-    EXPECT_EQ(lineas(), QStringList({"1 NOR 43000001 20.00 0.00", "1 NOR 57000001 0.00 20.00", "2 NOR 43000001 0.01 0.00",
-                                     "2 NOR 57000001 0.00 0.01"}));
+    EXPECT_EQ(lineas(), QStringList({"1 NOR 43000001 20.00 0.00", "1 NOR 57000001 0.00 20.00",
+                                     "2 NOR 43000001 0.01 0.00", "2 NOR 57000001 0.00 0.01"}));
     EXPECT_TRUE(visor->recargar);
 }
 
@@ -244,8 +246,9 @@ TEST_F(AltaAsientos, UnAsientoImportadoSoloCambiaDeTipo)
 TEST_F(AltaAsientos, CuentaQueNoEstaEnElPlanDejaElAsientoSinEditar)
 {
     importa(7, 50);
-    G_Conexion.ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET CUENTA = '430', MANUAL = 'S' WHERE ID_PROYECTO = ? AND ID = 51",
-                       {kProyectoAsientos});
+    G_Conexion.ejecuta(
+        "UPDATE PRO_CON_DATOS_ASIENTOS SET CUENTA = '430', MANUAL = 'S' WHERE ID_PROYECTO = ? AND ID = 51",
+        {kProyectoAsientos});
     visor->abreAsiento(7, [&](NARO_FR_ALTA_ASIENTOS* w) {
         ASSERT_EQ(mensajes::textos().size(), 1);
         EXPECT_TRUE(mensajes::textos()[0].startsWith("La cuenta:\n\n'430' "));
@@ -272,8 +275,8 @@ TEST_F(AltaAsientos, EditarUnaCeldaYCerrarPregunta)
         mensajes::limpiar();
         mensajes::responder(Boton::Si);
         w->CB_ELIMINAR_ASIENTO->click();
-        EXPECT_EQ(mensajes::textos(),
-                  QStringList({"¿Está seguro de eliminar el asiento #1?", "Se han eliminado 0 apunte(s) del asiento 1"}));
+        EXPECT_EQ(mensajes::textos(), QStringList({"¿Está seguro de eliminar el asiento #1?",
+                                                   "Se han eliminado 0 apunte(s) del asiento 1"}));
     });
 }
 
@@ -318,9 +321,11 @@ TEST_F(AltaAsientos, DesignarDesdeElVisorMueveElAsientoYElVisorLoSigue)
     EXPECT_EQ(visor->especiales, QStringList({"", "5", ""}));
     EXPECT_EQ(visor->totalDebe, "12.34");
     EXPECT_FALSE(WindowRegistry::instance().isLoaded(w));
-    EXPECT_EQ(filas("SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?"),
-              QStringList({"-1 5 -1"}));
-    EXPECT_EQ(lineas(asientos::kTablaEspeciales), QStringList({"5 REG 43000001 12.34 0.00", "5 REG 57000001 0.00 12.34"}));
+    EXPECT_EQ(
+        filas("SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?"),
+        QStringList({"-1 5 -1"}));
+    EXPECT_EQ(lineas(asientos::kTablaEspeciales),
+              QStringList({"5 REG 43000001 12.34 0.00", "5 REG 57000001 0.00 12.34"}));
 }
 
 TEST_F(AltaAsientos, ReglasDelTecladoEnLasLineas)
@@ -332,8 +337,9 @@ TEST_F(AltaAsientos, ReglasDelTecladoEnLasLineas)
         teclea("430");
         pulsa(Qt::Key_Tab);
         ASSERT_EQ(mensajes::textos().size(), 1);
-        EXPECT_EQ(mensajes::textos()[0],
-                  "La cuenta:\n\n'430' \n\n no existe en el plan o es una cuenta de mayor.\n El asiento no se mostrará.");
+        EXPECT_EQ(
+            mensajes::textos()[0],
+            "La cuenta:\n\n'430' \n\n no existe en el plan o es una cuenta de mayor.\n El asiento no se mostrará.");
         EXPECT_EQ(filaDelGrid(g, 2).mid(0, 2), QStringList({"", ""}));
         EXPECT_EQ(g->rows(), 3);  // no new line for an empty account
 
@@ -415,7 +421,8 @@ TEST_F(AltaAsientos, UnaVersionQueNoEsDelProyectoNoSeEncuentra)
 
 TEST_F(AltaAsientos, QuitarUnApuntePreguntaYRecalcula)
 {
-    asientos::Graba_Asiento(con(), asiento("NOR", {{"43000001", "a", 500, 0, {}, {}}, {"57000001", "a", 0, 500, {}, {}}}));
+    asientos::Graba_Asiento(con(),
+                            asiento("NOR", {{"43000001", "a", 500, 0, {}, {}}, {"57000001", "a", 0, 500, {}, {}}}));
     visor->abreAsiento(1, [&](NARO_FR_ALTA_ASIENTOS* w) {
         w->Grid->setCurrentCell(2, 2);
         mensajes::responder(Boton::No);
@@ -440,7 +447,8 @@ TEST_F(AltaAsientos, QuitarUnApuntePreguntaYRecalcula)
 
 TEST_F(AltaAsientos, ImprimeElAsientoEnVistaPrevia)
 {
-    asientos::Graba_Asiento(con(), asiento("AJP", {{"43000001", "a", 500, 0, {}, {}}, {"57000001", "a", 0, 500, {}, {}}}));
+    asientos::Graba_Asiento(con(),
+                            asiento("AJP", {{"43000001", "a", 500, 0, {}, {}}, {"57000001", "a", 0, 500, {}, {}}}));
     const CLS_USUARIO usuarioAntes = G_Usuario;
     const int salidaAntes = G_Imp_Salida;
     G_Usuario.ID = "1";
@@ -471,9 +479,11 @@ TEST_F(AltaAsientos, SubcuentasDeCincoDigitosConSusDosPreguntas)
         mensajes::responder(Boton::No);
         w->CB_ALTA_CTAS_5_DIG->click();
         ASSERT_EQ(mensajes::textos().size(), 3);
-        EXPECT_TRUE(mensajes::textos()[0].startsWith("ATENCION:\n\nExisten 3 subcuentas dadas de alta en su proyecto."));
-        EXPECT_EQ(mensajes::textos()[1], "ATENCION:\n\nSe darán de alta 1 en su plan contable.\n\n¿Está seguro de "
-                                         "continuar con el alta?");
+        EXPECT_TRUE(
+            mensajes::textos()[0].startsWith("ATENCION:\n\nExisten 3 subcuentas dadas de alta en su proyecto."));
+        EXPECT_EQ(mensajes::textos()[1],
+                  "ATENCION:\n\nSe darán de alta 1 en su plan contable.\n\n¿Está seguro de "
+                  "continuar con el alta?");
         EXPECT_EQ(mensajes::textos()[2], "NO se han dado de alta las cuentas correctamente.");
         EXPECT_EQ(w->Cuentas_Plan.size(), antes);
         mensajes::limpiar();
@@ -493,10 +503,11 @@ TEST_F(AltaAsientos, SubcuentasDeCincoDigitosConSusDosPreguntas)
     visor->abreAsiento(-1, [&](NARO_FR_ALTA_ASIENTOS* w) {
         mensajes::limpiar();
         w->CB_ALTA_CTAS_5_DIG->click();
-        EXPECT_EQ(mensajes::textos(),
-                  QStringList({"No existen cuentas de MAYOR en su proyecto y plan de cuentas\n\nPlan :SIN\n\nVerifique su "
-                               "plan de cuentas antes de lanzar esta opción.",
-                               "NO se han dado de alta las cuentas correctamente."}));
+        EXPECT_EQ(
+            mensajes::textos(),
+            QStringList({"No existen cuentas de MAYOR en su proyecto y plan de cuentas\n\nPlan :SIN\n\nVerifique su "
+                         "plan de cuentas antes de lanzar esta opción.",
+                         "NO se han dado de alta las cuentas correctamente."}));
         w->Descargar();
     });
 }
@@ -504,7 +515,8 @@ TEST_F(AltaAsientos, SubcuentasDeCincoDigitosConSusDosPreguntas)
 TEST_F(AltaAsientos, UnAsientoQueNoEstaSeGrabaComoNuevoConSuPropioNumero)
 {
     // entry 1 was designated as closing entry: it lives in the special table now
-    asientos::Graba_Asiento(con(), asiento("CIE", {{"43000001", "c", 700, 0, {}, {}}, {"57000001", "c", 0, 700, {}, {}}}));
+    asientos::Graba_Asiento(con(),
+                            asiento("CIE", {{"43000001", "c", 700, 0, {}, {}}, {"57000001", "c", 0, 700, {}, {}}}));
     visor->abreAsiento(1, [&](NARO_FR_ALTA_ASIENTOS* w) {
         EXPECT_EQ(mensajes::textos(), QStringList({"No se ha encontado el asiento: 1"}));
         EXPECT_EQ(w->LB_ASIENTO->text(), "2");
@@ -532,7 +544,8 @@ TEST_F(AltaAsientos, BuscarListaLosAsientosEspecialesDeLaVersion)
     asientos::Graba_Asiento(con(), asiento("CIE", {{"43000001", "c", 1, 0, {}, {}}}));
     mensajes::limpiar();
     e.CB_BUSCAR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList({"Se han encontrado los siguientes asientos especiales: \n\n#ASIENTO - TIPO"
-                                               "\n\n3 - Apertura\r\n4 - Cierre\r\n\n"}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Se han encontrado los siguientes asientos especiales: \n\n#ASIENTO - TIPO"
+                           "\n\n3 - Apertura\r\n4 - Cierre\r\n\n"}));
     EXPECT_TRUE(visor->especiales.isEmpty());  // the search tells the viewer nothing
 }

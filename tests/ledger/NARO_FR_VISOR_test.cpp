@@ -14,19 +14,19 @@
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
 
-#include <QLayout>
-#include <QMdiArea>
-#include <QSplitter>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -50,7 +50,8 @@ public:
 // Sends the print jobs of this test to a PDF and reads its text.
 class VisorPdf {
 public:
-    explicit VisorPdf(QString ruta) : ruta_(std::move(ruta))
+    explicit VisorPdf(QString ruta)
+        : ruta_(std::move(ruta))
     {
         enlace_ = QObject::connect(&WindowRegistry::instance(), &WindowRegistry::windowLoaded,
                                    [r = ruta_](QWidget* w, const QString& nombre) {
@@ -179,7 +180,8 @@ TEST_F(VisorVentana, AbreConLaOperativaYSuResumen)
     v->CBB_DATOS->setCurrentIndex(1);
     emit v->CBB_DATOS->activated(1);
     EXPECT_EQ(v->LB_AÑO->text(), "");
-    EXPECT_EQ(v->LB_TOTAL_ASTOS->text() + v->LB_Apertura->text() + v->LB_REGULARIZACION->text() + v->LB_CIERRE->text(), "");
+    EXPECT_EQ(v->LB_TOTAL_ASTOS->text() + v->LB_Apertura->text() + v->LB_REGULARIZACION->text() + v->LB_CIERRE->text(),
+              "");
     EXPECT_EQ(mensajes::textos(), QStringList(2, "Seleccione la procedencia de datos"));
 }
 
@@ -290,8 +292,9 @@ TEST_F(VisorVentana, RecorridoDeUnaCuentaConOpcionesNivelesYAnalisis)
 
 TEST_F(VisorVentana, VersionEnteraSubcuentasSinAltaYMayorImpreso)
 {
-    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (ID_PROYECTO, COD_PLAN, CODIGO, CLASE_CTA, DESCRIPCION) "
-                  "VALUES (4201, 'PV', '477', 'M', 'IVA repercutido')");
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (ID_PROYECTO, COD_PLAN, CODIGO, CLASE_CTA, DESCRIPCION) "
+        "VALUES (4201, 'PV', '477', 'M', 'IVA repercutido')");
     NARO_FR_VISOR* v = abre();
     // the whole version asks first; No loads nothing
     mensajes::responder(Boton::No);
@@ -324,7 +327,8 @@ TEST_F(VisorVentana, VersionEnteraSubcuentasSinAltaYMayorImpreso)
     EXPECT_EQ(filas("SELECT CODIGO, CTA_PADRE FROM PRO_CON_CUENTAS_CONTABLES WHERE CODIGO = '47700001'"),
               QStringList({"47700001 477"}));
     ASSERT_EQ(mensajes::textos().size(), 3);
-    EXPECT_TRUE(mensajes::textos()[0].contains("Se van a dar de alta 3 subcuentas en el plan contable PV en el proyecto Hijo."));
+    EXPECT_TRUE(mensajes::textos()[0].contains(
+        "Se van a dar de alta 3 subcuentas en el plan contable PV en el proyecto Hijo."));
     EXPECT_TRUE(mensajes::textos()[2].startsWith("ATENCION: Existen 2 cuenta(s) que no ha(n) podido darse de alta"));
     EXPECT_TRUE(v->TB_SUBCTA_SIN_ALTA->isHidden());
     EXPECT_TRUE(v->CB_ALTA_CTAS->isHidden());
@@ -346,8 +350,10 @@ TEST_F(VisorVentana, VersionEnteraSubcuentasSinAltaYMayorImpreso)
         v->CB_IMPRIMIR_ARBOL->click();
         const QString texto = pdf.texto();
         EXPECT_TRUE(texto.contains("Listado del plan contable: PV")) << texto.toStdString();
-        const QRegularExpressionMatch m =
-            QRegularExpression("\\n( *)GRUPO 4\\n+( *)Grupo 43\\n+( *)430 Clientes\\n+( *)4300 Clientes euros\\n+( *)43000001 Cliente A").match(texto);
+        const QRegularExpressionMatch m = QRegularExpression(
+                                              "\\n( *)GRUPO 4\\n+( *)Grupo 43\\n+( *)430 Clientes\\n+( *)4300 Clientes "
+                                              "euros\\n+( *)43000001 Cliente A")
+                                              .match(texto);
         ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
         EXPECT_LT(m.capturedLength(1), m.capturedLength(2));
         EXPECT_LT(m.capturedLength(2), m.capturedLength(3));
@@ -358,8 +364,9 @@ TEST_F(VisorVentana, VersionEnteraSubcuentasSinAltaYMayorImpreso)
     mensajes::limpiar();
     v->Grid_->setRows(20001);
     v->CB_IMPRIMIR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList({"Ha seleccionado imprimir mas de 20.000 registros.\r\n\r\nEjecute una selección "
-                                               "mas pequeña e imprima."}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Ha seleccionado imprimir mas de 20.000 registros.\r\n\r\nEjecute una selección "
+                           "mas pequeña e imprima."}));
     v->grab().save("/tmp/visor_mayor.png");
 }
 
@@ -452,9 +459,10 @@ TEST_F(VisorVentana, RevisionYAsientosEspecialesConSuContextoYLlamadas)
     auto* procesos = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().findLoaded("NARO_FR_PROCESOS"));
     ASSERT_NE(procesos, nullptr);
     EXPECT_EQ(procesos->parentWidget(), v);
-    EXPECT_EQ(QStringList({procesos->TB_AÑO->text(), procesos->TB_FICHERO->text(), procesos->TB_VERSION->text(),
-                           procesos->TB_APERTURA->text(), procesos->TB_REGULARIZACION->text(), procesos->TB_CIERRE->text()}),
-              QStringList({"2009", "diario09.txt", "1", "1", "6", "7"}));
+    EXPECT_EQ(
+        QStringList({procesos->TB_AÑO->text(), procesos->TB_FICHERO->text(), procesos->TB_VERSION->text(),
+                     procesos->TB_APERTURA->text(), procesos->TB_REGULARIZACION->text(), procesos->TB_CIERRE->text()}),
+        QStringList({"2009", "diario09.txt", "1", "1", "6", "7"}));
     ASSERT_EQ(procesos->Llamante, static_cast<OyenteImportaciones*>(v));
     // a check run reloads the list, and leaving the window reloads it again: both keep the reviewed version
     procesos->Llamante->Busca_Version();
@@ -496,10 +504,12 @@ TEST_F(VisorVentana, RevisionYAsientosEspecialesConSuContextoYLlamadas)
 // the operative row itself, not the first row that shares its key.
 TEST_F(VisorVentana, LaOperativaSeEligeAunqueOtraCompartaSuClave)
 {
-    con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, FICHERO, FECHA_DATOS) "
-                  "VALUES (942006, 4200, 'E', 'DIARIO', 2009, 1, 0, 'diario09.txt', '2009-12-31')");
-    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, "
-                  "IMPORTE_HABER) VALUES (3, 4200, 2009, 1, 1, '57200001', 1, 1)");
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, FICHERO, FECHA_DATOS) "
+        "VALUES (942006, 4200, 'E', 'DIARIO', 2009, 1, 0, 'diario09.txt', '2009-12-31')");
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, "
+        "IMPORTE_HABER) VALUES (3, 4200, 2009, 1, 1, '57200001', 1, 1)");
     NARO_FR_VISOR* v = abre();
     ASSERT_EQ(v->CBB_DATOS->rows(), 4);
     EXPECT_EQ(v->CBB_DATOS->columnValue(9), "4201");

@@ -7,16 +7,18 @@ protected:
     static void mayores(const QStringList& codigos)
     {
         for (const QString& c : codigos)
-            G_Conexion.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, "
-                               "DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, "
-                               "BLOQUEO_SISTEMA) VALUES ('P5', ?, ?, 'M', ?, 'X', 1, 0, 1, 0)",
-                               {kProyectoAsientos, c, "Mayor " + c.trimmed()});
+            G_Conexion.ejecuta(
+                "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, "
+                "DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, BLOQUEO_USU_TODOS, BLOQUEO_PROYECTO, "
+                "BLOQUEO_SISTEMA) VALUES ('P5', ?, ?, 'M', ?, 'X', 1, 0, 1, 0)",
+                {kProyectoAsientos, c, "Mayor " + c.trimmed()});
     }
     static QStringList plan()
     {
-        return filas("SELECT CODIGO, CLASE_CTA, COALESCE(CTA_PADRE, '-'), DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, "
-                     "BLOQUEO_PROYECTO FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? AND COD_PLAN = 'P5' "
-                     "AND CLASE_CTA = 'A' ORDER BY CODIGO");
+        return filas(
+            "SELECT CODIGO, CLASE_CTA, COALESCE(CTA_PADRE, '-'), DESCRIPCION, TIPO_CTA, SALDO_ESPERADO, "
+            "BLOQUEO_PROYECTO FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? AND COD_PLAN = 'P5' "
+            "AND CLASE_CTA = 'A' ORDER BY CODIGO");
     }
 };
 
@@ -48,9 +50,10 @@ TEST_F(Subcuentas, TresOCuatroCaracteresDanUnaSubcuentaDeCincoDigitos)
 TEST_F(Subcuentas, UnCodigoExistenteDeCualquierClaseNoSeCrea)
 {
     mayores({"100", "200"});
-    G_Conexion.ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) "
-                       "VALUES ('P5', ?, '10000', 'M')",
-                       {kProyectoAsientos});
+    G_Conexion.ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) "
+        "VALUES ('P5', ?, '10000', 'M')",
+        {kProyectoAsientos});
     EXPECT_EQ(asientos_cuentas::altaCuentas5Digitos(con(), kProyectoAsientos, "P5"), 1);
     EXPECT_EQ(plan(), QStringList({"20000 A 200 Mayor 200 X 1 1"}));
 }
@@ -82,5 +85,6 @@ TEST_F(ConAsientos, LaListaDeCuentasEsDeLasAuxiliaresEnOrden)
     QStringList leidas;
     for (const auto& c : asientos_cuentas::Carga_Cuentas(con(), kProyectoAsientos))
         leidas << c.codigo + " " + c.descripcion;
-    EXPECT_EQ(leidas, QStringList({"43000001 Cliente 100% 'Gómez'", "43000002 Cliente 100 Pérez", "57000001 Caja, euros"}));
+    EXPECT_EQ(leidas,
+              QStringList({"43000001 Cliente 100% 'Gómez'", "43000002 Cliente 100 Pérez", "57000001 Caja, euros"}));
 }

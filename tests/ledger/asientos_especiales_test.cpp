@@ -7,8 +7,9 @@ using asientos_especiales::Numeros;
 
 namespace {
 
-const QString kEspecialesColumnas = "NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, "
-                                    "CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO, AGNO, VERSION";
+const QString kEspecialesColumnas =
+    "NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, "
+    "CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO, AGNO, VERSION";
 
 }  // namespace
 
@@ -21,10 +22,11 @@ protected:
         importa(5, 3);
         importa(9, 5);
         // the special table already holds an entry whose ids are those of entry 5's lines in the main table
-        G_Conexion.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS_ESPECIALES (ID, ID_PROYECTO, AGNO, VERSION, "
-                           "NUMERO_ASIENTO, CUENTA, MANUAL, MARCA) VALUES (3, ?, 2020, 1, 20, '43000001', 'N', 'CIE'), "
-                           "(4, ?, 2020, 1, 20, '57000001', 'N', 'CIE')",
-                           {kProyectoAsientos, kProyectoAsientos});
+        G_Conexion.ejecuta(
+            "INSERT INTO PRO_CON_DATOS_ASIENTOS_ESPECIALES (ID, ID_PROYECTO, AGNO, VERSION, "
+            "NUMERO_ASIENTO, CUENTA, MANUAL, MARCA) VALUES (3, ?, 2020, 1, 20, '43000001', 'N', 'CIE'), "
+            "(4, ?, 2020, 1, 20, '57000001', 'N', 'CIE')",
+            {kProyectoAsientos, kProyectoAsientos});
     }
     static QStringList columnas(const QString& tabla, int numero)
     {
@@ -34,7 +36,9 @@ protected:
     }
     static QString registro()
     {
-        return filas("SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?")
+        return filas(
+                   "SELECT ASTO_APERTURA, ASTO_REGULARIZACION, ASTO_CIERRE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = "
+                   "?")
             .join('|');
     }
     static bool idsUnicos(const QString& tabla)
@@ -46,8 +50,9 @@ protected:
 
 TEST_F(Especiales, LasDosTablasTienenLasMismasColumnasEnElMismoOrden)
 {
-    const QString sql = "SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT FROM information_schema.COLUMNS "
-                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION";
+    const QString sql =
+        "SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT FROM information_schema.COLUMNS "
+        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION";
     const QStringList principal = filas(sql, {"pro_con_datos_asientos"});
     ASSERT_FALSE(principal.isEmpty());
     EXPECT_EQ(filas(sql, {"pro_con_datos_asientos_especiales"}), principal);
@@ -81,8 +86,9 @@ TEST_F(Especiales, UnNumeroComoRegularizacionYCierre)
     EXPECT_EQ(filas("SELECT DISTINCT MARCA FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? "
                     "AND NUMERO_ASIENTO = 9"),
               QStringList({"CIE"}));
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 9"),
-              QStringList({"2"}));
+    EXPECT_EQ(
+        filas("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 9"),
+        QStringList({"2"}));
     EXPECT_EQ(filas("SELECT DISTINCT MARCA FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 1"),
               QStringList({"APE"}));
     // withdrawing the opening turns its lines back into NOR
@@ -113,12 +119,14 @@ TEST_F(Especiales, UnFalloDeshaceTodaLaDesignacion)
 {
     const QStringList antes = lineas() + lineas(asientos::kTablaEspeciales) + QStringList(registro());
     // the closing step fails on the server after the opening and regularisation steps have run
-    G_Conexion.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA) "
-                       "VALUES (99, ?, 2020, 1, 9, NULL)",
-                       {kProyectoAsientos});
-    G_Conexion.ejecuta("CREATE TRIGGER asientos_prueba_falla BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS_ESPECIALES "
-                       "FOR EACH ROW BEGIN IF NEW.CUENTA IS NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'x'; "
-                       "END IF; END");
+    G_Conexion.ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA) "
+        "VALUES (99, ?, 2020, 1, 9, NULL)",
+        {kProyectoAsientos});
+    G_Conexion.ejecuta(
+        "CREATE TRIGGER asientos_prueba_falla BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+        "FOR EACH ROW BEGIN IF NEW.CUENTA IS NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'x'; "
+        "END IF; END");
     EXPECT_THROW(asientos_especiales::Asignar(con(), version(), {"1", "5", "9"}, {"", "", "20"}), ErrorEjecucion);
     G_Conexion.ejecuta("DROP TRIGGER asientos_prueba_falla");
     G_Conexion.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND ID = 99", {kProyectoAsientos});
@@ -129,9 +137,10 @@ TEST_F(Especiales, LaBusquedaListaSoloLaVersionYSuAno)
 {
     asientos_especiales::Asignar(con(), version(), {"1", "5", "20"}, {"", "", "20"});
     // the same version number of another year is not listed
-    G_Conexion.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS_ESPECIALES (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, "
-                       "MARCA) VALUES (90, ?, 2019, 1, 3, 'REG')",
-                       {kProyectoAsientos});
+    G_Conexion.ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS_ESPECIALES (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, "
+        "MARCA) VALUES (90, ?, 2019, 1, 3, 'REG')",
+        {kProyectoAsientos});
     QStringList vistas;
     for (const auto& e : asientos_especiales::busca(con(), version()))
         vistas << QString("%1 - %2").arg(e.numero).arg(asientos_especiales::nombreMarca(e.marca));

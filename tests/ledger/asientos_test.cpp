@@ -24,9 +24,9 @@ TEST(AsientosImporte, LeeDecimalesEspanolesExactos)
         const char* texto;
         std::optional<qint64> centimos;
     };
-    const Caso casos[] = {{"0,10", 10}, {"1.234,56", 123456}, {"12", 1200},   {"-0,01", -1},
-                          {"1,5", 150}, {"0,005", std::nullopt}, {"1.5", std::nullopt},
-                          {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt}};
+    const Caso casos[] = {{"0,10", 10},          {"1.234,56", 123456},    {"12", 1200},          {"-0,01", -1},
+                          {"1,5", 150},          {"0,005", std::nullopt}, {"1.5", std::nullopt}, {"", std::nullopt},
+                          {"abc", std::nullopt}, {"1,2,3", std::nullopt}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(asientos::leeImporte(c.texto), c.centimos);
@@ -82,20 +82,50 @@ TEST_F(Comprobacion, CasosQueSeRechazanOSeLimpian)
     const FilaAsiento haberMenos{"57000001", {}, "b", "0", "9,99", {}, {}};
     const Caso casos[] = {
         {"blancos entre lineas se quitan", {blanco, debe, blanco, haber, blanco}, true, {}, true, {}, 2},
-        {"sin version", {debe, haber}, false, {}, false,
-         {"Seleccione procedencia de datos para poder dar de alta asientos"}, 2},
+        {"sin version",
+         {debe, haber},
+         false,
+         {},
+         false,
+         {"Seleccione procedencia de datos para poder dar de alta asientos"},
+         2},
         {"descuadre de un centimo, No", {debe, haberMenos}, true, Boton::No, false, {descuadre}, 2},
         {"descuadre de un centimo, Si", {debe, haberMenos}, true, Boton::Si, true, {descuadre}, 2},
         {"ultima linea sin cuenta ni concepto y a cero",
-         {debe, haber, {"", {}, "", "0", "0", "x", {}}}, true, {}, true, {}, 2},
-        {"sin cuenta", {debe, {"", {}, "b", "0", "10,00", {}, {}}}, true, {}, false,
-         {"El código de cuenta es obligatorio"}, 2},
-        {"sin concepto", {debe, {"57000001", {}, "", "0", "10,00", {}, {}}}, true, {}, false,
-         {"El concepto es obligatorio"}, 2},
-        {"sin importe", {{"57000001", {}, "c", "0", "", {}, {}}}, true, {}, false,
-         {"El apunte tiene que tener importe al debe o al haber"}, 1},
-        {"importe que no es un numero", {{"57000001", {}, "c", "1.5", "0", {}, {}}}, true, {}, false,
-         {"El importe del apunte no es válido: 1.5"}, 1},
+         {debe, haber, {"", {}, "", "0", "0", "x", {}}},
+         true,
+         {},
+         true,
+         {},
+         2},
+        {"sin cuenta",
+         {debe, {"", {}, "b", "0", "10,00", {}, {}}},
+         true,
+         {},
+         false,
+         {"El código de cuenta es obligatorio"},
+         2},
+        {"sin concepto",
+         {debe, {"57000001", {}, "", "0", "10,00", {}, {}}},
+         true,
+         {},
+         false,
+         {"El concepto es obligatorio"},
+         2},
+        {"sin importe",
+         {{"57000001", {}, "c", "0", "", {}, {}}},
+         true,
+         {},
+         false,
+         {"El apunte tiene que tener importe al debe o al haber"},
+         1},
+        {"importe que no es un numero",
+         {{"57000001", {}, "c", "1.5", "0", {}, {}}},
+         true,
+         {},
+         false,
+         {"El importe del apunte no es válido: 1.5"},
+         1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -112,8 +142,8 @@ TEST_F(Comprobacion, CasosQueSeRechazanOSeLimpian)
 TEST_F(ConAsientos, NumeraSobreAmbasTablasYReutilizaElMayorBorrado)
 {
     EXPECT_EQ(asientos::Dame_Numero_Asiento(con(), version()), 1);
-    EXPECT_EQ(asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 100, 0),
-                                                             asientosLinea("57000001", 0, 100)})),
+    EXPECT_EQ(asientos::Graba_Asiento(
+                  con(), asiento("NOR", {asientosLinea("43000001", 100, 0), asientosLinea("57000001", 0, 100)})),
               1);
     // regularisation and closing entries of the version sit in the special table with the highest numbers
     EXPECT_EQ(asientos::Graba_Asiento(con(), asiento("REG", {asientosLinea("43000001", 5, 0)})), 2);
@@ -125,7 +155,8 @@ TEST_F(ConAsientos, NumeraSobreAmbasTablasYReutilizaElMayorBorrado)
     // each table counts its identifiers apart, from 1
     EXPECT_EQ(filas("SELECT ID FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? ORDER BY ID"),
               QStringList({"1", "2"}));
-    EXPECT_EQ(lineas(asientos::kTablaEspeciales), QStringList({"2 REG 43000001 0.05 0.00", "3 CIE 43000001 0.07 0.00"}));
+    EXPECT_EQ(lineas(asientos::kTablaEspeciales),
+              QStringList({"2 REG 43000001 0.05 0.00", "3 CIE 43000001 0.07 0.00"}));
     // a version of another year starts again at 1
     EXPECT_EQ(asientos::Dame_Numero_Asiento(con(), {kProyectoAsientos, 2021, 1}), 1);
 }
@@ -134,30 +165,36 @@ TEST_F(ConAsientos, LineasGrabadasConFechaImportesExactosYNulos)
 {
     auto a = asiento("NOR", {{"43000001", "Cobro", 10, 0, "57000001", "F-1"}, {"57000001", "Cobro", 0, 10, {}, {}}});
     asientos::Graba_Asiento(con(), a);
-    EXPECT_EQ(filas("SELECT FECHA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA, CONTRAPARTIDA, NUMERO_FACTURA, "
-                    "NUMERO_DOCUMENTO FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? ORDER BY ID"),
-              QStringList({"2020-06-30 Cobro 0.10 0.00 S NOR 57000001 F-1 NULL",
-                           "2020-06-30 Cobro 0.00 0.10 S NOR NULL NULL NULL"}));
+    EXPECT_EQ(
+        filas("SELECT FECHA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA, CONTRAPARTIDA, NUMERO_FACTURA, "
+              "NUMERO_DOCUMENTO FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? ORDER BY ID"),
+        QStringList(
+            {"2020-06-30 Cobro 0.10 0.00 S NOR 57000001 F-1 NULL", "2020-06-30 Cobro 0.00 0.10 S NOR NULL NULL NULL"}));
 }
 
 TEST_F(ConAsientos, UnaEdicionConservaElNumeroConIdsNuevos)
 {
-    asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 100, 0), asientosLinea("57000001", 0, 100)}));
+    asientos::Graba_Asiento(con(),
+                            asiento("NOR", {asientosLinea("43000001", 100, 0), asientosLinea("57000001", 0, 100)}));
     asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 3, 0), asientosLinea("57000001", 0, 3)}));
-    const QStringList antes = filas("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 1");
-    asientos::Graba_Asiento(con(), asiento("AJU", {asientosLinea("43000002", 250, 0), asientosLinea("57000001", 0, 200),
-                                                   asientosLinea("57000001", 0, 50)},
+    const QStringList antes =
+        filas("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 1");
+    asientos::Graba_Asiento(con(), asiento("AJU",
+                                           {asientosLinea("43000002", 250, 0), asientosLinea("57000001", 0, 200),
+                                            asientosLinea("57000001", 0, 50)},
                                            1));
     EXPECT_EQ(lineas(), QStringList({"1 AJU 43000002 2.50 0.00", "1 AJU 57000001 0.00 2.00", "1 AJU 57000001 0.00 0.50",
                                      "2 NOR 43000001 0.03 0.00", "2 NOR 57000001 0.00 0.03"}));
-    const QStringList despues = filas("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 1");
+    const QStringList despues =
+        filas("SELECT ID FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 1");
     for (const QString& id : antes)
         EXPECT_FALSE(despues.contains(id)) << id.toStdString();
 }
 
 TEST_F(ConAsientos, UnFalloAMitadNoDejaNadaEscrito)
 {
-    asientos::Graba_Asiento(con(), asiento("NOR", {asientosLinea("43000001", 100, 0), asientosLinea("57000001", 0, 100)}));
+    asientos::Graba_Asiento(con(),
+                            asiento("NOR", {asientosLinea("43000001", 100, 0), asientosLinea("57000001", 0, 100)}));
     const QStringList antes = lineas();
     // the edit deletes the old lines and writes the first new one before the second is refused
     auto a = asiento("NOR", {asientosLinea("43000001", 5, 0), asientosLinea("57000001", 0, 5)}, 1);
@@ -218,9 +255,10 @@ TEST_F(ConAsientos, UnAsientoImportadoCambiaSoloLaMarca)
 {
     importa(7, 50);
     importa(8, 60);
-    const QString todo = "SELECT ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, "
-                         "IMPORTE_HABER, MANUAL, CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO, MARCA "
-                         "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? ORDER BY ID";
+    const QString todo =
+        "SELECT ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, "
+        "IMPORTE_HABER, MANUAL, CONTRAPARTIDA, NUMERO_FACTURA, NUMERO_DOCUMENTO, MARCA "
+        "FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? ORDER BY ID";
     QStringList esperado = filas(todo);
     EXPECT_EQ(asientos::cambiaTipo(con(), version(), 7, "REP"), 2);
     for (int i = 0; i < 2; ++i)
@@ -247,11 +285,12 @@ TEST_F(ConAsientos, LeeUnAsientoConLaMarcaYFechaDeSuUltimaLinea)
 
 TEST_F(ConAsientos, ListaSoloLasVersionesDeDiarioDelProyecto)
 {
-    G_Conexion.ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, DESCRIPCION, FICHERO) "
-                       "VALUES (935102, ?, 'E', 'DIARIO', 2019, 3, NULL, 'b.txt'), "
-                       "(935103, ?, 'E', 'CUENTAS', 2019, 4, 'Plan', NULL), "
-                       "(935104, ?, 'E', 'DIARIO', 2019, 5, NULL, NULL)",
-                       {kProyectoAsientos, kProyectoAsientos, kProyectoAsientos});
+    G_Conexion.ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, DESCRIPCION, FICHERO) "
+        "VALUES (935102, ?, 'E', 'DIARIO', 2019, 3, NULL, 'b.txt'), "
+        "(935103, ?, 'E', 'CUENTAS', 2019, 4, 'Plan', NULL), "
+        "(935104, ?, 'E', 'DIARIO', 2019, 5, NULL, NULL)",
+        {kProyectoAsientos, kProyectoAsientos, kProyectoAsientos});
     QStringList vistas;
     for (const auto& v : asientos::versionesDiario(con(), kProyectoAsientos))
         vistas << QStringList{v.nombre, v.version, v.agno, v.fechaDatos, v.id}.join('|');

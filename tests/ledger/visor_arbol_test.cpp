@@ -23,16 +23,24 @@ QStringList visorNodos(const QStringList& codigos)
 
 TEST(VisorArbol, ReglasDelArbol)
 {
-    struct Caso { const char* nombre; QStringList codigos; QStringList nodos; };
+    struct Caso {
+        const char* nombre;
+        QStringList codigos;
+        QStringList nodos;
+    };
     const Caso casos[] = {
         {"430 y 4300 hermanas", {"430", "4300"}, {"4<:GRUPO 4", "43<4:Grupo 43", "430<43:430 d", "4300<43:4300 d"}},
-        {"subcuenta bajo la de tres", {"430", "4300", "43000001"},
+        {"subcuenta bajo la de tres",
+         {"430", "4300", "43000001"},
          {"4<:GRUPO 4", "43<4:Grupo 43", "430<43:430 d", "4300<43:4300 d", "43000001<430:43000001 d"}},
-        {"subcuenta bajo la de cuatro", {"4300", "43000001"},
+        {"subcuenta bajo la de cuatro",
+         {"4300", "43000001"},
          {"4<:GRUPO 4", "43<4:Grupo 43", "4300<43:4300 d", "43000001<4300:43000001 d"}},
-        {"sin mayor: grupo nuevo de tres", {"43000001"},
+        {"sin mayor: grupo nuevo de tres",
+         {"43000001"},
          {"4<:GRUPO 4", "43<4:GRUPO 43", "430<43:GRUPO 430", "43000001<430:43000001 d"}},
-        {"la cuenta corta que llega después no duplica", {"43000001", "430"},
+        {"la cuenta corta que llega después no duplica",
+         {"43000001", "430"},
          {"4<:GRUPO 4", "43<4:GRUPO 43", "430<43:GRUPO 430", "43000001<430:43000001 d"}},
         {"códigos de uno y dos caracteres", {"1", "12", "120"}, {"1<:GRUPO 1", "12<1:Grupo 12", "120<12:120 d"}},
     };

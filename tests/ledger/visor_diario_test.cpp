@@ -48,7 +48,9 @@ TEST_F(VisorPrueba, SeleccionDeLineasSegunOpciones)
     ajustesSinContra.ajustes = true;
     const Caso casos[] = {
         {"hoja sin contrapartidas", {"43000001", false}, {}, "2:43000001 3:43000001 4:43000001"},
-        {"prefijo con contrapartidas", {"43", true}, contra,
+        {"prefijo con contrapartidas",
+         {"43", true},
+         contra,
          "2:43000001 2:70000001 2:47700001 3:57200001 3:43000001 4:43000001 4:70000001"},
         {"prefijo sin contrapartidas", {"572", true}, {}, "1:57200001 3:57200001 5:57200001"},
         {"la hoja no es prefijo", {"4300", false}, {}, "sin asientos"},
@@ -97,8 +99,9 @@ TEST_F(VisorPrueba, SeleccionDeLaVersionEnteraConDescripcionesDelPlan)
     QStringList nombres;
     for (int i = 0; i < c.FieldCount(); ++i)
         nombres << c.Column(i).name;
-    EXPECT_EQ(nombres.join(','), "NUMERO_ASIENTO,CONCEPTO,FECHA,CUENTA,DESCRIPCION,SALDO,IMPORTE_DEBE,IMPORTE_HABER,"
-                                 "CONTRAPARTIDA,NUMERO_FACTURA,NUMERO_DOCUMENTO,CTA_PADRE,MARCA");
+    EXPECT_EQ(nombres.join(','),
+              "NUMERO_ASIENTO,CONCEPTO,FECHA,CUENTA,DESCRIPCION,SALDO,IMPORTE_DEBE,IMPORTE_HABER,"
+              "CONTRAPARTIDA,NUMERO_FACTURA,NUMERO_DOCUMENTO,CTA_PADRE,MARCA");
 }
 
 TEST(VisorDiario, PatronDePrefijo)

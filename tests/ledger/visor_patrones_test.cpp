@@ -10,7 +10,13 @@ QStringList visorResumen(const QList<Patron_Asiento>& ps)
 {
     QStringList out;
     for (const Patron_Asiento& p : ps)
-        out << QString("%1 x%2 %3/%4/%5 #%6").arg(p.Clave).arg(p.Repeticiones).arg(p.Debe).arg(p.Haber).arg(p.Saldo).arg(p.Asientos);
+        out << QString("%1 x%2 %3/%4/%5 #%6")
+                   .arg(p.Clave)
+                   .arg(p.Repeticiones)
+                   .arg(p.Debe)
+                   .arg(p.Haber)
+                   .arg(p.Saldo)
+                   .arg(p.Asientos);
     return out;
 }
 
@@ -18,21 +24,36 @@ QStringList visorResumen(const QList<Patron_Asiento>& ps)
 
 TEST(VisorPatrones, ClavesDeAsientos)
 {
-    struct Caso { const char* nombre; QList<LineaCuenta> filas; int largo; QStringList patrones; };
+    struct Caso {
+        const char* nombre;
+        QList<LineaCuenta> filas;
+        int largo;
+        QStringList patrones;
+    };
     const Caso casos[] = {
-        {"grupo 5 corta a un carácter", {{1, "430", 0, 30, -30}, {1, "431", 0, 70, -70}, {1, "572", 100, 0, 100}}, 1,
+        {"grupo 5 corta a un carácter",
+         {{1, "430", 0, 30, -30}, {1, "431", 0, 70, -70}, {1, "572", 100, 0, 100}},
+         1,
          {"$4 H$#$5 D$ x1 100/100/0 #1"}},
-        {"dos cuentas con el mismo prefijo y lado: un token", {{1, "5720", 60, 0, 60}, {1, "5721", 40, 0, 40}, {1, "700", 0, 100, -100}}, 3,
+        {"dos cuentas con el mismo prefijo y lado: un token",
+         {{1, "5720", 60, 0, 60}, {1, "5721", 40, 0, 40}, {1, "700", 0, 100, -100}},
+         3,
          {"$572 D$#$700 H$ x1 100/100/0 #1"}},
         {"mismo prefijo al debe y al haber: dos patrones distintos",
-         {{1, "5720", 10, 0, 10}, {1, "5721", 0, 10, -10}, {2, "5720", 0, 10, -10}, {2, "5721", 10, 0, 10}}, 3,
+         {{1, "5720", 10, 0, 10}, {1, "5721", 0, 10, -10}, {2, "5720", 0, 10, -10}, {2, "5721", 10, 0, 10}},
+         3,
          {"$572 D$#$572 H$ x1 10/10/0 #1", "$572 H$#$572 D$ x1 10/10/0 #2"}},
         {"línea sin importes", {{7, "572", 0, 0, 0}}, 3, {"$572$ x1 0/0/0 #7"}},
         {"debe y haber en una cuenta cuenta como debe", {{3, "572", 5, 5, 0}}, 3, {"$572 D$ x1 5/5/0 #3"}},
         {"el último asiento repite un patrón anterior",
-         {{1, "430", 10, 0, 10}, {1, "700", 0, 10, -10}, {2, "572", 5, 0, 5}, {2, "700", 0, 5, -5}, {3, "430", 7, 0, 7},
+         {{1, "430", 10, 0, 10},
+          {1, "700", 0, 10, -10},
+          {2, "572", 5, 0, 5},
+          {2, "700", 0, 5, -5},
+          {3, "430", 7, 0, 7},
           {3, "700", 0, 7, -7}},
-         3, {"$430 D$#$700 H$ x2 17/17/0 #1+3", "$572 D$#$700 H$ x1 5/5/0 #2"}},
+         3,
+         {"$430 D$#$700 H$ x2 17/17/0 #1+3", "$572 D$#$700 H$ x1 5/5/0 #2"}},
         {"sin filas", {}, 3, {}},
     };
     for (const Caso& c : casos) {

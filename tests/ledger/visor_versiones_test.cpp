@@ -49,8 +49,8 @@ TEST_F(VisorPrueba, ResumenDeLaVersion)
     const AsientosEspeciales a = asientosEspeciales(con(), kVisorV1);
     EXPECT_EQ(QStringList({a.apertura, a.regularizacion, a.cierre}), QStringList({"1", "6", "7"}));
     // -1, null columns and a version without register row all show none
-    for (const VersionVisor& v : {VersionVisor{kVisorPadre, 2008, 1}, VersionVisor{kVisorHijo, 2009, 2},
-                                  VersionVisor{kVisorHijo, 2009, 9}}) {
+    for (const VersionVisor& v :
+         {VersionVisor{kVisorPadre, 2008, 1}, VersionVisor{kVisorHijo, 2009, 2}, VersionVisor{kVisorHijo, 2009, 9}}) {
         SCOPED_TRACE(v.version);
         const AsientosEspeciales n = asientosEspeciales(con(), v);
         EXPECT_EQ(n.apertura + n.regularizacion + n.cierre, "");
@@ -72,7 +72,8 @@ TEST_F(VisorPrueba, DescuadradosVeinteListadosVeintiunoContados)
     Descuadrados d = descuadrados(con(), v);
     EXPECT_EQ(d.numero, 21);
     EXPECT_EQ(d.lista, "Existen 21 descuadrados.");
-    con().ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 4201 AND VERSION = 5 AND NUMERO_ASIENTO = 31");
+    con().ejecuta(
+        "DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 4201 AND VERSION = 5 AND NUMERO_ASIENTO = 31");
     d = descuadrados(con(), v);
     EXPECT_EQ(d.numero, 20);
     QStringList esperada;
@@ -84,8 +85,9 @@ TEST_F(VisorPrueba, DescuadradosVeinteListadosVeintiunoContados)
 TEST_F(VisorPrueba, CopiaSincronizada)
 {
     EXPECT_FALSE(esCopia(con(), kVisorV1));
-    con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA, "
-                  "ESTADO) VALUES (4201, 'CONTA', 'ASIENTOS', 'diario', '2009$1', 'C')");
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA, "
+        "ESTADO) VALUES (4201, 'CONTA', 'ASIENTOS', 'diario', '2009$1', 'C')");
     EXPECT_TRUE(esCopia(con(), kVisorV1));
     EXPECT_FALSE(esCopia(con(), {kVisorHijo, 2009, 2}));
 }
@@ -119,8 +121,14 @@ TEST_F(VisorPrueba, TotalesDeGruposPorLasSentenciasGuardadas)
 
 TEST(VisorTotales, ResultadoYLuzDeComprobacion)
 {
-    struct Caso { qint64 g67; const char* acumulado; const char* regularizacion; };
-    const Caso casos[] = {{50, "Pérdidas", "Beneficios"}, {-50, "Beneficios", "Pérdidas"}, {0, "=", "="},
+    struct Caso {
+        qint64 g67;
+        const char* acumulado;
+        const char* regularizacion;
+    };
+    const Caso casos[] = {{50, "Pérdidas", "Beneficios"},
+                          {-50, "Beneficios", "Pérdidas"},
+                          {0, "=", "="},
                           {123456789, "Pérdidas", "Beneficios"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.g67);

@@ -36,11 +36,19 @@ TEST(DefinicionCelda, TextoCompactoDeUnaAsignacion)
     };
     const QString si = asignaciones::kSi, no = asignaciones::kNo;
     const Caso casos[] = {
-        {{"1", "12", "B", "SALDO CTA. MAYOR", "430", "", "Año actual", si, no, "1", si, "0"}, "1", "[1-B12] (430) May S AAc Ap "},
-        {{"2", "5", "C", "SALDO SUMARIA", "40", "2", "Año anterior", no, si, "1", si, "0"}, "2", "[2-C5] (40-2) Sum S AAn Aj"},
+        {{"1", "12", "B", "SALDO CTA. MAYOR", "430", "", "Año actual", si, no, "1", si, "0"},
+         "1",
+         "[1-B12] (430) May S AAc Ap "},
+        {{"2", "5", "C", "SALDO SUMARIA", "40", "2", "Año anterior", no, si, "1", si, "0"},
+         "2",
+         "[2-C5] (40-2) Sum S AAn Aj"},
         {{"1", "3", "D", "VALOR", "1500", "", "Año actual", si, si, "1", si, "0"}, "1", "[1-D3] (1500) Val "},
-        {{"1", "1", "A", "DEBE CTA. AUXILIAR", "43", "", "Preliminar actual", no, no, "1", no, "0"}, "1", "[1-A1] (43) Aux D PAc "},
-        {{"1", "1", "A", "HABER CTA. MAYOR", "57", "", "Preliminar anterior", si, si, "1", no, "0"}, "3", "[3-A1] (57) May H PAn Ap Aj"},
+        {{"1", "1", "A", "DEBE CTA. AUXILIAR", "43", "", "Preliminar actual", no, no, "1", no, "0"},
+         "1",
+         "[1-A1] (43) Aux D PAc "},
+        {{"1", "1", "A", "HABER CTA. MAYOR", "57", "", "Preliminar anterior", si, si, "1", no, "0"},
+         "3",
+         "[3-A1] (57) May H PAn Ap Aj"},
         {{"1", "9", "AB", "HABER CTA. AUXILIAR", "4", "", "", no, no, "1", no, "0"}, "1", "[1-AB9] (4) Aux H "},
         {{"1", "9", "AB", "DESCONOCIDA", "4", "", "Año actual", no, no, "1", no, "0"}, "1", "[1-AB9] (4) AAc "},
     };
@@ -197,8 +205,13 @@ TEST_F(Asignaciones, ComprobacionesDelModeloNuevo)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
-        modelos::NuevoModelo n{QString::fromUtf8(c.nombre), QString::fromUtf8(c.referencia),
-                               QString::fromUtf8(c.descripcion), true, kProyecto, 3, {}};
+        modelos::NuevoModelo n{QString::fromUtf8(c.nombre),
+                               QString::fromUtf8(c.referencia),
+                               QString::fromUtf8(c.descripcion),
+                               true,
+                               kProyecto,
+                               3,
+                               {}};
         EXPECT_EQ(modelos::comprobarNuevo(con(), n).texto, QString::fromUtf8(c.texto));
     }
 }
@@ -212,9 +225,10 @@ TEST_F(Asignaciones, UtilizacionDeLaPlantilla)
     con().ejecuta("UPDATE USU_DOCUMENTOS_VINCULADOS_CAB SET FECHA_FIN = CURDATE() - INTERVAL 1 DAY");
     EXPECT_TRUE(asignaciones::utilizacion(con(), id, kProyecto, 3).sinPermiso);
     for (int p : {kProyecto, kOtro})
-        con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, TIPO, CATEGORIA, CODIGO) "
-                      "VALUES (?, ?, 13, 9, ?)",
-                      {p, p, id});
+        con().ejecuta(
+            "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, TIPO, CATEGORIA, CODIGO) "
+            "VALUES (?, ?, 13, 9, ?)",
+            {p, p, id});
     const auto u = asignaciones::utilizacion(con(), id, kProyecto, 1);
     EXPECT_FALSE(u.sinPermiso);
     EXPECT_EQ(u.otrosProyectos, "P72-Auditoría 72");

@@ -1,40 +1,40 @@
 // The calculation of linked documents on a journal of two years and a preliminary version: every source
 // kind against the fixture's own totals to the cent, multipliers and currency, the rows that are skipped
 // with a message, a stop in the middle, the data sets an open project can read, and the window.
+#include "linkdocs/calculo.h"
 #include "core/conexion.h"
-#include "documents/importacion_documentos.h"
-#include "printing/NARO_FR_IMPRESION.h"
-#include "printing/salida.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sql_maestra.h"
 #include "core/usuario.h"
+#include "documents/importacion_documentos.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_CALC.h"
-#include "linkdocs/calculo.h"
 #include "linkdocs/fusionados.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
-#include "platform/widgets/multi_column_combo.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/workbook_io.h"
+#include "platform/widgets/multi_column_combo.h"
+#include "printing/NARO_FR_IMPRESION.h"
+#include "printing/salida.h"
 #include "support/db/base_prueba.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QCheckBox>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTest>
-#include "linkdocs/ui/controles.h"
 #include <QProcess>
-#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include "linkdocs/ui/controles.h"
 
 #include <map>
 
@@ -42,15 +42,15 @@ using calculo::Importe;
 
 namespace {
 
-constexpr int kHijo = 81;    // the open project
-constexpr int kPadre = 80;   // its parent, whose import is the previous preliminary version
+constexpr int kHijo = 81;   // the open project
+constexpr int kPadre = 80;  // its parent, whose import is the previous preliminary version
 constexpr int kModelo = 9101;
 constexpr int kPlantillaCalc = 9101;
 
 struct Linea {
     int proyecto, agno, version, asiento;
     const char* cuenta;
-    const char* marca;  // nullptr: NULL
+    const char* marca;      // nullptr: NULL
     long long debe, haber;  // cents
 };
 
@@ -76,8 +76,10 @@ std::vector<Linea> lineas()
         const Version& x = kVersiones[v];
         for (int c = 0; c < 4; ++c) {
             for (int k = 0; k < 8; ++k) {
-                const int asiento = k == 1 ? x.apertura : k == 7 ? (x.regularizacion > 0 ? x.regularizacion : 33) : 10 + k;
-                const long long debe = (v + 1) * 100003LL + c * 7919LL + k * 131LL + 1;     // odd cents
+                const int asiento = k == 1   ? x.apertura
+                                    : k == 7 ? (x.regularizacion > 0 ? x.regularizacion : 33)
+                                             : 10 + k;
+                const long long debe = (v + 1) * 100003LL + c * 7919LL + k * 131LL + 1;  // odd cents
                 const long long haber = (k % 3 == 0) ? (v + 2) * 51234LL + c * 17 + k : 0;
                 l.push_back({x.proyecto, x.agno, x.version, asiento, kCuentas[c], marcas[k], debe, haber});
             }
@@ -107,11 +109,12 @@ protected:
     {
         BaseDePrueba::SetUp();
         borrar();
-        con().ejecuta(QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, ID_SISTEMA_REF, PROYECTO_PADRE) "
-                                     "VALUES (?, 'PADRE', 'Padre', 7, 0), (?, 'HIJO', 'Hijo', 7, ?)"),
-                      {kPadre, kHijo, kPadre});
-        const char* cuentas[][3] = {{"430", "", "M"},         {"43000001", "430", "A"}, {"43000002", "430", "A"},
-                                    {"570", "", "M"},         {"57000001", "570", "A"}, {"400", "", "M"},
+        con().ejecuta(
+            QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, ID_SISTEMA_REF, PROYECTO_PADRE) "
+                           "VALUES (?, 'PADRE', 'Padre', 7, 0), (?, 'HIJO', 'Hijo', 7, ?)"),
+            {kPadre, kHijo, kPadre});
+        const char* cuentas[][3] = {{"430", "", "M"},        {"43000001", "430", "A"}, {"43000002", "430", "A"},
+                                    {"570", "", "M"},        {"57000001", "570", "A"}, {"400", "", "M"},
                                     {"40000001", "400", "A"}};
         for (const auto& c : cuentas)
             con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, "
@@ -119,11 +122,12 @@ protected:
                           {kHijo, c[0], c[1], c[2]});
         int id = 1;
         for (const Version& v : kVersiones) {
-            con().ejecuta(QStringLiteral("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION, "
-                                         "DESCRIPCION, FECHA_DATOS, REVISADO, ASTO_APERTURA, ASTO_REGULARIZACION, "
-                                         "ASTO_CIERRE) VALUES (?, ?, 'DIARIO', ?, ?, ?, ?, NULL, ?, ?, ?)"),
-                          {id++, v.proyecto, v.agno, v.version, QStringLiteral("Diario %1 v%2").arg(v.agno).arg(v.version),
-                           QDate(v.agno, 12, 31), v.apertura, v.regularizacion, v.cierre});
+            con().ejecuta(
+                QStringLiteral("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION, "
+                               "DESCRIPCION, FECHA_DATOS, REVISADO, ASTO_APERTURA, ASTO_REGULARIZACION, "
+                               "ASTO_CIERRE) VALUES (?, ?, 'DIARIO', ?, ?, ?, ?, NULL, ?, ?, ?)"),
+                {id++, v.proyecto, v.agno, v.version, QStringLiteral("Diario %1 v%2").arg(v.agno).arg(v.version),
+                 QDate(v.agno, 12, 31), v.apertura, v.regularizacion, v.cierre});
         }
         // An import of the parent without lines: not offered.
         con().ejecuta(QStringLiteral("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION, FICHERO) "
@@ -131,31 +135,34 @@ protected:
                       {kPadre});
         int n = 1;
         for (const Linea& l : lineas())
-            con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, "
-                                         "NUMERO_ASIENTO, CUENTA, MARCA, IMPORTE_DEBE, IMPORTE_HABER) VALUES "
-                                         "(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {n++, l.proyecto, l.agno, l.version, l.asiento, QString::fromLatin1(l.cuenta),
-                           l.marca ? QVariant(QString::fromLatin1(l.marca)) : QVariant(), centimos(l.debe),
-                           centimos(l.haber)});
+            con().ejecuta(
+                QStringLiteral("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, "
+                               "NUMERO_ASIENTO, CUENTA, MARCA, IMPORTE_DEBE, IMPORTE_HABER) VALUES "
+                               "(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {n++, l.proyecto, l.agno, l.version, l.asiento, QString::fromLatin1(l.cuenta),
+                 l.marca ? QVariant(QString::fromLatin1(l.marca)) : QVariant(), centimos(l.debe), centimos(l.haber)});
         con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_SUMARIA_GRUPOS (COD_PLAN, ID_PROYECTO, CODIGO, POR_DEFECTO) "
                                      "VALUES ('PL', ?, 'G1', 1)"),
                       {kHijo});
         // Block 1 of schedule "10": the major account 430 and the auxiliary account 40000001.
         for (const char* c : {"430", "40000001"})
-            con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, "
-                                         "BLOQUE, CUENTA) VALUES ('PL', ?, 'G1', '10', 1, ?)"),
-                          {kHijo, QString::fromLatin1(c)});
-        con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, "
-                                     "ACTIVO) VALUES ('PL', ?, 'G1', 'B1', 'BTS', 1), ('PL', ?, 'G1', 'B0', 'BTS', 0)"),
-                      {kHijo, kHijo});
+            con().ejecuta(
+                QStringLiteral("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, "
+                               "BLOQUE, CUENTA) VALUES ('PL', ?, 'G1', '10', 1, ?)"),
+                {kHijo, QString::fromLatin1(c)});
+        con().ejecuta(
+            QStringLiteral("INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, "
+                           "ACTIVO) VALUES ('PL', ?, 'G1', 'B1', 'BTS', 1), ('PL', ?, 'G1', 'B0', 'BTS', 0)"),
+            {kHijo, kHijo});
         // The inactive model's parameters name other versions: they are not used.
-        con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, "
-                                     "AGNO_ACTUAL, VERSION_ACTUAL, ID_PROYECTO_ANTERIOR, AGNO_ANTERIOR, VERSION_ANTERIOR, "
-                                     "ID_PROYECTO_PRE_ACTUAL, AGNO_PRELIMINAR_ACTUAL, VERSION_PRELIMINAR_ACTUAL, "
-                                     "ID_PROYECTO_PRE_ANTERIOR, AGNO_PRELIMINAR_ANTERIOR, VERSION_PRELIMINAR_ANTERIOR) "
-                                     "VALUES ('BTS', ?, 'B1', 2024, 1, ?, 2023, 1, ?, 2024, 2, ?, 2023, 3), "
-                                     "('BTS', ?, 'B0', 2024, 7, ?, 2023, 7, ?, 2024, 7, ?, 2023, 7)"),
-                      {kHijo, kHijo, kHijo, kPadre, kHijo, kHijo, kHijo, kPadre});
+        con().ejecuta(
+            QStringLiteral("INSERT INTO PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS (TIPO, ID_PROYECTO, COD_BALANCE, "
+                           "AGNO_ACTUAL, VERSION_ACTUAL, ID_PROYECTO_ANTERIOR, AGNO_ANTERIOR, VERSION_ANTERIOR, "
+                           "ID_PROYECTO_PRE_ACTUAL, AGNO_PRELIMINAR_ACTUAL, VERSION_PRELIMINAR_ACTUAL, "
+                           "ID_PROYECTO_PRE_ANTERIOR, AGNO_PRELIMINAR_ANTERIOR, VERSION_PRELIMINAR_ANTERIOR) "
+                           "VALUES ('BTS', ?, 'B1', 2024, 1, ?, 2023, 1, ?, 2024, 2, ?, 2023, 3), "
+                           "('BTS', ?, 'B0', 2024, 7, ?, 2023, 7, ?, 2024, 7, ?, 2023, 7)"),
+            {kHijo, kHijo, kHijo, kPadre, kHijo, kHijo, kHijo, kPadre});
         G_Proyecto.ID = QString::number(kHijo);
         G_Proyecto.Plan_Contable_Inicial = QStringLiteral("PL");
         G_Usuario.CODIGO = QStringLiteral("AUD");
@@ -170,11 +177,12 @@ protected:
     }
     static void borrar()
     {
-        for (const char* t : {"USU_PROYECTOS", "PRO_CON_CUENTAS_CONTABLES", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
-                              "PRO_CON_SUMARIA_GRUPOS", "PRO_CON_SUMARIA_II_DET", "PRO_CON_BALANCES_CAB",
-                              "PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS", "USU_DOCUMENTOS_VINCULADOS_DET",
-                              "USU_DOCUMENTOS_VINCULADOS_CAB", "USU_FICHEROS", "USU_DOCUMENTOS",
-                              "USU_DOCUMENTOS_FUSIONADOS", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS"})
+        for (const char* t :
+             {"USU_PROYECTOS", "PRO_CON_CUENTAS_CONTABLES", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+              "PRO_CON_SUMARIA_GRUPOS", "PRO_CON_SUMARIA_II_DET", "PRO_CON_BALANCES_CAB",
+              "PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS", "USU_DOCUMENTOS_VINCULADOS_DET",
+              "USU_DOCUMENTOS_VINCULADOS_CAB", "USU_FICHEROS", "USU_DOCUMENTOS", "USU_DOCUMENTOS_FUSIONADOS",
+              "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS"})
             con().ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     }
 
@@ -229,12 +237,12 @@ protected:
         return debe - haber;
     }
 
-    static calculo::FilaDet fila(int hoja, int filaN, const QString& col, const QString& propiedad, const QString& valor,
-                                 QVariant juego, QVariant multi = {}, int moneda = 0, int apertura = 0, int ajustes = 0,
-                                 const QString& bloque = {}, int orden = 0)
+    static calculo::FilaDet fila(int hoja, int filaN, const QString& col, const QString& propiedad,
+                                 const QString& valor, QVariant juego, QVariant multi = {}, int moneda = 0,
+                                 int apertura = 0, int ajustes = 0, const QString& bloque = {}, int orden = 0)
     {
-        return {hoja, filaN, col, orden, propiedad, valor, bloque.isEmpty() ? QVariant() : QVariant(bloque), juego,
-                multi, moneda, apertura, ajustes};
+        return {hoja,  filaN, col,    orden,    propiedad, valor, bloque.isEmpty() ? QVariant() : QVariant(bloque),
+                juego, multi, moneda, apertura, ajustes};
     }
 };
 
@@ -244,8 +252,12 @@ TEST_F(CalculoVinculado, ImportesExactosYMultiplicadorRedondeadoAlPar)
         const char* texto;
         const char* sale;
     };
-    for (const Caso& c : {Caso{"1500", "1500"}, {"-250.50", "-250,5"}, {"0.01", "0,01"}, {"-0.10", "-0,1"},
-                          {"99999999999999.99", "99999999999999,99"}, {"0", "0"}}) {
+    for (const Caso& c : {Caso{"1500", "1500"},
+                          {"-250.50", "-250,5"},
+                          {"0.01", "0,01"},
+                          {"-0.10", "-0,1"},
+                          {"99999999999999.99", "99999999999999,99"},
+                          {"0", "0"}}) {
         const auto i = Importe::deTexto(QString::fromLatin1(c.texto));
         ASSERT_TRUE(i) << c.texto;
         EXPECT_EQ(i->texto(), QString::fromLatin1(c.sale));
@@ -309,7 +321,9 @@ TEST_F(CalculoVinculado, CadaFuenteYJuegoDeDatosAlCentimo)
     EXPECT_TRUE(res.completa);
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(u'|').toStdString();
     for (const auto& [celda, cents] : esperados) {
-        SCOPED_TRACE(filas[static_cast<std::size_t>((celda.first - 1) * 4 + celda.second - 1)].propiedad.toString().toStdString() +
+        SCOPED_TRACE(filas[static_cast<std::size_t>((celda.first - 1) * 4 + celda.second - 1)]
+                         .propiedad.toString()
+                         .toStdString() +
                      " fila " + std::to_string(celda.first) + " juego " + std::to_string(celda.second));
         const spreadsheet::CellRef ref{celda.first - 1, celda.second};
         // The entry holds the exact amount; its computed value rounds to the same cents.
@@ -319,7 +333,8 @@ TEST_F(CalculoVinculado, CadaFuenteYJuegoDeDatosAlCentimo)
     }
     // A sumaria with every kind of entry really differs from the plain account sums (the regularisation
     // and closing entries are left out only there).
-    EXPECT_NE(esperado(1, "SALDO", {"43000001"}, true, true, true), esperado(1, "SALDO", {"43000001"}, true, true, false));
+    EXPECT_NE(esperado(1, "SALDO", {"43000001"}, true, true, true),
+              esperado(1, "SALDO", {"43000001"}, true, true, false));
 }
 
 TEST_F(CalculoVinculado, MultiplicadorYCambioDeMoneda)
@@ -342,16 +357,16 @@ TEST_F(CalculoVinculado, MultiplicadorYCambioDeMoneda)
         {QStringLiteral("2.5"), 0, "SALDO_SUBCTA", "57000001", u'=' + (s * Importe::entero(2)).texto()},
         {QStringLiteral("3.5"), 1, "SALDO_SUBCTA", "57000001", u'=' + (s * Importe::entero(4) * tasa).texto()},
         {QVariant(), 1, "SALDO_SUBCTA", "57000001", u'=' + (s * tasa).texto()},
-        {QStringLiteral("3"), 0, "VALOR", "5", QStringLiteral("=5")},          // no multiplier on a fixed value
+        {QStringLiteral("3"), 0, "VALOR", "5", QStringLiteral("=5")},              // no multiplier on a fixed value
         {QStringLiteral("3"), 1, "VALOR", "1000,10", QStringLiteral("=850,085")},  // but the rate
-        {QVariant(), 1, "VALOR", "Total", QStringLiteral("Total")},            // text: as it stands
+        {QVariant(), 1, "VALOR", "Total", QStringLiteral("Total")},                // text: as it stands
         {QVariant(), 0, "FORMULA", "=SUMA(1;2)", QStringLiteral("=SUMA(1;2)")},
     };
     std::vector<calculo::FilaDet> filas;
     int r = 1;
     for (const Caso& k : casos)
-        filas.push_back(fila(1, r++, QStringLiteral("B"), QString::fromLatin1(k.propiedad), QString::fromUtf8(k.valor), 1,
-                             k.multi, k.moneda));
+        filas.push_back(fila(1, r++, QStringLiteral("B"), QString::fromLatin1(k.propiedad), QString::fromUtf8(k.valor),
+                             1, k.multi, k.moneda));
     spreadsheet::Workbook libro;
     calculo::Definiciones def;
     calculo::Carga_Grid(con(), c, filas, libro, def, {});
@@ -377,7 +392,8 @@ TEST_F(CalculoVinculado, VariasFuentesDeUnaCeldaSeSumanEnSuFormula)
     EXPECT_DOUBLE_EQ(libro.value(0, {4, 2}).number, 1249.5);
     EXPECT_EQ(entrada(libro, 0, {5, 2}), QStringLiteral("=0.1+0.2"));
     // The definitions of a cell with two sources: two lines, in order.
-    EXPECT_EQ(def.texto(1, QStringLiteral("C"), 5), QStringLiteral("#1 [1-C5] (1500)Val AAc \r\n#2 [1-C5] (-250,5)Val AAc "));
+    EXPECT_EQ(def.texto(1, QStringLiteral("C"), 5),
+              QStringLiteral("#1 [1-C5] (1500)Val AAc \r\n#2 [1-C5] (-250,5)Val AAc "));
     EXPECT_EQ(calculo::lineaDefinicion(fila(1, 12, QStringLiteral("C"), QStringLiteral(" saldo_subcta "),
                                             QStringLiteral("4300"), 1, {}, 0, 1, 1, {}, 3)),
               QStringLiteral("#3 [1-C12] (4300)Aux S AAc Ap Aj"));
@@ -401,8 +417,8 @@ TEST_F(CalculoVinculado, FilasIncompletasAvisanYSeSaltan)
         fila(1, 6, col, QStringLiteral("SALDO_SUMARIA"), QStringLiteral("10"), 1),
         fila(1, 7, col, QStringLiteral("VALOR"), QString(), 1),
         fila(1, 8, col, QStringLiteral("SALDO_SUBCTA"), QStringLiteral("57000001"), 4),  // unbound: silent
-        fila(1, 9, col, QStringLiteral("FORMULA"), QString(), 1),                          // silent
-        fila(1, 10, col, QStringLiteral("OTRA"), QStringLiteral("1"), 1),                  // silent
+        fila(1, 9, col, QStringLiteral("FORMULA"), QString(), 1),                        // silent
+        fila(1, 10, col, QStringLiteral("OTRA"), QStringLiteral("1"), 1),                // silent
     };
     spreadsheet::Workbook libro;
     calculo::Definiciones def;
@@ -420,8 +436,8 @@ TEST_F(CalculoVinculado, FilasIncompletasAvisanYSeSaltan)
     EXPECT_FALSE(def.texto(1, col, 4).isEmpty());
     EXPECT_TRUE(def.texto(1, col, 8).isEmpty());
     // A sheet the template does not have goes to the handler instead of writing elsewhere.
-    EXPECT_THROW(calculo::Carga_Grid(con(), c, {fila(3, 1, col, QStringLiteral("VALOR"), QStringLiteral("1"), 1)}, libro,
-                                     def, {}),
+    EXPECT_THROW(calculo::Carga_Grid(con(), c, {fila(3, 1, col, QStringLiteral("VALOR"), QStringLiteral("1"), 1)},
+                                     libro, def, {}),
                  ErrorEjecucion);
 }
 
@@ -478,15 +494,16 @@ TEST_F(CalculoVinculado, JuegosDeDatosDelProyectoYSusAntecesores)
 TEST_F(CalculoVinculado, UnaComillaEnUnCodigoNoCambiaLaSentencia)
 {
     calculo::Contexto c = contexto();
-    con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, "
-                                 "CUENTA) VALUES ('PL', ?, 'G1', 'X''1', 1, '40000001'' OR ''1''=''1')"),
-                  {kHijo});
+    con().ejecuta(
+        QStringLiteral("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, "
+                       "CUENTA) VALUES ('PL', ?, 'G1', 'X''1', 1, '40000001'' OR ''1''=''1')"),
+        {kHijo});
     Parametros_SQL p;
     calculo::Carga_Cuentas_Sumaria(con(), c, p, QStringLiteral("X'1"), QStringLiteral("1"));
-    EXPECT_EQ(calculo::Dame_Valor_Sumaria(con(), c, p, c.juegos[0], QStringLiteral("X'1"), QStringLiteral("1"), true,
-                                          true)
-                  .texto(),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        calculo::Dame_Valor_Sumaria(con(), c, p, c.juegos[0], QStringLiteral("X'1"), QStringLiteral("1"), true, true)
+            .texto(),
+        QStringLiteral("0"));
     EXPECT_EQ(calculo::Dame_Valor_Subcuenta(con(), c, c.juegos[0], QStringLiteral("SALDO_SUBCTA"),
                                             QStringLiteral("1 OR 1=1"), true, true)
                   .texto(),
@@ -516,10 +533,11 @@ protected:
                                      "NULL, ?, 0, CURDATE(), '2222-12-31', 3)"),
                       {kModelo, kPlantillaCalc});
         for (int i = 1; i <= 40; ++i)
-            con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_DET (ID, HOJA, COLUMNA, FILA, PROPIEDAD, "
-                                         "ORDEN, VALOR, JUEGO_DE_DATOS, MULTIPLICADOR) VALUES (?, 1, 'B', ?, "
-                                         "'SALDO_MAYOR', 0, '430', ?, 1)"),
-                          {kModelo, i, (i % 4) + 1});
+            con().ejecuta(
+                QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_DET (ID, HOJA, COLUMNA, FILA, PROPIEDAD, "
+                               "ORDEN, VALOR, JUEGO_DE_DATOS, MULTIPLICADOR) VALUES (?, 1, 'B', ?, "
+                               "'SALDO_MAYOR', 0, '430', ?, 1)"),
+                {kModelo, i, (i % 4) + 1});
     }
     NARO_FR_DOC_VINCULADOS_CALC* abre()
     {
@@ -576,7 +594,8 @@ TEST_F(VentanaCalculo, ElCambioDeMonedaTecleado)
         const char* caja;  // nullptr: refused
         const char* cambio;
     };
-    for (const Caso& c : {Caso{"1.5", "1,5", "1,5"}, {"0,85", "0,85", "0,85"}, {"abc", nullptr, "0,85"}, {"1.000", "1", "1"}}) {
+    for (const Caso& c :
+         {Caso{"1.5", "1,5", "1,5"}, {"0,85", "0,85", "0,85"}, {"abc", nullptr, "0,85"}, {"1.000", "1", "1"}}) {
         mensajes::limpiar();
         w->TB_Cambio_Moneda->setText(QString::fromLatin1(c.tecleado));
         w->CB_Aplicar_Moneda_Click();
@@ -593,11 +612,13 @@ TEST_F(VentanaCalculo, ElDocumentoFusionadoSeAbreComoDocumentoYNuncaSeEjecuta)
     con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_FUSIONADOS (ID, CODIGO, ID_DOCUMENTO_DONEEX, "
                                  "ID_DOCUMENTO_VINCULADO, FICHERO_DATOS) VALUES (3, 'F1', 601, ?, 'datos')"),
                   {kModelo});
-    con().ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (601, 'informe.pdf', "
-                                 "'%PDF-1.4 informe'), (602, 'herramienta', 'MZ\x90\x00programa'), (603, 'x.sh', 'echo')"));
-    con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO) VALUES "
-                                 "(601, 'F', 'Informe', 15, 601), (602, 'G', 'Programa', 15, 602), "
-                                 "(603, 'H', 'Guion', 15, 603)"));
+    con().ejecuta(
+        QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (601, 'informe.pdf', "
+                       "'%PDF-1.4 informe'), (602, 'herramienta', 'MZ\x90\x00programa'), (603, 'x.sh', 'echo')"));
+    con().ejecuta(
+        QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO) VALUES "
+                       "(601, 'F', 'Informe', 15, 601), (602, 'G', 'Programa', 15, 602), "
+                       "(603, 'H', 'Guion', 15, 603)"));
     auto* w = new NARO_FR_DOC_VINCULADOS_CALC;
     std::unique_ptr<NARO_FR_DOC_VINCULADOS_CALC> guarda(w);
     QList<QUrl> abiertos;
@@ -646,24 +667,32 @@ TEST_F(VentanaCalculo, GuardarComoDocumentoDelProyectoYReabrirlo)
     w->importarDocumento = [&](const QString& ruta, const QString& nombre, int carpeta) {
         ++guardados;
         // What the import window stores when the user gives a reference and a name.
-        importacion_documentos::DatosDocumento d{QStringLiteral("V.1"), QStringLiteral("Balance calculado"), {},
-                                                 importacion_documentos::kTipoExcel, carpeta, QStringLiteral("4"), {}, {}};
+        importacion_documentos::DatosDocumento d{QStringLiteral("V.1"),
+                                                 QStringLiteral("Balance calculado"),
+                                                 {},
+                                                 importacion_documentos::kTipoExcel,
+                                                 carpeta,
+                                                 QStringLiteral("4"),
+                                                 {},
+                                                 {}};
         hecho = importacion_documentos::guardaFichero(con(), kHijo, d, ruta, nombre);
     };
     w->CB_GUARDAR_Click();
     EXPECT_EQ(guardados, 0);
-    EXPECT_EQ(mensajes::textos(),
-              QStringList{QStringLiteral("Error en sistema de carpetas de este proyecto. Falta carpeta 'SIN_CLASIFICAR'.")});
+    EXPECT_EQ(
+        mensajes::textos(),
+        QStringList{QStringLiteral("Error en sistema de carpetas de este proyecto. Falta carpeta 'SIN_CLASIFICAR'.")});
     con().ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES (77, ?, 'SIN "
                                  "CLASIFICAR')"),
                   {kHijo});
     w->CB_GUARDAR_Click();
     ASSERT_EQ(guardados, 1);
     ASSERT_TRUE(hecho.rechazo.isEmpty()) << hecho.rechazo.toStdString();
-    Recordset rs = con().consulta(QStringLiteral("SELECT F.NOMBRE, F.FICHERO, D.CARPETA, D.CATEGORIA FROM PRO_FICHEROS F "
-                                                 "JOIN PRO_DOCUMENTOS_FICHEROS D ON D.ID_PROYECTO = F.ID_PROYECTO AND "
-                                                 "D.COD_FICHERO_1 = F.ID WHERE D.ID = ?"),
-                                  {hecho.id});
+    Recordset rs =
+        con().consulta(QStringLiteral("SELECT F.NOMBRE, F.FICHERO, D.CARPETA, D.CATEGORIA FROM PRO_FICHEROS F "
+                                      "JOIN PRO_DOCUMENTOS_FICHEROS D ON D.ID_PROYECTO = F.ID_PROYECTO AND "
+                                      "D.COD_FICHERO_1 = F.ID WHERE D.ID = ?"),
+                       {hecho.id});
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Fields(0).toString(), QStringLiteral("balance.xlsx"));
     EXPECT_EQ(rs.Fields(2).toInt(), 77);

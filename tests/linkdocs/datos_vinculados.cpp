@@ -12,8 +12,9 @@ void DatosVinculados::SetUp()
     BaseDePrueba::SetUp();
     borrar();
     for (int p : {kProyecto, kOtro})
-        con().ejecuta(QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, ID_SISTEMA_REF) VALUES (?, ?, ?, 7)"),
-                      {p, QStringLiteral("P%1").arg(p), QStringLiteral("Auditoría %1").arg(p)});
+        con().ejecuta(
+            QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, ID_SISTEMA_REF) VALUES (?, ?, ?, 7)"),
+            {p, QStringLiteral("P%1").arg(p), QStringLiteral("Auditoría %1").arg(p)});
     const char* cuentas[][3] = {{"430", "Clientes", "M"}, {"570", "Caja", "M"}, {"43000001", "Cliente Uno", "A"}};
     for (const auto& c : cuentas)
         con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, "
@@ -25,9 +26,10 @@ void DatosVinculados::SetUp()
                       {kProyecto, b});
     con().ejecuta(QStringLiteral("INSERT INTO USU_FICHEROS (ID, NOMBRE, FICHERO) VALUES (?, 'balance.xlsx', ?)"),
                   {kPlantilla, libro()});
-    con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO, DESCRIPCION) "
-                                 "VALUES (?, 'BV', 'Balance vinculado', 7, ?, 'Plantilla de balance')"),
-                  {kPlantilla, kPlantilla});
+    con().ejecuta(
+        QStringLiteral("INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO, DESCRIPCION) "
+                       "VALUES (?, 'BV', 'Balance vinculado', 7, ?, 'Plantilla de balance')"),
+        {kPlantilla, kPlantilla});
     G_Servidor_Activo = QStringLiteral("SERVIDOR_CENTRAL");
 }
 
@@ -39,10 +41,10 @@ void DatosVinculados::TearDown()
 
 void DatosVinculados::borrar()
 {
-    for (const char* t : {"USU_DOCUMENTOS_VINCULADOS_DET", "USU_DOCUMENTOS_VINCULADOS_CAB", "USU_DOCUMENTOS",
-                          "USU_FICHEROS", "PRO_CON_CUENTAS_CONTABLES", "PRO_CON_SUMARIA_II_CAB",
-                          "PRO_DOCUMENTOS_FICHEROS", "PRO_DOCUMENTOS_CARPETAS", "PRO_SINCRONIZACION", "PRO_FICHEROS",
-                          "USU_PROYECTOS"})
+    for (const char* t :
+         {"USU_DOCUMENTOS_VINCULADOS_DET", "USU_DOCUMENTOS_VINCULADOS_CAB", "USU_DOCUMENTOS", "USU_FICHEROS",
+          "PRO_CON_CUENTAS_CONTABLES", "PRO_CON_SUMARIA_II_CAB", "PRO_DOCUMENTOS_FICHEROS", "PRO_DOCUMENTOS_CARPETAS",
+          "PRO_SINCRONIZACION", "PRO_FICHEROS", "USU_PROYECTOS"})
         con().ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
 }
 
@@ -51,8 +53,8 @@ int DatosVinculados::modelo(const QString& codigo, int nivel, int sistema, int p
     const int id = static_cast<int>(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB")) + 500;
     con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB VALUES (?, ?, ?, 'BV', ?, ?, ?, ?, "
                                  "CURDATE() - INTERVAL 10 DAY, '2222-12-31', ?)"),
-                  {id, proyecto, codigo, QStringLiteral("Corta ") + codigo, QStringLiteral("Larga ") + codigo, kPlantilla,
-                   sistema, nivel});
+                  {id, proyecto, codigo, QStringLiteral("Corta ") + codigo, QStringLiteral("Larga ") + codigo,
+                   kPlantilla, sistema, nivel});
     return id;
 }
 

@@ -36,7 +36,11 @@ protected:
 // A main window reduced to its project tree, reached as the program reaches the loaded frame's.
 class MarcoConArbol : public QWidget, public VentanaPrincipal {
 public:
-    MarcoConArbol() : arbol(new Tree(this)) { WindowRegistry::instance().track(this, "NARO_FR_MENU"); }
+    MarcoConArbol()
+        : arbol(new Tree(this))
+    {
+        WindowRegistry::instance().track(this, "NARO_FR_MENU");
+    }
     void Carga_Proyecto_Completo(int) override {}
     void Carga_Proyectos_Usuario(int) override {}
     void Recarga_Menu() override {}
@@ -45,4 +49,7 @@ public:
     Tree* arbol;
 };
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

@@ -38,7 +38,8 @@ TEST_F(Modelos, AltaYModificacion)
     const Caso casos[] = {
         {[](modelos::Alta& x) { x.codigo = "   "; }, true, "Debe introducir un código de modelo."},
         {[](modelos::Alta&) {}, false, "Debe seleccionar una plantilla."},
-        {[](modelos::Alta& x) { x.fin = x.inicio.addDays(-1); }, true, "La fecha fin de vigencia debe ser mayor que la de inicio"},
+        {[](modelos::Alta& x) { x.fin = x.inicio.addDays(-1); }, true,
+         "La fecha fin de vigencia debe ser mayor que la de inicio"},
         {[](modelos::Alta& x) { x.codigo = "Existe"; }, true, "El código introducido ya existe registrado en BBDD."},
         {[](modelos::Alta& x) { x.fin = x.inicio; }, true, ""},
     };
@@ -82,9 +83,10 @@ TEST_F(Modelos, PlantillaDeUnDocumentoDelProyecto)
     const QByteArray bytes = libro();
     con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (3, ?, 'papel.xlsx', ?)",
                   {kProyecto, bytes});
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, TIPO, COD_FICHERO_1) "
-                  "VALUES (40, ?, 'A.1', 1, 3)",
-                  {kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, TIPO, COD_FICHERO_1) "
+        "VALUES (40, ?, 'A.1', 1, 3)",
+        {kProyecto});
     const auto doc = modelos::ficheroDeDocumento(con(), kProyecto, 40);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->second, "A.1");
@@ -116,7 +118,8 @@ TEST_F(Modelos, BajaYCopia)
     const int normal = modelo("NORMAL", 5);
     modelo("AJENO", 5, 0, kOtro);
     modelo("CADUCADO");
-    con().ejecuta("UPDATE USU_DOCUMENTOS_VINCULADOS_CAB SET FECHA_INICIO = CURDATE() + INTERVAL 1 DAY WHERE CODIGO = 'CADUCADO'");
+    con().ejecuta(
+        "UPDATE USU_DOCUMENTOS_VINCULADOS_CAB SET FECHA_INICIO = CURDATE() + INTERVAL 1 DAY WHERE CODIGO = 'CADUCADO'");
     QStringList codigos;
     for (const auto& c : modelos::listarVigentes(con(), kProyecto))
         codigos << c.codigo;
@@ -127,11 +130,13 @@ TEST_F(Modelos, BajaYCopia)
     EXPECT_FALSE(modelos::estadoBaja(con(), alto, kProyecto, 2).sinPermiso);
     auto b = modelos::estadoBaja(con(), normal, kProyecto, 3);
     EXPECT_TRUE(b.vigente && !b.sinPermiso && !b.sistema && !b.copia && !b.otrosProyectos);
-    con().ejecuta("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, ESTADO) "
-                  "VALUES (?, 'PROYECTO', 'DOCUMENTOS_VINCULADOS', 'NORMAL', 'C')",
-                  {kProyecto});
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, TIPO, CATEGORIA, CODIGO) VALUES (1, ?, 13, 9, ?)",
-                  {kOtro, normal});
+    con().ejecuta(
+        "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, ESTADO) "
+        "VALUES (?, 'PROYECTO', 'DOCUMENTOS_VINCULADOS', 'NORMAL', 'C')",
+        {kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, TIPO, CATEGORIA, CODIGO) VALUES (1, ?, 13, 9, ?)",
+        {kOtro, normal});
     b = modelos::estadoBaja(con(), normal, kProyecto, 3);
     EXPECT_TRUE(b.copia);
     EXPECT_TRUE(b.otrosProyectos);
@@ -174,9 +179,10 @@ TEST_F(Modelos, ColocarEnElArbol)
         EXPECT_EQ(colocacion::siguienteBis(con(), kProyecto, "BV"), c.siguiente);
     }
     EXPECT_FALSE(colocacion::tieneSinClasificar(con(), kProyecto, 7));
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE, CODIGO_GRUPO, REFERENCIA) "
-                  "VALUES (5, ?, 'SIN CLASIFICAR', 7, '$%&'), (6, ?, 'Balances', 7, 'B')",
-                  {kProyecto, kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE, CODIGO_GRUPO, REFERENCIA) "
+        "VALUES (5, ?, 'SIN CLASIFICAR', 7, '$%&'), (6, ?, 'Balances', 7, 'B')",
+        {kProyecto, kProyecto});
     EXPECT_TRUE(colocacion::tieneSinClasificar(con(), kProyecto, 7));
     EXPECT_FALSE(colocacion::tieneSinClasificar(con(), kProyecto, 8));
 
@@ -190,10 +196,11 @@ TEST_F(Modelos, ColocarEnElArbol)
     EXPECT_THROW(colocacion::colocar(con(), kProyecto, 99, mod, datos, 0), ErrorEjecucion);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS"), antes);
     const int doc = colocacion::colocar(con(), kProyecto, 6, mod, datos, 0);
-    Recordset rs = con().consulta("SELECT REFERENCIA, BIS, TIPO, NOMBRE, DETALLE, CARPETA, ESTADO, COLOR, CODIGO, "
-                                  "CATEGORIA, IDIOMA, ORIGEN, COD_FICHERO_1, COD_FICHERO_2, ORIGINAL "
-                                  "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?",
-                                  {doc, kProyecto});
+    Recordset rs = con().consulta(
+        "SELECT REFERENCIA, BIS, TIPO, NOMBRE, DETALLE, CARPETA, ESTADO, COLOR, CODIGO, "
+        "CATEGORIA, IDIOMA, ORIGEN, COD_FICHERO_1, COD_FICHERO_2, ORIGINAL "
+        "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?",
+        {doc, kProyecto});
     ASSERT_FALSE(rs.Eof());
     QStringList valores;
     for (int i = 0; i < rs.FieldCount(); ++i)

@@ -1,7 +1,7 @@
 #include "linkdocs/datos_vinculados.h"
 
-#include "core/configuracion.h"
 #include "core/conexion.h"
+#include "core/configuracion.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -24,8 +24,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 void registrarVentanas_linkdocs();
@@ -50,7 +50,8 @@ protected:
     }
     static NARO_FR_DOC_VINCULADOS_VISOR* visor(bool desdeMenu)
     {
-        auto* v = static_cast<NARO_FR_DOC_VINCULADOS_VISOR*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_VISOR"));
+        auto* v = static_cast<NARO_FR_DOC_VINCULADOS_VISOR*>(
+            WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_VISOR"));
         v->L_DESDE_MENU = desdeMenu;
         v->show();
         return v;
@@ -81,7 +82,8 @@ protected:
 // project tree.
 TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
 {
-    auto* alta = static_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_ALTAS"));
+    auto* alta =
+        static_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_ALTAS"));
     ASSERT_TRUE(alta->Abrir(false, 0, {}));
     alta->show();
     alta->TB_CODIGO->setText("modelo uno");
@@ -159,10 +161,10 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
     texto.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(texto.waitForFinished(30000));
     const QString contenido = QString::fromUtf8(texto.readAllStandardOutput());
-    for (const char* esperado : {"guración del documento vinculado: Modelo Dos (Hoja 1)",
-                                 "guración del documento vinculado: Modelo Dos (Hoja 2)", "[1-B2] (430) May S AAc Ap Aj",
-                                 "[1-B3] (40-2) Sum S AAc Ap Aj", "[1-C4] (1500) Val", "Clientes", "LEYENDA:",
-                                 "Incluyendo asto. apertura."})
+    for (const char* esperado :
+         {"guración del documento vinculado: Modelo Dos (Hoja 1)",
+          "guración del documento vinculado: Modelo Dos (Hoja 2)", "[1-B2] (430) May S AAc Ap Aj",
+          "[1-B3] (40-2) Sum S AAc Ap Aj", "[1-C4] (1500) Val", "Clientes", "LEYENDA:", "Incluyendo asto. apertura."})
         EXPECT_TRUE(contenido.contains(QString::fromUtf8(esperado))) << esperado << "\n" << contenido.toStdString();
     e->CB_SALIR->click();
     QApplication::processEvents();
@@ -175,13 +177,16 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
     ASSERT_FALSE(mensajes::mostrados().isEmpty());
     EXPECT_EQ(mensajes::mostrados().front().porDefecto, Boton::No);
     EXPECT_EQ(filaDe(v->GRID_MODELOS, "MODELO UNO"), -1);
-    EXPECT_EQ(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB", "CODIGO = 'MODELO UNO' AND FECHA_FIN = CURDATE() - INTERVAL 1 DAY"), 1);
+    EXPECT_EQ(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB",
+                          "CODIGO = 'MODELO UNO' AND FECHA_FIN = CURDATE() - INTERVAL 1 DAY"),
+              1);
     v->CB_SALIR->click();
 
     // Placing: the project tree of a main window with its folder selected.
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE, CODIGO_GRUPO, REFERENCIA) "
-                  "VALUES (5, ?, 'SIN CLASIFICAR', 7, '$%&'), (6, ?, 'Balances', 7, 'B')",
-                  {kProyecto, kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE, CODIGO_GRUPO, REFERENCIA) "
+        "VALUES (5, ?, 'SIN CLASIFICAR', 7, '$%&'), (6, ?, 'Balances', 7, 'B')",
+        {kProyecto, kProyecto});
     MarcoConArbol marco;
     Tree* arbol = marco.arbol;
     QTreeWidgetItem* balances = arbol->addNode(QString(), "C6", "Balances");
@@ -198,9 +203,10 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
     balances->setSelected(true);
     colocar->GRID_MODELOS_DblClick();
     EXPECT_EQ(mensajes::textos().back(), "Documento agregado");
-    Recordset rs = con().consulta("SELECT ID, REFERENCIA, BIS, TIPO, CARPETA, ESTADO, CATEGORIA, CODIGO FROM "
-                                  "PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?",
-                                  {kProyecto});
+    Recordset rs = con().consulta(
+        "SELECT ID, REFERENCIA, BIS, TIPO, CARPETA, ESTADO, CATEGORIA, CODIGO FROM "
+        "PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?",
+        {kProyecto});
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Fields("REFERENCIA").toString(), "MD");
     EXPECT_EQ(rs.Fields("TIPO").toInt(), 13);
@@ -245,7 +251,8 @@ TEST_F(VentanasVinculados, ModeloDelSistemaBloqueado)
     EXPECT_FALSE(e->chk_Asignacion->isEnabled());
     mensajes::responder(Boton::Si);
     v->CB_Baja_Click();
-    EXPECT_EQ(mensajes::textos().back(), "El documento vinculado no se puede dar de baja porque es un documento del sistema.");
+    EXPECT_EQ(mensajes::textos().back(),
+              "El documento vinculado no se puede dar de baja porque es un documento del sistema.");
 }
 
 // The assignments the editor refuses, each with its message and nothing added; a cell already assigned
@@ -263,9 +270,17 @@ TEST_F(VentanasVinculados, AsignacionesRechazadasYOrden)
         std::function<void()> prepara;
     };
     const Caso casos[] = {
-        {"Debe introducir un valor", [e] { asigna(e, "D5", e->opt_Valor); e->TB_Valor->setText("  "); }},
+        {"Debe introducir un valor",
+         [e] {
+             asigna(e, "D5", e->opt_Valor);
+             e->TB_Valor->setText("  ");
+         }},
         {"El contenido del multiplicadordebe ser numérico.",
-         [e] { asigna(e, "D5", e->opt_Cuentas); e->opt_Por_Valor->setChecked(true); e->TB_Multiplicador->setText("dos"); }},
+         [e] {
+             asigna(e, "D5", e->opt_Cuentas);
+             e->opt_Por_Valor->setChecked(true);
+             e->TB_Multiplicador->setText("dos");
+         }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensaje);
@@ -328,8 +343,8 @@ TEST_F(VentanasVinculados, CapturasEnPantallaReal)
     auto captura = [&](QWidget* w, const QString& nombre) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         QApplication::processEvents();
-        EXPECT_TRUE(pantalla.contains(w->frameGeometry())) << nombre.toStdString() << " "
-                                                            << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        EXPECT_TRUE(pantalla.contains(w->frameGeometry()))
+            << nombre.toStdString() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
         QProcess imp;
         imp.start("import", {"-window", "root", carpetaCapturas + "/" + nombre + ".png"});
         ASSERT_TRUE(imp.waitForFinished(30000));
@@ -347,7 +362,8 @@ TEST_F(VentanasVinculados, CapturasEnPantallaReal)
     captura(e->FR_GUARDAR, "guardar");
     e->FR_GUARDAR->hide();
     v->CB_Alta_Click();
-    auto* alta = qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(WindowRegistry::instance().findLoaded("NARO_FR_DOC_VINCULADOS_ALTAS"));
+    auto* alta = qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(
+        WindowRegistry::instance().findLoaded("NARO_FR_DOC_VINCULADOS_ALTAS"));
     ASSERT_NE(alta, nullptr);
     captura(alta, "altas");
 }

@@ -1,20 +1,20 @@
 #include "support/db/base_prueba.h"
 
-#include "core/interfaces/documentos_vinculados.h"
-#include "core/interfaces/importacion_documentos.h"
-#include "core/interfaces/tareas.h"
 #include "core/NARO_FR_AVISO_APERTURA.h"
-#include "core/ui/ventanas_modales.h"
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
 #include "core/configuracion.h"
 #include "core/interfaces/apertura_documentos.h"
 #include "core/interfaces/apertura_papel_rtf.h"
-#include "core/ui/aplicacion.h"
-#include "core/ui/geometria.h"
+#include "core/interfaces/documentos_vinculados.h"
+#include "core/interfaces/importacion_documentos.h"
+#include "core/interfaces/tareas.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
+#include "core/ui/aplicacion.h"
+#include "core/ui/combos.h"
+#include "core/ui/geometria.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
 #include "datos_arbol.h"
@@ -34,19 +34,19 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <array>
 #include <memory>
@@ -55,8 +55,14 @@ void registrarVentanas_mainwin();
 void registrarVentanas_printing();
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(" | ").toStdString() << ']';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -99,9 +105,12 @@ protected:
         BaseDePrueba::SetUp();
         datos_arbol::crear(con());
         con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
-        con().ejecuta("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (1, 'ULTIMO_PROYECTO', '9101')");
+        con().ejecuta(
+            "INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (1, 'ULTIMO_PROYECTO', '9101')");
         con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = 1 AND ID_PROYECTO = 9101");
-        con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (1, 9101, 5), (1, 9101, 500)");
+        con().ejecuta(
+            "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (1, 9101, 5), (1, 9101, "
+            "500)");
         registrarVentanas_mainwin();
         WindowRegistry::instance().registerWindow("NARO_FR_IMP_DOC", [] { return new ImportacionDePrueba; });
         ImportacionDePrueba::visto.clear();
@@ -249,7 +258,8 @@ TEST_F(ArbolVentana, MenuContextualSegunElNodo)
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
 
     // A type with no entries of its own and no stored file: no menu at all.
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 9, COD_FICHERO_1 = 0 WHERE ID_PROYECTO = 9101 AND ID = 106");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 9, COD_FICHERO_1 = 0 WHERE ID_PROYECTO = 9101 AND ID = 106");
     selecciona("F106");
     w.Arbol_Menu_MouseDown(1, Qt::RightButton);
     EXPECT_FALSE(w.mnu_1->isVisible());
@@ -260,7 +270,8 @@ TEST_F(ArbolVentana, MenuContextualSegunElNodo)
     w.ID_Cod_Fichero = 77;
     w.Arbol_Menu_MouseDown(1, Qt::RightButton);
     EXPECT_FALSE(w.mnu_1->isVisible());
-    EXPECT_EQ(mensajes::textos(), QStringList({"Error al cargar el item [S.2] - Perdido este item de menu es defectuoso"}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Error al cargar el item [S.2] - Perdido este item de menu es defectuoso"}));
     EXPECT_EQ(w.ID_Cod_Fichero, 77);
 }
 
@@ -298,8 +309,9 @@ TEST_F(ArbolVentana, ClicDerechoSobreEspacioVacioNoActuaSobreElNodoAnterior)
 // of the program is not built says so by its caption.
 TEST_F(ArbolVentana, EntradasDelTipoEspecialSeDespachan)
 {
-    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES "
-                  "(1, 9101, 501), (1, 9101, 50100)");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES "
+        "(1, 9101, 501), (1, 9101, 50100)");
     NARO_FR_MENU& w = *menu_;
     w.Carga_Menu_Tipo();
     int boton = 0;
@@ -332,8 +344,9 @@ TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
     w.Arbol_Menu_DragDrop(1, arbol()->node("C20"), arbol()->node("C90"));
     w.Arbol_Menu_DragDrop(1, arbol()->node("C20"), arbol()->node("F103"));
     EXPECT_EQ(mensajes::textos(),
-              QStringList({"No puede mover las carpetas de sistema ('SIN CLASIFICAR' O 'CONFLICTOS') ni cambiar nada en ellas",
-                           "El destino no es una carpeta"}));
+              QStringList(
+                  {"No puede mover las carpetas de sistema ('SIN CLASIFICAR' O 'CONFLICTOS') ni cambiar nada en ellas",
+                   "El destino no es una carpeta"}));
     EXPECT_EQ(padre("C20"), "C10");
 
     // Into its own subfolder: asked, then refused without a change.
@@ -365,20 +378,22 @@ TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
     EXPECT_EQ(padre("F100"), "C30");
     EXPECT_EQ(padre("F101"), "C20");
     EXPECT_EQ(arbol()->node("C90")->childCount(), 2);
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO = 9101 AND ((ID = 20 AND NIVEL = 3 AND PADRE = 21)"
-                                                      " OR (ID = 30 AND NIVEL = 4))"),
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_CARPETAS",
+                          "ID_PROYECTO = 9101 AND ((ID = 20 AND NIVEL = 3 AND PADRE = 21)"
+                          " OR (ID = 30 AND NIVEL = 4))"),
               2);
 }
 
 TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
 {
     NARO_FR_MENU& w = *menu_;
-    con().ejecuta("CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
-                         "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
+    con().ejecuta(
+        "CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
+        "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
     selecciona("F104");
-    mensajes::responder(Boton::Si);     // the question
+    mensajes::responder(Boton::Si);       // the question
     mensajes::responder(Boton::Ignorar);  // the error handler
-    mensajes::responder(Boton::No);      // not every error of the kind
+    mensajes::responder(Boton::No);       // not every error of the kind
     w.mnu_Eliminar_Click();
     EXPECT_EQ(mensajes::textos().value(0), "¿Seguro que desea borrar el fichero [N.1] - Nota ?");
     EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);  // Enter never deletes
@@ -417,7 +432,9 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
     const QString copia = abiertos_[0];
     EXPECT_TRUE(copia.startsWith(G_Path_Exportacion));
     EXPECT_TRUE(copia.endsWith("ARQUEO.XLSX"));
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101 AND REFERENCIA = 'A.1.1.1' AND USUARIO = 'Admin'"), 1);
+    EXPECT_EQ(
+        contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101 AND REFERENCIA = 'A.1.1.1' AND USUARIO = 'Admin'"),
+        1);
 
     QFile f(copia);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -436,8 +453,9 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
         selecciona(clave);
         w.MNU_FICH_ABRIR_Click();
     }
-    EXPECT_EQ(mensajes::textos(), QStringList({"Error al abrir el fichero ID : 101", "Error al abrir el fichero ID (Sin tipo): 105",
-                                               "Error en ficheros de proyecto al abrir"}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Error al abrir el fichero ID : 101", "Error al abrir el fichero ID (Sin tipo): 105",
+                           "Error en ficheros de proyecto al abrir"}));
 
     // No desktop program for the type: said, with the folder where the copy is.
     mensajes::limpiar();
@@ -445,7 +463,8 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
     selecciona("F100");
     w.MNU_FICH_ABRIR_Click();
     ASSERT_EQ(mensajes::textos().size(), 1);
-    EXPECT_TRUE(mensajes::textos()[0].startsWith("No hay ningún programa en este equipo para abrir el fichero ARQUEO.XLSX."));
+    EXPECT_TRUE(
+        mensajes::textos()[0].startsWith("No hay ningún programa en este equipo para abrir el fichero ARQUEO.XLSX."));
     EXPECT_TRUE(mensajes::textos()[0].endsWith(QDir::toNativeSeparators(QFileInfo(copia).absolutePath())));
 }
 
@@ -467,8 +486,9 @@ public:
 struct ConHojaExternaDePrueba {
     ConHojaExternaDePrueba()
     {
-        WindowRegistry::instance().registerWindow(
-            "NARO_FR_ABRIR_EXCEL_OLE", [] { return HojaExternaDePrueba::disponible ? new HojaExternaDePrueba : nullptr; });
+        WindowRegistry::instance().registerWindow("NARO_FR_ABRIR_EXCEL_OLE", [] {
+            return HojaExternaDePrueba::disponible ? new HojaExternaDePrueba : nullptr;
+        });
         HojaExternaDePrueba::disponible = true;
         HojaExternaDePrueba::visto.clear();
     }
@@ -505,8 +525,9 @@ TEST_F(ArbolVentana, HojaEnElProgramaDelEscritorioPorSuVentana)
 TEST_F(ArbolVentana, DocumentoAbiertoPorOtroMuestraElAviso)
 {
     NARO_FR_MENU& w = *menu_;
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
-                         "VALUES (9101, 'N.1', 0, 'OTRO', '2025-03-05 10:20:30')");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO, FEULTMOD) "
+        "VALUES (9101, 'N.1', 0, 'OTRO', '2025-03-05 10:20:30')");
     selecciona("F104");
     bool mostrado = false;
     responderAviso(mostrado, "CB_NO_CONTINUAR");
@@ -578,8 +599,8 @@ TEST_F(ArbolVentana, AyudaYEnlacesWebAbrenOAvisan)
     const QString sinAyuda = "No hay ninguna ayuda instalada en este equipo.";
     struct Caso {
         QString ajuste;
-        bool abre;           // what the desktop answers
-        QString abierto;     // what the desktop was given
+        bool abre;        // what the desktop answers
+        QString abierto;  // what the desktop was given
         QString mensaje;
     };
     const Caso casos[] = {
@@ -731,9 +752,14 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
     r.registerWindow("NARO_FR_DOC_VINCULADOS_CALC", [] { return new VinculadoDePrueba; });
     r.registerWindow("NARO_FR_GESTION_TAREAS", [] { return new TareasDePrueba; });
     r.registerWindow("NARO_FR_PROPIEDADES_DOCS", [] { return new DialogoDePrueba; });
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 15, CODIGO = 7, NOMBRE = 'Modelo' WHERE ID_PROYECTO = 9101 AND ID = 105");
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 13, CODIGO = NULL, NOMBRE = NULL WHERE ID_PROYECTO = 9101 AND ID = 106");
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 5, DETALLE = 'G1$P9' WHERE ID_PROYECTO = 9101 AND ID = 102");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 15, CODIGO = 7, NOMBRE = 'Modelo' WHERE ID_PROYECTO = 9101 AND ID = "
+        "105");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 13, CODIGO = NULL, NOMBRE = NULL WHERE ID_PROYECTO = 9101 AND ID = "
+        "106");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 5, DETALLE = 'G1$P9' WHERE ID_PROYECTO = 9101 AND ID = 102");
 
     auto abre = [&](const char* clave, const char* ventana) {
         selecciona(clave);
@@ -763,8 +789,7 @@ TEST_F(ArbolVentana, EntregasALasVentanasDeOtrasAreas)
 
     // A window of an area not built yet.
     abre("F103", "NARO_FR_SUMARIAS");
-    EXPECT_EQ(mensajes::textos(),
-              QStringList({"Esta función no está disponible en esta versión de VELMO."}));
+    EXPECT_EQ(mensajes::textos(), QStringList({"Esta función no está disponible en esta versión de VELMO."}));
 
     DialogoDePrueba::mostrados = 0;
     selecciona("C30");
@@ -803,8 +828,10 @@ TEST_F(ArbolVentana, EntregaTipadaOAvisoSiLaVentanaNoLaAdmite)
     WindowRegistry& r = WindowRegistry::instance();
     r.registerWindow("NARO_FR_BALANCES_DE_TRABAJO", [] { return new BalanceDePrueba; });
     r.registerWindow("NARO_FR_LANZA_PROGRAMAS", [] { return new VentanaDePrueba; });
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 3, REFERENCIA = '4100' WHERE ID_PROYECTO = 9101 AND ID = 105");
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 4, DETALLE = 'G1$P9' WHERE ID_PROYECTO = 9101 AND ID = 106");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 3, REFERENCIA = '4100' WHERE ID_PROYECTO = 9101 AND ID = 105");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 4, DETALLE = 'G1$P9' WHERE ID_PROYECTO = 9101 AND ID = 106");
     BalanceDePrueba::lanzados.clear();
 
     selecciona("F105");

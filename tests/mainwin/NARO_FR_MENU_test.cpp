@@ -1,14 +1,14 @@
 #include "support/db/base_prueba.h"
 
-#include "core/interfaces/tareas.h"
 #include "core/ajustes_controles.h"
 #include "core/catalogo_columnas.h"
-#include "core/ui/combos.h"
+#include "core/interfaces/tareas.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
-#include "core/usuario.h"
+#include "core/ui/combos.h"
 #include "core/ui/ventana.h"
+#include "core/usuario.h"
 #include "datos_menu.h"
 #include "mainwin/NARO_FR_MENU.h"
 #include "mainwin/globales_menu.h"
@@ -16,17 +16,17 @@
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <memory>
 
 void registrarVentanas_mainwin();
@@ -151,8 +151,9 @@ TEST_F(VentanaMenu, AdministradorSinTiposRepetidosAlCambiarDeProyecto)
 {
     G_Usuario.ID = "1";
     G_Usuario.CODIGO = "Admin";
-    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES"
-                         " (1, 9001, 5), (1, 9001, 500), (1, 9002, 5)");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES"
+        " (1, 9001, 5), (1, 9001, 500), (1, 9002, 5)");
     NARO_FR_MENU& w = abrir();
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
     EXPECT_EQ(filas(w.CBB_PROYECTOS, 0), QStringList({"9001", "9002"}));
@@ -208,7 +209,8 @@ TEST_F(VentanaMenu, ProyectoSinTiposPropiosSoloEsErrorSiLaInstalacionLosTiene)
 
 TEST_F(VentanaMenu, ProyectoDeUltimaVezSinDerechosNoSeReabre)
 {
-    con().ejecuta("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (901, 'ULTIMO_PROYECTO', '9002')");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES (901, 'ULTIMO_PROYECTO', '9002')");
     abrir();
     EXPECT_EQ(G_Proyecto.ID, "9001");
     EXPECT_EQ(contarFilas("USU_USUARIOS_PARAMETROS", "ID_USUARIO = 901 AND VALOR = '9001'"), 1);
@@ -298,8 +300,9 @@ TEST_F(VentanaMenu, CambiosSinGrabarDetienenElDespacho)
 TEST_F(VentanaMenu, CambioDeProyectoConVentanasAbiertas)
 {
     con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL) VALUES (9601, 'Z1', 'S', 'Cliente Z')");
-    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, USUARIOS_PERMITIDOS)"
-                         " VALUES (9003, 'P9003', 'Otro proyecto', 9601, '901')");
+    con().ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, USUARIOS_PERMITIDOS)"
+        " VALUES (9003, 'P9003', 'Otro proyecto', 9601, '901')");
     NARO_FR_MENU& w = abrir();
     ASSERT_EQ(filas(w.CBB_PROYECTOS, 0), QStringList({"9001", "9003"}));
     EXPECT_EQ(filas(w.CBB_CLIENTES, 2), QStringList({"Todos los clientes", "Cliente Z"}));
@@ -309,8 +312,9 @@ TEST_F(VentanaMenu, CambioDeProyectoConVentanasAbiertas)
     ASSERT_NE(edicion, nullptr);
     edicion->VPF_SEMAFORO = "$TX_NOMBRE$#";
 
-    const QString pregunta = "Tiene ventanas abiertas del proyecto anterior.\r\n\r\nLa aplicación intetará cerrarlas "
-                             "antes de cambiar de proyecto.¿Desea continuar con el cambio de proyecto?";
+    const QString pregunta =
+        "Tiene ventanas abiertas del proyecto anterior.\r\n\r\nLa aplicación intetará cerrarlas "
+        "antes de cambiar de proyecto.¿Desea continuar con el cambio de proyecto?";
     mensajes::responder(Boton::No);
     Pon_Valor_Combo(w.CBB_PROYECTOS, "9003");
     w.CBB_PROYECTOS_Click();
@@ -466,7 +470,11 @@ TEST_F(VentanaMenu, BarraSegunDerechosYProyecto)
 // one larger than the frame's area is cut to the area and lies inside it.
 TEST_F(VentanaMenu, VentanaDelMarcoConSuPropioTamano)
 {
-    struct Caso { const char* nombre; QSize pedido; bool conLayout; };
+    struct Caso {
+        const char* nombre;
+        QSize pedido;
+        bool conLayout;
+    };
     const Caso casos[] = {{"con tamaño propio", {700, 450}, false},
                           {"solo con layout", {}, true},
                           {"mayor que el área", {5000, 4000}, false}};
@@ -506,7 +514,12 @@ TEST_F(VentanaMenu, VentanaDelMarcoConSuPropioTamano)
 // with no settings the window stays as it was built.
 TEST_F(VentanaMenu, AjustesDeControlesAlAbrirVentana)
 {
-    struct Caso { const char* nombre; QList<AjusteControl> ajustes; int maximo; QStringList avisos; };
+    struct Caso {
+        const char* nombre;
+        QList<AjusteControl> ajustes;
+        int maximo;
+        QStringList avisos;
+    };
     const Caso casos[] = {
         {"sin ajustes", {}, 32767, {}},
         {"longitud de los campos", {{kAjusteTextBox, kModoNormal, "maxLength", 12}}, 12, {}},

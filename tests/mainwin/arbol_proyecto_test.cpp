@@ -36,8 +36,10 @@ protected:
     QList<int> niveles()
     {
         QList<int> out;
-        const auto r = con().consulta("SELECT NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ID IN (20, 30) "
-                                          "ORDER BY ID", {datos_arbol::kProyecto});
+        const auto r = con().consulta(
+            "SELECT NIVEL FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ID IN (20, 30) "
+            "ORDER BY ID",
+            {datos_arbol::kProyecto});
         for (long f = 0; f < r.RecordCount(); ++f)
             out << r.valor(f, 0).toInt();
         return out;
@@ -107,8 +109,7 @@ TEST_F(ArbolProyecto, MovimientosRechazadosNoEscribenNada)
         {10, 30, 3, Movimiento::Ciclo},           // into its own subfolder
         {20, 20, 2, Movimiento::Ciclo},           // onto itself
         {20, 21, 8, Movimiento::DemasiadoHondo},  // C30 would fall to level 11
-        {20, 4242, 1, Movimiento::NoEncontrado},
-        {4242, 21, 2, Movimiento::NoEncontrado},
+        {20, 4242, 1, Movimiento::NoEncontrado}, {4242, 21, 2, Movimiento::NoEncontrado},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.carpeta * 10000 + c.destino);
@@ -126,8 +127,9 @@ TEST_F(ArbolProyecto, MovimientosRechazadosNoEscribenNada)
 TEST_F(ArbolProyecto, BorrarDocumentoEsUnaTransaccion)
 {
     // The second stored file cannot be deleted: the first one and the row must stay.
-    con().ejecuta("CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
-                         "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
+    con().ejecuta(
+        "CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
+        "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
     EXPECT_THROW(borrarDocumento(con(), datos_arbol::kProyecto, 104), ErrorEjecucion);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
@@ -156,10 +158,12 @@ TEST(NombreLocal, ExtensionPorTipoYSinCarpetas)
         const char* esperado;
     };
     const Caso casos[] = {
-        {"balance", "7", "BALANCE.XLS"},     {"Informe.xlsx", "7", "INFORME.XLSX"}, {"acta.pdf", "8", "ACTA.PDF"},
-        {"nota.doc", "6", "NOTA.DOC"},       {"x.docx", "6", "X.DOCX.DOC"},         {" hoja ", "9", "HOJA"},
-        {"   ", "7", "FICHERO_5"},           {"..\\..\\evil.pdf", "8", "EVIL.PDF"}, {"/etc/passwd", "8", "PASSWD.PDF"},
-        {"c:autoexec", "12", "AUTOEXEC"},    {"..", "8", "FICHERO_5"},
+        {"balance", "7", "BALANCE.XLS"},    {"Informe.xlsx", "7", "INFORME.XLSX"},
+        {"acta.pdf", "8", "ACTA.PDF"},      {"nota.doc", "6", "NOTA.DOC"},
+        {"x.docx", "6", "X.DOCX.DOC"},      {" hoja ", "9", "HOJA"},
+        {"   ", "7", "FICHERO_5"},          {"..\\..\\evil.pdf", "8", "EVIL.PDF"},
+        {"/etc/passwd", "8", "PASSWD.PDF"}, {"c:autoexec", "12", "AUTOEXEC"},
+        {"..", "8", "FICHERO_5"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -14,10 +14,10 @@
 
 #include <QPushButton>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -29,18 +29,23 @@ protected:
         BaseDePrueba::SetUp();
         borrar();
         Conexion& o = con();
-        o.ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, CATEGORIA,"
-                  " ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES"
-                  " (950, 'MARTA', 'MARTA', 'GIL', 'SANZ', 'MGS', '0', 7, 1, 2, '2024-01-01', '2222-12-31')");
-        o.ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR)"
-                  " SELECT 950, CODIGO_MENU, 'S' FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = 2");
-        o.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL) VALUES"
-                  " (9501, 'CN001', 'S', 'Construcciones del Norte, S.A.'), (9502, 'HM002', 'S', 'Hoteles del Mar, S.L.')");
-        o.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, FECHA_CIERRE, CLIENTE, SOCIO, GERENTE, JEFE_EQUIPO)"
-                  " VALUES (9501, 'CN-2025', 'Auditoría de cuentas anuales 2025', '2025-12-31', 9501, 950, 950, 950),"
-                  " (9502, 'HM-2025', 'Revisión limitada 2025', '2025-06-30', 9502, 950, 950, 950)");
-        o.ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES"
-                  " (950, 9501, 1), (950, 9501, 5), (950, 9502, 1)");
+        o.ejecuta(
+            "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, CATEGORIA,"
+            " ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES"
+            " (950, 'MARTA', 'MARTA', 'GIL', 'SANZ', 'MGS', '0', 7, 1, 2, '2024-01-01', '2222-12-31')");
+        o.ejecuta(
+            "INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR)"
+            " SELECT 950, CODIGO_MENU, 'S' FROM USU_PERFILES_MENUS WHERE CODIGO_PERFIL = 2");
+        o.ejecuta(
+            "INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL) VALUES"
+            " (9501, 'CN001', 'S', 'Construcciones del Norte, S.A.'), (9502, 'HM002', 'S', 'Hoteles del Mar, S.L.')");
+        o.ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, FECHA_CIERRE, CLIENTE, SOCIO, GERENTE, JEFE_EQUIPO)"
+            " VALUES (9501, 'CN-2025', 'Auditoría de cuentas anuales 2025', '2025-12-31', 9501, 950, 950, 950),"
+            " (9502, 'HM-2025', 'Revisión limitada 2025', '2025-06-30', 9502, 950, 950, 950)");
+        o.ejecuta(
+            "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES"
+            " (950, 9501, 1), (950, 9501, 5), (950, 9502, 1)");
         o.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NIVEL, NOMBRE) VALUES (1, 9501, 1, 'A')");
         o.ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, ASIGNADA_A) VALUES (9501, 'TAR_1', '950')");
         G_Usuario = {};

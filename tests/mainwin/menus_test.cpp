@@ -48,7 +48,12 @@ TEST_F(Menus, TiposDeUsuarioYDeProyecto)
 // Buttons: user rights ('S' and 'L' alike), project rights, and a button granted both ways shown once.
 TEST_F(Menus, BotonesDeNivelUnoSegunDerechos)
 {
-    struct Caso { const char* nombre; menus::Derechos d; const char* tipo; QStringList esperado; };
+    struct Caso {
+        const char* nombre;
+        menus::Derechos d;
+        const char* tipo;
+        QStringList esperado;
+    };
     const Caso casos[] = {
         {"usuario, tipo 1", kSoloUsuario, "1", {"100", "101"}},
         {"usuario y proyecto, tipo 1", kConProyecto, "1", {"100", "101"}},
@@ -90,7 +95,10 @@ TEST_F(Menus, DestinoYParametroDeLaEntrada)
     EXPECT_TRUE(menus::esEspecial("500"));
     EXPECT_FALSE(menus::esEspecial("100"));
 
-    struct Caso { QVariant parametros; QString esperado; };
+    struct Caso {
+        QVariant parametros;
+        QString esperado;
+    };
     const Caso casos[] = {
         {QVariant(), ""},
         {QString(""), ""},

@@ -31,10 +31,10 @@ protected:
     }
     static void proyecto(int id, const QString& permitidos, int gerente = 0, int cliente = 0)
     {
-        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, GERENTE, CLIENTE, USUARIOS_PERMITIDOS)"
-                             " VALUES (?, ?, 'x', ?, ?, ?)",
-                             {id, QString("P%1").arg(id), gerente, cliente,
-                              permitidos.isNull() ? QVariant() : QVariant(permitidos)});
+        con().ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, GERENTE, CLIENTE, USUARIOS_PERMITIDOS)"
+            " VALUES (?, ?, 'x', ?, ?, ?)",
+            {id, QString("P%1").arg(id), gerente, cliente, permitidos.isNull() ? QVariant() : QVariant(permitidos)});
     }
     static QStringList ids(const QList<proyecto_actual::Proyecto>& lista)
     {
@@ -48,11 +48,15 @@ protected:
 // User 5 against the "$"-separated list: whole entries only.
 TEST_F(ProyectoActual, PertenenciaPorListaDePermitidos)
 {
-    struct Caso { int id; QString permitidos; int gerente; bool miembro; };
+    struct Caso {
+        int id;
+        QString permitidos;
+        int gerente;
+        bool miembro;
+    };
     const Caso casos[] = {
-        {8001, "5", 0, true},       {8002, "15$5", 0, true},  {8003, "5$15", 0, true},
-        {8004, "15$5$51", 0, true}, {8005, "15$51", 0, false}, {8006, "55", 0, false},
-        {8007, QString(), 5, true}, {8008, QString(), 6, false},
+        {8001, "5", 0, true},      {8002, "15$5", 0, true}, {8003, "5$15", 0, true},    {8004, "15$5$51", 0, true},
+        {8005, "15$51", 0, false}, {8006, "55", 0, false},  {8007, QString(), 5, true}, {8008, QString(), 6, false},
     };
     for (const auto& c : casos)
         proyecto(c.id, c.permitidos, c.gerente);
@@ -69,9 +73,10 @@ TEST_F(ProyectoActual, PertenenciaPorListaDePermitidos)
 TEST_F(ProyectoActual, ListaConClienteYCarpetas)
 {
     Conexion& o = con();
-    o.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL, NOMBRE, APELLIDOS) VALUES"
-              " (8001, 'B', 'S', 'Empresa SA', NULL, NULL), (8002, 'A', 'P', NULL, 'Ana', 'Ruiz'),"
-              " (8003, 'C', 'S', 'Sin proyectos del usuario', NULL, NULL)");
+    o.ejecuta(
+        "INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, RAZON_SOCIAL, NOMBRE, APELLIDOS) VALUES"
+        " (8001, 'B', 'S', 'Empresa SA', NULL, NULL), (8002, 'A', 'P', NULL, 'Ana', 'Ruiz'),"
+        " (8003, 'C', 'S', 'Sin proyectos del usuario', NULL, NULL)");
     proyecto(8010, "5", 0, 8001);
     proyecto(8011, "5", 0, 8002);
     proyecto(8012, "6", 0, 8003);
@@ -92,7 +97,13 @@ TEST_F(ProyectoActual, ListaConClienteYCarpetas)
 
 TEST_F(ProyectoActual, NombreDelCliente)
 {
-    struct Caso { const char* tipo; const char* razon; const char* nombre; bool nulo; const char* esperado; };
+    struct Caso {
+        const char* tipo;
+        const char* razon;
+        const char* nombre;
+        bool nulo;
+        const char* esperado;
+    };
     const Caso casos[] = {
         {"S", "Empresa", "Ana", false, "Empresa"},
         {"P", "Empresa", "Ana", false, "Ana Ruiz"},
@@ -113,7 +124,8 @@ TEST_F(ProyectoActual, UltimoProyecto)
     proyecto(8022, "6");
     EXPECT_FALSE(proyecto_actual::ultimoProyecto(5));
 
-    o.ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (5, 8022, 1), (5, 8021, 1)");
+    o.ejecuta(
+        "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (5, 8022, 1), (5, 8021, 1)");
     EXPECT_EQ(proyecto_actual::ultimoProyecto(5), 8021);  // 8022 is not his
 
     ASSERT_TRUE(proyecto_actual::grabaUltimoProyecto(5, "8020"));
@@ -143,7 +155,7 @@ TEST_F(ProyectoActual, SenalesDeTareasAbiertas)
         con().ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = 8030");
         for (const auto& t : c.tareas)
             con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, ASIGNADA_A, FECHA_CIERRE) VALUES (8030, ?, ?, ?)",
-                                 {t[0], t[1], t[2].toBool() ? QVariant(QString("2025-01-01")) : QVariant()});
+                          {t[0], t[1], t[2].toBool() ? QVariant(QString("2025-01-01")) : QVariant()});
         const auto s = alertas::tareasAbiertas("8030", "5");
         EXPECT_EQ(s.proyecto, c.proyecto);
         EXPECT_EQ(s.usuario, c.usuario);

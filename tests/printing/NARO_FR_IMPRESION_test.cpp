@@ -15,9 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGroupBox>
 #include <QBuffer>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -85,10 +85,7 @@ protected:
         return v;
     }
 
-    static void dialogoDevuelve(NARO_FR_IMPRESION*, const QString& ruta)
-    {
-        mensajes::responderFichero(ruta);
-    }
+    static void dialogoDevuelve(NARO_FR_IMPRESION*, const QString& ruta) { mensajes::responderFichero(ruta); }
 
     // A listing of the grid in its preview, in save mode with the PDF format chosen and the file dialog
     // answering `ruta`.
@@ -135,9 +132,10 @@ TEST_F(VentanaImpresion, SinConfiguracionPredeterminadaAvisaEnVezDeMargenesCero)
 TEST_F(VentanaImpresion, PaginaSegunLaFilaDeConfiguracion)
 {
     Transaccion t(con());
-    BD_Datos::Ejecuta_SQL(QStringLiteral("UPDATE USU_IMPRESION_CONFIGURACION SET IMP_MARGEN_IZQUIERDO = 1000, "
-                                         "IMP_MARGEN_DERECHO = 500, IMP_ORIENTACION = 2, IMP_TIPO_LETRA = 'Verdana', "
-                                         "IMP_TAMAGNO_LETRA = 11"));
+    BD_Datos::Ejecuta_SQL(
+        QStringLiteral("UPDATE USU_IMPRESION_CONFIGURACION SET IMP_MARGEN_IZQUIERDO = 1000, "
+                       "IMP_MARGEN_DERECHO = 500, IMP_ORIENTACION = 2, IMP_TIPO_LETRA = 'Verdana', "
+                       "IMP_TAMAGNO_LETRA = 11"));
     bloqueDeListado();
     G_Imp_Orientacion = 0;
     NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
@@ -274,9 +272,9 @@ TEST_F(VentanaImpresion, GuardarTodosYReabrirElVlm)
         EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(f)))) << f;
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("informe.pdf.vlm"))));
     const int n = v->trabajo().documento().paginas();
-    const QString texto =
-        prueba::ejecutar(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("informe.pdf")), QStringLiteral("-")})
-            .simplified();
+    const QString texto = prueba::ejecutar(QStringLiteral("pdftotext"),
+                                           {dir.filePath(QStringLiteral("informe.pdf")), QStringLiteral("-")})
+                              .simplified();
     for (const QString& buscado : {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Usuario 1 "),
                                    QStringLiteral("Usuario 150"), QStringLiteral("Listado de usuarios del sistema."),
                                    QStringLiteral("Pag.: 1/%1").arg(n), QStringLiteral("Pag.: %1/%1").arg(n)})
@@ -317,7 +315,10 @@ TEST_F(VentanaImpresion, AbrirRechazaFicherosAjenosYDanados)
     };
     const QString pdf = escribir(QStringLiteral("plan.pdf"), QByteArrayLiteral("%PDF-1.4"));
     const QString danado = escribir(QStringLiteral("plan.VlM"), QByteArrayLiteral("VELMO-VLM\n\0\0\0\1basura"));
-    struct Caso { QString ruta; QString mensaje; };
+    struct Caso {
+        QString ruta;
+        QString mensaje;
+    };
     const Caso casos[] = {
         {dir.filePath(QStringLiteral("no_existe.vlm")), QStringLiteral("El fichero no existe")},
         {pdf, QStringLiteral("El fichero no es de tipo VELMO")},
@@ -404,7 +405,8 @@ TEST_F(VentanaImpresion, ImpresionDirectaDescargaLaVentana)
 TEST_F(VentanaImpresion, LogotipoDelAuditorSoloEnSuTrabajo)
 {
     BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM USU_AUDITORES WHERE ID IN (71, 72)"));
-    BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO) VALUES (71, 'A71', 'S'), (72, 'A72', 'S')"));
+    BD_Datos::Ejecuta_SQL(
+        QStringLiteral("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO) VALUES (71, 'A71', 'S'), (72, 'A72', 'S')"));
     QImage logo(140, 100, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
     logo.setDotsPerMeterX(5669);
@@ -413,8 +415,10 @@ TEST_F(VentanaImpresion, LogotipoDelAuditorSoloEnSuTrabajo)
     QBuffer b(&png);
     b.open(QIODevice::WriteOnly);
     logo.save(&b, "PNG");
-    BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO USU_AUDITORES_LOGOTIPOS (ID, TIPO_PLANTILLA, FORMATO, LOGOTIPO) VALUES (?, 2, 'png', ?)"),
-                          {71, png});
+    BD_Datos::Ejecuta_SQL(
+        QStringLiteral(
+            "INSERT INTO USU_AUDITORES_LOGOTIPOS (ID, TIPO_PLANTILLA, FORMATO, LOGOTIPO) VALUES (?, 2, 'png', ?)"),
+        {71, png});
 
     NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
     auto g = grid(150);
@@ -444,7 +448,8 @@ TEST_F(VentanaImpresion, RecordsetDesdeSuRegistroActual)
     NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
     ASSERT_TRUE(v->INICIA_IMPRESION(true));
     Recordset rs = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT CODIGO, PROVINCIA FROM USU_PROVINCIAS WHERE CODIGO IN ('28', '41', '46') ORDER BY CODIGO"),
+        QStringLiteral(
+            "SELECT CODIGO, PROVINCIA FROM USU_PROVINCIAS WHERE CODIGO IN ('28', '41', '46') ORDER BY CODIGO"),
         G_Error_SQL);
     ASSERT_EQ(rs.RecordCount(), 3);
     rs.MoveNext();
@@ -469,7 +474,8 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoVaALaCarpetaSinClasificar)
     EXPECT_TRUE(v->CB_MENU->isEnabled());
 
     v->CB_MENU->click();  // no project open ("0" after a reset)
-    EXPECT_EQ(mensajes::textos(), QStringList{QStringLiteral("Esta opción solo es operativa con un proyecto abierto.")});
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{QStringLiteral("Esta opción solo es operativa con un proyecto abierto.")});
 
     G_Proyecto.ID = QStringLiteral("900");
     mensajes::limpiar();
@@ -479,19 +485,23 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoVaALaCarpetaSinClasificar)
     EXPECT_EQ(contarFilas(QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = 900")), 0);
 
     BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO IN (900, 901)"));
-    BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES "
-                                         "(5000, 900, 'PLANIFICACION'), (5001, 900, 'SIN CLASIFICAR'), (5002, 901, 'SIN CLASIFICAR')"));
+    BD_Datos::Ejecuta_SQL(
+        QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES "
+                       "(5000, 900, 'PLANIFICACION'), (5001, 900, 'SIN CLASIFICAR'), (5002, 901, 'SIN CLASIFICAR')"));
     mensajes::limpiar();
     mensajes::responderFichero(dir.filePath(QStringLiteral("balance.pdf")));
     v->pedirDatosDocumento = [](const DatosDocumento& propuesta) {
         return DatosDocumento{propuesta.nombre, QStringLiteral("B.1")};
     };
     v->CB_MENU->click();
-    EXPECT_EQ(mensajes::textos(), QStringList{QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto.")});
-    Recordset doc = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT D.TIPO, D.CARPETA, D.NOMBRE, D.REFERENCIA, F.NOMBRE AS FICHERO_NOMBRE, F.FICHERO FROM PRO_DOCUMENTOS_FICHEROS D "
-                       "JOIN PRO_FICHEROS F ON F.ID_PROYECTO = D.ID_PROYECTO AND F.ID = D.COD_FICHERO_1 WHERE D.ID_PROYECTO = 900"),
-        G_Error_SQL);
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto.")});
+    Recordset doc =
+        BD_Datos::Abre_Recordset(QStringLiteral("SELECT D.TIPO, D.CARPETA, D.NOMBRE, D.REFERENCIA, F.NOMBRE AS "
+                                                "FICHERO_NOMBRE, F.FICHERO FROM PRO_DOCUMENTOS_FICHEROS D "
+                                                "JOIN PRO_FICHEROS F ON F.ID_PROYECTO = D.ID_PROYECTO AND F.ID = "
+                                                "D.COD_FICHERO_1 WHERE D.ID_PROYECTO = 900"),
+                                 G_Error_SQL);
     ASSERT_EQ(doc.RecordCount(), 1);
     EXPECT_EQ(doc.Fields(QStringLiteral("TIPO")).toInt(), 8);
     EXPECT_EQ(doc.Fields(QStringLiteral("CARPETA")).toInt(), 5001);
@@ -536,7 +546,10 @@ namespace {
 class MenuDePrueba : public QWidget, public VentanaPrincipal {
     Q_OBJECT
 public:
-    MenuDePrueba() : arbol(new Tree(this)) {}
+    MenuDePrueba()
+        : arbol(new Tree(this))
+    {
+    }
     void Carga_Proyecto_Completo(int) override {}
     void Carga_Proyectos_Usuario(int) override {}
     void Recarga_Menu() override {}
@@ -545,11 +558,14 @@ public:
         ++cargas;
         t->clearNodes();
         Recordset c = G_Conexion.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? "
-                                                         "ORDER BY ID"), {proyecto.toLongLong()});
+                                                         "ORDER BY ID"),
+                                          {proyecto.toLongLong()});
         for (; !c.Eof(); c.MoveNext())
             t->addNode(QString(), QStringLiteral("C") + c.Fields(0).toString(), c.Fields(0).toString());
-        Recordset d = G_Conexion.consulta(QStringLiteral("SELECT ID, CARPETA, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
-                                                         "WHERE ID_PROYECTO = ? ORDER BY ID"), {proyecto.toLongLong()});
+        Recordset d =
+            G_Conexion.consulta(QStringLiteral("SELECT ID, CARPETA, REFERENCIA, BIS FROM PRO_DOCUMENTOS_FICHEROS "
+                                               "WHERE ID_PROYECTO = ? ORDER BY ID"),
+                                {proyecto.toLongLong()});
         for (; !d.Eof(); d.MoveNext())
             t->addNode(QStringLiteral("C") + d.Fields(1).toString(), QStringLiteral("F") + d.Fields(0).toString(),
                        d.Fields(2).toString() + QStringLiteral("/") + d.Fields(3).toString());
@@ -565,10 +581,12 @@ public:
 TEST_F(VentanaImpresion, GuardarEnElProyectoPideNombreYReferenciaYRefrescaElArbol)
 {
     G_Proyecto.ID = QStringLiteral("900");
-    BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES "
-                                         "(5000, 900, 'PLANIFICACION'), (5001, 900, 'SIN CLASIFICAR')"));
-    BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, NOMBRE, "
-                                         "CARPETA) VALUES (1990001, 900, 'B.1', 0, 'Anterior', 5000)"));
+    BD_Datos::Ejecuta_SQL(
+        QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES "
+                       "(5000, 900, 'PLANIFICACION'), (5001, 900, 'SIN CLASIFICAR')"));
+    BD_Datos::Ejecuta_SQL(
+        QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, NOMBRE, "
+                       "CARPETA) VALUES (1990001, 900, 'B.1', 0, 'Anterior', 5000)"));
     MenuDePrueba menu;
     WindowRegistry::instance().track(&menu, QStringLiteral("NARO_FR_MENU"));
     menu.Cargar_Sistema_Referencia(menu.arbol, 1, G_Proyecto.ID);
@@ -595,18 +613,22 @@ TEST_F(VentanaImpresion, GuardarEnElProyectoPideNombreYReferenciaYRefrescaElArbo
     mensajes::responder(Boton::No);
     mensajes::responder(Boton::Si);
     v->CB_MENU->click();
-    const QString pregunta = QStringLiteral("Ya existe un documento con esta referencia. (B.1)\n\n¿Desea guardar el documento "
-                                            "con un BIS?\n\nNOTA: Otra opción es modificar la referencia.");
-    EXPECT_EQ(mensajes::textos(), (QStringList{QStringLiteral("El campo 'nombre' es obligarotio."),
-                                               QStringLiteral("Carácter '/' no permitido."),
-                                               QStringLiteral("El campo 'referencia' es obligarotio."), pregunta, pregunta,
-                                               QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto.")}));
+    const QString pregunta = QStringLiteral(
+        "Ya existe un documento con esta referencia. (B.1)\n\n¿Desea guardar el documento "
+        "con un BIS?\n\nNOTA: Otra opción es modificar la referencia.");
+    EXPECT_EQ(
+        mensajes::textos(),
+        (QStringList{QStringLiteral("El campo 'nombre' es obligarotio."), QStringLiteral("Carácter '/' no permitido."),
+                     QStringLiteral("El campo 'referencia' es obligarotio."), pregunta, pregunta,
+                     QStringLiteral("Documento guardado en la carpeta SIN CLASIFICAR del proyecto.")}));
     // Each question starts from what the user typed last; the first from the file's name.
     EXPECT_EQ(propuestas.value(0), QStringLiteral("sumaria|"));
     EXPECT_EQ(propuestas.value(1), QStringLiteral("|B.2"));
     Recordset doc = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT ID, NOMBRE, REFERENCIA, BIS, CARPETA FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 900 "
-                       "AND CARPETA = 5001"), G_Error_SQL);
+        QStringLiteral(
+            "SELECT ID, NOMBRE, REFERENCIA, BIS, CARPETA FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 900 "
+            "AND CARPETA = 5001"),
+        G_Error_SQL);
     ASSERT_EQ(doc.RecordCount(), 1);
     EXPECT_EQ(doc.Fields(QStringLiteral("NOMBRE")).toString(), QStringLiteral("Sumaria"));
     EXPECT_EQ(doc.Fields(QStringLiteral("REFERENCIA")).toString(), QStringLiteral("B.1"));

@@ -1,8 +1,9 @@
+#include "printing/NARO_FR_MOSTRAR_EXCEL.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/window_registry.h"
-#include "printing/NARO_FR_MOSTRAR_EXCEL.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 void registrarVentanas_printing();
 

@@ -19,8 +19,7 @@ inline QStringList textos(const impresion::DocumentoImpresion& d, int pagina)
 }
 
 // The first text operation of a page with exactly this text.
-inline std::optional<impresion::Operacion> texto(const impresion::DocumentoImpresion& d, int pagina,
-                                                 const QString& t)
+inline std::optional<impresion::Operacion> texto(const impresion::DocumentoImpresion& d, int pagina, const QString& t)
 {
     for (const auto& op : d.pagina(pagina))
         if (op.tipo == impresion::Operacion::Texto && op.texto == t)

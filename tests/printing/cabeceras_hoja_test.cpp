@@ -16,7 +16,10 @@ TEST(CabecerasHoja, CodigosDeCabeceraYPie)
     };
     const Caso casos[] = {
         {QStringLiteral("&\"Verdana,Normal\"&8\n&D &T\nUsuario: AB\nVELMO V.1.0.65"),
-         {"", "09/03/2026 08:05", "Usuario: AB", "VELMO V.1.0.65"}, "Verdana", false, -1},
+         {"", "09/03/2026 08:05", "Usuario: AB", "VELMO V.1.0.65"},
+         "Verdana",
+         false,
+         -1},
         {QStringLiteral("&\"Verdana,Normal\"&8Pág.: &P/&N\n\n"), {"Pág.: 3/7", "", ""}, "Verdana", false, -1},
         {QStringLiteral("&\"Verdana,Normal\"&8&G\n\n\n"), {"", "", "", ""}, "Verdana", false, 0},
         {QStringLiteral("&\"Courier,Negrita\"D.4 && &A, &F"), {"D.4 & Balance, libro.xlsx"}, "Courier", true, -1},

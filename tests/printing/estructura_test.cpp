@@ -23,17 +23,20 @@ protected:
     {
         BaseDePrueba::SetUpTestSuite();
         // The suite may run more than once in one binary (repeated runs): it starts from its own rows only.
-        BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO IN (950, 951, 952)"));
-        BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO IN (950, 951, 952)"));
-        ASSERT_EQ(BD_Datos::Ejecuta_SQL(QStringLiteral(
-                      "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, PADRE, REFERENCIA, NOMBRE, FECHA_FIN) VALUES "
-                      "(1, 950, 0, 'A', 'Carpeta A', '2222-12-31'),"
-                      "(2, 950, 1, 'A.1', 'Subcarpeta', '2222-12-31'),"
-                      "(3, 950, 2, NULL, 'Nieta', '2222-12-31'),"
-                      "(4, 950, 0, 'Z', 'Cerrada', '2010-12-31'),"
-                      "(1, 951, 0, 'O', 'Otro proyecto', '2222-12-31'),"
-                      "(0, 952, 0, 'R', 'Raiz de si misma', '2222-12-31')")),
-                  0);
+        BD_Datos::Ejecuta_SQL(
+            QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO IN (950, 951, 952)"));
+        BD_Datos::Ejecuta_SQL(
+            QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO IN (950, 951, 952)"));
+        ASSERT_EQ(
+            BD_Datos::Ejecuta_SQL(QStringLiteral(
+                "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, PADRE, REFERENCIA, NOMBRE, FECHA_FIN) VALUES "
+                "(1, 950, 0, 'A', 'Carpeta A', '2222-12-31'),"
+                "(2, 950, 1, 'A.1', 'Subcarpeta', '2222-12-31'),"
+                "(3, 950, 2, NULL, 'Nieta', '2222-12-31'),"
+                "(4, 950, 0, 'Z', 'Cerrada', '2010-12-31'),"
+                "(1, 951, 0, 'O', 'Otro proyecto', '2222-12-31'),"
+                "(0, 952, 0, 'R', 'Raiz de si misma', '2222-12-31')")),
+            0);
         ASSERT_EQ(BD_Datos::Ejecuta_SQL(QStringLiteral(
                       "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, CARPETA, REFERENCIA, NOMBRE) VALUES "
                       "(101, 950, 1, 'A-1', 'Memoria'), (102, 950, 1, 'A-2', 'Balance'),"
@@ -75,9 +78,12 @@ TEST_F(Estructura, CadaCarpetaConSusDocumentosYLuegoSusSubcarpetas)
     const QString blancos(19, QLatin1Char(' '));
     // The closed folder is listed; the order among roots is the server's, so it is compared as a set there.
     ASSERT_EQ(filas.size(), 7);
-    const QStringList rama{QStringLiteral("C|A-Carpeta A"), QStringLiteral("F|") + blancos + QStringLiteral("A-1 - Memoria"),
-                           QStringLiteral("F|") + blancos + QStringLiteral("A-2 - Balance"), QStringLiteral("C|A.1-Subcarpeta"),
-                           QStringLiteral("C|-Nieta"), QStringLiteral("F|") + blancos + QStringLiteral(" - Sin referencia")};
+    const QStringList rama{QStringLiteral("C|A-Carpeta A"),
+                           QStringLiteral("F|") + blancos + QStringLiteral("A-1 - Memoria"),
+                           QStringLiteral("F|") + blancos + QStringLiteral("A-2 - Balance"),
+                           QStringLiteral("C|A.1-Subcarpeta"),
+                           QStringLiteral("C|-Nieta"),
+                           QStringLiteral("F|") + blancos + QStringLiteral(" - Sin referencia")};
     const int inicio = filas.indexOf(QStringLiteral("C|A-Carpeta A"));
     ASSERT_GE(inicio, 0);
     QStringList documentos = filas.mid(inicio + 1, 2);
@@ -125,10 +131,11 @@ TEST_F(Estructura, UsuarioCeroNoImprimeYLoDice)
     G_Usuario.ID = QStringLiteral("0");
     auto* v = new NARO_FR_IMPRESION_ESTRUCTURA;
     v->CB_IMPRIMIR->click();
-    EXPECT_EQ(mensajes::textos(), (QStringList{QStringLiteral("Falta completar elementos de impresión."),
-                                               QStringLiteral("Error al imprimir listado de estructura de datos de proyecto."),
-                                               QStringLiteral("Error al imprimir tabla."),
-                                               QStringLiteral("Error al imprimir estructura de datos de proyecto.")}));
+    EXPECT_EQ(mensajes::textos(),
+              (QStringList{QStringLiteral("Falta completar elementos de impresión."),
+                           QStringLiteral("Error al imprimir listado de estructura de datos de proyecto."),
+                           QStringLiteral("Error al imprimir tabla."),
+                           QStringLiteral("Error al imprimir estructura de datos de proyecto.")}));
     for (NARO_FR_IMPRESION* p : ventanasImpresion())
         EXPECT_FALSE(p->isVisible());
     delete v;

@@ -1,9 +1,9 @@
-#include "ayudas.h"
 #include "printing/imagenes_plantilla.h"
+#include "ayudas.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace impresion;
 

@@ -1,13 +1,13 @@
-#include "ayudas.h"
-#include "printing/impresion_hojas.h"
 #include "printing/paginas_hoja.h"
-#include "printing/salida.h"
+#include "ayudas.h"
 #include "core/errores.h"
+#include "printing/impresion_hojas.h"
+#include "printing/salida.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace impresion;
 using spreadsheet::CellRange;
@@ -127,7 +127,7 @@ TEST(PaginasHoja, CeldasComoEnLaHoja)
     centro.hAlign = spreadsheet::HAlign::Center;
     centro.fill = spreadsheet::Fill{1, QColor(255, 255, 0), Qt::white};
     w.applyFormat(0, rango("A1:C1"), centro);
-    w.setColumnWidth(0, 3, 2);                       // too narrow for the figure
+    w.setColumnWidth(0, 3, 2);  // too narrow for the figure
     w.setNumber(0, CellRef{1, 3}, 123456789);
     w.setText(0, CellRef{2, 0}, QStringLiteral("Un texto largo que sigue por las celdas vacías"));
     w.setFormula(0, CellRef{3, 1}, QStringLiteral("SUM(D2,1)"));
@@ -221,25 +221,25 @@ TEST(PaginasHoja, HojaDeTrabajoConImagenesDelMarcoYPaginasEnPdf)
     if (info.isEmpty())
         GTEST_SKIP() << "pdfinfo is not installed";
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+7\\b"))));
-    const QString pagina2 = prueba::ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"),
-                                                                        QStringLiteral("-l"), QStringLiteral("2"),
-                                                                        QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString pagina2 = prueba::ejecutar(
+        QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                      QStringLiteral("2"), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(tieneCelda(pagina2, QStringLiteral("R50C4")));
     EXPECT_FALSE(tieneCelda(pagina2, QStringLiteral("R50C5")));
     EXPECT_TRUE(pagina2.contains(QStringLiteral("Pág.: 2/7")));
     EXPECT_TRUE(pagina2.contains(QStringLiteral("Usuario: AB")));
-    const QString lista = prueba::ejecutar(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"),
-                                                                       QStringLiteral("1"), QStringLiteral("-l"),
-                                                                       QStringLiteral("1"), pdf});
-    EXPECT_EQ(lista.count(QRegularExpression(QStringLiteral("^\\s*1\\s+\\d+\\s+image"),
-                                             QRegularExpression::MultilineOption)),
-              3);
+    const QString lista = prueba::ejecutar(QStringLiteral("pdfimages"),
+                                           {QStringLiteral("-list"), QStringLiteral("-f"), QStringLiteral("1"),
+                                            QStringLiteral("-l"), QStringLiteral("1"), pdf});
+    EXPECT_EQ(
+        lista.count(QRegularExpression(QStringLiteral("^\\s*1\\s+\\d+\\s+image"), QRegularExpression::MultilineOption)),
+        3);
 
     // A job without the header band leaves the pictures out but keeps the foot's texts.
     Workbook solo;
     solo.setText(0, CellRef{0, 0}, QStringLiteral("x"));
-    const DocumentoImpresion sin = documentoHojaTrabajo(solo, {0}, ImagenesCabecera{}, QStringLiteral("AB"),
-                                                        QStringLiteral("VELMO"), ahora, {});
+    const DocumentoImpresion sin =
+        documentoHojaTrabajo(solo, {0}, ImagenesCabecera{}, QStringLiteral("AB"), QStringLiteral("VELMO"), ahora, {});
     EXPECT_TRUE(imagenes(sin, 0).isEmpty());
     EXPECT_TRUE(prueba::texto(sin, 0, QStringLiteral("Pág.: 1/1")));
 }

@@ -1,5 +1,5 @@
-#include "ayudas.h"
 #include "printing/plantilla.h"
+#include "ayudas.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,8 @@ TEST(Plantilla, CabeceraDePapelDeTrabajoEnSusPosiciones)
         EXPECT_EQ(prueba::texto(d, 0, QStringLiteral("Cliente: "))->colorTexto, kColorEtiquetas.rgba());
         EXPECT_EQ(prueba::texto(d, 0, QStringLiteral("Título: "))->rect, QRect(lm, tm + 475, l, 500));
         EXPECT_EQ(prueba::texto(d, 0, QStringLiteral("Arqueo"))->rect, QRect(lm + 1200, tm + 750, l - 2300, 500));
-        EXPECT_EQ(prueba::texto(d, 0, QStringLiteral("Mar/2010"))->rect, QRect(r - 4000 + 2850, tm - 20 + 200, 1000, 1000));
+        EXPECT_EQ(prueba::texto(d, 0, QStringLiteral("Mar/2010"))->rect,
+                  QRect(r - 4000 + 2850, tm - 20 + 200, 1000, 1000));
         EXPECT_TRUE(prueba::texto(d, 0, QStringLiteral("pendiente")));
         for (const int y : {50, 350, 650, 950})
             EXPECT_TRUE(prueba::hayLinea(d, 0, lm, tm + y, l)) << y;
@@ -163,9 +164,12 @@ TEST(Plantilla, TamanoDelLogotipo)
 
 TEST(Plantilla, FechasDeFirma)
 {
-    const std::pair<const char*, const char*> casos[] = {
-        {"15/03/2010", "Mar/2010"}, {"1/12/2009", "Dic/2009"}, {"2009-09-30", "Sep/2009"},
-        {"pendiente", "pendiente"}, {"", ""},                  {"31/02/2010", "31/02/2010"}};
+    const std::pair<const char*, const char*> casos[] = {{"15/03/2010", "Mar/2010"},
+                                                         {"1/12/2009", "Dic/2009"},
+                                                         {"2009-09-30", "Sep/2009"},
+                                                         {"pendiente", "pendiente"},
+                                                         {"", ""},
+                                                         {"31/02/2010", "31/02/2010"}};
     for (const auto& [texto, esperado] : casos)
         EXPECT_EQ(fechaFirma(QString::fromUtf8(texto)), QString::fromUtf8(esperado)) << texto;
 }

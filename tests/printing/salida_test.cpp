@@ -1,15 +1,15 @@
+#include "printing/salida.h"
 #include "ayudas.h"
 #include "core/errores.h"
 #include "platform/spreadsheet/workbook_io.h"
 #include "printing/plantilla.h"
-#include "printing/salida.h"
 #include "printing/ui/impresora.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace impresion;
 
@@ -35,8 +35,9 @@ void trabajoDeDosPaginas(TrabajoImpresion& t)
     tabla.filas.append({CeldaTabla{QStringLiteral("Müller & Cía"), QStringLiteral("Müller & Cía"), false, {}, {}},
                         CeldaTabla{QStringLiteral("1.234,56"), 1234.56, false, {}, {}}});
     for (int i = 0; i < 60; ++i)
-        tabla.filas.append({CeldaTabla{QStringLiteral("Cliente %1").arg(i), QStringLiteral("Cliente %1").arg(i), false, {}, {}},
-                            CeldaTabla{QString::number(i), i, false, {}, {}}});
+        tabla.filas.append(
+            {CeldaTabla{QStringLiteral("Cliente %1").arg(i), QStringLiteral("Cliente %1").arg(i), false, {}, {}},
+             CeldaTabla{QString::number(i), i, false, {}, {}}});
     t.pintarTabla(tabla);
     t.ponerUltimaRejilla(tabla);
     t.finalizar();
@@ -47,16 +48,11 @@ void trabajoDeDosPaginas(TrabajoImpresion& t)
 TEST(Salida, NombreBaseDesdeElSufijoDelPropioFichero)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"/trabajo/informe", "/trabajo/informe"},
-        {"/trabajo/informe.v", "/trabajo/informe"},
-        {"/trabajo/informe.vlm", "/trabajo/informe"},
-        {"/trabajo/informe.pdf", "/trabajo/informe"},
-        {"/trabajo/informe.data", "/trabajo/informe.data"},
-        {"/trabajo/informe.XLSX", "/trabajo/informe"},
-        {"/trabajo.2024/informe", "/trabajo.2024/informe"},
-        {"/trabajo.v1/informe.v", "/trabajo.v1/informe"},
-        {"/trabajo/acta.2024.pdf", "/trabajo/acta.2024"},
-        {"/trabajo/.vlm", "/trabajo/.vlm"},
+        {"/trabajo/informe", "/trabajo/informe"},           {"/trabajo/informe.v", "/trabajo/informe"},
+        {"/trabajo/informe.vlm", "/trabajo/informe"},       {"/trabajo/informe.pdf", "/trabajo/informe"},
+        {"/trabajo/informe.data", "/trabajo/informe.data"}, {"/trabajo/informe.XLSX", "/trabajo/informe"},
+        {"/trabajo.2024/informe", "/trabajo.2024/informe"}, {"/trabajo.v1/informe.v", "/trabajo.v1/informe"},
+        {"/trabajo/acta.2024.pdf", "/trabajo/acta.2024"},   {"/trabajo/.vlm", "/trabajo/.vlm"},
     };
     for (const auto& [ruta, esperada] : casos)
         EXPECT_EQ(nombreBase(QString::fromLatin1(ruta)), QString::fromLatin1(esperada)) << ruta;
@@ -64,16 +60,24 @@ TEST(Salida, NombreBaseDesdeElSufijoDelPropioFichero)
 
 TEST(Salida, RangoDePaginas)
 {
-    struct Caso { Rango r; const char* desde; const char* hasta; int d; int h; };
+    struct Caso {
+        Rango r;
+        const char* desde;
+        const char* hasta;
+        int d;
+        int h;
+    };
     const Caso casos[] = {{Rango::Todo, "", "", 1, 9},        {Rango::PaginaActual, "", "", 4, 4},
                           {Rango::HastaActual, "", "", 1, 4}, {Rango::DesdeActual, "", "", 4, 9},
                           {Rango::Seleccion, "2", "5", 2, 5}, {Rango::Seleccion, " 3 ", "3", 3, 3}};
     for (const Caso& c : casos) {
-        const RangoPaginas r = Dame_Rango_Paginas(c.r, 4, 9, QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
+        const RangoPaginas r =
+            Dame_Rango_Paginas(c.r, 4, 9, QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta));
         EXPECT_EQ(r.desde, c.d);
         EXPECT_EQ(r.hasta, c.h);
     }
-    const std::pair<const char*, const char*> malas[] = {{"", "3"}, {"a", "3"}, {"0", "3"}, {"5", "2"}, {"2", "10"}, {"1,5", "3"}};
+    const std::pair<const char*, const char*> malas[] = {{"", "3"},  {"a", "3"},  {"0", "3"},
+                                                         {"5", "2"}, {"2", "10"}, {"1,5", "3"}};
     for (const auto& [d, h] : malas)
         EXPECT_THROW(Dame_Rango_Paginas(Rango::Seleccion, 4, 9, QString::fromLatin1(d), QString::fromLatin1(h)),
                      ErrorEjecucion)
@@ -110,7 +114,8 @@ TEST(Salida, ImpresoraRecibeElRangoConSuDuplex)
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(dir.filePath(QStringLiteral("impreso.pdf")));
     imprimir(t.documento(), impresora, 2, 2, ModoHoja::DobleCaraV);
-    const QString texto = prueba::ejecutar(QStringLiteral("pdftotext"), {impresora.outputFileName(), QStringLiteral("-")});
+    const QString texto =
+        prueba::ejecutar(QStringLiteral("pdftotext"), {impresora.outputFileName(), QStringLiteral("-")});
     EXPECT_EQ(texto.count(QLatin1Char('\f')), 1);
     EXPECT_TRUE(sinEspacios(texto).contains(QStringLiteral("Pag.: 2/2")));
     EXPECT_THROW(imprimir(t.documento(), impresora, 2, 3, ModoHoja::UnaCara), ErrorEjecucion);
@@ -163,8 +168,10 @@ TEST(Salida, MuestraDelPapelDeTrabajoParaMirar)
     TrabajoImpresion t;
     t.iniciar(b, prueba::configuracion(), c);
     TablaImpresion tabla;
-    tabla.columnas = {{QStringLiteral("Banco"), 4000, Qt::AlignLeft, {}}, {QStringLiteral("Saldo"), 2000, Qt::AlignRight, {}}};
-    tabla.filas.append({CeldaTabla{QStringLiteral("Banco Uno"), {}, false, {}, {}}, CeldaTabla{QStringLiteral("12.345,67"), {}, false, {}, {}}});
+    tabla.columnas = {{QStringLiteral("Banco"), 4000, Qt::AlignLeft, {}},
+                      {QStringLiteral("Saldo"), 2000, Qt::AlignRight, {}}};
+    tabla.filas.append({CeldaTabla{QStringLiteral("Banco Uno"), {}, false, {}, {}},
+                        CeldaTabla{QStringLiteral("12.345,67"), {}, false, {}, {}}});
     t.pintarTabla(tabla);
     t.finalizar();
     const QString pdf = prueba::carpetaMuestras() + QStringLiteral("/papel_de_trabajo.pdf");

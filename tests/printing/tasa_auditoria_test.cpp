@@ -30,12 +30,14 @@ protected:
         const QString sql[] = {
             QStringLiteral("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 8101 AND 8107"),
             QStringLiteral("DELETE FROM USU_AUDITORES WHERE ID BETWEEN 80 AND 83"),
-            QStringLiteral("INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, ROAC, NIF, "
-                           "FECHA_INICIO, FECHA_FIN) VALUES "
-                           "(80, 'A80', 'S', NULL, NULL, 'Otra Auditora S.L.', 'S0999', 'B99999999', '2000-01-01', '2222-12-31'),"
-                           "(81, 'A81', 'S', NULL, NULL, 'Auditores Reunidos S.L.', 'S1234', 'B12345678', '2000-01-01', '2222-12-31'),"
-                           "(82, 'A82', 'I', 'Ana', 'Pérez Gil', NULL, NULL, NULL, '2000-01-01', '2222-12-31'),"
-                           "(83, 'A83', 'I', 'Baja', 'Antigua', NULL, NULL, NULL, '2000-01-01', '2001-12-31')"),
+            QStringLiteral(
+                "INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, ROAC, NIF, "
+                "FECHA_INICIO, FECHA_FIN) VALUES "
+                "(80, 'A80', 'S', NULL, NULL, 'Otra Auditora S.L.', 'S0999', 'B99999999', '2000-01-01', '2222-12-31'),"
+                "(81, 'A81', 'S', NULL, NULL, 'Auditores Reunidos S.L.', 'S1234', 'B12345678', '2000-01-01', "
+                "'2222-12-31'),"
+                "(82, 'A82', 'I', 'Ana', 'Pérez Gil', NULL, NULL, NULL, '2000-01-01', '2222-12-31'),"
+                "(83, 'A83', 'I', 'Baja', 'Antigua', NULL, NULL, NULL, '2000-01-01', '2001-12-31')"),
             QStringLiteral("INSERT INTO USU_AUDITORES_DIRECCIONES (ID, ORDEN, DOMICILIO, NUMERO, MUNICIPIO, CP) VALUES "
                            "(80, 1, 'Calle Ajena', '9', 'Bilbao', '48001'),"
                            "(81, 2, 'Calle Segunda', '2', 'Sevilla', '41002'),"
@@ -87,9 +89,12 @@ TEST_F(TasaAuditoria, AuditoresVigentesConSuNombre)
 
 TEST(TasaAuditoriaCalculo, ImportesFechasYPeriodos)
 {
-    const std::pair<qint64, const char*> importes[] = {
-        {3 * kTasaTramo1, "264,96"}, {2 * kTasaTramo2, "351,30"}, {3 * kTasaTramo1 + 2 * kTasaTramo2, "616,26"},
-        {0, "0,00"}, {123456789, "1.234.567,89"}, {100000, "1.000,00"}};
+    const std::pair<qint64, const char*> importes[] = {{3 * kTasaTramo1, "264,96"},
+                                                       {2 * kTasaTramo2, "351,30"},
+                                                       {3 * kTasaTramo1 + 2 * kTasaTramo2, "616,26"},
+                                                       {0, "0,00"},
+                                                       {123456789, "1.234.567,89"},
+                                                       {100000, "1.000,00"}};
     for (const auto& [c, t] : importes)
         EXPECT_EQ(importe(c), QString::fromLatin1(t)) << c;
     EXPECT_EQ(fechaEnLetra(QDate(2010, 5, 3)), QStringLiteral("3 de Mayo de 2010"));
@@ -126,11 +131,11 @@ TEST(TasaAuditoriaCalculo, TextosEnSuSitioDelModelo)
         EXPECT_EQ(prueba::texto(doc, 0, QStringLiteral("X"))->rect.topLeft(), QPoint(efectivo ? 7700 : 9550, 12150));
     }
     const auto doc = documento(e, d);
-    const std::pair<const char*, QPoint> sitios[] = {
-        {"B12345678", {2100, 4900}}, {"CALLE", {2100, 5600}},         {"2º", {6100, 7050}},
-        {"3", {6400, 7600}},         {"264,96", {8900, 7600}},        {"351,30", {8900, 8500}},
-        {"616,26", {8900, 9500}},    {"3 de Mayo de 2010", {2500, 11000}}, {"Ana Pérez", {2300, 13200}},
-        {"2100", {5900, 13200}}};
+    const std::pair<const char*, QPoint> sitios[] = {{"B12345678", {2100, 4900}},  {"CALLE", {2100, 5600}},
+                                                     {"2º", {6100, 7050}},         {"3", {6400, 7600}},
+                                                     {"264,96", {8900, 7600}},     {"351,30", {8900, 8500}},
+                                                     {"616,26", {8900, 9500}},     {"3 de Mayo de 2010", {2500, 11000}},
+                                                     {"Ana Pérez", {2300, 13200}}, {"2100", {5900, 13200}}};
     for (const auto& [t, sitio] : sitios) {
         const auto op = prueba::texto(doc, 0, QString::fromUtf8(t));
         ASSERT_TRUE(op) << t;
@@ -182,7 +187,8 @@ TEST_F(TasaAuditoria, VentanaPideDatosConfirmaEImprime)
     QFile::remove(muestra);
     QFile::copy(salida, muestra);
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        prueba::ejecutar(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
-                                                      muestra, prueba::carpetaMuestras() + QStringLiteral("/tasa_auditoria")});
+        prueba::ejecutar(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), muestra,
+                          prueba::carpetaMuestras() + QStringLiteral("/tasa_auditoria")});
     delete v;
 }

@@ -1,5 +1,5 @@
-#include "ayudas.h"
 #include "printing/trabajo.h"
+#include "ayudas.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ ContextoPlantilla contextoTrabajo()
 TablaImpresion tabla(int filas)
 {
     TablaImpresion t;
-    t.columnas = {{QStringLiteral("Código"), 1500, Qt::AlignLeft, {}}, {QStringLiteral("Importe"), 2000, Qt::AlignRight, {}}};
+    t.columnas = {{QStringLiteral("Código"), 1500, Qt::AlignLeft, {}},
+                  {QStringLiteral("Importe"), 2000, Qt::AlignRight, {}}};
     for (int i = 1; i <= filas; ++i)
         t.filas.append({CeldaTabla{QStringLiteral("U%1").arg(i), i, false, {}, {}},
                         CeldaTabla{QString::number(i * 10), i * 10, false, {}, {}}});
@@ -119,7 +120,11 @@ TEST(TrabajoImpresion, PaginaDelDocumentoDesdeConfiguracion)
 
 TEST(TrabajoImpresion, Orientacion)
 {
-    struct Caso { int trabajo; int configuracion; Orientacion esperada; };
+    struct Caso {
+        int trabajo;
+        int configuracion;
+        Orientacion esperada;
+    };
     const Caso casos[] = {{0, 1, Orientacion::Vertical},   {0, 2, Orientacion::Horizontal},
                           {0, 0, Orientacion::Horizontal}, {1, 2, Orientacion::Vertical},
                           {2, 1, Orientacion::Horizontal}, {5, 2, Orientacion::Vertical}};
@@ -129,9 +134,13 @@ TEST(TrabajoImpresion, Orientacion)
 
 TEST(TrabajoImpresion, SalidaYHoja)
 {
-    struct Caso { int salida; double impresora; Salida esperada; };
-    const Caso casos[] = {{0, 1, Salida::Vista},      {0, 0, Salida::Vista},      {1, 0, Salida::ImprimirYa},
-                          {2, 0, Salida::Vista},      {2, 1, Salida::ImprimirYa}, {2, 2, Salida::ImprimirYa},
+    struct Caso {
+        int salida;
+        double impresora;
+        Salida esperada;
+    };
+    const Caso casos[] = {{0, 1, Salida::Vista},     {0, 0, Salida::Vista},      {1, 0, Salida::ImprimirYa},
+                          {2, 0, Salida::Vista},     {2, 1, Salida::ImprimirYa}, {2, 2, Salida::ImprimirYa},
                           {7, 0, Salida::ImprimirYa}};
     for (const Caso& c : casos)
         EXPECT_EQ(salidaTrabajo(c.salida, c.impresora), c.esperada) << c.salida << " " << c.impresora;

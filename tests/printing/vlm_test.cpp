@@ -1,14 +1,14 @@
+#include "printing/vlm.h"
 #include "ayudas.h"
 #include "core/errores.h"
-#include "printing/vlm.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
 #include <limits>
-#include <gtest/gtest.h>
 
 using namespace impresion;
 
@@ -115,7 +115,8 @@ TEST(Vlm, FicheroDanadoSeRechazaSinTocarElDocumento)
             ADD_FAILURE() << "aceptado";
         } catch (const ErrorEjecucion& e) {
             EXPECT_EQ(e.error().numero, kErrorFormatoFichero);
-            EXPECT_TRUE(e.error().descripcion.contains(QStringLiteral("dañado"))) << e.error().descripcion.toStdString();
+            EXPECT_TRUE(e.error().descripcion.contains(QStringLiteral("dañado")))
+                << e.error().descripcion.toStdString();
         }
         EXPECT_EQ(doc.paginas(), 4);
     }
@@ -256,7 +257,8 @@ TEST(Vlm, ValoresHostilesConSumaCorrectaSeRechazan)
         {"línea", ficheroCrudo(lineaLejana), "coordenada"},
         {"margen", ficheroCrudo({}, std::numeric_limits<qint32>::max()), "coordenada"},
         {"alineación", ficheroCrudo(alineacion), "alineación"},
-        {"operación", ficheroCrudo(OperacionCruda{9, {100, 100, 500, 500}, {0, 0, 10, 10}, 0x21, {}}), "operación desconocida"},
+        {"operación", ficheroCrudo(OperacionCruda{9, {100, 100, 500, 500}, {0, 0, 10, 10}, 0x21, {}}),
+         "operación desconocida"},
         {"imagen de 400 millones de píxeles", ficheroCrudo(enorme), "demasiado grande"},
         {"imagen sin píxeles", ficheroCrudo(sinPixeles), "imagen ilegible"},
     };
@@ -269,7 +271,8 @@ TEST(Vlm, ValoresHostilesConSumaCorrectaSeRechazan)
             ADD_FAILURE() << "aceptado";
         } catch (const ErrorEjecucion& e) {
             EXPECT_EQ(e.error().numero, kErrorFormatoFichero);
-            EXPECT_TRUE(e.error().descripcion.contains(QString::fromUtf8(c.motivo))) << e.error().descripcion.toStdString();
+            EXPECT_TRUE(e.error().descripcion.contains(QString::fromUtf8(c.motivo)))
+                << e.error().descripcion.toStdString();
         }
         EXPECT_EQ(doc.paginas(), 0);
     }

@@ -107,16 +107,18 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
         EXPECT_FALSE(f.marcada);
 
     // The task of procedure 21 is done and closed; regenerating it warns that the work is kept.
-    con().ejecuta("UPDATE PRO_TAREAS SET CERRADA_POR = ?, FECHA_REALIZADA = '2010-03-05', ESTADO = 'C', "
-                  "REFERENCIA = 'B.1', RESOLUCION = 'Conforme' WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&021)'",
-                  {kUsuario, kProyecto});
+    con().ejecuta(
+        "UPDATE PRO_TAREAS SET CERRADA_POR = ?, FECHA_REALIZADA = '2010-03-05', ESTADO = 'C', "
+        "REFERENCIA = 'B.1', RESOLUCION = 'Conforme' WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&021)'",
+        {kUsuario, kProyecto});
     marca("PA", 21);
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Si);
     w->CB_GENERAR->click();
     ASSERT_EQ(mensajes::textos().size(), 2);
-    EXPECT_TRUE(mensajes::textos()[1].contains("Se han detectado 1 tareas ya generadas")) << mensajes::textos()[1].toStdString();
+    EXPECT_TRUE(mensajes::textos()[1].contains("Se han detectado 1 tareas ya generadas"))
+        << mensajes::textos()[1].toStdString();
     EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9951 AND ESTADO = 'C' AND RESOLUCION = 'Conforme'"), 1);
 
     // "Ver": one print window for the program, with its procedures and the state of their tasks.
@@ -134,8 +136,9 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
     texto.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(texto.waitForFinished(30000));
     const QString contenido = QString::fromUtf8(texto.readAllStandardOutput());
-    for (const char* esperado : {"Programa de caja", "Que la caja exista", "Arquear la caja al cierre", "Circularizar a los bancos",
-                                 "Hecho", "Ref./Com.", "ABC", "05/03/2010", "B.1", "Conforme", "Procedentes del Memor"})
+    for (const char* esperado :
+         {"Programa de caja", "Que la caja exista", "Arquear la caja al cierre", "Circularizar a los bancos", "Hecho",
+          "Ref./Com.", "ABC", "05/03/2010", "B.1", "Conforme", "Procedentes del Memor"})
         EXPECT_TRUE(contenido.contains(QString::fromUtf8(esperado))) << esperado << "\n" << contenido.toStdString();
     EXPECT_FALSE(contenido.contains("rtf")) << "rich text is printed as text";
     EXPECT_FALSE(contenido.contains("No se imprime"));
@@ -143,8 +146,9 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
 
 TEST_F(VentanaProgramas, UnaGeneracionQueFallaLoDiceYNoDejaNada)
 {
-    con().ejecuta("CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE INSERT ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
-                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'");
+    con().ejecuta(
+        "CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE INSERT ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'");
     marca("PA", 11);
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Ignorar);

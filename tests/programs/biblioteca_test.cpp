@@ -16,8 +16,8 @@ QVector<FilaPrograma> arbolDePrueba()
         const char* id;
         const char* tipo;
         int orden;
-    } filas[] = {{"A", "TITULO", 1}, {"A", "BLOQUE", 10}, {"A", "PROC1", 11}, {"A", "PROC1", 12}, {"A", "BLOQUE", 20},
-                 {"A", "PROC1", 21}, {"A", "BLOQUE", 30}, {"B", "TITULO", 1},  {"B", "BLOQUE", 10}, {"B", "PROC1", 11}};
+    } filas[] = {{"A", "TITULO", 1}, {"A", "BLOQUE", 10}, {"A", "PROC1", 11}, {"A", "PROC1", 12},  {"A", "BLOQUE", 20},
+                 {"A", "PROC1", 21}, {"A", "BLOQUE", 30}, {"B", "TITULO", 1}, {"B", "BLOQUE", 10}, {"B", "PROC1", 11}};
     QVector<FilaPrograma> v;
     for (const auto& f : filas) {
         FilaPrograma p;
@@ -107,17 +107,21 @@ protected:
     {
         BaseDePrueba::SetUp();
         borra();
-        con().ejecuta("INSERT INTO USU_PROGRAMAS_GRUPOS (COD_GRUPO, DES_GRUPO, BLOQUEO_SISTEMA) VALUES ('G_BT', 'Prueba', 0)");
+        con().ejecuta(
+            "INSERT INTO USU_PROGRAMAS_GRUPOS (COD_GRUPO, DES_GRUPO, BLOQUEO_SISTEMA) VALUES ('G_BT', 'Prueba', 0)");
         for (const char* tabla : {"USU_PROGRAMAS", "APP_PROGRAMAS"})
-            con().ejecuta(QStringLiteral("INSERT INTO %1 (COD_GRUPO, ID, ORDEN, TIPO, REFERENCIA, DESCRIPCION, TEXTO) VALUES "
-                                         "('G_BT', 'P', 1, 'TITULO', 'R1', ?, 'Titulo'), ('G_BT', 'P', 2, 'OBJETIVO', 'R1', 'o', 'o'), "
-                                         "('G_BT', 'P', 10, 'BLOQUE', 'R1', 'b', 'b'), "
-                                         "('G_BT', 'P', 11, 'PROC1', 'R1', 'p11', 'a\tb'), ('G_BT', 'P', 12, 'PROC1', 'R1', 'p12', 'x'), "
-                                         "('G_BT', 'P', 13, 'PROC1', 'R1', 'p13', 'x')")
-                              .arg(QLatin1String(tabla)),
-                          {QString::fromLatin1(tabla)});
-        con().ejecuta("INSERT INTO PRO_PROGRAMAS_SEL (ID_PROYECTO, COD_GRUPO, ID_PROGRAMA, ORDEN) VALUES "
-                      "(9951, 'G_BT', 'P', 11), (9952, 'G_BT', 'P', 12), (9951, 'G_OTRO', 'P', 13)");
+            con().ejecuta(
+                QStringLiteral(
+                    "INSERT INTO %1 (COD_GRUPO, ID, ORDEN, TIPO, REFERENCIA, DESCRIPCION, TEXTO) VALUES "
+                    "('G_BT', 'P', 1, 'TITULO', 'R1', ?, 'Titulo'), ('G_BT', 'P', 2, 'OBJETIVO', 'R1', 'o', 'o'), "
+                    "('G_BT', 'P', 10, 'BLOQUE', 'R1', 'b', 'b'), "
+                    "('G_BT', 'P', 11, 'PROC1', 'R1', 'p11', 'a\tb'), ('G_BT', 'P', 12, 'PROC1', 'R1', 'p12', 'x'), "
+                    "('G_BT', 'P', 13, 'PROC1', 'R1', 'p13', 'x')")
+                    .arg(QLatin1String(tabla)),
+                {QString::fromLatin1(tabla)});
+        con().ejecuta(
+            "INSERT INTO PRO_PROGRAMAS_SEL (ID_PROYECTO, COD_GRUPO, ID_PROGRAMA, ORDEN) VALUES "
+            "(9951, 'G_BT', 'P', 11), (9952, 'G_BT', 'P', 12), (9951, 'G_OTRO', 'P', 13)");
     }
     void TearDown() override
     {

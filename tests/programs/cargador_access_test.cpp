@@ -3,11 +3,11 @@
 #include "support/db/base_prueba.h"
 #include "support/escritor_mdb.h"
 
+#include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/recordset.h"
 #include "core/utilidades.h"
-#include "core/configuracion.h"
 #include "platform/rtf/rtf.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "programs/NARO_FR_LANZA_PROGRAMAS.h"
@@ -43,8 +43,9 @@ escritor_mdb::Tabla planTrabajo(const QVector<std::pair<QVariant, QVariant>>& re
 
 QString filasLibreria()
 {
-    Recordset rs = G_Conexion.consulta("SELECT ORDEN, TIPO, DESCRIPCION, REFERENCIA, USUARIO FROM USU_PROGRAMAS "
-                                       "WHERE COD_GRUPO = 'G_PRO_TALVIR' AND ID = 'PROGRAMA_TALVIR' ORDER BY ORDEN");
+    Recordset rs = G_Conexion.consulta(
+        "SELECT ORDEN, TIPO, DESCRIPCION, REFERENCIA, USUARIO FROM USU_PROGRAMAS "
+        "WHERE COD_GRUPO = 'G_PRO_TALVIR' AND ID = 'PROGRAMA_TALVIR' ORDER BY ORDEN");
     QStringList v;
     for (; !rs.Eof(); rs.MoveNext())
         v << QStringLiteral("%1 %2 %3 %4 %5")
@@ -82,8 +83,8 @@ TEST(FilasDelPlan, BloquesProcedimientosYNumeracion)
     QStringList resumen;
     for (const programas::FilaBiblioteca& r : f)
         resumen << QStringLiteral("%1 %2 %3").arg(r.orden).arg(r.tipo, r.descripcion.left(10));
-    EXPECT_EQ(resumen, QStringList({"0 CABPROC1 Descripció", "2 BLOQUE Caja", "3 PROC1 Arquear la", "4 PROC1 Revisar va",
-                                    "5 PROC1 ", "6 BLOQUE Bancos", "7 PROC1 xxxxxxxxxx"}));
+    EXPECT_EQ(resumen, QStringList({"0 CABPROC1 Descripció", "2 BLOQUE Caja", "3 PROC1 Arquear la",
+                                    "4 PROC1 Revisar va", "5 PROC1 ", "6 BLOQUE Bancos", "7 PROC1 xxxxxxxxxx"}));
     EXPECT_EQ(f[0].texto, "Descripción del procedimiento");
     EXPECT_EQ(f[3].texto, "Revisar vales\r\ny justificantes");
     EXPECT_TRUE(f[4].texto.isEmpty());
@@ -104,7 +105,8 @@ TEST_F(Cargador, DosCargasDelMismoFicheroDanLasMismasFilas)
     EXPECT_EQ(programas::cargaProgramaAccess(con(), ruta), 7);
     const QString primera = filasLibreria();
     EXPECT_EQ(primera.count('|'), 6);
-    EXPECT_TRUE(primera.startsWith("0 CABPROC1 Descripción 1000 VELMO|2 BLOQUE Caja 1000 VELMO")) << primera.toStdString();
+    EXPECT_TRUE(primera.startsWith("0 CABPROC1 Descripción 1000 VELMO|2 BLOQUE Caja 1000 VELMO"))
+        << primera.toStdString();
     EXPECT_EQ(programas::cargaProgramaAccess(con(), ruta), 7);
     EXPECT_EQ(filasLibreria(), primera);
     EXPECT_EQ(contarFilas("USU_PROGRAMAS_GRUPOS", "COD_GRUPO = 'G_PRO_TALVIR' AND BLOQUEO_SISTEMA = 0"), 1);

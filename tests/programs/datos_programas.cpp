@@ -8,14 +8,16 @@ namespace datos_programas {
 namespace {
 QString rico(const QString& texto)
 {
-    return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\b ") + texto + QStringLiteral("\\b0\\par}");
+    return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\b ") + texto +
+           QStringLiteral("\\b0\\par}");
 }
 }  // namespace
 
 void borrar(Conexion& con)
 {
     con.ejecuta("DROP TRIGGER IF EXISTS PRUEBA_FALLA_INDICE");
-    for (const char* t : {"PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS", "PRO_PROGRAMAS_SEL", "PRO_DOCUMENTOS_ABIERTOS"})
+    for (const char* t :
+         {"PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS", "PRO_PROGRAMAS_SEL", "PRO_DOCUMENTOS_ABIERTOS"})
         con.ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO IN (9951, 9952)").arg(QLatin1String(t)));
     con.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO IN (9951, 9952)");
     con.ejecuta("DELETE FROM USU_PROGRAMAS WHERE COD_GRUPO IN ('G_TP', 'G_TQ')");
@@ -26,10 +28,12 @@ void borrar(Conexion& con)
 void crear(Conexion& con)
 {
     borrar(con);
-    con.ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, PERFIL, FECHA_INICIO) "
-                "VALUES (9851, 'PRUEBAPT', 'Ana', 'Bravo', 'Cano', 'ABC', 1, '2000-01-01')");
-    con.ejecuta("INSERT INTO USU_PROGRAMAS_GRUPOS (COD_GRUPO, DES_GRUPO, BLOQUEO_SISTEMA) VALUES "
-                "('G_TP', 'Programas de prueba', 0), ('G_TQ', 'Otros programas', 0)");
+    con.ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, PERFIL, FECHA_INICIO) "
+        "VALUES (9851, 'PRUEBAPT', 'Ana', 'Bravo', 'Cano', 'ABC', 1, '2000-01-01')");
+    con.ejecuta(
+        "INSERT INTO USU_PROGRAMAS_GRUPOS (COD_GRUPO, DES_GRUPO, BLOQUEO_SISTEMA) VALUES "
+        "('G_TP', 'Programas de prueba', 0), ('G_TQ', 'Otros programas', 0)");
     const struct {
         const char* grupo;
         const char* id;
@@ -55,12 +59,16 @@ void crear(Conexion& con)
                  {"G_TQ", "PA", 10, "BLOQUE", "Q1", "Otro bloque"},
                  {"G_TQ", "PA", 11, "PROC1", "Q1", "Otro procedimiento"}};
     for (const auto& f : filas)
-        con.ejecuta("INSERT INTO USU_PROGRAMAS (COD_GRUPO, ID, ORDEN, TIPO, REFERENCIA, DESCRIPCION, TEXTO) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                    {f.grupo, f.id, f.orden, f.tipo, f.referencia, QString::fromUtf8(f.texto), rico(QString::fromUtf8(f.texto))});
-    con.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, PADRE, CLAVE, SISTEMA) "
-                "VALUES (5, 9951, 1, 'P1', 1, 'Planificación', 0, 5, 0), "
-                "(9, 9951, 9999999, '$%&', 1, 'SIN CLASIFICAR', 0, 9, 1)");
+        con.ejecuta(
+            "INSERT INTO USU_PROGRAMAS (COD_GRUPO, ID, ORDEN, TIPO, REFERENCIA, DESCRIPCION, TEXTO) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {f.grupo, f.id, f.orden, f.tipo, f.referencia, QString::fromUtf8(f.texto),
+             rico(QString::fromUtf8(f.texto))});
+    con.ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, PADRE, CLAVE, "
+        "SISTEMA) "
+        "VALUES (5, 9951, 1, 'P1', 1, 'Planificación', 0, 5, 0), "
+        "(9, 9951, 9999999, '$%&', 1, 'SIN CLASIFICAR', 0, 9, 1)");
 }
 
 QVector<programas::FilaPrograma> arbol()

@@ -39,9 +39,10 @@ QString estado()
 
 QString ordenes(const QString& grupo, const QString& programa)
 {
-    Recordset rs = G_Conexion.consulta("SELECT ORDEN FROM PRO_PROGRAMAS_SEL WHERE ID_PROYECTO = ? AND COD_GRUPO = ? "
-                                       "AND ID_PROGRAMA = ? ORDER BY ORDEN",
-                                       {kProyecto, grupo, programa});
+    Recordset rs = G_Conexion.consulta(
+        "SELECT ORDEN FROM PRO_PROGRAMAS_SEL WHERE ID_PROYECTO = ? AND COD_GRUPO = ? "
+        "AND ID_PROGRAMA = ? ORDER BY ORDEN",
+        {kProyecto, grupo, programa});
     QStringList v;
     for (; !rs.Eof(); rs.MoveNext())
         v << rs.Fields(0).toString();
@@ -60,7 +61,8 @@ TEST_F(BaseProgramas, GeneraDosProgramasYRegeneraSinPerderElTrabajo)
     EXPECT_EQ(g.nuevas, 3);
     EXPECT_EQ(g.programas, QStringList({"PA", "PB"}));
 
-    Recordset t = con().consulta("SELECT * FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&011)'", {kProyecto});
+    Recordset t =
+        con().consulta("SELECT * FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&011)'", {kProyecto});
     ASSERT_FALSE(t.Eof());
     EXPECT_EQ(t.Fields("ESTADO").toString(), "A");
     EXPECT_EQ(t.Fields("PRIORIDAD").toString(), "M");
@@ -78,7 +80,8 @@ TEST_F(BaseProgramas, GeneraDosProgramasYRegeneraSinPerderElTrabajo)
 
     // Both programs under the folder "P1." hung from "P1", each with its own two documents although their
     // references share their first four characters.
-    Recordset c = con().consulta("SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND REFERENCIA = 'P1.'", {kProyecto});
+    Recordset c = con().consulta("SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND REFERENCIA = 'P1.'",
+                                 {kProyecto});
     ASSERT_EQ(c.RecordCount(), 1);
     const int carpeta = c.Fields("ID").toInt();
     EXPECT_EQ(c.Fields("PADRE").toInt(), 5);
@@ -87,9 +90,10 @@ TEST_F(BaseProgramas, GeneraDosProgramasYRegeneraSinPerderElTrabajo)
     EXPECT_EQ(c.Fields("FECHA_INICIO").toDate(), QDate(2008, 1, 1));
     EXPECT_EQ(c.Fields("FECHA_FIN").toDate(), QDate(2222, 12, 31));
     EXPECT_EQ(c.Fields("SISTEMA").toInt(), 1);
-    Recordset d = con().consulta("SELECT NOMBRE, TIPO, DETALLE, REFERENCIA, CARPETA, PROPIEDADES FROM PRO_DOCUMENTOS_FICHEROS "
-                                 "WHERE ID_PROYECTO = ? ORDER BY DETALLE, TIPO",
-                                 {kProyecto});
+    Recordset d = con().consulta(
+        "SELECT NOMBRE, TIPO, DETALLE, REFERENCIA, CARPETA, PROPIEDADES FROM PRO_DOCUMENTOS_FICHEROS "
+        "WHERE ID_PROYECTO = ? ORDER BY DETALLE, TIPO",
+        {kProyecto});
     QStringList docs;
     for (; !d.Eof(); d.MoveNext()) {
         docs << d.Fields(0).toString() + "/" + d.Fields(1).toString() + "/" + d.Fields(2).toString() + "/" +
@@ -101,16 +105,18 @@ TEST_F(BaseProgramas, GeneraDosProgramasYRegeneraSinPerderElTrabajo)
 
     // The task of procedure 11 is worked on; regenerating it (with 12 new, 21 and PB's left unmarked)
     // keeps all of that.
-    con().ejecuta("UPDATE PRO_TAREAS SET ASIGNADA_A = ?, ESTADO = 'R', RESOLUCION = 'Conforme', "
-                  "FECHA_REALIZADA = '2026-02-03', FECHA_APERTURA = '2026-01-02' WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&011)'",
-                  {kUsuario, kProyecto});
+    con().ejecuta(
+        "UPDATE PRO_TAREAS SET ASIGNADA_A = ?, ESTADO = 'R', RESOLUCION = 'Conforme', "
+        "FECHA_REALIZADA = '2026-02-03', FECHA_APERTURA = '2026-01-02' WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&011)'",
+        {kUsuario, kProyecto});
     filas = arbol();
     marcaProc(filas, "PA", 11);
     marcaProc(filas, "PA", 12);
     const programas::Generacion r = programas::generar(con(), contexto(), filas);
     EXPECT_EQ(r.nuevas, 1);
     EXPECT_EQ(r.conservadas, 1);
-    Recordset k = con().consulta("SELECT * FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&011)'", {kProyecto});
+    Recordset k =
+        con().consulta("SELECT * FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&011)'", {kProyecto});
     EXPECT_EQ(k.Fields("ASIGNADA_A").toString(), kUsuario);
     EXPECT_EQ(k.Fields("ESTADO").toString(), "R");
     EXPECT_EQ(k.Fields("RESOLUCION").toString(), "Conforme");
@@ -190,8 +196,9 @@ TEST_F(BaseProgramas, UnaGeneracionOBorradoQueFallaDejaElProyectoComoEstaba)
 
     // The second program's index cannot be written: nothing of the run stays, and the selection the run
     // deleted first is back.
-    con().ejecuta("CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE INSERT ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
-                  "BEGIN IF NEW.DETALLE = 'G_TP$PB' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'; END IF; END");
+    con().ejecuta(
+        "CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE INSERT ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
+        "BEGIN IF NEW.DETALLE = 'G_TP$PB' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'; END IF; END");
     filas = arbol();
     marcaProc(filas, "PA", 12);
     marcaProc(filas, "PB", 11);
@@ -201,8 +208,9 @@ TEST_F(BaseProgramas, UnaGeneracionOBorradoQueFallaDejaElProyectoComoEstaba)
 
     // A deletion whose task cannot go leaves everything too.
     con().ejecuta("DROP TRIGGER PRUEBA_FALLA_INDICE");
-    con().ejecuta("CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE DELETE ON PRO_TAREAS FOR EACH ROW "
-                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'");
+    con().ejecuta(
+        "CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE DELETE ON PRO_TAREAS FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'");
     filas = arbol();
     programas::marca(filas, 0, true);
     EXPECT_THROW(programas::eliminar(con(), contexto(), filas), ErrorEjecucion);
@@ -215,9 +223,10 @@ TEST_F(BaseProgramas, ElDocumentoNumeraLosProcedimientosYMuestraSusTareas)
     for (int orden : {11, 12, 21})
         marcaProc(filas, "PA", orden);
     programas::generar(con(), contexto(), filas);
-    con().ejecuta("UPDATE PRO_TAREAS SET CERRADA_POR = ?, FECHA_REALIZADA = '2010-03-05', REFERENCIA = 'B.1', "
-                  "RESOLUCION = 'Conforme', ESTADO = 'C' WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&021)'",
-                  {kUsuario, kProyecto});
+    con().ejecuta(
+        "UPDATE PRO_TAREAS SET CERRADA_POR = ?, FECHA_REALIZADA = '2010-03-05', REFERENCIA = 'B.1', "
+        "RESOLUCION = 'Conforme', ESTADO = 'C' WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&021)'",
+        {kUsuario, kProyecto});
     con().ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = ? AND ID = 'TAR(G_TP&PA&012)'", {kProyecto});
 
     const programas::DocumentoPrograma d = programas::leePrograma(con(), kProyecto, "G_TP", "PA");

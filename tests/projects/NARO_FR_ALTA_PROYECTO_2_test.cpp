@@ -1,9 +1,9 @@
 #include "projects/NARO_FR_ALTA_PROYECTO_2.h"
 
+#include "core/catalogo_columnas.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
-#include "core/catalogo_columnas.h"
 #include "core/ui/combos.h"
 #include "datos_proyectos.h"
 #include "mainwin/entrega_documentos.h"
@@ -32,9 +32,11 @@ protected:
     {
         BaseProyectos::SetUp();
         sesionDeVentana();
-        con().ejecuta("INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION) VALUES (77, 'S77', 'SISTEMA 77')");
-        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, ID_SISTEMA_REF) VALUES "
-                      "(980, 'CON', 901, 77), (981, 'SIN', 901, NULL), (982, 'BORRADO', 901, 0)");
+        con().ejecuta(
+            "INSERT INTO USU_SISTEMAS_REFERENCIAS (ID, CODIGO, DESCRIPCION) VALUES (77, 'S77', 'SISTEMA 77')");
+        con().ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, ID_SISTEMA_REF) VALUES "
+            "(980, 'CON', 901, 77), (981, 'SIN', 901, NULL), (982, 'BORRADO', 901, 0)");
         ventana = new NARO_FR_ALTA_PROYECTO;
         ventana->show();
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 982");
@@ -74,7 +76,8 @@ TEST_F(OpcionesPadre, AceptarSegunOpcionYRespuesta)
         bool bloqueados;
         QStringList mensajes;
     };
-    const QString pregunta = "Si activa esta opcion se desactivara el sistema de referencia del proyecto ¿Desea continuar?";
+    const QString pregunta =
+        "Si activa esta opcion se desactivara el sistema de referencia del proyecto ¿Desea continuar?";
     const Caso casos[] = {
         {"980", 3, false, Boton::Si, false, 3, 0, "77", "0", true, {pregunta}},
         {"980", 4, true, Boton::Si, false, 4, -1, "77", "1", true, {pregunta}},
@@ -140,8 +143,10 @@ TEST_F(OpcionesPadre, CancelarTrasAceptarDejaElPlanDeLaPlantilla)
     EXPECT_FALSE(ventana->CBB_SIS_REF->isEnabled());  // the acceptance's lock stays
 
     QTest::keyClicks(ventana->TB_PROYECTO, "hijo");
-    for (auto [combo, clave] : {std::pair{ventana->CB_ANIO_AUDITADO, "2009"}, {ventana->CBB_AUDITOR, "901"},
-                                {ventana->CBB_CLIENTE, "901"}, {ventana->CBB_PLAN_CONTABLE, "PRU_PLAN"}}) {
+    for (auto [combo, clave] : {std::pair{ventana->CB_ANIO_AUDITADO, "2009"},
+                                {ventana->CBB_AUDITOR, "901"},
+                                {ventana->CBB_CLIENTE, "901"},
+                                {ventana->CBB_PLAN_CONTABLE, "PRU_PLAN"}}) {
         combo->setCurrentIndex(combo->findKey(clave));
         emit combo->activated(combo->currentIndex());
     }
@@ -149,10 +154,11 @@ TEST_F(OpcionesPadre, CancelarTrasAceptarDejaElPlanDeLaPlantilla)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QString id = G_Id_Seleccionado;
     ASSERT_FALSE(id.isEmpty()) << mensajes::textos().join('\n').toStdString();
-    EXPECT_EQ(campo("SELECT CONCAT_WS('|', U.PROYECTO_PADRE, P.CODIGO) FROM PRO_CON_PLANES_CONTABLES P JOIN USU_PROYECTOS U "
-                    "ON U.ID = P.ID_PROYECTO WHERE U.ID = ?",
-                    {id}),
-              "0|PRU_PLAN");
+    EXPECT_EQ(
+        campo("SELECT CONCAT_WS('|', U.PROYECTO_PADRE, P.CODIGO) FROM PRO_CON_PLANES_CONTABLES P JOIN USU_PROYECTOS U "
+              "ON U.ID = P.ID_PROYECTO WHERE U.ID = ?",
+              {id}),
+        "0|PRU_PLAN");
 }
 
 // Opened by name, the dialogue belongs to the project window that asks for it.

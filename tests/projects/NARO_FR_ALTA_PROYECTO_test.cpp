@@ -153,9 +153,10 @@ TEST_F(VentanaProyecto, AbiertoDesdeElMenuEditaElProyectoActual)
     v->CB_GRABAR->click();
     cierraPendientes();
     EXPECT_TRUE(v.isNull());
-    EXPECT_EQ(campo("SELECT CONCAT_WS('|', DESCRIPCION, MEMO1, USUARIOS_PERMITIDOS_TIPO) FROM USU_PROYECTOS WHERE ID = ?",
-                    {id}),
-              "OTRA DESCRIPCIÓN||1$");
+    EXPECT_EQ(
+        campo("SELECT CONCAT_WS('|', DESCRIPCION, MEMO1, USUARIOS_PERMITIDOS_TIPO) FROM USU_PROYECTOS WHERE ID = ?",
+              {id}),
+        "OTRA DESCRIPCIÓN||1$");
     EXPECT_EQ(campo("SELECT COALESCE(FECHA_CIERRE, 'sin fecha') FROM USU_PROYECTOS WHERE ID = ?", {id}), "sin fecha");
     EXPECT_EQ(principal->llamadas, (QStringList{QString("Carga_Proyectos_Usuario(%1)").arg(id), "Recarga_Menu"}));
 }
@@ -250,7 +251,9 @@ TEST_F(VentanaProyecto, SalirDeUnProyectoNuevoSoloPregunta)
         bool sigueAbierta;
     };
     const auto salir = [](NARO_FR_ALTA_PROYECTO* v) { v->CB_SALIR->click(); };
-    const auto barraDeTitulo = [](NARO_FR_ALTA_PROYECTO* v) { qobject_cast<QMdiSubWindow*>(v->parentWidget())->close(); };
+    const auto barraDeTitulo = [](NARO_FR_ALTA_PROYECTO* v) {
+        qobject_cast<QMdiSubWindow*>(v->parentWidget())->close();
+    };
     const Caso casos[] = {
         {"Salir", salir, Boton::No, true},
         {"Salir", salir, Boton::Si, false},

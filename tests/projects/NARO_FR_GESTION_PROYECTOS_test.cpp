@@ -2,9 +2,9 @@
 
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
-#include "core/ui/ventanas_modales.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "datos_proyectos.h"
 #include "mainwin/entrega_documentos.h"
@@ -56,9 +56,10 @@ protected:
         BaseProyectos::SetUp();
         sesionDeVentana();
         registrarVentanas_projects();
-        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, DESCRIPCION, SITUACION) VALUES "
-                      "(990, 'B2', 901, 'segundo', 'S'), (991, 'A1', 901, 'primero', 'N'), "
-                      "(992, 'C3', 999, 'sin cliente', 'L')");
+        con().ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, DESCRIPCION, SITUACION) VALUES "
+            "(990, 'B2', 901, 'segundo', 'S'), (991, 'A1', 901, 'primero', 'N'), "
+            "(992, 'C3', 999, 'sin cliente', 'L')");
         principal = new PrincipalConProyectos;
         combo = principal->combo;
         combo->setColumns({"ID", "Código", "Descripción"});

@@ -1,7 +1,7 @@
 #include "datos_proyectos.h"
 
-#include "core/mensajes.h"
 #include "core/identificadores.h"
+#include "core/mensajes.h"
 #include "projects/derechos_proyecto.h"
 #include "projects/herencia_proyecto.h"
 
@@ -21,9 +21,9 @@ long long filasDe(const QString& tabla, int proyecto)
 QMap<QString, long> foto()
 {
     QMap<QString, long> f;
-    for (const char* t : {"USU_PROYECTOS", "PRO_CON_PLANES_CONTABLES", "PRO_CON_CUENTAS_CONTABLES", "PRO_CON_BALANCES_DET",
-                          "PRO_IMPORT_EXPORT", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS",
-                          "USU_USUARIO_MENU_PROYECTO"})
+    for (const char* t :
+         {"USU_PROYECTOS", "PRO_CON_PLANES_CONTABLES", "PRO_CON_CUENTAS_CONTABLES", "PRO_CON_BALANCES_DET",
+          "PRO_IMPORT_EXPORT", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS", "USU_USUARIO_MENU_PROYECTO"})
         f.insert(t, BaseProyectos::contarFilas(t));
     return f;
 }
@@ -66,13 +66,14 @@ TEST_F(Alta, ProyectoNuevoConTodoLoQueEmpieza)
                                        {r.id});
          !rs.Eof(); rs.MoveNext())
         versiones << QString("%1|%2|%3|%4|%5|%6|%7|%8")
-                     .arg(rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString(),
-                          rs.Fields(3).toString(), rs.Fields(4).toDate().toString(Qt::ISODate),
-                          rs.Fields(5).toDate().toString(Qt::ISODate), rs.Fields(6).toString(), rs.Fields(7).toString());
+                         .arg(rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString(),
+                              rs.Fields(3).toString(), rs.Fields(4).toDate().toString(Qt::ISODate),
+                              rs.Fields(5).toDate().toString(Qt::ISODate), rs.Fields(6).toString(),
+                              rs.Fields(7).toString());
     EXPECT_EQ(versiones, (QStringList{"Datos año actual|2009|1|1|2009-12-31|2009-12-31|PRU901|SI",
-                                  "Datos año anterior|2008|1|1|2008-12-31|2008-12-31|PRU901|SI",
-                                  "Datos preliminar año actual|2009|2|0|2009-12-31|2009-12-31|PRU901|SI",
-                                  "Datos preliminar año anterior|2008|2|0|2008-12-31|2008-12-31|PRU901|SI"}));
+                                      "Datos año anterior|2008|1|1|2008-12-31|2008-12-31|PRU901|SI",
+                                      "Datos preliminar año actual|2009|2|0|2009-12-31|2009-12-31|PRU901|SI",
+                                      "Datos preliminar año anterior|2008|2|0|2008-12-31|2008-12-31|PRU901|SI"}));
     // Dynamic documents of SISTEMA 1, trimmed; the one whose folder the project lacks goes unclassified.
     QStringList docs;
     for (Recordset rs = con().consulta("SELECT D.NOMBRE, D.REFERENCIA, D.CODIGO, D.TIPO, D.IDDOC_DINAMICO, "
@@ -88,7 +89,7 @@ TEST_F(Alta, ProyectoNuevoConTodoLoQueEmpieza)
     // The shipped dynamic documents come first (lower template numbers), then the fixture's two.
     EXPECT_EQ(docs.size(), contarFilas("USU_DOCUMENTOS", "TIPO_DOC = 2 AND SISTEMA = 1"));
     EXPECT_EQ(docs.mid(docs.size() - 2), (QStringList{"CUESTIONARIO|A.1|99001|2|7|A|PLANIFICACIÓN|",
-                                 "MEMORANDO|X.1|99002|2|8|$%&|SIN CLASIFICAR|d"}));
+                                                      "MEMORANDO|X.1|99002|2|8|$%&|SIN CLASIFICAR|d"}));
 
     // Rights: the partner role is granted after the members, so the denied 902 keeps his as partner.
     struct Caso {
@@ -105,8 +106,9 @@ TEST_F(Alta, ProyectoNuevoConTodoLoQueEmpieza)
 TEST_F(Alta, DerechosSiguenAlEquipo)
 {
     const int id = 700;
-    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES "
-                  "(902, 99001, 700), (903, 99005, 700), (901, 99009, 700)");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES "
+        "(902, 99001, 700), (903, 99005, 700), (901, 99009, 700)");
     struct Caso {
         const char* nombre;
         QVector<derechos_proyecto::Persona> miembros;
@@ -117,9 +119,20 @@ TEST_F(Alta, DerechosSiguenAlEquipo)
     // Each case starts from the rows left by the one before.
     const Caso casos[] = {
         {"permitido y solo lectura reciben sus entradas; lo que ya tenían queda",
-         {{"901", "0"}, {"902", "1"}}, {}, "", {{"901", {99001, 99002, 99009}}, {"902", {99001}}, {"903", {99005}}}},
-        {"denegado pierde lo que tenía", {{"901", "0"}, {"902", "2"}}, {}, "901$902", {{"901", {99001, 99002, 99009}}, {"902", {}}, {"903", {99005}}}},
-        {"quitado del equipo pierde sus filas", {{"901", "0"}}, {}, "901$903", {{"901", {99001, 99002, 99009}}, {"903", {}}}},
+         {{"901", "0"}, {"902", "1"}},
+         {},
+         "",
+         {{"901", {99001, 99002, 99009}}, {"902", {99001}}, {"903", {99005}}}},
+        {"denegado pierde lo que tenía",
+         {{"901", "0"}, {"902", "2"}},
+         {},
+         "901$902",
+         {{"901", {99001, 99002, 99009}}, {"902", {}}, {"903", {99005}}}},
+        {"quitado del equipo pierde sus filas",
+         {{"901", "0"}},
+         {},
+         "901$903",
+         {{"901", {99001, 99002, 99009}}, {"903", {}}}},
         {"quitado pero jefe de equipo las recupera", {}, {"", "902", ""}, "901", {{"901", {}}, {"902", {99001}}}},
     };
     for (const Caso& c : casos) {
@@ -137,9 +150,10 @@ TEST_F(Alta, UnFalloAlFinalDejaTodoComoEstaba)
     const int idPrevio = alta_proyecto::grabar(con(), previo).id;
     ASSERT_GT(idPrevio, 0);
     const QMap<QString, long> antes = foto();
-    const QString listasAntes = campo("SELECT CONCAT_WS('|', USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO, CODIGO) "
-                                      "FROM USU_PROYECTOS WHERE ID = ?",
-                                      {idPrevio});
+    const QString listasAntes = campo(
+        "SELECT CONCAT_WS('|', USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO, CODIGO) "
+        "FROM USU_PROYECTOS WHERE ID = ?",
+        {idPrevio});
 
     herencia_proyecto::ponCopiaHerencia([](Conexion& c, int, int proyecto, int) {
         c.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, NOMBRE) VALUES (1, ?, 'HEREDADA')",
@@ -157,8 +171,9 @@ TEST_F(Alta, UnFalloAlFinalDejaTodoComoEstaba)
     EXPECT_EQ(foto(), antes);
 
     // The last step itself refused by the server: the rights of member 902.
-    con().ejecuta("CREATE TRIGGER PRUEBA_FALLO_DERECHOS BEFORE INSERT ON USU_USUARIO_MENU_PROYECTO FOR EACH ROW "
-                  "BEGIN IF NEW.ID_USUARIO = 902 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'prueba'; END IF; END");
+    con().ejecuta(
+        "CREATE TRIGGER PRUEBA_FALLO_DERECHOS BEFORE INSERT ON USU_USUARIO_MENU_PROYECTO FOR EACH ROW "
+        "BEGIN IF NEW.ID_USUARIO = 902 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'prueba'; END IF; END");
     herencia_proyecto::ponCopiaHerencia({});
     nuevo.equipo = {miembro("901", "0"), miembro("902", "0")};
     mensajes::limpiar();
@@ -192,7 +207,9 @@ TEST_F(Alta, IdentificadorPorEncimaDeLosDerechosYDistintoEnDosSesiones)
     // Projects made and deleted by earlier tests moved the id counter on and left their rights rows (a
     // deletion keeps them as the guard against reusing an id); from this test's rows the next id is 121.
     con().ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_PROYECTO > 120");
-    con().ejecuta("DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO LIKE 'USU\\_PROYECTOS%' OR AMBITO LIKE 'USU\\_USUARIO\\_MENU\\_PROYECTO%'");
+    con().ejecuta(
+        "DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO LIKE 'USU\\_PROYECTOS%' OR AMBITO LIKE "
+        "'USU\\_USUARIO\\_MENU\\_PROYECTO%'");
 
     Conexion otra;
     otra.abrir(parametrosServidor(nombreBase()));
@@ -213,9 +230,10 @@ TEST_F(Alta, CambioDePlanPreguntaDosVecesYSoloVaciaLoEconomico)
 {
     const int id = alta_proyecto::grabar(con(), altaNueva("PLANES")).id;
     ASSERT_GT(id, 0);
-    con().ejecuta("INSERT INTO PRO_CON_DATOS_CUENTAS (ID_PROYECTO, CUENTA, VERSION, SALDO) VALUES (?, '100', 1, 5)", {id});
-    con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION) VALUES (9901, ?, 'OTRO', 2009, 1)",
+    con().ejecuta("INSERT INTO PRO_CON_DATOS_CUENTAS (ID_PROYECTO, CUENTA, VERSION, SALDO) VALUES (?, '100', 1, 5)",
                   {id});
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION) VALUES (9901, ?, 'OTRO', 2009, 1)", {id});
     alta_proyecto::Alta cambio = altaNueva("PLANES");
     cambio.idProyecto = QString::number(id);
     cambio.ficha.planContable = "PRU_OTRO";
@@ -249,9 +267,10 @@ TEST_F(Alta, CambioDePlanPreguntaDosVecesYSoloVaciaLoEconomico)
 
     // Choosing a plan for it then takes the plan without a question and keeps the journal it already
     // holds: there is no earlier plan whose data would be lost.
-    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
-                  "IMPORTE_DEBE, IMPORTE_HABER) VALUES (1, ?, 2009, 1, 1, '43000001', 10.00, 0)",
-                  {id});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
+        "IMPORTE_DEBE, IMPORTE_HABER) VALUES (1, ?, 2009, 1, 1, '43000001', 10.00, 0)",
+        {id});
     cambio.ficha.planContable = "PRU_PLAN";
     EXPECT_EQ(alta_proyecto::grabar(con(), cambio).fin, Fin::Grabado);
     EXPECT_TRUE(mensajes::textos().isEmpty());
@@ -269,9 +288,10 @@ TEST_F(Alta, FalloDeDocumentosDinamicosSoloDeshaceLosSuyos)
     a.equipo = {miembro("901", "0")};
     const alta_proyecto::Resultado r = alta_proyecto::grabar(con(), a);
     ASSERT_EQ(r.fin, Fin::Grabado);
-    EXPECT_EQ(mensajes::textos(),
-              (QStringList{"No se importarán los documentos dinámicos. No existe sistema de referencia en este proyecto",
-                           "Error copiando documentos dinámicos al generar proyecto (3)."}));
+    EXPECT_EQ(
+        mensajes::textos(),
+        (QStringList{"No se importarán los documentos dinámicos. No existe sistema de referencia en este proyecto",
+                     "Error copiando documentos dinámicos al generar proyecto (3)."}));
     EXPECT_EQ(filasDe("PRO_DOCUMENTOS_FICHEROS", r.id), 0);
     EXPECT_EQ(filasDe("PRO_CON_PLANES_CONTABLES", r.id), 1);
     EXPECT_EQ(filasDe("PRO_IMPORT_EXPORT", r.id), 4);

@@ -11,23 +11,39 @@ constexpr int kBorrado = 960;
 constexpr int kOtro = 961;
 
 // Every table that holds rows of a project, with its project column.
-const std::pair<const char*, const char*> kTablas[] = {
-    {"PRO_CON_BALANCES_CAB", "ID_PROYECTO"}, {"PRO_CON_BALANCES_COMENTARIOS", "ID_PROYECTO"},
-    {"PRO_CON_BALANCES_DET", "ID_PROYECTO"}, {"PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS", "ID_PROYECTO"},
-    {"PRO_CON_CUENTAS_CONTABLES", "ID_PROYECTO"}, {"PRO_CON_DATOS_ASIENTOS", "ID_PROYECTO"},
-    {"PRO_CON_DATOS_ASIENTOS_ESPECIALES", "ID_PROYECTO"}, {"PRO_CON_DATOS_CUENTAS", "ID_PROYECTO"},
-    {"PRO_CON_PLANES_CONTABLES", "ID_PROYECTO"}, {"PRO_CON_SUMARIA_CAB", "ID_PROYECTO"},
-    {"PRO_CON_SUMARIA_DET", "ID_PROYECTO"}, {"PRO_CON_SUMARIA_GRUPOS", "ID_PROYECTO"},
-    {"PRO_CON_SUMARIA_II_CAB", "ID_PROYECTO"}, {"PRO_CON_SUMARIA_II_DET", "ID_PROYECTO"},
-    {"PRO_CON_SUMARIAS_COMENTARIOS", "ID_PROYECTO"}, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "ID_PROYECTO"},
-    {"PRO_DATOS_CUENTAS_IMPORTADAS", "ID_PROYECTO"}, {"PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO"},
-    {"PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO"}, {"PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO"},
-    {"PRO_ENLACES_DOCUMENTOS", "ID_PROYECTO"}, {"PRO_IMPORT_EXPORT", "ID_PROYECTO"}, {"PRO_TAREAS", "PROYECTO"},
-    {"PRO_FICHEROS", "ID_PROYECTO"}, {"PRO_SINCRONIZACION", "ID_PROYECTO"},
-    {"USU_DOCUMENTOS_VINCULADOS_CAB", "ID_PROYECTO"}, {"PRO_PROGRAMAS_SEL", "ID_PROYECTO"},
-    {"PRO_RIESGOS_CONTROLES", "ID_PROYECTO"}, {"PRO_RIESGOS", "ID_PROYECTO"}, {"PRO_CONTROLES", "ID_PROYECTO"},
-    {"PRO_REFERENCIAS", "ID_PROYECTO"}, {"PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO"},
-    {"USU_USUARIO_MENU_PROYECTO", "ID_PROYECTO"}};
+const std::pair<const char*, const char*> kTablas[] = {{"PRO_CON_BALANCES_CAB", "ID_PROYECTO"},
+                                                       {"PRO_CON_BALANCES_COMENTARIOS", "ID_PROYECTO"},
+                                                       {"PRO_CON_BALANCES_DET", "ID_PROYECTO"},
+                                                       {"PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS", "ID_PROYECTO"},
+                                                       {"PRO_CON_CUENTAS_CONTABLES", "ID_PROYECTO"},
+                                                       {"PRO_CON_DATOS_ASIENTOS", "ID_PROYECTO"},
+                                                       {"PRO_CON_DATOS_ASIENTOS_ESPECIALES", "ID_PROYECTO"},
+                                                       {"PRO_CON_DATOS_CUENTAS", "ID_PROYECTO"},
+                                                       {"PRO_CON_PLANES_CONTABLES", "ID_PROYECTO"},
+                                                       {"PRO_CON_SUMARIA_CAB", "ID_PROYECTO"},
+                                                       {"PRO_CON_SUMARIA_DET", "ID_PROYECTO"},
+                                                       {"PRO_CON_SUMARIA_GRUPOS", "ID_PROYECTO"},
+                                                       {"PRO_CON_SUMARIA_II_CAB", "ID_PROYECTO"},
+                                                       {"PRO_CON_SUMARIA_II_DET", "ID_PROYECTO"},
+                                                       {"PRO_CON_SUMARIAS_COMENTARIOS", "ID_PROYECTO"},
+                                                       {"PRO_DATOS_ASIENTOS_IMPORTADOS", "ID_PROYECTO"},
+                                                       {"PRO_DATOS_CUENTAS_IMPORTADAS", "ID_PROYECTO"},
+                                                       {"PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO"},
+                                                       {"PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO"},
+                                                       {"PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO"},
+                                                       {"PRO_ENLACES_DOCUMENTOS", "ID_PROYECTO"},
+                                                       {"PRO_IMPORT_EXPORT", "ID_PROYECTO"},
+                                                       {"PRO_TAREAS", "PROYECTO"},
+                                                       {"PRO_FICHEROS", "ID_PROYECTO"},
+                                                       {"PRO_SINCRONIZACION", "ID_PROYECTO"},
+                                                       {"USU_DOCUMENTOS_VINCULADOS_CAB", "ID_PROYECTO"},
+                                                       {"PRO_PROGRAMAS_SEL", "ID_PROYECTO"},
+                                                       {"PRO_RIESGOS_CONTROLES", "ID_PROYECTO"},
+                                                       {"PRO_RIESGOS", "ID_PROYECTO"},
+                                                       {"PRO_CONTROLES", "ID_PROYECTO"},
+                                                       {"PRO_REFERENCIAS", "ID_PROYECTO"},
+                                                       {"PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO"},
+                                                       {"USU_USUARIO_MENU_PROYECTO", "ID_PROYECTO"}};
 
 class Borrado : public BaseProyectos {
 protected:
@@ -42,13 +58,15 @@ protected:
     }
 
     // A row of `tabla` for the project that fills only the columns the table requires: numbers with
-    // proyecto * 100 + n (the project column with the project), texts with "x" and the same number (its end when the column is shorter).
+    // proyecto * 100 + n (the project column with the project), texts with "x" and the same number (its end when the
+    // column is shorter).
     static void fila(const QString& tabla, const QString& columnaProyecto, int proyecto, int n = 0)
     {
         QStringList columnas;
         QVector<QVariant> valores;
         for (Recordset rs = con().consulta(
-                 "SELECT UPPER(COLUMN_NAME), DATA_TYPE, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                 "SELECT UPPER(COLUMN_NAME), DATA_TYPE, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE "
+                 "TABLE_SCHEMA = DATABASE() "
                  "AND TABLE_NAME = LOWER(?) AND (UPPER(COLUMN_NAME) = UPPER(?) OR (IS_NULLABLE = 'NO' AND "
                  "COLUMN_DEFAULT IS NULL AND EXTRA NOT LIKE '%auto_increment%'))",
                  {tabla, columnaProyecto});
@@ -93,13 +111,16 @@ protected:
                 fila(tabla, columna, p);
             fila("USU_DOCUMENTOS_VINCULADOS_DET", "ID", p * 100);
         }
-        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PROYECTO_PADRE) VALUES (962, 'H1', 960), (963, 'H2', 960)");
-        con().ejecuta("UPDATE PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS SET ID_PROYECTO_ANTERIOR = 960, AGNO_ANTERIOR = 2008, "
-                      "VERSION_ANTERIOR = 1, FECHA_CIERRE_ANTERIOR = '2008-12-31', ID_PROYECTO_PRE_ACTUAL = 960, "
-                      "AGNO_PRELIMINAR_ACTUAL = 2009, AGNO_PRELIMINAR_ANTERIOR = 2008, ID_PROYECTO_PRE_ANTERIOR = 5 "
-                      "WHERE ID_PROYECTO = 961");
-        con().ejecuta("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES "
-                      "(901, 'ULTIMO_PROYECTO', '960'), (902, 'ULTIMO_PROYECTO', '961')");
+        con().ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, PROYECTO_PADRE) VALUES (962, 'H1', 960), (963, 'H2', 960)");
+        con().ejecuta(
+            "UPDATE PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS SET ID_PROYECTO_ANTERIOR = 960, AGNO_ANTERIOR = 2008, "
+            "VERSION_ANTERIOR = 1, FECHA_CIERRE_ANTERIOR = '2008-12-31', ID_PROYECTO_PRE_ACTUAL = 960, "
+            "AGNO_PRELIMINAR_ACTUAL = 2009, AGNO_PRELIMINAR_ANTERIOR = 2008, ID_PROYECTO_PRE_ANTERIOR = 5 "
+            "WHERE ID_PROYECTO = 961");
+        con().ejecuta(
+            "INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES "
+            "(901, 'ULTIMO_PROYECTO', '960'), (902, 'ULTIMO_PROYECTO', '961')");
     }
 };
 
@@ -115,11 +136,12 @@ TEST_F(Borrado, BorraTodoLoDelProyectoYSoloEso)
         EXPECT_EQ(n, tabla == "USU_USUARIO_MENU_PROYECTO" ? 1 : 0) << tabla.toStdString();
     EXPECT_EQ(cuentas(kOtro), otro);
     EXPECT_EQ(campo("SELECT GROUP_CONCAT(PROYECTO_PADRE) FROM USU_PROYECTOS WHERE ID IN (962, 963)"), "0,0");
-    EXPECT_EQ(campo("SELECT CONCAT_WS('|', IFNULL(ID_PROYECTO_ANTERIOR, '-'), IFNULL(AGNO_ANTERIOR, '-'), "
-                    "IFNULL(VERSION_ANTERIOR, '-'), IFNULL(FECHA_CIERRE_ANTERIOR, '-'), IFNULL(ID_PROYECTO_PRE_ACTUAL, '-'), "
-                    "IFNULL(AGNO_PRELIMINAR_ACTUAL, '-'), ID_PROYECTO_PRE_ANTERIOR, AGNO_PRELIMINAR_ANTERIOR) "
-                    "FROM PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS WHERE ID_PROYECTO = 961"),
-              "-|-|-|-|-|-|5|2008");
+    EXPECT_EQ(
+        campo("SELECT CONCAT_WS('|', IFNULL(ID_PROYECTO_ANTERIOR, '-'), IFNULL(AGNO_ANTERIOR, '-'), "
+              "IFNULL(VERSION_ANTERIOR, '-'), IFNULL(FECHA_CIERRE_ANTERIOR, '-'), IFNULL(ID_PROYECTO_PRE_ACTUAL, '-'), "
+              "IFNULL(AGNO_PRELIMINAR_ACTUAL, '-'), ID_PROYECTO_PRE_ANTERIOR, AGNO_PRELIMINAR_ANTERIOR) "
+              "FROM PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS WHERE ID_PROYECTO = 961"),
+        "-|-|-|-|-|-|5|2008");
     EXPECT_EQ(campo("SELECT GROUP_CONCAT(ID_USUARIO) FROM USU_USUARIOS_PARAMETROS WHERE PARAMETRO = 'ULTIMO_PROYECTO' "
                     "AND ID_USUARIO IN (901, 902)"),
               "902");
@@ -138,8 +160,9 @@ TEST_F(Borrado, ResumenDeLoQueTiene)
         fila("PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO", 970, n);
     const borrado_proyecto::Resumen r = borrado_proyecto::resumen(con(), 970);
     EXPECT_TRUE(r.conDatos);
-    EXPECT_EQ(r.texto, "El proyecto que desea borrar tiene asociado: \r\n\r\n12 Balances.\r\n3 Carpetas.\r\n\r\n"
-                       "¿Esta seguro de que desea borrarlo?");
+    EXPECT_EQ(r.texto,
+              "El proyecto que desea borrar tiene asociado: \r\n\r\n12 Balances.\r\n3 Carpetas.\r\n\r\n"
+              "¿Esta seguro de que desea borrarlo?");
 }
 
 // The answers, in order, and whether the project is gone: declining at either question writes nothing.
@@ -184,8 +207,9 @@ TEST_F(Borrado, LasPreguntasDeciden)
 TEST_F(Borrado, UnaSentenciaQueFallaLoDevuelveTodo)
 {
     siembra();
-    con().ejecuta("CREATE TRIGGER TF_PRUEBA_FALLO BEFORE DELETE ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
-                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
+    con().ejecuta(
+        "CREATE TRIGGER TF_PRUEBA_FALLO BEFORE DELETE ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
     const QMap<QString, long> antes = cuentas(kBorrado);
     const QString padres = campo("SELECT GROUP_CONCAT(PROYECTO_PADRE) FROM USU_PROYECTOS WHERE ID IN (962, 963)");
     mensajes::responder(Boton::Si);

@@ -10,11 +10,16 @@ constexpr int kPadre = 950;
 constexpr int kHijo = 951;
 
 // Tables the inheritance writes, with their project column.
-const std::pair<const char*, const char*> kTablasHerencia[] = {
-    {"PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO"}, {"PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO"},
-    {"PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO"}, {"PRO_REFERENCIAS", "ID_PROYECTO"},
-    {"PRO_FICHEROS", "ID_PROYECTO"}, {"PRO_PROGRAMAS_SEL", "ID_PROYECTO"}, {"PRO_TAREAS", "PROYECTO"},
-    {"PRO_RIESGOS", "ID_PROYECTO"}, {"PRO_CONTROLES", "ID_PROYECTO"}, {"PRO_ENLACES_DOCUMENTOS", "ID_PROYECTO"}};
+const std::pair<const char*, const char*> kTablasHerencia[] = {{"PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO"},
+                                                               {"PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO"},
+                                                               {"PRO_DATOS_DOCUMENTOS_DINAMICOS", "ID_PROYECTO"},
+                                                               {"PRO_REFERENCIAS", "ID_PROYECTO"},
+                                                               {"PRO_FICHEROS", "ID_PROYECTO"},
+                                                               {"PRO_PROGRAMAS_SEL", "ID_PROYECTO"},
+                                                               {"PRO_TAREAS", "PROYECTO"},
+                                                               {"PRO_RIESGOS", "ID_PROYECTO"},
+                                                               {"PRO_CONTROLES", "ID_PROYECTO"},
+                                                               {"PRO_ENLACES_DOCUMENTOS", "ID_PROYECTO"}};
 
 // A parent project (950) with two folders; documents of a dynamic type (30), a permanent one (31, two
 // files), one of type 15 (32, two files) and a permanent one whose file code names no file (33); two
@@ -28,45 +33,56 @@ protected:
         Conexion& c = con();
         c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, ID_SISTEMA_REF) VALUES (?, 'PADRE', 'p', 0)",
                   {kPadre});
-        c.ejecuta("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, "
-                  "PADRE, CLAVE, ORIGINAL, SISTEMA) VALUES (5, ?, 1, 'A', 1, 'RAIZ', 1, 3, 0, 5, 1, 1), "
-                  "(12, ?, 2, 'A.1', 2, 'HIJA', 0, 0, 5, 12, 0, 1)",
-                  {kPadre, kPadre});
-        c.ejecuta("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, TIPO, NOMBRE, CARPETA, ESTADO, "
-                  "ID_PREPARADO, INI_PREPARADO, FECHA_PREPARADO, ID_REVISADO, INI_REVISADO, FECHA_REVISADO, "
-                  "COD_FICHERO_1, COD_FICHERO_2, PROPIEDADES, CATEGORIA) VALUES "
-                  "(30, ?, 'A.1.1', 2, 'DINAMICO', 12, 2, 901, 'AB', '2020-01-02', 902, 'CD', '2020-01-03', 40, 0, 'p30', 1), "
-                  "(31, ?, 'A.1.2', 6, 'ESCRITURAS', 12, 3, 901, 'AB', '2020-01-02', 0, NULL, NULL, 41, 42, NULL, 8), "
-                  "(32, ?, 'A.1.3', 15, 'TIPO15', 12, 1, 0, NULL, NULL, 0, NULL, NULL, 43, 44, NULL, 1), "
-                  "(33, ?, 'A.1.4', 7, 'SIN FICHERO', 12, 1, 0, NULL, NULL, 0, NULL, NULL, 99, NULL, NULL, 8)",
-                  {kPadre, kPadre, kPadre, kPadre});
+        c.ejecuta(
+            "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, ORDEN, REFERENCIA, NIVEL, NOMBRE, ESTADO, COLOR, "
+            "PADRE, CLAVE, ORIGINAL, SISTEMA) VALUES (5, ?, 1, 'A', 1, 'RAIZ', 1, 3, 0, 5, 1, 1), "
+            "(12, ?, 2, 'A.1', 2, 'HIJA', 0, 0, 5, 12, 0, 1)",
+            {kPadre, kPadre});
+        c.ejecuta(
+            "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, TIPO, NOMBRE, CARPETA, ESTADO, "
+            "ID_PREPARADO, INI_PREPARADO, FECHA_PREPARADO, ID_REVISADO, INI_REVISADO, FECHA_REVISADO, "
+            "COD_FICHERO_1, COD_FICHERO_2, PROPIEDADES, CATEGORIA) VALUES "
+            "(30, ?, 'A.1.1', 2, 'DINAMICO', 12, 2, 901, 'AB', '2020-01-02', 902, 'CD', '2020-01-03', 40, 0, 'p30', "
+            "1), "
+            "(31, ?, 'A.1.2', 6, 'ESCRITURAS', 12, 3, 901, 'AB', '2020-01-02', 0, NULL, NULL, 41, 42, NULL, 8), "
+            "(32, ?, 'A.1.3', 15, 'TIPO15', 12, 1, 0, NULL, NULL, 0, NULL, NULL, 43, 44, NULL, 1), "
+            "(33, ?, 'A.1.4', 7, 'SIN FICHERO', 12, 1, 0, NULL, NULL, 0, NULL, NULL, 99, NULL, NULL, 8)",
+            {kPadre, kPadre, kPadre, kPadre});
         for (int f : {40, 41, 42, 43, 44})
             c.ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, ?, ?, ?)",
                       {f, kPadre, QString("f%1.doc").arg(f), QByteArray("contenido ") + QByteArray::number(f)});
-        c.ejecuta("INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, PROPIEDAD, VALOR) "
-                  "VALUES (?, 'D1', 1, 'O1', 'VALUE', 'si'), (?, 'D9', 1, 'O1', 'VALUE', 'no')",
-                  {kPadre, kPadre});
-        c.ejecuta("INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, REFERENCIA) VALUES (?, 'XLS', 'A.1.2', 'R1')",
-                  {kPadre});
+        c.ejecuta(
+            "INSERT INTO PRO_DATOS_DOCUMENTOS_DINAMICOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, PROPIEDAD, VALOR) "
+            "VALUES (?, 'D1', 1, 'O1', 'VALUE', 'si'), (?, 'D9', 1, 'O1', 'VALUE', 'no')",
+            {kPadre, kPadre});
+        c.ejecuta(
+            "INSERT INTO PRO_REFERENCIAS (ID_PROYECTO, TIPO_DOC, REF_DOC, REFERENCIA) VALUES (?, 'XLS', 'A.1.2', 'R1')",
+            {kPadre});
         c.ejecuta("INSERT INTO PRO_PROGRAMAS_SEL (ID_PROYECTO, COD_GRUPO, ID_PROGRAMA, ORDEN) VALUES (?, 'G', 'P1', 1)",
                   {kPadre});
-        c.ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, NOMBRE, PROGRAMA, ESTADO, CERRADA_POR, FECHA_APERTURA, "
-                  "FECHA_REALIZADA, FECHA_CIERRE) VALUES "
-                  "(?, 'TAR_1', 'programa', 'P1', 'C', 'PRU901', '2019-01-01', '2019-02-01', '2019-03-01'), "
-                  "(?, 'TAR_2', 'libre', NULL, 'A', NULL, '2019-01-01', NULL, NULL), "
-                  "(?, 'TAR_3', 'programa vacio', '', 'A', NULL, '2019-01-01', NULL, NULL)",
-                  {kPadre, kPadre, kPadre});
-        c.ejecuta("INSERT INTO PRO_RIESGOS (ID_PROYECTO, DESCRIPCION_CORTA, MAGNITUD) VALUES (?, 'R-A', 1), (?, 'R-B', 2)",
-                  {kPadre, kPadre});
-        c.ejecuta("INSERT INTO PRO_CONTROLES (ID_PROYECTO, DESCRIPCION_CORTA, AREAS) VALUES (?, 'C-A', 'ventas')", {kPadre});
-        const QString riesgo = campo("SELECT ID FROM PRO_RIESGOS WHERE ID_PROYECTO = ? AND DESCRIPCION_CORTA = 'R-B'", {kPadre});
+        c.ejecuta(
+            "INSERT INTO PRO_TAREAS (PROYECTO, ID, NOMBRE, PROGRAMA, ESTADO, CERRADA_POR, FECHA_APERTURA, "
+            "FECHA_REALIZADA, FECHA_CIERRE) VALUES "
+            "(?, 'TAR_1', 'programa', 'P1', 'C', 'PRU901', '2019-01-01', '2019-02-01', '2019-03-01'), "
+            "(?, 'TAR_2', 'libre', NULL, 'A', NULL, '2019-01-01', NULL, NULL), "
+            "(?, 'TAR_3', 'programa vacio', '', 'A', NULL, '2019-01-01', NULL, NULL)",
+            {kPadre, kPadre, kPadre});
+        c.ejecuta(
+            "INSERT INTO PRO_RIESGOS (ID_PROYECTO, DESCRIPCION_CORTA, MAGNITUD) VALUES (?, 'R-A', 1), (?, 'R-B', 2)",
+            {kPadre, kPadre});
+        c.ejecuta("INSERT INTO PRO_CONTROLES (ID_PROYECTO, DESCRIPCION_CORTA, AREAS) VALUES (?, 'C-A', 'ventas')",
+                  {kPadre});
+        const QString riesgo =
+            campo("SELECT ID FROM PRO_RIESGOS WHERE ID_PROYECTO = ? AND DESCRIPCION_CORTA = 'R-B'", {kPadre});
         const QString control = campo("SELECT ID FROM PRO_CONTROLES WHERE ID_PROYECTO = ?", {kPadre});
-        c.ejecuta("INSERT INTO PRO_ENLACES_DOCUMENTOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, ENLACE, ID_DOC, TIPO, ORDEN) "
-                  "VALUES (?, 'D1', 1, 'O1', 'E1', ?, 'RIESGO', 1), (?, 'D1', 1, 'O1', 'E2', ?, 'CONTROL', 2), "
-                  "(?, 'D1', 1, 'O1', 'E3', 'TAR_1', 'TAREA', 3)",
-                  {kPadre, riesgo, kPadre, control, kPadre});
-        herencia_proyecto::ponCopiaHerencia(
-            [](Conexion& c, int tipo, int proyecto, int padre) { return herencia::Copia_Herencia(c, tipo, proyecto, padre); });
+        c.ejecuta(
+            "INSERT INTO PRO_ENLACES_DOCUMENTOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, ENLACE, ID_DOC, TIPO, ORDEN) "
+            "VALUES (?, 'D1', 1, 'O1', 'E1', ?, 'RIESGO', 1), (?, 'D1', 1, 'O1', 'E2', ?, 'CONTROL', 2), "
+            "(?, 'D1', 1, 'O1', 'E3', 'TAR_1', 'TAREA', 3)",
+            {kPadre, riesgo, kPadre, control, kPadre});
+        herencia_proyecto::ponCopiaHerencia([](Conexion& c, int tipo, int proyecto, int padre) {
+            return herencia::Copia_Herencia(c, tipo, proyecto, padre);
+        });
     }
 
     void TearDown() override
@@ -88,18 +104,23 @@ protected:
             return l.join(',');
         };
         return QStringList{
-            "carpetas=" + lista("SELECT CONCAT(ID, '<', PADRE) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? ORDER BY ID"),
-            "docs=" + lista("SELECT CONCAT_WS('/', ID, ESTADO, COD_FICHERO_1, COD_FICHERO_2) FROM PRO_DOCUMENTOS_FICHEROS "
-                            "WHERE ID_PROYECTO = ? ORDER BY ID"),
+            "carpetas=" +
+                lista("SELECT CONCAT(ID, '<', PADRE) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? ORDER BY ID"),
+            "docs=" +
+                lista("SELECT CONCAT_WS('/', ID, ESTADO, COD_FICHERO_1, COD_FICHERO_2) FROM PRO_DOCUMENTOS_FICHEROS "
+                      "WHERE ID_PROYECTO = ? ORDER BY ID"),
             "ficheros=" + lista("SELECT CONCAT(ID, ':', FICHERO) FROM PRO_FICHEROS WHERE ID_PROYECTO = ? ORDER BY ID"),
-            "respuestas=" + lista("SELECT DOCUMENTO FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ? ORDER BY DOCUMENTO"),
+            "respuestas=" +
+                lista("SELECT DOCUMENTO FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ? ORDER BY DOCUMENTO"),
             "refs=" + lista("SELECT REFERENCIA FROM PRO_REFERENCIAS WHERE ID_PROYECTO = ?"),
             "programas=" + lista("SELECT ID_PROGRAMA FROM PRO_PROGRAMAS_SEL WHERE ID_PROYECTO = ?"),
             "tareas=" + lista("SELECT ID FROM PRO_TAREAS WHERE PROYECTO = ? ORDER BY ID"),
-            "riesgos=" + lista("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = ? ORDER BY DESCRIPCION_CORTA"),
+            "riesgos=" +
+                lista("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = ? ORDER BY DESCRIPCION_CORTA"),
             "controles=" + lista("SELECT DESCRIPCION_CORTA FROM PRO_CONTROLES WHERE ID_PROYECTO = ?"),
             "enlaces=" + lista("SELECT ENLACE FROM PRO_ENLACES_DOCUMENTOS WHERE ID_PROYECTO = ? ORDER BY ENLACE"),
-        }.join('|');
+        }
+            .join('|');
     }
 };
 
@@ -146,11 +167,12 @@ TEST_F(Herencia, TodosLosPapelesSinFirmasYConEnlacesALasCopias)
                     "FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? AND ID = 5",
                     {kHijo}),
               "A|1|RAIZ|1|3|5|1|1");
-    EXPECT_EQ(campo("SELECT CONCAT_WS('|', CARPETA, ID_PREPARADO, IFNULL(INI_PREPARADO, '-'), IFNULL(FECHA_PREPARADO, '-'), "
-                    "ID_REVISADO, IFNULL(INI_REVISADO, '-'), IFNULL(FECHA_REVISADO, '-'), PROPIEDADES) "
-                    "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND ID = 30",
-                    {kHijo}),
-              "12|0|-|-|0|-|-|p30");
+    EXPECT_EQ(
+        campo("SELECT CONCAT_WS('|', CARPETA, ID_PREPARADO, IFNULL(INI_PREPARADO, '-'), IFNULL(FECHA_PREPARADO, '-'), "
+              "ID_REVISADO, IFNULL(INI_REVISADO, '-'), IFNULL(FECHA_REVISADO, '-'), PROPIEDADES) "
+              "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND ID = 30",
+              {kHijo}),
+        "12|0|-|-|0|-|-|p30");
     // The closed task keeps its state; its closing is the parent's, not the child's.
     EXPECT_EQ(campo("SELECT CONCAT_WS('|', ESTADO, PROGRAMA, IFNULL(CERRADA_POR, '-'), IFNULL(FECHA_REALIZADA, '-'), "
                     "IFNULL(FECHA_CIERRE, '-'), FECHA_APERTURA > NOW() - INTERVAL 1 HOUR) FROM PRO_TAREAS "
@@ -170,11 +192,13 @@ TEST_F(Herencia, TodosLosPapelesSinFirmasYConEnlacesALasCopias)
                     "AND C.ID_PROYECTO = E.ID_PROYECTO WHERE E.ID_PROYECTO = ? AND E.TIPO = 'CONTROL'",
                     {kHijo}),
               "ventas");
-    EXPECT_EQ(campo("SELECT ID_DOC FROM PRO_ENLACES_DOCUMENTOS WHERE ID_PROYECTO = ? AND TIPO = 'TAREA'", {kHijo}), "TAR_1");
+    EXPECT_EQ(campo("SELECT ID_DOC FROM PRO_ENLACES_DOCUMENTOS WHERE ID_PROYECTO = ? AND TIPO = 'TAREA'", {kHijo}),
+              "TAR_1");
     // The parent keeps its own links.
-    EXPECT_EQ(contarFilas("PRO_ENLACES_DOCUMENTOS E JOIN PRO_RIESGOS R ON R.ID = E.ID_DOC AND R.ID_PROYECTO = E.ID_PROYECTO",
-                          QString("E.ID_PROYECTO = %1 AND E.TIPO = 'RIESGO'").arg(kPadre)),
-              1);
+    EXPECT_EQ(
+        contarFilas("PRO_ENLACES_DOCUMENTOS E JOIN PRO_RIESGOS R ON R.ID = E.ID_DOC AND R.ID_PROYECTO = E.ID_PROYECTO",
+                    QString("E.ID_PROYECTO = %1 AND E.TIPO = 'RIESGO'").arg(kPadre)),
+        1);
 }
 
 TEST_F(Herencia, SinPadreNoCopiaNada)
@@ -182,8 +206,9 @@ TEST_F(Herencia, SinPadreNoCopiaNada)
     for (int padre : {0, -1}) {
         Transaccion t(con());
         EXPECT_FALSE(herencia::Copia_Herencia(con(), 2, kHijo, padre));
-        EXPECT_EQ(contenido(kHijo), "carpetas=|docs=|ficheros=|respuestas=|refs=|programas=|tareas=|riesgos=|"
-                                    "controles=|enlaces=");
+        EXPECT_EQ(contenido(kHijo),
+                  "carpetas=|docs=|ficheros=|respuestas=|refs=|programas=|tareas=|riesgos=|"
+                  "controles=|enlaces=");
     }
     EXPECT_EQ(mensajes::textos(), QStringList(2, "Es necesario seleccionar un proyecto padre"));
     EXPECT_EQ(mensajes::mostrados().first().icono, Icono::Critico);
@@ -194,8 +219,9 @@ TEST_F(Herencia, SinPadreNoCopiaNada)
 // new project.
 TEST_F(Herencia, FalloDentroDeLaHerenciaDeshaceElProyecto)
 {
-    con().ejecuta("CREATE TRIGGER TF_PRUEBA_FALLO BEFORE INSERT ON PRO_RIESGOS FOR EACH ROW "
-                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
+    con().ejecuta(
+        "CREATE TRIGGER TF_PRUEBA_FALLO BEFORE INSERT ON PRO_RIESGOS FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
     alta_proyecto::Alta a = altaNueva("HIJO");
     a.ficha.padre = QString::number(kPadre);
     a.codigoPadre = "PADRE";
@@ -203,8 +229,8 @@ TEST_F(Herencia, FalloDentroDeLaHerenciaDeshaceElProyecto)
     const long proyectos = contarFilas("USU_PROYECTOS");
     const alta_proyecto::Resultado r = alta_proyecto::grabar(con(), a);
     EXPECT_EQ(r.fin, alta_proyecto::Fin::Deshecho);
-    EXPECT_TRUE(mensajes::textos().contains(
-        "Error generando estructura de carpetas y documentos al generar proyecto (6)."))
+    EXPECT_TRUE(
+        mensajes::textos().contains("Error generando estructura de carpetas y documentos al generar proyecto (6)."))
         << mensajes::textos().join('\n').toStdString();
     EXPECT_EQ(contarFilas("USU_PROYECTOS"), proyectos);
     for (const auto& [tabla, columna] : kTablasHerencia)
@@ -213,8 +239,9 @@ TEST_F(Herencia, FalloDentroDeLaHerenciaDeshaceElProyecto)
 
 TEST_F(Herencia, ProgramasQueNoSeCopianParanLaHerencia)
 {
-    con().ejecuta("CREATE TRIGGER TF_PRUEBA_FALLO BEFORE INSERT ON PRO_PROGRAMAS_SEL FOR EACH ROW "
-                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
+    con().ejecuta(
+        "CREATE TRIGGER TF_PRUEBA_FALLO BEFORE INSERT ON PRO_PROGRAMAS_SEL FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
     Transaccion t(con());
     EXPECT_FALSE(herencia::Copia_Herencia(con(), 4, kHijo, kPadre));
     ASSERT_EQ(mensajes::textos().size(), 1);

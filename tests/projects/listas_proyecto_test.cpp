@@ -1,5 +1,5 @@
-#include "datos_proyectos.h"
 #include "projects/listas_proyecto.h"
+#include "datos_proyectos.h"
 
 namespace {
 
@@ -25,18 +25,22 @@ listas_proyecto::Filas conClave(const listas_proyecto::Filas& filas, const QStri
 TEST_F(Listas, LoQueOfreceCadaLista)
 {
     Conexion& c = con();
-    c.ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, CATEGORIA, PERFIL, FECHA_INICIO, "
-              "FECHA_FIN) VALUES (904, 'SINCAT', 'Sin', 'Cat', NULL, 999, 4, '2000-01-01', '2222-12-31'), "
-              "(905, 'CADUCO', 'Ca', 'Duco', NULL, 1, 4, '2000-01-01', '2001-01-01'), "
-              "(906, 'SINSEG', 'Sin', 'Segundo', NULL, 1, 4, '2000-01-01', '2222-12-31')");
-    c.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
-              "VALUES (902, 'PER', 'P', 'Eva', 'Ruiz', 'EVA SL', '2000-01-01', DATE_SUB(CURDATE(), INTERVAL 1 DAY))");
-    c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, FECHA_CIERRE) VALUES "
-              "(811, 'P2', 'SEGUNDO', 901, '2010-12-31'), (812, 'P1', 'PRIMERO', 901, '2009-12-31'), "
-              "(813, 'P3', 'DE EVA', 902, NULL), (814, 'P4', 'SIN CLIENTE', 999, NULL)");
-    c.ejecuta("INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO, BLOQUEO_USU_TODOS, "
-              "BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) VALUES ('PRU_BLOQ', '2007', 'PRU BLOQUEADO', -999, 1, 0, 0), "
-              "('PRU_SIS', '2007', 'PRU SISTEMA', -999, 1, 0, 1)");
+    c.ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, CATEGORIA, PERFIL, FECHA_INICIO, "
+        "FECHA_FIN) VALUES (904, 'SINCAT', 'Sin', 'Cat', NULL, 999, 4, '2000-01-01', '2222-12-31'), "
+        "(905, 'CADUCO', 'Ca', 'Duco', NULL, 1, 4, '2000-01-01', '2001-01-01'), "
+        "(906, 'SINSEG', 'Sin', 'Segundo', NULL, 1, 4, '2000-01-01', '2222-12-31')");
+    c.ejecuta(
+        "INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
+        "VALUES (902, 'PER', 'P', 'Eva', 'Ruiz', 'EVA SL', '2000-01-01', DATE_SUB(CURDATE(), INTERVAL 1 DAY))");
+    c.ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, FECHA_CIERRE) VALUES "
+        "(811, 'P2', 'SEGUNDO', 901, '2010-12-31'), (812, 'P1', 'PRIMERO', 901, '2009-12-31'), "
+        "(813, 'P3', 'DE EVA', 902, NULL), (814, 'P4', 'SIN CLIENTE', 999, NULL)");
+    c.ejecuta(
+        "INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, AGNO, NOMBRE, ID_PROYECTO, BLOQUEO_USU_TODOS, "
+        "BLOQUEO_PROYECTO, BLOQUEO_SISTEMA) VALUES ('PRU_BLOQ', '2007', 'PRU BLOQUEADO', -999, 1, 0, 0), "
+        "('PRU_SIS', '2007', 'PRU SISTEMA', -999, 1, 0, 1)");
 
     const QStringList usuarios = claves(listas_proyecto::usuarios(c));
     for (const char* fuera : {"1", "904", "905"})

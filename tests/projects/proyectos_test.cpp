@@ -1,5 +1,5 @@
-#include "datos_proyectos.h"
 #include "projects/proyectos.h"
+#include "datos_proyectos.h"
 
 #include "core/mensajes.h"
 
@@ -11,8 +11,12 @@ TEST(Proyectos, ImportesComoLosTecleaUnUsuario)
         const char* tecleado;
         std::optional<QString> almacenado;
     };
-    const Caso casos[] = {{"1.234,56", QString("1234.56")}, {"1234,50", QString("1234.50")}, {"12", QString("12")},
-                          {"", QString()},                  {"12a", std::nullopt},           {"1.5", std::nullopt}};
+    const Caso casos[] = {{"1.234,56", QString("1234.56")},
+                          {"1234,50", QString("1234.50")},
+                          {"12", QString("12")},
+                          {"", QString()},
+                          {"12a", std::nullopt},
+                          {"1.5", std::nullopt}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tecleado);
         EXPECT_EQ(proyectos::importe(c.tecleado), c.almacenado);
@@ -21,8 +25,8 @@ TEST(Proyectos, ImportesComoLosTecleaUnUsuario)
 
 TEST(Proyectos, ListasDelEquipoConservanSuFormato)
 {
-    const QVector<proyectos::Miembro> equipo{{"12", "", "", "0", "3"}, {"7", "", "", "2", "5"},
-                                             {"31", "", "", "9", "3"}};
+    const QVector<proyectos::Miembro> equipo{
+        {"12", "", "", "0", "3"}, {"7", "", "", "2", "5"}, {"31", "", "", "9", "3"}};
     const proyectos::ListasEquipo l = proyectos::listasEquipo(equipo);
     EXPECT_EQ(l.usuarios, "12$7$31");
     EXPECT_EQ(l.tipos, "0$2$");  // a type outside 0-2 adds nothing; the type list keeps its final "$"
@@ -44,8 +48,12 @@ TEST_F(Ficha, ComprobacionesEnSuOrden)
     };
     const Caso casos[] = {
         {"todo bien", [](auto&) {}, "", "", ""},
-        {"sin año ni auditor", [](auto& f) { f.ejercicioAuditado.clear(); f.auditor.clear(); }, "", "",
-         "El ejercicio auditado es un campo obligatorio."},
+        {"sin año ni auditor",
+         [](auto& f) {
+             f.ejercicioAuditado.clear();
+             f.auditor.clear();
+         },
+         "", "", "El ejercicio auditado es un campo obligatorio."},
         {"sin auditor", [](auto& f) { f.auditor.clear(); }, "", "",
          "Para dar de alta un proyecto es imprescindible que complete el campo Auditor"},
         {"código de otro, en minúsculas", [](auto& f) { f.codigo = "otro"; }, "", "",
@@ -98,15 +106,17 @@ TEST_F(Ficha, EdicionConservaLoVacioYLosEstadosVanYVuelven)
     auto f = proyectos::cargar(con(), id)->ficha;
     f.sistemaRef = "7";
     proyectos::escribir(con(), id, false, f, {});
-    EXPECT_EQ(campo("SELECT CONCAT(PORCENTAJE, '/', VERSION, '/', ID_SISTEMA_REF) FROM USU_PROYECTOS WHERE ID = ?", {id}),
-              "40/3/0");
+    EXPECT_EQ(
+        campo("SELECT CONCAT(PORCENTAJE, '/', VERSION, '/', ID_SISTEMA_REF) FROM USU_PROYECTOS WHERE ID = ?", {id}),
+        "40/3/0");
 }
 
 TEST_F(Ficha, ListasGuardadasCarganSoloLosUsuariosQueExisten)
 {
-    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO, "
-                  "USUARIOS_PERMITIDOS_PERFIL) VALUES (601, 'LISTAS', ' 901$99$902 ', '0$1$2', '5$5$'), "
-                  "(602, 'SINLISTA', NULL, NULL, NULL)");
+    con().ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO, "
+        "USUARIOS_PERMITIDOS_PERFIL) VALUES (601, 'LISTAS', ' 901$99$902 ', '0$1$2', '5$5$'), "
+        "(602, 'SINLISTA', NULL, NULL, NULL)");
     const auto c = proyectos::cargar(con(), 601);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->usuariosIniciales, "901$99$902");

@@ -1,5 +1,5 @@
-#include "datos_proyectos.h"
 #include "projects/rejilla_proyectos.h"
+#include "datos_proyectos.h"
 
 namespace {
 
@@ -7,15 +7,18 @@ using Rejilla = BaseProyectos;
 
 TEST_F(Rejilla, CabecerasClaveOcultaNombresYEstados)
 {
-    con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
-                  "VALUES (902, 'PER', 'P', 'Eva', NULL, 'NO SE MUESTRA', '2000-01-01', '2222-12-31')");
-    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, SITUACION, FECHA_CIERRE, PLAN_CONTABLE_INICIAL) VALUES "
-                  "(801, 'A', 901, 'S', '2009-12-31', 'PRU_PLAN'), (802, 'B', 902, 'L', NULL, NULL), "
-                  "(803, 'C', NULL, 'N', NULL, 'NO_EXISTE'), (804, 'D', 901, 'X', NULL, NULL)");
+    con().ejecuta(
+        "INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
+        "VALUES (902, 'PER', 'P', 'Eva', NULL, 'NO SE MUESTRA', '2000-01-01', '2222-12-31')");
+    con().ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, SITUACION, FECHA_CIERRE, PLAN_CONTABLE_INICIAL) VALUES "
+        "(801, 'A', 901, 'S', '2009-12-31', 'PRU_PLAN'), (802, 'B', 902, 'L', NULL, NULL), "
+        "(803, 'C', NULL, 'N', NULL, 'NO_EXISTE'), (804, 'D', 901, 'X', NULL, NULL)");
     const DescripcionesColumnas descripciones{{"ID", "Id", 10, "", "PK"}, {"CODIGO", "Código", 10, "", ""}};
-    Recordset rs = con().consulta("SELECT P.ID, P.CODIGO, P.CLIENTE, P.SITUACION, P.FECHA_CIERRE, "
-                                  "P.PLAN_CONTABLE_INICIAL, A.RAZON_SOCIAL FROM USU_PROYECTOS P "
-                                  "LEFT JOIN USU_AUDITORES A ON A.ID = 901 ORDER BY P.ID");
+    Recordset rs = con().consulta(
+        "SELECT P.ID, P.CODIGO, P.CLIENTE, P.SITUACION, P.FECHA_CIERRE, "
+        "P.PLAN_CONTABLE_INICIAL, A.RAZON_SOCIAL FROM USU_PROYECTOS P "
+        "LEFT JOIN USU_AUDITORES A ON A.ID = 901 ORDER BY P.ID");
     const rejilla_proyectos::Tabla t = rejilla_proyectos::Carga_Grid(con(), rs, descripciones);
     EXPECT_EQ(t.cabeceras, (QStringList{"Id", "Código", "CLIENTE", "SITUACION", "FECHA_CIERRE", "PLAN_CONTABLE_INICIAL",
                                         "Auditor"}));

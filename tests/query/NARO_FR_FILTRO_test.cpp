@@ -113,8 +113,9 @@ TEST_F(VentanaFiltro, UsuarioEligeColumnasCondicionesYLanzaLaConsulta)
     w.CBB_VALORES->selectByKey("1");
     w.CB_OR->click();
     EXPECT_EQ(w.RTF_WHERE->toPlainText(), "CANTIDAD > 4,5\n AND NOMBRE like '%a%'\n OR CLIENTE = 1");
-    EXPECT_EQ(w.RTF_SQL_FINAL->toPlainText(),
-              " SELECT * FROM PRUEBA_FILTRO WHERE CANTIDAD > 4,5 AND NOMBRE like '%a%' OR CLIENTE = 1 ORDER BY IMPORTE");
+    EXPECT_EQ(
+        w.RTF_SQL_FINAL->toPlainText(),
+        " SELECT * FROM PRUEBA_FILTRO WHERE CANTIDAD > 4,5 AND NOMBRE like '%a%' OR CLIENTE = 1 ORDER BY IMPORTE");
 
     w.CB_LANZAR->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);

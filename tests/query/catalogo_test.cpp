@@ -16,10 +16,14 @@ TEST_F(TablaFiltro, CatalogoOfreceSoloColumnasMarcadasQueLaTablaTiene)
     // PK, NO_VER and a NULL mark are not offered; FALTA is in the catalogue but not in the table.
     EXPECT_EQ(ofrecidas, QStringList({"NOMBRE", "IMPORTE", "FECHA", "MOMENTO", "CANTIDAD", "CLIENTE"}));
 
-    struct Caso { const char* columna; TipoCampo tipo; bool lista; };
-    const Caso casos[] = {{"NOMBRE", TipoCampo::Texto, false},      {"IMPORTE", TipoCampo::Decimal, false},
-                          {"FECHA", TipoCampo::Fecha, false},       {"MOMENTO", TipoCampo::FechaHora, false},
-                          {"CANTIDAD", TipoCampo::Entero, false},   {"CLIENTE", TipoCampo::Entero, true}};
+    struct Caso {
+        const char* columna;
+        TipoCampo tipo;
+        bool lista;
+    };
+    const Caso casos[] = {{"NOMBRE", TipoCampo::Texto, false},    {"IMPORTE", TipoCampo::Decimal, false},
+                          {"FECHA", TipoCampo::Fecha, false},     {"MOMENTO", TipoCampo::FechaHora, false},
+                          {"CANTIDAD", TipoCampo::Entero, false}, {"CLIENTE", TipoCampo::Entero, true}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.columna);
         const ColumnaCatalogo* col = cat->ofrecida(c.columna);

@@ -8,11 +8,26 @@ using namespace filtro;
 
 TEST(Condiciones, NumeroSeLeeComoLoTecleaUnUsuarioEspanol)
 {
-    struct Caso { const char* texto; std::optional<QString> valor; };
+    struct Caso {
+        const char* texto;
+        std::optional<QString> valor;
+    };
     const Caso casos[] = {
-        {"1.234,56", "1234.56"}, {"-0,01", "-0.01"}, {"12", "12"},     {" 7 ", "7"},      {"1.5", {}},
-        {"1.234", "1234"},       {",5", "0.5"},      {"+3", "3"},       {"1,2,3", {}},     {"1.23,4", {}},
-        {"", {}},                {"1e5", {}},        {"12a", {}},       {"1 OR 1=1", {}},  {"0x10", {}},
+        {"1.234,56", "1234.56"},
+        {"-0,01", "-0.01"},
+        {"12", "12"},
+        {" 7 ", "7"},
+        {"1.5", {}},
+        {"1.234", "1234"},
+        {",5", "0.5"},
+        {"+3", "3"},
+        {"1,2,3", {}},
+        {"1.23,4", {}},
+        {"", {}},
+        {"1e5", {}},
+        {"12a", {}},
+        {"1 OR 1=1", {}},
+        {"0x10", {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -32,7 +47,12 @@ TEST(Condiciones, FechaSoloComoDiaMesAnioReal)
 
 TEST(Condiciones, ValorRechazadoSegunElTipoDeLaColumna)
 {
-    struct Caso { TipoCampo tipo; Operador op; const char* texto; QString mensaje; };
+    struct Caso {
+        TipoCampo tipo;
+        Operador op;
+        const char* texto;
+        QString mensaje;
+    };
     const Caso casos[] = {
         {TipoCampo::Entero, Operador::Igual, "abc", kMensajeNumero},
         {TipoCampo::Entero, Operador::EmpiezaPor, "5 OR 1=1", kMensajeNumero},

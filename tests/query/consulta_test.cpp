@@ -20,7 +20,12 @@ Condicion c(const char* col, Operador op, const QString& valor, Enlace e = Enlac
 TEST_F(TablaFiltro, CadaOperadorYTipoDevuelveLasFilasEsperadas)
 {
     using O = Operador;
-    struct Caso { const char* col; Operador op; const char* valor; QList<int> ids; };
+    struct Caso {
+        const char* col;
+        Operador op;
+        const char* valor;
+        QList<int> ids;
+    };
     const Caso casos[] = {
         {"NOMBRE", O::Igual, "O'Brien", {1}},
         {"NOMBRE", O::Igual, "ana", {3}},  // the column's collation ignores case
@@ -61,8 +66,8 @@ TEST_F(TablaFiltro, CadaOperadorYTipoDevuelveLasFilasEsperadas)
 
 TEST_F(TablaFiltro, InyeccionEnUnValorNoDevuelveMasFilasNiCambiaNada)
 {
-    const char* valores[] = {"' OR '1'='1", "x' OR 1=1 -- ", "'; DELETE FROM PRUEBA_FILTRO; --",
-                             "%' OR NOMBRE LIKE '%", "\\' OR 1=1 #"};
+    const char* valores[] = {"' OR '1'='1", "x' OR 1=1 -- ", "'; DELETE FROM PRUEBA_FILTRO; --", "%' OR NOMBRE LIKE '%",
+                             "\\' OR 1=1 #"};
     for (const char* v : valores)
         for (Operador op : {Operador::Igual, Operador::Distinto, Operador::Contiene}) {
             SCOPED_TRACE(std::string(v) + " " + nombreOperador(op).toStdString());
@@ -72,7 +77,8 @@ TEST_F(TablaFiltro, InyeccionEnUnValorNoDevuelveMasFilasNiCambiaNada)
         }
     // A number or date column refuses such text before any statement runs.
     EXPECT_THROW(consultaFinal(catalogo(), filtroCon({c("CANTIDAD", Operador::Igual, "1 OR 1=1")})), ErrorEjecucion);
-    EXPECT_THROW(consultaFinal(catalogo(), filtroCon({c("FECHA", Operador::Igual, "1/1/2010' OR '1")})), ErrorEjecucion);
+    EXPECT_THROW(consultaFinal(catalogo(), filtroCon({c("FECHA", Operador::Igual, "1/1/2010' OR '1")})),
+                 ErrorEjecucion);
     EXPECT_EQ(contarFilas("PRUEBA_FILTRO"), 6);
 }
 
@@ -93,8 +99,7 @@ TEST_F(TablaFiltro, ResultadoTieneLasClavesYLuegoLasColumnasMostradasEnOrden)
     const Filtro f{{"IMPORTE", "NOMBRE"}, {"FECHA", "NOMBRE"}, {c("CANTIDAD", Operador::Mayor, "0")}};
     const Consulta q = consultaFinal(catalogo(), f);
     EXPECT_EQ(q.sql, "SELECT ID, IMPORTE, NOMBRE FROM PRUEBA_FILTRO WHERE CANTIDAD > ? ORDER BY FECHA, NOMBRE");
-    EXPECT_EQ(textoConsulta(catalogo(), f),
-              " SELECT * FROM PRUEBA_FILTRO WHERE CANTIDAD > 0 ORDER BY FECHA, NOMBRE");
+    EXPECT_EQ(textoConsulta(catalogo(), f), " SELECT * FROM PRUEBA_FILTRO WHERE CANTIDAD > 0 ORDER BY FECHA, NOMBRE");
 
     G_Descripciones_Columnas.clear();
     Recordset rs = lanzar(catalogo(), f);
@@ -123,16 +128,19 @@ TEST_F(TablaFiltro, ProyectosMuestranElNombreDelAuditorConUnionExterna)
     Conexion& db = G_Conexion;
     db.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID IN (9101, 9102, 9103)");
     db.ejecuta("DELETE FROM USU_AUDITORES WHERE ID IN (9101, 9102)");
-    db.ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, RAZON_SOCIAL) VALUES (9101, 'Z', 'Zeta Auditores'), "
-               "(9102, 'A', 'Alfa, S.L.')");
-    db.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, AUDITOR) VALUES (9101, 'P1', 9101), (9102, 'P2', 9102), "
-               "(9103, 'P3', NULL)");
+    db.ejecuta(
+        "INSERT INTO USU_AUDITORES (ID, CODIGO, RAZON_SOCIAL) VALUES (9101, 'Z', 'Zeta Auditores'), "
+        "(9102, 'A', 'Alfa, S.L.')");
+    db.ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, AUDITOR) VALUES (9101, 'P1', 9101), (9102, 'P2', 9102), "
+        "(9103, 'P3', NULL)");
     const auto cat = leerCatalogo("USU_PROYECTOS");
     ASSERT_TRUE(cat);
     const Filtro f{{"CODIGO", "AUDITOR"}, {"AUDITOR"}, {c("CODIGO", Operador::EmpiezaPor, "P")}};
     const Consulta q = consultaFinal(*cat, f);
-    EXPECT_EQ(q.sql, "SELECT A.ID, A.CODIGO, B.RAZON_SOCIAL AS AUDITOR FROM USU_PROYECTOS A LEFT OUTER JOIN "
-                     "USU_AUDITORES B ON (B.ID = A.AUDITOR) WHERE A.CODIGO LIKE ? ESCAPE '!' ORDER BY B.RAZON_SOCIAL");
+    EXPECT_EQ(q.sql,
+              "SELECT A.ID, A.CODIGO, B.RAZON_SOCIAL AS AUDITOR FROM USU_PROYECTOS A LEFT OUTER JOIN "
+              "USU_AUDITORES B ON (B.ID = A.AUDITOR) WHERE A.CODIGO LIKE ? ESCAPE '!' ORDER BY B.RAZON_SOCIAL");
     Recordset rs = lanzar(*cat, f);
     ASSERT_TRUE(rs.estaAbierto());
     QStringList filas;

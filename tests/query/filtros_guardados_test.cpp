@@ -82,16 +82,28 @@ TEST_F(TablaFiltro, OtroUsuarioNoVeNiCargaNiBorraElFiltro)
 
 TEST_F(TablaFiltro, FiltrosEnFormaDeTextoSeSiguenLeyendo)
 {
-    struct Caso { const char* filtro; const char* campos; QStringList mostrar; QStringList orden; QList<int> filas; };
+    struct Caso {
+        const char* filtro;
+        const char* campos;
+        QStringList mostrar;
+        QStringList orden;
+        QList<int> filas;
+    };
     const Caso casos[] = {
         // Line breaks kept from the conditions box, two blanks before ORDER BY, a quote inside a value.
         {" SELECT * FROM PRUEBA_FILTRO WHERE NOMBRE = 'O'Brien'\r AND CANTIDAD > 1\r OR FECHA = 15/03/2010  "
          "ORDER BY FECHA, NOMBRE",
-         "Nombre$Importe$Ya no existe$", {"NOMBRE", "IMPORTE"}, {"FECHA", "NOMBRE"}, {6, 1}},
+         "Nombre$Importe$Ya no existe$",
+         {"NOMBRE", "IMPORTE"},
+         {"FECHA", "NOMBRE"},
+         {6, 1}},
         // "ORDER" and " AND " inside a quoted value are part of the value.
         {" SELECT * FROM PRUEBA_FILTRO WHERE NOMBRE like '%AND y ORDER%'", "Nombre$", {"NOMBRE"}, {}, {5}},
-        {" SELECT * FROM PRUEBA_FILTRO WHERE NOMBRE like '50%' OR IMPORTE >= 30000.01 ORDER BY ID", "Importe$",
-         {"IMPORTE"}, {}, {2, 6}},
+        {" SELECT * FROM PRUEBA_FILTRO WHERE NOMBRE like '50%' OR IMPORTE >= 30000.01 ORDER BY ID",
+         "Importe$",
+         {"IMPORTE"},
+         {},
+         {2, 6}},
         {"SELECT * FROM PRUEBA_FILTRO", "Cantidad$Fecha$", {"CANTIDAD", "FECHA"}, {}, {1, 2, 3, 4, 5, 6}},
     };
     int id = 100;
@@ -112,9 +124,9 @@ TEST_F(TablaFiltro, FiltrosEnFormaDeTextoSeSiguenLeyendo)
 TEST_F(TablaFiltro, FiltroQueNoSePuedeReconstruirNoSeCargaAMedias)
 {
     const char* textos[] = {
-        " SELECT * FROM PRUEBA_FILTRO WHERE NO_EXISTE = 1",           // column no longer offered
-        " SELECT * FROM PRUEBA_FILTRO WHERE CANTIDAD = 1 OR 1=1",     // not a condition the window writes
-        " SELECT * FROM PRUEBA_FILTRO WHERE FECHA = 2010-03-15",      // value its column refuses
+        " SELECT * FROM PRUEBA_FILTRO WHERE NO_EXISTE = 1",        // column no longer offered
+        " SELECT * FROM PRUEBA_FILTRO WHERE CANTIDAD = 1 OR 1=1",  // not a condition the window writes
+        " SELECT * FROM PRUEBA_FILTRO WHERE FECHA = 2010-03-15",   // value its column refuses
         " SELECT * FROM PRUEBA_FILTRO WHERE NOMBRE = 'sin cerrar",
         "{\"condiciones\":[{\"columna\":\"OCULTA\",\"operador\":\"Igual\",\"valor\":\"x\"}]}",
         "{\"condiciones\":[{\"columna\":\"NOMBRE\",\"operador\":\"; DROP\",\"valor\":\"x\"}]}",

@@ -32,8 +32,10 @@ QStringList nombres(const QVector<ColumnaLista>& l)
 TEST(SeleccionColumnas, PreseleccionSigueAlLlamanteYSaltaClavesYTitulosDesconocidos)
 {
     SeleccionColumnas s;
-    s.cargar(cuatroColumnas(), {{"ID", "Col A", 10, "", "PK"}, {"C", "Col C", 10, "", ""}, {"X", "Otra", 10, "", ""},
-                          {"A", "Col A", 10, "", ""}});
+    s.cargar(cuatroColumnas(), {{"ID", "Col A", 10, "", "PK"},
+                                {"C", "Col C", 10, "", ""},
+                                {"X", "Otra", 10, "", ""},
+                                {"A", "Col A", 10, "", ""}});
     EXPECT_EQ(nombres(s.mostrar()), QStringList({"C", "A"}));
     EXPECT_EQ(nombres(s.disponibles()), QStringList({"B", "D"}));
     EXPECT_EQ(nombres(s.disponiblesOrden()), QStringList({"A", "B", "C", "D"}));

@@ -80,7 +80,11 @@ TEST(RejillaGuardada, FormatoLlanoYCaracteresSeparadores)
     const Caso casos[] = {
         {"row 3 only, assertion empty", 4, 2, {"Existencias", "300", "", ""}, {"Existencias", "300", "", ""}},
         {"cells trimmed", 4, 0, {"  a ", " 700 ", "b", "1"}, {"a", "700", "b", "1"}},
-        {"dollar and hash typed in cells", 4, 4, {"Caja $ bancos", "#57", "a$b#c", "2"}, {"Caja $ bancos", "#57", "a$b#c", "2"}},
+        {"dollar and hash typed in cells",
+         4,
+         4,
+         {"Caja $ bancos", "#57", "a$b#c", "2"},
+         {"Caja $ bancos", "#57", "a$b#c", "2"}},
         {"separators alone", 1, 24, {"$#$"}, {"$#$"}},
         {"control area with a dollar", 1, 0, {"Tesorería ($)"}, {"Tesorería ($)"}},
     };
@@ -129,8 +133,9 @@ TEST(ListaVinculos, CamposYCodigos)
 TEST(DatosObligatorios, MensajeEnOrden)
 {
     riesgos::Riesgo r;
-    EXPECT_EQ(riesgos::faltanDatos(r), "El campo 'Descripción corta' es obligatorio\n"
-                                       "El campo 'Descripción' es obligatorio\n\nNo ha seleccionado ningún area");
+    EXPECT_EQ(riesgos::faltanDatos(r),
+              "El campo 'Descripción corta' es obligatorio\n"
+              "El campo 'Descripción' es obligatorio\n\nNo ha seleccionado ningún area");
     r.descripcionCorta = "x";
     r.descripcion = "  y";
     r.cuentas[7][3] = "2";  // an assertion alone is data
@@ -192,9 +197,7 @@ TEST_F(Registros, RiesgoConVinculosGrabadoYRecargado)
     e.respuesta.clear();
     e.evaluacion = "N";
     e.consideracion.reset();
-    ASSERT_EQ(riesgos::grabaRiesgo(con(), kProyecto, e, false,
-                                   QStringLiteral("$%1$$x$$$%1$").arg(c2)),
-              id);
+    ASSERT_EQ(riesgos::grabaRiesgo(con(), kProyecto, e, false, QStringLiteral("$%1$$x$$$%1$").arg(c2)), id);
     EXPECT_TRUE(columna("COMENTARIO_EVALUACION", *id).isNull()) << "a cleared comment is stored cleared";
     EXPECT_TRUE(columna("RESPUESTA", *id).isNull());
     EXPECT_EQ(columna("CONSIDERACION_ESPECIAL", *id).toString(), "N");
@@ -267,8 +270,7 @@ TEST_F(Registros, DescripcionesSoloDelProyecto)
     con().ejecuta("INSERT INTO PRO_CONTROLES (ID, ID_PROYECTO, DESCRIPCION_CORTA) VALUES (?, ?, 'Ajeno')",
                   {propio + 1000, kOtro});
     const QString lista = riesgos::listaDolares({QString::number(propio), QString::number(propio + 1000), "x'); --"});
-    EXPECT_EQ(riesgos::descripcionesDe(con(), kProyecto, riesgos::Registro::Control, lista),
-              QStringList({"Propio"}));
+    EXPECT_EQ(riesgos::descripcionesDe(con(), kProyecto, riesgos::Registro::Control, lista), QStringList({"Propio"}));
 }
 
 // A risk deleted while its window was open is not saved: nothing is written, its links neither.
@@ -301,9 +303,10 @@ TEST_F(Registros, FalloAMitadNoDejaNada)
 
 TEST_F(Registros, FilasDeLasListas)
 {
-    con().ejecuta("INSERT INTO PRO_RIESGOS (ID_PROYECTO, DESCRIPCION_CORTA, TIPO_DE_RIESGO, EFECTO, MAGNITUD) VALUES "
-                  "(?, 'uno', 'I', 'A', 4), (?, 'dos', 'i', NULL, NULL), (?, 'otro', 'I', 'A', 1)",
-                  {kProyecto, kProyecto, kOtro});
+    con().ejecuta(
+        "INSERT INTO PRO_RIESGOS (ID_PROYECTO, DESCRIPCION_CORTA, TIPO_DE_RIESGO, EFECTO, MAGNITUD) VALUES "
+        "(?, 'uno', 'I', 'A', 4), (?, 'dos', 'i', NULL, NULL), (?, 'otro', 'I', 'A', 1)",
+        {kProyecto, kProyecto, kOtro});
     const auto filas = riesgos::filasLista(con(), kProyecto, riesgos::Registro::Riesgo);
     ASSERT_EQ(filas.size(), 2);
     EXPECT_EQ(filas[0].mid(1), (QVector<QVariant>{"", "uno", "Inherente", "Cuentas anuales (CCAA)", "4"}));

@@ -74,7 +74,8 @@ protected:
     {
         for (const char* t : {"PRO_RIESGOS", "PRO_CONTROLES", "PRO_RIESGOS_CONTROLES", "PRO_ENLACES_DOCUMENTOS",
                               "PRO_DATOS_DOCUMENTOS_DINAMICOS", "PRO_DOCUMENTOS_ABIERTOS"})
-            con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(QLatin1String(t)), {kProyectoVentanas});
+            con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(QLatin1String(t)),
+                          {kProyectoVentanas});
         con().ejecuta("DELETE FROM APP_TEXTOS_DOCUMENTOS_DINAMICOS WHERE DOCUMENTO = ?", {kDocumento});
     }
     static int control(const QString& corta)
@@ -97,8 +98,9 @@ protected:
     static QVariant columna(const char* tabla, const QString& col, int id)
     {
         return con()
-            .consulta(QStringLiteral("SELECT %1 FROM %2 WHERE ID_PROYECTO = ? AND ID = ?").arg(col, QLatin1String(tabla)),
-                      {kProyectoVentanas, id})
+            .consulta(
+                QStringLiteral("SELECT %1 FROM %2 WHERE ID_PROYECTO = ? AND ID = ?").arg(col, QLatin1String(tabla)),
+                {kProyectoVentanas, id})
             .valor(0, 0);
     }
     static void procesa() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -214,9 +216,11 @@ TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)
     r->CB_GRABAR->click();
     procesa();
     EXPECT_FALSE(r);
-    EXPECT_TRUE(columna("PRO_RIESGOS", "COMENTARIO_EVALUACION", id).isNull()) << "the cleared comment is stored cleared";
+    EXPECT_TRUE(columna("PRO_RIESGOS", "COMENTARIO_EVALUACION", id).isNull())
+        << "the cleared comment is stored cleared";
     EXPECT_EQ(columna("PRO_RIESGOS", "MAGNITUD", id).toInt(), 3);
-    EXPECT_EQ(riesgos::vinculosDe(con(), kProyectoVentanas, riesgos::Registro::Riesgo, id).lista, QStringLiteral("$%1$").arg(c2));
+    EXPECT_EQ(riesgos::vinculosDe(con(), kProyectoVentanas, riesgos::Registro::Riesgo, id).lista,
+              QStringLiteral("$%1$").arg(c2));
     EXPECT_EQ(lista->Grid_->text(1, 5), "3") << "the list shows the saved magnitude";
     (void)c1;
 }
@@ -240,7 +244,8 @@ TEST_F(VentanasRiesgos, SinProyectoAbiertoNoSeGrabaNada)
     mensajes::limpiar();
     r->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos().value(0), kSinProyectoRegistros);
-    EXPECT_EQ(con().consulta("SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO IN (0, ?)", {kProyectoVentanas})
+    EXPECT_EQ(con()
+                  .consulta("SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO IN (0, ?)", {kProyectoVentanas})
                   .valor(0, 0)
                   .toInt(),
               0);
@@ -324,8 +329,9 @@ TEST_F(VentanasRiesgos, ControlEligeRiesgosYLosVeSinTocarlos)
     EXPECT_EQ(mensajes::textos().last(), "Grabe primero el control para poder asociarle riesgos.");
     c->TB_DESCRIPCION_CORTA->setText("Segregación de funciones");
     c->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos().last(), "Existen datos obligatorios no informados:\n\n"
-                                         "El campo 'Descipción' es obligatorio\n\nNo ha seleccionado ningún area");
+    EXPECT_EQ(mensajes::textos().last(),
+              "Existen datos obligatorios no informados:\n\n"
+              "El campo 'Descipción' es obligatorio\n\nNo ha seleccionado ningún area");
     c->TB_DESCRIPCION->setPlainText("Quien cobra no contabiliza");
     c->GRID->setText(2, 1, "Tesorería # caja");
     c->CB_GRABAR->click();
@@ -364,7 +370,8 @@ TEST_F(VentanasRiesgos, ControlEligeRiesgosYLosVeSinTocarlos)
     EXPECT_EQ(c->MI_Referencias_ASIG, QStringLiteral("$%1$").arg(b));
     EXPECT_EQ(c->TB_DESCRIPCION_CONTROLES->toPlainText(), "Riesgo B");
     c->CB_GRABAR->click();
-    EXPECT_EQ(riesgos::vinculosDe(con(), kProyectoVentanas, riesgos::Registro::Control, id).lista, QStringLiteral("$%1$").arg(b));
+    EXPECT_EQ(riesgos::vinculosDe(con(), kProyectoVentanas, riesgos::Registro::Control, id).lista,
+              QStringLiteral("$%1$").arg(b));
 }
 
 // From a dynamic document: a risk link and a control link added to a line open a record window of their
@@ -372,9 +379,10 @@ TEST_F(VentanasRiesgos, ControlEligeRiesgosYLosVeSinTocarlos)
 // following the link opens that element again.
 TEST_F(VentanasRiesgos, EnlacesDeUnDocumentoDinamico)
 {
-    con().ejecuta("INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) "
-                  "VALUES (?, 1, 'A', 1, '¿Se han identificado riesgos de fraude?', 'TIPO:CAJACHECK')",
-                  {kDocumento});
+    con().ejecuta(
+        "INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) "
+        "VALUES (?, 1, 'A', 1, '¿Se han identificado riesgos de fraude?', 'TIPO:CAJACHECK')",
+        {kDocumento});
     parrafos = new NARO_FR_PARRAFOS;
     parrafos->Prepara_Documento(kDocumento, QStringLiteral("777"));
     parrafos->resize(1000, 600);
@@ -444,8 +452,9 @@ TEST_F(VentanasRiesgos, EnlacesDeUnDocumentoDinamico)
     EXPECT_EQ(guardados.valor(0, 0).toString(), "CONTROL");
     EXPECT_EQ(guardados.valor(0, 2).toString(), "Revisión de abonos");
     EXPECT_EQ(guardados.valor(1, 2).toString(), "Fraude en ingresos");
-    EXPECT_EQ(guardados.valor(1, 1).toInt(),
-              con().consulta("SELECT ID FROM PRO_RIESGOS WHERE ID_PROYECTO = ?", {kProyectoVentanas}).valor(0, 0).toInt());
+    EXPECT_EQ(
+        guardados.valor(1, 1).toInt(),
+        con().consulta("SELECT ID FROM PRO_RIESGOS WHERE ID_PROYECTO = ?", {kProyectoVentanas}).valor(0, 0).toInt());
 }
 
 // On a real X server with a window manager at 1366x768 (VELMO_CAPTURAS set): the lists and the two record
@@ -469,9 +478,10 @@ TEST_F(VentanasRiesgos, CapturasEnPantallaReal)
     control("Conciliación bancaria");
     const int a = riesgo("Cobros no registrados", QStringLiteral("$%1$").arg(c));
     riesgo("Existencias obsoletas");
-    con().ejecuta("UPDATE PRO_RIESGOS SET EVALUACION = 'A', CONSIDERACION_ESPECIAL = 'N', RESPUESTA = 'Circularización' "
-                  "WHERE ID = ?",
-                  {a});
+    con().ejecuta(
+        "UPDATE PRO_RIESGOS SET EVALUACION = 'A', CONSIDERACION_ESPECIAL = 'N', RESPUESTA = 'Circularización' "
+        "WHERE ID = ?",
+        {a});
     auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
     lista->move(0, 0);
     captura(lista, "lista_riesgos");
@@ -494,9 +504,10 @@ TEST_F(VentanasRiesgos, CapturasEnPantallaReal)
             w->hide();
 
     // A risk link added to a line of a dynamic document: its own risk window over the document.
-    con().ejecuta("INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) "
-                  "VALUES (?, 1, 'A', 1, '¿Se han identificado riesgos de fraude?', 'TIPO:CAJACHECK')",
-                  {kDocumento});
+    con().ejecuta(
+        "INSERT INTO APP_TEXTOS_DOCUMENTOS_DINAMICOS (DOCUMENTO, PARRAFO, CODIGO, ORDEN, TEXTO, PROPIEDADES) "
+        "VALUES (?, 1, 'A', 1, '¿Se han identificado riesgos de fraude?', 'TIPO:CAJACHECK')",
+        {kDocumento});
     parrafos = new NARO_FR_PARRAFOS;
     parrafos->Prepara_Documento(kDocumento, QStringLiteral("777"));
     parrafos->resize(1000, 600);

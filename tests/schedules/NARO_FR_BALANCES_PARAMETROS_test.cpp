@@ -22,8 +22,9 @@ protected:
         registrarVentanas_schedules();
         abreProyecto();
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID IN (90, 91)");
-        con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL, PROYECTO_PADRE) VALUES "
-                      "(91, 'P91', 'PS', 90), (90, 'P90', 'PS', 0)");
+        con().ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL, PROYECTO_PADRE) VALUES "
+            "(91, 'P91', 'PS', 90), (90, 'P90', 'PS', 0)");
         asiento(kAnterior, 2024, 2, 1, "57000001", "1.00", "0");
         asiento(kProyecto, 2025, 1, 1, "57000001", "2.00", "0");
     }
@@ -36,8 +37,8 @@ protected:
     }
     static NARO_FR_BALANCES_PARAMETROS* abre()
     {
-        auto* w = static_cast<NARO_FR_BALANCES_PARAMETROS*>(
-            WindowRegistry::instance().create("NARO_FR_BALANCES_PARAMETROS"));
+        auto* w =
+            static_cast<NARO_FR_BALANCES_PARAMETROS*>(WindowRegistry::instance().create("NARO_FR_BALANCES_PARAMETROS"));
         w->show();
         return w;
     }
@@ -121,8 +122,9 @@ TEST_F(VentanaParametros, SinModeloNoGuarda)
 // (the window closes); the configuration is stored all the same.
 TEST_F(VentanaParametros, CuentasSinAsignarNo)
 {
-    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) VALUES (?, ?, '600', 'M')",
-                  {kPlan, kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) VALUES (?, ?, '600', 'M')",
+        {kPlan, kProyecto});
     configura();
     NARO_FR_BALANCES_PARAMETROS* w = abre();
     mensajes::responder(Boton::No);

@@ -1,12 +1,12 @@
 #include "schedules/datos_sumarias.h"
 
+#include "core/NARO_FR_AVISO_APERTURA.h"
+#include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/interfaces/tareas.h"
-#include "core/NARO_FR_AVISO_APERTURA.h"
-#include "core/ui/ventanas_modales.h"
-#include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "documents/referencias.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
@@ -149,8 +149,9 @@ TEST_F(VentanaSumarias, DetenerRecargarEscribirGuardarReabrir)
     EXPECT_EQ(texto(w, "A2"), "");
     mensajes::responder(Boton::Si);
     w->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos().mid(1),
-              (QStringList{"¿Salvar documento?", "La sumaria no se ha cargado completa. Recárguela antes de guardar."}));
+    EXPECT_EQ(
+        mensajes::textos().mid(1),
+        (QStringList{"¿Salvar documento?", "La sumaria no se ha cargado completa. Recárguela antes de guardar."}));
     EXPECT_EQ(contarFilas("PRO_CON_SUMARIAS_COMENTARIOS"), 0);
 
     w->CB_RECARGA->click();
@@ -249,9 +250,10 @@ TEST_F(VentanaSumarias, DobleClicAbreLaOtraSumariaYEliminar)
 {
     con().ejecuta("INSERT INTO PRO_CON_SUMARIA_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO) VALUES (?, ?, ?, '200')",
                   {kPlan, kProyecto, kGrupo});
-    con().ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
-                  "VALUES (?, ?, ?, '200', 1, '4300')",
-                  {kPlan, kProyecto, kGrupo});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
+        "VALUES (?, ?, ?, '200', 1, '4300')",
+        {kPlan, kProyecto, kGrupo});
     NARO_FR_SUMARIAS* w = abre();
     w->F1->select("E2");
     w->mnu_Insertar->trigger();
@@ -318,8 +320,9 @@ TEST_F(VentanaSumarias, ExportarYReleerConOrcus)
 // holding the sheet's figures, and the temporary workbook is gone.
 TEST_F(VentanaSumarias, ImprimirAPdf)
 {
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET INI_PREPARADO = 'JPG', FECHA_PREPARADO = '2026-01-15' "
-                  "WHERE ID_PROYECTO = 91 AND REFERENCIA = '100'");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET INI_PREPARADO = 'JPG', FECHA_PREPARADO = '2026-01-15' "
+        "WHERE ID_PROYECTO = 91 AND REFERENCIA = '100'");
     const bool preview = G_Utilizar_Preview;
     G_Utilizar_Preview = true;
     NARO_FR_SUMARIAS* w = abre();
@@ -350,8 +353,9 @@ TEST_F(VentanaSumarias, ImprimirAPdf)
 // this build, which the registry says.
 TEST_F(VentanaSumarias, BloqueoYTarea)
 {
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO, "
-                  "FEULTMOD) VALUES (91, 100, '100', 0, '100', 'OTRO', NOW())");
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO, "
+        "FEULTMOD) VALUES (91, 100, '100', 0, '100', 'OTRO', NOW())");
     ventanas_modales::guion([](QWidget* w) {
         auto* aviso = qobject_cast<NARO_FR_AVISO_APERTURA*>(w);
         if (!aviso)

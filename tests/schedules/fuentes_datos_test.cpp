@@ -11,10 +11,11 @@ class FuentesDatos : public DatosSumarias {
 protected:
     QString activos(const char* tabla)
     {
-        Recordset rs = con().consulta(QString("SELECT GROUP_CONCAT(%1 ORDER BY %1) FROM %2 WHERE ID_PROYECTO = ? AND "
-                                              "TIPO = 'BTS' AND ACTIVO = 1")
-                                          .arg(QString(tabla) == "PRO_CON_BALANCES_CAB" ? "CODIGO" : "COD_BALANCE", tabla),
-                                      {kProyecto});
+        Recordset rs =
+            con().consulta(QString("SELECT GROUP_CONCAT(%1 ORDER BY %1) FROM %2 WHERE ID_PROYECTO = ? AND "
+                                   "TIPO = 'BTS' AND ACTIVO = 1")
+                               .arg(QString(tabla) == "PRO_CON_BALANCES_CAB" ? "CODIGO" : "COD_BALANCE", tabla),
+                           {kProyecto});
         return rs.Fields(0).toString();
     }
 };
@@ -57,7 +58,11 @@ TEST_F(FuentesDatos, ValoresRechazadosNoCambianNada)
 {
     configura();
     const Fuente buena{"91", "Final", "2025", "1", "31/12/2025"};
-    const struct { const char* nombre; Fuente actual; Fuente anterior; } casos[] = {
+    const struct {
+        const char* nombre;
+        Fuente actual;
+        Fuente anterior;
+    } casos[] = {
         {"año", {"91", "Final", "20x5", "1", ""}, {}},
         {"fecha", {"91", "Final", "2025", "1", "31/02/2025"}, {}},
         {"proyecto ajeno", {"90", "Final", "2025", "1", ""}, {}},

@@ -16,10 +16,11 @@ protected:
     }
     QStringList documentos()
     {
-        Recordset rs = con().consulta("SELECT CONCAT_WS('|', REFERENCIA, TIPO, NOMBRE, CARPETA, BIS, ESTADO, "
-                                      "COALESCE(ID_PREPARADO, 'null')) FROM PRO_DOCUMENTOS_FICHEROS "
-                                      "WHERE ID_PROYECTO = ? ORDER BY TIPO, REFERENCIA",
-                                      {kProyecto});
+        Recordset rs = con().consulta(
+            "SELECT CONCAT_WS('|', REFERENCIA, TIPO, NOMBRE, CARPETA, BIS, ESTADO, "
+            "COALESCE(ID_PREPARADO, 'null')) FROM PRO_DOCUMENTOS_FICHEROS "
+            "WHERE ID_PROYECTO = ? ORDER BY TIPO, REFERENCIA",
+            {kProyecto});
         QStringList out;
         for (; !rs.Eof(); rs.MoveNext())
             out << rs.Fields(0).toString();
@@ -31,7 +32,13 @@ protected:
 
 TEST_F(GeneracionDocumentos, CarpetaPorPrefijoMasLargo)
 {
-    const struct { const char* nombre; std::vector<std::pair<int, const char*>> carpetas; const char* codigo; int sumaria; int balance; } casos[] = {
+    const struct {
+        const char* nombre;
+        std::vector<std::pair<int, const char*>> carpetas;
+        const char* codigo;
+        int sumaria;
+        int balance;
+    } casos[] = {
         {"A1 antes que A", {{1, "A"}, {2, "A1"}, {40000, "$%&"}}, "A10", 2, 40000},
         {"sin prefijo: sin clasificar", {{1, "B"}, {40000, "$%&"}, {5, "410"}, {6, "4"}}, "A10", 40000, 40000},
         {"nada: 0", {{1, "B"}}, "A10", 0, 0},
@@ -64,9 +71,10 @@ TEST_F(GeneracionDocumentos, GenerarDosVecesYReiniciar)
     EXPECT_EQ(generar(con(), kProyecto, sumarias).creados, 0);
     EXPECT_EQ(documentos(), primera);
 
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 4, ID_PREPARADO = 5, INI_PREPARADO = 'AB', "
-                  "NOMBRE = 'Mía', CARPETA = 9 WHERE ID_PROYECTO = ? AND REFERENCIA = '200'",
-                  {kProyecto});
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 4, ID_PREPARADO = 5, INI_PREPARADO = 'AB', "
+        "NOMBRE = 'Mía', CARPETA = 9 WHERE ID_PROYECTO = ? AND REFERENCIA = '200'",
+        {kProyecto});
     const Resumen r2 = generar(con(), kProyecto, sumarias);
     EXPECT_EQ(r2.creados, 0);
     EXPECT_EQ(r2.reiniciados, 1);
@@ -76,8 +84,9 @@ TEST_F(GeneracionDocumentos, GenerarDosVecesYReiniciar)
 TEST_F(GeneracionDocumentos, CuentasSinAsignar)
 {
     EXPECT_TRUE(Todas_Las_Ctas_Asignadas(con(), kProyecto, kPlan, kGrupo));
-    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) VALUES (?, ?, '600', 'M')",
-                  {kPlan, kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) VALUES (?, ?, '600', 'M')",
+        {kPlan, kProyecto});
     EXPECT_FALSE(Todas_Las_Ctas_Asignadas(con(), kProyecto, kPlan, kGrupo));
     EXPECT_FALSE(Todas_Las_Ctas_Asignadas(con(), kProyecto, kPlan, ""));
 }

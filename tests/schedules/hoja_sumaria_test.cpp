@@ -37,7 +37,8 @@ saldos_sumaria::Contexto contextoHoja()
 
 QString texto(const spreadsheet::Workbook& b, const char* celda)
 {
-    return b.displayText(0, *spreadsheet::parseAddress(QString::fromLatin1(celda)), comentarios_sumaria::localeComentarios());
+    return b.displayText(0, *spreadsheet::parseAddress(QString::fromLatin1(celda)),
+                         comentarios_sumaria::localeComentarios());
 }
 
 QString valor(const spreadsheet::Workbook& b, const char* celda)
@@ -50,8 +51,8 @@ QString valor(const spreadsheet::Workbook& b, const char* celda)
 
 TEST(LetraColumna, LimitesDeCadaTramo)
 {
-    const std::pair<int, const char*> casos[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"},
-                                                 {78, "BZ"}, {79, ""}, {0, ""}, {-1, ""}};
+    const std::pair<int, const char*> casos[] = {{1, "A"},   {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"},
+                                                 {78, "BZ"}, {79, ""},  {0, ""},    {-1, ""}};
     for (const auto& [n, letras] : casos)
         EXPECT_EQ(Dame_Letra_Columna(n), QString::fromLatin1(letras)) << n;
 }
@@ -105,8 +106,11 @@ TEST(HojaSumaria, DosBloques)
                                                lineaHoja(2, "570", 1000, 0), lineaHoja(2, "4300", 2000, 0)};
     ASSERT_TRUE(Cargar_sumaria(b, contextoHoja(), lineas, Crea_Formatos_Celdas(), g));
     const std::pair<const char*, const char*> celdas[] = {
-        {"A2", "570"}, {"A3", "572"}, {"E5", "3.00"}, {"E6", "4100"}, {"A8", "570"}, {"A9", "4300"},
-        {"E11", "30.00"}, {"H11", "0.02"}, {"E12", "4100"}, {"B14", "@ Obtenido de los siguientes datos y versiones:"}};
+        {"A2", "570"},    {"A3", "572"},
+        {"E5", "3.00"},   {"E6", "4100"},
+        {"A8", "570"},    {"A9", "4300"},
+        {"E11", "30.00"}, {"H11", "0.02"},
+        {"E12", "4100"},  {"B14", "@ Obtenido de los siguientes datos y versiones:"}};
     for (const auto& [celda, esperado] : celdas)
         EXPECT_EQ(valor(b, celda), esperado) << celda;
     EXPECT_EQ(g.Fila_Inicio_Zona, 20);

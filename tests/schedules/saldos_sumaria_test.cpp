@@ -15,10 +15,10 @@ struct MarcaPrueba {
     bool act, aju, resto;  // counts in ACT, in AJU_ACT, in ANT / PRE_ACT / PRE_ANT
 };
 const MarcaPrueba kMarcas[] = {
-    {QStringLiteral("NOR"), "1000.01", true, false, true},  {QStringLiteral("APE"), "2000.02", true, false, true},
-    {QStringLiteral(""), "4000.04", true, false, true},     {QStringLiteral("AJU"), "0.08", false, true, true},
-    {QStringLiteral("REC"), "0.16", false, true, true},     {QStringLiteral("AJP"), "0.32", false, false, false},
-    {QStringLiteral("REP"), "0.64", false, false, false},   {QVariant(), "1.28", true, false, true},
+    {QStringLiteral("NOR"), "1000.01", true, false, true}, {QStringLiteral("APE"), "2000.02", true, false, true},
+    {QStringLiteral(""), "4000.04", true, false, true},    {QStringLiteral("AJU"), "0.08", false, true, true},
+    {QStringLiteral("REC"), "0.16", false, true, true},    {QStringLiteral("AJP"), "0.32", false, false, false},
+    {QStringLiteral("REP"), "0.64", false, false, false},  {QVariant(), "1.28", true, false, true},
     {QStringLiteral("XYZ"), "2.56", true, false, true},
 };
 
@@ -47,8 +47,9 @@ TEST(ReglaDeColumnas, CadaMarcaEnCadaColumna)
 TEST_F(SaldosSumaria, ColumnasPorMarcaAlCentimo)
 {
     configura();
-    const struct { int proyecto, agno, version; } fuentes[] = {
-        {kProyecto, 2025, 1}, {kAnterior, 2024, 2}, {kProyecto, 2025, 3}, {kAnterior, 2024, 4}};
+    const struct {
+        int proyecto, agno, version;
+    } fuentes[] = {{kProyecto, 2025, 1}, {kAnterior, 2024, 2}, {kProyecto, 2025, 3}, {kAnterior, 2024, 4}};
     Importe act = 0, aju = 0, resto = 0;
     for (const auto& m : kMarcas) {
         act += m.act ? centimos(m.debe) : 0;
@@ -132,12 +133,14 @@ TEST_F(SaldosSumaria, ComillaEnElCodigo)
 TEST_F(SaldosSumaria, ComodinEnLaCuenta)
 {
     configura();
-    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION) "
-                  "VALUES (?, ?, '5_%', 'M', 'Rara')",
-                  {kPlan, kProyecto});
-    con().ejecuta("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
-                  "VALUES (?, ?, ?, ?, 3, '5_%')",
-                  {kPlan, kProyecto, kGrupo, kSumaria});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION) "
+        "VALUES (?, ?, '5_%', 'M', 'Rara')",
+        {kPlan, kProyecto});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, CUENTA) "
+        "VALUES (?, ?, ?, ?, 3, '5_%')",
+        {kPlan, kProyecto, kGrupo, kSumaria});
     asiento(kProyecto, 2025, 1, 1, "5_%01", "1.00", "0");
     asiento(kProyecto, 2025, 1, 2, "57000001", "2.00", "0");
     std::vector<Linea_Sumaria> lineas;

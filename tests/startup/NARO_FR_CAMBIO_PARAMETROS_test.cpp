@@ -83,7 +83,8 @@ TEST_F(EditorParametros, MuestraGrabaYReleeCadaClave)
     EXPECT_EQ(w.colorGrabar(), QColor(0xDD, 0xDD, 0xDD));
     for (const auto& c : claves) {
         SCOPED_TRACE(c.clave.toStdString());
-        EXPECT_EQ(Lee_INI(c.seccion, c.clave, "?", ini_, false), c.control == "TB_MAQUINA_TEMPORAL" ? "" : c.clave + "_nuevo");
+        EXPECT_EQ(Lee_INI(c.seccion, c.clave, "?", ini_, false),
+                  c.control == "TB_MAQUINA_TEMPORAL" ? "" : c.clave + "_nuevo");
     }
     // Keys the editor does not show stay; folders get their separator in memory only.
     EXPECT_EQ(Lee_INI("PARAMETROS_APLICACION", "Zoom_Impresion", "?", ini_, false), "3");
@@ -107,17 +108,17 @@ TEST_F(EditorParametros, DesdeOpcionesBloqueaLocalYCentralYNoTocaLaListaDeInicio
     NARO_FR_CAMBIO_PARAMETROS w;
     w.L_Modo = "T";
     w.show();
-    for (QWidget* c : std::initializer_list<QWidget*>{w.TB_MAQUINA_LOCAL, w.TB_IP_LOCAL, w.TB_NOMBRE_BD_LOCAL,
-                                                      w.CB_COMPROBAR_LOCAL, w.PowerButton2, w.TB_MAQUINA_SERVIDOR,
-                                                      w.TB_IP_SERVIDOR, w.TB_NOMBRE_BD_SERVIDOR,
-                                                      w.CB_COMPROBAR_SERVIDOR, w.PowerButton3})
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             w.TB_MAQUINA_LOCAL, w.TB_IP_LOCAL, w.TB_NOMBRE_BD_LOCAL, w.CB_COMPROBAR_LOCAL, w.PowerButton2,
+             w.TB_MAQUINA_SERVIDOR, w.TB_IP_SERVIDOR, w.TB_NOMBRE_BD_SERVIDOR, w.CB_COMPROBAR_SERVIDOR, w.PowerButton3})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(w.TB_MAQUINA_TEMPORAL->isEnabled());
     EXPECT_TRUE(w.CB_COMPROBAR_TEMPORAL->isEnabled());
     w.TB_PATH_LOG->setText("/otra/ruta");
     QTest::mouseClick(w.CB_GRABAR, Qt::LeftButton);
     EXPECT_EQ(Lee_INI("DATOS_LOCALES", "Path_Log", "?", ini_, false), "/otra/ruta");
-    EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_LOCAL", "?", ini_, false), "maquina.local");  // disabled, written as loaded
+    EXPECT_EQ(Lee_INI("BASE_DATOS", "DIRECCION_LOCAL", "?", ini_, false),
+              "maquina.local");  // disabled, written as loaded
     ASSERT_EQ(inicio.CBB_BASE->rows(), 1);
     EXPECT_EQ(inicio.CBB_BASE->cell(0, 2), "anterior");
 }

@@ -5,8 +5,8 @@
 #include "core/mensajes.h"
 #include "core/salida.h"
 #include "core/secretos.h"
-#include "core/usuario.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/usuario.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
@@ -105,8 +105,9 @@ TEST_F(VentanaInicio, DePrimeraInstalacionAlMenuPrincipal)
     entrar(*w, "Admin", secretos::passwordAdminInicial());
     ASSERT_TRUE(visto);
     EXPECT_EQ(finales_, 1);  // saving the set-up ends the program
-    EXPECT_TRUE(mensajes::textos().contains(
-        "Usuario creado con éxito.\r\n\r\nAhora la aplicación se cerrará para que inice el programa con el nuevo usuario."))
+    EXPECT_TRUE(
+        mensajes::textos().contains("Usuario creado con éxito.\r\n\r\nAhora la aplicación se cerrará para que inice el "
+                                    "programa con el nuevo usuario."))
         << mensajes::textos().join("\n").toStdString();
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'LUIS' AND INICIALES = 'LMS'"), 1);
 

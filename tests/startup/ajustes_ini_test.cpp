@@ -56,15 +56,20 @@ class PruebaConexion : public BaseDePrueba {};
 TEST_F(PruebaConexion, LecturaYEscrituraNoDejanFilasDePrueba)
 {
     // A scratch row an older, failed check left behind goes too.
-    con().ejecuta("INSERT INTO pro_datos_asientos_importados (ID, ID_PROYECTO, VERSION, AGNO) "
-                         "VALUES (7, -999, 1, 2008)");
+    con().ejecuta(
+        "INSERT INTO pro_datos_asientos_importados (ID, ID_PROYECTO, VERSION, AGNO) "
+        "VALUES (7, -999, 1, 2008)");
     QList<int> avance;
     QString error;
-    EXPECT_TRUE(ajustes_ini::pruebaLectura(con(), [&](int p) { avance << p; }, error)) << error.toStdString();
+    EXPECT_TRUE(ajustes_ini::pruebaLectura(
+        con(), [&](int p) { avance << p; }, error))
+        << error.toStdString();
     ASSERT_FALSE(avance.isEmpty());
     EXPECT_EQ(avance.back(), 100);
     avance.clear();
-    EXPECT_TRUE(ajustes_ini::pruebaEscritura(con(), [&](int p) { avance << p; }, error)) << error.toStdString();
+    EXPECT_TRUE(ajustes_ini::pruebaEscritura(
+        con(), [&](int p) { avance << p; }, error))
+        << error.toStdString();
     EXPECT_EQ(avance.size(), 50);
     EXPECT_EQ(contarFilas("pro_datos_asientos_importados", "ID_PROYECTO = -999"), 0);
     EXPECT_FALSE(con().enTransaccion());
@@ -76,7 +81,8 @@ TEST_F(PruebaConexion, TablaDeTextosVaciaHaceFallarLaLectura)
     con().ejecuta("DELETE FROM app_textos_documentos_dinamicos");
     QString error;
     EXPECT_FALSE(ajustes_ini::pruebaLectura(con(), {}, error));
-    EXPECT_TRUE(error.startsWith("Se ha producido el siguiente error al intentar leer de la base de datos:\r\n\r\n(Nº:"))
+    EXPECT_TRUE(
+        error.startsWith("Se ha producido el siguiente error al intentar leer de la base de datos:\r\n\r\n(Nº:"))
         << error.toStdString();
 }
 
@@ -87,7 +93,8 @@ TEST_F(PruebaConexion, EscrituraFallidaDaLosErroresDelServidor)
     const bool ok = ajustes_ini::pruebaEscritura(con(), {}, error);
     con().ejecuta("DROP TEMPORARY TABLE pro_datos_asientos_importados");
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(error.startsWith("Se ha producido el siguiente error al intentar escribir en la base de datos:\r\n\r\n(Nº:"))
+    EXPECT_TRUE(
+        error.startsWith("Se ha producido el siguiente error al intentar escribir en la base de datos:\r\n\r\n(Nº:"))
         << error.toStdString();
     EXPECT_EQ(contarFilas("pro_datos_asientos_importados", "ID_PROYECTO = -999"), 0);
 }

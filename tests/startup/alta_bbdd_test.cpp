@@ -5,9 +5,9 @@
 #include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/secretos.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
-#include "core/ui/ventanas_modales.h"
 #include "startup/NARO_FR_ALTA_BBDD.h"
 #include "startup/NARO_FR_INICIO.h"
 #include "startup/alta_bbdd.h"
@@ -50,7 +50,8 @@ QString scriptDb()
 // default of a server on Linux.
 class ServidorAparte {
 public:
-    explicit ServidorAparte(bool minusculas) : minusculas_(minusculas)
+    explicit ServidorAparte(bool minusculas)
+        : minusculas_(minusculas)
     {
         const QString dir = dir_.path();
         if (minusculas_) {
@@ -65,17 +66,18 @@ public:
         QDir().mkpath(dir + "/run");
         QDir().mkpath(dir + "/tmp");
         QProcess init;
-        init.start("mariadb-install-db", {"--no-defaults", "--user=" + qEnvironmentVariable("USER", "root"),
-                                          "--datadir=" + dir + "/data", "--auth-root-authentication-method=normal",
-                                          "--skip-test-db", "--lower-case-table-names=0", "--innodb-log-file-size=16M"});
+        init.start("mariadb-install-db",
+                   {"--no-defaults", "--user=" + qEnvironmentVariable("USER", "root"), "--datadir=" + dir + "/data",
+                    "--auth-root-authentication-method=normal", "--skip-test-db", "--lower-case-table-names=0",
+                    "--innodb-log-file-size=16M"});
         init.waitForFinished(120000);
         socket_ = dir + "/run/mysqld.sock";
         servidor_.setProgram("mariadbd");
-        servidor_.setArguments({"--no-defaults", "--user=" + qEnvironmentVariable("USER", "root"), "--datadir=" + dir + "/data",
-                                "--socket=" + socket_, "--pid-file=" + dir + "/run/mysqld.pid", "--skip-networking",
-                                "--tmpdir=" + dir + "/tmp", "--log-error=" + dir + "/mysqld.err",
-                                "--lower-case-table-names=0", "--character-set-server=utf8mb4",
-                                "--collation-server=utf8mb4_unicode_ci", "--innodb-log-file-size=16M"});
+        servidor_.setArguments(
+            {"--no-defaults", "--user=" + qEnvironmentVariable("USER", "root"), "--datadir=" + dir + "/data",
+             "--socket=" + socket_, "--pid-file=" + dir + "/run/mysqld.pid", "--skip-networking",
+             "--tmpdir=" + dir + "/tmp", "--log-error=" + dir + "/mysqld.err", "--lower-case-table-names=0",
+             "--character-set-server=utf8mb4", "--collation-server=utf8mb4_unicode_ci", "--innodb-log-file-size=16M"});
         servidor_.start();
         QTest::qWaitFor([&] { return responde(); }, 300000);
     }
@@ -105,8 +107,7 @@ public:
     {
         Conexion c;
         c.abrir(Parametros_Conexion(socket_, {}, "root", passwordRoot(), {}));
-        return c
-                   .consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
+        return c.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {base})
                    .valor(0, 0)
                    .toInt() > 0;
     }
@@ -191,7 +192,8 @@ TEST_F(AltaBBDD, InstalacionNuevaCreaLaBaseYElSiguienteArranqueEntra)
     login::Login l(login::Acciones{[](int) {}, [&] { primeraEntrada = true; }, [] {}, [] {}, [](const QString&) {},
                                    [](const QString&) { return true; }});
     l.Inicia_Version("Admin", secretos::passwordAdminInicial(), 1);
-    EXPECT_TRUE(primeraEntrada) << mensajes::textos().join("\n").toStdString();  // logged in: the first-run set-up follows
+    EXPECT_TRUE(primeraEntrada)
+        << mensajes::textos().join("\n").toStdString();  // logged in: the first-run set-up follows
     EXPECT_EQ(G_Usuario.CODIGO, "Admin");
     G_Conexion.cerrar();
     segunda.Descargar();
@@ -223,8 +225,7 @@ TEST_F(AltaBBDD, ServidorQueDistingueMayusculasSeRechaza)
     ASSERT_TRUE(servidor.responde());
     iniNuevo("VELMO_EXT");
     const QByteArray antes = contenidoAltaBbdd(ini_);
-    const alta_bbdd::Resultado r =
-        alta_bbdd::grabar(ini_, {servidor.socket(), servidor.socket(), "root", ""});
+    const alta_bbdd::Resultado r = alta_bbdd::grabar(ini_, {servidor.socket(), servidor.socket(), "root", ""});
     EXPECT_EQ(r.rechazo, alta_bbdd::textoSinMinusculas());
     EXPECT_FALSE(servidor.existeBase("VELMO_EXT"));
     EXPECT_EQ(contenidoAltaBbdd(ini_), antes);
@@ -371,10 +372,10 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
                      ErrorEjecucion);
         // A loaded server ends the killed statement some time later; until then its files are in the
         // database's folder and dropping the database fails.
-        for (int i = 0; i < 6000 && admin.consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?",
-                                                  {sesion})
-                                           .valor(0, 0)
-                                           .toInt() > 0;
+        for (int i = 0;
+             i < 6000 && admin.consulta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?", {sesion})
+                                 .valor(0, 0)
+                                 .toInt() > 0;
              ++i)
             QThread::msleep(50);
     }

@@ -1,16 +1,18 @@
+#include "startup/componentes.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
-#include "startup/componentes.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
 // Sets an environment variable for the life of the object.
 class Entorno {
 public:
-    Entorno(const char* nombre, const QByteArray& valor) : nombre_(nombre), anterior_(qgetenv(nombre))
+    Entorno(const char* nombre, const QByteArray& valor)
+        : nombre_(nombre),
+          anterior_(qgetenv(nombre))
     {
         qputenv(nombre, valor);
     }
@@ -29,8 +31,8 @@ TEST(Componentes, DriverAusenteTerminaHerramientasAusentesAvisan)
     struct Caso {
         const char* nombre;
         unsigned long version;  // of the client library; 0: the installed one
-        QByteArray path;     // empty: the machine's own
-        const char* nombra;  // a text the message must hold; nullptr: no message
+        QByteArray path;        // empty: the machine's own
+        const char* nombra;     // a text the message must hold; nullptr: no message
         Icono icono;
         int finales;
     };

@@ -84,8 +84,9 @@ TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
     const Caso casos[] = {
         {"copia de menus",
          [] {
-             con().ejecuta("CREATE TRIGGER menus_rechazados BEFORE INSERT ON USU_USUARIOS_MENUS FOR EACH ROW "
-                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
+             con().ejecuta(
+                 "CREATE TRIGGER menus_rechazados BEFORE INSERT ON USU_USUARIOS_MENUS FOR EACH ROW "
+                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
              mensajes::responder(Boton::Ignorar);  // the handler's question on the failed copy
          },
          "Error al crear los menus de usuario."},
@@ -124,9 +125,10 @@ TEST_F(ConfigInicial, GuardadoInterrumpidoSeRehaceSinRestos)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         if (c.filas) {
-            con().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, INICIALES, ESTADO, PERFIL, "
-                          "FECHA_INICIO, FECHA_FIN) VALUES (950, 'ANA', 'ANA', 'RUIZ', 'ARG', 1, 2, '2024-01-01', "
-                          "'2222-12-31')");
+            con().ejecuta(
+                "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, INICIALES, ESTADO, PERFIL, "
+                "FECHA_INICIO, FECHA_FIN) VALUES (950, 'ANA', 'ANA', 'RUIZ', 'ARG', 1, 2, '2024-01-01', "
+                "'2222-12-31')");
             con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (950, 1, 'S')");
         }
         if (c.cuenta)
@@ -140,7 +142,8 @@ TEST_F(ConfigInicial, GuardadoInterrumpidoSeRehaceSinRestos)
         EXPECT_FALSE(entra("Admin", secretos::passwordAdminInicial()));
         // Back to a first start for the next case.
         cuentas_bd::borrar(con(), cuentaAna());
-        con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO IN (SELECT ID FROM USU_USUARIOS WHERE CODIGO = 'ANA')");
+        con().ejecuta(
+            "DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO IN (SELECT ID FROM USU_USUARIOS WHERE CODIGO = 'ANA')");
         con().ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO = 'ANA'");
         quitarCuenta("Admin");
         cuentas_bd::crear(con(), "Admin", secretos::passwordAdminInicial(), nombreBase(), true);

@@ -5,8 +5,8 @@
 #include "core/cuentas_bd.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
-#include "core/secretos.h"
 #include "core/salida.h"
+#include "core/secretos.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
@@ -63,16 +63,13 @@ protected:
     }
     login::Login nuevoLogin()
     {
-        return login::Login(login::Acciones{
-            [this](int ms) { esperas_ << ms; },
-            [this] { configuracion_(); },
-            [this] { ++menus_; },
-            [this] { ++lanzados_; },
-            [this](const QString& aviso) { avisos_ << aviso; },
-            [this](const QString& ruta) {
-                paquetes_ << QFileInfo(ruta).fileName();
-                return paquetesBien_;
-            }});
+        return login::Login(login::Acciones{[this](int ms) { esperas_ << ms; }, [this] { configuracion_(); },
+                                            [this] { ++menus_; }, [this] { ++lanzados_; },
+                                            [this](const QString& aviso) { avisos_ << aviso; },
+                                            [this](const QString& ruta) {
+                                                paquetes_ << QFileInfo(ruta).fileName();
+                                                return paquetesBien_;
+                                            }});
     }
     // Runs one login; true when it reached the main window, nullopt when it ended the program.
     std::optional<bool> entrar(login::Login& l, const QString& codigo, const QString& password)
@@ -93,8 +90,8 @@ protected:
     QStringList paquetes_;
     bool paquetesBien_ = true;
     int menus_ = 0;
-    int lanzados_ = 0;     // the pending-updates launcher opened
-    QStringList avisos_;   // texts put in the main window's notice panel
+    int lanzados_ = 0;    // the pending-updates launcher opened
+    QStringList avisos_;  // texts put in the main window's notice panel
     std::function<void()> configuracion_;
     QStringList cuentasCreadas_{"Admin"};
     QList<int> estados_;  // exit status of each end of the program
@@ -114,7 +111,8 @@ TEST_F(Login, PrimeraInstalacionCreaElAdministradorYRetiraAdmin)
     EXPECT_TRUE(cuentaAna.cuenta.startsWith("ANA$"));
 
     // Stored passwords are Argon2id hashes; no table holds one in clear.
-    Recordset rs = BD_Datos::Abre_Recordset("SELECT CODIGO, PASSWORD, PERFIL FROM USU_USUARIOS ORDER BY ID", G_Error_SQL);
+    Recordset rs =
+        BD_Datos::Abre_Recordset("SELECT CODIGO, PASSWORD, PERFIL FROM USU_USUARIOS ORDER BY ID", G_Error_SQL);
     for (; !rs.Eof(); rs.MoveNext()) {
         SCOPED_TRACE(rs.Fields("CODIGO").toString().toStdString());
         EXPECT_TRUE(rs.Fields("PASSWORD").toString().startsWith("$argon2id$"));
@@ -133,7 +131,8 @@ TEST_F(Login, PrimeraInstalacionCreaElAdministradorYRetiraAdmin)
     // The new administrator reaches the main window, as ANA whatever case was typed.
     login::Login suya = nuevoLogin();
     mensajes::limpiar();
-    EXPECT_EQ(entrar(suya, "Ana", "clave.ana1"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(entrar(suya, "Ana", "clave.ana1"), std::optional<bool>(true))
+        << mensajes::textos().join("\n").toStdString();
     EXPECT_EQ(G_Usuario.CODIGO, "ANA");
     EXPECT_EQ(G_Usuario.Nombre, "ANA");
     EXPECT_EQ(G_Usuario.NIVEL, 1);
@@ -153,11 +152,12 @@ TEST_F(Login, PrimeraInstalacionCreaElAdministradorYRetiraAdmin)
 TEST_F(Login, DatosDelAdministradorSeCompruebanTodosJuntos)
 {
     config_inicial::Administrador d{" admin ", "a", "A", "", "", "", "", "31/02/2024"};
-    EXPECT_EQ(config_inicial::compruebaDatos(d).toStdString(),
-              "\r\nEl campo CODIGO NO PUEDE SE ADMIN.\r\nEl campo NOMBRE del usuario es obligatorio."
-              "\r\nEl campo APELLIDO 1 del usuario es obligatorio.\r\nEl campo APELLIDO 2 del usuario es obligatorio."
-              "\r\nEl campo INICIALES del usuario es obligatorio.\r\nEl campo FECHA es obligatorio o es una fecha erronea."
-              "\r\nLa password debe tener al menos 8 caracteres.\r\nLa clave de usuario es distinta que su repetición.");
+    EXPECT_EQ(
+        config_inicial::compruebaDatos(d).toStdString(),
+        "\r\nEl campo CODIGO NO PUEDE SE ADMIN.\r\nEl campo NOMBRE del usuario es obligatorio."
+        "\r\nEl campo APELLIDO 1 del usuario es obligatorio.\r\nEl campo APELLIDO 2 del usuario es obligatorio."
+        "\r\nEl campo INICIALES del usuario es obligatorio.\r\nEl campo FECHA es obligatorio o es una fecha erronea."
+        "\r\nLa password debe tener al menos 8 caracteres.\r\nLa clave de usuario es distinta que su repetición.");
     EXPECT_EQ(config_inicial::iniciales("Ana", "Ruiz", "", "X"), "AR");
     EXPECT_EQ(config_inicial::iniciales(" ", "Ruiz", "Gil", "X"), "X");
 }
@@ -208,8 +208,9 @@ TEST_F(Login, CamposVaciosNoConectan)
 
 TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
 {
-    admin().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
-                           "(50, 'PEPE', 'Pepe', 2, '2000-01-01', '2222-12-31')");
+    admin().ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
+        "(50, 'PEPE', 'Pepe', 2, '2000-01-01', '2222-12-31')");
     const login::Cuenta pepe = login::cuentaDeLogin("pepe", "x2345678");
     cuentasCreadas_ << pepe.cuenta;
     cuentas_bd::crear(admin(), pepe.cuenta, pepe.password, nombreBase(), false);
@@ -217,14 +218,19 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     otra.abrir(Parametros_Conexion(servidor(), {}, pepe.cuenta, pepe.password, nombreBase()));
     // A document the other session holds open, and one of another user.
     admin().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = 77");
-    admin().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO) VALUES "
-                    "(77, 'A', 0, 'PEPE'), (77, 'B', 0, 'OTRO')");
+    admin().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, USUARIO) VALUES "
+        "(77, 'A', 0, 'PEPE'), (77, 'B', 0, 'OTRO')");
 
     login::Login l = nuevoLogin();
     mensajes::responder(Boton::No);
     EXPECT_EQ(entrar(l, "pepe", "x2345678"), std::optional<bool>(false));
     // the other session goes on (counted on the administrator's connection: the refused one is closed)
-    EXPECT_EQ(admin().consulta("SELECT COUNT(*) FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = 77").valor(0, 0).toLongLong(), 2);
+    EXPECT_EQ(admin()
+                  .consulta("SELECT COUNT(*) FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = 77")
+                  .valor(0, 0)
+                  .toLongLong(),
+              2);
     ASSERT_FALSE(mensajes::textos().isEmpty());
     EXPECT_TRUE(mensajes::textos()[0].startsWith("Este usuario ya se encuantra conectado a la base de datos."));
     EXPECT_EQ(esperas_, QList<int>{500});
@@ -248,8 +254,9 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
 // The server's refusals that are not a wrong password say what they are and what to do.
 TEST_F(Login, CuentaBloqueadaOSinAccesoALaBaseLoDicen)
 {
-    admin().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
-                    "(52, 'PEPE', 'Pepe', 2, '2000-01-01', '2222-12-31')");
+    admin().ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
+        "(52, 'PEPE', 'Pepe', 2, '2000-01-01', '2222-12-31')");
     const login::Cuenta pepe = login::cuentaDeLogin("pepe", "Clave.Pepe1");
     cuentasCreadas_ << pepe.cuenta;
     cuentas_bd::crear(admin(), pepe.cuenta, pepe.password, nombreBase(), false);
@@ -284,8 +291,9 @@ TEST_F(Login, CuentaBloqueadaOSinAccesoALaBaseLoDicen)
 
 TEST_F(Login, MensajeDetenerTodosTerminaElPrograma)
 {
-    admin().ejecuta("INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, TEXTO_MENSAJE, ACCION) VALUES "
-                           "('M1', 'Mantenimiento', 'Salgan todos', 'DETENER_TODOS')");
+    admin().ejecuta(
+        "INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE, TEXTO_MENSAJE, ACCION) VALUES "
+        "('M1', 'Mantenimiento', 'Salgan todos', 'DETENER_TODOS')");
     login::Login l = nuevoLogin();
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
     ASSERT_FALSE(mensajes::mostrados().isEmpty());
@@ -320,10 +328,12 @@ TEST_F(Login, VersionesDeLaBaseDeDatos)
     };
     const Caso casos[] = {
         {"1.0.5", true, {"ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"}, "1.0.65", 0},
-        {"1.0.4", true,
-         {"ACTUALIZACION_VERSION_1.4_A_1.5.SQL", "ACTUALIZA_VERSION_1.4_A_1.5.MDB", "ACTUALIZACION_VERSION_1.5_A_1.6.SQL",
-          "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"},
-         "1.0.65", 0},
+        {"1.0.4",
+         true,
+         {"ACTUALIZACION_VERSION_1.4_A_1.5.SQL", "ACTUALIZA_VERSION_1.4_A_1.5.MDB",
+          "ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"},
+         "1.0.65",
+         0},
         {"1.0.5", false, {"ACTUALIZACION_VERSION_1.5_A_1.6.SQL", "ACTUALIZACION_VERSION_1.5_A_1.6.MDB"}, "1.0.5", 1},
         {"1.0.6", true, {}, "1.0.6", 1},
         {"1.0.65 ", true, {}, "1.0.65 ", 1},
@@ -349,8 +359,8 @@ TEST_F(Login, VersionesDeLaBaseDeDatos)
 TEST_F(Login, SinRolSePreguntaYSeGraba)
 {
     admin().ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
-    mensajes::responder(Boton::No);   // multi-seat
-    mensajes::responder(Boton::No);   // this local machine is not the server
+    mensajes::responder(Boton::No);  // multi-seat
+    mensajes::responder(Boton::No);  // this local machine is not the server
     login::Login l = nuevoLogin();
     EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
     EXPECT_EQ(mensajes::mostrados()[1].porDefecto, Boton::No);
@@ -383,13 +393,13 @@ TEST_F(Login, RolMonopuestoOCancelado)
         login::Login l = nuevoLogin();
         EXPECT_EQ(entrar(l, "Admin", secretos::passwordAdminInicial()), std::nullopt);
         EXPECT_EQ(estados_, QList<int>{c.estado});
-        Recordset rol =
-            admin().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+        Recordset rol = admin().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
         EXPECT_EQ(rol.Eof() ? QVariant() : rol.Fields("VALOR"), c.rol);
         ASSERT_FALSE(mensajes::textos().isEmpty());
         EXPECT_TRUE(mensajes::textos().back().startsWith(c.ultimo)) << mensajes::textos().back().toStdString();
     }
-    admin().ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_CENTRAL')");
+    admin().ejecuta(
+        "INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_CENTRAL')");
 }
 
 TEST_F(Login, ActualizacionesPendientesSegunGradoYPerfil)
@@ -411,8 +421,9 @@ TEST_F(Login, ActualizacionesPendientesSegunGradoYPerfil)
 // What each grade of pending update does to a user of profile 1 and to any other user.
 TEST_F(Login, ActualizacionesPendientesPorGradoParaCadaPerfil)
 {
-    admin().ejecuta("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
-                    "(61, 'PEPE', 'Pepe', 3, '2000-01-01', '2222-12-31')");
+    admin().ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES "
+        "(61, 'PEPE', 'Pepe', 3, '2000-01-01', '2222-12-31')");
     const login::Cuenta pepe = login::cuentaDeLogin("pepe", "Clave.Pepe1");
     cuentasCreadas_ << pepe.cuenta;
     cuentas_bd::crear(admin(), pepe.cuenta, pepe.password, nombreBase(), false);
@@ -428,23 +439,38 @@ TEST_F(Login, ActualizacionesPendientesPorGradoParaCadaPerfil)
         int lanzados;
     };
     const QString admin = secretos::passwordAdminInicial();
-    const QString importantes = QStringLiteral("Tiene actualizaciones IMPORTANTES para la aplicacion, es MUY recomendable "
-                                               "que las lanze lo antes posible, ¿Desea hacerlas ahora?");
+    const QString importantes = QStringLiteral(
+        "Tiene actualizaciones IMPORTANTES para la aplicacion, es MUY recomendable "
+        "que las lanze lo antes posible, ¿Desea hacerlas ahora?");
     const Caso casos[] = {
         {"pepe", "clave.pepe1", 0, {}, true, {}, {"Tiene actualizaciones de aplicacion pendientes de realizar."}, 0, 0},
-        {"pepe", "clave.pepe1", 1, {}, true,
-         {"Tiene actualizaciones IMPORTANTES para la aplicación. Hable con su administrador de Velmo"}, {}, 1, 0},
-        {"pepe", "clave.pepe1", 2, {}, std::nullopt,
+        {"pepe",
+         "clave.pepe1",
+         1,
+         {},
+         true,
+         {"Tiene actualizaciones IMPORTANTES para la aplicación. Hable con su administrador de Velmo"},
+         {},
+         1,
+         0},
+        {"pepe",
+         "clave.pepe1",
+         2,
+         {},
+         std::nullopt,
          {"Tiene actualizaciones CRITICAS que realizar, hasta que no se instalen no puede \r arrancar la aplicación. "
           "Hable con su administrador de Velmo"},
-         {}, 0, 0},
+         {},
+         0,
+         0},
         {"Admin", nullptr, 1, {Boton::Si}, true, {importantes}, {}, 1, 1},
         {"Admin", nullptr, 1, {Boton::No}, true, {importantes}, {}, 1, 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + " grado " + std::to_string(c.grado));
         admin_().ejecuta("DELETE FROM APP_ACTUALIZA_MENUS");
-        admin_().ejecuta("INSERT INTO APP_ACTUALIZA_MENUS (DESCRIPCION, OBLIGATORIO) VALUES ('pendiente', ?)", {c.grado});
+        admin_().ejecuta("INSERT INTO APP_ACTUALIZA_MENUS (DESCRIPCION, OBLIGATORIO) VALUES ('pendiente', ?)",
+                         {c.grado});
         mensajes::limpiar();
         for (Boton b : c.respuestas)
             mensajes::responder(b);

@@ -33,8 +33,10 @@ TEST(OpcionesAplicacion, ZoomYModo)
         const char* guardado;
         bool reconocido;
     };
-    const Caso casos[] = {{" modo_talvir ", "MODO_TALVIR", true}, {"velmo", "VELMO", true},
-                          {"TALVIR", "VELMO", false},          {"", "VELMO", false}};
+    const Caso casos[] = {{" modo_talvir ", "MODO_TALVIR", true},
+                          {"velmo", "VELMO", true},
+                          {"TALVIR", "VELMO", false},
+                          {"", "VELMO", false}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
         bool reconocido = !c.reconocido;
@@ -52,7 +54,8 @@ protected:
         qputenv("VELMO_INI", ini_.toUtf8());
         QFile f(ini_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[PARAMETROS_APLICACION]\nUtilizar_Excel=S\nUtilizar_Outlook=N\nUtilizar_Preview=S\nZoom_Impresion=9\n");
+        f.write(
+            "[PARAMETROS_APLICACION]\nUtilizar_Excel=S\nUtilizar_Outlook=N\nUtilizar_Preview=S\nZoom_Impresion=9\n");
         f.close();
         G_Utilizar_Excel = true;
         G_Utilizar_Outlook = false;
@@ -69,8 +72,7 @@ protected:
     }
     static QString modoGuardado()
     {
-        return G_Conexion
-            .consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'")
+        return G_Conexion.consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'MODO_FUNCIONAMIENTO'")
             .valor(0, 0)
             .toString();
     }
@@ -148,11 +150,13 @@ TEST_F(Opciones, FicheroDeSoloLecturaNoCambiaNada)
 TEST_F(Opciones, ReparaMenuDaSoloLosDerechosDeProyectoQueFaltan)
 {
     Conexion& c = G_Conexion;
-    c.ejecuta("INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, PROYECTO) VALUES "
-              "(990001, 'a', 1), (990002, 'b', 1), (990003, 'c', 1), (990004, 'd', 0), (990005, 'e', 1)");
-    c.ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES "
-              "(9901, 990001, 'S'), (9901, 990002, 'L'), (9901, 990003, 'N'), (9901, 990004, 'S'), (9901, 990005, 'S'), "
-              "(9902, 990001, 'S')");
+    c.ejecuta(
+        "INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, PROYECTO) VALUES "
+        "(990001, 'a', 1), (990002, 'b', 1), (990003, 'c', 1), (990004, 'd', 0), (990005, 'e', 1)");
+    c.ejecuta(
+        "INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES "
+        "(9901, 990001, 'S'), (9901, 990002, 'L'), (9901, 990003, 'N'), (9901, 990004, 'S'), (9901, 990005, 'S'), "
+        "(9902, 990001, 'S')");
     c.ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (9901, 990005, 77)");
 
     EXPECT_EQ(opciones_aplicacion::reparaMenu("9901", "77"), 2);

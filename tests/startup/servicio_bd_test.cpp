@@ -32,9 +32,11 @@ TEST(ServicioBD, EstadoDeUnServicioDelSistema)
     const QString exec = QStringLiteral(
         "ExecStart={ path=/usr/sbin/mariadbd ; argv[]=/usr/sbin/mariadbd $MYSQLD_OPTS ; ignore_errors=no ; pid=0 }\n");
     const Caso casos[] = {
-        {"en marcha", "LoadState=loaded\nActiveState=active\nSubState=running\nUnitFileState=enabled\n"
-                      "Description=MariaDB 10.11 database server\nUser=mysql\n" + exec, 0,
-         servicio_bd::Iniciado, servicio_bd::Automatico, 0},
+        {"en marcha",
+         "LoadState=loaded\nActiveState=active\nSubState=running\nUnitFileState=enabled\n"
+         "Description=MariaDB 10.11 database server\nUser=mysql\n" +
+             exec,
+         0, servicio_bd::Iniciado, servicio_bd::Automatico, 0},
         {"parado", "LoadState=loaded\nActiveState=inactive\nSubState=dead\nUnitFileState=disabled\n", 0,
          servicio_bd::Detenido, servicio_bd::Manual, 0},
         {"arrancando", "LoadState=loaded\nActiveState=activating\nUnitFileState=masked\n", 0, servicio_bd::Iniciandose,

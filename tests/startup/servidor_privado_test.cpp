@@ -46,9 +46,8 @@ bool entra(const QString& servidor, const QString& password)
 bool soloDelDueno(const QString& ruta)
 {
     const QFile::Permissions p = QFile::permissions(ruta);
-    return p != QFile::Permissions() &&
-           !(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                  QFile::ExeOther));
+    return p != QFile::Permissions() && !(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
 }
 
 TEST(ServidorPrivado, NingunaCuentaEntraSinPasswordYLaRedSoloSiSePide)
@@ -85,10 +84,9 @@ TEST(ServidorPrivado, NingunaCuentaEntraSinPasswordYLaRedSoloSiSePide)
     ASSERT_TRUE(entra(socket, password));
     Conexion c;
     c.abrir(Parametros_Conexion(socket, {}, "root", password, {}));
-    EXPECT_EQ(c.consulta("SELECT CONCAT(@@skip_networking + 0, ' ', @@bind_address, ' ', @@port)")
-                  .valor(0, 0)
-                  .toString(),
-              "0 127.0.0.1 " + puerto);
+    EXPECT_EQ(
+        c.consulta("SELECT CONCAT(@@skip_networking + 0, ' ', @@bind_address, ' ', @@port)").valor(0, 0).toString(),
+        "0 127.0.0.1 " + puerto);
     // Every account enters with a password, or is locked: no anonymous one, root on this machine only.
     EXPECT_EQ(c.consulta("SELECT GROUP_CONCAT(CONCAT(User, '@', Host)) FROM mysql.global_priv "
                          "WHERE COALESCE(JSON_EXTRACT(Priv, '$.is_role'), 'false') <> 'true' "
@@ -148,8 +146,8 @@ TEST(ServidorPrivado, LaBaseSeCreaConSusAcentosEnCualquierIdioma)
               0);
     c.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('PRUEBA_SIGUE', '1')");
     EXPECT_FALSE(crear().contains("Creando"));
-    EXPECT_EQ(
-        c.consulta("SELECT COUNT(*) FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'PRUEBA_SIGUE'").valor(0, 0).toInt(), 1);
+    EXPECT_EQ(c.consulta("SELECT COUNT(*) FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'PRUEBA_SIGUE'").valor(0, 0).toInt(),
+              1);
 }
 
 }  // namespace

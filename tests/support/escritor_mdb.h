@@ -72,10 +72,23 @@ constexpr int kCabeceraDatos = 14;  // page type, free space, owner, unknown, ro
 constexpr int kMemoEnFila = 1024;
 constexpr int kTramoMemo = 4000;
 
-inline void pon16(QByteArray& b, int pos, quint32 v) { qToLittleEndian(quint16(v), b.data() + pos); }
-inline void pon32(QByteArray& b, int pos, quint32 v) { qToLittleEndian(v, b.data() + pos); }
-inline void anade16(QByteArray& b, quint32 v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); }
-inline void anade32(QByteArray& b, quint32 v) { anade16(b, v & 0xffff); anade16(b, v >> 16); }
+inline void pon16(QByteArray& b, int pos, quint32 v)
+{
+    qToLittleEndian(quint16(v), b.data() + pos);
+}
+inline void pon32(QByteArray& b, int pos, quint32 v)
+{
+    qToLittleEndian(v, b.data() + pos);
+}
+inline void anade16(QByteArray& b, quint32 v)
+{
+    b.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+}
+inline void anade32(QByteArray& b, quint32 v)
+{
+    anade16(b, v & 0xffff);
+    anade16(b, v >> 16);
+}
 inline QByteArray ucs2(const QString& s)
 {
     QByteArray r;
@@ -87,28 +100,41 @@ inline QByteArray ucs2(const QString& s)
 inline int codigo(Tipo t)
 {
     switch (t) {
-    case Tipo::SiNo: return 0x01;
-    case Tipo::Entero: return 0x03;
-    case Tipo::Largo: return 0x04;
-    case Tipo::Moneda: return 0x05;
-    case Tipo::Doble: return 0x07;
-    case Tipo::Fecha: return 0x08;
-    case Tipo::Texto: return 0x0a;
-    case Tipo::Memo: return 0x0c;
+        case Tipo::SiNo:
+            return 0x01;
+        case Tipo::Entero:
+            return 0x03;
+        case Tipo::Largo:
+            return 0x04;
+        case Tipo::Moneda:
+            return 0x05;
+        case Tipo::Doble:
+            return 0x07;
+        case Tipo::Fecha:
+            return 0x08;
+        case Tipo::Texto:
+            return 0x0a;
+        case Tipo::Memo:
+            return 0x0c;
     }
     return 0;
 }
 inline int tamanoFijo(Tipo t)  // -1: variable length
 {
     switch (t) {
-    case Tipo::SiNo: return 0;  // its value is its bit in the null mask
-    case Tipo::Entero: return 2;
-    case Tipo::Largo: return 4;
-    case Tipo::Moneda:
-    case Tipo::Doble:
-    case Tipo::Fecha: return 8;
-    case Tipo::Texto:
-    case Tipo::Memo: return -1;
+        case Tipo::SiNo:
+            return 0;  // its value is its bit in the null mask
+        case Tipo::Entero:
+            return 2;
+        case Tipo::Largo:
+            return 4;
+        case Tipo::Moneda:
+        case Tipo::Doble:
+        case Tipo::Fecha:
+            return 8;
+        case Tipo::Texto:
+        case Tipo::Memo:
+            return -1;
     }
     return -1;
 }
@@ -143,7 +169,8 @@ inline double diasFecha(const QDateTime& f)
 // A data page (or a long-value page) filling rows from its end towards its row-offset table.
 class Pagina {
 public:
-    Pagina(quint32 dueno, bool valoresLargos) : b_(kPagina, '\0')
+    Pagina(quint32 dueno, bool valoresLargos)
+        : b_(kPagina, '\0')
     {
         b_[0] = 0x01;
         b_[1] = 0x01;
@@ -206,10 +233,7 @@ public:
             pon(lval_->first, lval_->second.bytes());
         lval_.reset();
     }
-    quint32 filaMapa(const QByteArray& fila)
-    {
-        return (1u << 8) | quint32(mapas_.anade(fila));
-    }
+    quint32 filaMapa(const QByteArray& fila) { return (1u << 8) | quint32(mapas_.anade(fila)); }
     QByteArray bytes()
     {
         cierraLval();
@@ -259,23 +283,28 @@ inline QByteArray fijo(Tipo t, const QVariant& v)
 {
     QByteArray r;
     switch (t) {
-    case Tipo::Entero: anade16(r, quint32(v.toInt())); break;
-    case Tipo::Largo: anade32(r, quint32(qint32(v.toLongLong()))); break;
-    case Tipo::Moneda: {
-        const qint64 n = v.typeId() == QMetaType::QString ? diezmilesimas(v.toString()) : v.toLongLong() * 10000;
-        anade32(r, quint32(quint64(n) & 0xffffffffu));
-        anade32(r, quint32(quint64(n) >> 32));
-        break;
-    }
-    case Tipo::Doble:
-    case Tipo::Fecha: {
-        const double d = t == Tipo::Doble ? v.toDouble() : diasFecha(v.toDateTime());
-        char b[8];
-        qToLittleEndian(d, b);
-        r.append(b, 8);
-        break;
-    }
-    default: break;
+        case Tipo::Entero:
+            anade16(r, quint32(v.toInt()));
+            break;
+        case Tipo::Largo:
+            anade32(r, quint32(qint32(v.toLongLong())));
+            break;
+        case Tipo::Moneda: {
+            const qint64 n = v.typeId() == QMetaType::QString ? diezmilesimas(v.toString()) : v.toLongLong() * 10000;
+            anade32(r, quint32(quint64(n) & 0xffffffffu));
+            anade32(r, quint32(quint64(n) >> 32));
+            break;
+        }
+        case Tipo::Doble:
+        case Tipo::Fecha: {
+            const double d = t == Tipo::Doble ? v.toDouble() : diasFecha(v.toDateTime());
+            char b[8];
+            qToLittleEndian(d, b);
+            r.append(b, 8);
+            break;
+        }
+        default:
+            break;
     }
     return r;
 }

@@ -1,8 +1,8 @@
+#include "sync/NARO_FR_DEFINIR_BBDD.h"
 #include "core/mensajes.h"
 #include "core/servidor.h"
 #include "core/usuario.h"
 #include "support/db/base_prueba.h"
-#include "sync/NARO_FR_DEFINIR_BBDD.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,7 +13,8 @@ using DefinirBBDD = BaseDePrueba;
 
 QString rolGuardado()
 {
-    const Recordset r = G_Conexion.consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+    const Recordset r =
+        G_Conexion.consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
     return r.RecordCount() == 1 ? r.Fields(0).toString() : QStringLiteral("filas: %1").arg(r.RecordCount());
 }
 
@@ -52,7 +53,8 @@ TEST_F(DefinirBBDD, SinModeloElegidoOSinPerfilNoGraba)
     G_Usuario.Perfil = QStringLiteral("2");
     {
         NARO_FR_DEFINIR_BBDD d;
-        EXPECT_FALSE(d.chk_Serv_Central->isChecked() || d.chk_Serv_Local->isChecked() || d.chk_Serv_Temporal->isChecked());
+        EXPECT_FALSE(d.chk_Serv_Central->isChecked() || d.chk_Serv_Local->isChecked() ||
+                     d.chk_Serv_Temporal->isChecked());
         mensajes::responder(Boton::Si);
         d.CB_GRABAR->click();
         EXPECT_EQ(rolGuardado(), "filas: 0");
@@ -60,7 +62,8 @@ TEST_F(DefinirBBDD, SinModeloElegidoOSinPerfilNoGraba)
     G_Usuario.Perfil = QStringLiteral("3");
     NARO_FR_DEFINIR_BBDD d;
     EXPECT_FALSE(d.CB_GRABAR->isEnabled());
-    G_Conexion.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_CENTRAL')");
+    G_Conexion.ejecuta(
+        "INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('TIPO_BASE_DE_DATOS', 'SERVIDOR_CENTRAL')");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
+#include "sync/NARO_FR_SINCRONIZAR.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
 #include "sync/NARO_FR_DEFINIR_BBDD.h"
-#include "sync/NARO_FR_SINCRONIZAR.h"
 #include "sync/dos_servidores.h"
 #include "sync/ejecucion.h"
 #include "sync/elementos.h"
@@ -11,15 +11,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGuiApplication>
-#include <QProcess>
-#include <QScreen>
-#include <QTest>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -31,7 +31,8 @@ protected:
         DosServidores::SetUp();
         ASSERT_TRUE(dir_.isValid());
         qputenv("VELMO_INI", escribeIni(dir_).toUtf8());
-        G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_LOCAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+        G_Conexion.ejecuta(
+            "UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_LOCAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
         G_Usuario.ID = QStringLiteral("15");
         G_Usuario.CODIGO = QStringLiteral("ANA");
         G_Usuario.Perfil = QStringLiteral("1");
@@ -40,7 +41,8 @@ protected:
     void TearDown() override
     {
         qunsetenv("VELMO_INI");
-        G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_CENTRAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+        G_Conexion.ejecuta(
+            "UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_CENTRAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
         sinc::procedimientosRegistrados().traspasos.clear();
         DosServidores::TearDown();
     }
@@ -55,14 +57,17 @@ protected:
     static void proyectoConRiesgo()
     {
         creaProyecto(82, 0, 15);
-        admin2().ejecuta("INSERT INTO PRO_RIESGOS (ID, ID_PROYECTO, DESCRIPCION_CORTA, DESCRIPCION) VALUES (5, 82, 'Fraude', 'Riesgo de fraude')");
-        sinc::procedimientosRegistrados().traspasos[QStringLiteral("RIESGOS")] =
-            [](sinc::Contexto& ctx, const sinc::FilaElemento& f, sinc::MarcasEjecucion&) {
-                const sinc::ClaveElemento k{f.grupoElemento, f.codigoElemento, f.referenciaFichero, f.referenciaFichero};
-                sinc::Actualiza_Estado(ctx, 'O', QStringLiteral("M"), k, 0);
-                sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), k, 0);
-                return true;
-            };
+        admin2().ejecuta(
+            "INSERT INTO PRO_RIESGOS (ID, ID_PROYECTO, DESCRIPCION_CORTA, DESCRIPCION) VALUES (5, 82, 'Fraude', "
+            "'Riesgo de fraude')");
+        sinc::procedimientosRegistrados().traspasos[QStringLiteral("RIESGOS")] = [](sinc::Contexto& ctx,
+                                                                                    const sinc::FilaElemento& f,
+                                                                                    sinc::MarcasEjecucion&) {
+            const sinc::ClaveElemento k{f.grupoElemento, f.codigoElemento, f.referenciaFichero, f.referenciaFichero};
+            sinc::Actualiza_Estado(ctx, 'O', QStringLiteral("M"), k, 0);
+            sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), k, 0);
+            return true;
+        };
     }
     // The central server, then its only project.
     static void eligeServidorYProyecto(NARO_FR_SINCRONIZAR& v)
@@ -119,15 +124,18 @@ TEST_F(VentanaSincronizar, EligeServidorProyectoYSentidoYSincroniza)
     EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->text(sinc::ESTADO), "M");
     EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->checkState(sinc::COPIA), Qt::Unchecked);
     EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 82 AND ESTADO = 'C'"), 1);
-    EXPECT_EQ(admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82").valor(0, 0).toString(), "M");
+    EXPECT_EQ(admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82").valor(0, 0).toString(),
+              "M");
 }
 
 // The administrator actions ask for the day's access code: a wrong or cancelled one changes nothing.
 TEST_F(VentanaSincronizar, ClaveDeAccesoIncorrectaNoAbreNada)
 {
     NARO_FR_SINCRONIZAR v;
-    const QString aviso = QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema.");
-    for (const std::optional<QString>& respuesta : {std::optional<QString>(QStringLiteral("123")), std::optional<QString>()}) {
+    const QString aviso =
+        QStringLiteral("Clave incorrecta.\r\nPóngase en contacto con su administrador o proveedor del sistema.");
+    for (const std::optional<QString>& respuesta :
+         {std::optional<QString>(QStringLiteral("123")), std::optional<QString>()}) {
         mensajes::limpiar();
         mensajes::responderTexto(respuesta);
         v.CB_CAMBIO->click();
@@ -138,7 +146,8 @@ TEST_F(VentanaSincronizar, ClaveDeAccesoIncorrectaNoAbreNada)
         EXPECT_EQ(mensajes::textos().value(0), aviso);
     }
     const auto abiertas = QApplication::topLevelWidgets();
-    EXPECT_TRUE(std::none_of(abiertas.begin(), abiertas.end(), [](QWidget* w) { return w->objectName() == "NARO_FR_DEFINIR_BBDD"; }));
+    EXPECT_TRUE(std::none_of(abiertas.begin(), abiertas.end(),
+                             [](QWidget* w) { return w->objectName() == "NARO_FR_DEFINIR_BBDD"; }));
 }
 
 TEST_F(VentanaSincronizar, MarcaDeGrupoNoPideMasterDeUnaCopia)

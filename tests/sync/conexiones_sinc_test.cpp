@@ -1,5 +1,5 @@
-#include "core/mensajes.h"
 #include "sync/conexiones_sinc.h"
+#include "core/mensajes.h"
 #include "sync/dos_servidores.h"
 
 #include <QTemporaryDir>
@@ -53,9 +53,11 @@ TEST_F(ConexionesSinc, VersionesDistintasNoSeSincronizan)
     const QString crlf = QStringLiteral("\r\n");
     const Caso casos[] = {
         {QStringLiteral("1.0.65"), QStringLiteral(" 1.0.65 "), true, ""},
-        {QStringLiteral("1.0.65"), QStringLiteral("1.0.065"), false, "Las versiones de las base de datos son distintas."},
+        {QStringLiteral("1.0.65"), QStringLiteral("1.0.065"), false,
+         "Las versiones de las base de datos son distintas."},
         {QVariant(), QStringLiteral("1.0.65"), false, "Versión de la base de datos origen erronea"},
-        {QStringLiteral("1.0.65"), QVariant(QMetaType(QMetaType::QString)), false, "Versión de la base de datos destino erronea"},
+        {QStringLiteral("1.0.65"), QVariant(QMetaType(QMetaType::QString)), false,
+         "Versión de la base de datos destino erronea"},
     };
     Conexion servidor = conectaSinc();
     Conexion local = conectaLocal();

@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <cstdlib>
 
 namespace {
@@ -48,8 +48,8 @@ QString DosServidores::servidor2()
 
 ParametrosConexion DosServidores::parametrosServidor2(const QString& baseDatos)
 {
-    return Parametros_Conexion(servidor2(), {}, "root", QProcessEnvironment::systemEnvironment().value("VELMO_TEST2_PASSWORD"),
-                               baseDatos);
+    return Parametros_Conexion(servidor2(), {}, "root",
+                               QProcessEnvironment::systemEnvironment().value("VELMO_TEST2_PASSWORD"), baseDatos);
 }
 
 QString DosServidores::base2()
@@ -140,12 +140,15 @@ void DosServidores::enAmbas(const QString& sql, const QVector<QVariant>& p)
 
 void DosServidores::creaProyecto(int id, int padre, int usuario)
 {
-    enAmbas(QStringLiteral("INSERT IGNORE INTO USU_CLIENTES (ID, CODIGO, NOMBRE, APELLIDOS, RAZON_SOCIAL) "
-                           "VALUES (1, 'C1', NULL, NULL, 'Cliente Uno, S.A.')"));
-    enAmbas(QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, PROYECTO_PADRE) VALUES (?, ?, ?, 1, ?)"),
+    enAmbas(
+        QStringLiteral("INSERT IGNORE INTO USU_CLIENTES (ID, CODIGO, NOMBRE, APELLIDOS, RAZON_SOCIAL) "
+                       "VALUES (1, 'C1', NULL, NULL, 'Cliente Uno, S.A.')"));
+    enAmbas(QStringLiteral(
+                "INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, PROYECTO_PADRE) VALUES (?, ?, ?, 1, ?)"),
             {id, QStringLiteral("P%1").arg(id), QStringLiteral("Auditoría %1").arg(id), padre});
     if (usuario)
-        enAmbas(QStringLiteral("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (?, ?, 40201)"),
+        enAmbas(QStringLiteral(
+                    "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (?, ?, 40201)"),
                 {usuario, id});
 }
 
@@ -156,7 +159,9 @@ bool DosServidores::esperaFinSesion(long long id, bool enServidor2, int ms)
     QElapsedTimer reloj;
     reloj.start();
     do {
-        if (espia.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {id}).valor(0, 0).toInt() == 0)
+        if (espia.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {id})
+                .valor(0, 0)
+                .toInt() == 0)
             return true;
         QThread::msleep(10);
     } while (reloj.elapsed() < ms);

@@ -1,7 +1,7 @@
+#include "sync/ejecucion.h"
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
 #include "sync/dos_servidores.h"
-#include "sync/ejecucion.h"
 #include "sync/elementos.h"
 #include "sync/propiedad.h"
 
@@ -18,7 +18,8 @@ protected:
         Conexion local = conectaLocal();
         sinc::Contexto ctx(bool importar, int proyecto)
         {
-            return {importar ? &servidor : &local, importar ? &local : &servidor, proyecto, importar, QStringLiteral("ANA")};
+            return {importar ? &servidor : &local, importar ? &local : &servidor, proyecto, importar,
+                    QStringLiteral("ANA")};
         }
     };
 
@@ -27,7 +28,8 @@ protected:
     static sinc::Procedimientos conRiesgos()
     {
         sinc::Procedimientos p;
-        p.traspasos[QStringLiteral("RIESGOS")] = [](sinc::Contexto& ctx, const sinc::FilaElemento& f, sinc::MarcasEjecucion&) {
+        p.traspasos[QStringLiteral("RIESGOS")] = [](sinc::Contexto& ctx, const sinc::FilaElemento& f,
+                                                    sinc::MarcasEjecucion&) {
             const sinc::ClaveElemento k{f.grupoElemento, f.codigoElemento, f.referenciaFichero, f.referenciaFichero};
             sinc::Actualiza_Estado(ctx, 'O', QStringLiteral("C"), k, 0);
             sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("M"), k, 0);
@@ -103,7 +105,10 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
                           {sinc::Paso::EntreConfirmaciones, true}};
     for (bool importar : {true, false}) {
         for (const Caso& caso : casos) {
-            SCOPED_TRACE(QStringLiteral("%1, paso %2").arg(importar ? "importar" : "exportar").arg(int(caso.paso)).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1, paso %2")
+                             .arg(importar ? "importar" : "exportar")
+                             .arg(int(caso.paso))
+                             .toStdString());
             enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
             enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
             Conexiones c;
@@ -129,7 +134,8 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
             EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES"), esperadas);
             if (caso.confirmada) {
                 sinc::Contexto ctx = despues.ctx(importar, 72);
-                const auto estados = sinc::Dame_Estados_Elemento(ctx, {QStringLiteral("GRUPO_RIESGOS"), QStringLiteral("RIESGOS"), {}, QStringLiteral("5")});
+                const auto estados = sinc::Dame_Estados_Elemento(
+                    ctx, {QStringLiteral("GRUPO_RIESGOS"), QStringLiteral("RIESGOS"), {}, QStringLiteral("5")});
                 // The master went to the destination; the origin keeps a copy.
                 EXPECT_EQ(importar ? estados.esta : estados.otra, "M");
                 EXPECT_EQ(importar ? estados.otra : estados.esta, "C");
@@ -149,8 +155,12 @@ TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
     e.ctx = c.ctx(false, 73);
     e.procedimientos = conRiesgos();
     // A kind whose transfer fails after writing: its rows go whatever the answer.
-    e.procedimientos.traspasos[QStringLiteral("CONTROLES")] = [](sinc::Contexto& ctx, const sinc::FilaElemento&, sinc::MarcasEjecucion&) {
-        sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("M"), {QStringLiteral("GRUPO_CONTROLES"), QStringLiteral("CONTROLES"), QStringLiteral("9"), QStringLiteral("9")}, 0);
+    e.procedimientos.traspasos[QStringLiteral("CONTROLES")] = [](sinc::Contexto& ctx, const sinc::FilaElemento&,
+                                                                 sinc::MarcasEjecucion&) {
+        sinc::Actualiza_Estado(
+            ctx, 'D', QStringLiteral("M"),
+            {QStringLiteral("GRUPO_CONTROLES"), QStringLiteral("CONTROLES"), QStringLiteral("9"), QStringLiteral("9")},
+            0);
         return false;
     };
     sinc::Filas f = riesgoMarcado();
@@ -189,7 +199,8 @@ TEST_F(Ejecucion, RecuperaRamasPreparadas)
         int settled;
         int filasDestino;  // rows of the run at the destination once settled (-1: still prepared)
     };
-    const Caso casos[] = {{Origen::Preparada, 2, 0}, {Origen::Confirmada, 1, 1}, {Origen::Deshecha, 1, 0}, {Origen::Ajena, 0, -1}};
+    const Caso casos[] = {
+        {Origen::Preparada, 2, 0}, {Origen::Confirmada, 1, 1}, {Origen::Deshecha, 1, 0}, {Origen::Ajena, 0, -1}};
     int n = 0;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(n);
@@ -199,7 +210,8 @@ TEST_F(Ejecucion, RecuperaRamasPreparadas)
         {
             Conexion o = conectaLocal();
             Conexion d = conectaSinc();
-            const QString alta = QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) VALUES (?, 74, 'E', ?)");
+            const QString alta = QStringLiteral(
+                "INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) VALUES (?, 74, 'E', ?)");
             if (caso.origen != Origen::Ajena)
                 o.ejecuta(alta, {xid, QStringLiteral("P")});
             o.XA_Inicia(xid);
@@ -267,10 +279,12 @@ TEST_F(Ejecucion, ServidorMasterSoloConRolDeAdministrador)
         SCOPED_TRACE(caso.cuenta.toStdString());
         enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
         enAmbas(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76"));
-        enAmbas(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA, "
-                               "ESTADO) VALUES (76, 'GRUPO_RIESGOS', 'RIESGOS', '5', '5', 'C')"));
-        admin2().ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, ESTADO) "
-                                        "VALUES (1, 76, 'A', 0, 1), (2, 76, 'B', 0, 4)"));
+        enAmbas(QStringLiteral(
+            "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, REFERENCIA, "
+            "ESTADO) VALUES (76, 'GRUPO_RIESGOS', 'RIESGOS', '5', '5', 'C')"));
+        admin2().ejecuta(
+            QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, ESTADO) "
+                           "VALUES (1, 76, 'A', 0, 1), (2, 76, 'B', 0, 4)"));
         Conexion servidor = conectaSinc();
         Conexion local;
         local.abrir(Parametros_Conexion(BaseDePrueba::servidor(), {}, caso.cuenta, password, nombreBase()));
@@ -279,13 +293,17 @@ TEST_F(Ejecucion, ServidorMasterSoloConRolDeAdministrador)
             sinc::servidorMaster(ctx, servidor, local);
         else
             EXPECT_THROW(sinc::servidorMaster(ctx, servidor, local), ErrorEjecucion);
-        EXPECT_EQ(admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 76").valor(0, 0).toString(),
-                  caso.hecho ? "M" : "C");
+        EXPECT_EQ(
+            admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 76").valor(0, 0).toString(),
+            caso.hecho ? "M" : "C");
         EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 76"), caso.hecho ? 0 : 1);
         // A run's "en curso" goes back to 0; a reviewed document keeps its state.
-        EXPECT_EQ(admin2().consulta("SELECT GROUP_CONCAT(ESTADO ORDER BY ID) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76")
-                      .valor(0, 0).toString(),
-                  caso.hecho ? "0,4" : "1,4");
+        EXPECT_EQ(
+            admin2()
+                .consulta("SELECT GROUP_CONCAT(ESTADO ORDER BY ID) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76")
+                .valor(0, 0)
+                .toString(),
+            caso.hecho ? "0,4" : "1,4");
     }
     enAmbas(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 76"));
     for (const QString& c : {cuentaAdmin, cuentaUsuario})

@@ -1,5 +1,5 @@
-#include "sync/dos_servidores.h"
 #include "sync/propiedad.h"
+#include "sync/dos_servidores.h"
 
 namespace {
 
@@ -9,9 +9,10 @@ protected:
     static void fila(Conexion& c, const QString& estado)
     {
         if (!estado.isEmpty())
-            c.ejecuta(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, "
-                                     "REFERENCIA, ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT) VALUES (70, 'GRUPO_RIESGOS', "
-                                     "'RIESGOS', '5', '5', ?, 'ANA', '2026-03-04')"),
+            c.ejecuta(QStringLiteral(
+                          "INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, NOMBRE_ELEMENTO, "
+                          "REFERENCIA, ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT) VALUES (70, 'GRUPO_RIESGOS', "
+                          "'RIESGOS', '5', '5', ?, 'ANA', '2026-03-04')"),
                       {estado});
     }
 };
@@ -47,16 +48,20 @@ TEST_F(Propiedad, EstadosPorDefectoSegunFilasYSentido)
     Conexion servidor = conectaSinc();
     Conexion local = conectaLocal();
     for (const Caso& c : casos) {
-        SCOPED_TRACE(QStringLiteral("%1 origen '%2' destino '%3'").arg(c.importar ? "importar" : "exportar", c.fOrigen, c.fDestino).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 origen '%2' destino '%3'")
+                         .arg(c.importar ? "importar" : "exportar", c.fOrigen, c.fDestino)
+                         .toStdString());
         enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
-        sinc::Contexto ctx{c.importar ? &servidor : &local, c.importar ? &local : &servidor, 70, c.importar, QStringLiteral("ANA")};
+        sinc::Contexto ctx{c.importar ? &servidor : &local, c.importar ? &local : &servidor, 70, c.importar,
+                           QStringLiteral("ANA")};
         fila(*ctx.origen, QString::fromLatin1(c.fOrigen));
         fila(*ctx.destino, QString::fromLatin1(c.fDestino));
-        const sinc::EstadosElemento e =
-            sinc::Dame_Estados_Elemento(ctx, {QStringLiteral("GRUPO_RIESGOS"), QStringLiteral("RIESGOS"), {}, QStringLiteral("5")});
+        const sinc::EstadosElemento e = sinc::Dame_Estados_Elemento(
+            ctx, {QStringLiteral("GRUPO_RIESGOS"), QStringLiteral("RIESGOS"), {}, QStringLiteral("5")});
         EXPECT_EQ(e.otra, QString::fromLatin1(c.otra));
         EXPECT_EQ(e.esta, QString::fromLatin1(c.esta));
-        EXPECT_EQ(sinc::Es_Master(ctx, QStringLiteral("5"), QStringLiteral("GRUPO_RIESGOS"), QStringLiteral("RIESGOS")).estado,
+        EXPECT_EQ(sinc::Es_Master(ctx, QStringLiteral("5"), QStringLiteral("GRUPO_RIESGOS"), QStringLiteral("RIESGOS"))
+                      .estado,
                   QString::fromLatin1(c.grid));
     }
 }
@@ -66,29 +71,34 @@ TEST_F(Propiedad, ActualizaEstadoGuardaPropietarioYProtegeMaster)
     Conexion servidor = conectaSinc();
     Conexion local = conectaLocal();
     sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
-    G_Conexion.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, ESTADO) "
-                                      "VALUES (900, 70, 'B.1', 0, 2)"));
-    const sinc::ClaveElemento doc{QStringLiteral("GRUPO_SUMARIAS"), QStringLiteral("SUMARIAS"), QStringLiteral("Caja O'Brien"),
-                                  QStringLiteral("B.1/0")};
+    G_Conexion.ejecuta(
+        QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, ESTADO) "
+                       "VALUES (900, 70, 'B.1', 0, 2)"));
+    const sinc::ClaveElemento doc{QStringLiteral("GRUPO_SUMARIAS"), QStringLiteral("SUMARIAS"),
+                                  QStringLiteral("Caja O'Brien"), QStringLiteral("B.1/0")};
     sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("M"), doc, 4);
     ctx.usuario = QStringLiteral("LUIS");
     // Protected master: a data set's write leaves it as it is.
     sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), doc, 9, true, QStringLiteral("SUMARIAS"));
-    Recordset r = G_Conexion.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, CARPETA FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70"));
+    Recordset r = G_Conexion.consulta(
+        QStringLiteral("SELECT ESTADO, PROPIETARIO, CARPETA FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70"));
     ASSERT_EQ(r.RecordCount(), 1);
     EXPECT_EQ(r.Fields(0).toString(), "M");
     EXPECT_EQ(G_Conexion.consulta("SELECT ESTADO FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = 900").valor(0, 0).toInt(), 2);
     // Unprotected: only the state changes; the copy marks its document "en curso".
     sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), doc, 9);
-    r = G_Conexion.consulta(QStringLiteral("SELECT ESTADO, PROPIETARIO, CARPETA FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70"));
+    r = G_Conexion.consulta(
+        QStringLiteral("SELECT ESTADO, PROPIETARIO, CARPETA FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70"));
     ASSERT_EQ(r.RecordCount(), 1);
     EXPECT_EQ(r.Fields(0).toString(), "C");
     EXPECT_EQ(r.Fields(1).toString(), "ANA");
     EXPECT_EQ(r.Fields(2).toInt(), 4);
     EXPECT_EQ(G_Conexion.consulta("SELECT ESTADO FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = 900").valor(0, 0).toInt(), 1);
     // A task's copy touches no document; the other side was never written.
-    sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), {QStringLiteral("GRUPO_TAREAS_PUNTOS"), QStringLiteral("TAREAS_PUNTOS"),
-                                                          QStringLiteral("B.1/0"), QStringLiteral("B.1/0")}, 0);
+    sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"),
+                           {QStringLiteral("GRUPO_TAREAS_PUNTOS"), QStringLiteral("TAREAS_PUNTOS"),
+                            QStringLiteral("B.1/0"), QStringLiteral("B.1/0")},
+                           0);
     EXPECT_EQ(admin2().consulta("SELECT COUNT(*) FROM PRO_SINCRONIZACION").valor(0, 0).toInt(), 0);
     G_Conexion.ejecuta(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 70"));
 }

@@ -1,7 +1,7 @@
+#include "sync/usuarios_sinc.h"
 #include "admin/usuarios.h"
 #include "core/cuentas_bd.h"
 #include "sync/dos_servidores.h"
-#include "sync/usuarios_sinc.h"
 
 namespace {
 
@@ -18,11 +18,14 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
     quitarCuenta(sobra);
     admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(cuenta) + "@'%'");
     admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
-    const QString alta = QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, 'x', ?, 3, ?)");
-    admin2().ejecuta(alta, {901, QStringLiteral("SINCAUD1"), QStringLiteral("Ana | O'Brien\\ \n"), QStringLiteral("2024-01-01")});
+    const QString alta = QStringLiteral(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, 'x', ?, 3, ?)");
+    admin2().ejecuta(
+        alta, {901, QStringLiteral("SINCAUD1"), QStringLiteral("Ana | O'Brien\\ \n"), QStringLiteral("2024-01-01")});
     admin2().ejecuta(alta, {901, QStringLiteral("SINCAUD1"), QStringLiteral("Ana"), QStringLiteral("2025-01-01")});
     cuentas_bd::crear(admin2(), cuenta, password, base2(), false);
-    G_Conexion.ejecuta(alta, {902, QStringLiteral("SINCSOLO"), QStringLiteral("Solo aquí"), QStringLiteral("2024-01-01")});
+    G_Conexion.ejecuta(alta,
+                       {902, QStringLiteral("SINCSOLO"), QStringLiteral("Solo aquí"), QStringLiteral("2024-01-01")});
     cuentas_bd::crear(G_Conexion, sobra, password, nombreBase(), false);
 
     Conexion remota = conectaSinc();
@@ -31,7 +34,9 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
     sinc::Copia_Usuarios(ctx);
 
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'SINCAUD1'"), 2);
-    EXPECT_EQ(G_Conexion.consulta("SELECT NOMBRE FROM USU_USUARIOS WHERE ID = 901 AND FECHA_INICIO = '2024-01-01'").valor(0, 0).toString(),
+    EXPECT_EQ(G_Conexion.consulta("SELECT NOMBRE FROM USU_USUARIOS WHERE ID = 901 AND FECHA_INICIO = '2024-01-01'")
+                  .valor(0, 0)
+                  .toString(),
               QStringLiteral("Ana | O'Brien\\ \n"));
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'SINCSOLO'"), 0);
     EXPECT_FALSE(cuentas_bd::existe(G_Conexion, sobra));
@@ -39,10 +44,12 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
     Conexion usuario;
     usuario.abrir(Parametros_Conexion(servidor(), {}, cuenta, password, nombreBase()));
     EXPECT_GE(usuario.consulta("SELECT COUNT(*) FROM USU_PROYECTOS").valor(0, 0).toInt(), 0);
-    EXPECT_THROW(usuario.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('X_SINC', '1')"), ErrorEjecucion);
+    EXPECT_THROW(usuario.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('X_SINC', '1')"),
+                 ErrorEjecucion);
     EXPECT_THROW(usuario.consulta("SELECT * FROM VELMO_CUENTAS"), ErrorEjecucion);
     Conexion malo;
-    EXPECT_THROW(malo.abrir(Parametros_Conexion(servidor(), {}, cuenta, QStringLiteral("otra.clave.9"), nombreBase())), ErrorEjecucion);
+    EXPECT_THROW(malo.abrir(Parametros_Conexion(servidor(), {}, cuenta, QStringLiteral("otra.clave.9"), nombreBase())),
+                 ErrorEjecucion);
 
     // A second copy with nothing changed writes nothing and keeps the account working.
     sinc::Copia_Usuarios(ctx);

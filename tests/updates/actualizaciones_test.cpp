@@ -41,9 +41,10 @@ TEST_F(Actualizaciones, PaquetesDeLasCarpetasConSuUltimaAplicacionCorrecta)
     fichero(distribuidos, "B.SQL");
     fichero(distribuidos, "C.SQL");
     fichero(distribuidos, "notas.txt");
-    con().ejecuta("INSERT INTO APP_HISTORICO_ACTUALIZACIONES (FECHA, FICHERO, TIPO, ERRORES) VALUES "
-                  "('2026-01-02 10:00:00', 'C.SQL', 'SQL', 0), ('2026-01-05 10:00:00', 'C.SQL', 'SQL', 2), "
-                  "('2026-01-01 09:00:00', 'C.SQL', 'SQL', 0), ('2026-01-03 11:00:00', 'a.sql', 'SQL', 1)");
+    con().ejecuta(
+        "INSERT INTO APP_HISTORICO_ACTUALIZACIONES (FECHA, FICHERO, TIPO, ERRORES) VALUES "
+        "('2026-01-02 10:00:00', 'C.SQL', 'SQL', 0), ('2026-01-05 10:00:00', 'C.SQL', 'SQL', 2), "
+        "('2026-01-01 09:00:00', 'C.SQL', 'SQL', 0), ('2026-01-03 11:00:00', 'a.sql', 'SQL', 1)");
 
     const auto p = actualizaciones::paquetesDisponibles(con(), {local.path(), distribuidos.path()});
     ASSERT_EQ(p.size(), 3);
@@ -66,8 +67,9 @@ TEST_F(Actualizaciones, PaquetesDeLasCarpetasConSuUltimaAplicacionCorrecta)
 
 TEST_F(Actualizaciones, HistoricoRegistradoYLeidoDelMasReciente)
 {
-    con().ejecuta("INSERT INTO APP_HISTORICO_ACTUALIZACIONES (FECHA, FICHERO, TIPO, ERRORES) VALUES "
-                  "('2020-05-01 08:00:00', 'VIEJO.SQL', 'SQL', 0)");
+    con().ejecuta(
+        "INSERT INTO APP_HISTORICO_ACTUALIZACIONES (FECHA, FICHERO, TIPO, ERRORES) VALUES "
+        "('2020-05-01 08:00:00', 'VIEJO.SQL', 'SQL', 0)");
     actualizador::registraAplicacion(con(), "/opt/velmo/updates/ACTUALIZACION_VERSION_1.5_A_1.6.SQL", 3,
                                      "Aplicado con errores");
     const auto h = actualizaciones::historico(con());

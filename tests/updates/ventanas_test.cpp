@@ -100,7 +100,8 @@ TEST_F(VentanasActualizacion, LaBarraEncuentraLasTresVentanas)
 // package already applied runs again only after the user agrees.
 TEST_F(VentanasActualizacion, AplicarPaqueteConElActualizadorYRegistrarlo)
 {
-    paquete("PRUEBA_1.SQL", "CREATE TABLE IF NOT EXISTS PRUEBA_PAQUETE (ID INT);\nINSERT INTO PRUEBA_PAQUETE VALUES (1);\n");
+    paquete("PRUEBA_1.SQL",
+            "CREATE TABLE IF NOT EXISTS PRUEBA_PAQUETE (ID INT);\nINSERT INTO PRUEBA_PAQUETE VALUES (1);\n");
     paquete("PRUEBA_2.SQL", "INSERT INTO PRUEBA_NO_EXISTE VALUES (1);\n");
     NARO_FR_ACTUALIZA_VELMO w;
     w.carpetas = {dir_.path()};
@@ -219,15 +220,17 @@ TEST_F(VentanasActualizacion, PaqueteElegidoSeEjecutaYQuedaEnElHistorico)
         }
         EXPECT_EQ(w.TB_FICHERO->text(), dir_.filePath(c.nombre));
         EXPECT_EQ(mensajes::textos(), QStringList({c.mensaje}));
-        Recordset rs = con().consulta("SELECT TIPO, ERRORES, DESCRIPCION, VERSION FROM APP_HISTORICO_ACTUALIZACIONES "
-                                      "WHERE FICHERO = ?",
-                                      {QString::fromLatin1(c.nombre)});
+        Recordset rs = con().consulta(
+            "SELECT TIPO, ERRORES, DESCRIPCION, VERSION FROM APP_HISTORICO_ACTUALIZACIONES "
+            "WHERE FICHERO = ?",
+            {QString::fromLatin1(c.nombre)});
         ASSERT_FALSE(rs.Eof());
         EXPECT_EQ(rs.Fields("TIPO").toString(), "SQL");
         EXPECT_EQ(rs.Fields("ERRORES").toInt(), c.errores);
         EXPECT_EQ(rs.Fields("DESCRIPCION").toString(), c.descripcion);
-        EXPECT_EQ(rs.Fields("VERSION").toString(),
-                  con().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").Fields(0).toString());
+        EXPECT_EQ(
+            rs.Fields("VERSION").toString(),
+            con().consulta("SELECT VALOR FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'VERSION_BD'").Fields(0).toString());
         rs.MoveNext();
         EXPECT_TRUE(rs.Eof());  // one run, one row
     }

@@ -31,7 +31,7 @@ void fill(Engine& e)
     e.setDefinedName(QStringLiteral("Tasa"), QStringLiteral("Datos!$A$2"));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 again.setFormula(0, {r, 5}, printed);
             } catch (const Error& err) {
                 if (!e.uncomputableCells().empty())
-                    continue;   // kept as the file wrote it: not this engine's own text
+                    continue;  // kept as the file wrote it: not this engine's own text
                 std::abort();
             }
         }

@@ -28,13 +28,15 @@ QString fallos;
 // Keeps an input on which the helper itself crashed or fell silent, named by what happened.
 void guardaFallo(const QString& descripcion, const std::uint8_t* data, std::size_t size)
 {
-    const char* clase = descripcion.contains(QStringLiteral("se detuvo"))   ? "detenido"
+    const char* clase = descripcion.contains(QStringLiteral("se detuvo"))     ? "detenido"
                         : descripcion.contains(QStringLiteral("no responde")) ? "silencio"
-                                                                               : nullptr;
+                                                                              : nullptr;
     if (fallos.isEmpty() || !clase)
         return;
-    QFile f(QStringLiteral("%1/%2-%3.mdb").arg(fallos, QLatin1String(clase)).arg(qHash(QByteArray(
-        reinterpret_cast<const char*>(data), qsizetype(size))), 16, 16, QLatin1Char('0')));
+    QFile f(
+        QStringLiteral("%1/%2-%3.mdb")
+            .arg(fallos, QLatin1String(clase))
+            .arg(qHash(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))), 16, 16, QLatin1Char('0')));
     if (f.open(QIODevice::WriteOnly))
         f.write(reinterpret_cast<const char*>(data), qint64(size));
 }
@@ -43,7 +45,8 @@ void guardaFallo(const QString& descripcion, const std::uint8_t* data, std::size
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    const QString carpeta = QDir::tempPath() + QStringLiteral("/velmo-fuzz-mdb-%1").arg(QCoreApplication::applicationPid());
+    const QString carpeta =
+        QDir::tempPath() + QStringLiteral("/velmo-fuzz-mdb-%1").arg(QCoreApplication::applicationPid());
     QDir().mkpath(carpeta);
     ruta = carpeta + QStringLiteral("/entrada.mdb");
     if (const char* lector = std::getenv("VELMO_LECTOR_ACCESS"))

@@ -50,9 +50,18 @@ void read(benchmark::State& state, const QByteArray& rtf)
     state.SetBytesProcessed(state.iterations() * rtf.size());
 }
 
-void BM_ReadParagraphs(benchmark::State& s) { read(s, paragraphs(static_cast<int>(s.range(0)))); }
-void BM_ReadTableRows(benchmark::State& s) { read(s, table(static_cast<int>(s.range(0)))); }
-void BM_ReadFormatEveryCharacter(benchmark::State& s) { read(s, formatEveryCharacter(static_cast<int>(s.range(0)))); }
+void BM_ReadParagraphs(benchmark::State& s)
+{
+    read(s, paragraphs(static_cast<int>(s.range(0))));
+}
+void BM_ReadTableRows(benchmark::State& s)
+{
+    read(s, table(static_cast<int>(s.range(0))));
+}
+void BM_ReadFormatEveryCharacter(benchmark::State& s)
+{
+    read(s, formatEveryCharacter(static_cast<int>(s.range(0))));
+}
 
 void BM_WriteParagraphs(benchmark::State& state)
 {
@@ -64,7 +73,7 @@ void BM_WriteParagraphs(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
-}
+}  // namespace
 
 BENCHMARK(BM_ReadParagraphs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTableRows)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QApplication app(*argc, *argv);  // fonts and images need a GUI application
-    const QString carpeta = QDir::tempPath() + QStringLiteral("/velmo-fuzz-vlm-%1").arg(QCoreApplication::applicationPid());
+    const QString carpeta =
+        QDir::tempPath() + QStringLiteral("/velmo-fuzz-vlm-%1").arg(QCoreApplication::applicationPid());
     QDir().mkpath(carpeta);
     ruta = carpeta + QStringLiteral("/entrada.vlm");
     rutaCopia = carpeta + QStringLiteral("/copia.vlm");

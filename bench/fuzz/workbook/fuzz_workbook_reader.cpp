@@ -39,7 +39,8 @@ QByteArray packed(const QByteArray& input)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    const QString carpeta = QDir::tempPath() + QStringLiteral("/velmo-fuzz-libro-%1").arg(QCoreApplication::applicationPid());
+    const QString carpeta =
+        QDir::tempPath() + QStringLiteral("/velmo-fuzz-libro-%1").arg(QCoreApplication::applicationPid());
     QDir().mkpath(carpeta);
     ruta = carpeta + QStringLiteral("/entrada.") + QStringLiteral(VELMO_FUZZ_KIND);
     return 0;

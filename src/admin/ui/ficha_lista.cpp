@@ -4,17 +4,17 @@
 #include "core/bd_datos.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
-#include "core/utilidades.h"
+#include "core/ui/combos.h"
 #include "core/ui/ventana.h"
 #include "core/ui/ventanas_modales.h"
-#include "platform/widgets/multi_column_combo.h"
+#include "core/utilidades.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
 #include "printing/ui/impresion.h"
 #include "query/globales_filtro.h"
-#include "core/ui/combos.h"
 
-#include <QFont>
 #include <QCoreApplication>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +26,11 @@
 #include <algorithm>
 
 FichaLista::FichaLista(QStackedWidget* pila, Grid* lista, QWidget* ficha, QString tabla, TextoCelda texto)
-    : pila_(pila), lista_(lista), ficha_(ficha), tabla_(std::move(tabla)), texto_(std::move(texto))
+    : pila_(pila),
+      lista_(lista),
+      ficha_(ficha),
+      tabla_(std::move(tabla)),
+      texto_(std::move(texto))
 {
     preparaGrid();
 }
@@ -46,8 +50,8 @@ QString FichaLista::tomaParametroMenu(const QString& parametro, const QString& c
     if (parametro.isEmpty())
         return columnasPorDefecto;
     long error = 0;
-    Recordset rs = BD_Datos::Abre_Recordset(Dame_Token(parametro, 1, QStringLiteral("$")), error,
-                                            cursor::adOpenKeyset, cursor::adLockOptimistic);
+    Recordset rs = BD_Datos::Abre_Recordset(Dame_Token(parametro, 1, QStringLiteral("$")), error, cursor::adOpenKeyset,
+                                            cursor::adLockOptimistic);
     QStringList columnas;
     for (int c = 0; c < rs.FieldCount(); ++c)
         columnas << QLatin1Char('\'') + rs.Column(c).name + QLatin1Char('\'');
@@ -228,8 +232,8 @@ void seleccionaPorColumna(MultiColumnCombo* combo, int columna, const QString& v
     combo->setCurrentIndex(-1);
 }
 
-Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWidget* ficha,
-                const QString& textoAlta, const QString& textoBaja)
+Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWidget* ficha, const QString& textoAlta,
+                const QString& textoBaja)
 {
     Marco m;
     m.FR_PRINCIPAL = new QWidget(ventana);
@@ -254,8 +258,7 @@ Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWid
     m.CB_Detalle = boton(QStringLiteral("CB_Detalle"), QStringLiteral("Ver detalle"));
     m.CB_GRABAR = boton(QStringLiteral("CB_GRABAR"), QStringLiteral("Guardar"));
     m.CB_SALIR = boton(QStringLiteral("CB_SALIR"), QStringLiteral("Salir"));
-    m.capas->addLayout(
-        filaBotones({m.CB_NUEVO, m.CB_Baja, m.CB_ELIMINAR, m.CB_Detalle, m.CB_GRABAR}, {m.CB_SALIR}));
+    m.capas->addLayout(filaBotones({m.CB_NUEVO, m.CB_Baja, m.CB_ELIMINAR, m.CB_Detalle, m.CB_GRABAR}, {m.CB_SALIR}));
     QObject::connect(m.CB_Ayuda, &QPushButton::clicked, ventana, [ventana] {
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QCoreApplication::sendEvent(ventana, &f1);
@@ -278,8 +281,7 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
 {
     if (ventana.VPF_SEMAFORO.isEmpty())
         return true;
-    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, titulo) !=
-        Boton::Si)
+    if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, titulo) != Boton::Si)
         return false;
     ventana.VPF_SEMAFORO.clear();
     return true;
@@ -287,8 +289,8 @@ bool descartaCambios(Ventana& ventana, const QString& titulo)
 
 bool cierraPreguntando(Ventana& ventana, const QString& titulo)
 {
-    if (!ventana.VPF_SEMAFORO.isEmpty() && MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No,
-                                                  Icono::Ninguno, titulo) != Boton::Si)
+    if (!ventana.VPF_SEMAFORO.isEmpty() &&
+        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, titulo) != Boton::Si)
         return false;
     ventana.Descargar();
     return true;

@@ -7,9 +7,9 @@
 #include "core/recordset.h"
 
 #include <QFont>
+#include <QList>
 #include <QPoint>
 #include <QSize>
-#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -125,8 +125,8 @@ struct Marco {
     QVBoxLayout* capas;
 };
 // Builds the frame into `ventana` with the panel `tamano` big (never resized); "Ayuda" sends F1 to the window.
-Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWidget* ficha,
-                const QString& textoAlta, const QString& textoBaja);
+Marco creaMarco(QWidget* ventana, QSize tamano, const QString& nombreLista, QWidget* ficha, const QString& textoAlta,
+                const QString& textoBaja);
 
 // Where the fixed panel goes in a resized window: centred across when the window is wider, and 600 twips
 // above the middle when it is higher, never above the window's top edge; in a direction where the window is

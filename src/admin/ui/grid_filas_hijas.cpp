@@ -8,7 +8,9 @@ constexpr int kAnchoVacio = 3000;
 }  // namespace
 
 GridFilasHijas::GridFilasHijas(const QString& tituloOrden, QVector<Columna> columnas, QWidget* parent)
-    : Grid(parent), tituloOrden_(tituloOrden), columnas_(std::move(columnas))
+    : Grid(parent),
+      tituloOrden_(tituloOrden),
+      columnas_(std::move(columnas))
 {
     setEditable(true);
     connect(this, &Grid::afterEdit, this, &GridFilasHijas::celdaEditada);

@@ -24,7 +24,10 @@ namespace {
 
 class ProgresoGenerador : public Progreso {
 public:
-    explicit ProgresoGenerador(QProgressBar* barra) : barra_(barra) {}
+    explicit ProgresoGenerador(QProgressBar* barra)
+        : barra_(barra)
+    {
+    }
     void inicio(const QString&, qint64 total) override
     {
         barra_->setRange(0, int(std::max<qint64>(total, 1)));
@@ -43,7 +46,8 @@ private:
 
 }  // namespace
 
-GeneradorOficial::GeneradorOficial(QWidget* parent) : Ventana(parent)
+GeneradorOficial::GeneradorOficial(QWidget* parent)
+    : Ventana(parent)
 {
     setWindowTitle(QStringLiteral("Generador de balances oficiales"));
     FR_PRINCIPAL = new QFrame(this);
@@ -155,9 +159,9 @@ void GeneradorOficial::CB_Generar_Click()
         return;
     }
     const int r = marcadas.first();
-    const balances_oficiales::VersionElegida v{GRD_Ver->value(r, 1).toInt(), GRD_Ver->text(r, 2), GRD_Ver->text(r, 3),
-                                               GRD_Ver->value(r, 4).toInt(), GRD_Ver->text(r, 7),
-                                               GRD_Ver->value(r, 9).toInt()};
+    const balances_oficiales::VersionElegida v{GRD_Ver->value(r, 1).toInt(), GRD_Ver->text(r, 2),
+                                               GRD_Ver->text(r, 3),          GRD_Ver->value(r, 4).toInt(),
+                                               GRD_Ver->text(r, 7),          GRD_Ver->value(r, 9).toInt()};
     generarElegida(v);
 }
 

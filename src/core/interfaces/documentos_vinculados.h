@@ -6,12 +6,12 @@
 
 // Every value is given, so that nothing of the document opened before stays behind.
 struct ContextoVinculado {
-    QString modelo;             // the document's name: the linked model it follows
-    int idCabecera = 0;         // its stored file (the first file of a merged document)
-    QString referencia;         // the tree node's document ID
-    int fusionado = 0;          // merged: the second file, 0 otherwise
-    int fusionadoOrigen = 0;    // merged: the document's own code, 0 otherwise
-    int tipo = 14;              // 14 linked, 15 merged
+    QString modelo;           // the document's name: the linked model it follows
+    int idCabecera = 0;       // its stored file (the first file of a merged document)
+    QString referencia;       // the tree node's document ID
+    int fusionado = 0;        // merged: the second file, 0 otherwise
+    int fusionadoOrigen = 0;  // merged: the document's own code, 0 otherwise
+    int tipo = 14;            // 14 linked, 15 merged
 };
 
 class AperturaDocumentoVinculado {

@@ -6,17 +6,17 @@
 
 struct ContextoImportacion {
     enum class Modo {
-        Nuevo,     // a new document from a file the user picks
-        Fisico,    // a paper kept outside the program: no file, its document type fixed
-        Recarga,   // a new file for a stored document (`idFichero`), the document's data shown
+        Nuevo,    // a new document from a file the user picks
+        Fisico,   // a paper kept outside the program: no file, its document type fixed
+        Recarga,  // a new file for a stored document (`idFichero`), the document's data shown
     };
     Modo modo = Modo::Nuevo;
-    QString idCarpeta;       // tree key of the destination folder ("C" and its number); empty = none chosen
-    QString nombreCarpeta;   // the folder as the user sees it
+    QString idCarpeta;         // tree key of the destination folder ("C" and its number); empty = none chosen
+    QString nombreCarpeta;     // the folder as the user sees it
     bool carpetaFija = false;  // the folder cannot be changed in the window
-    int idFichero = 0;       // Recarga: the stored file to replace
-    QString fichero;         // a file already chosen (its full path); the window does not offer another
-    QString tipoDocumento;   // code of the document type to choose; empty = the user chooses
+    int idFichero = 0;         // Recarga: the stored file to replace
+    QString fichero;           // a file already chosen (its full path); the window does not offer another
+    QString tipoDocumento;     // code of the document type to choose; empty = the user chooses
     bool tipoFijo = false;
     // Recarga: the document's own data.
     QString referencia;

@@ -8,12 +8,12 @@
 
 // One task: an existing one by its code, or a new one raised from a paper.
 struct ContextoTarea {
-    QString idTarea;        // the task's code
+    QString idTarea;  // the task's code
     // As a dynamic document's link names it ("TAREA", "ALERTA", "PUNTO"), or for a new one "TAR" a task
     // and "PTO" a review point.
     QString tipo;
-    QString programa;       // what raised it: "MENU" the main window, "EXC" a spreadsheet paper, empty = a link
-    bool nueva = false;     // true: a task not yet stored, made by the opener
+    QString programa;    // what raised it: "MENU" the main window, "EXC" a spreadsheet paper, empty = a link
+    bool nueva = false;  // true: a task not yet stored, made by the opener
     // Called after each committed save of this task with the description saved: the opener's own
     // record of the task (a link's description, its changed mark) follows the task.
     std::function<void(const QString& descripcion)> grabada;
@@ -29,7 +29,7 @@ public:
 struct ContextoProgramaTareas {
     QString grupoPrograma;
     QString idPrograma;
-    int idDocumento = 0;    // the document's ID in the project's document list
+    int idDocumento = 0;  // the document's ID in the project's document list
 };
 
 class AperturaGestionTareas {

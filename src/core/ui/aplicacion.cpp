@@ -10,12 +10,13 @@
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
-#include <QLocale>
 #include <QTranslator>
 
-AplicacionVelmo::AplicacionVelmo(int& argc, char** argv) : QApplication(argc, argv)
+AplicacionVelmo::AplicacionVelmo(int& argc, char** argv)
+    : QApplication(argc, argv)
 {
     setApplicationName("VELMO");
     instalarPresentadorMensajes();
@@ -72,8 +73,8 @@ public:
         if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0)
             return {};
         static const std::pair<const char*, const char*> kTextos[] = {
-            {"Drive", "Unidad"}, {"Folder", "Carpeta"}, {"File Folder", "Carpeta de archivos"},
-            {"Alias", "Alias"}, {"Shortcut", "Acceso directo"}, {"Unknown", "Desconocido"}};
+            {"Drive", "Unidad"}, {"Folder", "Carpeta"},          {"File Folder", "Carpeta de archivos"},
+            {"Alias", "Alias"},  {"Shortcut", "Acceso directo"}, {"Unknown", "Desconocido"}};
         for (const auto& [ingles, espanol] : kTextos)
             if (qstrcmp(texto, ingles) == 0)
                 return QString::fromUtf8(espanol);

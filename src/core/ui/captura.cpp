@@ -69,8 +69,7 @@ QString Captura_Screen(QWidget* ventana)
         const QPixmap imagen = capturar(ventana);
         if (imagen.isNull())
             throw ErrorEjecucion(kErrorCaptura, QStringLiteral("No se ha podido capturar la pantalla."));
-        const QString destino =
-            QDir(G_Path_Exportacion).filePath(captura::nombreFichero(QDateTime::currentDateTime()));
+        const QString destino = QDir(G_Path_Exportacion).filePath(captura::nombreFichero(QDateTime::currentDateTime()));
         if (!imagen.save(destino, "PNG"))
             throw ErrorEjecucion(kErrorCaptura,
                                  QStringLiteral("No se ha podido guardar la captura en %1.").arg(destino));
@@ -85,8 +84,9 @@ void OutLook_Captura(const QString& destinatario, QWidget* ventana)
     if (fichero.isEmpty())
         return;  // the handler has already told the user why there is no capture
     const QString programa = captura::programaCorreo();
-    QStringList argumentos{QStringLiteral("--subject"), QStringLiteral("Asunto del mensaje"), QStringLiteral("--body"),
-                           QStringLiteral("Cuerpo del mensaje"), QStringLiteral("--attach"), fichero};
+    QStringList argumentos{QStringLiteral("--subject"), QStringLiteral("Asunto del mensaje"),
+                           QStringLiteral("--body"),    QStringLiteral("Cuerpo del mensaje"),
+                           QStringLiteral("--attach"),  fichero};
     const QString para = destinatario.trimmed();
     if (!para.isEmpty())
         argumentos << QStringLiteral("--cc") << para << para;

@@ -1,11 +1,11 @@
 #include "core/ui/documentos_abiertos.h"
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
-#include "core/ui/ventanas_modales.h"
 #include "core/bd_datos.h"
 #include "core/errores.h"
 #include "core/proyecto.h"
 #include "core/ui/servidor.h"
+#include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 
 bool Esta_Documento_Abierto(int modo, QWidget* ventana, long long idDocumento, const QString& referencia, int bis,
@@ -17,19 +17,20 @@ bool Esta_Documento_Abierto(int modo, QWidget* ventana, long long idDocumento, c
         return false;
 
     switch (modo) {
-    case 1:
-        BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? AND usuario = ?"),
-                              {proyecto, G_Usuario.CODIGO});
-        return false;
-    case 3:
-        BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? "
-                                             "AND referencia = ? AND BIS = ? AND USUARIO = ?"),
-                              {proyecto, referencia, bis, G_Usuario.CODIGO});
-        return false;
-    case 2:
-        break;
-    default:
-        return false;
+        case 1:
+            BD_Datos::Ejecuta_SQL(
+                QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? AND usuario = ?"),
+                {proyecto, G_Usuario.CODIGO});
+            return false;
+        case 3:
+            BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? "
+                                                 "AND referencia = ? AND BIS = ? AND USUARIO = ?"),
+                                  {proyecto, referencia, bis, G_Usuario.CODIGO});
+            return false;
+        case 2:
+            break;
+        default:
+            return false;
     }
 
     const auto titular = trap([&] {

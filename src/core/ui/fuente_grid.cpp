@@ -36,7 +36,11 @@ inline std::optional<std::int64_t> decimalCorto(const char* p, qsizetype n, int 
 // units, or the decimal text), with no value built per cell.
 class ValoresRecordset final : public GridValues {
 public:
-    explicit ValoresRecordset(Recordset rs) : rs_(std::move(rs)), comoSeLeyo_(rs_.comoSeLeyo()) {}
+    explicit ValoresRecordset(Recordset rs)
+        : rs_(std::move(rs)),
+          comoSeLeyo_(rs_.comoSeLeyo())
+    {
+    }
     QVariant value(qsizetype fila, int columna) const override { return rs_.valor(static_cast<long>(fila), columna); }
 
     std::optional<std::int64_t> scaled(qsizetype fila, int columna, int escala) const override
@@ -60,28 +64,28 @@ public:
         if (d.isNull(fa) || d.isNull(fb))
             return d.isNull(fa) && d.isNull(fb);
         switch (d.kind()) {
-        case mariadb::Kind::Integer:
-        case mariadb::Kind::Date:
-        case mariadb::Kind::DateTime:
-        case mariadb::Kind::Time:
-            return d.intAt(fa) == d.intAt(fb);
-        case mariadb::Kind::Decimal:
-            if (d.decimalInUnits())
-                return d.unitsAt(fa) == d.unitsAt(fb);
-            [[fallthrough]];
-        case mariadb::Kind::Text: {
-            qsizetype na = 0, nb = 0;
-            const char* pa = d.bytesAt(fa, na);
-            const char* pb = d.bytesAt(fb, nb);
-            if (na == nb && std::memcmp(pa, pb, static_cast<size_t>(na)) == 0)
-                return true;
-            if (std::all_of(pa, pa + na, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }) &&
-                std::all_of(pb, pb + nb, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
-                return false;
-            return GridValues::sameValue(a, b, columna);
-        }
-        default:
-            return GridValues::sameValue(a, b, columna);
+            case mariadb::Kind::Integer:
+            case mariadb::Kind::Date:
+            case mariadb::Kind::DateTime:
+            case mariadb::Kind::Time:
+                return d.intAt(fa) == d.intAt(fb);
+            case mariadb::Kind::Decimal:
+                if (d.decimalInUnits())
+                    return d.unitsAt(fa) == d.unitsAt(fb);
+                [[fallthrough]];
+            case mariadb::Kind::Text: {
+                qsizetype na = 0, nb = 0;
+                const char* pa = d.bytesAt(fa, na);
+                const char* pb = d.bytesAt(fb, nb);
+                if (na == nb && std::memcmp(pa, pb, static_cast<size_t>(na)) == 0)
+                    return true;
+                if (std::all_of(pa, pa + na, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }) &&
+                    std::all_of(pb, pb + nb, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+                    return false;
+                return GridValues::sameValue(a, b, columna);
+            }
+            default:
+                return GridValues::sameValue(a, b, columna);
         }
     }
 

@@ -7,7 +7,10 @@
 
 class FuenteRecordset : public GridSource {
 public:
-    explicit FuenteRecordset(const Recordset& rs) : rs_(rs) {}
+    explicit FuenteRecordset(const Recordset& rs)
+        : rs_(rs)
+    {
+    }
     int columnCount() const override { return rs_.FieldCount(); }
     QString columnName(int c) const override { return rs_.Column(c).name; }
     bool next(QVector<QVariant>& row) override;

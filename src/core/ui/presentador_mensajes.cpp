@@ -15,9 +15,12 @@ namespace {
 
 // Our buttons and the dialogue's.
 constexpr std::pair<Boton, QMessageBox::StandardButton> kBotonesQt[] = {
-    {Boton::Aceptar, QMessageBox::Ok},       {Boton::Si, QMessageBox::Yes},
-    {Boton::No, QMessageBox::No},            {Boton::Abortar, QMessageBox::Abort},
-    {Boton::Reintentar, QMessageBox::Retry}, {Boton::Ignorar, QMessageBox::Ignore},
+    {Boton::Aceptar, QMessageBox::Ok},
+    {Boton::Si, QMessageBox::Yes},
+    {Boton::No, QMessageBox::No},
+    {Boton::Abortar, QMessageBox::Abort},
+    {Boton::Reintentar, QMessageBox::Retry},
+    {Boton::Ignorar, QMessageBox::Ignore},
     {Boton::Cancelar, QMessageBox::Cancel},
 };
 
@@ -49,11 +52,16 @@ Boton botonNuestro(int qt)
 QMessageBox::Icon iconoQt(Icono i)
 {
     switch (i) {
-    case Icono::Critico: return QMessageBox::Critical;
-    case Icono::Pregunta: return QMessageBox::Question;
-    case Icono::Exclamacion: return QMessageBox::Warning;
-    case Icono::Informacion: return QMessageBox::Information;
-    case Icono::Ninguno: break;
+        case Icono::Critico:
+            return QMessageBox::Critical;
+        case Icono::Pregunta:
+            return QMessageBox::Question;
+        case Icono::Exclamacion:
+            return QMessageBox::Warning;
+        case Icono::Informacion:
+            return QMessageBox::Information;
+        case Icono::Ninguno:
+            break;
     }
     return QMessageBox::NoIcon;
 }

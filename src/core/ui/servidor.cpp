@@ -11,15 +11,19 @@ namespace {
 
 const QSet<QString>& listaBloqueo()
 {
-    static const QSet<QString> lista{
-        "CB_GRABAR",       "CB_TAREA",          "VP",                "CB_DETALLES",       "CB_NUEVO",
-        "CB_BAJA",         "CB_ELIMINAR",       "CB_NUEVA_DOM",      "CB_ELIMINARDOM",    "CB_GUARDAR",
-        "BN_GRABAR",       "BN_BORRAR",         "CB_NUEVOBAL",       "CB_ELIMINARBAL",    "CB_COPIAR_DESDE_PROYECTO",
-        "CB_NUEVA_LINEA",  "CB_ELIMINAR_LINEA", "CB_ELIMINARGRUPO",  "CB_NUEVOGRUPO",     "CB_COPIAGRUPO",
-        "CB_NUEVO_CTA",    "CB_GRABAR_CTA",     "CB_ELIMINAR_CTA",   "CB_NUEVO_II",       "CB_NUEVO_B2",
-        "CB_GRABAR2",      "CB_NUEVO_PLAN",     "CB_GRABAR_PLAN",    "CB_ELIMINAR_PLAN",  "CB_MODIFICAR_SUM",
-        "CB_ELIMINAR_SUM_II", "CB_NUEVO_I",     "GRD_GRUPOS",        "CB_ANADIR",         "CB_BORRAR",
-        "MGR_PERMISOS",    "CB_GENERAR_BS"};
+    static const QSet<QString> lista{"CB_GRABAR",          "CB_TAREA",          "VP",
+                                     "CB_DETALLES",        "CB_NUEVO",          "CB_BAJA",
+                                     "CB_ELIMINAR",        "CB_NUEVA_DOM",      "CB_ELIMINARDOM",
+                                     "CB_GUARDAR",         "BN_GRABAR",         "BN_BORRAR",
+                                     "CB_NUEVOBAL",        "CB_ELIMINARBAL",    "CB_COPIAR_DESDE_PROYECTO",
+                                     "CB_NUEVA_LINEA",     "CB_ELIMINAR_LINEA", "CB_ELIMINARGRUPO",
+                                     "CB_NUEVOGRUPO",      "CB_COPIAGRUPO",     "CB_NUEVO_CTA",
+                                     "CB_GRABAR_CTA",      "CB_ELIMINAR_CTA",   "CB_NUEVO_II",
+                                     "CB_NUEVO_B2",        "CB_GRABAR2",        "CB_NUEVO_PLAN",
+                                     "CB_GRABAR_PLAN",     "CB_ELIMINAR_PLAN",  "CB_MODIFICAR_SUM",
+                                     "CB_ELIMINAR_SUM_II", "CB_NUEVO_I",        "GRD_GRUPOS",
+                                     "CB_ANADIR",          "CB_BORRAR",         "MGR_PERMISOS",
+                                     "CB_GENERAR_BS"};
     return lista;
 }
 

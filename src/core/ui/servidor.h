@@ -29,4 +29,3 @@ void Bloqueo_Pantalla_Servidor_Local(QWidget* ventana);
 // disables button 0 (in NARO_FR_EDITOR_RTF) or 1 (elsewhere) of the toolbar TB_BARRA and makes the
 // rich-text box RTF read-only. Other controls are left as they are.
 void Bloquea_Ventana(QWidget* ventana);
-

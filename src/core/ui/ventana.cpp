@@ -111,7 +111,8 @@ QWidget* siguienteCampo(QWidget* ventana, QWidget* desde, bool adelante)
 
 }  // namespace
 
-Ventana::Ventana(QWidget* parent) : QWidget(parent)
+Ventana::Ventana(QWidget* parent)
+    : QWidget(parent)
 {
     instalaFiltro();
 }
@@ -286,14 +287,19 @@ bool Ventana::SaltaCampo(QKeyEvent* tecla, QWidget* control)
         return false;
     bool adelante;
     switch (tecla->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down: adelante = true; break;
-    case Qt::Key_Up: adelante = false; break;
-    default: return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            adelante = true;
+            break;
+        case Qt::Key_Up:
+            adelante = false;
+            break;
+        default:
+            return false;
     }
-    if (auto* boton = qobject_cast<QPushButton*>(control); boton && tecla->key() != Qt::Key_Up &&
-                                                           tecla->key() != Qt::Key_Down) {
+    if (auto* boton = qobject_cast<QPushButton*>(control);
+        boton && tecla->key() != Qt::Key_Up && tecla->key() != Qt::Key_Down) {
         boton->click();  // Enter presses a focused button, inside a dialog or not
         return true;
     }

@@ -15,7 +15,11 @@ namespace {
 // Ends the wait when the window closes or hides itself without being destroyed.
 class AlCerrar : public QObject {
 public:
-    AlCerrar(QWidget* w, QEventLoop& bucle) : bucle_(bucle) { w->installEventFilter(this); }
+    AlCerrar(QWidget* w, QEventLoop& bucle)
+        : bucle_(bucle)
+    {
+        w->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Hide || e->type() == QEvent::Close)

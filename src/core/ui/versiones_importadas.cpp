@@ -5,24 +5,29 @@
 
 namespace {
 
-const QStringList kCabecerasSeleccion = {
-    QStringLiteral("Sel."),     QStringLiteral("Proyecto"),    QStringLiteral("Plan contable"),
-    QStringLiteral("Año"),      QStringLiteral("Versión"),     QStringLiteral("Nº regs."),
-    QStringLiteral("Nº regs. rech."), QStringLiteral("Descripción"), QStringLiteral("Fecha cierre"),
-    QString()};
-const QStringList kCabecerasSinSeleccion = {
-    QStringLiteral("Año"),          QStringLiteral("Versión"),  QStringLiteral("Descripción"),
-    QStringLiteral("Proyecto"),     QStringLiteral("Plan contable"), QStringLiteral("Nº regs."),
-    QStringLiteral("Nº regs. rech."), QStringLiteral("Fecha cierre"), QString()};
+const QStringList kCabecerasSeleccion = {QStringLiteral("Sel."),           QStringLiteral("Proyecto"),
+                                         QStringLiteral("Plan contable"),  QStringLiteral("Año"),
+                                         QStringLiteral("Versión"),        QStringLiteral("Nº regs."),
+                                         QStringLiteral("Nº regs. rech."), QStringLiteral("Descripción"),
+                                         QStringLiteral("Fecha cierre"),   QString()};
+const QStringList kCabecerasSinSeleccion = {QStringLiteral("Año"),
+                                            QStringLiteral("Versión"),
+                                            QStringLiteral("Descripción"),
+                                            QStringLiteral("Proyecto"),
+                                            QStringLiteral("Plan contable"),
+                                            QStringLiteral("Nº regs."),
+                                            QStringLiteral("Nº regs. rech."),
+                                            QStringLiteral("Fecha cierre"),
+                                            QString()};
 
 QVector<QVariant> linea(const VersionImportada& v, bool seleccion)
 {
     const QVariant fecha = v.FECHA_CIERRE.isValid() ? QVariant(v.FECHA_CIERRE) : QVariant();
     if (seleccion)
-        return {0,         v.ID_PROYECTO, v.PLAN_CONTABLE, v.AGNO,           v.VERSION,
-                v.REGISTROS, v.RECHAZADOS, v.DESCRIPCION,  fecha,            v.PROYECTO_PADRE};
-    return {v.AGNO,      v.VERSION,   v.DESCRIPCION, v.ID_PROYECTO, v.PLAN_CONTABLE,
-            v.REGISTROS, v.RECHAZADOS, fecha,        v.PROYECTO_PADRE};
+        return {0,           v.ID_PROYECTO, v.PLAN_CONTABLE, v.AGNO, v.VERSION,
+                v.REGISTROS, v.RECHAZADOS,  v.DESCRIPCION,   fecha,  v.PROYECTO_PADRE};
+    return {v.AGNO,      v.VERSION,    v.DESCRIPCION, v.ID_PROYECTO,   v.PLAN_CONTABLE,
+            v.REGISTROS, v.RECHAZADOS, fecha,         v.PROYECTO_PADRE};
 }
 
 }  // namespace

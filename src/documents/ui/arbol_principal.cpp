@@ -1,8 +1,8 @@
 #include "documents/ui/arbol_principal.h"
 
-#include "core/interfaces/ventana_principal.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/nodos_proyecto.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"

@@ -10,8 +10,8 @@ class Tree;
 
 namespace arbol_principal {
 
-Tree* arbol();                     // nullptr when the frame or its project tree is not loaded
-QTreeWidgetItem* nodoElegido();    // the tree's selected node, nullptr when none
+Tree* arbol();                   // nullptr when the frame or its project tree is not loaded
+QTreeWidgetItem* nodoElegido();  // the tree's selected node, nullptr when none
 // Right of the frame's menu panel and under its top bar.
 void colocaJuntoAlMenu(QWidget* ventana);
 // Adds a node as the last child of `padre` (top level when null); nothing when the tree is not loaded or

@@ -4,7 +4,8 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 
-FechaFirma::FechaFirma(QWidget* parent) : QWidget(parent)
+FechaFirma::FechaFirma(QWidget* parent)
+    : QWidget(parent)
 {
     casilla = new QCheckBox(this);
     casilla->setObjectName(QStringLiteral("casilla"));

@@ -7,9 +7,9 @@
 
 #include <QDrag>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -122,8 +122,9 @@ bool sigueLaBaja(const modelos::Baja& b)
         return false;
     }
     return !b.otrosProyectos ||
-           MsgBoxBorrar(QStringLiteral("Existen otros proyectos que utilizan la plantilla que quiere dar de baja. ¿Continuar?"),
-                        Icono::Exclamacion) == Boton::Si;
+           MsgBoxBorrar(
+               QStringLiteral("Existen otros proyectos que utilizan la plantilla que quiere dar de baja. ¿Continuar?"),
+               Icono::Exclamacion) == Boton::Si;
 }
 
 }  // namespace vinculados_ui

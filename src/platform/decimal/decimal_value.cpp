@@ -126,30 +126,30 @@ std::optional<std::int64_t> toScaled(const QVariant& value, int scale)
     if (!value.isValid() || value.isNull())
         return std::nullopt;
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-        return value.toLongLong() * pow10(scale);
-    case QMetaType::ULongLong:
-    case QMetaType::ULong:
-        return static_cast<std::int64_t>(value.toULongLong()) * pow10(scale);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(value.toDouble(), scale);
-    case QMetaType::Bool:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return std::nullopt;
-    case QMetaType::QString:
-        return fromText(QStringView(*static_cast<const QString*>(value.constData())), scale);
-    default:
-        if (value.canConvert<QString>())
-            return fromText(value.toString(), scale);
-        return std::nullopt;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+            return value.toLongLong() * pow10(scale);
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            return static_cast<std::int64_t>(value.toULongLong()) * pow10(scale);
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return fromDouble(value.toDouble(), scale);
+        case QMetaType::Bool:
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::QTime:
+            return std::nullopt;
+        case QMetaType::QString:
+            return fromText(QStringView(*static_cast<const QString*>(value.constData())), scale);
+        default:
+            if (value.canConvert<QString>())
+                return fromText(value.toString(), scale);
+            return std::nullopt;
     }
 }
 
@@ -158,24 +158,24 @@ std::optional<double> toDouble(const QVariant& value)
     if (!value.isValid() || value.isNull())
         return std::nullopt;
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    case QMetaType::Bool:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return std::nullopt;
-    default:
-        break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return value.toDouble();
+        case QMetaType::Bool:
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::QTime:
+            return std::nullopt;
+        default:
+            break;
     }
     if (!value.canConvert<QString>())
         return std::nullopt;
@@ -198,7 +198,8 @@ std::optional<double> toDouble(const QVariant& value)
 QString scaledToText(std::int64_t units, int scale)
 {
     const bool negative = units < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
     const std::uint64_t p = static_cast<std::uint64_t>(pow10(scale));
     QString out = QString::number(magnitude / p);
     if (scale > 0)
@@ -219,7 +220,8 @@ QString formatScaled(std::int64_t units, int scale, int decimals, bool grouping)
         units *= pow10(decimals - scale);
     }
     const bool negative = units < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
     const std::uint64_t p = static_cast<std::uint64_t>(pow10(decimals));
     const QString whole = QString::number(magnitude / p);
     QString out;

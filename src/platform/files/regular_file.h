@@ -8,7 +8,7 @@
 namespace files {
 
 struct RegularFile {
-    int fd = -1;          // open for reading, blocking, closed on exec; -1 when refused or missing
+    int fd = -1;           // open for reading, blocking, closed on exec; -1 when refused or missing
     bool special = false;  // it exists but is no regular file
     qint64 size = 0;       // of the opened file
 };

@@ -33,21 +33,47 @@ using ResultPtr = std::unique_ptr<MYSQL_RES, ResultDeleter>;
 Kind detail::kindOf(const MYSQL_FIELD& f)
 {
     switch (f.type) {
-    case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR: return Kind::Integer;
-    case MYSQL_TYPE_BIT: return f.length <= 1 ? Kind::Integer : Kind::Binary;
-    case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: return Kind::Real;
-    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL: return Kind::Decimal;
-    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE: return Kind::Date;
-    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP: case MYSQL_TYPE_DATETIME2: case MYSQL_TYPE_TIMESTAMP2:
-        return Kind::DateTime;
-    case MYSQL_TYPE_TIME: case MYSQL_TYPE_TIME2: return Kind::Time;
-    case MYSQL_TYPE_STRING: case MYSQL_TYPE_VAR_STRING: case MYSQL_TYPE_VARCHAR: case MYSQL_TYPE_TINY_BLOB:
-    case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB: case MYSQL_TYPE_BLOB: case MYSQL_TYPE_ENUM:
-    case MYSQL_TYPE_SET: case MYSQL_TYPE_JSON:
-        return f.charsetnr == 63 ? Kind::Binary : Kind::Text;
-    case MYSQL_TYPE_GEOMETRY: return Kind::Binary;
-    default: return Kind::Other;
+        case MYSQL_TYPE_TINY:
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_LONGLONG:
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_YEAR:
+            return Kind::Integer;
+        case MYSQL_TYPE_BIT:
+            return f.length <= 1 ? Kind::Integer : Kind::Binary;
+        case MYSQL_TYPE_FLOAT:
+        case MYSQL_TYPE_DOUBLE:
+            return Kind::Real;
+        case MYSQL_TYPE_DECIMAL:
+        case MYSQL_TYPE_NEWDECIMAL:
+            return Kind::Decimal;
+        case MYSQL_TYPE_DATE:
+        case MYSQL_TYPE_NEWDATE:
+            return Kind::Date;
+        case MYSQL_TYPE_DATETIME:
+        case MYSQL_TYPE_TIMESTAMP:
+        case MYSQL_TYPE_DATETIME2:
+        case MYSQL_TYPE_TIMESTAMP2:
+            return Kind::DateTime;
+        case MYSQL_TYPE_TIME:
+        case MYSQL_TYPE_TIME2:
+            return Kind::Time;
+        case MYSQL_TYPE_STRING:
+        case MYSQL_TYPE_VAR_STRING:
+        case MYSQL_TYPE_VARCHAR:
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+        case MYSQL_TYPE_ENUM:
+        case MYSQL_TYPE_SET:
+        case MYSQL_TYPE_JSON:
+            return f.charsetnr == 63 ? Kind::Binary : Kind::Text;
+        case MYSQL_TYPE_GEOMETRY:
+            return Kind::Binary;
+        default:
+            return Kind::Other;
     }
 }
 
@@ -87,11 +113,15 @@ unsigned long clientVersion()
 bool isConnectionLost(long native)
 {
     switch (native) {
-    case CR_SERVER_GONE_ERROR: case CR_SERVER_LOST: case CR_SERVER_LOST_EXTENDED: case CR_CONNECTION_ERROR:
-    case ER_CONNECTION_KILLED: case ER_SERVER_SHUTDOWN:
-        return true;
-    default:
-        return false;
+        case CR_SERVER_GONE_ERROR:
+        case CR_SERVER_LOST:
+        case CR_SERVER_LOST_EXTENDED:
+        case CR_CONNECTION_ERROR:
+        case ER_CONNECTION_KILLED:
+        case ER_SERVER_SHUTDOWN:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -230,8 +260,7 @@ std::vector<Column> Connection::describe(void* res) const
     return cols;
 }
 
-std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector<QVariant>& params,
-                                               Protocol protocol)
+std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector<QVariant>& params, Protocol protocol)
 {
     const QString where = shortSql(sql);
     const QByteArray text = bind(sql, params);
@@ -326,33 +355,41 @@ QByteArray Connection::literal(const QVariant& v) const
     if (!v.isValid() || v.isNull())
         return QByteArrayLiteral("NULL");
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Long: case QMetaType::Short:
-    case QMetaType::SChar:
-        return QByteArray::number(v.toLongLong());
-    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::ULong: case QMetaType::UShort:
-    case QMetaType::UChar:
-        return QByteArray::number(v.toULongLong());
-    case QMetaType::Double: case QMetaType::Float: {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArrayLiteral("NULL");
-    }
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        return d.isValid() ? '\'' + d.toString(Qt::ISODate).toLatin1() + '\'' : QByteArrayLiteral("NULL");
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime t = v.toDateTime();
-        return t.isValid() ? '\'' + t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + '\''
-                           : QByteArrayLiteral("NULL");
-    }
-    case QMetaType::QTime: {
-        const QTime t = v.toTime();
-        return t.isValid() ? '\'' + t.toString(QStringLiteral("HH:mm:ss")).toLatin1() + '\'' : QByteArrayLiteral("NULL");
-    }
-    default:
-        break;
+        case QMetaType::Bool:
+            return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::SChar:
+            return QByteArray::number(v.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            return QByteArray::number(v.toULongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            return std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArrayLiteral("NULL");
+        }
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            return d.isValid() ? '\'' + d.toString(Qt::ISODate).toLatin1() + '\'' : QByteArrayLiteral("NULL");
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime t = v.toDateTime();
+            return t.isValid() ? '\'' + t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + '\''
+                               : QByteArrayLiteral("NULL");
+        }
+        case QMetaType::QTime: {
+            const QTime t = v.toTime();
+            return t.isValid() ? '\'' + t.toString(QStringLiteral("HH:mm:ss")).toLatin1() + '\''
+                               : QByteArrayLiteral("NULL");
+        }
+        default:
+            break;
     }
     const bool binary = v.typeId() == QMetaType::QByteArray;
     const QByteArray raw = binary ? v.toByteArray() : v.toString().toUtf8();
@@ -368,7 +405,8 @@ QByteArray Connection::literal(const QVariant& v) const
     // The escaping reads the session's state, which the cursor's reading thread may change.
     const std::unique_lock<std::mutex> hold = cursor_ ? cursor_->holdConnection() : std::unique_lock<std::mutex>();
     if (db_) {
-        n = mysql_real_escape_string(handle(db_), out.data() + pos, raw.constData(), static_cast<unsigned long>(raw.size()));
+        n = mysql_real_escape_string(handle(db_), out.data() + pos, raw.constData(),
+                                     static_cast<unsigned long>(raw.size()));
     } else {
         // Without a connection: the server's default mode, where the backslash escapes.
         n = mysql_escape_string(out.data() + pos, raw.constData(), static_cast<unsigned long>(raw.size()));
@@ -424,8 +462,8 @@ QByteArray Connection::bind(const QString& sql, const QVector<QVariant>& params)
             i = stop;
         } else if (c == '?') {
             if (next >= params.size())
-                throw Error(sql.left(200),
-                            {{"07002", CR_PARAMS_NOT_BOUND, "More markers than bound parameters"}}, false);
+                throw Error(sql.left(200), {{"07002", CR_PARAMS_NOT_BOUND, "More markers than bound parameters"}},
+                            false);
             out += literal(params[next++]);
             ++i;
         } else {
@@ -434,8 +472,7 @@ QByteArray Connection::bind(const QString& sql, const QVector<QVariant>& params)
         }
     }
     if (next != params.size())
-        throw Error(sql.left(200),
-                    {{"07002", CR_PARAMS_NOT_BOUND, "More bound parameters than markers"}}, false);
+        throw Error(sql.left(200), {{"07002", CR_PARAMS_NOT_BOUND, "More bound parameters than markers"}}, false);
     return out;
 }
 

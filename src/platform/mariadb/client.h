@@ -19,10 +19,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace mariadb {
@@ -51,9 +51,9 @@ private:
 enum class Kind { Integer, Real, Decimal, Text, Binary, Date, DateTime, Time, Other };
 
 struct Column {
-    QString name;        // label as the statement names it
-    QString baseName;    // the table's own column name, when the server knows it
-    QString table;       // the base table, when the server knows it
+    QString name;      // label as the statement names it
+    QString baseName;  // the table's own column name, when the server knows it
+    QString table;     // the base table, when the server knows it
     Kind kind = Kind::Other;
     qulonglong size = 0;  // characters for text, bytes for binaries, digits for numbers
     short decimals = 0;
@@ -164,7 +164,11 @@ private:
 // to a grid) costs nothing.
 class ColumnData {
 public:
-    explicit ColumnData(Kind kind = Kind::Other) : kind_(kind), s_(newStore(kind)) {}
+    explicit ColumnData(Kind kind = Kind::Other)
+        : kind_(kind),
+          s_(newStore(kind))
+    {
+    }
     void appendNull();
     void appendInt(qint64 v);
     void appendReal(double v);
@@ -207,17 +211,17 @@ public:
 private:
     struct Store {
         size_t rows = 0;
-        PodArray<quint8> null;   // empty while no value is NULL
+        PodArray<quint8> null;  // empty while no value is NULL
         // integers, dates (Julian day), date-times (ms), times (ms), or end offsets: in `narrow` while
         // every one fits 32 bits, else all in `wide`
         PodArray<qint32> narrow;
         PodArray<qint64> wide;
         bool isWide = false;
         PodArray<double> real;
-        PodArray<char> bytes;    // text, decimals kept as text and binaries, one after another
+        PodArray<char> bytes;          // text, decimals kept as text and binaries, one after another
         std::vector<QString> strings;  // the first rows' text or decimal values, built by buildStrings()
-        int scale = -1;            // decimals in units: the decimals of every value; -1 before the first
-        bool decimalText = false;  // decimals kept as text, in `bytes`
+        int scale = -1;                // decimals in units: the decimals of every value; -1 before the first
+        bool decimalText = false;      // decimals kept as text, in `bytes`
     };
     static std::shared_ptr<Store> newStore(Kind kind);
     static qint64 numAt(const Store& s, size_t row) { return s.isWide ? s.wide[row] : s.narrow[row]; }
@@ -343,8 +347,8 @@ private:
     std::vector<Column> columns_;
     Result ahead_;
     bool haveAhead_ = false;
-    size_t aheadPos_ = 0;  // the first row of ahead_ not yet handed over
-    std::optional<Error> error_;  // a failure met while reading ahead, raised when the reader gets there
+    size_t aheadPos_ = 0;             // the first row of ahead_ not yet handed over
+    std::optional<Error> error_;      // a failure met while reading ahead, raised when the reader gets there
     std::unique_ptr<Reader> reader_;  // set while the reading thread runs
     size_t readerRows_ = 0;           // the size of its blocks
     bool readerReachedEnd_ = false;   // the reading thread read the result to its end (or failed)
@@ -352,12 +356,12 @@ private:
 };
 
 struct ConnectParams {
-    QString host;        // empty or "localhost" with a socket: the local socket
-    unsigned port = 0;   // 0: the library's default
+    QString host;       // empty or "localhost" with a socket: the local socket
+    unsigned port = 0;  // 0: the library's default
     QString socket;
     QString user;
     QString password;
-    QString database;    // empty: none
+    QString database;  // empty: none
 };
 
 // What a bulk load left: the rows the server took and the warnings it raised about the data.

@@ -6,13 +6,13 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace mariadb {
 
@@ -253,12 +253,21 @@ void ColumnData::appendNull()
         s.null.append(s.rows, 0);
     s.null.push_back(1);
     switch (kind_) {
-    case Kind::Real: s.real.push_back(0); break;
-    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time: pushNum(s, 0); break;
-    case Kind::Decimal:
-        pushNum(s, s.decimalText ? static_cast<qint64>(s.bytes.size()) : 0);
-        break;
-    default: pushNum(s, static_cast<qint64>(s.bytes.size())); break;
+        case Kind::Real:
+            s.real.push_back(0);
+            break;
+        case Kind::Integer:
+        case Kind::Date:
+        case Kind::DateTime:
+        case Kind::Time:
+            pushNum(s, 0);
+            break;
+        case Kind::Decimal:
+            pushNum(s, s.decimalText ? static_cast<qint64>(s.bytes.size()) : 0);
+            break;
+        default:
+            pushNum(s, static_cast<qint64>(s.bytes.size()));
+            break;
     }
     ++s.rows;
 }
@@ -311,53 +320,53 @@ void ColumnData::appendTime(const QTime& t)
 void ColumnData::appendText(const char* p, unsigned long n)
 {
     switch (kind_) {
-    case Kind::Integer: {
-        if (n > 0 && (p[0] < '0' || p[0] > '9') && p[0] != '-' && p[0] != '+') {  // BIT: raw bytes, high first
-            quint64 v = 0;
-            for (unsigned long i = 0; i < n; ++i)
-                v = (v << 8) | static_cast<unsigned char>(p[i]);
-            return appendInt(static_cast<qint64>(v));
+        case Kind::Integer: {
+            if (n > 0 && (p[0] < '0' || p[0] > '9') && p[0] != '-' && p[0] != '+') {  // BIT: raw bytes, high first
+                quint64 v = 0;
+                for (unsigned long i = 0; i < n; ++i)
+                    v = (v << 8) | static_cast<unsigned char>(p[i]);
+                return appendInt(static_cast<qint64>(v));
+            }
+            qint64 v = 0;
+            const char* b = p + (n > 0 && p[0] == '+' ? 1 : 0);
+            if (std::from_chars(b, p + n, v).ec != std::errc()) {
+                quint64 u = 0;  // BIGINT UNSIGNED past the signed range keeps its bits
+                std::from_chars(b, p + n, u);
+                v = static_cast<qint64>(u);
+            }
+            return appendInt(v);
         }
-        qint64 v = 0;
-        const char* b = p + (n > 0 && p[0] == '+' ? 1 : 0);
-        if (std::from_chars(b, p + n, v).ec != std::errc()) {
-            quint64 u = 0;  // BIGINT UNSIGNED past the signed range keeps its bits
-            std::from_chars(b, p + n, u);
-            v = static_cast<qint64>(u);
+        case Kind::Real: {
+            double v = 0;
+            std::from_chars(p, p + n, v);
+            return appendReal(v);
         }
-        return appendInt(v);
-    }
-    case Kind::Real: {
-        double v = 0;
-        std::from_chars(p, p + n, v);
-        return appendReal(v);
-    }
-    case Kind::Date: {
-        unsigned long i = 0;
-        const qint64 day = parseDate(p, n, i);
-        return day < 0 ? appendNull() : appendInt(day);
-    }
-    case Kind::DateTime: {
-        unsigned long i = 0;
-        const qint64 day = parseDate(p, n, i);
-        if (day < 0)
-            return appendNull();
-        qint64 ms = 0;
-        if (i < n && (p[i] == ' ' || p[i] == 'T')) {
-            ++i;
-            ms = std::max<qint64>(parseTime(p, n, i), 0);  // a time that is none reads as midnight
+        case Kind::Date: {
+            unsigned long i = 0;
+            const qint64 day = parseDate(p, n, i);
+            return day < 0 ? appendNull() : appendInt(day);
         }
-        return appendInt(day * 86400000LL + ms);
-    }
-    case Kind::Time: {
-        unsigned long i = 0;
-        const qint64 ms = parseTime(p, n, i);
-        return ms < 0 ? appendNull() : appendInt(ms);
-    }
-    case Kind::Decimal:
-        return appendDecimal(own(), p, static_cast<qsizetype>(n));
-    default:
-        return appendBytes(p, static_cast<qsizetype>(n));
+        case Kind::DateTime: {
+            unsigned long i = 0;
+            const qint64 day = parseDate(p, n, i);
+            if (day < 0)
+                return appendNull();
+            qint64 ms = 0;
+            if (i < n && (p[i] == ' ' || p[i] == 'T')) {
+                ++i;
+                ms = std::max<qint64>(parseTime(p, n, i), 0);  // a time that is none reads as midnight
+            }
+            return appendInt(day * 86400000LL + ms);
+        }
+        case Kind::Time: {
+            unsigned long i = 0;
+            const qint64 ms = parseTime(p, n, i);
+            return ms < 0 ? appendNull() : appendInt(ms);
+        }
+        case Kind::Decimal:
+            return appendDecimal(own(), p, static_cast<qsizetype>(n));
+        default:
+            return appendBytes(p, static_cast<qsizetype>(n));
     }
 }
 
@@ -403,24 +412,27 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
         return;
     }
     switch (kind_) {
-    case Kind::Real:
-        s.real.append(src.real.data() + from, src.real.data() + to);
-        break;
-    case Kind::Integer: case Kind::Date: case Kind::DateTime: case Kind::Time:
-        if (!s.isWide && !src.isWide) {
-            s.narrow.append(src.narrow.data() + from, src.narrow.data() + to);
-        } else {
+        case Kind::Real:
+            s.real.append(src.real.data() + from, src.real.data() + to);
+            break;
+        case Kind::Integer:
+        case Kind::Date:
+        case Kind::DateTime:
+        case Kind::Time:
+            if (!s.isWide && !src.isWide) {
+                s.narrow.append(src.narrow.data() + from, src.narrow.data() + to);
+            } else {
+                for (size_t k = from; k < to; ++k)
+                    pushNum(s, numAt(src, k));
+            }
+            break;
+        default: {  // end offsets move to where the bytes land here
+            const qint64 start = from == 0 ? 0 : numAt(src, from - 1);
+            const qint64 shift = static_cast<qint64>(s.bytes.size()) - start;
             for (size_t k = from; k < to; ++k)
-                pushNum(s, numAt(src, k));
+                pushNum(s, numAt(src, k) + shift);
+            s.bytes.append(src.bytes.data() + start, src.bytes.data() + numAt(src, to - 1));
         }
-        break;
-    default: {  // end offsets move to where the bytes land here
-        const qint64 start = from == 0 ? 0 : numAt(src, from - 1);
-        const qint64 shift = static_cast<qint64>(s.bytes.size()) - start;
-        for (size_t k = from; k < to; ++k)
-            pushNum(s, numAt(src, k) + shift);
-        s.bytes.append(src.bytes.data() + start, src.bytes.data() + numAt(src, to - 1));
-    }
     }
     s.rows += to - from;
 }
@@ -484,27 +496,31 @@ QVariant ColumnData::value(size_t row) const
     if (isNull(row))
         return {};
     switch (kind_) {
-    case Kind::Integer: return QVariant(static_cast<qlonglong>(intAt(row)));
-    case Kind::Real: return s_->real[row];
-    case Kind::Date: return QDate::fromJulianDay(intAt(row));
-    case Kind::DateTime: {
-        const qint64 v = intAt(row);
-        return QDateTime(QDate::fromJulianDay(v / 86400000LL), QTime::fromMSecsSinceStartOfDay(v % 86400000LL));
-    }
-    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(intAt(row)));
-    default: {
-        if (row < s_->strings.size())
-            return s_->strings[row];
-        if (kind_ == Kind::Decimal && !s_->decimalText)
-            return QString::fromLatin1(decimalTextAt(*s_, row));
-        qsizetype n = 0;
-        const char* p = bytesAt(row, n);
-        if (kind_ == Kind::Binary)
-            return QByteArray(p, n);
-        if (kind_ == Kind::Decimal)  // digits, sign and point: plain ASCII
-            return QString::fromLatin1(p, n);
-        return QString::fromUtf8(p, n);
-    }
+        case Kind::Integer:
+            return QVariant(static_cast<qlonglong>(intAt(row)));
+        case Kind::Real:
+            return s_->real[row];
+        case Kind::Date:
+            return QDate::fromJulianDay(intAt(row));
+        case Kind::DateTime: {
+            const qint64 v = intAt(row);
+            return QDateTime(QDate::fromJulianDay(v / 86400000LL), QTime::fromMSecsSinceStartOfDay(v % 86400000LL));
+        }
+        case Kind::Time:
+            return QTime::fromMSecsSinceStartOfDay(static_cast<int>(intAt(row)));
+        default: {
+            if (row < s_->strings.size())
+                return s_->strings[row];
+            if (kind_ == Kind::Decimal && !s_->decimalText)
+                return QString::fromLatin1(decimalTextAt(*s_, row));
+            qsizetype n = 0;
+            const char* p = bytesAt(row, n);
+            if (kind_ == Kind::Binary)
+                return QByteArray(p, n);
+            if (kind_ == Kind::Decimal)  // digits, sign and point: plain ASCII
+                return QString::fromLatin1(p, n);
+            return QString::fromUtf8(p, n);
+        }
     }
 }
 

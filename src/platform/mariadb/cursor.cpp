@@ -61,9 +61,9 @@ struct Cursor::Reader {
     };
     std::mutex mutex;
     std::condition_variable wake;
-    std::mutex connection;       // held by the thread while it reads from the connection
-    std::deque<Block> ready;     // read ahead, in order
-    std::vector<Result> spare;   // handed back by the reader, to be emptied and refilled here
+    std::mutex connection;      // held by the thread while it reads from the connection
+    std::deque<Block> ready;    // read ahead, in order
+    std::vector<Result> spare;  // handed back by the reader, to be emptied and refilled here
     bool stop = false;
     bool ended = false;          // the thread has nothing more to read (ready's last block is `last`)
     std::exception_ptr failure;  // what stopped it otherwise (out of memory): that block's rows are gone
@@ -109,14 +109,21 @@ struct Cursor::Reader {
     }
 };
 
-Cursor::Cursor(Connection& c, void* res, QString where) : conn_(&c), res_(res), where_(std::move(where))
+Cursor::Cursor(Connection& c, void* res, QString where)
+    : conn_(&c),
+      res_(res),
+      where_(std::move(where))
 {
     if (res_)
         columns_ = c.describe(res_);
 }
 
 Cursor::Cursor(Connection& c, std::unique_ptr<detail::Statement> stmt, QString where)
-    : conn_(&c), res_(nullptr), stmt_(std::move(stmt)), binary_(true), where_(std::move(where))
+    : conn_(&c),
+      res_(nullptr),
+      stmt_(std::move(stmt)),
+      binary_(true),
+      where_(std::move(where))
 {
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_->stmt);  // as executed
     columns_ = c.describe(meta);
@@ -125,7 +132,8 @@ Cursor::Cursor(Connection& c, std::unique_ptr<detail::Statement> stmt, QString w
 
 bool Cursor::readRows(Result& out, size_t maxRows)
 {
-    return stmt_ ? detail::fetchRows(*stmt_, out, maxRows) : detail::fetchRows(static_cast<MYSQL_RES*>(res_), out, maxRows);
+    return stmt_ ? detail::fetchRows(*stmt_, out, maxRows)
+                 : detail::fetchRows(static_cast<MYSQL_RES*>(res_), out, maxRows);
 }
 
 Cursor::~Cursor()
@@ -209,8 +217,8 @@ void Cursor::abandon()
     release();
     conn_ = nullptr;
     if (!error_)
-        error_ = Error(where_, {{"08003", CR_CONNECTION_ERROR, "The connection was closed while its rows were read"}},
-                       true);
+        error_ =
+            Error(where_, {{"08003", CR_CONNECTION_ERROR, "The connection was closed while its rows were read"}}, true);
 }
 
 std::unique_lock<std::mutex> Cursor::holdConnection()

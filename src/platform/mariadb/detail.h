@@ -33,8 +33,8 @@ struct Statement {
     MYSQL* db = nullptr;
     MYSQL_STMT* stmt = nullptr;
     std::vector<MYSQL_BIND> binds;
-    std::vector<Slot> cells;  // sized once: the binds point into it
-    bool rebind = false;      // a buffer grew: the columns are bound again before the next row
+    std::vector<Slot> cells;           // sized once: the binds point into it
+    bool rebind = false;               // a buffer grew: the columns are bound again before the next row
     std::optional<Diagnostic> failed;  // why the rows stopped, when it was no end of the result
 
     Statement() = default;

@@ -220,50 +220,61 @@ void appendLoadField(QByteArray& out, const QVariant& v)
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::QString: return appendEscaped(out, *static_cast<const QString*>(v.constData()));
-    case QMetaType::QByteArray: {
-        const auto* b = static_cast<const QByteArray*>(v.constData());
-        return appendEscaped(out, b->constData(), b->size());
-    }
-    case QMetaType::Bool: out += v.toBool() ? '1' : '0'; return;
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Long: case QMetaType::Short:
-        return appendNumber(out, v.toLongLong());
-    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::ULong: case QMetaType::UShort:
-        return appendNumber(out, v.toULongLong());
-    case QMetaType::Double: case QMetaType::Float: {
-        const double d = v.toDouble();
-        out += std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArrayLiteral("\\N");
-        return;
-    }
-    case QMetaType::QDate: {
-        char b[16];
-        out += formatDate(v.toDate(), b) ? QByteArrayView(b, 10) : QByteArrayView("\\N");
-        return;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime t = v.toDateTime();
-        char b[32];
-        if (!t.isValid() || !formatDate(t.date(), b)) {
-            out += "\\N";  // an invalid date or time, as a bound parameter would send it
+        case QMetaType::QString:
+            return appendEscaped(out, *static_cast<const QString*>(v.constData()));
+        case QMetaType::QByteArray: {
+            const auto* b = static_cast<const QByteArray*>(v.constData());
+            return appendEscaped(out, b->constData(), b->size());
+        }
+        case QMetaType::Bool:
+            out += v.toBool() ? '1' : '0';
+            return;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            return appendNumber(out, v.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+        case QMetaType::UShort:
+            return appendNumber(out, v.toULongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            out += std::isfinite(d) ? QByteArray::number(d, 'g', 17) : QByteArrayLiteral("\\N");
             return;
         }
-        const QTime h = t.time();
-        std::snprintf(b + 10, 10, " %02d:%02d:%02d", h.hour(), h.minute(), h.second());
-        out.append(b, 19);
-        return;
-    }
-    case QMetaType::QTime: {
-        const QTime h = v.toTime();
-        if (!h.isValid()) {
-            out += "\\N";
+        case QMetaType::QDate: {
+            char b[16];
+            out += formatDate(v.toDate(), b) ? QByteArrayView(b, 10) : QByteArrayView("\\N");
             return;
         }
-        char b[16];
-        std::snprintf(b, sizeof b, "%02d:%02d:%02d", h.hour(), h.minute(), h.second());
-        out.append(b, 8);
-        return;
-    }
-    default: return appendEscaped(out, v.toString());
+        case QMetaType::QDateTime: {
+            const QDateTime t = v.toDateTime();
+            char b[32];
+            if (!t.isValid() || !formatDate(t.date(), b)) {
+                out += "\\N";  // an invalid date or time, as a bound parameter would send it
+                return;
+            }
+            const QTime h = t.time();
+            std::snprintf(b + 10, 10, " %02d:%02d:%02d", h.hour(), h.minute(), h.second());
+            out.append(b, 19);
+            return;
+        }
+        case QMetaType::QTime: {
+            const QTime h = v.toTime();
+            if (!h.isValid()) {
+                out += "\\N";
+                return;
+            }
+            char b[16];
+            std::snprintf(b, sizeof b, "%02d:%02d:%02d", h.hour(), h.minute(), h.second());
+            out.append(b, 8);
+            return;
+        }
+        default:
+            return appendEscaped(out, v.toString());
     }
 }
 
@@ -318,8 +329,8 @@ LoadResult Connection::loadLocal(const QString& sql, const std::function<void(QB
     if (out.warningCount > 0) {
         const Result w = query(QStringLiteral("SHOW WARNINGS"));
         for (size_t i = 0; i < w.rowCount(); ++i)
-            out.warnings.push_back({QStringLiteral("01000"), static_cast<long>(w.value(i, 1).toLongLong()),
-                                    w.value(i, 2).toString()});
+            out.warnings.push_back(
+                {QStringLiteral("01000"), static_cast<long>(w.value(i, 1).toLongLong()), w.value(i, 2).toString()});
     }
     return out;
 }

@@ -30,13 +30,22 @@ std::optional<detail::Statement::As> statementSlotOf(const MYSQL_FIELD& f)
     if (f.type == MYSQL_TYPE_FLOAT)
         return std::nullopt;  // its text is rounded to the float's own digits: the double read would differ
     switch (detail::kindOf(f)) {
-    case Kind::Integer: return f.type == MYSQL_TYPE_BIT ? As::Text : As::Int;  // BIT comes as its bytes
-    case Kind::Real: return As::Real;
-    case Kind::Decimal: case Kind::Text: case Kind::Binary: return As::Bytes;
-    case Kind::Date: return As::Date;
-    case Kind::DateTime: return As::DateTime;
-    case Kind::Time: return As::Time;
-    case Kind::Other: break;
+        case Kind::Integer:
+            return f.type == MYSQL_TYPE_BIT ? As::Text : As::Int;  // BIT comes as its bytes
+        case Kind::Real:
+            return As::Real;
+        case Kind::Decimal:
+        case Kind::Text:
+        case Kind::Binary:
+            return As::Bytes;
+        case Kind::Date:
+            return As::Date;
+        case Kind::DateTime:
+            return As::DateTime;
+        case Kind::Time:
+            return As::Time;
+        case Kind::Other:
+            break;
     }
     return std::nullopt;
 }
@@ -48,25 +57,30 @@ void bindStatementSlot(MYSQL_BIND& b, detail::Statement::Slot& s, const MYSQL_FI
     b.is_null = &s.isNull;
     b.error = &s.error;
     switch (s.as) {
-    case As::Int:
-        b.buffer_type = MYSQL_TYPE_LONGLONG;
-        b.buffer = &s.i;
-        b.is_unsigned = (f.flags & UNSIGNED_FLAG) != 0;  // BIGINT UNSIGNED keeps its bits, as from text
-        return;
-    case As::Real:
-        b.buffer_type = MYSQL_TYPE_DOUBLE;
-        b.buffer = &s.d;
-        return;
-    case As::Date: case As::DateTime: case As::Time:
-        b.buffer_type = s.as == As::Date ? MYSQL_TYPE_DATE : s.as == As::Time ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
-        b.buffer = &s.t;
-        return;
-    case As::Bytes: case As::Text:
-        s.buf.resize(std::max(std::min<unsigned long>(f.length, kStatementFirstBuffer), kStatementDecimalBuffer));
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = s.buf.data();
-        b.buffer_length = static_cast<unsigned long>(s.buf.size());
-        return;
+        case As::Int:
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &s.i;
+            b.is_unsigned = (f.flags & UNSIGNED_FLAG) != 0;  // BIGINT UNSIGNED keeps its bits, as from text
+            return;
+        case As::Real:
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &s.d;
+            return;
+        case As::Date:
+        case As::DateTime:
+        case As::Time:
+            b.buffer_type = s.as == As::Date   ? MYSQL_TYPE_DATE
+                            : s.as == As::Time ? MYSQL_TYPE_TIME
+                                               : MYSQL_TYPE_DATETIME;
+            b.buffer = &s.t;
+            return;
+        case As::Bytes:
+        case As::Text:
+            s.buf.resize(std::max(std::min<unsigned long>(f.length, kStatementFirstBuffer), kStatementDecimalBuffer));
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = s.buf.data();
+            b.buffer_length = static_cast<unsigned long>(s.buf.size());
+            return;
     }
 }
 
@@ -105,33 +119,39 @@ void appendStatementValue(const detail::Statement::Slot& s, ColumnData& d)
     if (s.isNull)
         return d.appendNull();
     switch (s.as) {
-    case As::Int: d.appendInt(s.i); break;
-    case As::Real: d.appendReal(s.d); break;
-    case As::Bytes: case As::Text:
-        if (s.as == As::Text)
-            d.appendText(s.buf.data(), s.length);
-        else
-            d.appendBytes(s.buf.data(), static_cast<qsizetype>(s.length));
-        break;
-    case As::Date: case As::DateTime: {
-        const qint64 day = detail::julianDayOf(static_cast<int>(s.t.year), static_cast<int>(s.t.month),
-                                               static_cast<int>(s.t.day));
-        if (day < 0)
-            d.appendNull();
-        else if (s.as == As::Date)
-            d.appendInt(day);
-        else  // a time that is none reads as midnight, as from text
-            d.appendInt(day * 86400000LL + std::max<qint64>(statementTimeOfDay(s.t), 0));
-        break;
-    }
-    case As::Time: {
-        const qint64 ms = s.t.day > 0 ? -1 : statementTimeOfDay(s.t);  // a TIME may carry whole days apart
-        if (ms < 0)
-            d.appendNull();
-        else
-            d.appendInt(ms);
-        break;
-    }
+        case As::Int:
+            d.appendInt(s.i);
+            break;
+        case As::Real:
+            d.appendReal(s.d);
+            break;
+        case As::Bytes:
+        case As::Text:
+            if (s.as == As::Text)
+                d.appendText(s.buf.data(), s.length);
+            else
+                d.appendBytes(s.buf.data(), static_cast<qsizetype>(s.length));
+            break;
+        case As::Date:
+        case As::DateTime: {
+            const qint64 day =
+                detail::julianDayOf(static_cast<int>(s.t.year), static_cast<int>(s.t.month), static_cast<int>(s.t.day));
+            if (day < 0)
+                d.appendNull();
+            else if (s.as == As::Date)
+                d.appendInt(day);
+            else  // a time that is none reads as midnight, as from text
+                d.appendInt(day * 86400000LL + std::max<qint64>(statementTimeOfDay(s.t), 0));
+            break;
+        }
+        case As::Time: {
+            const qint64 ms = s.t.day > 0 ? -1 : statementTimeOfDay(s.t);  // a TIME may carry whole days apart
+            if (ms < 0)
+                d.appendNull();
+            else
+                d.appendInt(ms);
+            break;
+        }
     }
 }
 
@@ -194,9 +214,10 @@ bool detail::fetchRows(Statement& s, Result& out, size_t maxRows)
             return false;
         if (rc == 1) {
             // A read that breaks off leaves its error on the connection, not always on the statement.
-            s.failed = mysql_stmt_errno(s.stmt) != 0 ? diagnosticOf(s.stmt) : Diagnostic{
-                QString::fromLatin1(mysql_sqlstate(s.db)), static_cast<long>(mysql_errno(s.db)),
-                QString::fromUtf8(mysql_error(s.db))};
+            s.failed = mysql_stmt_errno(s.stmt) != 0
+                           ? diagnosticOf(s.stmt)
+                           : Diagnostic{QString::fromLatin1(mysql_sqlstate(s.db)), static_cast<long>(mysql_errno(s.db)),
+                                        QString::fromUtf8(mysql_error(s.db))};
             return false;
         }
         for (unsigned c = 0; c < ncols; ++c) {  // long values first: a row is stored whole or not at all

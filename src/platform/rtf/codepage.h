@@ -33,4 +33,4 @@ QString decodeCp1252(const QByteArray& bytes);
 // The Windows-1252 byte for a character, or -1 when the page has none.
 int cp1252Byte(char16_t c);
 
-}
+}  // namespace rtf

@@ -32,8 +32,8 @@ void setProtected(QTextCharFormat& format, bool on)
 
 quint32 toColorRef(const QColor& color)
 {
-    return static_cast<quint32>(color.red()) | (static_cast<quint32>(color.green()) << 8)
-           | (static_cast<quint32>(color.blue()) << 16);
+    return static_cast<quint32>(color.red()) | (static_cast<quint32>(color.green()) << 8) |
+           (static_cast<quint32>(color.blue()) << 16);
 }
 
 QColor fromColorRef(quint32 value)
@@ -58,8 +58,7 @@ void meetFormat(SelectionFormat& s, const QTextCharFormat& f, const QFont& base,
     const QStringList families = f.fontFamilies().toStringList();
     meet(s.fontName, families.isEmpty() ? font.family() : families.first(), first);
     meet(s.fontSize, f.fontPointSize() > 0 ? f.fontPointSize() : base.pointSizeF(), first);
-    meet(s.bold, f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : base.bold(),
-         first);
+    meet(s.bold, f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : base.bold(), first);
     meet(s.italic, f.fontItalic(), first);
     meet(s.underline, f.fontUnderline(), first);
     meet(s.strike, f.fontStrikeOut(), first);
@@ -69,7 +68,7 @@ void meetFormat(SelectionFormat& s, const QTextCharFormat& f, const QFont& base,
     meet(s.charOffset, charOffset(f), first);
 }
 
-}
+}  // namespace
 
 SelectionFormat selectionFormat(const QTextCursor& cursor)
 {
@@ -95,8 +94,7 @@ SelectionFormat selectionFormat(const QTextCursor& cursor)
             meetFormat(s, cursor.charFormat(), base, true);
     }
     bool firstBlock = true;
-    for (QTextBlock b = doc ? doc->findBlock(start) : QTextBlock(); b.isValid() && b.position() <= end;
-         b = b.next()) {
+    for (QTextBlock b = doc ? doc->findBlock(start) : QTextBlock(); b.isValid() && b.position() <= end; b = b.next()) {
         meet(s.alignment, b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, firstBlock);
         firstBlock = false;
         if (!cursor.hasSelection())
@@ -105,4 +103,4 @@ SelectionFormat selectionFormat(const QTextCursor& cursor)
     return s;
 }
 
-}
+}  // namespace rtf

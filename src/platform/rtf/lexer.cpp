@@ -7,8 +7,14 @@ namespace rtf {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -23,7 +29,11 @@ int hexValue(char c)
     return -1;
 }
 
-Lexer::Lexer(const QByteArray& data) : data_(data.constData()), size_(data.size()) {}
+Lexer::Lexer(const QByteArray& data)
+    : data_(data.constData()),
+      size_(data.size())
+{
+}
 
 Token Lexer::next()
 {
@@ -127,4 +137,4 @@ std::string_view Lexer::take(std::int64_t n)
     return v;
 }
 
-}
+}  // namespace rtf

@@ -12,7 +12,7 @@ namespace rtf {
 struct Token {
     enum Kind { End, GroupOpen, GroupClose, Word, Symbol, Hex, Text };
     Kind kind = End;
-    std::string_view word;   // Word: the letters; Text: the run of plain bytes
+    std::string_view word;  // Word: the letters; Text: the run of plain bytes
     int param = 0;
     bool hasParam = false;
     char symbol = 0;         // Symbol: the character after the backslash
@@ -37,4 +37,4 @@ private:
     std::int64_t pos_ = 0;
 };
 
-}
+}  // namespace rtf

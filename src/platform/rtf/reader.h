@@ -45,8 +45,23 @@ struct ParaState {
     bool pageBreakBefore = false;
 };
 
-enum class Dest { Normal, Skip, FontTable, ColorTable, Pict, ListTable, List, ListLevel, LevelText,
-                  ListOverrideTable, ListOverride, Pn, ShapeInst, ShapeName, ShapeValue };
+enum class Dest {
+    Normal,
+    Skip,
+    FontTable,
+    ColorTable,
+    Pict,
+    ListTable,
+    List,
+    ListLevel,
+    LevelText,
+    ListOverrideTable,
+    ListOverride,
+    Pn,
+    ShapeInst,
+    ShapeName,
+    ShapeValue
+};
 
 struct State {
     CharState chr;
@@ -63,10 +78,20 @@ public:
     void run(const QByteArray& data);
 
 private:
-    struct Font { QString name; int codePage = 0; };
-    struct Level { int nfc = 23; QString text; };
-    struct Picture { QByteArray data; int nibble = -1; int picw = 0, pich = 0, goalw = 0, goalh = 0;
-                     int scalex = 100, scaley = 100; };
+    struct Font {
+        QString name;
+        int codePage = 0;
+    };
+    struct Level {
+        int nfc = 23;
+        QString text;
+    };
+    struct Picture {
+        QByteArray data;
+        int nibble = -1;
+        int picw = 0, pich = 0, goalw = 0, goalh = 0;
+        int scalex = 100, scaley = 100;
+    };
 
     void dispatch(Lexer& lex, const Token& t);
     void word(Lexer& lex, const Token& t);
@@ -139,8 +164,8 @@ private:
     int listId_ = 0, overrideLs_ = 0, overrideListId_ = 0, pnStyle_ = 0;
     std::map<long long, QPointer<QTextList>> lists_;
     Picture pict_;
-    QString shapeName_;           // the property a shape's {\sv} gives the value of
-    bool shapePicture_ = false;   // the current shape's picture was read: its fallback result is not
+    QString shapeName_;          // the property a shape's {\sv} gives the value of
+    bool shapePicture_ = false;  // the current shape's picture was read: its fallback result is not
 
     QString pendingText_;
     QByteArray pendingBytes_;
@@ -157,7 +182,9 @@ private:
     bool rowEnded_ = false, cellAdvance_ = false;
     // Merge marks of the row definition's cells, one per \cellx.
     enum Merge : unsigned char { NoMerge = 0, MergeFirst = 1, MergeNext = 2, VMergeFirst = 4, VMergeNext = 8 };
-    struct Span { int row, col, rows, cols; };
+    struct Span {
+        int row, col, rows, cols;
+    };
     std::vector<int> cellx_;
     std::vector<unsigned char> cellMerge_;
     unsigned char nextMerge_ = NoMerge;
@@ -166,4 +193,4 @@ private:
     bool borderTarget_ = false, rowBorders_ = false;
 };
 
-}
+}  // namespace rtf

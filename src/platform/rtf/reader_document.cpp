@@ -36,14 +36,21 @@ long long listKey(const ParaState& p)
 QTextListFormat::Style styleForLevel(int nfc, const QString& text)
 {
     switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    case 23:
-    case 255: break;
-    default: return QTextListFormat::ListDecimal;
+        case 0:
+            return QTextListFormat::ListDecimal;
+        case 1:
+            return QTextListFormat::ListUpperRoman;
+        case 2:
+            return QTextListFormat::ListLowerRoman;
+        case 3:
+            return QTextListFormat::ListUpperAlpha;
+        case 4:
+            return QTextListFormat::ListLowerAlpha;
+        case 23:
+        case 255:
+            break;
+        default:
+            return QTextListFormat::ListDecimal;
     }
     // The level text starts with its length; the bullet follows.
     const QChar bullet = text.size() > 1 ? text.at(1) : QChar();
@@ -54,7 +61,7 @@ QTextListFormat::Style styleForLevel(int nfc, const QString& text)
     return QTextListFormat::ListDisc;
 }
 
-}
+}  // namespace
 
 QTextCharFormat Reader::formatFor(const CharState& c)
 {
@@ -134,9 +141,8 @@ void Reader::flushBytes()
     QString decoded = decoder_.decode(pendingCp_, pendingBytes_);
     pendingBytes_.clear();
     // Decoders give U+001A for a broken multi-byte sequence; no control character is text.
-    decoded.removeIf([](QChar c) {
-        return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter;
-    });
+    decoded.removeIf(
+        [](QChar c) { return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter; });
     decoded.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
     pendingText_ += decoded;
 }
@@ -414,8 +420,8 @@ void Reader::insertPicture()
         const double scaled = twipsWide * (scale > 0 ? std::min(scale, 1000) : 100) / 100.0;
         return std::clamp(scaled / TwipsPerPixel, 1.0, 20000.0);
     };
-    const QString name = QStringLiteral("rtfimg:")
-                         + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
+    const QString name = QStringLiteral("rtfimg:") +
+                         QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
     doc_.addResource(QTextDocument::ImageResource, QUrl(name), data);
     QTextImageFormat f;
     f.setName(name);
@@ -434,4 +440,4 @@ void Reader::finish()
         applyBlockFormat();
 }
 
-}
+}  // namespace rtf

@@ -60,7 +60,9 @@ void copyImages(const QTextDocument& user, const QTextDocument& from, QTextDocum
 // Loading replaces the text and its undo history, as setting a box's whole rich text does.
 class Loading {
 public:
-    explicit Loading(QTextDocument& doc) : doc_(doc), undo_(doc.isUndoRedoEnabled())
+    explicit Loading(QTextDocument& doc)
+        : doc_(doc),
+          undo_(doc.isUndoRedoEnabled())
     {
         doc_.setUndoRedoEnabled(false);
         doc_.clear();
@@ -72,7 +74,7 @@ private:
     bool undo_;
 };
 
-}
+}  // namespace
 
 void read(const QByteArray& data, QTextDocument& doc)
 {
@@ -140,4 +142,4 @@ QString plainText(const QString& text)
     return doc.toPlainText().remove(QChar::ObjectReplacementCharacter);
 }
 
-}
+}  // namespace rtf

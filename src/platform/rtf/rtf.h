@@ -63,4 +63,4 @@ struct SelectionFormat {
 };
 SelectionFormat selectionFormat(const QTextCursor& cursor);
 
-}
+}  // namespace rtf

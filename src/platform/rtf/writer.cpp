@@ -23,32 +23,45 @@ constexpr double TwipsPerPixel = 15.0;
 // Text width of an A4 page with 2 cm margins, shared out among columns that have no fixed width.
 constexpr int TableWidthTwips = 9638;
 
-int px2tw(double px) { return qRound(px * TwipsPerPixel); }
+int px2tw(double px)
+{
+    return qRound(px * TwipsPerPixel);
+}
 
 int levelNfc(QTextListFormat::Style style)
 {
     switch (style) {
-    case QTextListFormat::ListDecimal: return 0;
-    case QTextListFormat::ListUpperRoman: return 1;
-    case QTextListFormat::ListLowerRoman: return 2;
-    case QTextListFormat::ListUpperAlpha: return 3;
-    case QTextListFormat::ListLowerAlpha: return 4;
-    default: return 23;
+        case QTextListFormat::ListDecimal:
+            return 0;
+        case QTextListFormat::ListUpperRoman:
+            return 1;
+        case QTextListFormat::ListLowerRoman:
+            return 2;
+        case QTextListFormat::ListUpperAlpha:
+            return 3;
+        case QTextListFormat::ListLowerAlpha:
+            return 4;
+        default:
+            return 23;
     }
 }
 
 const char* bulletText(QTextListFormat::Style style)
 {
     switch (style) {
-    case QTextListFormat::ListCircle: return "\\u9702?";
-    case QTextListFormat::ListSquare: return "\\u9642?";
-    default: return "\\u8226?";
+        case QTextListFormat::ListCircle:
+            return "\\u9702?";
+        case QTextListFormat::ListSquare:
+            return "\\u9642?";
+        default:
+            return "\\u8226?";
     }
 }
 
-}
+}  // namespace
 
-Writer::Writer(const QTextDocument& doc) : doc_(doc)
+Writer::Writer(const QTextDocument& doc)
+    : doc_(doc)
 {
     const QFont f = doc.defaultFont();
     defaultFamily_ = f.family();
@@ -68,8 +81,8 @@ QByteArray Writer::run()
     }
     out += "}\n{\\colortbl ;";
     for (const QRgb c : colors_)
-        out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue"
-               + QByteArray::number(qBlue(c)) + ";";
+        out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
+               QByteArray::number(qBlue(c)) + ";";
     out += "}\n";
     out += listTables();
     out += "\\viewkind4\n";
@@ -174,17 +187,35 @@ QByteArray Writer::escaped(const QString& text)
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         switch (c) {
-        case u'\\': out += "\\\\"; continue;
-        case u'{': out += "\\{"; continue;
-        case u'}': out += "\\}"; continue;
-        case u'\t': out += "\\tab "; continue;
-        case 0x2028: out += "\\line "; continue;
-        case 0x00A0: out += "\\~"; continue;
-        case 0x00AD: out += "\\-"; continue;
-        case 0x2011: out += "\\_"; continue;
-        case QChar::ObjectReplacementCharacter:
-        case QChar::ParagraphSeparator: continue;
-        default: break;
+            case u'\\':
+                out += "\\\\";
+                continue;
+            case u'{':
+                out += "\\{";
+                continue;
+            case u'}':
+                out += "\\}";
+                continue;
+            case u'\t':
+                out += "\\tab ";
+                continue;
+            case 0x2028:
+                out += "\\line ";
+                continue;
+            case 0x00A0:
+                out += "\\~";
+                continue;
+            case 0x00AD:
+                out += "\\-";
+                continue;
+            case 0x2011:
+                out += "\\_";
+                continue;
+            case QChar::ObjectReplacementCharacter:
+            case QChar::ParagraphSeparator:
+                continue;
+            default:
+                break;
         }
         if (c < 0x20)
             continue;
@@ -274,17 +305,18 @@ void Writer::writeParagraphProps(const QTextBlock& block)
     word("\\sb", px2tw(bf.topMargin()));
     word("\\sa", px2tw(bf.bottomMargin()));
     switch (bf.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight:
-        if (qRound(bf.lineHeight()) != 100)
-            body_ += "\\sl" + QByteArray::number(qRound(bf.lineHeight() * 240 / 100)) + "\\slmult1";
-        break;
-    case QTextBlockFormat::FixedHeight:
-        body_ += "\\sl-" + QByteArray::number(px2tw(bf.lineHeight())) + "\\slmult0";
-        break;
-    case QTextBlockFormat::MinimumHeight:
-        body_ += "\\sl" + QByteArray::number(px2tw(bf.lineHeight())) + "\\slmult0";
-        break;
-    default: break;
+        case QTextBlockFormat::ProportionalHeight:
+            if (qRound(bf.lineHeight()) != 100)
+                body_ += "\\sl" + QByteArray::number(qRound(bf.lineHeight() * 240 / 100)) + "\\slmult1";
+            break;
+        case QTextBlockFormat::FixedHeight:
+            body_ += "\\sl-" + QByteArray::number(px2tw(bf.lineHeight())) + "\\slmult0";
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            body_ += "\\sl" + QByteArray::number(px2tw(bf.lineHeight())) + "\\slmult0";
+            break;
+        default:
+            break;
     }
     for (const QTextOption::Tab& tab : bf.tabPositions()) {
         if (tab.type == QTextOption::RightTab)
@@ -338,8 +370,9 @@ void Writer::writeTable(QTextTable* table)
                     body_ += "\\clmrg";
             }
             if (borders)
-                body_ += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
-                         "\\clbrdrr\\brdrs\\brdrw10";
+                body_ +=
+                    "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                    "\\clbrdrr\\brdrs\\brdrw10";
             edge += widths[c];
             body_ += "\\cellx" + QByteArray::number(edge);
         }
@@ -435,14 +468,13 @@ QByteArray Writer::listTables() const
         const QByteArray nfc = QByteArray::number(levelNfc(style));
         t += "{\\list\\listtemplateid" + id;
         for (int k = 0; k < levels; ++k) {
-            t += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc
-                 + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
+            t += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
+                 "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
             if (levelNfc(style) == 23)
                 t += "{\\leveltext\\'01" + QByteArray(bulletText(style)) + ";}{\\levelnumbers;}";
             else
                 t += "{\\leveltext\\'02\\'0" + QByteArray::number(k) + ".;}{\\levelnumbers\\'01;}";
-            t += "\\fi-360\\li" + QByteArray::number(720 * (k + 1)) + "\\lin" + QByteArray::number(720 * (k + 1))
-                 + "}";
+            t += "\\fi-360\\li" + QByteArray::number(720 * (k + 1)) + "\\lin" + QByteArray::number(720 * (k + 1)) + "}";
         }
         t += "{\\listname ;}\\listid" + id + "}\n";
         o += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
@@ -450,4 +482,4 @@ QByteArray Writer::listTables() const
     return t + "}\n" + o + "}\n";
 }
 
-}
+}  // namespace rtf

@@ -60,4 +60,4 @@ private:
     QByteArray body_;
 };
 
-}
+}  // namespace rtf

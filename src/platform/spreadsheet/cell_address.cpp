@@ -5,7 +5,8 @@
 namespace spreadsheet {
 
 CellRange::CellRange(CellRef a, CellRef b)
-    : first{std::min(a.row, b.row), std::min(a.col, b.col)}, last{std::max(a.row, b.row), std::max(a.col, b.col)}
+    : first{std::min(a.row, b.row), std::min(a.col, b.col)},
+      last{std::max(a.row, b.row), std::max(a.col, b.col)}
 {
 }
 
@@ -88,4 +89,4 @@ std::optional<CellRange> parseRange(QStringView text)
     return CellRange(*a, *b);
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

@@ -17,7 +17,11 @@ struct CellRange {
     CellRef first;
     CellRef last;
     CellRange() = default;
-    CellRange(CellRef a) : first(a), last(a) {}
+    CellRange(CellRef a)
+        : first(a),
+          last(a)
+    {
+    }
     CellRange(CellRef a, CellRef b);
     bool contains(CellRef c) const;
     int rowCount() const { return last.row - first.row + 1; }
@@ -38,4 +42,4 @@ QString rangeText(const CellRange& r);
 std::optional<CellRef> parseAddress(QStringView text);
 std::optional<CellRange> parseRange(QStringView text);
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

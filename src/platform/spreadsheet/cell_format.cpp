@@ -9,7 +9,7 @@ void take(std::optional<T>& target, const std::optional<T>& layer)
     if (layer)
         target = layer;
 }
-} // namespace
+}  // namespace
 
 void CellFormat::applyLayer(const CellFormat& layer)
 {
@@ -44,4 +44,4 @@ long bgrFromColor(const QColor& c)
     return long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16);
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

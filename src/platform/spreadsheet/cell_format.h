@@ -33,9 +33,9 @@ struct Fill {
 // A cell format names only the attributes it sets. Layering one format over another changes exactly the
 // attributes the upper one sets, so callers build a cell's look from several partial formats.
 struct CellFormat {
-    std::optional<QString> numberFormat;   // Excel number format code, "General" when unset
+    std::optional<QString> numberFormat;  // Excel number format code, "General" when unset
     std::optional<QString> fontName;
-    std::optional<double> fontSize;        // points
+    std::optional<double> fontSize;  // points
     std::optional<bool> bold;
     std::optional<bool> italic;
     std::optional<bool> underline;
@@ -60,4 +60,4 @@ struct CellFormat {
 QColor colorFromBgr(long bgr);
 long bgrFromColor(const QColor& c);
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

@@ -23,4 +23,4 @@ inline Dialogs& dialogs()
     return d;
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

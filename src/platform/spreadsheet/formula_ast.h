@@ -13,26 +13,26 @@ namespace spreadsheet::formula {
 // A reference as written in a formula. Relative parts are kept as offsets from the formula's own cell, so
 // one parsed formula serves every cell it is copied to and moves with it; `$` parts are absolute.
 struct WrittenRef {
-    int sheet = -1;                 // -1: the formula's own sheet
-    int lastSheet = -1;             // a reference through several sheets (Hoja1:Hoja3!A1): the last one
+    int sheet = -1;      // -1: the formula's own sheet
+    int lastSheet = -1;  // a reference through several sheets (Hoja1:Hoja3!A1): the last one
     int row[2] = {0, 0}, col[2] = {0, 0};
     bool absRow[2] = {false, false}, absCol[2] = {false, false};
-    bool range = false;             // written with two corners
-    bool wholeCols = false;         // A:C
-    bool wholeRows = false;         // 3:5
-    bool broken = false;            // its target was deleted: evaluates to #REF!
-    QString lostSheet;              // the name of a removed sheet it named, kept for display
+    bool range = false;      // written with two corners
+    bool wholeCols = false;  // A:C
+    bool wholeRows = false;  // 3:5
+    bool broken = false;     // its target was deleted: evaluates to #REF!
+    QString lostSheet;       // the name of a removed sheet it named, kept for display
 };
 
 struct Node {
     enum Kind : std::uint8_t { Num, Str, Bool, Error, Ref, Name, Func, Unary, Binary, Percent, Paren, Array, Missing };
     Kind kind = Missing;
-    char32_t op = 0;               // operator of Unary/Binary: + - * / ^ & = < > (<=: 'l', >=: 'g', <>: 'n') : ' ' ,
+    char32_t op = 0;  // operator of Unary/Binary: + - * / ^ & = < > (<=: 'l', >=: 'g', <>: 'n') : ' ' ,
     Err err = Err::Value;
-    int fn = -1;                   // function number; -1 for a function the engine does not know
-    int rows = 0, cols = 0;        // array constants
+    int fn = -1;             // function number; -1 for a function the engine does not know
+    int rows = 0, cols = 0;  // array constants
     double num = 0;
-    QString text;                  // string literal, name, function name, or a number as written
+    QString text;  // string literal, name, function name, or a number as written
     WrittenRef ref;
     std::vector<Node> args;
 };
@@ -49,7 +49,7 @@ struct Formula {
 enum class Dialect { File, Spanish };
 
 struct SheetNames {
-    std::function<int(const QString&)> indexOf;   // -1 when there is no such sheet
+    std::function<int(const QString&)> indexOf;  // -1 when there is no such sheet
     std::function<QString(int)> nameOf;
 };
 
@@ -93,7 +93,7 @@ bool forEachArea(const WrittenRef& r, int sheet, CellRef pos, Fn&& fn)
 int functionIndex(const QString& englishName);
 QString functionName(int index);
 bool functionIsVolatile(int index);
-QString spanishName(const QString& english);     // the English name when there is no Spanish one
-QString englishName(const QString& spanish);     // empty when `spanish` is not a Spanish name
+QString spanishName(const QString& english);  // the English name when there is no Spanish one
+QString englishName(const QString& spanish);  // empty when `spanish` is not a Spanish name
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

@@ -45,7 +45,8 @@ Criterion criterionOf(const Value& v)
         return c;
     }
     QString t = v.text;
-    static const std::pair<const char*, char> ops[] = {{"<=", 'l'}, {">=", 'g'}, {"<>", '!'}, {"<", '<'}, {">", '>'}, {"=", '='}};
+    static const std::pair<const char*, char> ops[] = {{"<=", 'l'}, {">=", 'g'}, {"<>", '!'},
+                                                       {"<", '<'},  {">", '>'},  {"=", '='}};
     for (const auto& [text, op] : ops)
         if (t.startsWith(QLatin1String(text))) {
             c.op = op;
@@ -62,8 +63,7 @@ Criterion criterionOf(const Value& v)
         c.v = Value::error(*e);
     else {
         c.v = Value::string(t);
-        c.wildcard = (c.op == '=' || c.op == '!') &&
-                     (t.contains(u'*') || t.contains(u'?') || t.contains(u'~'));
+        c.wildcard = (c.op == '=' || c.op == '!') && (t.contains(u'*') || t.contains(u'?') || t.contains(u'~'));
     }
     return c;
 }
@@ -92,12 +92,16 @@ bool Criterion::matches(const Value& cell) const
         return false;
     const int c = compareValues(cell, v);
     switch (op) {
-    case '<': return c < 0;
-    case '>': return c > 0;
-    case 'l': return c <= 0;
-    case 'g': return c >= 0;
+        case '<':
+            return c < 0;
+        case '>':
+            return c > 0;
+        case 'l':
+            return c <= 0;
+        case 'g':
+            return c >= 0;
     }
     return false;
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

@@ -14,11 +14,16 @@ namespace {
 CellValue toCellValue(const Value& v)
 {
     switch (v.type) {
-    case Value::Number: return CellValue{CellKind::Number, v.num, {}, false};
-    case Value::Text: return CellValue{CellKind::Text, 0, v.text, false};
-    case Value::Bool: return CellValue{CellKind::Boolean, 0, {}, v.num != 0};
-    case Value::Error: return CellValue{CellKind::Error, 0, errorText(v.err), false};
-    case Value::Empty: break;
+        case Value::Number:
+            return CellValue{CellKind::Number, v.num, {}, false};
+        case Value::Text:
+            return CellValue{CellKind::Text, 0, v.text, false};
+        case Value::Bool:
+            return CellValue{CellKind::Boolean, 0, {}, v.num != 0};
+        case Value::Error:
+            return CellValue{CellKind::Error, 0, errorText(v.err), false};
+        case Value::Empty:
+            break;
     }
     return {};
 }
@@ -26,11 +31,16 @@ CellValue toCellValue(const Value& v)
 Value fromCellValue(const CellValue& v)
 {
     switch (v.kind) {
-    case CellKind::Number: return Value::number(v.number);
-    case CellKind::Text: return Value::string(v.text);
-    case CellKind::Boolean: return Value::boolean(v.boolean);
-    case CellKind::Error: return Value::error(errorFromText(v.text).value_or(Err::Value));
-    case CellKind::Empty: break;
+        case CellKind::Number:
+            return Value::number(v.number);
+        case CellKind::Text:
+            return Value::string(v.text);
+        case CellKind::Boolean:
+            return Value::boolean(v.boolean);
+        case CellKind::Error:
+            return Value::error(errorFromText(v.text).value_or(Err::Value));
+        case CellKind::Empty:
+            break;
     }
     return {};
 }
@@ -43,9 +53,12 @@ std::vector<std::pair<int, CellRef>> sorted(std::vector<std::pair<int, CellRef>>
     return v;
 }
 
-} // namespace
+}  // namespace
 
-Engine::Engine() : d(std::make_unique<Impl>()) {}
+Engine::Engine()
+    : d(std::make_unique<Impl>())
+{
+}
 
 Engine::~Engine() = default;
 
@@ -103,7 +116,8 @@ void Engine::removeSheet(int sheet)
     std::map<std::pair<int, QString>, std::pair<QString, std::shared_ptr<const Formula>>> names;
     for (auto& [key, def] : d->defined)
         if (key.first != sheet)
-            names[{key.first > sheet ? key.first - 1 : key.first, key.second}] = {def.first, rewritten(*def.second, fix)};
+            names[{key.first > sheet ? key.first - 1 : key.first, key.second}] = {def.first,
+                                                                                  rewritten(*def.second, fix)};
     d->defined = std::move(names);
     d->rebuildIndex();
     recalcAll();
@@ -343,7 +357,8 @@ void Engine::forEachCell(int sheet, const std::function<void(const SheetCell&)>&
             const bool arrayPart = x.fc && (x.fc->arrayRow || x.fc->arrayCol);
             cell.formula = x.fc && !arrayPart ? print(*x.fc->f, cell.ref, d->names) : QString();
             cell.array = x.fc && x.fc->arrayRows && !arrayPart
-                             ? std::optional<CellRange>(CellRange(cell.ref, CellRef{r + x.fc->arrayRows - 1, c + x.fc->arrayCols - 1}))
+                             ? std::optional<CellRange>(
+                                   CellRange(cell.ref, CellRef{r + x.fc->arrayRows - 1, c + x.fc->arrayCols - 1}))
                              : std::nullopt;
             fn(cell);
         });
@@ -406,4 +421,4 @@ std::size_t Engine::lastRecalcCount() const
     return d->lastCount;
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

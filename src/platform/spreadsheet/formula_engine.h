@@ -92,7 +92,7 @@ public:
     // Formula cells computed by the last recalculation, in the order they were computed.
     std::size_t lastRecalcCount() const;
 
-    struct Impl;   // storage and dependency graph, shared by the engine's files
+    struct Impl;  // storage and dependency graph, shared by the engine's files
 
 private:
     void changed(int sheet, CellRef c);
@@ -100,4 +100,4 @@ private:
     bool autoRecalc_ = true;
 };
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

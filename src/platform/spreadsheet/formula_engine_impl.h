@@ -22,9 +22,18 @@ inline Key keyOf(int sheet, int row, int col)
 {
     return (Key(sheet) << 34) | (Key(row) << 14) | Key(col);
 }
-inline int sheetOf(Key k) { return int(k >> 34); }
-inline int rowOf(Key k) { return int((k >> 14) & 0xFFFFF); }
-inline int colOf(Key k) { return int(k & 0x3FFF); }
+inline int sheetOf(Key k)
+{
+    return int(k >> 34);
+}
+inline int rowOf(Key k)
+{
+    return int((k >> 14) & 0xFFFFF);
+}
+inline int colOf(Key k)
+{
+    return int(k & 0x3FFF);
+}
 
 struct FormulaCell;
 // Where a formula is computed: its own cell, or for a cell of an array formula the array's first cell.
@@ -51,7 +60,7 @@ struct FormulaCell {
 };
 
 struct Cell {
-    formula::Value v;                        // the constant, or the formula's last result
+    formula::Value v;  // the constant, or the formula's last result
     std::unique_ptr<FormulaCell> fc;
 };
 
@@ -129,7 +138,7 @@ struct Sheet {
 std::shared_ptr<const formula::Formula> rewritten(const formula::Formula& f,
                                                   const std::function<void(formula::WrittenRef&)>& fn);
 
-} // namespace engine_detail
+}  // namespace engine_detail
 
 struct Engine::Impl : formula::Context {
     using Key = engine_detail::Key;
@@ -157,7 +166,8 @@ struct Engine::Impl : formula::Context {
     struct AreaHash {
         std::size_t operator()(const formula::Area& a) const
         {
-            return std::hash<std::uint64_t>()(engine_detail::keyOf(a.sheet, a.r0, a.c0) * 31 + engine_detail::keyOf(0, a.r1, a.c1));
+            return std::hash<std::uint64_t>()(engine_detail::keyOf(a.sheet, a.r0, a.c0) * 31 +
+                                              engine_detail::keyOf(0, a.r1, a.c1));
         }
     };
     std::vector<RangeReaders> ranges;
@@ -185,8 +195,8 @@ struct Engine::Impl : formula::Context {
     // cells depend on the same inputs, so they are computed after all of them and share one result.
     std::map<std::tuple<int, int, int>, formula::Operand> arrayResults;
 
-    QString lastStop;                // why the last recalculation stopped, if it did
-    std::vector<Key> changedCells;   // since the last computation
+    QString lastStop;               // why the last recalculation stopped, if it did
+    std::vector<Key> changedCells;  // since the last computation
     std::vector<Key> newFormulas;
     std::size_t lastCount = 0;
     int onDemandDepth = 0;
@@ -221,4 +231,4 @@ struct Engine::Impl : formula::Context {
     formula::Area dataArea(int s) const override;
 };
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

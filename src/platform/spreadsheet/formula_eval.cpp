@@ -1,9 +1,9 @@
 #include "platform/spreadsheet/formula_eval.h"
 
+#include <pthread.h>
 #include <QHash>
 #include <algorithm>
 #include <chrono>
-#include <pthread.h>
 
 namespace spreadsheet::formula {
 
@@ -12,9 +12,12 @@ namespace {
 int typeRank(Value::Type t)
 {
     switch (t) {
-    case Value::Text: return 1;
-    case Value::Bool: return 2;
-    default: return 0;
+        case Value::Text:
+            return 1;
+        case Value::Bool:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -26,21 +29,27 @@ Value arithmetic(char32_t op, const Value& a, const Value& b)
         return Value::error(e);
     double r = 0;
     switch (op) {
-    case '+': r = x + y; break;
-    case '-': r = x - y; break;
-    case '*': r = x * y; break;
-    case '/':
-        if (y == 0)
-            return Value::error(Err::Div0);
-        r = x / y;
-        break;
-    case '^':
-        if (x == 0 && y == 0)
-            return Value::error(Err::Num);
-        if (x == 0 && y < 0)
-            return Value::error(Err::Div0);
-        r = std::pow(x, y);
-        break;
+        case '+':
+            r = x + y;
+            break;
+        case '-':
+            r = x - y;
+            break;
+        case '*':
+            r = x * y;
+            break;
+        case '/':
+            if (y == 0)
+                return Value::error(Err::Div0);
+            r = x / y;
+            break;
+        case '^':
+            if (x == 0 && y == 0)
+                return Value::error(Err::Num);
+            if (x == 0 && y < 0)
+                return Value::error(Err::Div0);
+            r = std::pow(x, y);
+            break;
     }
     if (!std::isfinite(r))
         return Value::error(Err::Num);
@@ -60,12 +69,24 @@ Value compare(char32_t op, const Value& a, const Value& b)
     const int c = compareValues(a, b);
     bool r = false;
     switch (op) {
-    case '=': r = c == 0; break;
-    case 'n': r = c != 0; break;
-    case '<': r = c < 0; break;
-    case '>': r = c > 0; break;
-    case 'l': r = c <= 0; break;
-    case 'g': r = c >= 0; break;
+        case '=':
+            r = c == 0;
+            break;
+        case 'n':
+            r = c != 0;
+            break;
+        case '<':
+            r = c < 0;
+            break;
+        case '>':
+            r = c > 0;
+            break;
+        case 'l':
+            r = c <= 0;
+            break;
+        case 'g':
+            r = c >= 0;
+            break;
     }
     return Value::boolean(r);
 }
@@ -73,18 +94,20 @@ Value compare(char32_t op, const Value& a, const Value& b)
 Value applyBinary(char32_t op, const Value& a, const Value& b)
 {
     switch (op) {
-    case '&':
-        if (a.isError())
-            return a;
-        if (b.isError())
-            return b;
-        return Value::string(toText(a) + toText(b));
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '^': return arithmetic(op, a, b);
-    default: return compare(op, a, b);
+        case '&':
+            if (a.isError())
+                return a;
+            if (b.isError())
+                return b;
+            return Value::string(toText(a) + toText(b));
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '^':
+            return arithmetic(op, a, b);
+        default:
+            return compare(op, a, b);
     }
 }
 
@@ -109,7 +132,8 @@ int colsOf(const Operand& o)
 
 // Element by element over arrays and ranges; a single value meets every element, a single row or column
 // repeats along the other side, and past the end of the smaller side the element is #N/A.
-Operand elementwise(Context& cx, const Operand& a, const Operand& b, const std::function<Value(const Value&, const Value&)>& f)
+Operand elementwise(Context& cx, const Operand& a, const Operand& b,
+                    const std::function<Value(const Value&, const Value&)>& f)
 {
     const Grid ga = gridOf(a, cx), gb = gridOf(b, cx);
     auto m = std::make_shared<Matrix>();
@@ -281,22 +305,28 @@ Operand evaluateChoose(const Node& n, Context& cx)
     return evaluate(n.args[size_t(i)], cx);
 }
 
-} // namespace
+}  // namespace
 
 bool toNumber(const Value& v, double& out, Err& e)
 {
     switch (v.type) {
-    case Value::Empty: out = 0; return true;
-    case Value::Number:
-    case Value::Bool: out = v.num; return true;
-    case Value::Text:
-        if (const auto n = serialOrNumberFromText(v.text)) {
-            out = *n;
+        case Value::Empty:
+            out = 0;
             return true;
-        }
-        e = Err::Value;
-        return false;
-    case Value::Error: e = v.err; return false;
+        case Value::Number:
+        case Value::Bool:
+            out = v.num;
+            return true;
+        case Value::Text:
+            if (const auto n = serialOrNumberFromText(v.text)) {
+                out = *n;
+                return true;
+            }
+            e = Err::Value;
+            return false;
+        case Value::Error:
+            e = v.err;
+            return false;
     }
     return false;
 }
@@ -314,7 +344,8 @@ bool spreads(const Operand& o, const Context& cx)
 {
     if (o.kind == Operand::Arr)
         return std::size_t(o.arr->rows) * std::size_t(o.arr->cols) > 1;
-    return o.kind == Operand::Ref && cx.arrayMode && o.areas.size() == 1 && (o.areas[0].rows() > 1 || o.areas[0].cols() > 1);
+    return o.kind == Operand::Ref && cx.arrayMode && o.areas.size() == 1 &&
+           (o.areas[0].rows() > 1 || o.areas[0].cols() > 1);
 }
 
 bool Context::chargeArray(std::size_t cells)
@@ -332,7 +363,9 @@ bool Context::inTime()
         return false;
     if ((++ticks & 4095) != 0 || startedNs == 0)
         return true;
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     if (double(now - startedNs) / 1e9 <= budget.seconds)
         return true;
     stop(QStringLiteral("lleva más de %1 segundos").arg(budget.seconds));
@@ -342,19 +375,25 @@ bool Context::inTime()
 void Context::stop(const QString& reason)
 {
     if (stopReason.isEmpty())
-        stopReason = QStringLiteral("El cálculo de las fórmulas se ha detenido en la celda %1!%2: %3. Las celdas que "
-                                    "quedaban por calcular conservan el valor que tenían.")
+        stopReason = QStringLiteral(
+                         "El cálculo de las fórmulas se ha detenido en la celda %1!%2: %3. Las celdas que "
+                         "quedaban por calcular conservan el valor que tenían.")
                          .arg(sheets().nameOf(sheet), addressText(pos), reason);
 }
 
 QString toText(const Value& v)
 {
     switch (v.type) {
-    case Value::Number: return numberText(v.num);
-    case Value::Text: return v.text;
-    case Value::Bool: return v.num != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case Value::Error: return errorText(v.err);
-    case Value::Empty: break;
+        case Value::Number:
+            return numberText(v.num);
+        case Value::Text:
+            return v.text;
+        case Value::Bool:
+            return v.num != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case Value::Error:
+            return errorText(v.err);
+        case Value::Empty:
+            break;
     }
     return {};
 }
@@ -362,21 +401,27 @@ QString toText(const Value& v)
 bool toBool(const Value& v, bool& out, Err& e)
 {
     switch (v.type) {
-    case Value::Empty: out = false; return true;
-    case Value::Number:
-    case Value::Bool: out = v.num != 0; return true;
-    case Value::Text:
-        if (v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
-            out = true;
-            return true;
-        }
-        if (v.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+        case Value::Empty:
             out = false;
             return true;
-        }
-        e = Err::Value;
-        return false;
-    case Value::Error: e = v.err; return false;
+        case Value::Number:
+        case Value::Bool:
+            out = v.num != 0;
+            return true;
+        case Value::Text:
+            if (v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+                out = true;
+                return true;
+            }
+            if (v.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+                out = false;
+                return true;
+            }
+            e = Err::Value;
+            return false;
+        case Value::Error:
+            e = v.err;
+            return false;
     }
     return false;
 }
@@ -390,10 +435,15 @@ int compareValues(const Value& a, const Value& b)
         const Value& other = a.isEmpty() ? b : a;
         int c = 0;
         switch (other.type) {
-        case Value::Text: c = other.text.isEmpty() ? 0 : 1; break;
-        case Value::Bool:
-        case Value::Number: c = other.num > 0 ? 1 : other.num < 0 ? -1 : 0; break;
-        default: break;
+            case Value::Text:
+                c = other.text.isEmpty() ? 0 : 1;
+                break;
+            case Value::Bool:
+            case Value::Number:
+                c = other.num > 0 ? 1 : other.num < 0 ? -1 : 0;
+                break;
+            default:
+                break;
         }
         return a.isEmpty() ? -c : c;
     }
@@ -414,21 +464,23 @@ int compareValues(const Value& a, const Value& b)
 Value scalar(const Operand& o, Context& cx)
 {
     switch (o.kind) {
-    case Operand::Val: return o.v;
-    case Operand::Arr: return o.arr->rows && o.arr->cols ? o.arr->at(0, 0) : Value::error(Err::Value);
-    case Operand::Ref: {
-        if (o.areas.size() != 1)
+        case Operand::Val:
+            return o.v;
+        case Operand::Arr:
+            return o.arr->rows && o.arr->cols ? o.arr->at(0, 0) : Value::error(Err::Value);
+        case Operand::Ref: {
+            if (o.areas.size() != 1)
+                return Value::error(Err::Value);
+            const Area& a = o.areas[0];
+            if (a.r0 == a.r1 && a.c0 == a.c1)
+                return cx.cell(a.sheet, a.r0, a.c0);
+            // Implicit intersection: the cell of the range in the formula's own row or column.
+            if (a.c0 == a.c1 && cx.pos.row >= a.r0 && cx.pos.row <= a.r1)
+                return cx.cell(a.sheet, cx.pos.row, a.c0);
+            if (a.r0 == a.r1 && cx.pos.col >= a.c0 && cx.pos.col <= a.c1)
+                return cx.cell(a.sheet, a.r0, cx.pos.col);
             return Value::error(Err::Value);
-        const Area& a = o.areas[0];
-        if (a.r0 == a.r1 && a.c0 == a.c1)
-            return cx.cell(a.sheet, a.r0, a.c0);
-        // Implicit intersection: the cell of the range in the formula's own row or column.
-        if (a.c0 == a.c1 && cx.pos.row >= a.r0 && cx.pos.row <= a.r1)
-            return cx.cell(a.sheet, cx.pos.row, a.c0);
-        if (a.r0 == a.r1 && cx.pos.col >= a.c0 && cx.pos.col <= a.c1)
-            return cx.cell(a.sheet, a.r0, cx.pos.col);
-        return Value::error(Err::Value);
-    }
+        }
     }
     return {};
 }
@@ -483,7 +535,8 @@ bool stackBeyondBudget(const char* start)
         return std::ptrdiff_t(size > (2u << 20) ? size - (1u << 20) : size / 2);
     }();
     const char here = 0;
-    return start && std::ptrdiff_t(reinterpret_cast<std::uintptr_t>(start) - reinterpret_cast<std::uintptr_t>(&here)) > budget;
+    return start &&
+           std::ptrdiff_t(reinterpret_cast<std::uintptr_t>(start) - reinterpret_cast<std::uintptr_t>(&here)) > budget;
 }
 
 bool Context::stackExhausted() const
@@ -498,95 +551,105 @@ Operand evaluate(const Node& n, Context& cx)
     if (cx.stopped())
         return err(Err::Value);
     switch (n.kind) {
-    case Node::Num: return Value::number(n.num);
-    case Node::Str: return Value::string(n.text);
-    case Node::Bool: return Value::boolean(n.num != 0);
-    case Node::Error: return Value::error(n.err);
-    case Node::Missing: return Value{};
-    case Node::Ref: {
-        Operand o;
-        o.kind = Operand::Ref;
-        if (!forEachArea(n.ref, cx.sheet, cx.pos, [&o](const Area& a) { o.areas.push_back(a); }))
-            return err(Err::Ref);
-        return o;
-    }
-    case Node::Name: {
-        const Formula* f = cx.definedName(n.text);
-        if (!f)
-            return err(Err::Name);
-        if (cx.nameDepth >= Context::kMaxNameDepth)
-            return err(Err::Ref);
-        ++cx.nameDepth;
-        Operand o = evaluate(f->root, cx);
-        --cx.nameDepth;
-        return o;
-    }
-    case Node::Paren: return evaluate(n.args[0], cx);
-    case Node::Array: {
-        auto m = std::make_shared<Matrix>();
-        m->rows = n.rows;
-        m->cols = n.cols;
-        for (const Node& item : n.args)
-            m->cells.push_back(scalar(evaluate(item, cx), cx));
-        return Operand::array(std::move(m));
-    }
-    case Node::Unary:
-    case Node::Percent: {
-        const Operand a = evaluate(n.args[0], cx);
-        if (n.kind == Node::Unary && n.op == '+')
-            return a;
-        auto f = [&n](const Value& v) {
-            double x = 0;
-            Err e{};
-            if (!toNumber(v, x, e))
-                return Value::error(e);
-            return Value::number(n.kind == Node::Percent ? x / 100 : -x);
-        };
-        if (spreads(a, cx))
-            return elementwise(cx, a, Value::number(0), [&f](const Value& v, const Value&) { return f(v); });
-        return f(scalar(a, cx));
-    }
-    case Node::Binary: {
-        const Operand a = evaluate(n.args[0], cx);
-        const Operand b = evaluate(n.args[1], cx);
-        if (n.op == ':' || n.op == ' ' || n.op == ',')
-            return referenceOp(n.op, a, b);
-        if (spreads(a, cx) || spreads(b, cx))
-            return elementwise(cx, a, b, [op = n.op](const Value& x, const Value& y) { return cappedText(applyBinary(op, x, y)); });
-        return cappedText(applyBinary(n.op, scalar(a, cx), scalar(b, cx)));
-    }
-    case Node::Func: {
-        if (n.fn < 0)
-            return err(Err::Name);
-        static const int kIf = functionIndex(QStringLiteral("IF")), kIfError = functionIndex(QStringLiteral("IFERROR")),
-                         kIfNa = functionIndex(QStringLiteral("IFNA")), kChoose = functionIndex(QStringLiteral("CHOOSE"));
-        const FnDef& def = functionDef(n.fn);
-        if (n.fn == kIf)
-            return evaluateIf(n, cx);
-        if (n.fn == kIfError || n.fn == kIfNa)
-            return evaluateIfError(n, cx, n.fn == kIfNa);
-        if (n.fn == kChoose)
-            return evaluateChoose(n, cx);
-        Args args;
-        args.reserve(n.args.size());
-        const bool savedMode = cx.arrayMode;
-        cx.arrayMode = savedMode || def.forceArray;
-        for (const Node& a : n.args)
-            args.push_back(evaluate(a, cx));
-        cx.arrayMode = savedMode;
-        if (def.wholeArgs != kWholeAll) {
-            QVarLengthArray<qsizetype, 4> spread;
-            for (qsizetype i = 0; i < args.size(); ++i)
-                if (!def.takesWhole(i) && spreads(args[i], cx))
-                    spread.push_back(i);
-            if (!spread.empty())
-                return liftedCall(def, args, spread, cx);
+        case Node::Num:
+            return Value::number(n.num);
+        case Node::Str:
+            return Value::string(n.text);
+        case Node::Bool:
+            return Value::boolean(n.num != 0);
+        case Node::Error:
+            return Value::error(n.err);
+        case Node::Missing:
+            return Value{};
+        case Node::Ref: {
+            Operand o;
+            o.kind = Operand::Ref;
+            if (!forEachArea(n.ref, cx.sheet, cx.pos, [&o](const Area& a) { o.areas.push_back(a); }))
+                return err(Err::Ref);
+            return o;
         }
-        Operand r = def.fn(cx, args);
-        if (r.kind == Operand::Val)
-            r.v = cappedText(std::move(r.v));
-        return r;
-    }
+        case Node::Name: {
+            const Formula* f = cx.definedName(n.text);
+            if (!f)
+                return err(Err::Name);
+            if (cx.nameDepth >= Context::kMaxNameDepth)
+                return err(Err::Ref);
+            ++cx.nameDepth;
+            Operand o = evaluate(f->root, cx);
+            --cx.nameDepth;
+            return o;
+        }
+        case Node::Paren:
+            return evaluate(n.args[0], cx);
+        case Node::Array: {
+            auto m = std::make_shared<Matrix>();
+            m->rows = n.rows;
+            m->cols = n.cols;
+            for (const Node& item : n.args)
+                m->cells.push_back(scalar(evaluate(item, cx), cx));
+            return Operand::array(std::move(m));
+        }
+        case Node::Unary:
+        case Node::Percent: {
+            const Operand a = evaluate(n.args[0], cx);
+            if (n.kind == Node::Unary && n.op == '+')
+                return a;
+            auto f = [&n](const Value& v) {
+                double x = 0;
+                Err e{};
+                if (!toNumber(v, x, e))
+                    return Value::error(e);
+                return Value::number(n.kind == Node::Percent ? x / 100 : -x);
+            };
+            if (spreads(a, cx))
+                return elementwise(cx, a, Value::number(0), [&f](const Value& v, const Value&) { return f(v); });
+            return f(scalar(a, cx));
+        }
+        case Node::Binary: {
+            const Operand a = evaluate(n.args[0], cx);
+            const Operand b = evaluate(n.args[1], cx);
+            if (n.op == ':' || n.op == ' ' || n.op == ',')
+                return referenceOp(n.op, a, b);
+            if (spreads(a, cx) || spreads(b, cx))
+                return elementwise(cx, a, b, [op = n.op](const Value& x, const Value& y) {
+                    return cappedText(applyBinary(op, x, y));
+                });
+            return cappedText(applyBinary(n.op, scalar(a, cx), scalar(b, cx)));
+        }
+        case Node::Func: {
+            if (n.fn < 0)
+                return err(Err::Name);
+            static const int kIf = functionIndex(QStringLiteral("IF")),
+                             kIfError = functionIndex(QStringLiteral("IFERROR")),
+                             kIfNa = functionIndex(QStringLiteral("IFNA")),
+                             kChoose = functionIndex(QStringLiteral("CHOOSE"));
+            const FnDef& def = functionDef(n.fn);
+            if (n.fn == kIf)
+                return evaluateIf(n, cx);
+            if (n.fn == kIfError || n.fn == kIfNa)
+                return evaluateIfError(n, cx, n.fn == kIfNa);
+            if (n.fn == kChoose)
+                return evaluateChoose(n, cx);
+            Args args;
+            args.reserve(n.args.size());
+            const bool savedMode = cx.arrayMode;
+            cx.arrayMode = savedMode || def.forceArray;
+            for (const Node& a : n.args)
+                args.push_back(evaluate(a, cx));
+            cx.arrayMode = savedMode;
+            if (def.wholeArgs != kWholeAll) {
+                QVarLengthArray<qsizetype, 4> spread;
+                for (qsizetype i = 0; i < args.size(); ++i)
+                    if (!def.takesWhole(i) && spreads(args[i], cx))
+                        spread.push_back(i);
+                if (!spread.empty())
+                    return liftedCall(def, args, spread, cx);
+            }
+            Operand r = def.fn(cx, args);
+            if (r.kind == Operand::Val)
+                r.v = cappedText(std::move(r.v));
+            return r;
+        }
     }
     return {};
 }
@@ -682,7 +745,7 @@ const Table& table()
     return t;
 }
 
-} // namespace
+}  // namespace
 
 const FnDef& functionDef(int index)
 {
@@ -714,4 +777,4 @@ QString englishName(const QString& spanish)
     return table().toEnglish.value(spanish.toUpper());
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

@@ -119,7 +119,7 @@ constexpr std::uint32_t whole(int i)
 }
 struct FnDef {
     const char* name;
-    const char* spanish;   // null when the name is the same
+    const char* spanish;  // null when the name is the same
     int minArgs, maxArgs;
     Fn fn;
     bool isVolatile = false;
@@ -165,12 +165,12 @@ inline bool given(const Args& args, size_t i)
 Area usedPart(Context& cx, const Area& a);
 // Criteria of SUMIF/COUNTIF: ">=100", "<>", "a*", "~*", a number or a cell.
 struct Criterion {
-    char op = '=';          // = ! < > l(<=) g(>=)
+    char op = '=';  // = ! < > l(<=) g(>=)
     Value v;
     bool wildcard = false;
     bool matches(const Value& cell) const;
 };
 Criterion criterionOf(const Value& v);
-bool wildcardMatch(const QString& pattern, const QString& text);   // * ? and ~ escapes, without case
+bool wildcardMatch(const QString& pattern, const QString& text);  // * ? and ~ escapes, without case
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

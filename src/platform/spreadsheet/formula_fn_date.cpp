@@ -110,7 +110,7 @@ std::optional<double> timePart(QStringView t)
     return (h * 3600.0 + m * 60.0 + sec + frac) / 86400.0;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<DateTimeText> dateTimeFromText(const QString& text)
 {
@@ -171,12 +171,27 @@ Operand part(Context& cx, Args& a, int which)
     return num(which == 0 ? d.year() : which == 1 ? d.month() : d.day());
 }
 
-Operand fYear(Context& cx, Args& a) { return part(cx, a, 0); }
-Operand fMonth(Context& cx, Args& a) { return part(cx, a, 1); }
-Operand fDay(Context& cx, Args& a) { return part(cx, a, 2); }
+Operand fYear(Context& cx, Args& a)
+{
+    return part(cx, a, 0);
+}
+Operand fMonth(Context& cx, Args& a)
+{
+    return part(cx, a, 1);
+}
+Operand fDay(Context& cx, Args& a)
+{
+    return part(cx, a, 2);
+}
 
-Operand fToday(Context& cx, Args&) { return num(std::floor(cx.nowSerial())); }
-Operand fNow(Context& cx, Args&) { return num(cx.nowSerial()); }
+Operand fToday(Context& cx, Args&)
+{
+    return num(std::floor(cx.nowSerial()));
+}
+Operand fNow(Context& cx, Args&)
+{
+    return num(cx.nowSerial());
+}
 
 Operand monthsAfter(Context& cx, Args& a, bool endOfMonth)
 {
@@ -185,15 +200,21 @@ Operand monthsAfter(Context& cx, Args& a, bool endOfMonth)
     if (!dateArg(cx, a[0], s, e) || !numberArg(cx, a[1], m, e))
         return err(e);
     const QDate start = dateOf(s);
-    QDate d = start.addMonths(int(std::trunc(m)));   // clamps the day to the month's last
+    QDate d = start.addMonths(int(std::trunc(m)));  // clamps the day to the month's last
     if (endOfMonth)
         d = QDate(d.year(), d.month(), d.daysInMonth());
     const double r = serialOf(d);
     return r < 0 ? err(Err::Num) : num(r);
 }
 
-Operand fEDate(Context& cx, Args& a) { return monthsAfter(cx, a, false); }
-Operand fEOMonth(Context& cx, Args& a) { return monthsAfter(cx, a, true); }
+Operand fEDate(Context& cx, Args& a)
+{
+    return monthsAfter(cx, a, false);
+}
+Operand fEOMonth(Context& cx, Args& a)
+{
+    return monthsAfter(cx, a, true);
+}
 
 Operand fWeekday(Context& cx, Args& a)
 {
@@ -201,12 +222,16 @@ Operand fWeekday(Context& cx, Args& a)
     Err e{};
     if (!dateArg(cx, a[0], s, e) || (given(a, 1) && !numberArg(cx, a[1], type, e)))
         return err(e);
-    const int dow = dateOf(s).dayOfWeek();   // Monday 1 .. Sunday 7
+    const int dow = dateOf(s).dayOfWeek();  // Monday 1 .. Sunday 7
     switch (int(type)) {
-    case 1: return num(dow % 7 + 1);
-    case 2: return num(dow);
-    case 3: return num(dow - 1);
-    default: return err(Err::Num);
+        case 1:
+            return num(dow % 7 + 1);
+        case 2:
+            return num(dow);
+        case 3:
+            return num(dow - 1);
+        default:
+            return err(Err::Num);
     }
 }
 
@@ -240,7 +265,8 @@ Operand fDatedif(Context& cx, Args& a)
         QDate start(d1.year(), d0.month(), 1);
         start = QDate(start.year(), start.month(), std::min(d0.day(), start.daysInMonth()));
         if (start > d1)
-            start = QDate(d1.year() - 1, d0.month(), std::min(d0.day(), QDate(d1.year() - 1, d0.month(), 1).daysInMonth()));
+            start =
+                QDate(d1.year() - 1, d0.month(), std::min(d0.day(), QDate(d1.year() - 1, d0.month(), 1).daysInMonth()));
         return num(start.daysTo(d1));
     }
     return err(Err::Num);
@@ -305,8 +331,14 @@ Operand fromText(Context& cx, Args& a, bool date)
     return num(date ? std::floor(t->serial) : t->serial - std::floor(t->serial));
 }
 
-Operand fDateValue(Context& cx, Args& a) { return fromText(cx, a, true); }
-Operand fTimeValue(Context& cx, Args& a) { return fromText(cx, a, false); }
+Operand fDateValue(Context& cx, Args& a)
+{
+    return fromText(cx, a, true);
+}
+Operand fTimeValue(Context& cx, Args& a)
+{
+    return fromText(cx, a, false);
+}
 
 // HOUR, MINUTE and SECOND of a time.
 Operand clockPart(Context& cx, Args& a, int which)
@@ -321,9 +353,18 @@ Operand clockPart(Context& cx, Args& a, int which)
     return num(which == 0 ? n / 3600 : which == 1 ? n / 60 % 60 : n % 60);
 }
 
-Operand fHour(Context& cx, Args& a) { return clockPart(cx, a, 0); }
-Operand fMinute(Context& cx, Args& a) { return clockPart(cx, a, 1); }
-Operand fSecond(Context& cx, Args& a) { return clockPart(cx, a, 2); }
+Operand fHour(Context& cx, Args& a)
+{
+    return clockPart(cx, a, 0);
+}
+Operand fMinute(Context& cx, Args& a)
+{
+    return clockPart(cx, a, 1);
+}
+Operand fSecond(Context& cx, Args& a)
+{
+    return clockPart(cx, a, 2);
+}
 
 bool lastOfFebruary(const QDate& d)
 {
@@ -348,53 +389,55 @@ Operand fYearFrac(Context& cx, Args& a)
     const QDate d0 = dateOf(s0), d1 = dateOf(s1);
     const double days = s1 - s0;
     switch (b) {
-    case 0: {
-        int day0 = d0.day(), day1 = d1.day();
-        if (day0 == 31 && day1 == 31) {
-            day0 = day1 = 30;
-        } else if (day0 == 31) {
-            day0 = 30;
-        } else if (day0 == 30 && day1 == 31) {
-            day1 = 30;
-        } else if (lastOfFebruary(d0) && lastOfFebruary(d1)) {
-            day0 = day1 = 30;
-        } else if (lastOfFebruary(d0)) {
-            day0 = 30;
-        }
-        return num(((d1.year() - d0.year()) * 360.0 + (d1.month() - d0.month()) * 30.0 + (day1 - day0)) / 360.0);
-    }
-    case 1: {
-        if (days == 0)
-            return num(0);
-        // Within a year: over 366 when the span holds a 29 February (or ends on one), else 365.
-        const bool withinYear = d0.year() == d1.year() ||
-                                (d1.year() == d0.year() + 1 &&
-                                 (d0.month() > d1.month() || (d0.month() == d1.month() && d0.day() >= d1.day())));
-        if (withinYear) {
-            bool leap = false;
-            if (d0.year() == d1.year()) {
-                leap = QDate::isLeapYear(d0.year());
-            } else {
-                for (const int y : {d0.year(), d1.year()})
-                    if (QDate::isLeapYear(y) && QDate(y, 2, 29) >= d0 && QDate(y, 2, 29) <= d1)
-                        leap = true;
+        case 0: {
+            int day0 = d0.day(), day1 = d1.day();
+            if (day0 == 31 && day1 == 31) {
+                day0 = day1 = 30;
+            } else if (day0 == 31) {
+                day0 = 30;
+            } else if (day0 == 30 && day1 == 31) {
+                day1 = 30;
+            } else if (lastOfFebruary(d0) && lastOfFebruary(d1)) {
+                day0 = day1 = 30;
+            } else if (lastOfFebruary(d0)) {
+                day0 = 30;
             }
-            return num(days / (leap ? 366.0 : 365.0));
+            return num(((d1.year() - d0.year()) * 360.0 + (d1.month() - d0.month()) * 30.0 + (day1 - day0)) / 360.0);
         }
-        // Over several years: over the average length of the years it touches.
-        const double span = double(QDate(d0.year(), 1, 1).daysTo(QDate(d1.year() + 1, 1, 1)));
-        return num(days / (span / double(d1.year() - d0.year() + 1)));
-    }
-    case 2: return num(days / 360.0);
-    case 3: return num(days / 365.0);
-    default: {
-        const int day0 = std::min(d0.day(), 30), day1 = std::min(d1.day(), 30);
-        return num(((d1.year() - d0.year()) * 360.0 + (d1.month() - d0.month()) * 30.0 + (day1 - day0)) / 360.0);
-    }
+        case 1: {
+            if (days == 0)
+                return num(0);
+            // Within a year: over 366 when the span holds a 29 February (or ends on one), else 365.
+            const bool withinYear = d0.year() == d1.year() ||
+                                    (d1.year() == d0.year() + 1 &&
+                                     (d0.month() > d1.month() || (d0.month() == d1.month() && d0.day() >= d1.day())));
+            if (withinYear) {
+                bool leap = false;
+                if (d0.year() == d1.year()) {
+                    leap = QDate::isLeapYear(d0.year());
+                } else {
+                    for (const int y : {d0.year(), d1.year()})
+                        if (QDate::isLeapYear(y) && QDate(y, 2, 29) >= d0 && QDate(y, 2, 29) <= d1)
+                            leap = true;
+                }
+                return num(days / (leap ? 366.0 : 365.0));
+            }
+            // Over several years: over the average length of the years it touches.
+            const double span = double(QDate(d0.year(), 1, 1).daysTo(QDate(d1.year() + 1, 1, 1)));
+            return num(days / (span / double(d1.year() - d0.year() + 1)));
+        }
+        case 2:
+            return num(days / 360.0);
+        case 3:
+            return num(days / 365.0);
+        default: {
+            const int day0 = std::min(d0.day(), 30), day1 = std::min(d1.day(), 30);
+            return num(((d1.year() - d0.year()) * 360.0 + (d1.month() - d0.month()) * 30.0 + (day1 - day0)) / 360.0);
+        }
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<FnDef> dateFunctions()
 {
@@ -420,4 +463,4 @@ std::vector<FnDef> dateFunctions()
     };
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

@@ -269,10 +269,16 @@ Operand annualRate(Context& cx, Args& a, bool effective)
     return num(effective ? std::pow(1 + r / n, n) - 1 : n * (std::pow(1 + r, 1 / n) - 1));
 }
 
-Operand fEffect(Context& cx, Args& a) { return annualRate(cx, a, true); }
-Operand fNominal(Context& cx, Args& a) { return annualRate(cx, a, false); }
+Operand fEffect(Context& cx, Args& a)
+{
+    return annualRate(cx, a, true);
+}
+Operand fNominal(Context& cx, Args& a)
+{
+    return annualRate(cx, a, false);
+}
 
-} // namespace
+}  // namespace
 
 std::vector<FnDef> financialFunctions()
 {
@@ -294,4 +300,4 @@ std::vector<FnDef> financialFunctions()
     };
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

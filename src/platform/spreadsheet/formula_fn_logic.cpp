@@ -48,15 +48,27 @@ Operand logical(Context& cx, Args& a, int kind)
     if (!seen)
         return err(Err::Value);
     switch (kind) {
-    case 0: return Value::boolean(trues == seen);
-    case 1: return Value::boolean(trues > 0);
-    default: return Value::boolean(trues % 2 == 1);
+        case 0:
+            return Value::boolean(trues == seen);
+        case 1:
+            return Value::boolean(trues > 0);
+        default:
+            return Value::boolean(trues % 2 == 1);
     }
 }
 
-Operand fAnd(Context& cx, Args& a) { return logical(cx, a, 0); }
-Operand fOr(Context& cx, Args& a) { return logical(cx, a, 1); }
-Operand fXor(Context& cx, Args& a) { return logical(cx, a, 2); }
+Operand fAnd(Context& cx, Args& a)
+{
+    return logical(cx, a, 0);
+}
+Operand fOr(Context& cx, Args& a)
+{
+    return logical(cx, a, 1);
+}
+Operand fXor(Context& cx, Args& a)
+{
+    return logical(cx, a, 2);
+}
 
 Operand fNot(Context& cx, Args& a)
 {
@@ -67,10 +79,19 @@ Operand fNot(Context& cx, Args& a)
     return Value::boolean(!b);
 }
 
-Operand fTrue(Context&, Args&) { return Value::boolean(true); }
-Operand fFalse(Context&, Args&) { return Value::boolean(false); }
+Operand fTrue(Context&, Args&)
+{
+    return Value::boolean(true);
+}
+Operand fFalse(Context&, Args&)
+{
+    return Value::boolean(false);
+}
 // IF, IFERROR, IFNA and CHOOSE evaluate only the branch they take; the evaluator handles them by name.
-Operand fLazy(Context&, Args&) { return err(Err::Value); }
+Operand fLazy(Context&, Args&)
+{
+    return err(Err::Value);
+}
 
 template <bool (*Test)(const Value&)>
 Operand isFunction(Context& cx, Args& a)
@@ -78,12 +99,30 @@ Operand isFunction(Context& cx, Args& a)
     return Value::boolean(Test(scalar(a[0], cx)));
 }
 
-bool isNumber(const Value& v) { return v.isNumber(); }
-bool isText(const Value& v) { return v.isText(); }
-bool isLogical(const Value& v) { return v.isBool(); }
-bool isError(const Value& v) { return v.isError(); }
-bool isErr(const Value& v) { return v.isError() && v.err != Err::NA; }
-bool isNA(const Value& v) { return v.isError() && v.err == Err::NA; }
+bool isNumber(const Value& v)
+{
+    return v.isNumber();
+}
+bool isText(const Value& v)
+{
+    return v.isText();
+}
+bool isLogical(const Value& v)
+{
+    return v.isBool();
+}
+bool isError(const Value& v)
+{
+    return v.isError();
+}
+bool isErr(const Value& v)
+{
+    return v.isError() && v.err != Err::NA;
+}
+bool isNA(const Value& v)
+{
+    return v.isError() && v.err == Err::NA;
+}
 
 Operand fIsBlank(Context& cx, Args& a)
 {
@@ -98,9 +137,12 @@ Operand fErrorType(Context& cx, Args& a)
     return v.isError() ? num(int(v.err) + 1) : err(Err::NA);
 }
 
-Operand fNA(Context&, Args&) { return err(Err::NA); }
+Operand fNA(Context&, Args&)
+{
+    return err(Err::NA);
+}
 
-} // namespace
+}  // namespace
 
 std::vector<FnDef> logicalFunctions()
 {
@@ -127,4 +169,4 @@ std::vector<FnDef> logicalFunctions()
     };
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

@@ -107,8 +107,14 @@ Operand lookupIn(Context& cx, Args& a, bool vertical)
     return v.isEmpty() ? Value::number(0) : v;
 }
 
-Operand fVLookup(Context& cx, Args& a) { return lookupIn(cx, a, true); }
-Operand fHLookup(Context& cx, Args& a) { return lookupIn(cx, a, false); }
+Operand fVLookup(Context& cx, Args& a)
+{
+    return lookupIn(cx, a, true);
+}
+Operand fHLookup(Context& cx, Args& a)
+{
+    return lookupIn(cx, a, false);
+}
 
 Operand fLookup(Context& cx, Args& a)
 {
@@ -269,7 +275,8 @@ std::optional<Area> r1c1Area(QStringView text, Context& cx)
     qsizetype i = 0;
     int rows[2], cols[2];
     for (int k = 0; k < 2; ++k) {
-        if (!r1c1Part(text, i, u'R', cx.pos.row, kMaxRows, rows[k]) || !r1c1Part(text, i, u'C', cx.pos.col, kMaxCols, cols[k]))
+        if (!r1c1Part(text, i, u'R', cx.pos.row, kMaxRows, rows[k]) ||
+            !r1c1Part(text, i, u'C', cx.pos.col, kMaxCols, cols[k]))
             return std::nullopt;
         if (k == 0 && (i == text.size() || text[i] != u':')) {
             rows[1] = rows[0];
@@ -339,8 +346,14 @@ Operand position(Context& cx, Args& a, bool row)
     return Operand::array(std::move(m));
 }
 
-Operand fRow(Context& cx, Args& a) { return position(cx, a, true); }
-Operand fColumn(Context& cx, Args& a) { return position(cx, a, false); }
+Operand fRow(Context& cx, Args& a)
+{
+    return position(cx, a, true);
+}
+Operand fColumn(Context& cx, Args& a)
+{
+    return position(cx, a, false);
+}
 
 Operand extent(Context& cx, Args& a, bool rows)
 {
@@ -352,10 +365,16 @@ Operand extent(Context& cx, Args& a, bool rows)
     return num(rows ? g.rows : g.cols);
 }
 
-Operand fRows(Context& cx, Args& a) { return extent(cx, a, true); }
-Operand fColumns(Context& cx, Args& a) { return extent(cx, a, false); }
+Operand fRows(Context& cx, Args& a)
+{
+    return extent(cx, a, true);
+}
+Operand fColumns(Context& cx, Args& a)
+{
+    return extent(cx, a, false);
+}
 
-} // namespace
+}  // namespace
 
 std::vector<FnDef> lookupFunctions()
 {
@@ -374,4 +393,4 @@ std::vector<FnDef> lookupFunctions()
     };
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

@@ -22,7 +22,7 @@ double decimalRound(double x, int digits, Rounding mode)
     mant += buf[0];
     mant.append(buf + 2, 14);
     const int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
-    const int kept = exp10 + 1 + digits;   // digits of `mant` that stay
+    const int kept = exp10 + 1 + digits;  // digits of `mant` that stay
     if (kept >= 15)
         return x;
     bool up = false;
@@ -35,12 +35,18 @@ double decimalRound(double x, int digits, Rounding mode)
     }
     const std::string rest = mant.substr(size_t(kept));
     switch (mode) {
-    case Rounding::HalfUp: up = rest[0] >= '5'; break;
-    case Rounding::Up: up = rest.find_first_not_of('0') != std::string::npos; break;
-    case Rounding::Down: up = false; break;
+        case Rounding::HalfUp:
+            up = rest[0] >= '5';
+            break;
+        case Rounding::Up:
+            up = rest.find_first_not_of('0') != std::string::npos;
+            break;
+        case Rounding::Down:
+            up = false;
+            break;
     }
     std::string keep = mant.substr(0, size_t(kept));
-    int shift = exp10 + 1 - kept;   // power of ten of the last kept digit's place, plus one
+    int shift = exp10 + 1 - kept;  // power of ten of the last kept digit's place, plus one
     if (up) {
         int i = int(keep.size()) - 1;
         for (; i >= 0; --i) {
@@ -89,15 +95,30 @@ Operand fProduct(Context& cx, Args& a)
 {
     double p = 1;
     bool any = false;
-    if (const auto e = forEachNumber(cx, a, [&](double x) { p *= x; any = true; }))
+    if (const auto e = forEachNumber(cx, a, [&](double x) {
+            p *= x;
+            any = true;
+        }))
         return err(*e);
     return num(any ? p : 0);
 }
 
-Operand fRound(Context& cx, Args& a) { return roundWith(cx, a, Rounding::HalfUp); }
-Operand fRoundUp(Context& cx, Args& a) { return roundWith(cx, a, Rounding::Up); }
-Operand fRoundDown(Context& cx, Args& a) { return roundWith(cx, a, Rounding::Down); }
-Operand fTrunc(Context& cx, Args& a) { return roundWith(cx, a, Rounding::Down); }
+Operand fRound(Context& cx, Args& a)
+{
+    return roundWith(cx, a, Rounding::HalfUp);
+}
+Operand fRoundUp(Context& cx, Args& a)
+{
+    return roundWith(cx, a, Rounding::Up);
+}
+Operand fRoundDown(Context& cx, Args& a)
+{
+    return roundWith(cx, a, Rounding::Down);
+}
+Operand fTrunc(Context& cx, Args& a)
+{
+    return roundWith(cx, a, Rounding::Down);
+}
 
 template <double (*F)(double)>
 Operand unaryMath(Context& cx, Args& a)
@@ -109,9 +130,18 @@ Operand unaryMath(Context& cx, Args& a)
     return num(F(x));
 }
 
-double signOf(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
-double absOf(double x) { return std::fabs(x); }
-double floorOf(double x) { return std::floor(x); }
+double signOf(double x)
+{
+    return x > 0 ? 1 : x < 0 ? -1 : 0;
+}
+double absOf(double x)
+{
+    return std::fabs(x);
+}
+double floorOf(double x)
+{
+    return std::floor(x);
+}
 
 Operand fSqrt(Context& cx, Args& a)
 {
@@ -176,8 +206,14 @@ Operand ceilingOrFloor(Context& cx, Args& a, bool ceiling)
     return num((ceiling ? std::ceil(q) : std::floor(q)) * s);
 }
 
-Operand fCeiling(Context& cx, Args& a) { return ceilingOrFloor(cx, a, true); }
-Operand fFloor(Context& cx, Args& a) { return ceilingOrFloor(cx, a, false); }
+Operand fCeiling(Context& cx, Args& a)
+{
+    return ceilingOrFloor(cx, a, true);
+}
+Operand fFloor(Context& cx, Args& a)
+{
+    return ceilingOrFloor(cx, a, false);
+}
 
 // CEILING.MATH and FLOOR.MATH: to a multiple of the significance's size (1 by default, 0 gives 0); a
 // negative number goes toward zero by default for CEILING.MATH and away from it for FLOOR.MATH, the other
@@ -199,8 +235,14 @@ Operand mathRounding(Context& cx, Args& a, bool ceiling)
     return num((up ? std::ceil(q) : std::floor(q)) * s);
 }
 
-Operand fCeilingMath(Context& cx, Args& a) { return mathRounding(cx, a, true); }
-Operand fFloorMath(Context& cx, Args& a) { return mathRounding(cx, a, false); }
+Operand fCeilingMath(Context& cx, Args& a)
+{
+    return mathRounding(cx, a, true);
+}
+Operand fFloorMath(Context& cx, Args& a)
+{
+    return mathRounding(cx, a, false);
+}
 
 Operand fSumProduct(Context& cx, Args& a)
 {
@@ -229,9 +271,12 @@ Operand fSumProduct(Context& cx, Args& a)
     return num(sum);
 }
 
-Operand fPi(Context&, Args&) { return num(M_PI); }
+Operand fPi(Context&, Args&)
+{
+    return num(M_PI);
+}
 
-} // namespace
+}  // namespace
 
 double roundHalfAway(double x, int digits)
 {
@@ -262,4 +307,4 @@ std::vector<FnDef> mathFunctions()
     };
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

@@ -30,7 +30,8 @@ Operand fCount(Context& cx, Args& a)
             if (!o.v.isEmpty() && !o.v.isError() && toNumber(o.v, x, e))
                 ++n;
         } else if (o.kind == Operand::Arr) {
-            n += double(std::count_if(o.arr->cells.begin(), o.arr->cells.end(), [](const Value& v) { return v.isNumber(); }));
+            n += double(
+                std::count_if(o.arr->cells.begin(), o.arr->cells.end(), [](const Value& v) { return v.isNumber(); }));
         } else {
             for (const Area& ar : o.areas)
                 cx.forEachCell(ar, [&n](int, int, const Value& v) { n += v.isNumber() ? 1 : 0; });
@@ -73,30 +74,44 @@ Operand aggregate(Context& cx, Args& a, int kind)
     if (!numbersOf(cx, a, xs, e))
         return err(e);
     switch (kind) {
-    case 0: {   // AVERAGE
-        if (xs.empty())
-            return err(Err::Div0);
-        double s = 0;
-        for (double x : xs)
-            s += x;
-        return num(s / double(xs.size()));
-    }
-    case 1: return num(xs.empty() ? 0 : *std::max_element(xs.begin(), xs.end()));
-    case 2: return num(xs.empty() ? 0 : *std::min_element(xs.begin(), xs.end()));
-    default: {   // MEDIAN
-        if (xs.empty())
-            return err(Err::Num);
-        std::sort(xs.begin(), xs.end());
-        const size_t m = xs.size() / 2;
-        return num(xs.size() % 2 ? xs[m] : (xs[m - 1] + xs[m]) / 2);
-    }
+        case 0: {  // AVERAGE
+            if (xs.empty())
+                return err(Err::Div0);
+            double s = 0;
+            for (double x : xs)
+                s += x;
+            return num(s / double(xs.size()));
+        }
+        case 1:
+            return num(xs.empty() ? 0 : *std::max_element(xs.begin(), xs.end()));
+        case 2:
+            return num(xs.empty() ? 0 : *std::min_element(xs.begin(), xs.end()));
+        default: {  // MEDIAN
+            if (xs.empty())
+                return err(Err::Num);
+            std::sort(xs.begin(), xs.end());
+            const size_t m = xs.size() / 2;
+            return num(xs.size() % 2 ? xs[m] : (xs[m - 1] + xs[m]) / 2);
+        }
     }
 }
 
-Operand fAverage(Context& cx, Args& a) { return aggregate(cx, a, 0); }
-Operand fMax(Context& cx, Args& a) { return aggregate(cx, a, 1); }
-Operand fMin(Context& cx, Args& a) { return aggregate(cx, a, 2); }
-Operand fMedian(Context& cx, Args& a) { return aggregate(cx, a, 3); }
+Operand fAverage(Context& cx, Args& a)
+{
+    return aggregate(cx, a, 0);
+}
+Operand fMax(Context& cx, Args& a)
+{
+    return aggregate(cx, a, 1);
+}
+Operand fMin(Context& cx, Args& a)
+{
+    return aggregate(cx, a, 2);
+}
+Operand fMedian(Context& cx, Args& a)
+{
+    return aggregate(cx, a, 3);
+}
 
 // Variance of the numbers (as SUM counts them) about their mean: of a sample (n - 1) or of the whole
 // population (n); the standard deviation is its root.
@@ -120,10 +135,22 @@ Operand spread(Context& cx, Args& a, bool sample, bool root)
     return num(root ? std::sqrt(v) : v);
 }
 
-Operand fStdevS(Context& cx, Args& a) { return spread(cx, a, true, true); }
-Operand fStdevP(Context& cx, Args& a) { return spread(cx, a, false, true); }
-Operand fVarS(Context& cx, Args& a) { return spread(cx, a, true, false); }
-Operand fVarP(Context& cx, Args& a) { return spread(cx, a, false, false); }
+Operand fStdevS(Context& cx, Args& a)
+{
+    return spread(cx, a, true, true);
+}
+Operand fStdevP(Context& cx, Args& a)
+{
+    return spread(cx, a, false, true);
+}
+Operand fVarS(Context& cx, Args& a)
+{
+    return spread(cx, a, true, false);
+}
+Operand fVarP(Context& cx, Args& a)
+{
+    return spread(cx, a, false, false);
+}
 
 Operand nth(Context& cx, Args& a, bool largest)
 {
@@ -139,8 +166,14 @@ Operand nth(Context& cx, Args& a, bool largest)
     return num(largest ? xs[xs.size() - size_t(i)] : xs[size_t(i - 1)]);
 }
 
-Operand fLarge(Context& cx, Args& a) { return nth(cx, a, true); }
-Operand fSmall(Context& cx, Args& a) { return nth(cx, a, false); }
+Operand fLarge(Context& cx, Args& a)
+{
+    return nth(cx, a, true);
+}
+Operand fSmall(Context& cx, Args& a)
+{
+    return nth(cx, a, false);
+}
 
 Operand fRank(Context& cx, Args& a)
 {
@@ -172,7 +205,8 @@ double forEachMatch(Context& cx, const std::vector<Condition>& conds, const Area
                     const std::function<void(int, int)>& fn)
 {
     const int rows = conds[0].area.rows(), cols = conds[0].area.cols();
-    const bool emptyMatches = std::all_of(conds.begin(), conds.end(), [](const Condition& c) { return c.crit.matches(Value{}); });
+    const bool emptyMatches =
+        std::all_of(conds.begin(), conds.end(), [](const Condition& c) { return c.crit.matches(Value{}); });
     auto holds = [&](int dr, int dc) {
         for (size_t k = 1; k < conds.size(); ++k) {
             const Area& ar = conds[k].area;
@@ -288,14 +322,32 @@ Operand conditional(Context& cx, Args& a, int valuesAt, qsizetype firstCond, boo
     return num(sum);
 }
 
-Operand fSumIf(Context& cx, Args& a) { return conditional(cx, a, 2, 0, false, 0); }
-Operand fSumIfs(Context& cx, Args& a) { return conditional(cx, a, 0, 1, true, 0); }
-Operand fCountIf(Context& cx, Args& a) { return conditional(cx, a, -1, 0, false, 1); }
-Operand fCountIfs(Context& cx, Args& a) { return conditional(cx, a, -1, 0, true, 1); }
-Operand fAverageIf(Context& cx, Args& a) { return conditional(cx, a, 2, 0, false, 2); }
-Operand fAverageIfs(Context& cx, Args& a) { return conditional(cx, a, 0, 1, true, 2); }
+Operand fSumIf(Context& cx, Args& a)
+{
+    return conditional(cx, a, 2, 0, false, 0);
+}
+Operand fSumIfs(Context& cx, Args& a)
+{
+    return conditional(cx, a, 0, 1, true, 0);
+}
+Operand fCountIf(Context& cx, Args& a)
+{
+    return conditional(cx, a, -1, 0, false, 1);
+}
+Operand fCountIfs(Context& cx, Args& a)
+{
+    return conditional(cx, a, -1, 0, true, 1);
+}
+Operand fAverageIf(Context& cx, Args& a)
+{
+    return conditional(cx, a, 2, 0, false, 2);
+}
+Operand fAverageIfs(Context& cx, Args& a)
+{
+    return conditional(cx, a, 0, 1, true, 2);
+}
 
-} // namespace
+}  // namespace
 
 std::vector<FnDef> statisticalFunctions()
 {
@@ -327,4 +379,4 @@ std::vector<FnDef> statisticalFunctions()
     };
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

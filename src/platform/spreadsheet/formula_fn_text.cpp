@@ -55,8 +55,14 @@ Operand leftOrRight(Context& cx, Args& a, bool left)
     return Value::string(left ? t.left(k) : t.right(k));
 }
 
-Operand fLeft(Context& cx, Args& a) { return leftOrRight(cx, a, true); }
-Operand fRight(Context& cx, Args& a) { return leftOrRight(cx, a, false); }
+Operand fLeft(Context& cx, Args& a)
+{
+    return leftOrRight(cx, a, true);
+}
+Operand fRight(Context& cx, Args& a)
+{
+    return leftOrRight(cx, a, false);
+}
 
 Operand fMid(Context& cx, Args& a)
 {
@@ -121,9 +127,18 @@ Operand changeCase(Context& cx, Args& a, int kind)
     return Value::string(t);
 }
 
-Operand fUpper(Context& cx, Args& a) { return changeCase(cx, a, 0); }
-Operand fLower(Context& cx, Args& a) { return changeCase(cx, a, 1); }
-Operand fProper(Context& cx, Args& a) { return changeCase(cx, a, 2); }
+Operand fUpper(Context& cx, Args& a)
+{
+    return changeCase(cx, a, 0);
+}
+Operand fLower(Context& cx, Args& a)
+{
+    return changeCase(cx, a, 1);
+}
+Operand fProper(Context& cx, Args& a)
+{
+    return changeCase(cx, a, 2);
+}
 
 Operand fText(Context& cx, Args& a)
 {
@@ -213,8 +228,14 @@ Operand findText(Context& cx, Args& a, bool search)
     return err(Err::Value);
 }
 
-Operand fFind(Context& cx, Args& a) { return findText(cx, a, false); }
-Operand fSearch(Context& cx, Args& a) { return findText(cx, a, true); }
+Operand fFind(Context& cx, Args& a)
+{
+    return findText(cx, a, false);
+}
+Operand fSearch(Context& cx, Args& a)
+{
+    return findText(cx, a, true);
+}
 
 Operand fSubstitute(Context& cx, Args& a)
 {
@@ -229,8 +250,7 @@ Operand fSubstitute(Context& cx, Args& a)
         return Value::string(t[0]);
     if (!given(a, 3)) {
         // The result's length is known before it is built: a text past the limit is never made.
-        if (t[2].size() > t[1].size() &&
-            t[0].size() + t[0].count(t[1]) * (t[2].size() - t[1].size()) > kMaxTextLength)
+        if (t[2].size() > t[1].size() && t[0].size() + t[0].count(t[1]) * (t[2].size() - t[1].size()) > kMaxTextLength)
             return err(Err::Value);
         return Value::string(QString(t[0]).replace(t[1], t[2]));
     }
@@ -303,7 +323,7 @@ Operand fCode(Context& cx, Args& a)
     return num(t.toUcs4().front());
 }
 
-} // namespace
+}  // namespace
 
 std::vector<FnDef> textFunctions()
 {
@@ -331,4 +351,4 @@ std::vector<FnDef> textFunctions()
     };
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

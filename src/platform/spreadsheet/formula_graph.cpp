@@ -15,7 +15,7 @@ using namespace engine_detail;
 
 namespace {
 
-constexpr int kBlockShift = 6;        // 64 rows per block of the range index
+constexpr int kBlockShift = 6;  // 64 rows per block of the range index
 constexpr int kMaxBlocksPerRange = 1024;
 
 void collectAreas(Engine::Impl& e, const Node& n, int sheet, CellRef pos, std::vector<Area>& out, int depth = 0)
@@ -49,7 +49,7 @@ bool blockable(const Area& a)
     return n <= kMaxBlocksPerRange;
 }
 
-} // namespace
+}  // namespace
 
 Engine::Impl::Impl()
 {
@@ -144,7 +144,7 @@ namespace {
 struct FormulaCellPool {
     static constexpr std::size_t kPerBlock = 4096;
     std::mutex lock;
-    void* freed = nullptr;   // freed cells, linked through their first bytes
+    void* freed = nullptr;  // freed cells, linked through their first bytes
     std::byte* next = nullptr;
     std::byte* end = nullptr;
     std::vector<std::unique_ptr<std::byte[]>> blocks;
@@ -157,7 +157,7 @@ FormulaCellPool& formulaCellPool()
     return *pool;
 }
 
-} // namespace
+}  // namespace
 
 void* FormulaCell::operator new(std::size_t size)
 {
@@ -171,7 +171,8 @@ void* FormulaCell::operator new(std::size_t size)
         return p;
     }
     if (pool.next == pool.end) {
-        pool.blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(FormulaCellPool::kPerBlock * sizeof(FormulaCell)));
+        pool.blocks.push_back(
+            std::make_unique_for_overwrite<std::byte[]>(FormulaCellPool::kPerBlock * sizeof(FormulaCell)));
         pool.next = pool.blocks.back().get();
         pool.end = pool.next + FormulaCellPool::kPerBlock * sizeof(FormulaCell);
     }
@@ -371,7 +372,9 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         stopReason.clear();
         textBytesUsed = 0;
         ticks = 0;
-        startedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        startedNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
     }
     arrayResults.clear();
     const auto restore = qScopeGuard([&] {
@@ -553,4 +556,4 @@ Area Engine::Impl::dataArea(int s) const
     return out;
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

@@ -12,7 +12,7 @@ bool identChar(QChar c)
 }
 
 struct Corner {
-    int row = -1, col = -1;   // -1: not written (whole rows or columns)
+    int row = -1, col = -1;  // -1: not written (whole rows or columns)
     bool absRow = false, absCol = false;
 };
 
@@ -59,7 +59,11 @@ bool readCorner(const QString& s, qsizetype& i, bool wantCol, bool wantRow, Corn
 class Parser {
 public:
     Parser(const QString& text, CellRef pos, const SheetNames& sheets, Dialect d, Formula& f)
-        : s_(text), pos_(pos), sheets_(sheets), dialect_(d), f_(f)
+        : s_(text),
+          pos_(pos),
+          sheets_(sheets),
+          dialect_(d),
+          f_(f)
     {
     }
 
@@ -73,10 +77,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const
-    {
-        throw Error(QStringLiteral("Fórmula no válida: =%1").arg(s_));
-    }
+    [[noreturn]] void fail() const { throw Error(QStringLiteral("Fórmula no válida: =%1").arg(s_)); }
 
     QChar peek(qsizetype k = 0) const { return i_ + k < s_.size() ? s_[i_ + k] : QChar(); }
     void skipSpaces()
@@ -115,7 +116,8 @@ private:
 
     // Counts one level of nesting for as long as it lives.
     struct Nesting {
-        explicit Nesting(Parser& p) : p_(p)
+        explicit Nesting(Parser& p)
+            : p_(p)
         {
             if (++p_.depth_ > kMaxNesting || stackBeyondBudget(p_.stackStart_))
                 throw Error(QStringLiteral("Fórmula demasiado anidada (más de %1 niveles)").arg(kMaxNesting));
@@ -136,10 +138,14 @@ private:
         for (;;) {
             skipSpaces();
             char32_t op = 0;
-            if (peek() == u'<' && peek(1) == u'=') op = 'l';
-            else if (peek() == u'>' && peek(1) == u'=') op = 'g';
-            else if (peek() == u'<' && peek(1) == u'>') op = 'n';
-            else if (peek() == u'<' || peek() == u'>' || peek() == u'=') op = peek().unicode();
+            if (peek() == u'<' && peek(1) == u'=')
+                op = 'l';
+            else if (peek() == u'>' && peek(1) == u'=')
+                op = 'g';
+            else if (peek() == u'<' && peek(1) == u'>')
+                op = 'n';
+            else if (peek() == u'<' || peek() == u'>' || peek() == u'=')
+                op = peek().unicode();
             if (!op)
                 return left;
             i_ += (op == 'l' || op == 'g' || op == 'n') ? 2 : 1;
@@ -629,7 +635,7 @@ private:
     Formula& f_;
 };
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -651,12 +657,12 @@ bool isRelativeRow(QStringView s, qsizetype start, qsizetype end)
     return end == s.size() || !(identChar(s[end]) || s[end] == u'(' || s[end] == u'!' || s[end] == u'$');
 }
 
-} // namespace
+}  // namespace
 
 bool movedDown(QStringView above, QStringView text, int delta)
 {
     qsizetype i = 0, j = 0;
-    QChar quote;   // inside "text" or a 'sheet name': compared as it stands
+    QChar quote;  // inside "text" or a 'sheet name': compared as it stands
     while (i < above.size() && j < text.size()) {
         const QChar a = above[i], b = text[j];
         if (quote.isNull() && a.isDigit() && b.isDigit()) {
@@ -682,7 +688,7 @@ bool movedDown(QStringView above, QStringView text, int delta)
         if (quote.isNull() && (a == u'"' || a == u'\''))
             quote = a;
         else if (a == quote)
-            quote = QChar();   // a doubled quote closes and reopens: the same on both sides
+            quote = QChar();  // a doubled quote closes and reopens: the same on both sides
         ++i;
         ++j;
     }
@@ -731,4 +737,4 @@ bool resolve(const WrittenRef& r, int sheet, CellRef pos, Area& out)
     return out.r0 >= 0 && out.c0 >= 0 && out.r1 < kMaxRows && out.c1 < kMaxCols;
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

@@ -4,7 +4,7 @@ namespace spreadsheet::formula {
 
 namespace {
 
-} // namespace
+}  // namespace
 
 QString quotedSheetName(const QString& name)
 {
@@ -35,74 +35,97 @@ QString quoteSheets(const QString& first, const QString& last)
 
 class Printer {
 public:
-    Printer(CellRef pos, const SheetNames& sheets, Dialect d) : pos_(pos), sheets_(sheets), dialect_(d) {}
+    Printer(CellRef pos, const SheetNames& sheets, Dialect d)
+        : pos_(pos),
+          sheets_(sheets),
+          dialect_(d)
+    {
+    }
 
     void node(const Node& n)
     {
         switch (n.kind) {
-        case Node::Num: out_ += n.text.isEmpty() ? numberText(n.num) : n.text; break;
-        case Node::Str: {
-            QString t = n.text;
-            t.replace(u'"', QLatin1String("\"\""));
-            out_ += u'"' + t + u'"';
-            break;
-        }
-        case Node::Bool:
-            out_ += dialect_ == Dialect::Spanish ? (n.num != 0 ? QStringLiteral("VERDADERO") : QStringLiteral("FALSO"))
-                                                 : (n.num != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-            break;
-        case Node::Error: out_ += errorText(n.err); break;
-        case Node::Ref: ref(n.ref); break;
-        case Node::Name: out_ += n.text; break;
-        case Node::Func: {
-            out_ += dialect_ == Dialect::Spanish ? spanishName(n.text) : n.text;
-            out_ += u'(';
-            for (size_t k = 0; k < n.args.size(); ++k) {
-                if (k)
-                    out_ += dialect_ == Dialect::Spanish ? u';' : u',';
-                node(n.args[k]);
+            case Node::Num:
+                out_ += n.text.isEmpty() ? numberText(n.num) : n.text;
+                break;
+            case Node::Str: {
+                QString t = n.text;
+                t.replace(u'"', QLatin1String("\"\""));
+                out_ += u'"' + t + u'"';
+                break;
             }
-            out_ += u')';
-            break;
-        }
-        case Node::Unary:
-            out_ += QChar(char16_t(n.op));
-            node(n.args[0]);
-            break;
-        case Node::Binary:
-            node(n.args[0]);
-            switch (n.op) {
-            case 'l': out_ += QLatin1String("<="); break;
-            case 'g': out_ += QLatin1String(">="); break;
-            case 'n': out_ += QLatin1String("<>"); break;
-            default: out_ += QChar(char16_t(n.op)); break;
-            }
-            node(n.args[1]);
-            break;
-        case Node::Percent:
-            node(n.args[0]);
-            out_ += u'%';
-            break;
-        case Node::Paren:
-            out_ += u'(';
-            node(n.args[0]);
-            out_ += u')';
-            break;
-        case Node::Array: {
-            out_ += u'{';
-            for (int r = 0; r < n.rows; ++r) {
-                if (r)
-                    out_ += u';';
-                for (int c = 0; c < n.cols; ++c) {
-                    if (c)
-                        out_ += dialect_ == Dialect::Spanish ? u'\\' : u',';
-                    node(n.args[size_t(r) * n.cols + c]);
+            case Node::Bool:
+                out_ += dialect_ == Dialect::Spanish
+                            ? (n.num != 0 ? QStringLiteral("VERDADERO") : QStringLiteral("FALSO"))
+                            : (n.num != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                break;
+            case Node::Error:
+                out_ += errorText(n.err);
+                break;
+            case Node::Ref:
+                ref(n.ref);
+                break;
+            case Node::Name:
+                out_ += n.text;
+                break;
+            case Node::Func: {
+                out_ += dialect_ == Dialect::Spanish ? spanishName(n.text) : n.text;
+                out_ += u'(';
+                for (size_t k = 0; k < n.args.size(); ++k) {
+                    if (k)
+                        out_ += dialect_ == Dialect::Spanish ? u';' : u',';
+                    node(n.args[k]);
                 }
+                out_ += u')';
+                break;
             }
-            out_ += u'}';
-            break;
-        }
-        case Node::Missing: break;
+            case Node::Unary:
+                out_ += QChar(char16_t(n.op));
+                node(n.args[0]);
+                break;
+            case Node::Binary:
+                node(n.args[0]);
+                switch (n.op) {
+                    case 'l':
+                        out_ += QLatin1String("<=");
+                        break;
+                    case 'g':
+                        out_ += QLatin1String(">=");
+                        break;
+                    case 'n':
+                        out_ += QLatin1String("<>");
+                        break;
+                    default:
+                        out_ += QChar(char16_t(n.op));
+                        break;
+                }
+                node(n.args[1]);
+                break;
+            case Node::Percent:
+                node(n.args[0]);
+                out_ += u'%';
+                break;
+            case Node::Paren:
+                out_ += u'(';
+                node(n.args[0]);
+                out_ += u')';
+                break;
+            case Node::Array: {
+                out_ += u'{';
+                for (int r = 0; r < n.rows; ++r) {
+                    if (r)
+                        out_ += u';';
+                    for (int c = 0; c < n.cols; ++c) {
+                        if (c)
+                            out_ += dialect_ == Dialect::Spanish ? u'\\' : u',';
+                        node(n.args[size_t(r) * n.cols + c]);
+                    }
+                }
+                out_ += u'}';
+                break;
+            }
+            case Node::Missing:
+                break;
         }
     }
 
@@ -149,7 +172,7 @@ private:
     QString out_;
 };
 
-} // namespace
+}  // namespace
 
 QString print(const Formula& f, CellRef pos, const SheetNames& sheets, Dialect dialect)
 {
@@ -168,11 +191,12 @@ bool sameFormula(const Node& a, const Node& b)
     if (a.kind == Node::Ref) {
         const WrittenRef& x = a.ref;
         const WrittenRef& y = b.ref;
-        if (x.sheet != y.sheet || x.lastSheet != y.lastSheet || x.range != y.range || x.wholeCols != y.wholeCols || x.wholeRows != y.wholeRows ||
-            x.broken != y.broken || x.lostSheet != y.lostSheet)
+        if (x.sheet != y.sheet || x.lastSheet != y.lastSheet || x.range != y.range || x.wholeCols != y.wholeCols ||
+            x.wholeRows != y.wholeRows || x.broken != y.broken || x.lostSheet != y.lostSheet)
             return false;
         for (int k = 0; k < 2; ++k)
-            if (x.row[k] != y.row[k] || x.col[k] != y.col[k] || x.absRow[k] != y.absRow[k] || x.absCol[k] != y.absCol[k])
+            if (x.row[k] != y.row[k] || x.col[k] != y.col[k] || x.absRow[k] != y.absRow[k] ||
+                x.absCol[k] != y.absCol[k])
                 return false;
     }
     for (size_t i = 0; i < a.args.size(); ++i)
@@ -181,4 +205,4 @@ bool sameFormula(const Node& a, const Node& b)
     return true;
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

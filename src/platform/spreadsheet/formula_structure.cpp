@@ -15,7 +15,7 @@ void forEachRef(Node& n, const std::function<void(WrittenRef&)>& fn)
     for (Node& a : n.args)
         forEachRef(a, fn);
 }
-} // namespace
+}  // namespace
 
 std::shared_ptr<const Formula> rewritten(const Formula& f, const std::function<void(WrittenRef&)>& fn)
 {
@@ -24,7 +24,7 @@ std::shared_ptr<const Formula> rewritten(const Formula& f, const std::function<v
     return copy;
 }
 
-} // namespace engine_detail
+}  // namespace engine_detail
 
 int LineShift::move(int i) const
 {
@@ -62,7 +62,8 @@ void moveReference(WrittenRef& r, int formulaSheet, CellRef from, CellRef to, bo
     }
     const int target = r.sheet >= 0 ? r.sheet : formulaSheet;
     // A reference through several sheets keeps its cells when one of its sheets gains or loses lines.
-    const bool affected = shiftsHere && target == sh.sheet && r.lastSheet < 0 && (sh.rows ? !r.wholeCols : !r.wholeRows);
+    const bool affected =
+        shiftsHere && target == sh.sheet && r.lastSheet < 0 && (sh.rows ? !r.wholeCols : !r.wholeRows);
     if (affected) {
         int* v = sh.rows ? rows : cols;
         bool* abs = sh.rows ? r.absRow : r.absCol;
@@ -89,7 +90,7 @@ void moveReference(WrittenRef& r, int formulaSheet, CellRef from, CellRef to, bo
     }
 }
 
-} // namespace
+}  // namespace
 
 void Engine::shift(const LineShift& sh)
 {
@@ -108,13 +109,14 @@ void Engine::shift(const LineShift& sh)
                     int& moved = sh.rows ? to.row : to.col;
                     moved = sh.move(moved);
                     if (moved < 0)
-                        return;   // deleted with its cell
+                        return;  // deleted with its cell
                 }
                 to = formulaOrigin(to.row, to.col, *x.fc);
                 x.fc->f = rewritten(*x.fc->f, [&](WrittenRef& ref) { moveReference(ref, s, from, to, true, sh); });
             });
     for (auto& [key, def] : d->defined)
-        def.second = rewritten(*def.second, [&](WrittenRef& ref) { moveReference(ref, -1, CellRef{}, CellRef{}, ref.sheet >= 0, sh); });
+        def.second = rewritten(
+            *def.second, [&](WrittenRef& ref) { moveReference(ref, -1, CellRef{}, CellRef{}, ref.sheet >= 0, sh); });
 
     auto& cols = book[size_t(sh.sheet)].cols;
     if (sh.rows) {
@@ -129,7 +131,8 @@ void Engine::shift(const LineShift& sh)
     } else if (sh.at < int(cols.size())) {
         if (sh.insert) {
             std::vector<Column> added(size_t(std::min(sh.count, kMaxCols)));
-            cols.insert(cols.begin() + sh.at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+            cols.insert(cols.begin() + sh.at, std::make_move_iterator(added.begin()),
+                        std::make_move_iterator(added.end()));
             if (int(cols.size()) > kMaxCols)
                 cols.resize(size_t(kMaxCols));
         } else {
@@ -140,4 +143,4 @@ void Engine::shift(const LineShift& sh)
     recalcAll();
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

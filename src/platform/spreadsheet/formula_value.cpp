@@ -101,4 +101,4 @@ std::optional<double> numberFromText(const QString& text)
     return v * scale;
 }
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

@@ -47,7 +47,7 @@ struct Area {
 
 struct Matrix {
     int rows = 0, cols = 0;
-    std::vector<Value> cells;   // row by row
+    std::vector<Value> cells;  // row by row
     const Value& at(int r, int c) const { return cells[std::size_t(r) * cols + c]; }
 };
 
@@ -57,11 +57,14 @@ struct Operand {
     enum Kind : std::uint8_t { Val, Ref, Arr };
     Kind kind = Val;
     Value v;
-    QVarLengthArray<Area, 1> areas;   // almost always one: kept inline, no allocation per reference
+    QVarLengthArray<Area, 1> areas;  // almost always one: kept inline, no allocation per reference
     std::shared_ptr<const Matrix> arr;
 
     Operand() = default;
-    Operand(Value x) : v(std::move(x)) {}
+    Operand(Value x)
+        : v(std::move(x))
+    {
+    }
     static Operand ref(Area a)
     {
         Operand o;
@@ -87,4 +90,4 @@ std::optional<double> plainNumber(QStringView text);
 // A number written in text ("12", " 1.5e3 ", "-4", "10%", "1,234.5"); nullopt when the text is not one.
 std::optional<double> numberFromText(const QString& text);
 
-} // namespace spreadsheet::formula
+}  // namespace spreadsheet::formula

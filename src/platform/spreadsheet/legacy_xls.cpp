@@ -94,13 +94,14 @@ double serialFromText(const char* text)
     return serialFromDateTime(dt);
 }
 
-} // namespace
+}  // namespace
 
 Workbook readXlsValues(const QString& path)
 {
     const FreeXl& x = FreeXl::get();
     if (!x.ok())
-        throw Error(QStringLiteral("No se puede leer el libro de Excel antiguo %1: falta la biblioteca libfreexl").arg(path));
+        throw Error(
+            QStringLiteral("No se puede leer el libro de Excel antiguo %1: falta la biblioteca libfreexl").arg(path));
     const void* h = nullptr;
     if (x.open(QFile::encodeName(path).constData(), &h) != FREEXL_OK)
         throw Error(QStringLiteral("No se puede leer el libro de Excel antiguo %1").arg(path));
@@ -134,20 +135,25 @@ Workbook readXlsValues(const QString& path)
                     continue;
                 const CellRef ref{int(r), int(c)};
                 switch (v.type) {
-                case FREEXL_CELL_INT: book.setNumber(index, ref, v.value.int_value); break;
-                case FREEXL_CELL_DOUBLE: book.setNumber(index, ref, v.value.double_value); break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                    if (v.value.text_value && *v.value.text_value)
-                        book.setText(index, ref, QString::fromUtf8(v.value.text_value));
-                    break;
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    book.setNumber(index, ref, serialFromText(v.value.text_value));
-                    book.applyFormat(index, ref, dateFormat);
-                    break;
-                default: break;
+                    case FREEXL_CELL_INT:
+                        book.setNumber(index, ref, v.value.int_value);
+                        break;
+                    case FREEXL_CELL_DOUBLE:
+                        book.setNumber(index, ref, v.value.double_value);
+                        break;
+                    case FREEXL_CELL_TEXT:
+                    case FREEXL_CELL_SST_TEXT:
+                        if (v.value.text_value && *v.value.text_value)
+                            book.setText(index, ref, QString::fromUtf8(v.value.text_value));
+                        break;
+                    case FREEXL_CELL_DATE:
+                    case FREEXL_CELL_DATETIME:
+                    case FREEXL_CELL_TIME:
+                        book.setNumber(index, ref, serialFromText(v.value.text_value));
+                        book.applyFormat(index, ref, dateFormat);
+                        break;
+                    default:
+                        break;
                 }
             }
     }
@@ -155,4 +161,4 @@ Workbook readXlsValues(const QString& path)
     return book;
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

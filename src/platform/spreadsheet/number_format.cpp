@@ -11,7 +11,7 @@ namespace spreadsheet {
 namespace {
 
 struct Section {
-    QString body;                  // the code with colour and condition brackets removed
+    QString body;  // the code with colour and condition brackets removed
     std::optional<QColor> color;
 };
 
@@ -48,9 +48,9 @@ QStringList splitSections(const QString& code)
 
 std::optional<QColor> namedColor(const QString& name)
 {
-    static const QHash<QString, QColor> colors{{"black", Qt::black},   {"red", Qt::red},     {"green", Qt::green},
-                                               {"blue", Qt::blue},     {"yellow", Qt::yellow}, {"magenta", Qt::magenta},
-                                               {"cyan", Qt::cyan},     {"white", Qt::white}};
+    static const QHash<QString, QColor> colors{{"black", Qt::black}, {"red", Qt::red},       {"green", Qt::green},
+                                               {"blue", Qt::blue},   {"yellow", Qt::yellow}, {"magenta", Qt::magenta},
+                                               {"cyan", Qt::cyan},   {"white", Qt::white}};
     const auto it = colors.find(name.toLower());
     if (it == colors.end())
         return std::nullopt;
@@ -74,7 +74,7 @@ Section parseSection(const QString& raw)
                 s.color = col;
             else if (inner.startsWith(u'h', Qt::CaseInsensitive) || inner.startsWith(u'm', Qt::CaseInsensitive) ||
                      inner.startsWith(u's', Qt::CaseInsensitive))
-                s.body += inner;   // elapsed time: shown as its plain unit
+                s.body += inner;  // elapsed time: shown as its plain unit
             i = end;
             continue;
         }
@@ -151,17 +151,17 @@ QString formatDate(double serial, const QString& body)
         if (l == u'y')
             out += n <= 2 ? QString::number(d.year() % 100).rightJustified(2, u'0') : QString::number(d.year());
         else if (l == u'd')
-            out += n == 1 ? QString::number(d.day())
-                 : n == 2 ? QString::number(d.day()).rightJustified(2, u'0')
-                 : n == 3 ? QLocale().dayName(d.dayOfWeek(), QLocale::ShortFormat)
-                          : QLocale().dayName(d.dayOfWeek());
+            out += n == 1   ? QString::number(d.day())
+                   : n == 2 ? QString::number(d.day()).rightJustified(2, u'0')
+                   : n == 3 ? QLocale().dayName(d.dayOfWeek(), QLocale::ShortFormat)
+                            : QLocale().dayName(d.dayOfWeek());
         else if (l == u'm' && minutes)
             out += n == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, u'0');
         else if (l == u'm')
-            out += n == 1 ? QString::number(d.month())
-                 : n == 2 ? QString::number(d.month()).rightJustified(2, u'0')
-                 : n == 3 ? QLocale().monthName(d.month(), QLocale::ShortFormat)
-                          : QLocale().monthName(d.month());
+            out += n == 1   ? QString::number(d.month())
+                   : n == 2 ? QString::number(d.month()).rightJustified(2, u'0')
+                   : n == 3 ? QLocale().monthName(d.month(), QLocale::ShortFormat)
+                            : QLocale().monthName(d.month());
         else if (l == u'h') {
             int h = t.hour();
             if (ampm)
@@ -180,13 +180,13 @@ QString formatDate(double serial, const QString& body)
 
 // Where the number sits in a numeric section and how it is written.
 struct NumberShape {
-    int intZeros = 0;     // integer digits always shown
-    int decZeros = 0;     // decimals always shown
-    int decAll = 0;       // decimals shown at most
-    int scale = 0;        // thousands dropped by trailing commas
+    int intZeros = 0;  // integer digits always shown
+    int decZeros = 0;  // decimals always shown
+    int decAll = 0;    // decimals shown at most
+    int scale = 0;     // thousands dropped by trailing commas
     bool grouping = false;
     bool percent = false;
-    qsizetype first = -1; // first and last character of the number's placeholders
+    qsizetype first = -1;  // first and last character of the number's placeholders
     qsizetype last = -1;
 };
 
@@ -295,7 +295,7 @@ QString formatDigits(double v, const QString& body, const QLocale& locale)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 QDateTime dateTimeFromSerial(double serial)
 {
@@ -365,4 +365,4 @@ QString formatText(const QString& text, const QString& code)
     return out;
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

@@ -9,7 +9,7 @@ namespace spreadsheet {
 
 struct FormattedText {
     QString text;
-    std::optional<QColor> color;   // a section colour such as [Red]
+    std::optional<QColor> color;  // a section colour such as [Red]
 };
 
 // Renders a number with an Excel number format code: up to four sections (positive; negative; zero; text),
@@ -24,4 +24,4 @@ QString formatText(const QString& text, const QString& code);
 QDateTime dateTimeFromSerial(double serial);
 double serialFromDateTime(const QDateTime& dt);
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

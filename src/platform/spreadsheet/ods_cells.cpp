@@ -73,8 +73,8 @@ std::optional<double> odfDuration(const QString& s)
     const auto m = re.match(s.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
-    const double secs = m.captured(2).toDouble() * 86400 + m.captured(3).toDouble() * 3600 + m.captured(4).toDouble() * 60 +
-                        m.captured(5).toDouble();
+    const double secs = m.captured(2).toDouble() * 86400 + m.captured(3).toDouble() * 3600 +
+                        m.captured(4).toDouble() * 60 + m.captured(5).toDouble();
     return (m.captured(1).isEmpty() ? 1 : -1) * secs / 86400;
 }
 
@@ -102,7 +102,8 @@ CellValue odfValue(const QXmlStreamReader& x, const QString& type, QString& defa
         return v ? CellValue{CellKind::Number, *v, {}, false} : CellValue{};
     }
     if (type == QLatin1String("boolean"))
-        return CellValue{CellKind::Boolean, 0, {}, officeAttr(x, QLatin1String("boolean-value")) == QLatin1String("true")};
+        return CellValue{
+            CellKind::Boolean, 0, {}, officeAttr(x, QLatin1String("boolean-value")) == QLatin1String("true")};
     if (type == QLatin1String("string")) {
         return CellValue{CellKind::Text, 0, officeAttr(x, QLatin1String("string-value")), false};
     }
@@ -150,7 +151,8 @@ public:
                 const QString data = attr(x, QLatin1String("data-style-name"));
                 if (!data.isEmpty())
                     cellStyles_[attr(x, QLatin1String("name"))] = data;
-            } else if (x.name().endsWith(QLatin1String("-style")) && x.namespaceUri().contains(QLatin1String(":datastyle:"))) {
+            } else if (x.name().endsWith(QLatin1String("-style")) &&
+                       x.namespaceUri().contains(QLatin1String(":datastyle:"))) {
                 const QString name = attr(x, QLatin1String("name"));
                 dataStyles_[name] = dataStyle(x);
             }
@@ -183,7 +185,8 @@ private:
     {
         const int decimals = attr(x, QLatin1String("decimal-places")).toInt();
         const int minInt = std::max(1, attr(x, QLatin1String("min-integer-digits")).isEmpty()
-                                           ? 1 : attr(x, QLatin1String("min-integer-digits")).toInt());
+                                           ? 1
+                                           : attr(x, QLatin1String("min-integer-digits")).toInt());
         QString code = attr(x, QLatin1String("grouping")) == QLatin1String("true")
                            ? QStringLiteral("#,") + QString(std::max(0, 3 - minInt), u'#') + QString(minInt, u'0')
                            : QString(minInt, u'0');
@@ -247,22 +250,26 @@ private:
         return code;
     }
 
-    std::map<QString, QString> cellStyles_;   // cell style -> data style
-    std::map<QString, QString> dataStyles_;   // data style -> format code
+    std::map<QString, QString> cellStyles_;  // cell style -> data style
+    std::map<QString, QString> dataStyles_;  // data style -> format code
 };
 
 [[noreturn]] void beyondGrid(const FileSheet& sheet, qint64 row, qint64 col)
 {
     throw Error(QStringLiteral("La hoja %1 tiene celdas más allá de la última fila (%2) o columna (%3) de una hoja "
                                "(fila %4, columna %5)")
-                    .arg(sheet.name).arg(kMaxRows).arg(columnLetters(kMaxCols - 1)).arg(row + 1).arg(col + 1));
+                    .arg(sheet.name)
+                    .arg(kMaxRows)
+                    .arg(columnLetters(kMaxCols - 1))
+                    .arg(row + 1)
+                    .arg(col + 1));
 }
 
 // Cells of the file so far, every sheet together.
 struct CellBudget {
-    size_t cells = 0;    // against kMaxFileCells
-    size_t copies = 0;   // those made by repeating a row or cell, against kMaxRepeatedCells
-    size_t formulaCopies = 0;   // the copies that hold a formula, against kMaxRepeatedFormulas
+    size_t cells = 0;          // against kMaxFileCells
+    size_t copies = 0;         // those made by repeating a row or cell, against kMaxRepeatedCells
+    size_t formulaCopies = 0;  // the copies that hold a formula, against kMaxRepeatedFormulas
 };
 
 // A million copies of a repeated row or cell cost a few bytes in the file and a cell each in memory: a
@@ -279,16 +286,21 @@ void addCells(CellBudget& budget, size_t cells, size_t copies, const QString& pa
     budget.formulaCopies += formulaCopies;
     if (budget.copies > kMaxRepeatedCells)
         throw Error(QStringLiteral("No se puede leer %1: repite filas o celdas con contenido hasta más de %2 copias, "
-                                   "más de las que se pueden abrir").arg(path).arg(kMaxRepeatedCells));
+                                   "más de las que se pueden abrir")
+                        .arg(path)
+                        .arg(kMaxRepeatedCells));
     if (budget.formulaCopies > kMaxRepeatedFormulas)
         throw Error(QStringLiteral("No se puede leer %1: repite filas o celdas con fórmulas hasta más de %2 copias, "
-                                   "más de las que se pueden calcular").arg(path).arg(kMaxRepeatedFormulas));
+                                   "más de las que se pueden calcular")
+                        .arg(path)
+                        .arg(kMaxRepeatedFormulas));
     checkCellCount(budget.cells, path);
 }
 
 // Repeated rows and cells are spread to one cell each, every one counted against the budget before it is
 // made.
-void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet, const QString& path, CellBudget& budget)
+void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet, const QString& path,
+                  CellBudget& budget)
 {
     qint64 row = 0;
     std::vector<FileCell> rowCells;
@@ -338,7 +350,7 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                 } else if (x.isStartElement() && x.name() == QLatin1String("p")) {
                     if (!firstParagraph)
                         text += u'\n';
-                    text += paragraphText(x);   // reads up to the paragraph's end
+                    text += paragraphText(x);  // reads up to the paragraph's end
                     firstParagraph = false;
                 } else if (x.isStartElement()) {
                     x.skipCurrentElement();
@@ -360,7 +372,8 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
                     cell.formula = fromOpenFormula(f);
                 if (col + colRepeat > kMaxCols)
                     beyondGrid(sheet, row, std::max<qint64>(col, kMaxCols));
-                addCells(budget, size_t(colRepeat), size_t(colRepeat - 1), path, f.isEmpty() ? 0 : size_t(colRepeat - 1));
+                addCells(budget, size_t(colRepeat), size_t(colRepeat - 1), path,
+                         f.isEmpty() ? 0 : size_t(colRepeat - 1));
                 for (int k = 0; k < colRepeat; ++k) {
                     cell.ref = CellRef{0, int(col) + k};
                     rowCells.push_back(cell);
@@ -371,7 +384,8 @@ void readOdsTable(QXmlStreamReader& x, const OdfStyles& styles, FileSheet& sheet
         if (!rowCells.empty()) {
             if (row + rowRepeat > kMaxRows)
                 beyondGrid(sheet, std::max<qint64>(row, kMaxRows), rowCells.front().ref.col);
-            const auto formulas = size_t(std::count_if(rowCells.begin(), rowCells.end(), [](const FileCell& c) { return !c.formula.isEmpty(); }));
+            const auto formulas = size_t(std::count_if(rowCells.begin(), rowCells.end(),
+                                                       [](const FileCell& c) { return !c.formula.isEmpty(); }));
             addCells(budget, size_t(rowRepeat - 1) * rowCells.size(), size_t(rowRepeat - 1) * rowCells.size(), path,
                      size_t(rowRepeat - 1) * formulas);
             for (int k = 0; k < rowRepeat; ++k)
@@ -392,10 +406,10 @@ bool forLayout(QStringView element, QXmlStreamAttributes& attributes)
     if (element == QLatin1String("p") || element == QLatin1String("annotation"))
         return false;
     if (element == QLatin1String("table-cell") || element == QLatin1String("covered-table-cell")) {
-        static const QLatin1String values[] = {QLatin1String("value-type"), QLatin1String("value"),
-                                               QLatin1String("date-value"), QLatin1String("time-value"),
+        static const QLatin1String values[] = {QLatin1String("value-type"),    QLatin1String("value"),
+                                               QLatin1String("date-value"),    QLatin1String("time-value"),
                                                QLatin1String("boolean-value"), QLatin1String("string-value"),
-                                               QLatin1String("currency"), QLatin1String("formula")};
+                                               QLatin1String("currency"),      QLatin1String("formula")};
         for (qsizetype i = attributes.size() - 1; i >= 0; --i)
             if (std::find(std::begin(values), std::end(values), attributes[i].name()) != std::end(values))
                 attributes.remove(i);
@@ -410,7 +424,7 @@ bool forLayout(QStringView element, QXmlStreamAttributes& attributes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 FileBook readOds(const QString& path)
 {
@@ -432,9 +446,11 @@ FileBook readOds(const QString& path)
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
             readOdsTable(x, styles, book.sheets.back(), path, budget);
         } else if (x.name() == QLatin1String("named-range")) {
-            book.names.emplace_back(attr(x, QLatin1String("name")), fromOdfAddress(attr(x, QLatin1String("cell-range-address"))));
+            book.names.emplace_back(attr(x, QLatin1String("name")),
+                                    fromOdfAddress(attr(x, QLatin1String("cell-range-address"))));
         } else if (x.name() == QLatin1String("named-expression")) {
-            book.names.emplace_back(attr(x, QLatin1String("name")), fromOpenFormula(attr(x, QLatin1String("expression"))));
+            book.names.emplace_back(attr(x, QLatin1String("name")),
+                                    fromOpenFormula(attr(x, QLatin1String("expression"))));
         }
     }
     checkXml(x, QStringLiteral("content.xml"));
@@ -446,8 +462,8 @@ FileBook readOds(const QString& path)
         if (name == QLatin1String("mimetype"))
             parts.emplace_back(name, zip.required(name));
         else if (name.endsWith(QLatin1String(".xml")))
-            parts.emplace_back(name, plainXml(name == QLatin1String("content.xml") ? content : zip.required(name), name,
-                                              forLayout));
+            parts.emplace_back(
+                name, plainXml(name == QLatin1String("content.xml") ? content : zip.required(name), name, forLayout));
     }
     book.layoutPackage = storedZip(parts);
     return book;
@@ -517,14 +533,14 @@ QString odfReference(const QString& inner)
     return (sheet.isEmpty() ? QString() : sheet + u'!') + corners.join(u':');
 }
 
-} // namespace
+}  // namespace
 
 QString fromOpenFormula(const QString& f)
 {
     QString s = f;
     const qsizetype colon = s.indexOf(u':');
     if (colon > 0 && colon < 8 && !s.left(colon).contains(u'[') && !s.left(colon).contains(u'"'))
-        s = s.mid(colon + 1);   // namespace prefix "of:"
+        s = s.mid(colon + 1);  // namespace prefix "of:"
     if (s.startsWith(u'='))
         s.remove(0, 1);
     QString out;
@@ -560,9 +576,10 @@ QString fromOpenFormula(const QString& f)
             out += c;
     }
     // Excel functions that OpenFormula keeps under a vendor prefix.
-    static const QRegularExpression vendor(QStringLiteral("\\bCOM\\.MICROSOFT\\."), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression vendor(QStringLiteral("\\bCOM\\.MICROSOFT\\."),
+                                           QRegularExpression::CaseInsensitiveOption);
     out.replace(vendor, QString());
     return out;
 }
 
-} // namespace spreadsheet::cells
+}  // namespace spreadsheet::cells

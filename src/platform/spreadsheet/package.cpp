@@ -31,14 +31,16 @@ quint32 crcOf(const char* data, qint64 size)
     return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data), size_t(size)));
 }
 
-} // namespace
+}  // namespace
 
-Zip::Zip(const QString& path) : path_(path)
+Zip::Zip(const QString& path)
+    : path_(path)
 {
     const files::RegularFile opened = files::openRegular(path);
     if (opened.special)
         throw Error(QStringLiteral("El fichero %1 no es un fichero normal (es una carpeta, un dispositivo o una "
-                                   "tubería) y no se lee").arg(path));
+                                   "tubería) y no se lee")
+                        .arg(path));
     if (opened.fd < 0 || !file_.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (opened.fd >= 0)
             ::close(opened.fd);
@@ -72,8 +74,12 @@ Zip::Zip(const QString& path) : path_(path)
         const qint64 next = at + 46 + nameLength + u16(d + 30) + u16(d + 32);
         if (next > dirAt + dirSize)
             fail(QStringLiteral("el directorio del zip está dañado"));
-        Entry e{QString::fromUtf8(reinterpret_cast<const char*>(d + 46), nameLength), u16(d + 10), u32(d + 16),
-                u32(d + 20), u32(d + 24), u32(d + 42)};
+        Entry e{QString::fromUtf8(reinterpret_cast<const char*>(d + 46), nameLength),
+                u16(d + 10),
+                u32(d + 16),
+                u32(d + 20),
+                u32(d + 24),
+                u32(d + 42)};
         const quint16 flags = u16(d + 8);
         at = next;
         if (flags & 1)
@@ -88,7 +94,10 @@ Zip::Zip(const QString& path) : path_(path)
         if (e.size > kRatioFrom && e.size > e.packed * kMaxRatio)
             fail(QStringLiteral("la parte %1 se descomprime a más de %2 veces su tamaño (%3 MB de %4 KB); se rechaza "
                                 "por seguridad")
-                     .arg(e.name).arg(kMaxRatio).arg(megabytes(e.size)).arg((e.packed + 1023) / 1024));
+                     .arg(e.name)
+                     .arg(kMaxRatio)
+                     .arg(megabytes(e.size))
+                     .arg((e.packed + 1023) / 1024));
         total += e.size;
         if (total > kMaxPackageBytes)
             fail(QStringLiteral("sus partes descomprimidas suman más de %1 MB").arg(megabytes(kMaxPackageBytes)));
@@ -172,7 +181,8 @@ QByteArray plainXml(const QByteArray& xml, const QString& part, const AttributeF
         in.readNext();
         if (in.tokenType() == QXmlStreamReader::DTD)
             throw Error(QStringLiteral("Parte %1 del libro no válida: declara un tipo de documento (DTD), que un "
-                                       "libro no lleva").arg(part));
+                                       "libro no lleva")
+                            .arg(part));
         if (in.tokenType() == QXmlStreamReader::EntityReference)
             throw Error(QStringLiteral("Parte %1 del libro no válida: usa la entidad &%2;, que no existe")
                             .arg(part, in.name().toString()));
@@ -181,7 +191,7 @@ QByteArray plainXml(const QByteArray& xml, const QString& part, const AttributeF
         if (adjust && in.isStartElement()) {
             QXmlStreamAttributes attributes = in.attributes();
             if (!adjust(in.name(), attributes)) {
-                in.skipCurrentElement();   // still read strictly
+                in.skipCurrentElement();  // still read strictly
                 continue;
             }
             w.writeStartElement(in.namespaceUri().toString(), in.name().toString());
@@ -227,16 +237,19 @@ QByteArray storedZip(const std::vector<std::pair<QString, QByteArray>>& parts)
 {
     QByteArray out, directory;
     auto put16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto put32 = [&](QByteArray& b, quint32 v) { put16(b, v & 0xFFFF); put16(b, v >> 16); };
+    auto put32 = [&](QByteArray& b, quint32 v) {
+        put16(b, v & 0xFFFF);
+        put16(b, v >> 16);
+    };
     for (const auto& [name, data] : parts) {
         const QByteArray n = name.toUtf8();
         const quint32 crc = crcOf(data.constData(), data.size());
         const quint32 offset = quint32(out.size());
         put32(out, 0x04034b50);
         put16(out, 20);
-        put16(out, 0x0800);   // names in UTF-8
-        put16(out, 0);        // stored
-        put32(out, 0);        // time and date
+        put16(out, 0x0800);  // names in UTF-8
+        put16(out, 0);       // stored
+        put32(out, 0);       // time and date
         put32(out, crc);
         put32(out, quint32(data.size()));
         put32(out, quint32(data.size()));
@@ -275,4 +288,4 @@ QByteArray storedZip(const std::vector<std::pair<QString, QByteArray>>& parts)
     return out;
 }
 
-} // namespace spreadsheet::cells
+}  // namespace spreadsheet::cells

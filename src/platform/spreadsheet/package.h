@@ -19,10 +19,10 @@ namespace spreadsheet::cells {
 // Sizes a workbook package may not exceed. A few kilobytes of deflated data can claim or inflate to
 // gigabytes, so every entry is checked against these before anything is inflated, and inflating stops
 // where the entry said it would end.
-inline constexpr qint64 kMaxPartBytes = qint64(1) << 30;        // one part, inflated
-inline constexpr qint64 kMaxPackageBytes = qint64(2) << 30;     // every part together, inflated
-inline constexpr qint64 kMaxRatio = 200;                        // inflated size over deflated size...
-inline constexpr qint64 kRatioFrom = qint64(1) << 20;           // ...for parts larger than this
+inline constexpr qint64 kMaxPartBytes = qint64(1) << 30;     // one part, inflated
+inline constexpr qint64 kMaxPackageBytes = qint64(2) << 30;  // every part together, inflated
+inline constexpr qint64 kMaxRatio = 200;                     // inflated size over deflated size...
+inline constexpr qint64 kRatioFrom = qint64(1) << 20;        // ...for parts larger than this
 
 // The parts of a zip package, read by the component itself. Raises Error when the file is not a zip,
 // is encrypted or uses a compression other than deflate, or when its sizes break the limits above.
@@ -68,4 +68,4 @@ using AttributeFilter = std::function<bool(QStringView element, QXmlStreamAttrib
 QByteArray plainXml(const QByteArray& xml, const QString& part, const AttributeFilter& adjust = {});
 CellValue errorValue(const QString& code);
 
-} // namespace spreadsheet::cells
+}  // namespace spreadsheet::cells

@@ -10,9 +10,12 @@ constexpr int kSpareRows = 100;
 constexpr int kSpareCols = 10;
 constexpr int kMinRows = 200;
 constexpr int kMinCols = 26;
-} // namespace
+}  // namespace
 
-SheetModel::SheetModel(QObject* parent) : QAbstractTableModel(parent) {}
+SheetModel::SheetModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 SheetModel::~SheetModel()
 {
@@ -103,61 +106,75 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         return {};
     const CellRef c{index.row(), index.column()};
     switch (role) {
-    case Qt::DisplayRole: return book_->displayText(sheet_, c);
-    case Qt::EditRole: return book_->entry(sheet_, c);
-    case Qt::ForegroundRole: {
-        const auto shown = book_->displayed(sheet_, c);
-        if (shown.color)
-            return QBrush(*shown.color);
-        const auto& f = book_->format(sheet_, c);
-        return f.fontColor ? QVariant(QBrush(*f.fontColor)) : QVariant();
-    }
-    case Qt::BackgroundRole: {
-        const auto& f = book_->format(sheet_, c);
-        if (!f.fill || f.fill->pattern == 0)
-            return {};
-        // A solid fill shows its pattern colour; the other patterns are shown as their background shade.
-        return QBrush(f.fill->pattern == 1 ? f.fill->foreground : f.fill->background);
-    }
-    case Qt::FontRole: {
-        const auto& f = book_->format(sheet_, c);
-        if (!f.fontName && !f.fontSize && !f.bold && !f.italic && !f.underline)
-            return {};
-        QFont font;
-        if (f.fontName)
-            font.setFamily(*f.fontName);
-        if (f.fontSize)
-            font.setPointSizeF(*f.fontSize);
-        font.setBold(f.bold.value_or(false));
-        font.setItalic(f.italic.value_or(false));
-        font.setUnderline(f.underline.value_or(false));
-        return font;
-    }
-    case Qt::TextAlignmentRole: {
-        const auto& f = book_->format(sheet_, c);
-        Qt::Alignment v = Qt::AlignBottom;
-        if (f.vAlign)
-            v = *f.vAlign == VAlign::Top ? Qt::AlignTop : *f.vAlign == VAlign::Center ? Qt::AlignVCenter : Qt::AlignBottom;
-        Qt::Alignment h;
-        switch (f.hAlign.value_or(HAlign::General)) {
-        case HAlign::Left: h = Qt::AlignLeft; break;
-        case HAlign::Center: h = Qt::AlignHCenter; break;
-        case HAlign::Right: h = Qt::AlignRight; break;
-        case HAlign::Justify:
-        case HAlign::Distributed: h = Qt::AlignJustify; break;
-        default: {
-            const CellKind k = book_->value(sheet_, c).kind;
-            h = k == CellKind::Number ? Qt::AlignRight : k == CellKind::Boolean || k == CellKind::Error ? Qt::AlignHCenter
-                                                                                                        : Qt::AlignLeft;
+        case Qt::DisplayRole:
+            return book_->displayText(sheet_, c);
+        case Qt::EditRole:
+            return book_->entry(sheet_, c);
+        case Qt::ForegroundRole: {
+            const auto shown = book_->displayed(sheet_, c);
+            if (shown.color)
+                return QBrush(*shown.color);
+            const auto& f = book_->format(sheet_, c);
+            return f.fontColor ? QVariant(QBrush(*f.fontColor)) : QVariant();
         }
+        case Qt::BackgroundRole: {
+            const auto& f = book_->format(sheet_, c);
+            if (!f.fill || f.fill->pattern == 0)
+                return {};
+            // A solid fill shows its pattern colour; the other patterns are shown as their background shade.
+            return QBrush(f.fill->pattern == 1 ? f.fill->foreground : f.fill->background);
         }
-        return int(h | v);
-    }
-    case FormatRole: {
-        const auto& f = book_->format(sheet_, c);
-        return f.empty() ? QVariant() : QVariant::fromValue(static_cast<const void*>(&f));
-    }
-    default: return {};
+        case Qt::FontRole: {
+            const auto& f = book_->format(sheet_, c);
+            if (!f.fontName && !f.fontSize && !f.bold && !f.italic && !f.underline)
+                return {};
+            QFont font;
+            if (f.fontName)
+                font.setFamily(*f.fontName);
+            if (f.fontSize)
+                font.setPointSizeF(*f.fontSize);
+            font.setBold(f.bold.value_or(false));
+            font.setItalic(f.italic.value_or(false));
+            font.setUnderline(f.underline.value_or(false));
+            return font;
+        }
+        case Qt::TextAlignmentRole: {
+            const auto& f = book_->format(sheet_, c);
+            Qt::Alignment v = Qt::AlignBottom;
+            if (f.vAlign)
+                v = *f.vAlign == VAlign::Top      ? Qt::AlignTop
+                    : *f.vAlign == VAlign::Center ? Qt::AlignVCenter
+                                                  : Qt::AlignBottom;
+            Qt::Alignment h;
+            switch (f.hAlign.value_or(HAlign::General)) {
+                case HAlign::Left:
+                    h = Qt::AlignLeft;
+                    break;
+                case HAlign::Center:
+                    h = Qt::AlignHCenter;
+                    break;
+                case HAlign::Right:
+                    h = Qt::AlignRight;
+                    break;
+                case HAlign::Justify:
+                case HAlign::Distributed:
+                    h = Qt::AlignJustify;
+                    break;
+                default: {
+                    const CellKind k = book_->value(sheet_, c).kind;
+                    h = k == CellKind::Number                            ? Qt::AlignRight
+                        : k == CellKind::Boolean || k == CellKind::Error ? Qt::AlignHCenter
+                                                                         : Qt::AlignLeft;
+                }
+            }
+            return int(h | v);
+        }
+        case FormatRole: {
+            const auto& f = book_->format(sheet_, c);
+            return f.empty() ? QVariant() : QVariant::fromValue(static_cast<const void*>(&f));
+        }
+        default:
+            return {};
     }
 }
 
@@ -188,4 +205,4 @@ Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

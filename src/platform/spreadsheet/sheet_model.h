@@ -12,7 +12,7 @@ namespace spreadsheet {
 class SheetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int FormatRole = Qt::UserRole + 1;   // the cell's CellFormat, for the delegate
+    static constexpr int FormatRole = Qt::UserRole + 1;  // the cell's CellFormat, for the delegate
 
     explicit SheetModel(QObject* parent = nullptr);
     ~SheetModel() override;
@@ -48,4 +48,4 @@ private:
     int cols_ = 0;
 };
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFontMetrics>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,10 +26,13 @@ namespace {
 Qt::PenStyle penOf(LineStyle s)
 {
     switch (s) {
-    case LineStyle::Dotted:
-    case LineStyle::Hair: return Qt::DotLine;
-    case LineStyle::Dashed: return Qt::DashLine;
-    default: return Qt::SolidLine;
+        case LineStyle::Dotted:
+        case LineStyle::Hair:
+            return Qt::DotLine;
+        case LineStyle::Dashed:
+            return Qt::DashLine;
+        default:
+            return Qt::SolidLine;
     }
 }
 
@@ -42,7 +45,11 @@ int widthOf(LineStyle s)
 // changed or cancelled.
 class SheetDelegate : public QStyledItemDelegate {
 public:
-    SheetDelegate(SpreadsheetView* view) : QStyledItemDelegate(view), view_(view) {}
+    SheetDelegate(SpreadsheetView* view)
+        : QStyledItemDelegate(view),
+          view_(view)
+    {
+    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -83,12 +90,16 @@ private:
     SpreadsheetView* view_;
 };
 
-} // namespace
+}  // namespace
 
 // The table with the hooks for the control's events.
 class SheetTable : public QTableView {
 public:
-    explicit SheetTable(SpreadsheetView* view) : QTableView(view), view_(view) {}
+    explicit SheetTable(SpreadsheetView* view)
+        : QTableView(view),
+          view_(view)
+    {
+    }
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
@@ -144,7 +155,10 @@ private:
 };
 
 SpreadsheetView::SpreadsheetView(QWidget* parent)
-    : QWidget(parent), model_(new SheetModel(this)), table_(new SheetTable(this)), tabs_(new QTabBar(this))
+    : QWidget(parent),
+      model_(new SheetModel(this)),
+      table_(new SheetTable(this)),
+      tabs_(new QTabBar(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -314,9 +328,9 @@ void SpreadsheetView::select(int row1, int col1, int row2, int col2)
     model_->ensureVisible(r.last);
     const QModelIndex first = model_->index(row1 - 1, col1 - 1);
     table_->setCurrentIndex(first);
-    table_->selectionModel()->select(QItemSelection(model_->index(r.first.row, r.first.col),
-                                                    model_->index(r.last.row, r.last.col)),
-                                     QItemSelectionModel::ClearAndSelect);
+    table_->selectionModel()->select(
+        QItemSelection(model_->index(r.first.row, r.first.col), model_->index(r.last.row, r.last.col)),
+        QItemSelectionModel::ClearAndSelect);
 }
 
 CellRange SpreadsheetView::selection() const
@@ -487,4 +501,4 @@ bool openWithDesktop(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

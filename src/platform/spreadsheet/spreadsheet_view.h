@@ -41,29 +41,29 @@ public:
     // Selects "C12" or "E1:K25"; the first cell becomes the active cell. Raises Error for a bad address.
     void select(const QString& address);
     void select(int row1, int col1, int row2, int col2);
-    CellRange selection() const;   // zero-based
+    CellRange selection() const;  // zero-based
     int row() const;
     int col() const;
 
     // The active cell.
-    QString text() const;                      // as shown
-    void setText(const QString& text);         // stored as text as it stands
+    QString text() const;               // as shown
+    void setText(const QString& text);  // stored as text as it stands
     double number() const;
     void setNumber(double v);
-    QString formula() const;                   // without "="; empty when the cell has none
-    void setFormula(const QString& formula);   // with or without "="
-    QString entry() const;                     // as typed: a formula with its "="
-    void setEntry(const QString& typed);       // as a user would type it
+    QString formula() const;                  // without "="; empty when the cell has none
+    void setFormula(const QString& formula);  // with or without "="
+    QString entry() const;                    // as typed: a formula with its "="
+    void setEntry(const QString& typed);      // as a user would type it
     QColor fontColor() const;
 
     // The selection.
     void applyFormat(const CellFormat& layer);
     void setFill(int pattern, const QColor& foreground, const QColor& background);
-    void clearRange(int row1, int col1, int row2, int col2);   // contents and formats
+    void clearRange(int row1, int col1, int row2, int col2);  // contents and formats
 
     double columnWidth(int col) const;
     void setColumnWidth(int col, double chars);
-    void setPrintArea(const QString& address);   // empty: none
+    void setPrintArea(const QString& address);  // empty: none
 
     bool autoRecalc() const;
     void setAutoRecalc(bool on);
@@ -107,4 +107,4 @@ private:
 // Opens the file with the program the desktop has for it (the user's spreadsheet program); false when none.
 bool openWithDesktop(const QString& path);
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

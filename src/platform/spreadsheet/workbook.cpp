@@ -54,9 +54,10 @@ CellFormat layerFor(const CellFormat& layer, const CellRange& r, CellRef c)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-Workbook::Workbook() : engine_(std::make_unique<Engine>())
+Workbook::Workbook()
+    : engine_(std::make_unique<Engine>())
 {
     addSheet();
 }
@@ -85,7 +86,7 @@ const Workbook::SheetData& Workbook::data(int sheet) const
 
 void Workbook::notify(const Change& ch) const
 {
-    const auto copy = listeners_;   // a listener may remove itself
+    const auto copy = listeners_;  // a listener may remove itself
     for (const auto& [id, fn] : copy)
         fn(ch);
 }
@@ -206,7 +207,7 @@ QString booleanText(bool b, const QLocale& locale)
         return b ? QStringLiteral("VERDADERO") : QStringLiteral("FALSO");
     return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
-} // namespace
+}  // namespace
 
 QString Workbook::entry(int sheet, CellRef c, const QLocale& locale) const
 {
@@ -216,14 +217,17 @@ QString Workbook::entry(int sheet, CellRef c, const QLocale& locale) const
     }
     const CellValue v = value(sheet, c);
     switch (v.kind) {
-    case CellKind::Number: {
-        QLocale l = locale;
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l.toString(v.number, 'g', 15);
-    }
-    case CellKind::Text: return v.text;
-    case CellKind::Boolean: return booleanText(v.boolean, locale);
-    default: return {};
+        case CellKind::Number: {
+            QLocale l = locale;
+            l.setNumberOptions(QLocale::OmitGroupSeparator);
+            return l.toString(v.number, 'g', 15);
+        }
+        case CellKind::Text:
+            return v.text;
+        case CellKind::Boolean:
+            return booleanText(v.boolean, locale);
+        default:
+            return {};
     }
 }
 
@@ -233,11 +237,16 @@ FormattedText Workbook::displayed(int sheet, CellRef c, const QLocale& locale) c
     const CellFormat& f = format(sheet, c);
     const QString code = f.numberFormat.value_or(QString());
     switch (v.kind) {
-    case CellKind::Number: return formatNumber(v.number, code, locale);
-    case CellKind::Text: return {code.isEmpty() ? v.text : formatText(v.text, code), std::nullopt};
-    case CellKind::Boolean: return {booleanText(v.boolean, locale), std::nullopt};
-    case CellKind::Error: return {v.text, std::nullopt};
-    case CellKind::Empty: break;
+        case CellKind::Number:
+            return formatNumber(v.number, code, locale);
+        case CellKind::Text:
+            return {code.isEmpty() ? v.text : formatText(v.text, code), std::nullopt};
+        case CellKind::Boolean:
+            return {booleanText(v.boolean, locale), std::nullopt};
+        case CellKind::Error:
+            return {v.text, std::nullopt};
+        case CellKind::Empty:
+            break;
     }
     return {};
 }
@@ -476,8 +485,13 @@ void Workbook::applyFormat(int sheet, const CellRange& r, const CellFormat& laye
     for (int row = r.first.row; row <= r.last.row; ++row)
         for (int col = r.first.col; col <= r.last.col; ++col) {
             const CellRef c{row, col};
-            const int place = (row == r.first.row ? 0 : row == r.last.row ? 1 : 2) * 3 +
-                              (col == r.first.col ? 0 : col == r.last.col ? 1 : 2);
+            const int place = (row == r.first.row  ? 0
+                               : row == r.last.row ? 1
+                                                   : 2) *
+                                  3 +
+                              (col == r.first.col  ? 0
+                               : col == r.last.col ? 1
+                                                   : 2);
             auto it = formats.find(key(c));
             const CellFormat* old = it == formats.end() ? nullptr : it->second.get();
             auto& result = done[{old, place}];
@@ -635,4 +649,4 @@ void Workbook::setRecalcBudget(double seconds, std::size_t arrayBytes, std::size
     engine_->setRecalcBudget(seconds, arrayBytes, textBytes);
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

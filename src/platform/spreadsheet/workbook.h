@@ -21,7 +21,10 @@ namespace spreadsheet {
 class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    explicit Error(const QString& text) : std::runtime_error(text.toStdString()) {}
+    explicit Error(const QString& text)
+        : std::runtime_error(text.toStdString())
+    {
+    }
     QString text() const { return QString::fromStdString(what()); }
 };
 
@@ -30,7 +33,7 @@ enum class CellKind { Empty, Number, Text, Boolean, Error };
 struct CellValue {
     CellKind kind = CellKind::Empty;
     double number = 0;
-    QString text;        // the text of a Text cell, or the error code ("#DIV/0!") of an Error cell
+    QString text;  // the text of a Text cell, or the error code ("#DIV/0!") of an Error cell
     bool boolean = false;
 };
 
@@ -41,15 +44,15 @@ struct PageSetup {
     double headerMargin = 0.3, footerMargin = 0.3;
     bool landscape = false;
     QString leftHeader, centerHeader, rightHeader, leftFooter, centerFooter, rightFooter;
-    QString leftHeaderPicture, centerHeaderPicture, rightHeaderPicture;   // picture files
+    QString leftHeaderPicture, centerHeaderPicture, rightHeaderPicture;  // picture files
     QString leftFooterPicture, centerFooterPicture, rightFooterPicture;
     friend bool operator==(const PageSetup&, const PageSetup&) = default;
 };
 
 struct SheetCell {
     CellRef ref;
-    CellValue value;     // for a formula, its last computed result
-    QString formula;     // without the leading "="; empty when the cell holds no formula
+    CellValue value;  // for a formula, its last computed result
+    QString formula;  // without the leading "="; empty when the cell holds no formula
     // The range of the array formula whose first cell this is; its other cells come with values only.
     std::optional<CellRange> array;
 };
@@ -67,28 +70,28 @@ class Workbook {
 public:
     struct Change {
         enum Kind { Cells, Layout, Sheets } kind;
-        int sheet = -1;           // -1: every sheet
+        int sheet = -1;  // -1: every sheet
         CellRange range;
     };
     using Listener = std::function<void(const Change&)>;
 
-    Workbook();                   // one empty sheet
+    Workbook();  // one empty sheet
     ~Workbook();
     Workbook(Workbook&&) noexcept;
     Workbook& operator=(Workbook&&) noexcept;
 
     int sheetCount() const;
     QString sheetName(int sheet) const;
-    int sheetIndex(const QString& name) const;   // -1 when there is none
+    int sheetIndex(const QString& name) const;  // -1 when there is none
     void setSheetName(int sheet, const QString& name);
     int addSheet(const QString& name = {});
     void removeSheet(int sheet);
-    void setSheetCount(int count);               // adds sheets at the end or removes the last ones
+    void setSheetCount(int count);  // adds sheets at the end or removes the last ones
 
     CellValue value(int sheet, CellRef c) const;
     bool hasFormula(int sheet, CellRef c) const;
-    QString formula(int sheet, CellRef c) const;            // without "="
-    QString entry(int sheet, CellRef c, const QLocale& locale = QLocale()) const;   // as a user would type it
+    QString formula(int sheet, CellRef c) const;                                   // without "="
+    QString entry(int sheet, CellRef c, const QLocale& locale = QLocale()) const;  // as a user would type it
     FormattedText displayed(int sheet, CellRef c, const QLocale& locale = QLocale()) const;
     QString displayText(int sheet, CellRef c, const QLocale& locale = QLocale()) const
     {
@@ -143,7 +146,7 @@ public:
     const std::map<int, double>& rowHeights(int sheet) const;
 
     const std::vector<CellRange>& merges(int sheet) const;
-    void merge(int sheet, const CellRange& r);   // an overlapping merge is replaced
+    void merge(int sheet, const CellRange& r);  // an overlapping merge is replaced
     void unmerge(int sheet, const CellRange& r);
     std::optional<CellRange> mergeAt(int sheet, CellRef c) const;
 
@@ -193,4 +196,4 @@ private:
     int nextListener_ = 1;
 };
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

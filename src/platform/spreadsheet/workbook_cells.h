@@ -14,10 +14,10 @@ namespace spreadsheet::cells {
 
 struct FileCell {
     CellRef ref;
-    CellValue value;            // the constant, or the stored result of a formula
-    QString formula;            // without "=", in the file form; empty for a constant
-    std::optional<CellRange> array;   // an array formula's range, at its first cell
-    QString numberFormat;       // the number format an ods file gives the cell; empty for none and in xlsx
+    CellValue value;                 // the constant, or the stored result of a formula
+    QString formula;                 // without "=", in the file form; empty for a constant
+    std::optional<CellRange> array;  // an array formula's range, at its first cell
+    QString numberFormat;            // the number format an ods file gives the cell; empty for none and in xlsx
 };
 
 struct FileSheet {
@@ -25,13 +25,13 @@ struct FileSheet {
     std::vector<FileCell> cells;
     // xlsx only: the style (xf) of every cell that names one, and row heights in points, as the sheet's
     // cell data holds them.
-    std::vector<std::tuple<int, int, int>> styles;   // row, column, xf
+    std::vector<std::tuple<int, int, int>> styles;  // row, column, xf
     std::vector<std::pair<int, double>> heights;
 };
 
 struct FileBook {
     std::vector<FileSheet> sheets;
-    std::vector<std::pair<QString, QString>> names;   // defined names and their expressions
+    std::vector<std::pair<QString, QString>> names;  // defined names and their expressions
     // The package for the reader of formats and layout: its XML parts checked and written plainly, and in
     // xlsx without the sheets' cell data, which that reader would otherwise read a second time.
     QByteArray layoutPackage;
@@ -65,4 +65,4 @@ FileBook readOds(const QString& path);
 // ("SUM(A1:B2,'Hoja 1'!C3)").
 QString fromOpenFormula(const QString& f);
 
-} // namespace spreadsheet::cells
+}  // namespace spreadsheet::cells

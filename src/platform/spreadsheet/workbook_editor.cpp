@@ -12,7 +12,10 @@
 namespace spreadsheet {
 
 WorkbookEditor::WorkbookEditor(std::shared_ptr<Workbook> book, int sheet, QWidget* parent)
-    : QDialog(parent), view_(new SpreadsheetView(this)), address_(new QLabel(this)), entry_(new QLineEdit(this))
+    : QDialog(parent),
+      view_(new SpreadsheetView(this)),
+      address_(new QLabel(this)),
+      entry_(new QLineEdit(this))
 {
     setWindowTitle(QStringLiteral("Editor de cálculo"));
     resize(900, 600);
@@ -28,8 +31,7 @@ WorkbookEditor::WorkbookEditor(std::shared_ptr<Workbook> book, int sheet, QWidge
     view_->setSheet(sheet);
     connect(view_, &SpreadsheetView::selectionChanged, this, &WorkbookEditor::showActiveCell);
     connect(entry_, &QLineEdit::returnPressed, this, &WorkbookEditor::enterLine);
-    connect(view_, &SpreadsheetView::entryRefused, this,
-            [this](const QString& m) { warn(m); });
+    connect(view_, &SpreadsheetView::entryRefused, this, [this](const QString& m) { warn(m); });
     showActiveCell();
 }
 
@@ -56,4 +58,4 @@ void WorkbookEditor::warn(const QString& text)
         QMessageBox::warning(this, windowTitle(), text);
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

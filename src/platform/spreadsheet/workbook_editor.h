@@ -31,4 +31,4 @@ private:
     QLineEdit* entry_;
 };
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

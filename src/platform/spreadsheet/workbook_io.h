@@ -31,4 +31,4 @@ Workbook readXlsValues(const QString& path);
 // Reads an xlsx, ods or csv file through orcus; `kind` is "xlsx", "ods" or "csv".
 Workbook readWithOrcus(const QString& path, const QString& kind);
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

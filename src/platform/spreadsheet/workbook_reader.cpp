@@ -36,13 +36,13 @@ namespace {
 // merges and the print area. The proxies below pass every call on to the document's own importer and note
 // these on the way.
 struct SheetLayout {
-    std::vector<std::tuple<int, int, int, int, size_t>> formats;   // rows, columns, xf
+    std::vector<std::tuple<int, int, int, int, size_t>> formats;  // rows, columns, xf
     std::map<int, double> widths;
     std::map<int, double> heights;
     std::vector<CellRange> merges;
     std::optional<CellRange> printArea;
-    std::vector<std::tuple<int, int, QString>> texts;   // cells of a csv file
-    bool beyondGrid = false;   // a csv cell past the last row or column of a sheet
+    std::vector<std::tuple<int, int, QString>> texts;  // cells of a csv file
+    bool beyondGrid = false;                           // a csv cell past the last row or column of a sheet
 };
 
 // The component reads cells and formulas itself; orcus's own formula parser would refuse what it does not
@@ -73,21 +73,28 @@ public:
 double pixelsFrom(double v, orcus::length_unit_t unit)
 {
     switch (unit) {
-    case orcus::length_unit_t::inch: return v * 96.0;
-    case orcus::length_unit_t::centimeter: return v / 2.54 * 96.0;
-    case orcus::length_unit_t::millimeter: return v / 25.4 * 96.0;
-    case orcus::length_unit_t::point: return v * 96.0 / 72.0;
-    case orcus::length_unit_t::twip: return v / 1440.0 * 96.0;
-    case orcus::length_unit_t::pixel: return v;
-    default: return v;
+        case orcus::length_unit_t::inch:
+            return v * 96.0;
+        case orcus::length_unit_t::centimeter:
+            return v / 2.54 * 96.0;
+        case orcus::length_unit_t::millimeter:
+            return v / 25.4 * 96.0;
+        case orcus::length_unit_t::point:
+            return v * 96.0 / 72.0;
+        case orcus::length_unit_t::twip:
+            return v / 1440.0 * 96.0;
+        case orcus::length_unit_t::pixel:
+            return v;
+        default:
+            return v;
     }
 }
 
 // Column width as stored in a file (characters plus cell padding, in a 7-pixel digit) back to characters.
 double widthChars(double width, orcus::length_unit_t unit)
 {
-    const double px = unit == orcus::length_unit_t::xlsx_column_digit ? std::round(width * 7.0)
-                                                                        : std::round(pixelsFrom(width, unit));
+    const double px =
+        unit == orcus::length_unit_t::xlsx_column_digit ? std::round(width * 7.0) : std::round(pixelsFrom(width, unit));
     return px <= 12 ? px / 12.0 : (px - 5.0) / 7.0;
 }
 
@@ -99,7 +106,7 @@ double heightPoints(double h, orcus::length_unit_t unit)
 std::optional<CellRange> printAreaFrom(std::string_view expr)
 {
     QString s = QString::fromUtf8(expr.data(), qsizetype(expr.size()));
-    if (s.contains(u','))   // several areas: the first is kept
+    if (s.contains(u','))  // several areas: the first is kept
         s = s.section(u',', 0, 0);
     const qsizetype bang = s.lastIndexOf(u'!');
     if (bang >= 0)
@@ -116,7 +123,8 @@ bool isPrintAreaName(std::string_view name)
 class NamedExpressionProxy : public iface::import_named_expression {
 public:
     NamedExpressionProxy(iface::import_named_expression* real, std::function<void(std::optional<CellRange>)> onArea)
-        : real_(real), onArea_(std::move(onArea))
+        : real_(real),
+          onArea_(std::move(onArea))
     {
     }
     void set_base_position(const ss::src_address_t& pos) override
@@ -154,7 +162,11 @@ private:
 
 class PropertiesProxy : public iface::import_sheet_properties {
 public:
-    PropertiesProxy(iface::import_sheet_properties* real, SheetLayout& out) : real_(real), out_(out) {}
+    PropertiesProxy(iface::import_sheet_properties* real, SheetLayout& out)
+        : real_(real),
+          out_(out)
+    {
+    }
     void set_column_width(ss::col_t col, double width, orcus::length_unit_t unit) override
     {
         if (col < 0 || col >= kMaxCols)
@@ -185,7 +197,10 @@ private:
 class SheetProxy : public iface::import_sheet {
 public:
     SheetProxy(iface::import_sheet* real, SheetLayout& out, ss::range_size_t size)
-        : real_(real), out_(out), size_(size), props_(real->get_sheet_properties(), out),
+        : real_(real),
+          out_(out),
+          size_(size),
+          props_(real->get_sheet_properties(), out),
           names_(real->get_named_expression(), [this](std::optional<CellRange> a) { out_.printArea = a; })
     {
     }
@@ -234,7 +249,9 @@ private:
 class FactoryProxy : public iface::import_factory {
 public:
     FactoryProxy(ss::document& doc, ss::range_size_t size)
-        : real_(doc), size_(size), names_(real_.get_named_expression(), [this](std::optional<CellRange> a) { globalArea_ = a; })
+        : real_(doc),
+          size_(size),
+          names_(real_.get_named_expression(), [this](std::optional<CellRange> a) { globalArea_ = a; })
     {
     }
     iface::import_global_settings* get_global_settings() override { return real_.get_global_settings(); }
@@ -291,22 +308,30 @@ QColor colorOf(const ss::color_t& c)
 LineStyle lineOf(ss::border_style_t s)
 {
     switch (s) {
-    case ss::border_style_t::thin: return LineStyle::Thin;
-    case ss::border_style_t::medium: return LineStyle::Medium;
-    case ss::border_style_t::thick: return LineStyle::Thick;
-    case ss::border_style_t::hair: return LineStyle::Hair;
-    case ss::border_style_t::dotted: return LineStyle::Dotted;
-    case ss::border_style_t::dashed:
-    case ss::border_style_t::medium_dashed:
-    case ss::border_style_t::dash_dot:
-    case ss::border_style_t::dash_dot_dot:
-    case ss::border_style_t::medium_dash_dot:
-    case ss::border_style_t::medium_dash_dot_dot:
-    case ss::border_style_t::slant_dash_dot:
-    case ss::border_style_t::fine_dashed: return LineStyle::Dashed;
-    case ss::border_style_t::double_border:
-    case ss::border_style_t::double_thin: return LineStyle::Double;
-    default: return LineStyle::None;
+        case ss::border_style_t::thin:
+            return LineStyle::Thin;
+        case ss::border_style_t::medium:
+            return LineStyle::Medium;
+        case ss::border_style_t::thick:
+            return LineStyle::Thick;
+        case ss::border_style_t::hair:
+            return LineStyle::Hair;
+        case ss::border_style_t::dotted:
+            return LineStyle::Dotted;
+        case ss::border_style_t::dashed:
+        case ss::border_style_t::medium_dashed:
+        case ss::border_style_t::dash_dot:
+        case ss::border_style_t::dash_dot_dot:
+        case ss::border_style_t::medium_dash_dot:
+        case ss::border_style_t::medium_dash_dot_dot:
+        case ss::border_style_t::slant_dash_dot:
+        case ss::border_style_t::fine_dashed:
+            return LineStyle::Dashed;
+        case ss::border_style_t::double_border:
+        case ss::border_style_t::double_thin:
+            return LineStyle::Double;
+        default:
+            return LineStyle::None;
     }
 }
 
@@ -314,24 +339,42 @@ LineStyle lineOf(ss::border_style_t s)
 QString builtinNumberFormat(size_t id)
 {
     switch (id) {
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 9: return QStringLiteral("0%");
-    case 10: return QStringLiteral("0.00%");
-    case 11: return QStringLiteral("0.00E+00");
-    case 14: return QStringLiteral("dd/mm/yyyy");
-    case 15: return QStringLiteral("d-mmm-yy");
-    case 16: return QStringLiteral("d-mmm");
-    case 17: return QStringLiteral("mmm-yy");
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: return QStringLiteral("h:mm:ss");
-    case 22: return QStringLiteral("dd/mm/yyyy h:mm");
-    case 49: return QStringLiteral("@");
-    default: return {};
+        case 1:
+            return QStringLiteral("0");
+        case 2:
+            return QStringLiteral("0.00");
+        case 3:
+            return QStringLiteral("#,##0");
+        case 4:
+            return QStringLiteral("#,##0.00");
+        case 9:
+            return QStringLiteral("0%");
+        case 10:
+            return QStringLiteral("0.00%");
+        case 11:
+            return QStringLiteral("0.00E+00");
+        case 14:
+            return QStringLiteral("dd/mm/yyyy");
+        case 15:
+            return QStringLiteral("d-mmm-yy");
+        case 16:
+            return QStringLiteral("d-mmm");
+        case 17:
+            return QStringLiteral("mmm-yy");
+        case 18:
+            return QStringLiteral("h:mm AM/PM");
+        case 19:
+            return QStringLiteral("h:mm:ss AM/PM");
+        case 20:
+            return QStringLiteral("h:mm");
+        case 21:
+            return QStringLiteral("h:mm:ss");
+        case 22:
+            return QStringLiteral("dd/mm/yyyy h:mm");
+        case 49:
+            return QStringLiteral("@");
+        default:
+            return {};
     }
 }
 
@@ -340,25 +383,44 @@ int patternOf(ss::fill_pattern_t p)
 {
     using P = ss::fill_pattern_t;
     switch (p) {
-    case P::none: return 0;
-    case P::solid: return 1;
-    case P::medium_gray: return 2;
-    case P::dark_gray: return 3;
-    case P::light_gray: return 4;
-    case P::dark_horizontal: return 5;
-    case P::dark_vertical: return 6;
-    case P::dark_down: return 7;
-    case P::dark_up: return 8;
-    case P::dark_grid: return 9;
-    case P::dark_trellis: return 10;
-    case P::light_horizontal: return 11;
-    case P::light_vertical: return 12;
-    case P::light_down: return 13;
-    case P::light_up: return 14;
-    case P::light_grid: return 15;
-    case P::light_trellis: return 16;
-    case P::gray_125: return 17;
-    case P::gray_0625: return 18;
+        case P::none:
+            return 0;
+        case P::solid:
+            return 1;
+        case P::medium_gray:
+            return 2;
+        case P::dark_gray:
+            return 3;
+        case P::light_gray:
+            return 4;
+        case P::dark_horizontal:
+            return 5;
+        case P::dark_vertical:
+            return 6;
+        case P::dark_down:
+            return 7;
+        case P::dark_up:
+            return 8;
+        case P::dark_grid:
+            return 9;
+        case P::dark_trellis:
+            return 10;
+        case P::light_horizontal:
+            return 11;
+        case P::light_vertical:
+            return 12;
+        case P::light_down:
+            return 13;
+        case P::light_up:
+            return 14;
+        case P::light_grid:
+            return 15;
+        case P::light_trellis:
+            return 16;
+        case P::gray_125:
+            return 17;
+        case P::gray_0625:
+            return 18;
     }
     return 0;
 }
@@ -401,19 +463,39 @@ void takeFont(const ss::font_t& font, const ss::font_t* base, CellFormat& f)
 void takeAlignment(const ss::cell_format_t& cf, CellFormat& f)
 {
     switch (cf.hor_align) {
-    case ss::hor_alignment_t::left: f.hAlign = HAlign::Left; break;
-    case ss::hor_alignment_t::center: f.hAlign = HAlign::Center; break;
-    case ss::hor_alignment_t::right: f.hAlign = HAlign::Right; break;
-    case ss::hor_alignment_t::justified: f.hAlign = HAlign::Justify; break;
-    case ss::hor_alignment_t::distributed: f.hAlign = HAlign::Distributed; break;
-    case ss::hor_alignment_t::filled: f.hAlign = HAlign::Fill; break;
-    default: break;
+        case ss::hor_alignment_t::left:
+            f.hAlign = HAlign::Left;
+            break;
+        case ss::hor_alignment_t::center:
+            f.hAlign = HAlign::Center;
+            break;
+        case ss::hor_alignment_t::right:
+            f.hAlign = HAlign::Right;
+            break;
+        case ss::hor_alignment_t::justified:
+            f.hAlign = HAlign::Justify;
+            break;
+        case ss::hor_alignment_t::distributed:
+            f.hAlign = HAlign::Distributed;
+            break;
+        case ss::hor_alignment_t::filled:
+            f.hAlign = HAlign::Fill;
+            break;
+        default:
+            break;
     }
     switch (cf.ver_align) {
-    case ss::ver_alignment_t::top: f.vAlign = VAlign::Top; break;
-    case ss::ver_alignment_t::middle: f.vAlign = VAlign::Center; break;
-    case ss::ver_alignment_t::justified: f.vAlign = VAlign::Justify; break;
-    default: break;
+        case ss::ver_alignment_t::top:
+            f.vAlign = VAlign::Top;
+            break;
+        case ss::ver_alignment_t::middle:
+            f.vAlign = VAlign::Center;
+            break;
+        case ss::ver_alignment_t::justified:
+            f.vAlign = VAlign::Justify;
+            break;
+        default:
+            break;
     }
 }
 
@@ -465,7 +547,7 @@ void copyLayout(const ss::document& doc, const SheetLayout& layout, Workbook& bo
         book.setPrintArea(index, layout.printArea);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -476,11 +558,20 @@ void putCell(Workbook& book, int sheet, const cells::FileCell& c)
         return;
     }
     switch (c.value.kind) {
-    case CellKind::Number: book.setNumber(sheet, c.ref, c.value.number); break;
-    case CellKind::Text: book.setText(sheet, c.ref, c.value.text); break;
-    case CellKind::Boolean: book.setBoolean(sheet, c.ref, c.value.boolean); break;
-    case CellKind::Error: book.setError(sheet, c.ref, c.value.text); break;
-    case CellKind::Empty: break;
+        case CellKind::Number:
+            book.setNumber(sheet, c.ref, c.value.number);
+            break;
+        case CellKind::Text:
+            book.setText(sheet, c.ref, c.value.text);
+            break;
+        case CellKind::Boolean:
+            book.setBoolean(sheet, c.ref, c.value.boolean);
+            break;
+        case CellKind::Error:
+            book.setError(sheet, c.ref, c.value.text);
+            break;
+        case CellKind::Empty:
+            break;
     }
 }
 
@@ -518,7 +609,9 @@ public:
     {
         child_ = fork();
         if (child_ < 0)
-            throw Error(QStringLiteral("No se puede leer el fichero %1: no se pudo crear el proceso que lee sus formatos").arg(path));
+            throw Error(
+                QStringLiteral("No se puede leer el fichero %1: no se pudo crear el proceso que lee sus formatos")
+                    .arg(path));
         if (child_ > 0)
             return;
         // Only orcus runs here: no Qt, no destructors of the parent's objects, no buffered output.
@@ -544,7 +637,8 @@ public:
                                 ? QStringLiteral("no terminó en %1 segundos").arg(kSeconds)
                             : WIFSIGNALED(status) ? QStringLiteral("se detuvo con la señal %1").arg(WTERMSIG(status))
                                                   : QStringLiteral("terminó con el código %1").arg(WEXITSTATUS(status));
-        throw Error(QStringLiteral("No se puede leer el fichero %1: sus formatos están dañados (su lectura %2)").arg(path, how));
+        throw Error(QStringLiteral("No se puede leer el fichero %1: sus formatos están dañados (su lectura %2)")
+                        .arg(path, how));
     }
 
 private:
@@ -580,7 +674,7 @@ private:
     pid_t child_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 Workbook readWithOrcus(const QString& path, const QString& kind)
 {
@@ -588,10 +682,12 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
     // orcus reads a csv file whole into memory before its first cell.
     if (csv && QFileInfo(path).size() > cells::kMaxPartBytes)
         throw Error(QStringLiteral("El fichero %1 ocupa más de %2 MB, más de lo que se lee de un fichero .csv")
-                        .arg(path).arg(cells::kMaxPartBytes >> 20));
+                        .arg(path)
+                        .arg(cells::kMaxPartBytes >> 20));
     // A csv sheet one row and column larger than the grid, to tell a file that does not fit from one that
     // just fills it.
-    const ss::range_size_t size = csv ? ss::range_size_t{kMaxRows + 1, kMaxCols + 1} : ss::range_size_t{kMaxRows, kMaxCols};
+    const ss::range_size_t size =
+        csv ? ss::range_size_t{kMaxRows + 1, kMaxCols + 1} : ss::range_size_t{kMaxRows, kMaxCols};
     const std::string file = QFile::encodeName(path).toStdString();
     auto read = [&](FactoryProxy& factory, const QByteArray& layoutPackage) {
         const std::string_view package(layoutPackage.constData(), size_t(layoutPackage.size()));
@@ -611,15 +707,19 @@ Workbook readWithOrcus(const QString& path, const QString& kind)
         } catch (const std::exception& e) {
             // Cells already read stand on their own; only formats and layout come from here.
             if (csv)
-                throw Error(QStringLiteral("No se puede leer el fichero %1: %2").arg(path, QString::fromUtf8(e.what())));
+                throw Error(
+                    QStringLiteral("No se puede leer el fichero %1: %2").arg(path, QString::fromUtf8(e.what())));
         }
     };
     if (csv) {
-        readLayout();   // the cells of a csv file come from orcus
+        readLayout();  // the cells of a csv file come from orcus
         if (factory.layouts[0].beyondGrid)
-            throw Error(QStringLiteral("El fichero %1 tiene más filas (%2) o columnas (%3) de las que caben en una hoja; "
-                                       "no se abre cortado: divídalo en ficheros más pequeños")
-                            .arg(path).arg(kMaxRows).arg(kMaxCols));
+            throw Error(
+                QStringLiteral("El fichero %1 tiene más filas (%2) o columnas (%3) de las que caben en una hoja; "
+                               "no se abre cortado: divídalo en ficheros más pequeños")
+                    .arg(path)
+                    .arg(kMaxRows)
+                    .arg(kMaxCols));
     }
 
     Workbook book;
@@ -721,7 +821,8 @@ QString detectKind(const QString& path)
     const files::RegularFile opened = files::openRegular(path);
     if (opened.special)
         throw Error(QStringLiteral("El fichero %1 no es un fichero normal (es una carpeta, un dispositivo o una "
-                                   "tubería) y no se lee").arg(path));
+                                   "tubería) y no se lee")
+                        .arg(path));
     QFile f;
     if (opened.fd < 0 || !f.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (opened.fd >= 0)
@@ -731,17 +832,18 @@ QString detectKind(const QString& path)
     const QByteArray head = f.read(256);
     if (head.startsWith("PK\x03\x04"))
         return head.contains("application/vnd.oasis.opendocument.spreadsheet") ? QStringLiteral("ods")
-                                                                              : QStringLiteral("xlsx");
+                                                                               : QStringLiteral("xlsx");
     if (head.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
         return QStringLiteral("xls");
     // Text is read as comma-separated values only when its name says it is.
     if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("csv");
     throw Error(QStringLiteral("El fichero %1 no es un libro de cálculo: no es xlsx, ods ni xls, y como texto "
-                               "separado por comas solo se leen ficheros .csv").arg(path));
+                               "separado por comas solo se leen ficheros .csv")
+                    .arg(path));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -774,7 +876,7 @@ LoadResult readAnyKind(const QString& path)
             QStringLiteral("Libro de Excel antiguo leído solo con sus valores: LibreOffice no está instalado.")};
 }
 
-} // namespace
+}  // namespace
 
 LoadResult loadWorkbook(const QString& path)
 {
@@ -785,4 +887,4 @@ LoadResult loadWorkbook(const QString& path)
     return r;
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

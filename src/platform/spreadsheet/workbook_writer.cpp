@@ -41,14 +41,22 @@ lxw_color_t rgb(const QColor& c)
 uint8_t lineOfWorkbookWriter(LineStyle s)
 {
     switch (s) {
-    case LineStyle::Thin: return LXW_BORDER_THIN;
-    case LineStyle::Medium: return LXW_BORDER_MEDIUM;
-    case LineStyle::Thick: return LXW_BORDER_THICK;
-    case LineStyle::Hair: return LXW_BORDER_HAIR;
-    case LineStyle::Dotted: return LXW_BORDER_DOTTED;
-    case LineStyle::Dashed: return LXW_BORDER_DASHED;
-    case LineStyle::Double: return LXW_BORDER_DOUBLE;
-    case LineStyle::None: break;
+        case LineStyle::Thin:
+            return LXW_BORDER_THIN;
+        case LineStyle::Medium:
+            return LXW_BORDER_MEDIUM;
+        case LineStyle::Thick:
+            return LXW_BORDER_THICK;
+        case LineStyle::Hair:
+            return LXW_BORDER_HAIR;
+        case LineStyle::Dotted:
+            return LXW_BORDER_DOTTED;
+        case LineStyle::Dashed:
+            return LXW_BORDER_DASHED;
+        case LineStyle::Double:
+            return LXW_BORDER_DOUBLE;
+        case LineStyle::None:
+            break;
     }
     return LXW_BORDER_NONE;
 }
@@ -56,13 +64,20 @@ uint8_t lineOfWorkbookWriter(LineStyle s)
 uint8_t hAlignOf(HAlign a)
 {
     switch (a) {
-    case HAlign::Left: return LXW_ALIGN_LEFT;
-    case HAlign::Center: return LXW_ALIGN_CENTER;
-    case HAlign::Right: return LXW_ALIGN_RIGHT;
-    case HAlign::Justify: return LXW_ALIGN_JUSTIFY;
-    case HAlign::Fill: return LXW_ALIGN_FILL;
-    case HAlign::Distributed: return LXW_ALIGN_DISTRIBUTED;
-    case HAlign::General: break;
+        case HAlign::Left:
+            return LXW_ALIGN_LEFT;
+        case HAlign::Center:
+            return LXW_ALIGN_CENTER;
+        case HAlign::Right:
+            return LXW_ALIGN_RIGHT;
+        case HAlign::Justify:
+            return LXW_ALIGN_JUSTIFY;
+        case HAlign::Fill:
+            return LXW_ALIGN_FILL;
+        case HAlign::Distributed:
+            return LXW_ALIGN_DISTRIBUTED;
+        case HAlign::General:
+            break;
     }
     return LXW_ALIGN_NONE;
 }
@@ -70,10 +85,14 @@ uint8_t hAlignOf(HAlign a)
 uint8_t vAlignOf(VAlign a)
 {
     switch (a) {
-    case VAlign::Top: return LXW_ALIGN_VERTICAL_TOP;
-    case VAlign::Center: return LXW_ALIGN_VERTICAL_CENTER;
-    case VAlign::Bottom: return LXW_ALIGN_VERTICAL_BOTTOM;
-    case VAlign::Justify: return LXW_ALIGN_VERTICAL_JUSTIFY;
+        case VAlign::Top:
+            return LXW_ALIGN_VERTICAL_TOP;
+        case VAlign::Center:
+            return LXW_ALIGN_VERTICAL_CENTER;
+        case VAlign::Bottom:
+            return LXW_ALIGN_VERTICAL_BOTTOM;
+        case VAlign::Justify:
+            return LXW_ALIGN_VERTICAL_JUSTIFY;
     }
     return LXW_ALIGN_VERTICAL_BOTTOM;
 }
@@ -81,7 +100,10 @@ uint8_t vAlignOf(VAlign a)
 // One lxw_format per distinct cell format; libxlsxwriter keeps them until the workbook is closed.
 class Formats {
 public:
-    explicit Formats(lxw_workbook* wb) : wb_(wb) {}
+    explicit Formats(lxw_workbook* wb)
+        : wb_(wb)
+    {
+    }
 
     lxw_format* get(const CellFormat& f)
     {
@@ -180,14 +202,16 @@ QByteArray headerText(const QString& left, const QString& center, const QString&
 // Functions newer than the xlsx format are stored with the prefix that makes other programs know them.
 QByteArray fileFormula(const QString& formula)
 {
-    static const char* const newer[] = {"IFNA(", "XOR(", "STDEV.S(", "STDEV.P(", "VAR.S(", "VAR.P(", "CEILING.MATH(", "FLOOR.MATH("};
+    static const char* const newer[] = {"IFNA(",  "XOR(",   "STDEV.S(",      "STDEV.P(",
+                                        "VAR.S(", "VAR.P(", "CEILING.MATH(", "FLOOR.MATH("};
     QString out;
     bool quoted = false;
     for (qsizetype i = 0; i < formula.size(); ++i) {
         const QChar c = formula[i];
         if (c == u'"')
             quoted = !quoted;
-        if (!quoted && (i == 0 || !(formula[i - 1].isLetterOrNumber() || formula[i - 1] == u'.' || formula[i - 1] == u'_')))
+        if (!quoted &&
+            (i == 0 || !(formula[i - 1].isLetterOrNumber() || formula[i - 1] == u'.' || formula[i - 1] == u'_')))
             for (const char* name : newer)
                 if (QStringView(formula).mid(i).startsWith(QLatin1String(name), Qt::CaseInsensitive))
                     out += QLatin1String("_xlfn.");
@@ -241,35 +265,44 @@ void writeSheet(const Workbook& book, int s, lxw_worksheet* ws, Formats& formats
             if (c.array) {
                 // The other cells of the array follow with their values, over the zeros written here.
                 const QByteArray braced = "{=" + formula + "}";
-                check(worksheet_write_array_formula_num(ws, row, col, lxw_row_t(c.array->last.row), lxw_col_t(c.array->last.col),
-                                                        braced.constData(), f,
+                check(worksheet_write_array_formula_num(ws, row, col, lxw_row_t(c.array->last.row),
+                                                        lxw_col_t(c.array->last.col), braced.constData(), f,
                                                         c.value.kind == CellKind::Number ? c.value.number : 0.0),
                       addressText(c.ref));
                 return;
             }
             if (c.value.kind == CellKind::Text || c.value.kind == CellKind::Error)
-                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, c.value.text.toUtf8().constData()),
+                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f,
+                                                  c.value.text.toUtf8().constData()),
                       addressText(c.ref));
             else
                 check(worksheet_write_formula_num(ws, row, col, formula.constData(), f,
-                                                  c.value.kind == CellKind::Number ? c.value.number
-                                                  : c.value.kind == CellKind::Boolean ? double(c.value.boolean) : 0.0),
+                                                  c.value.kind == CellKind::Number    ? c.value.number
+                                                  : c.value.kind == CellKind::Boolean ? double(c.value.boolean)
+                                                                                      : 0.0),
                       addressText(c.ref));
             return;
         }
         switch (c.value.kind) {
-        case CellKind::Number: check(worksheet_write_number(ws, row, col, c.value.number, f), addressText(c.ref)); break;
-        case CellKind::Text:
-            check(worksheet_write_string(ws, row, col, xstringText(c.value.text).constData(), f), addressText(c.ref));
-            break;
-        case CellKind::Boolean: check(worksheet_write_boolean(ws, row, col, c.value.boolean, f), addressText(c.ref)); break;
-        case CellKind::Error: {
-            // libxlsxwriter writes no error constants; the error literal as a formula keeps the cell's value.
-            const QByteArray code = c.value.text.toUtf8();
-            check(worksheet_write_formula_str(ws, row, col, code.constData(), f, code.constData()), addressText(c.ref));
-            break;
-        }
-        default: break;
+            case CellKind::Number:
+                check(worksheet_write_number(ws, row, col, c.value.number, f), addressText(c.ref));
+                break;
+            case CellKind::Text:
+                check(worksheet_write_string(ws, row, col, xstringText(c.value.text).constData(), f),
+                      addressText(c.ref));
+                break;
+            case CellKind::Boolean:
+                check(worksheet_write_boolean(ws, row, col, c.value.boolean, f), addressText(c.ref));
+                break;
+            case CellKind::Error: {
+                // libxlsxwriter writes no error constants; the error literal as a formula keeps the cell's value.
+                const QByteArray code = c.value.text.toUtf8();
+                check(worksheet_write_formula_str(ws, row, col, code.constData(), f, code.constData()),
+                      addressText(c.ref));
+                break;
+            }
+            default:
+                break;
         }
     });
     // Formatted cells without content keep their format as blanks.
@@ -287,7 +320,7 @@ void writeSheet(const Workbook& book, int s, lxw_worksheet* ws, Formats& formats
     writePageSetup(ws, book.pageSetup(s));
 }
 
-} // namespace
+}  // namespace
 
 void saveWorkbook(const Workbook& book, const QString& path)
 {
@@ -324,9 +357,10 @@ void saveWorkbook(const Workbook& book, const QString& path)
         std::filesystem::rename(QFile::encodeName(tmp).toStdString(), QFile::encodeName(path).toStdString(), renamed);
     if (e != LXW_NO_ERROR || renamed) {
         QFile::remove(tmp);
-        const QString why = e != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(e)) : QString::fromStdString(renamed.message());
+        const QString why =
+            e != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(e)) : QString::fromStdString(renamed.message());
         throw Error(QStringLiteral("No se puede escribir el fichero %1: %2").arg(path, why));
     }
 }
 
-} // namespace spreadsheet
+}  // namespace spreadsheet

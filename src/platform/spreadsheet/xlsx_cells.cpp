@@ -62,7 +62,8 @@ std::map<QString, Relationship> readRels(const Zip& zip, const QString& part)
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && x.name() == QLatin1String("Relationship"))
-            out[attr(x, QLatin1String("Id"))] = {resolveTarget(dir, attr(x, QLatin1String("Target"))), attr(x, QLatin1String("Type"))};
+            out[attr(x, QLatin1String("Id"))] = {resolveTarget(dir, attr(x, QLatin1String("Target"))),
+                                                 attr(x, QLatin1String("Type"))};
     }
     checkXml(x, relsOf(part));
     return out;
@@ -101,7 +102,8 @@ QString richText(QXmlStreamReader& x)
         x.readNext();
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("t") && !phonetic) {
-                out += unescapeXstring(x.readElementText(QXmlStreamReader::IncludeChildElements));   // reads up to its end
+                out +=
+                    unescapeXstring(x.readElementText(QXmlStreamReader::IncludeChildElements));  // reads up to its end
                 continue;
             }
             ++depth;
@@ -179,7 +181,7 @@ bool readNumber(std::string_view raw, CellValue& out)
 }
 
 struct SharedFormula {
-    std::shared_ptr<formula::Formula> parsed;   // null when the master's text could not be read
+    std::shared_ptr<formula::Formula> parsed;  // null when the master's text could not be read
 };
 
 // The text of an inline string (<is>), leaving out phonetic runs; the scanner is past the <is> tag.
@@ -202,7 +204,9 @@ QString inlineText(XmlScanner& x)
 {
     throw Error(QStringLiteral("Parte %1 del libro no válida: la celda %2 está más allá de la última fila (%3) o "
                                "columna (%4) de una hoja")
-                    .arg(part, cell).arg(kMaxRows).arg(columnLetters(kMaxCols - 1)));
+                    .arg(part, cell)
+                    .arg(kMaxRows)
+                    .arg(columnLetters(kMaxCols - 1)));
 }
 
 void readSheet(const QByteArray& data, const QString& part, const std::vector<QString>& strings,
@@ -223,7 +227,8 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             bool valid = true;
             row = r.empty() ? row + 1 : QByteArray(r.data(), qsizetype(r.size())).toInt(&valid) - 1;
             if (!valid || row < 0)
-                throw Error(QStringLiteral("Parte %1 del libro no válida: fila \"%2\"").arg(part, QString::fromUtf8(r.data(), qsizetype(r.size()))));
+                throw Error(QStringLiteral("Parte %1 del libro no válida: fila \"%2\"")
+                                .arg(part, QString::fromUtf8(r.data(), qsizetype(r.size()))));
             if (row >= kMaxRows)
                 beyondGrid(part, QStringLiteral("A%1").arg(qint64(row) + 1));
             col = -1;
@@ -259,7 +264,8 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
         XmlScanner::Tag child;
         while (!t.empty) {
             if (!x.next(child))
-                throw Error(QStringLiteral("Parte %1 del libro no válida: la celda %2 no termina").arg(part, XmlScanner::attr(t, "r")));
+                throw Error(QStringLiteral("Parte %1 del libro no válida: la celda %2 no termina")
+                                .arg(part, XmlScanner::attr(t, "r")));
             if (child.closing && child.name == "c")
                 break;
             if (child.closing)
@@ -367,12 +373,12 @@ QByteArray withoutSheetData(const QByteArray& xml)
     while ((at = xml.indexOf("sheetData", at)) >= 0) {
         qsizetype open = at;
         while (open > 0 && xml[open - 1] != '<' && xml[open - 1] != '/' && xml[open - 1] != ' ')
-            --open;   // a namespace prefix
+            --open;  // a namespace prefix
         if (open == 0 || xml[open - 1] != '<') {
             at += 9;
             continue;
         }
-        const QByteArray tag = xml.mid(open, at + 9 - open);   // "sheetData" or "x:sheetData"
+        const QByteArray tag = xml.mid(open, at + 9 - open);  // "sheetData" or "x:sheetData"
         const qsizetype gt = xml.indexOf('>', at);
         if (gt < 0 || xml[gt - 1] == '/')
             return xml;
@@ -385,20 +391,24 @@ QByteArray withoutSheetData(const QByteArray& xml)
     return xml;
 }
 
-} // namespace
+}  // namespace
 
 void checkSheetCount(const FileBook& book, const QString& path)
 {
     if (book.sheets.size() >= kMaxSheets)
-        throw Error(QStringLiteral("No se puede leer el fichero %1: tiene más de %2 hojas, más de las que se pueden abrir")
-                        .arg(path).arg(kMaxSheets));
+        throw Error(
+            QStringLiteral("No se puede leer el fichero %1: tiene más de %2 hojas, más de las que se pueden abrir")
+                .arg(path)
+                .arg(kMaxSheets));
 }
 
 void checkCellCount(size_t cells, const QString& path)
 {
     if (cells > kMaxFileCells)
         throw Error(QStringLiteral("No se puede leer %1: tiene más de %2 celdas con contenido, más de las que se "
-                                   "pueden abrir").arg(path).arg(kMaxFileCells));
+                                   "pueden abrir")
+                        .arg(path)
+                        .arg(kMaxFileCells));
 }
 
 FileBook readXlsx(const QString& path, const CellSink* sink)
@@ -425,7 +435,8 @@ FileBook readXlsx(const QString& path, const CellSink* sink)
                     rid = a.value().toString();
             const auto rel = rels.find(rid);
             if (rel == rels.end())
-                throw Error(QStringLiteral("No se puede leer el fichero %1: la hoja %2 no tiene parte").arg(path, attr(x, QLatin1String("name"))));
+                throw Error(QStringLiteral("No se puede leer el fichero %1: la hoja %2 no tiene parte")
+                                .arg(path, attr(x, QLatin1String("name"))));
             checkSheetCount(book, path);
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
             sheetParts.push_back(rel->second.target);
@@ -439,7 +450,8 @@ FileBook readXlsx(const QString& path, const CellSink* sink)
                 if (!local)
                     book.names.emplace_back(name, expr);
                 else if (scope >= 0 && scope < int(book.sheets.size()))
-                    book.names.emplace_back(formula::quotedSheetName(book.sheets[size_t(scope)].name) + u'!' + name, expr);
+                    book.names.emplace_back(formula::quotedSheetName(book.sheets[size_t(scope)].name) + u'!' + name,
+                                            expr);
             }
         }
     }
@@ -467,7 +479,8 @@ FileBook readXlsx(const QString& path, const CellSink* sink)
     for (const QString& name : zip.names()) {
         if (const auto s = stripped.find(name); s != stripped.end())
             parts.emplace_back(name, s->second);
-        else if ((name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) && !sharedStrings.contains(name))
+        else if ((name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) &&
+                 !sharedStrings.contains(name))
             parts.emplace_back(name, plainXml(zip.required(name), name, forLayout));
     }
     book.layoutPackage = storedZip(parts);
@@ -481,4 +494,4 @@ FileBook readXlsx(const QString& path, const CellSink* sink)
     return book;
 }
 
-} // namespace spreadsheet::cells
+}  // namespace spreadsheet::cells

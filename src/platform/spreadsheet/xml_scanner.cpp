@@ -25,11 +25,16 @@ QString decode(std::string_view raw)
             continue;
         }
         const std::string_view ent = raw.substr(i + 1, semi - i - 1);
-        if (ent == "lt") out += '<';
-        else if (ent == "gt") out += '>';
-        else if (ent == "amp") out += '&';
-        else if (ent == "quot") out += '"';
-        else if (ent == "apos") out += '\'';
+        if (ent == "lt")
+            out += '<';
+        else if (ent == "gt")
+            out += '>';
+        else if (ent == "amp")
+            out += '&';
+        else if (ent == "quot")
+            out += '"';
+        else if (ent == "apos")
+            out += '\'';
         else if (!ent.empty() && ent[0] == '#') {
             const bool hex = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X');
             const QByteArray digits = QByteArray(ent.data() + (hex ? 2 : 1), qsizetype(ent.size() - (hex ? 2 : 1)));
@@ -53,10 +58,12 @@ std::string_view localName(std::string_view n)
     return colon == std::string_view::npos ? n : n.substr(colon + 1);
 }
 
-} // namespace
+}  // namespace
 
 XmlScanner::XmlScanner(const QByteArray& data, QString part)
-    : p_(data.constData()), end_(data.constData() + data.size()), part_(std::move(part))
+    : p_(data.constData()),
+      end_(data.constData() + data.size()),
+      part_(std::move(part))
 {
 }
 
@@ -125,7 +132,8 @@ std::optional<std::string_view> XmlScanner::plainText()
     const char* lt = static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_)));
     const char* stop = lt ? lt : end_;
     const std::string_view out(p_, size_t(stop - p_));
-    if (out.find('&') != std::string_view::npos || (lt && std::string_view(lt, size_t(end_ - lt)).starts_with("<![CDATA[")))
+    if (out.find('&') != std::string_view::npos ||
+        (lt && std::string_view(lt, size_t(end_ - lt)).starts_with("<![CDATA[")))
         return std::nullopt;
     p_ = stop;
     return out;
@@ -151,7 +159,8 @@ std::string_view XmlScanner::rawAttr(const Tag& t, std::string_view name)
 {
     const std::string_view a = t.attrs;
     for (size_t i = a.find(name); i != std::string_view::npos; i = a.find(name, i + 1)) {
-        const bool startsWord = i > 0 && (a[i - 1] == ' ' || a[i - 1] == '\t' || a[i - 1] == '\n' || a[i - 1] == '\r' || a[i - 1] == ':');
+        const bool startsWord =
+            i > 0 && (a[i - 1] == ' ' || a[i - 1] == '\t' || a[i - 1] == '\n' || a[i - 1] == '\r' || a[i - 1] == ':');
         size_t j = i + name.size();
         while (j < a.size() && a[j] == ' ')
             ++j;
@@ -175,4 +184,4 @@ QString XmlScanner::attr(const Tag& t, std::string_view name)
     return decode(rawAttr(t, name));
 }
 
-} // namespace spreadsheet::cells
+}  // namespace spreadsheet::cells

@@ -13,10 +13,10 @@ namespace spreadsheet::cells {
 class XmlScanner {
 public:
     struct Tag {
-        std::string_view name;     // local name
-        std::string_view attrs;    // the raw attribute text
-        bool closing = false;      // </name>
-        bool empty = false;        // <name/>
+        std::string_view name;   // local name
+        std::string_view attrs;  // the raw attribute text
+        bool closing = false;    // </name>
+        bool empty = false;      // <name/>
     };
 
     explicit XmlScanner(const QByteArray& data, QString part);
@@ -44,4 +44,4 @@ private:
     QString part_;
 };
 
-} // namespace spreadsheet::cells
+}  // namespace spreadsheet::cells

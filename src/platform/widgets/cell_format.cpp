@@ -44,19 +44,19 @@ QString generalNumber(double v)
 QString plain(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return generalNumber(value.toDouble());
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    }
-    default:
-        return value.toString();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return generalNumber(value.toDouble());
+        case QMetaType::QDate:
+            return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            if (dt.time() == QTime(0, 0))
+                return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+            return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        }
+        default:
+            return value.toString();
     }
 }
 
@@ -91,19 +91,19 @@ int decimals(const QString& f)
 QDate toDate(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QDateTime:
-        return value.toDateTime().date();
-    case QMetaType::QString: {
-        const QString s = value.toString().trimmed();
-        QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-        if (!d.isValid())
-            d = QDate::fromString(s.left(10), QStringLiteral("dd/MM/yyyy"));
-        return d;
-    }
-    default:
-        return {};
+        case QMetaType::QDate:
+            return value.toDate();
+        case QMetaType::QDateTime:
+            return value.toDateTime().date();
+        case QMetaType::QString: {
+            const QString s = value.toString().trimmed();
+            QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+            if (!d.isValid())
+                d = QDate::fromString(s.left(10), QStringLiteral("dd/MM/yyyy"));
+            return d;
+        }
+        default:
+            return {};
     }
 }
 

@@ -9,8 +9,8 @@ QString fold(const QString& key)
 }
 }  // namespace
 
-CLS_Node& COL_Nodes::Add(const QString& Text, long Index, const QString& Tag, const QString& Parent,
-                         const QString& Key, long Image, long Selectedimage, const QString& sKey)
+CLS_Node& COL_Nodes::Add(const QString& Text, long Index, const QString& Tag, const QString& Parent, const QString& Key,
+                         long Image, long Selectedimage, const QString& sKey)
 {
     const QString folded = fold(sKey);
     if (!sKey.isEmpty() && byKey_.contains(folded))
@@ -43,7 +43,8 @@ CLS_Node& COL_Nodes::Item(const QString& key)
 {
     CLS_Node* node = key.isEmpty() ? nullptr : byKey_.value(fold(key), nullptr);
     if (!node)
-        throw WidgetError(widget_errors::kInvalidCall, QStringLiteral("Llamada a procedimiento o argumento no válidos"));
+        throw WidgetError(widget_errors::kInvalidCall,
+                          QStringLiteral("Llamada a procedimiento o argumento no válidos"));
     return *node;
 }
 
@@ -71,6 +72,7 @@ void COL_Nodes::Remove(const QString& key)
 {
     const int position = key.isEmpty() ? 0 : positionOf(key);
     if (position == 0)
-        throw WidgetError(widget_errors::kInvalidCall, QStringLiteral("Llamada a procedimiento o argumento no válidos"));
+        throw WidgetError(widget_errors::kInvalidCall,
+                          QStringLiteral("Llamada a procedimiento o argumento no válidos"));
     Remove(position);
 }

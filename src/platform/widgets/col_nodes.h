@@ -33,7 +33,10 @@ public:
     class const_iterator {
     public:
         using Inner = std::vector<std::unique_ptr<CLS_Node>>::const_iterator;
-        explicit const_iterator(Inner it) : it_(it) {}
+        explicit const_iterator(Inner it)
+            : it_(it)
+        {
+        }
         const CLS_Node& operator*() const { return **it_; }
         const CLS_Node* operator->() const { return it_->get(); }
         const_iterator& operator++()
@@ -53,6 +56,6 @@ private:
     int positionOf(const QString& key) const;
 
     std::vector<std::unique_ptr<CLS_Node>> nodes_;
-    std::vector<QString> keys_;             // the stored key of each node, folded; "" for none
+    std::vector<QString> keys_;  // the stored key of each node, folded; "" for none
     QHash<QString, CLS_Node*> byKey_;
 };

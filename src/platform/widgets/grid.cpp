@@ -8,7 +8,10 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), delegate_(new GridDelegate(this))
+Grid::Grid(QWidget* parent)
+    : QTableView(parent),
+      model_(new GridModel(this)),
+      delegate_(new GridDelegate(this))
 {
     setModel(model_);
     setItemDelegate(delegate_);
@@ -461,8 +464,8 @@ void Grid::load(GridSource& source, bool append)
     load(std::move(data), names, append);
 }
 
-void Grid::subtotal(int groupOn, int totalOn, const QString& format, const QColor& back, const QColor& fore,
-                    bool bold, const QString& caption)
+void Grid::subtotal(int groupOn, int totalOn, const QString& format, const QColor& back, const QColor& fore, bool bold,
+                    const QString& caption)
 {
     TotalLevel level;
     level.groupColumn = groupOn < 0 ? -1 : groupOn;

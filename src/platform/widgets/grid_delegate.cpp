@@ -30,7 +30,11 @@ ComboChoices parseComboList(const QString& list)
     return choices;
 }
 
-GridDelegate::GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+GridDelegate::GridDelegate(Grid* grid)
+    : QStyledItemDelegate(grid),
+      grid_(grid)
+{
+}
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {

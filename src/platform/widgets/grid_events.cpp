@@ -10,16 +10,16 @@
 int keyForCharacter(int ch)
 {
     switch (ch) {
-    case 8:
-        return Qt::Key_Backspace;
-    case 9:
-        return Qt::Key_Tab;
-    case 13:
-        return Qt::Key_Return;
-    case 27:
-        return Qt::Key_Escape;
-    default:
-        return QChar(ch).toUpper().unicode();
+        case 8:
+            return Qt::Key_Backspace;
+        case 9:
+            return Qt::Key_Tab;
+        case 13:
+            return Qt::Key_Return;
+        case 27:
+            return Qt::Key_Escape;
+        default:
+            return QChar(ch).toUpper().unicode();
     }
 }
 
@@ -49,9 +49,10 @@ void Grid::restoreCurrent()
     if (vr < 0 || c >= model_->cols())
         return;
     reverting_ = true;
-    selectionModel()->setCurrentIndex(model_->index(vr, c), QItemSelectionModel::ClearAndSelect |
-                                                                 (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
-                                                                                                    : QItemSelectionModel::NoUpdate));
+    selectionModel()->setCurrentIndex(
+        model_->index(vr, c),
+        QItemSelectionModel::ClearAndSelect |
+            (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     reverting_ = false;
 }
 
@@ -104,9 +105,9 @@ void Grid::selectRows(int r1, int r2)
 void Grid::setEditable(bool on)
 {
     model_->setEditable(on);
-    setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed)
-                       : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(
+        on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed)
+           : QAbstractItemView::NoEditTriggers);
 }
 
 QString Grid::editText() const
@@ -159,9 +160,10 @@ void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previou
         if (back.isValid()) {
             reverting_ = true;
             revertedInPress_ = true;
-            selectionModel()->setCurrentIndex(back, QItemSelectionModel::ClearAndSelect |
-                                                        (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
-                                                                                           : QItemSelectionModel::NoUpdate));
+            selectionModel()->setCurrentIndex(
+                back,
+                QItemSelectionModel::ClearAndSelect |
+                    (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
             reverting_ = false;
         }
         return;
@@ -231,9 +233,10 @@ void Grid::mousePressEvent(QMouseEvent* e)
     QTableView::mousePressEvent(e);
     // The press selected the cell it hit even though the move there was refused.
     if (revertedInPress_ && currentIndex().isValid())
-        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect |
-                                                     (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
-                                                                                        : QItemSelectionModel::NoUpdate));
+        selectionModel()->select(
+            currentIndex(),
+            QItemSelectionModel::ClearAndSelect |
+                (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     revertedInPress_ = false;
 }
 

@@ -20,7 +20,10 @@ void CellStyle::apply(const CellStyle& over)
         underline = over.underline;
 }
 
-GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
@@ -37,15 +40,15 @@ int GridModel::columnCount(const QModelIndex& parent) const
 static bool isNumberValue(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -97,53 +100,53 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     const bool plain = !isTotal(r) && !hasStyles(r);  // no look of its own
     switch (role) {
-    case Qt::DisplayRole:
-        if (isMergedAway(r, c))
-            return QString();
-        return cell_format::format(cellValue(r, c), cellFormat(r, c));
-    case Qt::EditRole:
-        return cell_format::format(cellValue(r, c), QString());
-    case Qt::TextAlignmentRole: {
-        Qt::Alignment a = columns_[c].alignment & Qt::AlignHorizontal_Mask;
-        if (!a) {
-            const ColumnType t = columns_[c].type;
-            const bool numeric = t == ColumnType::Integer || t == ColumnType::Double ||
-                                 (t == ColumnType::Empty && isNumberValue(cellValue(r, c)));
-            a = numeric ? Qt::AlignRight : Qt::AlignLeft;
+        case Qt::DisplayRole:
+            if (isMergedAway(r, c))
+                return QString();
+            return cell_format::format(cellValue(r, c), cellFormat(r, c));
+        case Qt::EditRole:
+            return cell_format::format(cellValue(r, c), QString());
+        case Qt::TextAlignmentRole: {
+            Qt::Alignment a = columns_[c].alignment & Qt::AlignHorizontal_Mask;
+            if (!a) {
+                const ColumnType t = columns_[c].type;
+                const bool numeric = t == ColumnType::Integer || t == ColumnType::Double ||
+                                     (t == ColumnType::Empty && isNumberValue(cellValue(r, c)));
+                a = numeric ? Qt::AlignRight : Qt::AlignLeft;
+            }
+            return int(a | Qt::AlignVCenter);  // views of Qt 6.4 read the alignment as an int
         }
-        return int(a | Qt::AlignVCenter);  // views of Qt 6.4 read the alignment as an int
-    }
-    case Qt::BackgroundRole: {
-        if (plain)
+        case Qt::BackgroundRole: {
+            if (plain)
+                return {};
+            const CellStyle s = cellStyle(r, c);
+            return s.back ? QVariant(*s.back) : QVariant();
+        }
+        case Qt::ForegroundRole: {
+            if (plain)
+                return {};
+            const CellStyle s = cellStyle(r, c);
+            return s.fore ? QVariant(*s.fore) : QVariant();
+        }
+        case Qt::FontRole: {
+            if (plain)
+                return {};
+            const CellStyle s = cellStyle(r, c);
+            if (!s.hasFont())
+                return {};
+            QFont f = baseFont_;
+            if (s.bold)
+                f.setBold(*s.bold);
+            if (s.italic)
+                f.setItalic(*s.italic);
+            if (s.strike)
+                f.setStrikeOut(*s.strike);
+            if (s.underline)
+                f.setUnderline(*s.underline);
+            return f;
+        }
+        default:
             return {};
-        const CellStyle s = cellStyle(r, c);
-        return s.back ? QVariant(*s.back) : QVariant();
-    }
-    case Qt::ForegroundRole: {
-        if (plain)
-            return {};
-        const CellStyle s = cellStyle(r, c);
-        return s.fore ? QVariant(*s.fore) : QVariant();
-    }
-    case Qt::FontRole: {
-        if (plain)
-            return {};
-        const CellStyle s = cellStyle(r, c);
-        if (!s.hasFont())
-            return {};
-        QFont f = baseFont_;
-        if (s.bold)
-            f.setBold(*s.bold);
-        if (s.italic)
-            f.setItalic(*s.italic);
-        if (s.strike)
-            f.setStrikeOut(*s.strike);
-        if (s.underline)
-            f.setUnderline(*s.underline);
-        return f;
-    }
-    default:
-        return {};
     }
 }
 

@@ -23,11 +23,11 @@ enum class ColumnType { Empty = 0, Integer = 3, Double = 5, Date = 7, Text = 8 }
 
 enum class SortSetting {
     None,
-    GenericAscending,   // numbers as numbers, dates as dates, the rest as text
+    GenericAscending,  // numbers as numbers, dates as dates, the rest as text
     GenericDescending,
-    NumericAscending,   // every value read as a number (non-numbers as 0)
+    NumericAscending,  // every value read as a number (non-numbers as 0)
     NumericDescending,
-    StringAscending,    // every value as text, case-insensitive
+    StringAscending,  // every value as text, case-insensitive
     StringDescending,
 };
 
@@ -50,17 +50,17 @@ struct CellStyle {
 struct GridColumn {
     QString key;
     QString caption;
-    int width = 75;                   // pixels
-    Qt::Alignment alignment;          // empty: numbers right, the rest left
+    int width = 75;           // pixels
+    Qt::Alignment alignment;  // empty: numbers right, the rest left
     ColumnType type = ColumnType::Empty;
     QString format;
     SortSetting sort = SortSetting::None;
     bool hidden = false;
-    bool merge = false;               // equal adjacent values show once
-    bool money = false;               // totals summed exactly in units of 10^-moneyDecimals
+    bool merge = false;  // equal adjacent values show once
+    bool money = false;  // totals summed exactly in units of 10^-moneyDecimals
     int moneyDecimals = 2;
-    QString comboList;                // drop-down choices of the editor ("a|b|c", see GridDelegate)
-    int maxLength = 0;                // editor length limit of the column; 0 = none
+    QString comboList;  // drop-down choices of the editor ("a|b|c", see GridDelegate)
+    int maxLength = 0;  // editor length limit of the column; 0 = none
 };
 
 // One level of the subtotal facility: a grand total (groupColumn -1) or a total per run of equal
@@ -68,21 +68,21 @@ struct GridColumn {
 struct TotalLevel {
     int groupColumn = -1;
     QList<int> sumColumns;
-    QString format;                   // format of the sums; empty: the column's format
-    QString caption;                  // shown in the group column (first visible column for a grand total)
+    QString format;   // format of the sums; empty: the column's format
+    QString caption;  // shown in the group column (first visible column for a grand total)
     CellStyle style;
 };
 
 // A total row of the subtotal facility. Its sums are kept by column in the model (see ColumnTotals).
 struct TotalInfo {
-    int level = 0;                    // index into the model's levels
-    int depth = 0;                    // outline depth: 0 for the outermost level
-    int begin = 0;                    // the rows of its group: [begin, end)
+    int level = 0;  // index into the model's levels
+    int depth = 0;  // outline depth: 0 for the outermost level
+    int begin = 0;  // the rows of its group: [begin, end)
     int end = 0;
-    int dataBegin = 0;                // the same rows by their order among the data rows, as built
+    int dataBegin = 0;  // the same rows by their order among the data rows, as built
     int dataEnd = 0;
     bool collapsed = false;
-    int captionColumn = -1;           // where the caption (or the group's value) shows; -1: nowhere
+    int captionColumn = -1;  // where the caption (or the group's value) shows; -1: nowhere
     QVariant caption;
 };
 
@@ -90,9 +90,9 @@ struct TotalInfo {
 // units of 10^-scale and written as text only when it is read, so that building the totals of a large
 // grid formats none of them.
 struct TotalSum {
-    QVariant value;                   // a sum of a column that is not money
+    QVariant value;  // a sum of a column that is not money
     std::int64_t units = 0;
-    int scale = -1;                   // >= 0: the sum is `units`
+    int scale = -1;  // >= 0: the sum is `units`
 };
 
 // One column's sums on every total row, by index into the model's totals: a money sum takes its units
@@ -155,7 +155,7 @@ public:
 struct RowExtra {
     QVector<QVariant> cells;
     bool hasCells = false;
-    QHash<int, CellStyle> styles;     // by column
+    QHash<int, CellStyle> styles;  // by column
 };
 
 class ColumnSums;
@@ -178,7 +178,7 @@ public:
     void setCols(int n);
     const GridColumn& column(int c) const { return columns_[c]; }
     GridColumn& columnRef(int c) { return columns_[c]; }
-    void columnChanged(int c);        // repaint after a change through columnRef
+    void columnChanged(int c);  // repaint after a change through columnRef
     int columnIndex(const QString& key) const;
     void moveColumn(int from, int to);
 
@@ -275,9 +275,9 @@ private:
     void ownAllCells();
 
     QList<GridColumn> columns_;
-    std::vector<int> src_;            // row of values_ the row reads; -1 when its cells are held
-    std::vector<int> extra_;          // index into extras_; -1 for none
-    std::vector<int> total_;          // index into totals_; -1 on a data row
+    std::vector<int> src_;    // row of values_ the row reads; -1 when its cells are held
+    std::vector<int> extra_;  // index into extras_; -1 for none
+    std::vector<int> total_;  // index into totals_; -1 on a data row
     std::vector<RowExtra> extras_;
     std::vector<TotalInfo> totals_;
     QHash<int, ColumnTotals> totalSums_;  // by column

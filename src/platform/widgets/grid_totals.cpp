@@ -1,8 +1,8 @@
 // Subtotals, outline and ordering of the grid model.
 #include "platform/widgets/grid_model.h"
 
-#include "platform/widgets/cell_format.h"
 #include "platform/decimal/decimal_value.h"
+#include "platform/widgets/cell_format.h"
 
 #include <QDate>
 #include <algorithm>
@@ -15,7 +15,9 @@
 class ColumnSums {
 public:
     ColumnSums(const GridModel& model, const std::vector<int>& rows, const GridColumn& column, int c)
-        : money_(column.money), scale_(column.moneyDecimals), type_(column.type)
+        : money_(column.money),
+          scale_(column.moneyDecimals),
+          type_(column.type)
     {
         if (money_) {
             prefix_.assign(rows.size() + 1, 0);
@@ -200,7 +202,9 @@ void GridModel::addSums(int level, const QList<int>& columns)
             const int e = std::clamp(t.end, b, n);
             TotalSum sum = asBuilt ? sums->sum(t.dataBegin, t.dataEnd)
                                    : sums->sum(dataBefore[static_cast<size_t>(b)], dataBefore[static_cast<size_t>(e)]);
-            if (RowExtra* x = extra_[static_cast<size_t>(r)] < 0 ? nullptr : &extras_[static_cast<size_t>(extra_[static_cast<size_t>(r)])];
+            if (RowExtra* x = extra_[static_cast<size_t>(r)] < 0
+                                  ? nullptr
+                                  : &extras_[static_cast<size_t>(extra_[static_cast<size_t>(r)])];
                 x && x->hasCells) {  // a total row written to keeps its cells; the new sum joins them
                 x->cells[c] = sum.scale >= 0 ? QVariant(decimal_value::scaledToText(sum.units, sum.scale)) : sum.value;
                 continue;
@@ -282,7 +286,7 @@ void GridModel::rebuildTotals()
     totalSums_.clear();
     for (const auto& [c, s] : sums.asKeyValueRange())
         totalSums_[c];
-    std::vector<int> open(static_cast<size_t>(depths), -1);   // the total open at each depth
+    std::vector<int> open(static_cast<size_t>(depths), -1);      // the total open at each depth
     std::vector<int> firstData(static_cast<size_t>(depths), 0);  // its first data row (ordinal)
     const auto push = [&](int s, int x, int t) {
         src.push_back(s);
@@ -444,18 +448,18 @@ SortKey keyOf(const QVariant& v, SortSetting s, ColumnType type)
     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
         return k;
     switch (s) {
-    case SortSetting::NumericAscending:
-    case SortSetting::NumericDescending:
-        k.kind = 1;
-        k.number = decimal_value::toDouble(v).value_or(0);
-        return k;
-    case SortSetting::StringAscending:
-    case SortSetting::StringDescending:
-        k.kind = 2;
-        k.text = v.toString();
-        return k;
-    default:
-        break;
+        case SortSetting::NumericAscending:
+        case SortSetting::NumericDescending:
+            k.kind = 1;
+            k.number = decimal_value::toDouble(v).value_or(0);
+            return k;
+        case SortSetting::StringAscending:
+        case SortSetting::StringDescending:
+            k.kind = 2;
+            k.text = v.toString();
+            return k;
+        default:
+            break;
     }
     const int t = v.typeId();
     if (t == QMetaType::QDate || t == QMetaType::QDateTime || type == ColumnType::Date) {

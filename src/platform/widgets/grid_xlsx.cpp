@@ -1,13 +1,13 @@
 // Export of the grid's content to an xlsx workbook through libxlsxwriter.
 #include "platform/widgets/grid.h"
 
-#include "platform/widgets/cell_format.h"
 #include "platform/decimal/decimal_value.h"
+#include "platform/widgets/cell_format.h"
 #include "platform/widgets/widget_error.h"
 
+#include <xlsxwriter.h>
 #include <QDate>
 #include <QMap>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -20,7 +20,10 @@ lxw_color_t rgb(const QColor& c)
 // libxlsxwriter wants one format object per distinct look; they live as long as the workbook.
 class Formats {
 public:
-    explicit Formats(lxw_workbook* wb) : wb_(wb) {}
+    explicit Formats(lxw_workbook* wb)
+        : wb_(wb)
+    {
+    }
 
     lxw_format* get(const QString& numberFormat, const CellStyle& s)
     {
@@ -89,7 +92,8 @@ void Grid::exportXlsx(const QString& path, const QString& sheetName) const
         header.bold = true;
         lxw_format* f = formats.get({}, header);
         for (int i = 0; i < columns.size(); ++i)
-            worksheet_write_string(ws, out, static_cast<lxw_col_t>(i), m.column(columns[i]).caption.toUtf8().constData(), f);
+            worksheet_write_string(ws, out, static_cast<lxw_col_t>(i),
+                                   m.column(columns[i]).caption.toUtf8().constData(), f);
         ++out;
     }
     for (int i = 0; i < columns.size(); ++i)
@@ -128,7 +132,7 @@ void Grid::exportXlsx(const QString& path, const QString& sheetName) const
     }
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR)
-        throw WidgetError(widget_errors::kExportFailed,
-                          QStringLiteral("No se puede escribir el fichero ") + path + QStringLiteral(": ") +
-                              QString::fromUtf8(lxw_strerror(err)));
+        throw WidgetError(widget_errors::kExportFailed, QStringLiteral("No se puede escribir el fichero ") + path +
+                                                            QStringLiteral(": ") +
+                                                            QString::fromUtf8(lxw_strerror(err)));
 }

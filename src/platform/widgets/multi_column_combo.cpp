@@ -10,7 +10,9 @@
 #include <algorithm>
 
 MultiColumnCombo::MultiColumnCombo(QWidget* parent)
-    : QComboBox(parent), model_(new QStandardItemModel(0, 1, this)), view_(new QTableView(this))
+    : QComboBox(parent),
+      model_(new QStandardItemModel(0, 1, this)),
+      view_(new QTableView(this))
 {
     setModel(model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);

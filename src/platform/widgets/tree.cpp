@@ -16,7 +16,8 @@ enum Role {
 };
 }
 
-Tree::Tree(QWidget* parent) : QTreeWidget(parent)
+Tree::Tree(QWidget* parent)
+    : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -61,8 +62,7 @@ QTreeWidgetItem* Tree::addNode(QTreeWidgetItem* parent, const QString& key, cons
                                int selectedImage)
 {
     if (!key.isEmpty() && byKey_.contains(key))
-        throw WidgetError(widget_errors::kKeyNotUnique,
-                          QStringLiteral("La clave '%1' ya existe en el árbol").arg(key));
+        throw WidgetError(widget_errors::kKeyNotUnique, QStringLiteral("La clave '%1' ya existe en el árbol").arg(key));
     if (parent && parent->treeWidget() != this)
         throw WidgetError(widget_errors::kElementNotFound, QStringLiteral("El nodo padre no pertenece al árbol"));
     auto* item = new QTreeWidgetItem(QStringList{text});

@@ -26,9 +26,9 @@ public:
     void removeNode(const QString& key);     // throws WidgetError when the key is missing
     void clearNodes();
 
-    QTreeWidgetItem* node(const QString& key) const;  // nullptr when missing
-    QTreeWidgetItem* nodeAt(int index) const;         // 1..nodeCount(); throws WidgetError outside
-    int nodeIndex(const QTreeWidgetItem* node) const; // 1-based; 0 when not a node of this tree
+    QTreeWidgetItem* node(const QString& key) const;   // nullptr when missing
+    QTreeWidgetItem* nodeAt(int index) const;          // 1..nodeCount(); throws WidgetError outside
+    int nodeIndex(const QTreeWidgetItem* node) const;  // 1-based; 0 when not a node of this tree
     int nodeCount() const { return nodes_.size(); }
 
     static QString key(const QTreeWidgetItem* node);

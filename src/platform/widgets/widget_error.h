@@ -17,7 +17,11 @@ inline constexpr long kExportFailed = 75;        // the export file could not be
 class WidgetError : public std::runtime_error {
 public:
     WidgetError(long number, const QString& description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+        : std::runtime_error(description.toStdString()),
+          number_(number),
+          description_(description)
+    {
+    }
     long number() const { return number_; }
     const QString& description() const { return description_; }
 

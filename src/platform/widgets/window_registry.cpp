@@ -5,7 +5,10 @@
 #include <QCloseEvent>
 #include <QWidget>
 
-WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
+WindowRegistry::WindowRegistry(QObject* parent)
+    : QObject(parent)
+{
+}
 
 WindowRegistry& WindowRegistry::instance()
 {

@@ -41,12 +41,12 @@ void avisarSinImpresora()
 QPrinter::DuplexMode duplexImpresora(ModoHoja modo)
 {
     switch (modo) {
-    case ModoHoja::UnaCara:
-        return QPrinter::DuplexNone;
-    case ModoHoja::DobleCaraH:
-        return QPrinter::DuplexShortSide;
-    case ModoHoja::DobleCaraV:
-        break;
+        case ModoHoja::UnaCara:
+            return QPrinter::DuplexNone;
+        case ModoHoja::DobleCaraH:
+            return QPrinter::DuplexShortSide;
+        case ModoHoja::DobleCaraV:
+            break;
     }
     return QPrinter::DuplexLongSide;
 }

@@ -3,9 +3,9 @@
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/reloj.h"
 #include "platform/spreadsheet/workbook_io.h"
 #include "printing/NARO_FR_IMPRESION.h"
-#include "core/reloj.h"
 #include "printing/salida.h"
 #include "printing/ui/impresora.h"
 #include "printing/ui/vista_previa.h"
@@ -22,7 +22,10 @@ namespace {
 // The file the caller handed over is removed however the print ends.
 class BorrarAlSalir {
 public:
-    explicit BorrarAlSalir(QString ruta) : ruta_(std::move(ruta)) {}
+    explicit BorrarAlSalir(QString ruta)
+        : ruta_(std::move(ruta))
+    {
+    }
     ~BorrarAlSalir() { QFile::remove(ruta_); }
     BorrarAlSalir(const BorrarAlSalir&) = delete;
     BorrarAlSalir& operator=(const BorrarAlSalir&) = delete;

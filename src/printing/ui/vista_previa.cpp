@@ -5,7 +5,8 @@
 
 namespace impresion {
 
-VistaPrevia::VistaPrevia(QWidget* parent) : QWidget(parent)
+VistaPrevia::VistaPrevia(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("VS"));
     setAutoFillBackground(false);

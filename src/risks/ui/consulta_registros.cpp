@@ -43,15 +43,22 @@ struct ColumnaLista {
 QVector<ColumnaLista> columnasDe(riesgos::Registro t)
 {
     if (t == riesgos::Registro::Riesgo)
-        return {{"#", 500},      {"Sel.", 500},   {"Descripción corta", 3000},
-                {"Tipo de riesgo", 1800}, {"Efecto", 3200}, {"Magnitud", 900}};
-    return {{"#", 500},           {"Sel.", 500},         {"Descripción corta", 3300}, {"Referencia 1", 1300},
-            {"Referencia 2", 1300}, {"Referencia 3", 1300}, {"Referencia 4", 1300}};
+        return {{"#", 500},       {"Sel.", 500},    {"Descripción corta", 3000}, {"Tipo de riesgo", 1800},
+                {"Efecto", 3200}, {"Magnitud", 900}};
+    return {{"#", 500},
+            {"Sel.", 500},
+            {"Descripción corta", 3300},
+            {"Referencia 1", 1300},
+            {"Referencia 2", 1300},
+            {"Referencia 3", 1300},
+            {"Referencia 4", 1300}};
 }
 
 }  // namespace
 
-ConsultaRegistros::ConsultaRegistros(riesgos::Registro tipo, QWidget* parent) : Ventana(parent), tipo_(tipo)
+ConsultaRegistros::ConsultaRegistros(riesgos::Registro tipo, QWidget* parent)
+    : Ventana(parent),
+      tipo_(tipo)
 {
     Grid_ = new Grid(this);
     Grid_->setObjectName(QStringLiteral("Grid"));
@@ -116,9 +123,11 @@ ConsultaRegistros* ConsultaRegistros::Abre_Lista(riesgos::Registro tipo)
 {
     ConsultaRegistros* lista = Lista_Cargada(tipo);
     if (!lista) {
-        lista = qobject_cast<ConsultaRegistros*>(WindowRegistry::instance().create(QString::fromLatin1(nombreLista(tipo))));
+        lista =
+            qobject_cast<ConsultaRegistros*>(WindowRegistry::instance().create(QString::fromLatin1(nombreLista(tipo))));
         if (!lista) {
-            MsgNoDisponible(tipo == riesgos::Registro::Riesgo ? QStringLiteral("Riesgos") : QStringLiteral("Controles"));
+            MsgNoDisponible(tipo == riesgos::Registro::Riesgo ? QStringLiteral("Riesgos")
+                                                              : QStringLiteral("Controles"));
             return nullptr;
         }
     }
@@ -267,8 +276,9 @@ void ConsultaRegistros::CB_Baja_Click()
         MsgBox(QStringLiteral("Seleccione antes una fila de la lista."));
         return;
     }
-    const QString pregunta = tipo_ == riesgos::Registro::Riesgo ? QStringLiteral("¿Está seguro de dar de baja el riesgo ")
-                                                                : QStringLiteral("¿Está seguro de dar de baja el Control ");
+    const QString pregunta = tipo_ == riesgos::Registro::Riesgo
+                                 ? QStringLiteral("¿Está seguro de dar de baja el riesgo ")
+                                 : QStringLiteral("¿Está seguro de dar de baja el Control ");
     if (MsgBoxBorrar(pregunta + QString::number(id) + QStringLiteral(" ?"), Icono::Pregunta) != Boton::Si)
         return;
     Proceso p(QStringLiteral("CB_Baja_Click"));

@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FichaRegistro::FichaRegistro(riesgos::Registro tipo, QWidget* parent) : Ventana(parent), tipo_(tipo)
+FichaRegistro::FichaRegistro(riesgos::Registro tipo, QWidget* parent)
+    : Ventana(parent),
+      tipo_(tipo)
 {
     PANEL = new QFrame(this);
     PANEL->setObjectName(QStringLiteral("PANEL"));
@@ -208,9 +210,8 @@ void FichaRegistro::cargaVentana()
             cargando_ = true;
             const bool hay = cargaRegistro(idRegistro());
             if (hay) {
-                const auto v = trap([&] {
-                    return riesgos::vinculosDe(G_Conexion, G_Proyecto.ID.toInt(), tipo_, idRegistro());
-                });
+                const auto v =
+                    trap([&] { return riesgos::vinculosDe(G_Conexion, G_Proyecto.ID.toInt(), tipo_, idRegistro()); });
                 if (v) {
                     MI_Referencias_ASIG = v->lista;
                     TB_DESCRIPCION_CONTROLES->setPlainText(v->descripciones.join(QLatin1Char('\n')));
@@ -264,16 +265,15 @@ void FichaRegistro::CB_CONTROLES_Click()
                Icono::Exclamacion);
         return;
     }
-    ConsultaRegistros* lista = ConsultaRegistros::Abre_Lista(riesgo ? riesgos::Registro::Control
-                                                                    : riesgos::Registro::Riesgo);
+    ConsultaRegistros* lista =
+        ConsultaRegistros::Abre_Lista(riesgo ? riesgos::Registro::Control : riesgos::Registro::Riesgo);
     if (!lista)
         return;
     const QPointer<FichaRegistro> yo(this);
-    lista->Carga_Seleccion(idRegistro(), MI_Referencias_ASIG,
-                           [yo](const QString& ids, const QString& descripciones) {
-                               if (yo)
-                                   yo->Recibe_Vinculos(ids, descripciones);
-                           });
+    lista->Carga_Seleccion(idRegistro(), MI_Referencias_ASIG, [yo](const QString& ids, const QString& descripciones) {
+        if (yo)
+            yo->Recibe_Vinculos(ids, descripciones);
+    });
 }
 
 void FichaRegistro::Recibe_Vinculos(const QString& lista, const QString& descripciones)

@@ -1,14 +1,14 @@
 #include "core/ui/aplicacion.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTranslator>
-#include <gtest/gtest.h>
 
 // Standard buttons and dialogues speak Spanish once the program has loaded Qt's translation.
 TEST(Aplicacion, BotonesEstandarEnEspanol)

@@ -3,12 +3,12 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -86,7 +86,8 @@ TEST_F(CapturaTest, ElProgramaDeCorreoRecibeElMensaje)
     ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
     const QStringList args = QString::fromUtf8(leido.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(args.size(), 9);
-    EXPECT_EQ(args.mid(0, 5), (QStringList{"--subject", "Asunto del mensaje", "--body", "Cuerpo del mensaje", "--attach"}));
+    EXPECT_EQ(args.mid(0, 5),
+              (QStringList{"--subject", "Asunto del mensaje", "--body", "Cuerpo del mensaje", "--attach"}));
     EXPECT_TRUE(QFile::exists(args[5]));
     EXPECT_EQ(args.mid(6), (QStringList{"--cc", "auditor@example.com", "auditor@example.com"}));
 }

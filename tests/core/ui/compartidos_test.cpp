@@ -3,10 +3,10 @@
 #include "platform/widgets/col_nodes.h"
 #include "platform/widgets/tree.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QInputDialog>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 

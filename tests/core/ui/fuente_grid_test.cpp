@@ -13,9 +13,11 @@ protected:
     void SetUp() override
     {
         BaseDePrueba::SetUp();
-        con().ejecuta("CREATE TABLE IF NOT EXISTS PRUEBA_FUENTE (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), FECHA DATE)");
+        con().ejecuta(
+            "CREATE TABLE IF NOT EXISTS PRUEBA_FUENTE (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), FECHA DATE)");
         con().ejecuta("DELETE FROM PRUEBA_FUENTE");
-        con().ejecuta("INSERT INTO PRUEBA_FUENTE VALUES (1, 10.50, '2024-03-01'), (2, NULL, NULL), (3, -0.01, '2024-12-31')");
+        con().ejecuta(
+            "INSERT INTO PRUEBA_FUENTE VALUES (1, 10.50, '2024-03-01'), (2, NULL, NULL), (3, -0.01, '2024-12-31')");
     }
     void TearDown() override
     {
@@ -104,8 +106,9 @@ TEST_F(FuenteGrid, LasFilasCargadasSobrevivenAlRecordsetYSeEditanComoLasDemas)
 TEST_F(FuenteGrid, LosGruposSobreFilasCargadasSonLosDeLasMismasFilasCopiadas)
 {
     con().ejecuta("CREATE TABLE PRUEBA_GRUPOS (ID INT PRIMARY KEY, CUENTA VARCHAR(10), IMPORTE DECIMAL(18,2))");
-    con().ejecuta("INSERT INTO PRUEBA_GRUPOS VALUES (1, '430', 1.00), (2, '430', 2.00), (3, NULL, 4.00), "
-                  "(4, NULL, 8.00), (5, '4300', 16.00), (6, 'ñ', 32.00), (7, 'ñ', 64.00), (8, '', -0.50)");
+    con().ejecuta(
+        "INSERT INTO PRUEBA_GRUPOS VALUES (1, '430', 1.00), (2, '430', 2.00), (3, NULL, 4.00), "
+        "(4, NULL, 8.00), (5, '4300', 16.00), (6, 'ñ', 32.00), (7, 'ñ', 64.00), (8, '', -0.50)");
     Grid enSitio;
     Grid copiado;
     cargaEnSitioYCopiado("SELECT CUENTA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", enSitio, copiado);
@@ -131,13 +134,29 @@ TEST_F(FuenteGrid, LosGruposSobreFilasCargadasSonLosDeLasMismasFilasCopiadas)
 TEST_F(FuenteGrid, LosImportesLeidosEnSitioSonLosDeLosValoresCopiados)
 {
     con().ejecuta("CREATE TABLE PRUEBA_TEXTOS (ID INT PRIMARY KEY, TEXTO VARCHAR(40), IMPORTE DECIMAL(18,2))");
-    const char* textos[] = {"1234.56", "-0.01", "5.", "0.005", "-0.005", " 7.00", "1,50", "1.234,56", "abc", ".5",
-                            "+3", "12345678901234567", "1234567890123456.78", "", "-", "1e3", "0012.3"};
+    const char* textos[] = {"1234.56",
+                            "-0.01",
+                            "5.",
+                            "0.005",
+                            "-0.005",
+                            " 7.00",
+                            "1,50",
+                            "1.234,56",
+                            "abc",
+                            ".5",
+                            "+3",
+                            "12345678901234567",
+                            "1234567890123456.78",
+                            "",
+                            "-",
+                            "1e3",
+                            "0012.3"};
     int id = 0;
     for (const char* t : textos) {
         ++id;
         con().ejecuta("INSERT INTO PRUEBA_TEXTOS VALUES (?, ?, ?)",
-                      {id, QString::fromLatin1(t), id % 2 ? QVariant(QStringLiteral("-99999999999999.99")) : QVariant(id * 1.25)});
+                      {id, QString::fromLatin1(t),
+                       id % 2 ? QVariant(QStringLiteral("-99999999999999.99")) : QVariant(id * 1.25)});
     }
     Grid enSitio;
     Grid copiado;

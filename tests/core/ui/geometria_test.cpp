@@ -1,10 +1,10 @@
 #include "core/ui/geometria.h"
 
+#include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 

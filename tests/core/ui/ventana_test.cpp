@@ -1,7 +1,8 @@
-#include "core/mensajes.h"
 #include "core/ui/ventana.h"
+#include "core/mensajes.h"
 #include "platform/widgets/window_registry.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,7 +14,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 

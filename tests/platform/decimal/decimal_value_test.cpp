@@ -1,7 +1,7 @@
 #include "platform/decimal/decimal_value.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
+#include <QDate>
 
 #include "platform/widgets/qt_print.h"
 
@@ -14,19 +14,13 @@ TEST(DecimalValue, ReadsCallersValuesExactly)
     const Caso casos[] = {
         {QString("1.234,56"), 123456},  // typed the Spanish way
         {QString("1234.56"), 123456},   // database text
-        {QString("-0,01"), -1},
-        {QString(" 12 "), 1200},
+        {QString("-0,01"), -1},          {QString(" 12 "), 1200},
         {QString("1234.565"), 123457},  // half away from zero
-        {QString("-1234.565"), -123457},
-        {QString("1,2,3"), std::nullopt},
-        {QString("12a"), std::nullopt},
-        {QString(""), std::nullopt},
-        {QString("1e3"), 100000},
-        {QVariant(0.29), 29},           // 0.29 * 100 is 28.999999999999996 in binary
-        {QVariant(-1234.56), -123456},
-        {QVariant(qlonglong(7)), 700},
-        {QVariant(), std::nullopt},
-        {QVariant(QDate(2024, 1, 1)), std::nullopt},
+        {QString("-1234.565"), -123457}, {QString("1,2,3"), std::nullopt},
+        {QString("12a"), std::nullopt},  {QString(""), std::nullopt},
+        {QString("1e3"), 100000},        {QVariant(0.29), 29},  // 0.29 * 100 is 28.999999999999996 in binary
+        {QVariant(-1234.56), -123456},   {QVariant(qlonglong(7)), 700},
+        {QVariant(), std::nullopt},      {QVariant(QDate(2024, 1, 1)), std::nullopt},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor.toString().toStdString());

@@ -18,8 +18,9 @@ protected:
     {
         BaseDePrueba::SetUp();
         c_.open(parametrosServidor(nombreBase()));
-        c_.execute("CREATE TEMPORARY TABLE VALORES (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), TEXTO LONGTEXT, "
-                   "FECHA DATE, MOMENTO DATETIME, HORA TIME, DATOS LONGBLOB, REAL_ DOUBLE)");
+        c_.execute(
+            "CREATE TEMPORARY TABLE VALORES (ID INT PRIMARY KEY, IMPORTE DECIMAL(18,2), TEXTO LONGTEXT, "
+            "FECHA DATE, MOMENTO DATETIME, HORA TIME, DATOS LONGBLOB, REAL_ DOUBLE)");
     }
     mariadb::Connection c_;
 };
@@ -51,7 +52,9 @@ TEST_F(Cliente, LosValoresVuelvenComoSeEscribieron)
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::string(caso.columna) + " " + caso.valor.toString().left(40).toStdString());
         ++id;
-        EXPECT_EQ(c_.execute(QStringLiteral("INSERT INTO VALORES (ID, %1) VALUES (?, ?)").arg(caso.columna), {id, caso.valor}), 1);
+        EXPECT_EQ(c_.execute(QStringLiteral("INSERT INTO VALORES (ID, %1) VALUES (?, ?)").arg(caso.columna),
+                             {id, caso.valor}),
+                  1);
         const mariadb::Result r =
             c_.query(QStringLiteral("SELECT %1, '?' FROM VALORES WHERE ID = ?").arg(caso.columna), {id});
         ASSERT_EQ(r.rowCount(), 1u);
@@ -137,21 +140,21 @@ TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
         SCOPED_TRACE(sentencia ? "con una sentencia en medio" : "solo lectura");
         long long filas = 0, suma = 0, bloques = 0, malos = 0;
         mariadb::Result primero;  // a copy the reader keeps: the blocks refilled after it leave it as it was
-        const long long n = c_.stream("SELECT seq, CONCAT('v', seq) FROM seq_1_to_25000", {}, 1000,
-                                      [&](const mariadb::Result& b) {
-                                          EXPECT_LE(b.rowCount(), 1000u);
-                                          if (bloques == 0)
-                                              primero = b;
-                                          if (sentencia && bloques == 0)
-                                              EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
-                                          ++bloques;
-                                          for (size_t i = 0; i < b.rowCount(); ++i) {
-                                              suma += b.data[0].intAt(i);
-                                              malos += b.value(i, 1) != QVariant("v" + QString::number(b.data[0].intAt(i)));
-                                          }
-                                          filas += static_cast<long long>(b.rowCount());
-                                          return true;
-                                      });
+        const long long n =
+            c_.stream("SELECT seq, CONCAT('v', seq) FROM seq_1_to_25000", {}, 1000, [&](const mariadb::Result& b) {
+                EXPECT_LE(b.rowCount(), 1000u);
+                if (bloques == 0)
+                    primero = b;
+                if (sentencia && bloques == 0)
+                    EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
+                ++bloques;
+                for (size_t i = 0; i < b.rowCount(); ++i) {
+                    suma += b.data[0].intAt(i);
+                    malos += b.value(i, 1) != QVariant("v" + QString::number(b.data[0].intAt(i)));
+                }
+                filas += static_cast<long long>(b.rowCount());
+                return true;
+            });
         EXPECT_EQ(n, 25000);
         EXPECT_EQ(filas, 25000);
         EXPECT_EQ(bloques, 25);
@@ -184,9 +187,10 @@ TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
 // read ahead and cut into blocks).
 TEST_F(Cliente, ValoresQueCrecenTardeSeLeenIgual)
 {
-    const QString sql = "SELECT seq, IF(seq > 60000, seq * 100000, seq), IF(seq % 50000 = 0, NULL, -seq), "
-                        "CONCAT(REPEAT('x', seq % 40), seq), IF(seq = 70000, DATE '2024-02-29', NULL) "
-                        "FROM seq_1_to_70000";
+    const QString sql =
+        "SELECT seq, IF(seq > 60000, seq * 100000, seq), IF(seq % 50000 = 0, NULL, -seq), "
+        "CONCAT(REPEAT('x', seq % 40), seq), IF(seq = 70000, DATE '2024-02-29', NULL) "
+        "FROM seq_1_to_70000";
     const auto compruebaFila = [](const mariadb::Result& b, size_t i, long long& malos) {
         const long long n = b.data[0].intAt(i);
         malos += b.data[1].intAt(i) != (n > 60000 ? n * 100000 : n);
@@ -201,7 +205,8 @@ TEST_F(Cliente, ValoresQueCrecenTardeSeLeenIgual)
         size_t filasPorBloque;  // 0: the whole result at once
         bool sentenciaEnMedio;
     };
-    for (const Caso caso : {Caso{"entero", 0, false}, Caso{"en bloques", 4096, false}, Caso{"leido por delante", 4096, true}}) {
+    for (const Caso caso :
+         {Caso{"entero", 0, false}, Caso{"en bloques", 4096, false}, Caso{"leido por delante", 4096, true}}) {
         SCOPED_TRACE(caso.nombre);
         long long filas = 0, malos = 0;
         if (caso.filasPorBloque == 0) {
@@ -252,8 +257,12 @@ TEST_F(Cliente, UnaConexionCortadaEnMedioDelFlujoEsUnErrorDeConexionPerdida)
 
 TEST_F(Cliente, LaCargaDesdeMemoriaEscapaLosSeparadores)
 {
-    const QVariant valores[] = {QStringLiteral("tab\there"), QStringLiteral("línea\nnueva\r"), QStringLiteral("\\N"),
-                                QString("nul") + QChar(0), QVariant(), QStringLiteral("")};
+    const QVariant valores[] = {QStringLiteral("tab\there"),
+                                QStringLiteral("línea\nnueva\r"),
+                                QStringLiteral("\\N"),
+                                QString("nul") + QChar(0),
+                                QVariant(),
+                                QStringLiteral("")};
     QByteArray datos;
     int id = 0;
     for (const auto& v : valores) {

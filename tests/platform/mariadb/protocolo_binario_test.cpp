@@ -55,30 +55,32 @@ protected:
                 if (x.isNull(f))
                     continue;
                 switch (x.kind()) {
-                case mariadb::Kind::Integer: case mariadb::Kind::Date: case mariadb::Kind::DateTime:
-                case mariadb::Kind::Time:
-                    EXPECT_EQ(x.intAt(f), y.intAt(f));
-                    break;
-                case mariadb::Kind::Real: {
-                    const double dx = x.realAt(f), dy = y.realAt(f);
-                    EXPECT_EQ(std::memcmp(&dx, &dy, sizeof dx), 0) << dx << " / " << dy;
-                    break;
-                }
-                case mariadb::Kind::Decimal:
-                    ASSERT_EQ(x.decimalInUnits(), y.decimalInUnits());
-                    if (x.decimalInUnits()) {
-                        EXPECT_EQ(x.decimalScale(), y.decimalScale());
-                        EXPECT_EQ(x.unitsAt(f), y.unitsAt(f));
+                    case mariadb::Kind::Integer:
+                    case mariadb::Kind::Date:
+                    case mariadb::Kind::DateTime:
+                    case mariadb::Kind::Time:
+                        EXPECT_EQ(x.intAt(f), y.intAt(f));
+                        break;
+                    case mariadb::Kind::Real: {
+                        const double dx = x.realAt(f), dy = y.realAt(f);
+                        EXPECT_EQ(std::memcmp(&dx, &dy, sizeof dx), 0) << dx << " / " << dy;
                         break;
                     }
-                    [[fallthrough]];
-                default: {
-                    qsizetype nx = 0, ny = 0;
-                    const char* px = x.bytesAt(f, nx);
-                    const char* py = y.bytesAt(f, ny);
-                    ASSERT_EQ(nx, ny);
-                    EXPECT_EQ(std::memcmp(px, py, static_cast<size_t>(nx)), 0);
-                }
+                    case mariadb::Kind::Decimal:
+                        ASSERT_EQ(x.decimalInUnits(), y.decimalInUnits());
+                        if (x.decimalInUnits()) {
+                            EXPECT_EQ(x.decimalScale(), y.decimalScale());
+                            EXPECT_EQ(x.unitsAt(f), y.unitsAt(f));
+                            break;
+                        }
+                        [[fallthrough]];
+                    default: {
+                        qsizetype nx = 0, ny = 0;
+                        const char* px = x.bytesAt(f, nx);
+                        const char* py = y.bytesAt(f, ny);
+                        ASSERT_EQ(nx, ny);
+                        EXPECT_EQ(std::memcmp(px, py, static_cast<size_t>(nx)), 0);
+                    }
                 }
                 EXPECT_EQ(x.value(f), y.value(f));
             }
@@ -108,12 +110,17 @@ TEST_F(ProtocoloBinario, CadaTipoSeLeeIgualQuePorTexto)
         {"MEDIUMINT", {"-8388608", "8388607"}},
         {"YEAR", {"2024", "1901", "0"}},
         {"DECIMAL(18,2)", {"9999999999999999.99", "-9999999999999999.99", "0", "-0.01", "0.10"}},
-        {"DECIMAL(65,30)", {"99999999999999999999999999999999999.999999999999999999999999999999", "-0.000000000000000000000000000001"}},
+        {"DECIMAL(65,30)",
+         {"99999999999999999999999999999999999.999999999999999999999999999999", "-0.000000000000000000000000000001"}},
         {"DECIMAL(10,0)", {"-9999999999", "0"}},
         {"DECIMAL(5,4) UNSIGNED", {"9.9999", "0.0001"}},
-        {"DOUBLE", {"0.1", "1e308", "-2.2250738585072014e-308", "1/3", "0.1e0 + 0.2e0", "4.9e-324", "-0e0", "123456789012345680"}},
+        {"DOUBLE",
+         {"0.1", "1e308", "-2.2250738585072014e-308", "1/3", "0.1e0 + 0.2e0", "4.9e-324", "-0e0",
+          "123456789012345680"}},
         {"DATE", {"'2024-02-29'", "'0000-00-00'", "'0001-01-01'", "'9999-12-31'", "'2024-00-10'", "'2023-02-00'"}},
-        {"DATETIME(6)", {"'2024-03-31 02:30:00.123456'", "'0000-00-00 00:00:00'", "'9999-12-31 23:59:59.999999'", "'2024-01-01 00:00:00.000999'"}},
+        {"DATETIME(6)",
+         {"'2024-03-31 02:30:00.123456'", "'0000-00-00 00:00:00'", "'9999-12-31 23:59:59.999999'",
+          "'2024-01-01 00:00:00.000999'"}},
         {"DATETIME", {"'1999-12-31 23:59:59'", "'2000-02-29 00:00:00'"}},
         {"TIMESTAMP NULL", {"'2024-01-01 00:00:01'", "'2038-01-19 03:14:07'"}},
         {"TIME", {"'-01:00:00'", "'838:59:59'", "'23:59:59'", "'00:00:00'", "'24:00:00'", "'-838:59:59'"}},
@@ -149,10 +156,11 @@ TEST_F(ProtocoloBinario, CadaTipoSeLeeIgualQuePorTexto)
         << "a zero date is stored as such, not refused";
     comparaProtocolos("SELECT * FROM TIPOS ORDER BY ID", true);
     // Values the server computes: sums, casts, literals and NULL of each kind.
-    comparaProtocolos("SELECT COUNT(*), SUM(C10), AVG(C10), MIN(C14), C0 * 2, -C0, C10 * 3, CAST(C0 AS CHAR), "
-                      "CONCAT(C22, '|'), 1.5, 2e0, DATE_ADD(C15, INTERVAL 1 DAY), TIMEDIFF(C19, '00:00:01'), "
-                      "CAST(NULL AS DATE), CAST(C16 AS DATE), CAST(C16 AS TIME(6)) FROM TIPOS GROUP BY ID ORDER BY ID",
-                      true);
+    comparaProtocolos(
+        "SELECT COUNT(*), SUM(C10), AVG(C10), MIN(C14), C0 * 2, -C0, C10 * 3, CAST(C0 AS CHAR), "
+        "CONCAT(C22, '|'), 1.5, 2e0, DATE_ADD(C15, INTERVAL 1 DAY), TIMEDIFF(C19, '00:00:01'), "
+        "CAST(NULL AS DATE), CAST(C16 AS DATE), CAST(C16 AS TIME(6)) FROM TIPOS GROUP BY ID ORDER BY ID",
+        true);
 }
 
 TEST_F(ProtocoloBinario, LoQueNoSeLeeIgualOElServidorNoPreparaVaPorTexto)
@@ -167,11 +175,11 @@ TEST_F(ProtocoloBinario, LoQueNoSeLeeIgualOElServidorNoPreparaVaPorTexto)
         bool binario;
     };
     const Caso casos[] = {
-        {"SELECT F, D FROM REALES", 4, false},        // FLOAT: its text is the server's rounding
-        {"CALL PRUEBA_BINARIO()", 2, false},          // its columns are not known when prepared
-        {"SELECT NULL", 1, false},                    // no type the column store keeps apart
-        {"HANDLER REALES READ FIRST", 1, false},      // refused when prepared
-        {"SHOW VARIABLES LIKE 'version'", 1, true},   // prepared, and read alike
+        {"SELECT F, D FROM REALES", 4, false},       // FLOAT: its text is the server's rounding
+        {"CALL PRUEBA_BINARIO()", 2, false},         // its columns are not known when prepared
+        {"SELECT NULL", 1, false},                   // no type the column store keeps apart
+        {"HANDLER REALES READ FIRST", 1, false},     // refused when prepared
+        {"SHOW VARIABLES LIKE 'version'", 1, true},  // prepared, and read alike
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.sql);
@@ -190,7 +198,7 @@ TEST_F(ProtocoloBinario, LosErroresConservanSuNumeroYLaConexionSigue)
         const char* sqlstate;
     };
     const Caso casos[] = {
-        {"SELECT * FROM NO_EXISTE", 1146, "42S02"},                                  // refused when prepared
+        {"SELECT * FROM NO_EXISTE", 1146, "42S02"},                                   // refused when prepared
         {"SELECT seq, (SELECT seq FROM seq_1_to_2) FROM seq_1_to_3", 1242, "21000"},  // fails as it runs
         {"SELECT JSON_EXTRACT('[', '$') FROM seq_1_to_3", -1, ""},                    // a warning, no error
     };
@@ -217,7 +225,8 @@ TEST_F(ProtocoloBinario, ParametrosYValoresLargosLleganEnteros)
         blob[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
     const QString texto = QString(2000000, QChar(u'ü')) + QStringLiteral("'\\fin");
     c_.execute("CREATE TEMPORARY TABLE LARGOS (ID INT, B LONGBLOB, T LONGTEXT)");
-    c_.execute("INSERT INTO LARGOS VALUES (1, ?, ?), (2, 'x', 'y'), (3, ?, ?)", {blob, texto, blob.left(3000000), texto});
+    c_.execute("INSERT INTO LARGOS VALUES (1, ?, ?), (2, 'x', 'y'), (3, ?, ?)",
+               {blob, texto, blob.left(3000000), texto});
     std::vector<QVariant> leidos;
     c_.stream("SELECT B, T FROM LARGOS WHERE ID IN (?, ?, ?) ORDER BY ID", {1, 2, 3}, 1, [&](const mariadb::Result& r) {
         leidos.push_back(r.value(0, 0));

@@ -80,8 +80,13 @@ inline QString blockText(const QTextDocument& doc, const QTextBlock& b)
     if (QTextTable* t = QTextCursor(b).currentTable()) {
         const QTextTableCell c = t->cellAt(b.position());
         s += QStringLiteral("cell(%1,%2 span %3x%4 of %5x%6 border=%7) ")
-                 .arg(c.row()).arg(c.column()).arg(c.rowSpan()).arg(c.columnSpan())
-                 .arg(t->rows()).arg(t->columns()).arg(t->format().border());
+                 .arg(c.row())
+                 .arg(c.column())
+                 .arg(c.rowSpan())
+                 .arg(c.columnSpan())
+                 .arg(t->rows())
+                 .arg(t->columns())
+                 .arg(t->format().border());
     }
     if (QTextList* l = b.textList())
         s += QStringLiteral("list(style=%1 indent=%2) ").arg(int(l->format().style())).arg(l->format().indent());
@@ -116,4 +121,4 @@ inline std::string describe(const QTextDocument& doc)
     return s.toStdString();
 }
 
-}
+}  // namespace rtf_test

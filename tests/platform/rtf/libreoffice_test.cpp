@@ -37,7 +37,10 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool isBold(const QTextCharFormat& f) { return f.fontWeight() >= QFont::DemiBold; }
+bool isBold(const QTextCharFormat& f)
+{
+    return f.fontWeight() >= QFont::DemiBold;
+}
 
 QTextCharFormat formatOf(QTextDocument& doc, const QString& text)
 {
@@ -46,7 +49,7 @@ QTextCharFormat formatOf(QTextDocument& doc, const QString& text)
     return c.charFormat();
 }
 
-}
+}  // namespace
 
 TEST(RtfLibreOffice, ReadsWhatLibreOfficeWritesAndTheOtherWayRound)
 {
@@ -63,9 +66,10 @@ TEST(RtfLibreOffice, ReadsWhatLibreOfficeWritesAndTheOtherWayRound)
     const QString html = dir.filePath("origen.html");
     QFile h(html);
     ASSERT_TRUE(h.open(QIODevice::WriteOnly));
-    h.write("<html><head><meta charset=\"utf-8\"></head><body>"
-            "<p>Normal <b>negrita</b> y <i>cursiva</i> con año y 100 €</p>"
-            "<p align=\"center\">Centrado</p></body></html>");
+    h.write(
+        "<html><head><meta charset=\"utf-8\"></head><body>"
+        "<p>Normal <b>negrita</b> y <i>cursiva</i> con año y 100 €</p>"
+        "<p align=\"center\">Centrado</p></body></html>");
     h.close();
     const QString rtfFile = convert(soffice, html, "rtf", {"--infilter=HTML (StarWriter)"}, dir.path());
     ASSERT_FALSE(rtfFile.isEmpty()) << "soffice failed to convert to rtf";

@@ -27,11 +27,14 @@ QTextCharFormat formatAt(const QTextDocument& doc, const QString& text)
     return c.charFormat();
 }
 
-}
+}  // namespace
 
 TEST(RtfReader, TextFromEscapesCodePagesAndDestinations)
 {
-    struct Case { const char* rtf; const char* text; };
+    struct Case {
+        const char* rtf;
+        const char* text;
+    };
     const Case cases[] = {
         {R"({\rtf1\ansi\ansicpg1252 Espa\'f1a \'80 caf\'e9 na\'efve})", "España € café naïve"},
         {R"({\rtf1\ansi\uc1 A\u241?o \u8364\'80 fin})", "Año € fin"},
@@ -48,7 +51,8 @@ TEST(RtfReader, TextFromEscapesCodePagesAndDestinations)
         {R"({\rtf1 visible{\v oculto} sigue})", "visible sigue"},
         {R"({\rtf1 A\par B\par })", "A\nB"},
         {R"({\rtf1 A\par\par B})", "A\n\nB"},
-        {R"({\rtf1 {\listtext 1.\tab}Item\par {\pntext\'b7\tab}{\*\pn\pnlvlblt{\pntxtb\'b7}}Vi\'f1eta})", "Item\nViñeta"},
+        {R"({\rtf1 {\listtext 1.\tab}Item\par {\pntext\'b7\tab}{\*\pn\pnlvlblt{\pntxtb\'b7}}Vi\'f1eta})",
+         "Item\nViñeta"},
         {R"({\rtf1 {\*\shppict{\pict\pngblip 00}}{\nonshppict{\pict\wmetafile8 0102}}texto})", "texto"},
         {R"({\rtf1\ansicpg99999 \'e9t\'e9})", "été"},
         {"texto sin formato", "texto sin formato"},
@@ -66,7 +70,8 @@ TEST(RtfReader, TextFromEscapesCodePagesAndDestinations)
 
 TEST(RtfReader, CharacterAndParagraphFormattingAsAWordProcessorWritesIt)
 {
-    const QByteArray rtf = R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 Verdana;}{\f1\froman\fprq2 Times New Roman{\*\falt Times};}}
+    const QByteArray rtf =
+        R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 Verdana;}{\f1\froman\fprq2 Times New Roman{\*\falt Times};}}
 {\colortbl ;\red0\green0\blue255;\red255\green0\blue0;}
 {\stylesheet{\s0 Normal;}}
 \viewkind4\uc1\pard\cf1\f0\fs20 Texto azul \cf2\b\ul\fs22 marcado [REF]\cf1\b0\ulnone\fs20  resto \i cursiva\i0  {\f1\fs28\strike tachado} final\par
@@ -233,10 +238,10 @@ TEST(RtfReader, EmbeddedPicturesPngAndJpeg)
         img.save(&buffer, format);
         return data.toHex();
     };
-    const QByteArray rtf = "{\\rtf1 a{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\pngblip\\picw4\\pich3"
-                           "\\picwgoal1200\\pichgoal900{\\*\\blipuid 0123456789abcdef}\n"
-                           + hexOf("PNG") + "}}{\\nonshppict{\\pict\\wmetafile8 0000}}b{\\pict\\jpegblip "
-                           + hexOf("JPEG") + "}c}";
+    const QByteArray rtf =
+        "{\\rtf1 a{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\pngblip\\picw4\\pich3"
+        "\\picwgoal1200\\pichgoal900{\\*\\blipuid 0123456789abcdef}\n" +
+        hexOf("PNG") + "}}{\\nonshppict{\\pict\\wmetafile8 0000}}b{\\pict\\jpegblip " + hexOf("JPEG") + "}c}";
     QTextDocument doc;
     rtf::read(rtf, doc);
     EXPECT_EQ(rtf::plainText(rtf), "abc");
@@ -255,7 +260,10 @@ TEST(RtfReader, EmbeddedPicturesPngAndJpeg)
 
 TEST(RtfReader, MalformedInputGivesBestEffortNeverACrash)
 {
-    struct Case { QByteArray rtf; const char* text; };
+    struct Case {
+        QByteArray rtf;
+        const char* text;
+    };
     const QByteArray deep = QByteArray(100000, '{') + "hondo" + QByteArray(100000, '}');
     QByteArray manyCells = "{\\rtf1\\trowd\\cellx100 ";
     for (int i = 0; i < 300; ++i)
@@ -309,14 +317,15 @@ TEST(RtfReader, PicturesInsideShapesAsLibreOfficeWritesThem)
     EXPECT_TRUE(text.contains(QString::fromUtf8("Entre imágenes.")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("Después.")));
     EXPECT_FALSE(text.contains(QLatin1String("pib")));
-    EXPECT_FALSE(text.contains(QLatin1String("75")));   // other shape properties are not text
+    EXPECT_FALSE(text.contains(QLatin1String("75")));  // other shape properties are not text
     std::vector<QImage> pictures;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat()) {
                 QImage img;
-                img.loadFromData(doc.resource(QTextDocument::ImageResource,
-                                              QUrl(it.fragment().charFormat().toImageFormat().name())).toByteArray());
+                img.loadFromData(
+                    doc.resource(QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name()))
+                        .toByteArray());
                 pictures.push_back(img);
             }
     ASSERT_EQ(pictures.size(), 2u);

@@ -84,7 +84,8 @@ void buildSample(QTextDocument& doc)
     justified.setAlignment(Qt::AlignJustify);
     justified.setLeftMargin(48);
     justified.setTextIndent(-24);
-    justified.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab), QTextOption::Tab(300, QTextOption::RightTab)});
+    justified.setTabPositions(
+        {QTextOption::Tab(96, QTextOption::LeftTab), QTextOption::Tab(300, QTextOption::RightTab)});
     c.insertBlock(justified, plain);
     c.insertText("Justificado\tcon\tpestañas", plain);
 
@@ -109,7 +110,8 @@ void buildSample(QTextDocument& doc)
 
     QTextTableFormat tf;
     tf.setBorder(1);
-    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 120), QTextLength(QTextLength::FixedLength, 200),
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 120),
+                                  QTextLength(QTextLength::FixedLength, 200),
                                   QTextLength(QTextLength::FixedLength, 80)});
     QTextTable* table = c.insertTable(3, 3, tf);
     const char* cells[] = {"Cuenta", "Descripción", "Importe", "430", "Clientes", "1.234,56 €", "Total"};
@@ -143,7 +145,7 @@ void buildSample(QTextDocument& doc)
     c.insertBlock(QTextBlockFormat(), plain);  // an empty last paragraph is content too
 }
 
-}
+}  // namespace
 
 TEST(RtfWriter, DocumentSurvivesWriteAndRead)
 {

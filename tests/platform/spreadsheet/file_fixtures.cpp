@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <stdexcept>
 
@@ -51,7 +51,7 @@ quint32 crc32(const QByteArray& data)
     return ~crc;
 }
 
-} // namespace
+}  // namespace
 
 // The smallest legacy workbook: a BIFF8 stream of one sheet "Datos" (A1 "cuenta", B1 1500.25, A2 570,
 // B2 -30) in a compound file of one FAT sector, one directory sector and the stream.
@@ -64,7 +64,7 @@ void writeLegacyXls(const QString& path)
     record(wb, 0x0042, codepage);
     const int sheetEntry = wb.size() + 4;
     QByteArray sheet;
-    le32(sheet, 0);   // position of the sheet's BOF, set below
+    le32(sheet, 0);  // position of the sheet's BOF, set below
     sheet.append(char(0)).append(char(0)).append(char(5)).append(char(0)).append("Datos");
     record(wb, 0x0085, sheet);
     record(wb, 0x000A, {});
@@ -98,24 +98,30 @@ void writeLegacyXls(const QString& path)
     number(1, 0, 570);
     number(1, 1, -30);
     record(wb, 0x000A, {});
-    wb.append(QByteArray(4096 - wb.size(), '\0'));   // a stream this size lives in ordinary sectors
+    wb.append(QByteArray(4096 - wb.size(), '\0'));  // a stream this size lives in ordinary sectors
 
     const int n = wb.size() / 512;
     QByteArray f(512 * (3 + n), '\0');
-    auto put16 = [&](int off, quint16 v) { f[off] = char(v & 0xFF); f[off + 1] = char(v >> 8); };
-    auto put32 = [&](int off, quint32 v) { put16(off, quint16(v & 0xFFFF)); put16(off + 2, quint16(v >> 16)); };
+    auto put16 = [&](int off, quint16 v) {
+        f[off] = char(v & 0xFF);
+        f[off + 1] = char(v >> 8);
+    };
+    auto put32 = [&](int off, quint32 v) {
+        put16(off, quint16(v & 0xFFFF));
+        put16(off + 2, quint16(v >> 16));
+    };
     f.replace(0, 8, QByteArray::fromHex("d0cf11e0a1b11ae1"));
     put16(24, 0x003E);
     put16(26, 3);
     put16(28, 0xFFFE);
     put16(30, 9);
     put16(32, 6);
-    put32(44, 1);            // one FAT sector
-    put32(48, 1);            // directory in sector 1
+    put32(44, 1);  // one FAT sector
+    put32(48, 1);  // directory in sector 1
     put32(56, 0x1000);
     put32(60, 0xFFFFFFFE);
     put32(68, 0xFFFFFFFE);
-    put32(76, 0);            // FAT in sector 0
+    put32(76, 0);  // FAT in sector 0
     for (int i = 1; i < 109; ++i)
         put32(76 + 4 * i, 0xFFFFFFFF);
     const int fat = 512;
@@ -163,8 +169,8 @@ void writeOds(const QString& path)
 </table:table-row><table:table-row><table:table-cell/>
 <table:table-cell table:formula="of:=[.B1]*2" office:value-type="float" office:value="241"><text:p>241</text:p></table:table-cell>
 </table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)";
-    const std::pair<QByteArray, QByteArray> entries[] = {
-        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}};
+    const std::pair<QByteArray, QByteArray> entries[] = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                                         {"content.xml", content}};
     QByteArray zip, central;
     for (const auto& [name, data] : entries) {
         const quint32 offset = quint32(zip.size());
@@ -172,7 +178,7 @@ void writeOds(const QString& path)
         le32(zip, 0x04034b50);
         le16(zip, 20);
         le16(zip, 0);
-        le16(zip, 0);   // stored
+        le16(zip, 0);  // stored
         le16(zip, 0);
         le16(zip, 0x21);
         le32(zip, crc);
@@ -212,7 +218,6 @@ void writeOds(const QString& path)
     if (!out.open(QIODevice::WriteOnly) || out.write(zip) != zip.size())
         throw std::runtime_error("cannot write the OpenDocument fixture");
 }
-
 
 QString fixture(const char* name)
 {

@@ -4,17 +4,17 @@
 #include "platform/spreadsheet/workbook_cells.h"
 #include "platform/spreadsheet/workbook_io.h"
 
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <gtest/gtest.h>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace spreadsheet;
 
@@ -49,31 +49,31 @@ std::vector<Stored> storedCells()
 void expectStored(const CellValue& v, const Stored& s)
 {
     switch (s.kind.unicode()) {
-    case u'n':
-        ASSERT_EQ(v.kind, CellKind::Number);
-        EXPECT_NEAR(v.number, s.value.toDouble(), 1e-9);
-        break;
-    case u'd':
-        ASSERT_EQ(v.kind, CellKind::Number);
-        EXPECT_EQ(v.number, double(QDate(1899, 12, 30).daysTo(QDate::fromString(s.value, Qt::ISODate))));
-        break;
-    case u't': {
-        ASSERT_EQ(v.kind, CellKind::Number);
-        const QTime t = QTime::fromString(s.value, QStringLiteral("'PT'hh'H'mm'M'ss'S'"));
-        EXPECT_NEAR(v.number, t.msecsSinceStartOfDay() / 86400000.0, 1e-12);
-        break;
-    }
-    case u'b':
-        ASSERT_EQ(v.kind, CellKind::Boolean);
-        EXPECT_EQ(v.boolean, s.value == QLatin1String("1"));
-        break;
-    default:
-        ASSERT_EQ(v.kind, CellKind::Text);
-        EXPECT_EQ(v.text.toStdString(), s.value.toStdString());
+        case u'n':
+            ASSERT_EQ(v.kind, CellKind::Number);
+            EXPECT_NEAR(v.number, s.value.toDouble(), 1e-9);
+            break;
+        case u'd':
+            ASSERT_EQ(v.kind, CellKind::Number);
+            EXPECT_EQ(v.number, double(QDate(1899, 12, 30).daysTo(QDate::fromString(s.value, Qt::ISODate))));
+            break;
+        case u't': {
+            ASSERT_EQ(v.kind, CellKind::Number);
+            const QTime t = QTime::fromString(s.value, QStringLiteral("'PT'hh'H'mm'M'ss'S'"));
+            EXPECT_NEAR(v.number, t.msecsSinceStartOfDay() / 86400000.0, 1e-12);
+            break;
+        }
+        case u'b':
+            ASSERT_EQ(v.kind, CellKind::Boolean);
+            EXPECT_EQ(v.boolean, s.value == QLatin1String("1"));
+            break;
+        default:
+            ASSERT_EQ(v.kind, CellKind::Text);
+            EXPECT_EQ(v.text.toStdString(), s.value.toStdString());
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(OtherProgramsFiles, OpenDocumentValueTypesAndResultsAreReadAsStored)
 {
@@ -96,11 +96,11 @@ TEST(OtherProgramsFiles, OpenDocumentValueTypesAndResultsAreReadAsStored)
 TEST(OtherProgramsFiles, FormulasOverReadCellsFollowTheirInputs)
 {
     Workbook book = loadWorkbook(fixture("types.ods")).workbook;
-    EXPECT_EQ(book.value(0, atFileReaders("B1")).number, 3618);   // percentage and currency cells take part
+    EXPECT_EQ(book.value(0, atFileReaders("B1")).number, 3618);  // percentage and currency cells take part
     book.setNumber(0, atFileReaders("A3"), 2400);
     EXPECT_NEAR(book.value(0, atFileReaders("B1")).number, 3600.65, 1e-9);
     book.setText(0, atFileReaders("A9"), QStringLiteral("uno más"));
-    EXPECT_EQ(book.value(0, atFileReaders("B5")).number, 9);      // COUNTA(A:A)
+    EXPECT_EQ(book.value(0, atFileReaders("B5")).number, 9);  // COUNTA(A:A)
 }
 
 TEST(OtherProgramsFiles, WorkbookWrittenWithAbsolutePartNamesAndInlineStrings)
@@ -151,7 +151,10 @@ TEST(OtherProgramsFiles, UnreadableWorkbooksRaiseTheComponentsError)
 
 TEST(OtherProgramsFiles, OpenDocumentFormulasReadInTheFileForm)
 {
-    struct Caso { const char* odf; const char* xlsx; };
+    struct Caso {
+        const char* odf;
+        const char* xlsx;
+    };
     const Caso casos[] = {
         {"of:=SUM([.A1:.B2])", "SUM(A1:B2)"},
         {"of:=[$'Hoja 1'.A1]*2", "'Hoja 1'!A1*2"},
@@ -191,7 +194,8 @@ TEST(OtherProgramsFiles, UnreadableFormulasKeepTheirTextAndStoredResultThroughAS
             EXPECT_EQ(book.value(0, atFileReaders(c.cell)).kind, CellKind::Number);
             EXPECT_EQ(book.value(0, atFileReaders(c.cell)).number, c.stored);
         }
-        const std::vector<std::pair<int, CellRef>> listed = {{0, atFileReaders("B1")}, {0, atFileReaders("B2")}, {0, atFileReaders("B3")}};
+        const std::vector<std::pair<int, CellRef>> listed = {
+            {0, atFileReaders("B1")}, {0, atFileReaders("B2")}, {0, atFileReaders("B3")}};
         EXPECT_EQ(book.uncomputableCells(), listed);
         // The readable formula beside them still follows its input.
         book.setNumber(0, atFileReaders("A1"), 6);
@@ -208,20 +212,20 @@ TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
     Workbook book = loadWorkbook(fixture("references.xlsx")).workbook;
     const int casos = book.sheetIndex(QStringLiteral("Casos"));
     const int hoja1 = book.sheetIndex(QStringLiteral("Hoja1"));
-    book.setNumber(hoja1, atFileReaders("A1"), 5);   // Hoja1!A1:A3 is now 5, 2, 3
+    book.setNumber(hoja1, atFileReaders("A1"), 5);  // Hoja1!A1:A3 is now 5, 2, 3
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("matrices.xlsx"));
     saveWorkbook(book, saved);
     const Workbook again = loadWorkbook(saved).workbook;
     struct Caso {
         const char* cell;
-        const char* value;   // number, or an error's text
+        const char* value;  // number, or an error's text
     };
     // B20:B22 {=Hoja1!A1:A3*2}; B23 {=SUM(Hoja1!A1:A3*Hoja3!A1:A3)}; B24 {=SUM(IF(Hoja1!A1:A3>1,Hoja1!A1:A3))};
     // B25:B27 {={1;2}}; B28:B29 {=Hoja1!A1:A3+10}; B1 a 3-D sum; B17 the name Tipo scoped to the sheet.
-    const Caso casosTabla[] = {{"B20", "10"}, {"B21", "4"},  {"B22", "6"},  {"B23", "1800"}, {"B24", "10"},
-                               {"B25", "1"},  {"B26", "2"},  {"B27", "#N/A"}, {"B28", "15"}, {"B29", "12"},
-                               {"B1", "115"}, {"B17", "10"}};
+    const Caso casosTabla[] = {{"B20", "10"}, {"B21", "4"},  {"B22", "6"},  {"B23", "1800"},
+                               {"B24", "10"}, {"B25", "1"},  {"B26", "2"},  {"B27", "#N/A"},
+                               {"B28", "15"}, {"B29", "12"}, {"B1", "115"}, {"B17", "10"}};
     for (const Workbook* b : {static_cast<const Workbook*>(&book), &again}) {
         for (const Caso& c : casosTabla) {
             SCOPED_TRACE(c.cell);
@@ -233,7 +237,8 @@ TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
         }
         EXPECT_EQ(b->arrayRange(casos, atFileReaders("B21")), CellRange(atFileReaders("B20"), atFileReaders("B22")));
         EXPECT_EQ(b->formula(casos, atFileReaders("B22")).toStdString(), "Hoja1!A1:A3*2");
-        EXPECT_EQ(b->value(b->sheetIndex(QStringLiteral("Otra")), atFileReaders("B1")).number, 5);   // the workbook's Tipo
+        EXPECT_EQ(b->value(b->sheetIndex(QStringLiteral("Otra")), atFileReaders("B1")).number,
+                  5);  // the workbook's Tipo
     }
 }
 
@@ -241,7 +246,10 @@ TEST(OtherProgramsFiles, ArrayFormulasFollowTheirInputsAndSurviveASave)
 // before anything crashes, inflates to gigabytes or walks millions of cells.
 TEST(HostileWorkbooks, AreRefusedWithAnErrorThatSaysWhatIsWrong)
 {
-    struct Caso { const char* file; const char* says; };
+    struct Caso {
+        const char* file;
+        const char* says;
+    };
     const Caso casos[] = {
         {"hostile-attr-workbook.xlsx", "Parte xl/workbook.xml del libro no válida"},
         {"hostile-attr-styles.xlsx", "Parte xl/styles.xml del libro no válida"},
@@ -331,7 +339,11 @@ TEST(HostileWorkbooks, SpecialFilesAreRefusedWithoutWaiting)
 // formats, walking two thousand million columns or repeated cells) open at once, their layout kept.
 TEST(HostileWorkbooks, HugeCountsAndRangesOpenWithTheirLayout)
 {
-    struct Caso { const char* file; int col; double width; };
+    struct Caso {
+        const char* file;
+        int col;
+        double width;
+    };
     const Caso casos[] = {
         {"hostile-style-counts.xlsx", 0, 20},
         {"hostile-column-range.xlsx", kMaxCols - 1, 20},
@@ -358,8 +370,10 @@ TEST(OtherProgramsFiles, OpenDocumentCellStylesReachCellsWithAndWithoutValue)
         "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:table-cell-properties "
         "fo:background-color=\"#ff0000\"/><style:text-properties fo:font-weight=\"bold\"/></style:style>"
         "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Hoja1\"><table:table-row>"
-        "<table:table-cell table:style-name=\"ce1\" office:value-type=\"string\"><text:p>caja</text:p></table:table-cell>"
-        "<table:table-cell table:style-name=\"ce1\"/></table:table-row></table:table></office:spreadsheet></office:body>"
+        "<table:table-cell table:style-name=\"ce1\" "
+        "office:value-type=\"string\"><text:p>caja</text:p></table:table-cell>"
+        "<table:table-cell "
+        "table:style-name=\"ce1\"/></table:table-row></table:table></office:spreadsheet></office:body>"
         "</office:document-content>";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("estilos.ods"));
@@ -386,22 +400,25 @@ TEST(HostileWorkbooks, FormulasEndWithinTheirLimits)
 {
     struct Case {
         const char* file;
-        std::function<QString(const LoadResult&)> outcome;   // run in the child
+        std::function<QString(const LoadResult&)> outcome;  // run in the child
         const char* says;
     };
     const Case cases[] = {
         // Each cell doubles the one above: a text stops at 32,767 characters with #VALUE!, and so does all below.
         {"hostile-doubling.xlsx",
          [](const LoadResult& r) {
-             return QStringLiteral("%1 %2 %3").arg(r.workbook.value(0, CellRef{13, 0}).text.size())
+             return QStringLiteral("%1 %2 %3")
+                 .arg(r.workbook.value(0, CellRef{13, 0}).text.size())
                  .arg(r.workbook.value(0, CellRef{14, 0}).text, r.workbook.value(0, CellRef{39, 0}).text);
          },
          "16384 #VALUE! #VALUE!"},
         // {=ROW(A1:A1000000)*2} in one cell and over 100,000 cells: computed once, every cell its element.
         {"hostile-row-array.xlsx",
          [](const LoadResult& r) {
-             return QStringLiteral("%1 %2 %3 [%4]").arg(r.workbook.value(0, CellRef{0, 1}).number)
-                 .arg(r.workbook.value(0, CellRef{0, 2}).number).arg(r.workbook.value(0, CellRef{99999, 2}).number, 0, 'f', 0)
+             return QStringLiteral("%1 %2 %3 [%4]")
+                 .arg(r.workbook.value(0, CellRef{0, 1}).number)
+                 .arg(r.workbook.value(0, CellRef{0, 2}).number)
+                 .arg(r.workbook.value(0, CellRef{99999, 2}).number, 0, 'f', 0)
                  .arg(r.note);
          },
          "2 2 200000 []"},
@@ -439,6 +456,6 @@ TEST(HostileWorkbooks, FormulasEndWithinTheirLimits)
         const double seconds = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
                                double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
         EXPECT_LT(seconds, 5.0);
-        EXPECT_LT(use.ru_maxrss / 1024, 500);   // megabytes
+        EXPECT_LT(use.ru_maxrss / 1024, 500);  // megabytes
     }
 }

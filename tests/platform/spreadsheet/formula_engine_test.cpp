@@ -17,7 +17,7 @@ std::string text(const QString& s)
     return s.toStdString();
 }
 
-} // namespace
+}  // namespace
 
 TEST(FormulaEngine, AnEditRecomputesExactlyItsDependants)
 {
@@ -38,15 +38,15 @@ TEST(FormulaEngine, AnEditRecomputesExactlyItsDependants)
 
     e.setNumber(0, at("A1"), 11);
     e.recalc();
-    EXPECT_EQ(e.lastRecalcCount(), 101u);   // the chain and the total, not D1
+    EXPECT_EQ(e.lastRecalcCount(), 101u);  // the chain and the total, not D1
     EXPECT_EQ(e.value(0, at("B100")).number, 11 + 4950);
 
-    e.setNumber(0, at("E50"), 1049);          // from B50 on, and the total
+    e.setNumber(0, at("E50"), 1049);  // from B50 on, and the total
     e.recalc();
     EXPECT_EQ(e.lastRecalcCount(), 52u);
     EXPECT_EQ(e.value(0, at("B100")).number, 11 + 4950 + 1000);
 
-    e.setNumber(0, at("F1"), 5);              // nothing depends on it
+    e.setNumber(0, at("F1"), 5);  // nothing depends on it
     e.recalc();
     EXPECT_EQ(e.lastRecalcCount(), 0u);
 }
@@ -60,16 +60,20 @@ TEST(FormulaEngine, VolatileFunctionsRecomputeOnEveryRecalculation)
     e.setFormula(0, at("C1"), QStringLiteral("TODAY()"));
     e.setFormula(0, at("D1"), QStringLiteral("A1+1"));
     EXPECT_EQ(e.value(0, at("B1")).number, 8);
-    e.setNumber(0, at("A1"), 5);              // INDIRECT names A1 only as text: still recomputed
+    e.setNumber(0, at("A1"), 5);  // INDIRECT names A1 only as text: still recomputed
     EXPECT_EQ(e.value(0, at("B1")).number, 10);
     e.recalc();
-    EXPECT_EQ(e.lastRecalcCount(), 2u);       // B1 and C1
+    EXPECT_EQ(e.lastRecalcCount(), 2u);  // B1 and C1
     EXPECT_GT(e.value(0, at("C1")).number, 45000);
 }
 
 TEST(FormulaEngine, CyclesGiveAnErrorAndNeverHang)
 {
-    struct Caso { const char* name; std::vector<std::pair<const char*, const char*>> cells; std::vector<const char*> circular; };
+    struct Caso {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> cells;
+        std::vector<const char*> circular;
+    };
     const Caso casos[] = {
         {"through a range", {{"A1", "1"}, {"A2", "SUM(A1:A3)"}, {"A3", "A2*2"}}, {"A2", "A3"}},
         {"through another sheet", {{"A1", "Dos!A1+1"}}, {"A1"}},
@@ -95,7 +99,7 @@ TEST(FormulaEngine, InsertingAndDeletingMovesReferences)
         const char* what;
         void (Workbook::*op)(int, int, int);
         int at, count;
-        const char* cell;       // where the formula ends up
+        const char* cell;  // where the formula ends up
         const char* formula;
         double value;
     };
@@ -163,7 +167,11 @@ TEST(FormulaEngine, RenamedSheetAndDefinedNamesFollow)
 TEST(FormulaEngine, SpanishFormulasAreStoredInTheFileForm)
 {
     const QLocale es(QLocale::Spanish, QLocale::Spain);
-    struct Caso { const char* typed; const char* stored; double value; };
+    struct Caso {
+        const char* typed;
+        const char* stored;
+        double value;
+    };
     const Caso casos[] = {
         {"=SUMA(A1;A2)", "SUM(A1,A2)", 3.675},
         {"=REDONDEAR(A2;2)", "ROUND(A2,2)", 2.68},
@@ -189,7 +197,7 @@ TEST(FormulaEngine, SpanishFormulasAreStoredInTheFileForm)
         if (QString::fromUtf8(c.typed).startsWith(QLatin1String("=SUM(")))
             EXPECT_EQ(text(shown), "=SUMA(A1;A2)");
         else if (QString::fromUtf8(c.typed).contains(QLatin1String("1,5")))
-            EXPECT_EQ(text(shown), "=SUMA(1.5;A1)*2");   // the number as stored
+            EXPECT_EQ(text(shown), "=SUMA(1.5;A1)*2");  // the number as stored
         else
             EXPECT_EQ(text(shown), c.typed);
         EXPECT_EQ(text(b.entry(0, at("C1"), QLocale::c())), std::string("=") + c.stored);
@@ -227,16 +235,16 @@ TEST(FormulaEngine, FilledDownFormulasAreRecognisedOnlyWhenJustTheirRowsMoved)
         {"SUM($A$1:A9)", "SUM($A$1:A10)", 1, true},
         {"VLOOKUP(A1,$J$1:$K$100,2,FALSE)", "VLOOKUP(A3,$J$1:$K$100,2,FALSE)", 2, true},
         {"'Hoja 1'!B5*2", "'Hoja 1'!B6*2", 1, true},
-        {"B9*2", "B11*2", 1, false},               // moved two rows, written one lower
-        {"A2*10", "A2*10", 1, false},              // the same text one row lower points one row higher
-        {"B$9*2", "B$10*2", 1, false},             // an absolute row stays
+        {"B9*2", "B11*2", 1, false},    // moved two rows, written one lower
+        {"A2*10", "A2*10", 1, false},   // the same text one row lower points one row higher
+        {"B$9*2", "B$10*2", 1, false},  // an absolute row stays
         {"$J$1", "$J$2", 1, false},
-        {"\"A1\"&B1", "\"A2\"&B2", 1, false},      // text is not a reference
+        {"\"A1\"&B1", "\"A2\"&B2", 1, false},  // text is not a reference
         {"INDIRECT(\"B\"&9)", "INDIRECT(\"B\"&10)", 1, false},
-        {"Total1*2", "Total2*2", 1, false},        // names, not cells
-        {"B9*1.5", "B10*2.5", 1, false},           // a constant changed
+        {"Total1*2", "Total2*2", 1, false},  // names, not cells
+        {"B9*1.5", "B10*2.5", 1, false},     // a constant changed
         {"LOG10(B9)", "LOG10(B10)", 1, true},
-        {"SUM(3:3)", "SUM(4:4)", 1, false},        // whole rows are parsed again
+        {"SUM(3:3)", "SUM(4:4)", 1, false},  // whole rows are parsed again
         {"B9+1", "C10+1", 1, false},
         {"B9", "B10", 1, true},
         {"B9", "B10+0", 1, false},
@@ -297,7 +305,8 @@ TEST(FormulaEngine, DeepNestingAndSelfDefinedNamesGiveErrors)
     EXPECT_EQ(e.value(0, {19999, 2}).number, 1);
 
     // An array formula over the whole sheet would take billions of cells.
-    EXPECT_THROW(e.setArrayFormula(0, CellRange(at("A1"), CellRef{kMaxRows - 1, kMaxCols - 1}), QStringLiteral("1")), Error);
+    EXPECT_THROW(e.setArrayFormula(0, CellRange(at("A1"), CellRef{kMaxRows - 1, kMaxCols - 1}), QStringLiteral("1")),
+                 Error);
 
     e.setDefinedName(QStringLiteral("Uno"), QStringLiteral("Dos+1"));
     e.setDefinedName(QStringLiteral("Dos"), QStringLiteral("Uno+1"));
@@ -313,7 +322,7 @@ TEST(FormulaEngine, SheetNamesAndReferencesThroughSheets)
     for (const char* s : {"Hoja1", "Hoja2", "Hoja3", "Resumen"})
         e.appendSheet(QString::fromLatin1(s));
     for (int s = 0; s < 3; ++s)
-        e.setNumber(s, at("A1"), std::pow(10, s));   // 1, 10, 100
+        e.setNumber(s, at("A1"), std::pow(10, s));  // 1, 10, 100
     e.setDefinedName(QStringLiteral("Tasa"), QStringLiteral("Hoja1!$A$1"));
     e.setDefinedName(QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1"));
     e.setFormula(3, at("A1"), QStringLiteral("Tasa"));
@@ -327,14 +336,15 @@ TEST(FormulaEngine, SheetNamesAndReferencesThroughSheets)
 
     e.setNumber(1, at("A1"), 20);
     EXPECT_EQ(e.value(3, at("A2")).number, 121);
-    e.removeSheet(1);   // Hoja2 goes: the sum keeps Hoja1 and Hoja3
+    e.removeSheet(1);  // Hoja2 goes: the sum keeps Hoja1 and Hoja3
     EXPECT_EQ(e.value(2, at("A2")).number, 101);
     EXPECT_EQ(text(e.formula(2, at("A2"))), "SUM(Hoja1:Hoja3!A1)");
     e.renameSheet(0, QStringLiteral("Hoja 1"));
     EXPECT_EQ(text(e.formula(2, at("A2"))), "SUM('Hoja 1:Hoja3'!A1)");
     const auto names = e.definedNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), std::pair{QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1")}),
-              names.end());
+    EXPECT_NE(
+        std::find(names.begin(), names.end(), std::pair{QStringLiteral("Resumen!Tasa"), QStringLiteral("Hoja3!$A$1")}),
+        names.end());
 }
 
 // A text result is at most 32,767 characters, as in Excel: one longer is #VALUE!, and the functions that
@@ -346,7 +356,7 @@ TEST(FormulaLimits, TextsPastTheLimitAreValueErrors)
     e.setFormula(0, at("A1"), QStringLiteral("REPT(\"ab\",16383)&\"c\""));
     const struct {
         const char* formula;
-        const char* result;   // the error, or empty for a text of the length given
+        const char* result;  // the error, or empty for a text of the length given
         int length;
     } cases[] = {
         {"LEN(A1)", nullptr, 0},
@@ -380,14 +390,15 @@ TEST(FormulaLimits, ARecalculationPastItsBudgetStopsAndKeepsStoredResults)
         const char* name;
         double seconds;
         std::size_t arrayBytes, textBytes;
-        const char* formula;   // filled down `rows` rows of column B, each stored as 7
+        const char* formula;  // filled down `rows` rows of column B, each stored as 7
         int rows;
         const char* says;
     };
     const Case cases[] = {
         {"tiempo", 0, 1 << 30, 1 << 30, "SUMPRODUCT(($A$1:$A$1000>A%1)*$A$1:$A$1000)", 2000, "lleva más de 0 segundos"},
         {"matrices", 60, 1 << 20, 1 << 30, "SUMPRODUCT(ROW(A1:A30000)*A%1)", 50, "forma matrices de más de 1 MB"},
-        {"textos", 60, 1 << 30, 1 << 20, "REPT(\"x\",1000)&A%1", 2000, "los textos de sus resultados ocupan más de 1 MB"},
+        {"textos", 60, 1 << 30, 1 << 20, "REPT(\"x\",1000)&A%1", 2000,
+         "los textos de sus resultados ocupan más de 1 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +407,8 @@ TEST(FormulaLimits, ARecalculationPastItsBudgetStopsAndKeepsStoredResults)
         book.setRecalcBudget(c.seconds, c.arrayBytes, c.textBytes);
         for (int r = 0; r < c.rows; ++r) {
             book.setNumber(0, {r, 0}, r);
-            book.setFormula(0, {r, 1}, QString::fromLatin1(c.formula).arg(r + 1), CellValue{CellKind::Number, 7, {}, false});
+            book.setFormula(0, {r, 1}, QString::fromLatin1(c.formula).arg(r + 1),
+                            CellValue{CellKind::Number, 7, {}, false});
         }
         book.recalcAll();
         const QString stopped = book.recalcStopped();

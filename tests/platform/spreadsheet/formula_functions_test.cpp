@@ -3,9 +3,9 @@
 #include "file_fixtures.h"
 #include "platform/spreadsheet/workbook_io.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTextStream>
-#include <gtest/gtest.h>
 #include <map>
 
 using namespace spreadsheet;
@@ -57,28 +57,28 @@ const std::map<QString, std::pair<QChar, QString>> kExcelRules = {
 void expectValue(const CellValue& v, QChar kind, const QString& value)
 {
     switch (kind.unicode()) {
-    case u'n': {
-        ASSERT_EQ(v.kind, CellKind::Number) << v.text.toStdString() << v.boolean;
-        const double want = value.toDouble();
-        EXPECT_NEAR(v.number, want, std::max(1e-9, std::abs(want) * 1e-12));
-        break;
-    }
-    case u's':
-        ASSERT_EQ(v.kind, CellKind::Text) << v.text.toStdString() << v.number;
-        EXPECT_EQ(v.text.toStdString(), value.toStdString());
-        break;
-    case u'b':
-        ASSERT_EQ(v.kind, CellKind::Boolean) << v.text.toStdString() << v.number;
-        EXPECT_EQ(v.boolean, value == QLatin1String("1"));
-        break;
-    default:
-        ASSERT_EQ(v.kind, CellKind::Error) << v.text.toStdString() << v.number;
-        EXPECT_EQ(v.text.toStdString(), value.toStdString());
-        break;
+        case u'n': {
+            ASSERT_EQ(v.kind, CellKind::Number) << v.text.toStdString() << v.boolean;
+            const double want = value.toDouble();
+            EXPECT_NEAR(v.number, want, std::max(1e-9, std::abs(want) * 1e-12));
+            break;
+        }
+        case u's':
+            ASSERT_EQ(v.kind, CellKind::Text) << v.text.toStdString() << v.number;
+            EXPECT_EQ(v.text.toStdString(), value.toStdString());
+            break;
+        case u'b':
+            ASSERT_EQ(v.kind, CellKind::Boolean) << v.text.toStdString() << v.number;
+            EXPECT_EQ(v.boolean, value == QLatin1String("1"));
+            break;
+        default:
+            ASSERT_EQ(v.kind, CellKind::Error) << v.text.toStdString() << v.number;
+            EXPECT_EQ(v.text.toStdString(), value.toStdString());
+            break;
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(FormulasAgainstLibreOffice, EveryCaseGivesLibreOfficesResult)
 {

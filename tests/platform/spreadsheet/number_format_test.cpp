@@ -8,7 +8,12 @@ TEST(NumberFormat, RendersExcelCodes)
 {
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     const QLocale en(QLocale::English, QLocale::UnitedStates);
-    struct Caso { double v; const char* code; const QLocale* locale; const char* text; };
+    struct Caso {
+        double v;
+        const char* code;
+        const QLocale* locale;
+        const char* text;
+    };
     const Caso casos[] = {
         {1234.5, "General", &es, "1234,5"},
         {1.0 / 3, "", &en, "0.3333333333"},

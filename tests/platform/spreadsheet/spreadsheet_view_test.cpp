@@ -1,9 +1,10 @@
+#include "platform/spreadsheet/spreadsheet_view.h"
 #include "file_fixtures.h"
 #include "platform/spreadsheet/dialogs.h"
-#include "platform/spreadsheet/spreadsheet_view.h"
-#include "platform/spreadsheet/workbook_io.h"
 #include "platform/spreadsheet/workbook_editor.h"
+#include "platform/spreadsheet/workbook_io.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace spreadsheet;
 
@@ -51,14 +51,14 @@ protected:
         e->selectAll();
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Return);
-        QApplication::processEvents();   // the item view commits the editor through a queued call
+        QApplication::processEvents();  // the item view commits the editor through a queued call
     }
 
     SpreadsheetView view;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(VistaHoja, EditRecomputesDependants)
 {
@@ -108,11 +108,14 @@ TEST_F(VistaHoja, EventsFireInOrder)
     QObject::connect(&view, &SpreadsheetView::mouseDown, [&](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
         events << QStringLiteral("mouseDown %1").arg(int(b));
     });
-    QObject::connect(&view, &SpreadsheetView::cellClicked, [&](int r, int c) { events << QStringLiteral("click %1,%2").arg(r).arg(c); });
+    QObject::connect(&view, &SpreadsheetView::cellClicked,
+                     [&](int r, int c) { events << QStringLiteral("click %1,%2").arg(r).arg(c); });
     QObject::connect(&view, &SpreadsheetView::cellDoubleClicked,
-            [&](int r, int c) { events << QStringLiteral("dblClick %1,%2").arg(r).arg(c); });
-    QObject::connect(&view, &SpreadsheetView::startEdit, [&](int r, int c, bool&) { events << QStringLiteral("startEdit %1,%2").arg(r).arg(c); });
-    QObject::connect(&view, &SpreadsheetView::endEdit, [&](int, int, QString& t, bool&) { events << QStringLiteral("endEdit ") + t; });
+                     [&](int r, int c) { events << QStringLiteral("dblClick %1,%2").arg(r).arg(c); });
+    QObject::connect(&view, &SpreadsheetView::startEdit,
+                     [&](int r, int c, bool&) { events << QStringLiteral("startEdit %1,%2").arg(r).arg(c); });
+    QObject::connect(&view, &SpreadsheetView::endEdit,
+                     [&](int, int, QString& t, bool&) { events << QStringLiteral("endEdit ") + t; });
     QObject::connect(&view, &SpreadsheetView::focusLost, [&] { events << QStringLiteral("focusLost"); });
 
     QWidget* vp = view.table()->viewport();
@@ -173,12 +176,12 @@ TEST_F(VistaHoja, SelectionByAddressAndActiveCellOperations)
     view.setSheetName(2, QStringLiteral("Notas"));
     view.setSheet(2);
     EXPECT_EQ(view.sheet(), 2);
-    view.select(QStringLiteral("AB300"));   // past the rows and columns shown so far
+    view.select(QStringLiteral("AB300"));  // past the rows and columns shown so far
     view.setEntry(QStringLiteral("=Hoja1!A3*2"));
     EXPECT_EQ(view.text(), "30");
     EXPECT_GE(view.table()->model()->rowCount(), 300);
 
-    view.clearRange(1, 1, kMaxRows, 20);   // a whole block cleared does not stretch the table
+    view.clearRange(1, 1, kMaxRows, 20);  // a whole block cleared does not stretch the table
     EXPECT_LT(view.table()->model()->rowCount(), 1000);
     view.deleteSheet(1);
     EXPECT_EQ(view.sheetCount(), 1);

@@ -2,11 +2,11 @@
 
 #include "file_fixtures.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace spreadsheet;
 
@@ -47,7 +47,7 @@ Workbook sample()
     blank.fill = Fill{1, QColor(255, 255, 0), QColor(255, 255, 255)};
     b.applyFormat(0, atWorkbookIo("F9"), blank);
     CellFormat hatched;
-    hatched.fill = Fill{7, QColor(0, 0, 128), QColor(255, 255, 255)};   // dark diagonal lines
+    hatched.fill = Fill{7, QColor(0, 0, 128), QColor(255, 255, 255)};  // dark diagonal lines
     hatched.wrap = true;
     hatched.italic = true;
     hatched.locked = false;
@@ -62,12 +62,12 @@ Workbook sample()
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("libro.XLS"));   // the callers' names end in .XLS
+    const QString path = dir.filePath(QStringLiteral("libro.XLS"));  // the callers' names end in .XLS
     const Workbook original = sample();
     saveWorkbook(original, path);
     const LoadResult r = loadWorkbook(path);
@@ -96,7 +96,7 @@ TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
     ASSERT_TRUE(f.fill.has_value());
     EXPECT_EQ(f.fill->pattern, 1);
     EXPECT_EQ(f.fill->foreground, QColor(192, 192, 192));
-    EXPECT_FALSE(f.border(Edge::Top).has_value());   // an inner row of the formatted range
+    EXPECT_FALSE(f.border(Edge::Top).has_value());  // an inner row of the formatted range
     const auto top = b.format(0, atWorkbookIo("B2")).border(Edge::Top);
     ASSERT_TRUE(top.has_value());
     EXPECT_EQ(top->style, LineStyle::Medium);
@@ -109,7 +109,7 @@ TEST(WorkbookFiles, RoundTripKeepsValuesFormulasFormatsAndLayout)
     EXPECT_EQ(f10.fill->pattern, 7);
     EXPECT_EQ(f10.fill->foreground, QColor(0, 0, 128));
     EXPECT_EQ(f10.italic, true);
-    EXPECT_EQ(f10.locked, false);   // wrapping is not read back: orcus 0.17 does not report it
+    EXPECT_EQ(f10.locked, false);  // wrapping is not read back: orcus 0.17 does not report it
     EXPECT_TRUE(b.format(0, atWorkbookIo("A2")).empty());
 
     EXPECT_NEAR(b.columnWidth(0, 0), 30, 0.15);
@@ -153,11 +153,11 @@ TEST(WorkbookFiles, ReadWorkbookRecomputesOnChange)
     Workbook back = loadWorkbook(path).workbook;
     EXPECT_EQ(back.value(0, atWorkbookIo("B50")).number, 1275);
     EXPECT_EQ(back.value(0, atWorkbookIo("C1")).number, 22100);
-    back.setNumber(0, atWorkbookIo("A1"), 101);   // feeds every running total below
+    back.setNumber(0, atWorkbookIo("A1"), 101);  // feeds every running total below
     EXPECT_EQ(back.value(0, atWorkbookIo("B50")).number, 1375);
     EXPECT_EQ(back.value(0, atWorkbookIo("C1")).number, 27100);
     back.setFormula(0, atWorkbookIo("B25"), QStringLiteral("0"));
-    EXPECT_EQ(back.value(0, atWorkbookIo("B50")).number, 950);   // A26 to A50
+    EXPECT_EQ(back.value(0, atWorkbookIo("B50")).number, 950);  // A26 to A50
 }
 
 TEST(WorkbookFiles, FormulaOfAMissingFunctionKeepsTheFileResult)
@@ -167,7 +167,8 @@ TEST(WorkbookFiles, FormulaOfAMissingFunctionKeepsTheFileResult)
     const QString path = dir.filePath(QStringLiteral("r.xlsx"));
     Workbook b;
     b.setNumber(0, atWorkbookIo("A1"), 2.345);
-    b.setFormula(0, atWorkbookIo("B1"), QStringLiteral("NOSUCHROUND(A1,2)"), CellValue{CellKind::Number, 2.35, {}, false});
+    b.setFormula(0, atWorkbookIo("B1"), QStringLiteral("NOSUCHROUND(A1,2)"),
+                 CellValue{CellKind::Number, 2.35, {}, false});
     b.setFormula(0, atWorkbookIo("C1"), QStringLiteral("B1*2"));
     saveWorkbook(b, path);
     const Workbook back = loadWorkbook(path).workbook;

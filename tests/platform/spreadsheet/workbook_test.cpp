@@ -9,11 +9,14 @@ CellRef atWorkbook(const char* a)
 {
     return *parseAddress(QString::fromLatin1(a));
 }
-} // namespace
+}  // namespace
 
 TEST(CellAddress, ReadsAndWritesAddresses)
 {
-    struct Caso { const char* text; std::optional<CellRange> range; };
+    struct Caso {
+        const char* text;
+        std::optional<CellRange> range;
+    };
     const Caso casos[] = {
         {"A1", CellRange(CellRef{0, 0})},
         {"$C$12", CellRange(CellRef{11, 2})},
@@ -50,7 +53,13 @@ TEST(Formulas, ComputeAsSpreadsheetsDo)
     b.setText(0, atWorkbook("B1"), QStringLiteral("Caja"));
     b.setNumber(1, atWorkbook("A1"), 4);
 
-    struct Caso { const char* cell; const char* formula; CellKind kind; double number; const char* text; };
+    struct Caso {
+        const char* cell;
+        const char* formula;
+        CellKind kind;
+        double number;
+        const char* text;
+    };
     const Caso casos[] = {
         {"C1", "SUM(A1:A3)*2", CellKind::Number, 27.5, ""},
         {"C2", "AVERAGE(A1:A3)", CellKind::Number, 13.75 / 3, ""},
@@ -86,7 +95,8 @@ TEST(Formulas, UncomputableFormulaKeepsTheStoredResult)
 {
     Workbook b;
     b.setNumber(0, atWorkbook("A1"), 2.345);
-    b.setFormula(0, atWorkbook("B1"), QStringLiteral("NOSUCHROUND(A1,2)"), CellValue{CellKind::Number, 2.35, {}, false});
+    b.setFormula(0, atWorkbook("B1"), QStringLiteral("NOSUCHROUND(A1,2)"),
+                 CellValue{CellKind::Number, 2.35, {}, false});
     b.setFormula(0, atWorkbook("C1"), QStringLiteral("B1*2"));
     b.setFormula(0, atWorkbook("D1"), QStringLiteral("NOSUCHMAX(A1:C1)"), CellValue{CellKind::Number, 4.7, {}, false});
     EXPECT_EQ(b.value(0, atWorkbook("D1")).number, 4.7);
@@ -126,7 +136,7 @@ TEST(Formulas, ManualRecalculationWaitsForRecalc)
     b.recalc();
     EXPECT_EQ(b.value(0, atWorkbook("B1")).number, 11);
     b.setNumber(0, atWorkbook("A1"), 20);
-    b.setAutoRecalc(true);   // switching back on brings the sheet up to date
+    b.setAutoRecalc(true);  // switching back on brings the sheet up to date
     EXPECT_EQ(b.value(0, atWorkbook("B1")).number, 21);
 }
 
@@ -159,7 +169,12 @@ TEST(Formulas, InvalidFormulaIsRefusedAndCellKept)
 TEST(Entries, TypedTextBecomesTheRightKindOfCell)
 {
     const QLocale es(QLocale::Spanish, QLocale::Spain);
-    struct Caso { const char* typed; CellKind kind; double number; const char* entry; };
+    struct Caso {
+        const char* typed;
+        CellKind kind;
+        double number;
+        const char* entry;
+    };
     const Caso casos[] = {
         {"1234,56", CellKind::Number, 1234.56, "1234,56"},
         {"-0,5", CellKind::Number, -0.5, "-0,5"},

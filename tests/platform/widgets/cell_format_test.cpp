@@ -1,7 +1,7 @@
 #include "platform/widgets/cell_format.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
+#include <QDate>
 
 #include "qt_print.h"
 

@@ -1,11 +1,11 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "qt_print.h"
 #include "vigia_modelo.h"
@@ -42,12 +42,14 @@ protected:
             grid.setEditMaxLength(c == 1 ? 3 : 0);
             cancel = refuseEdit;
         });
-        QObject::connect(&grid, &Grid::startEdit, [this](int r, int c) { log.append(QString("startEdit %1,%2").arg(r).arg(c)); });
+        QObject::connect(&grid, &Grid::startEdit,
+                         [this](int r, int c) { log.append(QString("startEdit %1,%2").arg(r).arg(c)); });
         QObject::connect(&grid, &Grid::validateEdit, [this](int r, int c, QString& text, bool& cancel) {
             log.append(QString("validateEdit %1,%2 %3").arg(r).arg(c).arg(text));
             cancel = refuseCommit;
         });
-        QObject::connect(&grid, &Grid::afterEdit, [this](int r, int c) { log.append(QString("afterEdit %1,%2").arg(r).arg(c)); });
+        QObject::connect(&grid, &Grid::afterEdit,
+                         [this](int r, int c) { log.append(QString("afterEdit %1,%2").arg(r).arg(c)); });
         QObject::connect(&grid, &Grid::keyPressEdit, [](int, int, int& ch) {
             if (ch == '.')
                 ch = ',';  // amounts are typed with a decimal comma
@@ -223,7 +225,8 @@ TEST(Grid, CabeceraOrdenaYMueveColumnasAvisando)
         log.append(QString("beforeMove %1>%2").arg(c).arg(p));
         cancel = refuse;
     });
-    QObject::connect(&grid, &Grid::afterMoveColumn, [&](int c, int p) { log.append(QString("afterMove %1>%2").arg(c).arg(p)); });
+    QObject::connect(&grid, &Grid::afterMoveColumn,
+                     [&](int c, int p) { log.append(QString("afterMove %1>%2").arg(c).arg(p)); });
 
     emit grid.horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(grid.text(1, 0), "c");  // numbers as numbers; the total rows are gone

@@ -3,6 +3,7 @@
 #include "qt_print.h"
 #include "vigia_modelo.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDate>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -159,9 +159,9 @@ TEST_F(GridDiario, TresNivelesDebajoCierranDeDentroAFuera)
         int nivel;  // subtotalDepth: -1 on a data row
         const char* debe;
     };
-    const Fila filas[] = {{1, -1, "100.10"}, {2, -1, "0.20"},   {3, 2, "100.30"},  {4, -1, "0"},
-                          {5, 2, "0.00"},    {6, 1, "100.30"},  {7, -1, "0.10"},   {8, 2, "0.10"},
-                          {9, -1, ""},       {10, 2, "0.00"},   {11, 1, "0.10"},   {12, 0, "100.40"}};
+    const Fila filas[] = {{1, -1, "100.10"}, {2, -1, "0.20"},  {3, 2, "100.30"}, {4, -1, "0"},
+                          {5, 2, "0.00"},    {6, 1, "100.30"}, {7, -1, "0.10"},  {8, 2, "0.10"},
+                          {9, -1, ""},       {10, 2, "0.00"},  {11, 1, "0.10"},  {12, 0, "100.40"}};
     for (const Fila& f : filas) {
         SCOPED_TRACE(f.fila);
         EXPECT_EQ(grid.subtotalDepth(f.fila), f.nivel);
@@ -334,7 +334,8 @@ TEST(Grid, PintaConTodasLasOpciones)
     Grid grid;
     VigiaModelo vigia(grid.model());
     grid.setCols(4);
-    grid.load({{1, "a", 1.5, QDate(2024, 1, 2)}, {1, "a", 2.5, QDate(2024, 1, 2)}, {2, "b", QString("3,25"), QVariant()}});
+    grid.load(
+        {{1, "a", 1.5, QDate(2024, 1, 2)}, {1, "a", 2.5, QDate(2024, 1, 2)}, {2, "b", QString("3,25"), QVariant()}});
     grid.setColumnFormat(2, "#,##0.00");
     grid.setColumnFormat(3, "dd/mm/yyyy");
     grid.setColumnMerge(1, true);
@@ -364,7 +365,9 @@ TEST(Grid, PintaConTodasLasOpciones)
 // count.
 TEST(GridAutoSize, SinFilasAjustaALasCabeceras)
 {
-    struct Caso { bool cabeceraOculta; };
+    struct Caso {
+        bool cabeceraOculta;
+    };
     for (const Caso c : {Caso{false}, Caso{true}}) {
         SCOPED_TRACE(c.cabeceraOculta);
         Grid grid;

@@ -28,11 +28,8 @@ TEST(MultiColumnCombo, SeleccionaPorClaveRecortada)
         const char* texto;
     };
     const Caso casos[] = {
-        {"430", true, "Clientes"},
-        {" 600", true, "Compras"},
-        {"572 ", true, "Bancos"},
-        {"57", false, ""},
-        {"", false, ""},
+        {"430", true, "Clientes"}, {" 600", true, "Compras"}, {"572 ", true, "Bancos"},
+        {"57", false, ""},         {"", false, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.clave);

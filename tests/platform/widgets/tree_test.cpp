@@ -1,5 +1,5 @@
-#include "platform/widgets/col_nodes.h"
 #include "platform/widgets/tree.h"
+#include "platform/widgets/col_nodes.h"
 #include "platform/widgets/widget_error.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +127,7 @@ TEST(COL_Nodes, ColeccionConClavesYPosicionesDesdeUno)
     EXPECT_EQ(nodos.Count(), 2);
     EXPECT_EQ(nodos.Item(1).Text, "4300001 Cliente A");
     nodos.Add("otra vez", 0, "", "", "", 0, 0, "C3|430|1");  // the key is free after Remove
-    nodos.Remove(2);  // "sin clave"
+    nodos.Remove(2);                                         // "sin clave"
     EXPECT_EQ(nodos.Count(), 2);
     EXPECT_EQ(nodos.Item(2).Text, "otra vez");
     EXPECT_EQ(nodos.Item("c3|430|1").Text, "otra vez");

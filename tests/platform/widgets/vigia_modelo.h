@@ -1,9 +1,9 @@
 #pragma once
 // Qt's model checker over a model for the life of a test: every signal the model sends and every answer
 // it gives is checked against the item-model rules, and each breach the checker finds fails the test.
+#include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include <cstring>
 

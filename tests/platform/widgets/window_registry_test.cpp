@@ -1,11 +1,11 @@
-#include "platform/widgets/ventana_cerrable.h"
 #include "platform/widgets/window_registry.h"
+#include "platform/widgets/ventana_cerrable.h"
 
+#include <gtest/gtest.h>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "qt_print.h"
 

@@ -1,11 +1,11 @@
-#include "platform/widgets/grid.h"
 #include "platform/widgets/window_size.h"
+#include "platform/widgets/grid.h"
 
+#include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <memory>
 

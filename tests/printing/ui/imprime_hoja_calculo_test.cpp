@@ -44,13 +44,15 @@ protected:
         G_Usuario.Iniciales = QStringLiteral("AB");
         G_Proyecto = DatosProyecto{};
         transaccion_ = std::make_unique<Transaccion>(con());  // the rows go when it rolls back
-        BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE, APELLIDOS, RAZON_SOCIAL) "
-                                             "VALUES (9101, 'C9101', 'Ana', 'Pérez Gil', 'Cliente S.L.'), "
-                                             "(9102, 'C9102', 'Ana', 'Pérez Gil', NULL), "
-                                             "(9103, 'C9103', NULL, NULL, NULL)"));
-        BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, FECHA_CIERRE) VALUES "
-                                             "(9201, 'P9201', 9101, '2025-12-31'), (9202, 'P9202', 9102, NULL), "
-                                             "(9203, 'P9203', 9103, NULL), (9204, 'P9204', 9999, NULL)"));
+        BD_Datos::Ejecuta_SQL(
+            QStringLiteral("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE, APELLIDOS, RAZON_SOCIAL) "
+                           "VALUES (9101, 'C9101', 'Ana', 'Pérez Gil', 'Cliente S.L.'), "
+                           "(9102, 'C9102', 'Ana', 'Pérez Gil', NULL), "
+                           "(9103, 'C9103', NULL, NULL, NULL)"));
+        BD_Datos::Ejecuta_SQL(
+            QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, CLIENTE, FECHA_CIERRE) VALUES "
+                           "(9201, 'P9201', 9101, '2025-12-31'), (9202, 'P9202', 9102, NULL), "
+                           "(9203, 'P9203', 9103, NULL), (9204, 'P9204', 9999, NULL)"));
         G_Proyecto.ID = QStringLiteral("9201");
         G_Proyecto.Fecha_Cierre = QStringLiteral("31/12/2025");
     }
@@ -223,7 +225,8 @@ TEST_F(ImpresionHojas, DirectoALaImpresoraSinVistaPrevia)
     if (info.isEmpty())
         GTEST_SKIP() << "pdfinfo is not installed";
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
-    const QString texto = prueba::ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString texto =
+        prueba::ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(texto.contains(QStringLiteral("Contenido de la hoja 2")));
     EXPECT_FALSE(texto.contains(QStringLiteral("Contenido de la hoja 1")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Pág.: 2/2")));

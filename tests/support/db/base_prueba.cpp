@@ -4,12 +4,12 @@
 #include <QThread>
 
 #include "core/contrasenas.h"
-#include "core/salida.h"
 #include "core/dialogos_hoja.h"
 #include "core/errores.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/salida.h"
 #include "core/sesion.h"
 #include "core/ui/ventanas_modales.h"
 
@@ -157,9 +157,10 @@ bool BaseDePrueba::esperaSentenciaEnCurso(long long sesion, const QString& texto
     QElapsedTimer reloj;
     reloj.start();
     do {
-        if (espia.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
-                                          "COMMAND = 'Query' AND INSTR(INFO, ?) > 0"),
-                           {sesion, texto})
+        if (espia
+                .consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND "
+                                         "COMMAND = 'Query' AND INSTR(INFO, ?) > 0"),
+                          {sesion, texto})
                 .valor(0, 0)
                 .toInt() > 0)
             return true;
