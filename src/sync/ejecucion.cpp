@@ -1,5 +1,7 @@
 #include "sync/ejecucion.h"
 
+#include "sync/traspasos.h"
+
 #include "core/conexion.h"
 #include "core/cuentas_bd.h"
 #include "core/errores.h"
@@ -220,7 +222,13 @@ private:
 
 Procedimientos& procedimientosRegistrados()
 {
-    static Procedimientos p;
+    static Procedimientos p = [] {
+        Procedimientos r;
+        registraCopiaProyecto(r);
+        registraTraspasosDocumentos(r);
+        registraTraspasosContables(r);
+        return r;
+    }();
     return p;
 }
 

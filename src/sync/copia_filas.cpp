@@ -1,0 +1,105 @@
+#include "sync/copia_filas.h"
+
+#include "core/conexion.h"
+#include "core/errores.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace sinc {
+namespace {
+
+void compruebaNombreTabla(const QString& tabla)
+{
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!identificador.match(tabla).hasMatch())
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Nombre de tabla no válido: \"%1\"").arg(tabla));
+}
+
+QString dondeCondicion(const QString& condicion)
+{
+    return condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion;
+}
+
+QSet<QString> enMayusculas(const QStringList& l)
+{
+    QSet<QString> s;
+    for (const QString& c : l)
+        s.insert(c.toUpper());
+    return s;
+}
+
+}  // namespace
+
+QStringList columnasDe(Conexion& c, const QString& tabla)
+{
+    compruebaNombreTabla(tabla);
+    const Recordset r = c.consulta(QStringLiteral("SELECT * FROM `%1` WHERE 1 = 0").arg(tabla));
+    QStringList columnas;
+    for (int i = 0; i < r.FieldCount(); ++i)
+        columnas << r.Column(i).name;
+    return columnas;
+}
+
+QStringList columnasComunes(const Contexto& ctx, const QString& tabla)
+{
+    const QStringList origen = columnasDe(*ctx.origen, tabla);
+    const QStringList destino = columnasDe(*ctx.destino, tabla);
+    const QSet<QString> o = enMayusculas(origen);
+    const QSet<QString> d = enMayusculas(destino);
+    if (o == d)
+        return origen;
+    QStringList soloOrigen;
+    QStringList soloDestino;
+    for (const QString& c : origen)
+        if (!d.contains(c.toUpper()))
+            soloOrigen << c;
+    for (const QString& c : destino)
+        if (!o.contains(c.toUpper()))
+            soloDestino << c;
+    QString texto = QStringLiteral("La tabla %1 no tiene las mismas columnas en las dos bases de datos.").arg(tabla);
+    if (!soloOrigen.isEmpty())
+        texto += QStringLiteral(" Solo en el origen: %1.").arg(soloOrigen.join(QStringLiteral(", ")));
+    if (!soloDestino.isEmpty())
+        texto += QStringLiteral(" Solo en el destino: %1.").arg(soloDestino.join(QStringLiteral(", ")));
+    throw ErrorEjecucion(errores::kTipoNoValido, texto);
+}
+
+long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion,
+                     const QVector<QVariant>& parametros)
+{
+    const QStringList columnas = columnasComunes(ctx, tabla);
+    Recordset r =
+        ctx.origen->consulta(QStringLiteral("SELECT `%1` FROM `%2`").arg(columnas.join(QStringLiteral("`, `")), tabla) +
+                                 dondeCondicion(condicion),
+                             parametros, Lectura::Avance);
+    const int n = static_cast<int>(columnas.size());
+    long long leidas = 0;
+    const long long escritas = ctx.destino->cargaMasiva(tabla, columnas, [&](QVector<QVariant>& fila) {
+        if (r.Eof())
+            return false;
+        fila.reserve(n);
+        for (int i = 0; i < n; ++i)
+            fila.push_back(r.Fields(i));
+        r.MoveNext();
+        ++leidas;
+        return true;
+    });
+    if (escritas != leidas)
+        throw ErrorEjecucion(
+            errores::kErrorProveedor,
+            QStringLiteral("La copia de %1 ha escrito %2 de %3 filas").arg(tabla).arg(escritas).arg(leidas));
+    return escritas;
+}
+
+long long reemplazaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion,
+                         const QVector<QVariant>& parametros)
+{
+    compruebaNombreTabla(tabla);
+    // Checked before anything is deleted: a table that cannot be copied keeps its rows.
+    columnasComunes(ctx, tabla);
+    ctx.destino->ejecuta(QStringLiteral("DELETE FROM `%1`").arg(tabla) + dondeCondicion(condicion), parametros);
+    return copiaFilas(ctx, tabla, condicion, parametros);
+}
+
+}  // namespace sinc

@@ -1,0 +1,37 @@
+#pragma once
+// Moving a table's rows from the origin of a run to its destination. Rows go by column name, never by
+// position: a table whose columns differ between the two databases refuses the copy, naming the table and
+// the columns. The rows stream from the origin into a bulk load at the destination (memory of a few blocks
+// whatever the size), inside the run's transaction; the load fails whole when the server does not take
+// every row as sent (see Conexion::cargaMasiva), so a count that differs never passes as done.
+#include "sync/contexto.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Conexion;
+
+namespace sinc {
+
+// Columns of `tabla` on `c`, in the table's order. Raises ErrorEjecucion when the table is missing.
+QStringList columnasDe(Conexion& c, const QString& tabla);
+
+// The columns to copy: those of the origin's table, when the destination's table has the same set
+// (in any order). Raises ErrorEjecucion naming the table and the columns only one side has.
+QStringList columnasComunes(const Contexto& ctx, const QString& tabla);
+
+// Adds at the destination the origin's rows of `tabla` that `condicion` selects (the text after WHERE,
+// with ? placeholders bound to `parametros`; empty: every row). Every column keeps its value, identifiers
+// and NULL included. Returns the rows copied. Raises ErrorEjecucion on failure; the caller's transaction
+// (or savepoint) undoes what was written.
+long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion = {},
+                     const QVector<QVariant>& parametros = {});
+
+// The destination's rows of `tabla` that `condicion` selects replaced by the origin's: deleted, then copied,
+// in the caller's transaction, so nothing is lost when the copy fails. Returns the rows copied.
+long long reemplazaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion = {},
+                         const QVector<QVariant>& parametros = {});
+
+}  // namespace sinc

@@ -1,0 +1,7 @@
+#include "sync/traspasos.h"
+
+namespace sinc {
+
+void registraTraspasosDocumentos(Procedimientos&) {}
+
+}  // namespace sinc

@@ -1,0 +1,108 @@
+#include "sync/copia_filas.h"
+#include "core/conexion.h"
+#include "core/errores.h"
+#include "sync/dos_servidores.h"
+
+#include <QByteArray>
+
+namespace {
+
+class CopiaFilas : public DosServidores {
+protected:
+    void SetUp() override
+    {
+        DosServidores::SetUp();
+        enAmbas(QStringLiteral("DELETE FROM PRO_FICHEROS"));
+    }
+
+    static QVector<QVariant> fichero(int proyecto, int id)
+    {
+        const Recordset r = G_Conexion.consulta(
+            QStringLiteral(
+                "SELECT NOMBRE, FICHERO, USUARIO, FEULTMOD FROM PRO_FICHEROS WHERE ID_PROYECTO = ? AND ID = ?"),
+            {proyecto, id});
+        if (r.Eof())
+            return {};
+        return {r.Fields(0), r.Fields(1), r.Fields(2), r.Fields(3)};
+    }
+};
+
+// Every value arrives as it left: the separators of the load format, backslashes, line breaks, NULL, bytes
+// that are not text; only the selected rows go, and the replacement keeps the other rows. (The author and
+// time of a stored file are the loading session's: the table's trigger sets them on every insert.)
+TEST_F(CopiaFilas, ValoresIntactosYSoloLasFilasElegidas)
+{
+    QByteArray binario;
+    for (int i = 0; i < 256; ++i)
+        binario.append(static_cast<char>(i));
+    binario += binario;
+    const QString raro = QStringLiteral("a\tb|c\\d\ne\r\nf'g\"h\\N ñ€");
+    const QString ins =
+        QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, ?, ?, ?)");
+    admin2().ejecuta(ins, {1, 70, raro, binario});
+    admin2().ejecuta(ins, {2, 70, QVariant(), QByteArray("\\N\t")});
+    admin2().ejecuta(ins, {3, 71, QStringLiteral("otro proyecto"), QVariant()});
+    G_Conexion.ejecuta(ins, {1, 70, QStringLiteral("viejo"), QVariant()});
+    G_Conexion.ejecuta(ins, {9, 72, QStringLiteral("queda"), QVariant()});
+
+    Conexion servidor = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
+    {
+        Transaccion t(local);
+        EXPECT_EQ(sinc::reemplazaFilas(ctx, QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = ?"), {70}),
+                  2);
+        t.commit();
+    }
+
+    const QVector<QVariant> uno = fichero(70, 1);
+    ASSERT_EQ(uno.size(), 4);
+    EXPECT_EQ(uno[0].toString(), raro);
+    EXPECT_EQ(uno[1].toByteArray(), binario);
+    const QVector<QVariant> dos = fichero(70, 2);
+    ASSERT_EQ(dos.size(), 4);
+    EXPECT_TRUE(dos[0].isNull());
+    EXPECT_EQ(dos[1].toByteArray(), QByteArray("\\N\t"));
+    EXPECT_TRUE(fichero(71, 3).isEmpty());
+    EXPECT_EQ(fichero(72, 9).value(0).toString(), QStringLiteral("queda"));
+}
+
+// A table whose columns differ between the databases is refused by name before the destination loses a
+// row; the same columns in another order copy by name.
+TEST_F(CopiaFilas, ColumnasDistintasSeRechazanPorNombre)
+{
+    const QString ins = QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE) VALUES (?, 70, ?)");
+    admin2().ejecuta(ins, {1, QStringLiteral("del servidor")});
+    G_Conexion.ejecuta(ins, {1, QStringLiteral("local")});
+    admin2().ejecuta(QStringLiteral("ALTER TABLE PRO_FICHEROS ADD COLUMN NOTA_PRUEBA INT NULL"));
+    Conexion servidor = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
+    try {
+        Transaccion t(local);
+        sinc::reemplazaFilas(ctx, QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = ?"), {70});
+        t.commit();
+        ADD_FAILURE() << "la copia debía rechazarse";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.error().descripcion.contains(QStringLiteral("PRO_FICHEROS")))
+            << e.error().descripcion.toStdString();
+        EXPECT_TRUE(e.error().descripcion.contains(QStringLiteral("NOTA_PRUEBA")))
+            << e.error().descripcion.toStdString();
+    }
+    EXPECT_EQ(fichero(70, 1).value(0).toString(), QStringLiteral("local"));
+
+    // The same columns in another order: NOMBRE moved to the front on the server.
+    admin2().ejecuta(QStringLiteral("ALTER TABLE PRO_FICHEROS DROP COLUMN NOTA_PRUEBA"));
+    admin2().ejecuta(QStringLiteral("ALTER TABLE PRO_FICHEROS MODIFY COLUMN NOMBRE VARCHAR(255) NULL FIRST"));
+    {
+        Transaccion t(local);
+        sinc::reemplazaFilas(ctx, QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = ?"), {70});
+        t.commit();
+    }
+    admin2().ejecuta(
+        QStringLiteral("ALTER TABLE PRO_FICHEROS MODIFY COLUMN NOMBRE VARCHAR(255) NULL AFTER ID_PROYECTO"));
+    const QVector<QVariant> f = fichero(70, 1);
+    EXPECT_EQ(f.value(0).toString(), QStringLiteral("del servidor"));
+}
+
+}  // namespace
