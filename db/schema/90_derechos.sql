@@ -39,8 +39,9 @@ INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES
 DELIMITER $$
 
 -- Moves the identifier counter `pAmbito` by `pCantidad` from at least `pSuelo` and returns the last
--- identifier taken, in one statement (see VELMO_CONTADORES_ID). Users take identifiers only through it:
--- a counter written by hand could be set past every identifier and stop its table's saves for everyone.
+-- identifier taken, in one statement (see VELMO_CONTADORES_ID). Users take identifiers only through
+-- VELMO_RESERVA_IDS, which holds their floor against the table: a counter set past every identifier would
+-- stop its table's saves for everyone.
 -- The bounds keep every counter within the identifiers' own range (INT).
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_TOMA_IDS(pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, pSuelo BIGINT, pCantidad BIGINT)
 RETURNS BIGINT
@@ -64,6 +65,53 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No quedan identificadores';
   END IF;
   RETURN LAST_INSERT_ID();
+END$$
+
+-- What users call to take identifiers (VELMO_TOMA_IDS itself is the installation's own). The floor a
+-- caller names is the table's largest identifier plus one; a floor above the counter moves it for everyone,
+-- so such a floor is held against the table itself, read here in the caller's transaction: never higher
+-- than what the rows of the counter's table and scope give (the per-project tables within their
+-- project, the lower band below 2,000,000, the upper counters from 2,000,000). A counter that names no
+-- table of the database is never moved past its own value by a floor.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_RESERVA_IDS(IN pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pSuelo BIGINT, IN pCantidad BIGINT)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE vActual BIGINT;
+  DECLARE vTabla VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
+  DECLARE vNombre VARCHAR(64);
+  DECLARE vLibre TINYINT;
+  DECLARE vBanda TINYINT;
+  DECLARE vFiltro TEXT DEFAULT '';
+  -- One request takes at most 50,000,000 identifiers (more than the largest import takes at once), so no
+  -- single request uses up a table's range.
+  IF pAmbito IS NULL OR NOT pAmbito REGEXP '^[A-Z_][A-Z0-9_]*[*]?(#-?[0-9]+)?$' OR pSuelo IS NULL
+     OR pCantidad IS NULL OR pCantidad < 1 OR pCantidad > 50000000 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de identificadores no válida';
+  END IF;
+  SET vActual = COALESCE((SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = pAmbito), 0);
+  IF pSuelo > vActual + 1 THEN
+    SET vTabla = REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*');
+    SET vLibre = LOCATE('*', pAmbito) > 0;
+    SET vBanda = vTabla NOT IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_CON_DATOS_ASIENTOS', 'PRO_CON_DATOS_ASIENTOS_ESPECIALES');
+    SELECT MIN(T.TABLE_NAME) INTO vNombre FROM information_schema.TABLES T
+     WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_TYPE = 'BASE TABLE'
+       AND BINARY UPPER(T.TABLE_NAME) = BINARY CONVERT(vTabla USING utf8mb3);
+    IF vNombre IS NULL THEN
+      SET pSuelo = vActual + 1;
+    ELSE
+      IF LOCATE('#', pAmbito) > 0 THEN
+        SET vFiltro = CONCAT(' AND ID_PROYECTO = ', SUBSTRING_INDEX(pAmbito, '#', -1));
+      END IF;
+      IF vBanda AND NOT vLibre THEN
+        SET vFiltro = CONCAT(vFiltro, ' AND ID < 2000000');
+      END IF;
+      SET @velmo_suelo_ids = NULL;
+      EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID'),
+                               '`), 0) + 1 INTO @velmo_suelo_ids FROM `', vNombre, '` WHERE 1 = 1', vFiltro);
+      SET pSuelo = LEAST(pSuelo, GREATEST(vActual + 1, @velmo_suelo_ids, IF(vBanda AND vLibre, 2000000, 1)));
+    END IF;
+  END IF;
+  SELECT VELMO_TOMA_IDS(pAmbito, pSuelo, pCantidad) AS ULTIMO;
 END$$
 
 -- The firm's templates (the rows of the USU_CON_ tables with ID_PROYECTO -999: charts of accounts with
@@ -199,6 +247,11 @@ BEGIN
       LEAVE recorrido;
     END IF;
     SET destino = CONCAT(' ON `', base, '`.`', tabla, '` TO ', rolUsuario);
+    -- What an earlier run granted goes first, so a table moved to a stricter class loses the rest.
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', base, '`.`', tabla, '` FROM ', rolUsuario);
+    END;
     IF tipo = 'VIEW' OR clase IN ('LECTURA', 'SEGURIDAD') THEN
       EXECUTE IMMEDIATE CONCAT('GRANT SELECT', destino);
     ELSEIF clase = 'DATOS' THEN
@@ -213,7 +266,12 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`VELMO_CUENTAS` TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, UPDATE ON `', base, '`.`USU_USUARIOS` TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE ON `', base, '`.`VELMO_CONTADORES_ID` TO ', instalacion);
-  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON FUNCTION `', base, '`.`VELMO_TOMA_IDS` TO ', rolUsuario, ', ', rolAdmin);
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_RESERVA_IDS` TO ', rolUsuario, ', ', rolAdmin);
+  -- Earlier databases let the roles move the counters from any floor.
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    EXECUTE IMMEDIATE CONCAT('REVOKE EXECUTE ON FUNCTION `', base, '`.`VELMO_TOMA_IDS` FROM ', rolUsuario, ', ', rolAdmin);
+  END;
 
   -- The account routines: administrators run them all, a user only the change of their own password.
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_CUENTA_PASSWORD_PROPIA` TO ',

@@ -68,8 +68,9 @@ ConsultaIdentificadores consultaConLimite(const QString& tabla, const QString& p
 // Moves the counter by `n` from at least `suelo` and returns the last identifier taken.
 long long mover(Conexion& con, const QString& ambito, long long suelo, long long n)
 {
-    // Through the database's routine: users may read the counters, not write them.
-    return con.consulta(QStringLiteral("SELECT VELMO_TOMA_IDS(?, ?, ?)"), {ambito, suelo, n}).valor(0, 0).toLongLong();
+    // Through the database's routine: users may read the counters, not write them, and the server holds
+    // the floor against the table's own rows.
+    return con.consulta(QStringLiteral("CALL VELMO_RESERVA_IDS(?, ?, ?)"), {ambito, suelo, n}).valor(0, 0).toLongLong();
 }
 
 long long sueloDe(Conexion& con, const ConsultaIdentificadores& c)

@@ -36,6 +36,18 @@ protected:
         a.perfil = 2;
         alta(a);
     }
+    // `sql` sent by `u` is refused by the server with a message that says `motivo`.
+    static void rechazada(Conexion& u, const QString& sql, const QString& motivo)
+    {
+        SCOPED_TRACE(sql.toStdString());
+        try {
+            u.ejecuta(sql);
+            ADD_FAILURE() << "the server took it";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_TRUE(e.error().descripcion.contains(motivo)) << e.error().descripcion.toStdString();
+        }
+        u.limpiarErrores();
+    }
     // Accounts of the server that the application did not make.
     static constexpr const char* kAjenas[] = {"AJENO$1", "AJENOG$2"};
     static bool entraCuenta(const QString& cuenta, const QString& password)
@@ -89,9 +101,15 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
         "INSERT INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES ('USU_CLIENTES_PRU', 2147483647)",
         "UPDATE VELMO_CONTADORES_ID SET ULTIMO = 2147483647 WHERE 1 = 0",
         "DELETE FROM VELMO_CONTADORES_ID WHERE 1 = 0",
-        "SELECT VELMO_TOMA_IDS('USU_CLIENTES', 2147483647, 2)",
-        "SELECT VELMO_TOMA_IDS('USU_CLIENTES', 1, 0)",
-        "SELECT VELMO_TOMA_IDS('USU_CLIENTES'' OR ''1', 1, 1)",
+        "SELECT VELMO_TOMA_IDS('USU_CLIENTES', 1, 1)",
+        "CALL VELMO_RESERVA_IDS('USU_CLIENTES', 1, 0)",
+        "CALL VELMO_RESERVA_IDS('USU_CLIENTES', 1, 2147483647)",
+        "CALL VELMO_RESERVA_IDS('USU_CLIENTES'' OR ''1', 2, 1)",
+        "CALL VELMO_RESERVA_IDS('USU_CLIENTES#1 OR 1', 2, 1)",
+        // What the program ships to steer windows and imports: the look of controls, the import layouts.
+        "UPDATE APP_PROPIEDADES SET VALOR = VALOR WHERE 1 = 0",
+        "INSERT INTO APP_MODELOS_IMPORTADOS_CAB (CODIGO_MODULO, TABLA_DESTINO) VALUES ('PRU', 'USU_USUARIOS')",
+        "UPDATE APP_MODELOS_IMPORTADOS_DET SET CAMPO_DESTINO = 'PERFIL' WHERE 1 = 0",
     };
     for (const QString& sql : rechazadas) {
         SCOPED_TRACE(sql.toStdString());
@@ -119,6 +137,133 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
     EXPECT_TRUE(entra("PRUADM", "Adm12345"));
 }
 
+// A floor past the table's own rows, asked for by a user by hand, does not move a counter for everyone:
+// the server holds it to what the rows of the counter's table and scope give.
+TEST_F(Derechos, ContadorEmpujadoPorUnUsuarioNoPasaDeSusFilas)
+{
+    usuarioYAdministrador();
+    struct Limpieza {
+        ~Limpieza() { G_Conexion.ejecuta("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO = 7601"); }
+    } limpieza;
+    con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO) VALUES (41, 7601)");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    struct Caso {
+        const char* ambito;
+        const char* maximo;  // the scope's own largest identifier plus one, as the table holds it
+    };
+    const Caso casos[] = {
+        {"USU_CLIENTES", "SELECT COALESCE(MAX(ID), 0) + 1 FROM USU_CLIENTES WHERE ID < 2000000"},
+        {"USU_CLIENTES*", "SELECT GREATEST(COALESCE(MAX(ID), 0) + 1, 2000000) FROM USU_CLIENTES"},
+        {"PRO_FICHEROS#7601", "SELECT COALESCE(MAX(ID), 0) + 1 FROM PRO_FICHEROS WHERE ID_PROYECTO = 7601"},
+        {"PRO_CON_DATOS_ASIENTOS#7601",
+         "SELECT COALESCE(MAX(ID), 0) + 1 FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 7601"},
+        {"USU_USUARIO_MENU_PROYECTO", "SELECT COALESCE(MAX(ID_PROYECTO), 0) + 1 FROM USU_USUARIO_MENU_PROYECTO"},
+        {"PRU_SIN_TABLA#7601", "SELECT 1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ambito);
+        const long long antes =
+            con()
+                .consulta("SELECT COALESCE(MAX(ULTIMO), 0) FROM VELMO_CONTADORES_ID WHERE AMBITO = ?", {c.ambito})
+                .valor(0, 0)
+                .toLongLong();
+        const long long maximo = con().consulta(c.maximo).valor(0, 0).toLongLong();
+        for (const long long suelo : {2147483000LL, 1999999LL}) {
+            const long long ultimo =
+                u.consulta("CALL VELMO_RESERVA_IDS(?, ?, 1)", {c.ambito, suelo}).valor(0, 0).toLongLong();
+            EXPECT_LE(ultimo, std::max(antes + 2, maximo + 1));
+        }
+    }
+    // The floor the rows do give is taken, as the program asks it: never an identifier the table holds.
+    EXPECT_GE(u.consulta("CALL VELMO_RESERVA_IDS('PRO_FICHEROS#7601', 42, 1)").valor(0, 0).toLongLong(), 42);
+    EXPECT_GT(identificadores::siguienteId(u, "PRO_FICHEROS", "7601", true), 41);
+    EXPECT_LT(identificadores::siguienteId(u, "USU_CLIENTES", {}, true), 2000000);
+}
+
+// Who belongs to a project, and what they may do in it, change only for users whose menu rights give them
+// the projects' windows; a member may take into the project only the project entries they hold.
+TEST_F(Derechos, EquipoYPermisosDeProyectoSoloConLaVentanaDeProyectos)
+{
+    usuarioYAdministrador();
+    struct Limpieza {
+        ~Limpieza()
+        {
+            G_Conexion.ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_PROYECTO = 7601");
+            G_Conexion.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 7601");
+            G_Conexion.ejecuta("DELETE FROM APP_MENUS WHERE CODIGO = 99901");
+        }
+    } limpieza;
+    con().ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (7601, 'PRUEQ', 902, '902')");
+    con().ejecuta(
+        "INSERT INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, PROYECTO) VALUES (99901, 'Pru', 2, 100, 1)");
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 99901, 'S')");
+    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (902, 99901, 7601)");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    const auto rechaza = [&](const QString& sql) { rechazada(u, sql, "no tiene permiso para cambiar el equipo"); };
+    for (const char* sql : {
+             "UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '902$901' WHERE ID = 7601",
+             "UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS_TIPO = '2' WHERE ID = 7601",
+             "UPDATE USU_PROYECTOS SET SOCIO = 901 WHERE ID = 7601",
+             "UPDATE USU_PROYECTOS SET GERENTE = 901 WHERE ID = 7601",
+             "UPDATE USU_PROYECTOS SET JEFE_EQUIPO = 901 WHERE ID = 7601",
+             "UPDATE USU_PROYECTOS SET ID = 7602 WHERE ID = 7601",
+             "DELETE FROM USU_PROYECTOS WHERE ID = 7601",
+             // Not a member: not even the entries the user holds.
+             "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (901, 99901, 7601)",
+             "DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_PROYECTO = 7601",
+             "UPDATE USU_USUARIO_MENU_PROYECTO SET ID_USUARIO = 901 WHERE ID_PROYECTO = 7601",
+         })
+        rechaza(sql);
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 7601 AND SOCIO = 902 AND USUARIOS_PERMITIDOS = '902'"), 1);
+    EXPECT_EQ(contarFilas("USU_USUARIO_MENU_PROYECTO", "ID_PROYECTO = 7601 AND ID_USUARIO = 902"), 1);
+    // What is not the team stays open to the user.
+    EXPECT_EQ(u.ejecuta("UPDATE USU_PROYECTOS SET DESCRIPCION = 'Otra' WHERE ID = 7601"), 1);
+
+    // A member takes the project entries they hold, and only those, only for themselves.
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '902$901' WHERE ID = 7601");
+    EXPECT_EQ(u.ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) "
+                        "VALUES (901, 99901, 7601)"),
+              1);
+    rechaza("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (901, 10000, 7601)");
+    rechaza("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (903, 99901, 7601)");
+
+    // The project window's right opens the team.
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 10002, 'S')");
+    EXPECT_EQ(u.ejecuta("UPDATE USU_PROYECTOS SET JEFE_EQUIPO = 901 WHERE ID = 7601"), 1);
+    EXPECT_EQ(u.ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_PROYECTO = 7601 AND ID_USUARIO = 902"), 1);
+}
+
+// The spreadsheet import models change only with the right to the window that keeps them.
+TEST_F(Derechos, ModelosDeImportacionSoloConLaVentanaDelImportador)
+{
+    usuarioYAdministrador();
+    struct Limpieza {
+        ~Limpieza()
+        {
+            G_Conexion.ejecuta("DELETE FROM USU_MODELOS_IMPORTACION_DET WHERE CODIGO LIKE 'PRUMOD%'");
+            G_Conexion.ejecuta("DELETE FROM USU_MODELOS_IMPORTACION_CAB WHERE CODIGO LIKE 'PRUMOD%'");
+        }
+    } limpieza;
+    con().ejecuta("INSERT INTO USU_MODELOS_IMPORTACION_CAB (CODIGO, DESCRIPCION) VALUES ('PRUMOD', 'Modelo')");
+    con().ejecuta("INSERT INTO USU_MODELOS_IMPORTACION_DET (CODIGO, ORDEN, CAMPO_ASTOS) VALUES ('PRUMOD', 1, 3)");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    for (const char* sql : {
+             "INSERT INTO USU_MODELOS_IMPORTACION_CAB (CODIGO) VALUES ('PRUMOD2')",
+             "UPDATE USU_MODELOS_IMPORTACION_CAB SET DESCRIPCION = 'Otro' WHERE CODIGO = 'PRUMOD'",
+             "DELETE FROM USU_MODELOS_IMPORTACION_CAB WHERE CODIGO = 'PRUMOD'",
+             "INSERT INTO USU_MODELOS_IMPORTACION_DET (CODIGO, ORDEN) VALUES ('PRUMOD', 2)",
+             "UPDATE USU_MODELOS_IMPORTACION_DET SET CAMPO_ASTOS = 0 WHERE CODIGO = 'PRUMOD'",
+             "DELETE FROM USU_MODELOS_IMPORTACION_DET WHERE CODIGO = 'PRUMOD'",
+         })
+        rechazada(u, sql, "no tiene permiso para mantener los modelos de importación");
+    EXPECT_EQ(contarFilas("USU_MODELOS_IMPORTACION_DET", "CODIGO = 'PRUMOD' AND CAMPO_ASTOS = 3"), 1);
+    EXPECT_EQ(contarFilas("USU_MODELOS_IMPORTACION_CAB", "CODIGO LIKE 'PRUMOD%' AND DESCRIPCION = 'Modelo'"), 1);
+
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 20002, 'S')");
+    EXPECT_EQ(u.ejecuta("UPDATE USU_MODELOS_IMPORTACION_DET SET CAMPO_ASTOS = 0 WHERE CODIGO = 'PRUMOD'"), 1);
+}
+
 // The firm's templates (rows with project -999) change only for users whose menu rights give them the
 // window that keeps them; the server refuses everyone else, whatever program sends the statement.
 TEST_F(Derechos, PlantillasDeLaFirmaSoloConElPermisoDelMenu)
@@ -141,17 +286,8 @@ TEST_F(Derechos, PlantillasDeLaFirmaSoloConElPermisoDelMenu)
         "INSERT INTO USU_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA) VALUES ('PRUPLA', -999, "
         "'430', 'M')",
     };
-    for (const QString& sql : rechazadas) {
-        SCOPED_TRACE(sql.toStdString());
-        try {
-            u.ejecuta(sql);
-            ADD_FAILURE() << "the server took it";
-        } catch (const ErrorEjecucion& e) {
-            EXPECT_TRUE(e.error().descripcion.contains("no tiene permiso para mantener las plantillas"))
-                << e.error().descripcion.toStdString();
-        }
-        u.limpiarErrores();
-    }
+    for (const QString& sql : rechazadas)
+        rechazada(u, sql, "no tiene permiso para mantener las plantillas");
     EXPECT_EQ(contarFilas("USU_CON_PLANES_CONTABLES", "CODIGO = 'PRUPLA' AND NOMBRE = 'Plan'"), 1);
     EXPECT_EQ(contarFilas("USU_CON_CUENTAS_CONTABLES", "COD_PLAN = 'PRUPLA'"), 0);
 
