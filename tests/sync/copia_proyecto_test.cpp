@@ -1,5 +1,6 @@
 #include "sync/copia_proyecto.h"
 #include "admin/usuarios.h"
+#include "core/configuracion.h"
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
 #include "core/servidor.h"
@@ -7,6 +8,7 @@
 #include "core/usuario.h"
 #include "sync/NARO_FR_SINCRONIZAR.h"
 #include "sync/dos_servidores.h"
+#include "sync/ejecucion.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -286,6 +288,28 @@ TEST_F(CopiaProyecto, TrabajoLocalNombraLoQueSoloTieneEstaMaquina)
     }
 }
 
+// An import of a project this machine lacks brings the master data first (with the project and its
+// parent), then runs inside its own transaction.
+TEST_F(CopiaProyecto, ImportacionTraeElProyectoQueFalta)
+{
+    Conexion servidor = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Ejecucion e;
+    e.ctx = {&servidor, &local, 71, true, QStringLiteral("SINCADM")};
+    e.procedimientos.traspasos[QStringLiteral("RIESGOS")] = [](sinc::Contexto&, const sinc::FilaElemento&,
+                                                               sinc::MarcasEjecucion&) { return true; };
+    sinc::FilaElemento f;
+    f.grupoElemento = QStringLiteral("GRUPO_RIESGOS");
+    f.codigoElemento = QStringLiteral("RIESGOS");
+    f.copia = true;
+    sinc::Filas filas{f};
+    mensajes::responder(Boton::Si);  // the project is brought
+    mensajes::responder(Boton::Si);  // the copy's confirmation
+    ASSERT_EQ(sinc::Proceso_Sincronizar(e, filas), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(ids(local, "SELECT ID FROM USU_PROYECTOS WHERE ID IN (70, 71) ORDER BY ID"), QStringList({"70", "71"}));
+}
+
 // The initial synchronisation from the window: only from the central server, refused while this
 // machine holds work of its own (named), done without; the program ends only after it was done.
 class InicialVentana : public CopiaProyecto {
@@ -355,6 +379,46 @@ TEST_F(InicialVentana, RechazadaConTrabajoLocalYHechaSinEl)
     EXPECT_EQ(finales_, 1);
     EXPECT_EQ(filas(G_Conexion, "usu_proyectos"), filas(admin2(), "usu_proyectos"));
     delete v.data();
+}
+
+// Logged in to the chosen server itself: the destination is this machine's own database, reached by its
+// local address with a connection of its own, never the login's database.
+TEST_F(InicialVentana, MismaMaquinaCopiaEnLaBaseLocal)
+{
+    cuentas_bd::crear(G_Conexion, cuentaSinc(), passwordSinc(), nombreBase(), true);
+    struct Antes {
+        QString servidor = G_Conexion_Servidor, direccion = G_Direccion_Local, nombre = G_Nombre_BD_Local;
+        ~Antes()
+        {
+            G_Conexion_Servidor = servidor;
+            G_Direccion_Local = direccion;
+            G_Nombre_BD_Local = nombre;
+            BaseDePrueba::quitarCuenta(DosServidores::cuentaSinc());
+        }
+    } antes;
+    G_Conexion_Servidor = servidor2();
+    G_Direccion_Local = servidor();
+    G_Nombre_BD_Local = nombreBase();
+    G_Conexion.ejecuta("DELETE FROM PRO_RIESGOS");
+    G_Conexion.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 99");
+
+    NARO_FR_SINCRONIZAR v;
+    v.CBB_BBDD->setCurrentIndex(0);
+    v.Servidor_Cambiado(0);
+    ASSERT_TRUE(v.Conexion_Destino && v.Conexion_Origen);
+    EXPECT_FALSE(v.CB_ACCION->isEnabled());
+    const Recordset d = v.Conexion_Destino->consulta("SELECT DATABASE(), CURRENT_USER()");
+    EXPECT_EQ(d.Fields(0).toString(), nombreBase());
+    EXPECT_TRUE(d.Fields(1).toString().startsWith(cuentaSinc())) << d.Fields(1).toString().toStdString();
+    EXPECT_EQ(v.Conexion_Origen->consulta("SELECT DATABASE()").Fields(0).toString(), base2());
+
+    G_Conexion_Actual = QStringLiteral("Servidor central");
+    mensajes::limpiar();
+    for (int i = 0; i < 3; ++i)
+        mensajes::responder(Boton::Si);
+    v.CB_SINCRONIZA_USUARIOS->click();
+    EXPECT_EQ(finales_, 1) << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(filas(G_Conexion, "usu_proyectos"), filas(admin2(), "usu_proyectos"));
 }
 
 }  // namespace
