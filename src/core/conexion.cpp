@@ -242,7 +242,8 @@ long long Conexion::recorre(const QString& sql, const QVector<QVariant>& paramet
 long long Conexion::cargaMasiva(const QString& tabla, const QStringList& columnas,
                                 const std::function<bool(QVector<QVariant>&)>& siguiente)
 {
-    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    // Letters of any alphabet: the firm's tables have columns such as HORAS_AÑO.
+    static const QRegularExpression identificador(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_$]*$"));
     QStringList nombres = columnas;
     nombres << tabla;
     for (const QString& n : nombres)

@@ -75,6 +75,7 @@ public:
     void quitaProyecto(const QString& id) override;
     QWidget* superficie() override;
     void bloqueaEleccionProyecto(bool bloquear) override;
+    void activaCambioClave(bool activo) override;
 
     // The pending cross-reference on CB_REF1/CB_REF2 and LB_MENSAJE_SISTEMA (NARO_FR_MENU_referencias.cpp).
     void estadoCambiado(const EstadoReferencia& estado) override;

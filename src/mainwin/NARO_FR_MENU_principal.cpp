@@ -92,6 +92,11 @@ void NARO_FR_MENU::bloqueaEleccionProyecto(bool bloquear)
     }
 }
 
+void NARO_FR_MENU::activaCambioClave(bool activo)
+{
+    CB_CLAVE->setEnabled(activo);
+}
+
 void NARO_FR_MENU::activaEleccionProyecto(bool activa)
 {
     if (eleccionBloqueada_) {

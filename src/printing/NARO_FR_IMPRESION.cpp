@@ -188,20 +188,30 @@ bool NARO_FR_IMPRESION::Pintar_Grid(Grid* grid, long)
     const auto r = trap([&] {
         if (!grid)
             throw ErrorEjecucion(91, QStringLiteral("No se ha indicado la tabla a imprimir."));
-        // A job that did not start has no document to add to.
-        if (!trabajo_.iniciado())
-            return false;
-        DocumentoImpresion& d = trabajo_.documento();
-        d.x = d.margenIzquierdo;
-        d.y = trabajo_.inicioCuerpoGrid();
-        d.parrafoVacio();
-        const TablaImpresion t = tablaDeGrid(*grid);
-        trabajo_.pintarTabla(t);
-        trabajo_.ponerUltimaRejilla(t);
-        documentoCambiado();
-        return true;
+        return pintaTabla(tablaDeGrid(*grid));
     });
     return r.value_or(false);
+}
+
+bool NARO_FR_IMPRESION::Pintar_Tabla(const TablaImpresion& t)
+{
+    Proceso p(QStringLiteral("Pintar_Grid"));
+    return trap([&] { return pintaTabla(t); }).value_or(false);
+}
+
+bool NARO_FR_IMPRESION::pintaTabla(const TablaImpresion& t)
+{
+    // A job that did not start has no document to add to.
+    if (!trabajo_.iniciado())
+        return false;
+    DocumentoImpresion& d = trabajo_.documento();
+    d.x = d.margenIzquierdo;
+    d.y = trabajo_.inicioCuerpoGrid();
+    d.parrafoVacio();
+    trabajo_.pintarTabla(t);
+    trabajo_.ponerUltimaRejilla(t);
+    documentoCambiado();
+    return true;
 }
 
 bool NARO_FR_IMPRESION::Pintar_Recordset(Recordset& REG_IMP)

@@ -39,6 +39,8 @@ public:
 
     bool INICIA_IMPRESION(bool Mostrar_Pantalla);
     bool Pintar_Grid(Grid* grid, long Solo_Seleccionadas);
+    // A table a window built itself (a grid that is not a Grid), laid out as Pintar_Grid lays a grid's.
+    bool Pintar_Tabla(const impresion::TablaImpresion& t);
     bool Pintar_Recordset(Recordset& REG_IMP);
     bool FINALIZA_IMPRESION();
     // Draws the page frame on the current page of this window's document.
@@ -93,6 +95,7 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    bool pintaTabla(const impresion::TablaImpresion& t);
     void crearControles();
     void crearBarra();
     void crearPaneles();

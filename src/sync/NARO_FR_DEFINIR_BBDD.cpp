@@ -1,9 +1,12 @@
 #include "sync/NARO_FR_DEFINIR_BBDD.h"
 
 #include "core/errores.h"
+#include "core/interfaces/entrega.h"
+#include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/servidor.h"
 #include "core/usuario.h"
+#include "platform/widgets/window_registry.h"
 #include "sync/rol_bd.h"
 
 #include <QButtonGroup>
@@ -84,5 +87,8 @@ void NARO_FR_DEFINIR_BBDD::CB_Grabar_Click()
     }
     if (!trap([&] { sinc::guardaRol(rol); }))
         return;
+    if (QWidget* menu = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU")))
+        if (auto* principal = interfazDe<VentanaPrincipal>(menu, QStringLiteral("NARO_FR_MENU")))
+            principal->activaCambioClave(rol != QLatin1String("SERVIDOR_LOCAL"));
     Carga_Servidor_Activo();
 }

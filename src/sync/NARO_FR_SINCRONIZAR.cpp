@@ -11,11 +11,14 @@
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
+#include "printing/ui/impresion.h"
 #include "sync/NARO_FR_DEFINIR_BBDD.h"
+#include "sync/copia_proyecto.h"
 #include "sync/ejecucion.h"
 #include "sync/elementos.h"
 #include "sync/propiedad.h"
 #include "sync/rol_bd.h"
+#include "sync/ui/impresion_elementos.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -198,8 +201,7 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
     connect(CB_ACCION, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::CB_ACCION_Click);
     connect(CB_CAMBIO, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::CB_CAMBIO_Click);
     connect(cmdActualizarServer, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::cmdActualizarServer_Click);
-    connect(CB_SINCRONIZA_USUARIOS, &QPushButton::clicked, this,
-            [] { MsgNoDisponible(QStringLiteral("Sincronización inicial desde el servidor")); });
+    connect(CB_SINCRONIZA_USUARIOS, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::CB_SINCRONIZA_USUARIOS_Click);
     connect(CB_DEFINIR_INI, &QPushButton::clicked, this, [] {
         if (QWidget* w = WindowRegistry::instance().create(QStringLiteral("NARO_FR_CAMBIO_PARAMETROS"))) {
             w->setAttribute(Qt::WA_DeleteOnClose);
@@ -209,7 +211,7 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
             MsgNoDisponible(QStringLiteral("Modificar conexiones"));
         }
     });
-    connect(CB_IMPRIMIR, &QPushButton::clicked, this, [] { MsgNoDisponible(QStringLiteral("Imprimir")); });
+    connect(CB_IMPRIMIR, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::CB_IMPRIMIR_Click);
     connect(CB_SALIR, &QPushButton::clicked, this, &NARO_FR_SINCRONIZAR::Descargar);
     Form_Load();
 }
@@ -322,7 +324,8 @@ bool NARO_FR_SINCRONIZAR::Comprobar_Y_Establecer_Conexiones()
         MsgBox(QStringLiteral("Debe seleccionar fuente de datos sobre la que quiere actuar."));
         return false;
     }
-    if (sinc::mismaMaquina(G_Conexion_Servidor, Servidor_Elegido)) {
+    const bool misma = sinc::mismaMaquina(G_Conexion_Servidor, Servidor_Elegido);
+    if (misma) {
         MsgBox(QStringLiteral(
                    "No se pueden sincronizar proyectos con la misma máquina de origen y destino.\r\n\r\n"
                    "Solo se permitirá la sincronización de tablas maestras desde el servidor a esta máquina local."),
@@ -343,7 +346,10 @@ bool NARO_FR_SINCRONIZAR::Comprobar_Y_Establecer_Conexiones()
         MsgBox(QStringLiteral("Error al conectarse con la máquina servidor"), Boton::Aceptar, Icono::Critico);
         return false;
     }
-    auto local = trap([] { return sinc::conectaLocal(); });
+    // Logged in to the server itself: this machine's own database is reached by its local address, never
+    // through the login (which is the server's database, the origin).
+    auto local = trap(
+        [misma] { return misma ? sinc::conectaServidor(G_Direccion_Local, G_Nombre_BD_Local) : sinc::conectaLocal(); });
     if (!local || !local->abierta()) {
         MsgBox(QStringLiteral("Error al conectarse con la máquina local"), Boton::Aceptar, Icono::Critico);
         return false;
@@ -507,13 +513,9 @@ void NARO_FR_SINCRONIZAR::CB_ACCION_Click()
         return;
     sinc::Ejecucion e;
     e.ctx = contexto();
-    e.progreso = [this](int porcentaje, const QString& texto) {
-        PANEL->setValue(porcentaje);
-        PANEL->setTextVisible(true);
-        if (!texto.isEmpty() || porcentaje == 0)
-            LB_Proceso->setText(texto);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    e.progreso = [this](int porcentaje, const QString& texto) { Muestra_Progreso(porcentaje, texto); };
+    e.sinMaestras = CK_MAESTRAS->isChecked();
+    e.textoProyecto = CBB_PROYECTOS->currentText();
     // The window takes no input while the run works: a second click could start a second run.
     setEnabled(false);
     CB_ACCION->setText(QString());
@@ -540,6 +542,15 @@ void NARO_FR_SINCRONIZAR::CB_ACCION_Click()
         Cierra_Conexiones();
     }
     Muestra_Filas();
+}
+
+void NARO_FR_SINCRONIZAR::Muestra_Progreso(int porcentaje, const QString& texto)
+{
+    PANEL->setValue(porcentaje);
+    PANEL->setTextVisible(true);
+    if (!texto.isEmpty() || porcentaje == 0)
+        LB_Proceso->setText(texto);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void NARO_FR_SINCRONIZAR::Cierra_Conexiones()
@@ -586,4 +597,124 @@ void NARO_FR_SINCRONIZAR::cmdActualizarServer_Click()
     Conecta_Y_Carga_Elementos();
     if (hecho)
         MsgBox(QStringLiteral("Actualización del servidor a master realizada."), Boton::Aceptar, Icono::Informacion);
+}
+
+void NARO_FR_SINCRONIZAR::CB_SINCRONIZA_USUARIOS_Click()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    if (CBB_BBDD->currentIndex() < 0) {
+        MsgBox(QStringLiteral("Para sincronizar deberá seleccionar una base de datos"), Boton::Aceptar, Icono::Critico);
+        return;
+    }
+    if (G_Conexion_Actual != QLatin1String("Servidor central")) {
+        MsgBox(QStringLiteral("La sincronización inicial no está permitida cuando la conexión no está establecida con "
+                              "su 'servidor central'") +
+                   crlf + crlf +
+                   QStringLiteral("Para realizar una sincronización inicial tiene que iniciar la apliación "
+                                  "conextándose a su servidor central."),
+               Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
+    const QString pregunta =
+        QStringLiteral("¿ Está seguro de querer lanzar una sincronización inicial con el servidor ?");
+    if (MsgBox(QStringLiteral("ATENCION:") + crlf + crlf +
+                   QStringLiteral("Esta opción eliminará todos los datos de su máquina local e importará sólo los "
+                                  "datos maestros del servidor.") +
+                   crlf + crlf +
+                   QStringLiteral(
+                       "Todos los proyectos existentes en su máquina local, así como sus datos, seán borrados.") +
+                   crlf + crlf + pregunta,
+               Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+        return;
+    if (MsgBox(QStringLiteral("ATENCION:") + crlf + crlf +
+                   QStringLiteral("Se van a eliminar todos los datos de proyectos de su máquina local.") + crlf + crlf +
+                   pregunta,
+               Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+        return;
+    if (!Conexion_Origen || !Conexion_Destino || !Conexion_Origen->abierta() || !Conexion_Destino->abierta()) {
+        if (!Comprobar_Y_Establecer_Conexiones())
+            return;
+    }
+    Proceso p(QStringLiteral("Lanza_Sincronizacion_Inicial"));
+    const auto iguales = trap([&] { return sinc::Puedo_Sincronizar(*Conexion_Origen, *Conexion_Destino); });
+    if (!iguales || !*iguales)
+        return;
+    Lanza_Sincronizacion_Inicial();
+}
+
+void NARO_FR_SINCRONIZAR::Lanza_Sincronizacion_Inicial()
+{
+    if (!chk_Importar->isChecked())
+        return;
+    const QString crlf = QStringLiteral("\r\n");
+    // The machine's own work would be lost for good: it must reach the server first.
+    const auto propio = trap([&] { return sinc::trabajoLocal(*Conexion_Destino, *Conexion_Origen); });
+    if (!propio)
+        return;
+    if (!propio->isEmpty()) {
+        const int mostrados = 15;
+        QStringList lineas = propio->mid(0, mostrados);
+        if (propio->size() > mostrados)
+            lineas << QStringLiteral("... y %1 más.").arg(propio->size() - mostrados);
+        MsgBox(QStringLiteral("No se puede realizar la sincronización inicial: su máquina local tiene trabajo que no "
+                              "está en el servidor (elementos de los que es master o que nunca se han exportado):") +
+                   crlf + crlf + lineas.join(crlf) + crlf + crlf +
+                   QStringLiteral("Expórtelos al servidor antes de lanzar la sincronización inicial."),
+               Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
+    sinc::OpcionesCopia o;
+    o.modo = sinc::ModoCopia::Inicial;
+    o.sinMaestras = CK_MAESTRAS->isChecked();
+    o.textoProyecto = CBB_PROYECTOS->currentText();
+    o.servidorActivo = G_Servidor_Activo;
+    o.conexionActual = G_Conexion_Actual;
+    o.progreso = [this](int porcentaje, const QString& texto) { Muestra_Progreso(porcentaje, texto); };
+    sinc::Contexto ctx = contexto();
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto r = trap([&] { return sinc::Crea_Proyecto_En_Destino(ctx, o); });
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    if (!r || *r == sinc::ResultadoCopia::Rechazada)
+        return;
+    if (*r == sinc::ResultadoCopia::Fallida) {
+        // Everything was undone: the permissions are those the user logged in with, the program goes on.
+        MsgBox(QStringLiteral("La sincronización no ha podido completarse.") + crlf + crlf +
+                   QStringLiteral("Su máquina local no se ha modificado."),
+               Boton::Aceptar, Icono::Informacion);
+        return;
+    }
+    MsgBox(QStringLiteral("La sincronización ha sido realizada.") + crlf + crlf +
+               QStringLiteral("Algunos permisos en su base de datos han sido modificados.") + crlf + crlf +
+               QStringLiteral("Por este motivo la aplicación se cerrará y tendrá que idetificarse de nuevo."),
+           Boton::Aceptar, Icono::Informacion);
+    Descargar();
+    Fin_Programa();
+}
+
+void NARO_FR_SINCRONIZAR::CB_IMPRIMIR_Click()
+{
+    Proceso p(QStringLiteral("CB_IMPRIMIR_Click"));
+    if (filas_.empty()) {
+        MsgBox(QStringLiteral("No hay elementos que imprimir: elija una base de datos y un proyecto."), Boton::Aceptar,
+               Icono::Informacion);
+        return;
+    }
+    Limpia_Datos_Impresion();
+    G_Imp_Tipo = 2;
+    G_Imp_Usuario = G_Usuario.ID.toInt();
+    G_Imp_Con_Cabecera = G_Imp_Con_Pie = G_Imp_Con_Fecha = G_Imp_Con_Version = G_Imp_Con_Usuario =
+        G_Imp_Con_Paginacion = true;
+    G_Imp_Salida = 0;
+    G_Imp_Orientacion = 2;
+    G_Imp_Titulo = windowTitle();
+    G_Imp_Descripcion = CBB_PROYECTOS->currentText();
+    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
+    if (!v->INICIA_IMPRESION(true)) {
+        v->close();
+        return;
+    }
+    v->Pintar_Tabla(sinc::tablaDeElementos(*GRD));
+    v->FINALIZA_IMPRESION();
 }

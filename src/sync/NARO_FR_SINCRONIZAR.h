@@ -62,6 +62,8 @@ public:
     void CB_ACCION_Click();
     void CB_CAMBIO_Click();
     void cmdActualizarServer_Click();
+    void CB_SINCRONIZA_USUARIOS_Click();
+    void CB_IMPRIMIR_Click();
     void Cierra_Conexiones();
 
     const sinc::Filas& filas() const { return filas_; }
@@ -76,6 +78,8 @@ private:
     void Marca_Columna(int columna, bool marcada);
     void Muestra_Filas();
     void Celda_Cambiada(QTreeWidgetItem* item, int columna);
+    void Lanza_Sincronizacion_Inicial();
+    void Muestra_Progreso(int porcentaje, const QString& texto);
     sinc::Contexto contexto() const;
 
     std::vector<sinc::ServidorSinc> servidores_;

@@ -1,7 +1,390 @@
+#include "sync/copia_proyecto.h"
+
+#include "core/conexion.h"
+#include "core/mensajes.h"
+#include "core/servidor.h"
+#include "core/sesion.h"
+#include "sync/copia_filas.h"
+#include "sync/elementos.h"
+#include "sync/propiedad.h"
+#include "sync/rol_bd.h"
 #include "sync/traspasos.h"
+#include "sync/usuarios_sinc.h"
+
+#include <QSet>
+#include <limits>
 
 namespace sinc {
+namespace {
 
-void registraCopiaProyecto(Procedimientos&) {}
+const QString kCrlf = QStringLiteral("\r\n");
+const QString kMenuProyecto = QStringLiteral("usu_usuario_menu_proyecto");
+
+// The table's name without its four-letter prefix, as the progress label shows it.
+QString sinPrefijo(const QString& tabla)
+{
+    return tabla.mid(4);
+}
+
+QString marcas(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+// The rows of `tabla` the copy takes: the text after WHERE and its values; nullopt when none of the table
+// may go to this machine at all.
+struct Seleccion {
+    QString condicion;
+    QVector<QVariant> valores;
+};
+std::optional<Seleccion> seleccionCopia(const Contexto& ctx, const QString& tabla, bool soloProyecto,
+                                        const Alcance& alcance)
+{
+    const QString t = tabla.toLower();
+    Seleccion s;
+    if (soloProyecto) {
+        s.condicion = QStringLiteral("id_proyecto = ?");
+        s.valores = {ctx.proyecto};
+    }
+    if (alcance.todo)
+        return s;
+    if (t == QLatin1String("usu_usuarios_coste"))
+        return std::nullopt;
+    QString columna;
+    if (t == QLatin1String("usu_proyectos"))
+        columna = QStringLiteral("id");
+    else if (t == kMenuProyecto || t == QLatin1String("usu_proyectos_horas_usuarios"))
+        columna = QStringLiteral("id_proyecto");
+    if (columna.isEmpty())
+        return s;
+    const QString dentro = alcance.proyectos.isEmpty() ? QStringLiteral("1 = 0")
+                                                       : columna + QStringLiteral(" IN (") +
+                                                             marcas(alcance.proyectos.size()) + QLatin1Char(')');
+    s.condicion = s.condicion.isEmpty() ? dentro : s.condicion + QStringLiteral(" AND ") + dentro;
+    s.valores += alcance.proyectos;
+    return s;
+}
+
+// Where a connection's database lives: the server instance (host and data folder) and the database.
+struct Extremo {
+    QString maquina;
+    QString servidor;  // as the user reads it: host and port
+    QString baseDatos;
+};
+Extremo extremoDe(Conexion& c)
+{
+    const Recordset r = c.consulta(QStringLiteral("SELECT @@hostname, @@port, @@datadir, DATABASE()"));
+    const QString host = r.Fields(0).toString().trimmed().toUpper();
+    const int puerto = r.Fields(1).toInt();
+    return {host + QLatin1Char('|') + r.Fields(2).toString(),
+            puerto > 0 ? host + QLatin1Char(':') + QString::number(puerto) : host, r.Fields(3).toString().toUpper()};
+}
+
+// Rolls the copy back; a session that is gone has had its work undone by the server.
+void deshaz(Conexion& c)
+{
+    if (!c.enTransaccion())
+        return;
+    try {
+        c.RollbackTrans();
+    } catch (const ErrorEjecucion&) {
+        if (!c.perdida())
+            throw;
+    }
+}
+
+void avisa(const OpcionesCopia& o, int porcentaje, const QString& texto)
+{
+    if (o.progreso)
+        o.progreso(porcentaje, texto);
+}
+
+}  // namespace
+
+const QStringList& tablasMaestras()
+{
+    static const QStringList t{QStringLiteral("usu_auditores"),
+                               QStringLiteral("usu_auditores_comunicaciones"),
+                               QStringLiteral("usu_auditores_direcciones"),
+                               QStringLiteral("usu_auditores_logotipos"),
+                               QStringLiteral("usu_auditores_oficinas"),
+                               QStringLiteral("usu_categorias"),
+                               QStringLiteral("usu_centros"),
+                               QStringLiteral("usu_clientes"),
+                               QStringLiteral("usu_clientes_contactos"),
+                               QStringLiteral("usu_clientes_direcciones"),
+                               QStringLiteral("usu_clientes_tipos"),
+                               QStringLiteral("usu_departamentos"),
+                               QStringLiteral("usu_documentos"),
+                               QStringLiteral("usu_documentos_carpetas"),
+                               QStringLiteral("usu_documentos_sistemas"),
+                               QStringLiteral("usu_ficheros"),
+                               QStringLiteral("usu_filtros_guardados"),
+                               QStringLiteral("usu_impresion_configuracion"),
+                               QStringLiteral("usu_informes"),
+                               QStringLiteral("usu_informes_grupos"),
+                               QStringLiteral("usu_perfiles"),
+                               QStringLiteral("usu_perfiles_menus"),
+                               QStringLiteral("usu_programas"),
+                               QStringLiteral("usu_programas_grupos"),
+                               QStringLiteral("usu_provincias"),
+                               QStringLiteral("usu_proyectos"),
+                               QStringLiteral("usu_sistemas_referencias"),
+                               QStringLiteral("usu_tipos_trabajo"),
+                               QStringLiteral("usu_usuarios_coste"),
+                               QStringLiteral("usu_usuarios_menus"),
+                               QStringLiteral("usu_usuarios_parametros"),
+                               QStringLiteral("usu_vinculos_contractuales"),
+                               kMenuProyecto,
+                               QStringLiteral("usu_proyectos_horas_usuarios"),
+                               QStringLiteral("usu_modelos_importacion_cab"),
+                               QStringLiteral("usu_modelos_importacion_det"),
+                               QStringLiteral("usu_documentos_vinculados_cab"),
+                               QStringLiteral("usu_documentos_vinculados_det")};
+    return t;
+}
+
+const QStringList& tablasProyecto()
+{
+    static const QStringList t{QStringLiteral("pro_con_balances_cab"),
+                               QStringLiteral("pro_con_balances_comentarios"),
+                               QStringLiteral("pro_con_balances_det"),
+                               QStringLiteral("pro_con_balances_y_sumarias_parametros"),
+                               QStringLiteral("pro_con_cuentas_contables"),
+                               QStringLiteral("pro_con_datos_asientos"),
+                               QStringLiteral("pro_con_datos_asientos_especiales"),
+                               QStringLiteral("pro_con_datos_cuentas"),
+                               QStringLiteral("pro_con_planes_contables"),
+                               QStringLiteral("pro_con_sumaria_cab"),
+                               QStringLiteral("pro_con_sumaria_det"),
+                               QStringLiteral("pro_con_sumaria_grupos"),
+                               QStringLiteral("pro_con_sumaria_ii_cab"),
+                               QStringLiteral("pro_con_sumaria_ii_det"),
+                               QStringLiteral("pro_con_sumarias_comentarios"),
+                               QStringLiteral("pro_controles"),
+                               QStringLiteral("pro_datos_asientos_importados"),
+                               QStringLiteral("pro_datos_cuentas_importadas"),
+                               QStringLiteral("pro_datos_documentos_dinamicos"),
+                               QStringLiteral("pro_documentos_abiertos"),
+                               QStringLiteral("pro_documentos_carpetas"),
+                               QStringLiteral("pro_documentos_ficheros"),
+                               QStringLiteral("pro_enlaces_documentos"),
+                               QStringLiteral("pro_ficheros"),
+                               QStringLiteral("pro_import_export"),
+                               QStringLiteral("pro_programas_sel"),
+                               QStringLiteral("pro_referencias"),
+                               QStringLiteral("pro_riesgos"),
+                               QStringLiteral("pro_riesgos_controles"),
+                               QStringLiteral("pro_sincronizacion"),
+                               QStringLiteral("pro_tareas")};
+    return t;
+}
+
+Alcance alcanceDe(Conexion& origen, const QString& codigoUsuario)
+{
+    const Recordset u = origen.consulta(
+        QStringLiteral("SELECT ID, PERFIL FROM USU_USUARIOS WHERE CODIGO = ? ORDER BY FECHA_INICIO DESC LIMIT 1"),
+        {codigoUsuario});
+    Alcance a;
+    if (!u.Eof() && perfilAdministrador(u.Fields(1).toString()))
+        return a;
+    a.todo = false;
+    if (u.Eof())
+        return a;
+    const Recordset r = origen.consulta(
+        QStringLiteral("SELECT DISTINCT ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = ?"),
+        {u.Fields(0)});
+    QSet<int> vistos;
+    QList<int> pendientes;
+    for (long i = 0; i < r.RecordCount(); ++i)
+        pendientes << r.valor(i, 0).toInt();
+    // The parents come along: a project reaches this machine with its whole chain.
+    while (!pendientes.isEmpty()) {
+        const int p = pendientes.takeFirst();
+        if (p == 0 || vistos.contains(p))
+            continue;
+        vistos.insert(p);
+        a.proyectos << p;
+        const Recordset padre =
+            origen.consulta(QStringLiteral("SELECT PROYECTO_PADRE FROM USU_PROYECTOS WHERE ID = ?"), {p});
+        if (!padre.Eof())
+            pendientes << padre.Fields(0).toInt();
+    }
+    return a;
+}
+
+long long Carga_Tabla_En_Destino(const Contexto& ctx, const QString& tabla, bool soloProyecto, const Alcance& alcance)
+{
+    const auto s = seleccionCopia(ctx, tabla, soloProyecto, alcance);
+    return s ? copiaFilas(ctx, tabla, s->condicion, s->valores) : 0;
+}
+
+ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
+{
+    const bool inicial = o.modo == ModoCopia::Inicial;
+    if (inicial && o.servidorActivo != QLatin1String("SERVIDOR_CENTRAL") &&
+        o.servidorActivo != QLatin1String("SERVIDOR_TEMPORAL")) {
+        MsgBox(QStringLiteral("No se encuentra definido el servidor central.") + kCrlf + kCrlf +
+                   QStringLiteral("Consulte con su administrador para que asigne correctamente el servidor central de "
+                                  "su organización.(Opción definir modelo de base de datos)") +
+                   kCrlf + kCrlf + QLatin1Char('\'') + o.servidorActivo + QLatin1Char('\''),
+               Boton::Aceptar, Icono::Critico);
+        return ResultadoCopia::Rechazada;
+    }
+    // One server at both ends would copy a database onto itself (or onto its neighbour's accounts): the
+    // server instance is asked, not the text of an address.
+    const Extremo origen = extremoDe(*ctx.origen);
+    const Extremo destino = extremoDe(*ctx.destino);
+    if (origen.maquina == destino.maquina) {
+        MsgBox(QStringLiteral("No se permite la sincronización inicial cuando las dos máquinas son las mismas"),
+               Boton::Aceptar, Icono::Critico);
+        return ResultadoCopia::Rechazada;
+    }
+    QString texto = QStringLiteral("Se va a realizar la siguiente sincronización : ") + kCrlf + kCrlf;
+    if (o.conexionActual.toUpper() == QLatin1String("LOCAL"))
+        texto += QStringLiteral(" Proyecto: ") + o.textoProyecto + kCrlf + kCrlf;
+    texto += QStringLiteral(" del servidor: ") + origen.servidor + QStringLiteral(" y base de datos: ") +
+             origen.baseDatos + kCrlf + kCrlf + QStringLiteral(" al servidor: ") + destino.servidor +
+             QStringLiteral(" y base de datos: ") + destino.baseDatos + kCrlf + kCrlf +
+             QStringLiteral("¿Está seguro de realizar la sincronización?");
+    if (MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+        return ResultadoCopia::Rechazada;
+
+    const Alcance alcance = alcanceDe(*ctx.origen, ctx.usuario);
+    const int total =
+        static_cast<int>((o.sinMaestras ? 0 : tablasMaestras().size()) + (inicial ? tablasProyecto().size() : 0));
+    int hechas = 0;
+    const auto siguiente = [&](const QString& etiqueta) {
+        ++hechas;
+        avisa(o, std::min(49, hechas * 50 / std::max(total, 1)), etiqueta);
+    };
+    avisa(o, 0, QString());
+    ResultadoCopia resultado = ResultadoCopia::Hecha;
+    ctx.destino->BeginTrans();
+    try {
+        if (!o.sinMaestras) {
+            for (const QString& tabla : tablasMaestras()) {
+                siguiente(QStringLiteral("Sincronizando: ") + sinPrefijo(tabla));
+                const bool soloProyecto = !inicial && tabla == kMenuProyecto;
+                if (!seleccionCopia(ctx, tabla, soloProyecto, alcance))
+                    continue;  // nothing of it may reach this machine: its rows here stay as they are
+                const auto falloCopia = [&](const ErrorEjecucion& e) {
+                    MsgBox(
+                        QStringLiteral("Error sincronizando tabla: ") + tabla + kCrlf + kCrlf + e.error().descripcion,
+                        Boton::Aceptar, Icono::Critico);
+                    resultado = ResultadoCopia::Fallida;
+                };
+                try {
+                    // A table whose layouts differ is refused before its rows are touched.
+                    columnasComunes(ctx, tabla);
+                } catch (const ErrorEjecucion& e) {
+                    falloCopia(e);
+                    break;
+                }
+                try {
+                    if (soloProyecto)
+                        ctx.destino->ejecuta(
+                            QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE id_proyecto = ?"),
+                            {ctx.proyecto});
+                    else
+                        ctx.destino->ejecuta(QStringLiteral("DELETE FROM ") + tabla);
+                } catch (const ErrorEjecucion& e) {
+                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + e.error().descripcion);
+                    resultado = ResultadoCopia::Fallida;
+                    break;
+                }
+                try {
+                    Carga_Tabla_En_Destino(ctx, tabla, soloProyecto, alcance);
+                } catch (const ErrorEjecucion& e) {
+                    falloCopia(e);
+                    break;
+                }
+            }
+        }
+        if (inicial && resultado == ResultadoCopia::Hecha) {
+            // Emptied row by row inside the transaction, never by TRUNCATE (which would commit everything
+            // before it and could not be undone).
+            for (const QString& tabla : tablasProyecto()) {
+                siguiente(QStringLiteral("Limpiando : ") + sinPrefijo(tabla));
+                try {
+                    ctx.destino->ejecuta(QStringLiteral("DELETE FROM ") + tabla);
+                } catch (const ErrorEjecucion& e) {
+                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + e.error().descripcion);
+                    resultado = ResultadoCopia::Fallida;
+                    break;
+                }
+            }
+            avisa(o, std::min(49, hechas * 50 / std::max(total, 1)), QString());
+        }
+        if (resultado == ResultadoCopia::Hecha)
+            ctx.destino->CommitTrans();
+        else
+            deshaz(*ctx.destino);
+    } catch (...) {
+        try {
+            deshaz(*ctx.destino);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    if (resultado != ResultadoCopia::Hecha)
+        return resultado;
+    try {
+        Copia_Usuarios(ctx);
+    } catch (const ErrorEjecucion& e) {
+        MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +
+                   e.error().descripcion,
+               Boton::Aceptar, Icono::Critico);
+    }
+    return resultado;
+}
+
+QStringList trabajoLocal(Conexion& local, Conexion& servidor)
+{
+    QStringList lineas;
+    const Recordset p = local.consulta(QStringLiteral("SELECT ID, CODIGO, DESCRIPCION FROM USU_PROYECTOS ORDER BY ID"));
+    for (long i = 0; i < p.RecordCount(); ++i) {
+        // Read as an export of this machine would: an element this machine records as master, or that no
+        // database records at all, exists only here.
+        const Contexto ctx{&local, &servidor, p.valor(i, 0).toInt(), false, QString()};
+        Filas filas = Construye_Arbol(ctx, std::numeric_limits<int>::min());
+        Carga_Estados(ctx, filas);
+        // The plan is listed for every project; it is work only when the project has accounts here.
+        const bool conCuentas =
+            !local
+                 .consulta(QStringLiteral("SELECT 1 FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? LIMIT 1"),
+                           {ctx.proyecto})
+                 .Eof();
+        QString grupo;
+        for (const FilaElemento& f : filas) {
+            if (f.tipo != TipoFila::Elemento) {
+                grupo = f.referencia.isEmpty() ? f.grupos : f.referencia;
+                continue;
+            }
+            if (f.codigoElemento == QLatin1String("PLAN_CONTABLE") && !conCuentas)
+                continue;
+            if (f.estado == QLatin1String("M"))
+                lineas << p.valor(i, 1).toString() + QStringLiteral(" ") + p.valor(i, 2).toString() +
+                              QStringLiteral(": ") + grupo + QStringLiteral(" - ") + f.grupos;
+        }
+    }
+    return lineas;
+}
+
+void registraCopiaProyecto(Procedimientos& p)
+{
+    p.copiaProyecto = [](Contexto& ctx, const Ejecucion& e) {
+        OpcionesCopia o;
+        o.sinMaestras = e.sinMaestras;
+        o.textoProyecto = e.textoProyecto;
+        o.servidorActivo = G_Servidor_Activo;
+        o.conexionActual = G_Conexion_Actual;
+        o.progreso = e.progreso;
+        return Crea_Proyecto_En_Destino(ctx, o) == ResultadoCopia::Hecha;
+    };
+}
 
 }  // namespace sinc

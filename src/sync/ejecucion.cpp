@@ -7,6 +7,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 
+#include <QDeadlineTimer>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
@@ -93,6 +94,14 @@ bool cadenaCompleta(Conexion& destino, int proyecto)
     return true;
 }
 
+bool sesionPresente(Conexion& c, long long id)
+{
+    return id < 0 ||
+           c.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {id})
+                   .valor(0, 0)
+                   .toLongLong() > 0;
+}
+
 // A branch left prepared is settled on a connection of its own when the run's is gone.
 void settle(Conexion& c, const QString& xid, bool confirmar)
 {
@@ -107,16 +116,29 @@ void settle(Conexion& c, const QString& xid, bool confirmar)
         }
     }
     // The server detaches a branch from a session that went only once it has finished closing it; until
-    // then the branch is not found from another session.
+    // then the branch is not found from another session. The step is tried again only while that session
+    // is still on the server's process list (the account sees its own sessions there), and at once when it
+    // has left; a server that never lets it go ends the wait after a minute.
+    long long ida = -1;  // unknown: waited for as if still there
+    try {
+        ida = c.idSesion();
+    } catch (const ErrorEjecucion&) {
+    }
     Conexion nueva = c.otra();
-    for (int intento = 1;; ++intento) {
+    QDeadlineTimer limite(60000);
+    int pausa = 1;
+    for (;;) {
         try {
             paso(nueva);
             return;
         } catch (const ErrorEjecucion&) {
-            if (nueva.perdida() || intento >= 100)
+            if (nueva.perdida() || limite.hasExpired() || !sesionPresente(nueva, ida))
                 throw;
-            QThread::msleep(20);
+        }
+        // Waits for that session to leave, checking more and more seldom.
+        while (sesionPresente(nueva, ida) && !limite.hasExpired()) {
+            QThread::msleep(static_cast<unsigned long>(pausa));
+            pausa = std::min(pausa * 2, 50);
         }
     }
 }
@@ -303,7 +325,7 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
                    Boton::Aceptar, Icono::Critico);
             return Resultado::Rechazada;
         }
-        if (!e.procedimientos.copiaProyecto(ctx))
+        if (!e.procedimientos.copiaProyecto(ctx, e))
             return Resultado::Rechazada;
     }
 

@@ -32,9 +32,11 @@ struct MarcasEjecucion {
 // The transfer of one kind of element: moves the row's element from origin to destination and records
 // its ownership; true when done or when nothing needed doing.
 using Traspaso = std::function<bool(Contexto&, const FilaElemento&, MarcasEjecucion&)>;
+struct Ejecucion;
 // Steps of an import before the elements: the project copy when it is missing at the destination (true
-// to go on), and the journals of one ancestor's registration (ancestor, year, version).
-using CopiaProyecto = std::function<bool(Contexto&)>;
+// to go on; it reads the run's options and reports progress through it), and the journals of one
+// ancestor's registration (ancestor, year, version).
+using CopiaProyecto = std::function<bool(Contexto&, const Ejecucion&)>;
 using AsientosAncestro = std::function<bool(Contexto&, int proyecto, const QString& agno, const QString& version)>;
 // The folder structure of the project at the destination (inside the run's transaction).
 using EstructuraCarpetas = std::function<bool(Contexto&)>;
@@ -56,6 +58,9 @@ struct Ejecucion {
     std::function<void(int porcentaje, const QString& texto)> progreso;
     // Called at each step (tests stop a connection there).
     std::function<void(Paso)> observador;
+    // For the project copy: master tables left alone, and the project as the window shows it.
+    bool sinMaestras = false;
+    QString textoProyecto;
 };
 
 // Proceso_Sincronizar over `filas` (interim states and cleared ticks written into them). A failed element

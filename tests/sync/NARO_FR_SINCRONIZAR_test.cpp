@@ -198,6 +198,12 @@ TEST_F(VentanaSincronizar, CapturasEnPantallaReal)
     v.chk_Cop->click();
     v.CB_ACCION->click();
     captura(&v, "sincronizar_hecho");
+    v.CB_IMPRIMIR->click();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("NARO_FR_IMPRESION") && w->isVisible()) {
+            captura(w, "sincronizar_impresion");
+            w->close();
+        }
     NARO_FR_DEFINIR_BBDD d;
     d.show();
     captura(&d, "definir_bbdd");

@@ -54,4 +54,7 @@ public:
     // Locks the choice of the current project and client (the bar's project list and client controls) while
     // a window that works on them is open; unlocking gives each control back the state it had when locked.
     virtual void bloqueaEleccionProyecto(bool bloquear) { (void)bloquear; }
+    // Makes the own-password button available or not, after this database's role changed (a local
+    // database keeps no passwords of its own).
+    virtual void activaCambioClave(bool activo) { (void)activo; }
 };

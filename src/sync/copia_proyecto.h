@@ -1,0 +1,61 @@
+#pragma once
+// The installation's master data (the USU_ tables) brought from the origin of a synchronisation to its
+// destination: before an import of a project the destination lacks, and in the initial synchronisation
+// that sets a machine up from the central server (which also empties every project table there).
+//
+// Everything written at the destination runs in one transaction of its own: a table that fails leaves
+// every table as it was. Nothing there commits on its own (project tables are emptied with DELETE). The
+// users and their server accounts follow after the commit (Copia_Usuarios).
+//
+// A machine receives no more than its user may read at the origin: staff costs (salaries) only for an
+// administrator, and, for anyone else, only the projects on which the user holds menu rights and their
+// parent projects (the project list, its menu rights and its hours).
+#include "sync/contexto.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+namespace sinc {
+
+enum class ModoCopia { Proyecto, Inicial };
+// -1 copied and committed, 0 failed and undone, 2 refused or declined (nothing changed).
+enum class ResultadoCopia { Hecha = -1, Fallida = 0, Rechazada = 2 };
+
+struct OpcionesCopia {
+    ModoCopia modo = ModoCopia::Proyecto;
+    bool sinMaestras = false;  // "No copiar tablas de aplicación": no master table is touched
+    QString textoProyecto;     // the chosen project as the window shows it, for the confirmation
+    QString servidorActivo;    // role of the database the program is logged in to
+    QString conexionActual;    // kind of the login ("Servidor central", "Local", ...)
+    // Fill of the first half of the run's progress bar and the table being worked on.
+    std::function<void(int porcentaje, const QString& texto)> progreso;
+};
+
+// The master tables in the order they are copied, and the project tables the initial synchronisation empties.
+const QStringList& tablasMaestras();
+const QStringList& tablasProyecto();
+
+// What the origin lets a user read: everything (an administrator), or the projects listed.
+struct Alcance {
+    bool todo = true;
+    QVector<QVariant> proyectos;
+};
+// By the user's latest row at the origin (its profile) and the user's menu rights there, parents added.
+Alcance alcanceDe(Conexion& origen, const QString& codigoUsuario);
+
+// Adds at the destination the origin's rows of master table `tabla`: all, or with `soloProyecto` those of
+// the run's project, within what `alcance` lets through. Deletes nothing. Returns the rows copied; raises
+// ErrorEjecucion naming the table on failure.
+long long Carga_Tabla_En_Destino(const Contexto& ctx, const QString& tabla, bool soloProyecto, const Alcance& alcance);
+
+// Brings the master tables to the destination as described above, after its checks (role of the login for
+// the initial synchronisation, origin and destination not one server) and the user's confirmation.
+ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& opciones);
+
+// The elements of this machine's projects that only this machine holds: recorded here as master, or
+// never sent anywhere. One line per element ("project: group - element"); empty when there is none.
+QStringList trabajoLocal(Conexion& local, Conexion& servidor);
+
+}  // namespace sinc

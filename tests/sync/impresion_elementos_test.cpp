@@ -1,0 +1,51 @@
+#include "sync/ui/impresion_elementos.h"
+#include "core/mensajes.h"
+#include "support/db/base_prueba.h"
+#include "sync/NARO_FR_SINCRONIZAR.h"
+#include "sync/elementos.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+using ImpresionElementos = BaseDePrueba;
+
+// The printed table is the grid as the user sees it: only its visible columns, groups followed by their
+// elements, the ticks as "X", group rows bold; with no grid yet the button says why nothing prints.
+TEST_F(ImpresionElementos, TablaComoLaRejilla)
+{
+    mensajes::guion();
+    NARO_FR_SINCRONIZAR v;
+    mensajes::limpiar();
+    v.CB_IMPRIMIR->click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"No hay elementos que imprimir: elija una base de datos y un proyecto."}));
+
+    auto* grupo = new QTreeWidgetItem(v.GRD, QStringList({"GRUPO_RIESGOS", "Riesgos"}));
+    QFont negrita = grupo->font(0);
+    negrita.setBold(true);
+    grupo->setFont(0, negrita);
+    auto* hijo = new QTreeWidgetItem(
+        grupo, QStringList({"Fraude", "5", {}, {}, "0", "GRUPO_RIESGOS", "RIESGOS", "5", "C", "ANA", "01/02/2025"}));
+    hijo->setCheckState(sinc::Columna::COPIA, Qt::Checked);
+    hijo->setCheckState(sinc::Columna::ORIGINAL, Qt::Unchecked);
+    new QTreeWidgetItem(v.GRD, QStringList({"GRUPO_CONTROLES", "Controles"}));
+
+    const impresion::TablaImpresion t = sinc::tablaDeElementos(*v.GRD);
+    QStringList titulos;
+    for (const auto& c : t.columnas)
+        titulos << c.titulo;
+    EXPECT_EQ(titulos, QStringList({"Grupos exportables e importables", "Ref./Desc.", "Copia", "Master", "Estado",
+                                    "Propietario", "Fecha mov."}));
+    ASSERT_EQ(t.filas.size(), 3);
+    QStringList elemento;
+    for (const auto& c : t.filas[1])
+        elemento << c.texto;
+    EXPECT_EQ(elemento, QStringList({"Fraude", "5", "X", "", "C", "ANA", "01/02/2025"}));
+    EXPECT_TRUE(t.filas[0][0].negrita);
+    EXPECT_EQ(t.filas[2][0].texto, QStringLiteral("GRUPO_CONTROLES"));
+    mensajes::guion(false);
+}
+
+}  // namespace
