@@ -5,6 +5,9 @@
 
 #include "core/mensajes.h"
 
+#include <QSet>
+#include <map>
+
 namespace {
 
 // Bytes a stored file holds: every byte value, and a stretch long enough to cross the client's blocks.
@@ -264,6 +267,99 @@ TEST_F(DocumentosSinc, CoincidenciaAmbiguaSeInforma)
             .valor(0, 0)
             .toString(),
         QStringLiteral("Uno,Otro"));
+}
+
+// The folder step: each origin folder paired with one destination folder of the same reference, name and
+// level, the others created with dates as dates and the origin's reference system, nested ones re-pointed;
+// a second run creates nothing and pairs the same way.
+TEST_F(DocumentosSinc, EstructuraDeCarpetasEnDestino)
+{
+    const auto carpeta = [](Conexion& c, int id, const QVariant& ref, const char* nombre, int nivel, int padre) {
+        c.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, REFERENCIA, NIVEL, NOMBRE, "
+                                 "PADRE, ORDEN, COLOR) VALUES (?, 70, ?, ?, ?, ?, 9, 5)"),
+                  {id, ref, nivel, QString::fromUtf8(nombre), padre});
+    };
+    carpeta(admin2(), 1, QStringLiteral("A"), "Activo", 1, 0);
+    carpeta(admin2(), 2, QStringLiteral("A.1"), "Caja", 2, 1);
+    carpeta(admin2(), 3, QStringLiteral("A.1"), "Caja", 2, 1);  // two alike keep two at the destination
+    carpeta(admin2(), 4, QVariant(), "Libre", 1, 0);
+    carpeta(admin2(), 5, QStringLiteral("B"), "pasivo", 1, 0);
+    carpeta(admin2(), 6, QStringLiteral("C"), "Otro nombre", 1, 0);
+    carpeta(admin2(), 7, QStringLiteral("C.1"), "Sub", 2, 6);
+    carpeta(G_Conexion, 10, QStringLiteral("A"), "Activo", 1, 0);
+    carpeta(G_Conexion, 11, QStringLiteral(""), "Libre", 1, 0);
+    carpeta(G_Conexion, 12, QStringLiteral("B"), "Pasivo", 1, 0);
+    carpeta(G_Conexion, 13, QStringLiteral("C"), "Nombre viejo", 1, 0);
+    Conexion servidor = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
+    sinc::Carga_Estructuras_Arboles(ctx);
+
+    struct Caso {
+        int origen;
+        int destino;      // 0: a folder created by the run
+        int padreOrigen;  // the origin folder whose counterpart is the parent (0: top)
+    };
+    const Caso casos[] = {{1, 10, 0}, {2, 0, 1}, {3, 0, 1}, {4, 11, 0}, {5, 0, 0}, {6, 0, 0}, {7, 0, 6}};
+    std::map<int, int> par;
+    for (const sinc::Nodo_Carpeta& o : ctx.carpetasOrigen)
+        par[o.ID_Origen] = o.ID_Destino;
+    ASSERT_EQ(par.size(), std::size(casos));
+    QSet<int> destinos;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.origen);
+        const int d = par[c.origen];
+        ASSERT_NE(d, 0);
+        EXPECT_FALSE(destinos.contains(d));
+        destinos.insert(d);
+        if (c.destino) {
+            EXPECT_EQ(d, c.destino);
+            continue;
+        }
+        EXPECT_GT(d, 13);
+        Recordset r = G_Conexion.consulta(
+            QStringLiteral("SELECT PADRE, CLAVE, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN, ORDEN, COLOR FROM "
+                           "PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = 70 AND ID = ?"),
+            {d});
+        ASSERT_EQ(r.RecordCount(), 1);
+        EXPECT_EQ(r.Fields(0).toInt(), c.padreOrigen ? par[c.padreOrigen] : 0);
+        EXPECT_EQ(r.Fields(1).toInt(), d);
+        EXPECT_EQ(r.Fields(2).toInt(), 3);
+        EXPECT_EQ(r.Fields(3).toDate(), QDate(2008, 1, 1));
+        EXPECT_EQ(r.Fields(4).toDate(), QDate(2222, 12, 31));
+        EXPECT_EQ(r.Fields(5).toInt(), 9);
+        EXPECT_EQ(r.Fields(6).toInt(), 0);
+    }
+    // The destination's own folders are not changed.
+    EXPECT_EQ(
+        G_Conexion
+            .consulta(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', ORDEN, ':', COLOR, ':', PADRE) ORDER BY "
+                                     "ID) FROM PRO_DOCUMENTOS_CARPETAS WHERE ID <= 13"))
+            .valor(0, 0)
+            .toString(),
+        QStringLiteral("10:9:5:0,11:9:5:0,12:9:5:0,13:9:5:0"));
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+
+    // Again: nothing created, the same pairs.
+    const int antes =
+        G_Conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS")).valor(0, 0).toInt();
+    sinc::Carga_Estructuras_Arboles(ctx);
+    EXPECT_EQ(G_Conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS")).valor(0, 0).toInt(),
+              antes);
+    for (const sinc::Nodo_Carpeta& o : ctx.carpetasOrigen)
+        EXPECT_EQ(o.ID_Destino, par[o.ID_Origen]) << o.ID_Origen;
+
+    // An empty destination project starts at 1; an origin without the project's row creates nothing.
+    G_Conexion.ejecuta(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS"));
+    admin2().ejecuta(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID > 1"));
+    sinc::Carga_Estructuras_Arboles(ctx);
+    EXPECT_EQ(G_Conexion.consulta(QStringLiteral("SELECT ID, CLAVE FROM PRO_DOCUMENTOS_CARPETAS")).valor(0, 1).toInt(),
+              1);
+    G_Conexion.ejecuta(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS"));
+    admin2().ejecuta(QStringLiteral("DELETE FROM USU_PROYECTOS WHERE ID = 70"));
+    EXPECT_THROW(sinc::Carga_Estructuras_Arboles(ctx), ErrorEjecucion);
+    EXPECT_EQ(G_Conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_CARPETAS")).valor(0, 0).toInt(),
+              0);
 }
 
 }  // namespace
