@@ -55,14 +55,15 @@ ReasignacionPadres Reasigna_Padres_a_Carpetas(const Contexto& ctx, const ListaCa
     for (const Nodo_Carpeta& l : destino) {
         if (!l.creada || l.PADRE == 0)
             continue;  // read from the destination, or a top folder
+        // Without a counterpart the folder goes to the top rather than under whatever destination folder
+        // happens to carry the origin parent's number.
         const Nodo_Carpeta* padre = carpetaDeOrigen(origen, l.PADRE);
-        if (!padre || padre->ID_Destino == 0) {
+        const int nuevo = padre ? padre->ID_Destino : 0;
+        if (nuevo == 0)
             r.sinPadre.push_back(l.ID_Destino);
-            continue;
-        }
         ctx.destino->ejecuta(
             QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET PADRE = ? WHERE ID_PROYECTO = ? AND ID = ?"),
-            {padre->ID_Destino, ctx.proyecto, l.ID_Destino});
+            {nuevo, ctx.proyecto, l.ID_Destino});
     }
     return r;
 }

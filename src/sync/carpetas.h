@@ -13,7 +13,7 @@ class Conexion;
 namespace sinc {
 
 // Folders this run created at the destination whose parent could not be given: the origin parent is not
-// among the origin's folders, or has no destination counterpart. Their parent is left as it was.
+// among the origin's folders, or has no destination counterpart. They are placed at the top (parent 0).
 struct ReasignacionPadres {
     std::vector<int> sinPadre;  // destination identifiers
     bool correcta() const { return sinPadre.empty(); }

@@ -42,7 +42,8 @@ protected:
 };
 
 // Folders this run created get the destination identifier of their origin parent's counterpart; folders read
-// from the destination keep theirs, and a created folder whose parent has no counterpart is reported.
+// from the destination keep theirs, and a created folder whose parent has no counterpart goes to the top and
+// is reported.
 TEST_F(Colocacion, PadresDeCarpetasCreadasEnDestino)
 {
     // Origin: A(10) > A.1(11), A.2(12); B(20) > B.1(21); C(30) > C.1(31); D(40) > D.1(41). The destination
@@ -88,7 +89,7 @@ TEST_F(Colocacion, PadresDeCarpetasCreadasEnDestino)
         {500, 0},    // a top folder
         {501, 500},  // created with the origin's parent 10: now under A's destination identifier
         {12, 10},    // read from the destination: never changed
-        {502, 20},   // B has no counterpart: left as it was
+        {502, 0},    // B has no counterpart: at the top, not under a folder numbered 20 here
         {503, 600},  // C's counterpart is the folder paired with it, not its look-alike 602
         {41, 601},   // same identifier as at the origin, still re-pointed
     };

@@ -355,6 +355,14 @@ TEST_F(DocumentosSinc, EstructuraDeCarpetasEnDestino)
     sinc::Carga_Estructuras_Arboles(ctx);
     EXPECT_EQ(G_Conexion.consulta(QStringLiteral("SELECT ID, CLAVE FROM PRO_DOCUMENTOS_CARPETAS")).valor(0, 1).toInt(),
               1);
+    // A folder whose parent is not among the origin's: created, left at the top, and reported.
+    carpeta(admin2(), 9, QStringLiteral("X"), "Huérfana", 2, 99);
+    sinc::Carga_Estructuras_Arboles(ctx);
+    EXPECT_EQ(mensajes::textos(), QStringList{QStringLiteral("Error reasignado padres a las carpetas")});
+    EXPECT_EQ(G_Conexion.consulta(QStringLiteral("SELECT PADRE FROM PRO_DOCUMENTOS_CARPETAS WHERE NOMBRE = 'Huérfana'"))
+                  .valor(0, 0)
+                  .toInt(),
+              0);
     G_Conexion.ejecuta(QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS"));
     admin2().ejecuta(QStringLiteral("DELETE FROM USU_PROYECTOS WHERE ID = 70"));
     EXPECT_THROW(sinc::Carga_Estructuras_Arboles(ctx), ErrorEjecucion);
