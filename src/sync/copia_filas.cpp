@@ -41,7 +41,7 @@ QStringList columnasDe(Conexion& c, const QString& tabla)
     return columnas;
 }
 
-QStringList columnasComunes(const Contexto& ctx, const QString& tabla)
+QStringList columnasComunes(const Contexto& ctx, const QString& tabla, const QStringList& opcionales)
 {
     const QStringList origen = columnasDe(*ctx.origen, tabla);
     const QStringList destino = columnasDe(*ctx.destino, tabla);
@@ -49,14 +49,21 @@ QStringList columnasComunes(const Contexto& ctx, const QString& tabla)
     const QSet<QString> d = enMayusculas(destino);
     if (o == d)
         return origen;
+    const QSet<QString> toleradas = enMayusculas(opcionales);
+    QStringList comunes;
     QStringList soloOrigen;
     QStringList soloDestino;
-    for (const QString& c : origen)
-        if (!d.contains(c.toUpper()))
+    for (const QString& c : origen) {
+        if (d.contains(c.toUpper()))
+            comunes << c;
+        else if (!toleradas.contains(c.toUpper()))
             soloOrigen << c;
+    }
     for (const QString& c : destino)
-        if (!o.contains(c.toUpper()))
+        if (!o.contains(c.toUpper()) && !toleradas.contains(c.toUpper()))
             soloDestino << c;
+    if (soloOrigen.isEmpty() && soloDestino.isEmpty())
+        return comunes;
     QString texto = QStringLiteral("La tabla %1 no tiene las mismas columnas en las dos bases de datos.").arg(tabla);
     if (!soloOrigen.isEmpty())
         texto += QStringLiteral(" Solo en el origen: %1.").arg(soloOrigen.join(QStringLiteral(", ")));
@@ -66,9 +73,9 @@ QStringList columnasComunes(const Contexto& ctx, const QString& tabla)
 }
 
 long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion,
-                     const QVector<QVariant>& parametros)
+                     const QVector<QVariant>& parametros, const AjusteCopia& ajuste)
 {
-    const QStringList columnas = columnasComunes(ctx, tabla);
+    const QStringList columnas = columnasComunes(ctx, tabla, ajuste.opcionales);
     Recordset r =
         ctx.origen->consulta(QStringLiteral("SELECT `%1` FROM `%2`").arg(columnas.join(QStringLiteral("`, `")), tabla) +
                                  dondeCondicion(condicion),
@@ -81,6 +88,8 @@ long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& c
         fila.reserve(n);
         for (int i = 0; i < n; ++i)
             fila.push_back(r.Fields(i));
+        if (ajuste.ajustaFila)
+            ajuste.ajustaFila(columnas, fila);
         r.MoveNext();
         ++leidas;
         return true;
@@ -93,13 +102,13 @@ long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& c
 }
 
 long long reemplazaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion,
-                         const QVector<QVariant>& parametros)
+                         const QVector<QVariant>& parametros, const AjusteCopia& ajuste)
 {
     compruebaNombreTabla(tabla);
     // Checked before anything is deleted: a table that cannot be copied keeps its rows.
-    columnasComunes(ctx, tabla);
+    columnasComunes(ctx, tabla, ajuste.opcionales);
     ctx.destino->ejecuta(QStringLiteral("DELETE FROM `%1`").arg(tabla) + dondeCondicion(condicion), parametros);
-    return copiaFilas(ctx, tabla, condicion, parametros);
+    return copiaFilas(ctx, tabla, condicion, parametros, ajuste);
 }
 
 }  // namespace sinc
