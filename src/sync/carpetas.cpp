@@ -2,8 +2,10 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/mensajes.h"
 #include "sync/propiedad.h"
 
+#include <QDate>
 #include <QSet>
 
 #include <algorithm>
@@ -50,32 +52,82 @@ ReasignacionPadres Reasigna_Padres_a_Carpetas(const Contexto& ctx, const ListaCa
                                               const ListaCarpetas& destino)
 {
     ReasignacionPadres r;
-    for (const Nodo_Carpeta& h : origen) {
-        if (h.PADRE == 0)
-            continue;  // a top folder
-        for (const Nodo_Carpeta& l : destino) {
-            // Only the counterpart of h that still carries the origin's parent number, and is not the same
-            // folder under the same identifier in both databases, needs a new parent.
-            if (!mismaCarpeta(h, l) || l.PADRE == 0 || l.PADRE != h.PADRE || h.ID_Origen == l.ID_Destino)
-                continue;
-            std::vector<int> candidatas;
-            if (const Nodo_Carpeta* f = carpetaDeOrigen(origen, h.PADRE))
-                for (const Nodo_Carpeta& e : destino)
-                    if (mismaCarpeta(*f, e) && e.ID_Destino != 0 &&
-                        std::find(candidatas.begin(), candidatas.end(), e.ID_Destino) == candidatas.end())
-                        candidatas.push_back(e.ID_Destino);
-            if (candidatas.empty()) {
-                r.sinPadre.push_back(l.ID_Destino);
-            } else if (candidatas.size() > 1) {
-                r.ambiguas.push_back(l.ID_Destino);
-            } else {
-                ctx.destino->ejecuta(
-                    QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET PADRE = ? WHERE ID_PROYECTO = ? AND ID = ?"),
-                    {candidatas.front(), ctx.proyecto, l.ID_Destino});
-            }
+    for (const Nodo_Carpeta& l : destino) {
+        if (!l.creada || l.PADRE == 0)
+            continue;  // read from the destination, or a top folder
+        const Nodo_Carpeta* padre = carpetaDeOrigen(origen, l.PADRE);
+        if (!padre || padre->ID_Destino == 0) {
+            r.sinPadre.push_back(l.ID_Destino);
+            continue;
         }
+        ctx.destino->ejecuta(
+            QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET PADRE = ? WHERE ID_PROYECTO = ? AND ID = ?"),
+            {padre->ID_Destino, ctx.proyecto, l.ID_Destino});
     }
     return r;
+}
+
+void Crea_Carpeta_En_Destino(const Contexto& ctx, Nodo_Carpeta& carpeta, ListaCarpetas& destino)
+{
+    const Recordset p =
+        ctx.origen->consulta(QStringLiteral("SELECT ID_SISTEMA_REF FROM USU_PROYECTOS WHERE ID = ?"), {ctx.proyecto});
+    if (p.Eof())
+        throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Error en sistema de referencias"));
+    const int sistema = p.Fields(0).toInt();
+    const int id = ctx.destino
+                       ->consulta(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM PRO_DOCUMENTOS_CARPETAS "
+                                                 "WHERE ID_PROYECTO = ?"),
+                                  {ctx.proyecto})
+                       .Fields(0)
+                       .toInt();
+    ctx.destino->ejecuta(
+        QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, REFERENCIA, NIVEL, NOMBRE, COLOR, PADRE, "
+                       "CLAVE, ORDEN, ORIGINAL, CODIGO_GRUPO, FECHA_INICIO, FECHA_FIN) "
+                       "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, 0, ?, ?, ?)"),
+        {id, ctx.proyecto, carpeta.REFERENCIA, carpeta.NIVEL, carpeta.NOMBRE, carpeta.PADRE, id, carpeta.ORDEN, sistema,
+         QDate(2008, 1, 1), QDate(2222, 12, 31)});
+    carpeta.ID_Destino = id;
+    Nodo_Carpeta creada = carpeta;
+    creada.creada = true;
+    destino.push_back(creada);
+}
+
+void Carga_Estructuras_Arboles(Contexto& ctx)
+{
+    const auto lee = [&](Conexion& c, bool esOrigen) {
+        ListaCarpetas l;
+        const Recordset r =
+            c.consulta(QStringLiteral("SELECT ID, ORDEN, REFERENCIA, NIVEL, NOMBRE, PADRE FROM PRO_DOCUMENTOS_CARPETAS "
+                                      "WHERE ID_PROYECTO = ? ORDER BY ID, ORDEN, NIVEL"),
+                       {ctx.proyecto});
+        for (long i = 0; i < r.RecordCount(); ++i) {
+            Nodo_Carpeta n;
+            (esOrigen ? n.ID_Origen : n.ID_Destino) = r.valor(i, 0).toInt();
+            n.ORDEN = r.valor(i, 1).toInt();
+            n.REFERENCIA = r.valor(i, 2).toString();  // null reads as ""
+            n.NIVEL = r.valor(i, 3).toInt();
+            n.NOMBRE = r.valor(i, 4).toString();
+            n.PADRE = r.valor(i, 5).toInt();
+            l.push_back(n);
+        }
+        return l;
+    };
+    ctx.carpetasOrigen = lee(*ctx.origen, true);
+    ctx.carpetasDestino = lee(*ctx.destino, false);
+    for (Nodo_Carpeta& o : ctx.carpetasOrigen) {
+        // One destination folder per origin folder: two origin folders alike keep two destination folders,
+        // so a later run finds each document where the first one put it.
+        const auto par = std::find_if(ctx.carpetasDestino.begin(), ctx.carpetasDestino.end(),
+                                      [&](const Nodo_Carpeta& d) { return d.ID_Origen == 0 && mismaCarpeta(o, d); });
+        if (par != ctx.carpetasDestino.end()) {
+            o.ID_Destino = par->ID_Destino;
+            par->ID_Origen = o.ID_Origen;
+        } else {
+            Crea_Carpeta_En_Destino(ctx, o, ctx.carpetasDestino);
+        }
+    }
+    if (!Reasigna_Padres_a_Carpetas(ctx, ctx.carpetasOrigen, ctx.carpetasDestino).correcta())
+        MsgBox(QStringLiteral("Error reasignado padres a las carpetas"), Boton::Aceptar, Icono::Critico);
 }
 
 DocumentoOrigen Busca_Carpeta_En_Donde_Se_Encuentra(const Contexto& ctx, const FilaElemento& fila,

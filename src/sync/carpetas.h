@@ -12,36 +12,33 @@ class Conexion;
 
 namespace sinc {
 
-// One folder of a project as read from one database. In an origin record `ID_Destino` is the paired
-// destination folder (0 while unpaired); in a destination record `ID_Origen` is the paired origin folder.
-// `PADRE` is the parent's identifier in the database the record was read from (0: a top folder); a folder
-// created at the destination for an origin folder still carries the origin's parent there.
-struct Nodo_Carpeta {
-    int ID_Origen = 0;
-    int ID_Destino = 0;
-    int ORDEN = 0;
-    QString REFERENCIA;
-    int NIVEL = 0;
-    QString NOMBRE;
-    int PADRE = 0;
-};
-using ListaCarpetas = std::vector<Nodo_Carpeta>;
-
-// Folders of the destination that still carry the origin's parent number and could not be given their
-// destination parent: none of the destination folders is the origin parent's counterpart, or several are
-// (the parent is then left alone rather than guessed).
+// Folders this run created at the destination whose parent could not be given: the origin parent is not
+// among the origin's folders, or has no destination counterpart. Their parent is left as it was.
 struct ReasignacionPadres {
     std::vector<int> sinPadre;  // destination identifiers
-    std::vector<int> ambiguas;  // destination identifiers
-    bool correcta() const { return sinPadre.empty() && ambiguas.empty(); }
+    bool correcta() const { return sinPadre.empty(); }
 };
 
-// Gives each destination folder paired with an origin folder, and still holding that folder's origin parent
-// number, the destination identifier of the origin parent's counterpart. A folder with the same identifier
-// in both databases, and top folders, keep their parent. The lists are not changed. Raises ErrorEjecucion
-// on a database failure.
+// Gives each folder of `destino` created by this run (`creada`, still holding its origin parent's number)
+// the destination identifier of the origin parent's counterpart (its `ID_Destino` in `origen`). Folders read
+// from the destination are never changed. The lists are not changed. Raises ErrorEjecucion on a database
+// failure.
 ReasignacionPadres Reasigna_Padres_a_Carpetas(const Contexto& ctx, const ListaCarpetas& origen,
                                               const ListaCarpetas& destino);
+
+// Creates at the destination the origin folder `carpeta` (new identifier per project, the project's
+// reference system of the origin, open validity dates), sets its `ID_Destino` and appends its record to
+// `destino` (flagged `creada`, parent still in the origin's numbering). Raises ErrorEjecucion when the
+// origin has no row of the project ("Error en sistema de referencias") or on a database failure.
+void Crea_Carpeta_En_Destino(const Contexto& ctx, Nodo_Carpeta& carpeta, ListaCarpetas& destino);
+
+// The folder step of a run: reads the project's folders on both sides into ctx.carpetasOrigen and
+// ctx.carpetasDestino, pairs each origin folder with the first destination folder of the same reference,
+// name and level (exactly, case included) not already paired with another, creates the origin folders
+// left without a partner and re-points the parents of the created ones. A parent that cannot be given is
+// reported ("Error reasignado padres a las carpetas") and the run goes on. Runs inside the run's
+// transaction: a run undone leaves no folder behind. Raises ErrorEjecucion on failure.
+void Carga_Estructuras_Arboles(Contexto& ctx);
 
 // A document as the origin holds it, and the destination folder it goes to.
 struct DocumentoOrigen {

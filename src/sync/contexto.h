@@ -8,12 +8,32 @@ class Conexion;
 
 namespace sinc {
 
+// One folder of a project as read from one database. In an origin record `ID_Destino` is the paired
+// destination folder (0 while unpaired); in a destination record `ID_Origen` is the paired origin folder.
+// `PADRE` is the parent's identifier in the database the record was read from (0: a top folder); a folder
+// created at the destination for an origin folder still carries the origin's parent there.
+struct Nodo_Carpeta {
+    int ID_Origen = 0;
+    int ID_Destino = 0;
+    int ORDEN = 0;
+    QString REFERENCIA;
+    int NIVEL = 0;
+    QString NOMBRE;
+    int PADRE = 0;
+    bool creada = false;  // a destination record of a folder this run created
+};
+using ListaCarpetas = std::vector<Nodo_Carpeta>;
+
 struct Contexto {
     Conexion* origen = nullptr;
     Conexion* destino = nullptr;
     int proyecto = 0;
     bool importar = true;  // import: the server is the origin; export: this machine is
     QString usuario;       // CODIGO of the current user, the owner of new ownership records
+    // The project's folders on each side, paired by the run's folder step (Carga_Estructuras_Arboles) and
+    // read by every document placement of the same run.
+    ListaCarpetas carpetasOrigen = {};
+    ListaCarpetas carpetasDestino = {};
 };
 
 // Kinds of the rows of the element grid.

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <optional>
+#include <vector>
+
 namespace sinc {
 namespace {
 
@@ -73,9 +76,16 @@ QStringList columnasComunes(const Contexto& ctx, const QString& tabla, const QSt
 }
 
 long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion,
-                     const QVector<QVariant>& parametros, const AjusteCopia& ajuste)
+                     const QVector<QVariant>& parametros, const QHash<QString, QVariant>& fijas,
+                     const AjusteCopia& ajuste)
 {
     const QStringList columnas = columnasComunes(ctx, tabla, ajuste.opcionales);
+    // Per column: the value every row takes, when the caller fixed one.
+    std::vector<std::optional<QVariant>> fija(static_cast<size_t>(columnas.size()));
+    for (auto it = fijas.begin(); it != fijas.end(); ++it)
+        for (int i = 0; i < columnas.size(); ++i)
+            if (columnas[i].compare(it.key(), Qt::CaseInsensitive) == 0)
+                fija[static_cast<size_t>(i)] = it.value();
     Recordset r =
         ctx.origen->consulta(QStringLiteral("SELECT `%1` FROM `%2`").arg(columnas.join(QStringLiteral("`, `")), tabla) +
                                  dondeCondicion(condicion),
@@ -86,8 +96,10 @@ long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& c
         if (r.Eof())
             return false;
         fila.reserve(n);
-        for (int i = 0; i < n; ++i)
-            fila.push_back(r.Fields(i));
+        for (int i = 0; i < n; ++i) {
+            const auto& f = fija[static_cast<size_t>(i)];
+            fila.push_back(f ? *f : r.Fields(i));
+        }
         if (ajuste.ajustaFila)
             ajuste.ajustaFila(columnas, fila);
         r.MoveNext();
@@ -108,7 +120,7 @@ long long reemplazaFilas(const Contexto& ctx, const QString& tabla, const QStrin
     // Checked before anything is deleted: a table that cannot be copied keeps its rows.
     columnasComunes(ctx, tabla, ajuste.opcionales);
     ctx.destino->ejecuta(QStringLiteral("DELETE FROM `%1`").arg(tabla) + dondeCondicion(condicion), parametros);
-    return copiaFilas(ctx, tabla, condicion, parametros, ajuste);
+    return copiaFilas(ctx, tabla, condicion, parametros, {}, ajuste);
 }
 
 }  // namespace sinc

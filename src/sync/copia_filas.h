@@ -6,6 +6,7 @@
 // every row as sent (see Conexion::cargaMasiva), so a count that differs never passes as done.
 #include "sync/contexto.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,10 +36,12 @@ QStringList columnasComunes(const Contexto& ctx, const QString& tabla, const QSt
 
 // Adds at the destination the origin's rows of `tabla` that `condicion` selects (the text after WHERE,
 // with ? placeholders bound to `parametros`; empty: every row). Every column keeps its value, identifiers
-// and NULL included. Returns the rows copied. Raises ErrorEjecucion on failure; the caller's transaction
-// (or savepoint) undoes what was written.
+// and NULL included, except the columns named in `fijas` (any case), which take the value given there in
+// every row (a stored file copied under the destination's own identifier). Returns the rows copied. Raises
+// ErrorEjecucion on failure; the caller's transaction (or savepoint) undoes what was written.
 long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion = {},
-                     const QVector<QVariant>& parametros = {}, const AjusteCopia& ajuste = {});
+                     const QVector<QVariant>& parametros = {}, const QHash<QString, QVariant>& fijas = {},
+                     const AjusteCopia& ajuste = {});
 
 // The destination's rows of `tabla` that `condicion` selects replaced by the origin's: deleted, then copied,
 // in the caller's transaction, so nothing is lost when the copy fails. Returns the rows copied.

@@ -95,9 +95,10 @@ void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const
                        "REFERENCIA, ESTADO, PROPIETARIO, FECHA_EXPORT_IMPORT, CARPETA) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, CURDATE(), ?) ON DUPLICATE KEY UPDATE ESTADO = VALUES(ESTADO)"),
         {ctx.proyecto, clave.grupo, clave.codigo, clave.nombre, clave.referencia, estado, ctx.usuario, carpeta});
+    // A document prepared or reviewed keeps its sign-off state: only one not begun is marked as in progress.
     if (estado != QLatin1String("M") && esGrupoDeDocumentos(clave.grupo))
         c.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 1 WHERE ID_PROYECTO = ? "
-                                 "AND CONCAT(CONCAT(REFERENCIA, '/'), BIS) = ?"),
+                                 "AND CONCAT(CONCAT(REFERENCIA, '/'), BIS) = ? AND COALESCE(ESTADO, 0) = 0"),
                   {ctx.proyecto, clave.referencia});
 }
 

@@ -40,7 +40,8 @@ EstadosElemento Dame_Estados_Elemento(const Contexto& ctx, const ClaveElemento& 
 // Records the element's state on one side ('O' origin, anything else destination): inserts the row (owner
 // the current user, today's date, the folder) or changes only its state. With `protegeMaster`, a balance
 // or lead schedule (`codigoFila` "BALANCES" or "SUMARIAS") already 'M' there is left alone. A copy of an
-// element of a document group sets that side's document of the reference to state 1. Raises
+// element of a document group sets that side's document of the reference, when not yet begun (state 0), to
+// state 1 "in progress" (a prepared or reviewed document keeps its state). Raises
 // ErrorEjecucion on failure.
 void Actualiza_Estado(const Contexto& ctx, QChar lado, const QString& estado, const ClaveElemento& clave, int carpeta,
                       bool protegeMaster = false, const QString& codigoFila = {});

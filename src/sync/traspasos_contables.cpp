@@ -58,7 +58,7 @@ void reemplazaPorClave(const Contexto& ctx, const QString& tabla, const QString&
             v << claves.valor(i, j);
         ctx.destino->ejecuta(borra, v);
     }
-    copiaFilas(ctx, tabla, condicion, p, ajuste);
+    copiaFilas(ctx, tabla, condicion, p, {}, ajuste);
 }
 
 // Journal registrations keep their identifier unless the destination gives it to another registration:
@@ -95,7 +95,7 @@ void mueveRegistros(const Contexto& ctx, const QString& condicion, const QVector
                     fila[i] = *n;
             }
         };
-    copiaFilas(ctx, tabla, condicion, p, ajuste);
+    copiaFilas(ctx, tabla, condicion, p, {}, ajuste);
 }
 
 // One journal version: entry lines, special entries and its registration. A table the origin holds no row

@@ -41,23 +41,34 @@ protected:
     }
 };
 
-// Destination folders that still carry the origin's parent number get the destination parent; the rest
-// keep theirs, and the ones whose new parent is missing or not one folder are reported, not guessed.
+// Folders this run created get the destination identifier of their origin parent's counterpart; folders read
+// from the destination keep theirs, and a created folder whose parent has no counterpart is reported.
 TEST_F(Colocacion, PadresDeCarpetasCreadasEnDestino)
 {
-    // Origin: A(10) > A.1(11), A.2(12); B(20) > B.1(21); C(30) > C.1(31). The destination has A as 500,
-    // A.2 under the same identifier 12, no B, and C twice.
+    // Origin: A(10) > A.1(11), A.2(12); B(20) > B.1(21); C(30) > C.1(31); D(40) > D.1(41). The destination
+    // had A as 500, A.2 as 12 (under its own 10) and C as 600; the run created A.1, B.1, C.1 and D.1, D.1 under
+    // the identifier its origin folder has (so it must be re-pointed all the same). B was never paired.
     const sinc::ListaCarpetas origen{
         nodo(10, 500, "A", "Activo", 1, 0),    nodo(11, 501, "A.1", "Caja", 2, 10),
         nodo(12, 12, "A.2", "Bancos", 2, 10),  nodo(20, 0, "B", "Pasivo", 1, 0),
         nodo(21, 502, "B.1", "Deudas", 2, 20), nodo(30, 600, "C", "Otros", 1, 0),
-        nodo(31, 503, "C.1", "Varios", 2, 30),
+        nodo(31, 503, "C.1", "Varios", 2, 30), nodo(40, 601, "D", "Fondos", 1, 0),
+        nodo(41, 41, "D.1", "Propios", 2, 40),
+    };
+    const auto creada = [](sinc::Nodo_Carpeta n) {
+        n.creada = true;
+        return n;
     };
     const sinc::ListaCarpetas destino{
-        nodo(10, 500, "A", "Activo", 1, 0),    nodo(11, 501, "A.1", "Caja", 2, 10),
-        nodo(12, 12, "A.2", "Bancos", 2, 10),  nodo(21, 502, "B.1", "Deudas", 2, 20),
-        nodo(30, 600, "C", "Otros", 1, 0),     nodo(0, 601, "C", "Otros", 1, 0),
-        nodo(31, 503, "C.1", "Varios", 2, 30),
+        nodo(10, 500, "A", "Activo", 1, 0),
+        creada(nodo(11, 501, "A.1", "Caja", 2, 10)),
+        nodo(12, 12, "A.2", "Bancos", 2, 10),
+        creada(nodo(21, 502, "B.1", "Deudas", 2, 20)),
+        nodo(30, 600, "C", "Otros", 1, 0),
+        nodo(0, 602, "C", "Otros", 1, 0),
+        creada(nodo(31, 503, "C.1", "Varios", 2, 30)),
+        nodo(40, 601, "D", "Fondos", 1, 0),
+        creada(nodo(41, 41, "D.1", "Propios", 2, 40)),
     };
     for (const sinc::Nodo_Carpeta& d : destino)
         G_Conexion.ejecuta(
@@ -76,21 +87,21 @@ TEST_F(Colocacion, PadresDeCarpetasCreadasEnDestino)
     const Caso casos[] = {
         {500, 0},    // a top folder
         {501, 500},  // created with the origin's parent 10: now under A's destination identifier
-        {12, 10},    // same identifier in both databases: its parent is right
+        {12, 10},    // read from the destination: never changed
         {502, 20},   // B has no counterpart: left as it was
-        {503, 30},   // C has two: left as it was
+        {503, 600},  // C's counterpart is the folder paired with it, not its look-alike 602
+        {41, 601},   // same identifier as at the origin, still re-pointed
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(padreEnLocal(c.id), c.padre);
     }
     EXPECT_EQ(r.sinPadre, std::vector<int>{502});
-    EXPECT_EQ(r.ambiguas, std::vector<int>{503});
-    EXPECT_FALSE(r.correcta());  // the failure of an earlier folder is not hidden by a later success
+    EXPECT_FALSE(r.correcta());
 
-    // Nothing to repair: the answer is right.
-    EXPECT_TRUE(sinc::Reasigna_Padres_a_Carpetas(ctx, {origen[0], origen[1]},
-                                                 {destino[0], nodo(11, 501, "A.1", "Caja", 2, 500)})
+    // Nothing created: nothing to repair.
+    EXPECT_TRUE(sinc::Reasigna_Padres_a_Carpetas(ctx, {origen[0], origen[3]},
+                                                 {destino[0], nodo(21, 502, "B.1", "Deudas", 2, 20)})
                     .correcta());
 }
 

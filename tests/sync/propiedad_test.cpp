@@ -73,7 +73,7 @@ TEST_F(Propiedad, ActualizaEstadoGuardaPropietarioYProtegeMaster)
     sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
     G_Conexion.ejecuta(
         QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, ESTADO) "
-                       "VALUES (900, 70, 'B.1', 0, 2)"));
+                       "VALUES (900, 70, 'B.1', 0, 2), (901, 70, 'B.1', 1, 0)"));
     const sinc::ClaveElemento doc{QStringLiteral("GRUPO_SUMARIAS"), QStringLiteral("SUMARIAS"),
                                   QStringLiteral("Caja O'Brien"), QStringLiteral("B.1/0")};
     sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("M"), doc, 4);
@@ -85,7 +85,7 @@ TEST_F(Propiedad, ActualizaEstadoGuardaPropietarioYProtegeMaster)
     ASSERT_EQ(r.RecordCount(), 1);
     EXPECT_EQ(r.Fields(0).toString(), "M");
     EXPECT_EQ(G_Conexion.consulta("SELECT ESTADO FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = 900").valor(0, 0).toInt(), 2);
-    // Unprotected: only the state changes; the copy marks its document "en curso".
+    // Unprotected: only the state changes; the copy marks its document "en curso" unless it was signed off.
     sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), doc, 9);
     r = G_Conexion.consulta(
         QStringLiteral("SELECT ESTADO, PROPIETARIO, CARPETA FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70"));
@@ -93,7 +93,10 @@ TEST_F(Propiedad, ActualizaEstadoGuardaPropietarioYProtegeMaster)
     EXPECT_EQ(r.Fields(0).toString(), "C");
     EXPECT_EQ(r.Fields(1).toString(), "ANA");
     EXPECT_EQ(r.Fields(2).toInt(), 4);
-    EXPECT_EQ(G_Conexion.consulta("SELECT ESTADO FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = 900").valor(0, 0).toInt(), 1);
+    EXPECT_EQ(G_Conexion.consulta("SELECT ESTADO FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = 900").valor(0, 0).toInt(), 2);
+    sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), {doc.grupo, doc.codigo, doc.nombre, QStringLiteral("B.1/1")},
+                           9);
+    EXPECT_EQ(G_Conexion.consulta("SELECT ESTADO FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = 901").valor(0, 0).toInt(), 1);
     // A task's copy touches no document; the other side was never written.
     sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"),
                            {QStringLiteral("GRUPO_TAREAS_PUNTOS"), QStringLiteral("TAREAS_PUNTOS"),

@@ -1,0 +1,269 @@
+#include "sync/documentos_sinc.h"
+#include "sync/carpetas.h"
+#include "sync/dos_servidores.h"
+#include "sync/ejecucion.h"
+
+#include "core/mensajes.h"
+
+namespace {
+
+// Bytes a stored file holds: every byte value, and a stretch long enough to cross the client's blocks.
+QByteArray bytesDe(char semilla, int largo)
+{
+    QByteArray b;
+    b.reserve(largo);
+    for (int i = 0; i < largo; ++i)
+        b.append(static_cast<char>((i * 31 + semilla) & 0xFF));
+    return b;
+}
+
+class DocumentosSinc : public DosServidores {
+protected:
+    void SetUp() override
+    {
+        DosServidores::SetUp();
+        for (const char* t :
+             {"PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS", "PRO_FICHEROS", "PRO_ENLACES_DOCUMENTOS"})
+            enAmbas(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        creaProyecto(70);
+        enAmbas(QStringLiteral("UPDATE USU_PROYECTOS SET ID_SISTEMA_REF = 3 WHERE ID = 70"));
+        mensajes::guion();
+        mensajes::limpiar();
+    }
+
+    // Each side numbers its folders its own way: "A" and "SIN CLASIFICAR" on both, "B" only on this machine.
+    static void carpetas()
+    {
+        const auto carpeta = [](Conexion& c, int id, const char* ref, const char* nombre) {
+            c.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, REFERENCIA, NIVEL, NOMBRE) "
+                                     "VALUES (?, 70, ?, 1, ?)"),
+                      {id, QString::fromUtf8(ref), QString::fromUtf8(nombre)});
+        };
+        carpeta(admin2(), 1, "A", "Activo");
+        carpeta(admin2(), 2, "$%&", "SIN CLASIFICAR");
+        carpeta(G_Conexion, 7, "$%&", "SIN CLASIFICAR");
+        carpeta(G_Conexion, 8, "A", "Activo");
+        carpeta(G_Conexion, 9, "B", "Pasivo");
+    }
+
+    static int carpetaA(Conexion& c) { return &c == &G_Conexion ? 8 : 1; }
+
+    // A document with its stored file and two link rows of its dynamic document.
+    static void documento(Conexion& c, int id, int carpeta, const char* nombre, int fichero, const QByteArray& bytes)
+    {
+        c.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, "
+                                 "IDDOC_DINAMICO, NOMBRE, CARPETA, ESTADO, FECHA_PREPARADO, COD_FICHERO_1) "
+                                 "VALUES (?, 70, 'R.1', 0, 2, 'DIN-1', ?, ?, 2, '2026-03-04', ?)"),
+                  {id, QString::fromUtf8(nombre), carpeta, fichero});
+        c.ejecuta(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, 70, ?, ?)"),
+                  {fichero, QString::fromUtf8(nombre), bytes});
+        for (int parrafo : {1, 2})
+            c.ejecuta(QStringLiteral("INSERT INTO PRO_ENLACES_DOCUMENTOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, "
+                                     "DESCRIPCION) VALUES (70, 'DIN-1', ?, 'O', ?)"),
+                      {parrafo, QString::fromUtf8(nombre)});
+    }
+
+    static void propiedad(Conexion& c, const char* estado)
+    {
+        if (*estado)
+            c.ejecuta(QStringLiteral("INSERT INTO PRO_SINCRONIZACION (ID_PROYECTO, GRUPO_ELEMENTO, COD_ELEMENTO, "
+                                     "NOMBRE_ELEMENTO, REFERENCIA, ESTADO) VALUES (70, 'GRUPO_DOCUMENTOS', "
+                                     "'DOCUMENTOS_FISICOS', 'Nuevo', 'R.1/0', ?)"),
+                      {QString::fromLatin1(estado)});
+    }
+
+    static QString estadoEn(Conexion& c)
+    {
+        const Recordset r =
+            c.consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 "
+                                      "AND REFERENCIA = 'R.1/0'"));
+        return r.Eof() ? QString() : r.Fields(0).toString();
+    }
+
+    static sinc::FilaElemento fila(const QString& idOrigen, bool copia, const char* estado)
+    {
+        sinc::FilaElemento f;
+        f.grupos = QStringLiteral("Nuevo");
+        f.referencia = QStringLiteral("R.1/0");
+        f.grupoElemento = QStringLiteral("GRUPO_DOCUMENTOS");
+        f.codigoElemento = QStringLiteral("DOCUMENTOS_FISICOS");
+        f.referenciaFichero = idOrigen;
+        f.copia = copia;
+        f.master = !copia;
+        f.estado = QString::fromLatin1(estado);
+        return f;
+    }
+};
+
+// Every placement of a stored document by direction, ownership states and the copy tick: the destination's
+// row, its stored file and links, the conflict copy and the ownership records on both sides.
+TEST_F(DocumentosSinc, ColocacionPorEstados)
+{
+    enum Esperado { Nada, Creado, Sobrescrito, Conflicto };
+    struct Caso {
+        const char* nombre;
+        bool importar;
+        const char* servidor;  // ownership rows before ("" none)
+        const char* local;
+        bool copia;
+        const char* estadoFila;
+        bool destinoTiene;  // the destination holds the document
+        bool movido;        // ... in folder B instead of A
+        Esperado esperado;
+        const char* servidorDespues;
+        const char* localDespues;
+    };
+    const Caso casos[] = {
+        {"importa nuevo master", true, "", "", false, "M", false, false, Creado, "C", "M"},
+        {"importa nuevo copia", true, "", "", true, "M", false, false, Creado, "", "C"},
+        {"importa copia sobre copia", true, "C", "C", false, "C", true, false, Sobrescrito, "C", "C"},
+        {"importa con master aqui", true, "C", "M", false, "C", true, false, Nada, "C", "M"},
+        {"importa el master", true, "M", "C", false, "M", true, false, Sobrescrito, "C", "M"},
+        {"importa copia del master", true, "M", "C", true, "M", true, false, Sobrescrito, "M", "C"},
+        {"importa master en ambos", true, "M", "M", false, "M", true, false, Conflicto, "M", "M"},
+        {"importa movido en destino", true, "C", "C", false, "C", true, true, Sobrescrito, "C", "C"},
+        {"exporta el master", false, "C", "M", false, "M", true, false, Sobrescrito, "M", "C"},
+        {"exporta copia del master", false, "C", "M", true, "M", true, false, Sobrescrito, "C", "M"},
+        {"exporta sin master", false, "C", "C", false, "C", true, false, Sobrescrito, "C", "C"},
+        {"exporta con master en servidor", false, "M", "C", false, "C", true, false, Nada, "M", "C"},
+        {"exporta master en ambos", false, "M", "M", false, "M", true, false, Conflicto, "M", "M"},
+        {"exporta nuevo", false, "", "", false, "M", false, false, Creado, "M", "C"},
+    };
+    const QByteArray nuevos = bytesDe(3, 300000);
+    const QByteArray viejos = bytesDe(7, 1000);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        SetUp();
+        carpetas();
+        Conexion servidor = conectaSinc();
+        Conexion local = conectaLocal();
+        Conexion& origen = c.importar ? admin2() : G_Conexion;
+        Conexion& destino = c.importar ? G_Conexion : admin2();
+        documento(origen, 11, carpetaA(origen), "Nuevo", 3, nuevos);
+        if (c.destinoTiene)
+            documento(destino, 40, c.movido ? 9 : carpetaA(destino), "Viejo", 8, viejos);
+        propiedad(admin2(), c.servidor);
+        propiedad(G_Conexion, c.local);
+
+        sinc::Contexto ctx{c.importar ? &servidor : &local, c.importar ? &local : &servidor, 70, c.importar,
+                           QStringLiteral("ANA")};
+        sinc::Carga_Estructuras_Arboles(ctx);
+        const sinc::FilaElemento f = fila(QStringLiteral("11"), c.copia, c.estadoFila);
+        EXPECT_TRUE(sinc::Sincroniza_Fisicos(ctx, f));
+
+        // The document of the reference outside the conflict folder: one, never two.
+        Recordset d = destino.consulta(
+            QStringLiteral("SELECT ID, NOMBRE, CARPETA, COD_FICHERO_1, ESTADO, FECHA_PREPARADO FROM "
+                           "PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 70 AND REFERENCIA = 'R.1' AND BIS = 0"));
+        ASSERT_EQ(d.RecordCount(), 1);
+        const bool llega = c.esperado == Creado || c.esperado == Sobrescrito;
+        EXPECT_EQ(d.Fields(1).toString(), llega ? QStringLiteral("Nuevo") : QStringLiteral("Viejo"));
+        if (c.esperado == Sobrescrito) {
+            EXPECT_EQ(d.Fields(0).toInt(), 40);  // overwritten in place, its own ID and file
+        }
+        EXPECT_EQ(d.Fields(2).toInt(), llega || !c.movido ? carpetaA(destino) : 9);
+        EXPECT_EQ(d.Fields(4).toInt(), 2);  // the sign-off state travels and stays
+        EXPECT_EQ(d.Fields(5).toDate(), QDate(2026, 3, 4));
+        const int codigo = d.Fields(3).toInt();
+        if (c.esperado == Sobrescrito) {
+            EXPECT_EQ(codigo, 8);
+        }
+        const QByteArray guardados =
+            destino
+                .consulta(QStringLiteral("SELECT FICHERO FROM PRO_FICHEROS WHERE ID_PROYECTO = 70 AND ID = ?"),
+                          {codigo})
+                .valor(0, 0)
+                .toByteArray();
+        EXPECT_TRUE(guardados == (llega ? nuevos : viejos)) << guardados.size();
+        const QString enlace =
+            destino
+                .consulta(QStringLiteral("SELECT GROUP_CONCAT(DESCRIPCION) FROM PRO_ENLACES_DOCUMENTOS "
+                                         "WHERE ID_PROYECTO = 70 AND DOCUMENTO = 'DIN-1'"))
+                .valor(0, 0)
+                .toString();
+        EXPECT_EQ(enlace, llega ? QStringLiteral("Nuevo,Nuevo") : QStringLiteral("Viejo,Viejo"));
+
+        // The conflict copy: in SIN CLASIFICAR with bis plus one and a file of its own.
+        const int sinClasificar = c.importar ? 7 : 2;
+        Recordset k =
+            destino.consulta(QStringLiteral("SELECT NOMBRE, COD_FICHERO_1, CARPETA FROM PRO_DOCUMENTOS_FICHEROS "
+                                            "WHERE ID_PROYECTO = 70 AND REFERENCIA = 'R.1' AND BIS = 1"));
+        ASSERT_EQ(k.RecordCount(), c.esperado == Conflicto ? 1 : 0);
+        if (c.esperado == Conflicto) {
+            EXPECT_EQ(k.Fields(0).toString(), QStringLiteral("Nuevo"));
+            EXPECT_EQ(k.Fields(2).toInt(), sinClasificar);
+            EXPECT_NE(k.Fields(1).toInt(), 8);
+            EXPECT_TRUE(
+                destino
+                    .consulta(QStringLiteral("SELECT FICHERO FROM PRO_FICHEROS WHERE ID_PROYECTO = 70 AND ID = ?"),
+                              {k.Fields(1)})
+                    .valor(0, 0)
+                    .toByteArray() == nuevos);
+            // A second run brings the same copy up to date rather than adding another.
+            sinc::Carga_Estructuras_Arboles(ctx);
+            sinc::Sincroniza_Fisicos(ctx, f);
+            EXPECT_EQ(
+                destino.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 70"))
+                    .valor(0, 0)
+                    .toInt(),
+                2);
+        }
+        EXPECT_EQ(estadoEn(admin2()), QString::fromLatin1(c.servidorDespues));
+        EXPECT_EQ(estadoEn(G_Conexion), QString::fromLatin1(c.localDespues));
+        // The origin's document and file are never changed.
+        EXPECT_EQ(origen.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 70"))
+                      .valor(0, 0)
+                      .toInt(),
+                  1);
+    }
+}
+
+// A document the origin no longer holds: nothing is written but its ownership, under the row's name.
+TEST_F(DocumentosSinc, DocumentoQueYaNoEstaEnOrigen)
+{
+    carpetas();
+    Conexion servidor = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
+    sinc::Carga_Estructuras_Arboles(ctx);
+    for (const char* id : {"11", "11 OR 1=1"}) {
+        SCOPED_TRACE(id);
+        const sinc::ColocacionDocumento c = sinc::Gestion_Documentos_Ficheros(
+            ctx, fila(QString::fromUtf8(id), false, "M"), QString::fromUtf8(id), QStringLiteral("Papel de caja"));
+        EXPECT_EQ(c.colocacion, sinc::Colocacion::Ninguna);
+        EXPECT_EQ(c.codFicheroDestino, 0);
+        EXPECT_EQ(c.nombreElemento, QStringLiteral("Papel de caja"));
+    }
+    EXPECT_EQ(G_Conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS")).valor(0, 0).toInt(),
+              0);
+    EXPECT_EQ(G_Conexion
+                  .consulta(QStringLiteral("SELECT NOMBRE_ELEMENTO, ESTADO FROM PRO_SINCRONIZACION WHERE REFERENCIA = "
+                                           "'R.1/0'"))
+                  .valor(0, 1)
+                  .toString(),
+              QStringLiteral("M"));
+}
+
+// Two documents of the same reference at the destination, neither in the paired folder: reported, never chosen.
+TEST_F(DocumentosSinc, CoincidenciaAmbiguaSeInforma)
+{
+    carpetas();
+    documento(admin2(), 11, 1, "Nuevo", 3, bytesDe(1, 10));
+    G_Conexion.ejecuta(
+        QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, NOMBRE, "
+                       "CARPETA) VALUES (40, 70, 'R.1', 0, 'Uno', 9), (41, 70, 'R.1', 0, 'Otro', 7)"));
+    propiedad(admin2(), "C");
+    propiedad(G_Conexion, "C");
+    Conexion servidor = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
+    sinc::Carga_Estructuras_Arboles(ctx);
+    EXPECT_THROW(sinc::Sincroniza_Fisicos(ctx, fila(QStringLiteral("11"), false, "C")), ErrorEjecucion);
+    EXPECT_EQ(
+        G_Conexion.consulta(QStringLiteral("SELECT GROUP_CONCAT(NOMBRE ORDER BY ID) FROM PRO_DOCUMENTOS_FICHEROS"))
+            .valor(0, 0)
+            .toString(),
+        QStringLiteral("Uno,Otro"));
+}
+
+}  // namespace
