@@ -1,5 +1,6 @@
 #include "sync/contable_sinc.h"
 #include "sync/copia_filas.h"
+#include "sync/documentos_sinc.h"
 #include "sync/propiedad.h"
 #include "sync/traspasos.h"
 
@@ -157,7 +158,50 @@ QString referenciaDe(int agno, int version)
     return QString::number(agno) + QLatin1Char('$') + QString::number(version);
 }
 
+// What a working balance and a lead schedule keep apart: their comment table and key column, and the
+// kind of their cross-references.
+struct Hoja {
+    const char* comentarios;
+    const char* columnaClave;
+    const char* tipoReferencia;
+    bool balance;
+};
+
+bool sincronizaHoja(Contexto& ctx, const FilaElemento& fila, MarcasEjecucion& marcas, const Hoja& h)
+{
+    // The REFERENCIA cell is the document's reference, "/" and its bis: the element's key is the reference,
+    // whatever "/" it holds itself.
+    const qsizetype barra = fila.referencia.lastIndexOf(QLatin1Char('/'));
+    const QString clave = barra < 0 ? fila.referencia : fila.referencia.left(barra);
+    const bool destinoMaster = destinoEsMaster(
+        ctx, Dame_Estados_Elemento(ctx, {fila.grupoElemento, fila.codigoElemento, fila.grupos, fila.referencia}));
+    Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, h.balance ? fila.fecha : QString());
+    // The plan and the data sets move once per run; every balance and lead schedule gets its own comments
+    // and cross-references.
+    Sincroniza_Plan_Contable(ctx, fila, marcas);
+    Sincroniza_Juego_Datos_Asociado(ctx, fila, marcas);
+    if (destinoMaster)
+        return true;
+    reemplazaPorClave(ctx, QString::fromLatin1(h.comentarios),
+                      QStringLiteral("ID_PROYECTO = ? AND `%1` = ?").arg(QLatin1String(h.columnaClave)),
+                      {ctx.proyecto, clave}, {QStringLiteral("COD_GRUPO")});
+    reemplazaFilas(ctx, QStringLiteral("PRO_REFERENCIAS"),
+                   QStringLiteral("ID_PROYECTO = ? AND TIPO_DOC = ? AND REF_DOC = ?"),
+                   {ctx.proyecto, QString::fromLatin1(h.tipoReferencia), clave});
+    return true;
+}
+
 }  // namespace
+
+bool Sincroniza_Balances(Contexto& ctx, const FilaElemento& fila, MarcasEjecucion& marcas)
+{
+    return sincronizaHoja(ctx, fila, marcas, {"PRO_CON_BALANCES_COMENTARIOS", "COD_BALANCE", "BT", true});
+}
+
+bool Sincroniza_Sumarias(Contexto& ctx, const FilaElemento& fila, MarcasEjecucion& marcas)
+{
+    return sincronizaHoja(ctx, fila, marcas, {"PRO_CON_SUMARIAS_COMENTARIOS", "COD_SUM", "SUM", false});
+}
 
 bool Sincroniza_Plan_Contable(Contexto& ctx, const FilaElemento& fila, MarcasEjecucion& marcas)
 {
@@ -265,6 +309,8 @@ void registraTraspasosContables(Procedimientos& p)
 {
     p.traspasos[kPlanContable] = Sincroniza_Plan_Contable;
     p.traspasos[kAsientos] = Sincroniza_Asientos;
+    p.traspasos[QStringLiteral("BALANCES")] = Sincroniza_Balances;
+    p.traspasos[QStringLiteral("SUMARIAS")] = Sincroniza_Sumarias;
     p.asientosAncestro = Sincroniza_Asientos_Ancestro;
 }
 
