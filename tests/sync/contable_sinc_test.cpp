@@ -508,3 +508,41 @@ TEST_F(Contable, CorteEnMedioDeCadaTipoDejaAmbosLados)
 }
 
 }  // namespace
+
+namespace {
+
+// A server whose balance-model headers lack COMPRIMIDO (an older layout) still gives its plan: every other
+// column arrives and COMPRIMIDO takes this machine's default. A server whose project has no accounts has no
+// plan to give: this machine keeps its own.
+TEST_F(Contable, PlanSinComprimidoOSinCuentas)
+{
+    creaProyecto(88);
+    creaProyecto(89);
+    Conexion& s = admin2();
+    Conexion& l = G_Conexion;
+    planDeInstalacion(s, 88);
+    planDeInstalacion(l, 89);
+    l.ejecuta(
+        QStringLiteral("INSERT INTO PRO_CON_BALANCES_CAB (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, TIPO, "
+                       "DESCRIPCION, COMPRIMIDO) SELECT COD_PLAN, 88, COD_GRUPO, CODIGO, TIPO, 'vieja', 1 FROM "
+                       "PRO_CON_BALANCES_CAB WHERE ID_PROYECTO = 89 AND TIPO = 'BTS'"));
+    const QString columnas = QStringLiteral(
+        "SELECT COD_PLAN, COD_GRUPO, CODIGO, TIPO, ACTIVO, DESCRIPCION, BLOQUEO_SISTEMA, USUARIO, FEULTMOD "
+        "FROM PRO_CON_BALANCES_CAB WHERE ID_PROYECTO = 88 ORDER BY 1, 2, 3, 4");
+    const QStringList delServidor = volcado(s, columnas);
+    ASSERT_FALSE(delServidor.isEmpty());
+    s.ejecuta(QStringLiteral("ALTER TABLE PRO_CON_BALANCES_CAB DROP COLUMN COMPRIMIDO"));
+    const sinc::Resultado r = ejecuta(ConexionesEjecucion().ctx(true, 88), {filaPlan(true)});
+    s.ejecuta(QStringLiteral("ALTER TABLE PRO_CON_BALANCES_CAB ADD COLUMN COMPRIMIDO SMALLINT NULL DEFAULT 0"));
+    ASSERT_EQ(r, sinc::Resultado::Confirmada) << mensajes::textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(volcado(l, columnas), delServidor);
+    EXPECT_EQ(volcado(l, QStringLiteral("SELECT DISTINCT COMPRIMIDO FROM PRO_CON_BALANCES_CAB WHERE ID_PROYECTO = 88")),
+              QStringList{QStringLiteral("0")});
+
+    const QStringList propio = tabla(l, "PRO_CON_CUENTAS_CONTABLES", 89);
+    ASSERT_EQ(ejecuta(ConexionesEjecucion().ctx(true, 89), {filaPlan(true)}), sinc::Resultado::Confirmada);
+    EXPECT_EQ(tabla(l, "PRO_CON_CUENTAS_CONTABLES", 89), propio);
+    EXPECT_FALSE(tabla(l, "PRO_CON_SUMARIA_CAB", 89).isEmpty());
+}
+
+}  // namespace
