@@ -44,7 +44,7 @@ QStringList columnasDe(Conexion& c, const QString& tabla)
     return columnas;
 }
 
-QStringList columnasComunes(const Contexto& ctx, const QString& tabla)
+QStringList columnasComunes(const Contexto& ctx, const QString& tabla, const QStringList& opcionales)
 {
     const QStringList origen = columnasDe(*ctx.origen, tabla);
     const QStringList destino = columnasDe(*ctx.destino, tabla);
@@ -52,14 +52,21 @@ QStringList columnasComunes(const Contexto& ctx, const QString& tabla)
     const QSet<QString> d = enMayusculas(destino);
     if (o == d)
         return origen;
+    const QSet<QString> toleradas = enMayusculas(opcionales);
+    QStringList comunes;
     QStringList soloOrigen;
     QStringList soloDestino;
-    for (const QString& c : origen)
-        if (!d.contains(c.toUpper()))
+    for (const QString& c : origen) {
+        if (d.contains(c.toUpper()))
+            comunes << c;
+        else if (!toleradas.contains(c.toUpper()))
             soloOrigen << c;
+    }
     for (const QString& c : destino)
-        if (!o.contains(c.toUpper()))
+        if (!o.contains(c.toUpper()) && !toleradas.contains(c.toUpper()))
             soloDestino << c;
+    if (soloOrigen.isEmpty() && soloDestino.isEmpty())
+        return comunes;
     QString texto = QStringLiteral("La tabla %1 no tiene las mismas columnas en las dos bases de datos.").arg(tabla);
     if (!soloOrigen.isEmpty())
         texto += QStringLiteral(" Solo en el origen: %1.").arg(soloOrigen.join(QStringLiteral(", ")));
@@ -69,9 +76,10 @@ QStringList columnasComunes(const Contexto& ctx, const QString& tabla)
 }
 
 long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion,
-                     const QVector<QVariant>& parametros, const QHash<QString, QVariant>& fijas)
+                     const QVector<QVariant>& parametros, const QHash<QString, QVariant>& fijas,
+                     const AjusteCopia& ajuste)
 {
-    const QStringList columnas = columnasComunes(ctx, tabla);
+    const QStringList columnas = columnasComunes(ctx, tabla, ajuste.opcionales);
     // Per column: the value every row takes, when the caller fixed one.
     std::vector<std::optional<QVariant>> fija(static_cast<size_t>(columnas.size()));
     for (auto it = fijas.begin(); it != fijas.end(); ++it)
@@ -92,6 +100,8 @@ long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& c
             const auto& f = fija[static_cast<size_t>(i)];
             fila.push_back(f ? *f : r.Fields(i));
         }
+        if (ajuste.ajustaFila)
+            ajuste.ajustaFila(columnas, fila);
         r.MoveNext();
         ++leidas;
         return true;
@@ -104,13 +114,13 @@ long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& c
 }
 
 long long reemplazaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion,
-                         const QVector<QVariant>& parametros)
+                         const QVector<QVariant>& parametros, const AjusteCopia& ajuste)
 {
     compruebaNombreTabla(tabla);
     // Checked before anything is deleted: a table that cannot be copied keeps its rows.
-    columnasComunes(ctx, tabla);
+    columnasComunes(ctx, tabla, ajuste.opcionales);
     ctx.destino->ejecuta(QStringLiteral("DELETE FROM `%1`").arg(tabla) + dondeCondicion(condicion), parametros);
-    return copiaFilas(ctx, tabla, condicion, parametros);
+    return copiaFilas(ctx, tabla, condicion, parametros, {}, ajuste);
 }
 
 }  // namespace sinc

@@ -5,6 +5,7 @@
 // the administrator role plays the synchronisation account of the settings.
 #include "core/conexion.h"
 #include "support/db/base_prueba.h"
+#include "sync/contexto.h"
 
 #include <QTemporaryDir>
 
@@ -42,4 +43,16 @@ protected:
     static QStringList preparadas(Conexion& c);
     // A settings file naming the second server as the central server, with the synchronisation account.
     static QString escribeIni(const QTemporaryDir& dir);
+
+    // The connections of a run in either direction: the server's database through the synchronisation
+    // account and a connection of its own to this machine's.
+    struct ConexionesEjecucion {
+        Conexion servidor = conectaSinc();
+        Conexion local = conectaLocal();
+        sinc::Contexto ctx(bool importar, int proyecto)
+        {
+            return {importar ? &servidor : &local, importar ? &local : &servidor, proyecto, importar,
+                    QStringLiteral("ANA")};
+        }
+    };
 };
