@@ -89,6 +89,17 @@ void Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p)
     p.CADENA_6 = tres.isEmpty() ? vacia : tres.join(QLatin1Char(','));
     p.CADENA_7 = otras.isEmpty() ? vacia : otras.join(QLatin1Char(','));
     p.CADENA_8 = prefijos.isEmpty() ? QStringLiteral("1 = 0") : prefijos.join(QStringLiteral(" OR "));
+    // The entries' accounts are cut to the longest schedule account before they are grouped: the length
+    // is read once here, not by a subquery the server would evaluate for every entry it reads.
+    p.NUMERO_1 = 0;
+    if (!prefijos.isEmpty()) {
+        Recordset largo = con.consulta(QStringLiteral("SELECT MAX(CHAR_LENGTH(X.CUENTA)) FROM PRO_CON_SUMARIA_II_DET X "
+                                                      "WHERE X.ID_PROYECTO = ? AND X.COD_PLAN = ? AND "
+                                                      "X.COD_GRUPO = ? AND X.CUENTA IN (") +
+                                           p.CADENA_6 + QLatin1Char(',') + p.CADENA_7 + QLatin1Char(')'),
+                                       {c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo});
+        p.NUMERO_1 = largo.Eof() ? 0 : enteroSaldos(largo.Fields(0));
+    }
 }
 
 // The source's regularisation and closing entry numbers ("r,c", 0 for a null one), "0" without import row.

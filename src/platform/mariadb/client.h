@@ -155,8 +155,9 @@ private:
 
 // The values of one column of a result, stored by type in contiguous arrays: a million-row result is
 // a few large blocks, not millions of small objects. Values become QVariants only when read. Integers,
-// dates, times and the ends of text values take 32 bits each while every one of the column fits, 64
-// from the first that does not; NULLs take a byte per row only from the first NULL of the column on.
+// dates, times and the ends of text values take no memory per row while every one of the column is the
+// same (a version's project, year and version number), then 32 bits each while every one fits, 64 from
+// the first that does not; NULLs take a byte per row only from the first NULL of the column on.
 // Decimals are kept as whole numbers of their smallest unit (cents for DECIMAL(18,2)) while every value
 // of the column reads back as the very text the server sent; the first that would not (more digits than
 // 64 bits hold, another number of decimals) turns the column into text.
@@ -166,7 +167,7 @@ class ColumnData {
 public:
     explicit ColumnData(Kind kind = Kind::Other)
         : kind_(kind),
-          s_(newStore(kind))
+          s_(newStore())
     {
     }
     void appendNull();
@@ -212,30 +213,49 @@ private:
     struct Store {
         size_t rows = 0;
         PodArray<quint8> null;  // empty while no value is NULL
-        // integers, dates (Julian day), date-times (ms), times (ms), or end offsets: in `narrow` while
-        // every one fits 32 bits, else all in `wide`
+        // integers, dates (Julian day), date-times (ms), times (ms), or end offsets: only `same` (and how
+        // many) while every one is equal, then in `narrow` while every one fits 32 bits, else all in `wide`
+        enum class Width : quint8 { Same, Narrow, Wide };
+        Width width = Width::Same;
+        qint64 same = 0;
+        size_t sameCount = 0;
         PodArray<qint32> narrow;
         PodArray<qint64> wide;
-        bool isWide = false;
         PodArray<double> real;
         PodArray<char> bytes;          // text, decimals kept as text and binaries, one after another
         std::vector<QString> strings;  // the first rows' text or decimal values, built by buildStrings()
         int scale = -1;                // decimals in units: the decimals of every value; -1 before the first
         bool decimalText = false;      // decimals kept as text, in `bytes`
     };
-    static std::shared_ptr<Store> newStore(Kind kind);
-    static qint64 numAt(const Store& s, size_t row) { return s.isWide ? s.wide[row] : s.narrow[row]; }
+    static std::shared_ptr<Store> newStore();
+    static qint64 numAt(const Store& s, size_t row)
+    {
+        if (s.width == Store::Width::Narrow) [[likely]]
+            return s.narrow[row];
+        return s.width == Store::Width::Same ? s.same : s.wide[row];
+    }
     static void pushNum(Store& s, qint64 v)
     {
-        if (!s.isWide) [[likely]] {
+        if (s.width == Store::Width::Narrow) [[likely]] {
             if (v == static_cast<qint32>(v)) [[likely]] {
                 s.narrow.push_back(static_cast<qint32>(v));
                 return;
             }
             widen(s);
+        } else if (s.width == Store::Width::Same) {
+            if (v == s.same || s.sameCount == 0) {
+                s.same = v;
+                ++s.sameCount;
+                return;
+            }
+            spread(s, v);
+            return;
         }
         s.wide.push_back(v);
     }
+    // From one value for all to one per row: 32 bits each when the values so far and `v` fit, else 64;
+    // then `v` appended.
+    static void spread(Store& s, qint64 v);
     static void widen(Store& s);
     void appendDecimal(Store& s, const char* p, qsizetype n);
     static void decimalsToText(Store& s);

@@ -159,11 +159,27 @@ void detail::freeBlock(void* block, size_t bytes, bool mapped) noexcept
     munmap(block, (bytes + page - 1) / page * page);
 }
 
-std::shared_ptr<ColumnData::Store> ColumnData::newStore(Kind kind)
+std::shared_ptr<ColumnData::Store> ColumnData::newStore()
 {
-    auto s = std::make_shared<Store>();
-    s->isWide = kind == Kind::DateTime;  // milliseconds since year 1 need 64 bits from the start
-    return s;
+    return std::make_shared<Store>();
+}
+
+void ColumnData::spread(Store& s, qint64 v)
+{
+    const size_t n = s.sameCount;
+    if (s.same == static_cast<qint32>(s.same) && v == static_cast<qint32>(v)) {
+        s.narrow.reserve(std::max<size_t>(n * 2, 16));
+        s.narrow.append(n, static_cast<qint32>(s.same));
+        s.narrow.push_back(static_cast<qint32>(v));
+        s.width = Store::Width::Narrow;
+    } else {
+        s.wide.reserve(std::max<size_t>(n * 2, 16));
+        s.wide.append(n, s.same);
+        s.wide.push_back(v);
+        s.width = Store::Width::Wide;
+    }
+    s.same = 0;
+    s.sameCount = 0;
 }
 
 void ColumnData::widen(Store& s)
@@ -172,7 +188,7 @@ void ColumnData::widen(Store& s)
     for (size_t i = 0; i < s.narrow.size(); ++i)
         s.wide.push_back(s.narrow[i]);
     s.narrow = PodArray<qint32>();
-    s.isWide = true;
+    s.width = Store::Width::Wide;
 }
 
 QByteArray ColumnData::decimalTextAt(const Store& s, size_t row)
@@ -215,7 +231,8 @@ void ColumnData::decimalsToText(Store& s)
     }
     s.narrow = PodArray<qint32>();
     s.wide = PodArray<qint64>();
-    s.isWide = false;
+    s.width = Store::Width::Same;
+    s.sameCount = 0;
     for (qint64 e : ends)
         pushNum(s, e);
     s.bytes = std::move(bytes);
@@ -240,7 +257,7 @@ void ColumnData::appendDecimal(Store& s, const char* p, qsizetype n)
 ColumnData::Store& ColumnData::detach()
 {
     if (!s_)
-        s_ = newStore(kind_);
+        s_ = newStore();
     else if (s_.use_count() > 1)
         s_ = std::make_shared<Store>(*s_);
     return *s_;
@@ -419,7 +436,9 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
         case Kind::Date:
         case Kind::DateTime:
         case Kind::Time:
-            if (!s.isWide && !src.isWide) {
+            if (src.width == Store::Width::Narrow &&
+                (s.width == Store::Width::Narrow || (s.width == Store::Width::Same && s.sameCount == 0))) {
+                s.width = Store::Width::Narrow;
                 s.narrow.append(src.narrow.data() + from, src.narrow.data() + to);
             } else {
                 for (size_t k = from; k < to; ++k)
@@ -466,22 +485,26 @@ void ColumnData::reserve(size_t n)
         s.null.reserve(n);
     if (kind_ == Kind::Real)
         s.real.reserve(n);
-    else if (s.isWide)
+    else if (s.width == Store::Width::Wide)
         s.wide.reserve(n);
-    else
+    else if (s.width == Store::Width::Narrow)
         s.narrow.reserve(n);
+    // while every value is the same nothing is kept per row: an array is sized when it starts
 }
 
 void ColumnData::clear()
 {
     if (!s_ || s_.use_count() > 1) {  // another copy keeps the values: start afresh
-        s_ = newStore(kind_);
+        s_ = newStore();
         return;
     }
     s_->rows = 0;
     s_->null.clear();
     s_->narrow.clear();
     s_->wide.clear();
+    s_->width = Store::Width::Same;
+    s_->same = 0;
+    s_->sameCount = 0;
     s_->real.clear();
     s_->bytes.clear();  // keeps the allocations for the next block
     s_->strings.clear();

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -189,7 +190,8 @@ TEST_F(Cliente, ValoresQueCrecenTardeSeLeenIgual)
 {
     const QString sql =
         "SELECT seq, IF(seq > 60000, seq * 100000, seq), IF(seq % 50000 = 0, NULL, -seq), "
-        "CONCAT(REPEAT('x', seq % 40), seq), IF(seq = 70000, DATE '2024-02-29', NULL) "
+        "CONCAT(REPEAT('x', seq % 40), seq), IF(seq = 70000, DATE '2024-02-29', NULL), "
+        "IF(seq < 69999, 2024, 3000000000), IF(seq < 69999, '', 'z') "
         "FROM seq_1_to_70000";
     const auto compruebaFila = [](const mariadb::Result& b, size_t i, long long& malos) {
         const long long n = b.data[0].intAt(i);
@@ -199,6 +201,9 @@ TEST_F(Cliente, ValoresQueCrecenTardeSeLeenIgual)
         const char* p = b.data[3].bytesAt(i, largo);
         malos += QByteArray(p, largo) != QByteArray(int(n % 40), 'x') + QByteArray::number(n);
         malos += b.value(i, 4) != (n == 70000 ? QVariant(QDate(2024, 2, 29)) : QVariant());
+        // one value for every row but the last two: kept once, then spread to one per row
+        malos += b.data[5].intAt(i) != (n < 69999 ? 2024 : 3000000000LL);
+        malos += b.value(i, 6) != QVariant(n < 69999 ? QString() : QStringLiteral("z"));
     };
     struct Caso {
         const char* nombre;
@@ -342,6 +347,70 @@ TEST(AlmacenDecimal, CadaImporteVuelveComoLlegoEnUnidadesOEnTexto)
                 EXPECT_EQ(junta.value(i + 1), d.value(i));
         }
     }
+}
+
+// Integer columns and text ends keep one value while every row has it, then one per row, 32 or 64 bits
+// as the values need: every value reads back as appended, also after appending ranges of other columns.
+TEST(AlmacenEnteros, UnValorRepetidoSeGuardaUnaVezYCadaFilaVuelveIgual)
+{
+    const qint64 grande = 5000000000LL;
+    struct Caso {
+        const char* nombre;
+        std::vector<std::optional<qint64>> valores;  // nullopt: NULL
+    };
+    const std::vector<Caso> casos = {
+        {"todos iguales", {7, 7, 7, 7}},
+        {"iguales y luego otro", {2024, 2024, 2024, 2025}},
+        {"iguales y luego uno de 64 bits", {-3, -3, grande, -3}},
+        {"de 64 bits iguales y luego uno pequeño", {grande, grande, 1}},
+        {"iguales y un nulo", {9, 9, std::nullopt, 9}},
+        {"nulos primero", {std::nullopt, std::nullopt, 0, 0}},
+        {"un solo valor", {0}},
+    };
+    const auto llena = [](const std::vector<std::optional<qint64>>& valores) {
+        mariadb::ColumnData d(mariadb::Kind::Integer);
+        for (const auto& v : valores)
+            v ? d.appendInt(*v) : d.appendNull();
+        return d;
+    };
+    const auto comprueba = [](const mariadb::ColumnData& d, const std::vector<std::optional<qint64>>& valores) {
+        ASSERT_EQ(d.size(), valores.size());
+        for (size_t i = 0; i < valores.size(); ++i) {
+            EXPECT_EQ(d.isNull(i), !valores[i]) << i;
+            EXPECT_EQ(d.value(i), valores[i] ? QVariant(qlonglong(*valores[i])) : QVariant()) << i;
+        }
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const mariadb::ColumnData d = llena(caso.valores);
+        comprueba(d, caso.valores);
+        // after every other case's rows (one value, 32 bits or 64), in one range and row by row
+        for (const Caso& delante : casos) {
+            SCOPED_TRACE(delante.nombre);
+            std::vector<std::optional<qint64>> todos = delante.valores;
+            todos.insert(todos.end(), caso.valores.begin(), caso.valores.end());
+            mariadb::ColumnData junta = llena(delante.valores);
+            junta.appendRange(d, 0, d.size());
+            comprueba(junta, todos);
+            mariadb::ColumnData fila = llena(delante.valores);
+            for (size_t i = 0; i < d.size(); ++i)
+                fila.appendRange(d, i, i + 1);
+            comprueba(fila, todos);
+        }
+        // emptied, the column takes other values
+        mariadb::ColumnData otra = d;
+        otra.clear();
+        otra.appendInt(11);
+        otra.appendInt(12);
+        comprueba(otra, {11, 12});
+    }
+    // Texts: the ends stay the same while the texts are empty.
+    mariadb::ColumnData t(mariadb::Kind::Text);
+    for (const char* v : {"", "", "abc", "", "de"})
+        t.appendText(v, static_cast<unsigned long>(std::strlen(v)));
+    const QStringList esperados = {"", "", "abc", "", "de"};
+    for (int i = 0; i < esperados.size(); ++i)
+        EXPECT_EQ(t.value(i).toString(), esperados[i]) << i;
 }
 
 }  // namespace
