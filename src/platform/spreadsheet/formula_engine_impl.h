@@ -151,11 +151,26 @@ struct Engine::Impl : formula::Context {
     // and its parsed expression. A name scoped to a sheet hides the workbook's of the same name there.
     std::map<std::pair<int, QString>, std::pair<QString, std::shared_ptr<const formula::Formula>>> defined;
 
-    // Who depends on what: single cells by key; ranges by blocks of 64 rows of one column; ranges too large
-    // for blocks (whole columns) in one list that is scanned.
-    // A cell rarely feeds more than two formulas by name, so their keys are kept inline; the table keeps
-    // its entries in blocks rather than one allocation each.
-    QHash<Key, QVarLengthArray<Key, 2>> single;
+    // Who depends on what: single cells (and the cells of small ranges) as (cell, formula) pairs; larger
+    // ranges by blocks of 64 rows of one column; ranges too large for blocks (whole columns) in one list
+    // that is scanned.
+    // The pairs are one flat array sorted by cell up to `sortedPairs`: a workbook's load appends its
+    // hundreds of thousands of pairs with no allocation each, and the first lookup sorts them in once. Pairs
+    // added later wait unsorted at the end until there are enough of them to be worth merging; a removed
+    // pair is marked (kRemoved, which its order ignores) and dropped at a later merge.
+    static constexpr Key kRemoved = Key(1) << 63;
+    struct CellReader {
+        Key cell, formula;
+        friend bool operator<(const CellReader& a, const CellReader& b)
+        {
+            return a.cell < b.cell || (a.cell == b.cell && (a.formula & ~kRemoved) < (b.formula & ~kRemoved));
+        }
+    };
+    mutable std::vector<CellReader> cellReaders;
+    mutable std::size_t sortedPairs = 0, removedPairs = 0;
+    void addCellReader(Key cell, Key formula);
+    void removeCellReader(Key cell, Key formula);
+    void settleCellReaders() const;
     // A range read by many formulas (a lookup table used by every line) is kept once with the formulas that
     // read it, and its blocks name it once: a formula copied down a long column adds one key, not an entry
     // in every block of the range.

@@ -38,10 +38,25 @@ void forEachBlock(const Area& a, Fn fn)
             fn(keyOf(a.sheet, b, c));
 }
 
-bool isSingle(const Area& a)
+// A range this small is watched cell by cell, as single cells are (SUM(B7:C7) on every line), rather than
+// indexed as a range of its own.
+constexpr std::int64_t kCellByCell = 8;
+
+bool cellByCell(const Area& a)
 {
-    return a.r0 == a.r1 && a.c0 == a.c1;
+    return std::int64_t(a.rows()) * a.cols() <= kCellByCell;
 }
+
+template <typename Fn>
+void forEachCellKey(const Area& a, Fn fn)
+{
+    for (int r = a.r0; r <= a.r1; ++r)
+        for (int c = a.c0; c <= a.c1; ++c)
+            fn(keyOf(a.sheet, r, c));
+}
+
+// Unsorted pairs a lookup scans before they are merged into the sorted ones.
+constexpr std::size_t kUnsortedPairs = 256;
 
 bool blockable(const Area& a)
 {
@@ -216,8 +231,8 @@ const std::vector<Area>& Engine::Impl::areasOf(Key k, const FormulaCell& fc)
 void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
 {
     for (const Area& a : areasOf(k, fc)) {
-        if (isSingle(a))
-            single[keyOf(a.sheet, a.r0, a.c0)].push_back(k);
+        if (cellByCell(a))
+            forEachCellKey(a, [&](Key cell) { addCellReader(cell, k); });
         else if (blockable(a)) {
             const auto [at, added] = rangeIndex.try_emplace(a, std::uint32_t(ranges.size()));
             if (added) {
@@ -242,15 +257,8 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
             }
     };
     for (const Area& a : areasOf(k, fc)) {
-        if (isSingle(a)) {
-            const auto it = single.find(keyOf(a.sheet, a.r0, a.c0));
-            if (it != single.end()) {
-                auto& v = it.value();
-                if (const auto at = std::find(v.begin(), v.end(), k); at != v.end())
-                    v.erase(at);
-                if (v.empty())
-                    single.erase(it);
-            }
+        if (cellByCell(a)) {
+            forEachCellKey(a, [&](Key cell) { removeCellReader(cell, k); });
         } else if (blockable(a)) {
             // The range stays indexed with no formulas, as it may well be read again.
             if (const auto it = rangeIndex.find(a); it != rangeIndex.end()) {
@@ -265,6 +273,46 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
     volatiles.erase(k);
 }
 
+void Engine::Impl::addCellReader(Key cell, Key formula)
+{
+    cellReaders.push_back({cell, formula});
+}
+
+void Engine::Impl::removeCellReader(Key cell, Key formula)
+{
+    if (cellReaders.size() - sortedPairs > kUnsortedPairs)
+        settleCellReaders();
+    const auto sortedEnd = cellReaders.begin() + std::ptrdiff_t(sortedPairs);
+    // A formula that names the cell twice has two pairs, some perhaps removed already.
+    for (auto at = std::lower_bound(cellReaders.begin(), sortedEnd, CellReader{cell, formula});
+         at != sortedEnd && at->cell == cell && (at->formula & ~kRemoved) == formula; ++at)
+        if (at->formula == formula) {
+            at->formula |= kRemoved;
+            ++removedPairs;
+            return;
+        }
+    // Not merged yet: the last pair takes its place.
+    for (auto it = sortedEnd; it != cellReaders.end(); ++it)
+        if (it->cell == cell && it->formula == formula) {
+            *it = cellReaders.back();
+            cellReaders.pop_back();
+            return;
+        }
+}
+
+// The unsorted pairs merged into the sorted ones, and the removed ones dropped when they are many.
+void Engine::Impl::settleCellReaders() const
+{
+    const auto sortedEnd = cellReaders.begin() + std::ptrdiff_t(sortedPairs);
+    std::sort(sortedEnd, cellReaders.end());
+    std::inplace_merge(cellReaders.begin(), sortedEnd, cellReaders.end());
+    if (removedPairs > cellReaders.size() / 4) {
+        std::erase_if(cellReaders, [](const CellReader& p) { return p.formula & kRemoved; });
+        removedPairs = 0;
+    }
+    sortedPairs = cellReaders.size();
+}
+
 void Engine::Impl::dropFormula(int s, int r, int c)
 {
     Cell* x = find(s, r, c);
@@ -276,7 +324,8 @@ void Engine::Impl::dropFormula(int s, int r, int c)
 
 void Engine::Impl::rebuildIndex()
 {
-    single.clear();
+    cellReaders.clear();
+    sortedPairs = removedPairs = 0;
     blocks.clear();
     ranges.clear();
     rangeIndex.clear();
@@ -293,8 +342,16 @@ void Engine::Impl::rebuildIndex()
 void Engine::Impl::dependantsOf(Key k, std::vector<Key>& out) const
 {
     const int s = sheetOf(k), r = rowOf(k), c = colOf(k);
-    if (const auto it = single.constFind(k); it != single.cend())
-        out.insert(out.end(), it.value().begin(), it.value().end());
+    if (cellReaders.size() - sortedPairs > kUnsortedPairs)
+        settleCellReaders();
+    const auto sortedEnd = cellReaders.begin() + std::ptrdiff_t(sortedPairs);
+    for (auto it = std::lower_bound(cellReaders.begin(), sortedEnd, CellReader{k, 0}); it != sortedEnd && it->cell == k;
+         ++it)
+        if (!(it->formula & kRemoved))
+            out.push_back(it->formula);
+    for (auto it = sortedEnd; it != cellReaders.end(); ++it)
+        if (it->cell == k)
+            out.push_back(it->formula);
     if (const auto it = blocks.constFind(keyOf(s, r >> kBlockShift, c)); it != blocks.cend())
         for (const std::uint32_t i : it.value())
             if (ranges[i].area.contains(s, r, c))
