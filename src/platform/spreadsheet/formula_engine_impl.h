@@ -213,6 +213,8 @@ struct Engine::Impl : formula::Context {
     QString lastStop;               // why the last recalculation stopped, if it did
     std::vector<Key> changedCells;  // since the last computation
     std::vector<Key> newFormulas;
+    bool everythingChanged = false;  // too many changes to trace: the next recalculation computes every formula
+    static constexpr std::size_t kMaxPendingChanges = 1 << 16;
     std::size_t lastCount = 0;
     int onDemandDepth = 0;
     static constexpr int kMaxOnDemandDepth = 2000;

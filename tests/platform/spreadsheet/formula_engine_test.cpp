@@ -109,6 +109,36 @@ TEST(FormulaEngine, DependantsFollowFormulasReplacedAfterALoad)
     }
 }
 
+// More changes waiting than are worth tracing (a workbook being read, a large paste with automatic
+// recalculation off) are computed by the next recalculation all the same; after it, an edit recomputes only
+// its dependants again.
+TEST(FormulaEngine, ManyChangesWaitingAreAllComputed)
+{
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    e.setAutoRecalc(false);
+    const int n = 80000;
+    for (int r = 0; r < n; ++r) {
+        e.setNumber(0, {r, 0}, r);
+        e.setFormula(0, {r, 1}, QStringLiteral("A%1*2").arg(r + 1));
+    }
+    e.setFormula(0, at("C1"), QStringLiteral("SUM(B1:B%1)").arg(n));
+    e.recalc();
+    EXPECT_EQ(e.value(0, {n - 1, 1}).number, 2.0 * (n - 1));
+    EXPECT_EQ(e.value(0, at("C1")).number, double(n) * (n - 1));
+
+    for (int r = 0; r < n; ++r)
+        e.setNumber(0, {r, 0}, 1);
+    e.recalc();
+    EXPECT_EQ(e.value(0, {n / 2, 1}).number, 2);
+    EXPECT_EQ(e.value(0, at("C1")).number, 2.0 * n);
+
+    e.setNumber(0, at("A7"), 11);
+    e.recalc();
+    EXPECT_EQ(e.lastRecalcCount(), 2u);
+    EXPECT_EQ(e.value(0, at("C1")).number, 2.0 * n + 20);
+}
+
 TEST(FormulaEngine, VolatileFunctionsRecomputeOnEveryRecalculation)
 {
     Engine e;
@@ -306,6 +336,8 @@ TEST(FormulaEngine, FilledDownFormulasAreRecognisedOnlyWhenJustTheirRowsMoved)
         {"B9+1", "C10+1", 1, false},
         {"B9", "B10", 1, true},
         {"B9", "B10+0", 1, false},
+        // Digits of another script are no row, whatever their code points would add up to.
+        {"B9*2", "B\u0661*2", 0x661 - '0' - 9, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.above) + " / " + c.text);
