@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -34,6 +35,41 @@ inline int colOf(Key k)
 {
     return int(k & 0x3FFF);
 }
+
+// `bytes`, a multiple of 2 MB, aligned to 2 MB and advised for huge pages; freed with std::free.
+void* largeRegion(std::size_t bytes);
+
+// An allocator for the engine's large arrays: an array of 2 MB or more lies in memory the kernel may back
+// with huge pages, which spares a million-formula workbook most of its page faults and address
+// translations; smaller ones come from the general allocator.
+template <typename T>
+struct LargeArrayAllocator {
+    using value_type = T;
+    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    LargeArrayAllocator() = default;
+    template <typename U>
+    LargeArrayAllocator(const LargeArrayAllocator<U>&)
+    {
+    }
+    static bool large(std::size_t n) { return n * sizeof(T) >= kHugePage; }
+    T* allocate(std::size_t n)
+    {
+        if (!large(n))
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(largeRegion((n * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (large(n))
+            std::free(p);
+        else
+            ::operator delete(p);
+    }
+    friend bool operator==(const LargeArrayAllocator&, const LargeArrayAllocator&) { return true; }
+};
+
+template <typename T>
+using LargeVector = std::vector<T, LargeArrayAllocator<T>>;
 
 struct FormulaCell;
 // Where a formula is computed: its own cell, or for a cell of an array formula the array's first cell.
@@ -124,6 +160,9 @@ private:
         std::uint64_t used[kWords] = {};
         int count = 0;
         bool has(int i) const { return used[i >> 6] >> (i & 63) & 1; }
+        // Carved from large regions, as formula cells are.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
     };
     std::vector<std::unique_ptr<Block>> blocks_;
     int count_ = 0;
@@ -166,7 +205,7 @@ struct Engine::Impl : formula::Context {
             return a.cell < b.cell || (a.cell == b.cell && (a.formula & ~kRemoved) < (b.formula & ~kRemoved));
         }
     };
-    mutable std::vector<CellReader> cellReaders;
+    mutable engine_detail::LargeVector<CellReader> cellReaders;
     mutable std::size_t sortedPairs = 0, removedPairs = 0;
     void addCellReader(Key cell, Key formula);
     void removeCellReader(Key cell, Key formula);

@@ -6,7 +6,10 @@
 #include <QScopeGuard>
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+
+#include <sys/mman.h>
 
 namespace spreadsheet {
 
@@ -155,59 +158,109 @@ Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
 
 namespace {
 
-// Blocks of formula cells shared by every engine of the process; a block is kept once made.
-struct FormulaCellPool {
-    static constexpr std::size_t kPerBlock = 4096;
-    std::mutex lock;
-    void* freed = nullptr;  // freed cells, linked through their first bytes
-    std::byte* next = nullptr;
-    std::byte* end = nullptr;
-    std::vector<std::unique_ptr<std::byte[]>> blocks;
+}  // namespace
+
+void* engine_detail::largeRegion(std::size_t bytes)
+{
+    void* p = std::aligned_alloc(std::size_t(2) << 20, bytes);
+    if (!p)
+        throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+}
+
+namespace {
+
+// Formula cells and column blocks come by the hundred thousand as a large workbook loads. They are carved
+// from regions of 2 MB, which the kernel may back with huge pages (a million formulas then take a few
+// hundred page faults and address translations instead of hundreds of thousands), and a freed piece is kept
+// for the next of its size. The pools are shared by every engine of the process and keep their regions.
+constexpr std::size_t kRegionBytes = std::size_t(2) << 20;
+
+std::byte* newRegion()
+{
+    return static_cast<std::byte*>(largeRegion(kRegionBytes));
+}
+
+template <std::size_t Size>
+class PiecePool {
+public:
+    static PiecePool& instance()
+    {
+        // Never destroyed: pieces of engines that outlive static destruction still return here.
+        static auto* pool = new PiecePool;
+        return *pool;
+    }
+    void* take()
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (void* p = freed_) {
+            freed_ = *static_cast<void**>(p);
+            return p;
+        }
+        if (std::size_t(end_ - next_) < kPiece) {
+            next_ = newRegion();
+            end_ = next_ + kRegionBytes;
+        }
+        void* p = next_;
+        next_ += kPiece;
+        return p;
+    }
+    void give(void* p)
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        *static_cast<void**>(p) = freed_;
+        freed_ = p;
+    }
+
+private:
+    static constexpr std::size_t kPiece =
+        (Size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    static_assert(kPiece >= sizeof(void*) && kPiece <= kRegionBytes);
+    std::mutex lock_;
+    void* freed_ = nullptr;  // freed pieces, linked through their first bytes
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
 };
 
-FormulaCellPool& formulaCellPool()
+template <typename T>
+void* takePiece(std::size_t size)
 {
-    // Never destroyed: cells of engines that outlive static destruction still return here.
-    static auto* pool = new FormulaCellPool;
-    return *pool;
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    return size == sizeof(T) ? PiecePool<sizeof(T)>::instance().take() : ::operator new(size);
+}
+
+template <typename T>
+void givePiece(void* p, std::size_t size)
+{
+    if (!p)
+        return;
+    if (size == sizeof(T))
+        PiecePool<sizeof(T)>::instance().give(p);
+    else
+        ::operator delete(p);
 }
 
 }  // namespace
 
 void* FormulaCell::operator new(std::size_t size)
 {
-    static_assert(sizeof(FormulaCell) >= sizeof(void*) && alignof(FormulaCell) <= alignof(std::max_align_t));
-    if (size != sizeof(FormulaCell))
-        return ::operator new(size);
-    FormulaCellPool& pool = formulaCellPool();
-    const std::lock_guard<std::mutex> guard(pool.lock);
-    if (void* p = pool.freed) {
-        pool.freed = *static_cast<void**>(p);
-        return p;
-    }
-    if (pool.next == pool.end) {
-        pool.blocks.push_back(
-            std::make_unique_for_overwrite<std::byte[]>(FormulaCellPool::kPerBlock * sizeof(FormulaCell)));
-        pool.next = pool.blocks.back().get();
-        pool.end = pool.next + FormulaCellPool::kPerBlock * sizeof(FormulaCell);
-    }
-    void* p = pool.next;
-    pool.next += sizeof(FormulaCell);
-    return p;
+    return takePiece<FormulaCell>(size);
 }
 
 void FormulaCell::operator delete(void* p, std::size_t size) noexcept
 {
-    if (!p)
-        return;
-    if (size != sizeof(FormulaCell)) {
-        ::operator delete(p);
-        return;
-    }
-    FormulaCellPool& pool = formulaCellPool();
-    const std::lock_guard<std::mutex> guard(pool.lock);
-    *static_cast<void**>(p) = pool.freed;
-    pool.freed = p;
+    givePiece<FormulaCell>(p, size);
+}
+
+void* Column::Block::operator new(std::size_t size)
+{
+    return takePiece<Block>(size);
+}
+
+void Column::Block::operator delete(void* p, std::size_t size) noexcept
+{
+    givePiece<Block>(p, size);
 }
 
 CellRef engine_detail::formulaOrigin(int row, int col, const FormulaCell& fc)
@@ -275,6 +328,10 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
 
 void Engine::Impl::addCellReader(Key cell, Key formula)
 {
+    // Grown four times over rather than doubled: a load of a million formulas copies the pairs fewer times,
+    // and the room reserved but not yet written takes no memory.
+    if (cellReaders.size() == cellReaders.capacity())
+        cellReaders.reserve(std::max<std::size_t>(1024, cellReaders.capacity() * 4));
     cellReaders.push_back({cell, formula});
 }
 
@@ -450,13 +507,13 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         Node n;
         std::size_t begin, at, end;
     };
-    std::vector<Frame> frames;
+    LargeVector<Frame> frames;
     std::vector<Key> next;
-    std::vector<Node> stack;
-    std::vector<FormulaCell*> visited;
+    LargeVector<Node> stack;
+    LargeVector<FormulaCell*> visited;
     // The components one after another, each ending where `ends` says.
-    std::vector<Node> components;
-    std::vector<std::size_t> ends;
+    LargeVector<Node> components;
+    LargeVector<std::size_t> ends;
     int counter = 0;
     auto start = [&](Key k, Cell* x) {
         x->fc->index = x->fc->low = counter++;
