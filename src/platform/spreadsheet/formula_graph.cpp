@@ -156,10 +156,6 @@ Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
     return column(s, c).make(r);
 }
 
-namespace {
-
-}  // namespace
-
 void* engine_detail::largeRegion(std::size_t bytes)
 {
     void* p = std::aligned_alloc(std::size_t(2) << 20, bytes);
