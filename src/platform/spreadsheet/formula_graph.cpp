@@ -283,12 +283,13 @@ void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
         if (cellByCell(a))
             forEachCellKey(a, [&](Key cell) { addCellReader(cell, k); });
         else if (blockable(a)) {
-            const auto [at, added] = rangeIndex.try_emplace(a, std::uint32_t(ranges.size()));
-            if (added) {
+            const auto emplaced = rangeIndex.try_emplace(a, std::uint32_t(ranges.size()));
+            const std::uint32_t index = emplaced.first->second;
+            if (emplaced.second) {
                 ranges.push_back(RangeReaders{a, {}});
-                forEachBlock(a, [&](Key b) { blocks[b].push_back(at->second); });
+                forEachBlock(a, [&](Key b) { blocks[b].push_back(index); });
             }
-            ranges[at->second].formulas.push_back(k);
+            ranges[index].formulas.push_back(k);
         } else
             wide.emplace_back(a, k);
     }
