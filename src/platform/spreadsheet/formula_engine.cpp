@@ -144,6 +144,13 @@ QString Engine::formula(int sheet, CellRef c, Dialect dialect) const
 void Engine::changed(int sheet, CellRef c)
 {
     d->changedCells.push_back(keyOf(sheet, c.row, c.col));
+    // Past this many changes waiting (a workbook being read), the next recalculation computes every formula
+    // instead of tracing each change to its dependants, and the lists stop growing.
+    if (d->changedCells.size() + d->newFormulas.size() > Impl::kMaxPendingChanges) {
+        d->everythingChanged = true;
+        d->changedCells.clear();
+        d->newFormulas.clear();
+    }
     if (autoRecalc_)
         recalc();
 }
@@ -374,6 +381,8 @@ std::optional<CellRange> Engine::dataRange(int sheet) const
 
 bool Engine::recalc()
 {
+    if (d->everythingChanged)
+        return recalcAll();
     if (d->changedCells.empty() && d->newFormulas.empty() && d->volatiles.empty())
         return false;
     std::vector<Key> roots = std::move(d->newFormulas);
@@ -391,6 +400,7 @@ bool Engine::recalc()
 
 bool Engine::recalcAll()
 {
+    d->everythingChanged = false;
     d->changedCells.clear();
     d->newFormulas.clear();
     d->lastCount = d->computeFrom(d->allFormulas());

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -34,6 +35,41 @@ inline int colOf(Key k)
 {
     return int(k & 0x3FFF);
 }
+
+// `bytes`, a multiple of 2 MB, aligned to 2 MB and advised for huge pages; freed with std::free.
+void* largeRegion(std::size_t bytes);
+
+// An allocator for the engine's large arrays: an array of 2 MB or more lies in memory the kernel may back
+// with huge pages, which spares a million-formula workbook most of its page faults and address
+// translations; smaller ones come from the general allocator.
+template <typename T>
+struct LargeArrayAllocator {
+    using value_type = T;
+    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    LargeArrayAllocator() = default;
+    template <typename U>
+    LargeArrayAllocator(const LargeArrayAllocator<U>&)
+    {
+    }
+    static bool large(std::size_t n) { return n * sizeof(T) >= kHugePage; }
+    T* allocate(std::size_t n)
+    {
+        if (!large(n))
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(largeRegion((n * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (large(n))
+            std::free(p);
+        else
+            ::operator delete(p);
+    }
+    friend bool operator==(const LargeArrayAllocator&, const LargeArrayAllocator&) { return true; }
+};
+
+template <typename T>
+using LargeVector = std::vector<T, LargeArrayAllocator<T>>;
 
 struct FormulaCell;
 // Where a formula is computed: its own cell, or for a cell of an array formula the array's first cell.
@@ -124,6 +160,9 @@ private:
         std::uint64_t used[kWords] = {};
         int count = 0;
         bool has(int i) const { return used[i >> 6] >> (i & 63) & 1; }
+        // Carved from large regions, as formula cells are.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
     };
     std::vector<std::unique_ptr<Block>> blocks_;
     int count_ = 0;
@@ -151,11 +190,26 @@ struct Engine::Impl : formula::Context {
     // and its parsed expression. A name scoped to a sheet hides the workbook's of the same name there.
     std::map<std::pair<int, QString>, std::pair<QString, std::shared_ptr<const formula::Formula>>> defined;
 
-    // Who depends on what: single cells by key; ranges by blocks of 64 rows of one column; ranges too large
-    // for blocks (whole columns) in one list that is scanned.
-    // A cell rarely feeds more than two formulas by name, so their keys are kept inline; the table keeps
-    // its entries in blocks rather than one allocation each.
-    QHash<Key, QVarLengthArray<Key, 2>> single;
+    // Who depends on what: single cells (and the cells of small ranges) as (cell, formula) pairs; larger
+    // ranges by blocks of 64 rows of one column; ranges too large for blocks (whole columns) in one list
+    // that is scanned.
+    // The pairs are one flat array sorted by cell up to `sortedPairs`: a workbook's load appends its
+    // hundreds of thousands of pairs with no allocation each, and the first lookup sorts them in once. Pairs
+    // added later wait unsorted at the end until there are enough of them to be worth merging; a removed
+    // pair is marked (kRemoved, which its order ignores) and dropped at a later merge.
+    static constexpr Key kRemoved = Key(1) << 63;
+    struct CellReader {
+        Key cell, formula;
+        friend bool operator<(const CellReader& a, const CellReader& b)
+        {
+            return a.cell < b.cell || (a.cell == b.cell && (a.formula & ~kRemoved) < (b.formula & ~kRemoved));
+        }
+    };
+    mutable engine_detail::LargeVector<CellReader> cellReaders;
+    mutable std::size_t sortedPairs = 0, removedPairs = 0;
+    void addCellReader(Key cell, Key formula);
+    void removeCellReader(Key cell, Key formula);
+    void settleCellReaders() const;
     // A range read by many formulas (a lookup table used by every line) is kept once with the formulas that
     // read it, and its blocks name it once: a formula copied down a long column adds one key, not an entry
     // in every block of the range.
@@ -198,6 +252,8 @@ struct Engine::Impl : formula::Context {
     QString lastStop;               // why the last recalculation stopped, if it did
     std::vector<Key> changedCells;  // since the last computation
     std::vector<Key> newFormulas;
+    bool everythingChanged = false;  // too many changes to trace: the next recalculation computes every formula
+    static constexpr std::size_t kMaxPendingChanges = 1 << 16;
     std::size_t lastCount = 0;
     int onDemandDepth = 0;
     static constexpr int kMaxOnDemandDepth = 2000;

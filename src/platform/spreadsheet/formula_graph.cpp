@@ -6,7 +6,10 @@
 #include <QScopeGuard>
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+
+#include <sys/mman.h>
 
 namespace spreadsheet {
 
@@ -38,10 +41,25 @@ void forEachBlock(const Area& a, Fn fn)
             fn(keyOf(a.sheet, b, c));
 }
 
-bool isSingle(const Area& a)
+// A range this small is watched cell by cell, as single cells are (SUM(B7:C7) on every line), rather than
+// indexed as a range of its own.
+constexpr std::int64_t kCellByCell = 8;
+
+bool cellByCell(const Area& a)
 {
-    return a.r0 == a.r1 && a.c0 == a.c1;
+    return std::int64_t(a.rows()) * a.cols() <= kCellByCell;
 }
+
+template <typename Fn>
+void forEachCellKey(const Area& a, Fn fn)
+{
+    for (int r = a.r0; r <= a.r1; ++r)
+        for (int c = a.c0; c <= a.c1; ++c)
+            fn(keyOf(a.sheet, r, c));
+}
+
+// Unsorted pairs a lookup scans before they are merged into the sorted ones.
+constexpr std::size_t kUnsortedPairs = 256;
 
 bool blockable(const Area& a)
 {
@@ -138,61 +156,107 @@ Engine::Impl::Cell& Engine::Impl::make(int s, int r, int c)
     return column(s, c).make(r);
 }
 
+void* engine_detail::largeRegion(std::size_t bytes)
+{
+    void* p = std::aligned_alloc(std::size_t(2) << 20, bytes);
+    if (!p)
+        throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+}
+
 namespace {
 
-// Blocks of formula cells shared by every engine of the process; a block is kept once made.
-struct FormulaCellPool {
-    static constexpr std::size_t kPerBlock = 4096;
-    std::mutex lock;
-    void* freed = nullptr;  // freed cells, linked through their first bytes
-    std::byte* next = nullptr;
-    std::byte* end = nullptr;
-    std::vector<std::unique_ptr<std::byte[]>> blocks;
+// Formula cells and column blocks come by the hundred thousand as a large workbook loads. They are carved
+// from regions of 2 MB, which the kernel may back with huge pages (a million formulas then take a few
+// hundred page faults and address translations instead of hundreds of thousands), and a freed piece is kept
+// for the next of its size. The pools are shared by every engine of the process and keep their regions.
+constexpr std::size_t kRegionBytes = std::size_t(2) << 20;
+
+std::byte* newRegion()
+{
+    return static_cast<std::byte*>(largeRegion(kRegionBytes));
+}
+
+template <std::size_t Size>
+class PiecePool {
+public:
+    static PiecePool& instance()
+    {
+        // Never destroyed: pieces of engines that outlive static destruction still return here.
+        static auto* pool = new PiecePool;
+        return *pool;
+    }
+    void* take()
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (void* p = freed_) {
+            freed_ = *static_cast<void**>(p);
+            return p;
+        }
+        if (std::size_t(end_ - next_) < kPiece) {
+            next_ = newRegion();
+            end_ = next_ + kRegionBytes;
+        }
+        void* p = next_;
+        next_ += kPiece;
+        return p;
+    }
+    void give(void* p)
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        *static_cast<void**>(p) = freed_;
+        freed_ = p;
+    }
+
+private:
+    static constexpr std::size_t kPiece =
+        (Size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    static_assert(kPiece >= sizeof(void*) && kPiece <= kRegionBytes);
+    std::mutex lock_;
+    void* freed_ = nullptr;  // freed pieces, linked through their first bytes
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
 };
 
-FormulaCellPool& formulaCellPool()
+template <typename T>
+void* takePiece(std::size_t size)
 {
-    // Never destroyed: cells of engines that outlive static destruction still return here.
-    static auto* pool = new FormulaCellPool;
-    return *pool;
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    return size == sizeof(T) ? PiecePool<sizeof(T)>::instance().take() : ::operator new(size);
+}
+
+template <typename T>
+void givePiece(void* p, std::size_t size)
+{
+    if (!p)
+        return;
+    if (size == sizeof(T))
+        PiecePool<sizeof(T)>::instance().give(p);
+    else
+        ::operator delete(p);
 }
 
 }  // namespace
 
 void* FormulaCell::operator new(std::size_t size)
 {
-    static_assert(sizeof(FormulaCell) >= sizeof(void*) && alignof(FormulaCell) <= alignof(std::max_align_t));
-    if (size != sizeof(FormulaCell))
-        return ::operator new(size);
-    FormulaCellPool& pool = formulaCellPool();
-    const std::lock_guard<std::mutex> guard(pool.lock);
-    if (void* p = pool.freed) {
-        pool.freed = *static_cast<void**>(p);
-        return p;
-    }
-    if (pool.next == pool.end) {
-        pool.blocks.push_back(
-            std::make_unique_for_overwrite<std::byte[]>(FormulaCellPool::kPerBlock * sizeof(FormulaCell)));
-        pool.next = pool.blocks.back().get();
-        pool.end = pool.next + FormulaCellPool::kPerBlock * sizeof(FormulaCell);
-    }
-    void* p = pool.next;
-    pool.next += sizeof(FormulaCell);
-    return p;
+    return takePiece<FormulaCell>(size);
 }
 
 void FormulaCell::operator delete(void* p, std::size_t size) noexcept
 {
-    if (!p)
-        return;
-    if (size != sizeof(FormulaCell)) {
-        ::operator delete(p);
-        return;
-    }
-    FormulaCellPool& pool = formulaCellPool();
-    const std::lock_guard<std::mutex> guard(pool.lock);
-    *static_cast<void**>(p) = pool.freed;
-    pool.freed = p;
+    givePiece<FormulaCell>(p, size);
+}
+
+void* Column::Block::operator new(std::size_t size)
+{
+    return takePiece<Block>(size);
+}
+
+void Column::Block::operator delete(void* p, std::size_t size) noexcept
+{
+    givePiece<Block>(p, size);
 }
 
 CellRef engine_detail::formulaOrigin(int row, int col, const FormulaCell& fc)
@@ -216,15 +280,16 @@ const std::vector<Area>& Engine::Impl::areasOf(Key k, const FormulaCell& fc)
 void Engine::Impl::registerFormula(Key k, FormulaCell& fc)
 {
     for (const Area& a : areasOf(k, fc)) {
-        if (isSingle(a))
-            single[keyOf(a.sheet, a.r0, a.c0)].push_back(k);
+        if (cellByCell(a))
+            forEachCellKey(a, [&](Key cell) { addCellReader(cell, k); });
         else if (blockable(a)) {
-            const auto [at, added] = rangeIndex.try_emplace(a, std::uint32_t(ranges.size()));
-            if (added) {
+            const auto emplaced = rangeIndex.try_emplace(a, std::uint32_t(ranges.size()));
+            const std::uint32_t index = emplaced.first->second;
+            if (emplaced.second) {
                 ranges.push_back(RangeReaders{a, {}});
-                forEachBlock(a, [&](Key b) { blocks[b].push_back(at->second); });
+                forEachBlock(a, [&](Key b) { blocks[b].push_back(index); });
             }
-            ranges[at->second].formulas.push_back(k);
+            ranges[index].formulas.push_back(k);
         } else
             wide.emplace_back(a, k);
     }
@@ -242,15 +307,8 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
             }
     };
     for (const Area& a : areasOf(k, fc)) {
-        if (isSingle(a)) {
-            const auto it = single.find(keyOf(a.sheet, a.r0, a.c0));
-            if (it != single.end()) {
-                auto& v = it.value();
-                if (const auto at = std::find(v.begin(), v.end(), k); at != v.end())
-                    v.erase(at);
-                if (v.empty())
-                    single.erase(it);
-            }
+        if (cellByCell(a)) {
+            forEachCellKey(a, [&](Key cell) { removeCellReader(cell, k); });
         } else if (blockable(a)) {
             // The range stays indexed with no formulas, as it may well be read again.
             if (const auto it = rangeIndex.find(a); it != rangeIndex.end()) {
@@ -265,6 +323,50 @@ void Engine::Impl::unregisterFormula(Key k, FormulaCell& fc)
     volatiles.erase(k);
 }
 
+void Engine::Impl::addCellReader(Key cell, Key formula)
+{
+    // Grown four times over rather than doubled: a load of a million formulas copies the pairs fewer times,
+    // and the room reserved but not yet written takes no memory.
+    if (cellReaders.size() == cellReaders.capacity())
+        cellReaders.reserve(std::max<std::size_t>(1024, cellReaders.capacity() * 4));
+    cellReaders.push_back({cell, formula});
+}
+
+void Engine::Impl::removeCellReader(Key cell, Key formula)
+{
+    if (cellReaders.size() - sortedPairs > kUnsortedPairs)
+        settleCellReaders();
+    const auto sortedEnd = cellReaders.begin() + std::ptrdiff_t(sortedPairs);
+    // A formula that names the cell twice has two pairs, some perhaps removed already.
+    for (auto at = std::lower_bound(cellReaders.begin(), sortedEnd, CellReader{cell, formula});
+         at != sortedEnd && at->cell == cell && (at->formula & ~kRemoved) == formula; ++at)
+        if (at->formula == formula) {
+            at->formula |= kRemoved;
+            ++removedPairs;
+            return;
+        }
+    // Not merged yet: the last pair takes its place.
+    for (auto it = sortedEnd; it != cellReaders.end(); ++it)
+        if (it->cell == cell && it->formula == formula) {
+            *it = cellReaders.back();
+            cellReaders.pop_back();
+            return;
+        }
+}
+
+// The unsorted pairs merged into the sorted ones, and the removed ones dropped when they are many.
+void Engine::Impl::settleCellReaders() const
+{
+    const auto sortedEnd = cellReaders.begin() + std::ptrdiff_t(sortedPairs);
+    std::sort(sortedEnd, cellReaders.end());
+    std::inplace_merge(cellReaders.begin(), sortedEnd, cellReaders.end());
+    if (removedPairs > cellReaders.size() / 4) {
+        std::erase_if(cellReaders, [](const CellReader& p) { return p.formula & kRemoved; });
+        removedPairs = 0;
+    }
+    sortedPairs = cellReaders.size();
+}
+
 void Engine::Impl::dropFormula(int s, int r, int c)
 {
     Cell* x = find(s, r, c);
@@ -276,7 +378,8 @@ void Engine::Impl::dropFormula(int s, int r, int c)
 
 void Engine::Impl::rebuildIndex()
 {
-    single.clear();
+    cellReaders.clear();
+    sortedPairs = removedPairs = 0;
     blocks.clear();
     ranges.clear();
     rangeIndex.clear();
@@ -293,8 +396,16 @@ void Engine::Impl::rebuildIndex()
 void Engine::Impl::dependantsOf(Key k, std::vector<Key>& out) const
 {
     const int s = sheetOf(k), r = rowOf(k), c = colOf(k);
-    if (const auto it = single.constFind(k); it != single.cend())
-        out.insert(out.end(), it.value().begin(), it.value().end());
+    if (cellReaders.size() - sortedPairs > kUnsortedPairs)
+        settleCellReaders();
+    const auto sortedEnd = cellReaders.begin() + std::ptrdiff_t(sortedPairs);
+    for (auto it = std::lower_bound(cellReaders.begin(), sortedEnd, CellReader{k, 0}); it != sortedEnd && it->cell == k;
+         ++it)
+        if (!(it->formula & kRemoved))
+            out.push_back(it->formula);
+    for (auto it = sortedEnd; it != cellReaders.end(); ++it)
+        if (it->cell == k)
+            out.push_back(it->formula);
     if (const auto it = blocks.constFind(keyOf(s, r >> kBlockShift, c)); it != blocks.cend())
         for (const std::uint32_t i : it.value())
             if (ranges[i].area.contains(s, r, c))
@@ -393,13 +504,13 @@ std::size_t Engine::Impl::computeFrom(const std::vector<Key>& roots)
         Node n;
         std::size_t begin, at, end;
     };
-    std::vector<Frame> frames;
+    LargeVector<Frame> frames;
     std::vector<Key> next;
-    std::vector<Node> stack;
-    std::vector<FormulaCell*> visited;
+    LargeVector<Node> stack;
+    LargeVector<FormulaCell*> visited;
     // The components one after another, each ending where `ends` says.
-    std::vector<Node> components;
-    std::vector<std::size_t> ends;
+    LargeVector<Node> components;
+    LargeVector<std::size_t> ends;
     int counter = 0;
     auto start = [&](Key k, Cell* x) {
         x->fc->index = x->fc->low = counter++;

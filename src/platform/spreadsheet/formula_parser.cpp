@@ -642,6 +642,19 @@ namespace {
 // A run of digits that is the row of a relative cell reference: one to three column letters before it
 // (after a `$` or a character that cannot be part of a name) and nothing after it that would make the
 // whole a name, a function or a sheet.
+// The value of a run of at most seven digits, read without the locale machinery of toInt; -1 when one of
+// them is not an ASCII digit.
+int digitsValue(QStringView digits)
+{
+    int n = 0;
+    for (const QChar d : digits) {
+        if (d.unicode() < u'0' || d.unicode() > u'9')
+            return -1;
+        n = n * 10 + (d.unicode() - u'0');
+    }
+    return n;
+}
+
 bool isRelativeRow(QStringView s, qsizetype start, qsizetype end)
 {
     if (start == 0 || !s[start - 1].isLetter())
@@ -673,8 +686,8 @@ bool movedDown(QStringView above, QStringView text, int delta)
                 ++je;
             const QStringView x = above.mid(i, ie - i), y = text.mid(j, je - j);
             if (isRelativeRow(text, j, je)) {
-                if (x.size() > 7 || y.size() > 7 || !isRelativeRow(above, i, ie) || y.toInt() - x.toInt() != delta ||
-                    y.toInt() > kMaxRows)
+                const int xRow = x.size() > 7 ? -1 : digitsValue(x), yRow = y.size() > 7 ? -1 : digitsValue(y);
+                if (xRow < 0 || yRow < 0 || !isRelativeRow(above, i, ie) || yRow - xRow != delta || yRow > kMaxRows)
                     return false;
             } else if (x != y) {
                 return false;

@@ -4,6 +4,7 @@
 
 #include <QXmlStreamWriter>
 
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -29,6 +30,17 @@ QString megabytes(qint64 bytes)
 quint32 crcOf(const char* data, qint64 size)
 {
     return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data), size_t(size)));
+}
+
+// A sheet part of many megabytes, inflated into `data`, lies in memory the kernel may back with huge
+// pages: its reading then takes a few page faults rather than one for every 4 KB.
+void adviseHugePages(char* data, qsizetype size)
+{
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -135,6 +147,7 @@ std::optional<QByteArray> Zip::entry(const QString& name) const
     } else {
         // Inflated into exactly the size the directory gives: a part that would run longer stops there.
         out.resize(qsizetype(e.size));
+        adviseHugePages(out.data(), out.size());
         z_stream z{};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
             fail(QStringLiteral("sin memoria para descomprimir %1").arg(name));

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace spreadsheet;
 
 namespace {
@@ -49,6 +52,91 @@ TEST(FormulaEngine, AnEditRecomputesExactlyItsDependants)
     e.setNumber(0, at("F1"), 5);  // nothing depends on it
     e.recalc();
     EXPECT_EQ(e.lastRecalcCount(), 0u);
+}
+
+// Who reads a cell is kept through formulas replaced and removed after a load, some in one go of hundreds:
+// each edit recomputes exactly the formulas that read the changed cell now, whether they name it once,
+// twice, through a range of a few cells or through a larger one.
+TEST(FormulaEngine, DependantsFollowFormulasReplacedAfterALoad)
+{
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    e.setAutoRecalc(false);
+    const int n = 600;
+    for (int r = 0; r < n; ++r) {
+        e.setNumber(0, {r, 0}, r);
+        e.setNumber(0, {r, 1}, 1);
+        e.setFormula(0, {r, 2}, QStringLiteral("A%1+A%1").arg(r + 1));
+        e.setFormula(0, {r, 3}, QStringLiteral("SUM(A%1:B%2)").arg(r + 1).arg(r + 2));
+    }
+    e.setFormula(0, at("E1"), QStringLiteral("SUM(A1:C3)"));
+    e.recalcAll();
+    ASSERT_EQ(e.value(0, at("E1")).number, 0 + 1 + 2 + 3 + 2 * (0 + 1 + 2));
+
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        std::size_t recomputed;
+        const char* cell;
+        double value;
+    };
+    const std::vector<Step> steps = {
+        {"a cell named twice and in two small ranges", [&] { e.setNumber(0, at("A10"), 100); }, 3, "C10", 200},
+        {"hundreds of formulas replaced",
+         [&] {
+             for (int r = 9; r < 400; ++r)
+                 e.setFormula(0, {r, 2}, QStringLiteral("B%1*3").arg(r + 1));
+         },
+         391, "C10", 3},
+        {"the replaced formulas no longer read their old cell", [&] { e.setNumber(0, at("A10"), 7); }, 2, "D9",
+         8 + 1 + 7 + 1},
+        {"they read their new one", [&] { e.setNumber(0, at("B10"), 2); }, 3, "C10", 6},
+        {"a formula replaced by a number leaves its range's reader",
+         [&] {
+             e.setNumber(0, at("C2"), 5);
+             e.recalc();
+             e.setNumber(0, at("A2"), 50);
+         },
+         3, "E1", 0 + 50 + 2 + 3 + 0 + 5 + 4},
+        {"a cell no formula reads any more", [&] { e.setNumber(0, at("A300"), 1); }, 2, "D300", 1 + 1 + 300 + 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.edit();
+        e.recalc();
+        EXPECT_EQ(e.lastRecalcCount(), s.recomputed);
+        EXPECT_EQ(e.value(0, at(s.cell)).number, s.value);
+    }
+}
+
+// More changes waiting than are worth tracing (a workbook being read, a large paste with automatic
+// recalculation off) are computed by the next recalculation all the same; after it, an edit recomputes only
+// its dependants again.
+TEST(FormulaEngine, ManyChangesWaitingAreAllComputed)
+{
+    Engine e;
+    e.appendSheet(QStringLiteral("Hoja1"));
+    e.setAutoRecalc(false);
+    const int n = 80000;
+    for (int r = 0; r < n; ++r) {
+        e.setNumber(0, {r, 0}, r);
+        e.setFormula(0, {r, 1}, QStringLiteral("A%1*2").arg(r + 1));
+    }
+    e.setFormula(0, at("C1"), QStringLiteral("SUM(B1:B%1)").arg(n));
+    e.recalc();
+    EXPECT_EQ(e.value(0, {n - 1, 1}).number, 2.0 * (n - 1));
+    EXPECT_EQ(e.value(0, at("C1")).number, double(n) * (n - 1));
+
+    for (int r = 0; r < n; ++r)
+        e.setNumber(0, {r, 0}, 1);
+    e.recalc();
+    EXPECT_EQ(e.value(0, {n / 2, 1}).number, 2);
+    EXPECT_EQ(e.value(0, at("C1")).number, 2.0 * n);
+
+    e.setNumber(0, at("A7"), 11);
+    e.recalc();
+    EXPECT_EQ(e.lastRecalcCount(), 2u);
+    EXPECT_EQ(e.value(0, at("C1")).number, 2.0 * n + 20);
 }
 
 TEST(FormulaEngine, VolatileFunctionsRecomputeOnEveryRecalculation)
@@ -248,6 +336,8 @@ TEST(FormulaEngine, FilledDownFormulasAreRecognisedOnlyWhenJustTheirRowsMoved)
         {"B9+1", "C10+1", 1, false},
         {"B9", "B10", 1, true},
         {"B9", "B10+0", 1, false},
+        // Digits of another script are no row, whatever their code points would add up to.
+        {"B9*2", "B\u0661*2", 0x661 - '0' - 9, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.above) + " / " + c.text);
