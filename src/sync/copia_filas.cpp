@@ -123,4 +123,13 @@ long long reemplazaFilas(const Contexto& ctx, const QString& tabla, const QStrin
     return copiaFilas(ctx, tabla, condicion, parametros, {}, ajuste);
 }
 
+bool hayEnOrigen(const Contexto& ctx, const QString& tabla, const QString& condicion,
+                 const QVector<QVariant>& parametros)
+{
+    compruebaNombreTabla(tabla);
+    return !ctx.origen
+                ->consulta(QStringLiteral("SELECT 1 FROM `%1` WHERE %2 LIMIT 1").arg(tabla, condicion), parametros)
+                .Eof();
+}
+
 }  // namespace sinc

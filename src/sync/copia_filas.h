@@ -48,4 +48,8 @@ long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& c
 long long reemplazaFilas(const Contexto& ctx, const QString& tabla, const QString& condicion = {},
                          const QVector<QVariant>& parametros = {}, const AjusteCopia& ajuste = {});
 
+// The origin has rows of `tabla` that `condicion` (the text after WHERE, ? bound to `parametros`) selects.
+bool hayEnOrigen(const Contexto& ctx, const QString& tabla, const QString& condicion,
+                 const QVector<QVariant>& parametros);
+
 }  // namespace sinc

@@ -15,12 +15,6 @@ bool destinoEsMaster(const Contexto& ctx, const FilaElemento& fila, const QStrin
     return (ctx.importar ? e.esta : e.otra) == QLatin1String("M");
 }
 
-// The origin has rows of `condicion` in `tabla`.
-bool hayEnOrigen(const Contexto& ctx, const QString& tabla, const QString& condicion, const QVector<QVariant>& p)
-{
-    return !ctx.origen->consulta(QStringLiteral("SELECT 1 FROM `%1` WHERE %2 LIMIT 1").arg(tabla, condicion), p).Eof();
-}
-
 // A LIKE pattern matching `texto` literally at the start.
 QString prefijo(const QString& texto)
 {

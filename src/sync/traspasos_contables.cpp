@@ -36,11 +36,6 @@ void registraPropiedad(const Contexto& ctx, const FilaElemento& fila, const Clav
     }
 }
 
-bool hayEnOrigen(const Contexto& ctx, const QString& tabla, const QString& condicion, const QVector<QVariant>& p)
-{
-    return !ctx.origen->consulta(QStringLiteral("SELECT 1 FROM `%1` WHERE %2 LIMIT 1").arg(tabla, condicion), p).Eof();
-}
-
 // The destination's rows that share the values of `clave` with a selected origin row replaced by the
 // origin's selected rows; the destination's other rows stay.
 void reemplazaPorClave(const Contexto& ctx, const QString& tabla, const QString& condicion, const QVector<QVariant>& p,
