@@ -64,11 +64,6 @@ function(velmo_library target folder)
   endif()
   target_link_libraries(${target} PUBLIC ${A_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  if(A_PART STREQUAL "LOGIC")
-    velmo_pch(${target} LOGIC)
-  else()
-    velmo_pch(${target} UI)
-  endif()
 endfunction()
 
 # velmo_vista(<out> <name> <folders...>)
@@ -154,7 +149,6 @@ function(velmo_tests target folder label)
   # In a unity batch every test file is an included file, so GCC takes a fixture in an unnamed namespace
   # for one declared in a header; each batch is still one file of its own.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-subobject-linkage)
-  velmo_pch(${target} TESTS)
   # One ctest entry per binary: the binary builds one database for all its cases.
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)
@@ -167,34 +161,5 @@ function(velmo_has_sources out folder)
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
-
-# velmo_pch(<target> <LOGIC|UI|TESTS>)
-# Precompiled headers for a target of many sources: the Qt, standard and test headers most files include
-# are parsed once per target instead of once per unity batch. A logic target's set holds no widget header.
-# Only with unity batches: the file-by-file build (scripts/sin_unidad) is there to catch a missing
-# include, which a precompiled header would supply as a batch does.
-set(VELMO_PCH_LOGICA <QString> <QStringList> <QVariant> <QVector> <QList> <QHash> <QSet> <QDate> <QDateTime>
-    <QFile> <QDir> <QFileInfo> <QObject> <functional> <memory> <optional> <vector> <algorithm>)
-set(VELMO_PCH_UI ${VELMO_PCH_LOGICA} <QWidget> <QApplication> <QPushButton> <QLabel> <QLineEdit> <QVBoxLayout>
-    <QHBoxLayout> <QGridLayout> <QCheckBox> <QComboBox> <QDialog>)
-set(VELMO_PCH_PRUEBAS ${VELMO_PCH_UI} <gtest/gtest.h> <QTest> <QTemporaryDir>)
-function(velmo_pch target tipo)
-  if(NOT VELMO_PCH)
-    return()
-  endif()
-  get_target_property(fuentes ${target} SOURCES)
-  list(FILTER fuentes INCLUDE REGEX "\\.cpp$")
-  list(LENGTH fuentes n)
-  if(n LESS VELMO_PCH_MINIMO)
-    return()
-  endif()
-  if(tipo STREQUAL "LOGIC")
-    target_precompile_headers(${target} PRIVATE ${VELMO_PCH_LOGICA})
-  elseif(tipo STREQUAL "UI")
-    target_precompile_headers(${target} PRIVATE ${VELMO_PCH_UI})
-  else()
-    target_precompile_headers(${target} PRIVATE ${VELMO_PCH_PRUEBAS})
   endif()
 endfunction()
