@@ -1,6 +1,6 @@
 #include "core/catalogo_columnas.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/usuario.h"
@@ -34,10 +34,10 @@ DescripcionesColumnas Carga_Descripcion_Cabeceras(const QString& tabla, const QS
         marcas << QStringLiteral("NULL");  // "in ()" is not SQL; no column asked finds no row
     const QString sql = QStringLiteral("select * from app_columnas where tabla = ? and nivel >= ? and columna in (") +
                         marcas.join(QLatin1Char(',')) + QStringLiteral(") order by orden");
-    long error = 0;
-    Recordset rs = BD_Datos::Abre_Recordset(sql, error, cursor::adOpenKeyset, cursor::adLockReadOnly, parametros);
-    if (error != 0)
+    auto leidas = trap([&] { return G_Conexion.consulta(sql, parametros); });
+    if (!leidas)
         return out;
+    Recordset& rs = *leidas;
     if (rs.Eof()) {
         MsgBox(QStringLiteral("Tabla ") + tabla + QStringLiteral(" sin descripciones."), Boton::Aceptar);
         return out;

@@ -367,6 +367,11 @@ void Transaccion::commit()
     hecha_ = true;
 }
 
+Recordset Consulta_Controlada(const QString& sql, const QVector<QVariant>& parametros)
+{
+    return trap([&] { return G_Conexion.consulta(sql, parametros); }).value_or(Recordset());
+}
+
 ParametrosConexion Parametros_Conexion(const QString& servidor, const QString& /*driver*/, const QString& usuario,
                                        const QString& password, const QString& baseDatos)
 {

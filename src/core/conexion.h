@@ -146,6 +146,11 @@ void Reintenta_Transaccion(Conexion& c, F&& paso, int intentos = 5)
     }
 }
 
+// A read on the session's connection whose failure goes to the error handler where it happens (see
+// `trap`): Retry reads again, Ignore hands back a closed recordset, Abort unwinds. For code that shows
+// the handler's question instead of passing the failure to its caller.
+Recordset Consulta_Controlada(const QString& sql, const QVector<QVariant>& parametros = {});
+
 // Connection parameters for a server address ("host", "host:port" or a socket path), user, password
 // and database. The driver name that the settings may carry is accepted and not used.
 ParametrosConexion Parametros_Conexion(const QString& servidor, const QString& driver, const QString& usuario,

@@ -1,6 +1,6 @@
 #include "core/consultas_usuario.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/utilidades.h"
 
@@ -19,7 +19,7 @@ std::optional<QVariant> primeraFila(const Consulta& c, const QString& columna)
 {
     const QString sql = QStringLiteral("SELECT A.ID, A.INICIALES, B.NIVEL FROM USU_USUARIOS A, USU_PERFILES B WHERE ") +
                         c.condicion + QStringLiteral(" AND B.ID = A.PERFIL");
-    Recordset rs = BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {c.valor});
+    Recordset rs = Consulta_Controlada(sql, {c.valor});
     if (!rs.estaAbierto() || rs.Eof())
         return std::nullopt;
     auto v = trap([&] { return rs.Fields(columna); });
@@ -88,8 +88,7 @@ int Dame_Proyectos_Usuario(int usuario, QString& lista, int cliente)
             sql += QStringLiteral(" AND CLIENTE = ?");
             parametros.append(cliente);
         }
-        Recordset rs =
-            BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, parametros);
+        Recordset rs = Consulta_Controlada(sql, parametros);
         while (rs.estaAbierto() && !rs.Eof()) {
             // The identifier of a matching project, empty for a row the search found only as a substring.
             const auto proyecto = trap([&] {

@@ -1,6 +1,6 @@
 #include "core/documentos_abiertos.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"

@@ -1,6 +1,6 @@
 #include "core/impresion_predeterminada.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 
 #include <cmath>
@@ -47,11 +47,11 @@ int comoEnteroImpresionPredeterminada(const Recordset& rs, const char* columna)
 void Carga_Arr_Impresion_Predeterminada()
 {
     Proceso p(QStringLiteral("Carga_Arr_Impresion_Predeterminada"));
-    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("SELECT * FROM USU_IMPRESION_CONFIGURACION "
-                                                           " WHERE IMP_USUARIO = 0 "
-                                                           " AND IMP_PREDETERMINADO = 1 "
-                                                           " AND IMP_COD_CONFIGURACION = 'CONFIG_VELMO' "),
-                                            G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly);
+    Recordset rs =
+        Consulta_Controlada(QStringLiteral("SELECT * FROM USU_IMPRESION_CONFIGURACION "
+                                           " WHERE IMP_USUARIO = 0 "
+                                           " AND IMP_PREDETERMINADO = 1 "
+                                           " AND IMP_COD_CONFIGURACION = 'CONFIG_VELMO' "));
     if (!rs.estaAbierto() || rs.Eof())
         return;
     ImpresionPredeterminada& g = G_Impresion_Predeterminada;

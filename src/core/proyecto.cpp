@@ -1,6 +1,6 @@
 #include "core/proyecto.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/sesion.h"
@@ -38,7 +38,7 @@ std::optional<long long> comoEnteroProyecto(const QString& texto)
 
 Recordset abrir(const QString& sql, const QVector<QVariant>& parametros)
 {
-    return BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, parametros);
+    return Consulta_Controlada(sql, parametros);
 }
 
 bool conFila(const Recordset& rs)

@@ -1,6 +1,6 @@
 #include "core/servidor.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/proyecto.h"
 
@@ -18,7 +18,7 @@ std::function<void(const IndicadorServidor&)>& indicador()
 
 Recordset abrirServidor(const QString& sql, const QVector<QVariant>& parametros)
 {
-    return BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, parametros);
+    return Consulta_Controlada(sql, parametros);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "core/sql_maestra.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
+#include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/usuario.h"
 #include "core/utilidades.h"
@@ -68,9 +69,9 @@ QString dameSql(const QString& codigo, QString& fecha, bool silencioso, QStringL
     }
     const QString d = Formatea_Fecha_SQL(fecha, 3);
     // Ordered by insertion so that the choice among duplicate rows is always the same.
-    Recordset rs = BD_Datos::Abre_Recordset(
+    Recordset rs = Consulta_Controlada(
         "SELECT * FROM APP_SQLS WHERE CODIGO = ? AND " + d + " BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY ID",
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {codigo});
+        {codigo});
     if (!rs.estaAbierto())
         return {};
     if (rs.Eof()) {

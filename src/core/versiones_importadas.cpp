@@ -1,6 +1,6 @@
 #include "core/versiones_importadas.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/proyecto.h"
 
@@ -10,14 +10,14 @@ namespace {
 
 qint64 cuentaAsientos(int idProyecto, int agno, int version)
 {
-    long error = 0;
-    Recordset rs =
-        BD_Datos::Abre_Recordset(QStringLiteral("SELECT COUNT(*) AS REGISTROS FROM PRO_CON_DATOS_ASIENTOS "
-                                                "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?"),
-                                 error, cursor::adOpenKeyset, cursor::adLockReadOnly, {idProyecto, agno, version});
-    if (error != 0 || rs.Eof())
+    auto rs = trap([&] {
+        return G_Conexion.consulta(QStringLiteral("SELECT COUNT(*) AS REGISTROS FROM PRO_CON_DATOS_ASIENTOS "
+                                                  "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?"),
+                                   {idProyecto, agno, version});
+    });
+    if (!rs || rs->Eof())
         return 0;
-    return rs.Fields(QStringLiteral("REGISTROS")).toLongLong();
+    return rs->Fields(QStringLiteral("REGISTROS")).toLongLong();
 }
 
 }  // namespace
@@ -36,11 +36,11 @@ QList<VersionImportada> Carga_Grid_Plan_Versiones_Padre(int idProyecto, int& pad
         parametros << tipo;
     }
     sql += QStringLiteral(" ORDER BY A.AGNO, A.VERSION");
-    long error = 0;
-    Recordset rs = BD_Datos::Abre_Recordset(sql, error, cursor::adOpenKeyset, cursor::adLockReadOnly, parametros);
+    auto leidas = trap([&] { return G_Conexion.consulta(sql, parametros); });
     QList<VersionImportada> out;
-    if (error != 0)
+    if (!leidas)
         return out;
+    Recordset& rs = *leidas;
     for (; !rs.Eof(); rs.MoveNext()) {
         VersionImportada v;
         v.ID_PROYECTO = rs.Fields(QStringLiteral("ID_PROYECTO")).toInt();

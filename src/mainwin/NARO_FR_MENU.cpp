@@ -1,6 +1,6 @@
 #include "mainwin/NARO_FR_MENU.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/documentos_abiertos.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -337,7 +337,7 @@ void NARO_FR_MENU::Descarga()
         // The frame is going away and the program with it: a registration it could not remove is left
         // for the next start, which removes it.
     }
-    Cierra_Conexion();
+    G_Conexion.cerrar();
 }
 
 // Closes every window but the frame, the last loaded first. A window that keeps unsaved changes asks its

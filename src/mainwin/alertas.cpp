@@ -1,6 +1,6 @@
 #include "mainwin/alertas.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 
 namespace alertas {
 
@@ -8,7 +8,7 @@ namespace {
 
 bool hay(const QString& sql, const QVector<QVariant>& p)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, p);
+    Recordset rs = Consulta_Controlada(sql, p);
     const bool si = rs.estaAbierto() && !rs.Eof();
     rs.Close();
     return si;

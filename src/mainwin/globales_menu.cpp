@@ -1,6 +1,6 @@
 #include "mainwin/globales_menu.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/sesion.h"
 #include "core/usuario.h"
 #include "startup/login.h"
@@ -35,7 +35,7 @@ void cargaConexion()
     if (const auto s = login::servidorElegido(codigoServidor(G_Conexion_Actual)))
         G_Conexion_Servidor = s->direccion;
     G_Conexion_Base_Datos.clear();
-    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("SELECT DATABASE() AS BD"), G_Error_SQL);
+    Recordset rs = Consulta_Controlada(QStringLiteral("SELECT DATABASE() AS BD"));
     if (rs.estaAbierto() && !rs.Eof())
         G_Conexion_Base_Datos = rs.Fields("BD").toString();
     rs.Close();

@@ -1,6 +1,6 @@
 #include "mainwin/menus.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/sql_maestra.h"
 
 #include <QHash>
@@ -40,7 +40,7 @@ QString texto(const QVariant& v)
 QList<Entrada> leer(const QString& sql, const QVector<QVariant>& p)
 {
     QList<Entrada> out;
-    Recordset rs = BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, p);
+    Recordset rs = Consulta_Controlada(sql, p);
     if (!rs.estaAbierto())
         return out;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -132,8 +132,7 @@ bool esEspecial(const QString& codigo)
     const auto c = comoCodigo(codigo);
     if (!c)
         return false;
-    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("SELECT ESPECIAL FROM APP_MENUS WHERE CODIGO = ?"),
-                                            G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {*c});
+    Recordset rs = Consulta_Controlada(QStringLiteral("SELECT ESPECIAL FROM APP_MENUS WHERE CODIGO = ?"), {*c});
     if (!rs.estaAbierto() || rs.Eof())
         return false;
     const QVariant e = rs.Fields("ESPECIAL");
@@ -147,8 +146,7 @@ std::optional<Destino> destino(const QString& codigo)
     if (!c)
         return std::nullopt;
     Recordset rs =
-        BD_Datos::Abre_Recordset(QStringLiteral("SELECT FORMULARIO, PARAMETROS FROM APP_MENUS WHERE CODIGO = ?"),
-                                 G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {*c});
+        Consulta_Controlada(QStringLiteral("SELECT FORMULARIO, PARAMETROS FROM APP_MENUS WHERE CODIGO = ?"), {*c});
     if (!rs.estaAbierto() || rs.Eof())
         return std::nullopt;
     Destino d;
@@ -184,8 +182,8 @@ bool formularioPermitido(const Derechos& d, const QString& formulario)
 
 bool formularioDeMenu(const QString& formulario)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("SELECT CODIGO FROM APP_MENUS WHERE FORMULARIO = ? LIMIT 1"),
-                                            G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {formulario});
+    Recordset rs =
+        Consulta_Controlada(QStringLiteral("SELECT CODIGO FROM APP_MENUS WHERE FORMULARIO = ? LIMIT 1"), {formulario});
     const bool hay = rs.estaAbierto() && !rs.Eof();
     rs.Close();
     return hay;
@@ -193,9 +191,8 @@ bool formularioDeMenu(const QString& formulario)
 
 QString tituloFormulario(const QString& formulario)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT DESCRIPCION FROM APP_MENUS WHERE FORMULARIO = ? ORDER BY CODIGO LIMIT 1"), G_Error_SQL,
-        cursor::adOpenKeyset, cursor::adLockReadOnly, {formulario});
+    Recordset rs = Consulta_Controlada(
+        QStringLiteral("SELECT DESCRIPCION FROM APP_MENUS WHERE FORMULARIO = ? ORDER BY CODIGO LIMIT 1"), {formulario});
     return rs.estaAbierto() && !rs.Eof() ? rs.Fields("DESCRIPCION").toString().trimmed() : QString();
 }
 

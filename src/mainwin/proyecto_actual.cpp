@@ -1,6 +1,6 @@
 #include "mainwin/proyecto_actual.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/proyecto.h"
 
 #include <QDate>
@@ -17,7 +17,7 @@ QString textoProyectoActual(const QVariant& v)
 
 std::optional<int> primerEntero(const QString& sql, const QVector<QVariant>& p, const QString& columna)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, p);
+    Recordset rs = Consulta_Controlada(sql, p);
     if (!rs.estaAbierto() || rs.Eof())
         return std::nullopt;
     bool ok = false;
@@ -41,11 +41,11 @@ QString nombreCliente(const QString& tipo, const QString& razonSocial, const QSt
 QList<Cliente> clientesUsuario(int usuario)
 {
     QList<Cliente> out;
-    Recordset rs = BD_Datos::Abre_Recordset(
+    Recordset rs = Consulta_Controlada(
         QStringLiteral("SELECT c.ID, c.CODIGO, c.TIPO, c.RAZON_SOCIAL, c.NOMBRE, c.APELLIDOS FROM USU_CLIENTES c"
                        " WHERE c.ID IN (SELECT p.CLIENTE FROM USU_PROYECTOS p WHERE ") +
             condicionMiembroProyecto(QStringLiteral("p")) + QStringLiteral(") ORDER BY c.CODIGO"),
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, parametrosMiembroProyecto(usuario));
+        parametrosMiembroProyecto(usuario));
     if (!rs.estaAbierto())
         return out;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -75,7 +75,7 @@ QList<Proyecto> proyectosUsuario(int usuario, std::optional<int> cliente)
     sql += QStringLiteral(" ORDER BY p.ID");
 
     QList<Proyecto> out;
-    Recordset rs = BD_Datos::Abre_Recordset(sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, p);
+    Recordset rs = Consulta_Controlada(sql, p);
     if (!rs.estaAbierto())
         return out;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -120,10 +120,12 @@ std::optional<int> ultimoProyecto(int usuario)
 
 bool grabaUltimoProyecto(int usuario, const QString& proyecto)
 {
-    return BD_Datos::Ejecuta_SQL(
-               QStringLiteral("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR)"
-                              " VALUES (?, 'ULTIMO_PROYECTO', ?) ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
-               {usuario, proyecto}) == 0;
+    return trap([&] {
+        G_Conexion.ejecuta(
+            QStringLiteral("INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR)"
+                           " VALUES (?, 'ULTIMO_PROYECTO', ?) ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
+            {usuario, proyecto});
+    });
 }
 
 }  // namespace proyecto_actual

@@ -1,6 +1,5 @@
 #include "printing/almacen_proyecto.h"
 
-#include "core/bd_datos.h"
 #include "core/conexion.h"
 #include "core/identificadores.h"
 
@@ -10,9 +9,9 @@ namespace impresion {
 
 std::optional<int> carpetaSinClasificar(const QString& proyecto)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(
+    Recordset rs = Consulta_Controlada(
         QStringLiteral("select id from pro_documentos_carpetas  where id_proyecto = ?   and nombre = 'SIN CLASIFICAR'"),
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {proyecto.toLongLong()});
+        {proyecto.toLongLong()});
     if (!rs.estaAbierto() || rs.Eof())
         return std::nullopt;
     return rs.Fields(0).toInt();
@@ -59,18 +58,22 @@ int guardarDocumentoProyecto(const QString& proyecto, int carpeta, const QString
 
     Transaccion t(G_Conexion);
     const int idFichero = identificadores::siguienteId(G_Conexion, QStringLiteral("PRO_FICHEROS"), proyecto, true);
-    if (BD_Datos::Ejecuta_SQL(
-            QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, ?, ?, ?)"),
-            {idFichero, idProyecto, nombreFichero, bytes}) != 0)
+    if (!trap([&] {
+            G_Conexion.ejecuta(
+                QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (?, ?, ?, ?)"),
+                {idFichero, idProyecto, nombreFichero, bytes});
+        }))
         return 0;
     const int idDocumento =
         identificadores::siguienteId(G_Conexion, QStringLiteral("PRO_DOCUMENTOS_FICHEROS"), proyecto, true);
-    if (BD_Datos::Ejecuta_SQL(
-            QStringLiteral(
-                "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, DETALLE, "
-                "CARPETA, ESTADO, COLOR, CODIGO, COD_FICHERO_1, ORIGINAL) "
-                "VALUES (?, ?, ?, ?, ?, ?, '', ?, 0, 0, 0, ?, 0)"),
-            {idDocumento, idProyecto, datos.referencia, bis, tipo, datos.nombre, carpeta, idFichero}) != 0)
+    if (!trap([&] {
+            G_Conexion.ejecuta(
+                QStringLiteral(
+                    "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, NOMBRE, DETALLE, "
+                    "CARPETA, ESTADO, COLOR, CODIGO, COD_FICHERO_1, ORIGINAL) "
+                    "VALUES (?, ?, ?, ?, ?, ?, '', ?, 0, 0, 0, ?, 0)"),
+                {idDocumento, idProyecto, datos.referencia, bis, tipo, datos.nombre, carpeta, idFichero});
+        }))
         return 0;  // the handler has reported it; the transaction rolls the file row back
     t.commit();
     return idDocumento;

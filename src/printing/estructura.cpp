@@ -1,6 +1,6 @@
 #include "printing/estructura.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 
 #include <QSet>
 
@@ -16,9 +16,9 @@ QString texto(const Recordset& rs, const char* campo)
 
 void Carga_Documentos_Estructura(int proyecto, int carpeta, QVector<EntradaEstructura>& lista)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE CARPETA = ? AND ID_PROYECTO = ?"), G_Error_SQL,
-        cursor::adOpenKeyset, cursor::adLockReadOnly, {carpeta, proyecto});
+    Recordset rs = Consulta_Controlada(
+        QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE CARPETA = ? AND ID_PROYECTO = ?"),
+        {carpeta, proyecto});
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext())
         lista.append({rs.Fields(QStringLiteral("ID")).toInt(), texto(rs, "REFERENCIA"), texto(rs, "NOMBRE"),
                       QStringLiteral("F")});
@@ -26,9 +26,8 @@ void Carga_Documentos_Estructura(int proyecto, int carpeta, QVector<EntradaEstru
 
 void cargarCarpetas(int proyecto, int padre, QVector<EntradaEstructura>& lista, QSet<int>& vistas)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE PADRE = ? AND ID_PROYECTO = ?"), G_Error_SQL,
-        cursor::adOpenKeyset, cursor::adLockReadOnly, {padre, proyecto});
+    Recordset rs = Consulta_Controlada(
+        QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE PADRE = ? AND ID_PROYECTO = ?"), {padre, proyecto});
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext()) {
         const int id = rs.Fields(QStringLiteral("ID")).toInt();
         if (vistas.contains(id))

@@ -1,6 +1,6 @@
 #include "printing/impresion_hojas.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/proyecto.h"
@@ -63,9 +63,9 @@ QString Dame_Nombre_Cliente()
     const qlonglong proyecto = G_Proyecto.ID.trimmed().toLongLong(&numero);
     if (!numero || proyecto == 0)
         return {};
-    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("select nombre,apellidos,razon_social from usu_clientes a, "
-                                                           "usu_proyectos b  where a.id = b.cliente and b.id=?"),
-                                            G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {proyecto});
+    Recordset rs = Consulta_Controlada(QStringLiteral("select nombre,apellidos,razon_social from usu_clientes a, "
+                                                      "usu_proyectos b  where a.id = b.cliente and b.id=?"),
+                                       {proyecto});
     if (!rs.estaAbierto() || rs.Eof())
         return {};
     const QVariant razon = rs.Fields(QStringLiteral("razon_social"));

@@ -1,6 +1,6 @@
 #include "printing/plantilla.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/version.h"
 
@@ -140,9 +140,8 @@ QImage Pintar_Logotipo(const QString& auditor, int tipo)
     const qlonglong id = auditor.trimmed().toLongLong(&numerico);
     if (!numerico)
         return {};
-    Recordset rs = BD_Datos::Abre_Recordset(
-        QStringLiteral("SELECT * FROM USU_AUDITORES_LOGOTIPOS WHERE ID= ? AND TIPO_PLANTILLA= ?"), G_Error_SQL,
-        cursor::adOpenKeyset, cursor::adLockReadOnly, {id, tipo});
+    Recordset rs = Consulta_Controlada(
+        QStringLiteral("SELECT * FROM USU_AUDITORES_LOGOTIPOS WHERE ID= ? AND TIPO_PLANTILLA= ?"), {id, tipo});
     if (!rs.estaAbierto() || rs.Eof())
         return {};
     const QByteArray bytes = rs.Fields(QStringLiteral("LOGOTIPO")).toByteArray();

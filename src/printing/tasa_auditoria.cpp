@@ -1,6 +1,6 @@
 #include "printing/tasa_auditoria.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 
 namespace tasa_auditoria {
 
@@ -13,11 +13,11 @@ QString textoTasaAuditoria(const Recordset& rs, const char* campo)
 
 int contar(int auditor, const Periodo& p, const QString& tramo)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(
+    Recordset rs = Consulta_Controlada(
         QStringLiteral(
             "SELECT COUNT(*) FROM USU_PROYECTOS WHERE AUDITOR= ? AND FECHA_EMISION_INFORME BETWEEN ? AND ? AND ") +
             tramo,
-        G_Error_SQL, cursor::adOpenStatic, cursor::adLockReadOnly, {auditor, p.desde, p.hasta});
+        {auditor, p.desde, p.hasta});
     return rs.estaAbierto() && !rs.Eof() ? rs.Fields(0).toInt() : 0;
 }
 }  // namespace
@@ -25,10 +25,9 @@ int contar(int auditor, const Periodo& p, const QString& tramo)
 QVector<Auditor> auditoresVigentes()
 {
     QVector<Auditor> lista;
-    Recordset rs = BD_Datos::Abre_Recordset(
+    Recordset rs = Consulta_Controlada(
         QStringLiteral("select ID, NOMBRE, APELLIDOS, RAZON_SOCIAL, TIPO  From USU_auditores  Where CURDATE() between "
-                       "fecha_inicio and fecha_fin"),
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly);
+                       "fecha_inicio and fecha_fin"));
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext()) {
         const bool individual = textoTasaAuditoria(rs, "TIPO") == QLatin1String("I");
         lista.append({textoTasaAuditoria(rs, "ID"), individual ? textoTasaAuditoria(rs, "NOMBRE") + QLatin1Char(' ') +
@@ -48,17 +47,16 @@ Periodo periodoTrimestre(int anio, int trimestre)
 DatosTasa calcular(int auditor, int anio, int trimestre)
 {
     DatosTasa d;
-    Recordset a = BD_Datos::Abre_Recordset(QStringLiteral("SELECT ROAC, NIF FROM USU_AUDITORES  WHERE ID= ?"),
-                                           G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {auditor});
+    Recordset a = Consulta_Controlada(QStringLiteral("SELECT ROAC, NIF FROM USU_AUDITORES  WHERE ID= ?"), {auditor});
     if (a.estaAbierto() && !a.Eof()) {
         d.roac = textoTasaAuditoria(a, "ROAC");
         d.nif = textoTasaAuditoria(a, "NIF");
     }
     // The form carries the auditor's own address: the first by its number among the auditor's addresses.
-    Recordset dir = BD_Datos::Abre_Recordset(
+    Recordset dir = Consulta_Controlada(
         QStringLiteral("SELECT DOMICILIO, NUMERO, ESCALERA, PUERTA, PISO, TELEFONO, MUNICIPIO, PROVINCIA, CP FROM "
                        "USU_AUDITORES_DIRECCIONES WHERE ID = ? ORDER BY ORDEN LIMIT 1"),
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {auditor});
+        {auditor});
     if (dir.estaAbierto() && !dir.Eof()) {
         d.domicilio = textoTasaAuditoria(dir, "DOMICILIO");
         d.numero = textoTasaAuditoria(dir, "NUMERO");

@@ -1,6 +1,6 @@
 #include "query/catalogo.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -97,10 +97,10 @@ std::optional<QVector<std::pair<QString, TipoCampo>>> columnasDeTabla(const QStr
     if (!esIdentificador(tabla))
         return std::nullopt;
     // The server keeps table names in lower case (lower_case_table_names=1); compare without case.
-    Recordset rs = BD_Datos::Abre_Recordset(
+    Recordset rs = Consulta_Controlada(
         "SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
         "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(?) ORDER BY ORDINAL_POSITION",
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {tabla});
+        {tabla});
     QVector<std::pair<QString, TipoCampo>> columnas;
     for (; !rs.Eof(); rs.MoveNext())
         columnas.push_back({texto(rs, "COLUMN_NAME"), tipoDeDato(texto(rs, "DATA_TYPE"))});
@@ -116,10 +116,10 @@ std::optional<Catalogo> leerCatalogo(const QString& tabla)
         return std::nullopt;
     Catalogo cat;
     cat.tabla = tabla;
-    Recordset rs = BD_Datos::Abre_Recordset(
+    Recordset rs = Consulta_Controlada(
         "SELECT COLUMNA, DESCRIPCION, NIVEL, AYUDA, PROPIEDADES, TABLA_RELACION FROM APP_COLUMNAS "
         "WHERE TABLA = ? ORDER BY ORDEN, COLUMNA",
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {tabla});
+        {tabla});
     QHash<QString, std::optional<QVector<std::pair<QString, TipoCampo>>>> relaciones;
     for (; !rs.Eof(); rs.MoveNext()) {
         ColumnaCatalogo c;
@@ -153,9 +153,8 @@ QVector<std::pair<QString, QString>> valoresRelacion(const ColumnaCatalogo& colu
     if (!columna.conLista())
         return valores;
     // The three names were checked against the database when the catalogue was read.
-    Recordset rs = BD_Datos::Abre_Recordset(
-        "SELECT " + columna.columnaId + " AS ID, " + columna.columnaCadena + " AS CADENA FROM " + columna.tablaRelacion,
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly);
+    Recordset rs = Consulta_Controlada("SELECT " + columna.columnaId + " AS ID, " + columna.columnaCadena +
+                                       " AS CADENA FROM " + columna.tablaRelacion);
     for (; !rs.Eof(); rs.MoveNext())
         valores.push_back({rs.Fields("ID").toString(), rs.Fields("CADENA").toString()});
     return valores;

@@ -1,6 +1,6 @@
 #include "query/consulta.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 
 namespace filtro {
@@ -80,7 +80,7 @@ Recordset lanzar(const Catalogo& cat, const Filtro& f)
 {
     const Consulta q = consultaFinal(cat, f);
     Recordset rs =
-        BD_Datos::Abre_Recordset(q.sql, G_Error_SQL, cursor::adOpenKeyset, cursor::adLockOptimistic, q.parametros);
+        trap([&] { return G_Conexion.consulta(q.sql, q.parametros, Lectura::Actualizable); }).value_or(Recordset());
     if (rs.estaAbierto())
         G_Descripciones_Columnas = q.descripciones;
     return rs;

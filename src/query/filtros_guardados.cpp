@@ -1,6 +1,6 @@
 #include "query/filtros_guardados.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 
 #include <QJsonArray>
@@ -211,9 +211,9 @@ Filtro filtroDesdeTexto(const QString& texto, const Catalogo& cat)
 
 QVector<FiltroGuardado> listarGuardados(qint64 usuario, const QString& tabla)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(
+    Recordset rs = Consulta_Controlada(
         "SELECT ID, NOMBRE FROM USU_FILTROS_GUARDADOS WHERE USUARIO_CREACION = ? AND ORIGEN = ? ORDER BY NOMBRE",
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {usuario, tabla});
+        {usuario, tabla});
     QVector<FiltroGuardado> r;
     for (; !rs.Eof(); rs.MoveNext())
         r.push_back({rs.Fields("ID").toInt(), rs.Fields("NOMBRE").toString()});
@@ -224,26 +224,27 @@ ResultadoGuardar guardarFiltro(qint64 usuario, const QString& tabla, const QStri
                                const QString& campos)
 {
     const QString n = nombre.toUpper();
-    Recordset rs = BD_Datos::Abre_Recordset(
+    Recordset rs = Consulta_Controlada(
         "SELECT COUNT(*) AS N FROM USU_FILTROS_GUARDADOS WHERE USUARIO_CREACION = ? AND ORIGEN = ? AND NOMBRE = ?",
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {usuario, tabla, n});
+        {usuario, tabla, n});
     if (!rs.estaAbierto())
         return ResultadoGuardar::Fallo;
     if (rs.Fields("N").toLongLong() > 0)
         return ResultadoGuardar::NombreEnUso;
     // The identifier is taken in the insert itself: no other session can take the same one in between.
-    const long r = BD_Datos::Ejecuta_SQL(
-        "INSERT INTO USU_FILTROS_GUARDADOS (ID, NOMBRE, USUARIO_CREACION, ORIGEN, FILTRO, CAMPOS) "
-        "SELECT COALESCE(MAX(ID), 0) + 1, ?, ?, ?, ?, ? FROM USU_FILTROS_GUARDADOS",
-        {n, usuario, tabla, filtroAJson(f), campos});
-    return r == 0 ? ResultadoGuardar::Guardado : ResultadoGuardar::Fallo;
+    const bool grabado = trap([&] {
+        G_Conexion.ejecuta(
+            "INSERT INTO USU_FILTROS_GUARDADOS (ID, NOMBRE, USUARIO_CREACION, ORIGEN, FILTRO, CAMPOS) "
+            "SELECT COALESCE(MAX(ID), 0) + 1, ?, ?, ?, ?, ? FROM USU_FILTROS_GUARDADOS",
+            {n, usuario, tabla, filtroAJson(f), campos});
+    });
+    return grabado ? ResultadoGuardar::Guardado : ResultadoGuardar::Fallo;
 }
 
 FiltroLeido leerFiltro(int id, qint64 usuario, const Catalogo& cat)
 {
-    Recordset rs = BD_Datos::Abre_Recordset(
-        "SELECT FILTRO, CAMPOS FROM USU_FILTROS_GUARDADOS WHERE ID = ? AND USUARIO_CREACION = ?", G_Error_SQL,
-        cursor::adOpenKeyset, cursor::adLockReadOnly, {id, usuario});
+    Recordset rs = Consulta_Controlada(
+        "SELECT FILTRO, CAMPOS FROM USU_FILTROS_GUARDADOS WHERE ID = ? AND USUARIO_CREACION = ?", {id, usuario});
     if (rs.Eof())
         throw ErrorEjecucion(errores::kTipoNoValido, "El filtro guardado ya no existe");
     FiltroLeido l;
@@ -262,8 +263,9 @@ FiltroLeido leerFiltro(int id, qint64 usuario, const Catalogo& cat)
 
 bool borrarFiltro(int id, qint64 usuario)
 {
-    return BD_Datos::Ejecuta_SQL("DELETE FROM USU_FILTROS_GUARDADOS WHERE ID = ? AND USUARIO_CREACION = ?",
-                                 {id, usuario}) == 0;
+    return trap([&] {
+        G_Conexion.ejecuta("DELETE FROM USU_FILTROS_GUARDADOS WHERE ID = ? AND USUARIO_CREACION = ?", {id, usuario});
+    });
 }
 
 }  // namespace filtro

@@ -1,6 +1,6 @@
 #include "startup/NARO_FR_ACT_MENU.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 
 #include <QDateTime>
 
@@ -21,8 +21,8 @@ NARO_FR_ACT_MENU::NARO_FR_ACT_MENU(QWidget* parent)
     auto* v = new QVBoxLayout(this);
     v->addWidget(LST_ACTUALIZACIONES);
     v->addWidget(CB_ACEPTAR);
-    Recordset rs = BD_Datos::Abre_Recordset(
-        "SELECT FECHA, DESCRIPCION, OBLIGATORIO FROM APP_ACTUALIZA_MENUS ORDER BY FECHA DESC, ID DESC", G_Error_SQL);
+    Recordset rs = Consulta_Controlada(
+        "SELECT FECHA, DESCRIPCION, OBLIGATORIO FROM APP_ACTUALIZA_MENUS ORDER BY FECHA DESC, ID DESC");
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext())
         LST_ACTUALIZACIONES->addItem(rs.Fields("FECHA").toDateTime().toString("dd/MM/yyyy hh:mm") + "  " +
                                      rs.Fields("DESCRIPCION").toString());

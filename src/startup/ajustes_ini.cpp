@@ -1,6 +1,6 @@
 #include "startup/ajustes_ini.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/direccion_servidor.h"
 #include "core/errores.h"
@@ -131,7 +131,6 @@ QString maquina(const QString& direccion, const QString& ip)
 Conexion conectar(const QString& servidor, const QString& baseDatos, const QString& usuario, const QString& password,
                   QString& motivo)
 {
-    long estado = 0;
     motivo.clear();
     // Names the server could not take are told in the user's words, before the server's own text.
     if (servidor.trimmed().size() > kLargoMaximoServidor) {
@@ -145,10 +144,11 @@ Conexion conectar(const QString& servidor, const QString& baseDatos, const QStri
             "cifras y '_', hasta 64 caracteres.");
         return {};
     }
-    Conexion c = BD_Datos::Abre_Conexion(servidor.trimmed(), {}, usuario.trimmed(), password, baseDatos.trimmed(),
-                                         estado, motivo);
-    if (estado != 1 || !c.abierta()) {
-        c.cerrar();
+    Conexion c;
+    try {
+        c.abrir(Parametros_Conexion(servidor.trimmed(), {}, usuario.trimmed(), password, baseDatos.trimmed()));
+    } catch (const ErrorEjecucion& e) {
+        motivo = e.error().descripcion;
         return c;
     }
     if (!alta_bbdd::minusculasCorrectas(c)) {

@@ -1,6 +1,6 @@
 #include "startup/alta_bbdd.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/cuentas_bd.h"
 #include "core/direccion_servidor.h"

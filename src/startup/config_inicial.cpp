@@ -1,6 +1,6 @@
 #include "startup/config_inicial.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
 #include "core/identificadores.h"
@@ -51,8 +51,7 @@ std::optional<long> grabarFilas(const Administrador& d, const QString& codigo)
     try {
         Transaccion t;
         const long id = Dame_Max_Id("USU_USUARIOS");
-        Recordset rs = BD_Datos::Abre_Recordset("select * from USU_USUARIOS where 1 = 0", G_Error_SQL,
-                                                cursor::adOpenKeyset, cursor::adLockOptimistic);
+        Recordset rs = G_Conexion.consulta("select * from USU_USUARIOS where 1 = 0", {}, Lectura::Actualizable);
         rs.AddNew();
         rs.SetField("CODIGO", codigo);
         rs.SetField("ID", static_cast<qlonglong>(id));
@@ -68,8 +67,10 @@ std::optional<long> grabarFilas(const Administrador& d, const QString& codigo)
         rs.SetField("FECHA_INICIO", fechaDe(d.fecha));
         rs.SetField("FECHA_FIN", QDate(2222, 12, 31));
         rs.Update();
-        if (BD_Datos::Ejecuta_SQL("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE CODIGO = 'Admin'",
-                                  {contrasenas::hash(secretos::passwordAdminRetirado())}) != 0) {
+        if (!trap([] {
+                G_Conexion.ejecuta("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE CODIGO = 'Admin'",
+                                   {contrasenas::hash(secretos::passwordAdminRetirado())});
+            })) {
             fallo(QStringLiteral("Error paso 2. No se creara el usuario."));
             return std::nullopt;
         }
@@ -143,11 +144,13 @@ QString iniciales(const QString& nombre, const QString& apellido1, const QString
 bool Carga_Menus_Por_Defecto(long idUsuario, int perfil)
 {
     Proceso p("Carga_Menus_Por_Defecto");
-    return BD_Datos::Ejecuta_SQL(
-               " INSERT INTO  USU_USUARIOS_MENUS  (ID_USUARIO,ID_MENU,VALOR ) SELECT ?, CODIGO_MENU, 'S' "
-               " FROM USU_PERFILES_MENUS  WHERE CODIGO_PERFIL = ? "
-               " AND CODIGO_MENU IN (SELECT CODIGO FROM APP_MENUS )",
-               {static_cast<qlonglong>(idUsuario), perfil}) == 0;
+    return trap([&] {
+        G_Conexion.ejecuta(
+            " INSERT INTO  USU_USUARIOS_MENUS  (ID_USUARIO,ID_MENU,VALOR ) SELECT ?, CODIGO_MENU, 'S' "
+            " FROM USU_PERFILES_MENUS  WHERE CODIGO_PERFIL = ? "
+            " AND CODIGO_MENU IN (SELECT CODIGO FROM APP_MENUS )",
+            {static_cast<qlonglong>(idUsuario), perfil});
+    });
 }
 
 namespace {

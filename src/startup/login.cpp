@@ -1,6 +1,6 @@
 #include "startup/login.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/conexion_explicita.h"
 #include "core/configuracion.h"
 #include "core/direccion_servidor.h"
@@ -213,11 +213,11 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     }
     Lee_Parametros_Aplicacion();
 
-    Recordset rs = BD_Datos::Abre_Recordset(
-        " SELECT B.DESCRIPCION as DESCRIPCION, B.NIVEL, A.NOMBRE as NOMBRE,  A.APELLIDO1, A.APELLIDO2, A.INICIALES, "
-        "A.ID, A.PERFIL  from usu_usuarios a , usu_perfiles b where a.codigo = ? and " +
+    Recordset rs = Consulta_Controlada(
+        " SELECT B.DESCRIPCION as DESCRIPCION, B.NIVEL, A.NOMBRE as NOMBRE,  A.APELLIDO1, A.APELLIDO2, "
+        "A.INICIALES, A.ID, A.PERFIL  from usu_usuarios a , usu_perfiles b where a.codigo = ? and " +
             Formatea_Fecha_SQL(QDate::currentDate(), 3) + " between fecha_inicio and fecha_fin  AND B.ID = A.PERFIL ",
-        G_Error_SQL, cursor::adOpenKeyset, cursor::adLockReadOnly, {cuenta.codigo});
+        {cuenta.codigo});
     if (!rs.estaAbierto() || rs.Eof()) {
         MsgBox(QStringLiteral("El usuario no existe en base de datos o su perfil es erroneo"), Boton::Aceptar,
                Icono::Critico);
@@ -236,25 +236,23 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
     G_Usuario.Iniciales = valorO(rs, "INICIALES", "Sin iniciales");
     rs.Close();
 
-    Recordset otros =
-        BD_Datos::Abre_Recordset("Select count(*) AS N from usu_usuarios where codigo <> 'Admin'", G_Error_SQL);
+    Recordset otros = Consulta_Controlada("Select count(*) AS N from usu_usuarios where codigo <> 'Admin'");
     if (otros.estaAbierto() && otros.Fields("N").toLongLong() == 0) {
         if (a_.configuracionInicial)
             a_.configuracionInicial();
         return false;
     }
-    Recordset perfil = BD_Datos::Abre_Recordset("select perfil from usu_usuarios where codigo = ?", G_Error_SQL,
-                                                cursor::adOpenKeyset, cursor::adLockReadOnly, {cuenta.codigo});
+    Recordset perfil = Consulta_Controlada("select perfil from usu_usuarios where codigo = ?", {cuenta.codigo});
     const int numeroPerfil = perfil.estaAbierto() && !perfil.Eof() ? perfil.Fields("perfil").toInt() : 0;
     return pendientes(numeroPerfil);
 }
 
 bool Login::pendientes(int perfil)
 {
-    Recordset n = BD_Datos::Abre_Recordset("Select count(*) AS N from app_actualiza_menus", G_Error_SQL);
+    Recordset n = Consulta_Controlada("Select count(*) AS N from app_actualiza_menus");
     if (!n.estaAbierto() || n.Fields("N").toLongLong() <= 0)
         return true;
-    Recordset g = BD_Datos::Abre_Recordset("Select max(obligatorio) AS G from app_actualiza_menus", G_Error_SQL);
+    Recordset g = Consulta_Controlada("Select max(obligatorio) AS G from app_actualiza_menus");
     const QVariant grado = g.estaAbierto() ? g.Fields("G") : QVariant();
     if (!grado.isValid())
         return false;
@@ -376,7 +374,7 @@ void Lee_Parametros_Aplicacion()
     G_Tipo_Base_Datos.clear();
     G_Version_BD.clear();
     G_Modo_Funcionamiento = QStringLiteral("VELMO");
-    Recordset rs = BD_Datos::Abre_Recordset("Select * from VELMO_PARAMETROS ", G_Error_SQL);
+    Recordset rs = Consulta_Controlada("Select * from VELMO_PARAMETROS ");
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext()) {
         const QVariant prop = rs.Fields("PROPIEDAD");
         const QVariant valor = rs.Fields("VALOR");

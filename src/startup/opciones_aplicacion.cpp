@@ -1,6 +1,6 @@
 #include "startup/opciones_aplicacion.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/usuario.h"
 #include "startup/ajustes_ini.h"
@@ -51,10 +51,14 @@ bool esAdministrador()
 
 long grabarModo(const QString& modo)
 {
-    return BD_Datos::Ejecuta_SQL(QStringLiteral("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) "
-                                                "VALUES ('MODO_FUNCIONAMIENTO', ?) "
-                                                "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
-                                 {modo});
+    return trap([&] {
+        G_Conexion.ejecuta(QStringLiteral("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) "
+                                          "VALUES ('MODO_FUNCIONAMIENTO', ?) "
+                                          "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
+                           {modo});
+    })
+               ? 0
+               : Error_Pendiente().numero;
 }
 
 long reparaMenu(const QString& idUsuario, const QString& idProyecto)
@@ -65,21 +69,21 @@ long reparaMenu(const QString& idUsuario, const QString& idProyecto)
     const long long proyecto = idProyecto.trimmed().toLongLong(&okProyecto);
     if (!okUsuario || !okProyecto || proyecto == 0)
         return 0;
-    long filas = 0;
-    const long r =
-        BD_Datos::Ejecuta_SQL(QStringLiteral("Insert into usu_usuario_menu_proyecto (ID_USUARIO, ID_MENU, ID_PROYECTO) "
-                                             "select ? AS ID_USUARIO , B.ID_MENU AS MENU, ? AS ID_PROYECTO "
-                                             "  From USU_usuarios_menus B, app_menus A "
-                                             " Where A.CODIGO = B.ID_MENU AND A.PROYECTO = 1 "
-                                             "   AND ID_usuario = ? "
-                                             "   AND (valor = 'S' or valor = 'L') "
-                                             "   AND NOT EXISTS(Select 'x' FROM usu_usuario_menu_proyecto "
-                                             "               WHERE ID_USUARIO = ? "
-                                             "                  AND ID_MENU = B.ID_MENU"
-                                             "                  AND ID_PROYECTO = ?) "),
-                              filas, {usuario, proyecto, usuario, usuario, proyecto});
-    G_Error_SQL = r;
-    return r == 0 ? filas : 0;
+    const auto filas = trap([&] {
+        return G_Conexion.ejecuta(
+            QStringLiteral("Insert into usu_usuario_menu_proyecto (ID_USUARIO, ID_MENU, ID_PROYECTO) "
+                           "select ? AS ID_USUARIO , B.ID_MENU AS MENU, ? AS ID_PROYECTO "
+                           "  From USU_usuarios_menus B, app_menus A "
+                           " Where A.CODIGO = B.ID_MENU AND A.PROYECTO = 1 "
+                           "   AND ID_usuario = ? "
+                           "   AND (valor = 'S' or valor = 'L') "
+                           "   AND NOT EXISTS(Select 'x' FROM usu_usuario_menu_proyecto "
+                           "               WHERE ID_USUARIO = ? "
+                           "                  AND ID_MENU = B.ID_MENU"
+                           "                  AND ID_PROYECTO = ?) "),
+            {usuario, proyecto, usuario, usuario, proyecto});
+    });
+    return filas ? static_cast<long>(*filas) : 0;
 }
 
 }  // namespace opciones_aplicacion

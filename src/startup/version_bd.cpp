@@ -1,6 +1,6 @@
 #include "startup/version_bd.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/salida.h"
 #include "core/version.h"
@@ -20,8 +20,7 @@ const QString kConsejoSoporte = QStringLiteral(
 
 QString leerParametro(const QString& propiedad, bool& existe)
 {
-    Recordset rs = BD_Datos::Abre_Recordset("Select * from VELMO_PARAMETROS WHERE PROPIEDAD = ?", G_Error_SQL,
-                                            cursor::adOpenKeyset, cursor::adLockReadOnly, {propiedad});
+    Recordset rs = Consulta_Controlada("Select * from VELMO_PARAMETROS WHERE PROPIEDAD = ?", {propiedad});
     existe = rs.estaAbierto() && !rs.Eof();
     return existe ? rs.Fields("VALOR").toString() : QString();
 }
@@ -93,8 +92,10 @@ std::optional<bool> preguntarRol(int tipoServidor)
 bool sellarVersion()
 {
     const QString vp = QString::fromLatin1(velmo::kVersion);
-    return BD_Datos::Ejecuta_SQL("UPDATE VELMO_PARAMETROS SET VALOR = ? WHERE PROPIEDAD = 'VERSION_BD' AND VALOR < ?",
-                                 {vp, vp}) == 0;
+    return trap([&] {
+        G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = ? WHERE PROPIEDAD = 'VERSION_BD' AND VALOR < ?",
+                           {vp, vp});
+    });
 }
 
 // Creates the row when it is missing, inside the open transaction.
@@ -104,8 +105,9 @@ bool asegurarFila(const QString& propiedad, const QString& valor)
     leerParametro(propiedad, existe);
     if (existe)
         return true;
-    return BD_Datos::Ejecuta_SQL("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, ?)", {propiedad, valor}) ==
-           0;
+    return trap([&] {
+        G_Conexion.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, ?)", {propiedad, valor});
+    });
 }
 
 }  // namespace
@@ -195,10 +197,10 @@ bool Comprobar_Version(int tipoServidor, const version_bd::Ejecutor& ejecutar)
         return false;
     }
     Transaccion t;
-    if (!asegurarFila("TIPO_BASE_DE_DATOS", "SIN VALOR") ||
-        BD_Datos::Ejecuta_SQL("UPDATE VELMO_PARAMETROS SET VALOR = ? WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'",
-                              {*esServidor ? QStringLiteral("SERVIDOR_CENTRAL") : QStringLiteral("SERVIDOR_LOCAL")}) !=
-            0) {
+    if (!asegurarFila("TIPO_BASE_DE_DATOS", "SIN VALOR") || !trap([&] {
+            G_Conexion.ejecuta("UPDATE VELMO_PARAMETROS SET VALOR = ? WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'",
+                               {*esServidor ? QStringLiteral("SERVIDOR_CENTRAL") : QStringLiteral("SERVIDOR_LOCAL")});
+        })) {
         mensajeError(QStringLiteral("TIPO_BD_VM_PARAMETROS"));
         return false;
     }

@@ -119,6 +119,27 @@ TEST_F(ErroresDelServidor, CadaErrorNativoLlevaSuNumeroDelManejador)
     EXPECT_EQ(valor(2), 10);
 }
 
+// A read whose failure goes to the handler where it happens: the rows with their parameter when it
+// succeeds; a rejected statement shows the server's error, Ignore goes on with a closed recordset and
+// Abort unwinds.
+TEST_F(ErroresDelServidor, LaLecturaControladaPasaElFalloAlManejador)
+{
+    Recordset rs = Consulta_Controlada("SELECT V FROM PRUEBA_BLOQUEOS WHERE ID = ?", {2});
+    ASSERT_TRUE(rs.estaAbierto());
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);
+    Recordset fallida = Consulta_Controlada("SELECT * FROM TABLA_QUE_NO_EXISTE WHERE ID = ?", {1});
+    EXPECT_FALSE(fallida.estaAbierto());
+    ASSERT_FALSE(mensajes::textos().isEmpty());
+    EXPECT_TRUE(mensajes::textos().front().contains("1146")) << mensajes::textos().front().toStdString();
+
+    mensajes::responder(Boton::Abortar);
+    EXPECT_THROW(Consulta_Controlada("SELECT FROM"), Abortar);
+}
+
 TEST_F(ErroresDelServidor, ElManejadorCallaElTiempoAgotadoYNoLoDaPorHecho)
 {
     otra_.BeginTrans();

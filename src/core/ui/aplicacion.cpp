@@ -1,6 +1,6 @@
 #include "core/ui/aplicacion.h"
 
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/dialogos_hoja.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
@@ -21,7 +21,7 @@ AplicacionVelmo::AplicacionVelmo(int& argc, char** argv)
     setApplicationName("VELMO");
     instalarPresentadorMensajes();
     Pon_Fin_Programa([] {
-        Cierra_Conexion();
+        G_Conexion.cerrar();
         std::exit(Estado_Salida());
     });
     Pon_Idioma_Espanol(*this);

@@ -1,7 +1,7 @@
 #include "core/ui/documentos_abiertos.h"
 
 #include "core/NARO_FR_AVISO_APERTURA.h"
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/proyecto.h"
 #include "core/ui/servidor.h"
@@ -18,14 +18,18 @@ bool Esta_Documento_Abierto(int modo, QWidget* ventana, long long idDocumento, c
 
     switch (modo) {
         case 1:
-            BD_Datos::Ejecuta_SQL(
-                QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? AND usuario = ?"),
-                {proyecto, G_Usuario.CODIGO});
+            trap([&] {
+                G_Conexion.ejecuta(
+                    QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? AND usuario = ?"),
+                    {proyecto, G_Usuario.CODIGO});
+            });
             return false;
         case 3:
-            BD_Datos::Ejecuta_SQL(QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? "
-                                                 "AND referencia = ? AND BIS = ? AND USUARIO = ?"),
-                                  {proyecto, referencia, bis, G_Usuario.CODIGO});
+            trap([&] {
+                G_Conexion.ejecuta(QStringLiteral("DELETE FROM pro_documentos_abiertos WHERE id_proyecto = ? "
+                                                  "AND referencia = ? AND BIS = ? AND USUARIO = ?"),
+                                   {proyecto, referencia, bis, G_Usuario.CODIGO});
+            });
             return false;
         case 2:
             break;
