@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         DosServidores::SetUp();
+        registrados_ = sinc::procedimientosRegistrados();
         ASSERT_TRUE(dir_.isValid());
         qputenv("VELMO_INI", escribeIni(dir_).toUtf8());
         G_Conexion.ejecuta(
@@ -43,7 +44,7 @@ protected:
         qunsetenv("VELMO_INI");
         G_Conexion.ejecuta(
             "UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_CENTRAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
-        sinc::procedimientosRegistrados().traspasos.clear();
+        sinc::procedimientosRegistrados() = registrados_;
         DosServidores::TearDown();
     }
     static QStringList columna(const NARO_FR_SINCRONIZAR& v, int c)
@@ -79,6 +80,7 @@ protected:
         v.Proyecto_Cambiado(0);
     }
     QTemporaryDir dir_;
+    sinc::Procedimientos registrados_;  // the registry as the test found it
 };
 
 // As a user works: the server, then the project, sees its elements with their states, changes direction

@@ -26,6 +26,9 @@ protected:
         DosServidores::SetUp();
         mensajes::guion();
         mensajes::limpiar();
+        // This machine starts with no project work: other tests of the binary leave theirs behind.
+        for (const QString& t : sinc::tablasProyecto())
+            G_Conexion.ejecuta(QStringLiteral("DELETE FROM ") + t);
         for (const char* t : {"USU_USUARIOS_COSTE", "USU_PROYECTOS_HORAS_USUARIOS", "PRO_RIESGOS"})
             enAmbas(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         enAmbas("DELETE FROM USU_USUARIOS WHERE ID IN (951, 952)");

@@ -1,5 +1,7 @@
 #include "sync/dos_servidores.h"
 
+#include "sync/copia_proyecto.h"
+
 #include "core/cuentas_bd.h"
 #include "core/esquema.h"
 
@@ -90,6 +92,9 @@ void DosServidores::SetUp()
     for (const char* t : {"PRO_SINCRONIZACION", "VELMO_SINC_EJECUCIONES", "USU_PROYECTOS", "USU_CLIENTES",
                           "USU_USUARIO_MENU_PROYECTO", "PRO_RIESGOS"})
         enAmbas(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    // Every test starts with no project work on either side: what one leaves would change another's tree.
+    for (const QString& t : sinc::tablasProyecto())
+        enAmbas(QStringLiteral("DELETE FROM ") + t);
 }
 
 void DosServidores::TearDown()
