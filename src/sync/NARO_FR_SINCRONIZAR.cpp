@@ -36,6 +36,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using sinc::Columna;
 
 namespace {
@@ -119,6 +121,7 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
     PANEL->setTextVisible(false);
     PN_REGISTROS->setRange(0, 100);
     PN_REGISTROS->setTextVisible(false);
+    PN_REGISTROS->hide();  // shown while a table's rows are copied
 
     // PASO 1 to PASO 4, the process frame and the administrator actions.
     auto* paso1 = new QGroupBox(QStringLiteral("PASO 1: Seleccionar fuente de datos"), this);
@@ -365,7 +368,30 @@ bool NARO_FR_SINCRONIZAR::Comprobar_Y_Establecer_Conexiones()
 
 sinc::Contexto NARO_FR_SINCRONIZAR::contexto() const
 {
-    return {Conexion_Origen, Conexion_Destino, Id_Proyecto_Sincronizar, chk_Importar->isChecked(), G_Usuario.CODIGO};
+    sinc::Contexto ctx{Conexion_Origen, Conexion_Destino, Id_Proyecto_Sincronizar, chk_Importar->isChecked(),
+                       G_Usuario.CODIGO};
+    ctx.aviso = [this](const QString& texto) {
+        LB_Proceso->setText(texto);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    ctx.avanceFilas = [this](const QString& tabla, long long filas, long long total) {
+        Muestra_Filas_Tabla(tabla, filas, total);
+    };
+    return ctx;
+}
+
+void NARO_FR_SINCRONIZAR::Muestra_Filas_Tabla(const QString& tabla, long long filas, long long total) const
+{
+    if (total < 0) {
+        LB_Proceso->clear();
+        PN_REGISTROS->hide();
+    } else {
+        // "[25]clientes_tipos": the origin's rows and the table's name without its four-letter prefix.
+        LB_Proceso->setText(QStringLiteral("[%1]%2").arg(total).arg(tabla.mid(4)));
+        PN_REGISTROS->setValue(total > 0 ? static_cast<int>(std::min<long long>(filas * 100 / total, 100)) : 0);
+        PN_REGISTROS->show();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void NARO_FR_SINCRONIZAR::Conecta_Y_Carga_Elementos()

@@ -69,6 +69,9 @@ public:
     const sinc::Filas& filas() const { return filas_; }
     // The grid row shown for a row of filas() (a group row, or an element row under its group).
     QTreeWidgetItem* itemDe(size_t fila) const;
+    // What a run of this window works on: its connections, project and direction, and the window's
+    // progress display for the run's long steps.
+    sinc::Contexto contexto() const;
 
 private:
     void Form_Load();
@@ -80,7 +83,7 @@ private:
     void Celda_Cambiada(QTreeWidgetItem* item, int columna);
     void Lanza_Sincronizacion_Inicial();
     void Muestra_Progreso(int porcentaje, const QString& texto);
-    sinc::Contexto contexto() const;
+    void Muestra_Filas_Tabla(const QString& tabla, long long filas, long long total) const;
 
     std::vector<sinc::ServidorSinc> servidores_;
     // The main window whose project choice this window locks while it is open.

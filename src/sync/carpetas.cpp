@@ -124,9 +124,13 @@ void Carga_Estructuras_Arboles(Contexto& ctx)
             o.ID_Destino = par->ID_Destino;
             par->ID_Origen = o.ID_Origen;
         } else {
+            if (ctx.aviso)
+                ctx.aviso(QStringLiteral("Creando carpeta: ") + o.NOMBRE);
             Crea_Carpeta_En_Destino(ctx, o, ctx.carpetasDestino);
         }
     }
+    if (ctx.aviso)
+        ctx.aviso(QString());
     if (!Reasigna_Padres_a_Carpetas(ctx, ctx.carpetasOrigen, ctx.carpetasDestino).correcta())
         MsgBox(QStringLiteral("Error reasignado padres a las carpetas"), Boton::Aceptar, Icono::Critico);
 }

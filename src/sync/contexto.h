@@ -2,6 +2,7 @@
 // What every step of a synchronisation works on: the two connections of the run (the origin is read,
 // the destination written; ownership records are written on both), the project and the direction.
 #include <QString>
+#include <functional>
 #include <vector>
 
 class Conexion;
@@ -34,6 +35,10 @@ struct Contexto {
     // read by every document placement of the same run.
     ListaCarpetas carpetasOrigen = {};
     ListaCarpetas carpetasDestino = {};
+    // Where a long step tells the window what it is doing (either may be empty): the text of a step (empty
+    // when it ends), and the rows a table copy has moved of the origin's total (total < 0 when it ends).
+    std::function<void(const QString& texto)> aviso = {};
+    std::function<void(const QString& tabla, long long filas, long long total)> avanceFilas = {};
 };
 
 // Kinds of the rows of the element grid.

@@ -92,6 +92,27 @@ long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& c
                              parametros, Lectura::Avance);
     const int n = static_cast<int>(columnas.size());
     long long leidas = 0;
+    // The window's per-table bar: the origin's count first, then every few thousand rows, and its end
+    // whatever way the copy ends.
+    long long total = 0;
+    if (ctx.avanceFilas) {
+        total = ctx.origen
+                    ->consulta(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(tabla) + dondeCondicion(condicion),
+                               parametros)
+                    .valor(0, 0)
+                    .toLongLong();
+        ctx.avanceFilas(tabla, 0, total);
+    }
+    struct FinAvance {
+        const Contexto& ctx;
+        const QString& tabla;
+        const long long& leidas;
+        ~FinAvance()
+        {
+            if (ctx.avanceFilas)
+                ctx.avanceFilas(tabla, leidas, -1);
+        }
+    } fin{ctx, tabla, leidas};
     const long long escritas = ctx.destino->cargaMasiva(tabla, columnas, [&](QVector<QVariant>& fila) {
         if (r.Eof())
             return false;
@@ -103,7 +124,8 @@ long long copiaFilas(const Contexto& ctx, const QString& tabla, const QString& c
         if (ajuste.ajustaFila)
             ajuste.ajustaFila(columnas, fila);
         r.MoveNext();
-        ++leidas;
+        if (++leidas % 4096 == 0 && ctx.avanceFilas)
+            ctx.avanceFilas(tabla, leidas, total);
         return true;
     });
     if (escritas != leidas)

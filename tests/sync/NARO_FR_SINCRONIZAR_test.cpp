@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -122,12 +123,29 @@ TEST_F(VentanaSincronizar, EligeServidorProyectoYSentidoYSincroniza)
     mensajes::limpiar();
     v.CB_ACCION->click();
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(" | ").toStdString();
+    EXPECT_FALSE(v.PN_REGISTROS->isVisibleTo(&v));
     EXPECT_EQ(v.CB_ACCION->text(), "Sincronizar");
     EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->text(sinc::ESTADO), "M");
     EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->checkState(sinc::COPIA), Qt::Unchecked);
     EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 82 AND ESTADO = 'C'"), 1);
     EXPECT_EQ(admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82").valor(0, 0).toString(),
               "M");
+}
+
+// A table copy of a run shows the per-table bar with the origin's count and the table's name, and hides it
+// when the copy ends.
+TEST_F(VentanaSincronizar, BarraDeFilasDeUnaTabla)
+{
+    NARO_FR_SINCRONIZAR v;
+    const sinc::Contexto ctx = v.contexto();
+    ASSERT_TRUE(ctx.avanceFilas);
+    ctx.avanceFilas("usu_clientes_tipos", 10, 25);
+    EXPECT_EQ(v.LB_Proceso->text(), "[25]clientes_tipos");
+    EXPECT_EQ(v.PN_REGISTROS->value(), 40);
+    EXPECT_TRUE(v.PN_REGISTROS->isVisibleTo(&v));
+    ctx.avanceFilas("usu_clientes_tipos", 25, -1);
+    EXPECT_TRUE(v.LB_Proceso->text().isEmpty());
+    EXPECT_FALSE(v.PN_REGISTROS->isVisibleTo(&v));
 }
 
 // The administrator actions ask for the day's access code: a wrong or cancelled one changes nothing.

@@ -67,6 +67,35 @@ TEST_F(CopiaFilas, ValoresIntactosYSoloLasFilasElegidas)
     EXPECT_EQ(fichero(72, 9).value(0).toString(), QStringLiteral("queda"));
 }
 
+// The window's per-table bar: the origin's count of the selected rows first, the rows moved every few
+// thousand, and the end, which the bar's hiding waits for.
+TEST_F(CopiaFilas, AvanceContadoEnElOrigen)
+{
+    admin2().ejecuta(
+        QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE) SELECT seq, 70, CONCAT('f', "
+                       "seq) FROM seq_1_to_5000"));
+    admin2().ejecuta(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE) VALUES (1, 71, 'otro')"));
+    Conexion servidor = conectaSinc();
+    Conexion local = conectaLocal();
+    sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
+    struct Aviso {
+        QString tabla;
+        long long filas, total;
+        bool operator==(const Aviso&) const = default;
+    };
+    std::vector<Aviso> avisos;
+    ctx.avanceFilas = [&](const QString& tabla, long long filas, long long total) {
+        avisos.push_back({tabla, filas, total});
+    };
+    {
+        Transaccion t(local);
+        EXPECT_EQ(sinc::copiaFilas(ctx, QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = ?"), {70}), 5000);
+        t.commit();
+    }
+    const QString tabla = QStringLiteral("PRO_FICHEROS");
+    EXPECT_EQ(avisos, (std::vector<Aviso>{{tabla, 0, 5000}, {tabla, 4096, 5000}, {tabla, 5000, -1}}));
+}
+
 // A table whose columns differ between the databases is refused by name before the destination loses a
 // row; the same columns in another order copy by name.
 TEST_F(CopiaFilas, ColumnasDistintasSeRechazanPorNombre)

@@ -355,9 +355,13 @@ TEST_F(DocumentosSinc, EstructuraDeCarpetasEnDestino)
     sinc::Carga_Estructuras_Arboles(ctx);
     EXPECT_EQ(G_Conexion.consulta(QStringLiteral("SELECT ID, CLAVE FROM PRO_DOCUMENTOS_CARPETAS")).valor(0, 1).toInt(),
               1);
-    // A folder whose parent is not among the origin's: created, left at the top, and reported.
+    // A folder whose parent is not among the origin's: created, left at the top, and reported; the window's
+    // label names it while it is created and is emptied at the end.
     carpeta(admin2(), 9, QStringLiteral("X"), "Huérfana", 2, 99);
+    QStringList avisos;
+    ctx.aviso = [&](const QString& texto) { avisos << texto; };
     sinc::Carga_Estructuras_Arboles(ctx);
+    EXPECT_EQ(avisos, (QStringList{QStringLiteral("Creando carpeta: Huérfana"), QString()}));
     EXPECT_EQ(mensajes::textos(), QStringList{QStringLiteral("Error reasignado padres a las carpetas")});
     EXPECT_EQ(G_Conexion.consulta(QStringLiteral("SELECT PADRE FROM PRO_DOCUMENTOS_CARPETAS WHERE NOMBRE = 'Huérfana'"))
                   .valor(0, 0)
