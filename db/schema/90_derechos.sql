@@ -82,13 +82,19 @@ BEGIN
   DECLARE vLibre TINYINT;
   DECLARE vBanda TINYINT;
   DECLARE vFiltro TEXT DEFAULT '';
+  DECLARE vTecho BIGINT;
+  DECLARE vDesde BIGINT;
+  DECLARE vColumna VARCHAR(20);
+  DECLARE vContado TINYINT;
   -- One request takes at most 50,000,000 identifiers (more than the largest import takes at once), so no
   -- single request uses up a table's range.
   IF pAmbito IS NULL OR NOT pAmbito REGEXP '^[A-Z_][A-Z0-9_]*[*]?(#-?[0-9]+)?$' OR pSuelo IS NULL
      OR pCantidad IS NULL OR pCantidad < 1 OR pCantidad > 50000000 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de identificadores no válida';
   END IF;
-  SET vActual = COALESCE((SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = pAmbito), 0);
+  SET vActual = (SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = pAmbito);
+  SET vContado = vActual IS NOT NULL;
+  SET vActual = COALESCE(vActual, 0);
   IF pSuelo > vActual + 1 THEN
     SET vTabla = REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*');
     SET vLibre = LOCATE('*', pAmbito) > 0;
@@ -105,10 +111,41 @@ BEGIN
       IF vBanda AND NOT vLibre THEN
         SET vFiltro = CONCAT(vFiltro, ' AND ID < 2000000');
       END IF;
+      SET vColumna = IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID');
       SET @velmo_suelo_ids = NULL;
-      EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID'),
-                               '`), 0) + 1 INTO @velmo_suelo_ids FROM `', vNombre, '` WHERE 1 = 1', vFiltro);
-      SET pSuelo = LEAST(pSuelo, GREATEST(vActual + 1, @velmo_suelo_ids, IF(vBanda AND vLibre, 2000000, 1)));
+      IF vContado AND EXISTS (SELECT 1 FROM VELMO_CUENTAS C
+                  WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin
+                    AND C.ADMINISTRADOR = 0) THEN
+        -- An ordinary user's request goes on from the counter, at the first run of free identifiers that
+        -- holds it: the rows above the counter are stepped over only where they stand in its way. Were the
+        -- table's largest identifier the floor, one row a user stores by hand near the end of the range (or
+        -- of the lower band) would move the counter there for everyone, and every later save would fail.
+        -- A counter not kept yet starts above every row, as for everyone else.
+        SET vTecho = IF(vBanda AND NOT vLibre, 1999999, 2147483647);
+        SET vDesde = GREATEST(vActual + 1, IF(vBanda AND vLibre, 2000000, 1));
+        IF vDesde + pCantidad - 1 <= vTecho THEN
+          EXECUTE IMMEDIATE CONCAT('SELECT IF(EXISTS(SELECT 1 FROM `', vNombre, '` WHERE `', vColumna, '` BETWEEN ',
+                                   vDesde, ' AND ', vDesde + pCantidad - 1, vFiltro, '), NULL, ', vDesde,
+                                   ') INTO @velmo_suelo_ids');
+        END IF;
+        IF @velmo_suelo_ids IS NULL THEN
+          -- Past each row above the counter, in order, until the request fits before the next one.
+          EXECUTE IMMEDIATE CONCAT('SELECT MIN(D.DESDE) INTO @velmo_suelo_ids FROM (SELECT A.`', vColumna,
+                                   '` + 1 AS DESDE FROM `', vNombre, '` A WHERE A.`', vColumna, '` >= ', vDesde, vFiltro,
+                                   ' AND A.`', vColumna, '` + ', pCantidad, ' <= ', vTecho,
+                                   ' AND NOT EXISTS (SELECT 1 FROM `', vNombre, '` B WHERE B.`', vColumna,
+                                   '` BETWEEN A.`', vColumna, '` + 1 AND A.`', vColumna, '` + ', pCantidad, vFiltro,
+                                   ') ORDER BY A.`', vColumna, '` LIMIT 1) D');
+        END IF;
+        IF @velmo_suelo_ids IS NULL THEN
+          SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No quedan identificadores';
+        END IF;
+        SET pSuelo = @velmo_suelo_ids;
+      ELSE
+        EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), 0) + 1 INTO @velmo_suelo_ids FROM `', vNombre,
+                                 '` WHERE 1 = 1', vFiltro);
+        SET pSuelo = LEAST(pSuelo, GREATEST(vActual + 1, @velmo_suelo_ids, IF(vBanda AND vLibre, 2000000, 1)));
+      END IF;
     END IF;
   END IF;
   SELECT VELMO_TOMA_IDS(pAmbito, pSuelo, pCantidad) AS ULTIMO;

@@ -180,6 +180,71 @@ TEST_F(Derechos, ContadorEmpujadoPorUnUsuarioNoPasaDeSusFilas)
     EXPECT_LT(identificadores::siguienteId(u, "USU_CLIENTES", {}, true), 2000000);
 }
 
+// Rows a user stores by hand with their own identifiers, at the end of the lower band or of the whole
+// range, do not use a table's identifiers up for everyone: the program's allocations for that user go on
+// from the counter and step over those rows only where they are in the way; only a range really full is
+// refused.
+TEST_F(Derechos, FilasGuardadasAManoNoAgotanLosIdentificadores)
+{
+    usuarioYAdministrador();
+    struct Limpieza {
+        QVector<QPair<QString, QVariant>> contadores;
+        ~Limpieza()
+        {
+            for (const auto& [ambito, valor] : contadores) {
+                if (valor.isNull())
+                    G_Conexion.ejecuta("DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO = ?", {ambito});
+                else
+                    G_Conexion.ejecuta("UPDATE VELMO_CONTADORES_ID SET ULTIMO = ? WHERE AMBITO = ?", {valor, ambito});
+            }
+        }
+    } limpieza;
+    // Each counter as a long-lived installation would have it (the rows of the test sit above 900,000).
+    for (const auto& [ambito, valor] :
+         {std::pair{"USU_CLIENTES", 900000LL}, std::pair{"USU_CLIENTES*", 2147482000LL}}) {
+        const Recordset r = con().consulta("SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = ?", {ambito});
+        limpieza.contadores.append({ambito, r.RecordCount() > 0 ? r.valor(0, 0) : QVariant()});
+        con().ejecuta("REPLACE INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, ?)", {ambito, valor});
+    }
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    const auto guarda = [&](long long id) {
+        u.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, CONCAT('PRU', ?), 'Prueba')", {id, id});
+    };
+    struct Caso {
+        const char* que;
+        long long aMano;  // a row the user stores first with this identifier, 0 for none
+        bool conLimite;   // below the 2,000,000 band, or from it up
+        int cantidad;
+        long long esperado;  // the first identifier handed out, 0 when the request must be refused
+    };
+    const Caso casos[] = {
+        {"a row at the end of the lower band", 1999990, true, 1, 900001},
+        {"a range below it", 0, true, 100, 900002},
+        {"a row in the way of the next range", 900200, true, 300, 900201},
+        {"the lower band goes on after it", 0, true, 1, 900501},
+        {"a row near the end of the range", 2147483000, false, 500, 2147482001},
+        {"a range that does not fit before it goes past it", 0, false, 600, 2147483001},
+        {"a range past the end is refused", 0, false, 48, 0},
+        {"what is left is still handed out", 0, false, 47, 2147483601},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        if (c.aMano != 0)
+            guarda(c.aMano);
+        if (c.esperado == 0) {
+            EXPECT_THROW(identificadores::reservaRango(u, "USU_CLIENTES", {}, c.conLimite, c.cantidad), ErrorEjecucion);
+            u.limpiarErrores();
+            continue;
+        }
+        const int primero = identificadores::reservaRango(u, "USU_CLIENTES", {}, c.conLimite, c.cantidad);
+        EXPECT_EQ(primero, c.esperado);
+        // The range is free: the user's saves of it go through.
+        guarda(primero);
+        if (c.cantidad > 1)
+            guarda(primero + c.cantidad - 1LL);
+    }
+}
+
 // Who belongs to a project, and what they may do in it, change only for users whose menu rights give them
 // the projects' windows; a member may take into the project only the project entries they hold.
 TEST_F(Derechos, EquipoYPermisosDeProyectoSoloConLaVentanaDeProyectos)
