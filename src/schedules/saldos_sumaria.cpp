@@ -67,39 +67,70 @@ QString condicionBloques(const QString& d)
 }
 
 // The schedule's accounts as two lists of quoted literals, three-character accounts first ('-1' for an
-// empty list, so the statement's IN () stays valid), and as the condition on the entries' accounts.
-void Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p)
+// empty list, so the statement's IN () stays valid); returns the accounts themselves.
+QStringList Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p)
 {
     Recordset rs =
         con.consulta(QStringLiteral("SELECT DISTINCT D.CUENTA FROM PRO_CON_SUMARIA_II_DET D WHERE "
                                     "D.ID_PROYECTO = ? AND D.COD_PLAN = ? AND D.COD_GRUPO = ? AND ") +
                          condicionBloques(QStringLiteral("D")),
                      {c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo, c.Codigo_Sumaria, c.Codigo_Sumaria, c.Codigo_Sumaria});
-    QStringList tres, otras, prefijos;
+    QStringList tres, otras, cuentas;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString cuenta = rs.Fields(0).toString();
         if (cuenta.isEmpty())
             continue;  // an empty code names no account (as a start it would take in the whole journal)
         (cuenta.size() == 3 ? tres : otras) << con.literal(cuenta);
-        // A constant prefix lets the server read only the entries of the schedule's accounts from the
-        // journal's account index, instead of comparing every entry of the version with every account.
-        prefijos << QStringLiteral("A.CUENTA LIKE ") + con.literal(Escapa_Like(cuenta) + QLatin1Char('%'));
+        cuentas << cuenta;
     }
     const QString vacia = QStringLiteral("'-1'");
     p.CADENA_6 = tres.isEmpty() ? vacia : tres.join(QLatin1Char(','));
     p.CADENA_7 = otras.isEmpty() ? vacia : otras.join(QLatin1Char(','));
-    p.CADENA_8 = prefijos.isEmpty() ? QStringLiteral("1 = 0") : prefijos.join(QStringLiteral(" OR "));
-    // The entries' accounts are cut to the longest schedule account before they are grouped: the length
-    // is read once here, not by a subquery the server would evaluate for every entry it reads.
-    p.NUMERO_1 = 0;
-    if (!prefijos.isEmpty()) {
-        Recordset largo = con.consulta(QStringLiteral("SELECT MAX(CHAR_LENGTH(X.CUENTA)) FROM PRO_CON_SUMARIA_II_DET X "
-                                                      "WHERE X.ID_PROYECTO = ? AND X.COD_PLAN = ? AND "
-                                                      "X.COD_GRUPO = ? AND X.CUENTA IN (") +
-                                           p.CADENA_6 + QLatin1Char(',') + p.CADENA_7 + QLatin1Char(')'),
-                                       {c.Id_Proyecto, c.Cod_Plan, c.Cod_Grupo});
-        p.NUMERO_1 = largo.Eof() ? 0 : enteroSaldos(largo.Fields(0));
+    return cuentas;
+}
+
+// An account code folded as the server's case- and accent-blind collation compares it, to tell which
+// schedule accounts may start with another. Erring towards "may" only adds an exclusion that matches
+// nothing.
+QString plegadaSaldos(const QString& cuenta)
+{
+    QString d = cuenta.normalized(QString::NormalizationForm_KD);
+    d.removeIf([](QChar ch) { return ch.category() == QChar::Mark_NonSpacing; });
+    return d.toCaseFolded();
+}
+
+// The read of the source's entries as the statement's row source S (CUENTA, MARCA, SALDO): one grouped
+// read per schedule account through the journal's account index, each a plain range of the index grouped
+// by mark alone, joined by UNION ALL. An entry is read by the longest schedule account that starts its
+// code (the read of 430 leaves out the 4300... entries when 4300 is a schedule account too), so no entry
+// is counted twice and the statement's match of each block's longest account holds. Every value is a
+// number or a quoted literal of the connection.
+QString lecturaPorCuenta(Conexion& con, const QStringList& cuentas, const Fuente& f, int agno, const QString& cierre)
+{
+    if (cuentas.isEmpty())
+        return QStringLiteral("SELECT '' AS CUENTA, '' AS MARCA, 0 AS SALDO FROM DUAL WHERE 1 = 0");
+    const QString comun = QStringLiteral(
+                              "A.MARCA, SUM(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS A "
+                              "FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA) WHERE A.ID_PROYECTO = %1 AND A.AGNO = %2 "
+                              "AND A.VERSION = %3 AND COALESCE(A.NUMERO_ASIENTO, -2) NOT IN (%4) AND A.CUENTA LIKE ")
+                              .arg(f.proyecto)
+                              .arg(agno)
+                              .arg(f.version)
+                              .arg(cierre);
+    const auto prefijo = [&con](const QString& cuenta) { return con.literal(Escapa_Like(cuenta) + QLatin1Char('%')); };
+    QStringList plegadas;
+    for (const QString& cuenta : cuentas)
+        plegadas << plegadaSaldos(cuenta);
+    QStringList partes;
+    for (qsizetype i = 0; i < cuentas.size(); ++i) {
+        QString parte = QStringLiteral("SELECT ") + con.literal(cuentas[i]) + QStringLiteral(" AS CUENTA, ") + comun +
+                        prefijo(cuentas[i]);
+        for (qsizetype j = 0; j < cuentas.size(); ++j)
+            if (cuentas[j].size() > cuentas[i].size() && plegadas[j].startsWith(plegadas[i]))
+                parte += QStringLiteral(" AND A.CUENTA NOT LIKE ") + prefijo(cuentas[j]);
+        partes << parte + QStringLiteral(" GROUP BY A.MARCA");
     }
+    return partes.join(QStringLiteral(" UNION ALL "));
 }
 
 // The source's regularisation and closing entry numbers ("r,c", 0 for a null one), "0" without import row.
@@ -183,7 +214,7 @@ std::optional<std::vector<FilaFuente>> Dame_Datos_Sumaria(Conexion& con, const C
     if (!ok)
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Año no numérico: ") + f.agno);
     Parametros_SQL p;
-    Dame_Cuentas_Sumaria(con, c, p);
+    const QStringList cuentas = Dame_Cuentas_Sumaria(con, c, p);
     p.PROYECTO_1 = QString::number(f.proyecto);
     p.VERSION_1 = f.version;
     p.AÑO_1 = agno;
@@ -192,6 +223,7 @@ std::optional<std::vector<FilaFuente>> Dame_Datos_Sumaria(Conexion& con, const C
     p.CADENA_2 = con.literal(c.Cod_Grupo);
     p.CADENA_4 = QString::number(c.Id_Proyecto);
     p.CUENTAS_1 = Dame_Asientos_Cierre(con, f, agno);
+    p.CADENA_8 = lecturaPorCuenta(con, cuentas, f, agno, p.CUENTAS_1);
     const QString plantilla = Dame_SQL_Maestra(kSqlSaldos);
     if (plantilla.isEmpty())
         throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("No existe la sentencia ") + kSqlSaldos);
