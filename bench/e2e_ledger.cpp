@@ -10,7 +10,9 @@
 // against the generator's, as are ledger's and hledger's (Debian's `ledger` and `hledger` packages; a
 // missing one is skipped and said so).
 // Prints min and median of each side and of our parts, our process's peak memory and the server's,
-// razon_e2e_ledger=<our median / ledger's> and razon_e2e_hledger=<our median / hledger's>.
+// razon_e2e_ledger=<our median / ledger's> and razon_e2e_hledger=<our median / hledger's>; and the CPU
+// seconds of each side (ours: our process and the server's work while it ran), steadier than wall time on a
+// loaded machine: razon_e2e_ledger_cpu=<our median / ledger's>.
 #include "balances/balance_trabajo.h"
 #include "base_bench.h"
 #include "core/mensajes.h"
@@ -102,6 +104,7 @@ int proceso(const QString& socket, const QString& fichero, const QString& rechaz
 
 struct Ejecucion {
     double segundos = 0;
+    double cpu = 0;
     long memoriaKb = 0;
     QByteArray salida;
 };
@@ -115,6 +118,7 @@ Ejecucion ejecuta(const QString& programa, const QStringList& argumentos)
     Ejecucion e;
     const medidas::Proceso p = medidas::ejecuta(a, {}, &e.salida);
     e.segundos = p.segundos;
+    e.cpu = p.cpu;
     e.memoriaKb = p.memoriaKb;
     return e;
 }
@@ -165,13 +169,20 @@ QMap<QString, double> compruebaNuestro(const QByteArray& salida, const generador
     return partes;
 }
 
-// The server's peak resident memory (since it started), in kB; -1 when unknown.
-long picoServidorKb(Conexion& c)
+// The server's process id as its pid file gives it; empty when unknown.
+QString pidServidor(Conexion& c)
 {
     QFile pid(c.consulta("SELECT @@pid_file").valor(0, 0).toString());
     if (!pid.open(QIODevice::ReadOnly))
-        return -1;
-    return medidas::picoMemoriaKb(QString::fromLatin1(pid.readAll()).trimmed());
+        return {};
+    return QString::fromLatin1(pid.readAll()).trimmed();
+}
+
+// The server's peak resident memory (since it started), in kB; -1 when unknown.
+long picoServidorKb(Conexion& c)
+{
+    const QString pid = pidServidor(c);
+    return pid.isEmpty() ? -1 : medidas::picoMemoriaKb(pid);
 }
 
 void informaE2e(const char* nombre, const std::vector<double>& t)
@@ -216,15 +227,23 @@ int main(int argc, char** argv)
         std::printf("ledger no instalado (apt-get install ledger): se omite ese lado\n");
     if (hledger.isEmpty())
         std::printf("hledger no instalado (apt-get install hledger): se omite ese lado\n");
-    std::vector<double> nuestro, tLedger, tHledger;
+    // CPU seconds are steadier than wall time on a loaded machine: ours counts the server's work for
+    // our process (its CPU while our process ran) beside the process's own.
+    const QString servidor = pidServidor(c);
+    std::vector<double> nuestro, tLedger, tHledger, cpuNuestro, cpuServidor, cpuLedger;
     QMap<QString, std::vector<double>> partes;
     long memoria = 0;
     for (int r = 0; r < reps; ++r) {
         for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_CON_DATOS_ASIENTOS",
                                   "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
             c.ejecuta(QString("TRUNCATE TABLE ") + tabla);
+        const double cpuAntes = medidas::cpuSegundos(servidor);
         const Ejecucion e = ejecuta(yo, {"--proceso", socket, sep, dir.filePath("rechazados.log")});
+        const double cpuDespues = medidas::cpuSegundos(servidor);
         nuestro.push_back(e.segundos);
+        cpuNuestro.push_back(e.cpu);
+        if (cpuAntes >= 0 && cpuDespues >= 0)
+            cpuServidor.push_back(cpuDespues - cpuAntes);
         memoria = std::max(memoria, e.memoriaKb);
         const QMap<QString, double> p = compruebaNuestro(e.salida, g);
         for (auto it = p.cbegin(); it != p.cend(); ++it)
@@ -234,6 +253,7 @@ int main(int argc, char** argv)
             const Ejecucion l = ejecuta(ledger, {"-f", led, "bal"});
             compruebaInforme("ledger", l.salida, g);
             tLedger.push_back(l.segundos);
+            cpuLedger.push_back(l.cpu);
             linea += QString(", ledger %1 s").arg(l.segundos, 0, 'f', 3);
         }
         if (!hledger.isEmpty()) {
@@ -252,10 +272,23 @@ int main(int argc, char** argv)
         informaE2e("ledger bal", tLedger);
     if (!tHledger.empty())
         informaE2e("hledger bal", tHledger);
+    informaE2e("cpu nuestro proceso", cpuNuestro);
+    if (!cpuServidor.empty())
+        informaE2e("cpu servidor (nuestro)", cpuServidor);
+    if (!cpuLedger.empty())
+        informaE2e("cpu ledger", cpuLedger);
     std::printf("memoria_pico_nuestro_mb=%.1f memoria_pico_servidor_mb=%.1f\n", memoria / 1024.0,
                 picoServidorKb(c) / 1024.0);
     if (!tLedger.empty())
         std::printf("razon_e2e_ledger=%.2f\n", medidas::mediana(nuestro) / medidas::mediana(tLedger));
+    if (!tLedger.empty() && cpuServidor.size() == cpuNuestro.size()) {
+        std::vector<double> cpuTotal;
+        for (size_t i = 0; i < cpuNuestro.size(); ++i)
+            cpuTotal.push_back(cpuNuestro[i] + cpuServidor[i]);
+        std::printf("cpu_e2e_nuestro_s=%.2f cpu_e2e_ledger_s=%.2f razon_e2e_ledger_cpu=%.2f\n",
+                    medidas::mediana(cpuTotal), medidas::mediana(cpuLedger),
+                    medidas::mediana(cpuTotal) / medidas::mediana(cpuLedger));
+    }
     if (!tHledger.empty())
         std::printf("razon_e2e_hledger=%.2f\n", medidas::mediana(nuestro) / medidas::mediana(tHledger));
     c.cerrar();

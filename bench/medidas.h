@@ -1,8 +1,11 @@
 #pragma once
 // Figures of a benchmark's repeated runs.
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
+#include <unistd.h>
 #include <algorithm>
 #include <vector>
 
@@ -45,6 +48,20 @@ inline long picoMemoriaKb(const QString& proceso = QStringLiteral("self"))
         if (l.startsWith("VmHWM:"))
             return l.mid(6).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// The user + system CPU seconds a process has used since it started (/proc/PID/stat), -1 when unknown.
+inline double cpuSegundos(const QString& proceso)
+{
+    QFile f("/proc/" + proceso + "/stat");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray texto = f.readAll();
+    // The command name may hold spaces: the fields are counted after its closing parenthesis.
+    const QList<QByteArray> campos = texto.mid(texto.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 13)
+        return -1;
+    return (campos[11].toDouble() + campos[12].toDouble()) / sysconf(_SC_CLK_TCK);
 }
 
 }  // namespace medidas

@@ -745,3 +745,8 @@ BEGIN
       NEW.FEULTMOD = IF(NEW.FEULTMOD <=> OLD.FEULTMOD, SYSDATE(), NEW.FEULTMOD);
 END$$
 DELIMITER ;
+
+-- No statement looks staging rows up by line ID alone (every one names the project, year and version,
+-- the primary key's start), so that index only made every journal load and every commit's clearing of
+-- the staging rows write a million more index entries.
+ALTER TABLE PRO_DATOS_ASIENTOS_IMPORTADOS DROP INDEX IF EXISTS IX_PRO_DATOS_ASIENTOS_IMPORTADOS_ID;
