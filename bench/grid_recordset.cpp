@@ -8,7 +8,8 @@
 //   VELMO_TEST_SOCKET=... build/bench/grid_recordset [filas[,filas...]] [repeticiones]
 // Prints per size min and median of the fetch and of each side's build, the memory each side holds once
 // built (resident growth), the process's peak, razon_grid_build= (grid build / minimal model build,
-// medians) and razon_grid= (the same with the fetch added to both sides); then crecimiento_grid_build= (the
+// medians), razon_grid_build_cpu= (the same in this thread's CPU time) and razon_grid= (the same with the
+// fetch added to both sides); then crecimiento_grid_build= (the
 // grid build's median at the largest size over the first, with the row ratio beside it).
 #include "core/bd_datos.h"
 #include "core/ui/fuente_grid.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
@@ -148,8 +150,17 @@ long residenteKb()
     return f.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The CPU time of this thread, in seconds: steadier than the wall clock on a loaded machine.
+double cpuHilo()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 struct Medida {
     double segundos = 0;
+    double cpu = 0;
     long memoriaKb = 0;  // resident growth while the side is held
     Resumen resumen;
 };
@@ -160,6 +171,7 @@ Medida conGrid(const Recordset& rs)
     const long antes = residenteKb();
     QElapsedTimer reloj;
     reloj.start();
+    const double cpu0 = cpuHilo();
     auto grid = std::make_unique<Grid>();
     grid->setCols(COLUMNAS);
     for (int c : {SALDO, DEBE, HABER}) {
@@ -184,6 +196,7 @@ Medida conGrid(const Recordset& rs)
     }
     m.resumen.gran = {centimos(grid->text(g, SALDO)), centimos(grid->text(g, DEBE)), centimos(grid->text(g, HABER))};
     m.segundos = reloj.nsecsElapsed() / 1e9;
+    m.cpu = cpuHilo() - cpu0;
     m.memoriaKb = residenteKb() - antes;
     for (int r = 0; r < grid->rows(); ++r) {
         if (!grid->isSubtotal(r))
@@ -205,9 +218,11 @@ Medida conModelo(const Recordset& rs)
     const long antes = residenteKb();
     QElapsedTimer reloj;
     reloj.start();
+    const double cpu0 = cpuHilo();
     auto modelo = std::make_unique<ModeloMinimo>(rs);
     m.resumen.gran = {modelo->granTotal(0), modelo->granTotal(1), modelo->granTotal(2)};
     m.segundos = reloj.nsecsElapsed() / 1e9;
+    m.cpu = cpuHilo() - cpu0;
     m.memoriaKb = residenteKb() - antes;
     for (int r = 0; r < modelo->rowCount(); ++r) {
         const int nivel = modelo->nivel(r);
@@ -259,11 +274,11 @@ long maximo(const std::vector<Medida>& v)
     return m;
 }
 
-std::vector<double> tiempos(const std::vector<Medida>& v)
+std::vector<double> tiempos(const std::vector<Medida>& v, double Medida::*campo = &Medida::segundos)
 {
     std::vector<double> t;
     for (const Medida& x : v)
-        t.push_back(x.segundos);
+        t.push_back(x.*campo);
     return t;
 }
 
@@ -330,6 +345,10 @@ int main(int argc, char** argv)
             "modelo_minimo: min=%.3fs mediana=%.3fs memoria=%.1fMB\n",
             filas, medidas::minimo(tLectura), lectura, medidas::minimo(tGrid), grid, maximo(mGrid) / 1024.0,
             medidas::minimo(tModelo), modelo, maximo(mModelo) / 1024.0);
+        const double cpuGrid = medidas::mediana(tiempos(mGrid, &Medida::cpu)),
+                     cpuModelo = medidas::mediana(tiempos(mModelo, &Medida::cpu));
+        std::printf("filas=%d cpu_grid_s=%.3f cpu_modelo_s=%.3f razon_grid_build_cpu=%.2f\n", filas, cpuGrid, cpuModelo,
+                    cpuGrid / cpuModelo);
         std::printf(
             "filas=%d razon_grid_build=%.2f razon_grid=%.2f memoria_grid_mb=%.1f memoria_modelo_mb=%.1f "
             "memoria_pico_proceso_mb=%.1f\n",

@@ -29,6 +29,8 @@ int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
+    if (pending_)  // the rows the view was told of; a layout just built shows every row
+        return pendingRows_;
     return identity_ ? rows() : viewToRow_.size();
 }
 
@@ -187,6 +189,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 
 void GridModel::setCols(int n)
 {
+    settle();
     dataChangedInRows();
     n = std::max(0, n);
     if (n == columns_.size())
@@ -226,6 +229,7 @@ int GridModel::columnIndex(const QString& key) const
 // subtotal levels follow their column.
 void GridModel::moveColumn(int from, int to)
 {
+    settle();
     dataChangedInRows();
     const int n = columns_.size();
     if (from < 0 || from >= n || to < 0 || to >= n || from == to)
@@ -361,6 +365,7 @@ bool GridModel::sameCell(int a, int b, int c) const
 
 void GridModel::setRows(int n)
 {
+    settle();
     dataChangedInRows();
     n = std::max(0, n);
     const int old = rows();
@@ -396,6 +401,7 @@ QVariant GridModel::value(int r, int c) const
 
 void GridModel::setValue(int r, int c, const QVariant& v)
 {
+    settle();  // before the change: the layout reads the rows as they were
     dataChangedInRows();
     if (r < 0 || r >= rows() || c < 0 || c >= columns_.size())
         return;
@@ -428,6 +434,7 @@ void GridModel::shiftTotals(int at, int delta)
 
 void GridModel::insertRow(int at, QVector<QVariant> cells)
 {
+    settle();
     dataChangedInRows();
     if (at < 0 || at > rows())
         at = rows();
@@ -450,6 +457,7 @@ void GridModel::insertRow(int at, QVector<QVariant> cells)
 
 void GridModel::removeRow(int r)
 {
+    settle();
     dataChangedInRows();
     if (r < 0 || r >= rows())
         return;
@@ -469,6 +477,8 @@ void GridModel::removeRow(int r)
 
 void GridModel::forgetRows()
 {
+    pending_ = false;
+    opens_.clear();
     src_.clear();
     extra_.clear();
     total_.clear();
@@ -495,6 +505,8 @@ void GridModel::clearRows()
 // vector is shared with the caller's when its length already fits.
 void GridModel::load(QVector<QVector<QVariant>> data, bool append)
 {
+    if (append)
+        settle();
     dataChangedInRows();
     beginResetModel();
     if (!append) {
@@ -521,6 +533,8 @@ void GridModel::load(QVector<QVector<QVariant>> data, bool append)
 
 void GridModel::load(std::shared_ptr<const GridValues> values, qsizetype count, int columns, bool append)
 {
+    if (append)
+        settle();
     dataChangedInRows();
     beginResetModel();
     if (!append) {
@@ -572,6 +586,7 @@ void GridModel::ownAllCells()
 
 void GridModel::setCellStyle(int r1, int c1, int r2, int c2, const CellStyle& style)
 {
+    settle();
     if (r1 > r2)
         std::swap(r1, r2);
     if (c1 > c2)

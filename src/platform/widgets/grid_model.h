@@ -5,6 +5,9 @@
 // compressed total row hides, through a mapping kept here, so collapsing 200,000 rows is one pass.
 // Rows are kept by column: per position, the row of the loaded values it reads, its extra (held cells,
 // styles) and its total, each an index; a loaded row is three integers and no object.
+// Asking for total levels only counts the rows they will add (the view learns the new row count at
+// once); the rows themselves and their sums are laid out on the first read that needs them, so that
+// levels asked for one after another are laid out and summed in a single pass.
 #include "platform/decimal/decimal_value.h"
 
 #include <QAbstractTableModel>
@@ -183,7 +186,11 @@ public:
     void moveColumn(int from, int to);
 
     // Rows, by position among all rows.
-    int rows() const { return static_cast<int>(src_.size()); }
+    int rows() const
+    {
+        settle();
+        return static_cast<int>(src_.size());
+    }
     void setRows(int n);
     QVariant value(int r, int c) const;
     void setValue(int r, int c, const QVariant& v);
@@ -204,14 +211,22 @@ public:
     void subtotal(const TotalLevel& level);
     void clearSubtotals();
     const QList<TotalLevel>& levels() const { return levels_; }
-    void setSubtotalPosition(SubtotalPosition p) { position_ = p; }
+    void setSubtotalPosition(SubtotalPosition p)
+    {
+        settle();  // totals asked for before keep the position they were asked with
+        position_ = p;
+    }
     SubtotalPosition subtotalPosition() const { return position_; }
     bool isTotal(int r) const { return r >= 0 && r < rows() && total_[static_cast<size_t>(r)] >= 0; }
     int totalDepth(int r) const { return isTotal(r) ? totalOf(r).depth : -1; }
     void setCollapsed(int r, bool collapsed);
     void setAllCollapsed(bool collapsed);
     bool isCollapsed(int r) const { return isTotal(r) && totalOf(r).collapsed; }
-    bool isRowVisible(int r) const { return identity_ ? true : rowToView_[r] >= 0; }
+    bool isRowVisible(int r) const
+    {
+        settle();
+        return identity_ ? true : rowToView_[r] >= 0;
+    }
 
     // Order.
     void sortRows(const QList<QPair<int, SortSetting>>& keys);
@@ -229,8 +244,24 @@ public:
     int rowOfDataOrdinal(int k) const;
 
     // Mapping between all rows and the rows the view shows (-1: hidden).
-    int viewRow(int r) const { return identity_ ? r : (r >= 0 && r < rowToView_.size() ? rowToView_[r] : -1); }
-    int modelRow(int viewRow) const { return identity_ ? viewRow : viewToRow_.value(viewRow, -1); }
+    int viewRow(int r) const
+    {
+        settle();
+        return identity_ ? r : (r >= 0 && r < rowToView_.size() ? rowToView_[r] : -1);
+    }
+    int modelRow(int viewRow) const
+    {
+        settle();
+        return identity_ ? viewRow : viewToRow_.value(viewRow, -1);
+    }
+
+    // Lays out the total rows asked for and not yet laid out. It sends no signal: the view was told of
+    // the new rows when they were asked for.
+    void settle() const
+    {
+        if (pending_)
+            const_cast<GridModel*>(this)->layOutTotals();
+    }
 
 private:
     friend class ColumnSums;
@@ -261,9 +292,13 @@ private:
     std::vector<int> dataRows() const;
 
     void rebuildTotals();
+    void layOutTotals();
+    QList<int> nestingOrder() const;
     void addSums(int level, const QList<int>& columns);
     std::shared_ptr<ColumnSums> cachedSums(int c);  // null when the column's sums must be read again
     std::shared_ptr<ColumnSums> sumsOf(int c, const std::vector<int>& data);
+    bool sumsAtCuts(int c, int scale, const std::vector<int>& data, const std::vector<int>& cuts,
+                    std::vector<std::int64_t>& at) const;
     const std::vector<std::uint8_t>& groupStartsOf(int c, const std::vector<int>& data);
     void dataChangedInRows() { ++dataVersion_; }
     void computeVisibility();
@@ -298,4 +333,9 @@ private:
     quint64 dataVersion_ = 0;
     quint64 sumsVersion_ = ~quint64(0);
     quint64 totalsVersion_ = ~quint64(0);  // dataVersion_ when the totals were built
+    // Total rows asked for and not laid out yet (see settle): the rows the view was told of, and per data
+    // row (in order) the outermost nesting depth whose group starts there.
+    bool pending_ = false;
+    int pendingRows_ = 0;
+    std::vector<std::uint16_t> opens_;
 };

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // The values of one column over the data rows (total rows skipped), read once so that every group of
@@ -127,6 +128,8 @@ void GridModel::subtotal(const TotalLevel& level)
         rebuildTotals();
         return;
     }
+    if (pending_)  // the layout to come sums every column of its levels
+        return;
     addSums(static_cast<int>(same - levels_.begin()), added);
     if (rowCount() > 0 && !columns_.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columns_.size() - 1));
@@ -168,6 +171,40 @@ const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const std::vect
             starts[i] = i == 0 || !sameCell(data[i], data[i - 1], c);
     }
     return *starts_.insert(c, std::move(starts));
+}
+
+// The running sum of a money column over the data rows, kept at the given data ordinals only: at[j] is
+// the sum of the rows before cuts[j] (ascending). The loaded values are read a block at a time, so no
+// array as long as the rows is made. False when a data row holds its own cells.
+bool GridModel::sumsAtCuts(int c, int scale, const std::vector<int>& data, const std::vector<int>& cuts,
+                           std::vector<std::int64_t>& at) const
+{
+    if (!values_ || c >= valuesCols_)
+        return false;
+    constexpr size_t kBlock = 4096;
+    std::array<int, kBlock> rows;
+    std::array<std::int64_t, kBlock> values;
+    at.assign(cuts.size(), 0);
+    std::int64_t sum = 0;
+    size_t j = 0;
+    for (size_t b = 0; b < data.size(); b += kBlock) {
+        const size_t len = std::min(kBlock, data.size() - b);
+        for (size_t i = 0; i < len; ++i) {
+            const int s = src_[static_cast<size_t>(data[b + i])];
+            if (s < 0)
+                return false;
+            rows[i] = s;
+        }
+        values_->scaledRows(std::span<const int>(rows.data(), len), c, scale, values.data());
+        for (size_t i = 0; i < len; ++i) {
+            while (j < cuts.size() && static_cast<size_t>(cuts[j]) == b + i)
+                at[j++] = sum;
+            sum += values[i];
+        }
+    }
+    while (j < cuts.size())
+        at[j++] = sum;
+    return true;
 }
 
 void GridModel::addSums(int level, const QList<int>& columns)
@@ -237,15 +274,10 @@ int captionColumnOf(const TotalLevel& level, const QList<GridColumn>& columns)
 
 }  // namespace
 
-// Total rows are rebuilt from the data rows in their current order, in one pass over them for every
-// level: a grand total first, then the other levels in the order they were asked for, each nested in
-// the groups of the one before. A group of a level starts where its column's value changes or where a
-// group of an outer level starts. Rows are moved as indexes; sums are read from the columns' prefix
-// sums as each group closes.
-void GridModel::rebuildTotals()
+// The levels in the order their totals nest: a grand total first, then the other levels in the order
+// they were asked for.
+QList<int> GridModel::nestingOrder() const
 {
-    beginResetModel();
-    const std::vector<int> data = dataRows();
     QList<int> order;
     for (int i = 0; i < levels_.size(); ++i)
         if (levels_[i].groupColumn < 0)
@@ -253,45 +285,68 @@ void GridModel::rebuildTotals()
     for (int i = 0; i < levels_.size(); ++i)
         if (levels_[i].groupColumn >= 0 && levels_[i].groupColumn < columns_.size())
             order.append(i);
+    return order;
+}
+
+// Total rows are rebuilt from the data rows in their current order: a grand total first, then the
+// other levels, each nested in the groups of the one before. A group of a level starts where its
+// column's value changes or where a group of an outer level starts. Here the new rows are only counted
+// (per data row, the outermost depth whose group starts there: every depth from it inwards opens a
+// total) and the view told; layOutTotals places them on the first read.
+void GridModel::rebuildTotals()
+{
+    beginResetModel();
+    // While an earlier layout is pending the laid-out rows still hold the data rows in their order.
+    const std::vector<int> data = dataRows();
+    const QList<int> order = nestingOrder();
     const int depths = order.size();
-    std::vector<const std::vector<std::uint8_t>*> starts(static_cast<size_t>(depths), nullptr);
-    QHash<int, std::shared_ptr<ColumnSums>> sums;
-    for (int li = 0; li < depths; ++li) {
-        const TotalLevel& level = levels_[order[li]];
-        if (level.groupColumn >= 0)
-            starts[static_cast<size_t>(li)] = &groupStartsOf(level.groupColumn, data);
-        for (int c : level.sumColumns)
-            if (!sums.contains(c))
-                sums.insert(c, sumsOf(c, data));
+    const size_t n = data.size();
+    std::vector<std::uint16_t> opens(n, static_cast<std::uint16_t>(depths));
+    if (n > 0)
+        opens[0] = 0;
+    for (int li = depths - 1; li >= 0; --li) {  // from the inside out: the outermost start is kept
+        const int c = levels_[order[li]].groupColumn;
+        if (c < 0)
+            continue;
+        const std::vector<std::uint8_t>& starts = groupStartsOf(c, data);
+        for (size_t i = 1; i < n; ++i)
+            if (starts[i])
+                opens[i] = static_cast<std::uint16_t>(li);
     }
+    size_t totals = depths > 0 && n == 0 && levels_[order[0]].groupColumn < 0 ? 1 : 0;
+    for (const std::uint16_t from : opens)
+        totals += static_cast<size_t>(depths - from);
+    opens_ = std::move(opens);
+    pendingRows_ = static_cast<int>(n + totals);
+    pending_ = true;
+    endResetModel();
+}
+
+// The total rows counted by rebuildTotals, placed among the data rows in one pass over them; rows are
+// moved as indexes and the sums read from the columns' prefix sums once every total knows its rows.
+void GridModel::layOutTotals()
+{
+    pending_ = false;
+    const std::vector<int> data = dataRows();
+    const std::vector<std::uint16_t> opens = std::exchange(opens_, {});
+    const QList<int> order = nestingOrder();
+    const int depths = order.size();
     std::vector<int> captionColumns;
     for (int li = 0; li < depths; ++li)
         captionColumns.push_back(captionColumnOf(levels_[order[li]], columns_));
-
-    // At most one total per level and per start of a group of it or of a level outside it.
-    size_t totalsAtMost = 0;
-    size_t startsOutside = 1;
-    for (int li = 0; li < depths; ++li) {
-        if (const auto* st = starts[static_cast<size_t>(li)])
-            startsOutside += static_cast<size_t>(std::count(st->begin(), st->end(), std::uint8_t(1)));
-        totalsAtMost += startsOutside;
-    }
-    std::vector<int> src, extra, total;
-    const size_t reserve = data.size() + totalsAtMost;
-    src.reserve(reserve);
-    extra.reserve(reserve);
-    total.reserve(reserve);
+    const size_t count = static_cast<size_t>(pendingRows_);
+    std::vector<int> src(count), extra(count), total(count);
+    size_t w = 0;  // the next row to write
     totals_.clear();
-    totals_.reserve(totalsAtMost);
+    totals_.reserve(count - data.size());
     totalSums_.clear();
-    for (const auto& [c, s] : sums.asKeyValueRange())
-        totalSums_[c];
     std::vector<int> open(static_cast<size_t>(depths), -1);      // the total open at each depth
     std::vector<int> firstData(static_cast<size_t>(depths), 0);  // its first data row (ordinal)
     const auto push = [&](int s, int x, int t) {
-        src.push_back(s);
-        extra.push_back(x);
-        total.push_back(t);
+        src[w] = s;
+        extra[w] = x;
+        total[w] = t;
+        ++w;
     };
     const auto openTotal = [&](int li, int i) {
         const TotalLevel& level = levels_[order[li]];
@@ -306,12 +361,9 @@ void GridModel::rebuildTotals()
                 t.caption = cellValue(data[static_cast<size_t>(i)], level.groupColumn);
         }
         const int index = static_cast<int>(totals_.size());
-        if (position_ == SubtotalPosition::Above) {
+        if (position_ == SubtotalPosition::Above)
             push(-1, -1, index);
-            t.begin = static_cast<int>(src.size());
-        } else {
-            t.begin = static_cast<int>(src.size());
-        }
+        t.begin = static_cast<int>(w);
         totals_.push_back(std::move(t));
         open[static_cast<size_t>(li)] = index;
         firstData[static_cast<size_t>(li)] = i;
@@ -319,7 +371,7 @@ void GridModel::rebuildTotals()
     const auto closeTotal = [&](int li, int i) {
         const int index = open[static_cast<size_t>(li)];
         TotalInfo& t = totals_[static_cast<size_t>(index)];
-        t.end = static_cast<int>(src.size());
+        t.end = static_cast<int>(w);
         t.dataBegin = firstData[static_cast<size_t>(li)];
         t.dataEnd = i;
         if (position_ == SubtotalPosition::Below)
@@ -332,18 +384,10 @@ void GridModel::rebuildTotals()
         closeTotal(0, 0);
     }
     for (int i = 0; i < n; ++i) {
-        int from = depths;  // the outermost depth where a group starts at row i
-        if (i == 0) {
-            from = 0;
-        } else {
-            for (int li = 0; li < depths; ++li)
-                if (starts[static_cast<size_t>(li)] && (*starts[static_cast<size_t>(li)])[static_cast<size_t>(i)]) {
-                    from = li;
-                    break;
-                }
+        const int from = opens[static_cast<size_t>(i)];
+        if (i > 0)
             for (int li = depths - 1; li >= from; --li)
                 closeTotal(li, i);
-        }
         for (int li = from; li < depths; ++li)
             openTotal(li, i);
         const int r = data[static_cast<size_t>(i)];
@@ -352,16 +396,37 @@ void GridModel::rebuildTotals()
     if (n > 0)
         for (int li = depths - 1; li >= 0; --li)
             closeTotal(li, n);
-    // The sums, once every total knows its data rows: each column's sums are sized once.
-    for (ColumnTotals& stored : totalSums_)
+    Q_ASSERT(w == count);
+    // The sums, once every total knows its data rows. A money column of loaded values is read once in
+    // blocks and its running sum kept only where a group starts or ends (the cuts); any other column
+    // through its sums over every data row.
+    std::vector<int> cuts;
+    for (int i = 0; i < n; ++i)
+        if (opens[static_cast<size_t>(i)] < depths)
+            cuts.push_back(i);
+    cuts.push_back(n);
+    const auto cutOf = [&cuts](int ordinal) {
+        return static_cast<size_t>(std::lower_bound(cuts.begin(), cuts.end(), ordinal) - cuts.begin());
+    };
+    QList<int> sumColumns;
+    for (int li = 0; li < depths; ++li)
+        for (int c : levels_[order[li]].sumColumns)
+            if (!sumColumns.contains(c))
+                sumColumns.append(c);
+    std::vector<std::int64_t> at;
+    for (int c : sumColumns) {
+        ColumnTotals& stored = totalSums_[c];
         stored.resize(totals_.size());
-    for (int li = 0; li < depths; ++li) {
-        for (int c : levels_[order[li]].sumColumns) {
-            ColumnTotals& stored = totalSums_[c];
-            const ColumnSums& columnSums = *sums.value(c);
-            for (size_t k = 0; k < totals_.size(); ++k)
-                if (totals_[k].depth == li)
-                    stored.set(k, columnSums.sum(totals_[k].dataBegin, totals_[k].dataEnd));
+        const GridColumn& column = columns_[c];
+        const bool blocks = column.money && sumsAtCuts(c, column.moneyDecimals, data, cuts, at);
+        const std::shared_ptr<ColumnSums> sums = blocks ? nullptr : sumsOf(c, data);
+        for (size_t k = 0; k < totals_.size(); ++k) {
+            const TotalInfo& t = totals_[k];
+            if (!levels_[t.level].sumColumns.contains(c))
+                continue;
+            stored.set(
+                k, blocks ? TotalSum{QVariant(), at[cutOf(t.dataEnd)] - at[cutOf(t.dataBegin)], column.moneyDecimals}
+                          : sums->sum(t.dataBegin, t.dataEnd));
         }
     }
     src_ = std::move(src);
@@ -369,7 +434,6 @@ void GridModel::rebuildTotals()
     total_ = std::move(total);
     totalsVersion_ = dataVersion_;
     computeVisibility();
-    endResetModel();
 }
 
 // A compressed level total hides every row of its group; a compressed grand total hides only the
@@ -502,6 +566,7 @@ bool descending(SortSetting s)
 // Sorting drops the total rows first: they describe groups of the old order.
 void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
 {
+    settle();
     dataChangedInRows();
     QList<QPair<int, SortSetting>> keys;
     for (const auto& k : sortKeys)
@@ -509,6 +574,7 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
             keys.append(k);
     if (!levels_.isEmpty() || std::any_of(total_.cbegin(), total_.cend(), [](int t) { return t >= 0; }))
         clearSubtotals();
+    settle();
     if (keys.isEmpty() || rows() < 2)
         return;
     const int n = rows();
