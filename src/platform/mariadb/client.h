@@ -259,7 +259,9 @@ private:
     static void widen(Store& s);
     void appendDecimal(Store& s, const char* p, qsizetype n);
     static void decimalsToText(Store& s);
-    static QByteArray decimalTextAt(const Store& s, size_t row);
+    // A value of a decimal column kept in units, as the server's text: appended to `out`, or as a string.
+    static void appendDecimalText(const Store& s, size_t row, PodArray<char>& out);
+    static QString decimalStringAt(const Store& s, size_t row);
     // A row that is not NULL: its byte, once the column has NULLs.
     static void notNull(Store& s)
     {

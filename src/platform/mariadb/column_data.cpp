@@ -191,27 +191,45 @@ void ColumnData::widen(Store& s)
     s.width = Store::Width::Wide;
 }
 
-QByteArray ColumnData::decimalTextAt(const Store& s, size_t row)
+namespace {
+
+// A decimal of `scale` decimals kept in units, as the server writes it, written backwards so that it ends
+// just before `end`; returns its first character. 24 characters hold any.
+template <class Char>
+Char* writeDecimalUnits(qint64 v, int scale, Char* end)
 {
-    const qint64 v = numAt(s, row);
-    const int scale = std::max(s.scale, 0);
     quint64 whole = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
-    char buffer[24];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
+    Char* p = end;
     for (int k = 0; k < scale; ++k) {
-        *--p = static_cast<char>('0' + whole % 10);
+        *--p = static_cast<Char>('0' + whole % 10);
         whole /= 10;
     }
     if (scale > 0)
         *--p = '.';
     do {
-        *--p = static_cast<char>('0' + whole % 10);
+        *--p = static_cast<Char>('0' + whole % 10);
         whole /= 10;
     } while (whole > 0);
     if (v < 0)
         *--p = '-';
-    return QByteArray(p, end - p);
+    return p;
+}
+
+}  // namespace
+
+void ColumnData::appendDecimalText(const Store& s, size_t row, PodArray<char>& out)
+{
+    char buffer[24];
+    char* const end = buffer + sizeof buffer;
+    out.append(writeDecimalUnits(numAt(s, row), std::max(s.scale, 0), end), end);
+}
+
+QString ColumnData::decimalStringAt(const Store& s, size_t row)
+{
+    char16_t buffer[24];
+    char16_t* const end = buffer + std::size(buffer);
+    const char16_t* p = writeDecimalUnits(numAt(s, row), std::max(s.scale, 0), end);
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 // The column's decimals from units to text, with the end offsets of text values in place of the units.
@@ -223,10 +241,8 @@ void ColumnData::decimalsToText(Store& s)
     std::vector<qint64> ends;
     ends.reserve(s.rows);
     for (size_t row = 0; row < s.rows; ++row) {
-        if (s.null.empty() || s.null[row] == 0) {
-            const QByteArray t = decimalTextAt(s, row);
-            bytes.append(t.constData(), t.constData() + t.size());
-        }
+        if (s.null.empty() || s.null[row] == 0)
+            appendDecimalText(s, row, bytes);
         ends.push_back(static_cast<qint64>(bytes.size()));
     }
     s.narrow = PodArray<qint32>();
@@ -419,8 +435,7 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
                     const qint64 start = k == 0 ? 0 : numAt(src, k - 1);
                     s.bytes.append(src.bytes.data() + start, src.bytes.data() + numAt(src, k));
                 } else {
-                    const QByteArray t = decimalTextAt(src, k);
-                    s.bytes.append(t.constData(), t.constData() + t.size());
+                    appendDecimalText(src, k, s.bytes);
                 }
             }
             pushNum(s, static_cast<qint64>(s.bytes.size()));
@@ -469,7 +484,7 @@ void ColumnData::buildStrings()
             continue;
         }
         if (kind_ == Kind::Decimal && !s.decimalText) {
-            s.strings.push_back(QString::fromLatin1(decimalTextAt(s, row)));
+            s.strings.push_back(decimalStringAt(s, row));
             continue;
         }
         qsizetype len = 0;
@@ -535,7 +550,7 @@ QVariant ColumnData::value(size_t row) const
             if (row < s_->strings.size())
                 return s_->strings[row];
             if (kind_ == Kind::Decimal && !s_->decimalText)
-                return QString::fromLatin1(decimalTextAt(*s_, row));
+                return decimalStringAt(*s_, row);
             qsizetype n = 0;
             const char* p = bytesAt(row, n);
             if (kind_ == Kind::Binary)

@@ -38,6 +38,9 @@ namespace {
 constexpr size_t kCursorReaderMinRows = 512;
 // Blocks the reading thread may hold ahead of the reader: one to hand over while it reads the next.
 constexpr size_t kCursorBlocksAhead = 2;
+// Blocks in flight when a second thread builds the strings: one read, one built, one handed over, one
+// held by the reader, and one on its way back to be emptied.
+constexpr size_t kCursorBlocksInFlight = 5;
 
 void shape(Result& r, const std::vector<Column>& columns)
 {
@@ -53,7 +56,10 @@ void shape(Result& r, const std::vector<Column>& columns)
 
 }  // namespace
 
-// The thread that reads blocks ahead, and the blocks between it and the reader.
+// The threads that read blocks ahead, and the blocks between them and the reader. When the strings of
+// the blocks are built ahead, a second thread builds them (and frees the strings of the blocks handed
+// back) while the first reads the next block from the connection: building and freeing a string per
+// text value is as much work as reading the rows, and neither then waits for the other.
 struct Cursor::Reader {
     struct Block {
         Result rows;
@@ -61,47 +67,113 @@ struct Cursor::Reader {
     };
     std::mutex mutex;
     std::condition_variable wake;
-    std::mutex connection;      // held by the thread while it reads from the connection
-    std::deque<Block> ready;    // read ahead, in order
-    std::vector<Result> spare;  // handed back by the reader, to be emptied and refilled here
+    std::mutex connection;      // held by the reading thread while it reads from the connection
+    std::deque<Block> fetched;  // read, their strings still to build (with a building thread), in order
+    std::deque<Block> ready;    // read ahead (and built), in order
+    std::vector<Result> spare;  // handed back by the reader, to be emptied and refilled
+    std::vector<Result> empty;  // emptied by the building thread, to be refilled
+    size_t blocks = 0;          // blocks the reading thread made (with a building thread)
+    bool building = false;      // a second thread builds the strings
     bool stop = false;
-    bool ended = false;          // the thread has nothing more to read (ready's last block is `last`)
-    std::exception_ptr failure;  // what stopped it otherwise (out of memory): that block's rows are gone
+    bool readDone = false;       // the reading thread has nothing more to read
+    bool ended = false;          // nothing more comes to `ready` (its last block is `last`, or a failure)
+    std::exception_ptr failure;  // what stopped the reading otherwise (out of memory): that block's rows are gone
     std::thread thread;
+    std::thread builder;
 
-    void run(Cursor& cursor, const std::vector<Column>& columns, size_t blockRows, bool buildStrings)
+    void run(Cursor& cursor, const std::vector<Column>& columns, size_t blockRows)
     {
         for (;;) {
             Block b;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return stop || ready.size() < kCursorBlocksAhead; });
-                if (stop)
-                    break;
-                if (!spare.empty()) {
-                    b.rows = std::move(spare.back());
-                    spare.pop_back();
+                if (building) {
+                    wake.wait(lock, [&] { return stop || !empty.empty() || blocks < kCursorBlocksInFlight; });
+                    if (stop)
+                        break;
+                    if (!empty.empty()) {
+                        b.rows = std::move(empty.back());
+                        empty.pop_back();
+                    } else {
+                        ++blocks;
+                    }
+                } else {
+                    wake.wait(lock, [&] { return stop || ready.size() < kCursorBlocksAhead; });
+                    if (stop)
+                        break;
+                    if (!spare.empty()) {
+                        b.rows = std::move(spare.back());
+                        spare.pop_back();
+                    }
                 }
             }
             try {
                 shape(b.rows, columns);  // a block handed back: its values are freed here, off the reader
-                {
-                    const std::lock_guard reading(connection);
-                    b.last = !cursor.readRows(b.rows, blockRows);
-                }
-                if (buildStrings)
-                    for (ColumnData& d : b.rows.data)
-                        d.buildStrings();
+                const std::lock_guard reading(connection);
+                b.last = !cursor.readRows(b.rows, blockRows);
             } catch (...) {
                 const std::lock_guard lock(mutex);
                 failure = std::current_exception();
                 break;
             }
             const std::lock_guard lock(mutex);
-            ready.push_back(std::move(b));
+            const bool last = b.last;
+            (building ? fetched : ready).push_back(std::move(b));
             wake.notify_all();
-            if (ready.back().last)
+            if (last)
                 break;
+        }
+        const std::lock_guard lock(mutex);
+        readDone = true;
+        if (!building)
+            ended = true;
+        wake.notify_all();
+    }
+
+    // The building thread: empties the blocks handed back first (the reading thread waits for them),
+    // then builds the strings of the blocks read, in their order.
+    void build(const std::vector<Column>& columns)
+    {
+        for (;;) {
+            Result toEmpty;
+            Block toBuild;
+            bool emptying = false;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return stop || !spare.empty() || !fetched.empty() || readDone; });
+                if (stop)
+                    break;
+                if (!spare.empty()) {
+                    toEmpty = std::move(spare.back());
+                    spare.pop_back();
+                    emptying = true;
+                } else if (!fetched.empty()) {
+                    toBuild = std::move(fetched.front());
+                    fetched.pop_front();
+                } else {
+                    break;  // read to the end, and every block built
+                }
+            }
+            if (emptying) {
+                try {
+                    shape(toEmpty, columns);
+                } catch (...) {
+                    continue;  // a block that could not be emptied is dropped: it held only rows already read
+                }
+                const std::lock_guard lock(mutex);
+                empty.push_back(std::move(toEmpty));
+                wake.notify_all();
+                continue;
+            }
+            try {
+                for (ColumnData& d : toBuild.rows.data)
+                    d.buildStrings();
+            } catch (...) {
+                // out of memory: the values not built are built as they are read
+            }
+            const std::lock_guard lock(mutex);
+            ready.push_back(std::move(toBuild));
+            wake.notify_all();
         }
         const std::lock_guard lock(mutex);
         ended = true;
@@ -145,7 +217,10 @@ void Cursor::startReader(size_t blockRows)
 {
     reader_ = std::make_unique<Reader>();
     Reader* r = reader_.get();
-    r->thread = std::thread([r, this, blockRows, build = buildStrings_] { r->run(*this, columns_, blockRows, build); });
+    r->building = buildStrings_;
+    r->thread = std::thread([r, this, blockRows] { r->run(*this, columns_, blockRows); });
+    if (r->building)
+        r->builder = std::thread([r, this] { r->build(columns_); });
     readerRows_ = blockRows;
     readerReachedEnd_ = false;
 }
@@ -160,6 +235,12 @@ void Cursor::stopReader(bool keep)
     }
     reader_->wake.notify_all();
     reader_->thread.join();
+    if (reader_->builder.joinable())
+        reader_->builder.join();
+    // The blocks read and not yet built follow those built.
+    for (Reader::Block& b : reader_->fetched)
+        reader_->ready.push_back(std::move(b));
+    reader_->fetched.clear();
     readerReachedEnd_ = reader_->failure || (!reader_->ready.empty() && reader_->ready.back().last);
     if (reader_->failure) {
         QString why = QStringLiteral("Reading the rows failed");
