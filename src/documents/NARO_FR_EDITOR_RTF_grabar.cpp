@@ -14,6 +14,7 @@
 #include "documents/ui/arbol_principal.h"
 #include "documents/ui/controles.h"
 #include "platform/rtf/rtf.h"
+#include "platform/widgets/tree.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProgressBar>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "ledger/NARO_FR_VISOR.h"
 
+#include "core/mensajes.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"

@@ -1,7 +1,7 @@
 #include "projects/NARO_FR_ALTA_PROYECTO_2.h"
 
-#include "core/bd_datos.h"
 #include "core/catalogo_columnas.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/ui/combos.h"
@@ -93,11 +93,10 @@ void NARO_FR_ALTA_PROYECTO_2::CB_Aceptar_Click()
                Boton::Si | Boton::No) != Boton::Si)
         return;
     const QString padre = proyecto_->CBB_PROYECTOS->value();
-    long error = 0;
-    Recordset rs = BD_Datos::Abre_Recordset(QStringLiteral("SELECT ID_SISTEMA_REF FROM USU_PROYECTOS WHERE ID = ?"),
-                                            error, cursor::adOpenKeyset, cursor::adLockOptimistic, {padre});
-    if (error != 0)
-        return;
+    Recordset rs =
+        Consulta_Controlada(QStringLiteral("SELECT ID_SISTEMA_REF FROM USU_PROYECTOS WHERE ID = ?"), {padre});
+    if (!rs.estaAbierto())
+        return;  // the read failed and the handler was answered: the dialogue stays as it was
     if (rs.Eof()) {
         MsgBox(QStringLiteral("No se ha localizado el proyecto :") + padre);
         return;

@@ -1,7 +1,7 @@
 #include "projects/NARO_FR_GESTION_PROYECTOS.h"
 
-#include "core/bd_datos.h"
 #include "core/catalogo_columnas.h"
+#include "core/conexion.h"
 #include "core/errores.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
@@ -183,10 +183,9 @@ void NARO_FR_GESTION_PROYECTOS::Carga_Lista()
     QString campos = kCamposLista;
     if (!G_Parametros_Menu.isEmpty())
         sql = Dame_Token(G_Parametros_Menu, 1, QStringLiteral("$"));
-    long error = 0;
-    Recordset rs = BD_Datos::Abre_Recordset(sql, error);
-    if (error != 0)
-        return;
+    Recordset rs = Consulta_Controlada(sql);
+    if (!rs.estaAbierto())
+        return;  // the read failed and the handler was answered: the list keeps what it showed
     if (!G_Parametros_Menu.isEmpty()) {
         QStringList nombres;
         for (int c = 0; c < rs.FieldCount(); ++c)

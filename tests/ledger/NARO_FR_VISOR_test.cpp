@@ -14,6 +14,7 @@
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>

@@ -10,6 +10,7 @@
 #include "core/usuario.h"
 #include "linkdocs/NARO_FR_DOC_FUSIONADOS_ALTAS.h"
 #include "linkdocs/NARO_FR_DOC_FUSIONADOS_VISOR.h"
+#include "linkdocs/modelos.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"

@@ -112,6 +112,30 @@ TEST_F(OpcionesPadre, AceptarSegunOpcionYRespuesta)
     }
 }
 
+// The parent's read failing (a connection on no database) goes to the error handler; answered "Ignorar",
+// the dialogue stays open with nothing inherited and never claims the parent is missing.
+TEST_F(OpcionesPadre, LecturaFallidaDelPadreNoHereda)
+{
+    QPointer<NARO_FR_ALTA_PROYECTO_2> d = dialogo("980");
+    d->OPT[1]->setChecked(true);
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);  // not every error of the kind
+    Conexion sinBase;
+    sinBase.abrir(parametrosServidor());
+    std::swap(G_Conexion, sinBase);
+    d->CB_Aceptar->click();
+    std::swap(G_Conexion, sinBase);
+    EXPECT_TRUE(abierto(d));
+    EXPECT_EQ(ventana->Tipo_Herencia, 0);
+    EXPECT_TRUE(ventana->CBB_SIS_REF->isEnabled());
+    ASSERT_EQ(mensajes::mostrados().size(), 3) << mensajes::textos().join('\n').toStdString();
+    EXPECT_EQ(mensajes::mostrados()[1].titulo, "Control de Errores ");
+    EXPECT_TRUE(mensajes::mostrados()[1].texto.contains("1046")) << mensajes::textos()[1].toStdString();
+    EXPECT_TRUE(mensajes::mostrados()[1].texto.contains("CB_Aceptar_Click"));
+    delete d;
+}
+
 TEST_F(OpcionesPadre, OpcionesEnPantallaEnSuOrden)
 {
     QPointer<NARO_FR_ALTA_PROYECTO_2> d = dialogo("980");

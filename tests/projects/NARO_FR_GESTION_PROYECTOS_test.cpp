@@ -157,6 +157,37 @@ TEST_F(ListaProyectos, FiltroYCancelar)
     EXPECT_EQ(codigos().size(), 3);
 }
 
+// A list statement the server refuses goes to the error handler with the server's words; answered
+// "Ignorar", the list keeps what it showed: nothing when the window opens, the earlier rows on a reload.
+TEST_F(ListaProyectos, SentenciaRechazadaDejaLaListaComoEstaba)
+{
+    const auto ignora = [] {
+        mensajes::limpiar();
+        mensajes::responder(Boton::Ignorar);
+        mensajes::responder(Boton::No);  // not every error of the kind
+    };
+    const auto preguntoElControl = [] {
+        ASSERT_EQ(mensajes::mostrados().size(), 2) << mensajes::textos().join('\n').toStdString();
+        EXPECT_EQ(mensajes::mostrados()[0].titulo, "Control de Errores ");
+        EXPECT_TRUE(mensajes::mostrados()[0].texto.contains("1146")) << mensajes::textos()[0].toStdString();
+    };
+    const QString rota = "SELECT ID, CODIGO FROM USU_PROYECTOS_NO_EXISTE";
+
+    G_Parametros_Menu = rota;
+    ignora();
+    {
+        NARO_FR_GESTION_PROYECTOS w;
+        EXPECT_EQ(w.GRD_PROYECTOS->rows(), w.GRD_PROYECTOS->fixedRows());
+        preguntoElControl();
+    }
+
+    ASSERT_EQ(codigos(), (QStringList{"A1", "B2", "C3"}));  // v opened before the statement broke
+    ignora();
+    v->Carga_Lista();
+    EXPECT_EQ(codigos(), (QStringList{"A1", "B2", "C3"}));
+    preguntoElControl();
+}
+
 // Back from another window the list is read again; back from a dialogue of its own it keeps the filter.
 TEST_F(ListaProyectos, RecargaAlVolverDeOtraVentana)
 {

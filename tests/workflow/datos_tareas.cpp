@@ -4,6 +4,8 @@
 #include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
 
+#include <QDate>
+
 void registrarVentanas_workflow();
 
 namespace datos_tareas {

@@ -1,7 +1,7 @@
 #include "admin/ui/ficha_lista.h"
 
 #include "admin/ui/grid_filas_hijas.h"
-#include "core/bd_datos.h"
+#include "core/conexion.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
 #include "core/ui/combos.h"
@@ -49,9 +49,8 @@ QString FichaLista::tomaParametroMenu(const QString& parametro, const QString& c
 {
     if (parametro.isEmpty())
         return columnasPorDefecto;
-    long error = 0;
-    Recordset rs = BD_Datos::Abre_Recordset(Dame_Token(parametro, 1, QStringLiteral("$")), error, cursor::adOpenKeyset,
-                                            cursor::adLockOptimistic);
+    // A failed read leaves a closed recordset (the handler was asked): the list then stays empty.
+    Recordset rs = Consulta_Controlada(Dame_Token(parametro, 1, QStringLiteral("$")));
     QStringList columnas;
     for (int c = 0; c < rs.FieldCount(); ++c)
         columnas << QLatin1Char('\'') + rs.Column(c).name + QLatin1Char('\'');
@@ -211,8 +210,7 @@ void pestana(QTabWidget* tabs, const QString& titulo, GridFilasHijas* grid, QPus
 void llenaCombo(MultiColumnCombo* combo, const QString& sql)
 {
     trap([&] {
-        long error = 0;
-        Recordset rs = BD_Datos::Abre_Recordset(sql, error, cursor::adOpenKeyset, cursor::adLockOptimistic);
+        Recordset rs = G_Conexion.consulta(sql);
         Carga_Combo(combo, rs);
         combo->setBoundColumn(0);
         combo->setDisplayColumn(2);
