@@ -34,7 +34,7 @@ inline Conexion abrirBase(const QString& socket, const QString& base, bool reuti
                 .valor(0, 0)
                 .toInt() > 0;
         if (existe && !reutilizar)
-            admin.ejecuta("DROP DATABASE `" + base + "`");
+            esquema::Borra_Base_Datos(admin, base);
         if (!existe || !reutilizar)
             esquema::Crea_Base_Datos(admin, base);
     }

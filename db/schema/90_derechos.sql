@@ -79,6 +79,7 @@ BEGIN
   DECLARE vActual BIGINT;
   DECLARE vTabla VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
   DECLARE vNombre VARCHAR(64);
+  DECLARE vEsquema VARCHAR(64);
   DECLARE vLibre TINYINT;
   DECLARE vBanda TINYINT;
   DECLARE vFiltro TEXT DEFAULT '';
@@ -99,8 +100,10 @@ BEGIN
     SET vTabla = REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*');
     SET vLibre = LOCATE('*', pAmbito) > 0;
     SET vBanda = vTabla NOT IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_CON_DATOS_ASIENTOS', 'PRO_CON_DATOS_ASIENTOS_ESPECIALES');
-    SELECT MIN(T.TABLE_NAME) INTO vNombre FROM information_schema.TABLES T
-     WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_TYPE = 'BASE TABLE'
+    -- The table itself, in the companion database (the application's holds a view of it, which shows the
+    -- caller only the rows of their projects).
+    SELECT MIN(T.TABLE_NAME), MIN(T.TABLE_SCHEMA) INTO vNombre, vEsquema FROM information_schema.TABLES T
+     WHERE T.TABLE_SCHEMA IN (DATABASE(), CONCAT(DATABASE(), '_datos')) AND T.TABLE_TYPE = 'BASE TABLE'
        AND BINARY UPPER(T.TABLE_NAME) = BINARY CONVERT(vTabla USING utf8mb3);
     IF vNombre IS NULL THEN
       SET pSuelo = vActual + 1;
@@ -124,16 +127,16 @@ BEGIN
         SET vTecho = IF(vBanda AND NOT vLibre, 1999999, 2147483647);
         SET vDesde = GREATEST(vActual + 1, IF(vBanda AND vLibre, 2000000, 1));
         IF vDesde + pCantidad - 1 <= vTecho THEN
-          EXECUTE IMMEDIATE CONCAT('SELECT IF(EXISTS(SELECT 1 FROM `', vNombre, '` WHERE `', vColumna, '` BETWEEN ',
+          EXECUTE IMMEDIATE CONCAT('SELECT IF(EXISTS(SELECT 1 FROM `', vEsquema, '`.`', vNombre, '` WHERE `', vColumna, '` BETWEEN ',
                                    vDesde, ' AND ', vDesde + pCantidad - 1, vFiltro, '), NULL, ', vDesde,
                                    ') INTO @velmo_suelo_ids');
         END IF;
         IF @velmo_suelo_ids IS NULL THEN
           -- Past each row above the counter, in order, until the request fits before the next one.
           EXECUTE IMMEDIATE CONCAT('SELECT MIN(D.DESDE) INTO @velmo_suelo_ids FROM (SELECT A.`', vColumna,
-                                   '` + 1 AS DESDE FROM `', vNombre, '` A WHERE A.`', vColumna, '` >= ', vDesde, vFiltro,
+                                   '` + 1 AS DESDE FROM `', vEsquema, '`.`', vNombre, '` A WHERE A.`', vColumna, '` >= ', vDesde, vFiltro,
                                    ' AND A.`', vColumna, '` + ', pCantidad, ' <= ', vTecho,
-                                   ' AND NOT EXISTS (SELECT 1 FROM `', vNombre, '` B WHERE B.`', vColumna,
+                                   ' AND NOT EXISTS (SELECT 1 FROM `', vEsquema, '`.`', vNombre, '` B WHERE B.`', vColumna,
                                    '` BETWEEN A.`', vColumna, '` + 1 AND A.`', vColumna, '` + ', pCantidad, vFiltro,
                                    ') ORDER BY A.`', vColumna, '` LIMIT 1) D');
         END IF;
@@ -142,7 +145,7 @@ BEGIN
         END IF;
         SET pSuelo = @velmo_suelo_ids;
       ELSE
-        EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), 0) + 1 INTO @velmo_suelo_ids FROM `', vNombre,
+        EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), 0) + 1 INTO @velmo_suelo_ids FROM `', vEsquema, '`.`', vNombre,
                                  '` WHERE 1 = 1', vFiltro);
         SET pSuelo = LEAST(pSuelo, GREATEST(vActual + 1, @velmo_suelo_ids, IF(vBanda AND vLibre, 2000000, 1)));
       END IF;
@@ -248,8 +251,13 @@ BEGIN
   DECLARE clase VARCHAR(10);
   DECLARE destino VARCHAR(200);
   DECLARE fin INT DEFAULT 0;
+  DECLARE datos VARCHAR(64) DEFAULT CONCAT(DATABASE(), '_datos');
+  -- The views VELMO_INSTALA_VISTAS makes of the tables of the companion database take their table's class.
   DECLARE tablas CURSOR FOR
-    SELECT T.TABLE_NAME, T.TABLE_TYPE,
+    SELECT T.TABLE_NAME,
+           IF(T.TABLE_TYPE = 'VIEW' AND EXISTS (SELECT 1 FROM information_schema.TABLES D
+                                                  WHERE D.TABLE_SCHEMA = datos AND D.TABLE_NAME = T.TABLE_NAME
+                                                    AND D.TABLE_TYPE = 'BASE TABLE'), 'BASE TABLE', T.TABLE_TYPE),
            COALESCE((SELECT D.CLASE FROM VELMO_DERECHOS_TABLAS D WHERE D.TABLA = UPPER(T.TABLE_NAME)),
                     (SELECT D.CLASE FROM VELMO_DERECHOS_TABLAS D WHERE D.TABLA = '*'))
       FROM information_schema.TABLES T WHERE T.TABLE_SCHEMA = DATABASE();
@@ -276,6 +284,17 @@ BEGIN
 
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, SHOW VIEW ON `', base,
                            '`.* TO ', rolAdmin);
+  -- The companion database: the views run with the installation account's rights, which also lays out
+  -- the views again after an update package; the administrators change its tables (update packages); for
+  -- the users only REFERENCES, which reads no row but lets the server's catalogue show them the tables'
+  -- keys (a view has none of its own).
+  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `', datos, '`.* TO ', instalacion);
+  EXECUTE IMMEDIATE CONCAT('GRANT CREATE VIEW, DROP ON `', base, '`.* TO ', instalacion);
+  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, REFERENCES ON `', datos,
+                           '`.* TO ', rolAdmin);
+  EXECUTE IMMEDIATE CONCAT('GRANT REFERENCES ON `', datos, '`.* TO ', rolUsuario);
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_INSTALA_VISTAS` TO ', rolAdmin);
+  CALL VELMO_INSTALA_VISTAS();
 
   OPEN tablas;
   recorrido: LOOP

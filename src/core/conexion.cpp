@@ -328,9 +328,12 @@ QStringList Conexion::clavePrimaria(const QString& tabla)
     auto it = claves_.find(k);
     if (it != claves_.end())
         return *it;
+    // A table of the application's database is a view of the table of its companion database
+    // (esquema::baseDeDatos), which holds the key.
     const mariadb::Result r = protegido([&] {
         return c().query(
-            "SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() "
+            "SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
+            "WHERE TABLE_SCHEMA IN (DATABASE(), CONCAT(DATABASE(), '_datos')) "
             "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION",
             {tabla.toLower()});
     });

@@ -97,8 +97,68 @@ QString carpeta()
 
 bool nombreValido(const QString& nombre)
 {
-    static const QRegularExpression re("^[A-Za-z0-9_]{1,64}$");
+    static const QRegularExpression re("^[A-Za-z0-9_]{1,58}$");
     return re.match(nombre).hasMatch();
+}
+
+QString baseDeDatos(const QString& nombre)
+{
+    return nombre + QStringLiteral("_datos");
+}
+
+Lugar lugarDe(const QString& sentencia)
+{
+    // Not static: a program that ends without a QCoreApplication (the schema's tests) would destroy them
+    // after the pattern engine's own data.
+    const QRegularExpression creada(
+        R"(^\s*CREATE\s+(?:OR\s+REPLACE\s+)?(?:ALGORITHM\s*=\s*\w+\s+)?(?:DEFINER\s*=\s*(?:'[^']*'@'[^']*'|\S+)\s+)?)"
+        R"((?:SQL\s+SECURITY\s+\w+\s+)?(FUNCTION|PROCEDURE|VIEW)\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression borrada(R"(^\s*DROP\s+(FUNCTION|PROCEDURE|VIEW)\b)",
+                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression estructura(R"(^\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE)\b)",
+                                        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = creada.match(sentencia);
+    if (!m.hasMatch())
+        m = borrada.match(sentencia);
+    if (m.hasMatch())
+        return m.captured(1).compare(QLatin1String("VIEW"), Qt::CaseInsensitive) == 0 ? Lugar::Vista : Lugar::Rutina;
+    return estructura.match(sentencia).hasMatch() ? Lugar::Estructura : Lugar::Filas;
+}
+
+void Ejecuta_En_Su_Lugar(Conexion& con, const QString& sentencia)
+{
+    const Lugar l = lugarDe(sentencia);
+    const QString base = con.consulta(QStringLiteral("SELECT DATABASE()")).valor(0, 0).toString();
+    const bool conDatos = (l == Lugar::Estructura || l == Lugar::Rutina) && nombreValido(base) &&
+                          con.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA "
+                                                      "WHERE SCHEMA_NAME = ?"),
+                                       {baseDeDatos(base)})
+                                  .valor(0, 0)
+                                  .toInt() > 0;
+    if (conDatos) {
+        con.ejecuta("USE `" + baseDeDatos(base) + "`");
+        try {
+            con.ejecuta(sentencia);
+        } catch (const ErrorEjecucion&) {
+            con.ejecuta("USE `" + base + "`");
+            throw;
+        }
+        con.ejecuta("USE `" + base + "`");
+    }
+    if (l == Lugar::Estructura && conDatos)
+        con.ejecuta(QStringLiteral("CALL VELMO_INSTALA_VISTAS()"));
+    else
+        con.ejecuta(sentencia);
+}
+
+void Borra_Base_Datos(Conexion& con, const QString& nombre)
+{
+    if (!nombreValido(nombre))
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Nombre de base de datos no válido: %1").arg(nombre));
+    con.ejecuta("DROP DATABASE IF EXISTS `" + nombre + "`");
+    con.ejecuta("DROP DATABASE IF EXISTS `" + baseDeDatos(nombre) + "`");
 }
 
 namespace {
@@ -123,24 +183,48 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
         throw ErrorEjecucion(errores::kFicheroNoEncontrado,
                              QStringLiteral("No se encuentran los ficheros de la base de datos en %1").arg(carpetaDb));
     Conexion& c = con;
+    const QString datos = baseDeDatos(nombre);
     c.ejecuta("CREATE DATABASE `" + nombre + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
     QString fichero;
     try {
-        c.ejecuta("USE `" + nombre + "`");
+        // A companion without its database is what an interrupted building left.
+        c.ejecuta("DROP DATABASE IF EXISTS `" + datos + "`");
+        c.ejecuta("CREATE DATABASE `" + datos + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+        // Everything goes first to the companion database (the triggers there call its own copies of the
+        // routines, which read the tables whole); the routines and views are made again in the
+        // application's database once the views of the tables exist.
+        c.ejecuta("USE `" + datos + "`");
+        QStringList rutinas, vistas;
         int hechos = 0;
         for (const QString& f : lista) {
             fichero = f;
             QFile in(f);
             if (!in.open(QIODevice::ReadOnly))
                 throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede leer %1").arg(f));
-            for (const QString& s : sentencias(QString::fromUtf8(in.readAll())))
-                c.ejecuta(s);
+            for (const QString& s : sentencias(QString::fromUtf8(in.readAll()))) {
+                const Lugar l = lugarDe(s);
+                if (l == Lugar::Vista)
+                    vistas << s;
+                else
+                    c.ejecuta(s);
+                if (l == Lugar::Rutina)
+                    rutinas << s;
+            }
             if (progreso)
                 progreso(++hechos, static_cast<int>(lista.size()));
         }
         fichero.clear();
-        // The roles get their rights once every table exists (see db/schema/90_derechos.sql).
+        c.ejecuta("USE `" + nombre + "`");
+        for (const QString& s : rutinas)
+            c.ejecuta(s);
+        // The roles get their rights once every table exists (see db/schema/90_derechos.sql); the first run
+        // makes the views of the tables, which the views of the shipped files read, and the second gives
+        // the rights on these.
         c.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
+        for (const QString& s : vistas)
+            c.ejecuta(s);
+        if (!vistas.isEmpty())
+            c.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
         c.ejecuta(QStringLiteral("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW()) "
                                  "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
                   {QString::fromLatin1(kMarcaInstalacion)});
@@ -154,7 +238,7 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
         if (!fichero.isEmpty())
             v.descripcion = QFileInfo(fichero).fileName() + ": " + v.descripcion;
         try {
-            c.ejecuta("DROP DATABASE IF EXISTS `" + nombre + "`");
+            Borra_Base_Datos(c, nombre);
         } catch (const ErrorEjecucion&) {
             // The connection is gone; the server keeps the half-built database until it is dropped by hand.
         }

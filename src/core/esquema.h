@@ -18,8 +18,29 @@ QStringList sentencias(const QString& guion);
 // the source tree's.
 QString carpeta();
 
-// True for a name usable as a database name without quoting tricks.
+// True for a name usable as a database name without quoting tricks, short enough that its companion
+// database's name (baseDeDatos) is one too.
 bool nombreValido(const QString& nombre);
+
+// A VELMO database is two: `nombre` holds the routines and, under each table's name, a view of the table
+// (db/schema/93_miembros.sql: each user sees only the rows of their projects); the tables themselves, with
+// their triggers, are in this companion database, which no user reads.
+QString baseDeDatos(const QString& nombre);
+
+// What a statement of the shipped files or of an update package makes, which says where it runs: the
+// structure of the tables (tables, indexes, triggers) in the companion database; routines in both (the
+// triggers call the companion's own); views in the application's database; rows, when the database is
+// built, straight into the tables, and through the views when a package adds them.
+enum class Lugar { Estructura, Filas, Rutina, Vista };
+Lugar lugarDe(const QString& sentencia);
+
+// Runs a statement of an update package on `con`, which uses a VELMO database, where lugarDe says; the
+// views are laid out again after a change of structure (VELMO_INSTALA_VISTAS). A database without a
+// companion (made before there was one) takes every statement itself.
+void Ejecuta_En_Su_Lugar(Conexion& con, const QString& sentencia);
+
+// Drops database `nombre` and its companion, when they exist.
+void Borra_Base_Datos(Conexion& con, const QString& nombre);
 
 // Creates database `nombre` on the server of `con` (which must not be inside a transaction) and loads
 // every file. Refuses an existing database. On failure drops what it created and raises ErrorEjecucion.

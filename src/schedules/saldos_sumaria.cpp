@@ -111,7 +111,7 @@ QString lecturaPorCuenta(Conexion& con, const QStringList& cuentas, const Fuente
         return QStringLiteral("SELECT '' AS CUENTA, '' AS MARCA, 0 AS SALDO FROM DUAL WHERE 1 = 0");
     const QString comun = QStringLiteral(
                               "A.MARCA, SUM(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS A "
-                              "FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA) WHERE A.ID_PROYECTO = %1 AND A.AGNO = %2 "
+                              "WHERE A.ID_PROYECTO = %1 AND A.AGNO = %2 "
                               "AND A.VERSION = %3 AND COALESCE(A.NUMERO_ASIENTO, -2) NOT IN (%4) AND A.CUENTA LIKE ")
                               .arg(f.proyecto)
                               .arg(agno)

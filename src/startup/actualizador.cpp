@@ -51,7 +51,7 @@ Resultado Lanza_Actualizacion(const QString& carpeta, const QString& fichero)
     for (const QString& s : sentencias) {
         Linea l{fichero, ++n, s.left(200), false, QStringLiteral("Correcto")};
         try {
-            G_Conexion.ejecuta(s);
+            esquema::Ejecuta_En_Su_Lugar(G_Conexion, s);
         } catch (const ErrorEjecucion& e) {
             l.error = true;
             l.mensaje = e.error().descripcion;

@@ -46,7 +46,7 @@ void deshacer(Conexion& c, const QString& base, bool adminNueva)
         c.limpiarErrores();
     }
     try {
-        c.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
+        esquema::Borra_Base_Datos(c, base);
     } catch (const ErrorEjecucion&) {
         c.limpiarErrores();
     }
@@ -151,7 +151,7 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
                 r.rechazo = texto;
                 return r;
             }
-            c.ejecuta(QStringLiteral("DROP DATABASE `") + r.baseDatos + u'`');
+            esquema::Borra_Base_Datos(c, r.baseDatos);
         }
         if (!existeBase(c, r.baseDatos)) {
             adminNueva = !cuentas_bd::existe(c, kCuentaAdmin);

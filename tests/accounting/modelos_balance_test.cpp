@@ -1,3 +1,4 @@
+#include "core/esquema.h"
 #include "support/db/base_prueba.h"
 
 #include "accounting/modelos_balance.h"
@@ -279,11 +280,12 @@ TEST_F(ModelosBalance, ColumnaComprimidoOpcional)
     const QString otra = "velmo_otra_" + QString::number(QCoreApplication::applicationPid());
     con().ejecuta("CREATE DATABASE IF NOT EXISTS " + otra);
     con().ejecuta("CREATE TABLE " + otra + ".USU_CON_BALANCES_CAB (COMPRIMIDO INT)");
-    con().ejecuta("ALTER TABLE USU_CON_BALANCES_CAB DROP COLUMN COMPRIMIDO");
+    esquema::Ejecuta_En_Su_Lugar(con(), "ALTER TABLE USU_CON_BALANCES_CAB DROP COLUMN COMPRIMIDO");
     const bool sinColumna = tieneComprimido(con(), "USU_CON_BALANCES_CAB");
     guardar(con(), plantillas, "PB", "G1", "SINC", "", 1, {linea("1", "1", "01", 0)});
     const auto lista = listar(con(), plantillas, "PB", "G1");
-    con().ejecuta("ALTER TABLE USU_CON_BALANCES_CAB ADD COLUMN COMPRIMIDO SMALLINT NULL DEFAULT 0");
+    esquema::Ejecuta_En_Su_Lugar(con(),
+                                 "ALTER TABLE USU_CON_BALANCES_CAB ADD COLUMN COMPRIMIDO SMALLINT NULL DEFAULT 0");
     con().ejecuta("DROP DATABASE " + otra);
     EXPECT_FALSE(sinColumna);
     ASSERT_EQ(lista.size(), 1);

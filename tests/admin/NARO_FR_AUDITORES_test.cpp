@@ -248,10 +248,10 @@ TEST_F(AuditoresVentana, ImprimeElListadoYCierraConPregunta)
 
 TEST_F(AuditoresVentana, FalloAlGrabarUnaOficinaLoDiceYNoGrabaNada)
 {
-    con().ejecuta(
-        "CREATE TRIGGER PRUEBA_FALLO_OFICINA BEFORE INSERT ON USU_AUDITORES_OFICINAS FOR EACH ROW "
-        "BEGIN IF NEW.DOMICILIO = 'ROTA' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sin espacio'; "
-        "END IF; END");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLO_OFICINA BEFORE INSERT ON USU_AUDITORES_OFICINAS FOR EACH ROW "
+                   "BEGIN IF NEW.DOMICILIO = 'ROTA' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sin espacio'; "
+                   "END IF; END");
     v->CB_NUEVO->click();
     QTest::keyClicks(v->TB_CODIGO, "AU-F");
     v->CBB_Tipo_Auditor->selectByKey("2");
@@ -264,7 +264,7 @@ TEST_F(AuditoresVentana, FalloAlGrabarUnaOficinaLoDiceYNoGrabaNada)
     mensajes::responder(Boton::Aceptar);
     mensajes::responder(Boton::Reintentar);
     v->CB_GRABAR->click();
-    con().ejecuta("DROP TRIGGER PRUEBA_FALLO_OFICINA");
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_OFICINA");
     const QString aviso = mensajes::textos().value(0);
     EXPECT_TRUE(aviso.startsWith("Las modificaciones en oficinas no se han realizado.\nEl auditor no se ha grabado:"))
         << aviso.toStdString();

@@ -290,10 +290,10 @@ TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
 {
     con().ejecuta(
         "INSERT INTO USU_CLIENTES_DIRECCIONES (ID, ORDEN, DOMICILIO) VALUES (9101, 1, 'Uno'), (9101, 2, 'Dos')");
-    con().ejecuta(
-        "CREATE TRIGGER PRUEBA_FALLO_VENTANA BEFORE INSERT ON USU_CLIENTES_DIRECCIONES FOR EACH ROW "
-        "BEGIN IF NEW.DOMICILIO = 'ROTO' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disco lleno'; "
-        "END IF; END");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLO_VENTANA BEFORE INSERT ON USU_CLIENTES_DIRECCIONES FOR EACH ROW "
+                   "BEGIN IF NEW.DOMICILIO = 'ROTO' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disco lleno'; "
+                   "END IF; END");
     abre(9101);
     ASSERT_EQ(v->GRD_SITUACION->rows(), 3);
     QTest::keyClicks(v->TB_Interesado1, "Socio");
@@ -303,7 +303,7 @@ TEST_F(ClientesVentana, FalloAlGrabarUnaDireccionLoDiceYNoGrabaNada)
     mensajes::responder(Boton::Aceptar);     // the failure
     mensajes::responder(Boton::Reintentar);  // the handler: the save ends
     v->CB_GRABAR->click();
-    con().ejecuta("DROP TRIGGER PRUEBA_FALLO_VENTANA");
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_VENTANA");
     ASSERT_GE(mensajes::textos().size(), 2);
     const QString aviso = mensajes::textos()[1];
     EXPECT_TRUE(aviso.startsWith("Las modificaciones en direcciones no se han realizado.")) << aviso.toStdString();

@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        con().ejecuta("DROP TRIGGER IF EXISTS TF_PRUEBA_PERFILES_MENUS");
+        ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS TF_PRUEBA_PERFILES_MENUS");
         con().ejecuta("DELETE FROM USU_PERFILES_MENUS");
         for (std::size_t f = 0; f < (antes_.empty() ? 0 : antes_[0].size()); ++f)
             con().ejecuta("INSERT INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR) VALUES (?, ?, ?)",
@@ -64,10 +64,10 @@ TEST_F(UsuariosPermisosVentana, MatrizConcedeLaRamaYGraba)
 TEST_F(UsuariosPermisosVentana, FalloAlGrabarNoDiceGuardadoYDejaLaTabla)
 {
     // The server refuses the rows of one profile: the rewrite fails halfway.
-    con().ejecuta(QStringLiteral("CREATE TRIGGER TF_PRUEBA_PERFILES_MENUS BEFORE INSERT ON USU_PERFILES_MENUS "
-                                 "FOR EACH ROW BEGIN IF NEW.CODIGO_PERFIL = %1 THEN SIGNAL SQLSTATE '45000' "
-                                 "SET MESSAGE_TEXT = 'rechazado'; END IF; END")
-                      .arg(kOtroPerfil));
+    ejecutaEnDatos(con(), QStringLiteral("CREATE TRIGGER TF_PRUEBA_PERFILES_MENUS BEFORE INSERT ON USU_PERFILES_MENUS "
+                                         "FOR EACH ROW BEGIN IF NEW.CODIGO_PERFIL = %1 THEN SIGNAL SQLSTATE '45000' "
+                                         "SET MESSAGE_TEXT = 'rechazado'; END IF; END")
+                              .arg(kOtroPerfil));
     const auto tabla = con()
                            .consulta(
                                "SELECT CODIGO_PERFIL, CODIGO_MENU, VALOR FROM USU_PERFILES_MENUS "

@@ -38,7 +38,7 @@ class AuditoresBase : public BaseDePrueba {
 protected:
     void TearDown() override
     {
-        con().ejecuta("DROP TRIGGER IF EXISTS PRUEBA_FALLO");
+        ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS PRUEBA_FALLO");
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID >= 9000");
         for (const char* t : {"USU_AUDITORES_LOGOTIPOS", "USU_AUDITORES_OFICINAS", "USU_AUDITORES_COMUNICACIONES",
                               "USU_AUDITORES_DIRECCIONES", "USU_AUDITORES"})
@@ -88,7 +88,8 @@ TEST_F(AuditoresBase, GuardaConSusTresGridsYRecarga)
 
 TEST_F(AuditoresBase, FalloEnUnaOficinaNoDejaNadaDelAuditorNuevo)
 {
-    con().ejecuta(
+    ejecutaEnDatos(
+        con(),
         "CREATE TRIGGER PRUEBA_FALLO BEFORE INSERT ON USU_AUDITORES_OFICINAS FOR EACH ROW BEGIN IF "
         "NEW.DOMICILIO = 'ROTA' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo provocado'; END IF; END");
     QVector<FilaHija> dirs{nueva({"Calle", "", "", "", "", "", "", "", "", "", ""})};

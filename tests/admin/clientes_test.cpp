@@ -63,7 +63,7 @@ class ClientesBase : public BaseDePrueba {
 protected:
     void TearDown() override
     {
-        con().ejecuta("DROP TRIGGER IF EXISTS PRUEBA_FALLO");
+        ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS PRUEBA_FALLO");
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID >= 9000");
         for (const char* t : {"USU_CLIENTES_CONTACTOS", "USU_CLIENTES_DIRECCIONES", "USU_CLIENTES"})
             con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID >= 9000").arg(t));
@@ -99,9 +99,10 @@ protected:
     }
     static void fallarCuando(const QString& tabla, const QString& momento, const QString& condicion)
     {
-        con().ejecuta(QStringLiteral("CREATE TRIGGER PRUEBA_FALLO BEFORE %1 ON %2 FOR EACH ROW BEGIN IF %3 THEN "
-                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo provocado'; END IF; END")
-                          .arg(momento, tabla, condicion));
+        ejecutaEnDatos(con(),
+                       QStringLiteral("CREATE TRIGGER PRUEBA_FALLO BEFORE %1 ON %2 FOR EACH ROW BEGIN IF %3 THEN "
+                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo provocado'; END IF; END")
+                           .arg(momento, tabla, condicion));
     }
 };
 
@@ -325,7 +326,7 @@ TEST_F(ClientesBase, BajaYEliminacionConYSinProyectos)
     EXPECT_EQ(contarFilas("USU_CLIENTES_DIRECCIONES", "ID = 9020"), 1);
     EXPECT_EQ(contarFilas("USU_CLIENTES_CONTACTOS", "ID = 9020"), 1);
 
-    con().ejecuta("DROP TRIGGER PRUEBA_FALLO");
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO");
     EXPECT_TRUE(clientes::eliminar(con(), 9020));
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9020"), 0);
     EXPECT_EQ(contarFilas("USU_CLIENTES_DIRECCIONES", "ID = 9020"), 0);

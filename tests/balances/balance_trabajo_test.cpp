@@ -1,4 +1,5 @@
 #include "balances/balance_trabajo.h"
+#include "core/esquema.h"
 
 #include "core/mensajes.h"
 #include "core/progreso.h"
@@ -350,12 +351,13 @@ TEST_F(BalanceTrabajo, LectoresQueFallanOQueNoPuedenAbrir)
     const auto d = parametros().actual;
     const auto una = balance_trabajo::Lee_Saldos_Version(con(), d, 1);
     {
-        con().ejecuta("RENAME TABLE PRO_CON_DATOS_ASIENTOS TO PRO_CON_DATOS_ASIENTOS_APARTE");
+        esquema::Ejecuta_En_Su_Lugar(con(), "RENAME TABLE PRO_CON_DATOS_ASIENTOS TO PRO_CON_DATOS_ASIENTOS_APARTE");
         struct Restaura {
             ~Restaura()
             {
                 G_Conexion.ejecuta("DROP TEMPORARY TABLE IF EXISTS PRO_CON_DATOS_ASIENTOS");
-                G_Conexion.ejecuta("RENAME TABLE PRO_CON_DATOS_ASIENTOS_APARTE TO PRO_CON_DATOS_ASIENTOS");
+                esquema::Ejecuta_En_Su_Lugar(G_Conexion,
+                                             "RENAME TABLE PRO_CON_DATOS_ASIENTOS_APARTE TO PRO_CON_DATOS_ASIENTOS");
             }
         } restaura;
         con().ejecuta("CREATE TEMPORARY TABLE PRO_CON_DATOS_ASIENTOS LIKE PRO_CON_DATOS_ASIENTOS_APARTE");

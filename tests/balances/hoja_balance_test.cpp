@@ -209,13 +209,13 @@ TEST_F(HojaBalance, GuardarQueFallaDejaLoGuardadoComoEstaba)
     auto c = carga(libro);
     libro.setEntry(0, hojaCelda("A4"), "primera");
     ASSERT_EQ(zona_calculo::guardar(con(), libro, p, c.Limites_Pagina), 1);
-    con().ejecuta(
-        "CREATE TRIGGER TR_PRUEBA_BALANCES_FALLO BEFORE INSERT ON PRO_CON_BALANCES_COMENTARIOS FOR EACH ROW "
-        "BEGIN IF NEW.VALOR = 'falla' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'; END IF; END");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER TR_PRUEBA_BALANCES_FALLO BEFORE INSERT ON PRO_CON_BALANCES_COMENTARIOS FOR EACH ROW "
+                   "BEGIN IF NEW.VALOR = 'falla' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'; END IF; END");
     libro.setEntry(0, hojaCelda("A4"), "segunda");
     libro.setEntry(0, hojaCelda("B4"), "falla");
     EXPECT_THROW(zona_calculo::guardar(con(), libro, p, c.Limites_Pagina), ErrorEjecucion);
-    con().ejecuta("DROP TRIGGER TR_PRUEBA_BALANCES_FALLO");
+    ejecutaEnDatos(con(), "DROP TRIGGER TR_PRUEBA_BALANCES_FALLO");
     Recordset rs =
         con().consulta("SELECT VALOR FROM PRO_CON_BALANCES_COMENTARIOS WHERE ID_PROYECTO = ?", {db::kProyecto});
     ASSERT_EQ(rs.RecordCount(), 1);

@@ -158,11 +158,11 @@ TEST_F(Plantillas, PlantillaYFicheroSeApuntanAunqueOtraSesionInserteEntreMedias)
 
 TEST_F(Plantillas, UnFalloEnLasColocacionesNoDejaNadaDelGrabado)
 {
-    con().ejecuta(
-        "CREATE TRIGGER T_PRUEBA_FALLO BEFORE INSERT ON USU_DOCUMENTOS_SISTEMAS FOR EACH ROW "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER T_PRUEBA_FALLO BEFORE INSERT ON USU_DOCUMENTOS_SISTEMAS FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
     EXPECT_THROW(grabarNueva("A1"), ErrorEjecucion);
-    con().ejecuta("DROP TRIGGER T_PRUEBA_FALLO");
+    ejecutaEnDatos(con(), "DROP TRIGGER T_PRUEBA_FALLO");
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS"), 0);
     EXPECT_EQ(contarFilas("USU_FICHEROS"), 0);
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS_SISTEMAS"), 0);
@@ -335,16 +335,16 @@ TEST_F(Plantillas, Borrado)
                 "VALUES (1, 'M1', ?, '2008-01-01', 9)",
                 {*g.idFichero});
         if (c.fallaAlBorrarPlantilla)
-            con().ejecuta(
-                "CREATE TRIGGER T_PRUEBA_FALLO BEFORE DELETE ON USU_DOCUMENTOS FOR EACH ROW "
-                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
+            ejecutaEnDatos(con(),
+                           "CREATE TRIGGER T_PRUEBA_FALLO BEFORE DELETE ON USU_DOCUMENTOS FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
         for (const Boton b : c.respuestas)
             mensajes::responder(b);
 
         EXPECT_EQ(pd::borrar(con(), g.idPlantilla, 1), c.borrada);
 
         if (c.fallaAlBorrarPlantilla)
-            con().ejecuta("DROP TRIGGER T_PRUEBA_FALLO");
+            ejecutaEnDatos(con(), "DROP TRIGGER T_PRUEBA_FALLO");
         EXPECT_EQ(mensajes::textos(), c.mensajes);
         EXPECT_EQ(contarFilas("USU_DOCUMENTOS"), c.borrada ? 0 : 1);
         EXPECT_EQ(contarFilas("USU_FICHEROS"), c.borrada || !c.conFichero ? 0 : 1);

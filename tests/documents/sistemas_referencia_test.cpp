@@ -167,11 +167,11 @@ TEST_F(SistemasReferencia, Baja)
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS_CARPETAS", "CODIGO_GRUPO = " + QString::number(usado)), 2);
 
     // A failure on the folder delete keeps the system row too.
-    con().ejecuta(
-        "CREATE TRIGGER T_PRUEBA_FALLO BEFORE DELETE ON USU_DOCUMENTOS_CARPETAS FOR EACH ROW "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER T_PRUEBA_FALLO BEFORE DELETE ON USU_DOCUMENTOS_CARPETAS FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'");
     EXPECT_THROW(sr::eliminar(con(), libre), ErrorEjecucion);
-    con().ejecuta("DROP TRIGGER T_PRUEBA_FALLO");
+    ejecutaEnDatos(con(), "DROP TRIGGER T_PRUEBA_FALLO");
     EXPECT_EQ(contarFilas("USU_SISTEMAS_REFERENCIAS", "ID = " + QString::number(libre)), 1);
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS_CARPETAS", "CODIGO_GRUPO = " + QString::number(libre)), 2);
 

@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        con().ejecuta("DROP TRIGGER IF EXISTS TF_prueba_borrado_falla");
+        ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS TF_prueba_borrado_falla");
         dd::borrar(con());
         BaseDePrueba::TearDown();
     }
@@ -240,9 +240,9 @@ TEST_F(ParrafosDinamicos, UnBorradoFallidoLoDiceYDeshaceTodo)
     mensajes::guion();
     COL_Documentos docs = abre(QStringLiteral("1"));
     ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::Grabada);
-    con().ejecuta(
-        "CREATE TRIGGER TF_prueba_borrado_falla BEFORE DELETE ON PRO_ENLACES_DOCUMENTOS FOR EACH ROW "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'borrado impedido'");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER TF_prueba_borrado_falla BEFORE DELETE ON PRO_ENLACES_DOCUMENTOS FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'borrado impedido'");
     QString codigo = QStringLiteral("E1");
     modelo_documento::Agregar_Enlace(control(docs, "CK_1"), "TAREA", true, codigo);
     ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::Grabada);

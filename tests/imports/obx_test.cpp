@@ -80,7 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        con().ejecuta("DROP TRIGGER IF EXISTS PRUEBA_FALLO_OBX");
+        ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS PRUEBA_FALLO_OBX");
         delete v_;
         G_BD_Local.reset();
         mensajes::limpiar();
@@ -143,10 +143,10 @@ protected:
     }
     static void fallaCuando(const QString& tabla, const QString& condicion)
     {
-        con().ejecuta(
-            QStringLiteral("CREATE TRIGGER PRUEBA_FALLO_OBX BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF %2 THEN "
-                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo provocado'; END IF; END")
-                .arg(tabla, condicion));
+        ejecutaEnDatos(
+            con(), QStringLiteral("CREATE TRIGGER PRUEBA_FALLO_OBX BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF %2 THEN "
+                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo provocado'; END IF; END")
+                       .arg(tabla, condicion));
     }
 
     QTemporaryDir dir_;

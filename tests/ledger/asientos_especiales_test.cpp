@@ -123,12 +123,12 @@ TEST_F(Especiales, UnFalloDeshaceTodaLaDesignacion)
         "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA) "
         "VALUES (99, ?, 2020, 1, 9, NULL)",
         {kProyectoAsientos});
-    G_Conexion.ejecuta(
-        "CREATE TRIGGER asientos_prueba_falla BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS_ESPECIALES "
-        "FOR EACH ROW BEGIN IF NEW.CUENTA IS NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'x'; "
-        "END IF; END");
+    ejecutaEnDatos(G_Conexion,
+                   "CREATE TRIGGER asientos_prueba_falla BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+                   "FOR EACH ROW BEGIN IF NEW.CUENTA IS NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'x'; "
+                   "END IF; END");
     EXPECT_THROW(asientos_especiales::Asignar(con(), version(), {"1", "5", "9"}, {"", "", "20"}), ErrorEjecucion);
-    G_Conexion.ejecuta("DROP TRIGGER asientos_prueba_falla");
+    ejecutaEnDatos(G_Conexion, "DROP TRIGGER asientos_prueba_falla");
     G_Conexion.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND ID = 99", {kProyectoAsientos});
     EXPECT_EQ(lineas() + lineas(asientos::kTablaEspeciales) + QStringList(registro()), antes);
 }

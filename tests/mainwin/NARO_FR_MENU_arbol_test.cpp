@@ -387,9 +387,9 @@ TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
 TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
 {
     NARO_FR_MENU& w = *menu_;
-    con().ejecuta(
-        "CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
-        "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
+                   "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
     selecciona("F104");
     mensajes::responder(Boton::Si);       // the question
     mensajes::responder(Boton::Ignorar);  // the error handler
@@ -401,7 +401,7 @@ TEST_F(ArbolVentana, BorradoFallidoDejaArbolYTablas)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
 
-    con().ejecuta("DROP TRIGGER PRUEBA_FALLA_BORRADO");
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLA_BORRADO");
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     w.mnu_Eliminar_Click();

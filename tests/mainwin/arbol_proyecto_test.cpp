@@ -127,14 +127,14 @@ TEST_F(ArbolProyecto, MovimientosRechazadosNoEscribenNada)
 TEST_F(ArbolProyecto, BorrarDocumentoEsUnaTransaccion)
 {
     // The second stored file cannot be deleted: the first one and the row must stay.
-    con().ejecuta(
-        "CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
-        "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLA_BORRADO BEFORE DELETE ON PRO_FICHEROS FOR EACH ROW "
+                   "BEGIN IF OLD.ID = 502 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF; END");
     EXPECT_THROW(borrarDocumento(con(), datos_arbol::kProyecto, 104), ErrorEjecucion);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 2);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 1);
 
-    con().ejecuta("DROP TRIGGER PRUEBA_FALLA_BORRADO");
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLA_BORRADO");
     EXPECT_EQ(borrarDocumento(con(), datos_arbol::kProyecto, 104), Borrado::Borrado);
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID_PROYECTO = 9101 AND ID IN (501, 502)"), 0);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9101 AND ID = 104"), 0);

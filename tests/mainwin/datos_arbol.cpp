@@ -1,5 +1,7 @@
 #include "datos_arbol.h"
 
+#include "support/db/base_prueba.h"
+
 namespace datos_arbol {
 
 void borrar(Conexion& c)
@@ -9,7 +11,7 @@ void borrar(Conexion& c)
                           "PRO_ENLACES_DOCUMENTOS", "PRO_DOCUMENTOS_ABIERTOS"})
         o.ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(QLatin1String(t)), {kProyecto});
     o.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto});
-    o.ejecuta("DROP TRIGGER IF EXISTS PRUEBA_FALLA_BORRADO");
+    ejecutaEnDatos(o, "DROP TRIGGER IF EXISTS PRUEBA_FALLA_BORRADO");
 }
 
 void crear(Conexion& c)

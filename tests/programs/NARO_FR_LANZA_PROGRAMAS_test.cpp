@@ -146,9 +146,9 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
 
 TEST_F(VentanaProgramas, UnaGeneracionQueFallaLoDiceYNoDejaNada)
 {
-    con().ejecuta(
-        "CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE INSERT ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE INSERT ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'");
     marca("PA", 11);
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Ignorar);

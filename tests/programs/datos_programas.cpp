@@ -15,7 +15,7 @@ QString rico(const QString& texto)
 
 void borrar(Conexion& con)
 {
-    con.ejecuta("DROP TRIGGER IF EXISTS PRUEBA_FALLA_INDICE");
+    ejecutaEnDatos(con, "DROP TRIGGER IF EXISTS PRUEBA_FALLA_INDICE");
     for (const char* t :
          {"PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS", "PRO_PROGRAMAS_SEL", "PRO_DOCUMENTOS_ABIERTOS"})
         con.ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO IN (9951, 9952)").arg(QLatin1String(t)));

@@ -196,7 +196,8 @@ TEST_F(BaseProgramas, UnaGeneracionOBorradoQueFallaDejaElProyectoComoEstaba)
 
     // The second program's index cannot be written: nothing of the run stays, and the selection the run
     // deleted first is back.
-    con().ejecuta(
+    ejecutaEnDatos(
+        con(),
         "CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE INSERT ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
         "BEGIN IF NEW.DETALLE = 'G_TP$PB' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'; END IF; END");
     filas = arbol();
@@ -207,10 +208,10 @@ TEST_F(BaseProgramas, UnaGeneracionOBorradoQueFallaDejaElProyectoComoEstaba)
     EXPECT_EQ(estado(), antes);
 
     // A deletion whose task cannot go leaves everything too.
-    con().ejecuta("DROP TRIGGER PRUEBA_FALLA_INDICE");
-    con().ejecuta(
-        "CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE DELETE ON PRO_TAREAS FOR EACH ROW "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'");
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLA_INDICE");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE DELETE ON PRO_TAREAS FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo'");
     filas = arbol();
     programas::marca(filas, 0, true);
     EXPECT_THROW(programas::eliminar(con(), contexto(), filas), ErrorEjecucion);

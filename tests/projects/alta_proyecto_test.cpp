@@ -171,14 +171,15 @@ TEST_F(Alta, UnFalloAlFinalDejaTodoComoEstaba)
     EXPECT_EQ(foto(), antes);
 
     // The last step itself refused by the server: the rights of member 902.
-    con().ejecuta(
+    ejecutaEnDatos(
+        con(),
         "CREATE TRIGGER PRUEBA_FALLO_DERECHOS BEFORE INSERT ON USU_USUARIO_MENU_PROYECTO FOR EACH ROW "
         "BEGIN IF NEW.ID_USUARIO = 902 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'prueba'; END IF; END");
     herencia_proyecto::ponCopiaHerencia({});
     nuevo.equipo = {miembro("901", "0"), miembro("902", "0")};
     mensajes::limpiar();
     const Fin fin = alta_proyecto::grabar(con(), nuevo).fin;
-    con().ejecuta("DROP TRIGGER PRUEBA_FALLO_DERECHOS");
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_DERECHOS");
     EXPECT_EQ(fin, Fin::Deshecho);
     EXPECT_EQ(mensajes::textos(), (QStringList{"Error generando estructura de menu al generar proyecto (7).",
                                                alta_proyecto::kErrorNoGuardado}));

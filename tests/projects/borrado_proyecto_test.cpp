@@ -49,7 +49,7 @@ class Borrado : public BaseProyectos {
 protected:
     void TearDown() override
     {
-        con().ejecuta("DROP TRIGGER IF EXISTS TF_PRUEBA_FALLO");
+        ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS TF_PRUEBA_FALLO");
         for (const auto& [tabla, columna] : kTablas)
             con().ejecuta(QString("DELETE FROM %1 WHERE %2 BETWEEN 960 AND 979").arg(tabla, columna));
         con().ejecuta("DELETE FROM USU_DOCUMENTOS_VINCULADOS_DET WHERE ID BETWEEN 96000 AND 97999");
@@ -207,9 +207,9 @@ TEST_F(Borrado, LasPreguntasDeciden)
 TEST_F(Borrado, UnaSentenciaQueFallaLoDevuelveTodo)
 {
     siembra();
-    con().ejecuta(
-        "CREATE TRIGGER TF_PRUEBA_FALLO BEFORE DELETE ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER TF_PRUEBA_FALLO BEFORE DELETE ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
     const QMap<QString, long> antes = cuentas(kBorrado);
     const QString padres = campo("SELECT GROUP_CONCAT(PROYECTO_PADRE) FROM USU_PROYECTOS WHERE ID IN (962, 963)");
     mensajes::responder(Boton::Si);

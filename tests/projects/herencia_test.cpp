@@ -88,7 +88,7 @@ protected:
     void TearDown() override
     {
         herencia_proyecto::ponCopiaHerencia({});
-        con().ejecuta("DROP TRIGGER IF EXISTS TF_PRUEBA_FALLO");
+        ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS TF_PRUEBA_FALLO");
         for (const auto& [tabla, columna] : kTablasHerencia)
             con().ejecuta(QString("DELETE FROM %1 WHERE %2 <> -999").arg(tabla, columna));
         BaseProyectos::TearDown();
@@ -219,9 +219,9 @@ TEST_F(Herencia, SinPadreNoCopiaNada)
 // new project.
 TEST_F(Herencia, FalloDentroDeLaHerenciaDeshaceElProyecto)
 {
-    con().ejecuta(
-        "CREATE TRIGGER TF_PRUEBA_FALLO BEFORE INSERT ON PRO_RIESGOS FOR EACH ROW "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER TF_PRUEBA_FALLO BEFORE INSERT ON PRO_RIESGOS FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
     alta_proyecto::Alta a = altaNueva("HIJO");
     a.ficha.padre = QString::number(kPadre);
     a.codigoPadre = "PADRE";
@@ -239,9 +239,9 @@ TEST_F(Herencia, FalloDentroDeLaHerenciaDeshaceElProyecto)
 
 TEST_F(Herencia, ProgramasQueNoSeCopianParanLaHerencia)
 {
-    con().ejecuta(
-        "CREATE TRIGGER TF_PRUEBA_FALLO BEFORE INSERT ON PRO_PROGRAMAS_SEL FOR EACH ROW "
-        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER TF_PRUEBA_FALLO BEFORE INSERT ON PRO_PROGRAMAS_SEL FOR EACH ROW "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
     Transaccion t(con());
     EXPECT_FALSE(herencia::Copia_Herencia(con(), 4, kHijo, kPadre));
     ASSERT_EQ(mensajes::textos().size(), 1);

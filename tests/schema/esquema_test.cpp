@@ -114,7 +114,10 @@ TEST_F(Esquema, FicheroDefectuosoNoDejaBaseAMedias)
     admin.abrir(parametrosServidor());
     const QString nombre = nombreBase() + "_rota";
     EXPECT_THROW(esquema::Crea_Base_Datos(admin, nombre, dir.path()), ErrorEjecucion);
-    EXPECT_EQ(admin.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {nombre})
+    // Neither the database nor the companion that holds its tables.
+    EXPECT_EQ(admin
+                  .consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME IN (?, ?)",
+                            {nombre, esquema::baseDeDatos(nombre)})
                   .valor(0, 0)
                   .toInt(),
               0);

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        con().ejecuta("DROP TRIGGER IF EXISTS menus_rechazados");
+        ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS menus_rechazados");
         cuentas_bd::borrar(con(), cuentaAna());
         quitarCuenta("Admin");
         BaseDePrueba::TearDown();
@@ -84,9 +84,9 @@ TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
     const Caso casos[] = {
         {"copia de menus",
          [] {
-             con().ejecuta(
-                 "CREATE TRIGGER menus_rechazados BEFORE INSERT ON USU_USUARIOS_MENUS FOR EACH ROW "
-                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
+             ejecutaEnDatos(con(),
+                            "CREATE TRIGGER menus_rechazados BEFORE INSERT ON USU_USUARIOS_MENUS FOR EACH ROW "
+                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
              mensajes::responder(Boton::Ignorar);  // the handler's question on the failed copy
          },
          "Error al crear los menus de usuario."},
@@ -103,7 +103,7 @@ TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
         EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO <> 1"), 0);
         EXPECT_EQ(hashDeAdmin(), hashAdmin_);
         EXPECT_TRUE(entra("Admin", secretos::passwordAdminInicial()));
-        con().ejecuta("DROP TRIGGER IF EXISTS menus_rechazados");
+        ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS menus_rechazados");
         G_Usuario.Codigo_Real = "Admin";
     }
 }

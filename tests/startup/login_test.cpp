@@ -246,8 +246,15 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
     EXPECT_EQ(entrar(l, "pepe", "x2345678"), std::optional<bool>(true)) << mensajes::textos().join("\n").toStdString();
     EXPECT_THROW(otra.consulta("SELECT 1"), ErrorEjecucion);  // the other session was ended
     // What the ended session held open is free again; another user's document stays taken.
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 77 AND USUARIO = 'PEPE'"), 0);
-    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 77 AND USUARIO = 'OTRO'"), 1);
+    // Counted by the administrator: the session is pepe's now, and project 77 is not one of his.
+    const auto abiertos = [&](const char* usuario) {
+        return admin()
+            .consulta("SELECT COUNT(*) FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = 77 AND USUARIO = ?", {usuario})
+            .valor(0, 0)
+            .toInt();
+    };
+    EXPECT_EQ(abiertos("PEPE"), 0);
+    EXPECT_EQ(abiertos("OTRO"), 1);
     admin().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = 77");
 }
 

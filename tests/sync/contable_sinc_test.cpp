@@ -1,5 +1,6 @@
 #include "sync/contable_sinc.h"
 #include "core/conexion.h"
+#include "core/esquema.h"
 #include "core/mensajes.h"
 #include "sync/copia_filas.h"
 #include "sync/dos_servidores.h"
@@ -531,9 +532,10 @@ TEST_F(Contable, PlanSinComprimidoOSinCuentas)
         "FROM PRO_CON_BALANCES_CAB WHERE ID_PROYECTO = 88 ORDER BY 1, 2, 3, 4");
     const QStringList delServidor = volcado(s, columnas);
     ASSERT_FALSE(delServidor.isEmpty());
-    s.ejecuta(QStringLiteral("ALTER TABLE PRO_CON_BALANCES_CAB DROP COLUMN COMPRIMIDO"));
+    esquema::Ejecuta_En_Su_Lugar(s, QStringLiteral("ALTER TABLE PRO_CON_BALANCES_CAB DROP COLUMN COMPRIMIDO"));
     const sinc::Resultado r = ejecuta(ConexionesEjecucion().ctx(true, 88), {filaPlan(true)});
-    s.ejecuta(QStringLiteral("ALTER TABLE PRO_CON_BALANCES_CAB ADD COLUMN COMPRIMIDO SMALLINT NULL DEFAULT 0"));
+    esquema::Ejecuta_En_Su_Lugar(
+        s, QStringLiteral("ALTER TABLE PRO_CON_BALANCES_CAB ADD COLUMN COMPRIMIDO SMALLINT NULL DEFAULT 0"));
     ASSERT_EQ(r, sinc::Resultado::Confirmada) << mensajes::textos().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(volcado(l, columnas), delServidor);
     EXPECT_EQ(volcado(l, QStringLiteral("SELECT DISTINCT COMPRIMIDO FROM PRO_CON_BALANCES_CAB WHERE ID_PROYECTO = 88")),

@@ -1,6 +1,7 @@
 #include "sync/copia_filas.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/esquema.h"
 #include "sync/dos_servidores.h"
 
 #include <QByteArray>
@@ -103,7 +104,7 @@ TEST_F(CopiaFilas, ColumnasDistintasSeRechazanPorNombre)
     const QString ins = QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE) VALUES (?, 70, ?)");
     admin2().ejecuta(ins, {1, QStringLiteral("del servidor")});
     G_Conexion.ejecuta(ins, {1, QStringLiteral("local")});
-    admin2().ejecuta(QStringLiteral("ALTER TABLE PRO_FICHEROS ADD COLUMN NOTA_PRUEBA INT NULL"));
+    esquema::Ejecuta_En_Su_Lugar(admin2(), QStringLiteral("ALTER TABLE PRO_FICHEROS ADD COLUMN NOTA_PRUEBA INT NULL"));
     Conexion servidor = conectaSinc();
     Conexion local = conectaLocal();
     sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
@@ -121,15 +122,16 @@ TEST_F(CopiaFilas, ColumnasDistintasSeRechazanPorNombre)
     EXPECT_EQ(fichero(70, 1).value(0).toString(), QStringLiteral("local"));
 
     // The same columns in another order: NOMBRE moved to the front on the server.
-    admin2().ejecuta(QStringLiteral("ALTER TABLE PRO_FICHEROS DROP COLUMN NOTA_PRUEBA"));
-    admin2().ejecuta(QStringLiteral("ALTER TABLE PRO_FICHEROS MODIFY COLUMN NOMBRE VARCHAR(255) NULL FIRST"));
+    esquema::Ejecuta_En_Su_Lugar(admin2(), QStringLiteral("ALTER TABLE PRO_FICHEROS DROP COLUMN NOTA_PRUEBA"));
+    esquema::Ejecuta_En_Su_Lugar(
+        admin2(), QStringLiteral("ALTER TABLE PRO_FICHEROS MODIFY COLUMN NOMBRE VARCHAR(255) NULL FIRST"));
     {
         Transaccion t(local);
         sinc::reemplazaFilas(ctx, QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = ?"), {70});
         t.commit();
     }
-    admin2().ejecuta(
-        QStringLiteral("ALTER TABLE PRO_FICHEROS MODIFY COLUMN NOMBRE VARCHAR(255) NULL AFTER ID_PROYECTO"));
+    esquema::Ejecuta_En_Su_Lugar(
+        admin2(), QStringLiteral("ALTER TABLE PRO_FICHEROS MODIFY COLUMN NOMBRE VARCHAR(255) NULL AFTER ID_PROYECTO"));
     const QVector<QVariant> f = fichero(70, 1);
     EXPECT_EQ(f.value(0).toString(), QStringLiteral("del servidor"));
 }

@@ -2,6 +2,7 @@
 #include "admin/usuarios.h"
 #include "core/configuracion.h"
 #include "core/cuentas_bd.h"
+#include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/servidor.h"
 #include "core/sesion.h"
@@ -219,9 +220,14 @@ TEST_F(CopiaProyecto, InicialVaciaLosProyectosYSoloDesdeUnServidor)
 TEST_F(CopiaProyecto, FalloEnUnaTablaDejaElDestinoComoEstaba)
 {
     Conexion servidor = conectaSinc();
-    G_Conexion.ejecuta("ALTER TABLE USU_DOCUMENTOS_VINCULADOS_DET ADD COLUMN EXTRA_PRUEBA INT NULL");
+    esquema::Ejecuta_En_Su_Lugar(G_Conexion,
+                                 "ALTER TABLE USU_DOCUMENTOS_VINCULADOS_DET ADD COLUMN EXTRA_PRUEBA INT NULL");
     struct Quita {
-        ~Quita() { G_Conexion.ejecuta("ALTER TABLE USU_DOCUMENTOS_VINCULADOS_DET DROP COLUMN EXTRA_PRUEBA"); }
+        ~Quita()
+        {
+            esquema::Ejecuta_En_Su_Lugar(G_Conexion,
+                                         "ALTER TABLE USU_DOCUMENTOS_VINCULADOS_DET DROP COLUMN EXTRA_PRUEBA");
+        }
     } quita;
     {
         Conexion local = conectaLocal();

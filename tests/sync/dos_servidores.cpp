@@ -33,7 +33,7 @@ void borrarBase2()
     try {
         Conexion c;
         c.abrir(DosServidores::parametrosServidor2());
-        c.ejecuta("DROP DATABASE IF EXISTS `" + nombre2() + "`");
+        esquema::Borra_Base_Datos(c, nombre2());
         for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
             c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + nombre2().toUpper() + clase));
         c.ejecuta("DROP USER IF EXISTS " + c.literal(DosServidores::cuentaSinc()) + "@'%'");

@@ -1,6 +1,7 @@
 #include "support/db/base_prueba.h"
 
 #include "core/configuracion.h"
+#include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
@@ -32,7 +33,7 @@ protected:
     {
         BaseDePrueba::SetUp();
         con().ejecuta("DELETE FROM APP_HISTORICO_ACTUALIZACIONES");
-        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_PAQUETE");
+        esquema::Ejecuta_En_Su_Lugar(con(), "DROP TABLE IF EXISTS PRUEBA_PAQUETE");
         G_Usuario = {};
         G_Usuario.ID = "1";
         G_Usuario.CODIGO = "Admin";
@@ -49,7 +50,7 @@ protected:
             delete w.data();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         con().ejecuta("DELETE FROM APP_HISTORICO_ACTUALIZACIONES");
-        con().ejecuta("DROP TABLE IF EXISTS PRUEBA_PAQUETE");
+        esquema::Ejecuta_En_Su_Lugar(con(), "DROP TABLE IF EXISTS PRUEBA_PAQUETE");
         G_Usuario = {};
         BaseDePrueba::TearDown();
     }

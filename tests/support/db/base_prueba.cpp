@@ -39,7 +39,9 @@ void borrarBase()
     try {
         Conexion c;
         c.abrir(BaseDePrueba::parametrosServidor());
+        // Run at exit: plain statements, nothing that leans on other static objects.
         c.ejecuta("DROP DATABASE IF EXISTS `" + base() + "`");
+        c.ejecuta("DROP DATABASE IF EXISTS `" + esquema::baseDeDatos(base()) + "`");
         // The database's roles live on the server, apart from it.
         for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
             c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + base().toUpper() + clase));
@@ -140,6 +142,27 @@ long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)
 {
     const QString sql = "SELECT COUNT(*) FROM " + tabla + (donde.isEmpty() ? QString() : " WHERE " + donde);
     return G_Conexion.consulta(sql).valor(0, 0).toLongLong();
+}
+
+long long ejecutaEnDatos(Conexion& c, const QString& sql)
+{
+    const QString base = c.consulta(QStringLiteral("SELECT DATABASE()")).valor(0, 0).toString();
+    if (!esquema::nombreValido(base))
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Sin base de datos en uso"));
+    c.ejecuta("USE `" + esquema::baseDeDatos(base) + "`");
+    struct Vuelta {
+        Conexion& c;
+        const QString& base;
+        ~Vuelta()
+        {
+            try {
+                c.ejecuta("USE `" + base + "`");
+            } catch (const ErrorEjecucion&) {
+                // The connection is gone: the next statement says so.
+            }
+        }
+    } vuelta{c, base};
+    return c.ejecuta(sql);
 }
 
 void BaseDePrueba::quitarCuenta(const QString& cuenta)

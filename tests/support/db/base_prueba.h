@@ -39,5 +39,9 @@ protected:
     static void quitarCuenta(const QString& cuenta);
 };
 
+// Runs `sql` (a trigger a test makes or drops on one of the database's tables) in the companion database
+// that holds the tables of the database `c` uses (esquema::baseDeDatos), and goes back to that one.
+long long ejecutaEnDatos(Conexion& c, const QString& sql);
+
 // Thrown by the scripted end of the program, so tests can see the handler end it.
 struct FinDelPrograma {};

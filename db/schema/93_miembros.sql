@@ -1,0 +1,136 @@
+-- Who may see a project's rows, held by the server. The tables live in the companion database
+-- `<base>_datos`; the application's database holds, under each table's own name, a view of it that runs
+-- with the rights of the installation account (VELMO_INSTALA_VISTAS). A view of a table with ID_PROYECTO
+-- shows, and takes with its check option, only the rows of the projects whose team the session's user is
+-- in (partner, manager, team leader or one of the permitted users of USU_PROYECTOS), the rows of no
+-- project (the firm's templates, -999) and, for the application's administrators and the accounts the
+-- application did not make, every row. The project-level menu rights stay whole: the project windows
+-- give them to any project, and their triggers already say who may change them.
+--
+-- VELMO_MIEMBROS lists each project's team by user code (the account's name up to '$'), kept by the
+-- triggers below as the teams and the users change, so the views read it once per statement.
+CREATE TABLE IF NOT EXISTS VELMO_MIEMBROS (
+  CODIGO VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  ID_PROYECTO INT NOT NULL,
+  PRIMARY KEY (CODIGO, ID_PROYECTO),
+  KEY IX_VELMO_MIEMBROS_PROYECTO (ID_PROYECTO)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES ('VELMO_MIEMBROS', 'CUENTAS');
+
+DELIMITER $$
+
+-- Lays the team rows again for project `pProyecto` and user code `pCodigo` (NULL: every one).
+CREATE PROCEDURE IF NOT EXISTS VELMO_MIEMBROS_PONER(IN pProyecto INT, IN pCodigo VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY INVOKER
+BEGIN
+  DELETE FROM VELMO_MIEMBROS
+   WHERE (pProyecto IS NULL OR ID_PROYECTO = pProyecto) AND (pCodigo IS NULL OR CODIGO = pCodigo);
+  INSERT IGNORE INTO VELMO_MIEMBROS (CODIGO, ID_PROYECTO)
+    SELECT UPPER(TRIM(U.CODIGO)), P.ID
+      FROM USU_PROYECTOS P
+      JOIN USU_USUARIOS U
+        ON U.ID IN (P.SOCIO, P.GERENTE, P.JEFE_EQUIPO)
+           OR FIND_IN_SET(U.ID, REPLACE(REPLACE(P.USUARIOS_PERMITIDOS, ' ', ''), '$', ',')) > 0
+     WHERE (pProyecto IS NULL OR P.ID = pProyecto)
+       AND (pCodigo IS NULL OR UPPER(TRIM(U.CODIGO)) = pCodigo);
+END$$
+
+CREATE TRIGGER IF NOT EXISTS TM_USU_PROYECTOS_MIEMBROS_INS AFTER INSERT ON USU_PROYECTOS FOR EACH ROW
+  CALL VELMO_MIEMBROS_PONER(NEW.ID, NULL)$$
+CREATE TRIGGER IF NOT EXISTS TM_USU_PROYECTOS_MIEMBROS_UPD AFTER UPDATE ON USU_PROYECTOS FOR EACH ROW
+BEGIN
+  IF NOT (OLD.ID <=> NEW.ID) OR NOT (OLD.SOCIO <=> NEW.SOCIO) OR NOT (OLD.GERENTE <=> NEW.GERENTE)
+     OR NOT (OLD.JEFE_EQUIPO <=> NEW.JEFE_EQUIPO) OR NOT (OLD.USUARIOS_PERMITIDOS <=> NEW.USUARIOS_PERMITIDOS) THEN
+    IF NOT (OLD.ID <=> NEW.ID) THEN
+      DELETE FROM VELMO_MIEMBROS WHERE ID_PROYECTO = OLD.ID;
+    END IF;
+    CALL VELMO_MIEMBROS_PONER(NEW.ID, NULL);
+  END IF;
+END$$
+CREATE TRIGGER IF NOT EXISTS TM_USU_PROYECTOS_MIEMBROS_DEL AFTER DELETE ON USU_PROYECTOS FOR EACH ROW
+  DELETE FROM VELMO_MIEMBROS WHERE ID_PROYECTO = OLD.ID$$
+
+CREATE TRIGGER IF NOT EXISTS TM_USU_USUARIOS_MIEMBROS_INS AFTER INSERT ON USU_USUARIOS FOR EACH ROW
+  CALL VELMO_MIEMBROS_PONER(NULL, UPPER(TRIM(NEW.CODIGO)))$$
+CREATE TRIGGER IF NOT EXISTS TM_USU_USUARIOS_MIEMBROS_UPD AFTER UPDATE ON USU_USUARIOS FOR EACH ROW
+BEGIN
+  IF NOT (OLD.ID <=> NEW.ID) OR NOT (UPPER(TRIM(OLD.CODIGO)) <=> UPPER(TRIM(NEW.CODIGO))) THEN
+    CALL VELMO_MIEMBROS_PONER(NULL, UPPER(TRIM(OLD.CODIGO)));
+    CALL VELMO_MIEMBROS_PONER(NULL, UPPER(TRIM(NEW.CODIGO)));
+  END IF;
+END$$
+CREATE TRIGGER IF NOT EXISTS TM_USU_USUARIOS_MIEMBROS_DEL AFTER DELETE ON USU_USUARIOS FOR EACH ROW
+  CALL VELMO_MIEMBROS_PONER(NULL, UPPER(TRIM(OLD.CODIGO)))$$
+
+-- Makes, in the application's database, the view of every table of the companion database (again after
+-- an update package changes a table: a view keeps the columns its table had when it was made). The views
+-- and this routine run with the installation account's rights (VELMO_INSTALA_DERECHOS calls it once that
+-- account exists). A table the application's database holds itself is left as it is.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_INSTALA_VISTAS()
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE base VARCHAR(64) DEFAULT DATABASE();
+  DECLARE datos VARCHAR(64) DEFAULT CONCAT(DATABASE(), '_datos');
+  DECLARE tabla VARCHAR(64);
+  DECLARE deProyecto TINYINT;
+  DECLARE filtro TEXT;
+  DECLARE columnas TEXT;
+  DECLARE fin INT DEFAULT 0;
+  DECLARE tablas CURSOR FOR
+    SELECT T.TABLE_NAME,
+           EXISTS (SELECT 1 FROM information_schema.COLUMNS C
+                    WHERE C.TABLE_SCHEMA = T.TABLE_SCHEMA AND C.TABLE_NAME = T.TABLE_NAME
+                      AND UPPER(C.COLUMN_NAME) = 'ID_PROYECTO')
+             AND UPPER(T.TABLE_NAME) NOT IN ('USU_USUARIO_MENU_PROYECTO', 'VELMO_MIEMBROS')
+      FROM information_schema.TABLES T
+     WHERE T.TABLE_SCHEMA = datos AND T.TABLE_TYPE = 'BASE TABLE'
+       AND NOT EXISTS (SELECT 1 FROM information_schema.TABLES A
+                        WHERE A.TABLE_SCHEMA = base AND A.TABLE_NAME = T.TABLE_NAME AND A.TABLE_TYPE = 'BASE TABLE');
+  -- The views it made of tables an update package has since removed.
+  DECLARE huerfanas CURSOR FOR
+    SELECT V.TABLE_NAME FROM information_schema.VIEWS V
+     WHERE V.TABLE_SCHEMA = base AND V.DEFINER = 'VELMO_INSTALACION@localhost'
+       AND NOT EXISTS (SELECT 1 FROM information_schema.TABLES T
+                        WHERE T.TABLE_SCHEMA = datos AND T.TABLE_NAME = V.TABLE_NAME AND T.TABLE_TYPE = 'BASE TABLE');
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET fin = 1;
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
+  IF base IS NULL OR NOT EXISTS (SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = datos) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'VELMO_INSTALA_VISTAS necesita la base de datos en uso y la de sus datos';
+  END IF;
+  -- The session's account and user code, read once per statement (neither refers to the row).
+  SET filtro = CONCAT(
+    ' WHERE `ID_PROYECTO` IS NULL OR `ID_PROYECTO` < 0',
+    ' OR `ID_PROYECTO` IN (SELECT M.ID_PROYECTO FROM `', datos, '`.VELMO_MIEMBROS M',
+    ' WHERE M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin)',
+    ' OR NOT EXISTS (SELECT 1 FROM `', datos, '`.VELMO_CUENTAS C',
+    ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin AND C.ADMINISTRADOR = 0)',
+    ' WITH CASCADED CHECK OPTION');
+  OPEN tablas;
+  recorrido: LOOP
+    FETCH tablas INTO tabla, deProyecto;
+    IF fin = 1 THEN
+      LEAVE recorrido;
+    END IF;
+    -- Every column by name: `*` would leave out the invisible ones (a table's own row order, for one).
+    SELECT GROUP_CONCAT('`', C.COLUMN_NAME, '`' ORDER BY C.ORDINAL_POSITION SEPARATOR ', ') INTO columnas
+      FROM information_schema.COLUMNS C WHERE C.TABLE_SCHEMA = datos AND C.TABLE_NAME = tabla;
+    EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
+                             ' SQL SECURITY DEFINER VIEW `', base, '`.`', tabla, '` AS SELECT ', columnas, ' FROM `',
+                             datos, '`.`', tabla, '`', IF(deProyecto, filtro, ''));
+  END LOOP;
+  CLOSE tablas;
+  SET fin = 0;
+  OPEN huerfanas;
+  sobrantes: LOOP
+    FETCH huerfanas INTO tabla;
+    IF fin = 1 THEN
+      LEAVE sobrantes;
+    END IF;
+    EXECUTE IMMEDIATE CONCAT('DROP VIEW IF EXISTS `', base, '`.`', tabla, '`');
+  END LOOP;
+  CLOSE huerfanas;
+  EXECUTE IMMEDIATE CONCAT('CALL `', datos, '`.VELMO_MIEMBROS_PONER(NULL, NULL)');
+END$$
+
+DELIMITER ;

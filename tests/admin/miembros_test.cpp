@@ -1,0 +1,183 @@
+// A project's rows belong to its team: the server shows and takes them, from any program, only for the
+// users the project's team names (partner, manager, team leader, permitted users) and for the
+// administrators. Tried with the real accounts the users log in with.
+#include "core/cuentas_bd.h"
+#include "core/esquema.h"
+#include "core/recordset.h"
+#include "datos_usuarios.h"
+
+namespace {
+
+class Miembros : public UsuariosBase {
+protected:
+    static constexpr int kPropio = 7701;  // PRUUSU is one of its permitted users
+    static constexpr int kAjeno = 7702;   // PRUUSU is not in its team
+
+    void SetUp() override
+    {
+        UsuariosBase::SetUp();
+        borrar();
+        alta(ficha(901, "PRUUSU", "Usu12345"));
+        alta(ficha(903, "PRUOTRO", "Otr12345"));
+        usuarios::Ficha a = ficha(902, "PRUADM", "Adm12345");
+        a.perfil = 2;
+        alta(a);
+        con().ejecuta(
+            "INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (?, 'PRUMIO', 903, "
+            "'903$901'), (?, 'PRUAJENO', 903, '903')",
+            {kPropio, kAjeno});
+        for (int p : {kPropio, kAjeno, -999})
+            for (int i = 1; i <= 3; ++i)
+                con().ejecuta(
+                    "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) "
+                    "VALUES (?, ?, 2025, 1, '430', 10.25)",
+                    {fila(p, i), p});
+    }
+    void TearDown() override
+    {
+        borrar();
+        UsuariosBase::TearDown();
+    }
+    static int fila(int proyecto, int i) { return 1900000 + (proyecto < 0 ? 0 : proyecto - 7700) * 100 + i; }
+    static void borrar()
+    {
+        G_Conexion.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID BETWEEN 1900000 AND 1900999");
+        G_Conexion.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID IN (7701, 7702)");
+    }
+    // The rows of `proyecto` that connection `c` sees, and their sum.
+    static std::pair<long long, QString> vistas(Conexion& c, int proyecto)
+    {
+        const Recordset r = c.consulta(
+            "SELECT COUNT(*), COALESCE(SUM(IMPORTE_DEBE), 0) FROM PRO_CON_DATOS_ASIENTOS "
+            "WHERE ID_PROYECTO = ? AND ID BETWEEN 1900000 AND 1900999",
+            {proyecto});
+        return {r.valor(0, 0).toLongLong(), r.valor(0, 1).toString()};
+    }
+    static long long todas(int proyecto)
+    {
+        return contarFilas("PRO_CON_DATOS_ASIENTOS",
+                           QStringLiteral("ID_PROYECTO = %1 AND ID BETWEEN 1900000 AND 1900999").arg(proyecto));
+    }
+    // Bulk-loads one line a project of `proyectos`, with identifiers from `primero`.
+    static long long cargar(Conexion& u, int primero, const QVector<int>& proyectos, const char* importe)
+    {
+        int n = 0;
+        return u.cargaMasiva("PRO_CON_DATOS_ASIENTOS", {"ID", "ID_PROYECTO", "AGNO", "VERSION", "IMPORTE_DEBE"},
+                             [&](QVector<QVariant>& f) {
+                                 if (n == proyectos.size())
+                                     return false;
+                                 f = {primero + n, proyectos[n], 2025, 1, importe};
+                                 ++n;
+                                 return true;
+                             });
+    }
+    static void rechazada(Conexion& u, const QString& sql, const QVector<QVariant>& parametros = {})
+    {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_THROW(u.ejecuta(sql, parametros), ErrorEjecucion);
+        u.limpiarErrores();
+    }
+};
+
+TEST_F(Miembros, UsuarioSoloVeLasFilasDeSusProyectosYDeNingunProyecto)
+{
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    EXPECT_EQ(vistas(u, kPropio), std::make_pair(3LL, QString("30.75")));
+    EXPECT_EQ(vistas(u, kAjeno).first, 0);
+    EXPECT_EQ(vistas(u, -999).first, 3);  // the firm's templates are everyone's
+    // Not through a join either.
+    EXPECT_EQ(u.consulta("SELECT COUNT(*) FROM USU_PROYECTOS P JOIN PRO_CON_DATOS_ASIENTOS A ON A.ID_PROYECTO = P.ID "
+                         "WHERE P.ID = ?",
+                         {kAjeno})
+                  .valor(0, 0)
+                  .toLongLong(),
+              0);
+    // Nor the companion database that holds the tables.
+    rechazada(u, "SELECT COUNT(*) FROM `" + esquema::baseDeDatos(nombreBase()) + "`.PRO_CON_DATOS_ASIENTOS");
+
+    // The administrators and the server's own accounts see every project.
+    Conexion a = conectar("PRUADM", "Adm12345");
+    EXPECT_EQ(vistas(a, kAjeno), std::make_pair(3LL, QString("30.75")));
+    EXPECT_EQ(vistas(con(), kAjeno).first, 3);
+}
+
+TEST_F(Miembros, OtroProyectoNoSeEscribeNiSeCarga)
+{
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    rechazada(u,
+              "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES (1900290, ?, "
+              "2025, 1, 1)",
+              {kAjeno});
+    // A row of the user's own project is not moved into another one.
+    rechazada(u, "UPDATE PRO_CON_DATOS_ASIENTOS SET ID_PROYECTO = ? WHERE ID = ?", {kAjeno, fila(kPropio, 1)});
+    // Another project's rows are out of reach: nothing changes them.
+    EXPECT_EQ(u.ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET IMPORTE_DEBE = 0 WHERE ID_PROYECTO = ?", {kAjeno}), 0);
+    EXPECT_EQ(u.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kAjeno}), 0);
+    // A bulk load with one row of another project fails whole.
+    EXPECT_THROW(cargar(u, 1900201, {kPropio, kAjeno, kPropio}, "1.00"), ErrorEjecucion);
+    u.limpiarErrores();
+    EXPECT_EQ(todas(kAjeno), 3);
+    EXPECT_EQ(todas(kPropio), 3);
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", "ID_PROYECTO = 7702 AND IMPORTE_DEBE = 10.25"), 3);
+}
+
+TEST_F(Miembros, ElMiembroTrabajaEnSuProyectoComoAntes)
+{
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    EXPECT_EQ(u.ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) "
+                        "VALUES (1900110, ?, 2025, 1, 0.01)",
+                        {kPropio}),
+              1);
+    EXPECT_EQ(u.ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET IMPORTE_HABER = 2.5 WHERE ID_PROYECTO = ?", {kPropio}), 4);
+    EXPECT_EQ(cargar(u, 1900121, {kPropio, kPropio}, "100.10"), 2);
+    // An edited recordset writes back by the table's key.
+    Recordset r = u.consulta("SELECT * FROM PRO_CON_DATOS_ASIENTOS WHERE ID = ?", {fila(kPropio, 2)}, true);
+    r.SetField("CONCEPTO", "Revisado");
+    r.Update();
+    r.AddNew();
+    r.SetField("ID", 1900130);
+    r.SetField("ID_PROYECTO", kPropio);
+    r.SetField("AGNO", 2025);
+    r.SetField("VERSION", 1);
+    r.SetField("IMPORTE_DEBE", QString("0.04"));
+    r.Update();
+    EXPECT_EQ(vistas(u, kPropio), std::make_pair(7LL, QString("231.00")));
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", "CONCEPTO = 'Revisado'"), 1);
+    EXPECT_EQ(u.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID = 1900130"), 1);
+}
+
+TEST_F(Miembros, ElEquipoDecideQuienVeElProyecto)
+{
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    struct Caso {
+        const char* columna;
+        const char* valor;
+        long long filas;
+    };
+    // Each way into the team, one at a time, and out again.
+    for (const Caso& c : {Caso{"USUARIOS_PERMITIDOS", "903$901$", 3}, Caso{"USUARIOS_PERMITIDOS", "9011$1901", 0},
+                          Caso{"SOCIO", "901", 3}, Caso{"GERENTE", "901", 3}, Caso{"JEFE_EQUIPO", "901", 3}}) {
+        SCOPED_TRACE(std::string(c.columna) + "=" + c.valor);
+        con().ejecuta(QStringLiteral("UPDATE USU_PROYECTOS SET %1 = ? WHERE ID = ?").arg(c.columna), {c.valor, kAjeno});
+        EXPECT_EQ(vistas(u, kAjeno).first, c.filas);
+        con().ejecuta(
+            "UPDATE USU_PROYECTOS SET SOCIO = 903, GERENTE = NULL, JEFE_EQUIPO = NULL, "
+            "USUARIOS_PERMITIDOS = '903' WHERE ID = ?",
+            {kAjeno});
+        EXPECT_EQ(vistas(u, kAjeno).first, 0);
+    }
+    // A user taken out of the team, or whose code changes, loses the project.
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '903' WHERE ID = ?", {kPropio});
+    EXPECT_EQ(vistas(u, kPropio).first, 0);
+    con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '903$901' WHERE ID = ?", {kPropio});
+    EXPECT_EQ(vistas(u, kPropio).first, 3);
+    con().ejecuta("UPDATE USU_USUARIOS SET CODIGO = 'PRUUSUB' WHERE ID = 901");
+    EXPECT_EQ(vistas(u, kPropio).first, 0);
+    con().ejecuta("UPDATE USU_USUARIOS SET CODIGO = 'PRUUSU' WHERE ID = 901");
+    EXPECT_EQ(vistas(u, kPropio).first, 3);
+    // A project deleted takes its team along.
+    con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kPropio});
+    EXPECT_EQ(contarFilas(esquema::baseDeDatos(nombreBase()) + ".VELMO_MIEMBROS", "ID_PROYECTO = 7701"), 0);
+}
+
+}  // namespace
