@@ -5,7 +5,8 @@
 -- in (partner, manager, team leader or one of the permitted users of USU_PROYECTOS), the rows of no
 -- project (the firm's templates, -999) and, for the application's administrators and the accounts the
 -- application did not make, every row. The project-level menu rights stay whole: the project windows
--- give them to any project, and their triggers already say who may change them.
+-- give them to any project, and their triggers already say who may change them. So does the register of
+-- open documents: the login frees a user's own stale entries in a project they may have left since.
 --
 -- VELMO_MIEMBROS lists each project's team by user code (the account's name up to '$'), kept by the
 -- triggers below as the teams and the users change, so the views read it once per statement.
@@ -77,16 +78,19 @@ BEGIN
   DECLARE filtro TEXT;
   DECLARE columnas TEXT;
   DECLARE fin INT DEFAULT 0;
+  -- Each table with its columns, read in one pass over the companion's catalogue. An invisible column (a
+  -- table's own row order) stays out, as `*` leaves it out of the table: copies by column name never
+  -- carry it.
   DECLARE tablas CURSOR FOR
-    SELECT T.TABLE_NAME,
-           EXISTS (SELECT 1 FROM information_schema.COLUMNS C
-                    WHERE C.TABLE_SCHEMA = T.TABLE_SCHEMA AND C.TABLE_NAME = T.TABLE_NAME
-                      AND UPPER(C.COLUMN_NAME) = 'ID_PROYECTO')
-             AND UPPER(T.TABLE_NAME) NOT IN ('USU_USUARIO_MENU_PROYECTO', 'VELMO_MIEMBROS')
-      FROM information_schema.TABLES T
-     WHERE T.TABLE_SCHEMA = datos AND T.TABLE_TYPE = 'BASE TABLE'
+    SELECT C.TABLE_NAME,
+           MAX(UPPER(C.COLUMN_NAME) = 'ID_PROYECTO') AND UPPER(C.TABLE_NAME) NOT IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_DOCUMENTOS_ABIERTOS', 'VELMO_MIEMBROS'),
+           GROUP_CONCAT('`', C.COLUMN_NAME, '`' ORDER BY C.ORDINAL_POSITION SEPARATOR ', ')
+      FROM information_schema.COLUMNS C
+      JOIN information_schema.TABLES T ON T.TABLE_SCHEMA = C.TABLE_SCHEMA AND T.TABLE_NAME = C.TABLE_NAME
+     WHERE C.TABLE_SCHEMA = datos AND T.TABLE_TYPE = 'BASE TABLE' AND C.EXTRA NOT LIKE '%INVISIBLE%'
        AND NOT EXISTS (SELECT 1 FROM information_schema.TABLES A
-                        WHERE A.TABLE_SCHEMA = base AND A.TABLE_NAME = T.TABLE_NAME AND A.TABLE_TYPE = 'BASE TABLE');
+                        WHERE A.TABLE_SCHEMA = base AND A.TABLE_NAME = C.TABLE_NAME AND A.TABLE_TYPE = 'BASE TABLE')
+     GROUP BY C.TABLE_NAME;
   -- The views it made of tables an update package has since removed.
   DECLARE huerfanas CURSOR FOR
     SELECT V.TABLE_NAME FROM information_schema.VIEWS V
@@ -108,13 +112,10 @@ BEGIN
     ' WITH CASCADED CHECK OPTION');
   OPEN tablas;
   recorrido: LOOP
-    FETCH tablas INTO tabla, deProyecto;
+    FETCH tablas INTO tabla, deProyecto, columnas;
     IF fin = 1 THEN
       LEAVE recorrido;
     END IF;
-    -- Every column by name: `*` would leave out the invisible ones (a table's own row order, for one).
-    SELECT GROUP_CONCAT('`', C.COLUMN_NAME, '`' ORDER BY C.ORDINAL_POSITION SEPARATOR ', ') INTO columnas
-      FROM information_schema.COLUMNS C WHERE C.TABLE_SCHEMA = datos AND C.TABLE_NAME = tabla;
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`', tabla, '` AS SELECT ', columnas, ' FROM `',
                              datos, '`.`', tabla, '`', IF(deProyecto, filtro, ''));

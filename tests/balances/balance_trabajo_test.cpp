@@ -360,7 +360,8 @@ TEST_F(BalanceTrabajo, LectoresQueFallanOQueNoPuedenAbrir)
                                              "RENAME TABLE PRO_CON_DATOS_ASIENTOS_APARTE TO PRO_CON_DATOS_ASIENTOS");
             }
         } restaura;
-        con().ejecuta("CREATE TEMPORARY TABLE PRO_CON_DATOS_ASIENTOS LIKE PRO_CON_DATOS_ASIENTOS_APARTE");
+        con().ejecuta("CREATE TEMPORARY TABLE PRO_CON_DATOS_ASIENTOS LIKE `" + esquema::baseDeDatos(nombreBase()) +
+                      "`.PRO_CON_DATOS_ASIENTOS_APARTE");
         con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS SELECT * FROM PRO_CON_DATOS_ASIENTOS_APARTE");
         const int antes = balanceHilosVivos();
         try {

@@ -1,3 +1,4 @@
+#include "core/esquema.h"
 #include "support/db/base_prueba.h"
 
 #include "core/mensajes.h"
@@ -47,7 +48,8 @@ protected:
         QStringList r;
         Recordset rs = con().consulta(
             "SELECT TIPO_DOC, REF_DOC, HOJA_DOC, FILA_DOC, COL_DOC, VALOR_DOC, EXTRA_DOC, "
-            "CUADRADO, USUARIO FROM PRO_REFERENCIAS ORDER BY ID_FILA");
+            "CUADRADO, USUARIO FROM `" +
+            esquema::baseDeDatos(nombreBase()) + "`.PRO_REFERENCIAS ORDER BY ID_FILA");
         for (; !rs.Eof(); rs.MoveNext()) {
             QStringList f;
             for (int i = 0; i < 9; ++i)
