@@ -317,7 +317,23 @@ QVariant GridModel::totalValue(int t, int c) const
             return sums->values[k];
     }
     const TotalInfo& info = totals_[static_cast<size_t>(t)];
-    return c == info.captionColumn ? info.caption : QVariant();
+    return c == info.captionColumn ? captionOf(info) : QVariant();
+}
+
+// A total's caption as it was when the totals were laid out: a level's caption changes only with a new
+// layout, and the loaded values never change (an edited row holds its own cells).
+QVariant GridModel::captionOf(const TotalInfo& t) const
+{
+    const TotalLevel& level = levels_[t.level];
+    if (!level.caption.isEmpty())
+        return level.caption;
+    if (t.captionRow >= 0)
+        return values_ && level.groupColumn >= 0 && level.groupColumn < valuesCols_
+                   ? values_->value(t.captionRow, level.groupColumn)
+                   : QVariant();
+    if (t.captionRow <= -2)
+        return heldCaptions_[static_cast<size_t>(-2 - t.captionRow)];
+    return {};
 }
 
 QVariant GridModel::cellValue(int r, int c) const
@@ -484,6 +500,7 @@ void GridModel::forgetRows()
     total_.clear();
     extras_.clear();
     totals_.clear();
+    heldCaptions_.clear();
     totalSums_.clear();
 }
 

@@ -86,7 +86,10 @@ struct TotalInfo {
     int dataEnd = 0;
     bool collapsed = false;
     int captionColumn = -1;  // where the caption (or the group's value) shows; -1: nowhere
-    QVariant caption;
+    // Where the group's value shown as caption is read: >= 0, that row of the loaded values (which never
+    // change); <= -2, the model's held captions at -2 - captionRow; -1: none. A level's own caption
+    // is read from the level.
+    int captionRow = -1;
 };
 
 // One total row's sum in one column, as it was when the totals were built. A money sum is kept in
@@ -281,6 +284,7 @@ private:
     // A row's value at column c, wherever it is kept.
     QVariant cellValue(int r, int c) const;
     QVariant totalValue(int t, int c) const;
+    QVariant captionOf(const TotalInfo& t) const;
     std::optional<std::int64_t> cellScaled(int r, int c, int scale) const;
     bool sameCell(int a, int b, int c) const;
     // The rows of values_ that the data rows read column c from; false when one of them holds its own.
@@ -315,6 +319,7 @@ private:
     std::vector<int> total_;  // index into totals_; -1 on a data row
     std::vector<RowExtra> extras_;
     std::vector<TotalInfo> totals_;
+    std::vector<QVariant> heldCaptions_;  // captions of groups whose first row holds its own cells
     QHash<int, ColumnTotals> totalSums_;  // by column
     std::shared_ptr<const GridValues> values_;
     int valuesCols_ = 0;

@@ -338,10 +338,16 @@ void GridModel::layOutTotals()
     std::vector<int> src(count), extra(count), total(count);
     size_t w = 0;  // the next row to write
     totals_.clear();
+    heldCaptions_.clear();
     totals_.reserve(count - data.size());
     totalSums_.clear();
     std::vector<int> open(static_cast<size_t>(depths), -1);      // the total open at each depth
     std::vector<int> firstData(static_cast<size_t>(depths), 0);  // its first data row (ordinal)
+    // The data ordinals where a group starts or ends (the cuts: every start, then the end of the rows),
+    // and per total the index of the cuts at its first row and past its last.
+    std::vector<int> cuts;
+    std::vector<std::array<int, 2>> cutsOf;
+    cutsOf.reserve(count - data.size());
     const auto push = [&](int s, int x, int t) {
         src[w] = s;
         extra[w] = x;
@@ -354,17 +360,22 @@ void GridModel::layOutTotals()
         t.level = order[li];
         t.depth = li;
         t.captionColumn = captionColumns[static_cast<size_t>(li)];
-        if (t.captionColumn >= 0) {
-            if (!level.caption.isEmpty())
-                t.caption = level.caption;
-            else if (level.groupColumn >= 0 && i < static_cast<int>(data.size()))
-                t.caption = cellValue(data[static_cast<size_t>(i)], level.groupColumn);
+        if (t.captionColumn >= 0 && level.caption.isEmpty() && level.groupColumn >= 0 &&
+            i < static_cast<int>(data.size())) {
+            const int r = data[static_cast<size_t>(i)];
+            if (src_[static_cast<size_t>(r)] >= 0 && level.groupColumn < valuesCols_) {
+                t.captionRow = src_[static_cast<size_t>(r)];
+            } else {
+                t.captionRow = -2 - static_cast<int>(heldCaptions_.size());
+                heldCaptions_.push_back(cellValue(r, level.groupColumn));
+            }
         }
         const int index = static_cast<int>(totals_.size());
         if (position_ == SubtotalPosition::Above)
             push(-1, -1, index);
         t.begin = static_cast<int>(w);
         totals_.push_back(std::move(t));
+        cutsOf.push_back({static_cast<int>(cuts.size()) - 1, 0});
         open[static_cast<size_t>(li)] = index;
         firstData[static_cast<size_t>(li)] = i;
     };
@@ -374,17 +385,21 @@ void GridModel::layOutTotals()
         t.end = static_cast<int>(w);
         t.dataBegin = firstData[static_cast<size_t>(li)];
         t.dataEnd = i;
+        cutsOf[static_cast<size_t>(index)][1] = static_cast<int>(cuts.size()) - 1;
         if (position_ == SubtotalPosition::Below)
             push(-1, -1, index);
     };
 
     const int n = static_cast<int>(data.size());
     if (depths > 0 && n == 0 && levels_[order[0]].groupColumn < 0) {
+        cuts.push_back(0);
         openTotal(0, 0);  // a grand total over no rows still shows its zero sums
         closeTotal(0, 0);
     }
     for (int i = 0; i < n; ++i) {
         const int from = opens[static_cast<size_t>(i)];
+        if (from < depths)
+            cuts.push_back(i);
         if (i > 0)
             for (int li = depths - 1; li >= from; --li)
                 closeTotal(li, i);
@@ -393,21 +408,15 @@ void GridModel::layOutTotals()
         const int r = data[static_cast<size_t>(i)];
         push(src_[static_cast<size_t>(r)], extra_[static_cast<size_t>(r)], -1);
     }
-    if (n > 0)
+    if (n > 0) {
+        cuts.push_back(n);
         for (int li = depths - 1; li >= 0; --li)
             closeTotal(li, n);
+    }
     Q_ASSERT(w == count);
     // The sums, once every total knows its data rows. A money column of loaded values is read once in
     // blocks and its running sum kept only where a group starts or ends (the cuts); any other column
     // through its sums over every data row.
-    std::vector<int> cuts;
-    for (int i = 0; i < n; ++i)
-        if (opens[static_cast<size_t>(i)] < depths)
-            cuts.push_back(i);
-    cuts.push_back(n);
-    const auto cutOf = [&cuts](int ordinal) {
-        return static_cast<size_t>(std::lower_bound(cuts.begin(), cuts.end(), ordinal) - cuts.begin());
-    };
     QList<int> sumColumns;
     for (int li = 0; li < depths; ++li)
         for (int c : levels_[order[li]].sumColumns)
@@ -420,13 +429,19 @@ void GridModel::layOutTotals()
         const GridColumn& column = columns_[c];
         const bool blocks = column.money && sumsAtCuts(c, column.moneyDecimals, data, cuts, at);
         const std::shared_ptr<ColumnSums> sums = blocks ? nullptr : sumsOf(c, data);
+        std::vector<std::uint8_t> sumsHere(static_cast<size_t>(levels_.size()));
+        for (int l = 0; l < levels_.size(); ++l)
+            sumsHere[static_cast<size_t>(l)] = levels_[l].sumColumns.contains(c);
         for (size_t k = 0; k < totals_.size(); ++k) {
             const TotalInfo& t = totals_[k];
-            if (!levels_[t.level].sumColumns.contains(c))
+            if (!sumsHere[static_cast<size_t>(t.level)])
                 continue;
-            stored.set(
-                k, blocks ? TotalSum{QVariant(), at[cutOf(t.dataEnd)] - at[cutOf(t.dataBegin)], column.moneyDecimals}
-                          : sums->sum(t.dataBegin, t.dataEnd));
+            if (blocks) {
+                stored.units[k] = at[static_cast<size_t>(cutsOf[k][1])] - at[static_cast<size_t>(cutsOf[k][0])];
+                stored.scales[k] = static_cast<std::int8_t>(column.moneyDecimals);
+            } else {
+                stored.set(k, sums->sum(t.dataBegin, t.dataEnd));
+            }
         }
     }
     src_ = std::move(src);
