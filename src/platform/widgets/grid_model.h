@@ -154,6 +154,22 @@ public:
         for (size_t i = 0; i < rows.size(); ++i)
             out[i] = i == 0 || !sameValue(rows[i], rows[i - 1], column);
     }
+    // The same over the rows first .. first + count - 1, in order.
+    virtual void changesInRange(qsizetype first, qsizetype count, int column, std::uint8_t* out) const
+    {
+        for (qsizetype i = 0; i < count; ++i)
+            out[i] = i == 0 || !sameValue(first + i, first + i - 1, column);
+    }
+};
+
+// The data rows (the rows that are not totals) in their order, by position among all rows. While every
+// row is the loaded row of its own position, as after a load, they are that range and no list is made.
+struct DataRows {
+    std::vector<int> list;
+    size_t count = 0;
+    bool inLoadOrder = false;
+    int operator[](size_t i) const { return inLoadOrder ? static_cast<int>(i) : list[i]; }
+    size_t size() const { return count; }
 };
 
 // What a row holds besides its place: cells the model keeps (a row added or edited, or a total row
@@ -288,22 +304,22 @@ private:
     std::optional<std::int64_t> cellScaled(int r, int c, int scale) const;
     bool sameCell(int a, int b, int c) const;
     // The rows of values_ that the data rows read column c from; false when one of them holds its own.
-    bool loadedRows(const std::vector<int>& data, int c, std::vector<int>& out) const;
+    bool loadedRows(const DataRows& data, int c, std::vector<int>& out) const;
     void appendRow(int src, int extra, int total);
     void insertRowAt(int at, int src, int extra, int total);
     void eraseRow(int r);
     void forgetRows();  // every row with its extras and totals
-    std::vector<int> dataRows() const;
+    DataRows dataRows() const;
 
     void rebuildTotals();
     void layOutTotals();
     QList<int> nestingOrder() const;
     void addSums(int level, const QList<int>& columns);
     std::shared_ptr<ColumnSums> cachedSums(int c);  // null when the column's sums must be read again
-    std::shared_ptr<ColumnSums> sumsOf(int c, const std::vector<int>& data);
-    bool sumsAtCuts(int c, int scale, const std::vector<int>& data, const std::vector<int>& cuts,
+    std::shared_ptr<ColumnSums> sumsOf(int c, const DataRows& data);
+    bool sumsAtCuts(int c, int scale, const DataRows& data, const std::vector<int>& cuts,
                     std::vector<std::int64_t>& at) const;
-    const std::vector<std::uint8_t>& groupStartsOf(int c, const std::vector<int>& data);
+    const std::vector<std::uint8_t>& groupStartsOf(int c, const DataRows& data);
     void dataChangedInRows() { ++dataVersion_; }
     void computeVisibility();
     void shiftTotals(int at, int delta);
