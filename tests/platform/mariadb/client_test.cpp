@@ -131,6 +131,16 @@ TEST_F(Cliente, UnBlobDe50MBVuelveIgual)
     const QByteArray leido = r.value(0, 0).toByteArray();
     EXPECT_EQ(leido.size(), blob.size());
     EXPECT_TRUE(leido == blob);
+    // Streamed, over the binary protocol: a row of several packets, with values before and after the blob.
+    int filas = 0;
+    c_.stream("SELECT ID, DATOS, 'fin' FROM VALORES WHERE ID = 1", {}, 10, [&](const mariadb::Result& b) {
+        filas += static_cast<int>(b.rowCount());
+        EXPECT_EQ(b.value(0, 0), QVariant(1LL));
+        EXPECT_TRUE(b.value(0, 1).toByteArray() == blob);
+        EXPECT_EQ(b.value(0, 2), QVariant(QStringLiteral("fin")));
+        return true;
+    });
+    EXPECT_EQ(filas, 1);
 }
 
 TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
