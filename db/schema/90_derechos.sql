@@ -68,6 +68,44 @@ BEGIN
   RETURN LAST_INSERT_ID();
 END$$
 
+-- For VELMO_RESERVA_IDS: the first identifier of a gap of `pCantidad` in [`pBase`, `pTecho`] that no row
+-- of `pTabla` (its column `pColumna`, rows within `pFiltro`) and no registered run of `pAmbito` holds, into
+-- @velmo_hueco_ids (NULL when none). First where one is most likely, each tried through the table's key:
+-- the start of the range, past the largest row (`pMaximo`), past the end of each registered run. Only when
+-- none of those fits, `pBusqueda`: every gap between the rows and the runs, in order.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_HUECO_IDS(IN pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pTabla VARCHAR(64), IN pColumna VARCHAR(20), IN pFiltro TEXT, IN pBase BIGINT, IN pTecho BIGINT, IN pCantidad BIGINT, IN pMaximo BIGINT, IN pBusqueda TEXT)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE vInicio BIGINT;
+  DECLARE vFin TINYINT DEFAULT 0;
+  DECLARE candidatos CURSOR FOR
+    SELECT C.S FROM (SELECT pBase AS S UNION SELECT pMaximo + 1
+                     UNION SELECT R.HASTA + 1 FROM VELMO_RESERVAS_ID R
+                      WHERE R.AMBITO = pAmbito AND R.HASTA BETWEEN pBase - 1 AND pTecho - 1) C
+     WHERE C.S + pCantidad - 1 <= pTecho
+       AND NOT EXISTS (SELECT 1 FROM VELMO_RESERVAS_ID Q
+                        WHERE Q.AMBITO = pAmbito AND Q.DESDE <= C.S + pCantidad - 1 AND Q.HASTA >= C.S)
+     ORDER BY C.S;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET vFin = 1;
+  SET @velmo_hueco_ids = NULL;
+  OPEN candidatos;
+  recorrido: LOOP
+    FETCH candidatos INTO vInicio;
+    IF vFin = 1 THEN
+      LEAVE recorrido;
+    END IF;
+    EXECUTE IMMEDIATE CONCAT('SELECT IF(EXISTS(SELECT 1 FROM `', pTabla, '` WHERE `', pColumna, '` BETWEEN ', vInicio,
+                             ' AND ', vInicio + pCantidad - 1, pFiltro, '), NULL, ', vInicio, ') INTO @velmo_hueco_ids');
+    IF @velmo_hueco_ids IS NOT NULL THEN
+      LEAVE recorrido;
+    END IF;
+  END LOOP;
+  CLOSE candidatos;
+  IF @velmo_hueco_ids IS NULL THEN
+    EXECUTE IMMEDIATE pBusqueda;
+  END IF;
+END$$
+
 -- What users call to take identifiers (VELMO_TOMA_IDS itself is the installation's own). The floor a
 -- caller names is the table's largest identifier plus one; a floor above the counter moves it for everyone,
 -- so such a floor is held against the table itself, read here in the caller's transaction: never higher
@@ -100,6 +138,7 @@ BEGIN
   DECLARE vPaso TINYINT;
   DECLARE vArranque DATETIME(6);
   DECLARE vBusqueda TEXT;
+  DECLARE vProyecto TEXT DEFAULT '';
   DECLARE vPurgar TINYINT DEFAULT 0;
   DECLARE vCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
     DEFAULT CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin;
@@ -136,14 +175,18 @@ BEGIN
       SELECT MIN(C.TABLE_NAME) INTO vNombre FROM information_schema.COLUMNS C
        WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = CONVERT(vTabla USING utf8mb3)
          AND BINARY UPPER(C.TABLE_NAME) = BINARY CONVERT(vTabla USING utf8mb3)
-         AND C.COLUMN_NAME = vColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint')
-         AND EXISTS (SELECT 1 FROM information_schema.TABLES T
-                      WHERE T.TABLE_SCHEMA = C.TABLE_SCHEMA AND T.TABLE_NAME = C.TABLE_NAME AND T.TABLE_TYPE = 'BASE TABLE');
+         AND C.COLUMN_NAME = vColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint');
+      IF NOT EXISTS (SELECT 1 FROM information_schema.TABLES T
+                      WHERE T.TABLE_SCHEMA = DATABASE() AND T.TABLE_NAME = vNombre AND T.TABLE_TYPE = 'BASE TABLE') THEN
+        SET vNombre = NULL;
+      END IF;
     END IF;
     IF vNombre IS NOT NULL THEN
       IF LOCATE('#', pAmbito) > 0 THEN
         SET vFiltro = CONCAT(' AND ID_PROYECTO = ', SUBSTRING_INDEX(pAmbito, '#', -1));
       END IF;
+      -- The searches for free runs bound the identifiers by the band themselves.
+      SET vProyecto = vFiltro;
       IF vBanda AND NOT vLibre THEN
         SET vFiltro = CONCAT(vFiltro, ' AND ID < 2000000');
         SET vTecho = 1999999;
@@ -197,28 +240,31 @@ BEGIN
       SET vUltimo = VELMO_TOMA_IDS(pAmbito, GREATEST(pSuelo, vBase), pCantidad, vTecho);
     END IF;
     IF vUltimo = 0 AND vNombre IS NOT NULL THEN
-      -- The first gap of `pCantidad` identifiers between the rows of the scope and the runs of live
-      -- sessions: each row and each run counts +1 where it starts and -1 past its end, and a gap starts
-      -- where the running count is 0 and lasts to the next such point. The rows are read in the caller's
-      -- snapshot: rows that a session which ended since stored after the caller's transaction began are
-      -- not seen, and their identifiers, were they handed out, are refused by the table's key on insert
-      -- (a locking read here would hold the gap against other sessions' saves).
+      -- A gap of `pCantidad` identifiers that no row of the scope and no live session's run holds
+      -- (VELMO_HUECO_IDS). The search through every gap: each row and each run counts +1 where it starts
+      -- and -1 past its end, and a gap starts where the running count is 0 and lasts to the next point.
+      -- The rows are read in the caller's snapshot: rows that a session which ended since stored after
+      -- the caller's transaction began are not seen, and their identifiers, were they handed out, are
+      -- refused by the table's key on insert (a locking read here would hold the gap against other
+      -- sessions' saves).
       -- The runs of sessions that have ended, or of an earlier start of the server, hold nothing: they go
       -- when no gap is left without them (and now and then besides, so the register stays small). Within
       -- one start of the server a session's number is never given again; the list's user is no check (a
       -- session running a routine shows the routine's owner).
       SET vBusqueda = CONCAT(
-        'SELECT MIN(E.P) INTO @velmo_hueco_ids FROM (SELECT V.P, SUM(V.W) OVER (ORDER BY V.P) AS OCUPADO, ',
-        'LEAD(V.P) OVER (ORDER BY V.P) AS SIGUIENTE FROM (SELECT ', vBase, ' AS P, 0 AS W ',
+        'SELECT MIN(E.P) INTO @velmo_hueco_ids FROM (SELECT V.P, ',
+        'SUM(V.W) OVER (ORDER BY V.P, V.W ROWS UNBOUNDED PRECEDING) AS OCUPADO, ',
+        'LEAD(V.P) OVER (ORDER BY V.P, V.W) AS SIGUIENTE FROM (SELECT ', vBase, ' AS P, 0 AS W ',
         'UNION ALL SELECT A.`', vColumna, '` + K.K, 1 - 2 * K.K FROM `', vNombre, '` A ',
         'JOIN (SELECT 0 AS K UNION ALL SELECT 1) K WHERE A.`', vColumna, '` BETWEEN ', vBase, ' AND ', vTecho,
-        vFiltro,
+        vProyecto,
         ' UNION ALL SELECT IF(K.K = 0, GREATEST(R.DESDE, ', vBase, '), R.HASTA + 1), 1 - 2 * K.K ',
         'FROM VELMO_RESERVAS_ID R JOIN (SELECT 0 AS K UNION ALL SELECT 1) K WHERE R.AMBITO = ''', pAmbito,
         ''' AND R.HASTA >= ', vBase, ' AND R.DESDE <= ', vTecho,
         ' UNION ALL SELECT ', vTecho + 1, ', 1) V) E WHERE E.OCUPADO = 0 AND E.SIGUIENTE - E.P >= ', pCantidad);
-      SET @velmo_hueco_ids = NULL;
-      EXECUTE IMMEDIATE vBusqueda;
+      EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), ', vBase - 1, ') INTO @velmo_maximo_ids FROM `',
+                               vNombre, '` WHERE `', vColumna, '` BETWEEN ', vBase, ' AND ', vTecho, vProyecto);
+      CALL VELMO_HUECO_IDS(pAmbito, vNombre, vColumna, vProyecto, vBase, vTecho, pCantidad, @velmo_maximo_ids, vBusqueda);
       IF @velmo_hueco_ids IS NULL THEN
         SET vPurgar = 1;
       END IF;
@@ -231,7 +277,7 @@ BEGIN
           OR CONEXION NOT IN (SELECT P.ID FROM information_schema.PROCESSLIST P);
     END IF;
     IF vPurgar THEN
-      EXECUTE IMMEDIATE vBusqueda;
+      CALL VELMO_HUECO_IDS(pAmbito, vNombre, vColumna, vProyecto, vBase, vTecho, pCantidad, @velmo_maximo_ids, vBusqueda);
     END IF;
     IF vUltimo = 0 AND vNombre IS NOT NULL THEN
       SET vUltimo = COALESCE(@velmo_hueco_ids + pCantidad - 1, 0);

@@ -187,15 +187,16 @@ TEST_F(Identificadores, AgotadoElContadorDaLoQueNadieTiene)
         int esperado;  // the first identifier handed out, 0 when the request must be refused
     };
     const Caso casos[] = {
-        {"the first free identifier", Paso::TomaOtra, 1, 1},
-        {"past the row, not what the other session holds", Paso::Toma, 2, 3},
-        {"a run too small is stepped over", Paso::TomaOtra, 3, 7},
-        {"the run that fits", Paso::Toma, 1, 5},
-        {"the rest of the band", Paso::Toma, 1999990, 10},
+        {"the start of the range", Paso::TomaOtra, 1, 1},
+        {"past the largest row, not what the other session holds", Paso::Toma, 2, 7},
+        {"past the end of a run", Paso::TomaOtra, 3, 9},
+        {"the rest of the band", Paso::Toma, 1999988, 12},
+        {"a gap between rows, once nothing else fits", Paso::Toma, 1, 3},
+        {"the next one", Paso::Toma, 2, 4},
         {"nothing is left while the other session lives", Paso::Toma, 1, 0},
         {"the other session ends", Paso::CierraOtra, 0, 0},
         {"what it held and never stored is free again", Paso::Toma, 1, 1},
-        {"its run too", Paso::Toma, 3, 7},
+        {"its run too", Paso::Toma, 3, 9},
         {"and nothing more", Paso::Toma, 1, 0},
     };
     for (const Caso& c : casos) {
@@ -246,11 +247,17 @@ TEST_F(Identificadores, AgotadoElContadorRodeaLasFilasInstaladas)
         int cantidad;
         int esperado;
     };
-    const Caso casos[] = {{1000, 1}, {2, 1004}, {96, 1106}, {95, 1006}, {1, 1202}};
+    const Caso casos[] = {{1000, 1}, {2, 1106}, {96, 1108}, {1, 1204}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cantidad);
         EXPECT_EQ(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, c.cantidad), c.esperado);
     }
+    // Nothing fits past the rows and the runs any more: the gaps between the installed rows are used.
+    EXPECT_EQ(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, 1999999 - 1204), 1205);
+    EXPECT_EQ(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, 95), 1004);
+    EXPECT_EQ(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, 2), 1099);
+    EXPECT_THROW(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, 1), ErrorEjecucion);
+    con().limpiarErrores();
     EXPECT_EQ(con().consulta(ids).valor(0, 0).toString(), instaladas);
 }
 
