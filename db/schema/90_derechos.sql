@@ -73,6 +73,7 @@ END$$
 -- @velmo_hueco_ids (NULL when none). First where one is most likely, each tried through the table's key:
 -- the start of the range, past the largest row (`pMaximo`), past the end of each registered run. Only when
 -- none of those fits, `pBusqueda`: every gap between the rows and the runs, in order.
+-- It runs the statement text it is given with its definer's rights: no role is ever granted it.
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_HUECO_IDS(IN pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pTabla VARCHAR(64), IN pColumna VARCHAR(20), IN pFiltro TEXT, IN pBase BIGINT, IN pTecho BIGINT, IN pCantidad BIGINT, IN pMaximo BIGINT, IN pBusqueda TEXT)
 SQL SECURITY DEFINER
 BEGIN

@@ -130,6 +130,7 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES', 1, 2147483647)",
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES'' OR ''1', 2, 1)",
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES#1 OR 1', 2, 1)",
+        "CALL VELMO_HUECO_IDS('USU_CLIENTES', 'USU_CLIENTES', 'ID', '', 1, 2, 1, 0, 'DO 1')",
         // What the program ships to steer windows and imports: the look of controls, the import layouts.
         "UPDATE APP_PROPIEDADES SET VALOR = VALOR WHERE 1 = 0",
         "INSERT INTO APP_MODELOS_IMPORTADOS_CAB (CODIGO_MODULO, TABLA_DESTINO) VALUES ('PRU', 'USU_USUARIOS')",
