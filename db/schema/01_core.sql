@@ -79,3 +79,19 @@ DELIMITER $$
 CREATE TRIGGER IF NOT EXISTS TF_usu_mensajes_BEF_INS BEFORE INSERT ON usu_mensajes FOR EACH ROW SET NEW.USUARIO = case when length(substr(user() from 1 for (instr(user(),'$')-1))) = 0 then user() else CONCAT(substr(user() from 1 for (instr(user(),'$')-1)),substr(user() from instr(user(),'@') for length(user()))) end, NEW.FEULTMOD = SYSDATE()$$
 CREATE TRIGGER IF NOT EXISTS TF_usu_mensajes_BEF_UPD BEFORE UPDATE ON usu_mensajes FOR EACH ROW SET NEW.USUARIO = case when length(substr(user() from 1 for (instr(user(),'$')-1))) = 0 then user() else CONCAT(substr(user() from 1 for (instr(user(),'$')-1)),substr(user() from instr(user(),'@') for length(user()))) end, NEW.FEULTMOD = SYSDATE()$$
 DELIMITER ;
+
+-- Who holds the identifiers of VELMO_CONTADORES_ID handed out: each run taken, with the session that took
+-- it (CONNECTION_ID(), its account, and when the run was last extended). Once a counter has reached the
+-- end of its range, a request is served from a run that no row of the table holds and that no live
+-- session's run holds; a session that has ended holds nothing. Not transactional, as the counters: a run
+-- stays registered whatever becomes of the transaction that took it.
+CREATE TABLE IF NOT EXISTS VELMO_RESERVAS_ID (
+  AMBITO VARCHAR(150) NOT NULL,
+  CONEXION BIGINT UNSIGNED NOT NULL,
+  DESDE BIGINT NOT NULL,
+  HASTA BIGINT NOT NULL,
+  CUENTA VARCHAR(200) NOT NULL,
+  MOMENTO DATETIME(6) NOT NULL,
+  PRIMARY KEY (AMBITO, CONEXION, DESDE),
+  KEY IX_VELMO_RESERVAS_ID_HASTA (AMBITO, CONEXION, HASTA)
+) ENGINE=Aria TRANSACTIONAL=0 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;

@@ -36,35 +36,76 @@ INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES
   ('VELMO_CUENTAS', 'CUENTAS'),
   ('USU_USUARIOS_COSTE', 'CUENTAS');
 
+-- Who holds the identifiers handed out: read only, written by the identifier routine alone.
+INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES ('VELMO_RESERVAS_ID', 'SEGURIDAD');
+
 DELIMITER $$
 
 -- Moves the identifier counter `pAmbito` by `pCantidad` from at least `pSuelo` and returns the last
--- identifier taken, in one statement (see VELMO_CONTADORES_ID). Users take identifiers only through
--- VELMO_RESERVA_IDS, which holds their floor against the table: a counter set past every identifier would
--- stop its table's saves for everyone.
--- The bounds keep every counter within the identifiers' own range (INT).
-CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_TOMA_IDS(pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, pSuelo BIGINT, pCantidad BIGINT)
+-- identifier taken, in one statement (see VELMO_CONTADORES_ID); 0, with the counter as it was, when the
+-- move would pass `pTecho`, the last identifier of the counter's range. Users take identifiers only
+-- through VELMO_RESERVA_IDS, which holds their floor against the table: a counter set past every
+-- identifier would send every request of its table to the search for free runs.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_TOMA_IDS(pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, pSuelo BIGINT, pCantidad BIGINT, pTecho BIGINT)
 RETURNS BIGINT
 NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
   IF pAmbito IS NULL OR NOT pAmbito REGEXP '^[A-Z_][A-Z0-9_]*[*]?(#-?[0-9]+)?$'
      OR pSuelo IS NULL OR pSuelo < 1 OR pSuelo > 2147483647
-     OR pCantidad IS NULL OR pCantidad < 1 OR pCantidad > 2147483647 THEN
+     OR pCantidad IS NULL OR pCantidad < 1 OR pCantidad > 2147483647
+     OR pTecho IS NULL OR pTecho < 1 OR pTecho > 2147483647 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de identificadores no válida';
   END IF;
-  IF pSuelo + pCantidad - 1 > 2147483647 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No quedan identificadores';
+  IF pSuelo + pCantidad - 1 > pTecho THEN
+    RETURN 0;
   END IF;
   -- A move past the last identifier leaves the counter as it was (and LAST_INSERT_ID at 0).
   INSERT INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO)
     VALUES (pAmbito, LAST_INSERT_ID(pSuelo + pCantidad - 1))
     ON DUPLICATE KEY UPDATE ULTIMO =
-      IF(GREATEST(ULTIMO + pCantidad, pSuelo + pCantidad - 1) > 2147483647, ULTIMO + 0 * LAST_INSERT_ID(0),
+      IF(GREATEST(ULTIMO + pCantidad, pSuelo + pCantidad - 1) > pTecho, ULTIMO + 0 * LAST_INSERT_ID(0),
          LAST_INSERT_ID(GREATEST(ULTIMO + pCantidad, pSuelo + pCantidad - 1)));
-  IF LAST_INSERT_ID() = 0 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No quedan identificadores';
-  END IF;
   RETURN LAST_INSERT_ID();
+END$$
+
+-- For VELMO_RESERVA_IDS: the first identifier of a gap of `pCantidad` in [`pBase`, `pTecho`] that no row
+-- of `pTabla` (written as SQL names it, with its database; its column `pColumna`, rows within `pFiltro`)
+-- and no registered run of `pAmbito` holds, into
+-- @velmo_hueco_ids (NULL when none). First where one is most likely, each tried through the table's key:
+-- the start of the range, past the largest row (`pMaximo`), past the end of each registered run. Only when
+-- none of those fits, `pBusqueda`: every gap between the rows and the runs, in order.
+-- It runs the statement text it is given with its definer's rights: no role is ever granted it.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_HUECO_IDS(IN pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pTabla VARCHAR(200), IN pColumna VARCHAR(20), IN pFiltro TEXT, IN pBase BIGINT, IN pTecho BIGINT, IN pCantidad BIGINT, IN pMaximo BIGINT, IN pBusqueda TEXT)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE vInicio BIGINT;
+  DECLARE vFin TINYINT DEFAULT 0;
+  DECLARE candidatos CURSOR FOR
+    SELECT C.S FROM (SELECT pBase AS S UNION SELECT pMaximo + 1
+                     UNION SELECT R.HASTA + 1 FROM VELMO_RESERVAS_ID R
+                      WHERE R.AMBITO = pAmbito AND R.HASTA BETWEEN pBase - 1 AND pTecho - 1) C
+     WHERE C.S + pCantidad - 1 <= pTecho
+       AND NOT EXISTS (SELECT 1 FROM VELMO_RESERVAS_ID Q
+                        WHERE Q.AMBITO = pAmbito AND Q.DESDE <= C.S + pCantidad - 1 AND Q.HASTA >= C.S)
+     ORDER BY C.S;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET vFin = 1;
+  SET @velmo_hueco_ids = NULL;
+  OPEN candidatos;
+  recorrido: LOOP
+    FETCH candidatos INTO vInicio;
+    IF vFin = 1 THEN
+      LEAVE recorrido;
+    END IF;
+    EXECUTE IMMEDIATE CONCAT('SELECT IF(EXISTS(SELECT 1 FROM ', pTabla, ' WHERE `', pColumna, '` BETWEEN ', vInicio,
+                             ' AND ', vInicio + pCantidad - 1, pFiltro, '), NULL, ', vInicio, ') INTO @velmo_hueco_ids');
+    IF @velmo_hueco_ids IS NOT NULL THEN
+      LEAVE recorrido;
+    END IF;
+  END LOOP;
+  CLOSE candidatos;
+  IF @velmo_hueco_ids IS NULL THEN
+    EXECUTE IMMEDIATE pBusqueda;
+  END IF;
 END$$
 
 -- What users call to take identifiers (VELMO_TOMA_IDS itself is the installation's own). The floor a
@@ -73,85 +114,196 @@ END$$
 -- than what the rows of the counter's table and scope give (the per-project tables within their
 -- project, the lower band below 2,000,000, the upper counters from 2,000,000). A counter that names no
 -- table of the database is never moved past its own value by a floor.
+--
+-- Every run handed out is registered with the session that took it (VELMO_RESERVAS_ID). When the counter
+-- cannot give the run (its range, or the lower band, is used up: identifiers taken and never stored, or a
+-- row stored by hand at the end), the first run of the range that no row holds and no live session's run
+-- holds is handed out instead; the runs of sessions that have ended are freed first, checked against the
+-- server's list of sessions. Only a range really full is refused. One session at a time per counter
+-- takes identifiers (a named lock of the server, held for the call only), so the search never misses a
+-- run being taken.
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_RESERVA_IDS(IN pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pSuelo BIGINT, IN pCantidad BIGINT)
 SQL SECURITY DEFINER
 BEGIN
   DECLARE vActual BIGINT;
   DECLARE vTabla VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
   DECLARE vNombre VARCHAR(64);
-  DECLARE vEsquema VARCHAR(64);
+  -- The table as SQL names it: the companion database holds it (the application's database, a view of it
+  -- that shows the caller only the rows of their projects), or, not converted, the application's database.
+  DECLARE vTablaSql VARCHAR(200);
   DECLARE vLibre TINYINT;
   DECLARE vBanda TINYINT;
   DECLARE vFiltro TEXT DEFAULT '';
-  DECLARE vTecho BIGINT;
+  DECLARE vTecho BIGINT DEFAULT 2147483647;
+  DECLARE vBase BIGINT DEFAULT 1;
   DECLARE vDesde BIGINT;
+  DECLARE vUltimo BIGINT DEFAULT 0;
   DECLARE vColumna VARCHAR(20);
   DECLARE vContado TINYINT;
+  DECLARE vPaso TINYINT;
+  DECLARE vArranque DATETIME(6);
+  DECLARE vBusqueda TEXT;
+  DECLARE vProyecto TEXT DEFAULT '';
+  DECLARE vPurgar TINYINT DEFAULT 0;
+  DECLARE vCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
+    DEFAULT CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin;
+  -- Lock names are at most 64 characters: the database and the counter, hashed.
+  DECLARE vCerrojo VARCHAR(64) DEFAULT CONCAT('VELMO_IDS_', MD5(CONCAT(DATABASE(), '.', COALESCE(pAmbito, ''))));
   -- One request takes at most 50,000,000 identifiers (more than the largest import takes at once), so no
   -- single request uses up a table's range.
   IF pAmbito IS NULL OR NOT pAmbito REGEXP '^[A-Z_][A-Z0-9_]*[*]?(#-?[0-9]+)?$' OR pSuelo IS NULL
      OR pCantidad IS NULL OR pCantidad < 1 OR pCantidad > 50000000 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Petición de identificadores no válida';
   END IF;
-  SET vActual = (SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = pAmbito);
-  SET vContado = vActual IS NOT NULL;
-  SET vActual = COALESCE(vActual, 0);
-  IF pSuelo > vActual + 1 THEN
+  IF COALESCE(GET_LOCK(vCerrojo, 30), 0) <> 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'El servidor tarda en dar identificadores: pruebe de nuevo';
+  END IF;
+  BEGIN
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+      DO RELEASE_LOCK(vCerrojo);
+      RESIGNAL;
+    END;
+    SET vActual = (SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = pAmbito);
+    SET vContado = vActual IS NOT NULL;
+    SET vActual = COALESCE(vActual, 0);
     SET vTabla = REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*');
     SET vLibre = LOCATE('*', pAmbito) > 0;
     SET vBanda = vTabla NOT IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_CON_DATOS_ASIENTOS', 'PRO_CON_DATOS_ASIENTOS_ESPECIALES');
-    -- The table itself, in the companion database (the application's holds a view of it, which shows the
-    -- caller only the rows of their projects).
-    SELECT MIN(T.TABLE_NAME), MIN(T.TABLE_SCHEMA) INTO vNombre, vEsquema FROM information_schema.TABLES T
-     WHERE T.TABLE_SCHEMA IN (DATABASE(), CONCAT(DATABASE(), '_datos')) AND T.TABLE_TYPE = 'BASE TABLE'
-       AND BINARY UPPER(T.TABLE_NAME) = BINARY CONVERT(vTabla USING utf8mb3);
-    IF vNombre IS NULL THEN
-      SET pSuelo = vActual + 1;
-    ELSE
+    SET vColumna = IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID');
+    -- The counter's table is looked up only where its rows or its band matter: a floor above the counter,
+    -- or a counter at the end of the lower band or of the whole range. Only a table whose identifier is a
+    -- whole number counts (text identifiers take numbers of counters of their own).
+    IF pSuelo > vActual + 1 OR (vBanda AND NOT vLibre AND vActual + pCantidad > 1999999)
+       OR vActual + pCantidad > 2147483647 THEN
+      -- The name compared as it is first, so the server opens that table only.
+      SELECT MIN(C.TABLE_NAME) INTO vNombre FROM information_schema.COLUMNS C
+       WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = CONVERT(vTabla USING utf8mb3)
+         AND BINARY UPPER(C.TABLE_NAME) = BINARY CONVERT(vTabla USING utf8mb3)
+         AND C.COLUMN_NAME = vColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint');
+      SELECT CONCAT('`', MIN(T.TABLE_SCHEMA), '`.`', vNombre, '`') INTO vTablaSql FROM information_schema.TABLES T
+       WHERE T.TABLE_SCHEMA IN (DATABASE(), CONCAT(DATABASE(), '_datos')) AND T.TABLE_NAME = vNombre
+         AND T.TABLE_TYPE = 'BASE TABLE';
+      IF vTablaSql IS NULL THEN
+        SET vNombre = NULL;
+      END IF;
+    END IF;
+    IF vNombre IS NOT NULL THEN
       IF LOCATE('#', pAmbito) > 0 THEN
         SET vFiltro = CONCAT(' AND ID_PROYECTO = ', SUBSTRING_INDEX(pAmbito, '#', -1));
       END IF;
+      -- The searches for free runs bound the identifiers by the band themselves.
+      SET vProyecto = vFiltro;
       IF vBanda AND NOT vLibre THEN
         SET vFiltro = CONCAT(vFiltro, ' AND ID < 2000000');
+        SET vTecho = 1999999;
       END IF;
-      SET vColumna = IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID');
-      SET @velmo_suelo_ids = NULL;
-      IF vContado AND EXISTS (SELECT 1 FROM VELMO_CUENTAS C
-                  WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin
-                    AND C.ADMINISTRADOR = 0) THEN
+      IF vBanda AND vLibre THEN
+        SET vBase = 2000000;
+      END IF;
+    END IF;
+
+    IF pSuelo > vActual + 1 THEN
+      IF vNombre IS NULL THEN
+        SET pSuelo = vActual + 1;
+      ELSE
         -- An ordinary user's request goes on from the counter, at the first run of free identifiers that
         -- holds it: the rows above the counter are stepped over only where they stand in its way. Were the
         -- table's largest identifier the floor, one row a user stores by hand near the end of the range (or
-        -- of the lower band) would move the counter there for everyone, and every later save would fail.
+        -- of the lower band) would move the counter there for everyone. Others take the table's largest
+        -- identifier as the floor, and step over the rows as users do where no range is left above it.
         -- A counter not kept yet starts above every row, as for everyone else.
-        SET vTecho = IF(vBanda AND NOT vLibre, 1999999, 2147483647);
-        SET vDesde = GREATEST(vActual + 1, IF(vBanda AND vLibre, 2000000, 1));
-        IF vDesde + pCantidad - 1 <= vTecho THEN
-          EXECUTE IMMEDIATE CONCAT('SELECT IF(EXISTS(SELECT 1 FROM `', vEsquema, '`.`', vNombre, '` WHERE `', vColumna, '` BETWEEN ',
-                                   vDesde, ' AND ', vDesde + pCantidad - 1, vFiltro, '), NULL, ', vDesde,
-                                   ') INTO @velmo_suelo_ids');
+        SET vPaso = vContado AND EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0);
+        IF NOT vPaso THEN
+          EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), 0) + 1 INTO @velmo_suelo_ids FROM ', vTablaSql,
+                                   ' WHERE 1 = 1', vFiltro);
+          SET pSuelo = LEAST(pSuelo, GREATEST(vActual + 1, @velmo_suelo_ids, vBase));
+          SET vPaso = vContado AND pSuelo + pCantidad - 1 > vTecho;
         END IF;
-        IF @velmo_suelo_ids IS NULL THEN
-          -- Past each row above the counter, in order, until the request fits before the next one.
-          EXECUTE IMMEDIATE CONCAT('SELECT MIN(D.DESDE) INTO @velmo_suelo_ids FROM (SELECT A.`', vColumna,
-                                   '` + 1 AS DESDE FROM `', vEsquema, '`.`', vNombre, '` A WHERE A.`', vColumna, '` >= ', vDesde, vFiltro,
-                                   ' AND A.`', vColumna, '` + ', pCantidad, ' <= ', vTecho,
-                                   ' AND NOT EXISTS (SELECT 1 FROM `', vEsquema, '`.`', vNombre, '` B WHERE B.`', vColumna,
-                                   '` BETWEEN A.`', vColumna, '` + 1 AND A.`', vColumna, '` + ', pCantidad, vFiltro,
-                                   ') ORDER BY A.`', vColumna, '` LIMIT 1) D');
+        IF vPaso THEN
+          SET vDesde = GREATEST(vActual + 1, vBase);
+          SET @velmo_suelo_ids = NULL;
+          IF vDesde + pCantidad - 1 <= vTecho THEN
+            EXECUTE IMMEDIATE CONCAT('SELECT IF(EXISTS(SELECT 1 FROM ', vTablaSql, ' WHERE `', vColumna, '` BETWEEN ',
+                                     vDesde, ' AND ', vDesde + pCantidad - 1, vFiltro, '), NULL, ', vDesde,
+                                     ') INTO @velmo_suelo_ids');
+          END IF;
+          IF @velmo_suelo_ids IS NULL THEN
+            -- Past each row above the counter, in order, until the request fits before the next one.
+            EXECUTE IMMEDIATE CONCAT('SELECT MIN(D.DESDE) INTO @velmo_suelo_ids FROM (SELECT A.`', vColumna,
+                                     '` + 1 AS DESDE FROM ', vTablaSql, ' A WHERE A.`', vColumna, '` >= ', vDesde, vFiltro,
+                                     ' AND A.`', vColumna, '` + ', pCantidad, ' <= ', vTecho,
+                                     ' AND NOT EXISTS (SELECT 1 FROM ', vTablaSql, ' B WHERE B.`', vColumna,
+                                     '` BETWEEN A.`', vColumna, '` + 1 AND A.`', vColumna, '` + ', pCantidad, vFiltro,
+                                     ') ORDER BY A.`', vColumna, '` LIMIT 1) D');
+          END IF;
+          -- NULL: nothing fits above the counter; the free runs below it are searched.
+          SET pSuelo = @velmo_suelo_ids;
         END IF;
-        IF @velmo_suelo_ids IS NULL THEN
-          SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No quedan identificadores';
-        END IF;
-        SET pSuelo = @velmo_suelo_ids;
-      ELSE
-        EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), 0) + 1 INTO @velmo_suelo_ids FROM `', vEsquema, '`.`', vNombre,
-                                 '` WHERE 1 = 1', vFiltro);
-        SET pSuelo = LEAST(pSuelo, GREATEST(vActual + 1, @velmo_suelo_ids, IF(vBanda AND vLibre, 2000000, 1)));
       END IF;
     END IF;
-  END IF;
-  SELECT VELMO_TOMA_IDS(pAmbito, pSuelo, pCantidad) AS ULTIMO;
+
+    IF pSuelo IS NOT NULL AND GREATEST(pSuelo, vBase) + pCantidad - 1 <= vTecho THEN
+      SET vUltimo = VELMO_TOMA_IDS(pAmbito, GREATEST(pSuelo, vBase), pCantidad, vTecho);
+    END IF;
+    IF vUltimo = 0 AND vNombre IS NOT NULL THEN
+      -- A gap of `pCantidad` identifiers that no row of the scope and no live session's run holds
+      -- (VELMO_HUECO_IDS). The search through every gap: each row and each run counts +1 where it starts
+      -- and -1 past its end, and a gap starts where the running count is 0 and lasts to the next point.
+      -- The rows are read in the caller's snapshot: rows that a session which ended since stored after
+      -- the caller's transaction began are not seen, and their identifiers, were they handed out, are
+      -- refused by the table's key on insert (a locking read here would hold the gap against other
+      -- sessions' saves).
+      -- The runs of sessions that have ended, or of an earlier start of the server, hold nothing: they go
+      -- when no gap is left without them (and now and then besides, so the register stays small). Within
+      -- one start of the server a session's number is never given again; the list's user is no check (a
+      -- session running a routine shows the routine's owner).
+      SET vBusqueda = CONCAT(
+        'SELECT MIN(E.P) INTO @velmo_hueco_ids FROM (SELECT V.P, ',
+        'SUM(V.W) OVER (ORDER BY V.P, V.W ROWS UNBOUNDED PRECEDING) AS OCUPADO, ',
+        'LEAD(V.P) OVER (ORDER BY V.P, V.W) AS SIGUIENTE FROM (SELECT ', vBase, ' AS P, 0 AS W ',
+        'UNION ALL SELECT A.`', vColumna, '` + K.K, 1 - 2 * K.K FROM ', vTablaSql, ' A ',
+        'JOIN (SELECT 0 AS K UNION ALL SELECT 1) K WHERE A.`', vColumna, '` BETWEEN ', vBase, ' AND ', vTecho,
+        vProyecto,
+        ' UNION ALL SELECT IF(K.K = 0, GREATEST(R.DESDE, ', vBase, '), R.HASTA + 1), 1 - 2 * K.K ',
+        'FROM VELMO_RESERVAS_ID R JOIN (SELECT 0 AS K UNION ALL SELECT 1) K WHERE R.AMBITO = ''', pAmbito,
+        ''' AND R.HASTA >= ', vBase, ' AND R.DESDE <= ', vTecho,
+        ' UNION ALL SELECT ', vTecho + 1, ', 1) V) E WHERE E.OCUPADO = 0 AND E.SIGUIENTE - E.P >= ', pCantidad);
+      EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(MAX(`', vColumna, '`), ', vBase - 1, ') INTO @velmo_maximo_ids FROM ',
+                               vTablaSql, ' WHERE `', vColumna, '` BETWEEN ', vBase, ' AND ', vTecho, vProyecto);
+      CALL VELMO_HUECO_IDS(pAmbito, vTablaSql, vColumna, vProyecto, vBase, vTecho, pCantidad, @velmo_maximo_ids, vBusqueda);
+      IF @velmo_hueco_ids IS NULL THEN
+        SET vPurgar = 1;
+      END IF;
+    END IF;
+    IF vPurgar OR RAND() < 0.002 THEN
+      SELECT NOW(6) - INTERVAL (VARIABLE_VALUE + 1) SECOND INTO vArranque
+        FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME';
+      DELETE FROM VELMO_RESERVAS_ID
+       WHERE MOMENTO < vArranque
+          OR CONEXION NOT IN (SELECT P.ID FROM information_schema.PROCESSLIST P);
+    END IF;
+    IF vPurgar THEN
+      CALL VELMO_HUECO_IDS(pAmbito, vTablaSql, vColumna, vProyecto, vBase, vTecho, pCantidad, @velmo_maximo_ids, vBusqueda);
+    END IF;
+    IF vUltimo = 0 AND vNombre IS NOT NULL THEN
+      SET vUltimo = COALESCE(@velmo_hueco_ids + pCantidad - 1, 0);
+    END IF;
+    IF vUltimo = 0 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No quedan identificadores';
+    END IF;
+
+    -- The run joins the session's run it follows, or is registered on its own.
+    UPDATE VELMO_RESERVAS_ID SET HASTA = vUltimo, MOMENTO = NOW(6)
+     WHERE AMBITO = pAmbito AND CONEXION = CONNECTION_ID() AND HASTA = vUltimo - pCantidad AND CUENTA = vCuenta;
+    IF ROW_COUNT() = 0 THEN
+      INSERT INTO VELMO_RESERVAS_ID (AMBITO, CONEXION, DESDE, HASTA, CUENTA, MOMENTO)
+        VALUES (pAmbito, CONNECTION_ID(), vUltimo - pCantidad + 1, vUltimo, vCuenta, NOW(6))
+        ON DUPLICATE KEY UPDATE HASTA = GREATEST(HASTA, VALUES(HASTA)), MOMENTO = VALUES(MOMENTO);
+    END IF;
+  END;
+  DO RELEASE_LOCK(vCerrojo);
+  SELECT vUltimo AS ULTIMO;
 END$$
 
 -- The firm's templates (the rows of the USU_CON_ tables with ID_PROYECTO -999: charts of accounts with
@@ -322,6 +474,10 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`VELMO_CUENTAS` TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, UPDATE ON `', base, '`.`USU_USUARIOS` TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE ON `', base, '`.`VELMO_CONTADORES_ID` TO ', instalacion);
+  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`VELMO_RESERVAS_ID` TO ', instalacion);
+  -- The identifier routine frees the runs of sessions that have ended, which it sees in the server's
+  -- list of sessions.
+  EXECUTE IMMEDIATE CONCAT('GRANT PROCESS ON *.* TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_RESERVA_IDS` TO ', rolUsuario, ', ', rolAdmin);
   -- Earlier databases let the roles move the counters from any floor.
   BEGIN

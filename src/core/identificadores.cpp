@@ -86,6 +86,13 @@ ErrorEjecucion sinIdentificadores(const QString& tabla)
     return ErrorEjecucion(6, QStringLiteral("Desbordamiento: no quedan identificadores en %1").arg(tabla));
 }
 
+// The server's refusal when a counter's range holds no free run of the size asked for (its own signal,
+// server error 1644, with this text).
+bool esRangoLleno(const ErrorEjecucion& e)
+{
+    return e.error().nativo() == 1644 && e.error().descripcion.contains(QLatin1String("No quedan identificadores"));
+}
+
 // Takes `n` consecutive identifiers and returns the first. The counter row moves in one statement on a
 // table that is not part of the caller's transaction (see VELMO_CONTADORES_ID), so two sessions never
 // get the same value, a rolled-back save does not hand its identifiers back, and nobody waits for another
@@ -94,19 +101,30 @@ ErrorEjecucion sinIdentificadores(const QString& tabla)
 //
 // A table with the 2,000,000 band has one counter below it, shared by both allocations, and one from it
 // up: the allocation without the bound takes from the lower one while the table holds nothing at or above
-// the band (it would give the same numbers), from the upper one otherwise. The lower counter never hands
-// out an identifier at or above the band, so the two never meet.
-long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite, long long n)
+// the band (it would give the same numbers), from the upper one otherwise, and when the lower band has no
+// free run left. The server never hands out an identifier at or above the band from the lower counter,
+// so the two never meet.
+//
+// Once a counter's range is used up, the server hands out runs no row and no live session holds (see
+// VELMO_RESERVA_IDS); only a range really full is refused.
+long long tomarEn(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite, long long n)
 {
     comprobarNombreTabla(tabla.trimmed());
     if (n < 1)
         throw ErrorEjecucion(kArgumentoNoValido, QStringLiteral("Cantidad de identificadores no válida: %1").arg(n));
     const ConsultaIdentificadores limitada = consultaConLimite(tabla, proyecto);
     const auto bajoLaBanda = [&](long long suelo) -> std::optional<long long> {
-        const long long ultimo = mover(con, limitada.ambito, suelo, n);
-        if (ultimo >= kBanda)
+        try {
+            const long long ultimo = mover(con, limitada.ambito, suelo, n);
+            if (ultimo >= kBanda)
+                return std::nullopt;
+            return ultimo;
+        } catch (const ErrorEjecucion& e) {
+            if (!esRangoLleno(e))
+                throw;
+            con.limpiarErrores();
             return std::nullopt;
-        return ultimo;
+        }
     };
     long long ultimo = 0;
     if (conLimite) {
@@ -128,13 +146,25 @@ long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bo
             t + QLatin1Char('*') + (ficheros ? QLatin1Char('#') + proyecto.trimmed() : QString())};
         const long long suelo = sueloDe(con, libre);
         std::optional<long long> u;
-        if (limitada.banda && suelo <= kBanda)
+        if (limitada.banda && suelo < kBanda)
             u = bajoLaBanda(suelo);
         ultimo = u ? *u : mover(con, libre.ambito, std::max(suelo, limitada.banda ? kBanda : 1LL), n);
     }
     if (ultimo > std::numeric_limits<int>::max())
         throw sinIdentificadores(tabla);
     return ultimo - n + 1;
+}
+
+long long tomar(Conexion& con, const QString& tabla, const QString& proyecto, bool conLimite, long long n)
+{
+    try {
+        return tomarEn(con, tabla, proyecto, conLimite, n);
+    } catch (const ErrorEjecucion& e) {
+        if (!esRangoLleno(e))
+            throw;
+        con.limpiarErrores();
+        throw sinIdentificadores(tabla);
+    }
 }
 
 }  // namespace

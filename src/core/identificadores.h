@@ -5,10 +5,12 @@
 // two journal-entry tables; per project in the per-project tables), and never one handed out before: a
 // counter per table (VELMO_CONTADORES_ID) moves atomically on the server and never goes below the
 // table's own maximum. So an identifier allocated and never inserted, or of a row deleted since, is a
-// gap that is not reused, and two sessions (or one session twice) never get the same identifier. An
-// empty table with no counter row yet gives 1. Dame_Max_Id and Dame_Max_Id_Proyecto share the counter
-// below 2,000,000 of a table, so neither repeats the other's numbers; once the band is used up below it,
-// Dame_Max_Id fails rather than cross it.
+// gap that is not reused while the counter goes on, and two sessions (or one session twice) never get the
+// same identifier. An empty table with no counter row yet gives 1. Dame_Max_Id and Dame_Max_Id_Proyecto
+// share the counter below 2,000,000 of a table, so neither repeats the other's numbers. Once a counter
+// has reached the end of its range (or of the band), the server hands out runs that no row holds and no
+// live session took (VELMO_RESERVAS_ID); only when none is left does Dame_Max_Id fail rather than cross
+// the band.
 #include <QString>
 
 class Conexion;

@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 
 visor_diario::OpcionesDiario NARO_FR_VISOR::opciones() const

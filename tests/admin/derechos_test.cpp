@@ -48,6 +48,27 @@ protected:
         }
         u.limpiarErrores();
     }
+    // The identifier counters named, as they were, set back when it goes (a counter not kept is removed).
+    struct ContadoresGuardados {
+        QVector<QPair<QString, QVariant>> contadores;
+        explicit ContadoresGuardados(std::initializer_list<const char*> ambitos)
+        {
+            for (const char* ambito : ambitos) {
+                const Recordset r =
+                    G_Conexion.consulta("SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = ?", {ambito});
+                contadores.append({ambito, r.RecordCount() > 0 ? r.valor(0, 0) : QVariant()});
+            }
+        }
+        ~ContadoresGuardados()
+        {
+            for (const auto& [ambito, valor] : contadores) {
+                if (valor.isNull())
+                    G_Conexion.ejecuta("DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO = ?", {ambito});
+                else
+                    G_Conexion.ejecuta("UPDATE VELMO_CONTADORES_ID SET ULTIMO = ? WHERE AMBITO = ?", {valor, ambito});
+            }
+        }
+    };
     // Accounts of the server that the application did not make.
     static constexpr const char* kAjenas[] = {"AJENO$1", "AJENOG$2"};
     static bool entraCuenta(const QString& cuenta, const QString& password)
@@ -101,11 +122,15 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
         "INSERT INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES ('USU_CLIENTES_PRU', 2147483647)",
         "UPDATE VELMO_CONTADORES_ID SET ULTIMO = 2147483647 WHERE 1 = 0",
         "DELETE FROM VELMO_CONTADORES_ID WHERE 1 = 0",
+        "DELETE FROM VELMO_RESERVAS_ID WHERE 1 = 0",
+        "INSERT INTO VELMO_RESERVAS_ID (AMBITO, CONEXION, DESDE, HASTA, CUENTA, MOMENTO) "
+        "VALUES ('USU_CLIENTES', 1, 1, 2147483647, 'PRU', NOW())",
         "SELECT VELMO_TOMA_IDS('USU_CLIENTES', 1, 1)",
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES', 1, 0)",
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES', 1, 2147483647)",
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES'' OR ''1', 2, 1)",
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES#1 OR 1', 2, 1)",
+        "CALL VELMO_HUECO_IDS('USU_CLIENTES', 'USU_CLIENTES', 'ID', '', 1, 2, 1, 0, 'DO 1')",
         // What the program ships to steer windows and imports: the look of controls, the import layouts.
         "UPDATE APP_PROPIEDADES SET VALOR = VALOR WHERE 1 = 0",
         "INSERT INTO APP_MODELOS_IMPORTADOS_CAB (CODIGO_MODULO, TABLA_DESTINO) VALUES ('PRU', 'USU_USUARIOS')",
@@ -182,30 +207,15 @@ TEST_F(Derechos, ContadorEmpujadoPorUnUsuarioNoPasaDeSusFilas)
 
 // Rows a user stores by hand with their own identifiers, at the end of the lower band or of the whole
 // range, do not use a table's identifiers up for everyone: the program's allocations for that user go on
-// from the counter and step over those rows only where they are in the way; only a range really full is
-// refused.
+// from the counter and step over those rows only where they are in the way; past the end, they come from
+// the free runs below.
 TEST_F(Derechos, FilasGuardadasAManoNoAgotanLosIdentificadores)
 {
     usuarioYAdministrador();
-    struct Limpieza {
-        QVector<QPair<QString, QVariant>> contadores;
-        ~Limpieza()
-        {
-            for (const auto& [ambito, valor] : contadores) {
-                if (valor.isNull())
-                    G_Conexion.ejecuta("DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO = ?", {ambito});
-                else
-                    G_Conexion.ejecuta("UPDATE VELMO_CONTADORES_ID SET ULTIMO = ? WHERE AMBITO = ?", {valor, ambito});
-            }
-        }
-    } limpieza;
+    const ContadoresGuardados guardados{"USU_CLIENTES", "USU_CLIENTES*"};
     // Each counter as a long-lived installation would have it (the rows of the test sit above 900,000).
-    for (const auto& [ambito, valor] :
-         {std::pair{"USU_CLIENTES", 900000LL}, std::pair{"USU_CLIENTES*", 2147482000LL}}) {
-        const Recordset r = con().consulta("SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = ?", {ambito});
-        limpieza.contadores.append({ambito, r.RecordCount() > 0 ? r.valor(0, 0) : QVariant()});
+    for (const auto& [ambito, valor] : {std::pair{"USU_CLIENTES", 900000LL}, std::pair{"USU_CLIENTES*", 2147482000LL}})
         con().ejecuta("REPLACE INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, ?)", {ambito, valor});
-    }
     Conexion u = conectar("PRUUSU", "Usu12345");
     const auto guarda = [&](long long id) {
         u.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, CONCAT('PRU', ?), 'Prueba')", {id, id});
@@ -215,7 +225,7 @@ TEST_F(Derechos, FilasGuardadasAManoNoAgotanLosIdentificadores)
         long long aMano;  // a row the user stores first with this identifier, 0 for none
         bool conLimite;   // below the 2,000,000 band, or from it up
         int cantidad;
-        long long esperado;  // the first identifier handed out, 0 when the request must be refused
+        long long esperado;  // the first identifier handed out, 0 for any run the table leaves free
     };
     const Caso casos[] = {
         {"a row at the end of the lower band", 1999990, true, 1, 900001},
@@ -224,25 +234,95 @@ TEST_F(Derechos, FilasGuardadasAManoNoAgotanLosIdentificadores)
         {"the lower band goes on after it", 0, true, 1, 900501},
         {"a row near the end of the range", 2147483000, false, 500, 2147482001},
         {"a range that does not fit before it goes past it", 0, false, 600, 2147483001},
-        {"a range past the end is refused", 0, false, 48, 0},
-        {"what is left is still handed out", 0, false, 47, 2147483601},
+        {"what is left at the end is still handed out", 0, false, 47, 2147483601},
+        {"a range past the end comes from a free run below", 0, false, 48, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
         if (c.aMano != 0)
             guarda(c.aMano);
-        if (c.esperado == 0) {
-            EXPECT_THROW(identificadores::reservaRango(u, "USU_CLIENTES", {}, c.conLimite, c.cantidad), ErrorEjecucion);
-            u.limpiarErrores();
-            continue;
-        }
         const int primero = identificadores::reservaRango(u, "USU_CLIENTES", {}, c.conLimite, c.cantidad);
-        EXPECT_EQ(primero, c.esperado);
+        if (c.esperado != 0)
+            EXPECT_EQ(primero, c.esperado);
+        else
+            EXPECT_LT(primero, 2147482001);
         // The range is free: the user's saves of it go through.
         guarda(primero);
         if (c.cantidad > 1)
             guarda(primero + c.cantidad - 1LL);
     }
+}
+
+// A user who takes every identifier of a table and never stores them (the maximal request of the
+// identifier routine, again and again, then smaller ones until nothing is left) holds them while the
+// session lives: nobody else gets any of them, and a save is refused rather than given one. Once that
+// session has ended, the saves of others get identifiers again, from what it held; a row stored by hand
+// at the very end of the range does not stop an administrator's saves either.
+TEST_F(Derechos, ReservasSinUsarNoAgotanLosIdentificadores)
+{
+    usuarioYAdministrador();
+    alta(ficha(903, "PRUOTR", "Otr12345"));
+    const ContadoresGuardados guardados{"USU_CLIENTES", "USU_CLIENTES*"};
+    // A row from 2,000,000 up: the allocations without the bound take the upper numbers.
+    con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (2000000, 'PRUALTO', 'Prueba')");
+    struct Caso {
+        const char* que;
+        const char* ambito;
+        bool conLimite;
+    };
+    const Caso casos[] = {
+        {"the lower band", "USU_CLIENTES", true},
+        {"the whole range", "USU_CLIENTES*", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        QVector<QPair<long long, long long>> tomados;
+        {
+            Conexion u = conectar("PRUUSU", "Usu12345");
+            int llamadas = 0;
+            for (long long n = 50000000; n >= 1 && llamadas < 400; ++llamadas) {
+                try {
+                    const long long ultimo =
+                        u.consulta("CALL VELMO_RESERVA_IDS(?, 1, ?)", {c.ambito, n}).valor(0, 0).toLongLong();
+                    tomados.append({ultimo - n + 1, ultimo});
+                } catch (const ErrorEjecucion& e) {
+                    EXPECT_TRUE(e.error().descripcion.contains("No quedan identificadores"))
+                        << e.error().descripcion.toStdString();
+                    u.limpiarErrores();
+                    n /= 2;
+                }
+            }
+            ASSERT_FALSE(tomados.isEmpty());
+            // While that session lives, nothing it holds is handed out: the range is really full.
+            Conexion otro = conectar("PRUOTR", "Otr12345");
+            EXPECT_THROW(identificadores::siguienteId(otro, "USU_CLIENTES", {}, c.conLimite), ErrorEjecucion);
+            otro.limpiarErrores();
+            ASSERT_TRUE(cierraYEsperaFin(u));
+        }
+        // The session has ended: a save gets an identifier it held, and stores its row.
+        Conexion otro = conectar("PRUOTR", "Otr12345");
+        const int id = identificadores::siguienteId(otro, "USU_CLIENTES", {}, c.conLimite);
+        const bool deLoTomado =
+            std::any_of(tomados.begin(), tomados.end(), [&](const auto& r) { return id >= r.first && id <= r.second; });
+        EXPECT_TRUE(deLoTomado) << id;
+        EXPECT_EQ(c.conLimite, id < 2000000) << id;
+        otro.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, 'PRUOTR', 'Prueba')", {id});
+        // So does a bulk load's range.
+        const int primero = identificadores::reservaRango(otro, "USU_CLIENTES", {}, c.conLimite, 1000);
+        otro.ejecuta(
+            "INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, 'PRUOTR1', 'Prueba'), "
+            "(?, 'PRUOTR2', 'Prueba')",
+            {primero, primero + 999});
+        otro.ejecuta("DELETE FROM USU_CLIENTES WHERE CODIGO LIKE 'PRUOTR%'");
+    }
+    // A row a user stores at the very end of the range: an administrator's save still gets an identifier.
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    u.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (2147483647, 'PRUFIN', 'Prueba')");
+    Conexion a = conectar("PRUADM", "Adm12345");
+    const int id = identificadores::siguienteId(a, "USU_CLIENTES", {}, false);
+    EXPECT_GE(id, 2000000);
+    a.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, 'PRUADM', 'Prueba')", {id});
+    EXPECT_EQ(a.ejecuta("DELETE FROM USU_CLIENTES WHERE CODIGO IN ('PRUADM', 'PRUFIN', 'PRUALTO')"), 3);
 }
 
 // Who belongs to a project, and what they may do in it, change only for users whose menu rights give them

@@ -49,9 +49,15 @@ protected:
     // The counters the tests moved: each case starts as a table that never handed out an identifier.
     static void olvidarContadores()
     {
-        con().ejecuta(
-            "DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO LIKE 'PRUEBA\\_IDS%' OR AMBITO LIKE '%#760_' "
-            "OR AMBITO = 'USU_USUARIO_MENU_PROYECTO'");
+        for (const char* t : {"VELMO_CONTADORES_ID", "VELMO_RESERVAS_ID"})
+            con().ejecuta(QStringLiteral("DELETE FROM ") + t +
+                          " WHERE AMBITO LIKE 'PRUEBA\\_IDS%' OR AMBITO LIKE '%#760_' "
+                          "OR AMBITO = 'USU_USUARIO_MENU_PROYECTO'");
+    }
+    // The counter of `ambito` at the last identifier of its range, as a long-lived installation may have it.
+    static void agotarContador(const char* ambito, long long ultimo)
+    {
+        con().ejecuta("REPLACE INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, ?)", {ambito, ultimo});
     }
     static void insertar(Conexion& c, int id)
     {
@@ -143,15 +149,116 @@ TEST_F(Identificadores, ConYSinLimiteSobreLaMismaTablaNoRepiten)
         for (const auto& [conLimite, esperado] : c.pasos)
             EXPECT_EQ(conLimite ? Dame_Max_Id(c.tabla) : Dame_Max_Id_Proyecto(c.tabla, 7601), esperado);
     }
-    // Below the band nothing is left: Dame_Max_Id reports it instead of crossing into the upper numbers.
+    // A row at the end of the band: Dame_Max_Id takes what is free below it instead of crossing into the
+    // upper numbers.
     limpiar();
     insertar(con(), 1999999);
+    EXPECT_EQ(Dame_Max_Id("PRUEBA_IDS"), 1);
+    insertar(con(), 1);
+    // Another session holds the rest of the band: nothing is left below it, and Dame_Max_Id reports it;
+    // the allocation without the bound goes on above the band.
+    Conexion otra = abrirSegunda();
+    EXPECT_EQ(identificadores::reservaRango(otra, "PRUEBA_IDS", {}, true, 1999997), 2);
     mensajes::responder(Boton::Ignorar);
     mensajes::responder(Boton::No);
     EXPECT_EQ(Dame_Max_Id("PRUEBA_IDS"), 0);
     ASSERT_FALSE(mensajes::mostrados().isEmpty());
     EXPECT_TRUE(mensajes::mostrados().front().texto.contains("no quedan identificadores"))
         << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(Dame_Max_Id_Proyecto("PRUEBA_IDS", 7601), 2000000);
+    // Once that session has ended, what it held and never stored is free again.
+    ASSERT_TRUE(cierraYEsperaFin(otra));
+    EXPECT_EQ(Dame_Max_Id("PRUEBA_IDS"), 2);
+}
+
+// Once a counter has reached the end of its range, identifiers come from the runs that no row holds and no
+// live session holds; a session that ends frees what it took and never stored.
+TEST_F(Identificadores, AgotadoElContadorDaLoQueNadieTiene)
+{
+    insertar(con(), 2);
+    insertar(con(), 6);
+    agotarContador("PRUEBA_IDS", 1999999);
+    Conexion otra = abrirSegunda();
+    enum class Paso { Toma, TomaOtra, CierraOtra };
+    struct Caso {
+        const char* que;
+        Paso paso;
+        int cantidad;
+        int esperado;  // the first identifier handed out, 0 when the request must be refused
+    };
+    const Caso casos[] = {
+        {"the start of the range", Paso::TomaOtra, 1, 1},
+        {"past the largest row, not what the other session holds", Paso::Toma, 2, 7},
+        {"past the end of a run", Paso::TomaOtra, 3, 9},
+        {"the rest of the band", Paso::Toma, 1999988, 12},
+        {"a gap between rows, once nothing else fits", Paso::Toma, 1, 3},
+        {"the next one", Paso::Toma, 2, 4},
+        {"nothing is left while the other session lives", Paso::Toma, 1, 0},
+        {"the other session ends", Paso::CierraOtra, 0, 0},
+        {"what it held and never stored is free again", Paso::Toma, 1, 1},
+        {"its run too", Paso::Toma, 3, 9},
+        {"and nothing more", Paso::Toma, 1, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        Conexion& quien = c.paso == Paso::TomaOtra ? otra : con();
+        if (c.paso == Paso::CierraOtra) {
+            ASSERT_TRUE(cierraYEsperaFin(otra));
+        } else if (c.esperado == 0) {
+            EXPECT_THROW(identificadores::reservaRango(quien, "PRUEBA_IDS", {}, true, c.cantidad), ErrorEjecucion);
+            quien.limpiarErrores();
+        } else {
+            EXPECT_EQ(identificadores::reservaRango(quien, "PRUEBA_IDS", {}, true, c.cantidad), c.esperado);
+        }
+    }
+    // The counter stays where it was: the band is still used up for the next request.
+    EXPECT_EQ(
+        con().consulta("SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = 'PRUEBA_IDS'").valor(0, 0).toLongLong(),
+        1999999);
+    // The whole range: a row stored by hand at its very end sends a request of the upper numbers there.
+    insertar(con(), 2147483647);
+    EXPECT_EQ(identificadores::reservaRango(con(), "PRUEBA_IDS", {}, false, 5), 2000000);
+    EXPECT_TRUE(mensajes::mostrados().isEmpty()) << mensajes::textos().join("\n").toStdString();
+}
+
+// The installation's own rows (the shipped documents, 1001-1003 and 1101-1105) keep their identifiers:
+// once the counter is used up, the runs handed out step around them.
+TEST_F(Identificadores, AgotadoElContadorRodeaLasFilasInstaladas)
+{
+    const QString ids = "SELECT GROUP_CONCAT(ID ORDER BY ID) FROM USU_DOCUMENTOS";
+    const QString instaladas = con().consulta(ids).valor(0, 0).toString();
+    ASSERT_EQ(instaladas, "1001,1002,1003,1101,1102,1103,1104,1105");
+    const Recordset antes = con().consulta("SELECT ULTIMO FROM VELMO_CONTADORES_ID WHERE AMBITO = 'USU_DOCUMENTOS'");
+    struct Limpieza {
+        QVariant ultimo;
+        ~Limpieza()
+        {
+            if (ultimo.isNull())
+                G_Conexion.ejecuta("DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO = 'USU_DOCUMENTOS'");
+            else
+                G_Conexion.ejecuta("UPDATE VELMO_CONTADORES_ID SET ULTIMO = ? WHERE AMBITO = 'USU_DOCUMENTOS'",
+                                   {ultimo});
+            G_Conexion.ejecuta("DELETE FROM VELMO_RESERVAS_ID WHERE AMBITO = 'USU_DOCUMENTOS'");
+        }
+    } limpieza{antes.RecordCount() > 0 ? antes.valor(0, 0) : QVariant()};
+    con().ejecuta("DELETE FROM VELMO_RESERVAS_ID WHERE AMBITO = 'USU_DOCUMENTOS'");
+    agotarContador("USU_DOCUMENTOS", 1999999);
+    struct Caso {
+        int cantidad;
+        int esperado;
+    };
+    const Caso casos[] = {{1000, 1}, {2, 1106}, {96, 1108}, {1, 1204}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cantidad);
+        EXPECT_EQ(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, c.cantidad), c.esperado);
+    }
+    // Nothing fits past the rows and the runs any more: the gaps between the installed rows are used.
+    EXPECT_EQ(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, 1999999 - 1204), 1205);
+    EXPECT_EQ(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, 95), 1004);
+    EXPECT_EQ(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, 2), 1099);
+    EXPECT_THROW(identificadores::reservaRango(con(), "USU_DOCUMENTOS", {}, true, 1), ErrorEjecucion);
+    con().limpiarErrores();
+    EXPECT_EQ(con().consulta(ids).valor(0, 0).toString(), instaladas);
 }
 
 TEST_F(Identificadores, TablaNoValidaVaAlControlDeErroresYNoDaUnId)
@@ -306,56 +413,66 @@ TEST_F(Identificadores, NoRepiteNiBajaDelMaximoDeLaTabla)
 
 // Sessions that end at random (some between the allocation and the insert), allocations inside saves
 // that are rolled back, and bulk loads that take a range and insert with explicit identifiers: every
-// save succeeds and no identifier is stored twice.
+// save succeeds and no identifier is stored twice, from a counter that goes on and from one whose band is
+// used up (every identifier then comes from the runs nobody holds, some freed by the sessions that ended).
 TEST_F(Identificadores, SesionesQueTerminanAlAzarNoRepitenNiFallan)
 {
     constexpr int kSesiones = 4;
-    constexpr int kPorSesion = 300;
-    std::atomic<int> fallos{0};
-    QStringList errores;
-    std::mutex cerrojoErrores;
-    auto sesion = [&](int numero) {
-        std::mt19937 azar(numero);
-        try {
-            Conexion c;
-            c.abrir(parametrosServidor(nombreBase()));
-            for (int i = 0; i < kPorSesion; ++i) {
-                const int tirada = static_cast<int>(azar() % 20);
-                if (tirada == 0) {  // the session ends after allocating, before inserting
-                    identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
-                    c.cerrar();
-                    c.abrir(parametrosServidor(nombreBase()));
-                } else if (tirada == 1) {  // a bulk load with its own identifiers
-                    const int primero = identificadores::reservaRango(c, "PRUEBA_IDS_LIBRE", {}, true, 25);
-                    Transaccion t(c);
-                    for (int k = 0; k < 25; ++k)
-                        c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {primero + k, numero});
-                    t.commit();
-                } else if (tirada == 2) {  // a save rolled back
-                    Transaccion t(c);
-                    const int id = identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
-                    c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {id, -numero});
-                } else {
-                    const int id = identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
-                    c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {id, numero});
+    for (const bool agotado : {false, true}) {
+        SCOPED_TRACE(agotado ? "band used up" : "counter going on");
+        // Every allocation searches the table once the band is used up: fewer saves keep the case short.
+        const int kPorSesion = agotado ? 150 : 300;
+        limpiar();
+        if (agotado)
+            agotarContador("PRUEBA_IDS_LIBRE", 1999999);
+        std::atomic<int> fallos{0};
+        QStringList errores;
+        std::mutex cerrojoErrores;
+        auto sesion = [&](int numero) {
+            std::mt19937 azar(numero);
+            try {
+                Conexion c;
+                c.abrir(parametrosServidor(nombreBase()));
+                for (int i = 0; i < kPorSesion; ++i) {
+                    const int tirada = static_cast<int>(azar() % 20);
+                    if (tirada == 0) {  // the session ends after allocating, before inserting
+                        identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
+                        c.cerrar();
+                        c.abrir(parametrosServidor(nombreBase()));
+                    } else if (tirada == 1) {  // a bulk load with its own identifiers
+                        const int primero = identificadores::reservaRango(c, "PRUEBA_IDS_LIBRE", {}, true, 25);
+                        Transaccion t(c);
+                        for (int k = 0; k < 25; ++k)
+                            c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {primero + k, numero});
+                        t.commit();
+                    } else if (tirada == 2) {  // a save rolled back
+                        Transaccion t(c);
+                        const int id = identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
+                        c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {id, -numero});
+                    } else {
+                        const int id = identificadores::siguienteId(c, "PRUEBA_IDS_LIBRE", {}, true);
+                        c.ejecuta("INSERT INTO PRUEBA_IDS_LIBRE (ID, SESION) VALUES (?, ?)", {id, numero});
+                    }
                 }
+            } catch (const std::exception& e) {
+                ++fallos;
+                std::lock_guard<std::mutex> g(cerrojoErrores);
+                errores << QString::fromUtf8(e.what());
             }
-        } catch (const std::exception& e) {
-            ++fallos;
-            std::lock_guard<std::mutex> g(cerrojoErrores);
-            errores << QString::fromUtf8(e.what());
-        }
-    };
-    std::vector<std::thread> hilos;
-    for (int n = 1; n <= kSesiones; ++n)
-        hilos.emplace_back(sesion, n);
-    for (auto& h : hilos)
-        h.join();
-    ASSERT_EQ(fallos.load(), 0) << errores.join("\n").toStdString();
-    const auto r = con().consulta("SELECT COUNT(*), COUNT(DISTINCT ID), MIN(SESION) FROM PRUEBA_IDS_LIBRE");
-    EXPECT_GT(r.valor(0, 0).toLongLong(), kSesiones * kPorSesion / 2);
-    EXPECT_EQ(r.valor(0, 1).toLongLong(), r.valor(0, 0).toLongLong()) << "an identifier was stored twice";
-    EXPECT_GT(r.valor(0, 2).toLongLong(), 0) << "a rolled-back save was stored";
+        };
+        std::vector<std::thread> hilos;
+        for (int n = 1; n <= kSesiones; ++n)
+            hilos.emplace_back(sesion, n);
+        for (auto& h : hilos)
+            h.join();
+        ASSERT_EQ(fallos.load(), 0) << errores.join("\n").toStdString();
+        const auto r =
+            con().consulta("SELECT COUNT(*), COUNT(DISTINCT ID), MIN(SESION), MAX(ID) FROM PRUEBA_IDS_LIBRE");
+        EXPECT_GT(r.valor(0, 0).toLongLong(), kSesiones * kPorSesion / 2);
+        EXPECT_EQ(r.valor(0, 1).toLongLong(), r.valor(0, 0).toLongLong()) << "an identifier was stored twice";
+        EXPECT_GT(r.valor(0, 2).toLongLong(), 0) << "a rolled-back save was stored";
+        EXPECT_LT(r.valor(0, 3).toLongLong(), 2000000);
+    }
 }
 
 class CuentaUsuario : public ::testing::Test {

@@ -156,7 +156,8 @@ TEST_F(VentanaPlantillas, ImprimirLaListaEnPdf)
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
     NARO_FR_IMPRESION* v = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t))
+        // An earlier test's print window may still stand hidden among the top-level widgets.
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
             v = i;
     ASSERT_NE(v, nullptr);
     QTemporaryDir dir;

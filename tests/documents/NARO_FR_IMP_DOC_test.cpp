@@ -8,6 +8,7 @@
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/nodos_proyecto.h"
+#include "core/proyecto.h"
 #include "core/recordset.h"
 #include "core/sesion.h"
 #include "core/ui/ventanas_modales.h"

@@ -14,6 +14,7 @@
 #include "programs/biblioteca.h"
 #include "programs/cargador_access.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {

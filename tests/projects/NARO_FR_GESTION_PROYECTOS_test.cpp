@@ -218,7 +218,8 @@ TEST_F(ListaProyectos, ImprimeElListadoEnPdf)
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('\n').toStdString();
     NARO_FR_IMPRESION* impresion = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t))
+        // An earlier test's print window may still stand hidden among the top-level widgets.
+        if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
             impresion = i;
     ASSERT_NE(impresion, nullptr);
     QTemporaryDir dir;

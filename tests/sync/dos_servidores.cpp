@@ -6,10 +6,8 @@
 #include "core/esquema.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QThread>
 #include <cstdlib>
 
 namespace {
@@ -159,18 +157,7 @@ void DosServidores::creaProyecto(int id, int padre, int usuario)
 
 bool DosServidores::esperaFinSesion(long long id, bool enServidor2, int ms)
 {
-    Conexion espia;
-    espia.abrir(enServidor2 ? parametrosServidor2() : parametrosServidor());
-    QElapsedTimer reloj;
-    reloj.start();
-    do {
-        if (espia.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {id})
-                .valor(0, 0)
-                .toInt() == 0)
-            return true;
-        QThread::msleep(10);
-    } while (reloj.elapsed() < ms);
-    return false;
+    return BaseDePrueba::esperaFinSesion(id, ms, enServidor2 ? parametrosServidor2() : parametrosServidor());
 }
 
 QStringList DosServidores::preparadas(Conexion& c)

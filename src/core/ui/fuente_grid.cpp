@@ -121,6 +121,33 @@ public:
         }
     }
 
+    // The same over a range of rows in their order (the rows of a load, before any total is laid out).
+    void changesInRange(qsizetype primera, qsizetype cuantas, int columna, std::uint8_t* out) const override
+    {
+        const mariadb::ColumnData& d = rs_.datos().data[static_cast<size_t>(columna)];
+        const mariadb::Kind k = d.kind();
+        if (!comoSeLeyo_ || (k != mariadb::Kind::Integer && k != mariadb::Kind::Date && k != mariadb::Kind::DateTime &&
+                             k != mariadb::Kind::Time)) {
+            for (qsizetype i = 0; i < cuantas; ++i)
+                out[i] = i == 0 || !ValoresRecordset::sameValue(primera + i, primera + i - 1, columna);
+            return;
+        }
+        if (cuantas <= 0)
+            return;
+        out[0] = 1;
+        size_t anterior = static_cast<size_t>(primera);
+        bool nulaAnterior = d.isNull(anterior);
+        qint64 valorAnterior = nulaAnterior ? 0 : d.intAt(anterior);
+        for (qsizetype i = 1; i < cuantas; ++i) {
+            const size_t f = static_cast<size_t>(primera + i);
+            const bool nula = d.isNull(f);
+            const qint64 valor = nula ? 0 : d.intAt(f);
+            out[i] = nula != nulaAnterior || valor != valorAnterior;
+            nulaAnterior = nula;
+            valorAnterior = valor;
+        }
+    }
+
 private:
     // A value of a column of text or decimals as the recordset read it, in units of 10^-escala.
     std::optional<std::int64_t> deTexto(const mariadb::ColumnData& d, qsizetype fila, int columna, int escala) const

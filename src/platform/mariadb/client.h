@@ -222,10 +222,15 @@ private:
         PodArray<qint32> narrow;
         PodArray<qint64> wide;
         PodArray<double> real;
-        PodArray<char> bytes;          // text, decimals kept as text and binaries, one after another
-        std::vector<QString> strings;  // the first rows' text or decimal values, built by buildStrings()
-        int scale = -1;                // decimals in units: the decimals of every value; -1 before the first
-        bool decimalText = false;      // decimals kept as text, in `bytes`
+        PodArray<char> bytes;  // text, decimals kept as text and binaries, one after another
+        // The first `built` rows' text or decimal values, built by buildStrings(). Past `built`, the
+        // strings of the rows of an earlier fill (the column was cleared): each is refilled in place by
+        // the next build when nothing else holds it, so a block read again and again allocates no
+        // string per value.
+        std::vector<QString> strings;
+        size_t built = 0;
+        int scale = -1;            // decimals in units: the decimals of every value; -1 before the first
+        bool decimalText = false;  // decimals kept as text, in `bytes`
     };
     static std::shared_ptr<Store> newStore();
     static qint64 numAt(const Store& s, size_t row)

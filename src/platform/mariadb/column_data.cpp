@@ -274,8 +274,10 @@ ColumnData::Store& ColumnData::detach()
 {
     if (!s_)
         s_ = newStore();
-    else if (s_.use_count() > 1)
+    else if (s_.use_count() > 1) {
         s_ = std::make_shared<Store>(*s_);
+        s_->strings.resize(s_->built);  // the strings kept for a refill stay with the arrays they came from
+    }
     return *s_;
 }
 
@@ -471,26 +473,114 @@ void ColumnData::appendRange(const ColumnData& o, size_t from, size_t to)
     s.rows += to - from;
 }
 
+namespace {
+
+// Room a new string is given past its value: the next rows' values of a column are mostly as long, give
+// or take a digit, so the string can be refilled in place.
+constexpr qsizetype kStringSlack = 8;
+
+// `out` holding `n` code units to be written, in place when nothing else holds it and its memory fits
+// (neither short nor so large that a short value would keep it), else in a new string.
+char16_t* refill(QString& out, qsizetype n)
+{
+    const qsizetype room = out.capacity();
+    if (!out.isDetached() || room < n || room > 2 * n + 64)
+        out = QString(n + kStringSlack, Qt::Uninitialized);
+    out.resize(n);
+    return reinterpret_cast<char16_t*>(out.data());
+}
+
+// Well-formed UTF-8 into `out` (room for n code units); the code units written, or -1 for anything else
+// (a sequence that is invalid, overlong, cut short or a surrogate, a byte order mark at the start), which
+// is left to QString::fromUtf8 so that such text reads exactly as it always has.
+qsizetype decodeUtf8(const unsigned char* p, qsizetype n, char16_t* out)
+{
+    qsizetype o = 0;
+    const auto follows = [&](qsizetype i, int k) {
+        if (i + k > n)
+            return false;
+        for (int j = 1; j < k; ++j)
+            if ((p[i + j] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            out[o++] = static_cast<char16_t>(c);
+            ++i;
+        } else if (c >= 0xC2 && c < 0xE0 && follows(i, 2)) {
+            out[o++] = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c < 0xF0 && follows(i, 3)) {
+            const unsigned u = ((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || (u == 0xFEFF && i == 0))
+                return -1;
+            out[o++] = static_cast<char16_t>(u);
+            i += 3;
+        } else if (c >= 0xF0 && c < 0xF5 && follows(i, 4)) {
+            unsigned u = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+            if (u < 0x10000 || u > 0x10FFFF)
+                return -1;
+            u -= 0x10000;
+            out[o++] = static_cast<char16_t>(0xD800 + (u >> 10));
+            out[o++] = static_cast<char16_t>(0xDC00 + (u & 0x3FF));
+            i += 4;
+        } else {
+            return -1;
+        }
+    }
+    return o;
+}
+
+void refillUtf8(QString& out, const char* p, qsizetype n)
+{
+    char16_t* d = refill(out, n);  // UTF-16 takes no more code units than UTF-8 takes bytes
+    const qsizetype written = decodeUtf8(reinterpret_cast<const unsigned char*>(p), n, d);
+    if (written < 0)
+        out = QString::fromUtf8(p, n);
+    else
+        out.resize(written);
+}
+
+void refillLatin1(QString& out, const char* p, qsizetype n)
+{
+    char16_t* d = refill(out, n);
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = static_cast<unsigned char>(p[i]);
+}
+
+}  // namespace
+
 void ColumnData::buildStrings()
 {
     if (kind_ != Kind::Text && kind_ != Kind::Decimal)
         return;
     Store& s = own();
     const size_t n = s.rows;
-    s.strings.reserve(n);
-    for (size_t row = s.strings.size(); row < n; ++row) {
-        if (isNull(row)) {
-            s.strings.emplace_back();
-            continue;
-        }
+    if (s.strings.size() < n)
+        s.strings.resize(n);
+    for (size_t row = s.built; row < n; ++row) {
+        if (isNull(row))
+            continue;  // value() answers NULL without looking here
+        QString& out = s.strings[row];
         if (kind_ == Kind::Decimal && !s.decimalText) {
-            s.strings.push_back(decimalStringAt(s, row));
+            char16_t buffer[24];
+            char16_t* const end = buffer + std::size(buffer);
+            const char16_t* first = writeDecimalUnits(numAt(s, row), std::max(s.scale, 0), end);
+            std::copy(first, static_cast<const char16_t*>(end), refill(out, end - first));
             continue;
         }
         qsizetype len = 0;
         const char* p = bytesAt(row, len);
-        s.strings.push_back(kind_ == Kind::Decimal ? QString::fromLatin1(p, len) : QString::fromUtf8(p, len));
+        if (len == 0)
+            out = kind_ == Kind::Decimal ? QString::fromLatin1(p, 0) : QString::fromUtf8(p, 0);
+        else if (kind_ == Kind::Decimal)
+            refillLatin1(out, p, len);
+        else
+            refillUtf8(out, p, len);
     }
+    s.built = n;
 }
 
 void ColumnData::reserve(size_t n)
@@ -522,7 +612,7 @@ void ColumnData::clear()
     s_->sameCount = 0;
     s_->real.clear();
     s_->bytes.clear();  // keeps the allocations for the next block
-    s_->strings.clear();
+    s_->built = 0;      // the strings stay, to be refilled by the next build
     s_->scale = -1;
     s_->decimalText = false;
 }
@@ -547,7 +637,7 @@ QVariant ColumnData::value(size_t row) const
         case Kind::Time:
             return QTime::fromMSecsSinceStartOfDay(static_cast<int>(intAt(row)));
         default: {
-            if (row < s_->strings.size())
+            if (row < s_->built)
                 return s_->strings[row];
             if (kind_ == Kind::Decimal && !s_->decimalText)
                 return decimalStringAt(*s_, row);

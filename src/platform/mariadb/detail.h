@@ -16,25 +16,24 @@ Kind kindOf(const MYSQL_FIELD& f);
 // is none (a zero date or zero part, a day past the month's end, the year 0).
 qint64 julianDayOf(int y, int m, int d);
 
-// A prepared statement executed over the binary protocol whose rows are read unbuffered, with one bound
-// buffer per column that the fetches fill.
+// A prepared statement executed over the binary protocol whose rows are read unbuffered. No result
+// buffers are bound: the library hands each value of a row, where it lies in the packet it read, to a
+// callback that notes it, and the values go from there straight into the column store.
 struct Statement {
     enum class As { Int, Real, Bytes, Text, Date, DateTime, Time };
     struct Slot {
         As as = As::Bytes;
-        long long i = 0;
-        double d = 0;
-        MYSQL_TIME t{};
-        std::vector<char> buf;
+        unsigned width = 0;  // bytes of a number as sent; 0: its length comes first
+        bool isUnsigned = false;
+        // The value of the row being read: in the library's packet, valid until the next fetch.
+        const unsigned char* value = nullptr;
         unsigned long length = 0;
-        my_bool isNull = 0;
-        my_bool error = 0;
+        bool isNull = false;
     };
     MYSQL* db = nullptr;
     MYSQL_STMT* stmt = nullptr;
-    std::vector<MYSQL_BIND> binds;
-    std::vector<Slot> cells;           // sized once: the binds point into it
-    bool rebind = false;               // a buffer grew: the columns are bound again before the next row
+    std::vector<Slot> cells;
+    unsigned taken = 0;                // values the callback noted for the row being read
     std::optional<Diagnostic> failed;  // why the rows stopped, when it was no end of the result
 
     Statement() = default;
@@ -43,10 +42,10 @@ struct Statement {
     ~Statement();
 };
 
-// Prepares `sql` for a read over the binary protocol and binds its columns; nullptr when the statement
-// is better read over the text protocol: the server cannot prepare it (CALL, SHOW, several statements,
-// anything it refuses), it has no result columns when prepared, or one of them would not read back as
-// the text protocol gives it (FLOAT, whose text the server rounds; types the column store does not
+// Prepares `sql` for a read over the binary protocol, each column read as its type is sent; nullptr when
+// the statement is better read over the text protocol: the server cannot prepare it (CALL, SHOW, several
+// statements, anything it refuses), it has no result columns when prepared, or one of them would not read
+// back as the text protocol gives it (FLOAT, whose text the server rounds; types the column store does not
 // know).
 std::unique_ptr<Statement> prepareForRows(MYSQL* db, const QByteArray& sql);
 

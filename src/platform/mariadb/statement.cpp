@@ -3,16 +3,14 @@
 #include "platform/mariadb/client.h"
 #include "platform/mariadb/detail.h"
 
+#include <errmsg.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace mariadb {
 
 namespace {
-
-// Text values start in a buffer of at most this size; a longer one grows it to its own length.
-constexpr unsigned long kStatementFirstBuffer = 1024;
-// Room for any DECIMAL as text: 65 digits, the sign and the point.
-constexpr unsigned long kStatementDecimalBuffer = 80;
 
 struct StatementMetaDeleter {
     void operator()(MYSQL_RES* r) const
@@ -22,95 +20,144 @@ struct StatementMetaDeleter {
     }
 };
 
-// How a column's values are bound and stored; nothing when the binary protocol would not give the
-// value the text protocol gives.
-std::optional<detail::Statement::As> statementSlotOf(const MYSQL_FIELD& f)
+// How a column's values are sent and stored; nothing when the binary protocol would not give the value
+// the text protocol gives, or the type is none this reader knows the sending of.
+std::optional<detail::Statement::Slot> statementSlotOf(const MYSQL_FIELD& f)
 {
     using As = detail::Statement::As;
-    if (f.type == MYSQL_TYPE_FLOAT)
-        return std::nullopt;  // its text is rounded to the float's own digits: the double read would differ
+    detail::Statement::Slot s;
+    s.isUnsigned = (f.flags & UNSIGNED_FLAG) != 0;  // BIGINT UNSIGNED keeps its bits, as from text
+    switch (f.type) {
+        case MYSQL_TYPE_TINY:
+            s.width = 1;
+            break;
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_YEAR:
+            s.width = 2;
+            break;
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_INT24:
+            s.width = 4;
+            break;
+        case MYSQL_TYPE_LONGLONG:
+        case MYSQL_TYPE_DOUBLE:
+            s.width = 8;
+            break;
+        case MYSQL_TYPE_FLOAT:
+            return std::nullopt;  // its text is rounded to the float's own digits: the double read would differ
+        case MYSQL_TYPE_NEWDATE:
+        case MYSQL_TYPE_DATETIME2:
+        case MYSQL_TYPE_TIMESTAMP2:
+        case MYSQL_TYPE_TIME2:
+            return std::nullopt;  // the server's storage types, which it never sends as such
+        default:
+            break;  // the other types the column store knows come with their length first
+    }
     switch (detail::kindOf(f)) {
         case Kind::Integer:
-            return f.type == MYSQL_TYPE_BIT ? As::Text : As::Int;  // BIT comes as its bytes
+            s.as = f.type == MYSQL_TYPE_BIT ? As::Text : As::Int;  // BIT comes as its bytes
+            break;
         case Kind::Real:
-            return As::Real;
+            s.as = As::Real;
+            break;
         case Kind::Decimal:
         case Kind::Text:
         case Kind::Binary:
-            return As::Bytes;
-        case Kind::Date:
-            return As::Date;
-        case Kind::DateTime:
-            return As::DateTime;
-        case Kind::Time:
-            return As::Time;
-        case Kind::Other:
+            s.as = As::Bytes;
             break;
+        case Kind::Date:
+            s.as = As::Date;
+            break;
+        case Kind::DateTime:
+            s.as = As::DateTime;
+            break;
+        case Kind::Time:
+            s.as = As::Time;
+            break;
+        case Kind::Other:
+            return std::nullopt;
     }
-    return std::nullopt;
+    return s;
 }
 
-void bindStatementSlot(MYSQL_BIND& b, detail::Statement::Slot& s, const MYSQL_FIELD& f)
+// The library's callback for each value of a row, NULL ones with no position: notes where the value lies
+// and moves the position past it. It runs inside the library and raises nothing.
+void statementTakeValue(void* data, unsigned int column, unsigned char** row) noexcept
 {
-    using As = detail::Statement::As;
-    b.length = &s.length;
-    b.is_null = &s.isNull;
-    b.error = &s.error;
-    switch (s.as) {
-        case As::Int:
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &s.i;
-            b.is_unsigned = (f.flags & UNSIGNED_FLAG) != 0;  // BIGINT UNSIGNED keeps its bits, as from text
-            return;
-        case As::Real:
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &s.d;
-            return;
-        case As::Date:
-        case As::DateTime:
-        case As::Time:
-            b.buffer_type = s.as == As::Date   ? MYSQL_TYPE_DATE
-                            : s.as == As::Time ? MYSQL_TYPE_TIME
-                                               : MYSQL_TYPE_DATETIME;
-            b.buffer = &s.t;
-            return;
-        case As::Bytes:
-        case As::Text:
-            s.buf.resize(std::max(std::min<unsigned long>(f.length, kStatementFirstBuffer), kStatementDecimalBuffer));
-            b.buffer_type = MYSQL_TYPE_STRING;
-            b.buffer = s.buf.data();
-            b.buffer_length = static_cast<unsigned long>(s.buf.size());
-            return;
+    detail::Statement& st = *static_cast<detail::Statement*>(data);
+    detail::Statement::Slot& s = st.cells[column];
+    ++st.taken;
+    if (!row) {
+        s.isNull = true;
+        return;
     }
+    s.isNull = false;
+    const unsigned char* p = *row;
+    unsigned long long n = s.width;
+    if (n == 0) {  // a length-encoded integer; dates and times have only its one-byte form
+        n = p[0];
+        ++p;
+        if (n >= 0xFC) {
+            const unsigned bytes = n == 0xFC ? 2 : n == 0xFD ? 3 : 8;
+            n = 0;
+            for (unsigned k = 0; k < bytes; ++k)
+                n |= static_cast<unsigned long long>(p[k]) << (8 * k);
+            p += bytes;
+        }
+    }
+    s.value = p;
+    s.length = static_cast<unsigned long>(n);
+    *row = const_cast<unsigned char*>(p + n);
 }
 
-// A value longer than its buffer: the buffer grows to hold it and the value is fetched again into it;
-// the rows that follow are read into the larger buffer once this row is stored (binding the columns
-// again clears what the fetch said of the other columns). False, with the statement's failure kept,
-// when the library refuses.
-bool fetchLongValue(detail::Statement& st, unsigned c)
+// `bytes` little-endian bytes from p, as an unsigned number.
+quint64 statementLittleEndian(const unsigned char* p, unsigned bytes)
 {
-    detail::Statement::Slot& s = st.cells[c];
-    const unsigned long need = s.length;
-    s.buf.resize(std::max<size_t>(need, s.buf.size() * 2));
-    MYSQL_BIND& b = st.binds[c];
-    b.buffer = s.buf.data();
-    b.buffer_length = static_cast<unsigned long>(s.buf.size());
-    st.rebind = true;
-    if (mysql_stmt_fetch_column(st.stmt, &b, c, 0) != 0) {
-        st.failed = detail::diagnosticOf(st.stmt);
-        return false;
-    }
-    return s.length == need;
+    quint64 v = 0;
+    for (unsigned k = 0; k < bytes; ++k)
+        v |= static_cast<quint64>(p[k]) << (8 * k);
+    return v;
 }
 
 // A time of day in milliseconds, as the text protocol's values are read; -1 for a time that is none
 // (negative, or a day or more).
-qint64 statementTimeOfDay(const MYSQL_TIME& t)
+qint64 statementTimeOfDay(bool negative, quint64 days, int hour, int minute, int second, quint64 micro)
 {
-    if (t.neg || t.hour > 23 || t.minute > 59 || t.second > 59)
+    if (negative || days > 0 || hour > 23 || minute > 59 || second > 59)
         return -1;
-    return ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + static_cast<qint64>(t.second_part / 1000);
+    return ((hour * 60LL + minute) * 60 + second) * 1000 + static_cast<qint64>(micro / 1000);
+}
+
+// A date or date-time as sent: its length (0, 4, 7 or 11), the year in two bytes, month, day, hour,
+// minute, second, microseconds in four.
+void appendStatementDate(const detail::Statement::Slot& s, ColumnData& d)
+{
+    const unsigned char* p = s.value;
+    const unsigned long n = s.length;
+    const int year = n >= 4 ? static_cast<int>(statementLittleEndian(p, 2)) : 0;
+    const qint64 day = detail::julianDayOf(year, n >= 4 ? p[2] : 0, n >= 4 ? p[3] : 0);
+    if (day < 0)
+        return d.appendNull();
+    if (s.as == detail::Statement::As::Date)
+        return d.appendInt(day);
+    const qint64 ms =
+        n >= 7 ? statementTimeOfDay(false, 0, p[4], p[5], p[6], n >= 11 ? statementLittleEndian(p + 7, 4) : 0) : 0;
+    d.appendInt(day * 86400000LL + std::max<qint64>(ms, 0));  // a time that is none reads as midnight, as from text
+}
+
+// A time as sent: its length (0, 8 or 12), the sign, whole days in four bytes, hour, minute, second,
+// microseconds in four.
+void appendStatementTime(const detail::Statement::Slot& s, ColumnData& d)
+{
+    const unsigned char* p = s.value;
+    const unsigned long n = s.length;
+    const qint64 ms = n >= 8 ? statementTimeOfDay(p[0] != 0, statementLittleEndian(p + 1, 4), p[5], p[6], p[7],
+                                                  n >= 12 ? statementLittleEndian(p + 8, 4) : 0)
+                             : 0;
+    if (ms < 0)
+        d.appendNull();
+    else
+        d.appendInt(ms);
 }
 
 void appendStatementValue(const detail::Statement::Slot& s, ColumnData& d)
@@ -119,39 +166,28 @@ void appendStatementValue(const detail::Statement::Slot& s, ColumnData& d)
     if (s.isNull)
         return d.appendNull();
     switch (s.as) {
-        case As::Int:
-            d.appendInt(s.i);
-            break;
-        case As::Real:
-            d.appendReal(s.d);
-            break;
+        case As::Int: {
+            const quint64 v = statementLittleEndian(s.value, s.width);
+            if (s.isUnsigned || s.width == 8)
+                return d.appendInt(static_cast<qint64>(v));
+            const unsigned shift = 64 - 8 * s.width;  // the sign of a narrower number carried up
+            return d.appendInt(static_cast<qint64>(v << shift) >> shift);
+        }
+        case As::Real: {
+            const quint64 bits = statementLittleEndian(s.value, 8);
+            double v = 0;
+            std::memcpy(&v, &bits, sizeof v);
+            return d.appendReal(v);
+        }
         case As::Bytes:
+            return d.appendBytes(reinterpret_cast<const char*>(s.value), static_cast<qsizetype>(s.length));
         case As::Text:
-            if (s.as == As::Text)
-                d.appendText(s.buf.data(), s.length);
-            else
-                d.appendBytes(s.buf.data(), static_cast<qsizetype>(s.length));
-            break;
+            return d.appendText(reinterpret_cast<const char*>(s.value), s.length);
         case As::Date:
-        case As::DateTime: {
-            const qint64 day =
-                detail::julianDayOf(static_cast<int>(s.t.year), static_cast<int>(s.t.month), static_cast<int>(s.t.day));
-            if (day < 0)
-                d.appendNull();
-            else if (s.as == As::Date)
-                d.appendInt(day);
-            else  // a time that is none reads as midnight, as from text
-                d.appendInt(day * 86400000LL + std::max<qint64>(statementTimeOfDay(s.t), 0));
-            break;
-        }
-        case As::Time: {
-            const qint64 ms = s.t.day > 0 ? -1 : statementTimeOfDay(s.t);  // a TIME may carry whole days apart
-            if (ms < 0)
-                d.appendNull();
-            else
-                d.appendInt(ms);
-            break;
-        }
+        case As::DateTime:
+            return appendStatementDate(s, d);
+        case As::Time:
+            return appendStatementTime(s, d);
     }
 }
 
@@ -184,15 +220,16 @@ std::unique_ptr<detail::Statement> detail::prepareForRows(MYSQL* db, const QByte
         return nullptr;
     const MYSQL_FIELD* f = mysql_fetch_fields(meta.get());
     st->cells.resize(n);
-    st->binds.assign(n, MYSQL_BIND{});
     for (unsigned c = 0; c < n; ++c) {
-        const std::optional<Statement::As> as = statementSlotOf(f[c]);
-        if (!as)
+        const std::optional<Statement::Slot> slot = statementSlotOf(f[c]);
+        if (!slot)
             return nullptr;
-        st->cells[c].as = *as;
-        bindStatementSlot(st->binds[c], st->cells[c], f[c]);
+        st->cells[c] = *slot;
     }
-    if (mysql_stmt_bind_result(st->stmt, st->binds.data()) != 0)
+    // No result buffers bound: the library then hands every value to the callback.
+    const ps_result_callback take = &statementTakeValue;
+    if (mysql_stmt_attr_set(st->stmt, STMT_ATTR_CB_USER_DATA, st.get()) != 0 ||
+        mysql_stmt_attr_set(st->stmt, STMT_ATTR_CB_RESULT, reinterpret_cast<const void*>(take)) != 0)
         return nullptr;
     return st;
 }
@@ -202,17 +239,11 @@ bool detail::fetchRows(Statement& s, Result& out, size_t maxRows)
     const unsigned ncols = static_cast<unsigned>(out.data.size());
     ColumnData* const data = out.data.data();
     for (size_t n = 0; n < maxRows; ++n) {
-        if (s.rebind) {
-            if (mysql_stmt_bind_result(s.stmt, s.binds.data()) != 0) {
-                s.failed = diagnosticOf(s.stmt);
-                return false;
-            }
-            s.rebind = false;
-        }
+        s.taken = 0;
         const int rc = mysql_stmt_fetch(s.stmt);
         if (rc == MYSQL_NO_DATA)
             return false;
-        if (rc == 1) {
+        if (rc != 0) {
             // A read that breaks off leaves its error on the connection, not always on the statement.
             s.failed = mysql_stmt_errno(s.stmt) != 0
                            ? diagnosticOf(s.stmt)
@@ -220,11 +251,10 @@ bool detail::fetchRows(Statement& s, Result& out, size_t maxRows)
                                         QString::fromUtf8(mysql_error(s.db))};
             return false;
         }
-        for (unsigned c = 0; c < ncols; ++c) {  // long values first: a row is stored whole or not at all
-            const Statement::Slot& cell = s.cells[c];
-            const bool bytes = cell.as == Statement::As::Bytes || cell.as == Statement::As::Text;
-            if (bytes && !cell.isNull && cell.length > cell.buf.size() && !fetchLongValue(s, c))
-                return false;
+        if (s.taken != ncols) {  // a library that does not hand the values over: none is read stale
+            s.failed = Diagnostic{QStringLiteral("HY000"), CR_UNKNOWN_ERROR,
+                                  QStringLiteral("The client library did not hand over the values of a row")};
+            return false;
         }
         for (unsigned c = 0; c < ncols; ++c)
             appendStatementValue(s.cells[c], data[c]);

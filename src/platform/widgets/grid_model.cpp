@@ -286,13 +286,22 @@ void GridModel::eraseRow(int r)
     total_.erase(total_.begin() + r);
 }
 
-std::vector<int> GridModel::dataRows() const
+DataRows GridModel::dataRows() const
 {
-    std::vector<int> data;
-    data.reserve(src_.size());
-    for (size_t r = 0; r < total_.size(); ++r)
+    DataRows data;
+    size_t r = 0;
+    while (r < total_.size() && total_[r] < 0 && src_[r] == static_cast<int>(r))
+        ++r;
+    if (r == total_.size()) {
+        data.inLoadOrder = true;
+        data.count = r;
+        return data;
+    }
+    data.list.reserve(src_.size());
+    for (r = 0; r < total_.size(); ++r)
         if (total_[r] < 0)
-            data.push_back(static_cast<int>(r));
+            data.list.push_back(static_cast<int>(r));
+    data.count = data.list.size();
     return data;
 }
 
@@ -317,7 +326,23 @@ QVariant GridModel::totalValue(int t, int c) const
             return sums->values[k];
     }
     const TotalInfo& info = totals_[static_cast<size_t>(t)];
-    return c == info.captionColumn ? info.caption : QVariant();
+    return c == info.captionColumn ? captionOf(info) : QVariant();
+}
+
+// A total's caption as it was when the totals were laid out: a level's caption changes only with a new
+// layout, and the loaded values never change (an edited row holds its own cells).
+QVariant GridModel::captionOf(const TotalInfo& t) const
+{
+    const TotalLevel& level = levels_[t.level];
+    if (!level.caption.isEmpty())
+        return level.caption;
+    if (t.captionRow >= 0)
+        return values_ && level.groupColumn >= 0 && level.groupColumn < valuesCols_
+                   ? values_->value(t.captionRow, level.groupColumn)
+                   : QVariant();
+    if (t.captionRow <= -2)
+        return heldCaptions_[static_cast<size_t>(-2 - t.captionRow)];
+    return {};
 }
 
 QVariant GridModel::cellValue(int r, int c) const
@@ -340,7 +365,7 @@ std::optional<std::int64_t> GridModel::cellScaled(int r, int c, int scale) const
     return decimal_value::toScaled(cellValue(r, c), scale);
 }
 
-bool GridModel::loadedRows(const std::vector<int>& data, int c, std::vector<int>& out) const
+bool GridModel::loadedRows(const DataRows& data, int c, std::vector<int>& out) const
 {
     if (!values_ || c >= valuesCols_)
         return false;
@@ -484,6 +509,7 @@ void GridModel::forgetRows()
     total_.clear();
     extras_.clear();
     totals_.clear();
+    heldCaptions_.clear();
     totalSums_.clear();
 }
 
@@ -547,11 +573,11 @@ void GridModel::load(std::shared_ptr<const GridValues> values, qsizetype count, 
     valuesCols_ = values_ ? std::min(static_cast<int>(columns_.size()), columns) : 0;
     const size_t first = src_.size();
     const size_t n = first + static_cast<size_t>(values_ ? count : 0);
-    src_.resize(n);
+    src_.reserve(n);
+    for (size_t i = first; i < n; ++i)
+        src_.push_back(static_cast<int>(i - first));
     extra_.resize(n, -1);
     total_.resize(n, -1);
-    for (size_t i = first; i < n; ++i)
-        src_[i] = static_cast<int>(i - first);
     computeVisibility();
     endResetModel();
 }

@@ -86,7 +86,10 @@ struct TotalInfo {
     int dataEnd = 0;
     bool collapsed = false;
     int captionColumn = -1;  // where the caption (or the group's value) shows; -1: nowhere
-    QVariant caption;
+    // Where the group's value shown as caption is read: >= 0, that row of the loaded values (which never
+    // change); <= -2, the model's held captions at -2 - captionRow; -1: none. A level's own caption
+    // is read from the level.
+    int captionRow = -1;
 };
 
 // One total row's sum in one column, as it was when the totals were built. A money sum is kept in
@@ -151,6 +154,22 @@ public:
         for (size_t i = 0; i < rows.size(); ++i)
             out[i] = i == 0 || !sameValue(rows[i], rows[i - 1], column);
     }
+    // The same over the rows first .. first + count - 1, in order.
+    virtual void changesInRange(qsizetype first, qsizetype count, int column, std::uint8_t* out) const
+    {
+        for (qsizetype i = 0; i < count; ++i)
+            out[i] = i == 0 || !sameValue(first + i, first + i - 1, column);
+    }
+};
+
+// The data rows (the rows that are not totals) in their order, by position among all rows. While every
+// row is the loaded row of its own position, as after a load, they are that range and no list is made.
+struct DataRows {
+    std::vector<int> list;
+    size_t count = 0;
+    bool inLoadOrder = false;
+    int operator[](size_t i) const { return inLoadOrder ? static_cast<int>(i) : list[i]; }
+    size_t size() const { return count; }
 };
 
 // What a row holds besides its place: cells the model keeps (a row added or edited, or a total row
@@ -281,25 +300,26 @@ private:
     // A row's value at column c, wherever it is kept.
     QVariant cellValue(int r, int c) const;
     QVariant totalValue(int t, int c) const;
+    QVariant captionOf(const TotalInfo& t) const;
     std::optional<std::int64_t> cellScaled(int r, int c, int scale) const;
     bool sameCell(int a, int b, int c) const;
     // The rows of values_ that the data rows read column c from; false when one of them holds its own.
-    bool loadedRows(const std::vector<int>& data, int c, std::vector<int>& out) const;
+    bool loadedRows(const DataRows& data, int c, std::vector<int>& out) const;
     void appendRow(int src, int extra, int total);
     void insertRowAt(int at, int src, int extra, int total);
     void eraseRow(int r);
     void forgetRows();  // every row with its extras and totals
-    std::vector<int> dataRows() const;
+    DataRows dataRows() const;
 
     void rebuildTotals();
     void layOutTotals();
     QList<int> nestingOrder() const;
     void addSums(int level, const QList<int>& columns);
     std::shared_ptr<ColumnSums> cachedSums(int c);  // null when the column's sums must be read again
-    std::shared_ptr<ColumnSums> sumsOf(int c, const std::vector<int>& data);
-    bool sumsAtCuts(int c, int scale, const std::vector<int>& data, const std::vector<int>& cuts,
+    std::shared_ptr<ColumnSums> sumsOf(int c, const DataRows& data);
+    bool sumsAtCuts(int c, int scale, const DataRows& data, const std::vector<int>& cuts,
                     std::vector<std::int64_t>& at) const;
-    const std::vector<std::uint8_t>& groupStartsOf(int c, const std::vector<int>& data);
+    const std::vector<std::uint8_t>& groupStartsOf(int c, const DataRows& data);
     void dataChangedInRows() { ++dataVersion_; }
     void computeVisibility();
     void shiftTotals(int at, int delta);
@@ -315,6 +335,7 @@ private:
     std::vector<int> total_;  // index into totals_; -1 on a data row
     std::vector<RowExtra> extras_;
     std::vector<TotalInfo> totals_;
+    std::vector<QVariant> heldCaptions_;  // captions of groups whose first row holds its own cells
     QHash<int, ColumnTotals> totalSums_;  // by column
     std::shared_ptr<const GridValues> values_;
     int valuesCols_ = 0;

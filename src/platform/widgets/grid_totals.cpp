@@ -15,7 +15,7 @@
 // else as a compensated double sum. Indices are positions among the data rows.
 class ColumnSums {
 public:
-    ColumnSums(const GridModel& model, const std::vector<int>& rows, const GridColumn& column, int c)
+    ColumnSums(const GridModel& model, const DataRows& rows, const GridColumn& column, int c)
         : money_(column.money),
           scale_(column.moneyDecimals),
           type_(column.type)
@@ -33,8 +33,8 @@ public:
                 prefix_[i] += prefix_[i - 1];
             return;
         }
-        for (int r : rows) {
-            const QVariant v = model.cellValue(r, c);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QVariant v = model.cellValue(rows[i], c);
             const int t = v.typeId();
             std::uint8_t kind = 0;
             std::int64_t whole = 0;
@@ -146,7 +146,7 @@ std::shared_ptr<ColumnSums> GridModel::cachedSums(int c)
     return it != sums_.end() && (*it)->fits(columns_[c]) ? *it : nullptr;
 }
 
-std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const std::vector<int>& data)
+std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const DataRows& data)
 {
     if (auto cached = cachedSums(c))
         return cached;
@@ -156,7 +156,7 @@ std::shared_ptr<ColumnSums> GridModel::sumsOf(int c, const std::vector<int>& dat
 }
 
 // Where a run of equal values in column c starts among the data rows (1 at the first row of a run).
-const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const std::vector<int>& data)
+const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const DataRows& data)
 {
     cachedSums(c);  // drops what the data changed since
     auto it = starts_.find(c);
@@ -164,7 +164,9 @@ const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const std::vect
         return *it;
     std::vector<std::uint8_t> starts(data.size(), 0);
     std::vector<int> loaded;
-    if (loadedRows(data, c, loaded)) {
+    if (data.inLoadOrder && c < valuesCols_) {
+        values_->changesInRange(0, static_cast<qsizetype>(data.size()), c, starts.data());
+    } else if (loadedRows(data, c, loaded)) {
         values_->changesInRows(loaded, c, starts.data());
     } else {
         for (size_t i = 0; i < data.size(); ++i)
@@ -176,7 +178,7 @@ const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const std::vect
 // The running sum of a money column over the data rows, kept at the given data ordinals only: at[j] is
 // the sum of the rows before cuts[j] (ascending). The loaded values are read a block at a time, so no
 // array as long as the rows is made. False when a data row holds its own cells.
-bool GridModel::sumsAtCuts(int c, int scale, const std::vector<int>& data, const std::vector<int>& cuts,
+bool GridModel::sumsAtCuts(int c, int scale, const DataRows& data, const std::vector<int>& cuts,
                            std::vector<std::int64_t>& at) const
 {
     if (!values_ || c >= valuesCols_)
@@ -219,7 +221,7 @@ void GridModel::addSums(int level, const QList<int>& columns)
         for (int i = 0; i < n; ++i)
             dataBefore[static_cast<size_t>(i) + 1] = dataBefore[static_cast<size_t>(i)] + (isTotal(i) ? 0 : 1);
     }
-    std::optional<std::vector<int>> data;
+    std::optional<DataRows> data;
     for (int c : columns) {
         if (c < 0 || c >= columns_.size())
             continue;
@@ -297,11 +299,12 @@ void GridModel::rebuildTotals()
 {
     beginResetModel();
     // While an earlier layout is pending the laid-out rows still hold the data rows in their order.
-    const std::vector<int> data = dataRows();
+    const DataRows data = dataRows();
     const QList<int> order = nestingOrder();
     const int depths = order.size();
     const size_t n = data.size();
-    std::vector<std::uint16_t> opens(n, static_cast<std::uint16_t>(depths));
+    std::vector<std::uint16_t> opens = std::move(opens_);  // its room reused
+    opens.assign(n, static_cast<std::uint16_t>(depths));
     if (n > 0)
         opens[0] = 0;
     for (int li = depths - 1; li >= 0; --li) {  // from the inside out: the outermost start is kept
@@ -327,7 +330,7 @@ void GridModel::rebuildTotals()
 void GridModel::layOutTotals()
 {
     pending_ = false;
-    const std::vector<int> data = dataRows();
+    const DataRows data = dataRows();
     const std::vector<std::uint16_t> opens = std::exchange(opens_, {});
     const QList<int> order = nestingOrder();
     const int depths = order.size();
@@ -335,17 +338,26 @@ void GridModel::layOutTotals()
     for (int li = 0; li < depths; ++li)
         captionColumns.push_back(captionColumnOf(levels_[order[li]], columns_));
     const size_t count = static_cast<size_t>(pendingRows_);
-    std::vector<int> src(count), extra(count), total(count);
+    std::vector<int> src, extra, total;  // each row written once, with no filling before
+    src.reserve(count);
+    extra.reserve(count);
+    total.reserve(count);
     size_t w = 0;  // the next row to write
     totals_.clear();
+    heldCaptions_.clear();
     totals_.reserve(count - data.size());
     totalSums_.clear();
     std::vector<int> open(static_cast<size_t>(depths), -1);      // the total open at each depth
     std::vector<int> firstData(static_cast<size_t>(depths), 0);  // its first data row (ordinal)
+    // The data ordinals where a group starts or ends (the cuts: every start, then the end of the rows),
+    // and per total the index of the cuts at its first row and past its last.
+    std::vector<int> cuts;
+    std::vector<std::array<int, 2>> cutsOf;
+    cutsOf.reserve(count - data.size());
     const auto push = [&](int s, int x, int t) {
-        src[w] = s;
-        extra[w] = x;
-        total[w] = t;
+        src.push_back(s);
+        extra.push_back(x);
+        total.push_back(t);
         ++w;
     };
     const auto openTotal = [&](int li, int i) {
@@ -354,17 +366,22 @@ void GridModel::layOutTotals()
         t.level = order[li];
         t.depth = li;
         t.captionColumn = captionColumns[static_cast<size_t>(li)];
-        if (t.captionColumn >= 0) {
-            if (!level.caption.isEmpty())
-                t.caption = level.caption;
-            else if (level.groupColumn >= 0 && i < static_cast<int>(data.size()))
-                t.caption = cellValue(data[static_cast<size_t>(i)], level.groupColumn);
+        if (t.captionColumn >= 0 && level.caption.isEmpty() && level.groupColumn >= 0 &&
+            i < static_cast<int>(data.size())) {
+            const int r = data[static_cast<size_t>(i)];
+            if (src_[static_cast<size_t>(r)] >= 0 && level.groupColumn < valuesCols_) {
+                t.captionRow = src_[static_cast<size_t>(r)];
+            } else {
+                t.captionRow = -2 - static_cast<int>(heldCaptions_.size());
+                heldCaptions_.push_back(cellValue(r, level.groupColumn));
+            }
         }
         const int index = static_cast<int>(totals_.size());
         if (position_ == SubtotalPosition::Above)
             push(-1, -1, index);
         t.begin = static_cast<int>(w);
         totals_.push_back(std::move(t));
+        cutsOf.push_back({static_cast<int>(cuts.size()) - 1, 0});
         open[static_cast<size_t>(li)] = index;
         firstData[static_cast<size_t>(li)] = i;
     };
@@ -374,17 +391,21 @@ void GridModel::layOutTotals()
         t.end = static_cast<int>(w);
         t.dataBegin = firstData[static_cast<size_t>(li)];
         t.dataEnd = i;
+        cutsOf[static_cast<size_t>(index)][1] = static_cast<int>(cuts.size()) - 1;
         if (position_ == SubtotalPosition::Below)
             push(-1, -1, index);
     };
 
     const int n = static_cast<int>(data.size());
     if (depths > 0 && n == 0 && levels_[order[0]].groupColumn < 0) {
+        cuts.push_back(0);
         openTotal(0, 0);  // a grand total over no rows still shows its zero sums
         closeTotal(0, 0);
     }
     for (int i = 0; i < n; ++i) {
         const int from = opens[static_cast<size_t>(i)];
+        if (from < depths)
+            cuts.push_back(i);
         if (i > 0)
             for (int li = depths - 1; li >= from; --li)
                 closeTotal(li, i);
@@ -393,21 +414,15 @@ void GridModel::layOutTotals()
         const int r = data[static_cast<size_t>(i)];
         push(src_[static_cast<size_t>(r)], extra_[static_cast<size_t>(r)], -1);
     }
-    if (n > 0)
+    if (n > 0) {
+        cuts.push_back(n);
         for (int li = depths - 1; li >= 0; --li)
             closeTotal(li, n);
+    }
     Q_ASSERT(w == count);
     // The sums, once every total knows its data rows. A money column of loaded values is read once in
     // blocks and its running sum kept only where a group starts or ends (the cuts); any other column
     // through its sums over every data row.
-    std::vector<int> cuts;
-    for (int i = 0; i < n; ++i)
-        if (opens[static_cast<size_t>(i)] < depths)
-            cuts.push_back(i);
-    cuts.push_back(n);
-    const auto cutOf = [&cuts](int ordinal) {
-        return static_cast<size_t>(std::lower_bound(cuts.begin(), cuts.end(), ordinal) - cuts.begin());
-    };
     QList<int> sumColumns;
     for (int li = 0; li < depths; ++li)
         for (int c : levels_[order[li]].sumColumns)
@@ -420,13 +435,19 @@ void GridModel::layOutTotals()
         const GridColumn& column = columns_[c];
         const bool blocks = column.money && sumsAtCuts(c, column.moneyDecimals, data, cuts, at);
         const std::shared_ptr<ColumnSums> sums = blocks ? nullptr : sumsOf(c, data);
+        std::vector<std::uint8_t> sumsHere(static_cast<size_t>(levels_.size()));
+        for (int l = 0; l < levels_.size(); ++l)
+            sumsHere[static_cast<size_t>(l)] = levels_[l].sumColumns.contains(c);
         for (size_t k = 0; k < totals_.size(); ++k) {
             const TotalInfo& t = totals_[k];
-            if (!levels_[t.level].sumColumns.contains(c))
+            if (!sumsHere[static_cast<size_t>(t.level)])
                 continue;
-            stored.set(
-                k, blocks ? TotalSum{QVariant(), at[cutOf(t.dataEnd)] - at[cutOf(t.dataBegin)], column.moneyDecimals}
-                          : sums->sum(t.dataBegin, t.dataEnd));
+            if (blocks) {
+                stored.units[k] = at[static_cast<size_t>(cutsOf[k][1])] - at[static_cast<size_t>(cutsOf[k][0])];
+                stored.scales[k] = static_cast<std::int8_t>(column.moneyDecimals);
+            } else {
+                stored.set(k, sums->sum(t.dataBegin, t.dataEnd));
+            }
         }
     }
     src_ = std::move(src);

@@ -3,6 +3,8 @@
 #include "core/interfaces/ventana_principal.h"
 #include "platform/widgets/window_registry.h"
 
+#include <QWidget>
+
 void Refresca_Alerta_Tareas()
 {
     if (auto* p =

@@ -129,6 +129,36 @@ TEST_F(FuenteGrid, LosGruposSobreFilasCargadasSonLosDeLasMismasFilasCopiadas)
     EXPECT_EQ(vistos, totales);
 }
 
+// Numbers and dates read in place group as the same values held cell by cell: a NULL apart from 0 and
+// from the day before, runs split where the value comes back after a NULL, two levels nested.
+TEST_F(FuenteGrid, LosGruposPorNumerosYFechasEnSitioSonLosDeLasFilasCopiadas)
+{
+    con().ejecuta("CREATE TABLE PRUEBA_NUMEROS (ID INT PRIMARY KEY, N INT, F DATE, IMPORTE DECIMAL(18,2))");
+    con().ejecuta(
+        "INSERT INTO PRUEBA_NUMEROS VALUES (1, 0, '2024-01-01', 1.00), (2, 0, '2024-01-01', 2.00), "
+        "(3, NULL, NULL, 4.00), (4, NULL, '2024-01-01', 8.00), (5, 0, '2024-01-02', 16.00), "
+        "(6, 7, '2024-01-02', 32.00), (7, 7, NULL, -0.01)");
+    Grid enSitio;
+    Grid copiado;
+    cargaEnSitioYCopiado("SELECT N, F, IMPORTE FROM PRUEBA_NUMEROS ORDER BY ID", enSitio, copiado);
+    for (Grid* g : {&enSitio, &copiado}) {
+        g->setColumnMoney(2, true);
+        g->subtotal(0, 2);
+        g->subtotal(1, 2);
+    }
+    QStringList vistos;
+    for (int r = 1; r < enSitio.rows(); ++r)
+        if (enSitio.isSubtotal(r))
+            vistos.append(QString::number(enSitio.subtotalDepth(r)) + ":" + enSitio.text(r, 2));
+    const QStringList esperados = {"0:3.00",  "1:3.00",  "0:12.00", "1:4.00",  "1:8.00",
+                                   "0:16.00", "1:16.00", "0:31.99", "1:32.00", "1:-0.01"};
+    EXPECT_EQ(vistos, esperados);
+    ASSERT_EQ(copiado.rows(), enSitio.rows());
+    for (int r = 1; r < enSitio.rows(); ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(enSitio.text(r, c), copiado.text(r, c)) << r << "," << c;
+}
+
 // Amounts read in place from the recordset's text must be those read from the same values held cell
 // by cell, whatever the text: the server's DECIMAL text, and text columns with odd numbers.
 TEST_F(FuenteGrid, LosImportesLeidosEnSitioSonLosDeLosValoresCopiados)

@@ -131,6 +131,16 @@ TEST_F(Cliente, UnBlobDe50MBVuelveIgual)
     const QByteArray leido = r.value(0, 0).toByteArray();
     EXPECT_EQ(leido.size(), blob.size());
     EXPECT_TRUE(leido == blob);
+    // Streamed, over the binary protocol: a row of several packets, with values before and after the blob.
+    int filas = 0;
+    c_.stream("SELECT ID, DATOS, 'fin' FROM VALORES WHERE ID = 1", {}, 10, [&](const mariadb::Result& b) {
+        filas += static_cast<int>(b.rowCount());
+        EXPECT_EQ(b.value(0, 0), QVariant(1LL));
+        EXPECT_TRUE(b.value(0, 1).toByteArray() == blob);
+        EXPECT_EQ(b.value(0, 2), QVariant(QStringLiteral("fin")));
+        return true;
+    });
+    EXPECT_EQ(filas, 1);
 }
 
 TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
@@ -411,6 +421,90 @@ TEST(AlmacenEnteros, UnValorRepetidoSeGuardaUnaVezYCadaFilaVuelveIgual)
     const QStringList esperados = {"", "", "abc", "", "de"};
     for (int i = 0; i < esperados.size(); ++i)
         EXPECT_EQ(t.value(i).toString(), esperados[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// Text built ahead reads as QString::fromUtf8 reads the bytes, malformed UTF-8 included; a column emptied
+// and filled again builds its new values into the strings of the old ones only where no one holds them:
+// a value handed out keeps its text.
+TEST(AlmacenTexto, LoConstruidoEsLoQueDaFromUtf8YLoEntregadoNoCambia)
+{
+    const std::vector<QByteArray> textos = {
+        "Asiento 1",
+        "Ñandú € 𝄞 año",
+        QByteArray("a\0b", 3),
+        "\xEF\xBB\xBF"
+        "con marca de orden",
+        "en medio \xEF\xBB\xBF",
+        "\xC3",                           // cut short
+        "x\xE2\x82",                      // cut short
+        "\xF0\x9D\x84",                   // cut short
+        "\xC0\x80",                       // overlong
+        "\xE0\x80\x80",                   // overlong
+        "\xF0\x80\x80\x80",               // overlong
+        "\xED\xA0\x80",                   // a surrogate
+        "\xF4\x90\x80\x80",               // past U+10FFFF
+        "\xF4\x8F\xBF\xBF \xEF\xBF\xBE",  // the last code point, a noncharacter
+        "\x80 suelto",
+        "\xFF\xFE",
+        "\xC3\x28",
+        "",
+    };
+    const auto llena = [](mariadb::ColumnData& d, const std::vector<QByteArray>& valores) {
+        for (const QByteArray& v : valores)
+            v == "NULL" ? d.appendNull() : d.appendBytes(v.constData(), v.size());
+        d.buildStrings();
+    };
+    const auto comprueba = [](const mariadb::ColumnData& d, const std::vector<QByteArray>& valores) {
+        ASSERT_EQ(d.size(), valores.size());
+        for (size_t i = 0; i < valores.size(); ++i) {
+            SCOPED_TRACE(valores[i].toHex().toStdString());
+            if (valores[i] == "NULL") {
+                EXPECT_FALSE(d.value(i).isValid());
+                continue;
+            }
+            const QVariant v = d.value(i);
+            ASSERT_EQ(v.typeId(), QMetaType::QString);
+            EXPECT_EQ(v.toString(), QString::fromUtf8(valores[i]));
+        }
+    };
+    mariadb::ColumnData d(mariadb::Kind::Text);
+    llena(d, textos);
+    comprueba(d, textos);
+    std::vector<QString> entregados;
+    for (size_t i = 0; i < d.size(); i += 2)
+        entregados.push_back(d.value(i).toString());
+    // Emptied and filled again with longer, shorter and NULL values in other rows.
+    std::vector<QByteArray> otros(textos.rbegin(), textos.rend());
+    otros[1] = "NULL";
+    otros[2] = QByteArray(5000, 'z');
+    otros.push_back("una fila más");
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        d.clear();
+        llena(d, vuelta % 2 ? textos : otros);
+        comprueba(d, vuelta % 2 ? textos : otros);
+        for (size_t k = 0; k < entregados.size(); ++k)
+            EXPECT_EQ(entregados[k], QString::fromUtf8(textos[k * 2]));
+    }
+
+    // Decimals, in units and as text, built into the strings of the values before them.
+    mariadb::ColumnData importes(mariadb::Kind::Decimal);
+    for (const char* v : {"12.30", "-0.05", "1234567.89"})
+        importes.appendText(v, static_cast<unsigned long>(std::strlen(v)));
+    importes.buildStrings();
+    const QString primero = importes.value(0).toString();
+    importes.clear();
+    for (const char* v : {"7.5", "99999999999999999999.1234", "-1"})
+        importes.appendText(v, static_cast<unsigned long>(std::strlen(v)));
+    importes.buildStrings();
+    EXPECT_EQ(importes.value(0), QVariant(QStringLiteral("7.5")));
+    EXPECT_EQ(importes.value(1), QVariant(QStringLiteral("99999999999999999999.1234")));
+    EXPECT_EQ(importes.value(2), QVariant(QStringLiteral("-1")));
+    EXPECT_EQ(primero, QStringLiteral("12.30"));
 }
 
 }  // namespace

@@ -173,6 +173,29 @@ void BaseDePrueba::quitarCuenta(const QString& cuenta)
     c.ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
 }
 
+bool BaseDePrueba::esperaFinSesion(long long sesion, int ms, const ParametrosConexion& servidor)
+{
+    Conexion espia;
+    espia.abrir(servidor);
+    QElapsedTimer reloj;
+    reloj.start();
+    do {
+        if (espia.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {sesion})
+                .valor(0, 0)
+                .toInt() == 0)
+            return true;
+        QThread::msleep(10);
+    } while (reloj.elapsed() < ms);
+    return false;
+}
+
+bool BaseDePrueba::cierraYEsperaFin(Conexion& c, int ms)
+{
+    const long long sesion = c.consulta(QStringLiteral("SELECT CONNECTION_ID()")).valor(0, 0).toLongLong();
+    c.cerrar();
+    return esperaFinSesion(sesion, ms);
+}
+
 bool BaseDePrueba::esperaSentenciaEnCurso(long long sesion, const QString& texto, int ms)
 {
     Conexion espia;

@@ -25,6 +25,12 @@ public:
     // server's process list is read, not its transaction list: that one leaves transactions out while
     // other sessions hold many locks (another test program's bulk load), and would miss the wait.
     static bool esperaSentenciaEnCurso(long long sesion, const QString& texto, int ms = 15000);
+    // Returns true once the server of `servidor` (this test's own by default) has ended the session
+    // `sesion` (it is gone from the process list), false after `ms` milliseconds.
+    static bool esperaFinSesion(long long sesion, int ms = 15000,
+                                const ParametrosConexion& servidor = parametrosServidor());
+    // Closes `c` and waits as esperaFinSesion for the server to end its session.
+    static bool cierraYEsperaFin(Conexion& c, int ms = 15000);
 
 protected:
     void SetUp() override;
