@@ -162,6 +162,29 @@ void Borra_Base_Datos(Conexion& con, const QString& nombre)
 }
 
 namespace {
+void marca(Conexion& c, const char* propiedad)
+{
+    c.ejecuta(QStringLiteral("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW()) "
+                             "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
+              {QString::fromLatin1(propiedad)});
+}
+
+// Runs on `c` (using the companion database) every statement but the views, which wait in `vistas` for
+// the tables' views; the routines, made there, are kept in `rutinas` to be made in the application's
+// database too.
+void cargaEnDatos(Conexion& c, const QStringList& lista, QStringList& rutinas, QStringList& vistas)
+{
+    for (const QString& s : lista) {
+        const Lugar l = lugarDe(s);
+        if (l == Lugar::Vista)
+            vistas << s;
+        else
+            c.ejecuta(s);
+        if (l == Lugar::Rutina)
+            rutinas << s;
+    }
+}
+
 QStringList ficheros(const QString& dir)
 {
     QStringList out;
@@ -201,15 +224,7 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
             QFile in(f);
             if (!in.open(QIODevice::ReadOnly))
                 throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede leer %1").arg(f));
-            for (const QString& s : sentencias(QString::fromUtf8(in.readAll()))) {
-                const Lugar l = lugarDe(s);
-                if (l == Lugar::Vista)
-                    vistas << s;
-                else
-                    c.ejecuta(s);
-                if (l == Lugar::Rutina)
-                    rutinas << s;
-            }
+            cargaEnDatos(c, sentencias(QString::fromUtf8(in.readAll())), rutinas, vistas);
             if (progreso)
                 progreso(++hechos, static_cast<int>(lista.size()));
         }
@@ -225,9 +240,7 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
             c.ejecuta(s);
         if (!vistas.isEmpty())
             c.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
-        c.ejecuta(QStringLiteral("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW()) "
-                                 "ON DUPLICATE KEY UPDATE VALOR = VALUES(VALOR)"),
-                  {QString::fromLatin1(kMarcaInstalacion)});
+        marca(c, kMarcaInstalacion);
     } catch (...) {
         ErrorVelmo v;
         try {
@@ -268,6 +281,139 @@ QString textoInstalacionIncompleta(const QString& nombre)
            QStringLiteral(
                " está incompleta: su creación no llegó al final.\r\n\r\n"
                "Hay que construirla de nuevo desde la configuración inicial de la base de datos.");
+}
+
+namespace {
+// The kind and name of the routine a CREATE statement of the shipped files makes (empty if none).
+QString rutinaCreada(const QString& sentencia)
+{
+    const QRegularExpression re(R"(^\s*CREATE\s+(?:OR\s+REPLACE\s+)?(?:DEFINER\s*=\s*(?:'[^']*'@'[^']*'|\S+)\s+)?)"
+                                R"((FUNCTION|PROCEDURE)\s+(?:IF\s+NOT\s+EXISTS\s+)?`?([A-Za-z0-9_]+)`?)",
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sentencia);
+    return m.hasMatch() ? m.captured(1).toUpper() + QStringLiteral(" `") + m.captured(2) + u'`' : QString();
+}
+
+long long cuentaDe(Conexion& c, const QString& sql, const QVector<QVariant>& parametros)
+{
+    return c.consulta(sql, parametros).valor(0, 0).toLongLong();
+}
+
+QStringList nombresDe(Conexion& c, const QString& sql, const QVector<QVariant>& parametros)
+{
+    const Recordset r = c.consulta(sql, parametros);
+    QStringList out;
+    for (long f = 0; f < r.RecordCount(); ++f)
+        out << r.valor(f, 0).toString();
+    return out;
+}
+}  // namespace
+
+bool pendienteDeConversion(Conexion& con, const QString& nombre)
+{
+    if (!nombreValido(nombre))
+        return false;
+    // The database keeps its tables itself: the register of parameters is one.
+    if (cuentaDe(con,
+                 QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                                "AND LOWER(TABLE_NAME) = 'velmo_parametros' AND TABLE_TYPE = 'BASE TABLE'"),
+                 {nombre}) > 0)
+        return true;
+    // Moved: the conversion's first mark without its last, wherever the register is.
+    for (const QString& b : {nombre, baseDeDatos(nombre)}) {
+        try {
+            const Recordset r =
+                con.consulta(QStringLiteral("SELECT SUM(PROPIEDAD = ?), SUM(PROPIEDAD = ?) FROM `") + b +
+                                 QStringLiteral("`.VELMO_PARAMETROS"),
+                             {QString::fromLatin1(kMarcaConversion), QString::fromLatin1(kMarcaDatosSeparados)});
+            return r.valor(0, 0).toLongLong() > 0 && r.valor(0, 1).toLongLong() == 0;
+        } catch (const ErrorEjecucion&) {
+            con.limpiarErrores();
+        }
+    }
+    return false;
+}
+
+QString textoPendienteDeConversion(const QString& nombre)
+{
+    return QStringLiteral("La base de datos ") + nombre +
+           QStringLiteral(
+               " es de una versión anterior del programa y hay que convertirla antes de usarla.\r\n\r\n"
+               "Un administrador del servidor de base de datos debe abrir la configuración inicial de la base de "
+               "datos, que la convierte sin perder ninguno de sus datos.");
+}
+
+void Convierte_Base_Datos(Conexion& con, const QString& nombre, const QString& carpetaDb,
+                          const std::function<void(int, int)>& progreso)
+{
+    if (!nombreValido(nombre))
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Nombre de base de datos no válido: %1").arg(nombre));
+    const QStringList lista = ficheros(carpetaDb + "/schema");
+    if (lista.isEmpty())
+        throw ErrorEjecucion(errores::kFicheroNoEncontrado,
+                             QStringLiteral("No se encuentran los ficheros de la base de datos en %1").arg(carpetaDb));
+    if (!pendienteDeConversion(con, nombre))
+        return;
+    const QString datos = baseDeDatos(nombre);
+    const int total = 4;
+    int hechos = 0;
+    const auto avanza = [&] {
+        if (progreso)
+            progreso(++hechos, total);
+    };
+    QStringList todas;
+    for (const QString& f : lista) {
+        QFile in(f);
+        if (!in.open(QIODevice::ReadOnly))
+            throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede leer %1").arg(f));
+        todas << sentencias(QString::fromUtf8(in.readAll()));
+    }
+
+    // Before anything changes, the mark that says a conversion began (it moves with the register).
+    const QStringList propias =
+        nombresDe(con,
+                  QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                                 "AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME"),
+                  {nombre});
+    con.ejecuta("USE `" + nombre + "`");
+    if (!propias.isEmpty()) {
+        marca(con, kMarcaConversion);
+        con.ejecuta("CREATE DATABASE IF NOT EXISTS `" + datos + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+        // A table with triggers cannot move to another database: they are made again from the files below.
+        for (const QString& d : nombresDe(
+                 con, QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?"),
+                 {nombre}))
+            con.ejecuta("DROP TRIGGER IF EXISTS `" + nombre + "`.`" + d + u'`');
+        QStringList pares;
+        for (const QString& t : propias)
+            pares << u'`' + nombre + "`.`" + t + "` TO `" + datos + "`.`" + t + u'`';
+        con.ejecuta("RENAME TABLE " + pares.join(QStringLiteral(", ")));
+    }
+    avanza();
+
+    // The companion takes what the files make there; every statement of the schema files can run again.
+    con.ejecuta("USE `" + datos + "`");
+    QStringList rutinas, vistas;
+    cargaEnDatos(con, todas, rutinas, vistas);
+    avanza();
+
+    // The database's routines are those of these files, whatever an older version left.
+    con.ejecuta("USE `" + nombre + "`");
+    for (const QString& s : rutinas) {
+        const QString r = rutinaCreada(s);
+        if (!r.isEmpty())
+            con.ejecuta(QStringLiteral("DROP ") + r.section(u' ', 0, 0) + QStringLiteral(" IF EXISTS ") +
+                        r.section(u' ', 1));
+        con.ejecuta(s);
+    }
+    avanza();
+    con.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
+    for (const QString& s : vistas)
+        con.ejecuta(s);
+    con.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
+    marca(con, kMarcaDatosSeparados);
+    avanza();
 }
 
 }  // namespace esquema

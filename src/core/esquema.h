@@ -56,6 +56,30 @@ inline constexpr const char* kMarcaInstalacion = "INSTALACION_COMPLETA";
 // True when database `nombre` on the server of `con` exists and was built to the end.
 bool instalacionCompleta(Conexion& con, const QString& nombre);
 
+// The row of VELMO_PARAMETROS that says the tables are in the companion database and the views are in
+// place; and the one Convierte_Base_Datos writes before it changes anything.
+inline constexpr const char* kMarcaDatosSeparados = "DATOS_SEPARADOS";
+inline constexpr const char* kMarcaConversion = "CONVERSION_DATOS";
+
+// True when database `nombre` still keeps its tables itself (made before the companion database
+// existed), or its conversion to the companion database (Convierte_Base_Datos) did not reach its end.
+// What an ordinary user cannot read of the companion counts as converted.
+bool pendienteDeConversion(Conexion& con, const QString& nombre);
+
+// Brings database `nombre`, made before the companion database existed, to the layout Crea_Base_Datos
+// makes: its triggers are dropped, every table moves by one RENAME TABLE (all or none) to the companion,
+// the shipped schema files make there what is missing (new tables, the triggers, the routines they
+// call), the database's routines are made again from the files, then the views and the roles' rights
+// (VELMO_INSTALA_DERECHOS); the mark kMarcaDatosSeparados is written last. The shipped installation rows
+// are not loaded again: the rows the database holds stay as they are. Needs the server's administrator
+// (it makes a database and routines owned by the installation account). Run again on a conversion that
+// stopped half-way, it goes on from where it stopped. Leaves `con` using the database.
+void Convierte_Base_Datos(Conexion& con, const QString& nombre, const QString& carpetaDb = carpeta(),
+                          const std::function<void(int hechos, int total)>& progreso = {});
+
+// What a user is told of a database that is still to be converted.
+QString textoPendienteDeConversion(const QString& nombre);
+
 // What the user is told of a database whose building was interrupted.
 QString textoInstalacionIncompleta(const QString& nombre);
 

@@ -186,6 +186,9 @@ void NARO_FR_ALTA_BBDD::CB_GRABAR_Click()
     if (r.baseCreada)
         texto += kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("Se ha creado la base de datos ") + r.baseDatos +
                  QStringLiteral(" en ") + alta.local.trimmed() + QStringLiteral(".");
+    if (r.baseConvertida)
+        texto += kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("Se ha convertido la base de datos ") + r.baseDatos +
+                 QStringLiteral(" a esta versión del programa.");
     if (!r.conservadas.isEmpty())
         texto += kFinAltaBbdd + kFinAltaBbdd +
                  QStringLiteral("Estos valores ya estaban en la configuración y no se han cambiado:") + kFinAltaBbdd +

@@ -141,6 +141,28 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
     }
     bool adminNueva = false;
     try {
+        // Checked first: a conversion that stopped half-way leaves the database without its register of
+        // parameters, which is no reason to drop what it holds.
+        if (existeBase(c, r.baseDatos) && esquema::pendienteDeConversion(c, r.baseDatos)) {
+            const QString texto = esquema::textoPendienteDeConversion(r.baseDatos);
+            if (MsgBox(texto + kFinAltaBbdd + kFinAltaBbdd +
+                           QStringLiteral("¿Desea convertirla ahora? Nadie debe estar usándola mientras tanto."),
+                       Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si) {
+                r.rechazo = texto;
+                return r;
+            }
+            try {
+                esquema::Convierte_Base_Datos(c, r.baseDatos, esquema::carpeta(), progreso);
+            } catch (const ErrorEjecucion& e) {
+                r.rechazo = QStringLiteral("No se ha podido convertir la base de datos ") + r.baseDatos +
+                            QStringLiteral(": ") + e.error().descripcion + kFinAltaBbdd + kFinAltaBbdd +
+                            QStringLiteral(
+                                "Sus datos siguen en el servidor: la conversión sigue donde se quedó la "
+                                "próxima vez que se graba esta configuración.");
+                return r;
+            }
+            r.baseConvertida = true;
+        }
         // A database whose building stopped half-way is not an installation: it is built again only
         // when the user says so, since that drops whatever it holds.
         if (existeBase(c, r.baseDatos) && !esquema::instalacionCompleta(c, r.baseDatos)) {

@@ -37,8 +37,9 @@ struct Alta {
 };
 
 struct Resultado {
-    QString rechazo;          // not empty: nothing was written, this says why
-    bool baseCreada = false;  // the local database was built now
+    QString rechazo;              // not empty: nothing was written, this says why
+    bool baseCreada = false;      // the local database was built now
+    bool baseConvertida = false;  // the local database, of an earlier version, was converted now
     QString baseDatos;
     QStringList conservadas;  // keys that kept a value other than the one typed
 };
@@ -46,7 +47,9 @@ struct Resultado {
 // Saves the set-up. In order: the settings file must admit writing; the local server must answer
 // the administrator's account and fold table names to lower case; when it lacks the local database
 // (NOMBRE_BD_LOCAL of the settings) the database is built from the shipped files and given the
-// shipped administrator account 'Admin' with its first password; finally DIRECCION_LOCAL, IP_LOCAL,
+// shipped administrator account 'Admin' with its first password (a database of an earlier version, whose
+// tables are still its own, is converted, when the user says so, by esquema::Convierte_Base_Datos; a
+// failed conversion drops nothing and is taken up again the next time); finally DIRECCION_LOCAL, IP_LOCAL,
 // DIRECCION_SERVIDOR and IP_SERVIDOR are written where the file lacks them or holds them empty (so an
 // empty DIRECCION_LOCAL can never bring every start back here), and a key with a value keeps it.
 // A refusal leaves the settings file and the server as they were.

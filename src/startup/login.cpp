@@ -184,6 +184,14 @@ bool Login::Inicia_Version(const QString& codigo, const QString& password, int b
         return false;
     }
 
+    // A database of an earlier version still holds its tables itself: only the server's administrator
+    // can convert it (the initial configuration of the database), and until then nobody works in it.
+    const auto pendiente = trap([&] { return esquema::pendienteDeConversion(G_Conexion, baseAbierta); });
+    if (pendiente && *pendiente) {
+        MsgBox(esquema::textoPendienteDeConversion(baseAbierta), Boton::Aceptar, Icono::Critico);
+        G_Conexion.cerrar();
+        return false;
+    }
     // A database whose building was interrupted would fail later on a missing table or row.
     const auto completa = trap([&] { return esquema::instalacionCompleta(G_Conexion, baseAbierta); });
     if (!completa || !*completa) {

@@ -413,6 +413,59 @@ TEST_F(AltaBBDD, CreacionInterrumpidaSeRechazaYSeConstruyeDeNuevoSiSeAcepta)
     quitarCuenta("Admin");
 }
 
+// A database of an earlier version, whose tables are still its own, is converted only when the user says
+// so; refused, it stays as it was, and accepted, its rows are read through the views as in a new one.
+TEST_F(AltaBBDD, BaseAnteriorSeConvierteSoloSiSeAcepta)
+{
+    const QString anterior = nombreBase() + "_anterior";
+    Conexion admin;
+    admin.abrir(parametrosServidor());
+    esquema::Borra_Base_Datos(admin, anterior);
+    construyeBaseAnterior(admin, anterior);
+    admin.ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) VALUES "
+        "(1, 8801, 2025, 1, 12.34)");
+    const auto tablasPropias = [&] {
+        return admin
+            .consulta(
+                "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                "AND TABLE_TYPE = 'BASE TABLE'",
+                {anterior})
+            .valor(0, 0)
+            .toLongLong();
+    };
+    const long long antes = tablasPropias();
+    ASSERT_GT(antes, 0);
+
+    iniNuevo(anterior);
+    const alta_bbdd::Alta alta{servidor(), servidor(), usuarioServidor(), passwordServidor()};
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    alta_bbdd::Resultado r = alta_bbdd::grabar(ini_, alta);
+    EXPECT_EQ(r.rechazo, esquema::textoPendienteDeConversion(anterior));
+    EXPECT_FALSE(r.baseConvertida);
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_EQ(tablasPropias(), antes);
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    r = alta_bbdd::grabar(ini_, alta);
+    EXPECT_TRUE(r.rechazo.isEmpty()) << r.rechazo.toStdString();
+    EXPECT_TRUE(r.baseConvertida);
+    EXPECT_FALSE(r.baseCreada);
+    EXPECT_EQ(tablasPropias(), 0);
+    EXPECT_FALSE(esquema::pendienteDeConversion(admin, anterior));
+    EXPECT_EQ(admin.consulta("SELECT SUM(IMPORTE_DEBE) FROM `" + anterior + "`.PRO_CON_DATOS_ASIENTOS")
+                  .valor(0, 0)
+                  .toString(),
+              "12.34");
+
+    esquema::Borra_Base_Datos(admin, anterior);
+    for (bool administrador : {false, true})
+        admin.ejecuta("DROP ROLE IF EXISTS " + admin.literal(cuentas_bd::rol(anterior, administrador)));
+}
+
 TEST_F(AltaBBDD, PruebasDeConexionSinNombreOInalcanzables)
 {
     iniNuevo("VELMO_EXT");

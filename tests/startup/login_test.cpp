@@ -308,20 +308,38 @@ TEST_F(Login, MensajeDetenerTodosTerminaElPrograma)
     EXPECT_EQ(mensajes::mostrados().back().titulo, "Mantenimiento");
 }
 
-// A database whose building stopped half-way lacks its completion mark: the login stops at once, with
-// the reason, instead of failing later on whatever the building did not reach.
-TEST_F(Login, BaseQueNoSeTerminoDeConstruirSeRechaza)
+// A database whose building stopped half-way lacks its completion mark; one whose conversion to the
+// companion database began and did not end has the conversion's first mark without its last. The login
+// stops at once, with the reason, instead of failing later on whatever was not reached.
+TEST_F(Login, BaseSinTerminarOSinConvertirSeRechaza)
 {
-    const QString marca = QString::fromLatin1(esquema::kMarcaInstalacion);
-    admin().ejecuta("DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = ?", {marca});
-    login::Login l = nuevoLogin();
-    const auto entro = entrar(l, "Admin", secretos::passwordAdminInicial());
-    admin().ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW())", {marca});
-    EXPECT_EQ(entro, std::optional<bool>(false));
-    ASSERT_FALSE(mensajes::mostrados().isEmpty());
-    EXPECT_EQ(mensajes::mostrados().back().texto, esquema::textoInstalacionIncompleta(nombreBase()));
-    EXPECT_EQ(menus_, 0);
-    EXPECT_FALSE(G_Conexion.abierta());
+    struct Caso {
+        const char* sentencia;
+        const char* deshacer;
+        const char* marca;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = ?",
+         "INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW())", esquema::kMarcaInstalacion,
+         esquema::textoInstalacionIncompleta(nombreBase())},
+        {"INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW())",
+         "DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = ?", esquema::kMarcaConversion,
+         esquema::textoPendienteDeConversion(nombreBase())},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.marca);
+        mensajes::limpiar();
+        admin().ejecuta(c.sentencia, {QString::fromLatin1(c.marca)});
+        login::Login l = nuevoLogin();
+        const auto entro = entrar(l, "Admin", secretos::passwordAdminInicial());
+        admin().ejecuta(c.deshacer, {QString::fromLatin1(c.marca)});
+        EXPECT_EQ(entro, std::optional<bool>(false));
+        ASSERT_FALSE(mensajes::mostrados().isEmpty());
+        EXPECT_EQ(mensajes::mostrados().back().texto, c.texto);
+        EXPECT_EQ(menus_, 0);
+        EXPECT_FALSE(G_Conexion.abierta());
+    }
 }
 
 TEST_F(Login, VersionesDeLaBaseDeDatos)

@@ -14,6 +14,7 @@
 #include "core/ui/ventanas_modales.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -142,6 +143,25 @@ long BaseDePrueba::contarFilas(const QString& tabla, const QString& donde)
 {
     const QString sql = "SELECT COUNT(*) FROM " + tabla + (donde.isEmpty() ? QString() : " WHERE " + donde);
     return G_Conexion.consulta(sql).valor(0, 0).toLongLong();
+}
+
+void construyeBaseAnterior(Conexion& admin, const QString& nombre)
+{
+    admin.ejecuta("CREATE DATABASE `" + nombre + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+    admin.ejecuta("USE `" + nombre + "`");
+    for (const char* carpeta : {"/schema/", "/data/"}) {
+        const QString dir = esquema::carpeta() + QLatin1String(carpeta);
+        for (const QString& f : QDir(dir).entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile in(dir + f);
+            if (!in.open(QIODevice::ReadOnly))
+                throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede leer %1").arg(dir + f));
+            for (const QString& s : esquema::sentencias(QString::fromUtf8(in.readAll())))
+                if (esquema::lugarDe(s) != esquema::Lugar::Vista)
+                    admin.ejecuta(s);
+        }
+    }
+    admin.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW())",
+                  {QString::fromLatin1(esquema::kMarcaInstalacion)});
 }
 
 long long ejecutaEnDatos(Conexion& c, const QString& sql)

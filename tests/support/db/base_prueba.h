@@ -49,5 +49,10 @@ protected:
 // that holds the tables of the database `c` uses (esquema::baseDeDatos), and goes back to that one.
 long long ejecutaEnDatos(Conexion& c, const QString& sql);
 
+// Builds database `nombre` on the server of `admin` as databases were built before the companion
+// database: every shipped file run in the database itself (the files' views and the roles' rights need
+// the companion and are left out), with the mark of a finished building. Leaves `admin` using it.
+void construyeBaseAnterior(Conexion& admin, const QString& nombre);
+
 // Thrown by the scripted end of the program, so tests can see the handler end it.
 struct FinDelPrograma {};
