@@ -77,6 +77,7 @@ BEGIN
   DECLARE deProyecto TINYINT;
   DECLARE filtro TEXT;
   DECLARE columnas TEXT;
+  DECLARE columnasDiario TEXT;
   DECLARE fin INT DEFAULT 0;
   -- Each table with its columns, read in one pass over the companion's catalogue. An invisible column (a
   -- table's own row order) stays out, as `*` leaves it out of the table: copies by column name never
@@ -119,6 +120,9 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`', tabla, '` AS SELECT ', columnas, ' FROM `',
                              datos, '`.`', tabla, '`', IF(deProyecto, filtro, ''));
+    IF UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' THEN
+      SET columnasDiario = columnas;
+    END IF;
   END LOOP;
   CLOSE tablas;
   SET fin = 0;
@@ -131,6 +135,18 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('DROP VIEW IF EXISTS `', base, '`.`', tabla, '`');
   END LOOP;
   CLOSE huerfanas;
+  -- The journal as the lead schedules' balances read it, by account: the same rows, held to the journal's
+  -- account index, which covers that read. The server would otherwise read a large project whole through
+  -- the primary key wherever a schedule account's lines are much of it (it guesses a project's lines from
+  -- the table's average), and a view takes no index hint from the statement that reads it.
+  IF columnasDiario IS NOT NULL AND EXISTS (SELECT 1 FROM information_schema.STATISTICS S
+                                             WHERE S.TABLE_SCHEMA = datos AND UPPER(S.TABLE_NAME) = 'PRO_CON_DATOS_ASIENTOS'
+                                               AND UPPER(S.INDEX_NAME) = 'IX_PRO_CON_DATOS_ASIENTOS_CUENTA') THEN
+    EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
+                             ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_POR_CUENTA` AS SELECT ',
+                             columnasDiario, ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
+                             ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)', filtro);
+  END IF;
   EXECUTE IMMEDIATE CONCAT('CALL `', datos, '`.VELMO_MIEMBROS_PONER(NULL, NULL)');
 END$$
 

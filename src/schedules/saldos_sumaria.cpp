@@ -100,8 +100,9 @@ QString plegadaSaldos(const QString& cuenta)
 }
 
 // The read of the source's entries as the statement's row source S (CUENTA, MARCA, SALDO): one grouped
-// read per schedule account through the journal's account index, each a plain range of the index grouped
-// by mark alone, joined by UNION ALL. An entry is read by the longest schedule account that starts its
+// read per schedule account through the journal's account index (PRO_CON_DATOS_ASIENTOS_POR_CUENTA, the
+// journal's rows held to that index), each a plain range of the index grouped by mark alone, joined by
+// UNION ALL. An entry is read by the longest schedule account that starts its
 // code (the read of 430 leaves out the 4300... entries when 4300 is a schedule account too), so no entry
 // is counted twice and the statement's match of each block's longest account holds. Every value is a
 // number or a quoted literal of the connection.
@@ -109,14 +110,15 @@ QString lecturaPorCuenta(Conexion& con, const QStringList& cuentas, const Fuente
 {
     if (cuentas.isEmpty())
         return QStringLiteral("SELECT '' AS CUENTA, '' AS MARCA, 0 AS SALDO FROM DUAL WHERE 1 = 0");
-    const QString comun = QStringLiteral(
-                              "A.MARCA, SUM(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS A "
-                              "WHERE A.ID_PROYECTO = %1 AND A.AGNO = %2 "
-                              "AND A.VERSION = %3 AND COALESCE(A.NUMERO_ASIENTO, -2) NOT IN (%4) AND A.CUENTA LIKE ")
-                              .arg(f.proyecto)
-                              .arg(agno)
-                              .arg(f.version)
-                              .arg(cierre);
+    const QString comun =
+        QStringLiteral(
+            "A.MARCA, SUM(A.IMPORTE_DEBE - A.IMPORTE_HABER) AS SALDO FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA A "
+            "WHERE A.ID_PROYECTO = %1 AND A.AGNO = %2 "
+            "AND A.VERSION = %3 AND COALESCE(A.NUMERO_ASIENTO, -2) NOT IN (%4) AND A.CUENTA LIKE ")
+            .arg(f.proyecto)
+            .arg(agno)
+            .arg(f.version)
+            .arg(cierre);
     const auto prefijo = [&con](const QString& cuenta) { return con.literal(Escapa_Like(cuenta) + QLatin1Char('%')); };
     QStringList plegadas;
     for (const QString& cuenta : cuentas)

@@ -44,13 +44,14 @@ protected:
         G_Conexion.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID BETWEEN 1900000 AND 1900999");
         G_Conexion.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID IN (7701, 7702)");
     }
-    // The rows of `proyecto` that connection `c` sees, and their sum.
-    static std::pair<long long, QString> vistas(Conexion& c, int proyecto)
+    // The rows of `proyecto` that connection `c` sees, and their sum, in the journal or in `diario` (the
+    // journal as the lead schedules read it).
+    static std::pair<long long, QString> vistas(Conexion& c, int proyecto,
+                                                const QString& diario = QStringLiteral("PRO_CON_DATOS_ASIENTOS"))
     {
-        const Recordset r = c.consulta(
-            "SELECT COUNT(*), COALESCE(SUM(IMPORTE_DEBE), 0) FROM PRO_CON_DATOS_ASIENTOS "
-            "WHERE ID_PROYECTO = ? AND ID BETWEEN 1900000 AND 1900999",
-            {proyecto});
+        const Recordset r = c.consulta("SELECT COUNT(*), COALESCE(SUM(IMPORTE_DEBE), 0) FROM " + diario +
+                                           " WHERE ID_PROYECTO = ? AND ID BETWEEN 1900000 AND 1900999",
+                                       {proyecto});
         return {r.valor(0, 0).toLongLong(), r.valor(0, 1).toString()};
     }
     static long long todas(int proyecto)
@@ -82,9 +83,17 @@ protected:
 TEST_F(Miembros, UsuarioSoloVeLasFilasDeSusProyectosYDeNingunProyecto)
 {
     Conexion u = conectar("PRUUSU", "Usu12345");
-    EXPECT_EQ(vistas(u, kPropio), std::make_pair(3LL, QString("30.75")));
-    EXPECT_EQ(vistas(u, kAjeno).first, 0);
-    EXPECT_EQ(vistas(u, -999).first, 3);  // the firm's templates are everyone's
+    for (const char* diario : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_POR_CUENTA"}) {
+        SCOPED_TRACE(diario);
+        EXPECT_EQ(vistas(u, kPropio, diario), std::make_pair(3LL, QString("30.75")));
+        EXPECT_EQ(vistas(u, kAjeno, diario).first, 0);
+        EXPECT_EQ(vistas(u, -999, diario).first, 3);  // the firm's templates are everyone's
+    }
+    // The journal as the lead schedules read it is for reading only.
+    rechazada(u,
+              "INSERT INTO PRO_CON_DATOS_ASIENTOS_POR_CUENTA (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) "
+              "VALUES (1900190, ?, 2025, 1, 1)",
+              {kPropio});
     // Not through a join either.
     EXPECT_EQ(u.consulta("SELECT COUNT(*) FROM USU_PROYECTOS P JOIN PRO_CON_DATOS_ASIENTOS A ON A.ID_PROYECTO = P.ID "
                          "WHERE P.ID = ?",
@@ -98,6 +107,7 @@ TEST_F(Miembros, UsuarioSoloVeLasFilasDeSusProyectosYDeNingunProyecto)
     // The administrators and the server's own accounts see every project.
     Conexion a = conectar("PRUADM", "Adm12345");
     EXPECT_EQ(vistas(a, kAjeno), std::make_pair(3LL, QString("30.75")));
+    EXPECT_EQ(vistas(a, kAjeno, "PRO_CON_DATOS_ASIENTOS_POR_CUENTA"), std::make_pair(3LL, QString("30.75")));
     EXPECT_EQ(vistas(con(), kAjeno).first, 3);
 }
 
