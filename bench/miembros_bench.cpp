@@ -11,8 +11,10 @@
 // server left to itself reads the project whole through the primary key). On the tables, the schedule's
 // read is the statement with the index hint it had before the views (a view of the table under the name
 // the read uses, in the companion database, that adds the hint only).
-// Prints the load average, min and median of each side and step, peak memory and
-// razon_miembros_<step>=<median through the views / median on the tables>.
+// Prints the load average, min and median of each side and step (wall time, and the CPU time of the
+// server and this program together), peak memory of both and
+// razon_miembros_<step>=<median through the views / median on the tables> (razon_miembros_<step>_cpu
+// for the CPU time).
 #include "base_bench.h"
 #include "core/cuentas_bd.h"
 #include "core/mensajes.h"
