@@ -165,6 +165,11 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES'' OR ''1', 2, 1)",
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES#1 OR 1', 2, 1)",
         "CALL VELMO_HUECO_IDS('USU_CLIENTES', 'USU_CLIENTES', 'ID', '', 1, 2, 1, 0, 'DO 1')",
+        // The share of each counter an account holds: set to 0, the bound on it would not hold.
+        "UPDATE VELMO_RESERVAS_CUENTA SET TOMADOS = 0 WHERE 1 = 0",
+        "DELETE FROM VELMO_RESERVAS_CUENTA WHERE 1 = 0",
+        "CALL VELMO_LIMITE_CUENTA('USU_CLIENTES', 'PRUUSU$1', 1, 2147483647)",
+        "CALL VELMO_HUECO_CONTADOR('PRU_SIN_TABLA', 1)",
         // What the program ships to steer windows and imports: the look of controls, the import layouts.
         "UPDATE APP_PROPIEDADES SET VALOR = VALOR WHERE 1 = 0",
         "INSERT INTO APP_MODELOS_IMPORTADOS_CAB (CODIGO_MODULO, TABLA_DESTINO) VALUES ('PRU', 'USU_USUARIOS')",
