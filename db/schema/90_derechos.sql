@@ -169,8 +169,9 @@ BEGIN
     SET vLibre = LOCATE('*', pAmbito) > 0;
     SET vBanda = vTabla NOT IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_CON_DATOS_ASIENTOS', 'PRO_CON_DATOS_ASIENTOS_ESPECIALES');
     SET vColumna = IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID');
-    -- An ordinary user's sessions hold a bounded share of a counter among them (VELMO_LIMITE_CUENTA): a
-    -- quarter of the lower band, or 500,000,000 (ten of the largest requests) of the whole range.
+    -- An ordinary user's live sessions hold a bounded share of a counter's identifiers not stored among
+    -- them (VELMO_LIMITE_CUENTA): a quarter of the lower band, or 500,000,000 (ten of the largest
+    -- requests) of the whole range.
     SET vCorriente = EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0);
     IF vCorriente AND pCantidad + COALESCE((SELECT C.TOMADOS FROM VELMO_RESERVAS_CUENTA C
                                              WHERE C.AMBITO = pAmbito AND C.CUENTA = vCuenta), 0)
@@ -322,23 +323,40 @@ END$$
 
 -- For VELMO_RESERVA_IDS, when the count that VELMO_RESERVAS_CUENTA keeps for the ordinary user's account
 -- `pCuenta` and the counter `pAmbito`, with a request of `pCantidad`, passes `pLimite`: the count is taken
--- again from the register, without the runs of the account's sessions that have ended, and the request is
--- refused if it still passes. So one user's sessions cannot hold a table's whole range (which would refuse
--- every other save until they end).
+-- again from the register, of the identifiers the account's live sessions took and the counter's table
+-- does not hold, and the request is refused if it still passes. So one user's sessions cannot hold a
+-- table's whole range (which would refuse every other save until they end), while what they stored
+-- never counts. The runs of the account's sessions that have ended go, and so do the runs the table
+-- holds whole (read in the caller's snapshot): nobody needs them kept.
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_LIMITE_CUENTA(IN pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pCantidad BIGINT, IN pLimite BIGINT)
 SQL SECURITY DEFINER
 BEGIN
   DECLARE vArranque DATETIME(6);
-  DECLARE vTomados BIGINT;
+  DECLARE vTabla VARCHAR(64) DEFAULT REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*');
+  DECLARE vColumna VARCHAR(20) DEFAULT IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID');
+  DECLARE vUsados TEXT DEFAULT '0';
+  DECLARE vDonde TEXT DEFAULT ' FROM VELMO_RESERVAS_ID R WHERE R.AMBITO = ? AND R.CUENTA = ?';
   SELECT NOW(6) - INTERVAL (VARIABLE_VALUE + 1) SECOND INTO vArranque
     FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME';
   DELETE FROM VELMO_RESERVAS_ID
    WHERE AMBITO = pAmbito AND CUENTA = pCuenta
      AND (MOMENTO < vArranque OR CONEXION NOT IN (SELECT P.ID FROM information_schema.PROCESSLIST P));
-  SET vTomados = (SELECT COALESCE(SUM(R.HASTA - R.DESDE + 1), 0) FROM VELMO_RESERVAS_ID R
-                   WHERE R.AMBITO = pAmbito AND R.CUENTA = pCuenta);
-  REPLACE INTO VELMO_RESERVAS_CUENTA (AMBITO, CUENTA, TOMADOS) VALUES (pAmbito, pCuenta, vTomados);
-  IF vTomados + pCantidad > pLimite THEN
+  -- The identifiers of a run that the table holds: its rows in the run (in the project of the per-project
+  -- counters). A counter that names no table holds none.
+  SET vTabla = (SELECT MIN(C.TABLE_NAME) FROM information_schema.COLUMNS C
+                 WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = CONVERT(vTabla USING utf8mb3)
+                   AND C.COLUMN_NAME = vColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint'));
+  IF vTabla IS NOT NULL THEN
+    SET vUsados = CONCAT('(SELECT COUNT(DISTINCT T.`', vColumna, '`) FROM `', vTabla, '` T WHERE T.`', vColumna,
+                         '` BETWEEN R.DESDE AND R.HASTA',
+                         IF(LOCATE('#', pAmbito) > 0, CONCAT(' AND T.ID_PROYECTO = ', SUBSTRING_INDEX(pAmbito, '#', -1)), ''),
+                         ')');
+    EXECUTE IMMEDIATE CONCAT('DELETE R', vDonde, ' AND ', vUsados, ' = R.HASTA - R.DESDE + 1') USING pAmbito, pCuenta;
+  END IF;
+  EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(SUM(R.HASTA - R.DESDE + 1 - ', vUsados, '), 0) INTO @velmo_tomados_ids', vDonde)
+    USING pAmbito, pCuenta;
+  REPLACE INTO VELMO_RESERVAS_CUENTA (AMBITO, CUENTA, TOMADOS) VALUES (pAmbito, pCuenta, @velmo_tomados_ids);
+  IF @velmo_tomados_ids + pCantidad > pLimite THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
       'Sus sesiones abiertas ya tienen reservados demasiados números: cierre el programa, vuelva a entrar y repita';
   END IF;

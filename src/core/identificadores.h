@@ -11,8 +11,8 @@
 // has reached the end of its range (or of the band), the server hands out runs that no row holds and no
 // live session took (VELMO_RESERVAS_ID); only when none is left does Dame_Max_Id fail rather than cross
 // the band. The live sessions of one ordinary user's account hold at most 500,000 identifiers of a counter
-// of the lower band (500,000,000 of the others) among them: a request past that is refused, with a message
-// that says so, until sessions of that account end.
+// of the lower band (500,000,000 of the others) that the table does not hold among them: a request past
+// that is refused, with a message that says so, until they store them or end.
 #include <QString>
 
 class Conexion;

@@ -366,6 +366,43 @@ TEST_F(Derechos, LaMayorPeticionDelProgramaSeDaAUnUsuario)
     EXPECT_TRUE(segundo >= primero + 50000000 || segundo + 50000000 <= primero) << primero << " " << segundo;
 }
 
+// What an ordinary user's sessions took and stored does not count in their share of a counter (500,000 of
+// a per-project counter below the band here): a session that stores the runs it takes goes on past the
+// share; one that leaves most of a run unused is refused the next run that would pass it, with a message
+// that says what to do, and is given it again once it stores them.
+TEST_F(Derechos, LoGuardadoNoCuentaEnLaParteDeUnUsuario)
+{
+    usuarioYAdministrador();
+    const ContadoresGuardados guardados{"PRO_FICHEROS#7603"};
+    struct Limpieza {
+        ~Limpieza() { G_Conexion.ejecuta("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO = 7603"); }
+    } limpieza;
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    // The rows of a run, stored as a load would store them (the sequence tables are the administrator's).
+    const auto guarda = [&](long long desde, long long hasta) {
+        con().ejecuta(QString("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO) SELECT SEQ, 7603 FROM seq_%1_to_%2")
+                          .arg(desde)
+                          .arg(hasta));
+    };
+    const auto toma = [&] { return identificadores::reservaRango(u, "PRO_FICHEROS", "7603", true, 260000); };
+    const int primero = toma();
+    guarda(primero, primero + 259999);
+    // The first run is stored whole: the second is given, and only its ends are stored.
+    const int segundo = toma();
+    guarda(segundo, segundo);
+    guarda(segundo + 259999, segundo + 259999);
+    try {
+        toma();
+        ADD_FAILURE() << "a third run was given";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.error().descripcion.contains("demasiados números")) << e.error().descripcion.toStdString();
+    }
+    u.limpiarErrores();
+    guarda(segundo + 1, segundo + 259998);
+    const int tercero = toma();
+    EXPECT_GT(tercero, segundo + 259999);
+}
+
 // A counter that names no table (the numbers of the task identifiers, one counter per project), at the
 // end of its range: a user's sessions that take all the numbers they can hold 500,000 of them among them,
 // the account's second session included; another user's task is numbered meanwhile with none of those,
