@@ -144,7 +144,6 @@ BEGIN
   DECLARE vPurgar TINYINT DEFAULT 0;
   DECLARE vCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
     DEFAULT CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin;
-  DECLARE vCorriente TINYINT DEFAULT 0;
   -- Lock names are at most 64 characters: the database and the counter, hashed.
   DECLARE vCerrojo VARCHAR(64) DEFAULT CONCAT('VELMO_IDS_', MD5(CONCAT(DATABASE(), '.', COALESCE(pAmbito, ''))));
   -- One request takes at most 50,000,000 identifiers (more than the largest import takes at once), so no
@@ -172,11 +171,14 @@ BEGIN
     -- An ordinary user's live sessions hold a bounded share of a counter's identifiers not stored among
     -- them (VELMO_LIMITE_CUENTA): a quarter of the lower band, or 500,000,000 (ten of the largest
     -- requests) of the whole range.
-    SET vCorriente = EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0);
-    IF vCorriente AND pCantidad + COALESCE((SELECT C.TOMADOS FROM VELMO_RESERVAS_CUENTA C
-                                             WHERE C.AMBITO = pAmbito AND C.CUENTA = vCuenta), 0)
-                      > IF(vBanda AND NOT vLibre, 500000, 500000000) THEN
-      CALL VELMO_LIMITE_CUENTA(pAmbito, vCuenta, pCantidad, IF(vBanda AND NOT vLibre, 500000, 500000000));
+    -- The request is counted first, in one statement; a request that fails after it leaves the count
+    -- high, which only sends the account's next request to the count taken again.
+    IF EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0) THEN
+      INSERT INTO VELMO_RESERVAS_CUENTA (AMBITO, CUENTA, TOMADOS) VALUES (pAmbito, vCuenta, LAST_INSERT_ID(pCantidad))
+        ON DUPLICATE KEY UPDATE TOMADOS = LAST_INSERT_ID(TOMADOS + pCantidad);
+      IF LAST_INSERT_ID() > IF(vBanda AND NOT vLibre, 500000, 500000000) THEN
+        CALL VELMO_LIMITE_CUENTA(pAmbito, vCuenta, pCantidad, IF(vBanda AND NOT vLibre, 500000, 500000000));
+      END IF;
     END IF;
     -- The counter's table is looked up only where its rows or its band matter: a floor above the counter,
     -- or a counter at the end of the lower band or of the whole range. Only a table whose identifier is a
@@ -312,17 +314,13 @@ BEGIN
         VALUES (pAmbito, CONNECTION_ID(), vUltimo - pCantidad + 1, vUltimo, vCuenta, NOW(6))
         ON DUPLICATE KEY UPDATE HASTA = GREATEST(HASTA, VALUES(HASTA)), MOMENTO = VALUES(MOMENTO);
     END IF;
-    IF vCorriente THEN
-      INSERT INTO VELMO_RESERVAS_CUENTA (AMBITO, CUENTA, TOMADOS) VALUES (pAmbito, vCuenta, pCantidad)
-        ON DUPLICATE KEY UPDATE TOMADOS = TOMADOS + pCantidad;
-    END IF;
   END;
   DO RELEASE_LOCK(vCerrojo);
   SELECT vUltimo AS ULTIMO;
 END$$
 
 -- For VELMO_RESERVA_IDS, when the count that VELMO_RESERVAS_CUENTA keeps for the ordinary user's account
--- `pCuenta` and the counter `pAmbito`, with a request of `pCantidad`, passes `pLimite`: the count is taken
+-- `pCuenta` and the counter `pAmbito`, with the request of `pCantidad`, passes `pLimite`: the count is taken
 -- again from the register, of the identifiers the account's live sessions took and the counter's table
 -- does not hold, and the request is refused if it still passes. So one user's sessions cannot hold a
 -- table's whole range (which would refuse every other save until they end), while what they stored
@@ -355,7 +353,8 @@ BEGIN
   END IF;
   EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(SUM(R.HASTA - R.DESDE + 1 - ', vUsados, '), 0) INTO @velmo_tomados_ids', vDonde)
     USING pAmbito, pCuenta;
-  REPLACE INTO VELMO_RESERVAS_CUENTA (AMBITO, CUENTA, TOMADOS) VALUES (pAmbito, pCuenta, @velmo_tomados_ids);
+  -- The request counted with them, as the caller counts it.
+  REPLACE INTO VELMO_RESERVAS_CUENTA (AMBITO, CUENTA, TOMADOS) VALUES (pAmbito, pCuenta, @velmo_tomados_ids + pCantidad);
   IF @velmo_tomados_ids + pCantidad > pLimite THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
       'Sus sesiones abiertas ya tienen reservados demasiados números: cierre el programa, vuelva a entrar y repita';
