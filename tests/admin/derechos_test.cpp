@@ -321,8 +321,15 @@ TEST_F(Derechos, ReservasSinUsarNoAgotanLosIdentificadores)
             Conexion u = conectar("PRUUSU", "Usu12345");
             const auto tomados = tomaTodoLoQueDeje(u, c.ambito);
             ASSERT_FALSE(tomados.isEmpty());
-            EXPECT_LE(cuantos(tomados), c.tope);
-            EXPECT_GT(cuantos(tomados), c.tope / 2);
+            // The share counts what the table does not hold (the runs may span rows stored before).
+            long long sinFila = cuantos(tomados);
+            for (const auto& [desde, hasta] : tomados)
+                sinFila -= con()
+                               .consulta("SELECT COUNT(*) FROM USU_CLIENTES WHERE ID BETWEEN ? AND ?", {desde, hasta})
+                               .valor(0, 0)
+                               .toLongLong();
+            EXPECT_LE(sinFila, c.tope);
+            EXPECT_GT(sinFila, c.tope / 2);
             // While that session lives, nothing it holds is handed out, and another user's save goes through.
             Conexion otro = conectar("PRUOTR", "Otr12345");
             const int id = identificadores::siguienteId(otro, "USU_CLIENTES", {}, c.conLimite);
