@@ -95,3 +95,14 @@ CREATE TABLE IF NOT EXISTS VELMO_RESERVAS_ID (
   PRIMARY KEY (AMBITO, CONEXION, DESDE),
   KEY IX_VELMO_RESERVAS_ID_HASTA (AMBITO, CONEXION, HASTA)
 ) ENGINE=Aria TRANSACTIONAL=0 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+
+-- How many identifiers of each counter the runs of an ordinary user's account hold (VELMO_RESERVAS_ID), as
+-- the identifier routine counts them to bound that share: raised with each run taken, and counted again
+-- from the register, without the runs of sessions that have ended, only when a request would pass the
+-- bound. Not transactional, as the register.
+CREATE TABLE IF NOT EXISTS VELMO_RESERVAS_CUENTA (
+  AMBITO VARCHAR(150) NOT NULL,
+  CUENTA VARCHAR(200) NOT NULL,
+  TOMADOS BIGINT NOT NULL,
+  PRIMARY KEY (AMBITO, CUENTA)
+) ENGINE=Aria TRANSACTIONAL=0 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;

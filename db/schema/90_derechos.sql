@@ -38,6 +38,7 @@ INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES
 
 -- Who holds the identifiers handed out: read only, written by the identifier routine alone.
 INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES ('VELMO_RESERVAS_ID', 'SEGURIDAD');
+INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES ('VELMO_RESERVAS_CUENTA', 'SEGURIDAD');
 
 DELIMITER $$
 
@@ -171,6 +172,18 @@ BEGIN
     SET vLibre = LOCATE('*', pAmbito) > 0;
     SET vBanda = vTabla NOT IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_CON_DATOS_ASIENTOS', 'PRO_CON_DATOS_ASIENTOS_ESPECIALES');
     SET vColumna = IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID');
+    -- An ordinary user's live sessions hold a bounded share of a counter's identifiers not stored among
+    -- them (VELMO_LIMITE_CUENTA): a quarter of the lower band, or 500,000,000 (ten of the largest
+    -- requests) of the whole range.
+    -- The request is counted first, in one statement; a request that fails after it leaves the count
+    -- high, which only sends the account's next request to the count taken again.
+    IF EXISTS (SELECT 1 FROM VELMO_CUENTAS C WHERE C.CUENTA = vCuenta AND C.ADMINISTRADOR = 0) THEN
+      INSERT INTO VELMO_RESERVAS_CUENTA (AMBITO, CUENTA, TOMADOS) VALUES (pAmbito, vCuenta, LAST_INSERT_ID(pCantidad))
+        ON DUPLICATE KEY UPDATE TOMADOS = LAST_INSERT_ID(TOMADOS + pCantidad);
+      IF LAST_INSERT_ID() > IF(vBanda AND NOT vLibre, 500000, 500000000) THEN
+        CALL VELMO_LIMITE_CUENTA(pAmbito, vCuenta, pCantidad, IF(vBanda AND NOT vLibre, 500000, 500000000));
+      END IF;
+    END IF;
     -- The counter's table is looked up only where its rows or its band matter: a floor above the counter,
     -- or a counter at the end of the lower band or of the whole range. Only a table whose identifier is a
     -- whole number counts (text identifiers take numbers of counters of their own).
@@ -289,6 +302,12 @@ BEGIN
     IF vUltimo = 0 AND vNombre IS NOT NULL THEN
       SET vUltimo = COALESCE(@velmo_hueco_ids + pCantidad - 1, 0);
     END IF;
+    -- A counter that names no table (the numbers of text identifiers) has no rows to check: once used up,
+    -- it hands out a run that no live session's run holds (VELMO_HUECO_CONTADOR).
+    IF vUltimo = 0 AND vNombre IS NULL THEN
+      CALL VELMO_HUECO_CONTADOR(pAmbito, pCantidad);
+      SET vUltimo = COALESCE(@velmo_hueco_ids + pCantidad - 1, 0);
+    END IF;
     IF vUltimo = 0 THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No quedan identificadores';
     END IF;
@@ -304,6 +323,74 @@ BEGIN
   END;
   DO RELEASE_LOCK(vCerrojo);
   SELECT vUltimo AS ULTIMO;
+END$$
+
+-- For VELMO_RESERVA_IDS, when the count that VELMO_RESERVAS_CUENTA keeps for the ordinary user's account
+-- `pCuenta` and the counter `pAmbito`, with the request of `pCantidad`, passes `pLimite`: the count is taken
+-- again from the register, of the identifiers the account's live sessions took and the counter's table
+-- does not hold, and the request is refused if it still passes. So one user's sessions cannot hold a
+-- table's whole range (which would refuse every other save until they end), while what they stored
+-- never counts. The runs of the account's sessions that have ended go, and so do the runs the table
+-- holds whole (read in the caller's snapshot): nobody needs them kept.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_LIMITE_CUENTA(IN pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pCuenta VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pCantidad BIGINT, IN pLimite BIGINT)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE vArranque DATETIME(6);
+  DECLARE vTabla VARCHAR(64) DEFAULT REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*');
+  DECLARE vColumna VARCHAR(20) DEFAULT IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID');
+  DECLARE vUsados TEXT DEFAULT '0';
+  DECLARE vDonde TEXT DEFAULT ' FROM VELMO_RESERVAS_ID R WHERE R.AMBITO = ? AND R.CUENTA = ?';
+  SELECT NOW(6) - INTERVAL (VARIABLE_VALUE + 1) SECOND INTO vArranque
+    FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME';
+  DELETE FROM VELMO_RESERVAS_ID
+   WHERE AMBITO = pAmbito AND CUENTA = pCuenta
+     AND (MOMENTO < vArranque OR CONEXION NOT IN (SELECT P.ID FROM information_schema.PROCESSLIST P));
+  -- The identifiers of a run that the table holds: its rows in the run (in the project of the per-project
+  -- counters). A counter that names no table holds none.
+  SET vTabla = (SELECT MIN(C.TABLE_NAME) FROM information_schema.COLUMNS C
+                 WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = CONVERT(vTabla USING utf8mb3)
+                   AND C.COLUMN_NAME = vColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint'));
+  IF vTabla IS NOT NULL THEN
+    SET vUsados = CONCAT('(SELECT COUNT(DISTINCT T.`', vColumna, '`) FROM `', vTabla, '` T WHERE T.`', vColumna,
+                         '` BETWEEN R.DESDE AND R.HASTA',
+                         IF(LOCATE('#', pAmbito) > 0, CONCAT(' AND T.ID_PROYECTO = ', SUBSTRING_INDEX(pAmbito, '#', -1)), ''),
+                         ')');
+    EXECUTE IMMEDIATE CONCAT('DELETE R', vDonde, ' AND ', vUsados, ' = R.HASTA - R.DESDE + 1') USING pAmbito, pCuenta;
+  END IF;
+  EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(SUM(R.HASTA - R.DESDE + 1 - ', vUsados, '), 0) INTO @velmo_tomados_ids', vDonde)
+    USING pAmbito, pCuenta;
+  -- The request counted with them, as the caller counts it.
+  REPLACE INTO VELMO_RESERVAS_CUENTA (AMBITO, CUENTA, TOMADOS) VALUES (pAmbito, pCuenta, @velmo_tomados_ids + pCantidad);
+  IF @velmo_tomados_ids + pCantidad > pLimite THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
+      'Sus sesiones abiertas ya tienen reservados demasiados números: cierre el programa, vuelva a entrar y repita';
+  END IF;
+END$$
+
+-- For VELMO_RESERVA_IDS, for a counter that names no table: the first run of `pCantidad` numbers that no
+-- live session's run of `pAmbito` holds, into @velmo_hueco_ids (NULL when none). With no rows to step
+-- over, a free run starts at 1 or just past a registered run. The runs of sessions that have ended go
+-- first when nothing is free without them.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_HUECO_CONTADOR(IN pAmbito VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pCantidad BIGINT)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE vArranque DATETIME(6);
+  DECLARE vVuelta TINYINT DEFAULT 0;
+  REPEAT
+    SELECT MIN(C.S) INTO @velmo_hueco_ids
+      FROM (SELECT 1 AS S UNION SELECT R.HASTA + 1 FROM VELMO_RESERVAS_ID R WHERE R.AMBITO = pAmbito) C
+     WHERE C.S + pCantidad - 1 <= 2147483647
+       AND NOT EXISTS (SELECT 1 FROM VELMO_RESERVAS_ID Q
+                        WHERE Q.AMBITO = pAmbito AND Q.DESDE <= C.S + pCantidad - 1 AND Q.HASTA >= C.S);
+    IF @velmo_hueco_ids IS NULL AND vVuelta = 0 THEN
+      SELECT NOW(6) - INTERVAL (VARIABLE_VALUE + 1) SECOND INTO vArranque
+        FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME';
+      DELETE FROM VELMO_RESERVAS_ID
+       WHERE AMBITO = pAmbito
+         AND (MOMENTO < vArranque OR CONEXION NOT IN (SELECT P.ID FROM information_schema.PROCESSLIST P));
+    END IF;
+    SET vVuelta = vVuelta + 1;
+  UNTIL @velmo_hueco_ids IS NOT NULL OR vVuelta = 2 END REPEAT;
 END$$
 
 -- The firm's templates (the rows of the USU_CON_ tables with ID_PROYECTO -999: charts of accounts with
@@ -475,6 +562,7 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, UPDATE ON `', base, '`.`USU_USUARIOS` TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE ON `', base, '`.`VELMO_CONTADORES_ID` TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`VELMO_RESERVAS_ID` TO ', instalacion);
+  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`VELMO_RESERVAS_CUENTA` TO ', instalacion);
   -- The identifier routine frees the runs of sessions that have ended, which it sees in the server's
   -- list of sessions.
   EXECUTE IMMEDIATE CONCAT('GRANT PROCESS ON *.* TO ', instalacion);

@@ -93,6 +93,13 @@ bool esRangoLleno(const ErrorEjecucion& e)
     return e.error().nativo() == 1644 && e.error().descripcion.contains(QLatin1String("No quedan identificadores"));
 }
 
+// The server's refusal of an ordinary user's request past the share of the counter that the account's
+// live sessions may hold (server error 1644, with this text).
+bool esTopeDeCuenta(const ErrorEjecucion& e)
+{
+    return e.error().nativo() == 1644 && e.error().descripcion.contains(QStringLiteral("demasiados números"));
+}
+
 // Takes `n` consecutive identifiers and returns the first. The counter row moves in one statement on a
 // table that is not part of the caller's transaction (see VELMO_CONTADORES_ID), so two sessions never
 // get the same value, a rolled-back save does not hand its identifiers back, and nobody waits for another
@@ -113,6 +120,8 @@ long long tomarEn(Conexion& con, const QString& tabla, const QString& proyecto, 
     if (n < 1)
         throw ErrorEjecucion(kArgumentoNoValido, QStringLiteral("Cantidad de identificadores no válida: %1").arg(n));
     const ConsultaIdentificadores limitada = consultaConLimite(tabla, proyecto);
+    // Without the bound, a lower band that the user's account may not take more of is passed over as a
+    // full one: the identifiers come from the band up.
     const auto bajoLaBanda = [&](long long suelo) -> std::optional<long long> {
         try {
             const long long ultimo = mover(con, limitada.ambito, suelo, n);
@@ -120,7 +129,7 @@ long long tomarEn(Conexion& con, const QString& tabla, const QString& proyecto, 
                 return std::nullopt;
             return ultimo;
         } catch (const ErrorEjecucion& e) {
-            if (!esRangoLleno(e))
+            if (!esRangoLleno(e) && (conLimite || !esTopeDeCuenta(e)))
                 throw;
             con.limpiarErrores();
             return std::nullopt;

@@ -10,7 +10,9 @@
 // share the counter below 2,000,000 of a table, so neither repeats the other's numbers. Once a counter
 // has reached the end of its range (or of the band), the server hands out runs that no row holds and no
 // live session took (VELMO_RESERVAS_ID); only when none is left does Dame_Max_Id fail rather than cross
-// the band.
+// the band. The live sessions of one ordinary user's account hold at most 500,000 identifiers of a counter
+// of the lower band (500,000,000 of the others) that the table does not hold among them: a request past
+// that is refused, with a message that says so, until they store them or end.
 #include <QString>
 
 class Conexion;
@@ -30,7 +32,10 @@ int reservaRango(Conexion& con, const QString& tabla, const QString& proyecto, b
 void liberarReservas(Conexion& con);
 
 // The next number of a counter of its own (`ambito`, named as the counters of VELMO_CONTADORES_ID are),
-// for identifiers made of text: never the same number twice on this database, whichever session asks.
+// for identifiers made of text: never the same number twice on this database, whichever session asks,
+// until the counter reaches the end of its range; from then on, a number that no live session took (so
+// the numbers of sessions that have ended come again: what the number is part of must tell them apart,
+// as the date and time of a task identifier do).
 long long siguienteNumero(Conexion& con, const QString& ambito);
 
 }  // namespace identificadores

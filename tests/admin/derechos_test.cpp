@@ -81,6 +81,40 @@ protected:
             return false;
         }
     }
+    // Takes with `u` runs of `ambito` as large as the server lets it, again and again (the largest request
+    // of the identifier routine first, then halves), until a single identifier is refused; every refusal
+    // says why. Returns the runs taken.
+    static QVector<QPair<long long, long long>> tomaTodoLoQueDeje(Conexion& u, const QString& ambito)
+    {
+        QVector<QPair<long long, long long>> tomados;
+        int llamadas = 0;
+        for (long long n = 50000000; n >= 1 && llamadas < 400; ++llamadas) {
+            try {
+                const long long ultimo =
+                    u.consulta("CALL VELMO_RESERVA_IDS(?, 1, ?)", {ambito, n}).valor(0, 0).toLongLong();
+                tomados.append({ultimo - n + 1, ultimo});
+            } catch (const ErrorEjecucion& e) {
+                const QString texto = e.error().descripcion;
+                EXPECT_TRUE(texto.contains("No quedan identificadores") || texto.contains("demasiados números"))
+                    << texto.toStdString();
+                u.limpiarErrores();
+                n /= 2;
+            }
+        }
+        EXPECT_LT(llamadas, 400);
+        return tomados;
+    }
+    static long long cuantos(const QVector<QPair<long long, long long>>& runs)
+    {
+        long long n = 0;
+        for (const auto& [desde, hasta] : runs)
+            n += hasta - desde + 1;
+        return n;
+    }
+    static bool enAlguna(const QVector<QPair<long long, long long>>& runs, long long id)
+    {
+        return std::any_of(runs.begin(), runs.end(), [&](const auto& r) { return id >= r.first && id <= r.second; });
+    }
 };
 
 TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
@@ -131,6 +165,11 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES'' OR ''1', 2, 1)",
         "CALL VELMO_RESERVA_IDS('USU_CLIENTES#1 OR 1', 2, 1)",
         "CALL VELMO_HUECO_IDS('USU_CLIENTES', 'USU_CLIENTES', 'ID', '', 1, 2, 1, 0, 'DO 1')",
+        // The share of each counter an account holds: set to 0, the bound on it would not hold.
+        "UPDATE VELMO_RESERVAS_CUENTA SET TOMADOS = 0 WHERE 1 = 0",
+        "DELETE FROM VELMO_RESERVAS_CUENTA WHERE 1 = 0",
+        "CALL VELMO_LIMITE_CUENTA('USU_CLIENTES', 'PRUUSU$1', 1, 2147483647)",
+        "CALL VELMO_HUECO_CONTADOR('PRU_SIN_TABLA', 1)",
         // What the program ships to steer windows and imports: the look of controls, the import layouts.
         "UPDATE APP_PROPIEDADES SET VALOR = VALOR WHERE 1 = 0",
         "INSERT INTO APP_MODELOS_IMPORTADOS_CAB (CODIGO_MODULO, TABLA_DESTINO) VALUES ('PRU', 'USU_USUARIOS')",
@@ -253,11 +292,12 @@ TEST_F(Derechos, FilasGuardadasAManoNoAgotanLosIdentificadores)
     }
 }
 
-// A user who takes every identifier of a table and never stores them (the maximal request of the
-// identifier routine, again and again, then smaller ones until nothing is left) holds them while the
-// session lives: nobody else gets any of them, and a save is refused rather than given one. Once that
-// session has ended, the saves of others get identifiers again, from what it held; a row stored by hand
-// at the very end of the range does not stop an administrator's saves either.
+// A user who takes every identifier a table's counter gives and never stores them (the maximal request of
+// the identifier routine, again and again, then smaller ones until nothing more is given) holds a bounded
+// share while the session lives: a quarter of the lower band, 500,000,000 of the whole range. Nobody else
+// gets any of it, and the others' saves go on meanwhile; once that session has ended, the same account
+// takes as much again. A row stored by hand at the very end of the range does not stop an administrator's
+// saves either.
 TEST_F(Derechos, ReservasSinUsarNoAgotanLosIdentificadores)
 {
     usuarioYAdministrador();
@@ -269,45 +309,40 @@ TEST_F(Derechos, ReservasSinUsarNoAgotanLosIdentificadores)
         const char* que;
         const char* ambito;
         bool conLimite;
+        long long tope;  // what one account's live sessions may hold of the counter
     };
     const Caso casos[] = {
-        {"the lower band", "USU_CLIENTES", true},
-        {"the whole range", "USU_CLIENTES*", false},
+        {"the lower band", "USU_CLIENTES", true, 500000},
+        {"the whole range", "USU_CLIENTES*", false, 500000000},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        QVector<QPair<long long, long long>> tomados;
         {
             Conexion u = conectar("PRUUSU", "Usu12345");
-            int llamadas = 0;
-            for (long long n = 50000000; n >= 1 && llamadas < 400; ++llamadas) {
-                try {
-                    const long long ultimo =
-                        u.consulta("CALL VELMO_RESERVA_IDS(?, 1, ?)", {c.ambito, n}).valor(0, 0).toLongLong();
-                    tomados.append({ultimo - n + 1, ultimo});
-                } catch (const ErrorEjecucion& e) {
-                    EXPECT_TRUE(e.error().descripcion.contains("No quedan identificadores"))
-                        << e.error().descripcion.toStdString();
-                    u.limpiarErrores();
-                    n /= 2;
-                }
-            }
+            const auto tomados = tomaTodoLoQueDeje(u, c.ambito);
             ASSERT_FALSE(tomados.isEmpty());
-            // While that session lives, nothing it holds is handed out: the range is really full.
+            // The share counts what the table does not hold (the runs may span rows stored before).
+            long long sinFila = cuantos(tomados);
+            for (const auto& [desde, hasta] : tomados)
+                sinFila -= con()
+                               .consulta("SELECT COUNT(*) FROM USU_CLIENTES WHERE ID BETWEEN ? AND ?", {desde, hasta})
+                               .valor(0, 0)
+                               .toLongLong();
+            EXPECT_LE(sinFila, c.tope);
+            EXPECT_GT(sinFila, c.tope / 2);
+            // While that session lives, nothing it holds is handed out, and another user's save goes through.
             Conexion otro = conectar("PRUOTR", "Otr12345");
-            EXPECT_THROW(identificadores::siguienteId(otro, "USU_CLIENTES", {}, c.conLimite), ErrorEjecucion);
-            otro.limpiarErrores();
+            const int id = identificadores::siguienteId(otro, "USU_CLIENTES", {}, c.conLimite);
+            EXPECT_FALSE(enAlguna(tomados, id)) << id;
+            EXPECT_EQ(c.conLimite, id < 2000000) << id;
+            otro.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, 'PRUOTR', 'Prueba')", {id});
             ASSERT_TRUE(cierraYEsperaFin(u));
         }
-        // The session has ended: a save gets an identifier it held, and stores its row.
+        // The session has ended: what it held no longer counts for its account, which takes as much again.
+        Conexion u = conectar("PRUUSU", "Usu12345");
+        EXPECT_GT(cuantos(tomaTodoLoQueDeje(u, c.ambito)), c.tope / 2);
+        // So does a bulk load's range of another user.
         Conexion otro = conectar("PRUOTR", "Otr12345");
-        const int id = identificadores::siguienteId(otro, "USU_CLIENTES", {}, c.conLimite);
-        const bool deLoTomado =
-            std::any_of(tomados.begin(), tomados.end(), [&](const auto& r) { return id >= r.first && id <= r.second; });
-        EXPECT_TRUE(deLoTomado) << id;
-        EXPECT_EQ(c.conLimite, id < 2000000) << id;
-        otro.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, 'PRUOTR', 'Prueba')", {id});
-        // So does a bulk load's range.
         const int primero = identificadores::reservaRango(otro, "USU_CLIENTES", {}, c.conLimite, 1000);
         otro.ejecuta(
             "INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, 'PRUOTR1', 'Prueba'), "
@@ -323,6 +358,98 @@ TEST_F(Derechos, ReservasSinUsarNoAgotanLosIdentificadores)
     EXPECT_GE(id, 2000000);
     a.ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (?, 'PRUADM', 'Prueba')", {id});
     EXPECT_EQ(a.ejecuta("DELETE FROM USU_CLIENTES WHERE CODIGO IN ('PRUADM', 'PRUFIN', 'PRUALTO')"), 3);
+}
+
+// The largest request the program makes (a bulk import's run for a whole file, at most 50,000,000
+// identifiers) is given to an ordinary user, twice in one session.
+TEST_F(Derechos, LaMayorPeticionDelProgramaSeDaAUnUsuario)
+{
+    usuarioYAdministrador();
+    const ContadoresGuardados guardados{"USU_CLIENTES*"};
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    const int primero = identificadores::reservaRango(u, "USU_CLIENTES", {}, false, 50000000);
+    const int segundo = identificadores::reservaRango(u, "USU_CLIENTES", {}, false, 50000000);
+    EXPECT_GE(primero, 2000000);
+    EXPECT_TRUE(segundo >= primero + 50000000 || segundo + 50000000 <= primero) << primero << " " << segundo;
+}
+
+// What an ordinary user's sessions took and stored does not count in their share of a counter (500,000 of
+// a per-project counter below the band here): a session that stores the runs it takes goes on past the
+// share; one that leaves most of a run unused is refused the next run that would pass it, with a message
+// that says what to do, and is given it again once it stores them.
+TEST_F(Derechos, LoGuardadoNoCuentaEnLaParteDeUnUsuario)
+{
+    usuarioYAdministrador();
+    const ContadoresGuardados guardados{"PRO_FICHEROS#7603"};
+    struct Limpieza {
+        ~Limpieza() { G_Conexion.ejecuta("DELETE FROM PRO_FICHEROS WHERE ID_PROYECTO = 7603"); }
+    } limpieza;
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    // The rows of a run, stored as a load would store them (the sequence tables are the administrator's).
+    const auto guarda = [&](long long desde, long long hasta) {
+        con().ejecuta(QString("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO) SELECT SEQ, 7603 FROM seq_%1_to_%2")
+                          .arg(desde)
+                          .arg(hasta));
+    };
+    const auto toma = [&] { return identificadores::reservaRango(u, "PRO_FICHEROS", "7603", true, 260000); };
+    const int primero = toma();
+    guarda(primero, primero + 259999);
+    // The first run is stored whole: the second is given, and only its ends are stored.
+    const int segundo = toma();
+    guarda(segundo, segundo);
+    guarda(segundo + 259999, segundo + 259999);
+    try {
+        toma();
+        ADD_FAILURE() << "a third run was given";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.error().descripcion.contains("demasiados números")) << e.error().descripcion.toStdString();
+    }
+    u.limpiarErrores();
+    guarda(segundo + 1, segundo + 259998);
+    const int tercero = toma();
+    EXPECT_GT(tercero, segundo + 259999);
+}
+
+// A counter that names no table (the numbers of the task identifiers, one counter per project), at the
+// end of its range: a user's sessions that take all the numbers they can hold 500,000 of them among them,
+// the account's second session included; another user's task is numbered meanwhile with none of those,
+// and saved. Once the first session has ended, the account's other session is served again.
+TEST_F(Derechos, ContadorSinTablaAlFinalSigueNumerando)
+{
+    usuarioYAdministrador();
+    alta(ficha(903, "PRUOTR", "Otr12345"));
+    const QString ambito = "PRO_TAREAS#7602";
+    const ContadoresGuardados guardados{"PRO_TAREAS#7602"};
+    struct Limpieza {
+        ~Limpieza() { G_Conexion.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = 7602"); }
+    } limpieza;
+    con().ejecuta("REPLACE INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, 2147483600)", {ambito});
+    Conexion segunda = conectar("PRUUSU", "Usu12345");
+    QVector<QPair<long long, long long>> tomados;
+    {
+        Conexion u = conectar("PRUUSU", "Usu12345");
+        tomados = tomaTodoLoQueDeje(u, ambito);
+        EXPECT_EQ(cuantos(tomados), 500000);
+        // The account's other session gets nothing more while this one lives.
+        try {
+            identificadores::siguienteNumero(segunda, ambito);
+            ADD_FAILURE() << "the second session got a number";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_TRUE(e.error().descripcion.contains("demasiados números")) << e.error().descripcion.toStdString();
+        }
+        segunda.limpiarErrores();
+        Conexion otro = conectar("PRUOTR", "Otr12345");
+        const long long n = identificadores::siguienteNumero(otro, ambito);
+        EXPECT_FALSE(enAlguna(tomados, n)) << n;
+        otro.ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID) VALUES (7602, ?)", {"TAR_PRUEBA-" + QString::number(n)});
+        ASSERT_TRUE(cierraYEsperaFin(u));
+    }
+    const long long n = identificadores::siguienteNumero(segunda, ambito);
+    EXPECT_GE(n, 1);
+    Conexion otro = conectar("PRUOTR", "Otr12345");
+    const long long m = identificadores::siguienteNumero(otro, ambito);
+    EXPECT_NE(n, m);
+    otro.ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID) VALUES (7602, ?)", {"TAR_PRUEBA-" + QString::number(m)});
 }
 
 // Who belongs to a project, and what they may do in it, change only for users whose menu rights give them

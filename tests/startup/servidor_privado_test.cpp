@@ -50,6 +50,33 @@ bool soloDelDueno(const QString& ruta)
                                                QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
 }
 
+// A private server of its own in a temporary folder, as scripts/db starts it; stopped when it goes.
+struct ServidorTemporal {
+    QTemporaryDir dir;
+    QString datos;
+    QString salida;  // what scripts/db start printed
+    explicit ServidorTemporal(const QString& nombre)
+        : dir(QDir::tempPath() + "/" + nombre + "-XXXXXX"),
+          datos(dir.filePath("mariadb")),
+          salida(arrancar(datos))
+    {
+    }
+    ~ServidorTemporal() { QProcess::execute(scriptDb(), {"stop", datos}); }
+    QString socket() const { return valorDe(salida, "VELMO_DB_SOCKET"); }
+    QString opciones() const { return valorDe(salida, "VELMO_DB_OPCIONES"); }
+    // Runs scripts/base for `base` on this server, in `env`; returns what it printed.
+    QString creaBase(const QString& base, QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) const
+    {
+        QProcess p;
+        env.insert("VELMO_DB_OPCIONES", opciones());
+        p.setProcessEnvironment(env);
+        p.start(QDir::cleanPath(esquema::carpeta() + "/../scripts/base"), {base});
+        EXPECT_TRUE(p.waitForFinished(600000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
 TEST(ServidorPrivado, NingunaCuentaEntraSinPasswordYLaRedSoloSiSePide)
 {
     QTemporaryDir dir(QDir::tempPath() + "/velmo-privado-XXXXXX");
@@ -112,30 +139,18 @@ TEST(ServidorPrivado, NingunaCuentaEntraSinPasswordYLaRedSoloSiSePide)
 // encoding), and a second start leaves the complete database as it is.
 TEST(ServidorPrivado, LaBaseSeCreaConSusAcentosEnCualquierIdioma)
 {
-    QTemporaryDir dir(QDir::tempPath() + "/velmo-base-XXXXXX");
-    const QString datos = dir.filePath("mariadb");
-    struct Parada {
-        QString datos;
-        ~Parada() { QProcess::execute(scriptDb(), {"stop", datos}); }
-    } parada{datos};
-    const QString salida = arrancar(datos);
-    const QString socket = valorDe(salida, "VELMO_DB_SOCKET");
-    ASSERT_FALSE(socket.isEmpty()) << salida.toStdString();
+    ServidorTemporal servidor("velmo-base");
+    ASSERT_FALSE(servidor.socket().isEmpty()) << servidor.salida.toStdString();
     auto crear = [&] {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LC_ALL", "C");
         env.insert("LANG", "C");
-        env.insert("VELMO_DB_OPCIONES", valorDe(salida, "VELMO_DB_OPCIONES"));
-        p.setProcessEnvironment(env);
-        p.start(QDir::cleanPath(esquema::carpeta() + "/../scripts/base"), {"VELMO_ACENTOS"});
-        EXPECT_TRUE(p.waitForFinished(600000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return servidor.creaBase("VELMO_ACENTOS", env);
     };
     EXPECT_TRUE(crear().contains("Creando la base de datos VELMO_ACENTOS"));
     Conexion c;
-    c.abrir(Parametros_Conexion(socket, {}, "root", BaseDePrueba::passwordRootPrivado(datos), "VELMO_ACENTOS"));
+    c.abrir(Parametros_Conexion(servidor.socket(), {}, "root", BaseDePrueba::passwordRootPrivado(servidor.datos),
+                                "VELMO_ACENTOS"));
     EXPECT_EQ(c.consulta("SELECT DESCRIPCION FROM APP_MENUS WHERE DESCRIPCION LIKE 'ADMINISTRACI%'").valor(0, 0),
               QStringLiteral("ADMINISTRACIÓN"));
     // No shipped menu text holds the marks of UTF-8 read as Latin-1.
@@ -148,6 +163,52 @@ TEST(ServidorPrivado, LaBaseSeCreaConSusAcentosEnCualquierIdioma)
     EXPECT_FALSE(crear().contains("Creando"));
     EXPECT_EQ(c.consulta("SELECT COUNT(*) FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'PRUEBA_SIGUE'").valor(0, 0).toInt(),
               1);
+}
+
+// A creation cut short (the program, the server or the machine stopped half-way) leaves a database
+// without the mark its last step writes. The next start (scripts/run runs scripts/base first) says so,
+// builds it again and marks it; the shipped administrator's account, which scripts/run makes next through
+// the database's own routine, can then be made.
+TEST(ServidorPrivado, CreacionInterrumpidaSeConstruyeDeNuevoAlArrancar)
+{
+    ServidorTemporal servidor("velmo-cortada");
+    ASSERT_FALSE(servidor.socket().isEmpty()) << servidor.salida.toStdString();
+    Conexion c;
+    c.abrir(Parametros_Conexion(servidor.socket(), {}, "root", BaseDePrueba::passwordRootPrivado(servidor.datos), {}));
+    const QString esquema = esquema::carpeta() + "/schema/";
+    struct Caso {
+        const char* que;
+        QStringList ficheros;  // what the cut creation loaded
+    };
+    const Caso casos[] = {
+        {"the database made, nothing in it", {}},
+        {"the first files loaded", {"01_core.sql", "03_mainwin.sql"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        c.ejecuta("DROP DATABASE IF EXISTS VELMO_CORTADA");
+        c.ejecuta("CREATE DATABASE VELMO_CORTADA CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+        for (const QString& f : caso.ficheros) {
+            QProcess m;
+            m.setStandardInputFile(esquema + f);
+            m.start("mariadb", {"--defaults-file=" + servidor.opciones(), "VELMO_CORTADA"});
+            ASSERT_TRUE(m.waitForFinished(120000));
+            ASSERT_EQ(m.exitCode(), 0) << m.readAllStandardError().toStdString();
+        }
+        EXPECT_TRUE(servidor.creaBase("VELMO_CORTADA").contains("no llegó al final"));
+        EXPECT_EQ(c.consulta("SELECT COUNT(*) FROM VELMO_CORTADA.VELMO_PARAMETROS "
+                             "WHERE PROPIEDAD = 'INSTALACION_COMPLETA'")
+                      .valor(0, 0)
+                      .toInt(),
+                  1);
+        // What scripts/run does next, with the shipped first password.
+        c.ejecuta("USE VELMO_CORTADA");
+        c.ejecuta("CALL VELMO_CUENTA_CREAR('Admin', 'Kov3', 1)");
+        EXPECT_EQ(c.consulta("SELECT COUNT(*) FROM VELMO_CUENTAS WHERE CUENTA = 'Admin'").valor(0, 0).toInt(), 1);
+        const Recordset hosts = c.consulta("SELECT Host FROM mysql.user WHERE User = 'Admin'");
+        for (int i = 0; i < hosts.RecordCount(); ++i)
+            c.ejecuta("DROP USER 'Admin'@'" + hosts.valor(i, 0).toString() + "'");
+    }
 }
 
 }  // namespace

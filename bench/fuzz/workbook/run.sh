@@ -23,12 +23,13 @@ mkdir -p "$objects"
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I"$root/src")
 # shellcheck disable=SC2207
 flags+=($(pkg-config --cflags Qt6Gui liborcus-0.17 xlsxwriter zlib))
-# The readers are compiled once for the three formats, in parallel; only the target differs.
-for f in "$root"/src/platform/spreadsheet/*.cpp; do
+# The readers are compiled once for the three formats, in parallel; only the target differs. They open
+# their files through the regular-file opener of platform/files.
+for f in "$root"/src/platform/spreadsheet/*.cpp "$root"/src/platform/files/*.cpp; do
     case "$(basename "$f")" in sheet_model.cpp|spreadsheet_view.cpp|workbook_editor.cpp) continue ;; esac
     o="$objects/$(basename "$f" .cpp).o"
     stale=0
-    for h in "$f" "$root"/src/platform/spreadsheet/*.h; do [ "$o" -nt "$h" ] || stale=1; done
+    for h in "$f" "$root"/src/platform/spreadsheet/*.h "$root"/src/platform/files/*.h; do [ "$o" -nt "$h" ] || stale=1; done
     [ $stale = 0 ] || echo "$f"
 done | xargs -r -P4 -I{} sh -c 'clang++ "$@" -c "{}" -o "'"$objects"'/$(basename "{}" .cpp).o"' _ "${flags[@]}"
 # shellcheck disable=SC2046
