@@ -336,7 +336,7 @@ CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_L
 SQL SECURITY DEFINER
 BEGIN
   DECLARE vArranque DATETIME(6);
-  DECLARE vTabla VARCHAR(64) DEFAULT REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*');
+  DECLARE vTabla VARCHAR(200) DEFAULT REGEXP_SUBSTR(pAmbito, '^[A-Z_][A-Z0-9_]*');
   DECLARE vColumna VARCHAR(20) DEFAULT IF(vTabla = 'USU_USUARIO_MENU_PROYECTO', 'ID_PROYECTO', 'ID');
   DECLARE vUsados TEXT DEFAULT '0';
   DECLARE vDonde TEXT DEFAULT ' FROM VELMO_RESERVAS_ID R WHERE R.AMBITO = ? AND R.CUENTA = ?';
@@ -347,11 +347,16 @@ BEGIN
      AND (MOMENTO < vArranque OR CONEXION NOT IN (SELECT P.ID FROM information_schema.PROCESSLIST P));
   -- The identifiers of a run that the table holds: its rows in the run (in the project of the per-project
   -- counters). A counter that names no table holds none.
+  -- The table itself (in the companion database once the tables moved there), so every project's rows
+  -- count whoever calls.
   SET vTabla = (SELECT MIN(C.TABLE_NAME) FROM information_schema.COLUMNS C
                  WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = CONVERT(vTabla USING utf8mb3)
                    AND C.COLUMN_NAME = vColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint'));
+  SET vTabla = (SELECT CONCAT('`', MIN(T.TABLE_SCHEMA), '`.`', vTabla, '`') FROM information_schema.TABLES T
+                 WHERE T.TABLE_SCHEMA IN (DATABASE(), CONCAT(DATABASE(), '_datos')) AND T.TABLE_NAME = vTabla
+                   AND T.TABLE_TYPE = 'BASE TABLE');
   IF vTabla IS NOT NULL THEN
-    SET vUsados = CONCAT('(SELECT COUNT(DISTINCT T.`', vColumna, '`) FROM `', vTabla, '` T WHERE T.`', vColumna,
+    SET vUsados = CONCAT('(SELECT COUNT(DISTINCT T.`', vColumna, '`) FROM ', vTabla, ' T WHERE T.`', vColumna,
                          '` BETWEEN R.DESDE AND R.HASTA',
                          IF(LOCATE('#', pAmbito) > 0, CONCAT(' AND T.ID_PROYECTO = ', SUBSTRING_INDEX(pAmbito, '#', -1)), ''),
                          ')');
