@@ -21,3 +21,24 @@ CREATE TABLE IF NOT EXISTS USU_MODELOS_IMPORTACION_DET (
   CAMPO_ASTOS INT NULL DEFAULT -1,
   PRIMARY KEY (CODIGO, ORDEN)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The review's figures of a journal version, gathered by the file load in its one reading of the file
+-- (src/imports/resumen_diario.h): header rows 'K' (the accounts were gathered) and 'E' (the entries were
+-- gathered, FALTAN the entry numbers missing between the first and the last) at ORDEN 0 and 1, then one
+-- row 'C' per account as sent (its debit and credit sums) and one row 'A' per entry that does not balance
+-- or carries no amount. Valid only for the register row ID_REGISTRO of PRO_IMPORT_EXPORT.
+CREATE TABLE IF NOT EXISTS PRO_RESUMEN_ASIENTOS_IMPORTADOS (
+  ID_PROYECTO INT NOT NULL,
+  AGNO INT NOT NULL,
+  VERSION INT NOT NULL,
+  ORDEN INT NOT NULL,
+  ID_REGISTRO INT NOT NULL,
+  CLASE VARCHAR(1) NOT NULL,
+  CUENTA VARCHAR(50) NULL,
+  NUMERO_ASIENTO INT NULL,
+  IMPORTE_DEBE DECIMAL(30,2) NULL,
+  IMPORTE_HABER DECIMAL(30,2) NULL,
+  SIN_IMPORTES SMALLINT NULL,
+  FALTAN BIGINT NULL,
+  PRIMARY KEY (ID_PROYECTO, AGNO, VERSION, ORDEN)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

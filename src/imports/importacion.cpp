@@ -124,7 +124,7 @@ int reservaVersion(Conexion& con, int proyecto, const QString& tipo, int agno)
     return (rs.Eof() ? 0 : rs.Fields("VERSION").toInt()) + 1;
 }
 
-void registraVersion(Conexion& con, const RegistroVersion& r)
+int registraVersion(Conexion& con, const RegistroVersion& r)
 {
     con.ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND VERSION = ?",
                 {r.proyecto, r.tipo, r.agno, r.version});
@@ -134,14 +134,15 @@ void registraVersion(Conexion& con, const RegistroVersion& r)
             "WHERE ID_PROYECTO = ? AND TIPO = ? AND AGNO = ? AND OPERATIVA = 1",
             {r.proyecto, r.tipo, r.agno});
     const QString desc = r.descripcion.trimmed();
+    const int id = identificadores::siguienteId(con, "PRO_IMPORT_EXPORT", QString(), true);
     con.ejecuta(
         "INSERT INTO PRO_IMPORT_EXPORT (ID, IMPORTADO_POR, DESCRIPCION, PATH, FICHERO, TIPO, AGNO, "
         "FECHA_DATOS, FECHA, ESTADO, TAMAGNO, REGISTROS, RECHAZADOS, NO_CRITICOS, FECHA_FICHERO, ES, "
         "VERSION, ID_PROYECTO, OPERATIVA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,'E',?,?,?)",
-        {identificadores::siguienteId(con, "PRO_IMPORT_EXPORT", QString(), true), r.importadoPor.left(20),
-         desc.isEmpty() ? QVariant() : QVariant(desc), r.carpeta, r.fichero, r.tipo, r.agno, r.fechaDatos,
-         QDate::currentDate(), r.estado, r.tamagno, r.registros, r.noCriticos, r.fechaFichero, r.version, r.proyecto,
-         r.operativa ? 1 : 0});
+        {id, r.importadoPor.left(20), desc.isEmpty() ? QVariant() : QVariant(desc), r.carpeta, r.fichero, r.tipo,
+         r.agno, r.fechaDatos, QDate::currentDate(), r.estado, r.tamagno, r.registros, r.noCriticos, r.fechaFichero,
+         r.version, r.proyecto, r.operativa ? 1 : 0});
+    return id;
 }
 
 int ultimaVersion(Conexion& con, int proyecto, const QString& tipo, int agno)

@@ -202,8 +202,9 @@ struct RegistroVersion {
     qint64 noCriticos = 0;
     bool operativa = false;
 };
-// Replaces the register row of the version with `r`; the row gets the register's next identifier.
-void registraVersion(Conexion& con, const RegistroVersion& r);
+// Replaces the register row of the version with `r`; the row gets the register's next identifier, which
+// is returned.
+int registraVersion(Conexion& con, const RegistroVersion& r);
 
 // Latest version (0 when none) and operative version (0 when none) of a project, kind and year.
 int ultimaVersion(Conexion& con, int proyecto, const QString& tipo, int agno);

@@ -7,6 +7,7 @@
 #include "core/recordset.h"
 #include "imports/campos_registro.h"
 #include "imports/importacion.h"
+#include "imports/resumen_diario.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -427,6 +428,13 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                     total);
 
     const int colId = pas.nombres().indexOf("ID");
+    // A journal's review figures are gathered from the rows as they are sent.
+    const int colAsiento = pas.nombres().indexOf("NUMERO_ASIENTO"), colCuenta = pas.nombres().indexOf("CUENTA"),
+              colDebe = pas.nombres().indexOf("IMPORTE_DEBE"), colHaber = pas.nombres().indexOf("IMPORTE_HABER");
+    std::optional<resumen_diario::Acumulador> resumen;
+    if (con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos && colAsiento >= 0 &&
+        colCuenta >= 0 && colDebe >= 0 && colHaber >= 0)
+        resumen.emplace();
     bool comprobando = comprobar;  // a wrong field kind ends the check and the reading
     bool cargando = con != nullptr;
     bool enviando = cargando;  // rows still go to the server: nothing refused so far
@@ -491,6 +499,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             if (enviando && fila) {
                 if (colId >= 0)
                     (*fila)[colId] = siguienteId++;
+                if (resumen)
+                    resumen->linea(fila->at(colAsiento), fila->at(colCuenta), fila->at(colDebe), fila->at(colHaber));
                 return true;
             }
         }
@@ -554,7 +564,9 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     reg.registros = total;
     reg.noCriticos = rc.noCriticos;
     reg.operativa = cuentas || p->operativa;
-    registraVersion(*con, reg);
+    const int registro = registraVersion(*con, reg);
+    if (resumen)
+        resumen->graba(*con, p->proyecto, reg.agno, version, registro);
     t->commit();
     rc.version = version;
     rc.cargado = true;

@@ -5,6 +5,7 @@
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "core/sql_maestra.h"
+#include "imports/resumen_diario.h"
 #include "platform/decimal/typed_amount.h"
 
 #include <QHash>
@@ -45,6 +46,24 @@ QString sentencia(const QString& codigo, const Parametros_SQL& p)
 QString numero(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The figures the load gathered for the version, when they hold for it.
+resumen_diario::Vigente resumenDe(Conexion& con, const Version& v)
+{
+    return resumen_diario::vigente(con, v.proyecto, v.agno, v.version);
+}
+
+// A statement on the version's summary rows: its WHERE starts with the version and goes on with `resto`.
+QString sobreResumen(const QString& columnas, const QString& resto)
+{
+    return "SELECT " + columnas + " FROM " + resumen_diario::kTabla +
+           " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? " + resto;
+}
+
+QVector<QVariant> claveVersion(const Version& v)
+{
+    return {v.proyecto, v.agno, v.version};
 }
 
 }  // namespace
@@ -191,7 +210,10 @@ bool validaCuentas(Conexion& con, const Version& v, QStringList& log, Progreso& 
     QSet<QString> codigos;
     for (; !planRs.Eof(); planRs.MoveNext())
         codigos.insert(planRs.Fields("CODIGO").toString());
-    Recordset ctas = con.consulta(sentencia("COMP_CUENTAS_ASIENTOS_AÑO_VERSION", p));
+    Recordset ctas =
+        resumenDe(con, v).cuentas
+            ? con.consulta(sobreResumen("DISTINCT CUENTA", "AND CLASE = 'C' ORDER BY CUENTA"), claveVersion(v))
+            : con.consulta(sentencia("COMP_CUENTAS_ASIENTOS_AÑO_VERSION", p));
     if (ctas.Eof())
         throw ErrorImportacion("No existen asientos para el año: " + QString::number(v.agno) +
                                " y la version: " + QString::number(v.version));
@@ -220,7 +242,12 @@ bool validaCuentas(Conexion& con, const Version& v, QStringList& log, Progreso& 
 
 bool compruebaCuadreDiario(Conexion& con, const Version& v, QStringList& log)
 {
-    Recordset rs = con.consulta(sentencia("COMP_CUADRE_ASIENTOS_CON_APE_Y_CIE", parametros(v)));
+    Recordset rs =
+        resumenDe(con, v).asientos
+            ? con.consulta(sobreResumen("NUMERO_ASIENTO, IMPORTE_DEBE - IMPORTE_HABER AS SALDO, SIN_IMPORTES",
+                                        "AND CLASE = 'A' ORDER BY NUMERO_ASIENTO"),
+                           claveVersion(v))
+            : con.consulta(sentencia("COMP_CUADRE_ASIENTOS_CON_APE_Y_CIE", parametros(v)));
     bool ok = true;
     for (; !rs.Eof(); rs.MoveNext()) {
         ok = false;
@@ -246,7 +273,27 @@ bool compruebaSaldoEsperado(Conexion& con, const Version& v, const Especiales& e
     if (e.regularizacion)
         lista << QString::number(*e.regularizacion);
     p.CUENTAS_1 = lista.isEmpty() ? QStringLiteral("-1") : lista.join(',');
-    Recordset rs = con.consulta(sentencia("COMP_SALDO_ESPERADO_3_4_DIGITOS", p));
+    // With the load's account sums, only the lines of the left-out entries are read (through the entry
+    // index) and taken off; the rest is the stored statement's own.
+    Recordset rs =
+        resumenDe(con, v).cuentas
+            ? con.consulta(
+                  "SELECT CASE WHEN (X.SALDO_ESPERADO = 1 AND X.SALDO < 0) OR (X.SALDO_ESPERADO = -1 AND X.SALDO > 0) "
+                  "THEN 1 ELSE 0 END AS FALLO, X.CUENTA, X.SALDO, X.SALDO_ESPERADO FROM (SELECT S.CUENTA, S.SALDO, "
+                  "COALESCE(P3.SALDO_ESPERADO, P4.SALDO_ESPERADO) AS SALDO_ESPERADO FROM (SELECT A.ID_PROYECTO, "
+                  "A.CUENTA, SUM(A.SALDO) AS SALDO FROM (" +
+                      sobreResumen("ID_PROYECTO, CUENTA, IMPORTE_DEBE - IMPORTE_HABER AS SALDO", "AND CLASE = 'C'") +
+                      " UNION ALL SELECT ID_PROYECTO, CUENTA, COALESCE(IMPORTE_HABER, 0) - COALESCE(IMPORTE_DEBE, 0) "
+                      "FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND "
+                      "(NUMERO_ASIENTO IN (" +
+                      p.CUENTAS_1 + ") OR (NUMERO_ASIENTO IS NULL AND -2 IN (" + p.CUENTAS_1 +
+                      "))) ) A GROUP BY A.ID_PROYECTO, A.CUENTA) S JOIN USU_PROYECTOS U ON U.ID = S.ID_PROYECTO "
+                      "LEFT JOIN PRO_CON_CUENTAS_CONTABLES P3 ON P3.ID_PROYECTO = S.ID_PROYECTO AND P3.COD_PLAN = "
+                      "U.PLAN_CONTABLE_INICIAL AND P3.CODIGO = LEFT(S.CUENTA, 3) LEFT JOIN PRO_CON_CUENTAS_CONTABLES "
+                      "P4 ON P4.ID_PROYECTO = S.ID_PROYECTO AND P4.COD_PLAN = U.PLAN_CONTABLE_INICIAL AND P4.CODIGO = "
+                      "LEFT(S.CUENTA, 4)) X ORDER BY X.CUENTA",
+                  claveVersion(v) + claveVersion(v))
+            : con.consulta(sentencia("COMP_SALDO_ESPERADO_3_4_DIGITOS", p));
     bool ok = true;
     for (; !rs.Eof(); rs.MoveNext()) {
         if (rs.Fields(0).toInt() == 0)
@@ -266,7 +313,13 @@ bool compruebaGrupos(Conexion& con, const Version& v, QStringList& log)
 {
     Parametros_SQL p = parametros(v);
     p.CADENA_1 = QStringLiteral("1504,1505");
-    Recordset rs = con.consulta(sentencia("COMP_CUADRE_GRUPOS_1_a_5_VS_6_a_7", p));
+    Recordset rs = resumenDe(con, v).cuentas
+                       ? con.consulta(sobreResumen("CASE WHEN LEFT(CUENTA, 1) BETWEEN '1' AND '5' THEN 1 ELSE 2 END "
+                                                   "AS GRUPO, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS SALDO",
+                                                   "AND CLASE = 'C' AND LEFT(CUENTA, 1) BETWEEN '1' AND '7' GROUP BY "
+                                                   "GRUPO ORDER BY GRUPO"),
+                                      claveVersion(v))
+                       : con.consulta(sentencia("COMP_CUADRE_GRUPOS_1_a_5_VS_6_a_7", p));
     if (rs.Eof())
         return true;
     // Exact decimals: the sums are compared as the database gives them, in cents.
@@ -284,7 +337,9 @@ bool compruebaGrupos(Conexion& con, const Version& v, QStringList& log)
 
 bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log)
 {
-    Recordset rs = con.consulta(sentencia("COMP_HUECOS_EN_ASIENTOS", parametros(v)));
+    Recordset rs = resumenDe(con, v).asientos
+                       ? con.consulta(sobreResumen("FALTAN", "AND ORDEN < 2 AND CLASE = 'E'"), claveVersion(v))
+                       : con.consulta(sentencia("COMP_HUECOS_EN_ASIENTOS", parametros(v)));
     bool ok = true;
     for (; !rs.Eof(); rs.MoveNext()) {
         if (rs.Fields(0).toLongLong() == 0)
@@ -345,6 +400,8 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
         }
     }
     if (ok) {
+        // the load's figures go with the staging rows
+        resumen_diario::borra(con, v.proyecto, v.agno, v.version);
         log << Linea{"Proceso de grabación terminado correctamente", false};
         t.commit();
     } else {

@@ -38,8 +38,8 @@ qint64 lineasDiario(Conexion& con, int proyecto, int agno, int version)
 void elimina(Conexion& con, int proyecto, int agno, int version)
 {
     Transaccion t(con);
-    for (const char* tabla :
-         {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_DATOS_ASIENTOS_IMPORTADOS"})
+    for (const char* tabla : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
+                              "PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS"})
         con.ejecuta(QString("DELETE FROM %1").arg(tabla) + kVersion, {proyecto, agno, version});
     con.ejecuta("DELETE FROM PRO_IMPORT_EXPORT" + kVersion + " AND TIPO = 'DIARIO'", {proyecto, agno, version});
     t.commit();

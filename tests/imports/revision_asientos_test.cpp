@@ -1,3 +1,4 @@
+#include "fichero_prueba.h"
 #include "filas_texto.h"
 #include "support/db/base_prueba.h"
 
@@ -5,6 +6,7 @@
 #include "core/recordset.h"
 #include "core/sql_maestra.h"
 #include "imports/cuadre_asiento.h"
+#include "imports/resumen_diario.h"
 #include "imports/revision_asientos.h"
 
 using namespace revision_asientos;
@@ -38,8 +40,9 @@ protected:
     void limpia()
     {
         borraProyecto(kProyecto_revisionasientos,
-                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT",
-                       "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"});
+                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
+                       "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                       "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"});
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto_revisionasientos});
     }
     // Lines "entry account debit credit" of one version, as the load leaves them in staging.
@@ -218,6 +221,128 @@ TEST_F(Revision, EntriesWithoutAmountsFailTheBalanceCheck)
     const QString sql = Dame_SQL_Maestra("COMP_CUADRE_ASIENTOS_CON_APE_Y_CIE", tipo, marca, fecha, true);
     EXPECT_TRUE(sql.contains(cuadre_asiento::kDescuadradoSql)) << sql.toStdString();
     EXPECT_TRUE(sql.contains(cuadre_asiento::kSinImportesSql)) << sql.toStdString();
+}
+
+// The five checks with their log, as the import window shows them.
+struct Revisado {
+    QList<bool> resultados;
+    QStringList log;
+    bool operator==(const Revisado&) const = default;
+};
+Revisado revisa(Conexion& c, const Version& v, const Especiales& e)
+{
+    Revisado r;
+    r.resultados = {validaCuentas(c, v, r.log, sinProgreso()), compruebaCuadreDiario(c, v, r.log),
+                    compruebaSaldoEsperado(c, v, e, r.log), compruebaGrupos(c, v, r.log), compruebaHuecos(c, v, r.log)};
+    return r;
+}
+
+class RevisionDeFichero : public Revision, public FicherosDePrueba {};
+
+// A journal file loaded by the import pass is reviewed from the figures the pass gathered; the result
+// and every log line are those of the review reading the staging rows, whatever the journal holds, and a
+// part that could not be gathered exactly is read from the staging rows.
+TEST_F(RevisionDeFichero, TheLoadsFiguresReviewAsTheStagingRows)
+{
+    struct Caso {
+        const char* nombre;
+        QList<QByteArray> lineas;  // entry, account, debit, credit (comma decimal)
+        const char *regularizacion, *cierre;
+        bool cuentas, asientos;  // the parts the load gathers
+        QList<bool> resultados;
+    } casos[] = {
+        {"limpio",
+         {"1 430000001 100,10 0", "1 700000001 0 100,1", "2 572000001 0,5 0", "2 430000001 0 0,50"},
+         "",
+         "",
+         true,
+         true,
+         {true, true, true, true, true}},
+        // unbalanced (1), without amounts (3), a gap (5-6), a credit client, an unknown account, a
+        // closing entry (9) whose lines are left out of the expected balances, account codes that the
+        // database's collation takes as one
+        {"fallos",
+         {"1 430000001 0 100,10", "1 700000001 0 80,10", "2 43000000A 0 0,01", "2 43000000a 0,01 0", "3 430000002 0 0",
+          "3 700000002 0 0", "4 999000001 50 0", "4 700000001 0 50", "7 572000001 -3,5 0", "7 430000001 0 -3,5",
+          "9 430000001 500 0", "9 700000001 0 500"},
+         "",
+         "9",
+         true,
+         true,
+         {false, false, false, false, false}},
+        // the same faults with the closing entry counted: the client's balance turns positive
+        {"sin cierre",
+         {"1 430000001 0 100,10", "1 700000001 0 80,10", "4 430000001 500 0", "4 700000001 0 500"},
+         "",
+         "",
+         true,
+         true,
+         {true, false, true, false, false}},
+        // entries out of order: their part is read from the staging rows
+        {"desordenado",
+         {"2 430000001 10 0", "2 700000001 0 10", "1 430000001 3 0", "1 700000001 0 3", "4 430000001 1 0",
+          "4 700000001 0 1"},
+         "",
+         "",
+         true,
+         false,
+         {true, true, true, true, false}},
+    };
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    for (const Caso& c : casos) {
+        QByteArray fichero;
+        for (const QByteArray& l : c.lineas) {
+            const QList<QByteArray> x = l.split(' ');
+            fichero += x[0] + "\t31/12/2009\t" + x[1] + "\tConcepto\t" + x[2] + '\t' + x[3] + "\tD1\r\n";
+        }
+        importacion::ParametrosCarga p = parametrosDe(kProyecto_revisionasientos, this->fichero(fichero), "Prueba");
+        const auto imp = importacion::importarFichero(con(), m, p, sinProgreso());
+        ASSERT_TRUE(imp.carga.cargado) << c.nombre;
+        const Version v{kProyecto_revisionasientos, 2009, imp.carga.version};
+        const auto partes = resumen_diario::vigente(con(), v.proyecto, v.agno, v.version);
+        EXPECT_EQ(partes.cuentas, c.cuentas) << c.nombre;
+        EXPECT_EQ(partes.asientos, c.asientos) << c.nombre;
+        const Especiales e = Especiales::desdeTexto("", c.regularizacion, c.cierre);
+        const Revisado conResumen = revisa(con(), v, e);
+        EXPECT_EQ(conResumen.resultados, c.resultados) << c.nombre;
+        resumen_diario::borra(con(), v.proyecto, v.agno, v.version);
+        const Revisado sinResumen = revisa(con(), v, e);
+        EXPECT_EQ(conResumen.resultados, sinResumen.resultados) << c.nombre;
+        EXPECT_EQ(conResumen.log, sinResumen.log) << c.nombre;
+    }
+}
+
+// The figures hold only for the load that gathered them: a new register row of the version (another
+// load of it) leaves them out, and the commit takes them away with the staging rows.
+TEST_F(RevisionDeFichero, TheFiguresGoWithTheirLoad)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    const QByteArray fichero = "1\t31/12/2009\t430000001\tC\t10\t0\tD1\r\n1\t31/12/2009\t700000001\tC\t0\t10\tD1\r\n";
+    const auto imp = importacion::importarFichero(
+        con(), m, parametrosDe(kProyecto_revisionasientos, this->fichero(fichero), "Prueba"), sinProgreso());
+    ASSERT_TRUE(imp.carga.cargado);
+    const Version v{kProyecto_revisionasientos, 2009, imp.carga.version};
+    const auto partes = [&] {
+        const auto r = resumen_diario::vigente(con(), v.proyecto, v.agno, v.version);
+        return QList<bool>{r.cuentas, r.asientos};
+    };
+    EXPECT_EQ(partes(), (QList<bool>{true, true}));
+    const QString resumen = "SELECT COUNT(*) FROM PRO_RESUMEN_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?";
+    {
+        Transaccion t(con());
+        importacion::RegistroVersion r;
+        r.proyecto = v.proyecto;
+        r.tipo = "DIARIO";
+        r.agno = v.agno;
+        r.version = v.version;
+        importacion::registraVersion(con(), r);
+        EXPECT_EQ(partes(), (QList<bool>{false, false}));
+        // rolled back: the load's register row is back, and its figures with it
+    }
+    EXPECT_EQ(partes(), (QList<bool>{true, true}));
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+    EXPECT_EQ(filas(resumen), QStringList{"0"});
 }
 
 }  // namespace
