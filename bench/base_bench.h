@@ -43,4 +43,12 @@ inline Conexion abrirBase(const QString& socket, const QString& base, bool reuti
     return c;
 }
 
+// Empties table `tabla` of the VELMO database `c` uses: the table itself lives in the companion
+// database, under a view of its name here, and a view cannot be truncated.
+inline void vaciaTabla(Conexion& c, const QString& tabla)
+{
+    const QString base = c.consulta("SELECT DATABASE()").valor(0, 0).toString();
+    c.ejecuta(QStringLiteral("TRUNCATE TABLE `%1`.`%2`").arg(esquema::baseDeDatos(base), tabla));
+}
+
 }  // namespace base_bench

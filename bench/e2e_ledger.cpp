@@ -236,7 +236,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < reps; ++r) {
         for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_CON_DATOS_ASIENTOS",
                                   "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
-            c.ejecuta(QString("TRUNCATE TABLE ") + tabla);
+            base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
         const double cpuAntes = medidas::cpuSegundos(servidor);
         const Ejecucion e = ejecuta(yo, {"--proceso", socket, sep, dir.filePath("rechazados.log")});
         const double cpuDespues = medidas::cpuSegundos(servidor);

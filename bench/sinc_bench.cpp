@@ -131,7 +131,7 @@ QString huella(Conexion& c)
 void vacia(Conexion& c)
 {
     for (const char* t : kTablasSinc)
-        c.ejecuta(QStringLiteral("TRUNCATE TABLE %1").arg(QLatin1String(t)));
+        base_bench::vaciaTabla(c, QString::fromLatin1(t));
     c.ejecuta("DELETE FROM PRO_SINCRONIZACION");
     c.ejecuta("DELETE FROM VELMO_SINC_EJECUCIONES");
 }
