@@ -4,7 +4,10 @@
 
 #include "support/db/base_prueba.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QHeaderView>
+#include <QSignalSpy>
 
 namespace {
 
@@ -250,6 +253,46 @@ TEST_F(FuenteGrid, TotalesDeMilesDeFilasSonLasSumasDelServidor)
     EXPECT_EQ(vistos[0], general);
     EXPECT_EQ(vistos[1], cuentas);
     EXPECT_EQ(vistos[2], fechas);
+}
+
+// A load read in place and the total levels asked for right after it reach the view as one reset,
+// ended by the first read or else by the event loop: either way the view then holds every row, totals
+// included, and the current cell is back on the data row it was on.
+TEST_F(FuenteGrid, LaCargaYLosNivelesLleganALaVistaEnUnSoloAviso)
+{
+    con().ejecuta("CREATE TABLE PRUEBA_GRUPOS (ID INT PRIMARY KEY, CUENTA INT, IMPORTE DECIMAL(18,2))");
+    con().ejecuta("INSERT INTO PRUEBA_GRUPOS VALUES (1, 430, 1.00), (2, 430, 2.00), (3, 431, 4.00), (4, 432, 8.00)");
+    Recordset rs = con().consulta("SELECT CUENTA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", {}, false);
+    for (const bool porElBucle : {true, false}) {
+        SCOPED_TRACE(porElBucle ? "terminado por el bucle de eventos" : "terminado por una lectura");
+        Grid grid;
+        FuenteRecordset primera(rs);
+        grid.load(primera);
+        grid.setColumnMoney(1, true);
+        grid.setCurrentCell(3, 1);  // the third data row, account 431
+        ASSERT_EQ(grid.row(), 3);
+        QSignalSpy avisos(grid.model(), &QAbstractItemModel::modelReset);
+        FuenteRecordset segunda(rs);
+        grid.load(segunda);
+        grid.subtotal(-1, 1, {}, {}, {}, true, "Total");
+        grid.subtotal(0, 1);
+        int actual = -1;
+        if (porElBucle)
+            QCoreApplication::processEvents();
+        else
+            actual = grid.row();
+        EXPECT_EQ(avisos.count(), 1);
+        // the view's rows: the grand total, three account totals, four data rows
+        EXPECT_EQ(grid.verticalHeader()->count(), 1 + 3 + 4);
+        if (porElBucle)
+            actual = grid.row();
+        // header row, Total, 430, its two rows, 431, its row
+        EXPECT_EQ(actual, 6);
+        EXPECT_EQ(grid.col(), 1);
+        EXPECT_EQ(grid.text(actual, 0), "431");
+        EXPECT_EQ(grid.text(5, 1), "4.00");
+        EXPECT_EQ(grid.text(1, 1), "15.00");
+    }
 }
 
 }  // namespace
