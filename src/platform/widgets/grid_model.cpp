@@ -282,17 +282,15 @@ void insertIndex(std::vector<int>& index, size_t rows, size_t at, int value)
 void GridModel::appendRow(int src, int extra, int total)
 {
     const size_t n = src_.size();
-    src_.push_back(src);
+    src_.push_back(total >= 0 ? -2 - total : src);
     insertIndex(extra_, n, n, extra);
-    insertIndex(total_, n, n, total);
 }
 
 void GridModel::insertRowAt(int at, int src, int extra, int total)
 {
     const size_t n = src_.size();
-    src_.insert(src_.begin() + at, src);
+    src_.insert(src_.begin() + at, total >= 0 ? -2 - total : src);
     insertIndex(extra_, n, static_cast<size_t>(at), extra);
-    insertIndex(total_, n, static_cast<size_t>(at), total);
 }
 
 void GridModel::eraseRow(int r)
@@ -300,8 +298,6 @@ void GridModel::eraseRow(int r)
     src_.erase(src_.begin() + r);
     if (!extra_.empty())
         extra_.erase(extra_.begin() + r);
-    if (!total_.empty())
-        total_.erase(total_.begin() + r);
 }
 
 DataRows GridModel::dataRows() const
@@ -429,8 +425,6 @@ void GridModel::setRows(int n)
     src_.resize(static_cast<size_t>(n));
     if (!extra_.empty())
         extra_.resize(static_cast<size_t>(n));
-    if (!total_.empty())
-        total_.resize(static_cast<size_t>(n));
     for (TotalInfo& t : totals_) {
         t.begin = std::min(t.begin, n);
         t.end = std::min(t.end, n);
@@ -527,7 +521,6 @@ void GridModel::forgetRows()
     pending_ = false;
     src_.clear();
     extra_.clear();
-    total_.clear();
     extras_.clear();
     totals_.clear();
     heldCaptions_.clear();
@@ -593,13 +586,12 @@ void GridModel::load(std::shared_ptr<const GridValues> values, qsizetype count, 
     valuesCols_ = values_ ? std::min(static_cast<int>(columns_.size()), columns) : 0;
     const size_t first = src_.size();
     const size_t n = first + static_cast<size_t>(values_ ? count : 0);
-    src_.reserve(n);
+    // Room for total rows among them, taken by the totals' layout (unused room is never touched).
+    src_.reserve(n + n / 4 + 16);
     for (size_t i = first; i < n; ++i)
         src_.push_back(static_cast<int>(i - first));
     if (!extra_.empty())
         extra_.resize(n, -1);
-    if (!total_.empty())
-        total_.resize(n, -1);
     computeVisibility();
     keepResetOpen();  // ended with the total levels asked for next, on the first read
 }
@@ -619,7 +611,8 @@ void GridModel::ownCells(int r)
     RowExtra& x = ensureExtra(r);
     x.cells = std::move(cells);
     x.hasCells = true;
-    src_[static_cast<size_t>(r)] = -1;
+    if (src_[static_cast<size_t>(r)] >= 0)  // a total row stays one
+        src_[static_cast<size_t>(r)] = -1;
 }
 
 void GridModel::ownAllCells()

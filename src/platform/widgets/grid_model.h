@@ -287,9 +287,13 @@ private:
     friend class ColumnSums;
     const TotalInfo& totalOf(int r) const { return totals_[static_cast<size_t>(totalAt(r))]; }
     TotalInfo& totalOf(int r) { return totals_[static_cast<size_t>(totalAt(r))]; }
-    // A row's index into extras_ and totals_ (-1: none); see extra_ and total_.
+    // A row's index into extras_ and totals_ (-1: none); see extra_ and src_.
     int extraAt(int r) const { return extra_.empty() ? -1 : extra_[static_cast<size_t>(r)]; }
-    int totalAt(int r) const { return total_.empty() ? -1 : total_[static_cast<size_t>(r)]; }
+    int totalAt(int r) const
+    {
+        const int s = src_[static_cast<size_t>(r)];
+        return s <= -2 ? -2 - s : -1;
+    }
     const RowExtra* extraOf(int r) const
     {
         const int e = extraAt(r);
@@ -341,11 +345,12 @@ private:
     void ownAllCells();
 
     QList<GridColumn> columns_;
-    std::vector<int> src_;  // row of values_ the row reads; -1 when its cells are held
-    // Index into extras_ (-1 for none) and into totals_ (-1 on a data row). Each is kept empty while every
-    // row's entry is -1, as after a load: a loaded row then costs one integer.
+    // Per row: >= 0, the row of values_ it reads; -1, a data row holding its own cells; <= -2, a total
+    // row, whose index into totals_ is -2 - the entry.
+    std::vector<int> src_;
+    // Per row, the index into extras_ (-1 for none); kept empty while every entry is -1, as after a
+    // load: a loaded row then costs one integer.
     std::vector<int> extra_;
-    std::vector<int> total_;
     std::vector<RowExtra> extras_;
     std::vector<TotalInfo> totals_;
     std::vector<QVariant> heldCaptions_;  // captions of groups whose first row holds its own cells

@@ -172,7 +172,7 @@ const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const DataRows&
         for (size_t i = 0; i < data.size(); ++i)
             starts[i] = i == 0 || !sameCell(data[i], data[i - 1], c);
     }
-    return *starts_.insert(c, std::move(starts));
+    return *starts_.emplace(c, std::move(starts));
 }
 
 // The running sum of a money column over the data rows, kept at the given data ordinals only: at[j] is
@@ -354,6 +354,21 @@ void GridModel::layOutTotals()
         const int c = levels_[order[li]].groupColumn;
         if (c < 0)
             continue;
+        if (data.inLoadOrder && c < valuesCols_) {
+            // The loaded column read a block at a time, each block from the last row of the one before
+            // (a range's first row always counts as a change).
+            constexpr qsizetype kBlock = 4096;
+            std::array<std::uint8_t, kBlock + 1> changes;
+            for (qsizetype b = 0; b < static_cast<qsizetype>(nData); b += kBlock) {
+                const qsizetype from = b == 0 ? 0 : b - 1;
+                const qsizetype len = std::min(b + kBlock, static_cast<qsizetype>(nData)) - from;
+                values_->changesInRange(from, len, c, changes.data());
+                for (qsizetype k = 1; k < len; ++k)
+                    if (changes[static_cast<size_t>(k)])
+                        opens[static_cast<size_t>(from + k)] = static_cast<std::uint16_t>(li);
+            }
+            continue;
+        }
         const std::vector<std::uint8_t>& starts = groupStartsOf(c, data);
         for (size_t i = 1; i < nData; ++i)
             if (starts[i])
@@ -365,16 +380,21 @@ void GridModel::layOutTotals()
     std::vector<int> captionColumns;
     for (int li = 0; li < depths; ++li)
         captionColumns.push_back(captionColumnOf(levels_[order[li]], columns_));
-    // Each row written once, with no filling before; the extras' index only when a row has one, the
-    // totals' only when there is a total.
+    // Rows just loaded (every row a loaded row in its own place) are spread out in place once the sums
+    // are read: each keeps its loaded row, and the room a load reserves takes the total rows. Otherwise
+    // each row is written once to new arrays, with no filling before; the extras' index only when a row
+    // has one.
     const bool extras = !extra_.empty();
-    const bool anyTotal = count > nData;
-    std::vector<int> src, extra, total;
-    src.reserve(count);
-    if (extras)
-        extra.reserve(count);
-    if (anyTotal)
-        total.reserve(count);
+    const bool inPlace = data.inLoadOrder && !extras && src_.capacity() >= count;
+    std::vector<int> src, extra;
+    std::vector<std::array<int, 2>> placed;  // in place: each total row's position and index, in order
+    if (inPlace) {
+        placed.reserve(count - nData);
+    } else {
+        src.reserve(count);
+        if (extras)
+            extra.reserve(count);
+    }
     size_t w = 0;  // the next row to write
     totals_.clear();
     heldCaptions_.clear();
@@ -386,13 +406,17 @@ void GridModel::layOutTotals()
     // and per total the index of the cuts at its first row and past its last.
     std::vector<int> cuts;
     std::vector<std::array<int, 2>> cutsOf;
-    cutsOf.reserve(count - data.size());
+    cuts.reserve(count - nData + 2);
+    cutsOf.reserve(count - nData);
     const auto push = [&](int s, int x, int t) {
-        src.push_back(s);
-        if (extras)
-            extra.push_back(x);
-        if (anyTotal)
-            total.push_back(t);
+        if (inPlace) {
+            if (t >= 0)
+                placed.push_back({static_cast<int>(w), t});
+        } else {
+            src.push_back(t >= 0 ? -2 - t : s);
+            if (extras)
+                extra.push_back(x);
+        }
         ++w;
     };
     const auto openTotal = [&](int li, int i) {
@@ -485,9 +509,23 @@ void GridModel::layOutTotals()
             }
         }
     }
-    src_ = std::move(src);
-    extra_ = std::move(extra);
-    total_ = std::move(total);
+    if (inPlace) {
+        // From the last row back, so that no row is written over before it is read.
+        src_.resize(count);
+        size_t j = placed.size();
+        size_t to = count;
+        for (size_t i = nData; i-- > 0;) {
+            for (; j > 0 && static_cast<size_t>(placed[j - 1][0]) == to - 1; --j)
+                src_[--to] = -2 - placed[j - 1][1];
+            src_[--to] = static_cast<int>(i);
+        }
+        for (; j > 0; --j)
+            src_[--to] = -2 - placed[j - 1][1];
+        Q_ASSERT(to == 0);
+    } else {
+        src_ = std::move(src);
+        extra_ = std::move(extra);
+    }
     totalsVersion_ = dataVersion_;
     computeVisibility();
 }
@@ -632,7 +670,7 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
     for (const auto& k : sortKeys)
         if (k.first >= 0 && k.first < columns_.size() && k.second != SortSetting::None)
             keys.append(k);
-    if (!levels_.isEmpty() || std::any_of(total_.cbegin(), total_.cend(), [](int t) { return t >= 0; }))
+    if (!levels_.isEmpty() || std::any_of(src_.cbegin(), src_.cend(), [](int s) { return s <= -2; }))
         clearSubtotals();
     settle();
     if (keys.isEmpty() || rows() < 2)
@@ -666,8 +704,6 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
     permute(src_);
     if (!extra_.empty())
         permute(extra_);
-    if (!total_.empty())
-        permute(total_);
     computeVisibility();
     endResetModel();
 }

@@ -211,24 +211,16 @@ TEST_F(FuenteGrid, LosImportesLeidosEnSitioSonLosDeLosValoresCopiados)
     EXPECT_EQ(enSitio.text(9, 1), "-0.01");  // -0.005 rounded away from zero
 }
 
-// Three levels over thousands of rows read in place: groups of odd sizes cross every stretch the totals
-// read at once. Each total must be the server's own sum of its rows, to the cent, and each row the same
-// as in the grid loaded with the values copied.
+// Three levels over thousands of rows read in place, totals above and below their groups: groups of odd
+// sizes cross every stretch the totals read at once, and one starts on the first row of a stretch (the
+// 4097th). Each total must be the server's own sum of its rows, to the cent, and each row the same as in
+// the grid loaded with the values copied.
 TEST_F(FuenteGrid, TotalesDeMilesDeFilasSonLasSumasDelServidor)
 {
     con().ejecuta("CREATE TABLE PRUEBA_GRUPOS (ID INT PRIMARY KEY, CUENTA INT, FECHA DATE, IMPORTE DECIMAL(18,2))");
     con().ejecuta(
-        "INSERT INTO PRUEBA_GRUPOS SELECT seq, seq DIV 613, DATE '2024-01-01' + INTERVAL (seq DIV 7) DAY, "
+        "INSERT INTO PRUEBA_GRUPOS SELECT seq, seq DIV 613, DATE '2024-01-01' + INTERVAL (seq DIV 17) DAY, "
         "(CAST(seq * 7919 % 100000 AS SIGNED) - 50000) / 100 FROM seq_1_to_10000");
-    Grid enSitio;
-    Grid copiado;
-    cargaEnSitioYCopiado("SELECT CUENTA, FECHA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", enSitio, copiado);
-    for (Grid* g : {&enSitio, &copiado}) {
-        g->setColumnMoney(2, true);
-        g->subtotal(-1, 2, {}, {}, {}, true, "Total");
-        g->subtotal(0, 2);
-        g->subtotal(1, 2);
-    }
     const auto sumas = [this](const QString& sql) {
         QList<qint64> v;
         Recordset rs = con().consulta(sql, {}, false);
@@ -241,18 +233,31 @@ TEST_F(FuenteGrid, TotalesDeMilesDeFilasSonLasSumasDelServidor)
         sumas("SELECT CAST(SUM(IMPORTE) * 100 AS SIGNED) FROM PRUEBA_GRUPOS GROUP BY CUENTA ORDER BY CUENTA");
     const QList<qint64> fechas = sumas(
         "SELECT CAST(SUM(IMPORTE) * 100 AS SIGNED) FROM PRUEBA_GRUPOS GROUP BY CUENTA, FECHA ORDER BY CUENTA, FECHA");
-    ASSERT_EQ(enSitio.rows(), 1 + 10000 + 1 + cuentas.size() + fechas.size());
-    ASSERT_EQ(copiado.rows(), enSitio.rows());
-    QList<qint64> vistos[3];
-    for (int r = 1; r < enSitio.rows(); ++r) {
-        for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(enSitio.text(r, c), copiado.text(r, c)) << r << "," << c;
-        if (enSitio.isSubtotal(r))
-            vistos[enSitio.subtotalDepth(r)].append(QString(enSitio.text(r, 2)).remove('.').toLongLong());
+    for (const SubtotalPosition posicion : {SubtotalPosition::Above, SubtotalPosition::Below}) {
+        SCOPED_TRACE(posicion == SubtotalPosition::Above ? "encima" : "debajo");
+        Grid enSitio;
+        Grid copiado;
+        cargaEnSitioYCopiado("SELECT CUENTA, FECHA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", enSitio, copiado);
+        for (Grid* g : {&enSitio, &copiado}) {
+            g->setColumnMoney(2, true);
+            g->setSubtotalPosition(posicion);
+            g->subtotal(-1, 2, {}, {}, {}, true, "Total");
+            g->subtotal(0, 2);
+            g->subtotal(1, 2);
+        }
+        ASSERT_EQ(enSitio.rows(), 1 + 10000 + 1 + cuentas.size() + fechas.size());
+        ASSERT_EQ(copiado.rows(), enSitio.rows());
+        QList<qint64> vistos[3];
+        for (int r = 1; r < enSitio.rows(); ++r) {
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(enSitio.text(r, c), copiado.text(r, c)) << r << "," << c;
+            if (enSitio.isSubtotal(r))
+                vistos[enSitio.subtotalDepth(r)].append(QString(enSitio.text(r, 2)).remove('.').toLongLong());
+        }
+        EXPECT_EQ(vistos[0], general);
+        EXPECT_EQ(vistos[1], cuentas);
+        EXPECT_EQ(vistos[2], fechas);
     }
-    EXPECT_EQ(vistos[0], general);
-    EXPECT_EQ(vistos[1], cuentas);
-    EXPECT_EQ(vistos[2], fechas);
 }
 
 // A load read in place and the total levels asked for right after it reach the view as one reset,
