@@ -387,9 +387,13 @@ void GridModel::layOutTotals()
     const bool extras = !extra_.empty();
     const bool inPlace = data.inLoadOrder && !extras && src_.capacity() >= count;
     std::vector<int> src, extra;
-    std::vector<std::array<int, 2>> placed;  // in place: each total row's position and index, in order
+    // In place, with totals below their groups: each total row's position and index, in the rows' order
+    // (totals above their groups are placed in the order of their indexes, each just before its rows).
+    const bool below = position_ == SubtotalPosition::Below;
+    std::vector<std::array<int, 2>> placed;
     if (inPlace) {
-        placed.reserve(count - nData);
+        if (below)
+            placed.reserve(count - nData);
     } else {
         src.reserve(count);
         if (extras)
@@ -410,7 +414,7 @@ void GridModel::layOutTotals()
     cutsOf.reserve(count - nData);
     const auto push = [&](int s, int x, int t) {
         if (inPlace) {
-            if (t >= 0)
+            if (t >= 0 && below)
                 placed.push_back({static_cast<int>(w), t});
         } else {
             src.push_back(t >= 0 ? -2 - t : s);
@@ -512,15 +516,20 @@ void GridModel::layOutTotals()
     if (inPlace) {
         // From the last row back, so that no row is written over before it is read.
         src_.resize(count);
-        size_t j = placed.size();
+        // the j-th total row in the rows' order: its position and index
+        const auto rowOf = [&](size_t j) {
+            return below ? static_cast<size_t>(placed[j][0]) : static_cast<size_t>(totals_[j].begin) - 1;
+        };
+        const auto indexOf = [&](size_t j) { return below ? placed[j][1] : static_cast<int>(j); };
+        size_t j = below ? placed.size() : totals_.size();
         size_t to = count;
         for (size_t i = nData; i-- > 0;) {
-            for (; j > 0 && static_cast<size_t>(placed[j - 1][0]) == to - 1; --j)
-                src_[--to] = -2 - placed[j - 1][1];
+            for (; j > 0 && rowOf(j - 1) == to - 1; --j)
+                src_[--to] = -2 - indexOf(j - 1);
             src_[--to] = static_cast<int>(i);
         }
         for (; j > 0; --j)
-            src_[--to] = -2 - placed[j - 1][1];
+            src_[--to] = -2 - indexOf(j - 1);
         Q_ASSERT(to == 0);
     } else {
         src_ = std::move(src);
