@@ -3,8 +3,8 @@
 // subtotal facility, per-cell styles, and the outline state of total rows. Rows are addressed by their
 // position among all rows (data and totals, hidden or not); the view sees only the rows that no
 // compressed total row hides, through a mapping kept here, so collapsing 200,000 rows is one pass.
-// Rows are kept by column: per position, the row of the loaded values it reads, its extra (held cells,
-// styles) and its total, each an index; a loaded row is three integers and no object.
+// Rows are kept by column: per position, the row of the loaded values it reads or its total, and its
+// extra (held cells, styles), each an index; a loaded row is one integer and no object.
 // A load and the total levels asked for after it are told to the views as one reset: the reset is
 // begun at the first of them and ended at the first read that needs the rows (or when control returns
 // to the event loop), where the total rows and their sums are laid out in a single pass. A view
