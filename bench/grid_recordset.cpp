@@ -1,10 +1,12 @@
 // A journal from the database to the grid with subtotals: the grid's load and its grand total plus two
 // levels (account, date) over three amounts, beside a minimal table model over the same recordset that
-// computes the same totals in one pass. The fetch (Abre_Recordset) is timed apart and excluded from the
-// build figure: each repetition fetches once and both sides build from that one recordset, in turns
-// (which side goes first alternates). Every repetition checks both sides' totals against the server's own
-// sums and counts, to the cent: the grand total, the number of account and date totals, and the sum of
-// the account totals.
+// computes the same totals in one pass. Both sides are shown by a table view: the grid is one, and the
+// minimal model gets a plain QTableView set up as the grid sets up its own (row header hidden, rows of
+// fixed height), so both pay a view's per-row state once built. The fetch (Abre_Recordset) is timed
+// apart and excluded from the build figure: each repetition fetches once and both sides build from
+// that one recordset, in turns (which side goes first alternates). Every repetition checks both sides'
+// totals against the server's own sums and counts, to the cent: the grand total, the number of account
+// and date totals, and the sum of the account totals.
 //   VELMO_TEST_SOCKET=... build/bench/grid_recordset [filas[,filas...]] [repeticiones]
 // Prints per size min and median of the fetch and of each side's build, the memory each side holds once
 // built (resident growth), the process's peak, razon_grid_build= (grid build / minimal model build,
@@ -19,7 +21,9 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QProcessEnvironment>
+#include <QTableView>
 
 #include <QFile>
 
@@ -219,7 +223,11 @@ Medida conModelo(const Recordset& rs)
     QElapsedTimer reloj;
     reloj.start();
     const double cpu0 = cpuHilo();
+    auto vista = std::make_unique<QTableView>();
+    vista->verticalHeader()->hide();
+    vista->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     auto modelo = std::make_unique<ModeloMinimo>(rs);
+    vista->setModel(modelo.get());
     m.resumen.gran = {modelo->granTotal(0), modelo->granTotal(1), modelo->granTotal(2)};
     m.segundos = reloj.nsecsElapsed() / 1e9;
     m.cpu = cpuHilo() - cpu0;

@@ -56,13 +56,16 @@ void Grid::restoreCurrent()
     reverting_ = false;
 }
 
+// The view's current cell and selection are read once the model has told the view of its rows.
 int Grid::row() const
 {
+    model_->settle();
     return apiRow(currentIndex());
 }
 
 int Grid::col() const
 {
+    model_->settle();
     return currentIndex().isValid() ? currentIndex().column() : -1;
 }
 
@@ -82,6 +85,7 @@ void Grid::setRowSelection(bool on)
 QList<int> Grid::selectedRows() const
 {
     QList<int> out;
+    model_->settle();
     const QModelIndexList rows = selectionModel()->selectedRows();
     for (const QModelIndex& index : rows)
         out.append(apiRow(index));

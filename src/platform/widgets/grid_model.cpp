@@ -29,8 +29,7 @@ int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    if (pending_)  // the rows the view was told of; a layout just built shows every row
-        return pendingRows_;
+    settle();
     return identity_ ? rows() : viewToRow_.size();
 }
 
@@ -265,41 +264,56 @@ void GridModel::moveColumn(int from, int to)
     endResetModel();
 }
 
+namespace {
+
+// Puts an entry at `at` of an index kept empty while every entry is -1 (rows: the rows before).
+void insertIndex(std::vector<int>& index, size_t rows, size_t at, int value)
+{
+    if (index.empty()) {
+        if (value < 0)
+            return;
+        index.assign(rows, -1);
+    }
+    index.insert(index.begin() + static_cast<std::ptrdiff_t>(at), value);
+}
+
+}  // namespace
+
 void GridModel::appendRow(int src, int extra, int total)
 {
-    src_.push_back(src);
-    extra_.push_back(extra);
-    total_.push_back(total);
+    const size_t n = src_.size();
+    src_.push_back(total >= 0 ? -2 - total : src);
+    insertIndex(extra_, n, n, extra);
 }
 
 void GridModel::insertRowAt(int at, int src, int extra, int total)
 {
-    src_.insert(src_.begin() + at, src);
-    extra_.insert(extra_.begin() + at, extra);
-    total_.insert(total_.begin() + at, total);
+    const size_t n = src_.size();
+    src_.insert(src_.begin() + at, total >= 0 ? -2 - total : src);
+    insertIndex(extra_, n, static_cast<size_t>(at), extra);
 }
 
 void GridModel::eraseRow(int r)
 {
     src_.erase(src_.begin() + r);
-    extra_.erase(extra_.begin() + r);
-    total_.erase(total_.begin() + r);
+    if (!extra_.empty())
+        extra_.erase(extra_.begin() + r);
 }
 
 DataRows GridModel::dataRows() const
 {
     DataRows data;
     size_t r = 0;
-    while (r < total_.size() && total_[r] < 0 && src_[r] == static_cast<int>(r))
+    while (r < src_.size() && totalAt(static_cast<int>(r)) < 0 && src_[r] == static_cast<int>(r))
         ++r;
-    if (r == total_.size()) {
+    if (r == src_.size()) {
         data.inLoadOrder = true;
         data.count = r;
         return data;
     }
     data.list.reserve(src_.size());
-    for (r = 0; r < total_.size(); ++r)
-        if (total_[r] < 0)
+    for (r = 0; r < src_.size(); ++r)
+        if (totalAt(static_cast<int>(r)) < 0)
             data.list.push_back(static_cast<int>(r));
     data.count = data.list.size();
     return data;
@@ -307,6 +321,8 @@ DataRows GridModel::dataRows() const
 
 RowExtra& GridModel::ensureExtra(int r)
 {
+    if (extra_.empty())
+        extra_.assign(src_.size(), -1);
     int& e = extra_[static_cast<size_t>(r)];
     if (e < 0) {
         e = static_cast<int>(extras_.size());
@@ -350,8 +366,8 @@ QVariant GridModel::cellValue(int r, int c) const
     const size_t i = static_cast<size_t>(r);
     if (const RowExtra* x = extraOf(r); x && x->hasCells)
         return c < x->cells.size() ? x->cells.at(c) : QVariant();
-    if (total_[i] >= 0)
-        return totalValue(total_[i], c);
+    if (const int t = totalAt(r); t >= 0)
+        return totalValue(t, c);
     if (src_[i] >= 0 && c < valuesCols_)
         return values_->value(src_[i], c);
     return {};
@@ -407,8 +423,8 @@ void GridModel::setRows(int n)
     for (int r = old; r < n; ++r)
         appendRow(-1, -1, -1);
     src_.resize(static_cast<size_t>(n));
-    extra_.resize(static_cast<size_t>(n));
-    total_.resize(static_cast<size_t>(n));
+    if (!extra_.empty())
+        extra_.resize(static_cast<size_t>(n));
     for (TotalInfo& t : totals_) {
         t.begin = std::min(t.begin, n);
         t.end = std::min(t.end, n);
@@ -431,7 +447,7 @@ void GridModel::setValue(int r, int c, const QVariant& v)
     if (r < 0 || r >= rows() || c < 0 || c >= columns_.size())
         return;
     ownCells(r);
-    extras_[static_cast<size_t>(extra_[static_cast<size_t>(r)])].cells[c] = v;
+    extras_[static_cast<size_t>(extraAt(r))].cells[c] = v;
     const int vr = viewRow(r);
     if (vr < 0)
         return;
@@ -503,10 +519,8 @@ void GridModel::removeRow(int r)
 void GridModel::forgetRows()
 {
     pending_ = false;
-    opens_.clear();
     src_.clear();
     extra_.clear();
-    total_.clear();
     extras_.clear();
     totals_.clear();
     heldCaptions_.clear();
@@ -516,7 +530,7 @@ void GridModel::forgetRows()
 void GridModel::clearRows()
 {
     dataChangedInRows();
-    beginResetModel();
+    beginRowsReset();
     forgetRows();
     values_.reset();
     valuesCols_ = 0;
@@ -534,7 +548,7 @@ void GridModel::load(QVector<QVector<QVariant>> data, bool append)
     if (append)
         settle();
     dataChangedInRows();
-    beginResetModel();
+    beginRowsReset();
     if (!append) {
         forgetRows();
         values_.reset();
@@ -545,7 +559,6 @@ void GridModel::load(QVector<QVector<QVariant>> data, bool append)
     const size_t count = src_.size() + static_cast<size_t>(data.size());
     src_.reserve(count);
     extra_.reserve(count);
-    total_.reserve(count);
     extras_.reserve(extras_.size() + static_cast<size_t>(data.size()));
     for (QVector<QVariant>& cells : data) {
         if (cells.size() != n)
@@ -562,7 +575,7 @@ void GridModel::load(std::shared_ptr<const GridValues> values, qsizetype count, 
     if (append)
         settle();
     dataChangedInRows();
-    beginResetModel();
+    beginRowsReset();
     if (!append) {
         forgetRows();
         levels_.clear();
@@ -573,13 +586,14 @@ void GridModel::load(std::shared_ptr<const GridValues> values, qsizetype count, 
     valuesCols_ = values_ ? std::min(static_cast<int>(columns_.size()), columns) : 0;
     const size_t first = src_.size();
     const size_t n = first + static_cast<size_t>(values_ ? count : 0);
-    src_.reserve(n);
+    // Room for total rows among them, taken by the totals' layout (unused room is never touched).
+    src_.reserve(n + n / 4 + 16);
     for (size_t i = first; i < n; ++i)
         src_.push_back(static_cast<int>(i - first));
-    extra_.resize(n, -1);
-    total_.resize(n, -1);
+    if (!extra_.empty())
+        extra_.resize(n, -1);
     computeVisibility();
-    endResetModel();
+    keepResetOpen();  // ended with the total levels asked for next, on the first read
 }
 
 // A data row takes its loaded values into held cells; a total row its sums and caption, so that a
@@ -597,13 +611,14 @@ void GridModel::ownCells(int r)
     RowExtra& x = ensureExtra(r);
     x.cells = std::move(cells);
     x.hasCells = true;
-    src_[static_cast<size_t>(r)] = -1;
+    if (src_[static_cast<size_t>(r)] >= 0)  // a total row stays one
+        src_[static_cast<size_t>(r)] = -1;
 }
 
 void GridModel::ownAllCells()
 {
     for (int r = 0; r < rows(); ++r)
-        if (src_[static_cast<size_t>(r)] >= 0 || total_[static_cast<size_t>(r)] >= 0)
+        if (src_[static_cast<size_t>(r)] >= 0 || totalAt(r) >= 0)
             ownCells(r);
     totalSums_.clear();
     values_.reset();
@@ -664,7 +679,7 @@ int GridModel::dataOrdinal(int r) const
         return -1;
     int k = 0;
     for (int i = 0; i < r; ++i)
-        k += total_[static_cast<size_t>(i)] >= 0 ? 0 : 1;
+        k += totalAt(i) >= 0 ? 0 : 1;
     return k;
 }
 
@@ -673,7 +688,7 @@ int GridModel::rowOfDataOrdinal(int k) const
     if (k < 0)
         return -1;
     for (int i = 0; i < rows(); ++i)
-        if (total_[static_cast<size_t>(i)] < 0 && k-- == 0)
+        if (totalAt(i) < 0 && k-- == 0)
             return i;
     return -1;
 }

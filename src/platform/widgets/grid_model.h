@@ -3,11 +3,12 @@
 // subtotal facility, per-cell styles, and the outline state of total rows. Rows are addressed by their
 // position among all rows (data and totals, hidden or not); the view sees only the rows that no
 // compressed total row hides, through a mapping kept here, so collapsing 200,000 rows is one pass.
-// Rows are kept by column: per position, the row of the loaded values it reads, its extra (held cells,
-// styles) and its total, each an index; a loaded row is three integers and no object.
-// Asking for total levels only counts the rows they will add (the view learns the new row count at
-// once); the rows themselves and their sums are laid out on the first read that needs them, so that
-// levels asked for one after another are laid out and summed in a single pass.
+// Rows are kept by column: per position, the row of the loaded values it reads or its total, and its
+// extra (held cells, styles), each an index; a loaded row is one integer and no object.
+// A load and the total levels asked for after it are told to the views as one reset: the reset is
+// begun at the first of them and ended at the first read that needs the rows (or when control returns
+// to the event loop), where the total rows and their sums are laid out in a single pass. A view
+// rebuilds its per-row state once for them all.
 #include "platform/decimal/decimal_value.h"
 
 #include <QAbstractTableModel>
@@ -236,7 +237,7 @@ public:
         position_ = p;
     }
     SubtotalPosition subtotalPosition() const { return position_; }
-    bool isTotal(int r) const { return r >= 0 && r < rows() && total_[static_cast<size_t>(r)] >= 0; }
+    bool isTotal(int r) const { return r >= 0 && r < rows() && totalAt(r) >= 0; }
     int totalDepth(int r) const { return isTotal(r) ? totalOf(r).depth : -1; }
     void setCollapsed(int r, bool collapsed);
     void setAllCollapsed(bool collapsed);
@@ -274,21 +275,28 @@ public:
         return identity_ ? viewRow : viewToRow_.value(viewRow, -1);
     }
 
-    // Lays out the total rows asked for and not yet laid out. It sends no signal: the view was told of
-    // the new rows when they were asked for.
+    // Lays out the total rows asked for and not yet laid out, and ends the views' reset left open for
+    // them (see openReset).
     void settle() const
     {
-        if (pending_)
-            const_cast<GridModel*>(this)->layOutTotals();
+        if (pending_ || resetOpen_)
+            const_cast<GridModel*>(this)->finishReset();
     }
 
 private:
     friend class ColumnSums;
-    const TotalInfo& totalOf(int r) const { return totals_[static_cast<size_t>(total_[static_cast<size_t>(r)])]; }
-    TotalInfo& totalOf(int r) { return totals_[static_cast<size_t>(total_[static_cast<size_t>(r)])]; }
+    const TotalInfo& totalOf(int r) const { return totals_[static_cast<size_t>(totalAt(r))]; }
+    TotalInfo& totalOf(int r) { return totals_[static_cast<size_t>(totalAt(r))]; }
+    // A row's index into extras_ and totals_ (-1: none); see extra_ and src_.
+    int extraAt(int r) const { return extra_.empty() ? -1 : extra_[static_cast<size_t>(r)]; }
+    int totalAt(int r) const
+    {
+        const int s = src_[static_cast<size_t>(r)];
+        return s <= -2 ? -2 - s : -1;
+    }
     const RowExtra* extraOf(int r) const
     {
-        const int e = extra_[static_cast<size_t>(r)];
+        const int e = extraAt(r);
         return e < 0 ? nullptr : &extras_[static_cast<size_t>(e)];
     }
     RowExtra& ensureExtra(int r);
@@ -313,6 +321,13 @@ private:
 
     void rebuildTotals();
     void layOutTotals();
+    // Begins a reset of the views that stays open until settle(), so that what follows (a load, total
+    // levels) is told to them once; nothing if one is open already.
+    void openReset();
+    // Begins a reset ended by the caller's endResetModel, or takes over the one left open.
+    void beginRowsReset();
+    void keepResetOpen();  // after beginRowsReset: the reset is ended by settle()
+    void finishReset();
     QList<int> nestingOrder() const;
     void addSums(int level, const QList<int>& columns);
     std::shared_ptr<ColumnSums> cachedSums(int c);  // null when the column's sums must be read again
@@ -330,9 +345,12 @@ private:
     void ownAllCells();
 
     QList<GridColumn> columns_;
-    std::vector<int> src_;    // row of values_ the row reads; -1 when its cells are held
-    std::vector<int> extra_;  // index into extras_; -1 for none
-    std::vector<int> total_;  // index into totals_; -1 on a data row
+    // Per row: >= 0, the row of values_ it reads; -1, a data row holding its own cells; <= -2, a total
+    // row, whose index into totals_ is -2 - the entry.
+    std::vector<int> src_;
+    // Per row, the index into extras_ (-1 for none); kept empty while every entry is -1, as after a
+    // load: a loaded row then costs one integer.
+    std::vector<int> extra_;
     std::vector<RowExtra> extras_;
     std::vector<TotalInfo> totals_;
     std::vector<QVariant> heldCaptions_;  // captions of groups whose first row holds its own cells
@@ -354,9 +372,8 @@ private:
     quint64 dataVersion_ = 0;
     quint64 sumsVersion_ = ~quint64(0);
     quint64 totalsVersion_ = ~quint64(0);  // dataVersion_ when the totals were built
-    // Total rows asked for and not laid out yet (see settle): the rows the view was told of, and per data
-    // row (in order) the outermost nesting depth whose group starts there.
+    // Total rows asked for and not laid out yet (see settle), and whether the views' reset is still open.
     bool pending_ = false;
-    int pendingRows_ = 0;
-    std::vector<std::uint16_t> opens_;
+    bool resetOpen_ = false;
+    bool settling_ = false;
 };

@@ -172,7 +172,7 @@ const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const DataRows&
         for (size_t i = 0; i < data.size(); ++i)
             starts[i] = i == 0 || !sameCell(data[i], data[i - 1], c);
     }
-    return *starts_.insert(c, std::move(starts));
+    return *starts_.emplace(c, std::move(starts));
 }
 
 // The running sum of a money column over the data rows, kept at the given data ordinals only: at[j] is
@@ -241,14 +241,12 @@ void GridModel::addSums(int level, const QList<int>& columns)
             const int e = std::clamp(t.end, b, n);
             TotalSum sum = asBuilt ? sums->sum(t.dataBegin, t.dataEnd)
                                    : sums->sum(dataBefore[static_cast<size_t>(b)], dataBefore[static_cast<size_t>(e)]);
-            if (RowExtra* x = extra_[static_cast<size_t>(r)] < 0
-                                  ? nullptr
-                                  : &extras_[static_cast<size_t>(extra_[static_cast<size_t>(r)])];
+            if (RowExtra* x = extraAt(r) < 0 ? nullptr : &extras_[static_cast<size_t>(extraAt(r))];
                 x && x->hasCells) {  // a total row written to keeps its cells; the new sum joins them
                 x->cells[c] = sum.scale >= 0 ? QVariant(decimal_value::scaledToText(sum.units, sum.scale)) : sum.value;
                 continue;
             }
-            stored.set(static_cast<size_t>(total_[static_cast<size_t>(r)]), std::move(sum));
+            stored.set(static_cast<size_t>(totalAt(r)), std::move(sum));
         }
     }
 }
@@ -291,57 +289,116 @@ QList<int> GridModel::nestingOrder() const
 }
 
 // Total rows are rebuilt from the data rows in their current order: a grand total first, then the
-// other levels, each nested in the groups of the one before. A group of a level starts where its
-// column's value changes or where a group of an outer level starts. Here the new rows are only counted
-// (per data row, the outermost depth whose group starts there: every depth from it inwards opens a
-// total) and the view told; layOutTotals places them on the first read.
+// other levels, each nested in the groups of the one before. Here the views' reset is opened and the
+// layout left to the first read (layOutTotals), so levels asked for together are laid out once.
 void GridModel::rebuildTotals()
 {
-    beginResetModel();
-    // While an earlier layout is pending the laid-out rows still hold the data rows in their order.
+    openReset();
+    pending_ = true;
+}
+
+void GridModel::openReset()
+{
+    if (resetOpen_)
+        return;
+    beginResetModel();  // the views save what they show as it stands
+    keepResetOpen();
+}
+
+void GridModel::keepResetOpen()
+{
+    resetOpen_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { settle(); }, Qt::QueuedConnection);
+}
+
+void GridModel::beginRowsReset()
+{
+    if (resetOpen_)
+        resetOpen_ = false;
+    else
+        beginResetModel();
+}
+
+void GridModel::finishReset()
+{
+    if (settling_)  // a read from inside the layout
+        return;
+    if (pending_) {
+        settling_ = true;
+        layOutTotals();
+        settling_ = false;
+    }
+    if (resetOpen_) {
+        resetOpen_ = false;
+        endResetModel();
+    }
+}
+
+// The total rows placed among the data rows in one pass over them: a group of a level starts where its
+// column's value changes or where a group of an outer level starts, so per data row the outermost
+// depth whose group starts there is found first (every depth from it inwards opens a total). Rows are
+// moved as indexes and the sums read from the columns' prefix sums once every total knows its rows.
+void GridModel::layOutTotals()
+{
+    pending_ = false;
+    // While the layout is pending the laid-out rows still hold the data rows in their order.
     const DataRows data = dataRows();
     const QList<int> order = nestingOrder();
     const int depths = order.size();
-    const size_t n = data.size();
-    std::vector<std::uint16_t> opens = std::move(opens_);  // its room reused
-    opens.assign(n, static_cast<std::uint16_t>(depths));
-    if (n > 0)
+    const size_t nData = data.size();
+    std::vector<std::uint16_t> opens(nData, static_cast<std::uint16_t>(depths));
+    if (nData > 0)
         opens[0] = 0;
     for (int li = depths - 1; li >= 0; --li) {  // from the inside out: the outermost start is kept
         const int c = levels_[order[li]].groupColumn;
         if (c < 0)
             continue;
+        if (data.inLoadOrder && c < valuesCols_) {
+            // The loaded column read a block at a time, each block from the last row of the one before
+            // (a range's first row always counts as a change).
+            constexpr qsizetype kBlock = 4096;
+            std::array<std::uint8_t, kBlock + 1> changes;
+            for (qsizetype b = 0; b < static_cast<qsizetype>(nData); b += kBlock) {
+                const qsizetype from = b == 0 ? 0 : b - 1;
+                const qsizetype len = std::min(b + kBlock, static_cast<qsizetype>(nData)) - from;
+                values_->changesInRange(from, len, c, changes.data());
+                for (qsizetype k = 1; k < len; ++k)
+                    if (changes[static_cast<size_t>(k)])
+                        opens[static_cast<size_t>(from + k)] = static_cast<std::uint16_t>(li);
+            }
+            continue;
+        }
         const std::vector<std::uint8_t>& starts = groupStartsOf(c, data);
-        for (size_t i = 1; i < n; ++i)
+        for (size_t i = 1; i < nData; ++i)
             if (starts[i])
                 opens[i] = static_cast<std::uint16_t>(li);
     }
-    size_t totals = depths > 0 && n == 0 && levels_[order[0]].groupColumn < 0 ? 1 : 0;
+    size_t count = nData + (depths > 0 && nData == 0 && levels_[order[0]].groupColumn < 0 ? 1 : 0);
     for (const std::uint16_t from : opens)
-        totals += static_cast<size_t>(depths - from);
-    opens_ = std::move(opens);
-    pendingRows_ = static_cast<int>(n + totals);
-    pending_ = true;
-    endResetModel();
-}
-
-// The total rows counted by rebuildTotals, placed among the data rows in one pass over them; rows are
-// moved as indexes and the sums read from the columns' prefix sums once every total knows its rows.
-void GridModel::layOutTotals()
-{
-    pending_ = false;
-    const DataRows data = dataRows();
-    const std::vector<std::uint16_t> opens = std::exchange(opens_, {});
-    const QList<int> order = nestingOrder();
-    const int depths = order.size();
+        count += static_cast<size_t>(depths - from);
     std::vector<int> captionColumns;
     for (int li = 0; li < depths; ++li)
         captionColumns.push_back(captionColumnOf(levels_[order[li]], columns_));
-    const size_t count = static_cast<size_t>(pendingRows_);
-    std::vector<int> src, extra, total;  // each row written once, with no filling before
-    src.reserve(count);
-    extra.reserve(count);
-    total.reserve(count);
+    // Rows just loaded (every row a loaded row in its own place) are spread out in place once the sums
+    // are read: each keeps its loaded row, and the room a load reserves takes the total rows. Otherwise
+    // each row is written once to new arrays, with no filling before; the extras' index only when a row
+    // has one.
+    const bool extras = !extra_.empty();
+    const bool inPlace = data.inLoadOrder && !extras && src_.capacity() >= count;
+    std::vector<int> src, extra;
+    // In place, with totals below their groups: each total row's position and index, in the rows' order
+    // (totals above their groups are placed in the order of their indexes, each just before its rows).
+    const bool below = position_ == SubtotalPosition::Below;
+    std::vector<std::array<int, 2>> placed;
+    if (inPlace) {
+        if (below)
+            placed.reserve(count - nData);
+    } else {
+        src.reserve(count);
+        if (extras)
+            extra.reserve(count);
+    }
     size_t w = 0;  // the next row to write
     totals_.clear();
     heldCaptions_.clear();
@@ -353,11 +410,17 @@ void GridModel::layOutTotals()
     // and per total the index of the cuts at its first row and past its last.
     std::vector<int> cuts;
     std::vector<std::array<int, 2>> cutsOf;
-    cutsOf.reserve(count - data.size());
+    cuts.reserve(count - nData + 2);
+    cutsOf.reserve(count - nData);
     const auto push = [&](int s, int x, int t) {
-        src.push_back(s);
-        extra.push_back(x);
-        total.push_back(t);
+        if (inPlace) {
+            if (t >= 0 && below)
+                placed.push_back({static_cast<int>(w), t});
+        } else {
+            src.push_back(t >= 0 ? -2 - t : s);
+            if (extras)
+                extra.push_back(x);
+        }
         ++w;
     };
     const auto openTotal = [&](int li, int i) {
@@ -412,7 +475,7 @@ void GridModel::layOutTotals()
         for (int li = from; li < depths; ++li)
             openTotal(li, i);
         const int r = data[static_cast<size_t>(i)];
-        push(src_[static_cast<size_t>(r)], extra_[static_cast<size_t>(r)], -1);
+        push(src_[static_cast<size_t>(r)], extraAt(r), -1);
     }
     if (n > 0) {
         cuts.push_back(n);
@@ -450,9 +513,28 @@ void GridModel::layOutTotals()
             }
         }
     }
-    src_ = std::move(src);
-    extra_ = std::move(extra);
-    total_ = std::move(total);
+    if (inPlace) {
+        // From the last row back, so that no row is written over before it is read.
+        src_.resize(count);
+        // the j-th total row in the rows' order: its position and index
+        const auto rowOf = [&](size_t j) {
+            return below ? static_cast<size_t>(placed[j][0]) : static_cast<size_t>(totals_[j].begin) - 1;
+        };
+        const auto indexOf = [&](size_t j) { return below ? placed[j][1] : static_cast<int>(j); };
+        size_t j = below ? placed.size() : totals_.size();
+        size_t to = count;
+        for (size_t i = nData; i-- > 0;) {
+            for (; j > 0 && rowOf(j - 1) == to - 1; --j)
+                src_[--to] = -2 - indexOf(j - 1);
+            src_[--to] = static_cast<int>(i);
+        }
+        for (; j > 0; --j)
+            src_[--to] = -2 - indexOf(j - 1);
+        Q_ASSERT(to == 0);
+    } else {
+        src_ = std::move(src);
+        extra_ = std::move(extra);
+    }
     totalsVersion_ = dataVersion_;
     computeVisibility();
 }
@@ -461,10 +543,14 @@ void GridModel::layOutTotals()
 // data rows under it, so that with every total compressed the level totals stay in view.
 void GridModel::computeVisibility()
 {
-    const int n = rows();
-    bool any = false;
-    for (int r = 0; r < n && !any; ++r)
-        any = isTotal(r) && totalOf(r).collapsed;
+    const int n = static_cast<int>(src_.size());
+    // A total no row shows any longer (its row removed) may still say collapsed: the rows decide then.
+    bool any = std::any_of(totals_.cbegin(), totals_.cend(), [](const TotalInfo& t) { return t.collapsed; });
+    if (any) {
+        any = false;
+        for (int r = 0; r < n && !any; ++r)
+            any = totalAt(r) >= 0 && totalOf(r).collapsed;
+    }
     if (!any) {
         identity_ = true;
         viewToRow_.clear();
@@ -474,7 +560,7 @@ void GridModel::computeVisibility()
     QVector<int> hideAll(n + 1, 0);
     QVector<int> hideData(n + 1, 0);
     for (int r = 0; r < n; ++r) {
-        if (!isTotal(r) || !totalOf(r).collapsed)
+        if (totalAt(r) < 0 || !totalOf(r).collapsed)
             continue;
         const TotalInfo& t = totalOf(r);
         const int b = std::clamp(t.begin, 0, n);
@@ -492,7 +578,7 @@ void GridModel::computeVisibility()
     for (int r = 0; r < n; ++r) {
         all += hideAll[r];
         dataOnly += hideData[r];
-        if (all > 0 || (dataOnly > 0 && !isTotal(r)))
+        if (all > 0 || (dataOnly > 0 && totalAt(r) < 0))
             continue;
         rowToView_[r] = viewToRow_.size();
         viewToRow_.push_back(r);
@@ -503,7 +589,7 @@ void GridModel::setCollapsed(int r, bool collapsed)
 {
     if (!isTotal(r) || totalOf(r).collapsed == collapsed)
         return;
-    beginResetModel();
+    beginRowsReset();
     totalOf(r).collapsed = collapsed;
     computeVisibility();
     endResetModel();
@@ -511,7 +597,7 @@ void GridModel::setCollapsed(int r, bool collapsed)
 
 void GridModel::setAllCollapsed(bool collapsed)
 {
-    beginResetModel();
+    beginRowsReset();
     for (int r = 0; r < rows(); ++r)
         if (isTotal(r))
             totalOf(r).collapsed = collapsed;
@@ -593,7 +679,7 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
     for (const auto& k : sortKeys)
         if (k.first >= 0 && k.first < columns_.size() && k.second != SortSetting::None)
             keys.append(k);
-    if (!levels_.isEmpty() || std::any_of(total_.cbegin(), total_.cend(), [](int t) { return t >= 0; }))
+    if (!levels_.isEmpty() || std::any_of(src_.cbegin(), src_.cend(), [](int s) { return s <= -2; }))
         clearSubtotals();
     settle();
     if (keys.isEmpty() || rows() < 2)
@@ -625,8 +711,8 @@ void GridModel::sortRows(const QList<QPair<int, SortSetting>>& sortKeys)
         column = std::move(sorted);
     };
     permute(src_);
-    permute(extra_);
-    permute(total_);
+    if (!extra_.empty())
+        permute(extra_);
     computeVisibility();
     endResetModel();
 }

@@ -4,7 +4,10 @@
 
 #include "support/db/base_prueba.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QHeaderView>
+#include <QSignalSpy>
 
 namespace {
 
@@ -208,24 +211,16 @@ TEST_F(FuenteGrid, LosImportesLeidosEnSitioSonLosDeLosValoresCopiados)
     EXPECT_EQ(enSitio.text(9, 1), "-0.01");  // -0.005 rounded away from zero
 }
 
-// Three levels over thousands of rows read in place: groups of odd sizes cross every stretch the totals
-// read at once. Each total must be the server's own sum of its rows, to the cent, and each row the same
-// as in the grid loaded with the values copied.
+// Three levels over thousands of rows read in place, totals above and below their groups: groups of odd
+// sizes cross every stretch the totals read at once, and one starts on the first row of a stretch (the
+// 4097th). Each total must be the server's own sum of its rows, to the cent, and each row the same as in
+// the grid loaded with the values copied.
 TEST_F(FuenteGrid, TotalesDeMilesDeFilasSonLasSumasDelServidor)
 {
     con().ejecuta("CREATE TABLE PRUEBA_GRUPOS (ID INT PRIMARY KEY, CUENTA INT, FECHA DATE, IMPORTE DECIMAL(18,2))");
     con().ejecuta(
-        "INSERT INTO PRUEBA_GRUPOS SELECT seq, seq DIV 613, DATE '2024-01-01' + INTERVAL (seq DIV 7) DAY, "
+        "INSERT INTO PRUEBA_GRUPOS SELECT seq, seq DIV 613, DATE '2024-01-01' + INTERVAL (seq DIV 17) DAY, "
         "(CAST(seq * 7919 % 100000 AS SIGNED) - 50000) / 100 FROM seq_1_to_10000");
-    Grid enSitio;
-    Grid copiado;
-    cargaEnSitioYCopiado("SELECT CUENTA, FECHA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", enSitio, copiado);
-    for (Grid* g : {&enSitio, &copiado}) {
-        g->setColumnMoney(2, true);
-        g->subtotal(-1, 2, {}, {}, {}, true, "Total");
-        g->subtotal(0, 2);
-        g->subtotal(1, 2);
-    }
     const auto sumas = [this](const QString& sql) {
         QList<qint64> v;
         Recordset rs = con().consulta(sql, {}, false);
@@ -238,18 +233,71 @@ TEST_F(FuenteGrid, TotalesDeMilesDeFilasSonLasSumasDelServidor)
         sumas("SELECT CAST(SUM(IMPORTE) * 100 AS SIGNED) FROM PRUEBA_GRUPOS GROUP BY CUENTA ORDER BY CUENTA");
     const QList<qint64> fechas = sumas(
         "SELECT CAST(SUM(IMPORTE) * 100 AS SIGNED) FROM PRUEBA_GRUPOS GROUP BY CUENTA, FECHA ORDER BY CUENTA, FECHA");
-    ASSERT_EQ(enSitio.rows(), 1 + 10000 + 1 + cuentas.size() + fechas.size());
-    ASSERT_EQ(copiado.rows(), enSitio.rows());
-    QList<qint64> vistos[3];
-    for (int r = 1; r < enSitio.rows(); ++r) {
-        for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(enSitio.text(r, c), copiado.text(r, c)) << r << "," << c;
-        if (enSitio.isSubtotal(r))
-            vistos[enSitio.subtotalDepth(r)].append(QString(enSitio.text(r, 2)).remove('.').toLongLong());
+    for (const SubtotalPosition posicion : {SubtotalPosition::Above, SubtotalPosition::Below}) {
+        SCOPED_TRACE(posicion == SubtotalPosition::Above ? "encima" : "debajo");
+        Grid enSitio;
+        Grid copiado;
+        cargaEnSitioYCopiado("SELECT CUENTA, FECHA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", enSitio, copiado);
+        for (Grid* g : {&enSitio, &copiado}) {
+            g->setColumnMoney(2, true);
+            g->setSubtotalPosition(posicion);
+            g->subtotal(-1, 2, {}, {}, {}, true, "Total");
+            g->subtotal(0, 2);
+            g->subtotal(1, 2);
+        }
+        ASSERT_EQ(enSitio.rows(), 1 + 10000 + 1 + cuentas.size() + fechas.size());
+        ASSERT_EQ(copiado.rows(), enSitio.rows());
+        QList<qint64> vistos[3];
+        for (int r = 1; r < enSitio.rows(); ++r) {
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(enSitio.text(r, c), copiado.text(r, c)) << r << "," << c;
+            if (enSitio.isSubtotal(r))
+                vistos[enSitio.subtotalDepth(r)].append(QString(enSitio.text(r, 2)).remove('.').toLongLong());
+        }
+        EXPECT_EQ(vistos[0], general);
+        EXPECT_EQ(vistos[1], cuentas);
+        EXPECT_EQ(vistos[2], fechas);
     }
-    EXPECT_EQ(vistos[0], general);
-    EXPECT_EQ(vistos[1], cuentas);
-    EXPECT_EQ(vistos[2], fechas);
+}
+
+// A load read in place and the total levels asked for right after it reach the view as one reset,
+// ended by the first read or else by the event loop: either way the view then holds every row, totals
+// included, and the current cell is back on the data row it was on.
+TEST_F(FuenteGrid, LaCargaYLosNivelesLleganALaVistaEnUnSoloAviso)
+{
+    con().ejecuta("CREATE TABLE PRUEBA_GRUPOS (ID INT PRIMARY KEY, CUENTA INT, IMPORTE DECIMAL(18,2))");
+    con().ejecuta("INSERT INTO PRUEBA_GRUPOS VALUES (1, 430, 1.00), (2, 430, 2.00), (3, 431, 4.00), (4, 432, 8.00)");
+    Recordset rs = con().consulta("SELECT CUENTA, IMPORTE FROM PRUEBA_GRUPOS ORDER BY ID", {}, false);
+    for (const bool porElBucle : {true, false}) {
+        SCOPED_TRACE(porElBucle ? "terminado por el bucle de eventos" : "terminado por una lectura");
+        Grid grid;
+        FuenteRecordset primera(rs);
+        grid.load(primera);
+        grid.setColumnMoney(1, true);
+        grid.setCurrentCell(3, 1);  // the third data row, account 431
+        ASSERT_EQ(grid.row(), 3);
+        QSignalSpy avisos(grid.model(), &QAbstractItemModel::modelReset);
+        FuenteRecordset segunda(rs);
+        grid.load(segunda);
+        grid.subtotal(-1, 1, {}, {}, {}, true, "Total");
+        grid.subtotal(0, 1);
+        int actual = -1;
+        if (porElBucle)
+            QCoreApplication::processEvents();
+        else
+            actual = grid.row();
+        EXPECT_EQ(avisos.count(), 1);
+        // the view's rows: the grand total, three account totals, four data rows
+        EXPECT_EQ(grid.verticalHeader()->count(), 1 + 3 + 4);
+        if (porElBucle)
+            actual = grid.row();
+        // header row, Total, 430, its two rows, 431, its row
+        EXPECT_EQ(actual, 6);
+        EXPECT_EQ(grid.col(), 1);
+        EXPECT_EQ(grid.text(actual, 0), "431");
+        EXPECT_EQ(grid.text(5, 1), "4.00");
+        EXPECT_EQ(grid.text(1, 1), "15.00");
+    }
 }
 
 }  // namespace
