@@ -1,7 +1,7 @@
 // A project with one journal version of many lines synchronised to an empty laptop database, as the
 // auditor waits for it: our run (the plan and the journal element imported, in the run's transaction over
-// both databases) against `mariadb-dump` of the same tables and rows piped into `mariadb` on another empty
-// database, interleaved in one run.
+// both databases) against `mariadb-dump` of the same tables and rows (in the companion databases, where the
+// tables are) piped into `mariadb` on another empty database, interleaved in one run.
 //   VELMO_TEST_SOCKET=... VELMO_TEST2_SOCKET=... build/bench/sinc_bench [lines=1000000] [repetitions=3]
 // The server's database is on the first private server, the laptop's and the reference's on the second
 // (`scripts/db start` twice): a run's transaction spans two servers.
@@ -178,7 +178,7 @@ medidas::Proceso referencia(const QString& socket, const QString& socket2)
                               "--single-transaction --where='ID_PROYECTO=%2' %3%4 | mariadb -S '%5' -uroot %6")
                               .arg(socket)
                               .arg(kProyectoSinc)
-                              .arg(kOrigen, tablas, socket2, kReferencia);
+                              .arg(esquema::baseDeDatos(kOrigen), tablas, socket2, esquema::baseDeDatos(kReferencia));
     return medidas::ejecuta({"sh", "-c", orden.toStdString()}, "/dev/null");
 }
 
