@@ -211,4 +211,72 @@ TEST(ServidorPrivado, CreacionInterrumpidaSeConstruyeDeNuevoAlArrancar)
     }
 }
 
+// A database of an earlier version (its tables in itself) is converted by the next start, rows kept to
+// the cent, also when a conversion stopped after moving the tables: that one must not be taken for a
+// creation cut short, which would drop it.
+TEST(ServidorPrivado, BaseAnteriorSeConvierteAlArrancarSinPerderFilas)
+{
+    ServidorTemporal servidor("velmo-anterior");
+    ASSERT_FALSE(servidor.socket().isEmpty()) << servidor.salida.toStdString();
+    Conexion c;
+    c.abrir(Parametros_Conexion(servidor.socket(), {}, "root", BaseDePrueba::passwordRootPrivado(servidor.datos), {}));
+    for (const bool cortada : {false, true}) {
+        SCOPED_TRACE(cortada ? "a conversion stopped after the move" : "an earlier version's database");
+        esquema::Borra_Base_Datos(c, "VELMO_ANTERIOR");
+        construyeBaseAnterior(c, "VELMO_ANTERIOR");
+        c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO) VALUES (8901, 'PRUANT')");
+        for (int i = 1; i <= 3; ++i)
+            c.ejecuta(
+                "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) "
+                "VALUES (?, 8901, 2025, 1, '430', ?)",
+                {i, QStringLiteral("%1.01").arg(i)});
+        if (cortada) {
+            c.ejecuta("INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES (?, NOW())",
+                      {QString::fromLatin1(esquema::kMarcaConversion)});
+            c.ejecuta("CREATE DATABASE VELMO_ANTERIOR_datos");
+            // The conversion's first steps: the triggers dropped, every table moved in one statement.
+            const Recordset d = c.consulta(
+                "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = 'VELMO_ANTERIOR'");
+            for (int i = 0; i < d.RecordCount(); ++i)
+                c.ejecuta("DROP TRIGGER VELMO_ANTERIOR." + d.valor(i, 0).toString());
+            c.ejecuta(c.consulta("SELECT CONCAT('RENAME TABLE ', GROUP_CONCAT(CONCAT('VELMO_ANTERIOR.', TABLE_NAME, "
+                                 "' TO VELMO_ANTERIOR_datos.', TABLE_NAME))) FROM information_schema.TABLES "
+                                 "WHERE TABLE_SCHEMA = 'VELMO_ANTERIOR'")
+                          .valor(0, 0)
+                          .toString());
+        }
+        EXPECT_TRUE(servidor.creaBase("VELMO_ANTERIOR").contains("versión anterior"));
+        EXPECT_FALSE(esquema::pendienteDeConversion(c, "VELMO_ANTERIOR"));
+        EXPECT_TRUE(esquema::instalacionCompleta(c, "VELMO_ANTERIOR"));
+        const Recordset r = c.consulta(
+            "SELECT COUNT(*), SUM(IMPORTE_DEBE), (SELECT TABLE_TYPE FROM information_schema.TABLES WHERE "
+            "TABLE_SCHEMA = 'VELMO_ANTERIOR' AND TABLE_NAME = 'PRO_CON_DATOS_ASIENTOS') "
+            "FROM VELMO_ANTERIOR_datos.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 8901");
+        EXPECT_EQ(r.valor(0, 0).toInt(), 3);
+        EXPECT_EQ(r.valor(0, 1).toString(), "6.03");
+        EXPECT_EQ(r.valor(0, 2).toString(), "VIEW");
+        // Converted once: the next start leaves it as it is.
+        EXPECT_EQ(servidor.creaBase("VELMO_ANTERIOR"), QString());
+        // Laid out as a database the start builds new: the same routines, views, triggers and tables.
+        if (!cortada)
+            servidor.creaBase("VELMO_NUEVA");
+        const char* catalogo =
+            "SELECT (SELECT GROUP_CONCAT(ROUTINE_NAME ORDER BY ROUTINE_NAME) FROM information_schema.ROUTINES "
+            "WHERE ROUTINE_SCHEMA = ?), (SELECT GROUP_CONCAT(CONCAT(TABLE_NAME, TABLE_TYPE) ORDER BY TABLE_NAME) "
+            "FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?), (SELECT GROUP_CONCAT(TABLE_NAME ORDER BY "
+            "TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?), (SELECT GROUP_CONCAT(TRIGGER_NAME "
+            "ORDER BY TRIGGER_NAME) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?)";
+        const auto forma = [&](const QString& b) {
+            const Recordset f = c.consulta(catalogo, {b, b, b + "_datos", b + "_datos"});
+            QStringList v;
+            for (int i = 0; i < 4; ++i)
+                v << f.valor(0, i).toString();
+            return v;
+        };
+        EXPECT_EQ(forma("VELMO_ANTERIOR"), forma("VELMO_NUEVA"));
+    }
+    esquema::Borra_Base_Datos(c, "VELMO_ANTERIOR");
+    esquema::Borra_Base_Datos(c, "VELMO_NUEVA");
+}
+
 }  // namespace
