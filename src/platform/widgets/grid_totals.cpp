@@ -377,9 +377,9 @@ void GridModel::layOutTotals()
     size_t count = nData + (depths > 0 && nData == 0 && levels_[order[0]].groupColumn < 0 ? 1 : 0);
     for (const std::uint16_t from : opens)
         count += static_cast<size_t>(depths - from);
-    std::vector<int> captionColumns;
-    for (int li = 0; li < depths; ++li)
-        captionColumns.push_back(captionColumnOf(levels_[order[li]], columns_));
+    captionColumns_.assign(static_cast<size_t>(levels_.size()), -1);
+    for (int l : order)
+        captionColumns_[static_cast<size_t>(l)] = captionColumnOf(levels_[l], columns_);
     // Rows just loaded (every row a loaded row in its own place) are spread out in place once the sums
     // are read: each keeps its loaded row, and the room a load reserves takes the total rows. Otherwise
     // each row is written once to new arrays, with no filling before; the extras' index only when a row
@@ -428,8 +428,7 @@ void GridModel::layOutTotals()
         TotalInfo t;
         t.level = order[li];
         t.depth = li;
-        t.captionColumn = captionColumns[static_cast<size_t>(li)];
-        if (t.captionColumn >= 0 && level.caption.isEmpty() && level.groupColumn >= 0 &&
+        if (captionColumns_[static_cast<size_t>(t.level)] >= 0 && level.caption.isEmpty() && level.groupColumn >= 0 &&
             i < static_cast<int>(data.size())) {
             const int r = data[static_cast<size_t>(i)];
             if (src_[static_cast<size_t>(r)] >= 0 && level.groupColumn < valuesCols_) {
