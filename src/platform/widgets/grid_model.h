@@ -332,8 +332,6 @@ private:
     void addSums(int level, const QList<int>& columns);
     std::shared_ptr<ColumnSums> cachedSums(int c);  // null when the column's sums must be read again
     std::shared_ptr<ColumnSums> sumsOf(int c, const DataRows& data);
-    bool sumsAtCuts(int c, int scale, const DataRows& data, const std::vector<int>& cuts,
-                    std::vector<std::int64_t>& at) const;
     const std::vector<std::uint8_t>& groupStartsOf(int c, const DataRows& data);
     void dataChangedInRows() { ++dataVersion_; }
     void computeVisibility();
