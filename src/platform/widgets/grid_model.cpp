@@ -342,7 +342,7 @@ QVariant GridModel::totalValue(int t, int c) const
             return sums->values[k];
     }
     const TotalInfo& info = totals_[static_cast<size_t>(t)];
-    return c == info.captionColumn ? captionOf(info) : QVariant();
+    return c == captionColumns_[static_cast<size_t>(info.level)] ? captionOf(info) : QVariant();
 }
 
 // A total's caption as it was when the totals were laid out: a level's caption changes only with a new

@@ -77,7 +77,8 @@ struct TotalLevel {
     CellStyle style;
 };
 
-// A total row of the subtotal facility. Its sums are kept by column in the model (see ColumnTotals).
+// A total row of the subtotal facility. Its sums are kept by column in the model (see ColumnTotals), and
+// the column its caption shows in by level (see captionColumns_).
 struct TotalInfo {
     int level = 0;  // index into the model's levels
     int depth = 0;  // outline depth: 0 for the outermost level
@@ -86,7 +87,6 @@ struct TotalInfo {
     int dataBegin = 0;  // the same rows by their order among the data rows, as built
     int dataEnd = 0;
     bool collapsed = false;
-    int captionColumn = -1;  // where the caption (or the group's value) shows; -1: nowhere
     // Where the group's value shown as caption is read: >= 0, that row of the loaded values (which never
     // change); <= -2, the model's held captions at -2 - captionRow; -1: none. A level's own caption
     // is read from the level.
@@ -332,8 +332,6 @@ private:
     void addSums(int level, const QList<int>& columns);
     std::shared_ptr<ColumnSums> cachedSums(int c);  // null when the column's sums must be read again
     std::shared_ptr<ColumnSums> sumsOf(int c, const DataRows& data);
-    bool sumsAtCuts(int c, int scale, const DataRows& data, const std::vector<int>& cuts,
-                    std::vector<std::int64_t>& at) const;
     const std::vector<std::uint8_t>& groupStartsOf(int c, const DataRows& data);
     void dataChangedInRows() { ++dataVersion_; }
     void computeVisibility();
@@ -353,6 +351,9 @@ private:
     std::vector<int> extra_;
     std::vector<RowExtra> extras_;
     std::vector<TotalInfo> totals_;
+    // Per level, where its total rows show their caption (or the group's value), as the last layout
+    // found it; -1: nowhere.
+    std::vector<int> captionColumns_;
     std::vector<QVariant> heldCaptions_;  // captions of groups whose first row holds its own cells
     QHash<int, ColumnTotals> totalSums_;  // by column
     std::shared_ptr<const GridValues> values_;

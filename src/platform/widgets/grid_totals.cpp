@@ -175,40 +175,6 @@ const std::vector<std::uint8_t>& GridModel::groupStartsOf(int c, const DataRows&
     return *starts_.emplace(c, std::move(starts));
 }
 
-// The running sum of a money column over the data rows, kept at the given data ordinals only: at[j] is
-// the sum of the rows before cuts[j] (ascending). The loaded values are read a block at a time, so no
-// array as long as the rows is made. False when a data row holds its own cells.
-bool GridModel::sumsAtCuts(int c, int scale, const DataRows& data, const std::vector<int>& cuts,
-                           std::vector<std::int64_t>& at) const
-{
-    if (!values_ || c >= valuesCols_)
-        return false;
-    constexpr size_t kBlock = 4096;
-    std::array<int, kBlock> rows;
-    std::array<std::int64_t, kBlock> values;
-    at.assign(cuts.size(), 0);
-    std::int64_t sum = 0;
-    size_t j = 0;
-    for (size_t b = 0; b < data.size(); b += kBlock) {
-        const size_t len = std::min(kBlock, data.size() - b);
-        for (size_t i = 0; i < len; ++i) {
-            const int s = src_[static_cast<size_t>(data[b + i])];
-            if (s < 0)
-                return false;
-            rows[i] = s;
-        }
-        values_->scaledRows(std::span<const int>(rows.data(), len), c, scale, values.data());
-        for (size_t i = 0; i < len; ++i) {
-            while (j < cuts.size() && static_cast<size_t>(cuts[j]) == b + i)
-                at[j++] = sum;
-            sum += values[i];
-        }
-    }
-    while (j < cuts.size())
-        at[j++] = sum;
-    return true;
-}
-
 void GridModel::addSums(int level, const QList<int>& columns)
 {
     // The sums index data rows only. While no row changed since the totals were built, each total
@@ -377,9 +343,9 @@ void GridModel::layOutTotals()
     size_t count = nData + (depths > 0 && nData == 0 && levels_[order[0]].groupColumn < 0 ? 1 : 0);
     for (const std::uint16_t from : opens)
         count += static_cast<size_t>(depths - from);
-    std::vector<int> captionColumns;
-    for (int li = 0; li < depths; ++li)
-        captionColumns.push_back(captionColumnOf(levels_[order[li]], columns_));
+    captionColumns_.assign(static_cast<size_t>(levels_.size()), -1);
+    for (int l : order)
+        captionColumns_[static_cast<size_t>(l)] = captionColumnOf(levels_[l], columns_);
     // Rows just loaded (every row a loaded row in its own place) are spread out in place once the sums
     // are read: each keeps its loaded row, and the room a load reserves takes the total rows. Otherwise
     // each row is written once to new arrays, with no filling before; the extras' index only when a row
@@ -406,12 +372,39 @@ void GridModel::layOutTotals()
     totalSums_.clear();
     std::vector<int> open(static_cast<size_t>(depths), -1);      // the total open at each depth
     std::vector<int> firstData(static_cast<size_t>(depths), 0);  // its first data row (ordinal)
-    // The data ordinals where a group starts or ends (the cuts: every start, then the end of the rows),
-    // and per total the index of the cuts at its first row and past its last.
-    std::vector<int> cuts;
-    std::vector<std::array<int, 2>> cutsOf;
-    cuts.reserve(count - nData + 2);
-    cutsOf.reserve(count - nData);
+    // The columns summed, each with the levels that sum it.
+    QList<int> sumColumns;
+    for (int li = 0; li < depths; ++li)
+        for (int c : levels_[order[li]].sumColumns)
+            if (!sumColumns.contains(c))
+                sumColumns.append(c);
+    const size_t nTotals = count - nData;
+    for (int c : sumColumns)
+        totalSums_[c].resize(nTotals);
+    // A money column of loaded values is summed in this pass, read a block of rows at a time: a total
+    // takes the running sum of the rows before its first as it opens, and the difference as it closes.
+    // Should a data row hold its own cells, these columns are summed afterwards like the others.
+    struct RunningSum {
+        int column;
+        std::int8_t scale;
+        ColumnTotals* stored;
+        std::vector<std::uint8_t> levels;  // by level: whether it sums the column
+        std::int64_t sum = 0;
+    };
+    std::vector<RunningSum> running;
+    for (int c : sumColumns) {
+        const GridColumn& column = columns_[c];
+        if (!column.money || !values_ || c >= valuesCols_)
+            continue;
+        RunningSum r{c, static_cast<std::int8_t>(column.moneyDecimals), &totalSums_[c], {}};
+        for (const TotalLevel& level : levels_)
+            r.levels.push_back(level.sumColumns.contains(c));
+        running.push_back(std::move(r));
+    }
+    bool runningRead = !running.empty();
+    constexpr size_t kSumBlock = 4096;
+    std::vector<int> blockRows(runningRead ? kSumBlock : 0);
+    std::vector<std::int64_t> blockValues(running.size() * kSumBlock);
     const auto push = [&](int s, int x, int t) {
         if (inPlace) {
             if (t >= 0 && below)
@@ -428,8 +421,7 @@ void GridModel::layOutTotals()
         TotalInfo t;
         t.level = order[li];
         t.depth = li;
-        t.captionColumn = captionColumns[static_cast<size_t>(li)];
-        if (t.captionColumn >= 0 && level.caption.isEmpty() && level.groupColumn >= 0 &&
+        if (captionColumns_[static_cast<size_t>(t.level)] >= 0 && level.caption.isEmpty() && level.groupColumn >= 0 &&
             i < static_cast<int>(data.size())) {
             const int r = data[static_cast<size_t>(i)];
             if (src_[static_cast<size_t>(r)] >= 0 && level.groupColumn < valuesCols_) {
@@ -444,7 +436,8 @@ void GridModel::layOutTotals()
             push(-1, -1, index);
         t.begin = static_cast<int>(w);
         totals_.push_back(std::move(t));
-        cutsOf.push_back({static_cast<int>(cuts.size()) - 1, 0});
+        for (RunningSum& s : running)
+            s.stored->units[static_cast<size_t>(index)] = -s.sum;
         open[static_cast<size_t>(li)] = index;
         firstData[static_cast<size_t>(li)] = i;
     };
@@ -454,21 +447,37 @@ void GridModel::layOutTotals()
         t.end = static_cast<int>(w);
         t.dataBegin = firstData[static_cast<size_t>(li)];
         t.dataEnd = i;
-        cutsOf[static_cast<size_t>(index)][1] = static_cast<int>(cuts.size()) - 1;
+        for (RunningSum& s : running) {
+            const bool summed = s.levels[static_cast<size_t>(t.level)];
+            s.stored->units[static_cast<size_t>(index)] =
+                summed ? s.stored->units[static_cast<size_t>(index)] + s.sum : 0;
+            if (summed)
+                s.stored->scales[static_cast<size_t>(index)] = s.scale;
+        }
         if (position_ == SubtotalPosition::Below)
             push(-1, -1, index);
     };
 
     const int n = static_cast<int>(data.size());
     if (depths > 0 && n == 0 && levels_[order[0]].groupColumn < 0) {
-        cuts.push_back(0);
         openTotal(0, 0);  // a grand total over no rows still shows its zero sums
         closeTotal(0, 0);
     }
     for (int i = 0; i < n; ++i) {
+        const size_t inBlock = static_cast<size_t>(i) % kSumBlock;
+        if (runningRead && inBlock == 0) {
+            const size_t len = std::min(kSumBlock, static_cast<size_t>(n - i));
+            for (size_t k = 0; k < len && runningRead; ++k) {
+                blockRows[k] = src_[static_cast<size_t>(data[static_cast<size_t>(i) + k])];
+                runningRead = blockRows[k] >= 0;
+            }
+            for (size_t j = 0; j < running.size() && runningRead; ++j)
+                values_->scaledRows(std::span<const int>(blockRows.data(), len), running[j].column, running[j].scale,
+                                    blockValues.data() + j * kSumBlock);
+            if (!runningRead)
+                running.clear();
+        }
         const int from = opens[static_cast<size_t>(i)];
-        if (from < depths)
-            cuts.push_back(i);
         if (i > 0)
             for (int li = depths - 1; li >= from; --li)
                 closeTotal(li, i);
@@ -476,28 +485,23 @@ void GridModel::layOutTotals()
             openTotal(li, i);
         const int r = data[static_cast<size_t>(i)];
         push(src_[static_cast<size_t>(r)], extraAt(r), -1);
+        for (size_t j = 0; j < running.size(); ++j)
+            running[j].sum += blockValues[j * kSumBlock + inBlock];
     }
     if (n > 0) {
-        cuts.push_back(n);
         for (int li = depths - 1; li >= 0; --li)
             closeTotal(li, n);
     }
     Q_ASSERT(w == count);
-    // The sums, once every total knows its data rows. A money column of loaded values is read once in
-    // blocks and its running sum kept only where a group starts or ends (the cuts); any other column
-    // through its sums over every data row.
-    QList<int> sumColumns;
-    for (int li = 0; li < depths; ++li)
-        for (int c : levels_[order[li]].sumColumns)
-            if (!sumColumns.contains(c))
-                sumColumns.append(c);
-    std::vector<std::int64_t> at;
+    // The other columns' sums, once every total knows its data rows, through their sums over every data
+    // row.
     for (int c : sumColumns) {
+        if (std::any_of(running.cbegin(), running.cend(), [c](const RunningSum& s) { return s.column == c; }))
+            continue;
         ColumnTotals& stored = totalSums_[c];
-        stored.resize(totals_.size());
-        const GridColumn& column = columns_[c];
-        const bool blocks = column.money && sumsAtCuts(c, column.moneyDecimals, data, cuts, at);
-        const std::shared_ptr<ColumnSums> sums = blocks ? nullptr : sumsOf(c, data);
+        stored = ColumnTotals();  // what a running sum left before it stopped
+        stored.resize(nTotals);
+        const std::shared_ptr<ColumnSums> sums = sumsOf(c, data);
         std::vector<std::uint8_t> sumsHere(static_cast<size_t>(levels_.size()));
         for (int l = 0; l < levels_.size(); ++l)
             sumsHere[static_cast<size_t>(l)] = levels_[l].sumColumns.contains(c);
@@ -505,12 +509,7 @@ void GridModel::layOutTotals()
             const TotalInfo& t = totals_[k];
             if (!sumsHere[static_cast<size_t>(t.level)])
                 continue;
-            if (blocks) {
-                stored.units[k] = at[static_cast<size_t>(cutsOf[k][1])] - at[static_cast<size_t>(cutsOf[k][0])];
-                stored.scales[k] = static_cast<std::int8_t>(column.moneyDecimals);
-            } else {
-                stored.set(k, sums->sum(t.dataBegin, t.dataEnd));
-            }
+            stored.set(k, sums->sum(t.dataBegin, t.dataEnd));
         }
     }
     if (inPlace) {
