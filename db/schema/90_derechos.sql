@@ -109,6 +109,24 @@ BEGIN
   END IF;
 END$$
 
+-- For the counter routines: the table of the counter of table `pTabla` whose column `pColumna` holds whole
+-- numbers, named with its database (the companion database once the tables moved there, so that every
+-- project's rows count whoever calls), or NULL when there is none (a counter of text identifiers). The
+-- name is compared as it is first, so the server opens that table only.
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' FUNCTION IF NOT EXISTS VELMO_TABLA_CONTADOR(pTabla VARCHAR(64) CHARACTER SET utf8mb4, pColumna VARCHAR(20) CHARACTER SET utf8mb4)
+RETURNS VARCHAR(200) CHARACTER SET utf8mb4
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+BEGIN
+  DECLARE vNombre VARCHAR(64);
+  SELECT MIN(C.TABLE_NAME) INTO vNombre FROM information_schema.COLUMNS C
+   WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = CONVERT(pTabla USING utf8mb3)
+     AND BINARY UPPER(C.TABLE_NAME) = BINARY CONVERT(pTabla USING utf8mb3)
+     AND C.COLUMN_NAME = pColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint');
+  RETURN (SELECT CONCAT('`', MIN(T.TABLE_SCHEMA), '`.`', vNombre, '`') FROM information_schema.TABLES T
+           WHERE T.TABLE_SCHEMA IN (DATABASE(), CONCAT(DATABASE(), '_datos')) AND T.TABLE_NAME = vNombre
+             AND T.TABLE_TYPE = 'BASE TABLE');
+END$$
+
 -- What users call to take identifiers (VELMO_TOMA_IDS itself is the installation's own). The floor a
 -- caller names is the table's largest identifier plus one; a floor above the counter moves it for everyone,
 -- so such a floor is held against the table itself, read here in the caller's transaction: never higher
@@ -128,7 +146,6 @@ SQL SECURITY DEFINER
 BEGIN
   DECLARE vActual BIGINT;
   DECLARE vTabla VARCHAR(150) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
-  DECLARE vNombre VARCHAR(64);
   -- The table as SQL names it: the companion database holds it (the application's database, a view of it
   -- that shows the caller only the rows of their projects), or, not converted, the application's database.
   DECLARE vTablaSql VARCHAR(200);
@@ -189,19 +206,9 @@ BEGIN
     -- whole number counts (text identifiers take numbers of counters of their own).
     IF pSuelo > vActual + 1 OR (vBanda AND NOT vLibre AND vActual + pCantidad > 1999999)
        OR vActual + pCantidad > 2147483647 THEN
-      -- The name compared as it is first, so the server opens that table only.
-      SELECT MIN(C.TABLE_NAME) INTO vNombre FROM information_schema.COLUMNS C
-       WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = CONVERT(vTabla USING utf8mb3)
-         AND BINARY UPPER(C.TABLE_NAME) = BINARY CONVERT(vTabla USING utf8mb3)
-         AND C.COLUMN_NAME = vColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint');
-      SELECT CONCAT('`', MIN(T.TABLE_SCHEMA), '`.`', vNombre, '`') INTO vTablaSql FROM information_schema.TABLES T
-       WHERE T.TABLE_SCHEMA IN (DATABASE(), CONCAT(DATABASE(), '_datos')) AND T.TABLE_NAME = vNombre
-         AND T.TABLE_TYPE = 'BASE TABLE';
-      IF vTablaSql IS NULL THEN
-        SET vNombre = NULL;
-      END IF;
+      SET vTablaSql = VELMO_TABLA_CONTADOR(vTabla, vColumna);
     END IF;
-    IF vNombre IS NOT NULL THEN
+    IF vTablaSql IS NOT NULL THEN
       IF LOCATE('#', pAmbito) > 0 THEN
         SET vFiltro = CONCAT(' AND ID_PROYECTO = ', SUBSTRING_INDEX(pAmbito, '#', -1));
       END IF;
@@ -217,7 +224,7 @@ BEGIN
     END IF;
 
     IF pSuelo > vActual + 1 THEN
-      IF vNombre IS NULL THEN
+      IF vTablaSql IS NULL THEN
         SET pSuelo = vActual + 1;
       ELSE
         -- An ordinary user's request goes on from the counter, at the first run of free identifiers that
@@ -259,7 +266,7 @@ BEGIN
     IF pSuelo IS NOT NULL AND GREATEST(pSuelo, vBase) + pCantidad - 1 <= vTecho THEN
       SET vUltimo = VELMO_TOMA_IDS(pAmbito, GREATEST(pSuelo, vBase), pCantidad, vTecho);
     END IF;
-    IF vUltimo = 0 AND vNombre IS NOT NULL THEN
+    IF vUltimo = 0 AND vTablaSql IS NOT NULL THEN
       -- A gap of `pCantidad` identifiers that no row of the scope and no live session's run holds
       -- (VELMO_HUECO_IDS). The search through every gap: each row and each run counts +1 where it starts
       -- and -1 past its end, and a gap starts where the running count is 0 and lasts to the next point.
@@ -299,12 +306,12 @@ BEGIN
     IF vPurgar THEN
       CALL VELMO_HUECO_IDS(pAmbito, vTablaSql, vColumna, vProyecto, vBase, vTecho, pCantidad, @velmo_maximo_ids, vBusqueda);
     END IF;
-    IF vUltimo = 0 AND vNombre IS NOT NULL THEN
+    IF vUltimo = 0 AND vTablaSql IS NOT NULL THEN
       SET vUltimo = COALESCE(@velmo_hueco_ids + pCantidad - 1, 0);
     END IF;
     -- A counter that names no table (the numbers of text identifiers) has no rows to check: once used up,
     -- it hands out a run that no live session's run holds (VELMO_HUECO_CONTADOR).
-    IF vUltimo = 0 AND vNombre IS NULL THEN
+    IF vUltimo = 0 AND vTablaSql IS NULL THEN
       CALL VELMO_HUECO_CONTADOR(pAmbito, pCantidad);
       SET vUltimo = COALESCE(@velmo_hueco_ids + pCantidad - 1, 0);
     END IF;
@@ -347,14 +354,7 @@ BEGIN
      AND (MOMENTO < vArranque OR CONEXION NOT IN (SELECT P.ID FROM information_schema.PROCESSLIST P));
   -- The identifiers of a run that the table holds: its rows in the run (in the project of the per-project
   -- counters). A counter that names no table holds none.
-  -- The table itself (in the companion database once the tables moved there), so every project's rows
-  -- count whoever calls.
-  SET vTabla = (SELECT MIN(C.TABLE_NAME) FROM information_schema.COLUMNS C
-                 WHERE C.TABLE_SCHEMA = DATABASE() AND C.TABLE_NAME = CONVERT(vTabla USING utf8mb3)
-                   AND C.COLUMN_NAME = vColumna AND C.DATA_TYPE IN ('int', 'bigint', 'mediumint', 'smallint'));
-  SET vTabla = (SELECT CONCAT('`', MIN(T.TABLE_SCHEMA), '`.`', vTabla, '`') FROM information_schema.TABLES T
-                 WHERE T.TABLE_SCHEMA IN (DATABASE(), CONCAT(DATABASE(), '_datos')) AND T.TABLE_NAME = vTabla
-                   AND T.TABLE_TYPE = 'BASE TABLE');
+  SET vTabla = VELMO_TABLA_CONTADOR(vTabla, vColumna);
   IF vTabla IS NOT NULL THEN
     SET vUsados = CONCAT('(SELECT COUNT(DISTINCT T.`', vColumna, '`) FROM ', vTabla, ' T WHERE T.`', vColumna,
                          '` BETWEEN R.DESDE AND R.HASTA',
