@@ -3,11 +3,15 @@
 #include "core/conexion.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
 
 #ifndef VELMO_SOURCE_DB
 #define VELMO_SOURCE_DB ""
@@ -157,8 +161,25 @@ void Borra_Base_Datos(Conexion& con, const QString& nombre)
     if (!nombreValido(nombre))
         throw ErrorEjecucion(errores::kTipoNoValido,
                              QStringLiteral("Nombre de base de datos no válido: %1").arg(nombre));
-    con.ejecuta("DROP DATABASE IF EXISTS `" + nombre + "`");
-    con.ejecuta("DROP DATABASE IF EXISTS `" + baseDeDatos(nombre) + "`");
+    for (const QString& base : {nombre, baseDeDatos(nombre)}) {
+        // The server deletes a dropped table's file only once its background work (statistics, purge) has
+        // let the table go, so a drop can meet its folder not yet empty (error 1010, the tables already
+        // gone): the drop is repeated, more and more seldom, until the folder goes, for at most a minute.
+        QDeadlineTimer limite(60000);
+        int pausa = 1;
+        for (;;) {
+            try {
+                con.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
+                break;
+            } catch (const ErrorEjecucion& e) {
+                if (e.error().numero != 1010 || limite.hasExpired())
+                    throw;
+                con.limpiarErrores();
+            }
+            QThread::msleep(static_cast<unsigned long>(pausa));
+            pausa = std::min(pausa * 2, 50);
+        }
+    }
 }
 
 namespace {
