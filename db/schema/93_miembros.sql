@@ -151,3 +151,19 @@ BEGIN
 END$$
 
 DELIMITER ;
+
+DELIMITER $$
+
+-- A project goes only with its rows, and an ordinary user reaches the rows of their team's projects alone:
+-- the deletion of another team's project, whatever program sends it, would leave its rows behind.
+CREATE TRIGGER IF NOT EXISTS TD_USU_PROYECTOS_MIEMBRO_DEL BEFORE DELETE ON USU_PROYECTOS FOR EACH ROW
+  IF EXISTS (SELECT 1 FROM VELMO_CUENTAS C
+              WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), '@', 1) USING utf8mb4) COLLATE utf8mb4_bin
+                AND C.ADMINISTRADOR = 0)
+     AND NOT EXISTS (SELECT 1 FROM VELMO_MIEMBROS M
+                      WHERE M.ID_PROYECTO = OLD.ID
+                        AND M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), '@', 1), '$', 1) USING utf8mb4) COLLATE utf8mb4_bin) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Usted no pertenece al equipo de este proyecto. Solo su equipo o un administrador pueden modificarlo o borrarlo.';
+  END IF$$
+
+DELIMITER ;

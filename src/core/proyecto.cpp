@@ -251,3 +251,19 @@ QVector<QVariant> parametrosMiembroProyecto(int usuario)
 {
     return {usuario, usuario, usuario, QString::number(usuario)};
 }
+
+const QString kProyectoDeOtroEquipo = QStringLiteral(
+    "Usted no pertenece al equipo de este proyecto. Solo su equipo o un administrador pueden modificarlo o "
+    "borrarlo.");
+
+bool Trabaja_En_Proyecto(Conexion& con, int proyecto)
+{
+    if (G_Usuario.NIVEL <= 1)
+        return true;
+    QVector<QVariant> p = parametrosMiembroProyecto(G_Usuario.ID.toInt());
+    p << proyecto;
+    return !con.consulta(QStringLiteral("SELECT ID FROM USU_PROYECTOS WHERE ") + condicionMiembroProyecto() +
+                             QStringLiteral(" AND ID = ?"),
+                         p)
+                .Eof();
+}

@@ -7,6 +7,8 @@
 #include <QVector>
 #include <functional>
 
+class Conexion;
+
 struct DatosProyecto {
     QString ID = QStringLiteral("0");  // "0": no project loaded; empty: the main window has none to offer
     QString Codigo;
@@ -65,3 +67,10 @@ QString Titulo_Proyecto();
 // under `alias` (empty: no alias), and the values it binds, in order.
 QString condicionMiembroProyecto(const QString& alias = QString());
 QVector<QVariant> parametrosMiembroProyecto(int usuario);
+
+// True when the session's user works on project `proyecto` as the server shows the projects' rows: an
+// administrator (profile level 1 or less) every project, anyone else those whose team holds them. Another
+// team's project shows its header alone, never its rows: a change or deletion of it would miss them.
+bool Trabaja_En_Proyecto(Conexion& con, int proyecto);
+// What a user is told when they try to change or delete a project of another team.
+extern const QString kProyectoDeOtroEquipo;

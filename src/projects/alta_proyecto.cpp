@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
+#include "core/proyecto.h"
 #include "projects/copias_proyecto.h"
 #include "projects/derechos_proyecto.h"
 #include "projects/herencia_proyecto.h"
@@ -105,6 +106,10 @@ void documentosDinamicos(Conexion& con, const Alta& a, int id, int padre)
 Resultado grabar(Conexion& con, const Alta& a)
 {
     const bool nuevo = a.idProyecto.trimmed().isEmpty();
+    if (!nuevo && !Trabaja_En_Proyecto(con, a.idProyecto.trimmed().toInt())) {
+        critico(kProyectoDeOtroEquipo);
+        return {};
+    }
     const QString aviso = proyectos::comprobar(con, a.ficha, a.idProyecto, a.codigoPadre);
     if (!aviso.isEmpty()) {
         critico(aviso);

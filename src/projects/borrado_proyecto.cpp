@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/mensajes.h"
+#include "core/proyecto.h"
 
 #include <QVector>
 
@@ -123,6 +124,11 @@ Resumen resumen(Conexion& con, int proyecto)
 
 bool Borra_Proyecto(Conexion& con, int proyecto, Progreso& progreso)
 {
+    // Another team's project would go with its rows left behind, after a summary that counted none.
+    if (!Trabaja_En_Proyecto(con, proyecto)) {
+        MsgBox(kProyectoDeOtroEquipo, Boton::Aceptar, Icono::Critico);
+        return false;
+    }
     if (!confirma(resumen(con, proyecto)))
         return false;
     bool hecho = false;

@@ -190,4 +190,21 @@ TEST_F(Miembros, ElEquipoDecideQuienVeElProyecto)
     EXPECT_EQ(contarFilas(esquema::baseDeDatos(nombreBase()) + ".VELMO_MIEMBROS", "ID_PROYECTO = 7701"), 0);
 }
 
+// A project goes with its rows or not at all: a user whose menu lets them manage projects deletes those of
+// their teams, and the server refuses them another team's, whose rows they cannot reach.
+TEST_F(Miembros, SoloElEquipoBorraElProyecto)
+{
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 10000, 'S')");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    rechazada(u, "DELETE FROM USU_PROYECTOS WHERE ID = ?", {kAjeno});
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 7702"), 1);
+    EXPECT_EQ(todas(kAjeno), 3);
+    EXPECT_EQ(u.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kPropio}), 3);
+    EXPECT_EQ(u.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kPropio}), 1);
+    // The administrators delete any project.
+    Conexion a = conectar("PRUADM", "Adm12345");
+    EXPECT_EQ(a.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kAjeno}), 3);
+    EXPECT_EQ(a.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kAjeno}), 1);
+}
+
 }  // namespace

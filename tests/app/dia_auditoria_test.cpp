@@ -1,14 +1,17 @@
 // A new installation used as an auditor uses it on the first day, on a database built from db/schema and
 // db/data alone: the shipped chart of accounts, balance model, dynamic documents and working-paper
-// templates are checked for what the program needs of them; then a client, a project from the shipped
-// reference system and chart, a generated journal of several thousand lines in each shipped import
-// layout, its review and commit, a hand-typed entry, the lead schedules, the working balance, the
+// templates are checked for what the program needs of them; then the administrator's client, auditor of
+// the project's team and project from the shipped reference system and chart, and the auditor's work on
+// his own account: a generated journal of several thousand lines in each shipped import layout, its
+// review and commit, a hand-typed entry, the lead schedules, the working balance, the
 // official balance files and a dynamic document answered and saved. Every figure is compared with totals
 // this file computes from the journal it wrote.
 #include "support/db/base_prueba.h"
 
 #include "admin/auditores.h"
 #include "admin/clientes.h"
+#include "admin/usuarios.h"
+#include "app/auditor_prueba.h"
 #include "balances/NARO_FR_BALANCES_DE_TRABAJO.h"
 #include "balances/balance_trabajo.h"
 #include "balances/balances_oficiales.h"
@@ -502,11 +505,22 @@ protected:
         EXPECT_TRUE(borrado_proyecto::Borra_Proyecto(G_Conexion, dia().proyecto));
         mensajes::limpiar();
         dia().proyecto = 0;
+        // The server's administrator again, for the programs' other walks; the auditor goes.
+        if (administrador().abierta()) {
+            G_Conexion = std::move(administrador());
+            quitarCuenta(usuarios::cuentaDe(kAuditor));
+            G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {kIdAuditor});
+            G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {kIdAuditor});
+        }
     }
 
     void SetUp() override
     {
         BaseDePrueba::SetUp();
+        if (dia().proyecto > 0) {
+            G_Usuario = dia().auditor;
+            return;
+        }
         Recordset rs = con().consulta(
             "SELECT U.ID, U.PERFIL, P.DESCRIPCION, P.NIVEL FROM USU_USUARIOS U "
             "JOIN USU_PERFILES P ON P.ID = U.PERFIL WHERE U.CODIGO = 'Admin'");
@@ -518,6 +532,7 @@ protected:
         G_Usuario.Descripcion_Perfil = rs.Fields("DESCRIPCION").toString();
         G_Usuario.NIVEL = rs.Fields("NIVEL").toInt();
         preparaDia();
+        G_Usuario = dia().auditor;
     }
     void TearDown() override
     {
@@ -536,7 +551,22 @@ protected:
         QStringList revision;
         bool comprobaciones[5] = {};
         bool grabado = false;
+        CLS_USUARIO auditor;  // who does the day's work, on his own account
     };
+    static constexpr const char* kAuditor = "PRUDIA";
+    static constexpr int kIdAuditor = 9803;
+    // The server administrator's connection while the day runs on the auditor's.
+    static Conexion& administrador()
+    {
+        static Conexion c;
+        return c;
+    }
+
+    static CLS_USUARIO auditorDelDia()
+    {
+        quitarCuenta(usuarios::cuentaDe(kAuditor));  // left by a run cut short
+        return altaAuditor(con(), kIdAuditor, QString::fromLatin1(kAuditor), QStringLiteral("Dia.Clave1"));
+    }
     static Dia& dia()
     {
         static Dia d;
@@ -603,11 +633,20 @@ protected:
         a.descripcionSistema = QStringLiteral("SISTEMA DE REFERENCIAS VELMO");
         a.documentosDinamicos = true;
         a.importadoPor = G_Usuario.CODIGO;
+        d.auditor = auditorDelDia();
         a.equipo = {proyectos::Miembro{G_Usuario.ID, QStringLiteral("Admin"), G_Usuario.Descripcion_Perfil,
-                                       proyectos::kPermitido, G_Usuario.Perfil}};
+                                       proyectos::kPermitido, G_Usuario.Perfil},
+                    proyectos::Miembro{d.auditor.ID, d.auditor.CODIGO, d.auditor.Descripcion_Perfil,
+                                       proyectos::kPermitido, d.auditor.Perfil}};
         const alta_proyecto::Resultado r = alta_proyecto::grabar(con(), a);
         ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join(" | ").toStdString();
         d.proyecto = r.id;
+
+        // From here on the day is the auditor's, on his own account: the server shows him his team's
+        // projects alone.
+        administrador() = std::move(G_Conexion);
+        G_Conexion.abrir(Parametros_Conexion(servidor(), {}, d.auditor.Codigo_Real, d.auditor.Password, nombreBase()));
+        G_Usuario = d.auditor;
 
         // The journal, and the account list the client's program exports with it.
         d.diario = generaDiario(1500);
@@ -685,6 +724,7 @@ protected:
 TEST_F(DiaDeAuditoria, ProyectoDesdeLoSuministrado)
 {
     const int p = dia().proyecto;
+    EXPECT_TRUE(con().consulta("SELECT USER()").valor(0, 0).toString().startsWith(QStringLiteral("PRUDIA$")));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = %1 AND "
                                     "COD_PLAN = 'PGC2007' AND CLASE_CTA = 'M'")
                          .arg(p)),

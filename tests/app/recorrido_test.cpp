@@ -5,6 +5,8 @@
 // window this build does not have are listed, and must say so in the one sentence users get.
 #include "support/db/base_prueba.h"
 
+#include "admin/usuarios.h"
+#include "app/auditor_prueba.h"
 #include "app/proyecto_guardado.h"
 #include "core/catalogo_columnas.h"
 #include "core/configuracion.h"
@@ -16,10 +18,14 @@
 #include "core/ui/combos.h"
 #include "core/usuario.h"
 #include "mainwin/NARO_FR_MENU.h"
+#include "mainwin/entrega_documentos.h"
 #include "mainwin/menus.h"
+#include "mainwin/proyecto_actual.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
+#include "projects/NARO_FR_ALTA_PROYECTO.h"
+#include "projects/borrado_proyecto.h"
 #include "projects/proyectos.h"
 #include "startup/login.h"
 
@@ -69,6 +75,8 @@ struct Resultado {
     QString detalle;
 };
 
+void compruebaRecorrido(const QList<Resultado>& resultados);
+
 class Recorrido : public BaseDePrueba {
 protected:
     void SetUp() override
@@ -114,20 +122,28 @@ protected:
         cierraTodo();
         menu_.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!G_Conexion.abierta())
+        // A walk as an ordinary user leaves the user's own connection in place of the administrator's.
+        if (!G_Conexion.abierta() || comoUsuario_) {
+            G_Conexion.cerrar();
             G_Conexion.abrir(parametrosServidor(nombreBase()));
-        con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO = 1");
+        }
+        con().ejecuta("DELETE FROM USU_USUARIOS_PARAMETROS WHERE ID_USUARIO IN (1, ?)", {kAuditor});
         // What a project of the walk left: the project's own rows, the project and its client and auditor.
-        const Recordset proyectos = con().consulta("SELECT ID FROM USU_PROYECTOS WHERE CODIGO = 'RECORRIDO'");
+        const Recordset proyectos = con().consulta("SELECT ID FROM USU_PROYECTOS WHERE CODIGO LIKE 'RECORRIDO%'");
         for (int i = 0; i < proyectos.RecordCount(); ++i)
             for (const char* t : {"USU_USUARIO_MENU_PROYECTO", "PRO_DOCUMENTOS_CARPETAS", "PRO_DOCUMENTOS_FICHEROS",
                                   "PRO_IMPORT_EXPORT", "PRO_CON_PLANES_CONTABLES", "PRO_CON_SUMARIA_GRUPOS"})
                 con().ejecuta(QStringLiteral("DELETE FROM %1 WHERE ID_PROYECTO IN (SELECT ID FROM USU_PROYECTOS WHERE "
-                                             "CODIGO = 'RECORRIDO')")
+                                             "CODIGO LIKE 'RECORRIDO%')")
                                   .arg(QLatin1String(t)));
-        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE CODIGO = 'RECORRIDO'");
-        con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID = 9801");
-        con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 9801");
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE CODIGO LIKE 'RECORRIDO%'");
+        con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID IN (9801, 9802)");
+        con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID IN (9801, 9802)");
+        if (comoUsuario_) {
+            quitarCuenta(usuarios::cuentaDe(kCodigoAuditor));
+            con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {kAuditor});
+            con().ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {kAuditor});
+        }
         G_Usuario = {};
         G_Path_Exportacion = exportacionAnterior_;
         Limpia_Variable_G_Proyecto();
@@ -262,8 +278,10 @@ protected:
                 }
             }
         }
-        const long entradas = contarFilas("APP_MENUS", "FORMULARIO IS NOT NULL AND NIVEL >= 2");
-        EXPECT_EQ(vistos.size(), entradas) << "shipped entries the administrator's menu does not show";
+        if (!comoUsuario_) {
+            const long entradas = contarFilas("APP_MENUS", "FORMULARIO IS NOT NULL AND NIVEL >= 2");
+            EXPECT_EQ(vistos.size(), entradas) << "shipped entries the administrator's menu does not show";
+        }
 
         // The toolbar's own buttons.
         const std::pair<const char*, QAbstractButton*> botones[] = {
@@ -305,6 +323,41 @@ protected:
                                       QStringLiteral("RECORRIDO"), QStringLiteral("proyecto del recorrido")});
     }
 
+    // An auditor of the shipped profile, made as the users window saves one, alone in the team of a
+    // project of his (the walk's) and out of another's; the session then goes on as him, on his own
+    // account, as his login leaves it. Returns the id of his project.
+    int entraComoAuditor()
+    {
+        comoUsuario_ = true;
+        quitarCuenta(usuarios::cuentaDe(QString::fromLatin1(kCodigoAuditor)));  // left by a run cut short
+        const CLS_USUARIO administrador = G_Usuario;
+        G_Usuario =
+            altaAuditor(con(), kAuditor, QString::fromLatin1(kCodigoAuditor), QString::fromLatin1(kClaveAuditor));
+        const int suyo = creaProyecto();
+        const CLS_USUARIO auditor = G_Usuario;
+        G_Usuario = administrador;
+        ajeno_ =
+            guardaProyecto(con(), {9802, QStringLiteral("CLI-A"), QStringLiteral("Luis"), QStringLiteral("Cliente"),
+                                   QStringLiteral("OTRO CLIENTE SA"), QStringLiteral("AUD-A"),
+                                   QStringLiteral("RECORRIDO-AJENO"), QStringLiteral("proyecto de otro equipo")});
+        G_Usuario = auditor;
+        G_Conexion.cerrar();
+        G_Conexion.abrir(Parametros_Conexion(servidor(), {}, G_Usuario.Codigo_Real, G_Usuario.Password, nombreBase()));
+        Lee_Parametros_Aplicacion();
+        return suyo;
+    }
+
+    // The walk with project `id` open: the main window opens it at its start.
+    void recorreConProyecto(int id)
+    {
+        mensajes::limpiar();
+        NARO_FR_MENU& w = abrir();
+        ASSERT_EQ(G_Proyecto.ID, QString::number(id));
+        QList<Resultado> resultados;
+        recorre(w, resultados);
+        compruebaRecorrido(resultados);
+    }
+
     NARO_FR_MENU& abrir()
     {
         menu_ = std::make_unique<NARO_FR_MENU>();
@@ -314,6 +367,12 @@ protected:
         menu_->show();
         return *menu_;
     }
+
+    static constexpr int kAuditor = 9802;
+    static constexpr const char* kCodigoAuditor = "PRUEVA";
+    static constexpr const char* kClaveAuditor = "Eva.Clave1";
+    bool comoUsuario_ = false;
+    int ajeno_ = 0;  // the project whose team the auditor is not in
 
     std::unique_ptr<NARO_FR_MENU> menu_;
     QTimer vigia_;
@@ -366,12 +425,59 @@ TEST_F(Recorrido, ConUnProyectoAbierto)
 {
     const int id = creaProyecto();
     ASSERT_GT(id, 0) << mensajes::textos().join(" | ").toStdString();
+    recorreConProyecto(id);
+}
+
+// The same walk as an auditor of the project's team, on his own account: the server shows him his
+// projects' rows alone, and no window may meet that as an error.
+TEST_F(Recorrido, ComoAuditorDelEquipo)
+{
+    const int id = entraComoAuditor();
+    ASSERT_GT(id, 0);
+    ASSERT_GT(ajeno_, 0);
+    recorreConProyecto(id);
+}
+
+// Another team's project: its header is in the auditor's project management list, its rows are not his
+// to reach. Deleting it or saving its details is refused in words, and nothing of it changes.
+TEST_F(Recorrido, ComoAuditorNoTocaElProyectoDeOtroEquipo)
+{
+    entraComoAuditor();
+    registrarVentanasDeLasAreas();
+    Conexion admin;
+    admin.abrir(parametrosServidor(nombreBase()));
+    admin.ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) "
+        "VALUES (1990001, ?, 2025, 1, '430', 10.25)",
+        {ajeno_});
+    const auto intacto = [&] {
+        const Recordset r = admin.consulta(
+            "SELECT (SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = ? AND USUARIOS_PERMITIDOS = '1'), "
+            "(SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID = 1990001 AND ID_PROYECTO = ?)",
+            {ajeno_, ajeno_});
+        return r.valor(0, 0).toInt() == 1 && r.valor(0, 1).toInt() == 1;
+    };
+    ASSERT_TRUE(intacto());
+    EXPECT_FALSE(proyecto_actual::esMiembro(kAuditor, ajeno_));
+
+    // Deleted from the project management list, answering Yes to every question.
+    for (int i = 0; i < 3; ++i)
+        mensajes::responder(Boton::Si);
+    EXPECT_FALSE(borrado_proyecto::Borra_Proyecto(G_Conexion, ajeno_));
+    EXPECT_EQ(mensajes::textos(), QStringList{kProyectoDeOtroEquipo});
+    EXPECT_TRUE(intacto());
+
+    // Its details window, saved with the auditor added to its team.
     mensajes::limpiar();
-    NARO_FR_MENU& w = abrir();
-    ASSERT_EQ(G_Proyecto.ID, QString::number(id));
-    QList<Resultado> resultados;
-    recorre(w, resultados);
-    compruebaRecorrido(resultados);
+    G_Id_Seleccionado = QString::number(ajeno_);
+    auto* v = qobject_cast<NARO_FR_ALTA_PROYECTO*>(
+        WindowRegistry::instance().create(QStringLiteral("NARO_FR_ALTA_PROYECTO")));
+    ASSERT_NE(v, nullptr);
+    v->show();
+    v->CB_GRABAR_Click();
+    EXPECT_EQ(mensajes::textos().value(0), kProyectoDeOtroEquipo) << mensajes::textos().join(" | ").toStdString();
+    EXPECT_TRUE(intacto());
+    admin.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID = 1990001");
 }
 
 }  // namespace
