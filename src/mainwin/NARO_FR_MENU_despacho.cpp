@@ -7,6 +7,7 @@
 #include "core/reloj.h"
 #include "core/ui/ventana.h"
 #include "mainwin/arbol_proyecto.h"
+#include "mainwin/entrega_documentos.h"
 #include "mainwin/globales_menu.h"
 #include "mainwin/menus.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -51,6 +52,9 @@ void NARO_FR_MENU::Arbol_Menu_NodeClick(int Index, QTreeWidgetItem* Node)
     if (!destino || !destino->formulario)
         return;
     G_Parametros_Menu = menus::parametroMenu(destino->parametros);
+    // An entry opens its window on nothing chosen: what the last list or save chose (a project the user
+    // saved a moment ago) would otherwise turn "Alta de proyecto" into that project's edit.
+    G_Id_Seleccionado.clear();
     AbrirFormulario(*destino->formulario);
 }
 

@@ -33,6 +33,8 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -478,6 +480,40 @@ TEST_F(Recorrido, ComoAuditorNoTocaElProyectoDeOtroEquipo)
     EXPECT_EQ(mensajes::textos().value(0), kProyectoDeOtroEquipo) << mensajes::textos().join(" | ").toStdString();
     EXPECT_TRUE(intacto());
     admin.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID = 1990001");
+}
+
+// "Alta de proyecto" starts a new project whatever the user did before: after the open project is saved
+// in "Proyecto activo", the entry must not bring that project back to be written over.
+TEST_F(Recorrido, AltaDeProyectoTrasGrabarOtroEmpiezaVacia)
+{
+    const int id = creaProyecto();
+    ASSERT_GT(id, 0) << mensajes::textos().join(" | ").toStdString();
+    NARO_FR_MENU& w = abrir();
+    ASSERT_EQ(G_Proyecto.ID, QString::number(id));
+    const auto entrada = [&](const QString& texto) {
+        for (int b = 1; b <= w.Num_Menus_Nivel_1; ++b) {
+            w.CB_MENU_Click(b);
+            Tree* arbol = w.Arbol_Menu[b];
+            for (int n = 1; n <= arbol->nodeCount(); ++n)
+                if (arbol->nodeAt(n)->text(0) == texto) {
+                    emit arbol->itemClicked(arbol->nodeAt(n), 0);
+                    return qobject_cast<NARO_FR_ALTA_PROYECTO*>(
+                        WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_ALTA_PROYECTO")));
+                }
+        }
+        return static_cast<NARO_FR_ALTA_PROYECTO*>(nullptr);
+    };
+    NARO_FR_ALTA_PROYECTO* activo = entrada(QStringLiteral("Proyecto activo"));
+    ASSERT_NE(activo, nullptr);
+    EXPECT_EQ(activo->LB_ID_PROYECTO->text(), QString::number(id));
+    activo->CB_GRABAR_Click();
+    cierraTodo();
+    mensajes::limpiar();
+    NARO_FR_ALTA_PROYECTO* alta = entrada(QStringLiteral("Alta de proyecto"));
+    ASSERT_NE(alta, nullptr);
+    EXPECT_TRUE(alta->LB_ID_PROYECTO->text().isEmpty());
+    EXPECT_TRUE(alta->TB_PROYECTO->text().isEmpty());
+    EXPECT_TRUE(alta->CBB_SIS_REF->isEnabled());
 }
 
 }  // namespace
