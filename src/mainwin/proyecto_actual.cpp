@@ -110,12 +110,18 @@ std::optional<int> ultimoProyecto(int usuario)
 
     QVector<QVariant> p{usuario};
     p << parametrosMiembroProyecto(usuario);
-    return primerEntero(
-        QStringLiteral(
-            "SELECT m.ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO m JOIN USU_PROYECTOS p ON p.ID = m.ID_PROYECTO"
-            " WHERE m.ID_USUARIO = ? AND ") +
-            condicionMiembroProyecto(QStringLiteral("p")) + QStringLiteral(" ORDER BY m.ID_PROYECTO LIMIT 1"),
-        p, QStringLiteral("ID_PROYECTO"));
+    if (const auto conDerechos = primerEntero(
+            QStringLiteral(
+                "SELECT m.ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO m JOIN USU_PROYECTOS p ON p.ID = m.ID_PROYECTO"
+                " WHERE m.ID_USUARIO = ? AND ") +
+                condicionMiembroProyecto(QStringLiteral("p")) + QStringLiteral(" ORDER BY m.ID_PROYECTO LIMIT 1"),
+            p, QStringLiteral("ID_PROYECTO")))
+        return conDerechos;
+    // A member holds no project-level rights where every menu entry is a general one (as shipped): the
+    // first project of his teams, the one the project list starts on, rather than none.
+    return primerEntero(QStringLiteral("SELECT p.ID FROM USU_PROYECTOS p WHERE ") +
+                            condicionMiembroProyecto(QStringLiteral("p")) + QStringLiteral(" ORDER BY p.ID LIMIT 1"),
+                        parametrosMiembroProyecto(usuario), QStringLiteral("ID"));
 }
 
 bool grabaUltimoProyecto(int usuario, const QString& proyecto)

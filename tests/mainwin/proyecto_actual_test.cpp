@@ -115,14 +115,16 @@ TEST_F(ProyectoActual, NombreDelCliente)
 }
 
 // The project reopened at start-up: the stored one while the user may open it, else the first project of
-// his project menu rights that he may open, else none.
+// his project menu rights that he may open, else the first of his teams (no entry of the shipped menu is a
+// project entry, so a new member holds no such rights), else none.
 TEST_F(ProyectoActual, UltimoProyecto)
 {
     Conexion& o = con();
     proyecto(8020, "5");
     proyecto(8021, "5");
     proyecto(8022, "6");
-    EXPECT_FALSE(proyecto_actual::ultimoProyecto(5));
+    EXPECT_EQ(proyecto_actual::ultimoProyecto(5), 8020);
+    EXPECT_FALSE(proyecto_actual::ultimoProyecto(7));  // in no team
 
     o.ejecuta(
         "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (5, 8022, 1), (5, 8021, 1)");
