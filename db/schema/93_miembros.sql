@@ -1,9 +1,10 @@
 -- Who may see a project's rows, held by the server. The tables live in the companion database
 -- `<base>_datos`; the application's database holds, under each table's own name, a view of it that runs
 -- with the rights of the installation account (VELMO_INSTALA_VISTAS). A view of a table with ID_PROYECTO
--- shows, and takes with its check option, only the rows of the projects whose team the session's user is
--- in (partner, manager, team leader or one of the permitted users of USU_PROYECTOS), the rows of no
--- project (the firm's templates, -999) and, for the application's administrators and the accounts the
+-- (the tasks: PROYECTO) shows, and takes with its check option, only the rows of the projects whose team
+-- the session's user is in (partner, manager, team leader or one of the permitted users of USU_PROYECTOS),
+-- the rows of no project (the firm's templates, -999; a task of project 0) and, for the application's
+-- administrators and the accounts the
 -- application did not make, every row. The project-level menu rights stay whole: the project windows
 -- give them to any project, and their triggers already say who may change them. So does the register of
 -- open documents: the login frees a user's own stale entries in a project they may have left since.
@@ -74,8 +75,9 @@ BEGIN
   DECLARE base VARCHAR(64) DEFAULT DATABASE();
   DECLARE datos VARCHAR(64) DEFAULT CONCAT(DATABASE(), '_datos');
   DECLARE tabla VARCHAR(64);
-  DECLARE deProyecto TINYINT;
+  DECLARE deProyecto VARCHAR(64);
   DECLARE filtro TEXT;
+  DECLARE filtroDiario TEXT;
   DECLARE columnas TEXT;
   DECLARE columnasDiario TEXT;
   DECLARE fin INT DEFAULT 0;
@@ -84,7 +86,10 @@ BEGIN
   -- carry it.
   DECLARE tablas CURSOR FOR
     SELECT C.TABLE_NAME,
-           MAX(UPPER(C.COLUMN_NAME) = 'ID_PROYECTO') AND UPPER(C.TABLE_NAME) NOT IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_DOCUMENTOS_ABIERTOS', 'VELMO_MIEMBROS'),
+           CASE WHEN UPPER(C.TABLE_NAME) IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_DOCUMENTOS_ABIERTOS', 'VELMO_MIEMBROS') THEN NULL
+                WHEN MAX(UPPER(C.COLUMN_NAME) = 'ID_PROYECTO') THEN 'ID_PROYECTO'
+                -- The tasks name their project PROYECTO; 0 is a task raised with no project open.
+                WHEN UPPER(C.TABLE_NAME) = 'PRO_TAREAS' AND MAX(UPPER(C.COLUMN_NAME) = 'PROYECTO') THEN 'PROYECTO' END,
            GROUP_CONCAT('`', C.COLUMN_NAME, '`' ORDER BY C.ORDINAL_POSITION SEPARATOR ', ')
       FROM information_schema.COLUMNS C
       JOIN information_schema.TABLES T ON T.TABLE_SCHEMA = C.TABLE_SCHEMA AND T.TABLE_NAME = C.TABLE_NAME
@@ -104,9 +109,10 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'VELMO_INSTALA_VISTAS necesita la base de datos en uso y la de sus datos';
   END IF;
   -- The session's account and user code, read once per statement (neither refers to the row).
+  -- {COLUMNA} is the table's project column, {DESDE} the first number a project has.
   SET filtro = CONCAT(
-    ' WHERE `ID_PROYECTO` IS NULL OR `ID_PROYECTO` < 0',
-    ' OR `ID_PROYECTO` IN (SELECT M.ID_PROYECTO FROM `', datos, '`.VELMO_MIEMBROS M',
+    ' WHERE `{COLUMNA}` IS NULL OR `{COLUMNA}` < {DESDE}',
+    ' OR `{COLUMNA}` IN (SELECT M.ID_PROYECTO FROM `', datos, '`.VELMO_MIEMBROS M',
     ' WHERE M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin)',
     ' OR NOT EXISTS (SELECT 1 FROM `', datos, '`.VELMO_CUENTAS C',
     ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin AND C.ADMINISTRADOR = 0)',
@@ -119,9 +125,12 @@ BEGIN
     END IF;
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`', tabla, '` AS SELECT ', columnas, ' FROM `',
-                             datos, '`.`', tabla, '`', IF(deProyecto, filtro, ''));
+                             datos, '`.`', tabla, '`',
+                             IF(deProyecto IS NULL, '', REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
+                                                                IF(deProyecto = 'PROYECTO', '1', '0'))));
     IF UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' THEN
       SET columnasDiario = columnas;
+      SET filtroDiario = REPLACE(REPLACE(filtro, '{COLUMNA}', 'ID_PROYECTO'), '{DESDE}', '0');
     END IF;
   END LOOP;
   CLOSE tablas;
@@ -145,7 +154,7 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_POR_CUENTA` AS SELECT ',
                              columnasDiario, ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
-                             ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)', filtro);
+                             ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)', filtroDiario);
   END IF;
   EXECUTE IMMEDIATE CONCAT('CALL `', datos, '`.VELMO_MIEMBROS_PONER(NULL, NULL)');
 END$$

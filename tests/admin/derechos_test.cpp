@@ -421,8 +421,14 @@ TEST_F(Derechos, ContadorSinTablaAlFinalSigueNumerando)
     const QString ambito = "PRO_TAREAS#7602";
     const ContadoresGuardados guardados{"PRO_TAREAS#7602"};
     struct Limpieza {
-        ~Limpieza() { G_Conexion.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = 7602"); }
+        ~Limpieza()
+        {
+            G_Conexion.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = 7602");
+            G_Conexion.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 7602");
+        }
     } limpieza;
+    // The other user saves his task in a project of his team.
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO) VALUES (7602, 'PRUTAREAS', 903)");
     con().ejecuta("REPLACE INTO VELMO_CONTADORES_ID (AMBITO, ULTIMO) VALUES (?, 2147483600)", {ambito});
     Conexion segunda = conectar("PRUUSU", "Usu12345");
     QVector<QPair<long long, long long>> tomados;

@@ -111,6 +111,33 @@ TEST_F(Miembros, UsuarioSoloVeLasFilasDeSusProyectosYDeNingunProyecto)
     EXPECT_EQ(vistas(con(), kAjeno).first, 3);
 }
 
+// The tasks name their project in a column of their own; a task raised with no project open (0) is
+// everyone's, as the templates are.
+TEST_F(Miembros, TareasDeOtroProyectoNiSeVenNiSeEscriben)
+{
+    struct Limpieza {
+        ~Limpieza() { G_Conexion.ejecuta("DELETE FROM PRO_TAREAS WHERE ID LIKE 'PRUMIEMBRO-%'"); }
+    } limpieza;
+    for (int p : {kPropio, kAjeno, 0})
+        con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, NOMBRE) VALUES (?, ?, 'Circularizar')",
+                      {p, "PRUMIEMBRO-" + QString::number(p)});
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    const auto tareas = [&](Conexion& c, int p) {
+        return c.consulta("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND ID LIKE 'PRUMIEMBRO-%'", {p})
+            .valor(0, 0)
+            .toLongLong();
+    };
+    EXPECT_EQ(tareas(u, kPropio), 1);
+    EXPECT_EQ(tareas(u, 0), 1);
+    EXPECT_EQ(tareas(u, kAjeno), 0);
+    rechazada(u, "INSERT INTO PRO_TAREAS (PROYECTO, ID) VALUES (?, 'PRUMIEMBRO-X')", {kAjeno});
+    rechazada(u, "UPDATE PRO_TAREAS SET PROYECTO = ? WHERE ID = ?", {kAjeno, "PRUMIEMBRO-" + QString::number(kPropio)});
+    EXPECT_EQ(u.ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = ?", {kAjeno}), 0);
+    EXPECT_EQ(u.ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID) VALUES (?, 'PRUMIEMBRO-Y')", {kPropio}), 1);
+    Conexion a = conectar("PRUADM", "Adm12345");
+    EXPECT_EQ(tareas(a, kAjeno), 1);
+}
+
 TEST_F(Miembros, OtroProyectoNoSeEscribeNiSeCarga)
 {
     Conexion u = conectar("PRUUSU", "Usu12345");
