@@ -41,6 +41,9 @@ int Modelo::anchura() const
 QString numeroExacto(const QString& valor, FormatoNumeros formato)
 {
     QString v = valor.trimmed();
+    // the sign written after the amount, as ledgers printed by some accounting programs carry it
+    if (v.size() > 1 && v.endsWith('-') && v[0].isDigit())
+        v = '-' + v.chopped(1).trimmed();
     if (formato == FormatoNumeros::PuntoDecimal) {
         for (QChar& ch : v)
             ch = ch == '.' ? QChar(',') : ch == ',' ? QChar('.') : ch;

@@ -61,9 +61,10 @@ private:
 Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo);
 
 // The records of an import file: one per line, a line ending at CR or CR LF (a lone LF too), one byte per
-// character decoded as Windows-1252. Streams the file; never holds it whole. Only a regular file is
-// opened (judged on the opened file, so a device or a pipe is refused without blocking), and it is read
-// up to the size it had when opened.
+// character decoded as Windows-1252. A record written in UTF-8, and a file written in UTF-16 (with its byte
+// order mark), are read as the same characters in Windows-1252; a byte order mark is no part of the data. Streams the
+// file; never holds it whole. Only a regular file is opened (judged on the opened file, so a device or a pipe is
+// refused without blocking), and it is read up to the size it had when opened.
 class LectorRegistros {
 public:
     explicit LectorRegistros(const QString& ruta);
@@ -88,6 +89,7 @@ public:
     qint64 cuenta();
 
 private:
+    bool siguienteLinea(const char*& datos, qsizetype& largo);
     void cierraLargo(qsizetype guardados, qint64 descartados);
     struct Impl;
     Impl* d_;
@@ -112,6 +114,15 @@ inline const QString kOtroSeparador = QStringLiteral(
     "Los importes del fichero están escritos con el separador decimal contrario al elegido. Elija el otro formato "
     "de números e importe de nuevo.");
 
+// The file's fields are not separated by tabs (%1: what separates them, or nothing).
+inline const QString kSinTabuladores = QStringLiteral(
+    "Los campos del fichero no están separados por tabuladores%1, como pide el modelo. Guarde el fichero como texto "
+    "delimitado por tabulaciones e importe de nuevo.");
+// The dates are written in another layout than the model's mask (%1).
+inline const QString kOtraFecha = QStringLiteral(
+    "Las fechas del fichero no están escritas con el formato del modelo (%1). Guarde el fichero con las fechas en "
+    "ese formato e importe de nuevo.");
+
 struct Comprobacion {
     bool correcto = true;
     QStringList criticos;  // wrong length, missing obligatory value, wrong field kind
@@ -125,7 +136,8 @@ Comprobacion comprobarFichero(const Modelo& modelo, const QString& ruta, Progres
 enum class FormatoNumeros { ComaDecimal, PuntoDecimal };
 
 // An amount as exact plain text ("1234.56") in the chosen format, or empty when it is not a number in it:
-// comma-decimal takes "." only as thousands grouping, point-decimal takes "," only as grouping.
+// comma-decimal takes "." only as thousands grouping, point-decimal takes "," only as grouping; a minus
+// sign may stand after the amount ("1.234,56-").
 QString numeroExacto(const QString& valor, FormatoNumeros formato);
 // A value laid out as `mascara` (YYYY, MM, DD) as a calendar date; invalid when it is none.
 QDate fechaSegunMascara(const QString& valor, const QString& mascara);

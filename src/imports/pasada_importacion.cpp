@@ -184,15 +184,43 @@ public:
         }
         const char* p = l;
         const char* const fin = l + n;
+        sinTabulador_ = !std::memchr(l, '\t', n);
+        if (sinTabulador_ && !separadorVisto_)
+            for (const char sep : {';', ',', '|'})
+                if (!separadorVisto_ && std::memchr(l, sep, n))
+                    separadorVisto_ = sep;
+        comillas_.resize(0);
+        if (comillas_.capacity() < n)
+            comillas_.reserve(n);
         for (size_t c = 0; c < campos_.size(); ++c) {
             if (!p) {
                 crudos_[c] = {fin, 0};
                 continue;
             }
             const char* tab = static_cast<const char*>(std::memchr(p, '\t', fin - p));
-            crudos_[c] = {p, (tab ? tab : fin) - p};
+            crudos_[c] = sinComillas({p, (tab ? tab : fin) - p});
             p = tab ? tab + 1 : nullptr;
         }
+    }
+
+    // A value a spreadsheet or an accounting program wrote in double quotes ("1.234,56", "Pago ""A""")
+    // is the text inside them, each doubled quote one quote.
+    Trozo sinComillas(Trozo v)
+    {
+        const Trozo t = campos::recorta(v);
+        if (t.n < 2 || t.p[0] != '"' || t.p[t.n - 1] != '"')
+            return v;
+        const Trozo dentro{t.p + 1, t.n - 2};
+        if (!std::memchr(dentro.p, '"', dentro.n))
+            return dentro;
+        // `corta` reserved the record's length: the buffer never moves, earlier values stay put
+        const qsizetype desde = comillas_.size();
+        for (qsizetype i = 0; i < dentro.n; ++i) {
+            comillas_ += dentro.p[i];
+            if (dentro.p[i] == '"' && i + 1 < dentro.n && dentro.p[i + 1] == '"')
+                ++i;
+        }
+        return {comillas_.constData() + desde, comillas_.size() - desde};
     }
 
     enum class Veredicto { Bien, Critico, ModeloErroneo };
@@ -261,6 +289,8 @@ public:
         if (almacen_.capacity() < cabe)
             almacen_.reserve(cabe);
         bool critico = false;
+        if (!fijo_ && campos_.size() > 1)
+            ++(sinTabulador_ ? registrosSinTabulador : registrosConTabulador);
         fila.resize(columnas_.size());
         for (size_t i = 0; i < columnas_.size(); ++i) {
             const PlanColumna& col = columnas_[i];
@@ -324,6 +354,9 @@ public:
                     anade(rc.mensajes, rc.mensajesOmitidos,
                           Linea{prefijo() + ") ERROR CRÍTICO: Fecha erronea. El registro NO se grabará.", true});
                     critico = true;
+                    // a date, but not laid out as the model's mask says ("3/2/2009", "2009-02-03")
+                    if (pasadaPareceFecha(v) && mascaraOtraFecha.isEmpty())
+                        mascaraOtraFecha = m_.campos[col.campo].VALORES_POSIBLES;
                 } else {
                     anade(rc.mensajes, rc.mensajesOmitidos,
                           Linea{prefijo() + ") Fecha erronea. Formato admitido: " +
@@ -352,6 +385,11 @@ public:
 
     qint64 noCriticos = 0;
     qint64 otroSeparador = 0;  // numbers refused because they read only in the other decimal format
+    QString mascaraOtraFecha;  // of the first obligatory date refused for being written another way
+    // Records of a tab-separated model with and without a tab in them, and the first other separator
+    // seen in one without.
+    qint64 registrosSinTabulador = 0, registrosConTabulador = 0;
+    char separador() const { return separadorVisto_; }
 
 private:
     const Modelo& m_;
@@ -365,6 +403,9 @@ private:
     std::vector<PlanColumna> columnas_;
     QStringList nombres_;
     QByteArray almacen_;
+    QByteArray comillas_;  // the values of the record that were in quotes, without them
+    bool sinTabulador_ = false;
+    char separadorVisto_ = 0;
 };
 
 bool pasadaEnBlanco(const char* l, qsizetype n)
@@ -450,7 +491,10 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                 progreso.avanza(r);
             pas.corta(l, largo);
             const qint64 cortado = lector.largoCortado();  // the whole length of a record cut short
-            if (comprobando) {
+            // A blank line holds no record: the check passes over it (a client's program often ends its
+            // file with one) and the load lists it as holding no data.
+            const bool enBlanco = cortado < 0 && pasadaEnBlanco(l, largo);
+            if (comprobando && !enBlanco) {
                 const auto v = pas.comprueba(r, cortado >= 0 ? cortado : largo, cortado >= 0, ch);
                 if (v != Pasada::Veredicto::Bien) {
                     ch.correcto = false;
@@ -465,7 +509,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             }
             if (!cargando)
                 continue;
-            if (cortado < 0 && pasadaEnBlanco(l, largo)) {
+            if (enBlanco) {
                 anade(rc.mensajes, rc.mensajesOmitidos,
                       Linea{"(" + QString::number(r) +
                                 ")(ERROR EL REGISTRO ESTA NO CONTIENE DATOS ). El registro NO se grabará ",
@@ -534,6 +578,14 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             "Se ha producido " + QString::number(rc.criticos) + " errores críticos. No se importarán los datos", true};
         if (pas.otroSeparador > 0)
             rc.mensajes << Linea{kOtroSeparador, true};
+        if (pas.registrosSinTabulador > 0 && pas.registrosConTabulador == 0)
+            rc.mensajes << Linea{
+                kSinTabuladores.arg(pas.separador()
+                                        ? QString(" (los separa '%1')").arg(QChar::fromLatin1(pas.separador()))
+                                        : QString()),
+                true};
+        if (!pas.mascaraOtraFecha.isEmpty())
+            rc.mensajes << Linea{kOtraFecha.arg(pas.mascaraOtraFecha), true};
         rc.otroSeparador = pas.otroSeparador > 0;
         return res;
     }
