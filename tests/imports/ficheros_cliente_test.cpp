@@ -332,6 +332,59 @@ TEST_F(FicherosCliente, EveryAccountListOfAYearIsVersionOne)
         (QStringList{"1 430000001", "1 430000002"}));
 }
 
+// Account lists as clients' programs write them load as the file has them: codes as written (a leading
+// zero kept), titles with their accents, commas and quotes.
+TEST_F(FicherosCliente, ClientAccountListsLoadAsWritten)
+{
+    const QList<std::pair<const char*, const char*>> cuentas = {
+        {"430000001", "Muñoz García, José"},
+        {"400000001", "Proveedor \"El Águila\""},
+        {"572000001", "Caja €"},
+        {"0001234567", "Código con cero delante"},
+    };
+    struct Caso {
+        const char* nombre;
+        Codificacion codificacion;
+        const char* finLinea;
+        bool comillas;  // every title in double quotes, its own quotes doubled
+        bool ultimaSinFin;
+        int blancasAlFinal;
+    } casos[] = {
+        {"Windows-1252, CR LF", Codificacion::Windows1252, "\r\n", false, false, 0},
+        {"UTF-8 con BOM, títulos entre comillas", Codificacion::Utf8ConBom, "\r\n", true, false, 1},
+        {"UTF-8, LF, última sin fin", Codificacion::Utf8, "\n", false, true, 0},
+        {"UTF-16 con BOM, blancas al final", Codificacion::Utf16ConBom, "\r\n", true, false, 2},
+        {"Windows-1252, CR", Codificacion::Windows1252, "\r", true, true, 0},
+    };
+    QStringList esperadas;
+    for (const auto& [cuenta, titulo] : cuentas)
+        esperadas << QString::fromUtf8(cuenta) + "|" + QString::fromUtf8(titulo);
+    const Modelo m = leeModelo(con(), "CUENTAS", "CUENTAS");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        limpia();
+        QString texto;
+        for (qsizetype i = 0; i < cuentas.size(); ++i) {
+            QString titulo = QString::fromUtf8(cuentas[i].second);
+            if (c.comillas)
+                titulo = '"' + titulo.replace("\"", "\"\"") + '"';
+            texto += QString::fromUtf8(cuentas[i].first) + '\t' + titulo;
+            if (i + 1 < cuentas.size() || !c.ultimaSinFin)
+                texto += QString::fromLatin1(c.finLinea);
+        }
+        for (int i = 0; i < c.blancasAlFinal; ++i)
+            texto += QString::fromLatin1(c.finLinea);
+        const ResultadoImportacion r =
+            importarFichero(con(), m, parametros(fichero(codifica(texto, c.codificacion))), sinProgreso());
+        EXPECT_TRUE(r.comprobacion.correcto) << r.comprobacion.criticos.join('\n').toStdString();
+        EXPECT_TRUE(r.carga.cargado);
+        EXPECT_EQ(filasTexto("SELECT CUENTA, TITULO FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? AND "
+                             "VERSION = 1 ORDER BY ID",
+                             {kProyecto_ficheroscliente}, '|'),
+                  esperadas);
+    }
+}
+
 // The process's peak resident memory (kB), and a fresh start for it.
 qint64 ficherosPicoKb()
 {
