@@ -127,15 +127,6 @@ TEST_F(FicherosCliente, TheDecimalSeparatorMustBeTheOneTheFileWasWrittenWith)
     }
 }
 
-// A journal line of a client's file: its date, and its amounts in cents.
-struct ApunteCliente {
-    int asiento;
-    QDate fecha;
-    const char* cuenta;
-    const char* concepto;  // UTF-8 here; written in the file's own encoding
-    qint64 debe, haber;
-};
-
 // Lines with what client files carry: accented letters and the euro sign in the concepts, amounts over a
 // thousand and over a million, negative amounts, zero amounts, days and months of one and two digits.
 const QList<ApunteCliente> kApuntesCliente = {
