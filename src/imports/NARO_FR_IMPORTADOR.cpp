@@ -422,7 +422,7 @@ void NARO_FR_IMPORTADOR::Graba()
             if (r.criticos > 0)
                 MsgBox("Se ha producido " + QString::number(r.criticos) +
                            " errores críticos. No se importarán los datos" +
-                           (r.otroSeparador ? "\r\n\r\n" + kOtroSeparador : QString()),
+                           (r.motivos.isEmpty() ? QString() : "\r\n\r\n" + r.motivos.join("\r\n\r\n")),
                        Boton::Aceptar, Icono::Critico);
             else
                 MsgBox("Importación cancelada por el usuario");

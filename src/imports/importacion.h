@@ -171,6 +171,9 @@ struct ResultadoCarga {
     QList<Linea> mensajes;
     qint64 mensajesOmitidos = 0;
     bool otroSeparador = false;  // refused because the amounts read only in the other decimal format
+    // Why the records were refused when the file as a whole does not follow the model (the decimal
+    // separator, the field separator, the dates' layout): also the last lines of `mensajes`.
+    QStringList motivos;
 };
 
 // The load pass. Nothing is written to the database unless every record is accepted; then the rows of

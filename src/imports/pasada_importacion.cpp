@@ -576,16 +576,16 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     if (rc.criticos > 0) {
         rc.mensajes << Linea{
             "Se ha producido " + QString::number(rc.criticos) + " errores críticos. No se importarán los datos", true};
+        // what made every record fail, in words the user can act on
         if (pas.otroSeparador > 0)
-            rc.mensajes << Linea{kOtroSeparador, true};
+            rc.motivos << kOtroSeparador;
         if (pas.registrosSinTabulador > 0 && pas.registrosConTabulador == 0)
-            rc.mensajes << Linea{
-                kSinTabuladores.arg(pas.separador()
-                                        ? QString(" (los separa '%1')").arg(QChar::fromLatin1(pas.separador()))
-                                        : QString()),
-                true};
+            rc.motivos << kSinTabuladores.arg(
+                pas.separador() ? QString(" (los separa '%1')").arg(QChar::fromLatin1(pas.separador())) : QString());
         if (!pas.mascaraOtraFecha.isEmpty())
-            rc.mensajes << Linea{kOtraFecha.arg(pas.mascaraOtraFecha), true};
+            rc.motivos << kOtraFecha.arg(pas.mascaraOtraFecha);
+        for (const QString& motivo : rc.motivos)
+            rc.mensajes << Linea{motivo, true};
         rc.otroSeparador = pas.otroSeparador > 0;
         return res;
     }

@@ -257,25 +257,39 @@ TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
     borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
 }
 
-// A journal written with decimal points and imported with the default decimal comma is refused, and the
-// user is told why.
-TEST_F(Importador, AJournalInTheOtherDecimalFormatIsRefusedWithTheReason)
+// A journal that as a whole does not follow the model (decimal points read with the default decimal comma,
+// fields separated by semicolons, dates in another layout) is refused, and the user is told why.
+TEST_F(Importador, AJournalThatDoesNotFollowTheModelIsRefusedWithTheReason)
 {
+    struct Caso {
+        QByteArray fichero;
+        QString motivo;
+    } casos[] = {
+        {"1\t31/12/2009\t430000001\tFactura\t1234.56\t0.00\tD1\r\n"
+         "1\t31/12/2009\t700000001\tVenta\t0.00\t1234.56\tD1\r\n",
+         importacion::kOtroSeparador},
+        {"1;31/12/2009;430000001;Factura;1.234,56;0,00;D1\r\n1;31/12/2009;700000001;Venta;0,00;1.234,56;D1\r\n",
+         importacion::kSinTabuladores.arg(" (los separa ';')")},
+        {"1\t2009-12-31\t430000001\tFactura\t1.234,56\t0,00\tD1\r\n"
+         "1\t2009-12-31\t700000001\tVenta\t0,00\t1.234,56\tD1\r\n",
+         importacion::kOtraFecha.arg("DD/MM/YYYY")},
+    };
     abre();
     EXPECT_TRUE(v_->OP_DECIMALES_0->isChecked());
-    v_->TB_FICHERO->setText(
-        fichero("1\t31/12/2009\t430000001\tFactura\t1234.56\t0.00\tD1\r\n"
-                "1\t31/12/2009\t700000001\tVenta\t0.00\t1234.56\tD1\r\n"));
-    mensajes::responder(Boton::Si);  // operative
-    mensajes::responder(Boton::Si);  // number format
-    mensajes::responder(Boton::Aceptar);
-    v_->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos().last(),
-              "Se ha producido 2 errores críticos. No se importarán los datos\r\n\r\n" + importacion::kOtroSeparador);
-    EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
-    EXPECT_EQ(
-        filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
-        QStringList{"0"});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.motivo.toStdString());
+        v_->TB_FICHERO->setText(fichero(c.fichero));
+        mensajes::responder(Boton::Si);  // operative
+        mensajes::responder(Boton::Si);  // number format
+        mensajes::responder(Boton::Aceptar);
+        v_->CB_GRABAR->click();
+        EXPECT_EQ(mensajes::textos().last(),
+                  "Se ha producido 2 errores críticos. No se importarán los datos\r\n\r\n" + c.motivo);
+        EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
+        EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                             {kProyecto_importador}),
+                  QStringList{"0"});
+    }
 }
 
 }  // namespace
