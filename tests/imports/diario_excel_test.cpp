@@ -463,32 +463,35 @@ TEST_F(CargaExcel, UnLibroGuardadoPorUnaHojaDeCalculoSeCargaAlCentimo)
         debe += a.debe;
         haber += a.haber;
     }
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        limpia();
-        QList<QList<G>> filas{{{G::Compartida, "Asiento"},
-                               {G::Compartida, "Fecha"},
-                               {G::Compartida, "Cuenta"},
-                               {G::Compartida, "Concepto"},
-                               {G::Compartida, "Debe"},
-                               {G::Compartida, "Haber"}}};
-        for (const ApunteCliente& a : apuntes)
-            filas << linea(c, a);
-        const Convertido conv = convierte(LibrosDePrueba::lee(libros.libroGuardado(filas)), asignacionDiario(),
-                                          conTitulos(), sinProgreso());
-        EXPECT_EQ(conv.criticos, 0) << conv.errores.join(" / ").toStdString();
-        if (conv.criticos > 0)
-            continue;
-        EXPECT_EQ(carga(con(), conv, parametros(), sinProgreso()).filas, apuntes.size());
-        EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM "
-                             "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY ID",
-                             {kProyecto_excel}, '|'),
-                  esperadas);
-        EXPECT_EQ(filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE "
-                             "ID_PROYECTO = ?",
-                             {kProyecto_excel}),
-                  QStringList{euros(debe, '.', false) + " " + euros(haber, '.', false)});
-    }
+    for (const Caso& c : casos)
+        for (const bool antiguo : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (antiguo ? " (.xls)" : " (.xlsx)"));
+            limpia();
+            QList<QList<G>> filas{{{G::Compartida, "Asiento"},
+                                   {G::Compartida, "Fecha"},
+                                   {G::Compartida, "Cuenta"},
+                                   {G::Compartida, "Concepto"},
+                                   {G::Compartida, "Debe"},
+                                   {G::Compartida, "Haber"}}};
+            for (const ApunteCliente& a : apuntes)
+                filas << linea(c, a);
+            const QString ruta = antiguo ? libros.xlsGuardado(filas) : libros.libroGuardado(filas);
+            const Convertido conv =
+                convierte(LibrosDePrueba::lee(ruta), asignacionDiario(), conTitulos(), sinProgreso());
+            EXPECT_EQ(conv.criticos, 0) << conv.errores.join(" / ").toStdString();
+            if (conv.criticos > 0)
+                continue;
+            EXPECT_EQ(carga(con(), conv, parametros(), sinProgreso()).filas, apuntes.size());
+            EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM "
+                                 "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY ID",
+                                 {kProyecto_excel}, '|'),
+                      esperadas);
+            EXPECT_EQ(
+                filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE "
+                           "ID_PROYECTO = ?",
+                           {kProyecto_excel}),
+                QStringList{euros(debe, '.', false) + " " + euros(haber, '.', false)});
+        }
 }
 
 TEST_F(CargaExcel, DosImportacionesDelMismoAgnoSonDosVersionesYNadaGrabadoSeBorra)

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 // A cell as the test writes it: nothing, a number, a text, or a date (a serial number shown as a date).
 struct ValorCelda {
     enum Tipo { Nada, Numero, Texto, Fecha } tipo = Nada;
@@ -176,8 +178,155 @@ inline QByteArray paqueteGuardado(const QList<QList<CeldaGuardada>>& filas)
                                           {"xl/worksheets/sheet1.xml", hoja.toUtf8()}});
 }
 
+// The same cells in an old-format (.xls) workbook as a spreadsheet program saves it: a BIFF8 stream with
+// its shared-string table (every text a LABELSST), whole numbers and amounts of whole cents as RK values
+// (the second scaled by 100, as such programs write them), other numbers as NUMBER records, dates under a
+// cell format of the built-in date style 14; in a compound file of one FAT sector and one directory sector.
+inline QByteArray xlsGuardado(const QList<QList<CeldaGuardada>>& filas)
+{
+    const auto pon = [](QByteArray& b, quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+    };
+    const auto registro = [&](QByteArray& b, quint16 tipo, const QByteArray& cuerpo) {
+        pon(b, tipo, 2);
+        pon(b, quint32(cuerpo.size()), 2);
+        b += cuerpo;
+    };
+    const auto bof = [&](quint16 clase) {
+        QByteArray x;
+        for (const quint32 v : {0x0600u, quint32(clase), 0x0DBBu, 0x07CCu})
+            pon(x, v, 2);
+        pon(x, 0, 4);
+        pon(x, 6, 4);
+        return x;
+    };
+    QStringList textos;
+    QByteArray celdas;
+    for (int r = 0; r < filas.size(); ++r)
+        for (int c = 0; c < filas[r].size(); ++c) {
+            const CeldaGuardada& v = filas[r][c];
+            QByteArray x;
+            pon(x, quint32(r), 2);
+            pon(x, quint32(c), 2);
+            const bool fecha = v.tipo == CeldaGuardada::FechaSerie || v.tipo == CeldaGuardada::FechaPropia;
+            pon(x, fecha ? 16 : 15, 2);  // the cell format: the date one, or the default
+            if (v.tipo == CeldaGuardada::Compartida || v.tipo == CeldaGuardada::EnLinea) {
+                if (!textos.contains(v.valor))
+                    textos << v.valor;
+                pon(x, quint32(textos.indexOf(v.valor)), 4);
+                registro(celdas, 0x00FD, x);
+                continue;
+            }
+            const double d = v.valor.toDouble();
+            const double centimos = std::round(d * 100);
+            if (d == std::floor(d) && std::abs(d) < (1 << 29)) {
+                pon(x, (quint32(qint32(d)) << 2) | 2, 4);
+                registro(celdas, 0x027E, x);
+            } else if (std::abs(centimos - d * 100) < 1e-6 && std::abs(centimos) < (1 << 29)) {
+                pon(x, (quint32(qint32(centimos)) << 2) | 3, 4);
+                registro(celdas, 0x027E, x);
+            } else {
+                x.append(reinterpret_cast<const char*>(&d), 8);
+                registro(celdas, 0x0203, x);
+            }
+        }
+    QByteArray sst;
+    pon(sst, quint32(textos.size()), 4);
+    pon(sst, quint32(textos.size()), 4);
+    for (const QString& t : textos) {
+        pon(sst, quint32(t.size()), 2);
+        sst += char(1);  // UTF-16 characters
+        for (const QChar ch : t)
+            pon(sst, ch.unicode(), 2);
+    }
+    QByteArray libro;
+    registro(libro, 0x0809, bof(0x0005));
+    QByteArray pagina;
+    pon(pagina, 1200, 2);
+    registro(libro, 0x0042, pagina);
+    for (int i = 0; i < 17; ++i) {  // 15 style formats, the cells' default, the cells' date format
+        QByteArray xf;
+        pon(xf, 0, 2);
+        pon(xf, i == 16 ? 14 : 0, 2);
+        pon(xf, i < 15 ? 0xFFF5 : 0x0001, 2);
+        pon(xf, 0x20, 2);
+        pon(xf, 0, 4);
+        pon(xf, 0, 4);
+        pon(xf, 0x20C0, 2);
+        registro(libro, 0x00E0, xf);
+    }
+    const qsizetype entradaHoja = libro.size() + 4;
+    registro(libro, 0x0085, QByteArray(4, '\0') + QByteArray("\0\0\x06\0Diario", 10));
+    registro(libro, 0x00FC, sst);
+    registro(libro, 0x000A, {});
+    QByteArray posicion;
+    pon(posicion, quint32(libro.size()), 4);
+    libro.replace(entradaHoja, 4, posicion);
+    registro(libro, 0x0809, bof(0x0010));
+    QByteArray dimensiones;
+    pon(dimensiones, 0, 4);
+    pon(dimensiones, quint32(filas.size()), 4);
+    pon(dimensiones, 0, 2);
+    pon(dimensiones, quint32(filas.value(0).size()), 2);
+    pon(dimensiones, 0, 2);
+    registro(libro, 0x0200, dimensiones);
+    libro += celdas;
+    registro(libro, 0x000A, {});
+    libro += QByteArray(std::max<qsizetype>(4096, (libro.size() + 511) / 512 * 512) - libro.size(), '\0');
+
+    // the compound file: header, FAT in sector 0, directory in sector 1, the stream from sector 2
+    const int sectores = int(libro.size() / 512);
+    QByteArray cabecera = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(16, '\0');
+    for (const quint32 v : {0x003Eu, 3u, 0xFFFEu, 9u, 6u})
+        pon(cabecera, v, 2);
+    cabecera += QByteArray(10, '\0');
+    for (const quint32 v : {1u, 1u, 0u, 0x1000u, 0xFFFFFFFEu, 0u, 0xFFFFFFFEu, 0u, 0u})
+        pon(cabecera, v, 4);
+    while (cabecera.size() < 512)
+        pon(cabecera, 0xFFFFFFFF, 4);
+    QByteArray fat;
+    pon(fat, 0xFFFFFFFD, 4);
+    pon(fat, 0xFFFFFFFE, 4);
+    for (int i = 0; i < sectores; ++i)
+        pon(fat, i + 1 == sectores ? 0xFFFFFFFE : quint32(3 + i), 4);
+    while (fat.size() < 512)
+        pon(fat, 0xFFFFFFFF, 4);
+    QByteArray directorio;
+    const auto entrada = [&](const QString& nombre, int tipo, quint32 hijo, quint32 inicio, quint32 largo) {
+        QByteArray e;
+        for (const QChar ch : nombre)
+            pon(e, ch.unicode(), 2);
+        e += QByteArray(64 - e.size(), '\0');
+        pon(e, nombre.isEmpty() ? 0 : quint32(2 * (nombre.size() + 1)), 2);
+        pon(e, quint32(tipo), 1);
+        pon(e, 1, 1);
+        for (const quint32 v : {0xFFFFFFFFu, 0xFFFFFFFFu, hijo})
+            pon(e, v, 4);
+        e += QByteArray(36, '\0');
+        pon(e, inicio, 4);
+        pon(e, largo, 4);
+        pon(e, 0, 4);
+        directorio += e;
+    };
+    entrada("Root Entry", 5, 1, 0xFFFFFFFE, 0);
+    entrada("Workbook", 2, 0xFFFFFFFF, 2, quint32(libro.size()));
+    entrada({}, 0, 0xFFFFFFFF, 0, 0);
+    entrada({}, 0, 0xFFFFFFFF, 0, 0);
+    return cabecera + fat + directorio + libro;
+}
+
 class LibrosDePrueba {
 public:
+    // The cells as an old-format workbook (see xlsGuardado).
+    QString xlsGuardado(const QList<QList<CeldaGuardada>>& filas)
+    {
+        const QString ruta = dir_.filePath(QString("guardado%1.xls").arg(++n_));
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write(::xlsGuardado(filas));
+        return ruta;
+    }
     // An xlsx file laid out as a spreadsheet program saves it (see paqueteGuardado).
     QString libroGuardado(const QList<QList<CeldaGuardada>>& filas)
     {
