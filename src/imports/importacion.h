@@ -123,6 +123,11 @@ inline const QString kOtraFecha = QStringLiteral(
     "Las fechas del fichero no están escritas con el formato del modelo (%1). Guarde el fichero con las fechas en "
     "ese formato e importe de nuevo.");
 
+// The only refused record is the first, a row of column titles.
+inline const QString kFilaTitulos = QStringLiteral(
+    "La primera línea del fichero contiene los títulos de las columnas, no un apunte. Quítela del fichero e importe "
+    "de nuevo.");
+
 struct Comprobacion {
     bool correcto = true;
     QStringList criticos;  // wrong length, missing obligatory value, wrong field kind
@@ -137,7 +142,8 @@ enum class FormatoNumeros { ComaDecimal, PuntoDecimal };
 
 // An amount as exact plain text ("1234.56") in the chosen format, or empty when it is not a number in it:
 // comma-decimal takes "." only as thousands grouping, point-decimal takes "," only as grouping; a minus
-// sign may stand after the amount ("1.234,56-").
+// sign may stand after the amount ("1.234,56-"), a negative amount may be in brackets ("(1.234,56)"), and
+// the euro sign may stand before or after it.
 QString numeroExacto(const QString& valor, FormatoNumeros formato);
 // A value laid out as `mascara` (YYYY, MM, DD) as a calendar date; invalid when it is none.
 QDate fechaSegunMascara(const QString& valor, const QString& mascara);

@@ -390,6 +390,16 @@ public:
     // seen in one without.
     qint64 registrosSinTabulador = 0, registrosConTabulador = 0;
     char separador() const { return separadorVisto_; }
+    // No number or date field of the record just cut holds a digit: a row of column titles.
+    bool sinCifras() const
+    {
+        for (size_t c = 0; c < campos_.size(); ++c)
+            if (campos_[c].clase == ClaseCampo::Numero || campos_[c].clase == ClaseCampo::Fecha)
+                for (qsizetype i = 0; i < crudos_[c].n; ++i)
+                    if (crudos_[c].p[i] >= '0' && crudos_[c].p[i] <= '9')
+                        return false;
+        return true;
+    }
 
 private:
     const Modelo& m_;
@@ -476,6 +486,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     if (con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos && colAsiento >= 0 &&
         colCuenta >= 0 && colDebe >= 0 && colHaber >= 0)
         resumen.emplace();
+    bool primeraTitulos = false;   // the first record was refused, and reads as a row of column titles
     bool comprobando = comprobar;  // a wrong field kind ends the check and the reading
     bool cargando = con != nullptr;
     bool enviando = cargando;  // rows still go to the server: nothing refused so far
@@ -529,6 +540,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                 aceptado = pas.convierte(r, largo, destino, rc);
             if (!aceptado) {
                 ++rc.criticos;
+                if (r == 1)
+                    primeraTitulos = pas.sinCifras();
                 const bool parar = enviando && fila;  // the load statement ends; the reading goes on
                 enviando = false;
                 if (conLog) {
@@ -584,6 +597,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                 pas.separador() ? QString(" (los separa '%1')").arg(QChar::fromLatin1(pas.separador())) : QString());
         if (!pas.mascaraOtraFecha.isEmpty())
             rc.motivos << kOtraFecha.arg(pas.mascaraOtraFecha);
+        if (primeraTitulos && rc.criticos == 1)
+            rc.motivos << kFilaTitulos;
         for (const QString& motivo : rc.motivos)
             rc.mensajes << Linea{motivo, true};
         rc.otroSeparador = pas.otroSeparador > 0;

@@ -141,7 +141,7 @@ const QList<ApunteCliente> kApuntesCliente = {
 };
 
 enum class Codificacion { Windows1252, Utf8, Utf8ConBom, Utf16ConBom };
-enum class EstiloImporte { Simple, Miles, MilesEntreComillas, VacioSiCero, SignoDetras };
+enum class EstiloImporte { Simple, Miles, MilesEntreComillas, VacioSiCero, SignoDetras, Parentesis, Euro };
 
 // How a client's program writes the journal: encoding, line ends, amounts and dates.
 struct EstiloFichero {
@@ -152,9 +152,10 @@ struct EstiloFichero {
     bool ultimaSinFin;
     int blancasAlFinal;
     EstiloImporte importe;
-    const char* fecha;  // the QDate format of the dates of a tab-separated file
-    char separador;     // between fields of a tab-separated file
-    QString rechazo;    // the line that says why the load refused the file; empty: it loads
+    const char* fecha;     // the QDate format of the dates of a tab-separated file
+    char separador;        // between fields of a tab-separated file
+    QString rechazo;       // the line that says why the load refused the file; empty: it loads
+    bool titulos = false;  // a first line with the columns' titles
 };
 
 QByteArray importeEstilo(qint64 centimos, EstiloImporte e)
@@ -167,8 +168,10 @@ QByteArray importeEstilo(qint64 centimos, EstiloImporte e)
         for (qsizetype i = entera.size() - 3; i > 0; i -= 3)
             entera.insert(i, '.');
     QByteArray v = entera + ',' + QByteArray::number(a % 100).rightJustified(2, '0');
+    if (e == EstiloImporte::Euro)
+        v += " \xE2\x82\xAC";  // the euro sign, in UTF-8 as the rest of the text here
     if (centimos < 0)
-        v = e == EstiloImporte::SignoDetras ? v + '-' : '-' + v;
+        v = e == EstiloImporte::SignoDetras ? v + '-' : e == EstiloImporte::Parentesis ? '(' + v + ')' : '-' + v;
     return e == EstiloImporte::MilesEntreComillas ? '"' + v + '"' : v;
 }
 
@@ -199,12 +202,12 @@ QByteArray codifica(const QString& texto, Codificacion c)
 
 QByteArray ficheroEstilo(const EstiloFichero& e, const QList<ApunteCliente>& apuntes)
 {
-    QString out;
     const QString fin = QString::fromLatin1(e.finLinea);
+    QString out = e.titulos ? "Asiento\tFecha\tCuenta\tConcepto\tDebe\tHaber\tDocumento" + fin : QString();
     for (qsizetype i = 0; i < apuntes.size(); ++i) {
         const ApunteCliente& a = apuntes[i];
-        const QString debe = QString::fromLatin1(importeEstilo(a.debe, e.importe)),
-                      haber = QString::fromLatin1(importeEstilo(a.haber, e.importe));
+        const QString debe = QString::fromUtf8(importeEstilo(a.debe, e.importe)),
+                      haber = QString::fromUtf8(importeEstilo(a.haber, e.importe));
         if (QLatin1String(e.modelo) == "SEP_TAB") {
             const QChar s = QChar::fromLatin1(e.separador);
             out += QString::number(a.asiento) + s + a.fecha.toString(e.fecha) + s + a.cuenta + s +
@@ -248,6 +251,10 @@ TEST_F(FicherosCliente, ClientJournalsLoadAndCommitToTheCent)
          '\t'},
         {"ceros en blanco", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::VacioSiCero, "dd/MM/yyyy", '\t'},
         {"signo detrás", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::SignoDetras, "dd/MM/yyyy", '\t'},
+        {"negativos entre paréntesis", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Parentesis, "dd/MM/yyyy", '\t'},
+        {"con el símbolo del euro", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Euro, "dd/MM/yyyy", '\t'},
+        {"fila de títulos", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "dd/MM/yyyy", '\t', kFilaTitulos,
+         true},
         {"fechas d/M/yyyy", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "d/M/yyyy", '\t', otraFecha},
         {"fechas d/M/yy", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "d/M/yy", '\t', otraFecha},
         {"fechas yyyy-MM-dd", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "yyyy-MM-dd", '\t', otraFecha},
