@@ -12,6 +12,8 @@
 #include "vista_impresion.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTest>
 
 #include <algorithm>
 
@@ -23,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -290,6 +293,46 @@ TEST_F(Importador, AJournalThatDoesNotFollowTheModelIsRefusedWithTheReason)
                              {kProyecto_importador}),
                   QStringList{"0"});
     }
+}
+
+// On a real screen at 1366x768: the refusal of a semicolon-separated journal, the message box with its
+// reason over the window's list, each within the screen.
+TEST_F(Importador, CapturaEnPantallaReal)
+{
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    if (carpeta.isEmpty() || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server";
+    abre();
+    v_->TB_FICHERO->setText(
+        fichero("1;31/12/2009;430000001;Factura;1.234,56;0,00;D1\r\n"
+                "1;31/12/2009;700000001;Venta;0,00;1.234,56;D1\r\n"));
+    v_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v_));
+    // every box is shown for real: the questions answered Yes, the refusal grabbed once on screen
+    mensajes::guion(false);
+    QRect caja;
+    bool capturada = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* mb = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!mb || !mb->isVisible())
+            return;
+        if (mb->text().contains("errores críticos")) {
+            caja = mb->frameGeometry();
+            capturada = QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/importador_rechazo.png");
+        }
+        QAbstractButton* si = mb->button(QMessageBox::Yes);
+        (si ? si : mb->button(QMessageBox::Ok))->click();
+    });
+    vigia.start(100);
+    v_->CB_GRABAR->click();
+    vigia.stop();
+    mensajes::guion(true);
+    const QRect pantalla = v_->screen()->availableGeometry();
+    EXPECT_TRUE(capturada);
+    EXPECT_TRUE(pantalla.contains(caja)) << caja.width() << "x" << caja.height();
+    EXPECT_TRUE(pantalla.contains(v_->frameGeometry()));
+    v_->hide();
 }
 
 }  // namespace
