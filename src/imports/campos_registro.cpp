@@ -228,7 +228,8 @@ bool fechaDiaMesAgno(Trozo t)
 
 struct LectorRegistros::Impl {
     int fd = -1;
-    qint64 tamagno = 0;  // the file's size when it was opened: nothing past it is read
+    qint64 tamagno = 0;         // the file's size when it was opened: nothing past it is read
+    qint64 tamagnoFichero = 0;  // the same, with an end-of-file mark
     qint64 consumidos = 0;
     QByteArray buf;
     qsizetype pos = 0;
@@ -307,7 +308,7 @@ LectorRegistros::LectorRegistros(const QString& ruta)
     const files::RegularFile f = files::openRegular(ruta);
     especial_ = f.special;
     d_->fd = f.fd;
-    d_->tamagno = f.size;
+    d_->tamagno = d_->tamagnoFichero = f.size;
     // A byte order mark is no part of the first record: UTF-8's is skipped (each record is judged as
     // UTF-8 anyway), UTF-16's also says how the characters are written.
     char marca[3] = {};
@@ -320,6 +321,10 @@ LectorRegistros::LectorRegistros(const QString& ruta)
         d_->utf16 = true;
         d_->utf16Grande = marca[0] == '\xFE';
     }
+    // The end-of-file mark (Ctrl-Z) that programs of the DOS era write after the last line is no data.
+    char ultimo = 0;
+    if (!d_->utf16 && d_->tamagno > saltar && ::pread(d_->fd, &ultimo, 1, d_->tamagno - 1) == 1 && ultimo == '\x1A')
+        --d_->tamagno;
     if (d_->fd >= 0) {
         ::lseek(d_->fd, saltar, SEEK_SET);
         d_->consumidos = saltar;
@@ -341,7 +346,7 @@ bool LectorRegistros::abierto() const
 
 qint64 LectorRegistros::tamagno() const
 {
-    return d_->tamagno;
+    return d_->tamagnoFichero;
 }
 
 bool LectorRegistros::siguienteBruto(const char*& datos, qsizetype& largo)

@@ -62,7 +62,8 @@ Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo);
 
 // The records of an import file: one per line, a line ending at CR or CR LF (a lone LF too), one byte per
 // character decoded as Windows-1252. A record written in UTF-8, and a file written in UTF-16 (with its byte
-// order mark), are read as the same characters in Windows-1252; a byte order mark is no part of the data. Streams the
+// order mark), are read as the same characters in Windows-1252; a byte order mark is no part of the data,
+// nor an end-of-file mark (Ctrl-Z) as the file's last byte. Streams the
 // file; never holds it whole. Only a regular file is opened (judged on the opened file, so a device or a pipe is
 // refused without blocking), and it is read up to the size it had when opened.
 class LectorRegistros {

@@ -156,6 +156,7 @@ struct EstiloFichero {
     char separador;        // between fields of a tab-separated file
     QString rechazo;       // the line that says why the load refused the file; empty: it loads
     bool titulos = false;  // a first line with the columns' titles
+    bool finDos = false;   // the end-of-file mark (Ctrl-Z) after the last line
 };
 
 QByteArray importeEstilo(qint64 centimos, EstiloImporte e)
@@ -224,6 +225,8 @@ QByteArray ficheroEstilo(const EstiloFichero& e, const QList<ApunteCliente>& apu
     }
     for (int i = 0; i < e.blancasAlFinal; ++i)
         out += fin;
+    if (e.finDos)
+        out += QChar(0x1A);
     return codifica(out, e.codificacion);
 }
 
@@ -253,6 +256,30 @@ TEST_F(FicherosCliente, ClientJournalsLoadAndCommitToTheCent)
         {"signo detrás", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::SignoDetras, "dd/MM/yyyy", '\t'},
         {"negativos entre paréntesis", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Parentesis, "dd/MM/yyyy", '\t'},
         {"con el símbolo del euro", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Euro, "dd/MM/yyyy", '\t'},
+        {"fin de fichero DOS",
+         "SEP_TAB",
+         C::Windows1252,
+         "\r\n",
+         false,
+         0,
+         I::Simple,
+         "dd/MM/yyyy",
+         '\t',
+         {},
+         false,
+         true},
+        {"fin de fichero DOS tras la última línea sin fin",
+         "LONG_FIJA",
+         C::Windows1252,
+         "\r\n",
+         true,
+         0,
+         I::Simple,
+         "",
+         0,
+         {},
+         false,
+         true},
         {"fila de títulos", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "dd/MM/yyyy", '\t', kFilaTitulos,
          true},
         {"fechas d/M/yyyy", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "d/M/yyyy", '\t', otraFecha},
