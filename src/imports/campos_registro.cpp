@@ -90,6 +90,38 @@ bool camposDesdeUtf8(const char* p, qsizetype n, QByteArray& out)
     return true;
 }
 
+// Whether the bytes of the file from `desde` to `hasta` are UTF-8 with at least one character beyond
+// ASCII: a Windows-1252 text with accented letters almost never is, and the reading stops at its first
+// byte that cannot be UTF-8.
+bool camposFicheroUtf8(int fd, qint64 desde, qint64 hasta)
+{
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    int faltan = 0;  // continuation bytes still due
+    bool multibyte = false;
+    for (qint64 pos = desde; pos < hasta;) {
+        const ssize_t n = ::pread(fd, buf.data(), size_t(std::min<qint64>(buf.size(), hasta - pos)), pos);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        pos += n;
+        for (ssize_t i = 0; i < n; ++i) {
+            const unsigned char b = static_cast<unsigned char>(buf[i]);
+            if (faltan > 0) {
+                if ((b & 0xC0) != 0x80)
+                    return false;
+                --faltan;
+            } else if (b >= 0x80) {
+                faltan = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+                if (faltan < 0)
+                    return false;
+                multibyte = true;
+            }
+        }
+    }
+    return multibyte && faltan == 0;
+}
+
 }  // namespace
 
 QString decodificaWindows1252(const QByteArray& bytes)
@@ -237,9 +269,10 @@ struct LectorRegistros::Impl {
     // A file that opens with the UTF-16 byte order mark is read as Windows-1252 bytes, two bytes a
     // character (a character the code page lacks becomes '?'); `utf16Grande` for the big-endian order.
     bool utf16 = false, utf16Grande = false;
-    QByteArray crudo;   // UTF-16 bytes read and not yet converted (half a character at most)
-    QByteArray utf8;    // the last record converted from UTF-8
-    qint64 inicio = 0;  // the first byte after the byte order mark
+    QByteArray crudo;          // UTF-16 bytes read and not yet converted (half a character at most)
+    QByteArray utf8;           // the last record converted from UTF-8
+    qint64 inicio = 0;         // the first byte after the byte order mark
+    bool utf8Fichero = false;  // written in UTF-8: it has the mark, or reads as UTF-8 throughout
     qint64 leeCrudo(char* destino, qint64 n)
     {
         n = std::min<qint64>(n, tamagno - consumidos);
@@ -316,6 +349,7 @@ LectorRegistros::LectorRegistros(const QString& ruta)
     qint64 saltar = 0;
     if (n == 3 && marca[0] == '\xEF' && marca[1] == '\xBB' && marca[2] == '\xBF') {
         saltar = 3;
+        d_->utf8Fichero = true;
     } else if (n >= 2 && ((marca[0] == '\xFF' && marca[1] == '\xFE') || (marca[0] == '\xFE' && marca[1] == '\xFF'))) {
         saltar = 2;
         d_->utf16 = true;
@@ -325,6 +359,8 @@ LectorRegistros::LectorRegistros(const QString& ruta)
     char ultimo = 0;
     if (!d_->utf16 && d_->tamagno > saltar && ::pread(d_->fd, &ultimo, 1, d_->tamagno - 1) == 1 && ultimo == '\x1A')
         --d_->tamagno;
+    if (d_->fd >= 0 && !d_->utf16 && !d_->utf8Fichero)
+        d_->utf8Fichero = camposFicheroUtf8(d_->fd, saltar, d_->tamagno);
     if (d_->fd >= 0) {
         ::lseek(d_->fd, saltar, SEEK_SET);
         d_->consumidos = saltar;
@@ -353,9 +389,10 @@ bool LectorRegistros::siguienteBruto(const char*& datos, qsizetype& largo)
 {
     if (!siguienteLinea(datos, largo))
         return false;
-    // A record whose bytes beyond ASCII read as UTF-8 was written in UTF-8 (text in Windows-1252 with
-    // accented letters almost never does): it is read as the same characters in Windows-1252, so a
-    // character is a byte again for the field widths and the cuts.
+    // A record of a file written in UTF-8 is read as the same characters in Windows-1252, so a character
+    // is a byte again for the field widths and the cuts (a record that is no UTF-8 stays as it is).
+    if (!d_->utf8Fichero)
+        return true;
     for (qsizetype i = 0; i < largo; ++i)
         if (static_cast<unsigned char>(datos[i]) >= 0x80) {
             if (camposDesdeUtf8(datos, largo, d_->utf8)) {

@@ -61,11 +61,11 @@ private:
 Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo);
 
 // The records of an import file: one per line, a line ending at CR or CR LF (a lone LF too), one byte per
-// character decoded as Windows-1252. A record written in UTF-8, and a file written in UTF-16 (with its byte
-// order mark), are read as the same characters in Windows-1252; a byte order mark is no part of the data,
-// nor an end-of-file mark (Ctrl-Z) as the file's last byte. Streams the
-// file; never holds it whole. Only a regular file is opened (judged on the opened file, so a device or a pipe is
-// refused without blocking), and it is read up to the size it had when opened.
+// character decoded as Windows-1252. A file written in UTF-8 (with its byte order mark, or reading as UTF-8
+// throughout) or in UTF-16 (with its mark) is read as the same characters in Windows-1252; a byte order mark is no part
+// of the data, nor an end-of-file mark (Ctrl-Z) as the file's last byte. Streams the file; never holds it whole. Only a
+// regular file is opened (judged on the opened file, so a device or a pipe is refused without blocking), and it is read
+// up to the size it had when opened.
 class LectorRegistros {
 public:
     explicit LectorRegistros(const QString& ruta);
