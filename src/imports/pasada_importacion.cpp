@@ -44,7 +44,35 @@ struct PlanColumna {
     QVariant fijo;         // the fixed value, or the default of the column's kind
     bool cuenta = false;   // CUENTA: at least 5 characters
     bool factura = false;  // NUMERO_FACTURA: a bad number has no value line
+    // What the column holds: a text of at most `largo` characters (0: any), a whole number between
+    // `minimo` and `maximo`, or a decimal of `enteros` whole digits and `decimales` decimals at most.
+    qint64 largo = 0;
+    bool entero = false;
+    qint64 minimo = 0, maximo = 0;
+    bool decimal = false;
+    int enteros = 0, decimales = 0;
 };
+
+// Whether the plain number `plano` ("-1234.50") fits the column; a value that does not would be cut,
+// rounded or refused by the server.
+bool pasadaCabeNumero(const PlanColumna& c, QByteArrayView plano)
+{
+    if (!c.entero && !c.decimal)
+        return c.largo == 0 || plano.size() <= c.largo;
+    const bool negativo = plano.startsWith('-');
+    const QByteArrayView sinSigno = negativo ? plano.sliced(1) : plano;
+    const qsizetype punto = sinSigno.indexOf('.');
+    const QByteArrayView parteEntera = punto < 0 ? sinSigno : sinSigno.first(punto);
+    QByteArrayView fraccion = punto < 0 ? QByteArrayView() : sinSigno.sliced(punto + 1);
+    while (fraccion.endsWith('0'))
+        fraccion.chop(1);
+    if (c.decimal)
+        return fraccion.size() <= c.decimales && (parteEntera == "0" || parteEntera.size() <= c.enteros);
+    if (!fraccion.isEmpty() || parteEntera.size() > 18)
+        return false;
+    const qint64 v = (negativo ? -1 : 1) * parteEntera.toLongLong();
+    return v >= c.minimo && v <= c.maximo;
+}
 
 QVariant pasadaDefecto(const QString& tipoSql)
 {
@@ -131,12 +159,32 @@ public:
     void columnas(Conexion& con)
     {
         Recordset cols = con.consulta(
-            "SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
-            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION",
+            "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE, COLUMN_TYPE "
+            "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+            "ORDER BY ORDINAL_POSITION",
             {m_.tablaDestino});
         for (; !cols.Eof(); cols.MoveNext()) {
             PlanColumna c;
             c.nombre = cols.Fields(0).toString().toUpper();
+            const QString tipo = cols.Fields(1).toString().toLower();
+            c.largo = cols.Fields(2).isNull() ? 0 : cols.Fields(2).toLongLong();
+            const bool sinSigno = cols.Fields(5).toString().contains("unsigned", Qt::CaseInsensitive);
+            const int bits = tipo == "tinyint"     ? 8
+                             : tipo == "smallint"  ? 16
+                             : tipo == "mediumint" ? 24
+                             : tipo == "int"       ? 32
+                             : tipo == "bigint"    ? 63
+                                                   : 0;
+            if (bits > 0) {
+                c.entero = true;
+                const int b = sinSigno && bits < 63 ? bits : bits - 1;
+                c.maximo = (qint64(1) << b) - 1;
+                c.minimo = sinSigno ? 0 : -c.maximo - 1;
+            } else if (tipo == "decimal") {
+                c.decimal = true;
+                c.decimales = cols.Fields(4).toInt();
+                c.enteros = cols.Fields(3).toInt() - c.decimales;
+            }
             if (c.nombre == "ID")
                 c.fuente = FuenteColumna::Id;
             else if (c.nombre == "ID_PROYECTO")
@@ -318,7 +366,20 @@ public:
                     ok = !x.isEmpty();
                     almacen_ += x.toLatin1();
                 }
-                if (ok) {
+                if (ok && !pasadaCabeNumero(col, QByteArrayView(almacen_).sliced(desde))) {
+                    // cut, rounded or refused by the server if sent: a whole number with decimals, an amount
+                    // with more decimals than cents, a number too large for its column
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ") ERROR CRÍTICO: Número que no cabe en la columna (" +
+                                    (col.entero    ? QStringLiteral("un número entero")
+                                     : col.decimal ? QStringLiteral("%1 cifras enteras y %2 decimales como máximo")
+                                                         .arg(col.enteros)
+                                                         .arg(col.decimales)
+                                                   : QStringLiteral("%1 caracteres como máximo").arg(col.largo)) +
+                                    "). '" + campos::texto(v) + "' . El registro NO se grabará.",
+                                true});
+                    critico = true;
+                } else if (ok) {
                     out = QByteArray::fromRawData(almacen_.constData() + desde, almacen_.size() - desde);
                 } else if (!numeroExacto(campos::texto(v), otroFormato_).isEmpty()) {
                     // a number only in the other decimal format: the file was written with the other
@@ -372,7 +433,14 @@ public:
                                 true});
                     critico = true;
                 }
-                if (campos::esAscii(v)) {
+                if (col.largo > 0 && v.n > col.largo) {
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ") ERROR CRÍTICO: El texto tiene " + QString::number(v.n) +
+                                    " caracteres y la columna admite " + QString::number(col.largo) +
+                                    ". El registro NO se grabará.",
+                                true});
+                    critico = true;
+                } else if (campos::esAscii(v)) {
                     out = QByteArray::fromRawData(v.p, v.n);
                 } else {
                     campos::aUtf8(v, almacen_);

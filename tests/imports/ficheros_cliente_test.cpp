@@ -357,6 +357,56 @@ TEST_F(FicherosCliente, EveryAccountListOfAYearIsVersionOne)
         (QStringList{"1 430000001", "1 430000002"}));
 }
 
+// A value the staging column cannot hold as it stands (it would be cut, rounded or refused by the server)
+// refuses its record with the record, the column and the reason; nothing is loaded.
+TEST_F(FicherosCliente, ValuesTheColumnsCannotHoldRefuseTheirRecord)
+{
+    const QByteArray bueno = "1\t31/12/2009\t430000001\tCobro\t1,00\t0,00\tD1\r\n";
+    struct Caso {
+        QByteArray linea;
+        QString mensaje;
+    } casos[] = {
+        {"2\t31/12/2009\t430000001\t" + QByteArray(256, 'c') + "\t1,00\t0,00\tD2\r\n",
+         "(2)(CONCEPTO)) ERROR CRÍTICO: El texto tiene 256 caracteres y la columna admite 255. El registro NO se "
+         "grabará."},
+        {"2\t31/12/2009\t" + QByteArray(51, '4') + "\tx\t1,00\t0,00\tD2\r\n",
+         "(2)(CUENTA)) ERROR CRÍTICO: El texto tiene 51 caracteres y la columna admite 50. El registro NO se grabará."},
+        {"2\t31/12/2009\t430000001\tx\t1,005\t0,00\tD2\r\n",
+         "(2)(IMPORTE_DEBE)) ERROR CRÍTICO: Número que no cabe en la columna (16 cifras enteras y 2 decimales como "
+         "máximo). '1,005' . El registro NO se grabará."},
+        {"2\t31/12/2009\t430000001\tx\t12.345.678.901.234.567,00\t0,00\tD2\r\n",
+         "(2)(IMPORTE_DEBE)) ERROR CRÍTICO: Número que no cabe en la columna (16 cifras enteras y 2 decimales como "
+         "máximo). '12.345.678.901.234.567,00' . El registro NO se grabará."},
+        {"2,5\t31/12/2009\t430000001\tx\t1,00\t0,00\tD2\r\n",
+         "(2)(NUMERO_ASIENTO)) ERROR CRÍTICO: Número que no cabe en la columna (un número entero). '2,5' . El "
+         "registro NO se grabará."},
+        {"2147483648\t31/12/2009\t430000001\tx\t1,00\t0,00\tD2\r\n",
+         "(2)(NUMERO_ASIENTO)) ERROR CRÍTICO: Número que no cabe en la columna (un número entero). '2147483648' . El "
+         "registro NO se grabará."},
+    };
+    const Modelo m = leeModelo(con(), "DIARIO", "SEP_TAB");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje.toStdString());
+        limpia();
+        const ResultadoImportacion r = importarFichero(con(), m, parametros(fichero(bueno + c.linea)), sinProgreso());
+        EXPECT_FALSE(r.carga.cargado);
+        EXPECT_EQ(r.carga.criticos, 1);
+        EXPECT_EQ(r.carga.mensajes.value(0).texto, c.mensaje);
+        EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                             {kProyecto_ficheroscliente}),
+                  QStringList{"0"});
+    }
+    // at the limits, every value goes in as written
+    const QByteArray limites = "2147483647\t31/12/2009\t" + QByteArray(50, '4') + "\t" + QByteArray(255, 'c') +
+                               "\t9.999.999.999.999.999,99\t" + "-9.999.999.999.999.999,990\tD\r\n";
+    limpia();
+    ASSERT_TRUE(importarFichero(con(), m, parametros(fichero(limites)), sinProgreso()).carga.cargado);
+    EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, LENGTH(CUENTA), LENGTH(CONCEPTO), IMPORTE_DEBE, IMPORTE_HABER FROM "
+                         "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                         {kProyecto_ficheroscliente}),
+              QStringList{"2147483647 50 255 9999999999999999.99 -9999999999999999.99"});
+}
+
 // Account lists as clients' programs write them load as the file has them: codes as written (a leading
 // zero kept), titles with their accents, commas and quotes.
 TEST_F(FicherosCliente, ClientAccountListsLoadAsWritten)

@@ -348,11 +348,15 @@ TEST_F(Importacion, AFailedOverwriteLeavesTheOldVersionIntact)
     for (int i = 0; i < 3; ++i)
         importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n");
     const QString antes = estadoStaging() + registro();
-    // the new data cannot go into the column (concept far too long): the load fails inside the transaction
+    // the server refuses the new data: the load fails inside the transaction
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLO_IMPORTACION BEFORE INSERT ON PRO_DATOS_ASIENTOS_IMPORTADOS FOR "
+                   "EACH ROW BEGIN IF NEW.CONCEPTO = 'falla' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                   "'fallo provocado'; END IF; END");
     ParametrosCarga p = parametros({});
     p.versionSobrescrita = 3;
-    EXPECT_THROW(importa("T_SEP", "9\t31/12/2009\t430000009\t" + QByteArray(400, 'x') + "\t5\t0\r\n", &p),
-                 ErrorEjecucion);
+    EXPECT_THROW(importa("T_SEP", "9\t31/12/2009\t430000009\tfalla\t5\t0\r\n", &p), ErrorEjecucion);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_IMPORTACION");
     EXPECT_EQ(estadoStaging() + registro(), antes);
 
     const ResultadoCarga r = importa("T_SEP", "9\t31/12/2009\t430000009\ty\t5\t0\r\n", &p);
