@@ -654,13 +654,18 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     }
     if (conLog)
         log.commit();
-    if (rc.criticos > 0) {
-        rc.mensajes << Linea{
-            "Se ha producido " + QString::number(rc.criticos) + " errores críticos. No se importarán los datos", true};
+    // No record has a tab and another separator stands in them: every record would go whole into its
+    // first field (an account list "430000001;Cliente" into the account), so the file is refused.
+    const bool sinTabuladores = pas.registrosSinTabulador > 0 && pas.registrosConTabulador == 0;
+    if (rc.criticos > 0 || (sinTabuladores && pas.separador())) {
+        rc.mensajes << Linea{rc.criticos > 0 ? "Se ha producido " + QString::number(rc.criticos) +
+                                                   " errores críticos. No se importarán los datos"
+                                             : QStringLiteral("No se importarán los datos"),
+                             true};
         // what made every record fail, in words the user can act on
         if (pas.otroSeparador > 0)
             rc.motivos << kOtroSeparador;
-        if (pas.registrosSinTabulador > 0 && pas.registrosConTabulador == 0)
+        if (sinTabuladores)
             rc.motivos << kSinTabuladores.arg(
                 pas.separador() ? QString(" (los separa '%1')").arg(QChar::fromLatin1(pas.separador())) : QString());
         if (!pas.mascaraOtraFecha.isEmpty())

@@ -458,6 +458,27 @@ TEST_F(FicherosCliente, ClientAccountListsLoadAsWritten)
                              {kProyecto_ficheroscliente}, '|'),
                   esperadas);
     }
+    // a list of codes alone has no tab and loads; one separated by semicolons would put code and title into
+    // the account, and is refused with the reason
+    struct Lista {
+        QByteArray bytes;
+        QStringList cuentas;  // empty: refused
+    } listas[] = {
+        {"430000001\r\n430000002\r\n", {"430000001|", "430000002|"}},
+        {"430000001;Cliente uno\r\n430000002;Cliente dos\r\n", {}},
+    };
+    for (const Lista& l : listas) {
+        SCOPED_TRACE(l.bytes.toStdString());
+        limpia();
+        const ResultadoImportacion r = importarFichero(con(), m, parametros(fichero(l.bytes)), sinProgreso());
+        EXPECT_EQ(r.carga.cargado, !l.cuentas.isEmpty());
+        EXPECT_EQ(r.carga.motivos,
+                  l.cuentas.isEmpty() ? QStringList{kSinTabuladores.arg(" (los separa ';')")} : QStringList());
+        EXPECT_EQ(
+            filasTexto("SELECT CUENTA, TITULO FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? ORDER BY ID",
+                       {kProyecto_ficheroscliente}, '|'),
+            l.cuentas);
+    }
 }
 
 // The process's peak resident memory (kB), and a fresh start for it.
