@@ -342,8 +342,8 @@ LectorRegistros::LectorRegistros(const QString& ruta)
     especial_ = f.special;
     d_->fd = f.fd;
     d_->tamagno = d_->tamagnoFichero = f.size;
-    // A byte order mark is no part of the first record: UTF-8's is skipped (each record is judged as
-    // UTF-8 anyway), UTF-16's also says how the characters are written.
+    // A byte order mark is no part of the first record: it says the file is UTF-8, or UTF-16 and in which
+    // byte order. Without one, the file is UTF-8 when it reads as UTF-8 throughout.
     char marca[3] = {};
     const qint64 n = d_->fd >= 0 ? d_->leeCrudo(marca, 3) : 0;
     qint64 saltar = 0;
@@ -357,7 +357,8 @@ LectorRegistros::LectorRegistros(const QString& ruta)
     }
     // The end-of-file mark (Ctrl-Z) that programs of the DOS era write after the last line is no data.
     char ultimo = 0;
-    if (!d_->utf16 && d_->tamagno > saltar && ::pread(d_->fd, &ultimo, 1, d_->tamagno - 1) == 1 && ultimo == '\x1A')
+    if (d_->fd >= 0 && !d_->utf16 && d_->tamagno > saltar && ::pread(d_->fd, &ultimo, 1, d_->tamagno - 1) == 1 &&
+        ultimo == '\x1A')
         --d_->tamagno;
     if (d_->fd >= 0 && !d_->utf16 && !d_->utf8Fichero)
         d_->utf8Fichero = camposFicheroUtf8(d_->fd, saltar, d_->tamagno);
