@@ -419,10 +419,11 @@ void NARO_FR_IMPORTADOR::Graba()
         LB_NO_CRITICOS->setText(QString::number(r.noCriticos));
         CB_IMPRIMIR->setEnabled(Grid_->rows() > 0);
         if (!r.cargado) {
-            if (r.criticos > 0)
-                MsgBox("Se ha producido " + QString::number(r.criticos) +
-                           " errores críticos. No se importarán los datos" +
-                           (r.otroSeparador ? "\r\n\r\n" + kOtroSeparador : QString()),
+            if (r.criticos > 0 || !r.motivos.isEmpty())
+                MsgBox((r.criticos > 0 ? "Se ha producido " + QString::number(r.criticos) +
+                                             " errores críticos. No se importarán los datos"
+                                       : QStringLiteral("No se importarán los datos")) +
+                           (r.motivos.isEmpty() ? QString() : "\r\n\r\n" + r.motivos.join("\r\n\r\n")),
                        Boton::Aceptar, Icono::Critico);
             else
                 MsgBox("Importación cancelada por el usuario");

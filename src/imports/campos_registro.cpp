@@ -47,6 +47,81 @@ int camposDigitos(const char* p, qsizetype n)
     return v;
 }
 
+// The Windows-1252 byte of a character, '?' for one the code page lacks.
+char camposCodifica(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (kCamposAlto1252[i] == c && c != 0xFFFD)
+            return char(0x80 + i);
+    return '?';
+}
+
+// A record written in UTF-8 as Windows-1252 bytes into `out`; false when the bytes are not UTF-8 (a
+// record of a Windows-1252 file), and then `out` is to be ignored.
+bool camposDesdeUtf8(const char* p, qsizetype n, QByteArray& out)
+{
+    out.resize(0);
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = static_cast<unsigned char>(p[i]);
+        if (b < 0x80) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        const int siguen = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+        if (siguen < 0 || i + siguen >= n)
+            return false;
+        char32_t c = b & (0x3F >> siguen);
+        for (int k = 1; k <= siguen; ++k) {
+            const unsigned char t = static_cast<unsigned char>(p[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (t & 0x3F);
+        }
+        // overlong forms and surrogates are no UTF-8
+        if ((siguen == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+            (siguen == 3 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+        out += camposCodifica(c);
+        i += 1 + siguen;
+    }
+    return true;
+}
+
+// Whether the bytes of the file from `desde` to `hasta` are UTF-8 with at least one character beyond
+// ASCII: a Windows-1252 text with accented letters almost never is, and the reading stops at its first
+// byte that cannot be UTF-8.
+bool camposFicheroUtf8(int fd, qint64 desde, qint64 hasta)
+{
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    int faltan = 0;  // continuation bytes still due
+    bool multibyte = false;
+    for (qint64 pos = desde; pos < hasta;) {
+        const ssize_t n = ::pread(fd, buf.data(), size_t(std::min<qint64>(buf.size(), hasta - pos)), pos);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        pos += n;
+        for (ssize_t i = 0; i < n; ++i) {
+            const unsigned char b = static_cast<unsigned char>(buf[i]);
+            if (faltan > 0) {
+                if ((b & 0xC0) != 0x80)
+                    return false;
+                --faltan;
+            } else if (b >= 0x80) {
+                faltan = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+                if (faltan < 0)
+                    return false;
+                multibyte = true;
+            }
+        }
+    }
+    return multibyte && faltan == 0;
+}
+
 }  // namespace
 
 QString decodificaWindows1252(const QByteArray& bytes)
@@ -185,12 +260,20 @@ bool fechaDiaMesAgno(Trozo t)
 
 struct LectorRegistros::Impl {
     int fd = -1;
-    qint64 tamagno = 0;  // the file's size when it was opened: nothing past it is read
+    qint64 tamagno = 0;         // the file's size when it was opened: nothing past it is read
+    qint64 tamagnoFichero = 0;  // the same, with an end-of-file mark
     qint64 consumidos = 0;
     QByteArray buf;
     qsizetype pos = 0;
     bool fin = false;
-    qint64 lee(char* destino, qint64 n)
+    // A file that opens with the UTF-16 byte order mark is read as Windows-1252 bytes, two bytes a
+    // character (a character the code page lacks becomes '?'); `utf16Grande` for the big-endian order.
+    bool utf16 = false, utf16Grande = false;
+    QByteArray crudo;          // UTF-16 bytes read and not yet converted (half a character at most)
+    QByteArray utf8;           // the last record converted from UTF-8
+    qint64 inicio = 0;         // the first byte after the byte order mark
+    bool utf8Fichero = false;  // written in UTF-8: it has the mark, or reads as UTF-8 throughout
+    qint64 leeCrudo(char* destino, qint64 n)
     {
         n = std::min<qint64>(n, tamagno - consumidos);
         if (n <= 0)
@@ -202,6 +285,34 @@ struct LectorRegistros::Impl {
             if (r > 0)
                 consumidos += r;
             return r;
+        }
+    }
+    // Up to `n` bytes of the file as Windows-1252 text.
+    qint64 lee(char* destino, qint64 n)
+    {
+        if (!utf16)
+            return leeCrudo(destino, n);
+        for (;;) {
+            const qsizetype antes = crudo.size();
+            crudo.resize(antes + 2 * n);
+            const qint64 r = leeCrudo(crudo.data() + antes, 2 * n - antes);
+            crudo.resize(antes + std::max<qint64>(r, 0));
+            if (r <= 0)
+                return r;
+            qint64 escritos = 0;
+            qsizetype i = 0;
+            for (; i + 1 < crudo.size(); i += 2) {
+                const unsigned char a = static_cast<unsigned char>(crudo[i]),
+                                    b = static_cast<unsigned char>(crudo[i + 1]);
+                const char16_t u = utf16Grande ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+                // the second half of a pair outside the basic plane stands for the one character
+                if (u >= 0xDC00 && u <= 0xDFFF)
+                    continue;
+                destino[escritos++] = u >= 0xD800 && u <= 0xDBFF ? '?' : camposCodifica(u);
+            }
+            crudo.remove(0, i);
+            if (escritos > 0)
+                return escritos;
         }
     }
     bool rellena()
@@ -230,7 +341,32 @@ LectorRegistros::LectorRegistros(const QString& ruta)
     const files::RegularFile f = files::openRegular(ruta);
     especial_ = f.special;
     d_->fd = f.fd;
-    d_->tamagno = f.size;
+    d_->tamagno = d_->tamagnoFichero = f.size;
+    // A byte order mark is no part of the first record: it says the file is UTF-8, or UTF-16 and in which
+    // byte order. Without one, the file is UTF-8 when it reads as UTF-8 throughout.
+    char marca[3] = {};
+    const qint64 n = d_->fd >= 0 ? d_->leeCrudo(marca, 3) : 0;
+    qint64 saltar = 0;
+    if (n == 3 && marca[0] == '\xEF' && marca[1] == '\xBB' && marca[2] == '\xBF') {
+        saltar = 3;
+        d_->utf8Fichero = true;
+    } else if (n >= 2 && ((marca[0] == '\xFF' && marca[1] == '\xFE') || (marca[0] == '\xFE' && marca[1] == '\xFF'))) {
+        saltar = 2;
+        d_->utf16 = true;
+        d_->utf16Grande = marca[0] == '\xFE';
+    }
+    // The end-of-file mark (Ctrl-Z) that programs of the DOS era write after the last line is no data.
+    char ultimo = 0;
+    if (d_->fd >= 0 && !d_->utf16 && d_->tamagno > saltar && ::pread(d_->fd, &ultimo, 1, d_->tamagno - 1) == 1 &&
+        ultimo == '\x1A')
+        --d_->tamagno;
+    if (d_->fd >= 0 && !d_->utf16 && !d_->utf8Fichero)
+        d_->utf8Fichero = camposFicheroUtf8(d_->fd, saltar, d_->tamagno);
+    if (d_->fd >= 0) {
+        ::lseek(d_->fd, saltar, SEEK_SET);
+        d_->consumidos = saltar;
+        d_->inicio = saltar;
+    }
 }
 
 LectorRegistros::~LectorRegistros()
@@ -247,10 +383,29 @@ bool LectorRegistros::abierto() const
 
 qint64 LectorRegistros::tamagno() const
 {
-    return d_->tamagno;
+    return d_->tamagnoFichero;
 }
 
 bool LectorRegistros::siguienteBruto(const char*& datos, qsizetype& largo)
+{
+    if (!siguienteLinea(datos, largo))
+        return false;
+    // A record of a file written in UTF-8 is read as the same characters in Windows-1252, so a character
+    // is a byte again for the field widths and the cuts (a record that is no UTF-8 stays as it is).
+    if (!d_->utf8Fichero)
+        return true;
+    for (qsizetype i = 0; i < largo; ++i)
+        if (static_cast<unsigned char>(datos[i]) >= 0x80) {
+            if (camposDesdeUtf8(datos, largo, d_->utf8)) {
+                datos = d_->utf8.constData();
+                largo = d_->utf8.size();
+            }
+            break;
+        }
+    return true;
+}
+
+bool LectorRegistros::siguienteLinea(const char*& datos, qsizetype& largo)
 {
     if (!abierto())
         return false;
@@ -312,8 +467,10 @@ qint64 LectorRegistros::cuenta()
         return 0;
     const off_t donde = ::lseek(d_->fd, 0, SEEK_CUR);
     const qint64 consumidosAntes = d_->consumidos;
-    ::lseek(d_->fd, 0, SEEK_SET);
-    d_->consumidos = 0;
+    const QByteArray crudoAntes = d_->crudo;
+    ::lseek(d_->fd, d_->inicio, SEEK_SET);
+    d_->consumidos = d_->inicio;
+    d_->crudo.clear();
     QByteArray buf(1 << 20, Qt::Uninitialized);
     qint64 n = 0;
     bool crPendiente = false;  // the last piece ended in CR: an LF opening the next one is its pair
@@ -353,6 +510,7 @@ qint64 LectorRegistros::cuenta()
     }
     ::lseek(d_->fd, donde, SEEK_SET);
     d_->consumidos = consumidosAntes;
+    d_->crudo = crudoAntes;
     return n + (abierto ? 1 : 0);
 }
 

@@ -41,6 +41,17 @@ int Modelo::anchura() const
 QString numeroExacto(const QString& valor, FormatoNumeros formato)
 {
     QString v = valor.trimmed();
+    // the euro sign before or after the amount
+    if (v.endsWith(QChar(0x20AC)))
+        v = v.chopped(1).trimmed();
+    else if (v.startsWith(QChar(0x20AC)))
+        v = v.mid(1).trimmed();
+    // the sign written after the amount, or the amount in brackets, as ledgers printed by some accounting
+    // programs show a negative one
+    if (v.size() > 1 && v.endsWith('-') && v[0].isDigit())
+        v = '-' + v.chopped(1).trimmed();
+    else if (v.size() > 2 && v.startsWith('(') && v.endsWith(')') && v[1].isDigit())
+        v = '-' + v.mid(1, v.size() - 2).trimmed();
     if (formato == FormatoNumeros::PuntoDecimal) {
         for (QChar& ch : v)
             ch = ch == '.' ? QChar(',') : ch == ',' ? QChar('.') : ch;

@@ -61,8 +61,10 @@ private:
 Modelo leeModelo(Conexion& con, const QString& tipo, const QString& codigo);
 
 // The records of an import file: one per line, a line ending at CR or CR LF (a lone LF too), one byte per
-// character decoded as Windows-1252. Streams the file; never holds it whole. Only a regular file is
-// opened (judged on the opened file, so a device or a pipe is refused without blocking), and it is read
+// character decoded as Windows-1252. A file written in UTF-8 (with its byte order mark, or reading as UTF-8
+// throughout) or in UTF-16 (with its mark) is read as the same characters in Windows-1252; a byte order mark is no part
+// of the data, nor an end-of-file mark (Ctrl-Z) as the file's last byte. Streams the file; never holds it whole. Only a
+// regular file is opened (judged on the opened file, so a device or a pipe is refused without blocking), and it is read
 // up to the size it had when opened.
 class LectorRegistros {
 public:
@@ -88,6 +90,7 @@ public:
     qint64 cuenta();
 
 private:
+    bool siguienteLinea(const char*& datos, qsizetype& largo);
     void cierraLargo(qsizetype guardados, qint64 descartados);
     struct Impl;
     Impl* d_;
@@ -112,6 +115,20 @@ inline const QString kOtroSeparador = QStringLiteral(
     "Los importes del fichero están escritos con el separador decimal contrario al elegido. Elija el otro formato "
     "de números e importe de nuevo.");
 
+// The file's fields are not separated by tabs (%1: what separates them, or nothing).
+inline const QString kSinTabuladores = QStringLiteral(
+    "Los campos del fichero no están separados por tabuladores%1, como pide el modelo. Guarde el fichero como texto "
+    "delimitado por tabulaciones e importe de nuevo.");
+// The dates are written in another layout than the model's mask (%1).
+inline const QString kOtraFecha = QStringLiteral(
+    "Las fechas del fichero no están escritas con el formato del modelo (%1). Guarde el fichero con las fechas en "
+    "ese formato e importe de nuevo.");
+
+// The only refused record is the first, a row of column titles.
+inline const QString kFilaTitulos = QStringLiteral(
+    "La primera línea del fichero contiene los títulos de las columnas, no un apunte. Quítela del fichero e importe "
+    "de nuevo.");
+
 struct Comprobacion {
     bool correcto = true;
     QStringList criticos;  // wrong length, missing obligatory value, wrong field kind
@@ -125,7 +142,9 @@ Comprobacion comprobarFichero(const Modelo& modelo, const QString& ruta, Progres
 enum class FormatoNumeros { ComaDecimal, PuntoDecimal };
 
 // An amount as exact plain text ("1234.56") in the chosen format, or empty when it is not a number in it:
-// comma-decimal takes "." only as thousands grouping, point-decimal takes "," only as grouping.
+// comma-decimal takes "." only as thousands grouping, point-decimal takes "," only as grouping; a minus
+// sign may stand after the amount ("1.234,56-"), a negative amount may be in brackets ("(1.234,56)"), and
+// the euro sign may stand before or after it.
 QString numeroExacto(const QString& valor, FormatoNumeros formato);
 // A value laid out as `mascara` (YYYY, MM, DD) as a calendar date; invalid when it is none.
 QDate fechaSegunMascara(const QString& valor, const QString& mascara);
@@ -159,6 +178,9 @@ struct ResultadoCarga {
     QList<Linea> mensajes;
     qint64 mensajesOmitidos = 0;
     bool otroSeparador = false;  // refused because the amounts read only in the other decimal format
+    // Why the records were refused when the file as a whole does not follow the model (the decimal
+    // separator, the field separator, the dates' layout): also the last lines of `mensajes`.
+    QStringList motivos;
 };
 
 // The load pass. Nothing is written to the database unless every record is accepted; then the rows of

@@ -44,7 +44,35 @@ struct PlanColumna {
     QVariant fijo;         // the fixed value, or the default of the column's kind
     bool cuenta = false;   // CUENTA: at least 5 characters
     bool factura = false;  // NUMERO_FACTURA: a bad number has no value line
+    // What the column holds: a text of at most `largo` characters (0: any), a whole number between
+    // `minimo` and `maximo`, or a decimal of `enteros` whole digits and `decimales` decimals at most.
+    qint64 largo = 0;
+    bool entero = false;
+    qint64 minimo = 0, maximo = 0;
+    bool decimal = false;
+    int enteros = 0, decimales = 0;
 };
+
+// Whether the plain number `plano` ("-1234.50") fits the column; a value that does not would be cut,
+// rounded or refused by the server.
+bool pasadaCabeNumero(const PlanColumna& c, QByteArrayView plano)
+{
+    if (!c.entero && !c.decimal)
+        return c.largo == 0 || plano.size() <= c.largo;
+    const bool negativo = plano.startsWith('-');
+    const QByteArrayView sinSigno = negativo ? plano.sliced(1) : plano;
+    const qsizetype punto = sinSigno.indexOf('.');
+    const QByteArrayView parteEntera = punto < 0 ? sinSigno : sinSigno.first(punto);
+    QByteArrayView fraccion = punto < 0 ? QByteArrayView() : sinSigno.sliced(punto + 1);
+    while (fraccion.endsWith('0'))
+        fraccion.chop(1);
+    if (c.decimal)
+        return fraccion.size() <= c.decimales && (parteEntera == "0" || parteEntera.size() <= c.enteros);
+    if (!fraccion.isEmpty() || parteEntera.size() > 18)
+        return false;
+    const qint64 v = (negativo ? -1 : 1) * parteEntera.toLongLong();
+    return v >= c.minimo && v <= c.maximo;
+}
 
 QVariant pasadaDefecto(const QString& tipoSql)
 {
@@ -131,12 +159,32 @@ public:
     void columnas(Conexion& con)
     {
         Recordset cols = con.consulta(
-            "SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
-            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION",
+            "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE, COLUMN_TYPE "
+            "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+            "ORDER BY ORDINAL_POSITION",
             {m_.tablaDestino});
         for (; !cols.Eof(); cols.MoveNext()) {
             PlanColumna c;
             c.nombre = cols.Fields(0).toString().toUpper();
+            const QString tipo = cols.Fields(1).toString().toLower();
+            c.largo = cols.Fields(2).isNull() ? 0 : cols.Fields(2).toLongLong();
+            const bool sinSigno = cols.Fields(5).toString().contains("unsigned", Qt::CaseInsensitive);
+            const int bits = tipo == "tinyint"     ? 8
+                             : tipo == "smallint"  ? 16
+                             : tipo == "mediumint" ? 24
+                             : tipo == "int"       ? 32
+                             : tipo == "bigint"    ? 63
+                                                   : 0;
+            if (bits > 0) {
+                c.entero = true;
+                const int b = sinSigno && bits < 63 ? bits : bits - 1;
+                c.maximo = (qint64(1) << b) - 1;
+                c.minimo = sinSigno ? 0 : -c.maximo - 1;
+            } else if (tipo == "decimal") {
+                c.decimal = true;
+                c.decimales = cols.Fields(4).toInt();
+                c.enteros = cols.Fields(3).toInt() - c.decimales;
+            }
             if (c.nombre == "ID")
                 c.fuente = FuenteColumna::Id;
             else if (c.nombre == "ID_PROYECTO")
@@ -184,15 +232,43 @@ public:
         }
         const char* p = l;
         const char* const fin = l + n;
+        sinTabulador_ = !std::memchr(l, '\t', n);
+        if (sinTabulador_ && !separadorVisto_)
+            for (const char sep : {';', ',', '|'})
+                if (!separadorVisto_ && std::memchr(l, sep, n))
+                    separadorVisto_ = sep;
+        comillas_.resize(0);
+        if (comillas_.capacity() < n)
+            comillas_.reserve(n);
         for (size_t c = 0; c < campos_.size(); ++c) {
             if (!p) {
                 crudos_[c] = {fin, 0};
                 continue;
             }
             const char* tab = static_cast<const char*>(std::memchr(p, '\t', fin - p));
-            crudos_[c] = {p, (tab ? tab : fin) - p};
+            crudos_[c] = sinComillas({p, (tab ? tab : fin) - p});
             p = tab ? tab + 1 : nullptr;
         }
+    }
+
+    // A value a spreadsheet or an accounting program wrote in double quotes ("1.234,56", "Pago ""A""")
+    // is the text inside them, each doubled quote one quote.
+    Trozo sinComillas(Trozo v)
+    {
+        const Trozo t = campos::recorta(v);
+        if (t.n < 2 || t.p[0] != '"' || t.p[t.n - 1] != '"')
+            return v;
+        const Trozo dentro{t.p + 1, t.n - 2};
+        if (!std::memchr(dentro.p, '"', dentro.n))
+            return dentro;
+        // `corta` reserved the record's length: the buffer never moves, earlier values stay put
+        const qsizetype desde = comillas_.size();
+        for (qsizetype i = 0; i < dentro.n; ++i) {
+            comillas_ += dentro.p[i];
+            if (dentro.p[i] == '"' && i + 1 < dentro.n && dentro.p[i + 1] == '"')
+                ++i;
+        }
+        return {comillas_.constData() + desde, comillas_.size() - desde};
     }
 
     enum class Veredicto { Bien, Critico, ModeloErroneo };
@@ -261,6 +337,8 @@ public:
         if (almacen_.capacity() < cabe)
             almacen_.reserve(cabe);
         bool critico = false;
+        if (!fijo_ && campos_.size() > 1)
+            ++(sinTabulador_ ? registrosSinTabulador : registrosConTabulador);
         fila.resize(columnas_.size());
         for (size_t i = 0; i < columnas_.size(); ++i) {
             const PlanColumna& col = columnas_[i];
@@ -288,7 +366,20 @@ public:
                     ok = !x.isEmpty();
                     almacen_ += x.toLatin1();
                 }
-                if (ok) {
+                if (ok && !pasadaCabeNumero(col, QByteArrayView(almacen_).sliced(desde))) {
+                    // cut, rounded or refused by the server if sent: a whole number with decimals, an amount
+                    // with more decimals than cents, a number too large for its column
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ") ERROR CRÍTICO: Número que no cabe en la columna (" +
+                                    (col.entero    ? QStringLiteral("un número entero")
+                                     : col.decimal ? QStringLiteral("%1 cifras enteras y %2 decimales como máximo")
+                                                         .arg(col.enteros)
+                                                         .arg(col.decimales)
+                                                   : QStringLiteral("%1 caracteres como máximo").arg(col.largo)) +
+                                    "). '" + campos::texto(v) + "' . El registro NO se grabará.",
+                                true});
+                    critico = true;
+                } else if (ok) {
                     out = QByteArray::fromRawData(almacen_.constData() + desde, almacen_.size() - desde);
                 } else if (!numeroExacto(campos::texto(v), otroFormato_).isEmpty()) {
                     // a number only in the other decimal format: the file was written with the other
@@ -324,6 +415,9 @@ public:
                     anade(rc.mensajes, rc.mensajesOmitidos,
                           Linea{prefijo() + ") ERROR CRÍTICO: Fecha erronea. El registro NO se grabará.", true});
                     critico = true;
+                    // a date, but not laid out as the model's mask says ("3/2/2009", "2009-02-03")
+                    if (pasadaPareceFecha(v) && mascaraOtraFecha.isEmpty())
+                        mascaraOtraFecha = m_.campos[col.campo].VALORES_POSIBLES;
                 } else {
                     anade(rc.mensajes, rc.mensajesOmitidos,
                           Linea{prefijo() + ") Fecha erronea. Formato admitido: " +
@@ -339,7 +433,14 @@ public:
                                 true});
                     critico = true;
                 }
-                if (campos::esAscii(v)) {
+                if (col.largo > 0 && v.n > col.largo) {
+                    anade(rc.mensajes, rc.mensajesOmitidos,
+                          Linea{prefijo() + ") ERROR CRÍTICO: El texto tiene " + QString::number(v.n) +
+                                    " caracteres y la columna admite " + QString::number(col.largo) +
+                                    ". El registro NO se grabará.",
+                                true});
+                    critico = true;
+                } else if (campos::esAscii(v)) {
                     out = QByteArray::fromRawData(v.p, v.n);
                 } else {
                     campos::aUtf8(v, almacen_);
@@ -352,6 +453,21 @@ public:
 
     qint64 noCriticos = 0;
     qint64 otroSeparador = 0;  // numbers refused because they read only in the other decimal format
+    QString mascaraOtraFecha;  // of the first obligatory date refused for being written another way
+    // Records of a tab-separated model with and without a tab in them, and the first other separator
+    // seen in one without.
+    qint64 registrosSinTabulador = 0, registrosConTabulador = 0;
+    char separador() const { return separadorVisto_; }
+    // No number or date field of the record just cut holds a digit: a row of column titles.
+    bool sinCifras() const
+    {
+        for (size_t c = 0; c < campos_.size(); ++c)
+            if (campos_[c].clase == ClaseCampo::Numero || campos_[c].clase == ClaseCampo::Fecha)
+                for (qsizetype i = 0; i < crudos_[c].n; ++i)
+                    if (crudos_[c].p[i] >= '0' && crudos_[c].p[i] <= '9')
+                        return false;
+        return true;
+    }
 
 private:
     const Modelo& m_;
@@ -365,6 +481,9 @@ private:
     std::vector<PlanColumna> columnas_;
     QStringList nombres_;
     QByteArray almacen_;
+    QByteArray comillas_;  // the values of the record that were in quotes, without them
+    bool sinTabulador_ = false;
+    char separadorVisto_ = 0;
 };
 
 bool pasadaEnBlanco(const char* l, qsizetype n)
@@ -435,6 +554,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     if (con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos && colAsiento >= 0 &&
         colCuenta >= 0 && colDebe >= 0 && colHaber >= 0)
         resumen.emplace();
+    bool primeraTitulos = false;   // the first record was refused, and reads as a row of column titles
     bool comprobando = comprobar;  // a wrong field kind ends the check and the reading
     bool cargando = con != nullptr;
     bool enviando = cargando;  // rows still go to the server: nothing refused so far
@@ -450,7 +570,10 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                 progreso.avanza(r);
             pas.corta(l, largo);
             const qint64 cortado = lector.largoCortado();  // the whole length of a record cut short
-            if (comprobando) {
+            // A blank line holds no record: the check passes over it (a client's program often ends its
+            // file with one) and the load lists it as holding no data.
+            const bool enBlanco = cortado < 0 && pasadaEnBlanco(l, largo);
+            if (comprobando && !enBlanco) {
                 const auto v = pas.comprueba(r, cortado >= 0 ? cortado : largo, cortado >= 0, ch);
                 if (v != Pasada::Veredicto::Bien) {
                     ch.correcto = false;
@@ -465,7 +588,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             }
             if (!cargando)
                 continue;
-            if (cortado < 0 && pasadaEnBlanco(l, largo)) {
+            if (enBlanco) {
                 anade(rc.mensajes, rc.mensajesOmitidos,
                       Linea{"(" + QString::number(r) +
                                 ")(ERROR EL REGISTRO ESTA NO CONTIENE DATOS ). El registro NO se grabará ",
@@ -485,6 +608,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                 aceptado = pas.convierte(r, largo, destino, rc);
             if (!aceptado) {
                 ++rc.criticos;
+                if (r == 1)
+                    primeraTitulos = pas.sinCifras();
                 const bool parar = enviando && fila;  // the load statement ends; the reading goes on
                 enviando = false;
                 if (conLog) {
@@ -529,11 +654,26 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     }
     if (conLog)
         log.commit();
-    if (rc.criticos > 0) {
-        rc.mensajes << Linea{
-            "Se ha producido " + QString::number(rc.criticos) + " errores críticos. No se importarán los datos", true};
+    // No record has a tab and another separator stands in them: every record would go whole into its
+    // first field (an account list "430000001;Cliente" into the account), so the file is refused.
+    const bool sinTabuladores = pas.registrosSinTabulador > 0 && pas.registrosConTabulador == 0;
+    if (rc.criticos > 0 || (sinTabuladores && pas.separador())) {
+        rc.mensajes << Linea{rc.criticos > 0 ? "Se ha producido " + QString::number(rc.criticos) +
+                                                   " errores críticos. No se importarán los datos"
+                                             : QStringLiteral("No se importarán los datos"),
+                             true};
+        // what made every record fail, in words the user can act on
         if (pas.otroSeparador > 0)
-            rc.mensajes << Linea{kOtroSeparador, true};
+            rc.motivos << kOtroSeparador;
+        if (sinTabuladores)
+            rc.motivos << kSinTabuladores.arg(
+                pas.separador() ? QString(" (los separa '%1')").arg(QChar::fromLatin1(pas.separador())) : QString());
+        if (!pas.mascaraOtraFecha.isEmpty())
+            rc.motivos << kOtraFecha.arg(pas.mascaraOtraFecha);
+        if (primeraTitulos && rc.criticos == 1)
+            rc.motivos << kFilaTitulos;
+        for (const QString& motivo : rc.motivos)
+            rc.mensajes << Linea{motivo, true};
         rc.otroSeparador = pas.otroSeparador > 0;
         return res;
     }

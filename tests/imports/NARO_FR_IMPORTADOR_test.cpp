@@ -12,6 +12,8 @@
 #include "vista_impresion.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTest>
 
 #include <algorithm>
 
@@ -23,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -257,25 +260,79 @@ TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
     borraProyecto(kProyecto_importador, {"PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_CON_CUENTAS_CONTABLES"});
 }
 
-// A journal written with decimal points and imported with the default decimal comma is refused, and the
-// user is told why.
-TEST_F(Importador, AJournalInTheOtherDecimalFormatIsRefusedWithTheReason)
+// A journal that as a whole does not follow the model (decimal points read with the default decimal comma,
+// fields separated by semicolons, dates in another layout) is refused, and the user is told why.
+TEST_F(Importador, AJournalThatDoesNotFollowTheModelIsRefusedWithTheReason)
 {
+    struct Caso {
+        QByteArray fichero;
+        QString motivo;
+    } casos[] = {
+        {"1\t31/12/2009\t430000001\tFactura\t1234.56\t0.00\tD1\r\n"
+         "1\t31/12/2009\t700000001\tVenta\t0.00\t1234.56\tD1\r\n",
+         importacion::kOtroSeparador},
+        {"1;31/12/2009;430000001;Factura;1.234,56;0,00;D1\r\n1;31/12/2009;700000001;Venta;0,00;1.234,56;D1\r\n",
+         importacion::kSinTabuladores.arg(" (los separa ';')")},
+        {"1\t2009-12-31\t430000001\tFactura\t1.234,56\t0,00\tD1\r\n"
+         "1\t2009-12-31\t700000001\tVenta\t0,00\t1.234,56\tD1\r\n",
+         importacion::kOtraFecha.arg("DD/MM/YYYY")},
+    };
     abre();
     EXPECT_TRUE(v_->OP_DECIMALES_0->isChecked());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.motivo.toStdString());
+        v_->TB_FICHERO->setText(fichero(c.fichero));
+        mensajes::responder(Boton::Si);  // operative
+        mensajes::responder(Boton::Si);  // number format
+        mensajes::responder(Boton::Aceptar);
+        v_->CB_GRABAR->click();
+        EXPECT_EQ(mensajes::textos().last(),
+                  "Se ha producido 2 errores críticos. No se importarán los datos\r\n\r\n" + c.motivo);
+        EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
+        EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                             {kProyecto_importador}),
+                  QStringList{"0"});
+    }
+}
+
+// On a real screen at 1366x768: the refusal of a semicolon-separated journal, the message box with its
+// reason over the window's list, each within the screen.
+TEST_F(Importador, CapturaEnPantallaReal)
+{
+    const QString carpeta = qEnvironmentVariable("VELMO_CAPTURAS");
+    if (carpeta.isEmpty() || QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "only on a real X server";
+    abre();
     v_->TB_FICHERO->setText(
-        fichero("1\t31/12/2009\t430000001\tFactura\t1234.56\t0.00\tD1\r\n"
-                "1\t31/12/2009\t700000001\tVenta\t0.00\t1234.56\tD1\r\n"));
-    mensajes::responder(Boton::Si);  // operative
-    mensajes::responder(Boton::Si);  // number format
-    mensajes::responder(Boton::Aceptar);
+        fichero("1;31/12/2009;430000001;Factura;1.234,56;0,00;D1\r\n"
+                "1;31/12/2009;700000001;Venta;0,00;1.234,56;D1\r\n"));
+    v_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v_));
+    // every box is shown for real: the questions answered Yes, the refusal grabbed once on screen
+    mensajes::guion(false);
+    QRect caja;
+    bool capturada = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* mb = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!mb || !mb->isVisible())
+            return;
+        if (mb->text().contains("errores críticos")) {
+            caja = mb->frameGeometry();
+            capturada = QGuiApplication::primaryScreen()->grabWindow(0).save(carpeta + "/importador_rechazo.png");
+        }
+        QAbstractButton* si = mb->button(QMessageBox::Yes);
+        (si ? si : mb->button(QMessageBox::Ok))->click();
+    });
+    vigia.start(100);
     v_->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos().last(),
-              "Se ha producido 2 errores críticos. No se importarán los datos\r\n\r\n" + importacion::kOtroSeparador);
-    EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
-    EXPECT_EQ(
-        filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
-        QStringList{"0"});
+    vigia.stop();
+    mensajes::guion(true);
+    const QRect pantalla = v_->screen()->availableGeometry();
+    EXPECT_TRUE(capturada);
+    EXPECT_TRUE(pantalla.contains(caja)) << caja.width() << "x" << caja.height();
+    EXPECT_TRUE(pantalla.contains(v_->frameGeometry()));
+    v_->hide();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "fichero_prueba.h"
 #include "filas_texto.h"
 #include "libro_prueba.h"
 #include "support/db/base_prueba.h"
@@ -399,6 +400,98 @@ TEST_F(CargaExcel, UnaHojaDanadaNombraFilaYColumnaYNoCargaNada)
     EXPECT_THROW(carga(con(), conv, parametros(), sinProgreso()), importacion::ErrorImportacion);
     EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
     EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
+}
+
+// A journal saved by a spreadsheet program, its cells written each way such programs write them (shared
+// strings, numbers stored as text, built-in and custom date styles, inline texts, amounts left with the
+// binary noise of a formula), loads line by line to the cent.
+TEST_F(CargaExcel, UnLibroGuardadoPorUnaHojaDeCalculoSeCargaAlCentimo)
+{
+    const QList<ApunteCliente> apuntes = {
+        {1, {2009, 1, 2}, "430000001", "Factura nº 1 Muñoz", 123456, 0},
+        {1, {2009, 1, 2}, "700000001", "Venta <A & B>", 0, 123456},
+        {2, {2009, 10, 9}, "572000001", "Cobro", 9876543, 0},
+        {2, {2009, 10, 9}, "430000001", "Cobro", 0, 9876543},
+        {3, {2009, 12, 31}, "600000001", "Abono", -50010, 0},
+        {3, {2009, 12, 31}, "400000001", "Abono", 0, -50010},
+    };
+    using G = CeldaGuardada;
+    const auto euros = [](std::int64_t c, char marca, bool miles) {
+        const std::int64_t a = c < 0 ? -c : c;
+        QString e = QString::number(a / 100);
+        for (qsizetype i = e.size() - 3; miles && i > 0; i -= 3)
+            e.insert(i, '.');
+        return (c < 0 ? "-" : "") + e + QChar::fromLatin1(marca) + QString::number(a % 100).rightJustified(2, '0');
+    };
+    // How each kind of cell is written: entry, date, account and concept, amounts; numbers shown in the
+    // cell's kind (a number cell's text with a decimal point, a text cell's as a Spanish program writes it).
+    struct Caso {
+        const char* nombre;
+        G::Tipo asiento, fecha, cuenta, concepto, importe;
+        bool ruido;  // amounts computed by a formula: a binary fraction off the cent
+    } casos[] = {
+        {"números con estilo y fecha de serie", G::Numero, G::FechaSerie, G::Numero, G::Compartida, G::NumeroImporte,
+         false},
+        {"números guardados como texto, fecha de formato propio", G::Compartida, G::FechaPropia, G::Compartida,
+         G::Compartida, G::Compartida, false},
+        {"textos en línea, fechas como texto", G::EnLinea, G::EnLinea, G::EnLinea, G::EnLinea, G::EnLinea, false},
+        {"importes con el ruido binario de una fórmula", G::Numero, G::FechaSerie, G::Numero, G::Compartida,
+         G::NumeroImporte, true},
+    };
+    const auto linea = [&](const Caso& c, const ApunteCliente& a) {
+        const bool fechaSerie = c.fecha == G::FechaSerie || c.fecha == G::FechaPropia;
+        const bool importeTexto = c.importe == G::Compartida || c.importe == G::EnLinea;
+        const auto importe = [&](std::int64_t centimos) {
+            if (c.ruido)
+                return QString::number(double(centimos) / 100 + 1e-12, 'g', 17);
+            return euros(centimos, importeTexto ? ',' : '.', c.importe == G::Compartida);
+        };
+        return QList<G>{{c.asiento, QString::number(a.asiento)},
+                        {c.fecha, fechaSerie ? QString::number(QDate(1899, 12, 30).daysTo(a.fecha))
+                                             : a.fecha.toString("dd/MM/yyyy")},
+                        {c.cuenta, a.cuenta},
+                        {c.concepto, QString::fromUtf8(a.concepto)},
+                        {c.importe, importe(a.debe)},
+                        {c.importe, importe(a.haber)}};
+    };
+    QStringList esperadas;
+    std::int64_t debe = 0, haber = 0;
+    for (const ApunteCliente& a : apuntes) {
+        esperadas << QString::number(a.asiento) + "|" + a.fecha.toString("yyyy-MM-dd") + "|" + a.cuenta + "|" +
+                         QString::fromUtf8(a.concepto) + "|" + euros(a.debe, '.', false) + "|" +
+                         euros(a.haber, '.', false);
+        debe += a.debe;
+        haber += a.haber;
+    }
+    for (const Caso& c : casos)
+        for (const bool antiguo : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (antiguo ? " (.xls)" : " (.xlsx)"));
+            limpia();
+            QList<QList<G>> filas{{{G::Compartida, "Asiento"},
+                                   {G::Compartida, "Fecha"},
+                                   {G::Compartida, "Cuenta"},
+                                   {G::Compartida, "Concepto"},
+                                   {G::Compartida, "Debe"},
+                                   {G::Compartida, "Haber"}}};
+            for (const ApunteCliente& a : apuntes)
+                filas << linea(c, a);
+            const QString ruta = antiguo ? libros.xlsGuardado(filas) : libros.libroGuardado(filas);
+            const Convertido conv =
+                convierte(LibrosDePrueba::lee(ruta), asignacionDiario(), conTitulos(), sinProgreso());
+            EXPECT_EQ(conv.criticos, 0) << conv.errores.join(" / ").toStdString();
+            if (conv.criticos > 0)
+                continue;
+            EXPECT_EQ(carga(con(), conv, parametros(), sinProgreso()).filas, apuntes.size());
+            EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM "
+                                 "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY ID",
+                                 {kProyecto_excel}, '|'),
+                      esperadas);
+            EXPECT_EQ(
+                filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE "
+                           "ID_PROYECTO = ?",
+                           {kProyecto_excel}),
+                QStringList{euros(debe, '.', false) + " " + euros(haber, '.', false)});
+        }
 }
 
 TEST_F(CargaExcel, DosImportacionesDelMismoAgnoSonDosVersionesYNadaGrabadoSeBorra)

@@ -5,6 +5,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+// A journal line of a client's file: its date, and its amounts in cents.
+struct ApunteCliente {
+    int asiento;
+    QDate fecha;
+    const char* cuenta;
+    const char* concepto;  // UTF-8 here; written in the file's own encoding
+    qint64 debe, haber;
+};
+
 class FicherosDePrueba {
 public:
     // A new file of `bytes` in the folder.

@@ -7,6 +7,7 @@
 #include "core/conexion.h"
 #include "core/progreso.h"
 #include "imports/importacion.h"
+#include "imports/revision_asientos.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,8 +71,9 @@ protected:
     }
     static void limpia()
     {
-        borraProyecto(kProyecto_ficheroscliente,
-                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT"});
+        borraProyecto(kProyecto_ficheroscliente, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
+                                                  "PRO_DATOS_CUENTAS_IMPORTADAS", "PRO_IMPORT_EXPORT",
+                                                  "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES"});
     }
     ParametrosCarga parametros(const QString& ruta) { return parametrosDe(kProyecto_ficheroscliente, ruta, "Cliente"); }
 };
@@ -125,6 +127,217 @@ TEST_F(FicherosCliente, TheDecimalSeparatorMustBeTheOneTheFileWasWrittenWith)
     }
 }
 
+// Lines with what client files carry: accented letters and the euro sign in the concepts, amounts over a
+// thousand and over a million, negative amounts, zero amounts, days and months of one and two digits.
+const QList<ApunteCliente> kApuntesCliente = {
+    {1, {2009, 1, 2}, "430000001", "Factura nº 1 Muñoz", 123456, 0},
+    {1, {2009, 1, 2}, "700000001", "Venta €", 0, 123456},
+    {2, {2009, 3, 15}, "572000001", "Cobro Peña", 98765, 0},
+    {2, {2009, 3, 15}, "430000001", "Cobro", 0, 98765},
+    {3, {2009, 12, 31}, "600000001", "Abono compra", -5000, 0},
+    {3, {2009, 12, 31}, "400000001", "Abono", 0, -5000},
+    {4, {2009, 10, 9}, "629000001", "Gastos año", 123456789, 0},
+    {4, {2009, 10, 9}, "572000001", "Pago", 0, 123456789},
+};
+
+enum class Codificacion { Windows1252, Utf8, Utf8ConBom, Utf16ConBom };
+enum class EstiloImporte { Simple, Miles, MilesEntreComillas, VacioSiCero, SignoDetras, Parentesis, Euro };
+
+// How a client's program writes the journal: encoding, line ends, amounts and dates.
+struct EstiloFichero {
+    const char* nombre;
+    const char* modelo;  // "SEP_TAB" or "LONG_FIJA"
+    Codificacion codificacion;
+    const char* finLinea;
+    bool ultimaSinFin;
+    int blancasAlFinal;
+    EstiloImporte importe;
+    const char* fecha;     // the QDate format of the dates of a tab-separated file
+    char separador;        // between fields of a tab-separated file
+    QString rechazo;       // the line that says why the load refused the file; empty: it loads
+    bool titulos = false;  // a first line with the columns' titles
+    bool finDos = false;   // the end-of-file mark (Ctrl-Z) after the last line
+};
+
+QByteArray importeEstilo(qint64 centimos, EstiloImporte e)
+{
+    if (centimos == 0 && e == EstiloImporte::VacioSiCero)
+        return "";
+    const qint64 a = centimos < 0 ? -centimos : centimos;
+    QByteArray entera = QByteArray::number(a / 100);
+    if (e == EstiloImporte::Miles || e == EstiloImporte::MilesEntreComillas)
+        for (qsizetype i = entera.size() - 3; i > 0; i -= 3)
+            entera.insert(i, '.');
+    QByteArray v = entera + ',' + QByteArray::number(a % 100).rightJustified(2, '0');
+    if (e == EstiloImporte::Euro)
+        v += " \xE2\x82\xAC";  // the euro sign, in UTF-8 as the rest of the text here
+    if (centimos < 0)
+        v = e == EstiloImporte::SignoDetras ? v + '-' : e == EstiloImporte::Parentesis ? '(' + v + ')' : '-' + v;
+    return e == EstiloImporte::MilesEntreComillas ? '"' + v + '"' : v;
+}
+
+QByteArray codifica(const QString& texto, Codificacion c)
+{
+    switch (c) {
+        case Codificacion::Windows1252: {
+            QByteArray out;
+            for (QChar ch : texto)
+                out += ch == QChar(0x20AC) ? char(0x80) : char(ch.unicode());
+            return out;
+        }
+        case Codificacion::Utf8:
+            return texto.toUtf8();
+        case Codificacion::Utf8ConBom:
+            return "\xEF\xBB\xBF" + texto.toUtf8();
+        case Codificacion::Utf16ConBom: {
+            QByteArray out("\xFF\xFE", 2);
+            for (QChar ch : texto) {
+                out += char(ch.unicode() & 0xFF);
+                out += char(ch.unicode() >> 8);
+            }
+            return out;
+        }
+    }
+    return {};
+}
+
+QByteArray ficheroEstilo(const EstiloFichero& e, const QList<ApunteCliente>& apuntes)
+{
+    const QString fin = QString::fromLatin1(e.finLinea);
+    QString out = e.titulos ? "Asiento\tFecha\tCuenta\tConcepto\tDebe\tHaber\tDocumento" + fin : QString();
+    for (qsizetype i = 0; i < apuntes.size(); ++i) {
+        const ApunteCliente& a = apuntes[i];
+        const QString debe = QString::fromUtf8(importeEstilo(a.debe, e.importe)),
+                      haber = QString::fromUtf8(importeEstilo(a.haber, e.importe));
+        if (QLatin1String(e.modelo) == "SEP_TAB") {
+            const QChar s = QChar::fromLatin1(e.separador);
+            out += QString::number(a.asiento) + s + a.fecha.toString(e.fecha) + s + a.cuenta + s +
+                   QString::fromUtf8(a.concepto) + s + debe + s + haber + s +
+                   (e.importe == EstiloImporte::VacioSiCero ? QString() : "D" + QString::number(a.asiento));
+        } else {
+            out += QString::number(a.asiento).rightJustified(6, ' ') + a.fecha.toString("yyyyMMdd") +
+                   QString::fromLatin1(a.cuenta).leftJustified(12, ' ') +
+                   QString::fromUtf8(a.concepto).leftJustified(40, ' ') + debe.rightJustified(15, ' ') +
+                   haber.rightJustified(15, ' ') + ("D" + QString::number(a.asiento)).leftJustified(10, ' ');
+        }
+        if (i + 1 < apuntes.size() || !e.ultimaSinFin)
+            out += fin;
+    }
+    for (int i = 0; i < e.blancasAlFinal; ++i)
+        out += fin;
+    if (e.finDos)
+        out += QChar(0x1A);
+    return codifica(out, e.codificacion);
+}
+
+QString centimos(qint64 c)
+{
+    return QString::fromLatin1(importeCliente(c, '.'));
+}
+
+// Journals written the ways clients' programs write them load, and commit, line by line to the cent with
+// their concepts as written; the review's journal is the file's.
+TEST_F(FicherosCliente, ClientJournalsLoadAndCommitToTheCent)
+{
+    using C = Codificacion;
+    using I = EstiloImporte;
+    const QString otraFecha = kOtraFecha.arg("DD/MM/YYYY");
+    const EstiloFichero estilos[] = {
+        {"Windows-1252, CR LF", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "dd/MM/yyyy", '\t'},
+        {"UTF-8 con BOM", "SEP_TAB", C::Utf8ConBom, "\r\n", false, 0, I::Simple, "dd/MM/yyyy", '\t'},
+        {"UTF-8 sin BOM, LF", "SEP_TAB", C::Utf8, "\n", false, 0, I::Simple, "dd/MM/yyyy", '\t'},
+        {"UTF-16 con BOM", "SEP_TAB", C::Utf16ConBom, "\r\n", false, 0, I::Simple, "dd/MM/yyyy", '\t'},
+        {"última línea sin fin", "SEP_TAB", C::Windows1252, "\r\n", true, 0, I::Simple, "dd/MM/yyyy", '\t'},
+        {"líneas en blanco al final", "SEP_TAB", C::Windows1252, "\r\n", false, 2, I::Simple, "dd/MM/yyyy", '\t'},
+        {"miles con punto", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Miles, "dd/MM/yyyy", '\t'},
+        {"importes entre comillas", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::MilesEntreComillas, "dd/MM/yyyy",
+         '\t'},
+        {"ceros en blanco", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::VacioSiCero, "dd/MM/yyyy", '\t'},
+        {"signo detrás", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::SignoDetras, "dd/MM/yyyy", '\t'},
+        {"negativos entre paréntesis", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Parentesis, "dd/MM/yyyy", '\t'},
+        {"con el símbolo del euro", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Euro, "dd/MM/yyyy", '\t'},
+        {"fin de fichero DOS",
+         "SEP_TAB",
+         C::Windows1252,
+         "\r\n",
+         false,
+         0,
+         I::Simple,
+         "dd/MM/yyyy",
+         '\t',
+         {},
+         false,
+         true},
+        {"fin de fichero DOS tras la última línea sin fin",
+         "LONG_FIJA",
+         C::Windows1252,
+         "\r\n",
+         true,
+         0,
+         I::Simple,
+         "",
+         0,
+         {},
+         false,
+         true},
+        {"fila de títulos", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "dd/MM/yyyy", '\t', kFilaTitulos,
+         true},
+        {"fechas d/M/yyyy", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "d/M/yyyy", '\t', otraFecha},
+        {"fechas d/M/yy", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "d/M/yy", '\t', otraFecha},
+        {"fechas yyyy-MM-dd", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Simple, "yyyy-MM-dd", '\t', otraFecha},
+        {"punto y coma", "SEP_TAB", C::Windows1252, "\r\n", false, 0, I::Miles, "dd/MM/yyyy", ';',
+         kSinTabuladores.arg(" (los separa ';')")},
+        {"comas", "SEP_TAB", C::Utf8, "\n", false, 0, I::Simple, "dd/MM/yyyy", ',',
+         kSinTabuladores.arg(" (los separa ',')")},
+        {"ancho fijo Windows-1252", "LONG_FIJA", C::Windows1252, "\r\n", false, 0, I::Simple, "", 0},
+        {"ancho fijo UTF-8 con BOM", "LONG_FIJA", C::Utf8ConBom, "\r\n", false, 0, I::Simple, "", 0},
+        {"ancho fijo, blanca al final", "LONG_FIJA", C::Windows1252, "\r\n", false, 1, I::Miles, "", 0},
+    };
+    QStringList esperadas;
+    qint64 debe = 0, haber = 0;
+    for (const ApunteCliente& a : kApuntesCliente) {
+        esperadas << QString::number(a.asiento) + "|" + a.fecha.toString("yyyy-MM-dd") + "|" + a.cuenta + "|" +
+                         QString::fromUtf8(a.concepto) + "|" + centimos(a.debe) + "|" + centimos(a.haber);
+        debe += a.debe;
+        haber += a.haber;
+    }
+    for (const EstiloFichero& e : estilos) {
+        SCOPED_TRACE(e.nombre);
+        limpia();
+        const Modelo m = leeModelo(con(), "DIARIO", e.modelo);
+        const ResultadoImportacion r =
+            importarFichero(con(), m, parametros(fichero(ficheroEstilo(e, kApuntesCliente))), sinProgreso());
+        EXPECT_TRUE(r.comprobacion.correcto) << r.comprobacion.criticos.join('\n').toStdString();
+        QStringList mensajes;
+        for (const Linea& l : r.carga.mensajes)
+            mensajes << l.texto;
+        if (!e.rechazo.isEmpty()) {
+            // refused whole, and the last line says why in the user's terms
+            EXPECT_FALSE(r.carga.cargado);
+            EXPECT_EQ(mensajes.value(mensajes.size() - 1), e.rechazo) << mensajes.join('\n').toStdString();
+            EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                                 {kProyecto_ficheroscliente}),
+                      QStringList{"0"});
+            continue;
+        }
+        EXPECT_TRUE(r.carga.cargado) << mensajes.join('\n').toStdString();
+        QList<Linea> log;
+        if (!r.carga.cargado ||
+            !revision_asientos::grabarAsientos(con(), {kProyecto_ficheroscliente, 2009, r.carga.version}, {}, log)) {
+            ADD_FAILURE() << "no se ha grabado";
+            continue;
+        }
+        EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM "
+                             "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? ORDER BY ID",
+                             {kProyecto_ficheroscliente}, '|'),
+                  esperadas);
+        EXPECT_EQ(filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS WHERE "
+                             "ID_PROYECTO = ?",
+                             {kProyecto_ficheroscliente}),
+                  QStringList{centimos(debe) + " " + centimos(haber)});
+    }
+}
+
 // A second account list of the year replaces the first as version 1, the one the plan update reads.
 TEST_F(FicherosCliente, EveryAccountListOfAYearIsVersionOne)
 {
@@ -142,6 +355,130 @@ TEST_F(FicherosCliente, EveryAccountListOfAYearIsVersionOne)
         filasTexto("SELECT VERSION, CUENTA FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? ORDER BY CUENTA",
                    {kProyecto_ficheroscliente}),
         (QStringList{"1 430000001", "1 430000002"}));
+}
+
+// A value the staging column cannot hold as it stands (it would be cut, rounded or refused by the server)
+// refuses its record with the record, the column and the reason; nothing is loaded.
+TEST_F(FicherosCliente, ValuesTheColumnsCannotHoldRefuseTheirRecord)
+{
+    const QByteArray bueno = "1\t31/12/2009\t430000001\tCobro\t1,00\t0,00\tD1\r\n";
+    struct Caso {
+        QByteArray linea;
+        QString mensaje;
+    } casos[] = {
+        {"2\t31/12/2009\t430000001\t" + QByteArray(256, 'c') + "\t1,00\t0,00\tD2\r\n",
+         "(2)(CONCEPTO)) ERROR CRÍTICO: El texto tiene 256 caracteres y la columna admite 255. El registro NO se "
+         "grabará."},
+        {"2\t31/12/2009\t" + QByteArray(51, '4') + "\tx\t1,00\t0,00\tD2\r\n",
+         "(2)(CUENTA)) ERROR CRÍTICO: El texto tiene 51 caracteres y la columna admite 50. El registro NO se grabará."},
+        {"2\t31/12/2009\t430000001\tx\t1,005\t0,00\tD2\r\n",
+         "(2)(IMPORTE_DEBE)) ERROR CRÍTICO: Número que no cabe en la columna (16 cifras enteras y 2 decimales como "
+         "máximo). '1,005' . El registro NO se grabará."},
+        {"2\t31/12/2009\t430000001\tx\t12.345.678.901.234.567,00\t0,00\tD2\r\n",
+         "(2)(IMPORTE_DEBE)) ERROR CRÍTICO: Número que no cabe en la columna (16 cifras enteras y 2 decimales como "
+         "máximo). '12.345.678.901.234.567,00' . El registro NO se grabará."},
+        {"2,5\t31/12/2009\t430000001\tx\t1,00\t0,00\tD2\r\n",
+         "(2)(NUMERO_ASIENTO)) ERROR CRÍTICO: Número que no cabe en la columna (un número entero). '2,5' . El "
+         "registro NO se grabará."},
+        {"2147483648\t31/12/2009\t430000001\tx\t1,00\t0,00\tD2\r\n",
+         "(2)(NUMERO_ASIENTO)) ERROR CRÍTICO: Número que no cabe en la columna (un número entero). '2147483648' . El "
+         "registro NO se grabará."},
+    };
+    const Modelo m = leeModelo(con(), "DIARIO", "SEP_TAB");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje.toStdString());
+        limpia();
+        const ResultadoImportacion r = importarFichero(con(), m, parametros(fichero(bueno + c.linea)), sinProgreso());
+        EXPECT_FALSE(r.carga.cargado);
+        EXPECT_EQ(r.carga.criticos, 1);
+        EXPECT_EQ(r.carga.mensajes.value(0).texto, c.mensaje);
+        EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                             {kProyecto_ficheroscliente}),
+                  QStringList{"0"});
+    }
+    // at the limits, every value goes in as written
+    const QByteArray limites = "2147483647\t31/12/2009\t" + QByteArray(50, '4') + "\t" + QByteArray(255, 'c') +
+                               "\t9.999.999.999.999.999,99\t" + "-9.999.999.999.999.999,990\tD\r\n";
+    limpia();
+    ASSERT_TRUE(importarFichero(con(), m, parametros(fichero(limites)), sinProgreso()).carga.cargado);
+    EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, LENGTH(CUENTA), LENGTH(CONCEPTO), IMPORTE_DEBE, IMPORTE_HABER FROM "
+                         "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                         {kProyecto_ficheroscliente}),
+              QStringList{"2147483647 50 255 9999999999999999.99 -9999999999999999.99"});
+}
+
+// Account lists as clients' programs write them load as the file has them: codes as written (a leading
+// zero kept), titles with their accents, commas and quotes.
+TEST_F(FicherosCliente, ClientAccountListsLoadAsWritten)
+{
+    const QList<std::pair<const char*, const char*>> cuentas = {
+        {"430000001", "Muñoz García, José"},
+        {"400000001", "Proveedor \"El Águila\""},
+        {"572000001", "Caja €"},
+        {"0001234567", "Código con cero delante"},
+    };
+    struct Caso {
+        const char* nombre;
+        Codificacion codificacion;
+        const char* finLinea;
+        bool comillas;  // every title in double quotes, its own quotes doubled
+        bool ultimaSinFin;
+        int blancasAlFinal;
+    } casos[] = {
+        {"Windows-1252, CR LF", Codificacion::Windows1252, "\r\n", false, false, 0},
+        {"UTF-8 con BOM, títulos entre comillas", Codificacion::Utf8ConBom, "\r\n", true, false, 1},
+        {"UTF-8, LF, última sin fin", Codificacion::Utf8, "\n", false, true, 0},
+        {"UTF-16 con BOM, blancas al final", Codificacion::Utf16ConBom, "\r\n", true, false, 2},
+        {"Windows-1252, CR", Codificacion::Windows1252, "\r", true, true, 0},
+    };
+    QStringList esperadas;
+    for (const auto& [cuenta, titulo] : cuentas)
+        esperadas << QString::fromUtf8(cuenta) + "|" + QString::fromUtf8(titulo);
+    const Modelo m = leeModelo(con(), "CUENTAS", "CUENTAS");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        limpia();
+        QString texto;
+        for (qsizetype i = 0; i < cuentas.size(); ++i) {
+            QString titulo = QString::fromUtf8(cuentas[i].second);
+            if (c.comillas)
+                titulo = '"' + titulo.replace("\"", "\"\"") + '"';
+            texto += QString::fromUtf8(cuentas[i].first) + '\t' + titulo;
+            if (i + 1 < cuentas.size() || !c.ultimaSinFin)
+                texto += QString::fromLatin1(c.finLinea);
+        }
+        for (int i = 0; i < c.blancasAlFinal; ++i)
+            texto += QString::fromLatin1(c.finLinea);
+        const ResultadoImportacion r =
+            importarFichero(con(), m, parametros(fichero(codifica(texto, c.codificacion))), sinProgreso());
+        EXPECT_TRUE(r.comprobacion.correcto) << r.comprobacion.criticos.join('\n').toStdString();
+        EXPECT_TRUE(r.carga.cargado);
+        EXPECT_EQ(filasTexto("SELECT CUENTA, TITULO FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? AND "
+                             "VERSION = 1 ORDER BY ID",
+                             {kProyecto_ficheroscliente}, '|'),
+                  esperadas);
+    }
+    // a list of codes alone has no tab and loads; one separated by semicolons would put code and title into
+    // the account, and is refused with the reason
+    struct Lista {
+        QByteArray bytes;
+        QStringList cuentas;  // empty: refused
+    } listas[] = {
+        {"430000001\r\n430000002\r\n", {"430000001|", "430000002|"}},
+        {"430000001;Cliente uno\r\n430000002;Cliente dos\r\n", {}},
+    };
+    for (const Lista& l : listas) {
+        SCOPED_TRACE(l.bytes.toStdString());
+        limpia();
+        const ResultadoImportacion r = importarFichero(con(), m, parametros(fichero(l.bytes)), sinProgreso());
+        EXPECT_EQ(r.carga.cargado, !l.cuentas.isEmpty());
+        EXPECT_EQ(r.carga.motivos,
+                  l.cuentas.isEmpty() ? QStringList{kSinTabuladores.arg(" (los separa ';')")} : QStringList());
+        EXPECT_EQ(
+            filasTexto("SELECT CUENTA, TITULO FROM PRO_DATOS_CUENTAS_IMPORTADAS WHERE ID_PROYECTO = ? ORDER BY ID",
+                       {kProyecto_ficheroscliente}, '|'),
+            l.cuentas);
+    }
 }
 
 // The process's peak resident memory (kB), and a fresh start for it.

@@ -102,6 +102,15 @@ QByteArray cp1252(const QString& s)
     return b;
 }
 
+// Text as UTF-16 little-endian bytes.
+QByteArray utf16Le(const QString& s)
+{
+    QByteArray b;
+    for (QChar c : s)
+        b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return b;
+}
+
 TEST(Lectura, RecordsEndAtCrOrCrLfAndDecodeWindows1252)
 {
     QTemporaryDir d;
@@ -120,6 +129,23 @@ TEST(Lectura, RecordsEndAtCrOrCrLfAndDecodeWindows1252)
         // a CR LF split by the reader's 1 MB pieces is one line end
         {QByteArray((1 << 20) - 1, 'x') + "\r\ny", {QString((1 << 20) - 1, 'x'), "y"}},
         {QByteArray((1 << 20) - 1, 'x') + "\r", {QString((1 << 20) - 1, 'x')}},
+        // UTF-8, with its byte order mark or reading as UTF-8 throughout; a Windows-1252 file stays so
+        // even where a record of it reads as UTF-8 (an accented capital before a symbol)
+        {"\xEF\xBB\xBF"
+         "1\tPe\xC3\xB1"
+         "a \xE2\x82\xAC\r\n\xC3\xB1\r\n",
+         {"1\tPeña €", QString::fromUtf8("ñ")}},
+        {"PAGAR\xC9\xA0\r\nA\xD1O", {QString::fromUtf8("PAGARÉ\u00A0"), QString::fromUtf8("AÑO")}},
+        // characters Windows-1252 lacks become '?'
+        {"\xCE\xA9 \xF0\x9F\x98\x80", {"? ?"}},
+        // UTF-16 in either byte order, a CR LF split by the reader's pieces, a character outside the
+        // basic plane
+        {QByteArray("\xFF\xFE", 2) + utf16Le(QString((1 << 20) - 1, 'x') + "\r\n\u00F1\U0001F600"),
+         {QString((1 << 20) - 1, 'x'), QString::fromUtf8("ñ?")}},
+        {QByteArray("\xFE\xFF\0a\0\r\0\n\x20\xAC", 10), {"a", QString::fromUtf8("€")}},
+        // the end-of-file mark of DOS-era programs is no record
+        {"a\r\nb\r\n\x1A", {"a", "b"}},
+        {"a\r\nb\x1A", {"a", "b"}},
     };
     for (const auto& c : casos) {
         const QString ruta = d.filePath("x");
@@ -182,6 +208,14 @@ TEST(Numeros, TheChosenFormatDecidesAndAmountsStayExact)
         {"12,34", FormatoNumeros::PuntoDecimal, ""},
         {"abc", FormatoNumeros::ComaDecimal, ""},
         {"", FormatoNumeros::PuntoDecimal, ""},
+        // negatives as printed ledgers show them, and the euro sign
+        {"1.234,56-", FormatoNumeros::ComaDecimal, "-1234.56"},
+        {"(1,234.56)", FormatoNumeros::PuntoDecimal, "-1234.56"},
+        {"1.234,56 €", FormatoNumeros::ComaDecimal, "1234.56"},
+        {"€-5,00", FormatoNumeros::ComaDecimal, "-5.00"},
+        {"-", FormatoNumeros::ComaDecimal, ""},
+        {"(-5)", FormatoNumeros::ComaDecimal, ""},
+        {"5--", FormatoNumeros::ComaDecimal, ""},
     };
     for (const auto& c : casos)
         EXPECT_EQ(numeroExacto(c.valor, c.f), QString(c.esperado)) << c.valor;
@@ -314,11 +348,15 @@ TEST_F(Importacion, AFailedOverwriteLeavesTheOldVersionIntact)
     for (int i = 0; i < 3; ++i)
         importa("T_SEP", "1\t31/12/2009\t430000001\tx\t1\t0\r\n");
     const QString antes = estadoStaging() + registro();
-    // the new data cannot go into the column (concept far too long): the load fails inside the transaction
+    // the server refuses the new data: the load fails inside the transaction
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLO_IMPORTACION BEFORE INSERT ON PRO_DATOS_ASIENTOS_IMPORTADOS FOR "
+                   "EACH ROW BEGIN IF NEW.CONCEPTO = 'falla' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                   "'fallo provocado'; END IF; END");
     ParametrosCarga p = parametros({});
     p.versionSobrescrita = 3;
-    EXPECT_THROW(importa("T_SEP", "9\t31/12/2009\t430000009\t" + QByteArray(400, 'x') + "\t5\t0\r\n", &p),
-                 ErrorEjecucion);
+    EXPECT_THROW(importa("T_SEP", "9\t31/12/2009\t430000009\tfalla\t5\t0\r\n", &p), ErrorEjecucion);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_IMPORTACION");
     EXPECT_EQ(estadoStaging() + registro(), antes);
 
     const ResultadoCarga r = importa("T_SEP", "9\t31/12/2009\t430000009\ty\t5\t0\r\n", &p);

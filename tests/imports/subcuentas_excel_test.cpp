@@ -89,5 +89,27 @@ TEST_F(SubcuentasExcel, UnFalloEnMitadNoDejaNadaEscrito)
                  importacion::ErrorImportacion);
 }
 
+// A list of sub-accounts saved by a spreadsheet program, new or old format: codes as numbers, as text with
+// leading zeros or grouping dots, descriptions with accents and commas, read as the sheet shows them.
+TEST(SubcuentasGuardadas, LosCodigosSeLeenComoLosMuestraLaHoja)
+{
+    using G = CeldaGuardada;
+    const QList<QList<G>> filasLibro = {
+        {{G::Compartida, "Código"}, {G::Compartida, "Descripción"}},
+        {{G::Numero, "430000001"}, {G::Compartida, "Muñoz García, José"}},
+        {{G::Compartida, "0043000002"}, {G::EnLinea, "Peña & Cía"}},
+        {{G::Compartida, "430.000.003"}, {G::Compartida, "Con puntos"}},
+    };
+    LibrosDePrueba libros;
+    for (const QString& ruta : {libros.libroGuardado(filasLibro), libros.xlsGuardado(filasLibro)}) {
+        SCOPED_TRACE(ruta.toStdString());
+        QStringList leidas;
+        for (const Fila& f : filas(LibrosDePrueba::lee(ruta), 0, 1, true))
+            leidas << QString::number(f.fila) + "|" + f.codigo + "|" + f.descripcion;
+        EXPECT_EQ(leidas,
+                  (QStringList{"1|430000001|Muñoz García, José", "2|0043000002|Peña & Cía", "3|430000003|Con puntos"}));
+    }
+}
+
 }  // namespace
 }  // namespace subcuentas_excel
