@@ -106,7 +106,7 @@ bool camposFicheroUtf8(int fd, qint64 desde, qint64 hasta)
             break;
         pos += n;
         for (ssize_t i = 0; i < n; ++i) {
-            const unsigned char b = static_cast<unsigned char>(buf[i]);
+            const unsigned char b = static_cast<unsigned char>(buf.constData()[i]);
             if (faltan > 0) {
                 if ((b & 0xC0) != 0x80)
                     return false;

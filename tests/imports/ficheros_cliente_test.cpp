@@ -154,7 +154,7 @@ struct EstiloFichero {
     EstiloImporte importe;
     const char* fecha;     // the QDate format of the dates of a tab-separated file
     char separador;        // between fields of a tab-separated file
-    QString rechazo;       // the line that says why the load refused the file; empty: it loads
+    QString rechazo = {};  // the line that says why the load refused the file; empty: it loads
     bool titulos = false;  // a first line with the columns' titles
     bool finDos = false;   // the end-of-file mark (Ctrl-Z) after the last line
 };
