@@ -48,7 +48,11 @@ void preparar(const QString& socket, const QString& base)
             "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) "
             "VALUES (2, 'OTRO', 'Otro', 3, '2000-01-01')");
     }
-    cuentas_bd::crear(admin, "Admin", secretos::passwordAdminInicial(), base, true);
+    // A run before this one on the same server made it already.
+    if (admin.consulta("SELECT COUNT(*) FROM `" + base + "`.VELMO_CUENTAS WHERE CUENTA = 'Admin'")
+            .valor(0, 0)
+            .toInt() == 0)
+        cuentas_bd::crear(admin, "Admin", secretos::passwordAdminInicial(), base, true);
 }
 }  // namespace
 
@@ -94,7 +98,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no se ha llegado al menu principal: %s\n", qPrintable(mensajes::textos().join(" | ")));
         return 1;
     }
-    QTest::qWaitForWindowExposed(menu, 5000);
+    if (!QTest::qWaitForWindowExposed(menu, 5000)) {
+        std::fprintf(stderr, "el menu principal no se ha mostrado\n");
+        return 1;
+    }
     for (const QString& t : mensajes::textos())
         std::fprintf(stderr, "mensaje: %s\n", qPrintable(t));
     const double total = desdeElInicio();
