@@ -147,6 +147,46 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
     }
 }
 
+// The destination's session is cut between the two commits and its branch is then settled from elsewhere
+// (as a recovery would) before the run reaches it: the run reports what the destination holds, read from
+// the run's row there, not from its own failed step.
+TEST_F(Ejecucion, RamaDelDestinoResueltaPorOtraSesion)
+{
+    creaProyecto(77);
+    for (bool confirmadaFuera : {true, false}) {
+        SCOPED_TRACE(confirmadaFuera ? "confirmada fuera" : "deshecha fuera");
+        enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
+        enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+        Conexiones c;
+        sinc::Ejecucion e;
+        e.ctx = c.ctx(false, 77);
+        e.procedimientos = conRiesgos();
+        e.observador = [&](sinc::Paso p) {
+            if (p != sinc::Paso::EntreConfirmaciones)
+                return;
+            const long long sesion = e.ctx.destino->idSesion();
+            corta(*e.ctx.destino, true);
+            ASSERT_TRUE(esperaFinSesion(sesion, true));
+            Conexion otra = conectaSinc();
+            const QStringList xids = preparadas(otra);
+            ASSERT_EQ(xids.size(), 1);
+            confirmadaFuera ? otra.XA_Confirma(xids[0]) : otra.XA_Deshace(xids[0]);
+        };
+        sinc::Filas f = riesgoMarcado();
+        mensajes::limpiar();
+        EXPECT_EQ(sinc::Proceso_Sincronizar(e, f),
+                  confirmadaFuera ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
+        Conexiones despues;
+        EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES"), 1);  // the origin committed in both
+        EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES"), confirmadaFuera ? 1 : 0);
+        EXPECT_TRUE(preparadas(despues.servidor).isEmpty());
+        if (!confirmadaFuera) {
+            EXPECT_TRUE(mensajes::textos().value(0).startsWith(
+                QStringLiteral("La sincronización se ha grabado en el origen pero no se ha podido confirmar")));
+        }
+    }
+}
+
 TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
 {
     creaProyecto(73);
@@ -190,17 +230,22 @@ TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
 }
 
 // A branch left prepared is settled from the origin's decision row the next time both are connected; a
-// branch of a run from another origin is left to that origin.
+// branch of a run from another origin is left to that origin, on either server (a server holds the
+// branches of every database on it: a prepared one on the origin's server may be the destination's half
+// of a run another origin has already committed).
 TEST_F(Ejecucion, RecuperaRamasPreparadas)
 {
-    enum class Origen { Preparada, Confirmada, Deshecha, Ajena };
+    enum class Origen { Preparada, Confirmada, Deshecha, Ajena, AjenaPreparada };
     struct Caso {
         Origen origen;
         int settled;
         int filasDestino;  // rows of the run at the destination once settled (-1: still prepared)
     };
-    const Caso casos[] = {
-        {Origen::Preparada, 2, 0}, {Origen::Confirmada, 1, 1}, {Origen::Deshecha, 1, 0}, {Origen::Ajena, 0, -1}};
+    const Caso casos[] = {{Origen::Preparada, 2, 0},
+                          {Origen::Confirmada, 1, 1},
+                          {Origen::Deshecha, 1, 0},
+                          {Origen::Ajena, 0, -1},
+                          {Origen::AjenaPreparada, 0, -1}};
     int n = 0;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(n);
@@ -212,17 +257,21 @@ TEST_F(Ejecucion, RecuperaRamasPreparadas)
             Conexion d = conectaSinc();
             const QString alta = QStringLiteral(
                 "INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) VALUES (?, 74, 'E', ?)");
-            if (caso.origen != Origen::Ajena)
+            const bool ajena = caso.origen == Origen::Ajena || caso.origen == Origen::AjenaPreparada;
+            if (!ajena)
                 o.ejecuta(alta, {xid, QStringLiteral("P")});
             o.XA_Inicia(xid);
             d.XA_Inicia(xid);
-            o.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+            if (caso.origen == Origen::AjenaPreparada)
+                o.ejecuta(alta, {xid, QStringLiteral("C")});  // the destination's half of another run
+            else
+                o.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
             d.ejecuta(alta, {xid, QStringLiteral("C")});
             o.XA_Prepara(xid);
             d.XA_Prepara(xid);
             if (caso.origen == Origen::Confirmada)
                 o.XA_Confirma(xid);
-            else if (caso.origen != Origen::Preparada)
+            else if (caso.origen != Origen::Preparada && caso.origen != Origen::AjenaPreparada)
                 o.XA_Deshace(xid);
             const long long so = o.idSesion();
             const long long sd = d.idSesion();
@@ -233,7 +282,12 @@ TEST_F(Ejecucion, RecuperaRamasPreparadas)
             ASSERT_TRUE(esperaFinSesion(sd, true));
         }
         EXPECT_EQ(sinc::recuperaPendientes(c.local, c.servidor), caso.settled);
-        EXPECT_TRUE(preparadas(c.local).isEmpty());
+        if (caso.origen == Origen::AjenaPreparada) {
+            EXPECT_EQ(preparadas(c.local), QStringList{xid});
+            c.local.XA_Deshace(xid);
+        } else {
+            EXPECT_TRUE(preparadas(c.local).isEmpty());
+        }
         if (caso.filasDestino < 0) {
             EXPECT_EQ(preparadas(c.servidor), QStringList{xid});
             c.servidor.XA_Deshace(xid);
