@@ -214,15 +214,18 @@ public:
     DosFases(const DosFases&) = delete;
     DosFases& operator=(const DosFases&) = delete;
 
-    // Prepares both branches, commits the origin's (the decision), calls `entre`, then commits the
-    // destination's, on a new connection when the run's is gone. A failure after the decision is
-    // raised with origenConfirmado() true: the branch left is committed at the next recovery.
-    void confirma(const std::function<void()>& entre)
+    // Prepares both branches, commits the origin's (the decision), then the destination's, each on a new
+    // connection when the run's is gone; `paso` is told when both are prepared and between the commits.
+    // A failure after the decision is raised with origenConfirmado() true: the branch left is committed
+    // at the next recovery.
+    void confirma(const std::function<void(Paso)>& paso)
     {
         ctx_.origen->XA_Prepara(xid);
         origenPreparado_ = true;
         ctx_.destino->XA_Prepara(xid);
         destinoPreparado_ = true;
+        if (paso)
+            paso(Paso::Preparadas);
         try {
             ctx_.origen->XA_Confirma(xid);
         } catch (const ErrorEjecucion&) {
@@ -233,8 +236,8 @@ public:
             settle(*ctx_.origen, xid, true);
         }
         origenConfirmado_ = true;
-        if (entre)
-            entre();
+        if (paso)
+            paso(Paso::EntreConfirmaciones);
         settle(*ctx_.destino, xid, true);
     }
     bool origenConfirmado() const { return origenConfirmado_; }
@@ -427,7 +430,7 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         }
         paso(Paso::TrasBucle);
 
-        t->confirma([&] { paso(Paso::EntreConfirmaciones); });
+        t->confirma(paso);
     } catch (...) {
         if (t && t->origenConfirmado()) {
             // The decision is taken: the destination's prepared branch is committed when it is next reached.

@@ -18,7 +18,7 @@
 namespace sinc {
 
 // Steps of a run passed to the observer, in the order they happen.
-enum class Paso { AntesDelBucle, TrasElemento, TrasBucle, EntreConfirmaciones, Confirmada };
+enum class Paso { AntesDelBucle, TrasElemento, TrasBucle, Preparadas, EntreConfirmaciones, Confirmada };
 
 // Per-run marks: a step on which several elements rest runs once per run.
 struct MarcasEjecucion {

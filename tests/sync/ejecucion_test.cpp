@@ -54,6 +54,22 @@ protected:
     {
         return c.consulta(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).valor(0, 0).toInt();
     }
+
+    // A run of the risk over connections of its own, from no ownership or run rows on either side;
+    // `observador` is told each step with the run's context. The messages are the caller's to set.
+    static sinc::Resultado corre(bool importar, int proyecto,
+                                 const std::function<void(const sinc::Contexto&, sinc::Paso)>& observador)
+    {
+        enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
+        enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+        Conexiones c;
+        sinc::Ejecucion e;
+        e.ctx = c.ctx(importar, proyecto);
+        e.procedimientos = conRiesgos();
+        e.observador = [&](sinc::Paso p) { observador(e.ctx, p); };
+        sinc::Filas f = riesgoMarcado();
+        return sinc::Proceso_Sincronizar(e, f);
+    }
 };
 
 TEST_F(Ejecucion, ProyectoVacioEnAmbosSentidos)
@@ -102,6 +118,7 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
     const Caso casos[] = {{sinc::Paso::AntesDelBucle, false},
                           {sinc::Paso::TrasElemento, false},
                           {sinc::Paso::TrasBucle, false},
+                          {sinc::Paso::Preparadas, true},
                           {sinc::Paso::EntreConfirmaciones, true}};
     for (bool importar : {true, false}) {
         for (const Caso& caso : casos) {
@@ -109,21 +126,13 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
                              .arg(importar ? "importar" : "exportar")
                              .arg(int(caso.paso))
                              .toStdString());
-            enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
-            enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
-            Conexiones c;
-            sinc::Ejecucion e;
-            e.ctx = c.ctx(importar, 72);
-            e.procedimientos = conRiesgos();
-            e.observador = [&](sinc::Paso p) {
-                if (p == caso.paso)
-                    corta(*e.ctx.destino, !importar);
-            };
-            sinc::Filas f = riesgoMarcado();
             mensajes::limpiar();
             if (!caso.confirmada)
                 mensajes::responder(Boton::Ignorar);  // the handler's dialogue on the lost connection
-            const sinc::Resultado r = sinc::Proceso_Sincronizar(e, f);
+            const sinc::Resultado r = corre(importar, 72, [&](const sinc::Contexto& ctx, sinc::Paso p) {
+                if (p == caso.paso)
+                    corta(*ctx.destino, !importar);
+            });
             EXPECT_EQ(r, caso.confirmada ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
             // Read on fresh connections: the run's own are gone.
             Conexiones despues;
@@ -147,6 +156,30 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
     }
 }
 
+// The origin's session is cut once both branches are prepared: the decision is still the run's, which
+// commits the origin's branch on a new connection (as it would if the link went with the commit's
+// answer), then the destination's.
+TEST_F(Ejecucion, OrigenCortadoConAmbasPreparadasConfirmaAmbas)
+{
+    creaProyecto(78);
+    for (bool importar : {true, false}) {
+        SCOPED_TRACE(importar ? "importar" : "exportar");
+        mensajes::limpiar();
+        EXPECT_EQ(corre(importar, 78,
+                        [&](const sinc::Contexto& ctx, sinc::Paso p) {
+                            if (p == sinc::Paso::Preparadas)
+                                corta(*ctx.origen, importar);
+                        }),
+                  sinc::Resultado::Confirmada);
+        Conexiones despues;
+        for (Conexion* lado : {&despues.local, &despues.servidor}) {
+            EXPECT_EQ(filas(*lado, "PRO_SINCRONIZACION"), 1);
+            EXPECT_EQ(lado->consulta("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES").valor(0, 0).toString(), "C");
+            EXPECT_TRUE(preparadas(*lado).isEmpty());
+        }
+    }
+}
+
 // The destination's session is cut between the two commits and its branch is then settled from elsewhere
 // (as a recovery would) before the run reaches it: the run reports what the destination holds, read from
 // the run's row there, not from its own failed step.
@@ -155,27 +188,19 @@ TEST_F(Ejecucion, RamaDelDestinoResueltaPorOtraSesion)
     creaProyecto(77);
     for (bool confirmadaFuera : {true, false}) {
         SCOPED_TRACE(confirmadaFuera ? "confirmada fuera" : "deshecha fuera");
-        enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
-        enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
-        Conexiones c;
-        sinc::Ejecucion e;
-        e.ctx = c.ctx(false, 77);
-        e.procedimientos = conRiesgos();
-        e.observador = [&](sinc::Paso p) {
+        mensajes::limpiar();
+        const sinc::Resultado r = corre(false, 77, [&](const sinc::Contexto& ctx, sinc::Paso p) {
             if (p != sinc::Paso::EntreConfirmaciones)
                 return;
-            const long long sesion = e.ctx.destino->idSesion();
-            corta(*e.ctx.destino, true);
+            const long long sesion = ctx.destino->idSesion();
+            corta(*ctx.destino, true);
             ASSERT_TRUE(esperaFinSesion(sesion, true));
             Conexion otra = conectaSinc();
             const QStringList xids = preparadas(otra);
             ASSERT_EQ(xids.size(), 1);
             confirmadaFuera ? otra.XA_Confirma(xids[0]) : otra.XA_Deshace(xids[0]);
-        };
-        sinc::Filas f = riesgoMarcado();
-        mensajes::limpiar();
-        EXPECT_EQ(sinc::Proceso_Sincronizar(e, f),
-                  confirmadaFuera ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
+        });
+        EXPECT_EQ(r, confirmadaFuera ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
         Conexiones despues;
         EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES"), 1);  // the origin committed in both
         EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES"), confirmadaFuera ? 1 : 0);
