@@ -102,6 +102,27 @@ bool sesionPresente(Conexion& c, long long id)
                    .toLongLong() > 0;
 }
 
+QStringList preparadas(Conexion& c)
+{
+    QStringList v;
+    const Recordset r = c.consulta(QStringLiteral("XA RECOVER"));
+    for (long i = 0; i < r.RecordCount(); ++i) {
+        const QString xid = r.valor(i, 3).toString();
+        if (xid.startsWith(kPrefijoXid))
+            v << xid;
+    }
+    return v;
+}
+
+// Whether the branch `xid` of this side was committed, read from the run's row it wrote: the origin's
+// row set to 'C' and the destination's inserted as 'C' (rolled back, the origin's stays 'P' and the
+// destination has none).
+bool ramaConfirmada(Conexion& c, const QString& xid)
+{
+    const Recordset r = c.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid});
+    return !r.Eof() && r.Fields(0).toString() == QLatin1String("C");
+}
+
 // A branch left prepared is settled on a connection of its own when the run's is gone.
 void settle(Conexion& c, const QString& xid, bool confirmar)
 {
@@ -115,10 +136,12 @@ void settle(Conexion& c, const QString& xid, bool confirmar)
                 throw;
         }
     }
-    // The server detaches a branch from a session that went only once it has finished closing it; until
-    // then the branch is not found from another session. The step is tried again only while that session
-    // is still on the server's process list (the account sees its own sessions there), and at once when it
-    // has left; a server that never lets it go ends the wait after a minute.
+    // The branch stays with the session that went until the server has finished closing it; meanwhile
+    // another session does not find it. Whether it is still to be settled is the server's list of
+    // prepared branches: while it is there the step is tried again, at once when that session has left
+    // the process list (the account sees its own sessions there), more and more seldom after. Gone from
+    // the list, it was settled by that session before the link went or by a recovery, and its row says
+    // how. A server that never lets it go ends the wait after a minute.
     long long ida = -1;  // unknown: waited for as if still there
     try {
         ida = c.idSesion();
@@ -127,32 +150,35 @@ void settle(Conexion& c, const QString& xid, bool confirmar)
     Conexion nueva = c.otra();
     QDeadlineTimer limite(60000);
     int pausa = 1;
+    const auto espera = [&] {
+        QThread::msleep(static_cast<unsigned long>(pausa));
+        pausa = std::min(pausa * 2, 50);
+    };
     for (;;) {
+        bool hecho = false;
         try {
             paso(nueva);
-            return;
+            hecho = true;
         } catch (const ErrorEjecucion&) {
-            if (nueva.perdida() || limite.hasExpired() || !sesionPresente(nueva, ida))
+            if (nueva.perdida() || limite.hasExpired())
                 throw;
         }
-        // Waits for that session to leave, checking more and more seldom.
-        while (sesionPresente(nueva, ida) && !limite.hasExpired()) {
-            QThread::msleep(static_cast<unsigned long>(pausa));
-            pausa = std::min(pausa * 2, 50);
+        if (hecho || !preparadas(nueva).contains(xid)) {
+            // The server also reports a branch settled from here when it caught the closing session still
+            // holding the branch's work, and then nothing was committed: the row tells.
+            if (ramaConfirmada(nueva, xid) != confirmar)
+                throw ErrorEjecucion(errores::kErrorProveedor,
+                                     confirmar ? QStringLiteral("El servidor no ha confirmado la transacción pendiente")
+                                               : QStringLiteral("El servidor ya había confirmado la transacción"));
+            return;
+        }
+        if (sesionPresente(nueva, ida)) {
+            while (!limite.hasExpired() && sesionPresente(nueva, ida))
+                espera();
+        } else {
+            espera();
         }
     }
-}
-
-QStringList preparadas(Conexion& c)
-{
-    QStringList v;
-    const Recordset r = c.consulta(QStringLiteral("XA RECOVER"));
-    for (long i = 0; i < r.RecordCount(); ++i) {
-        const QString xid = r.valor(i, 3).toString();
-        if (xid.startsWith(kPrefijoXid))
-            v << xid;
-    }
-    return v;
 }
 
 // One transaction over the two connections of a run. The origin's row of VELMO_SINC_EJECUCIONES is
@@ -188,19 +214,30 @@ public:
     DosFases(const DosFases&) = delete;
     DosFases& operator=(const DosFases&) = delete;
 
-    // Prepares both branches, commits the origin's (the decision), calls `entre`, then commits the
-    // destination's, on a new connection when the run's is gone. A failure after the decision is
-    // raised with origenConfirmado() true: the branch left is committed at the next recovery.
-    void confirma(const std::function<void()>& entre)
+    // Prepares both branches, commits the origin's (the decision), then the destination's, each on a new
+    // connection when the run's is gone; `paso` is told when both are prepared and between the commits.
+    // A failure after the decision is raised with origenConfirmado() true: the branch left is committed
+    // at the next recovery.
+    void confirma(const std::function<void(Paso)>& paso)
     {
         ctx_.origen->XA_Prepara(xid);
         origenPreparado_ = true;
         ctx_.destino->XA_Prepara(xid);
         destinoPreparado_ = true;
-        ctx_.origen->XA_Confirma(xid);
+        if (paso)
+            paso(Paso::Preparadas);
+        try {
+            ctx_.origen->XA_Confirma(xid);
+        } catch (const ErrorEjecucion&) {
+            // The link went with the commit, before or after the server did it: the decision stands and
+            // is finished (or found done) on a new connection.
+            if (!ctx_.origen->perdida())
+                throw;
+            settle(*ctx_.origen, xid, true);
+        }
         origenConfirmado_ = true;
-        if (entre)
-            entre();
+        if (paso)
+            paso(Paso::EntreConfirmaciones);
         settle(*ctx_.destino, xid, true);
     }
     bool origenConfirmado() const { return origenConfirmado_; }
@@ -260,24 +297,32 @@ int recuperaPendientes(Conexion& origen, Conexion& destino)
     const QStringList enOrigen = preparadas(origen);
     const QStringList enDestino = preparadas(destino);
     // A branch still attached to a live run of another session cannot be settled from here; that run
-    // settles it itself.
+    // settles it itself. A commit counts once the row shows it (see settle).
     const auto intenta = [&](Conexion& c, const QString& xid, bool confirmar) {
         try {
             confirmar ? c.XA_Confirma(xid) : c.XA_Deshace(xid);
-            ++hechas;
+            if (!confirmar || ramaConfirmada(c, xid))
+                ++hechas;
         } catch (const ErrorEjecucion&) {
         }
     };
-    // A prepared origin branch was never committed: the run is undone. A destination branch is settled
-    // only for a run of this origin, by its row: confirmed, or pending (never decided).
-    for (const QString& xid : enOrigen)
-        intenta(origen, xid, false);
-    for (const QString& xid : enDestino) {
+    // Only the runs of this origin are settled here, known by their row in it (written before the branches
+    // opened): the servers keep the branches of every database they hold, and a prepared branch of
+    // another one may be the destination's half of a run whose origin has already committed. A prepared
+    // origin branch was never committed: the run is undone. A destination branch is settled by the
+    // origin's row: confirmed, or pending (never decided).
+    const auto estado = [&](const QString& xid) {
         const Recordset r =
             origen.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid});
-        if (r.Eof())
-            continue;
-        intenta(destino, xid, !enOrigen.contains(xid) && r.Fields(0).toString() == QLatin1String("C"));
+        return r.Eof() ? QString() : r.Fields(0).toString();
+    };
+    for (const QString& xid : enOrigen)
+        if (!estado(xid).isEmpty())
+            intenta(origen, xid, false);
+    for (const QString& xid : enDestino) {
+        const QString e = estado(xid);
+        if (!e.isEmpty())
+            intenta(destino, xid, !enOrigen.contains(xid) && e == QLatin1String("C"));
     }
     return hechas;
 }
@@ -385,7 +430,7 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         }
         paso(Paso::TrasBucle);
 
-        t->confirma([&] { paso(Paso::EntreConfirmaciones); });
+        t->confirma(paso);
     } catch (...) {
         if (t && t->origenConfirmado()) {
             // The decision is taken: the destination's prepared branch is committed when it is next reached.

@@ -18,7 +18,7 @@
 namespace sinc {
 
 // Steps of a run passed to the observer, in the order they happen.
-enum class Paso { AntesDelBucle, TrasElemento, TrasBucle, EntreConfirmaciones, Confirmada };
+enum class Paso { AntesDelBucle, TrasElemento, TrasBucle, Preparadas, EntreConfirmaciones, Confirmada };
 
 // Per-run marks: a step on which several elements rest runs once per run.
 struct MarcasEjecucion {
@@ -75,8 +75,9 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas);
 // the profile check is the server's. Raises ErrorEjecucion on failure, with nothing changed.
 void servidorMaster(const Contexto& ctx, Conexion& servidor, Conexion& local);
 
-// Finishes or undoes the runs of project `proyecto` whose branches were left prepared on either side (the
-// origin's decision row says which). Returns how many branches it settled.
+// Finishes or undoes the runs of this origin (those with a row in it) whose branches were left prepared on
+// either side (the origin's decision row says which); branches of other databases on the same servers are
+// left alone. Returns how many branches it settled.
 int recuperaPendientes(Conexion& origen, Conexion& destino);
 
 }  // namespace sinc

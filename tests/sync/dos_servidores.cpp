@@ -6,8 +6,10 @@
 #include "core/esquema.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <cstdlib>
 
 namespace {
@@ -157,7 +159,23 @@ void DosServidores::creaProyecto(int id, int padre, int usuario)
 
 bool DosServidores::esperaFinSesion(long long id, bool enServidor2, int ms)
 {
-    return BaseDePrueba::esperaFinSesion(id, ms, enServidor2 ? parametrosServidor2() : parametrosServidor());
+    QDeadlineTimer limite(ms);
+    const ParametrosConexion servidor = enServidor2 ? parametrosServidor2() : parametrosServidor();
+    if (!BaseDePrueba::esperaFinSesion(id, ms, servidor))
+        return false;
+    // The storage engine lets the session's transaction go a moment after the session has left the
+    // process list; a branch settled from another session in between is reported done and is not.
+    // Its list of transactions names the session until then.
+    Conexion espia;
+    espia.abrir(servidor);
+    const QString marca = QStringLiteral("thread id %1,").arg(id);
+    do {
+        const QString estado = espia.consulta(QStringLiteral("SHOW ENGINE INNODB STATUS")).valor(0, 2).toString();
+        if (!estado.contains(marca))
+            return true;
+        QThread::msleep(5);
+    } while (!limite.hasExpired());
+    return false;
 }
 
 QStringList DosServidores::preparadas(Conexion& c)

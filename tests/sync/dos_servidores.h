@@ -36,8 +36,9 @@ protected:
     static void creaProyecto(int id, int padre = 0, int usuario = 0);
     // Statement on both databases.
     static void enAmbas(const QString& sql, const QVector<QVariant>& p = {});
-    // Returns once session `id` of server 1 or 2 has left the server's process list (its prepared branch,
-    // if any, is then detached), false after `ms` milliseconds.
+    // Returns once session `id` of server 1 or 2 has left the server's process list and its storage
+    // engine's transactions (its prepared branch, if any, can then be settled from another session),
+    // false after `ms` milliseconds.
     static bool esperaFinSesion(long long id, bool servidor2, int ms = 15000);
     // Prepared branches of runs on a connection.
     static QStringList preparadas(Conexion& c);

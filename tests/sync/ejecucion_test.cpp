@@ -54,6 +54,22 @@ protected:
     {
         return c.consulta(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).valor(0, 0).toInt();
     }
+
+    // A run of the risk over connections of its own, from no ownership or run rows on either side;
+    // `observador` is told each step with the run's context. The messages are the caller's to set.
+    static sinc::Resultado corre(bool importar, int proyecto,
+                                 const std::function<void(const sinc::Contexto&, sinc::Paso)>& observador)
+    {
+        enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
+        enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+        Conexiones c;
+        sinc::Ejecucion e;
+        e.ctx = c.ctx(importar, proyecto);
+        e.procedimientos = conRiesgos();
+        e.observador = [&](sinc::Paso p) { observador(e.ctx, p); };
+        sinc::Filas f = riesgoMarcado();
+        return sinc::Proceso_Sincronizar(e, f);
+    }
 };
 
 TEST_F(Ejecucion, ProyectoVacioEnAmbosSentidos)
@@ -102,6 +118,7 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
     const Caso casos[] = {{sinc::Paso::AntesDelBucle, false},
                           {sinc::Paso::TrasElemento, false},
                           {sinc::Paso::TrasBucle, false},
+                          {sinc::Paso::Preparadas, true},
                           {sinc::Paso::EntreConfirmaciones, true}};
     for (bool importar : {true, false}) {
         for (const Caso& caso : casos) {
@@ -109,21 +126,13 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
                              .arg(importar ? "importar" : "exportar")
                              .arg(int(caso.paso))
                              .toStdString());
-            enAmbas(QStringLiteral("DELETE FROM PRO_SINCRONIZACION"));
-            enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
-            Conexiones c;
-            sinc::Ejecucion e;
-            e.ctx = c.ctx(importar, 72);
-            e.procedimientos = conRiesgos();
-            e.observador = [&](sinc::Paso p) {
-                if (p == caso.paso)
-                    corta(*e.ctx.destino, !importar);
-            };
-            sinc::Filas f = riesgoMarcado();
             mensajes::limpiar();
             if (!caso.confirmada)
                 mensajes::responder(Boton::Ignorar);  // the handler's dialogue on the lost connection
-            const sinc::Resultado r = sinc::Proceso_Sincronizar(e, f);
+            const sinc::Resultado r = corre(importar, 72, [&](const sinc::Contexto& ctx, sinc::Paso p) {
+                if (p == caso.paso)
+                    corta(*ctx.destino, !importar);
+            });
             EXPECT_EQ(r, caso.confirmada ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
             // Read on fresh connections: the run's own are gone.
             Conexiones despues;
@@ -143,6 +152,62 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
             EXPECT_TRUE(preparadas(despues.servidor).isEmpty());
             EXPECT_TRUE(preparadas(despues.local).isEmpty());
             EXPECT_TRUE(G_Conexion.abierta());
+        }
+    }
+}
+
+// The origin's session is cut once both branches are prepared: the decision is still the run's, which
+// commits the origin's branch on a new connection (as it would if the link went with the commit's
+// answer), then the destination's.
+TEST_F(Ejecucion, OrigenCortadoConAmbasPreparadasConfirmaAmbas)
+{
+    creaProyecto(78);
+    for (bool importar : {true, false}) {
+        SCOPED_TRACE(importar ? "importar" : "exportar");
+        mensajes::limpiar();
+        EXPECT_EQ(corre(importar, 78,
+                        [&](const sinc::Contexto& ctx, sinc::Paso p) {
+                            if (p == sinc::Paso::Preparadas)
+                                corta(*ctx.origen, importar);
+                        }),
+                  sinc::Resultado::Confirmada);
+        Conexiones despues;
+        for (Conexion* lado : {&despues.local, &despues.servidor}) {
+            EXPECT_EQ(filas(*lado, "PRO_SINCRONIZACION"), 1);
+            EXPECT_EQ(lado->consulta("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES").valor(0, 0).toString(), "C");
+            EXPECT_TRUE(preparadas(*lado).isEmpty());
+        }
+    }
+}
+
+// The destination's session is cut between the two commits and its branch is then settled from elsewhere
+// (as a recovery would) before the run reaches it: the run reports what the destination holds, read from
+// the run's row there, not from its own failed step.
+TEST_F(Ejecucion, RamaDelDestinoResueltaPorOtraSesion)
+{
+    creaProyecto(77);
+    for (bool confirmadaFuera : {true, false}) {
+        SCOPED_TRACE(confirmadaFuera ? "confirmada fuera" : "deshecha fuera");
+        mensajes::limpiar();
+        const sinc::Resultado r = corre(false, 77, [&](const sinc::Contexto& ctx, sinc::Paso p) {
+            if (p != sinc::Paso::EntreConfirmaciones)
+                return;
+            const long long sesion = ctx.destino->idSesion();
+            corta(*ctx.destino, true);
+            ASSERT_TRUE(esperaFinSesion(sesion, true));
+            Conexion otra = conectaSinc();
+            const QStringList xids = preparadas(otra);
+            ASSERT_EQ(xids.size(), 1);
+            confirmadaFuera ? otra.XA_Confirma(xids[0]) : otra.XA_Deshace(xids[0]);
+        });
+        EXPECT_EQ(r, confirmadaFuera ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
+        Conexiones despues;
+        EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES"), 1);  // the origin committed in both
+        EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES"), confirmadaFuera ? 1 : 0);
+        EXPECT_TRUE(preparadas(despues.servidor).isEmpty());
+        if (!confirmadaFuera) {
+            EXPECT_TRUE(mensajes::textos().value(0).startsWith(
+                QStringLiteral("La sincronización se ha grabado en el origen pero no se ha podido confirmar")));
         }
     }
 }
@@ -190,17 +255,22 @@ TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
 }
 
 // A branch left prepared is settled from the origin's decision row the next time both are connected; a
-// branch of a run from another origin is left to that origin.
+// branch of a run from another origin is left to that origin, on either server (a server holds the
+// branches of every database on it: a prepared one on the origin's server may be the destination's half
+// of a run another origin has already committed).
 TEST_F(Ejecucion, RecuperaRamasPreparadas)
 {
-    enum class Origen { Preparada, Confirmada, Deshecha, Ajena };
+    enum class Origen { Preparada, Confirmada, Deshecha, Ajena, AjenaPreparada };
     struct Caso {
         Origen origen;
         int settled;
         int filasDestino;  // rows of the run at the destination once settled (-1: still prepared)
     };
-    const Caso casos[] = {
-        {Origen::Preparada, 2, 0}, {Origen::Confirmada, 1, 1}, {Origen::Deshecha, 1, 0}, {Origen::Ajena, 0, -1}};
+    const Caso casos[] = {{Origen::Preparada, 2, 0},
+                          {Origen::Confirmada, 1, 1},
+                          {Origen::Deshecha, 1, 0},
+                          {Origen::Ajena, 0, -1},
+                          {Origen::AjenaPreparada, 0, -1}};
     int n = 0;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(n);
@@ -212,17 +282,21 @@ TEST_F(Ejecucion, RecuperaRamasPreparadas)
             Conexion d = conectaSinc();
             const QString alta = QStringLiteral(
                 "INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) VALUES (?, 74, 'E', ?)");
-            if (caso.origen != Origen::Ajena)
+            const bool ajena = caso.origen == Origen::Ajena || caso.origen == Origen::AjenaPreparada;
+            if (!ajena)
                 o.ejecuta(alta, {xid, QStringLiteral("P")});
             o.XA_Inicia(xid);
             d.XA_Inicia(xid);
-            o.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+            if (caso.origen == Origen::AjenaPreparada)
+                o.ejecuta(alta, {xid, QStringLiteral("C")});  // the destination's half of another run
+            else
+                o.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
             d.ejecuta(alta, {xid, QStringLiteral("C")});
             o.XA_Prepara(xid);
             d.XA_Prepara(xid);
             if (caso.origen == Origen::Confirmada)
                 o.XA_Confirma(xid);
-            else if (caso.origen != Origen::Preparada)
+            else if (caso.origen != Origen::Preparada && caso.origen != Origen::AjenaPreparada)
                 o.XA_Deshace(xid);
             const long long so = o.idSesion();
             const long long sd = d.idSesion();
@@ -233,7 +307,12 @@ TEST_F(Ejecucion, RecuperaRamasPreparadas)
             ASSERT_TRUE(esperaFinSesion(sd, true));
         }
         EXPECT_EQ(sinc::recuperaPendientes(c.local, c.servidor), caso.settled);
-        EXPECT_TRUE(preparadas(c.local).isEmpty());
+        if (caso.origen == Origen::AjenaPreparada) {
+            EXPECT_EQ(preparadas(c.local), QStringList{xid});
+            c.local.XA_Deshace(xid);
+        } else {
+            EXPECT_TRUE(preparadas(c.local).isEmpty());
+        }
         if (caso.filasDestino < 0) {
             EXPECT_EQ(preparadas(c.servidor), QStringList{xid});
             c.servidor.XA_Deshace(xid);
