@@ -510,6 +510,31 @@ TEST_F(VentanaMenu, VentanaDelMarcoConSuPropioTamano)
     }
 }
 
+// A window that set itself a minimum larger than its layout asks for opens whole in its frame, not cut
+// off at the right.
+TEST_F(VentanaMenu, VentanaDelMarcoConSuMinimoNoQuedaRecortada)
+{
+    NARO_FR_MENU& w = abrir();
+    w.show();
+    w.CB_MENU_Click(1);
+    WindowRegistry::instance().registerWindow("PRUEBA_VISOR", [] {
+        auto* v = new QWidget;
+        auto* l = new QVBoxLayout(v);
+        l->addWidget(new QLabel(QStringLiteral("Modelo:"), v));
+        v->setMinimumSize(520, 300);
+        return v;
+    });
+    for (QWidget* abierta : WindowRegistry::instance().findAllLoaded("PRUEBA_VISOR"))
+        WindowRegistry::instance().unload(abierta);
+    pulsa(w, "10007");
+    QWidget* v = WindowRegistry::instance().findLoaded("PRUEBA_VISOR");
+    ASSERT_NE(v, nullptr);
+    auto* marco = qobject_cast<QMdiSubWindow*>(v->parentWidget());
+    ASSERT_NE(marco, nullptr);
+    ASSERT_GT(w.MDI->viewport()->width(), 540);
+    EXPECT_TRUE(marco->rect().contains(v->geometry())) << marco->width() << " " << v->width();
+}
+
 // A stored control setting of the "NORMAL" mode reaches the controls of a window opened from the menu;
 // with no settings the window stays as it was built.
 TEST_F(VentanaMenu, AjustesDeControlesAlAbrirVentana)

@@ -32,9 +32,12 @@ QSize tableShortfall(const QTableView* t)
 
 QSize initialWindowSize(const QWidget* window, const QSize& available)
 {
+    // The minimum a window set itself is kept as well as its layout's: a frame narrower than it would cut
+    // the window's right-hand fields off.
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
     if (window->testAttribute(Qt::WA_Resized))
-        return window->size().expandedTo(window->minimumSizeHint()).boundedTo(available);
-    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+        return window->size().expandedTo(minimum).boundedTo(available);
+    QSize size = window->sizeHint().expandedTo(minimum);
     if (!size.isValid())
         size = window->size();
     // Tables side by side or one above the other: the widest and the tallest shortfall cover both cases
