@@ -466,18 +466,21 @@ TEST_F(VentanaMenu, BarraSegunDerechosYProyecto)
     EXPECT_TRUE(mensajes::textos()[0].endsWith("no está disponible en esta versión de VELMO."));
 }
 
-// A window opens in the frame at its own size: the size it gave itself, or what its layout asks for;
-// one larger than the frame's area is cut to the area and lies inside it.
+// A window opens in the frame at its own size: the size it gave itself, or what its layout asks for, and
+// never below the minimum it set itself (its right-hand fields would be cut off); one larger than the
+// frame's area is cut to the area and lies inside it.
 TEST_F(VentanaMenu, VentanaDelMarcoConSuPropioTamano)
 {
     struct Caso {
         const char* nombre;
         QSize pedido;
-        bool conLayout;
+        int letras;  // of the caption of a layout with a table under it; 0: no layout
+        QSize minimo = {};
     };
-    const Caso casos[] = {{"con tamaño propio", {700, 450}, false},
-                          {"solo con layout", {}, true},
-                          {"mayor que el área", {5000, 4000}, false}};
+    const Caso casos[] = {{"con tamaño propio", {700, 450}, 0},
+                          {"solo con layout", {}, 80},
+                          {"con su mínimo, mayor que su layout", {}, 4, {520, 300}},
+                          {"mayor que el área", {5000, 4000}, 0}};
     NARO_FR_MENU& w = abrir();
     w.show();
     w.CB_MENU_Click(1);
@@ -486,15 +489,17 @@ TEST_F(VentanaMenu, VentanaDelMarcoConSuPropioTamano)
         QSize esperado;
         WindowRegistry::instance().registerWindow("PRUEBA_VISOR", [&c, &esperado] {
             auto* v = new QWidget;
-            if (c.conLayout) {
+            if (c.letras > 0) {
                 auto* l = new QVBoxLayout(v);
-                auto* etiqueta = new QLabel(QString(80, QLatin1Char('x')), v);
+                auto* etiqueta = new QLabel(QString(c.letras, QLatin1Char('x')), v);
                 l->addWidget(etiqueta);
                 l->addWidget(new QTableView(v));
             }
+            if (c.minimo.isValid())
+                v->setMinimumSize(c.minimo);
             if (c.pedido.isValid())
                 v->resize(c.pedido);
-            esperado = c.pedido.isValid() ? c.pedido : v->sizeHint();
+            esperado = c.pedido.isValid() ? c.pedido : v->sizeHint().expandedTo(c.minimo);
             return v;
         });
         for (QWidget* abierta : WindowRegistry::instance().findAllLoaded("PRUEBA_VISOR"))
@@ -506,33 +511,9 @@ TEST_F(VentanaMenu, VentanaDelMarcoConSuPropioTamano)
         ASSERT_NE(marco, nullptr);
         const QRect area = w.MDI->viewport()->rect();
         EXPECT_TRUE(area.contains(marco->geometry())) << marco->geometry().width() << "x" << marco->geometry().height();
+        EXPECT_TRUE(marco->rect().contains(v->geometry())) << marco->width() << " " << v->width();
         EXPECT_EQ(v->size(), esperado.boundedTo(area.size() - (marco->size() - v->size())));
     }
-}
-
-// A window that set itself a minimum larger than its layout asks for opens whole in its frame, not cut
-// off at the right.
-TEST_F(VentanaMenu, VentanaDelMarcoConSuMinimoNoQuedaRecortada)
-{
-    NARO_FR_MENU& w = abrir();
-    w.show();
-    w.CB_MENU_Click(1);
-    WindowRegistry::instance().registerWindow("PRUEBA_VISOR", [] {
-        auto* v = new QWidget;
-        auto* l = new QVBoxLayout(v);
-        l->addWidget(new QLabel(QStringLiteral("Modelo:"), v));
-        v->setMinimumSize(520, 300);
-        return v;
-    });
-    for (QWidget* abierta : WindowRegistry::instance().findAllLoaded("PRUEBA_VISOR"))
-        WindowRegistry::instance().unload(abierta);
-    pulsa(w, "10007");
-    QWidget* v = WindowRegistry::instance().findLoaded("PRUEBA_VISOR");
-    ASSERT_NE(v, nullptr);
-    auto* marco = qobject_cast<QMdiSubWindow*>(v->parentWidget());
-    ASSERT_NE(marco, nullptr);
-    ASSERT_GT(w.MDI->viewport()->width(), 540);
-    EXPECT_TRUE(marco->rect().contains(v->geometry())) << marco->width() << " " << v->width();
 }
 
 // A stored control setting of the "NORMAL" mode reaches the controls of a window opened from the menu;
