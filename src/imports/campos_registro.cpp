@@ -58,6 +58,12 @@ char camposCodifica(char32_t c)
     return '?';
 }
 
+// How many continuation bytes follow a UTF-8 lead byte `b` (at least 0x80); -1 when no character starts so.
+int camposSiguenUtf8(unsigned char b)
+{
+    return b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+}
+
 // A record written in UTF-8 as Windows-1252 bytes into `out`; false when the bytes are not UTF-8 (a
 // record of a Windows-1252 file), and then `out` is to be ignored.
 bool camposDesdeUtf8(const char* p, qsizetype n, QByteArray& out)
@@ -70,7 +76,7 @@ bool camposDesdeUtf8(const char* p, qsizetype n, QByteArray& out)
             ++i;
             continue;
         }
-        const int siguen = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+        const int siguen = camposSiguenUtf8(b);
         if (siguen < 0 || i + siguen >= n)
             return false;
         char32_t c = b & (0x3F >> siguen);
@@ -112,7 +118,7 @@ bool camposFicheroUtf8(int fd, qint64 desde, qint64 hasta)
                     return false;
                 --faltan;
             } else if (b >= 0x80) {
-                faltan = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+                faltan = camposSiguenUtf8(b);
                 if (faltan < 0)
                     return false;
                 multibyte = true;
