@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace revision_asientos {
@@ -387,10 +388,25 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
     };
     bool ok = true;
     Transaccion t(con);
+    // One commit of a version at a time: the first of its staging rows stays locked until this one ends,
+    // and a commit that waited for another finds them gone and changes nothing (the version's journal
+    // lines would otherwise be replaced by none).
+    if (con.consulta("SELECT 1 FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
+                     "LIMIT 1 FOR UPDATE",
+                     claveVersion(v))
+            .Eof()) {
+        log << Linea{kSinAsientosPorGrabar.arg(v.version).arg(v.agno), true};
+        return false;
+    }
+    long long copiados = 0, borrados = -1;
     for (const Paso& paso : pasos) {
         try {
             const long long n = con.ejecuta(sentencia(paso.codigo, p));
             log << Linea{paso.bien(n), false};
+            if (std::strncmp(paso.codigo, "INS_", 4) == 0)
+                copiados += n;
+            else if (std::strcmp(paso.codigo, "DEL_PRO_ASIENTOS_IMPORTADOS") == 0)
+                borrados = n;
         } catch (const ErrorEjecucion& err) {
             ok = false;
             log << Linea{paso.mal + QString::number(err.error().numero), true};
@@ -398,6 +414,11 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
             ok = false;
             log << Linea{paso.mal + err.texto(), true};
         }
+    }
+    // every staging row of the version became exactly one journal or special line
+    if (ok && copiados != borrados) {
+        ok = false;
+        log << Linea{"Se han grabado " + cuenta(copiados) + " de " + cuenta(borrados) + " asientos importados.", true};
     }
     if (ok) {
         // the load's figures go with the staging rows
