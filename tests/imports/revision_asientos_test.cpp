@@ -440,6 +440,36 @@ TEST(GrabacionHija, DISABLED_Graba)
     std::fflush(stdout);
 }
 
+// Two commits of `version` in processes of their own, started while `cerrojo` holds (in its open
+// transaction) the lock both ask for first, and let go together: what each process said.
+QStringList dosGrabacionesALaVez(Conexion& cerrojo, int version)
+{
+    GrabacionEnOtroProceso a(version), b(version);
+    const long long sa = a.sesion(), sb = b.sesion();
+    EXPECT_TRUE(BaseDePrueba::esperaSentenciaEnCurso(sa, "FOR UPDATE"));
+    EXPECT_TRUE(BaseDePrueba::esperaSentenciaEnCurso(sb, "FOR UPDATE"));
+    cerrojo.RollbackTrans();
+    return {a.fin(), b.fin()};
+}
+
+// The commit of `version` in a process of its own, killed while it waits to mark the version reviewed
+// (every line is written by then); true once the server has ended its session.
+bool mataGrabacion(int version)
+{
+    Conexion cerrojo;
+    cerrojo.abrir(BaseDePrueba::parametrosServidor(BaseDePrueba::nombreBase()));
+    cerrojo.BeginTrans();
+    cerrojo.consulta("SELECT ID FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND VERSION = ? FOR UPDATE",
+                     {kProyecto_revisionasientos, version});
+    GrabacionEnOtroProceso hija(version);
+    const long long sesion = hija.sesion();
+    if (!BaseDePrueba::esperaSentenciaEnCurso(sesion, "UPDATE PRO_IMPORT_EXPORT"))
+        return false;
+    hija.mata();
+    cerrojo.RollbackTrans();
+    return BaseDePrueba::esperaFinSesion(sesion);
+}
+
 // Two sessions commit the same version at the same moment (a window left at the last question while
 // another user commits): one commits it, the other is refused, and the version is there once.
 TEST_F(Revision, TwoSessionsCommittingOneVersionCommitItOnce)
@@ -452,12 +482,8 @@ TEST_F(Revision, TwoSessionsCommittingOneVersionCommitItOnce)
     cerrojo.consulta("SELECT ID FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = 1 "
                      "ORDER BY ID LIMIT 1 FOR UPDATE",
                      {kProyecto_revisionasientos});
-    GrabacionEnOtroProceso a(1), b(1);
-    const long long sa = a.sesion(), sb = b.sesion();
-    ASSERT_TRUE(esperaSentenciaEnCurso(sa, "FOR UPDATE"));
-    ASSERT_TRUE(esperaSentenciaEnCurso(sb, "FOR UPDATE"));
-    cerrojo.RollbackTrans();
-    const QString fa = a.fin(), fb = b.fin();
+    const QStringList salidas = dosGrabacionesALaVez(cerrojo, 1);
+    const QString &fa = salidas[0], &fb = salidas[1];
     EXPECT_EQ(fa.contains("grabado=1") + fb.contains("grabado=1"), 1) << fa.toStdString() << fb.toStdString();
     EXPECT_EQ(fa.contains("grabado=0") + fb.contains("grabado=0"), 1);
     EXPECT_TRUE((fa + fb).contains(kSinAsientosPorGrabar.arg(1).arg(2009)));
@@ -518,19 +544,7 @@ TEST_F(Revision, ACommitCutShortLeavesTheOldVersionWhole)
     EXPECT_EQ(log.last().texto, "ERROR en el proceso de grabación");
 
     // killed while it waits to mark the version reviewed: every line is written by then
-    Conexion cerrojo;
-    cerrojo.abrir(parametrosServidor(nombreBase()));
-    cerrojo.BeginTrans();
-    cerrojo.consulta("SELECT ID FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND VERSION = 1 FOR UPDATE",
-                     {kProyecto_revisionasientos});
-    {
-        GrabacionEnOtroProceso hija(1);
-        const long long sesion = hija.sesion();
-        ASSERT_TRUE(esperaSentenciaEnCurso(sesion, "UPDATE PRO_IMPORT_EXPORT"));
-        hija.mata();
-        cerrojo.RollbackTrans();
-        ASSERT_TRUE(esperaFinSesion(sesion));
-    }
+    ASSERT_TRUE(mataGrabacion(1));
     EXPECT_EQ(estadoVersion(1), antes);
 
     log.clear();
@@ -539,6 +553,121 @@ TEST_F(Revision, ACommitCutShortLeavesTheOldVersionWhole)
               QStringList{"10 15.00"});
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ?"),
               QStringList{"0"});
+}
+
+
+// A journal file's lines go once into the journal table and wait there for the commit, left out of every
+// reader's view: a load or a commit that fails on a line, is cancelled or whose program is killed leaves
+// the version as the readers had it, and two sessions committing it at once commit it once.
+TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
+{
+    const auto diario = [](const QList<QByteArray>& lineas) {
+        QByteArray f;
+        for (const QByteArray& l : lineas) {
+            const QList<QByteArray> x = l.split(' ');
+            f += x[0] + "\t31/12/2009\t" + x[1] + "\tConcepto\t" + x[2] + '\t' + x[3] + "\tD1\r\n";
+        }
+        return f;
+    };
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    auto p = parametrosDe(kProyecto_revisionasientos,
+                          fichero(diario({"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"})),
+                          "Prueba");
+    const auto cargada = importacion::importarFichero(con(), m, p, sinProgreso());
+    ASSERT_TRUE(cargada.carga.cargado);
+    const Version v{kProyecto_revisionasientos, 2009, cargada.carga.version};
+    // the readers see nothing of a version before its commit; the review sees its lines
+    const auto lectores = [&] {
+        return filasTexto("SELECT NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, IMPORTE_HABER, MARCA FROM PRO_CON_DATOS_ASIENTOS "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                          {v.proyecto, v.version})
+                   .join(';') +
+               "|" +
+               filasTexto("SELECT NUMERO_ASIENTO, CUENTA, MARCA FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                          {v.proyecto, v.version})
+                   .join(';');
+    };
+    const auto pendientes = [&] {
+        return filasTexto("SELECT NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                          {v.proyecto, v.version})
+            .join(';');
+    };
+    EXPECT_EQ(lectores(), "|");
+    EXPECT_EQ(pendientes(), "1 430000001 10.00;1 700000001 0.00;2 430000001 4.00;2 700000001 0.00");
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, Especiales::desdeTexto("", "", "2"), log));
+    const QString antiguas = lectores();
+    EXPECT_EQ(antiguas, "1 430000001 10.00 0.00 NOR;1 700000001 0.00 10.00 NOR|2 430000001 CIE;2 700000001 CIE");
+    EXPECT_EQ(pendientes(), "");
+
+    // the version imported again: its new lines wait while the readers keep the old ones
+    p.versionSobrescrita = v.version;
+    const QByteArray nuevas = diario({"1 430000001 7 0", "1 700000001 0 7", "2 572000001 3 0", "2 430000001 0 3",
+                                      "3 430000001 1 0", "3 700000001 0 1"});
+    const auto carga = [&](Progreso& progreso, const QByteArray& datos) {
+        p.ruta = fichero(datos);
+        return importacion::importarFichero(con(), m, p, progreso);
+    };
+    // the load refused by the server on its third line
+    ejecutaEnDatos(con(), "CREATE TRIGGER PRUEBA_FALLO_CARGA BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW "
+                          "BEGIN SET @lineas_cargadas = @lineas_cargadas + 1; IF @lineas_cargadas = 3 THEN "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    con().ejecuta("SET @lineas_cargadas = 0");
+    EXPECT_THROW(carga(sinProgreso(), nuevas), ErrorEjecucion);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_CARGA");
+    EXPECT_EQ(con().consulta("SELECT @lineas_cargadas").valor(0, 0).toInt(), 3);
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(pendientes(), "");
+    // the load cancelled part-way (the progress is asked every 1,024 records)
+    QList<QByteArray> muchas;
+    for (int i = 0; i < 1500; ++i)
+        muchas << "4 430000001 1 0" << "4 700000001 0 1";
+    CancelaAlGrabar corta;
+    EXPECT_THROW(carga(corta, diario(muchas)), Cancelado);
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(pendientes(), "");
+
+    ASSERT_TRUE(carga(sinProgreso(), nuevas).carga.cargado);
+    EXPECT_EQ(lectores(), antiguas);
+    const QString esperadas = "1 430000001 7.00;1 700000001 0.00;2 572000001 3.00;2 430000001 0.00;3 430000001 "
+                              "1.00;3 700000001 0.00";
+    EXPECT_EQ(pendientes(), esperadas);
+
+    // the commit refused by the server on the second former line it takes out
+    ejecutaEnDatos(con(), "CREATE TRIGGER PRUEBA_FALLO_GRABACION BEFORE DELETE ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW "
+                          "BEGIN SET @lineas_quitadas = @lineas_quitadas + 1; IF @lineas_quitadas = 2 THEN "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    con().ejecuta("SET @lineas_quitadas = 0");
+    log.clear();
+    const bool grabado = grabarAsientos(con(), v, Especiales::desdeTexto("", "", "3"), log);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_GRABACION");
+    EXPECT_FALSE(grabado);
+    EXPECT_EQ(log.last().texto, "ERROR en el proceso de grabación");
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(pendientes(), esperadas);
+
+    // the program killed while its commit waits to mark the version reviewed
+    ASSERT_TRUE(mataGrabacion(v.version));
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(pendientes(), esperadas);
+
+    // two sessions commit it at the same moment: once
+    Conexion cerrojo;
+    cerrojo.abrir(parametrosServidor(nombreBase()));
+    cerrojo.BeginTrans();
+    cerrojo.consulta("SELECT ID_DESDE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? AND VERSION = ? FOR UPDATE",
+                     {v.proyecto, v.version});
+    const QStringList salidas = dosGrabacionesALaVez(cerrojo, v.version);
+    const QString &fa = salidas[0], &fb = salidas[1];
+    EXPECT_EQ(fa.contains("grabado=1") + fb.contains("grabado=1"), 1) << fa.toStdString() << fb.toStdString();
+    EXPECT_TRUE((fa + fb).contains(kSinAsientosPorGrabar.arg(v.version).arg(2009)));
+    EXPECT_EQ(lectores(), "1 430000001 7.00 0.00 NOR;1 700000001 0.00 7.00 NOR;2 572000001 3.00 0.00 NOR;"
+                          "2 430000001 0.00 3.00 NOR;3 430000001 1.00 0.00 NOR;3 700000001 0.00 1.00 NOR|");
+    EXPECT_EQ(pendientes(), "");
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
 }
 
 }  // namespace
