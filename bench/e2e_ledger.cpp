@@ -290,7 +290,8 @@ int main(int argc, char** argv)
         fallaE2e("falta el cliente mariadb para el suelo");
     const auto vacia = [&] {
         for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
-                                  "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
+                                  "PRO_ASIENTOS_PENDIENTES", "PRO_CON_DATOS_ASIENTOS",
+                                  "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
             base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
     };
     const QString rechazados = dir.filePath("rechazados.log");
