@@ -9,14 +9,21 @@
 // `--proceso`; it prints the time of each of its parts and its balances, which are checked to the cent
 // against the generator's, as are ledger's and hledger's (Debian's `ledger` and `hledger` packages; a
 // missing one is skipped and said so).
-// Prints min and median of each side and of our parts, our process's peak memory and the server's,
-// razon_e2e_ledger=<our median / ledger's> and razon_e2e_hledger=<our median / hledger's>; and the CPU
-// seconds of each side (ours: our process and the server's work while it ran), steadier than wall time on a
-// loaded machine: razon_e2e_ledger_cpu=<our median / ledger's>.
+// The floor is a whole process too: the `mariadb` client's bare LOAD DATA of the very lines our run left
+// in the journal table, into that table with its four indexes, in one transaction.
+// Each size runs twice: with the journal table empty, and with another version of the same size already
+// in it (suffix _con_otra), as a firm's table holds last year's journal. The order of the sides turns by
+// one every repetition.
+// Prints min and median of each side and of our parts, each side's peak memory and the server's,
+// razon_e2e_ledger=<our median / ledger's>, razon_e2e_floor=<our median / the floor's> and
+// razon_e2e_hledger=<our median / hledger's>; and the CPU seconds of each side (ours: our process and the
+// server's work while it ran), steadier than wall time on a loaded machine: razon_e2e_ledger_cpu.
 #include "balances/balance_trabajo.h"
 #include "base_bench.h"
+#include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
+#include "core/recordset.h"
 #include "generador_diario.h"
 #include "imports/importacion.h"
 #include "imports/revision_asientos.h"
@@ -190,6 +197,56 @@ void informaE2e(const char* nombre, const std::vector<double>& t)
     std::printf("  %-24s min=%.3fs mediana=%.3fs\n", nombre, medidas::minimo(t), medidas::mediana(t));
 }
 
+// The journal's lines as a load file of the table's own layout, from the version our run committed:
+// `ruta` as they are, and `rutaOtra` as version `otraVersion` of the same project (the other version).
+void exportaDiario(Conexion& c, const QString& datos, int version, const QString& ruta, int otraVersion,
+                   const QString& rutaOtra)
+{
+    QStringList columnas;
+    Recordset rs = c.consulta(
+        "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = "
+        "'PRO_CON_DATOS_ASIENTOS' ORDER BY ORDINAL_POSITION",
+        {datos});
+    for (; !rs.Eof(); rs.MoveNext())
+        columnas << "`" + rs.Fields(0).toString() + "`";
+    const QString tabla = "`" + datos + "`.PRO_CON_DATOS_ASIENTOS";
+    const QString donde = QString(" FROM %1 WHERE ID_PROYECTO = %2 AND VERSION = %3 INTO OUTFILE ")
+                              .arg(tabla)
+                              .arg(kProyectoE2e)
+                              .arg(version);
+    c.ejecuta("SELECT " + columnas.join(", ") + donde + c.literal(ruta));
+    QStringList otra = columnas;
+    otra[otra.indexOf("`VERSION`")] = QString::number(otraVersion);
+    c.ejecuta("SELECT " + otra.join(", ") + donde + c.literal(rutaOtra));
+}
+
+// Every account's balance of the version in the journal table equal to the generator's.
+void compruebaTabla(Conexion& c, int version, const generador_diario::Generado& g)
+{
+    Recordset rs = c.consulta(
+        "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
+        "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA",
+        {kProyectoE2e, version});
+    int cuentas = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++cuentas)
+        if (medidas::centimosTexto(rs.Fields(1).toString()) != g.saldos.value(rs.Fields(0).toString(), -1))
+            fallaE2e("suelo: saldo distinto en " + rs.Fields(0).toString());
+    if (cuentas != g.saldos.size())
+        fallaE2e(QString("suelo: %1 cuentas de %2").arg(cuentas).arg(g.saldos.size()));
+}
+
+struct Lado {
+    const char* nombre;
+    std::vector<double> segundos, cpu;
+    long memoriaKb = 0;
+    void anota(const Ejecucion& e)
+    {
+        segundos.push_back(e.segundos);
+        cpu.push_back(e.cpu);
+        memoriaKb = std::max(memoriaKb, e.memoriaKb);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,6 +262,7 @@ int main(int argc, char** argv)
     const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
     const QString socket = base_bench::socket();
     Conexion c = base_bench::abrirBase(socket, kBaseE2e);
+    const QString datos = esquema::baseDeDatos(kBaseE2e);
     // The project and its plan: the journal's 3-digit groups, with no expected sign.
     c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'E2E', 'PB')", {kProyectoE2e});
     for (const char* grupo : {"430", "400", "410", "572", "472", "477", "600", "621", "628", "700", "705", "759"})
@@ -222,78 +280,137 @@ int main(int argc, char** argv)
 
     const QString yo = QCoreApplication::applicationFilePath();
     const QString ledger = QStandardPaths::findExecutable("ledger"),
-                  hledger = QStandardPaths::findExecutable("hledger");
+                  hledger = QStandardPaths::findExecutable("hledger"),
+                  cliente = QStandardPaths::findExecutable("mariadb");
     if (ledger.isEmpty())
         std::printf("ledger no instalado (apt-get install ledger): se omite ese lado\n");
     if (hledger.isEmpty())
         std::printf("hledger no instalado (apt-get install hledger): se omite ese lado\n");
+    if (cliente.isEmpty())
+        fallaE2e("falta el cliente mariadb para el suelo");
+    const auto vacia = [&] {
+        for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS",
+                                  "PRO_ASIENTOS_PENDIENTES", "PRO_CON_DATOS_ASIENTOS",
+                                  "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
+            base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
+    };
+    const QString rechazados = dir.filePath("rechazados.log");
+    // A first run of ours, not timed, leaves the lines the floor loads.
+    vacia();
+    const Ejecucion previa = ejecuta(yo, {"--proceso", socket, sep, rechazados});
+    compruebaNuestro(previa.salida, g);
+    const int version = c.consulta("SELECT MAX(VERSION) FROM PRO_CON_DATOS_ASIENTOS").valor(0, 0).toInt();
+    constexpr int kOtraVersion = 99;
+    const QString suelo = dir.filePath("suelo.txt"), otra = dir.filePath("otra.txt");
+    exportaDiario(c, datos, version, suelo, kOtraVersion, otra);
+    const QStringList argsCliente{"--no-defaults", "--socket=" + socket, "-uroot", "--local-infile=1", datos, "-e"};
+    const auto cargaDiario = [&](const QString& ruta) {
+        return argsCliente + QStringList{"START TRANSACTION; LOAD DATA LOCAL INFILE " + c.literal(ruta) +
+                                         " INTO TABLE PRO_CON_DATOS_ASIENTOS; COMMIT"};
+    };
     // CPU seconds are steadier than wall time on a loaded machine: ours counts the server's work for
     // our process (its CPU while our process ran) beside the process's own.
     const QString servidor = pidServidor(c);
-    std::vector<double> nuestro, tLedger, tHledger, cpuNuestro, cpuServidor, cpuLedger;
-    QMap<QString, std::vector<double>> partes;
-    long memoria = 0;
-    for (int r = 0; r < reps; ++r) {
-        for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_CON_DATOS_ASIENTOS",
-                                  "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_IMPORT_EXPORT"})
-            base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
-        const double cpuAntes = medidas::cpuSegundos(servidor);
-        const Ejecucion e = ejecuta(yo, {"--proceso", socket, sep, dir.filePath("rechazados.log")});
-        const double cpuDespues = medidas::cpuSegundos(servidor);
-        nuestro.push_back(e.segundos);
-        cpuNuestro.push_back(e.cpu);
-        if (cpuAntes >= 0 && cpuDespues >= 0)
-            cpuServidor.push_back(cpuDespues - cpuAntes);
-        memoria = std::max(memoria, e.memoriaKb);
-        const QMap<QString, double> p = compruebaNuestro(e.salida, g);
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            partes[it.key()].push_back(it.value());
-        QString linea = QString("rep %1: nuestro %2 s").arg(r + 1).arg(e.segundos, 0, 'f', 3);
-        if (!ledger.isEmpty()) {
-            const Ejecucion l = ejecuta(ledger, {"-f", led, "bal"});
-            compruebaInforme("ledger", l.salida, g);
-            tLedger.push_back(l.segundos);
-            cpuLedger.push_back(l.cpu);
-            linea += QString(", ledger %1 s").arg(l.segundos, 0, 'f', 3);
+    for (const bool conOtra : {false, true}) {
+        const QString sufijo = conOtra ? QStringLiteral("_con_otra") : QString();
+        // The table as each side finds it: empty, or holding the other version alone.
+        const auto prepara = [&] {
+            vacia();
+            if (conOtra) {
+                const Ejecucion e = ejecuta(cliente, cargaDiario(otra));
+                Q_UNUSED(e);
+                if (c.consulta("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE VERSION = ?", {kOtraVersion})
+                        .valor(0, 0)
+                        .toLongLong() != g.lineas)
+                    fallaE2e("la otra versión no quedó cargada");
+            }
+        };
+        std::printf("== %s\n", conOtra ? "con otra version del mismo tamaño en la tabla" : "con la tabla vacia");
+        Lado nuestro{"nuestro"}, lSuelo{"suelo"}, lLedger{"ledger"}, lHledger{"hledger"};
+        std::vector<double> cpuServidor;
+        QMap<QString, std::vector<double>> partes;
+        for (int r = 0; r < reps; ++r) {
+            QString linea = QString("rep %1:").arg(r + 1);
+            for (int k = 0; k < 4; ++k) {
+                switch ((r + k) % 4) {
+                case 0: {
+                    prepara();
+                    const double cpuAntes = medidas::cpuSegundos(servidor);
+                    const Ejecucion e = ejecuta(yo, {"--proceso", socket, sep, rechazados});
+                    const double cpuDespues = medidas::cpuSegundos(servidor);
+                    nuestro.anota(e);
+                    if (cpuAntes >= 0 && cpuDespues >= 0)
+                        cpuServidor.push_back(cpuDespues - cpuAntes);
+                    const QMap<QString, double> p = compruebaNuestro(e.salida, g);
+                    for (auto it = p.cbegin(); it != p.cend(); ++it)
+                        partes[it.key()].push_back(it.value());
+                    linea += QString(" nuestro %1 s").arg(e.segundos, 0, 'f', 3);
+                    break;
+                }
+                case 1: {
+                    prepara();
+                    const Ejecucion e = ejecuta(cliente, cargaDiario(suelo));
+                    compruebaTabla(c, version, g);
+                    lSuelo.anota(e);
+                    linea += QString(" suelo %1 s").arg(e.segundos, 0, 'f', 3);
+                    break;
+                }
+                case 2:
+                    if (!ledger.isEmpty()) {
+                        const Ejecucion l = ejecuta(ledger, {"-f", led, "bal"});
+                        compruebaInforme("ledger", l.salida, g);
+                        lLedger.anota(l);
+                        linea += QString(" ledger %1 s").arg(l.segundos, 0, 'f', 3);
+                    }
+                    break;
+                default:
+                    if (!hledger.isEmpty()) {
+                        const Ejecucion h = ejecuta(hledger, {"-f", led, "bal"});
+                        compruebaInforme("hledger", h.salida, g);
+                        lHledger.anota(h);
+                        linea += QString(" hledger %1 s").arg(h.segundos, 0, 'f', 3);
+                    }
+                }
+            }
+            std::printf("%s\n", qPrintable(linea));
         }
-        if (!hledger.isEmpty()) {
-            const Ejecucion h = ejecuta(hledger, {"-f", led, "bal"});
-            compruebaInforme("hledger", h.salida, g);
-            tHledger.push_back(h.segundos);
-            linea += QString(", hledger %1 s").arg(h.segundos, 0, 'f', 3);
+        std::printf("lineas=%lld repeticiones=%d\n", g.lineas, reps);
+        informaE2e("nuestro (proceso entero)", nuestro.segundos);
+        for (const char* p : kPartes)
+            informaE2e(qPrintable(QString("  de ello ") + p), partes[p]);
+        informaE2e("suelo (LOAD DATA)", lSuelo.segundos);
+        if (!lLedger.segundos.empty())
+            informaE2e("ledger bal", lLedger.segundos);
+        if (!lHledger.segundos.empty())
+            informaE2e("hledger bal", lHledger.segundos);
+        informaE2e("cpu nuestro proceso", nuestro.cpu);
+        if (!cpuServidor.empty())
+            informaE2e("cpu servidor (nuestro)", cpuServidor);
+        if (!lLedger.cpu.empty())
+            informaE2e("cpu ledger", lLedger.cpu);
+        for (const Lado* l : {&nuestro, &lSuelo, &lLedger, &lHledger})
+            if (!l->segundos.empty())
+                std::printf("memoria_pico_%s_mb%s=%.1f ", l->nombre, qPrintable(sufijo), l->memoriaKb / 1024.0);
+        std::printf("memoria_pico_servidor_mb=%.1f\n", picoServidorKb(c) / 1024.0);
+        const double m = medidas::mediana(nuestro.segundos);
+        if (!lLedger.segundos.empty())
+            std::printf("razon_e2e_ledger%s=%.2f\n", qPrintable(sufijo), m / medidas::mediana(lLedger.segundos));
+        std::printf("razon_e2e_floor%s=%.2f\n", qPrintable(sufijo), m / medidas::mediana(lSuelo.segundos));
+        if (!lHledger.segundos.empty())
+            std::printf("razon_e2e_hledger%s=%.2f\n", qPrintable(sufijo), m / medidas::mediana(lHledger.segundos));
+        if (!lLedger.segundos.empty() && cpuServidor.size() == nuestro.cpu.size()) {
+            std::vector<double> cpuTotal;
+            for (size_t i = 0; i < nuestro.cpu.size(); ++i)
+                cpuTotal.push_back(nuestro.cpu[i] + cpuServidor[i]);
+            std::printf("cpu_e2e_nuestro_s%s=%.2f cpu_e2e_ledger_s%s=%.2f razon_e2e_ledger_cpu%s=%.2f\n",
+                        qPrintable(sufijo), medidas::mediana(cpuTotal), qPrintable(sufijo),
+                        medidas::mediana(lLedger.cpu), qPrintable(sufijo),
+                        medidas::mediana(cpuTotal) / medidas::mediana(lLedger.cpu));
         }
-        std::printf("%s\n", qPrintable(linea));
     }
-    std::printf("lineas=%lld repeticiones=%d\n", g.lineas, reps);
-    informaE2e("nuestro (proceso entero)", nuestro);
-    for (const char* p : kPartes)
-        informaE2e(qPrintable(QString("  de ello ") + p), partes[p]);
-    if (!tLedger.empty())
-        informaE2e("ledger bal", tLedger);
-    if (!tHledger.empty())
-        informaE2e("hledger bal", tHledger);
-    informaE2e("cpu nuestro proceso", cpuNuestro);
-    if (!cpuServidor.empty())
-        informaE2e("cpu servidor (nuestro)", cpuServidor);
-    if (!cpuLedger.empty())
-        informaE2e("cpu ledger", cpuLedger);
-    std::printf("memoria_pico_nuestro_mb=%.1f memoria_pico_servidor_mb=%.1f\n", memoria / 1024.0,
-                picoServidorKb(c) / 1024.0);
-    if (!tLedger.empty())
-        std::printf("razon_e2e_ledger=%.2f\n", medidas::mediana(nuestro) / medidas::mediana(tLedger));
-    if (!tLedger.empty() && cpuServidor.size() == cpuNuestro.size()) {
-        std::vector<double> cpuTotal;
-        for (size_t i = 0; i < cpuNuestro.size(); ++i)
-            cpuTotal.push_back(cpuNuestro[i] + cpuServidor[i]);
-        std::printf("cpu_e2e_nuestro_s=%.2f cpu_e2e_ledger_s=%.2f razon_e2e_ledger_cpu=%.2f\n",
-                    medidas::mediana(cpuTotal), medidas::mediana(cpuLedger),
-                    medidas::mediana(cpuTotal) / medidas::mediana(cpuLedger));
-    }
-    if (!tHledger.empty())
-        std::printf("razon_e2e_hledger=%.2f\n", medidas::mediana(nuestro) / medidas::mediana(tHledger));
     c.cerrar();
     Conexion admin;
     admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
-    admin.ejecuta("DROP DATABASE " + kBaseE2e);
+    esquema::Borra_Base_Datos(admin, kBaseE2e);
     return 0;
 }

@@ -42,3 +42,36 @@ CREATE TABLE IF NOT EXISTS PRO_RESUMEN_ASIENTOS_IMPORTADOS (
   FALTAN BIGINT NULL,
   PRIMARY KEY (ID_PROYECTO, AGNO, VERSION, ORDEN)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The journal lines a text import loaded straight into the journal table, still waiting for their review
+-- and commit: the lines of version VERSION with identifiers from ID_DESDE to ID_HASTA (LINEAS of them),
+-- loaded with the register row ID_REGISTRO of PRO_IMPORT_EXPORT (another load of the version since, from a
+-- workbook, makes them stale).
+-- The journal's views leave those lines out (the readers see the version as it was until the commit) and
+-- PRO_CON_DATOS_ASIENTOS_PENDIENTES shows them alone, to the review. The commit removes this row, with the
+-- version's former lines, in one transaction: the lines are written once and never copied.
+CREATE TABLE IF NOT EXISTS PRO_ASIENTOS_PENDIENTES (
+  ID_PROYECTO INT NOT NULL,
+  AGNO INT NOT NULL,
+  VERSION INT NOT NULL,
+  ID_DESDE INT NOT NULL,
+  ID_HASTA INT NOT NULL,
+  LINEAS BIGINT NOT NULL,
+  ID_REGISTRO INT NOT NULL,
+  PRIMARY KEY (ID_PROYECTO, AGNO, VERSION)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+DELIMITER $$
+
+-- A project goes with the journal lines its imports left waiting: the deletion of its journal (which sees
+-- only the committed lines) would leave them behind, out of every reader's sight.
+CREATE TRIGGER IF NOT EXISTS TD_USU_PROYECTOS_ASIENTOS_PENDIENTES AFTER DELETE ON USU_PROYECTOS FOR EACH ROW
+BEGIN
+  DELETE J FROM PRO_CON_DATOS_ASIENTOS J
+    JOIN PRO_ASIENTOS_PENDIENTES P
+      ON P.ID_PROYECTO = J.ID_PROYECTO AND P.AGNO = J.AGNO AND P.VERSION = J.VERSION AND J.ID BETWEEN P.ID_DESDE AND P.ID_HASTA
+   WHERE J.ID_PROYECTO = OLD.ID;
+  DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = OLD.ID;
+END$$
+
+DELIMITER ;

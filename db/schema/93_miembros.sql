@@ -78,6 +78,10 @@ BEGIN
   DECLARE deProyecto VARCHAR(64);
   DECLARE filtro TEXT;
   DECLARE filtroDiario TEXT;
+  -- The journal lines an import left waiting for their commit (PRO_ASIENTOS_PENDIENTES): what leaves them
+  -- out of the journal's views, and what shows them alone.
+  DECLARE sinPendientes TEXT DEFAULT '';
+  DECLARE pendientes TEXT DEFAULT NULL;
   DECLARE columnas TEXT;
   DECLARE columnasDiario TEXT;
   DECLARE fin INT DEFAULT 0;
@@ -110,13 +114,31 @@ BEGIN
   END IF;
   -- The session's account and user code, read once per statement (neither refers to the row).
   -- {COLUMNA} is the table's project column, {DESDE} the first number a project has.
+  -- {MAS} is what a table's view asks besides: the journal's leaves out the lines waiting for a commit.
   SET filtro = CONCAT(
-    ' WHERE `{COLUMNA}` IS NULL OR `{COLUMNA}` < {DESDE}',
+    ' WHERE (`{COLUMNA}` IS NULL OR `{COLUMNA}` < {DESDE}',
     ' OR `{COLUMNA}` IN (SELECT M.ID_PROYECTO FROM `', datos, '`.VELMO_MIEMBROS M',
     ' WHERE M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin)',
     ' OR NOT EXISTS (SELECT 1 FROM `', datos, '`.VELMO_CUENTAS C',
-    ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin AND C.ADMINISTRADOR = 0)',
-    ' WITH CASCADED CHECK OPTION');
+    ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin AND C.ADMINISTRADOR = 0))',
+    '{MAS} WITH CASCADED CHECK OPTION');
+  -- One look-up of each bound per version read, not one per line (the server keeps a correlated
+  -- subquery's result for the same values), and the account index still covers the balances' read.
+  IF EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = datos AND UPPER(TABLE_NAME) = 'PRO_ASIENTOS_PENDIENTES') THEN
+    SET pendientes = CONCAT(
+      '`PRO_CON_DATOS_ASIENTOS`.`ID` BETWEEN',
+      ' COALESCE((SELECT P.ID_DESDE FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P',
+      ' WHERE P.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND P.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
+      ' AND P.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 1) AND',
+      ' COALESCE((SELECT P.ID_HASTA FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES` P',
+      ' WHERE P.ID_PROYECTO = `PRO_CON_DATOS_ASIENTOS`.`ID_PROYECTO` AND P.AGNO = `PRO_CON_DATOS_ASIENTOS`.`AGNO`',
+      ' AND P.VERSION = `PRO_CON_DATOS_ASIENTOS`.`VERSION`), 0)');
+    -- With no line waiting anywhere (most of the time) the first test, read once per statement, spares
+    -- every line the look-ups.
+    SET sinPendientes = CONCAT(' AND (NOT EXISTS (SELECT 1 FROM `', datos, '`.`PRO_ASIENTOS_PENDIENTES`) OR NOT ',
+                               pendientes, ')');
+    SET pendientes = CONCAT(' AND ', pendientes);
+  END IF;
   OPEN tablas;
   recorrido: LOOP
     FETCH tablas INTO tabla, deProyecto, columnas;
@@ -126,8 +148,10 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`', tabla, '` AS SELECT ', columnas, ' FROM `',
                              datos, '`.`', tabla, '`',
-                             IF(deProyecto IS NULL, '', REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
-                                                                IF(deProyecto = 'PROYECTO', '1', '0'))));
+                             IF(deProyecto IS NULL, '',
+                                REPLACE(REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
+                                                IF(deProyecto = 'PROYECTO', '1', '0')),
+                                        '{MAS}', IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS', sinPendientes, ''))));
     IF UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' THEN
       SET columnasDiario = columnas;
       SET filtroDiario = REPLACE(REPLACE(filtro, '{COLUMNA}', 'ID_PROYECTO'), '{DESDE}', '0');
@@ -154,7 +178,16 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_POR_CUENTA` AS SELECT ',
                              columnasDiario, ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
-                             ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)', filtroDiario);
+                             ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)',
+                             REPLACE(filtroDiario, '{MAS}', sinPendientes));
+  END IF;
+  -- The lines waiting for their commit, alone: what the review of an imported version reads.
+  IF columnasDiario IS NOT NULL AND pendientes IS NOT NULL THEN
+    EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
+                             ' SQL SECURITY DEFINER VIEW `', base, '`.`PRO_CON_DATOS_ASIENTOS_PENDIENTES` AS SELECT ',
+                             columnasDiario, ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
+                             REPLACE(REPLACE(filtroDiario, '{MAS}', pendientes),
+                                     ' WITH CASCADED CHECK OPTION', ''));
   END IF;
   EXECUTE IMMEDIATE CONCAT('CALL `', datos, '`.VELMO_MIEMBROS_PONER(NULL, NULL)');
 END$$

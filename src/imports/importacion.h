@@ -1,9 +1,11 @@
 #pragma once
 // Ledger import: a client's journal or account file, laid out as a stored import model, becomes one
-// numbered data version of a project and year in a staging table, registered in PRO_IMPORT_EXPORT.
-// The check reads the file against the model; the load validates every record, then (only when no
-// record is rejected) replaces the version's staging rows, bulk-loads the accepted records and writes
-// the register row in one transaction, so a failed or cancelled load leaves the old version intact.
+// numbered data version of a project and year, registered in PRO_IMPORT_EXPORT: a journal's lines go
+// straight into the journal table, where they wait for the review and the commit out of the readers'
+// views (asientos_pendientes.h); an account list goes to its staging table. The check reads the file
+// against the model; the load validates every record, then (only when no record is rejected) replaces
+// the version's waiting lines or staging rows, bulk-loads the accepted records and writes the register
+// row in one transaction, so a failed or cancelled load leaves the old version intact.
 #include <QDate>
 #include <QDateTime>
 #include <QList>

@@ -5,6 +5,7 @@
 #include "core/identificadores.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "imports/asientos_pendientes.h"
 #include "imports/campos_registro.h"
 #include "imports/importacion.h"
 #include "imports/resumen_diario.h"
@@ -155,14 +156,14 @@ public:
     // it is kept in memory.
     qsizetype largoMaximo() const { return largoMaximo_; }
 
-    // The staging table's columns in order, each with where its value comes from.
-    void columnas(Conexion& con)
+    // The columns of the table the rows go to (`tabla`), in order, each with where its value comes from.
+    void columnas(Conexion& con, const QString& tabla)
     {
         Recordset cols = con.consulta(
             "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE, COLUMN_TYPE "
             "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
             "ORDER BY ORDINAL_POSITION",
-            {m_.tablaDestino});
+            {tabla});
         for (; !cols.Eof(); cols.MoveNext()) {
             PlanColumna c;
             c.nombre = cols.Fields(0).toString().toUpper();
@@ -517,10 +518,14 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     std::optional<Transaccion> t;
     QSaveFile log;
     bool conLog = false;
-    qint64 siguienteId = 0;
+    qint64 siguienteId = 0, primerId = 0;
     int version = 0;
+    // A journal goes straight into the journal table, its lines waiting there for the review and the
+    // commit (asientos_pendientes.h); an account list into its staging table.
+    const bool alDiario = con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos;
+    const QString destino = alDiario ? asientos_pendientes::kDiario : m.tablaDestino;
     if (con) {
-        pas.columnas(*con);
+        pas.columnas(*con, destino);
         rc.lineas = total;
         if (!p->rutaRechazados.isEmpty()) {
             log.setFileName(p->rutaRechazados);
@@ -537,11 +542,19 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
             con->ejecuta("DELETE FROM " + m.tablaDestino + " WHERE ID_PROYECTO = ? AND VERSION = ? AND AGNO = ?",
                          {p->proyecto, version, agno});
         }
+        // the lines an earlier load of the version left waiting go too (a version whose register row was
+        // deleted since may have left some); its committed lines stay until this load's are committed
+        if (alDiario)
+            asientos_pendientes::descarta(*con, p->proyecto, agno, version);
         pas.fijaVersion(version);
         // One range for every record the file can hold: the connection is busy with the load meanwhile.
+        // The journal's lines are numbered as the journal's own (per project), so that none of them meets
+        // a line the version or a hand-typed entry already holds.
         if (total > 0)
-            siguienteId =
-                identificadores::reservaRango(*con, m.tablaDestino, QString(), false, static_cast<int>(total));
+            siguienteId = primerId =
+                alDiario ? identificadores::reservaRango(*con, destino, QString::number(p->proyecto), true,
+                                                         static_cast<int>(total))
+                         : identificadores::reservaRango(*con, m.tablaDestino, QString(), false, static_cast<int>(total));
     }
     progreso.inicio(con ? QStringLiteral("Grabando datos en base de datos...") : QStringLiteral("Comprobando fichero"),
                     total);
@@ -633,8 +646,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     };
     qint64 cargadas = 0;
     if (con)
-        cargadas =
-            con->cargaMasiva(m.tablaDestino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
+        cargadas = con->cargaMasiva(destino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
     while (avanza(nullptr)) {
     }
     ch.registros = r;
@@ -707,6 +719,10 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     const int registro = registraVersion(*con, reg);
     if (resumen)
         resumen->graba(*con, p->proyecto, reg.agno, version, registro);
+    // From the commit of this transaction on, the readers leave the lines out until the version's commit.
+    if (alDiario && cargadas > 0)
+        asientos_pendientes::marca(*con, p->proyecto, reg.agno, version,
+                                   {primerId, primerId + total - 1, cargadas, registro});
     t->commit();
     rc.version = version;
     rc.cargado = true;

@@ -5,6 +5,7 @@
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "core/sql_maestra.h"
+#include "imports/asientos_pendientes.h"
 #include "imports/resumen_diario.h"
 #include "platform/decimal/typed_amount.h"
 
@@ -39,6 +40,24 @@ QString sentencia(const QString& codigo, const Parametros_SQL& p)
     if (texto.trimmed().isEmpty())
         throw ErrorImportacion("No existe la sentencia " + codigo);
     return Reemplaza_Parametros(texto, p);
+}
+
+const QString kStaging = QStringLiteral("PRO_DATOS_ASIENTOS_IMPORTADOS");
+
+// Where the version's imported lines wait for the commit: in the journal table, left out of its readers'
+// view (a text import), or in the staging table (a workbook import).
+QString lineasDe(Conexion& con, const Version& v)
+{
+    const auto p = asientos_pendientes::de(con, v.proyecto, v.agno, v.version, false);
+    return p && p->vigentes ? asientos_pendientes::kVista : kStaging;
+}
+
+// A stored check on the version's imported lines, read where they wait.
+QString comprobacion(Conexion& con, const Version& v, const QString& codigo, const Parametros_SQL& p)
+{
+    const QString tabla = lineasDe(con, v);
+    QString texto = sentencia(codigo, p);
+    return tabla == kStaging ? texto : texto.replace(kStaging, tabla, Qt::CaseInsensitive);
 }
 
 // An amount in a log line as the auditor reads it: decimal comma, no thousands separator, every digit the
@@ -213,7 +232,7 @@ bool validaCuentas(Conexion& con, const Version& v, QStringList& log, Progreso& 
     Recordset ctas =
         resumenDe(con, v).cuentas
             ? con.consulta(sobreResumen("DISTINCT CUENTA", "AND CLASE = 'C' ORDER BY CUENTA"), claveVersion(v))
-            : con.consulta(sentencia("COMP_CUENTAS_ASIENTOS_AÑO_VERSION", p));
+            : con.consulta(comprobacion(con, v, "COMP_CUENTAS_ASIENTOS_AÑO_VERSION", p));
     if (ctas.Eof())
         throw ErrorImportacion("No existen asientos para el año: " + QString::number(v.agno) +
                                " y la version: " + QString::number(v.version));
@@ -247,7 +266,7 @@ bool compruebaCuadreDiario(Conexion& con, const Version& v, QStringList& log)
             ? con.consulta(sobreResumen("NUMERO_ASIENTO, IMPORTE_DEBE - IMPORTE_HABER AS SALDO, SIN_IMPORTES",
                                         "AND CLASE = 'A' ORDER BY NUMERO_ASIENTO"),
                            claveVersion(v))
-            : con.consulta(sentencia("COMP_CUADRE_ASIENTOS_CON_APE_Y_CIE", parametros(v)));
+            : con.consulta(comprobacion(con, v, "COMP_CUADRE_ASIENTOS_CON_APE_Y_CIE", parametros(v)));
     bool ok = true;
     for (; !rs.Eof(); rs.MoveNext()) {
         ok = false;
@@ -284,7 +303,9 @@ bool compruebaSaldoEsperado(Conexion& con, const Version& v, const Especiales& e
                   "A.CUENTA, SUM(A.SALDO) AS SALDO FROM (" +
                       sobreResumen("ID_PROYECTO, CUENTA, IMPORTE_DEBE - IMPORTE_HABER AS SALDO", "AND CLASE = 'C'") +
                       " UNION ALL SELECT ID_PROYECTO, CUENTA, COALESCE(IMPORTE_HABER, 0) - COALESCE(IMPORTE_DEBE, 0) "
-                      "FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND "
+                      "FROM " +
+                      lineasDe(con, v) +
+                      " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND "
                       "(NUMERO_ASIENTO IN (" +
                       p.CUENTAS_1 + ") OR (NUMERO_ASIENTO IS NULL AND -2 IN (" + p.CUENTAS_1 +
                       "))) ) A GROUP BY A.ID_PROYECTO, A.CUENTA) S JOIN USU_PROYECTOS U ON U.ID = S.ID_PROYECTO "
@@ -293,7 +314,7 @@ bool compruebaSaldoEsperado(Conexion& con, const Version& v, const Especiales& e
                       "P4 ON P4.ID_PROYECTO = S.ID_PROYECTO AND P4.COD_PLAN = U.PLAN_CONTABLE_INICIAL AND P4.CODIGO = "
                       "LEFT(S.CUENTA, 4)) X ORDER BY X.CUENTA",
                   claveVersion(v) + claveVersion(v))
-            : con.consulta(sentencia("COMP_SALDO_ESPERADO_3_4_DIGITOS", p));
+            : con.consulta(comprobacion(con, v, "COMP_SALDO_ESPERADO_3_4_DIGITOS", p));
     bool ok = true;
     for (; !rs.Eof(); rs.MoveNext()) {
         if (rs.Fields(0).toInt() == 0)
@@ -319,7 +340,7 @@ bool compruebaGrupos(Conexion& con, const Version& v, QStringList& log)
                                                    "AND CLASE = 'C' AND LEFT(CUENTA, 1) BETWEEN '1' AND '7' GROUP BY "
                                                    "GRUPO ORDER BY GRUPO"),
                                       claveVersion(v))
-                       : con.consulta(sentencia("COMP_CUADRE_GRUPOS_1_a_5_VS_6_a_7", p));
+                       : con.consulta(comprobacion(con, v, "COMP_CUADRE_GRUPOS_1_a_5_VS_6_a_7", p));
     if (rs.Eof())
         return true;
     // Exact decimals: the sums are compared as the database gives them, in cents.
@@ -339,7 +360,7 @@ bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log)
 {
     Recordset rs = resumenDe(con, v).asientos
                        ? con.consulta(sobreResumen("FALTAN", "AND ORDEN < 2 AND CLASE = 'E'"), claveVersion(v))
-                       : con.consulta(sentencia("COMP_HUECOS_EN_ASIENTOS", parametros(v)));
+                       : con.consulta(comprobacion(con, v, "COMP_HUECOS_EN_ASIENTOS", parametros(v)));
     bool ok = true;
     for (; !rs.Eof(); rs.MoveNext()) {
         if (rs.Fields(0).toLongLong() == 0)
@@ -362,35 +383,84 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
     log << Linea{QString(), false} << Linea{"ACTUALIZANDO REGISTROS...", false};
     const QLocale es(QLocale::Spanish, QLocale::Spain);
     const auto cuenta = [&](long long n) { return es.toString(double(n), 'f', 1); };
+    const auto ejecuta = [&](const char* codigo) { return con.ejecuta(sentencia(codigo, p)); };
+    Transaccion t(con);
+    // One commit of a version at a time: the mark of its waiting lines (or the first of its staging rows)
+    // stays locked until this one ends, and a commit that waited for another finds them gone and changes
+    // nothing (the version's journal lines would otherwise be replaced by none).
+    auto pendientes = asientos_pendientes::desmarca(con, v.proyecto, v.agno, v.version);
+    // lines a later load of the version (a workbook's, into the staging table) has replaced
+    if (pendientes && !pendientes->vigentes) {
+        asientos_pendientes::quitaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
+        pendientes.reset();
+    }
+    if (!pendientes &&
+        con.consulta("SELECT 1 FROM " + kStaging + " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? LIMIT 1 FOR UPDATE",
+                     claveVersion(v))
+            .Eof()) {
+        log << Linea{kSinAsientosPorGrabar.arg(v.version).arg(v.agno), true};
+        return false;
+    }
+    // The lines waiting in the journal are visible to this transaction from here on (the mark is off); to
+    // the readers when it commits, together with the former lines' going.
+    long long especiales = 0;
     struct Paso {
-        const char* codigo;
+        std::function<long long()> ejecuta;
         std::function<QString(long long)> bien;
         QString mal;
-    } pasos[] = {
-        {"DEL_PRO_CON_DATOS_ASIENTOS",
+        bool copia = false;  // its rows count among the lines that must come from the import
+    };
+    const QVector<Paso> pasos = {
+        {pendientes ? std::function<long long()>([&] {
+             return con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario +
+                                    " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND ID NOT BETWEEN ? AND ?",
+                                claveVersion(v) + QVector<QVariant>{pendientes->desde, pendientes->hasta});
+         })
+                    : [&] { return ejecuta("DEL_PRO_CON_DATOS_ASIENTOS"); },
          [&](long long n) { return "Se han eliminado " + cuenta(n) + " registros anteriores de la misma versión."; },
          "Error eliminado version anterior de asientos:"},
-        {"DEL_PRO_CON_DATOS_ASIENTOS_ESPECIALES",
+        {[&] { return ejecuta("DEL_PRO_CON_DATOS_ASIENTOS_ESPECIALES"); },
          [&](long long n) {
              return "Se han eliminado " + cuenta(n) + " registros especiales anteriores de la misma versión.";
          },
          "Error eliminado version anterior de asientos especiales:"},
-        {"INS_PRO_CON_DATOS_ASIENTOS", [&](long long n) { return "Se han insertado " + cuenta(n) + " registros."; },
-         "Error al insertar asientos :"},
-        {"INS_PRO_CON_DATOS_ASIENTOS_ESPECIALES",
+        // The lines in the journal stay where they are; only the special entries' lines move to their table.
+        {pendientes ? std::function<long long()>([&] {
+             QString inserta = sentencia("INS_PRO_CON_DATOS_ASIENTOS_ESPECIALES", p);
+             especiales = con.ejecuta(inserta.replace(kStaging, asientos_pendientes::kDiario, Qt::CaseInsensitive));
+             const long long quitadas =
+                 con.ejecuta("DELETE FROM " + asientos_pendientes::kDiario +
+                                 " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? AND NUMERO_ASIENTO IN (" +
+                                 p.ASIENTOS_1 + ")",
+                             claveVersion(v));
+             if (quitadas != especiales)
+                 throw ErrorImportacion(QString::number(quitadas) + " / " + QString::number(especiales));
+             return pendientes->lineas - especiales;
+         })
+                    : [&] { return ejecuta("INS_PRO_CON_DATOS_ASIENTOS"); },
+         [&](long long n) { return "Se han insertado " + cuenta(n) + " registros."; }, "Error al insertar asientos :",
+         true},
+        {pendientes ? std::function<long long()>([&] { return especiales; })
+                    : [&] { return ejecuta("INS_PRO_CON_DATOS_ASIENTOS_ESPECIALES"); },
          [&](long long n) { return "Se han insertado " + cuenta(n) + " registros especiales."; },
-         "Error al insertar asientos :"},
-        {"UPD_PRO_IMPORT_EXPORT", [](long long) { return QStringLiteral("Asientos especiales actualizados"); },
+         "Error al insertar asientos :", true},
+        {[&] { return ejecuta("UPD_PRO_IMPORT_EXPORT"); },
+         [](long long) { return QStringLiteral("Asientos especiales actualizados"); },
          "Error al actualizar asientos especiales:"},
-        {"DEL_PRO_ASIENTOS_IMPORTADOS", [](long long) { return QStringLiteral("Asientos importados actualizados"); },
+        {[&] { return ejecuta("DEL_PRO_ASIENTOS_IMPORTADOS"); },
+         [](long long) { return QStringLiteral("Asientos importados actualizados"); },
          "Error al actualizar asientos importados:"},
     };
     bool ok = true;
-    Transaccion t(con);
+    long long copiados = 0, borrados = -1;
     for (const Paso& paso : pasos) {
         try {
-            const long long n = con.ejecuta(sentencia(paso.codigo, p));
+            const long long n = paso.ejecuta();
             log << Linea{paso.bien(n), false};
+            if (paso.copia)
+                copiados += n;
+            else if (&paso == &pasos.last())
+                borrados = n;
         } catch (const ErrorEjecucion& err) {
             ok = false;
             log << Linea{paso.mal + QString::number(err.error().numero), true};
@@ -399,8 +469,15 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
             log << Linea{paso.mal + err.texto(), true};
         }
     }
+    // every imported line of the version became exactly one journal or special line
+    const long long importadas = pendientes ? pendientes->lineas : borrados;
+    if (ok && copiados != importadas) {
+        ok = false;
+        log << Linea{"Se han grabado " + cuenta(copiados) + " de " + cuenta(importadas) + " asientos importados.",
+                     true};
+    }
     if (ok) {
-        // the load's figures go with the staging rows
+        // the load's figures go with the imported lines
         resumen_diario::borra(con, v.proyecto, v.agno, v.version);
         log << Linea{"Proceso de grabación terminado correctamente", false};
         t.commit();

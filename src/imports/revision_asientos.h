@@ -43,6 +43,11 @@ void altaSubcuenta(Conexion& con, int proyecto, const QString& plan, const QStri
 bool grabaPlanCuentas(Conexion& con, int proyecto, const QString& plan, const QDate& fechaDatos, QList<Linea>& log,
                       Progreso& progreso);
 
+// The commit of a version with no staging rows left (%1 version, %2 year).
+inline const QString kSinAsientosPorGrabar = QStringLiteral(
+    "La versión %1 del año %2 no tiene asientos importados pendientes de grabar: ya se grabó (quizá desde otra "
+    "sesión) o se ha eliminado. No se ha cambiado nada.");
+
 struct Version {
     int proyecto = 0;
     int agno = 0;
@@ -69,7 +74,9 @@ bool compruebaHuecos(Conexion& con, const Version& v, QStringList& log);
 
 // The commit: the version's old journal and special lines out, the reviewed lines in (the regularisation
 // and closing entries in the special table), the register row reviewed, the staging rows cleared; one
-// transaction, committed only when every step succeeded.
+// transaction, committed only when every step succeeded and every staging row became one line. A
+// version with no staging rows (another session committed it meanwhile, or it was deleted) is refused
+// with kSinAsientosPorGrabar and nothing changes; two commits of one version run one after the other.
 bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<Linea>& log);
 
 }  // namespace revision_asientos

@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/identificadores.h"
 #include "core/recordset.h"
+#include "imports/asientos_pendientes.h"
 
 namespace versiones_datos {
 
@@ -38,6 +39,9 @@ qint64 lineasDiario(Conexion& con, int proyecto, int agno, int version)
 void elimina(Conexion& con, int proyecto, int agno, int version)
 {
     Transaccion t(con);
+    // the lines an import left waiting for their commit are the version's too: with their mark off, the
+    // journal's deletion below takes them
+    asientos_pendientes::desmarca(con, proyecto, agno, version);
     for (const char* tabla : {"PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
                               "PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_RESUMEN_ASIENTOS_IMPORTADOS"})
         con.ejecuta(QString("DELETE FROM %1").arg(tabla) + kVersion, {proyecto, agno, version});

@@ -25,7 +25,8 @@ QList<FilaVersion> lista(Conexion& con, int proyecto);
 // Lines of the version in the journal and special-entry tables.
 qint64 lineasDiario(Conexion& con, int proyecto, int agno, int version);
 
-// Removes the version's journal, special, register and staging rows in one transaction.
+// Removes the version's journal, special, register and staging rows, and the journal lines an import
+// left waiting for their commit, in one transaction.
 void elimina(Conexion& con, int proyecto, int agno, int version);
 
 // Makes the version the operative journal version of its year (the former one loses the mark in the

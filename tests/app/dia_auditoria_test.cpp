@@ -764,11 +764,14 @@ TEST_F(DiaDeAuditoria, DiarioEnCadaFormatoSuministrado)
         EXPECT_EQ(c.r.carga.aceptados, d.diario.size());
         EXPECT_EQ(c.r.carga.criticos, 0);
     }
-    // Version 2 stays in the staging table; version 1 went to the journal with the review.
+    // Version 2 waits for its review, out of the readers' sight; version 1 was committed with the review.
     const Recordset fija = con().consulta(
         "SELECT COUNT(*), CAST(SUM(IMPORTE_DEBE * 100) AS SIGNED), CAST(SUM(IMPORTE_HABER * 100) AS SIGNED) FROM "
-        "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 2",
+        "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 2",
         {d.proyecto, kAgno});
+    EXPECT_EQ(cuenta(QString("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = %1 AND VERSION = 2")
+                         .arg(d.proyecto)),
+              0);
     EXPECT_EQ(fija.valor(0, 0).toLongLong(), d.diario.size());
     EXPECT_EQ(fija.valor(0, 1).toLongLong(), debe);
     EXPECT_EQ(fija.valor(0, 2).toLongLong(), haber);

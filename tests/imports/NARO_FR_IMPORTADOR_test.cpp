@@ -92,7 +92,7 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
     EXPECT_EQ(mensajes::textos().last(), "Fichero Importado correctamente");
     EXPECT_EQ(v_->LB_VER_ACT->text(), "1");
     EXPECT_EQ(v_->LB_OPERATIVA->text(), "1");
-    EXPECT_EQ(filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+    EXPECT_EQ(filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES "
                          "WHERE ID_PROYECTO = ? AND VERSION = 1",
                          {kProyecto_importador}),
               QStringList{"10.50 10.50"});
@@ -121,7 +121,7 @@ TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
     EXPECT_EQ(
-        filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
+        filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?", {kProyecto_importador}),
         QStringList{"0"});
 }
 
@@ -215,7 +215,7 @@ TEST_F(Importador, OneImportOrReviewAtATime)
     EXPECT_EQ(mensajes::textos().count(kTurnoImportacionOcupado), 2);
     EXPECT_EQ(mensajes::textos().last(), "Fichero Importado correctamente");
     EXPECT_EQ(
-        filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", {kProyecto_importador}),
+        filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?", {kProyecto_importador}),
         QStringList{"2"});
     EXPECT_TRUE(v_->CB_GRABAR->isEnabled());
     EXPECT_TRUE(v_->CB_CANCELAR->isEnabled());
@@ -289,7 +289,7 @@ TEST_F(Importador, AJournalThatDoesNotFollowTheModelIsRefusedWithTheReason)
         EXPECT_EQ(mensajes::textos().last(),
                   "Se ha producido 2 errores críticos. No se importarán los datos\r\n\r\n" + c.motivo);
         EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
-        EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+        EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
                              {kProyecto_importador}),
                   QStringList{"0"});
     }

@@ -1,5 +1,6 @@
 #pragma once
 // Import files of the tests: written into a temporary folder, and the load's parameters for them.
+#include "core/progreso.h"
 #include "imports/importacion.h"
 
 #include <QFile>
@@ -12,6 +13,15 @@ struct ApunteCliente {
     const char* cuenta;
     const char* concepto;  // UTF-8 here; written in the file's own encoding
     qint64 debe, haber;
+};
+
+// The progress of a load that the user cancels as soon as the rows go to the database (the load asks
+// every 1,024 records).
+struct CancelaAlGrabar : Progreso {
+    void inicio(const QString& t, qint64) override { cargando = t.startsWith("Grabando"); }
+    bool paso(qint64) override { return !cargando; }
+    void fin() override {}
+    bool cargando = false;
 };
 
 class FicherosDePrueba {

@@ -113,13 +113,13 @@ TEST_F(FicherosCliente, TheDecimalSeparatorMustBeTheOneTheFileWasWrittenWith)
             EXPECT_EQ(r.carga.criticos, apuntes.size());
             EXPECT_TRUE(r.carga.otroSeparador);
             EXPECT_EQ(r.carga.mensajes.last().texto, kOtroSeparador);
-            EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+            EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
                                  {kProyecto_ficheroscliente}),
                       QStringList{"0"});
             continue;
         }
         EXPECT_EQ(
-            filasTexto("SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+            filasTexto("SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES "
                        "WHERE ID_PROYECTO = ?",
                        {kProyecto_ficheroscliente}),
             QStringList{QString::number(apuntes.size()) + " " + importeCliente(debe, '.') + " " +
@@ -315,7 +315,7 @@ TEST_F(FicherosCliente, ClientJournalsLoadAndCommitToTheCent)
             // refused whole, and the last line says why in the user's terms
             EXPECT_FALSE(r.carga.cargado);
             EXPECT_EQ(mensajes.value(mensajes.size() - 1), e.rechazo) << mensajes.join('\n').toStdString();
-            EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+            EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
                                  {kProyecto_ficheroscliente}),
                       QStringList{"0"});
             continue;
@@ -392,7 +392,7 @@ TEST_F(FicherosCliente, ValuesTheColumnsCannotHoldRefuseTheirRecord)
         EXPECT_FALSE(r.carga.cargado);
         EXPECT_EQ(r.carga.criticos, 1);
         EXPECT_EQ(r.carga.mensajes.value(0).texto, c.mensaje);
-        EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+        EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
                              {kProyecto_ficheroscliente}),
                   QStringList{"0"});
     }
@@ -402,7 +402,7 @@ TEST_F(FicherosCliente, ValuesTheColumnsCannotHoldRefuseTheirRecord)
     limpia();
     ASSERT_TRUE(importarFichero(con(), m, parametros(fichero(limites)), sinProgreso()).carga.cargado);
     EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, LENGTH(CUENTA), LENGTH(CONCEPTO), IMPORTE_DEBE, IMPORTE_HABER FROM "
-                         "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                         "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
                          {kProyecto_ficheroscliente}),
               QStringList{"2147483647 50 255 9999999999999999.99 -9999999999999999.99"});
 }

@@ -2,6 +2,7 @@
 // Rows of a query as texts, the columns of each joined by `separador`: a whole table state in one value.
 #include "core/conexion.h"
 #include "core/recordset.h"
+#include "imports/asientos_pendientes.h"
 
 #include <QStringList>
 
@@ -18,9 +19,13 @@ inline QStringList filasTexto(const QString& sql, const QVector<QVariant>& param
     return out;
 }
 
-// Removes a test project's rows from `tablas`.
+// Removes a test project's rows from `tablas`, and the journal lines its imports left waiting for a commit.
 inline void borraProyecto(int proyecto, const QStringList& tablas)
 {
+    Recordset pendientes =
+        G_Conexion.consulta("SELECT AGNO, VERSION FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?", {proyecto});
+    for (; !pendientes.Eof(); pendientes.MoveNext())
+        asientos_pendientes::descarta(G_Conexion, proyecto, pendientes.Fields(0).toInt(), pendientes.Fields(1).toInt());
     for (const QString& t : tablas)
         G_Conexion.ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {proyecto});
 }

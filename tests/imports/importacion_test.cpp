@@ -6,6 +6,7 @@
 #include "core/errores.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
+#include "imports/asientos_pendientes.h"
 #include "imports/campos_registro.h"
 #include "imports/importacion.h"
 
@@ -68,7 +69,7 @@ protected:
     {
         return filasTexto(
                    "SELECT VERSION, NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, "
-                   "MANUAL, MARCA FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY VERSION, ID",
+                   "MANUAL, MARCA FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? ORDER BY VERSION, ID",
                    {kProyecto_importacion}, '|')
             .join('\n');
     }
@@ -295,7 +296,7 @@ TEST_F(Importacion, CleanFilesLoadToTheCentInBothLayoutsAndEndings)
     EXPECT_EQ(r.version, 2);
     const Recordset tot = con().consulta(
         "SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
-        "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2",
+        "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? AND VERSION = 2",
         {kProyecto_importacion});
     EXPECT_EQ(tot.Fields(0).toString() + "/" + tot.Fields(1).toString(), "50.10/50.10");
     EXPECT_EQ(registro(), "DIARIO 2009 v1 op0 r2;DIARIO 2009 v2 op1 r2");
@@ -324,8 +325,7 @@ TEST_F(Importacion, DamagedRecordsAreListedLoggedAndNothingIsWritten)
         if (!*c.mensaje) {
             EXPECT_TRUE(r.cargado);
             EXPECT_EQ(r.noCriticos, 1);
-            con().ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = 2",
-                          {kProyecto_importacion});
+            asientos_pendientes::descarta(con(), kProyecto_importacion, 2009, 2);
             con().ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND VERSION = 2",
                           {kProyecto_importacion});
             continue;
@@ -350,7 +350,7 @@ TEST_F(Importacion, AFailedOverwriteLeavesTheOldVersionIntact)
     const QString antes = estadoStaging() + registro();
     // the server refuses the new data: the load fails inside the transaction
     ejecutaEnDatos(con(),
-                   "CREATE TRIGGER PRUEBA_FALLO_IMPORTACION BEFORE INSERT ON PRO_DATOS_ASIENTOS_IMPORTADOS FOR "
+                   "CREATE TRIGGER PRUEBA_FALLO_IMPORTACION BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS FOR "
                    "EACH ROW BEGIN IF NEW.CONCEPTO = 'falla' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
                    "'fallo provocado'; END IF; END");
     ParametrosCarga p = parametros({});
@@ -362,10 +362,10 @@ TEST_F(Importacion, AFailedOverwriteLeavesTheOldVersionIntact)
     const ResultadoCarga r = importa("T_SEP", "9\t31/12/2009\t430000009\ty\t5\t0\r\n", &p);
     EXPECT_EQ(r.version, 3);
     EXPECT_EQ(
-        contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS",
+        contarFilas("PRO_CON_DATOS_ASIENTOS_PENDIENTES",
                     QString("ID_PROYECTO = %1 AND VERSION = 3 AND CUENTA = '430000009'").arg(kProyecto_importacion)),
         1);
-    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS",
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS_PENDIENTES",
                           QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto_importacion)),
               1);
     EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1 AND VERSION = 3").arg(kProyecto_importacion)),
@@ -391,12 +391,7 @@ TEST_F(Importacion, ManyRepairedFaultsAskFirst)
 
 TEST_F(Importacion, CancellingMidLoadWritesNothing)
 {
-    struct Corta : Progreso {
-        void inicio(const QString& t, qint64) override { cargando = t.startsWith("Grabando"); }
-        bool paso(qint64) override { return !cargando; }
-        void fin() override {}
-        bool cargando = false;
-    } corta;
+    CancelaAlGrabar corta;
     QByteArray datos;
     for (int i = 0; i < 3000; ++i)
         datos += "1\t31/12/2009\t430000001\tx\t1\t0\r\n";
@@ -426,7 +421,7 @@ TEST_F(Importacion, OneReadingLoadsBothLayoutsAsTheFileHasThem)
         ASSERT_TRUE(r.carga.cargado);
         EXPECT_EQ(r.carga.lineas, 2);
         EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM "
-                             "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND VERSION = ? ORDER BY ID",
+                             "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? AND VERSION = ? ORDER BY ID",
                              {kProyecto_importacion, r.carga.version}, '|'),
                   (QStringList{QString::fromUtf8("7|2009-12-31|430000001|Compañía|10.05|0.00"),
                                QString::fromUtf8("7|2009-12-31|700000001|Compañía|0.00|10.05")}));

@@ -2,12 +2,19 @@
 #include "filas_texto.h"
 #include "support/db/base_prueba.h"
 
+#include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "core/sql_maestra.h"
 #include "imports/cuadre_asiento.h"
 #include "imports/resumen_diario.h"
 #include "imports/revision_asientos.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdio>
 
 using namespace revision_asientos;
 
@@ -343,6 +350,324 @@ TEST_F(RevisionDeFichero, TheFiguresGoWithTheirLoad)
     QList<Linea> log;
     ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
     EXPECT_EQ(filas(resumen), QStringList{"0"});
+}
+
+
+// What a version of the project holds where the readers and the commit find it: its journal lines, its
+// special lines, its staging rows and its register row.
+QString estadoVersion(int version)
+{
+    const QVector<QVariant> clave{kProyecto_revisionasientos, version};
+    return (filasTexto("SELECT ID, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, IMPORTE_HABER, MARCA FROM PRO_CON_DATOS_ASIENTOS "
+                       "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                       clave) +
+            filasTexto("SELECT ID, NUMERO_ASIENTO, CUENTA, MARCA FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+                       "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                       clave) +
+            filasTexto("SELECT ID, NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+                       "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                       clave) +
+            filasTexto("SELECT REVISADO, ASTO_REGULARIZACION FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND AGNO = 2009 "
+                       "AND VERSION = ?",
+                       clave))
+        .join(';');
+}
+
+// The commit of version `version` of the fixture's project in a process of its own, on its own
+// connection to this test's database: the other session, or the program killed part-way.
+class GrabacionEnOtroProceso {
+public:
+    explicit GrabacionEnOtroProceso(int version)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMO_GRABA_BASE", BaseDePrueba::nombreBase());
+        env.insert("VELMO_GRABA_VERSION", QString::number(version));
+        p_.setProcessEnvironment(env);
+        p_.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=GrabacionHija.DISABLED_Graba"});
+    }
+    ~GrabacionEnOtroProceso()
+    {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.kill();
+            p_.waitForFinished();
+        }
+    }
+    // The session the process opened on the server, once it says it.
+    long long sesion()
+    {
+        while (!salida_.contains("sesion=") || !salida_.mid(salida_.indexOf("sesion=")).contains('\n')) {
+            if (!p_.waitForReadyRead(60000))
+                return -1;
+            salida_ += p_.readAllStandardOutput();
+        }
+        const QByteArray resto = salida_.mid(salida_.indexOf("sesion=") + 7);
+        return resto.left(resto.indexOf('\n')).toLongLong();
+    }
+    // The process's log lines and "grabado=0|1" once it has ended.
+    QString fin()
+    {
+        p_.waitForFinished(120000);
+        salida_ += p_.readAllStandardOutput();
+        return QString::fromUtf8(salida_);
+    }
+    void mata()
+    {
+        p_.kill();
+        p_.waitForFinished();
+    }
+
+private:
+    QProcess p_;
+    QByteArray salida_;
+};
+
+// The process of GrabacionEnOtroProceso: run only when a test starts it.
+TEST(GrabacionHija, DISABLED_Graba)
+{
+    const QString base = qEnvironmentVariable("VELMO_GRABA_BASE");
+    ASSERT_FALSE(base.isEmpty());
+    mensajes::guion(true);
+    G_Conexion.abrir(BaseDePrueba::parametrosServidor(base));
+    std::printf("sesion=%lld\n", G_Conexion.consulta("SELECT CONNECTION_ID()").valor(0, 0).toLongLong());
+    std::fflush(stdout);
+    QList<Linea> log;
+    const bool grabado = grabarAsientos(
+        G_Conexion, {kProyecto_revisionasientos, 2009, qEnvironmentVariableIntValue("VELMO_GRABA_VERSION")}, {}, log);
+    for (const Linea& l : log)
+        std::printf("%s\n", qPrintable(l.texto));
+    std::printf("grabado=%d\n", grabado ? 1 : 0);
+    std::fflush(stdout);
+}
+
+// Two commits of `version` in processes of their own, started while `cerrojo` holds (in its open
+// transaction) the lock both ask for first, and let go together: what each process said.
+QStringList dosGrabacionesALaVez(Conexion& cerrojo, int version)
+{
+    GrabacionEnOtroProceso a(version), b(version);
+    const long long sa = a.sesion(), sb = b.sesion();
+    EXPECT_TRUE(BaseDePrueba::esperaSentenciaEnCurso(sa, "FOR UPDATE"));
+    EXPECT_TRUE(BaseDePrueba::esperaSentenciaEnCurso(sb, "FOR UPDATE"));
+    cerrojo.RollbackTrans();
+    return {a.fin(), b.fin()};
+}
+
+// The commit of `version` in a process of its own, killed while it waits to mark the version reviewed
+// (every line is written by then); true once the server has ended its session.
+bool mataGrabacion(int version)
+{
+    Conexion cerrojo;
+    cerrojo.abrir(BaseDePrueba::parametrosServidor(BaseDePrueba::nombreBase()));
+    cerrojo.BeginTrans();
+    cerrojo.consulta("SELECT ID FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND VERSION = ? FOR UPDATE",
+                     {kProyecto_revisionasientos, version});
+    GrabacionEnOtroProceso hija(version);
+    const long long sesion = hija.sesion();
+    if (!BaseDePrueba::esperaSentenciaEnCurso(sesion, "UPDATE PRO_IMPORT_EXPORT"))
+        return false;
+    hija.mata();
+    cerrojo.RollbackTrans();
+    return BaseDePrueba::esperaFinSesion(sesion);
+}
+
+// Two sessions commit the same version at the same moment (a window left at the last question while
+// another user commits): one commits it, the other is refused, and the version is there once.
+TEST_F(Revision, TwoSessionsCommittingOneVersionCommitItOnce)
+{
+    staging(1, {"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"});
+    Conexion cerrojo;
+    cerrojo.abrir(parametrosServidor(nombreBase()));
+    cerrojo.BeginTrans();
+    // both wait behind this session until they are both there
+    cerrojo.consulta("SELECT ID FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = 1 "
+                     "ORDER BY ID LIMIT 1 FOR UPDATE",
+                     {kProyecto_revisionasientos});
+    const QStringList salidas = dosGrabacionesALaVez(cerrojo, 1);
+    const QString &fa = salidas[0], &fb = salidas[1];
+    EXPECT_EQ(fa.contains("grabado=1") + fb.contains("grabado=1"), 1) << fa.toStdString() << fb.toStdString();
+    EXPECT_EQ(fa.contains("grabado=0") + fb.contains("grabado=0"), 1);
+    EXPECT_TRUE((fa + fb).contains(kSinAsientosPorGrabar.arg(1).arg(2009)));
+    EXPECT_EQ(estadoVersion(1), "101 1 430000001 10.00 0.00 NOR;102 1 700000001 0.00 10.00 NOR;"
+                                "103 2 430000001 4.00 0.00 NOR;104 2 700000001 0.00 4.00 NOR;SI -1");
+}
+
+// A commit whose staging rows are gone (committed already, or the version deleted) is refused and the
+// committed lines stay: it used to replace them by none and say it ended well.
+TEST_F(Revision, ACommitWithoutStagingRowsIsRefusedAndChangesNothing)
+{
+    staging(1, {"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"});
+    const Version v{kProyecto_revisionasientos, 2009, 1};
+    const Especiales e = Especiales::desdeTexto("", "2", "");
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, e, log));
+    const QString grabada = estadoVersion(1);
+    log.clear();
+    EXPECT_FALSE(grabarAsientos(con(), v, e, log));
+    EXPECT_EQ(estadoVersion(1), grabada);
+    EXPECT_EQ(log.last().texto, kSinAsientosPorGrabar.arg(1).arg(2009));
+    EXPECT_TRUE(log.last().roja);
+    // a version never loaded: the same
+    log.clear();
+    EXPECT_FALSE(grabarAsientos(con(), {kProyecto_revisionasientos, 2009, 7}, e, log));
+    EXPECT_EQ(estadoVersion(7), "");
+}
+
+// A commit that fails part-way through the lines (the server refuses the third line it writes), and a
+// commit whose program is killed before it ends: the version keeps its old lines, its staging rows and
+// its register row, and a later commit goes through.
+TEST_F(Revision, ACommitCutShortLeavesTheOldVersionWhole)
+{
+    staging(1, {"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"});
+    const Version v{kProyecto_revisionasientos, 2009, 1};
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, Especiales::desdeTexto("", "2", ""), log));
+    // the new lines of the version, reviewed again
+    con().ejecuta("UPDATE PRO_IMPORT_EXPORT SET REVISADO = NULL WHERE ID_PROYECTO = ? AND VERSION = 1",
+                  {kProyecto_revisionasientos});
+    con().ejecuta("INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, FECHA, "
+                  "CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) SELECT 200 + seq, ?, 1, 2009, "
+                  "1 + seq DIV 2, '2009-12-31', IF(seq % 2 = 0, '430000001', '700000001'), 'n', IF(seq % 2 = 0, 3, 0), "
+                  "IF(seq % 2 = 0, 0, 3), 'N', 'NOR' FROM seq_0_to_9",
+                  {kProyecto_revisionasientos});
+    const QString antes = estadoVersion(1);
+
+    ejecutaEnDatos(con(), "CREATE TRIGGER PRUEBA_FALLO_GRABACION BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW "
+                          "BEGIN SET @lineas_grabadas = @lineas_grabadas + 1; IF @lineas_grabadas = 3 THEN "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    con().ejecuta("SET @lineas_grabadas = 0");
+    log.clear();
+    const bool grabado = grabarAsientos(con(), v, {}, log);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_GRABACION");
+    EXPECT_FALSE(grabado);
+    EXPECT_EQ(con().consulta("SELECT @lineas_grabadas").valor(0, 0).toInt(), 3);
+    EXPECT_EQ(estadoVersion(1), antes);
+    EXPECT_EQ(log.last().texto, "ERROR en el proceso de grabación");
+
+    // killed while it waits to mark the version reviewed: every line is written by then
+    ASSERT_TRUE(mataGrabacion(1));
+    EXPECT_EQ(estadoVersion(1), antes);
+
+    log.clear();
+    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+    EXPECT_EQ(filas("SELECT COUNT(*), SUM(IMPORTE_DEBE) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?"),
+              QStringList{"10 15.00"});
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ?"),
+              QStringList{"0"});
+}
+
+
+// A journal file's lines go once into the journal table and wait there for the commit, left out of every
+// reader's view: a load or a commit that fails on a line, is cancelled or whose program is killed leaves
+// the version as the readers had it, and two sessions committing it at once commit it once.
+TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
+{
+    const auto diario = [](const QList<QByteArray>& lineas) {
+        QByteArray f;
+        for (const QByteArray& l : lineas) {
+            const QList<QByteArray> x = l.split(' ');
+            f += x[0] + "\t31/12/2009\t" + x[1] + "\tConcepto\t" + x[2] + '\t' + x[3] + "\tD1\r\n";
+        }
+        return f;
+    };
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    auto p = parametrosDe(kProyecto_revisionasientos,
+                          fichero(diario({"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"})),
+                          "Prueba");
+    const auto cargada = importacion::importarFichero(con(), m, p, sinProgreso());
+    ASSERT_TRUE(cargada.carga.cargado);
+    const Version v{kProyecto_revisionasientos, 2009, cargada.carga.version};
+    // the readers see nothing of a version before its commit; the review sees its lines
+    const auto lectores = [&] {
+        return filasTexto("SELECT NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, IMPORTE_HABER, MARCA FROM PRO_CON_DATOS_ASIENTOS "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                          {v.proyecto, v.version})
+                   .join(';') +
+               "|" +
+               filasTexto("SELECT NUMERO_ASIENTO, CUENTA, MARCA FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                          {v.proyecto, v.version})
+                   .join(';');
+    };
+    const auto pendientes = [&] {
+        return filasTexto("SELECT NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                          {v.proyecto, v.version})
+            .join(';');
+    };
+    EXPECT_EQ(lectores(), "|");
+    EXPECT_EQ(pendientes(), "1 430000001 10.00;1 700000001 0.00;2 430000001 4.00;2 700000001 0.00");
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?"), QStringList{"0"});
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, Especiales::desdeTexto("", "", "2"), log));
+    const QString antiguas = lectores();
+    EXPECT_EQ(antiguas, "1 430000001 10.00 0.00 NOR;1 700000001 0.00 10.00 NOR|2 430000001 CIE;2 700000001 CIE");
+    EXPECT_EQ(pendientes(), "");
+
+    // the version imported again: its new lines wait while the readers keep the old ones
+    p.versionSobrescrita = v.version;
+    const QByteArray nuevas = diario({"1 430000001 7 0", "1 700000001 0 7", "2 572000001 3 0", "2 430000001 0 3",
+                                      "3 430000001 1 0", "3 700000001 0 1"});
+    const auto carga = [&](Progreso& progreso, const QByteArray& datos) {
+        p.ruta = fichero(datos);
+        return importacion::importarFichero(con(), m, p, progreso);
+    };
+    // the load refused by the server on its third line
+    ejecutaEnDatos(con(), "CREATE TRIGGER PRUEBA_FALLO_CARGA BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW "
+                          "BEGIN SET @lineas_cargadas = @lineas_cargadas + 1; IF @lineas_cargadas = 3 THEN "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    con().ejecuta("SET @lineas_cargadas = 0");
+    EXPECT_THROW(carga(sinProgreso(), nuevas), ErrorEjecucion);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_CARGA");
+    EXPECT_EQ(con().consulta("SELECT @lineas_cargadas").valor(0, 0).toInt(), 3);
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(pendientes(), "");
+    // the load cancelled part-way (the progress is asked every 1,024 records)
+    QList<QByteArray> muchas;
+    for (int i = 0; i < 1500; ++i)
+        muchas << "4 430000001 1 0" << "4 700000001 0 1";
+    CancelaAlGrabar corta;
+    EXPECT_THROW(carga(corta, diario(muchas)), Cancelado);
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(pendientes(), "");
+
+    ASSERT_TRUE(carga(sinProgreso(), nuevas).carga.cargado);
+    EXPECT_EQ(lectores(), antiguas);
+    const QString esperadas = "1 430000001 7.00;1 700000001 0.00;2 572000001 3.00;2 430000001 0.00;3 430000001 "
+                              "1.00;3 700000001 0.00";
+    EXPECT_EQ(pendientes(), esperadas);
+
+    // the commit refused by the server on the second former line it takes out
+    ejecutaEnDatos(con(), "CREATE TRIGGER PRUEBA_FALLO_GRABACION BEFORE DELETE ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW "
+                          "BEGIN SET @lineas_quitadas = @lineas_quitadas + 1; IF @lineas_quitadas = 2 THEN "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    con().ejecuta("SET @lineas_quitadas = 0");
+    log.clear();
+    const bool grabado = grabarAsientos(con(), v, Especiales::desdeTexto("", "", "3"), log);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_GRABACION");
+    EXPECT_FALSE(grabado);
+    EXPECT_EQ(log.last().texto, "ERROR en el proceso de grabación");
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(pendientes(), esperadas);
+
+    // the program killed while its commit waits to mark the version reviewed
+    ASSERT_TRUE(mataGrabacion(v.version));
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(pendientes(), esperadas);
+
+    // two sessions commit it at the same moment: once
+    Conexion cerrojo;
+    cerrojo.abrir(parametrosServidor(nombreBase()));
+    cerrojo.BeginTrans();
+    cerrojo.consulta("SELECT ID_DESDE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? AND VERSION = ? FOR UPDATE",
+                     {v.proyecto, v.version});
+    const QStringList salidas = dosGrabacionesALaVez(cerrojo, v.version);
+    const QString &fa = salidas[0], &fb = salidas[1];
+    EXPECT_EQ(fa.contains("grabado=1") + fb.contains("grabado=1"), 1) << fa.toStdString() << fb.toStdString();
+    EXPECT_TRUE((fa + fb).contains(kSinAsientosPorGrabar.arg(v.version).arg(2009)));
+    EXPECT_EQ(lectores(), "1 430000001 7.00 0.00 NOR;1 700000001 0.00 7.00 NOR;2 572000001 3.00 0.00 NOR;"
+                          "2 430000001 0.00 3.00 NOR;3 430000001 1.00 0.00 NOR;3 700000001 0.00 1.00 NOR|");
+    EXPECT_EQ(pendientes(), "");
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "imports/asientos_pendientes.h"
+
+#include "core/conexion.h"
+#include "core/recordset.h"
+
+namespace asientos_pendientes {
+
+namespace {
+const QString kClave = QStringLiteral(" WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ?");
+}
+
+std::optional<Pendientes> de(Conexion& con, int proyecto, int agno, int version, bool bloquear)
+{
+    Recordset rs = con.consulta(
+        "SELECT P.ID_DESDE, P.ID_HASTA, P.LINEAS, P.ID_REGISTRO, (SELECT COUNT(*) FROM PRO_IMPORT_EXPORT R WHERE R.ID = "
+        "P.ID_REGISTRO AND R.ID_PROYECTO = P.ID_PROYECTO AND R.AGNO = P.AGNO AND R.VERSION = P.VERSION AND R.TIPO = "
+        "'DIARIO') FROM " +
+            kTabla + " P WHERE P.ID_PROYECTO = ? AND P.AGNO = ? AND P.VERSION = ?" +
+            (bloquear ? QStringLiteral(" FOR UPDATE") : QString()),
+        {proyecto, agno, version});
+    if (rs.Eof())
+        return std::nullopt;
+    return Pendientes{rs.Fields(0).toLongLong(), rs.Fields(1).toLongLong(), rs.Fields(2).toLongLong(),
+                      rs.Fields(3).toInt(), rs.Fields(4).toInt() > 0};
+}
+
+void marca(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
+{
+    con.ejecuta("INSERT INTO " + kTabla +
+                    " (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, ID_REGISTRO) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {proyecto, agno, version, p.desde, p.hasta, p.lineas, p.registro});
+}
+
+std::optional<Pendientes> desmarca(Conexion& con, int proyecto, int agno, int version)
+{
+    const auto p = de(con, proyecto, agno, version, true);
+    if (p)
+        con.ejecuta("DELETE FROM " + kTabla + kClave, {proyecto, agno, version});
+    return p;
+}
+
+void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
+{
+    con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID BETWEEN ? AND ?", {proyecto, agno, version, p.desde, p.hasta});
+}
+
+void descarta(Conexion& con, int proyecto, int agno, int version)
+{
+    if (const auto p = desmarca(con, proyecto, agno, version))
+        quitaLineas(con, proyecto, agno, version, *p);
+}
+
+}  // namespace asientos_pendientes

@@ -1,0 +1,46 @@
+#pragma once
+// The journal lines a text import loads straight into the journal table: they wait there, left out of
+// every reader's view, until the review commits the version (PRO_ASIENTOS_PENDIENTES names them by their
+// identifiers). The commit then only takes the version's former lines out and the mark off, in one
+// transaction: the lines are written once, never copied from a staging table nor deleted from it.
+#include <QString>
+
+#include <optional>
+
+class Conexion;
+
+namespace asientos_pendientes {
+
+inline const QString kTabla = QStringLiteral("PRO_ASIENTOS_PENDIENTES");
+// The waiting lines alone, as the review reads them.
+inline const QString kVista = QStringLiteral("PRO_CON_DATOS_ASIENTOS_PENDIENTES");
+// Where the lines are loaded: the journal's own view, before the mark hides them.
+inline const QString kDiario = QStringLiteral("PRO_CON_DATOS_ASIENTOS");
+
+struct Pendientes {
+    qint64 desde = 0, hasta = 0;  // the lines' identifiers
+    qint64 lineas = 0;
+    int registro = 0;  // the register row of the load
+    // The version's register row is still the load's: no other load of the version came since.
+    bool vigentes = false;
+};
+
+// The lines of the version waiting for their commit, if any (stale ones too); with `bloquear`, the mark
+// stays locked until the caller's transaction ends (one commit or load of the version at a time).
+std::optional<Pendientes> de(Conexion& con, int proyecto, int agno, int version, bool bloquear);
+
+// Marks the lines just loaded (identifiers `desde` to `hasta`, register row `registro`) as waiting.
+// Inside the load's transaction.
+void marca(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+
+// Takes the mark off inside the caller's transaction: this session sees the lines in the journal from
+// then on; the others when the transaction commits. Returns the lines it marked.
+std::optional<Pendientes> desmarca(Conexion& con, int proyecto, int agno, int version);
+
+// Removes the waiting lines of the version and their mark (another load replaces them, or the version
+// is deleted); the version's committed lines stay. Inside the caller's transaction.
+void descarta(Conexion& con, int proyecto, int agno, int version);
+// Removes the lines `p` names, once their mark is off.
+void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+
+}  // namespace asientos_pendientes
