@@ -8,7 +8,6 @@
 #include "medidas.h"
 
 #include "core/mensajes.h"
-#include "core/sql_maestra.h"
 #include "linkdocs/calculo.h"
 #include "platform/spreadsheet/workbook.h"
 
@@ -201,10 +200,10 @@ int main(int argc, char** argv)
 
     std::vector<double> nuestro, referencia;
     bool bien = true;
-    for (int r = 0; r < reps; ++r) {
+    // Ours: the stored model evaluated into a workbook, as the window's "Recalcular" does.
+    auto correNuestro = [&] {
         QElapsedTimer t;
         t.start();
-        ctx.sqlSumaria = Dame_SQL_Maestra(calculo::kSqlSaldosSumaria);
         const auto filas = calculo::leerAsignaciones(c, kModeloBench);
         spreadsheet::Workbook libro;
         calculo::Definiciones def;
@@ -220,8 +219,11 @@ int main(int argc, char** argv)
                 bien = false;
             }
         }
-
-        t.restart();
+    };
+    // The reference: one grouped read of the version's balances by account, the figures added up from it.
+    auto correReferencia = [&] {
+        QElapsedTimer t;
+        t.start();
         QHash<QString, Saldos> grupo;
         Recordset rs = c.consulta(
             "SELECT CUENTA, SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS WHERE "
@@ -239,7 +241,18 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "ERROR referencia B%zu\n", k + 1);
                 bien = false;
             }
-        std::printf("rep %d: nuestro %.1f ms, referencia %.1f ms\n", r + 1, nuestro.back(), referencia.back());
+    };
+    for (int r = 0; r < reps; ++r) {
+        // The side that runs first changes every repetition, so neither always meets a warm cache.
+        if (r % 2 == 0) {
+            correNuestro();
+            correReferencia();
+        } else {
+            correReferencia();
+            correNuestro();
+        }
+        std::printf("rep %d (%s primero): nuestro %.1f ms, referencia %.1f ms\n", r + 1,
+                    r % 2 == 0 ? "nuestro" : "referencia", nuestro.back(), referencia.back());
     }
     if (!bien || !mensajes::textos().isEmpty()) {
         std::fprintf(stderr, "ERROR: valores o mensajes: %s\n", qPrintable(mensajes::textos().join(" / ")));

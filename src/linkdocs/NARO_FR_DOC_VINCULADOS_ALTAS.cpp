@@ -133,6 +133,12 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     izquierda->addLayout(campos);
     izquierda->addWidget(origen);
     izquierda->addWidget(GRID_PLANTILLAS, 1);
+    auto* pista = new QLabel(QStringLiteral("Para elegir la plantilla, arrástrela sobre la hoja o haga doble clic en "
+                                            "ella; también puede arrastrar un documento del árbol del proyecto."),
+                             this);
+    pista->setObjectName(QStringLiteral("LB_PISTA"));
+    pista->setWordWrap(true);
+    izquierda->addWidget(pista);
     auto* todo = new QHBoxLayout(this);
     todo->addLayout(izquierda, 2);
     todo->addWidget(F1, 3);
@@ -158,6 +164,7 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_Grabar_Click(); });
     connect(CB_NUEVO, &QPushButton::clicked, this, [this] { Limpiar_Pantalla(); });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Salir_Pantalla(); });
+    connect(GRID_PLANTILLAS, &Grid::dblClick, this, [this] { Soltar_Plantilla(); });
     GRID_PLANTILLAS->viewport()->installEventFilter(this);
     F1->table()->viewport()->installEventFilter(this);
     F1->installEventFilter(this);
@@ -362,6 +369,10 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::grabar()
 {
     Proceso p(QStringLiteral("CB_Grabar_Click"));
     Reloj espera;
+    // A new model whose template row is highlighted but was never dropped takes that row: the highlighted
+    // row is what the user sees as chosen.
+    if (!L_Modificacion && LB_NOMBRE->text().isEmpty() && OPT_PLANTILLA->isChecked() && GRID_PLANTILLAS->row() >= 1)
+        Soltar_Plantilla();
     modelos::Alta a;
     a.modificacion = L_Modificacion;
     a.id = L_ID;

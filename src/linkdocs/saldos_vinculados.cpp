@@ -1,0 +1,267 @@
+#include "linkdocs/saldos_vinculados.h"
+
+#include "core/conexion.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace saldos_vinculados {
+
+using calculo::Importe;
+
+namespace {
+
+QString textoCampo(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
+QString marcaNormalizada(const QVariant& marca)
+{
+    return textoCampo(marca).trimmed().toUpper();
+}
+
+// A sum the server hands back (DECIMAL text); 0 for NULL, which a sum of no counted line gives.
+Importe sumaCampo(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (auto i = Importe::deTexto(v.toString()))
+        return *i;
+    throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Importe no numérico: ") + v.toString());
+}
+
+bool esCuenta(const QString& propiedad)
+{
+    static const QStringList kCuentas{QStringLiteral("DEBE_SUBCTA"), QStringLiteral("HABER_SUBCTA"),
+                                      QStringLiteral("SALDO_SUBCTA"), QStringLiteral("DEBE_MAYOR"),
+                                      QStringLiteral("HABER_MAYOR"),  QStringLiteral("SALDO_MAYOR")};
+    return kCuentas.contains(propiedad);
+}
+
+// A block as the schedule table keeps it (a whole number); the text as typed when it is none.
+QString claveBloque(const QString& codigo, const QString& bloque)
+{
+    bool ok = false;
+    const int n = bloque.trimmed().toInt(&ok);
+    return clave(codigo) + u'|' + (ok ? QString::number(n) : bloque.trimmed());
+}
+
+// More accounts than this are read without naming them: the whole version, grouped.
+constexpr qsizetype kMaxCuentasNombradas = 20000;
+
+}  // namespace
+
+bool cuentaMarca(int juego, const QVariant& marca, bool ajustes)
+{
+    const QString m = marcaNormalizada(marca);
+    if (m == QLatin1String("AJP") || m == QLatin1String("REP"))
+        return false;
+    if (m == QLatin1String("AJU") || m == QLatin1String("REC"))
+        return ajustes;
+    if (!marca.isNull() && marca.isValid() && (m.isEmpty() || m == QLatin1String("NOR") || m == QLatin1String("APE")))
+        return true;
+    return juego != 1;
+}
+
+QString clave(const QString& cuenta)
+{
+    QString c = cuenta;
+    while (!c.isEmpty() && c.back() == u' ')
+        c.chop(1);
+    return c.toCaseFolded();
+}
+
+Memoria::Memoria(Conexion& con, const calculo::Contexto& c, const std::vector<calculo::FilaDet>& filas)
+    : con_(con)
+    , c_(c)
+    , filas_(filas)
+{
+}
+
+void Memoria::leePlan()
+{
+    if (hijas_)
+        return;
+    QHash<QString, std::vector<QString>> hijas;
+    Recordset rs = con_.consulta(QStringLiteral("SELECT CODIGO, CTA_PADRE FROM PRO_CON_CUENTAS_CONTABLES WHERE "
+                                                "ID_PROYECTO = ? AND COD_PLAN = ? AND CLASE_CTA = 'A'"),
+                                 {c_.proyecto, c_.plan});
+    for (; !rs.Eof(); rs.MoveNext())
+        hijas[clave(textoCampo(rs.Fields(1)))].push_back(textoCampo(rs.Fields(0)));
+    hijas_ = std::move(hijas);
+}
+
+void Memoria::leeSumarias()
+{
+    if (bloques_)
+        return;
+    QHash<QString, std::vector<QString>> bloques;
+    Recordset rs = con_.consulta(QStringLiteral("SELECT CODIGO, BLOQUE, CUENTA FROM PRO_CON_SUMARIA_II_DET WHERE "
+                                                "ID_PROYECTO = ? AND COD_PLAN = ? AND COD_GRUPO = ?"),
+                                 {c_.proyecto, c_.plan, c_.grupo});
+    for (; !rs.Eof(); rs.MoveNext())
+        bloques[claveBloque(textoCampo(rs.Fields(0)), textoCampo(rs.Fields(1)))].push_back(textoCampo(rs.Fields(2)));
+    bloques_ = std::move(bloques);
+}
+
+std::vector<QString> Memoria::cuentasDe(const QString& propiedad, const QString& valor, const QString& bloque)
+{
+    std::vector<QString> cuentas;
+    QSet<QString> vistas;
+    auto anade = [&](const QString& cuenta) {
+        if (!vistas.contains(clave(cuenta))) {
+            vistas.insert(clave(cuenta));
+            cuentas.push_back(cuenta);
+        }
+    };
+    auto anadeHijas = [&](const QString& padre) {
+        leePlan();
+        for (const QString& h : hijas_->value(clave(padre)))
+            anade(h);
+    };
+    if (propiedad.endsWith(QLatin1String("_SUBCTA"))) {
+        anade(valor);
+    } else if (propiedad.endsWith(QLatin1String("_MAYOR"))) {
+        anadeHijas(valor);
+    } else {
+        leeSumarias();
+        for (const QString& cuenta : bloques_->value(claveBloque(valor, bloque))) {
+            if (cuenta.size() == 3)
+                anadeHijas(cuenta);
+            else
+                anade(cuenta);
+        }
+    }
+    return cuentas;
+}
+
+const Memoria::Juego& Memoria::juego(int n)
+{
+    Juego& j = juegos_[static_cast<std::size_t>(n - 1)];
+    if (j.leido)
+        return j;
+    const calculo::JuegoDatos& datos = c_.juegos[static_cast<std::size_t>(n - 1)];
+    // What the model asks of this data set: its combinations of options and its accounts.
+    std::map<Variante, int> variantes;
+    std::vector<QString> cuentas;
+    QSet<QString> vistas;
+    for (const calculo::FilaDet& f : filas_) {
+        if (f.juego.toInt() != n)
+            continue;
+        const QString propiedad = textoCampo(f.propiedad);
+        const bool sumaria = propiedad == QLatin1String("SALDO_SUMARIA");
+        if (!sumaria && !esCuenta(propiedad))
+            continue;
+        const Variante v{f.apertura.toInt() == 1, f.ajustes.toInt() == 1, sumaria};
+        variantes.try_emplace(v, 0);
+        for (const QString& cuenta : cuentasDe(propiedad, textoCampo(f.valor), textoCampo(f.bloque)))
+            if (!vistas.contains(clave(cuenta))) {
+                vistas.insert(clave(cuenta));
+                cuentas.push_back(cuenta);
+            }
+    }
+    QHash<QString, std::vector<Importe>> sumas;
+    if (!cuentas.empty() && datos.ligado) {
+        const bool hayApertura = !datos.apertura.isNull() && datos.apertura.isValid() && datos.apertura.toLongLong() > -1;
+        const QString apertura = QString::number(datos.apertura.toLongLong());
+        static const QRegularExpression kLista(QStringLiteral("^-?\\d+(,-?\\d+)*$"));
+        const QString lista = kLista.match(datos.asientos).hasMatch() ? datos.asientos : QStringLiteral("-1");
+        // One pair of sums per combination of options, in the map's order, which gives each its index.
+        QStringList columnas;
+        int posicion = 0;
+        for (auto& [v, i] : variantes) {
+            i = posicion++;
+            QStringList partes;
+            if (n == 1)
+                partes << (v.ajustes ? QStringLiteral("MARCA IN ('NOR', 'APE', '', 'AJU', 'REC')")
+                                     : QStringLiteral("MARCA IN ('NOR', 'APE', '')"));
+            else if (!v.ajustes)
+                partes << QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJU', 'REC'))");
+            if (!v.apertura && hayApertura)
+                partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) <> ") + apertura;
+            if (v.sumaria)
+                partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) NOT IN (") + lista + u')';
+            if (partes.isEmpty()) {
+                columnas << QStringLiteral("SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER)");
+            } else {
+                const QString condicion = partes.join(QStringLiteral(" AND "));
+                columnas << QStringLiteral("SUM(CASE WHEN %1 THEN IMPORTE_DEBE END), SUM(CASE WHEN %1 THEN "
+                                           "IMPORTE_HABER END)")
+                                .arg(condicion);
+            }
+        }
+        QString sql = QStringLiteral("SELECT CUENTA, ") + columnas.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND "
+                                     "VERSION = ? AND (MARCA IS NULL OR MARCA NOT IN ('AJP', 'REP'))");
+        QVector<QVariant> parametros{datos.proyecto, datos.agno, datos.version};
+        if (static_cast<qsizetype>(cuentas.size()) <= kMaxCuentasNombradas) {
+            sql += QStringLiteral(" AND CUENTA IN (") + QStringList(cuentas.size(), QStringLiteral("?")).join(u',') +
+                   u')';
+            for (const QString& cuenta : cuentas)
+                parametros << cuenta;
+        }
+        sql += QStringLiteral(" GROUP BY CUENTA");
+        Recordset rs = con_.consulta(sql, parametros);
+        ++lecturas_;
+        const int columnasSuma = static_cast<int>(variantes.size()) * 2;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            std::vector<Importe> fila(static_cast<std::size_t>(columnasSuma));
+            for (int k = 0; k < columnasSuma; ++k)
+                fila[static_cast<std::size_t>(k)] = sumaCampo(rs.Fields(k + 1));
+            sumas.insert(clave(textoCampo(rs.Fields(0))), std::move(fila));
+        }
+    }
+    j.variantes = std::move(variantes);
+    j.sumas = std::move(sumas);
+    j.leido = true;
+    return j;
+}
+
+std::pair<Importe, Importe> Memoria::suma(const Juego& j, const Variante& v, const std::vector<QString>& cuentas) const
+{
+    const auto it = j.variantes.find(v);
+    if (it == j.variantes.end())
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Asignación fuera del modelo leído"));
+    const auto k = static_cast<std::size_t>(it->second) * 2;
+    Importe debe, haber;
+    for (const QString& cuenta : cuentas) {
+        const auto s = j.sumas.constFind(clave(cuenta));
+        if (s == j.sumas.constEnd())
+            continue;
+        debe = debe + (*s)[k];
+        haber = haber + (*s)[k + 1];
+    }
+    return {debe, haber};
+}
+
+Importe Memoria::valorCuenta(int n, const QString& propiedad, const QString& cuenta, bool apertura, bool ajustes)
+{
+    if (n < 1 || n > 4 || !c_.juegos[static_cast<std::size_t>(n - 1)].ligado || !esCuenta(propiedad))
+        return {};
+    const std::vector<QString> cuentas = cuentasDe(propiedad, cuenta, {});
+    if (cuentas.empty())
+        return {};
+    const auto [debe, haber] = suma(juego(n), {apertura, ajustes, false}, cuentas);
+    if (propiedad.startsWith(QLatin1String("DEBE")))
+        return debe;
+    if (propiedad.startsWith(QLatin1String("HABER")))
+        return haber;
+    return debe + haber * Importe::entero(-1);
+}
+
+Importe Memoria::valorSumaria(int n, const QString& codigo, const QString& bloque, bool apertura, bool ajustes)
+{
+    if (n < 1 || n > 4)
+        return {};
+    const calculo::JuegoDatos& datos = c_.juegos[static_cast<std::size_t>(n - 1)];
+    if (!datos.ligado || datos.agno == 0 || datos.version == 0)
+        return {};
+    const std::vector<QString> cuentas = cuentasDe(QStringLiteral("SALDO_SUMARIA"), codigo, bloque);
+    if (cuentas.empty())
+        return {};
+    const auto [debe, haber] = suma(juego(n), {apertura, ajustes, true}, cuentas);
+    return debe + haber * Importe::entero(-1);
+}
+
+}  // namespace saldos_vinculados
