@@ -371,11 +371,12 @@ QString Definiciones::Carga_Definicion_Celda(const FilaDet& f)
     const QString fila = o(f.fila, QStringLiteral("1"));
     const QString columna = o(f.columna, QStringLiteral("A"));
     const QString clave = hoja.trimmed() + u',' + columna.trimmed() + u',' + fila.trimmed();
-    auto it = std::find_if(celdas_.begin(), celdas_.end(), [&](const Definicion_Celda& d) { return d.Clave == clave; });
-    if (it == celdas_.end()) {
+    auto i = indice_.constFind(clave);
+    if (i == indice_.constEnd()) {
+        i = indice_.insert(clave, celdas_.size());
         celdas_.push_back({clave, 0, 0, {}, 0, {}});
-        it = celdas_.end() - 1;
     }
+    const auto it = celdas_.begin() + static_cast<std::ptrdiff_t>(*i);
     it->Hoja = hoja.toInt();
     it->Fila = fila.toLongLong();
     it->Columna = columna;
@@ -387,11 +388,8 @@ QString Definiciones::Carga_Definicion_Celda(const FilaDet& f)
 
 QString Definiciones::texto(int hoja, const QString& columna, long long fila) const
 {
-    const QString clave = QString::number(hoja) + u',' + columna + u',' + QString::number(fila);
-    for (const Definicion_Celda& d : celdas_)
-        if (d.Clave == clave)
-            return d.Texto;
-    return {};
+    const auto i = indice_.constFind(QString::number(hoja) + u',' + columna + u',' + QString::number(fila));
+    return i == indice_.constEnd() ? QString() : celdas_[*i].Texto;
 }
 
 const QLocale& localeHoja()

@@ -8,6 +8,7 @@
 // multiplied by the assignment's multiplier and the currency rate as decimals, and written into the
 // cell's formula as decimal text. The journal is read once per data set (linkdocs/saldos_vinculados.h).
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -121,7 +122,11 @@ struct Definicion_Celda {
 };
 class Definiciones {
 public:
-    void limpiar() { celdas_.clear(); }
+    void limpiar()
+    {
+        celdas_.clear();
+        indice_.clear();
+    }
     // Records the assignment's line under its cell and returns it.
     QString Carga_Definicion_Celda(const FilaDet& f);
     // The lines of a cell; empty when none.
@@ -130,6 +135,7 @@ public:
 
 private:
     std::vector<Definicion_Celda> celdas_;
+    QHash<QString, std::size_t> indice_;  // by Clave: a model of thousands of cells is not searched row by row
 };
 QString lineaDefinicion(const FilaDet& f);
 

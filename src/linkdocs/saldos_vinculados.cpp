@@ -48,7 +48,7 @@ QString claveBloque(const QString& codigo, const QString& bloque)
 }
 
 // More accounts than this are read without naming them: the whole version, grouped.
-constexpr qsizetype kMaxCuentasNombradas = 20000;
+constexpr qsizetype kMaxCuentasNombradas = 300;
 
 }  // namespace
 
@@ -165,14 +165,20 @@ const Memoria::Juego& Memoria::juego(int n)
     if (!cuentas.empty() && datos.ligado) {
         const bool hayApertura = !datos.apertura.isNull() && datos.apertura.isValid() && datos.apertura.toLongLong() > -1;
         const QString apertura = QString::number(datos.apertura.toLongLong());
+        // The regularisation and closing entries the lead-schedule values leave out; "-1" only marks an
+        // empty list.
         static const QRegularExpression kLista(QStringLiteral("^-?\\d+(,-?\\d+)*$"));
-        const QString lista = kLista.match(datos.asientos).hasMatch() ? datos.asientos : QStringLiteral("-1");
-        // One pair of sums per combination of options, in the map's order, which gives each its index.
-        QStringList columnas;
-        int posicion = 0;
-        for (auto& [v, i] : variantes) {
-            i = posicion++;
-            QStringList partes;
+        QStringList entradas;
+        if (kLista.match(datos.asientos).hasMatch())
+            for (const QString& e : datos.asientos.split(u','))
+                if (e != QLatin1String("-1"))
+                    entradas << e;
+        // The conditions of each combination of options. Those every combination shares go to the
+        // statement's condition; the rest choose the lines of each pair of sums, and combinations left
+        // with the same conditions share their pair: each condition costs the server a test of every line.
+        std::map<Variante, QStringList> partesDe;
+        for (const auto& [v, i] : variantes) {
+            QStringList& partes = partesDe[v];
             if (n == 1)
                 partes << (v.ajustes ? QStringLiteral("MARCA IN ('NOR', 'APE', '', 'AJU', 'REC')")
                                      : QStringLiteral("MARCA IN ('NOR', 'APE', '')"));
@@ -180,21 +186,42 @@ const Memoria::Juego& Memoria::juego(int n)
                 partes << QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJU', 'REC'))");
             if (!v.apertura && hayApertura)
                 partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) <> ") + apertura;
-            if (v.sumaria)
-                partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) NOT IN (") + lista + u')';
-            if (partes.isEmpty()) {
-                columnas << QStringLiteral("SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER)");
-            } else {
-                const QString condicion = partes.join(QStringLiteral(" AND "));
-                columnas << QStringLiteral("SUM(CASE WHEN %1 THEN IMPORTE_DEBE END), SUM(CASE WHEN %1 THEN "
-                                           "IMPORTE_HABER END)")
-                                .arg(condicion);
-            }
+            if (v.sumaria && !entradas.isEmpty())
+                partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) NOT IN (") + entradas.join(u',') + u')';
         }
+        QStringList comunes = partesDe.begin()->second;
+        for (const auto& [v, partes] : partesDe)
+            comunes.removeIf([&](const QString& p) { return !partes.contains(p); });
+        QStringList columnas;
+        QHash<QString, int> pares;
+        for (auto& [v, i] : variantes) {
+            QStringList propias = partesDe[v];
+            propias.removeIf([&](const QString& p) { return comunes.contains(p); });
+            const QString condicion = propias.join(QStringLiteral(" AND "));
+            const auto par = pares.constFind(condicion);
+            if (par != pares.constEnd()) {
+                i = *par;
+                continue;
+            }
+            i = static_cast<int>(columnas.size());
+            pares.insert(condicion, i);
+            columnas << (condicion.isEmpty()
+                             ? QStringLiteral("SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER)")
+                             : QStringLiteral("SUM(CASE WHEN %1 THEN IMPORTE_DEBE END), SUM(CASE WHEN %1 THEN "
+                                              "IMPORTE_HABER END)")
+                                   .arg(condicion));
+        }
+        // A shared list of marks to count already leaves the proposed entries out.
+        if (!comunes.contains(QStringLiteral("MARCA IN ('NOR', 'APE', '', 'AJU', 'REC')")) &&
+            !comunes.contains(QStringLiteral("MARCA IN ('NOR', 'APE', '')")))
+            comunes.prepend(QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJP', 'REP'))"));
         QString sql = QStringLiteral("SELECT CUENTA, ") + columnas.join(QStringLiteral(", ")) +
                       QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND "
-                                     "VERSION = ? AND (MARCA IS NULL OR MARCA NOT IN ('AJP', 'REP'))");
+                                     "VERSION = ? AND ") +
+                      comunes.join(QStringLiteral(" AND "));
         QVector<QVariant> parametros{datos.proyecto, datos.agno, datos.version};
+        // A few accounts are read through the account index alone; many are read with the whole version,
+        // which the server groups faster than it looks each of them up.
         if (static_cast<qsizetype>(cuentas.size()) <= kMaxCuentasNombradas) {
             sql += QStringLiteral(" AND CUENTA IN (") + QStringList(cuentas.size(), QStringLiteral("?")).join(u',') +
                    u')';
@@ -204,7 +231,7 @@ const Memoria::Juego& Memoria::juego(int n)
         sql += QStringLiteral(" GROUP BY CUENTA");
         Recordset rs = con_.consulta(sql, parametros);
         ++lecturas_;
-        const int columnasSuma = static_cast<int>(variantes.size()) * 2;
+        const int columnasSuma = static_cast<int>(columnas.size()) * 2;
         for (; !rs.Eof(); rs.MoveNext()) {
             std::vector<Importe> fila(static_cast<std::size_t>(columnasSuma));
             for (int k = 0; k < columnasSuma; ++k)

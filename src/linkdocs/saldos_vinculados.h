@@ -2,8 +2,8 @@
 // The journal amounts of a linked-document evaluation, read once per data set: one grouped read of the
 // data set's version for the accounts the model names (its auxiliary accounts, the auxiliary accounts of
 // its major accounts, the accounts of its lead-schedule blocks), with one pair of sums (debit, credit) per
-// account for every combination of options the model's assignments of that data set use. Every cell is
-// then filled from memory.
+// account for every combination of options the model's assignments of that data set use (combinations that
+// count the same lines share one). Every cell is then filled from memory.
 //
 // Which lines count, the same for account and lead-schedule values and as the lead schedules' columns
 // count them (data set 1 is the current year, 2 the previous year, 3 and 4 the preliminary versions):
