@@ -133,12 +133,12 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     izquierda->addLayout(campos);
     izquierda->addWidget(origen);
     izquierda->addWidget(GRID_PLANTILLAS, 1);
-    auto* pista = new QLabel(QStringLiteral("Para elegir la plantilla, arrástrela sobre la hoja o haga doble clic en "
-                                            "ella; también puede arrastrar un documento del árbol del proyecto."),
-                             this);
-    pista->setObjectName(QStringLiteral("LB_PISTA"));
-    pista->setWordWrap(true);
-    izquierda->addWidget(pista);
+    LB_PISTA = new QLabel(QStringLiteral("Para elegir la plantilla, arrástrela sobre la hoja o haga doble clic en "
+                                         "ella; también puede arrastrar un documento del árbol del proyecto."),
+                          this);
+    LB_PISTA->setObjectName(QStringLiteral("LB_PISTA"));
+    LB_PISTA->setWordWrap(true);
+    izquierda->addWidget(LB_PISTA);
     auto* todo = new QHBoxLayout(this);
     todo->addLayout(izquierda, 2);
     todo->addWidget(F1, 3);
@@ -191,7 +191,8 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::Abrir(bool modificacion, int id, const QStrin
     Inicializa_Grid_Plantillas();
     OPT_GENERICO->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(GRID_PLANTILLAS), static_cast<QWidget*>(OPT_MENU),
-                       static_cast<QWidget*>(OPT_PLANTILLA), static_cast<QWidget*>(CB_NUEVO)}) {
+                       static_cast<QWidget*>(OPT_PLANTILLA), static_cast<QWidget*>(CB_NUEVO),
+                       static_cast<QWidget*>(LB_PISTA)}) {
         w->setVisible(true);
         w->setEnabled(true);
     }
@@ -199,6 +200,7 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::Abrir(bool modificacion, int id, const QStrin
     Carga_Plantillas();
     if (L_Modificacion) {
         GRID_PLANTILLAS->hide();
+        LB_PISTA->hide();
         OPT_MENU->hide();
         OPT_PLANTILLA->hide();
         TB_CODIGO->setReadOnly(true);

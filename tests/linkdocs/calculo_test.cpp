@@ -4,6 +4,7 @@
 #include "linkdocs/calculo.h"
 #include "core/errores.h"
 #include "linkdocs/asignaciones.h"
+#include "linkdocs/saldos_vinculados.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
@@ -345,6 +346,18 @@ TEST_F(CalculoVinculado, CadaFuenteYJuegoDeDatosAlCentimo)
         EXPECT_EQ(entrada(libro, 0, ref), exacto);
         EXPECT_EQ(std::llround(libro.value(0, ref).number * 100), cents);
     }
+    // The journal is read once per data set, whatever the number of cells and options.
+    saldos_vinculados::Memoria memoria(con(), c, filas);
+    for (const calculo::FilaDet& f : filas) {
+        const QString p = f.propiedad.toString();
+        if (p == QLatin1String("SALDO_SUMARIA"))
+            memoria.valorSumaria(f.juego.toInt(), f.valor.toString(), f.bloque.toString(), f.apertura.toInt() == 1,
+                                 f.ajustes.toInt() == 1);
+        else
+            memoria.valorCuenta(f.juego.toInt(), p, f.valor.toString(), f.apertura.toInt() == 1,
+                                f.ajustes.toInt() == 1);
+    }
+    EXPECT_EQ(memoria.lecturas(), 4);
     // A sumaria with every kind of entry really differs from the plain account sums (the regularisation
     // and closing entries are left out only there).
     EXPECT_NE(esperado(1, "SALDO", {"43000001"}, true, true, true),

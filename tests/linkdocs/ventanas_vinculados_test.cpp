@@ -241,7 +241,7 @@ TEST_F(VentanasVinculados, ModeloNuevoConLaPlantillaResaltadaYVisorAlDia)
     auto* alta = qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(
         WindowRegistry::instance().findLoaded("NARO_FR_DOC_VINCULADOS_ALTAS"));
     ASSERT_NE(alta, nullptr);
-    EXPECT_FALSE(alta->findChild<QLabel*>("LB_PISTA")->text().isEmpty());
+    EXPECT_TRUE(alta->LB_PISTA->isVisible());
     alta->TB_CODIGO->setText("resaltada");
     alta->TB_DESCRIPCION_CORTA->setText("Resaltada");
     alta->GRID_PLANTILLAS->setCurrentCell(1, 1);
