@@ -415,62 +415,17 @@ void sumaEnCelda(spreadsheet::Workbook& libro, int hoja, spreadsheet::CellRef ce
     libro.setEntry(hoja, celda, entrada, es);
 }
 
-// One assignment into its cell. `definida` tells whether its definition line is already recorded (by an
-// earlier attempt at this row), so that a row run again has one line.
-void evaluaFila(const FilaDet& f, const Contexto& c, saldos_vinculados::Memoria& memoria, spreadsheet::Workbook& libro,
-                Definiciones& def, const Ganchos& g, int porcentaje, bool& definida)
+// The row's value into its cell: an amount added to what the cell holds, a text or a formula in its place.
+void escribeValor(const FilaDet& f, int juego, const Importe& factor, saldos_vinculados::Memoria& memoria,
+                  spreadsheet::Workbook& libro, int hoja, spreadsheet::CellRef celda,
+                  const std::function<void(const char*)>& aviso)
 {
-    auto aviso = [&](const char* texto) {
-        if (g.aviso)
-            g.aviso(QString::fromUtf8(texto));
-    };
     const QString propiedad = textoCampo(f.propiedad);
     const QString valor = textoCampo(f.valor);
     const QString bloque = textoCampo(f.bloque);
-    // A constant or a formula reads no data set: the editor stores them with data set 0.
-    const bool constante = propiedad == QLatin1String("VALOR") || propiedad == QLatin1String("FORMULA");
-    if (textoCampo(f.juego).trimmed().isEmpty()) {
-        aviso("Falta Juego de datos.");
-        return;
-    }
-    const int juego = f.juego.toInt();
-    if (!(constante && juego == 0)) {
-        if (juego < 1 || juego > 4)
-            throw ErrorEjecucion(errores::kTipoNoValido,
-                                 QStringLiteral("Juego de datos fuera de 1 a 4: ") + textoCampo(f.juego));
-        if (!c.juegos[static_cast<std::size_t>(juego - 1)].ligado)
-            return;
-    }
-    // The table keeps sheet and row as whole numbers: 0 stands for an empty one.
-    if (enteroCampo(f.hoja) <= 0) {
-        aviso("Falta hoja");
-        return;
-    }
-    const int hoja = enteroCampo(f.hoja) - 1;
-    if (hoja >= libro.sheetCount())
-        throw ErrorEjecucion(9, QStringLiteral("La plantilla no tiene la hoja %1").arg(hoja + 1));
-    if (enteroCampo(f.fila) <= 0) {
-        aviso("Falta fila");
-        return;
-    }
-    const QString columna = textoCampo(f.columna).trimmed();
-    if (columna.isEmpty()) {
-        aviso("Falta columna");
-        return;
-    }
-    const QString linea = definida ? lineaDefinicion(f) : def.Carga_Definicion_Celda(f);
-    definida = true;
-    if (g.progreso)
-        g.progreso(porcentaje, linea);
     const Importe multi = multiplicador(f.multiplicador);
-    const bool moneda = !textoCampo(f.moneda).trimmed().isEmpty() && f.moneda.toInt() != 0;
     const bool apertura = f.apertura.toInt() == 1;
     const bool ajustes = f.ajustes.toInt() == 1;
-    const auto col = spreadsheet::columnFromLetters(columna);
-    if (!col)
-        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Columna no válida: ") + columna);
-    const spreadsheet::CellRef celda{enteroCampo(f.fila) - 1, *col};
-    const Importe factor = moneda ? c.cambio : Importe::entero(1);
     if (propiedad.endsWith(QLatin1String("_SUBCTA")) || propiedad.endsWith(QLatin1String("_MAYOR"))) {
         static const QStringList kCuentas{"DEBE_SUBCTA", "HABER_SUBCTA", "SALDO_SUBCTA",
                                           "DEBE_MAYOR",  "HABER_MAYOR",  "SALDO_MAYOR"};
@@ -507,6 +462,59 @@ void evaluaFila(const FilaDet& f, const Contexto& c, saldos_vinculados::Memoria&
             return;
         libro.setEntry(hoja, celda, valor.startsWith(u'=') ? valor : u'=' + valor, localeHoja());
     }
+}
+
+// One assignment into its cell. `definida` tells whether its definition line is already recorded (by an
+// earlier attempt at this row), so that a row run again has one line.
+void evaluaFila(const FilaDet& f, const Contexto& c, saldos_vinculados::Memoria& memoria, spreadsheet::Workbook& libro,
+                Definiciones& def, const Ganchos& g, int porcentaje, bool& definida)
+{
+    auto aviso = [&](const char* texto) {
+        if (g.aviso)
+            g.aviso(QString::fromUtf8(texto));
+    };
+    const QString propiedad = textoCampo(f.propiedad);
+    // A constant or a formula reads no data set: the editor stores them with data set 0.
+    const bool constante = propiedad == QLatin1String("VALOR") || propiedad == QLatin1String("FORMULA");
+    if (textoCampo(f.juego).trimmed().isEmpty()) {
+        aviso("Falta Juego de datos.");
+        return;
+    }
+    const int juego = f.juego.toInt();
+    if (!(constante && juego == 0)) {
+        if (juego < 1 || juego > 4)
+            throw ErrorEjecucion(errores::kTipoNoValido,
+                                 QStringLiteral("Juego de datos fuera de 1 a 4: ") + textoCampo(f.juego));
+        if (!c.juegos[static_cast<std::size_t>(juego - 1)].ligado)
+            return;
+    }
+    // The table keeps sheet and row as whole numbers: 0 stands for an empty one.
+    if (enteroCampo(f.hoja) <= 0) {
+        aviso("Falta hoja");
+        return;
+    }
+    const int hoja = enteroCampo(f.hoja) - 1;
+    if (hoja >= libro.sheetCount())
+        throw ErrorEjecucion(9, QStringLiteral("La plantilla no tiene la hoja %1").arg(hoja + 1));
+    if (enteroCampo(f.fila) <= 0) {
+        aviso("Falta fila");
+        return;
+    }
+    const QString columna = textoCampo(f.columna).trimmed();
+    if (columna.isEmpty()) {
+        aviso("Falta columna");
+        return;
+    }
+    const QString linea = definida ? lineaDefinicion(f) : def.Carga_Definicion_Celda(f);
+    definida = true;
+    if (g.progreso)
+        g.progreso(porcentaje, linea);
+    const bool moneda = !textoCampo(f.moneda).trimmed().isEmpty() && f.moneda.toInt() != 0;
+    const auto col = spreadsheet::columnFromLetters(columna);
+    if (!col)
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Columna no válida: ") + columna);
+    const spreadsheet::CellRef celda{enteroCampo(f.fila) - 1, *col};
+    escribeValor(f, juego, moneda ? c.cambio : Importe::entero(1), memoria, libro, hoja, celda, aviso);
 }
 
 }  // namespace

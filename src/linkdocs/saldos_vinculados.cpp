@@ -47,6 +47,10 @@ QString claveBloque(const QString& codigo, const QString& bloque)
     return clave(codigo) + u'|' + (ok ? QString::number(n) : bloque.trimmed());
 }
 
+// The marks the current year counts, without and with its posted adjustments.
+constexpr const char* kMarcasActual = "MARCA IN ('NOR', 'APE', '')";
+constexpr const char* kMarcasActualConAjustes = "MARCA IN ('NOR', 'APE', '', 'AJU', 'REC')";
+
 // More accounts than this are read without naming them: the whole version, grouped.
 constexpr qsizetype kMaxCuentasNombradas = 300;
 
@@ -136,15 +140,9 @@ std::vector<QString> Memoria::cuentasDe(const QString& propiedad, const QString&
     return cuentas;
 }
 
-const Memoria::Juego& Memoria::juego(int n)
+Memoria::Necesidad Memoria::necesidad(int n)
 {
-    Juego& j = juegos_[static_cast<std::size_t>(n - 1)];
-    if (j.leido)
-        return j;
-    const calculo::JuegoDatos& datos = c_.juegos[static_cast<std::size_t>(n - 1)];
-    // What the model asks of this data set: its combinations of options and its accounts.
-    std::map<Variante, int> variantes;
-    std::vector<QString> cuentas;
+    Necesidad r;
     QSet<QString> vistas;
     for (const calculo::FilaDet& f : filas_) {
         if (f.juego.toInt() != n)
@@ -153,85 +151,103 @@ const Memoria::Juego& Memoria::juego(int n)
         const bool sumaria = propiedad == QLatin1String("SALDO_SUMARIA");
         if (!sumaria && !esCuenta(propiedad))
             continue;
-        const Variante v{f.apertura.toInt() == 1, f.ajustes.toInt() == 1, sumaria};
-        variantes.try_emplace(v, 0);
+        r.variantes.try_emplace(Variante{f.apertura.toInt() == 1, f.ajustes.toInt() == 1, sumaria}, 0);
         for (const QString& cuenta : cuentasDe(propiedad, textoCampo(f.valor), textoCampo(f.bloque)))
             if (!vistas.contains(clave(cuenta))) {
                 vistas.insert(clave(cuenta));
-                cuentas.push_back(cuenta);
+                r.cuentas.push_back(cuenta);
             }
     }
-    QHash<QString, std::vector<Importe>> sumas;
-    if (!cuentas.empty() && datos.ligado) {
-        const bool hayApertura = !datos.apertura.isNull() && datos.apertura.isValid() && datos.apertura.toLongLong() > -1;
-        const QString apertura = QString::number(datos.apertura.toLongLong());
-        // The regularisation and closing entries the lead-schedule values leave out; "-1" only marks an
-        // empty list.
+    return r;
+}
+
+QStringList Memoria::condiciones(int n, const Variante& v) const
+{
+    const calculo::JuegoDatos& datos = c_.juegos[static_cast<std::size_t>(n - 1)];
+    QStringList partes;
+    if (n == 1)
+        partes << (v.ajustes ? QString::fromLatin1(kMarcasActualConAjustes) : QString::fromLatin1(kMarcasActual));
+    else if (!v.ajustes)
+        partes << QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJU', 'REC'))");
+    if (!v.apertura && !datos.apertura.isNull() && datos.apertura.isValid() && datos.apertura.toLongLong() > -1)
+        partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) <> ") + QString::number(datos.apertura.toLongLong());
+    if (v.sumaria) {
+        // The regularisation and closing entries; "-1" only marks an empty list.
         static const QRegularExpression kLista(QStringLiteral("^-?\\d+(,-?\\d+)*$"));
         QStringList entradas;
         if (kLista.match(datos.asientos).hasMatch())
             for (const QString& e : datos.asientos.split(u','))
                 if (e != QLatin1String("-1"))
                     entradas << e;
-        // The conditions of each combination of options. Those every combination shares go to the
-        // statement's condition; the rest choose the lines of each pair of sums, and combinations left
-        // with the same conditions share their pair: each condition costs the server a test of every line.
-        std::map<Variante, QStringList> partesDe;
-        for (const auto& [v, i] : variantes) {
-            QStringList& partes = partesDe[v];
-            if (n == 1)
-                partes << (v.ajustes ? QStringLiteral("MARCA IN ('NOR', 'APE', '', 'AJU', 'REC')")
-                                     : QStringLiteral("MARCA IN ('NOR', 'APE', '')"));
-            else if (!v.ajustes)
-                partes << QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJU', 'REC'))");
-            if (!v.apertura && hayApertura)
-                partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) <> ") + apertura;
-            if (v.sumaria && !entradas.isEmpty())
-                partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) NOT IN (") + entradas.join(u',') + u')';
+        if (!entradas.isEmpty())
+            partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) NOT IN (") + entradas.join(u',') + u')';
+    }
+    return partes;
+}
+
+QString Memoria::sentencia(int n, std::map<Variante, int>& variantes) const
+{
+    // The conditions every combination of options shares go to the statement's condition; the rest choose
+    // the lines of each pair of sums, and combinations left with the same conditions share their pair:
+    // each condition costs the server a test of every line.
+    std::map<Variante, QStringList> partesDe;
+    for (const auto& [v, i] : variantes)
+        partesDe[v] = condiciones(n, v);
+    QStringList comunes = partesDe.begin()->second;
+    for (const auto& [v, partes] : partesDe)
+        comunes.removeIf([&](const QString& p) { return !partes.contains(p); });
+    QStringList columnas;
+    QHash<QString, int> pares;
+    for (auto& [v, i] : variantes) {
+        QStringList propias = partesDe[v];
+        propias.removeIf([&](const QString& p) { return comunes.contains(p); });
+        const QString condicion = propias.join(QStringLiteral(" AND "));
+        const auto par = pares.constFind(condicion);
+        if (par != pares.constEnd()) {
+            i = *par;
+            continue;
         }
-        QStringList comunes = partesDe.begin()->second;
-        for (const auto& [v, partes] : partesDe)
-            comunes.removeIf([&](const QString& p) { return !partes.contains(p); });
-        QStringList columnas;
-        QHash<QString, int> pares;
-        for (auto& [v, i] : variantes) {
-            QStringList propias = partesDe[v];
-            propias.removeIf([&](const QString& p) { return comunes.contains(p); });
-            const QString condicion = propias.join(QStringLiteral(" AND "));
-            const auto par = pares.constFind(condicion);
-            if (par != pares.constEnd()) {
-                i = *par;
-                continue;
-            }
-            i = static_cast<int>(columnas.size());
-            pares.insert(condicion, i);
-            columnas << (condicion.isEmpty()
-                             ? QStringLiteral("SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER)")
-                             : QStringLiteral("SUM(CASE WHEN %1 THEN IMPORTE_DEBE END), SUM(CASE WHEN %1 THEN "
-                                              "IMPORTE_HABER END)")
-                                   .arg(condicion));
-        }
-        // A shared list of marks to count already leaves the proposed entries out.
-        if (!comunes.contains(QStringLiteral("MARCA IN ('NOR', 'APE', '', 'AJU', 'REC')")) &&
-            !comunes.contains(QStringLiteral("MARCA IN ('NOR', 'APE', '')")))
-            comunes.prepend(QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJP', 'REP'))"));
-        QString sql = QStringLiteral("SELECT CUENTA, ") + columnas.join(QStringLiteral(", ")) +
-                      QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND "
-                                     "VERSION = ? AND ") +
-                      comunes.join(QStringLiteral(" AND "));
+        i = static_cast<int>(columnas.size());
+        pares.insert(condicion, i);
+        columnas << (condicion.isEmpty()
+                         ? QStringLiteral("SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER)")
+                         : QStringLiteral("SUM(CASE WHEN %1 THEN IMPORTE_DEBE END), SUM(CASE WHEN %1 THEN "
+                                          "IMPORTE_HABER END)")
+                               .arg(condicion));
+    }
+    // A shared list of marks to count already leaves the proposed entries out.
+    if (!comunes.contains(QString::fromLatin1(kMarcasActual)) &&
+        !comunes.contains(QString::fromLatin1(kMarcasActualConAjustes)))
+        comunes.prepend(QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJP', 'REP'))"));
+    return QStringLiteral("SELECT CUENTA, ") + columnas.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
+                          "AND ") +
+           comunes.join(QStringLiteral(" AND "));
+}
+
+const Memoria::Juego& Memoria::juego(int n)
+{
+    Juego& j = juegos_[static_cast<std::size_t>(n - 1)];
+    if (j.leido)
+        return j;
+    const calculo::JuegoDatos& datos = c_.juegos[static_cast<std::size_t>(n - 1)];
+    Necesidad nec = necesidad(n);
+    QHash<QString, std::vector<Importe>> sumas;
+    if (!nec.cuentas.empty() && datos.ligado) {
+        QString sql = sentencia(n, nec.variantes);
         QVector<QVariant> parametros{datos.proyecto, datos.agno, datos.version};
         // A few accounts are read through the account index alone; many are read with the whole version,
         // which the server groups faster than it looks each of them up.
-        if (static_cast<qsizetype>(cuentas.size()) <= kMaxCuentasNombradas) {
-            sql += QStringLiteral(" AND CUENTA IN (") + QStringList(cuentas.size(), QStringLiteral("?")).join(u',') +
-                   u')';
-            for (const QString& cuenta : cuentas)
+        if (static_cast<qsizetype>(nec.cuentas.size()) <= kMaxCuentasNombradas) {
+            sql += QStringLiteral(" AND CUENTA IN (") +
+                   QStringList(static_cast<qsizetype>(nec.cuentas.size()), QStringLiteral("?")).join(u',') + u')';
+            for (const QString& cuenta : nec.cuentas)
                 parametros << cuenta;
         }
         sql += QStringLiteral(" GROUP BY CUENTA");
         Recordset rs = con_.consulta(sql, parametros);
         ++lecturas_;
-        const int columnasSuma = static_cast<int>(columnas.size()) * 2;
+        const int columnasSuma = rs.FieldCount() - 1;
         for (; !rs.Eof(); rs.MoveNext()) {
             std::vector<Importe> fila(static_cast<std::size_t>(columnasSuma));
             for (int k = 0; k < columnasSuma; ++k)
@@ -239,7 +255,7 @@ const Memoria::Juego& Memoria::juego(int n)
             sumas.insert(clave(textoCampo(rs.Fields(0))), std::move(fila));
         }
     }
-    j.variantes = std::move(variantes);
+    j.variantes = std::move(nec.variantes);
     j.sumas = std::move(sumas);
     j.leido = true;
     return j;

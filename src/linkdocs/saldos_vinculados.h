@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <map>
@@ -65,8 +66,20 @@ private:
         QHash<QString, std::vector<calculo::Importe>> sumas;  // by account key: debit, credit per variant
     };
 
+    // What the model asks of a data set: its combinations of options and the accounts it names.
+    struct Necesidad {
+        std::map<Variante, int> variantes;
+        std::vector<QString> cuentas;
+    };
+
     void leePlan();
     void leeSumarias();
+    Necesidad necesidad(int n);
+    // The conditions on a data set's lines that a combination of options counts.
+    QStringList condiciones(int n, const Variante& v) const;
+    // The grouped read of data set `n` without its account list and grouping; sets each combination's
+    // pair of sums.
+    QString sentencia(int n, std::map<Variante, int>& variantes) const;
     const Juego& juego(int n);
     std::vector<QString> cuentasDe(const QString& propiedad, const QString& valor, const QString& bloque);
     std::pair<calculo::Importe, calculo::Importe> suma(const Juego& j, const Variante& v,
