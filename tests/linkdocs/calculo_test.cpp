@@ -663,6 +663,32 @@ protected:
     QTemporaryDir exportacion_, fusionados_;
 };
 
+// An error part-way through "Recalcular" (a row on a sheet the template does not have): "Reintentar" runs
+// that row again and nothing already written twice; "Ignorar" then leaves the sheet incomplete, which is
+// neither stored nor printed.
+TEST_F(VentanaCalculo, ReintentarTrasUnErrorNoDuplicaYLaHojaQuedaIncompleta)
+{
+    con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_DET (ID, HOJA, COLUMNA, FILA, PROPIEDAD, ORDEN, "
+                                 "VALOR, JUEGO_DE_DATOS, MULTIPLICADOR) VALUES (?, 3, 'B', 1, 'VALOR', 0, '1', 0, 1)"),
+                  {kModelo});
+    std::unique_ptr<NARO_FR_DOC_VINCULADOS_CALC> w(abre());
+    G_Control_Errores() = {};
+    mensajes::limpiar();
+    mensajes::responder(Boton::Reintentar);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);  // not every error of the kind
+    w->CB_RECALCULAR_Click();
+    const long long mayor = esperado(2, "SALDO", {"43000001", "43000002"}, false, false, false);
+    const QString exacto = u'=' + Importe{mayor, 2}.texto(u'.');
+    EXPECT_EQ(entrada(w->F1Book1->workbook(), 0, {0, 1}), exacto);
+    EXPECT_TRUE(w->incompleta());
+    EXPECT_TRUE(w->LB_INCOMPLETO->isVisibleTo(w.get()));
+    mensajes::limpiar();
+    w->CB_GUARDAR_Click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith(QStringLiteral("El cálculo no llegó a completarse")));
+}
+
 TEST_F(VentanaCalculo, RecalcularLlenaLaHojaYDetenerLaDejaIncompleta)
 {
     std::unique_ptr<NARO_FR_DOC_VINCULADOS_CALC> w(abre());
