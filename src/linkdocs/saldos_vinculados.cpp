@@ -47,10 +47,6 @@ QString claveBloque(const QString& codigo, const QString& bloque)
     return clave(codigo) + u'|' + (ok ? QString::number(n) : bloque.trimmed());
 }
 
-// The marks the current year counts, without and with its posted adjustments.
-constexpr const char* kMarcasActual = "MARCA IN ('NOR', 'APE', '')";
-constexpr const char* kMarcasActualConAjustes = "MARCA IN ('NOR', 'APE', '', 'AJU', 'REC')";
-
 // More accounts than this are read without naming them: the whole version, grouped.
 constexpr qsizetype kMaxCuentasNombradas = 300;
 
@@ -151,7 +147,7 @@ Memoria::Necesidad Memoria::necesidad(int n)
         const bool sumaria = propiedad == QLatin1String("SALDO_SUMARIA");
         if (!sumaria && !esCuenta(propiedad))
             continue;
-        r.variantes.try_emplace(Variante{f.apertura.toInt() == 1, f.ajustes.toInt() == 1, sumaria}, 0);
+        r.variantes.try_emplace(Variante{f.apertura.toInt() == 1, f.ajustes.toInt() == 1, sumaria});
         for (const QString& cuenta : cuentasDe(propiedad, textoCampo(f.valor), textoCampo(f.bloque)))
             if (!vistas.contains(clave(cuenta))) {
                 vistas.insert(clave(cuenta));
@@ -161,68 +157,117 @@ Memoria::Necesidad Memoria::necesidad(int n)
     return r;
 }
 
-QStringList Memoria::condiciones(int n, const Variante& v) const
+namespace {
+
+// The lines of a data set fall in cells by their mark (normal, posted adjustment, null or unknown; the
+// proposed entries are never read) and by their entry (the import's opening entry, one of its
+// regularisation and closing entries, both, or any other). Which cells a combination of options counts is
+// the rule at the top of the header.
+enum Marca { kNormal, kAjuste, kOtra, kMarcas };
+enum Clase { kResto, kApertura, kLista, kAmbas, kClases };
+
+const char* const kCondicionMarca[kMarcas] = {
+    "MARCA IN ('NOR', 'APE', '')",
+    "MARCA IN ('AJU', 'REC')",
+    "(MARCA IS NULL OR MARCA NOT IN ('NOR', 'APE', '', 'AJU', 'REC', 'AJP', 'REP'))",
+};
+
+bool cuentaCelda(int n, bool apertura, bool ajustes, bool sumaria, Marca m, Clase k)
 {
-    const calculo::JuegoDatos& datos = c_.juegos[static_cast<std::size_t>(n - 1)];
-    QStringList partes;
-    if (n == 1)
-        partes << (v.ajustes ? QString::fromLatin1(kMarcasActualConAjustes) : QString::fromLatin1(kMarcasActual));
-    else if (!v.ajustes)
-        partes << QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJU', 'REC'))");
-    if (!v.apertura && !datos.apertura.isNull() && datos.apertura.isValid() && datos.apertura.toLongLong() > -1)
-        partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) <> ") + QString::number(datos.apertura.toLongLong());
-    if (v.sumaria) {
-        // The regularisation and closing entries; "-1" only marks an empty list.
-        static const QRegularExpression kLista(QStringLiteral("^-?\\d+(,-?\\d+)*$"));
-        QStringList entradas;
-        if (kLista.match(datos.asientos).hasMatch())
-            for (const QString& e : datos.asientos.split(u','))
-                if (e != QLatin1String("-1"))
-                    entradas << e;
-        if (!entradas.isEmpty())
-            partes << QStringLiteral("COALESCE(NUMERO_ASIENTO, -2) NOT IN (") + entradas.join(u',') + u')';
-    }
-    return partes;
+    const bool marca = m == kNormal || (m == kAjuste && ajustes) || (m == kOtra && n != 1);
+    const bool clase = k == kResto || (k == kApertura && apertura) || (k == kLista && !sumaria) ||
+                       (k == kAmbas && apertura && !sumaria);
+    return marca && clase;
 }
 
-QString Memoria::sentencia(int n, std::map<Variante, int>& variantes) const
+}  // namespace
+
+QString Memoria::sentencia(int n, std::map<Variante, std::vector<int>>& variantes) const
 {
-    // The conditions every combination of options shares go to the statement's condition; the rest choose
-    // the lines of each pair of sums, and combinations left with the same conditions share their pair:
-    // each condition costs the server a test of every line.
-    std::map<Variante, QStringList> partesDe;
-    for (const auto& [v, i] : variantes)
-        partesDe[v] = condiciones(n, v);
-    QStringList comunes = partesDe.begin()->second;
-    for (const auto& [v, partes] : partesDe)
-        comunes.removeIf([&](const QString& p) { return !partes.contains(p); });
-    QStringList columnas;
-    QHash<QString, int> pares;
-    for (auto& [v, i] : variantes) {
-        QStringList propias = partesDe[v];
-        propias.removeIf([&](const QString& p) { return comunes.contains(p); });
-        const QString condicion = propias.join(QStringLiteral(" AND "));
-        const auto par = pares.constFind(condicion);
-        if (par != pares.constEnd()) {
-            i = *par;
-            continue;
-        }
-        i = static_cast<int>(columnas.size());
-        pares.insert(condicion, i);
-        columnas << (condicion.isEmpty()
-                         ? QStringLiteral("SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER)")
-                         : QStringLiteral("SUM(CASE WHEN %1 THEN IMPORTE_DEBE END), SUM(CASE WHEN %1 THEN "
-                                          "IMPORTE_HABER END)")
-                               .arg(condicion));
+    const calculo::JuegoDatos& datos = c_.juegos[static_cast<std::size_t>(n - 1)];
+    const QString asiento = QStringLiteral("COALESCE(NUMERO_ASIENTO, -2)");
+    const bool hayApertura = !datos.apertura.isNull() && datos.apertura.isValid() && datos.apertura.toLongLong() > -1;
+    const QString apertura = QString::number(datos.apertura.toLongLong());
+    // The regularisation and closing entries; "-1" only marks an empty list.
+    static const QRegularExpression kNumeros(QStringLiteral("^-?\\d+(,-?\\d+)*$"));
+    QStringList entradas;
+    if (kNumeros.match(datos.asientos).hasMatch())
+        for (const QString& e : datos.asientos.split(u','))
+            if (e != QLatin1String("-1"))
+                entradas << e;
+    const QString lista = entradas.join(u',');
+    // The entry classes this import has, each with its condition (an empty one: every line read).
+    std::vector<std::pair<Clase, QString>> clases;
+    {
+        const QString esApertura = asiento + QStringLiteral(" = ") + apertura;
+        const QString noApertura = asiento + QStringLiteral(" <> ") + apertura;
+        const QString enLista = asiento + QStringLiteral(" IN (") + lista + u')';
+        const QString fueraLista = asiento + QStringLiteral(" NOT IN (") + lista + u')';
+        const bool hayLista = !entradas.isEmpty();
+        QStringList resto;
+        if (hayApertura)
+            resto << noApertura;
+        if (hayLista)
+            resto << fueraLista;
+        clases.emplace_back(kResto, resto.join(QStringLiteral(" AND ")));
+        if (hayApertura)
+            clases.emplace_back(kApertura, hayLista ? esApertura + QStringLiteral(" AND ") + fueraLista : esApertura);
+        if (hayLista)
+            clases.emplace_back(kLista, hayApertura ? enLista + QStringLiteral(" AND ") + noApertura : enLista);
+        if (hayApertura && hayLista)
+            clases.emplace_back(kAmbas, esApertura + QStringLiteral(" AND ") + enLista);
     }
-    // A shared list of marks to count already leaves the proposed entries out.
-    if (!comunes.contains(QString::fromLatin1(kMarcasActual)) &&
-        !comunes.contains(QString::fromLatin1(kMarcasActualConAjustes)))
-        comunes.prepend(QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJP', 'REP'))"));
+    // The marks any combination counts are the lines read; every combination is their total less the
+    // cells it leaves out, each a conditional sum the server adds up beside the total. A combination that
+    // counts every line read costs no condition at all.
+    bool marcas[kMarcas] = {true, false, false};
+    for (const auto& [v, celdas] : variantes) {
+        marcas[kAjuste] = marcas[kAjuste] || v.ajustes;
+        marcas[kOtra] = marcas[kOtra] || n != 1;
+    }
+    const int marcasLeidas = 1 + int(marcas[kAjuste]) + int(marcas[kOtra]);
+    QStringList columnas{QStringLiteral("SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER)")};
+    QHash<QString, int> indices;
+    for (auto& [v, celdas] : variantes) {
+        celdas.clear();
+        for (int m = 0; m < kMarcas; ++m) {
+            if (!marcas[m])
+                continue;
+            for (const auto& [k, condicionClase] : clases) {
+                if (cuentaCelda(n, v.apertura, v.ajustes, v.sumaria, Marca(m), k))
+                    continue;
+                QStringList partes;
+                if (marcasLeidas > 1)
+                    partes << QString::fromLatin1(kCondicionMarca[m]);
+                if (!condicionClase.isEmpty())
+                    partes << condicionClase;
+                const QString condicion = partes.join(QStringLiteral(" AND "));
+                auto i = indices.constFind(condicion);
+                if (i == indices.constEnd()) {
+                    i = indices.insert(condicion, static_cast<int>(columnas.size()));
+                    columnas << (condicion.isEmpty()
+                                     ? QStringLiteral("SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER)")
+                                     : QStringLiteral("SUM(CASE WHEN %1 THEN IMPORTE_DEBE END), SUM(CASE WHEN %1 THEN "
+                                                      "IMPORTE_HABER END)")
+                                           .arg(condicion));
+                }
+                celdas.push_back(*i);
+            }
+        }
+    }
+    QString leidas;
+    if (marcas[kAjuste] && marcas[kOtra])
+        leidas = QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJP', 'REP'))");
+    else if (marcas[kAjuste])
+        leidas = QStringLiteral("MARCA IN ('NOR', 'APE', '', 'AJU', 'REC')");
+    else if (marcas[kOtra])
+        leidas = QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJU', 'REC', 'AJP', 'REP'))");
+    else
+        leidas = QString::fromLatin1(kCondicionMarca[kNormal]);
     return QStringLiteral("SELECT CUENTA, ") + columnas.join(QStringLiteral(", ")) +
            QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS_POR_CUENTA WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? "
                           "AND ") +
-           comunes.join(QStringLiteral(" AND "));
+           leidas;
 }
 
 const Memoria::Juego& Memoria::juego(int n)
@@ -266,14 +311,19 @@ std::pair<Importe, Importe> Memoria::suma(const Juego& j, const Variante& v, con
     const auto it = j.variantes.find(v);
     if (it == j.variantes.end())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Asignación fuera del modelo leído"));
-    const auto k = static_cast<std::size_t>(it->second) * 2;
     Importe debe, haber;
+    const Importe menos = Importe::entero(-1);
     for (const QString& cuenta : cuentas) {
         const auto s = j.sumas.constFind(clave(cuenta));
         if (s == j.sumas.constEnd())
             continue;
-        debe = debe + (*s)[k];
-        haber = haber + (*s)[k + 1];
+        debe = debe + (*s)[0];
+        haber = haber + (*s)[1];
+        for (int celda : it->second) {
+            const auto k = static_cast<std::size_t>(celda) * 2;
+            debe = debe + (*s)[k] * menos;
+            haber = haber + (*s)[k + 1] * menos;
+        }
     }
     return {debe, haber};
 }

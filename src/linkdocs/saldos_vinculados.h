@@ -1,9 +1,9 @@
 #pragma once
 // The journal amounts of a linked-document evaluation, read once per data set: one grouped read of the
 // data set's version for the accounts the model names (its auxiliary accounts, the auxiliary accounts of
-// its major accounts, the accounts of its lead-schedule blocks), with one pair of sums (debit, credit) per
-// account for every combination of options the model's assignments of that data set use (combinations that
-// count the same lines share one). Every cell is then filled from memory.
+// its major accounts, the accounts of its lead-schedule blocks), giving per account the debit and credit of
+// every line any of the model's option combinations counts, and beside them the sums of the kinds of line
+// some combination leaves out, which that combination takes away. Every cell is then filled from memory.
 //
 // Which lines count, the same for account and lead-schedule values and as the lead schedules' columns
 // count them (data set 1 is the current year, 2 the previous year, 3 and 4 the preliminary versions):
@@ -62,24 +62,23 @@ private:
     };
     struct Juego {
         bool leido = false;
-        std::map<Variante, int> variantes;                    // index of the pair of sums
-        QHash<QString, std::vector<calculo::Importe>> sumas;  // by account key: debit, credit per variant
+        // Of each combination of options, the pairs of sums it takes from the total (pair 0).
+        std::map<Variante, std::vector<int>> variantes;
+        QHash<QString, std::vector<calculo::Importe>> sumas;  // by account key: debit, credit of each pair
     };
 
     // What the model asks of a data set: its combinations of options and the accounts it names.
     struct Necesidad {
-        std::map<Variante, int> variantes;
+        std::map<Variante, std::vector<int>> variantes;
         std::vector<QString> cuentas;
     };
 
     void leePlan();
     void leeSumarias();
     Necesidad necesidad(int n);
-    // The conditions on a data set's lines that a combination of options counts.
-    QStringList condiciones(int n, const Variante& v) const;
-    // The grouped read of data set `n` without its account list and grouping; sets each combination's
-    // pair of sums.
-    QString sentencia(int n, std::map<Variante, int>& variantes) const;
+    // The grouped read of data set `n` without its account list and grouping; sets the pairs of sums each
+    // combination takes from the total.
+    QString sentencia(int n, std::map<Variante, std::vector<int>>& variantes) const;
     const Juego& juego(int n);
     std::vector<QString> cuentasDe(const QString& propiedad, const QString& valor, const QString& bloque);
     std::pair<calculo::Importe, calculo::Importe> suma(const Juego& j, const Variante& v,
