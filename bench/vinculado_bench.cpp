@@ -1,20 +1,22 @@
 // A linked document on a large journal: a model of 2,000 assignments (auxiliary-account debits, credits
 // and balances, major-account balances, lead-schedule blocks and fixed values) evaluated into a workbook
 // from the stored model, against one grouped read of the same version's balances by account, from which
-// the same figures are added up. Runs interleaved; every cell of every run is checked to the cent against
-// the balances the generator kept.
+// the same figures are added up; and the same model with half its sources without adjustments. Runs
+// interleaved, the first side rotated every repetition; every cell of every run is checked to the cent
+// against the balances the generator kept.
 //   vinculado_bench [lineas=1000000] [repeticiones=5]
 #include "base_bench.h"
 #include "medidas.h"
 
 #include "core/mensajes.h"
-#include "core/sql_maestra.h"
 #include "linkdocs/calculo.h"
 #include "platform/spreadsheet/workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+
+#include <functional>
 
 #include <cmath>
 #include <cstdio>
@@ -25,6 +27,9 @@ namespace {
 constexpr int kMayores = 200;    // major accounts 100..299
 constexpr int kAuxiliares = 10;  // auxiliary accounts of each: 2,000 in all
 constexpr int kModeloBench = 1;
+// The same cells with half their account sources without adjustments: two combinations of options in one
+// data set, which the grouped read cannot share.
+constexpr int kModeloMezcla = 2;
 const char* const kMarcasVinc[] = {"NOR", "NOR", "NOR", "NOR", "NOR", "APE", "AJU", "REC", "AJP", "REP"};
 
 QString auxiliar(int mayor, int k)
@@ -35,11 +40,15 @@ QString auxiliar(int mayor, int k)
 struct Saldos {
     qint64 debe = 0, haber = 0;
 };
+// The balances by account with every posted entry, and without adjustments and reclassifications.
+struct SaldosJuego {
+    QHash<QString, Saldos> con, sin;
+};
 
 // The journal: `lineas` lines of 2025 version 1 spread evenly over the auxiliary accounts.
-QHash<QString, Saldos> generaVinc(Conexion& c, qint64 lineas)
+SaldosJuego generaVinc(Conexion& c, qint64 lineas)
 {
-    QHash<QString, Saldos> saldos;
+    SaldosJuego saldos;
     std::mt19937_64 azar(53);
     qint64 i = 0;
     c.cargaMasiva(
@@ -63,8 +72,12 @@ QHash<QString, Saldos> generaVinc(Conexion& c, qint64 lineas)
                     calculo::Importe{haber, 2}.texto(u'.'),
                     marca};
             if (marca != "AJP" && marca != "REP") {
-                saldos[cuenta].debe += debe;
-                saldos[cuenta].haber += haber;
+                saldos.con[cuenta].debe += debe;
+                saldos.con[cuenta].haber += haber;
+                if (marca != "AJU" && marca != "REC") {
+                    saldos.sin[cuenta].debe += debe;
+                    saldos.sin[cuenta].haber += haber;
+                }
             }
             ++i;
             return true;
@@ -75,6 +88,12 @@ QHash<QString, Saldos> generaVinc(Conexion& c, qint64 lineas)
 struct Asig {
     QString propiedad, valor, bloque;
 };
+
+// The adjustments option of cell `i` of the mixed model: every other cell without them.
+int conAjustesMezcla(std::size_t i)
+{
+    return int(i % 2);
+}
 
 // The model: 1,800 auxiliary-account figures, 50 major balances, 50 schedule blocks (one major account
 // each) and 100 fixed values, one cell each.
@@ -121,19 +140,22 @@ std::vector<Asig> preparaVinc(Conexion& c)
     for (int i = 0; i < 100; ++i)
         a.push_back({"VALOR", QString::number(i) + ",25", {}});
     c.ejecuta(
-        "INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (ID, ID_PROYECTO, CODIGO, ID_DOCUMENTO) VALUES (1, 0, 'B', 0)");
+        "INSERT INTO USU_DOCUMENTOS_VINCULADOS_CAB (ID, ID_PROYECTO, CODIGO, ID_DOCUMENTO) VALUES (1, 0, 'B', 0), "
+        "(2, 0, 'M', 0)");
     std::size_t k = 0;
     c.cargaMasiva("USU_DOCUMENTOS_VINCULADOS_DET",
                   {"ID", "HOJA", "COLUMNA", "FILA", "PROPIEDAD", "ORDEN", "VALOR", "JUEGO_DE_DATOS", "BLOQUE",
                    "MULTIPLICADOR", "CAMBIO_MONEDA", "ASIENTO_APERTURA", "CON_AJUSTES"},
                   [&](QVector<QVariant>& fila) {
-                      if (k >= a.size())
+                      if (k >= 2 * a.size())
                           return false;
-                      const Asig& x = a[k];
-                      fila = {kModeloBench,
+                      const bool mezcla = k >= a.size();
+                      const std::size_t i = k % a.size();
+                      const Asig& x = a[i];
+                      fila = {mezcla ? kModeloMezcla : kModeloBench,
                               1,
                               "B",
-                              int(k) + 1,
+                              int(i) + 1,
                               x.propiedad,
                               0,
                               x.valor,
@@ -142,7 +164,7 @@ std::vector<Asig> preparaVinc(Conexion& c)
                               1,
                               0,
                               1,
-                              1};
+                              mezcla ? conAjustesMezcla(i) : 1};
                       ++k;
                       return true;
                   });
@@ -179,7 +201,7 @@ int main(int argc, char** argv)
     G_Conexion = base_bench::abrirBase(base_bench::socket(), "velmo_bench_vinculado");
     Conexion& c = G_Conexion;
     const std::vector<Asig> modelo = preparaVinc(c);
-    const QHash<QString, Saldos> saldos = generaVinc(c, lineas);
+    const SaldosJuego saldos = generaVinc(c, lineas);
     c.ejecuta("ANALYZE TABLE PRO_CON_DATOS_ASIENTOS");
 
     calculo::Parametros_Balance p;
@@ -199,20 +221,21 @@ int main(int argc, char** argv)
     ctx.grupo = p.Cod_Grupo;
     ctx.juegos[0] = calculo::juegoDe(c, lista[*fila]);
 
-    std::vector<double> nuestro, referencia;
+    std::vector<double> nuestro, mezcla, referencia;
     bool bien = true;
-    for (int r = 0; r < reps; ++r) {
+    // Ours: the stored model evaluated into a workbook, as the window's "Recalcular" does.
+    auto correNuestro = [&](int idModelo, std::vector<double>& tiempos) {
         QElapsedTimer t;
         t.start();
-        ctx.sqlSumaria = Dame_SQL_Maestra(calculo::kSqlSaldosSumaria);
-        const auto filas = calculo::leerAsignaciones(c, kModeloBench);
+        const auto filas = calculo::leerAsignaciones(c, idModelo);
         spreadsheet::Workbook libro;
         calculo::Definiciones def;
         const auto res = calculo::Carga_Grid(c, ctx, filas, libro, def, {});
-        nuestro.push_back(t.nsecsElapsed() / 1e6);
+        tiempos.push_back(t.nsecsElapsed() / 1e6);
         bien = bien && res.completa && res.leidas == int(modelo.size());
         for (std::size_t k = 0; bien && k < modelo.size(); ++k) {
-            const qint64 e = figura(modelo[k], saldos);
+            const bool sinAjustes = idModelo == kModeloMezcla && conAjustesMezcla(k) == 0;
+            const qint64 e = figura(modelo[k], sinAjustes ? saldos.sin : saldos.con);
             const QString entrada = libro.entry(0, {int(k), 1}, calculo::localeHoja());
             if (QString(entrada).replace(',', '.') != '=' + calculo::Importe{e, 2}.texto(u'.') ||
                 std::llround(libro.value(0, {int(k), 1}).number * 100) != e) {
@@ -220,8 +243,11 @@ int main(int argc, char** argv)
                 bien = false;
             }
         }
-
-        t.restart();
+    };
+    // The reference: one grouped read of the version's balances by account, the figures added up from it.
+    auto correReferencia = [&] {
+        QElapsedTimer t;
+        t.start();
         QHash<QString, Saldos> grupo;
         Recordset rs = c.consulta(
             "SELECT CUENTA, SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS WHERE "
@@ -235,11 +261,20 @@ int main(int argc, char** argv)
             figuras.push_back(figura(x, grupo));
         referencia.push_back(t.nsecsElapsed() / 1e6);
         for (std::size_t k = 0; k < modelo.size(); ++k)
-            if (figuras[k] != figura(modelo[k], saldos)) {
+            if (figuras[k] != figura(modelo[k], saldos.con)) {
                 std::fprintf(stderr, "ERROR referencia B%zu\n", k + 1);
                 bien = false;
             }
-        std::printf("rep %d: nuestro %.1f ms, referencia %.1f ms\n", r + 1, nuestro.back(), referencia.back());
+    };
+    const std::function<void()> lados[] = {[&] { correNuestro(kModeloBench, nuestro); },
+                                           [&] { correNuestro(kModeloMezcla, mezcla); }, correReferencia};
+    const char* const nombres[] = {"nuestro", "mezcla", "referencia"};
+    for (int r = 0; r < reps; ++r) {
+        // The side that runs first changes every repetition, so none always meets a warm cache.
+        for (int i = 0; i < 3; ++i)
+            lados[(r + i) % 3]();
+        std::printf("rep %d (%s primero): nuestro %.1f ms, mezcla %.1f ms, referencia %.1f ms\n", r + 1,
+                    nombres[r % 3], nuestro.back(), mezcla.back(), referencia.back());
     }
     if (!bien || !mensajes::textos().isEmpty()) {
         std::fprintf(stderr, "ERROR: valores o mensajes: %s\n", qPrintable(mensajes::textos().join(" / ")));
@@ -250,7 +285,10 @@ int main(int argc, char** argv)
                 medidas::mediana(nuestro));
     std::printf("vinculado_referencia_min_ms=%.1f\nvinculado_referencia_med_ms=%.1f\n", medidas::minimo(referencia),
                 medidas::mediana(referencia));
+    std::printf("vinculado_mezcla_min_ms=%.1f\nvinculado_mezcla_med_ms=%.1f\n", medidas::minimo(mezcla),
+                medidas::mediana(mezcla));
     std::printf("razon_vinculado=%.3f\n", medidas::mediana(nuestro) / medidas::mediana(referencia));
+    std::printf("razon_vinculado_mezcla=%.3f\n", medidas::mediana(mezcla) / medidas::mediana(referencia));
     std::printf("pico_memoria_kb=%ld\n", medidas::picoMemoriaKb());
     return 0;
 }

@@ -191,6 +191,16 @@ void NARO_FR_DOC_FUSIONADOS_VISOR::CB_Modificar_Click()
                Boton::Aceptar, Icono::Exclamacion);
         return;
     }
+    // A system model, or one of a higher level than the user's, is not opened for a change.
+    const auto rechazo = trap([&] {
+        return modelos::rechazoModificacion(G_Conexion, modelos::TablaModelo::Fusionados, celdaFusionado("ID").toInt(), G_Usuario.NIVEL);
+    });
+    if (!rechazo)
+        return;
+    if (!rechazo->isEmpty()) {
+        MsgBox(*rechazo, Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
     if (auto* w =
             qobject_cast<NARO_FR_DOC_FUSIONADOS_ALTAS*>(abreVentana(QStringLiteral("NARO_FR_DOC_FUSIONADOS_ALTAS")))) {
         if (!w->Abrir(true, celdaFusionado("ID").toInt(), celdaFusionado("REFERENCIA")))

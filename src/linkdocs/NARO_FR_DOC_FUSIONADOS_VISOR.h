@@ -24,7 +24,7 @@ public:
 
     void Carga_Modelos();
     void GRID_MODELOS_Click();
-    void Form_Activate();
+    Q_INVOKABLE void Form_Activate();
     void CB_Alta_Click();
     void CB_Modificar_Click();
     void CB_Baja_Click();

@@ -133,6 +133,12 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     izquierda->addLayout(campos);
     izquierda->addWidget(origen);
     izquierda->addWidget(GRID_PLANTILLAS, 1);
+    LB_PISTA = new QLabel(QStringLiteral("Para elegir la plantilla, arrástrela sobre la hoja o haga doble clic en "
+                                         "ella; también puede arrastrar un documento del árbol del proyecto."),
+                          this);
+    LB_PISTA->setObjectName(QStringLiteral("LB_PISTA"));
+    LB_PISTA->setWordWrap(true);
+    izquierda->addWidget(LB_PISTA);
     auto* todo = new QHBoxLayout(this);
     todo->addLayout(izquierda, 2);
     todo->addWidget(F1, 3);
@@ -158,6 +164,7 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_Grabar_Click(); });
     connect(CB_NUEVO, &QPushButton::clicked, this, [this] { Limpiar_Pantalla(); });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Salir_Pantalla(); });
+    connect(GRID_PLANTILLAS, &Grid::dblClick, this, [this] { Soltar_Plantilla(); });
     GRID_PLANTILLAS->viewport()->installEventFilter(this);
     F1->table()->viewport()->installEventFilter(this);
     F1->installEventFilter(this);
@@ -184,7 +191,8 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::Abrir(bool modificacion, int id, const QStrin
     Inicializa_Grid_Plantillas();
     OPT_GENERICO->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(GRID_PLANTILLAS), static_cast<QWidget*>(OPT_MENU),
-                       static_cast<QWidget*>(OPT_PLANTILLA), static_cast<QWidget*>(CB_NUEVO)}) {
+                       static_cast<QWidget*>(OPT_PLANTILLA), static_cast<QWidget*>(CB_NUEVO),
+                       static_cast<QWidget*>(LB_PISTA)}) {
         w->setVisible(true);
         w->setEnabled(true);
     }
@@ -192,6 +200,7 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::Abrir(bool modificacion, int id, const QStrin
     Carga_Plantillas();
     if (L_Modificacion) {
         GRID_PLANTILLAS->hide();
+        LB_PISTA->hide();
         OPT_MENU->hide();
         OPT_PLANTILLA->hide();
         TB_CODIGO->setReadOnly(true);
@@ -362,6 +371,10 @@ bool NARO_FR_DOC_VINCULADOS_ALTAS::grabar()
 {
     Proceso p(QStringLiteral("CB_Grabar_Click"));
     Reloj espera;
+    // A new model whose template row is highlighted but was never dropped takes that row: the highlighted
+    // row is what the user sees as chosen.
+    if (!L_Modificacion && LB_NOMBRE->text().isEmpty() && OPT_PLANTILLA->isChecked() && GRID_PLANTILLAS->row() >= 1)
+        Soltar_Plantilla();
     modelos::Alta a;
     a.modificacion = L_Modificacion;
     a.id = L_ID;

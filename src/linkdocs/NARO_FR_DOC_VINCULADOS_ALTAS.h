@@ -50,6 +50,7 @@ public:
     QRadioButton* OPT_MENU;
     QRadioButton* OPT_PLANTILLA;
     Grid* GRID_PLANTILLAS;
+    QLabel* LB_PISTA;  // how a template is chosen
     spreadsheet::SpreadsheetView* F1;
     QLabel* LB_NOMBRE;
     QLabel* LB_ID;

@@ -6,7 +6,6 @@
 #include "core/interfaces/importacion_documentos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
-#include "core/sql_maestra.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "linkdocs/fusionados.h"
@@ -39,7 +38,7 @@ namespace {
 
 const QString kTituloCalc = QStringLiteral("Visor de plantillas calculadas.");
 const QString kIncompleta = QStringLiteral(
-    "El cálculo se detuvo antes de terminar: la hoja está incompleta. "
+    "El cálculo no llegó a completarse: la hoja está incompleta. "
     "Pulse \"Recalcular\" y deje terminar el cálculo antes de %1.");
 
 int proyectoAbierto()
@@ -153,7 +152,7 @@ NARO_FR_DOC_VINCULADOS_CALC::NARO_FR_DOC_VINCULADOS_CALC(QWidget* parent)
     PN_LEER->setRange(0, 100);
     PN_LEER->hide();
     LB_INCOMPLETO = etiqueta(this, "LB_INCOMPLETO",
-                             QStringLiteral("Cálculo incompleto: se detuvo antes de terminar. Los importes de la hoja "
+                             QStringLiteral("Cálculo incompleto: no llegó al final. Los importes de la hoja "
                                             "no están completos."));
     LB_INCOMPLETO->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     LB_INCOMPLETO->setWordWrap(true);
@@ -443,7 +442,6 @@ void NARO_FR_DOC_VINCULADOS_CALC::CB_RECALCULAR_Click()
     Proceso p(QStringLiteral("CB_RECALCULAR_Click"));
     L_Detener_Recalculo = false;
     const int hojaAntes = F1Book1->sheet();
-    contexto_.sqlSumaria = Dame_SQL_Maestra(calculo::kSqlSaldosSumaria);
     const QString id = CBB_MODELOS->value();
     if (!Inicializa_Grid(id)) {
         MsgBox(QStringLiteral("No se ha podido cargar el modelo"), Boton::Aceptar, Icono::Critico);
@@ -469,13 +467,8 @@ void NARO_FR_DOC_VINCULADOS_CALC::CB_RECALCULAR_Click()
     };
     g.aviso = [](const QString& texto) { MsgBox(texto, Boton::Aceptar, Icono::Ninguno, QString()); };
     calculo::Resultado r;
-    bool terminada = false;
     try {
-        const auto hecho = trap(
-            [&] { return calculo::Carga_Grid(G_Conexion, contexto_, *filas, F1Book1->workbook(), definiciones_, g); });
-        terminada = hecho.has_value();
-        if (hecho)
-            r = *hecho;
+        r = calculo::Carga_Grid(G_Conexion, contexto_, *filas, F1Book1->workbook(), definiciones_, g);
     } catch (...) {
         bloquea(false);
         throw;
@@ -486,8 +479,9 @@ void NARO_FR_DOC_VINCULADOS_CALC::CB_RECALCULAR_Click()
         F1Book1->setSheet(hojaAntes);
     TB_VALOR_CELDA->clear();
     calculada_ = true;
-    // A run that did not reach its last row leaves a sheet that says so and is not stored as complete.
-    incompleta_ = !terminada || !r.completa;
+    // A run stopped, or with a row the error handler skipped, leaves a sheet that says so and is not stored
+    // or printed as complete.
+    incompleta_ = !r.completa;
     LB_INCOMPLETO->setVisible(incompleta_);
 }
 

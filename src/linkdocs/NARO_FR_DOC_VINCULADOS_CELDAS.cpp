@@ -1,10 +1,14 @@
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_CELDAS.h"
 
 #include "core/conexion.h"
+#include "core/interfaces/documentos_vinculados.h"
+#include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/usuario.h"
+#include "linkdocs/modelos.h"
 #include "linkdocs/ui/controles.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/widgets/grid.h"
@@ -622,6 +626,16 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Eliminar_Celda()
         return;
     if (MsgBoxBorrar(QStringLiteral("¿Eliminar fila seleccionada?"), Icono::Pregunta) != Boton::Si)
         return;
+    // The deletion reaches the table at once: it asks the same right as the save.
+    const auto rechazo = trap([&] {
+        return modelos::rechazoModificacion(G_Conexion, modelos::TablaModelo::Vinculados, L_ID, G_Usuario.NIVEL);
+    });
+    if (!rechazo)
+        return;
+    if (!rechazo->isEmpty()) {
+        MsgBox(*rechazo, Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
     const int r = GRID_CELDAS->row();
     QStringList c;
     for (int col = 0; col < 12; ++col)
@@ -708,7 +722,14 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_COMPROBAR_Click()
         MsgNoDisponible(QStringLiteral("Comprobar cálculos"));
         return;
     }
-    calc->setProperty("G_ID_CAB", L_ID);
+    // Through the window's own opening: a calculation window already open on another model (or on this
+    // model before its last save) starts again on this one instead of keeping what it showed.
+    auto* apertura = interfazDe<AperturaDocumentoVinculado>(calc, QStringLiteral("NARO_FR_DOC_VINCULADOS_CALC"));
+    if (!apertura)
+        return;
+    ContextoVinculado d;
+    d.idCabecera = L_ID;
+    apertura->Prepara_Vinculado(d);
     muestra(calc);
 }
 

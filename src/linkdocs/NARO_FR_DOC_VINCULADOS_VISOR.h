@@ -37,7 +37,7 @@ public:
     void Carga_Modelos();
     void GRID_MODELOS_Click();
     void GRID_MODELOS_DblClick();
-    void Form_Activate();
+    Q_INVOKABLE void Form_Activate();
     void CB_Alta_Click();
     void CB_Modificar_Click();
     void CB_Baja_Click();

@@ -1,11 +1,11 @@
 #include "linkdocs/asignaciones.h"
 
 #include "core/conexion.h"
+#include "platform/decimal/typed_amount.h"
 #include "platform/spreadsheet/cell_address.h"
 
 #include <QLocale>
 #include <QSet>
-#include <cmath>
 
 namespace asignaciones {
 
@@ -35,7 +35,8 @@ QString bandera(const QVariant& v)
     return !v.isNull() && v.toInt() == 1 ? kSi : kNo;
 }
 
-// A stored number as the grid shows it: no trailing zeros of the decimal column.
+// A stored number as the grid shows it, as the user types it: no trailing zeros of the decimal column and
+// a decimal comma ("0.21000000" shows 0,21), so that the grid's text reads back to the same number.
 QString numeroTexto(const QVariant& v)
 {
     if (v.isNull())
@@ -47,7 +48,7 @@ QString numeroTexto(const QVariant& v)
         if (t.endsWith(u'.'))
             t.chop(1);
     }
-    return t;
+    return t.replace(u'.', u',');
 }
 
 int enteroDe(const QString& texto, const char* columna)
@@ -108,18 +109,9 @@ bool esDeCuenta(const QString& caption)
     return !codigoPropiedad(caption).isEmpty() && caption != QLatin1String("VALOR");
 }
 
-std::optional<double> leerMultiplicador(const QString& texto)
+std::optional<QString> leerMultiplicador(const QString& texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return decimal::plainFromTyped(texto);
 }
 
 std::vector<Asignacion> cargar(Conexion& con, int id)
@@ -153,12 +145,13 @@ void grabar(Conexion& con, int id, const std::vector<Asignacion>& filas, const s
 {
     struct Fila {
         int hoja, fila, orden, juego;
-        double multi;
+        QString multi;
     };
     std::vector<Fila> leidas;
     leidas.reserve(filas.size());
     for (const Asignacion& a : filas) {
-        const auto multi = a.multi.trimmed().isEmpty() ? std::optional<double>(1.0) : leerMultiplicador(a.multi);
+        const auto multi =
+            a.multi.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("1")) : leerMultiplicador(a.multi);
         if (!multi)
             throw ErrorEjecucion(errores::kTipoNoValido,
                                  QStringLiteral("El multiplicador de una asignación no es un número: ") + a.multi);

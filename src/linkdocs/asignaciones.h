@@ -45,8 +45,9 @@ QString captionJuego(int numero);
 // True for the seven property captions whose value is an account or lead-schedule code.
 bool esDeCuenta(const QString& caption);
 
-// The typed multiplier read as a number in the user's locale or in the C locale; nullopt when it is not one.
-std::optional<double> leerMultiplicador(const QString& texto);
+// The typed multiplier by the one rule for typed numbers ("0,21", "1.000", "-1"), as plain decimal text
+// with a full stop, exact, for the decimal column; nullopt when it is not a number ("1.5", "dos").
+std::optional<QString> leerMultiplicador(const QString& texto);
 
 // The model's assignments in the order HOJA, FILA, COLUMNA, ORDEN. A NULL flag reads "No", a NULL text
 // reads empty; a flag other than 1 reads "No".

@@ -3,6 +3,8 @@
 #include "core/conexion.h"
 #include "core/mensajes.h"
 #include "linkdocs/asignaciones.h"
+#include "linkdocs/saldos_vinculados.h"
+#include "platform/decimal/typed_amount.h"
 #include "platform/spreadsheet/cell_address.h"
 #include "platform/spreadsheet/workbook.h"
 
@@ -70,17 +72,6 @@ Importe aEscala(const Importe& a, int escala)
     return {a.unidades * potencia10(escala - a.escala), escala};
 }
 
-// An amount the database hands back (DECIMAL text or an integer); 0 for NULL.
-Importe importeCampo(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    const QString t = v.toString();
-    if (auto i = Importe::deTexto(t))
-        return *i;
-    throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Importe no numérico: ") + t);
-}
-
 // "-1" and the entries of an import that are 0 or more.
 QString listaAsientos(const QVariant& regularizacion, const QVariant& cierre)
 {
@@ -89,11 +80,6 @@ QString listaAsientos(const QVariant& regularizacion, const QVariant& cierre)
         if (!v.isNull() && v.isValid() && v.toLongLong() > -1)
             lista += u',' + QString::number(v.toLongLong());
     return lista;
-}
-
-bool tieneApertura(const QVariant& v)
-{
-    return !v.isNull() && v.isValid() && v.toLongLong() > -1;
 }
 
 }  // namespace
@@ -154,21 +140,22 @@ long long Importe::centimos() const
     return static_cast<long long>(dos >= d ? q + (unidades < 0 ? -1 : 1) : q);
 }
 
-long long multiplicador(const QVariant& v)
+Importe multiplicador(const QVariant& v)
 {
     if (v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty())
-        return 1;
+        return Importe::entero(1);
     const auto m = Importe::deTexto(v.toString());
     if (!m)
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Multiplicador no numérico: ") + v.toString());
-    const __int128 d = potencia10(m->escala);
-    __int128 q = m->unidades / d;
-    const __int128 r = m->unidades % d;
-    const __int128 dos = (r < 0 ? -r : r) * 2;
-    if (dos > d || (dos == d && q % 2 != 0))
-        q += m->unidades < 0 ? -1 : 1;
-    return static_cast<long long>(q);
+    return *m;
 }
+
+std::optional<Importe> leeConstante(const QString& valor)
+{
+    const auto plano = decimal::plainFromTyped(valor);
+    return plano ? Importe::deTexto(*plano) : std::nullopt;
+}
+
 
 std::vector<Importacion> Carga_Importaciones(Conexion& con, int proyecto)
 {
@@ -315,107 +302,6 @@ JuegoDatos juegoDe(Conexion&, const Importacion& i)
     return j;
 }
 
-Importe Dame_Valor_Subcuenta(Conexion& con, const Contexto& c, const JuegoDatos& j, const QString& propiedad,
-                             const QString& cuenta, bool apertura, bool ajustes)
-{
-    if (!j.ligado)
-        return {};
-    QString sql;
-    if (propiedad == QLatin1String("DEBE_SUBCTA") || propiedad == QLatin1String("DEBE_MAYOR"))
-        sql = QStringLiteral("SELECT SUM(IMPORTE_DEBE) AS VALOR");
-    else if (propiedad == QLatin1String("HABER_SUBCTA") || propiedad == QLatin1String("HABER_MAYOR"))
-        sql = QStringLiteral("SELECT SUM(IMPORTE_HABER) AS VALOR");
-    else if (propiedad == QLatin1String("SALDO_SUBCTA") || propiedad == QLatin1String("SALDO_MAYOR"))
-        sql = QStringLiteral("SELECT SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER) AS VALOR");
-    else
-        return {};
-    sql += QStringLiteral(" FROM PRO_CON_DATOS_ASIENTOS WHERE AGNO = ? AND VERSION = ? AND ID_PROYECTO = ?");
-    QVector<QVariant> parametros{j.agno, j.version, j.proyecto};
-    if (propiedad.endsWith(QLatin1String("_SUBCTA"))) {
-        sql += QStringLiteral(" AND CUENTA = ?");
-        parametros << cuenta;
-    } else {
-        // The auxiliary accounts of the major account in the open project's plan, also for a data set of
-        // another project.
-        Recordset rs = con.consulta(QStringLiteral("SELECT CODIGO FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? "
-                                                   "AND COD_PLAN = ? AND CTA_PADRE = ? AND CLASE_CTA = 'A'"),
-                                    {c.proyecto, c.plan, cuenta});
-        QStringList marcas;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            marcas << QStringLiteral("?");
-            parametros << rs.Fields(0);
-        }
-        if (marcas.isEmpty())
-            return {};
-        sql += QStringLiteral(" AND CUENTA IN (%1)").arg(marcas.join(u','));
-    }
-    if (!apertura && tieneApertura(j.apertura)) {
-        sql += QStringLiteral(" AND COALESCE(NUMERO_ASIENTO, -2) <> ?");
-        parametros << j.apertura;
-    }
-    if (!ajustes)
-        sql += QStringLiteral(" AND MARCA NOT IN ('AJU','REC')");
-    sql += QStringLiteral(" AND MARCA NOT IN ('AJP','REP')");
-    Recordset rs = con.consulta(sql, parametros);
-    return rs.Eof() ? Importe{} : importeCampo(rs.Fields(0));
-}
-
-void Carga_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p, const QString& codigo,
-                           const QString& bloque)
-{
-    Recordset rs = con.consulta(QStringLiteral("SELECT CUENTA FROM PRO_CON_SUMARIA_II_DET WHERE CODIGO = ? AND "
-                                               "ID_PROYECTO = ? AND COD_PLAN = ? AND COD_GRUPO = ? AND BLOQUE = ?"),
-                                {codigo, c.proyecto, c.plan, c.grupo, bloque});
-    QStringList tres, otras;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString cuenta = textoCampo(rs.Fields(0));
-        (cuenta.size() == 3 ? tres : otras) << con.literal(cuenta);
-    }
-    const QString vacia = QStringLiteral("'-1'");
-    p.CADENA_6 = tres.isEmpty() ? vacia : tres.join(u',');
-    p.CADENA_7 = otras.isEmpty() ? vacia : otras.join(u',');
-}
-
-Importe Dame_Valor_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p, const JuegoDatos& j,
-                           const QString& codigo, const QString& bloque, bool apertura, bool ajustes)
-{
-    if (!j.ligado || j.agno == 0 || j.version == 0)
-        return {};
-    // Every value goes into the statement as a literal quoted for this connection, or as a number this
-    // routine made; the entry list holds whole numbers only.
-    p.CADENA_1 = con.literal(codigo);
-    p.CADENA_2 = con.literal(c.grupo);
-    p.CADENA_8 = con.literal(bloque);
-    p.PLAN_1 = con.literal(c.plan);
-    p.PROYECTO_1 = QString::number(j.proyecto);
-    p.VERSION_1 = j.version;
-    p.AÑO_1 = j.agno;
-    static const QRegularExpression kLista(QStringLiteral("^-?\\d+(,-?\\d+)*$"));
-    p.CUENTAS_1 = kLista.match(j.asientos).hasMatch() ? j.asientos : QStringLiteral("-1");
-    p.CADENA_9 = !apertura && tieneApertura(j.apertura) ? con.literal(QString::number(j.apertura.toLongLong()))
-                                                        : QStringLiteral("'TODAS'");
-    p.CADENA_PREVIA_1 = ajustes ? QStringLiteral("'TODAS'") : QStringLiteral("'AJU'");
-    p.CADENA_4 = QString::number(c.proyecto);
-    if (c.sqlSumaria.trimmed().isEmpty())
-        throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("No existe la sentencia ") + kSqlSaldosSumaria);
-    Recordset rs = con.consulta(Reemplaza_Parametros(c.sqlSumaria, p));
-    const int iMarca = rs.FieldIndex(QStringLiteral("MARCA"));
-    const int iTotal = rs.FieldIndex(QStringLiteral("TOTAL_SALDO"));
-    Importe total;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant marca = rs.Fields(iMarca);
-        const QString m = textoCampo(marca);
-        if (marca.isNull() || m == QLatin1String("AJP") || m == QLatin1String("REP"))
-            continue;
-        if (!ajustes && m == QLatin1String("REC"))
-            continue;
-        if (rs.Fields(iTotal).isNull())
-            continue;
-        total = total + importeCampo(rs.Fields(iTotal));
-    }
-    return total;
-}
-
 std::vector<FilaDet> leerAsignaciones(Conexion& con, int modelo)
 {
     Recordset rs = con.consulta(QStringLiteral("SELECT HOJA, FILA, COLUMNA, ORDEN, PROPIEDAD, VALOR, BLOQUE, "
@@ -428,70 +314,6 @@ std::vector<FilaDet> leerAsignaciones(Conexion& con, int modelo)
         filas.push_back({rs.Fields(0), rs.Fields(1), rs.Fields(2), rs.Fields(3), rs.Fields(4), rs.Fields(5),
                          rs.Fields(6), rs.Fields(7), rs.Fields(8), rs.Fields(9), rs.Fields(10), rs.Fields(11)});
     return filas;
-}
-
-QString lineaDefinicion(const FilaDet& f)
-{
-    auto o = [](const QVariant& v, const QString& defecto) {
-        const QString t = textoCampo(v);
-        return t.isEmpty() ? defecto : t;
-    };
-    QString l = u'#' + o(f.orden, QStringLiteral("0")) + QStringLiteral(" [") + o(f.hoja, QStringLiteral("1")) + u'-' +
-                o(f.columna, QStringLiteral("A")) + o(f.fila, QStringLiteral("1")) + QStringLiteral("] ");
-    const QString valor = textoCampo(f.valor);
-    const QString bloque = textoCampo(f.bloque);
-    if (!valor.isEmpty())
-        l += u'(' + valor + (bloque.isEmpty() ? QString() : u'-' + bloque) + u')';
-    static const std::pair<const char*, const char*> kCortos[] = {
-        {"VALOR", "Val "},         {"DEBE_MAYOR", "May D "},   {"HABER_MAYOR", "May H "},  {"SALDO_MAYOR", "May S "},
-        {"DEBE_SUBCTA", "Aux D "}, {"HABER_SUBCTA", "Aux H "}, {"SALDO_SUBCTA", "Aux S "}, {"SALDO_SUMARIA", "Sum S "},
-    };
-    const QString propiedad = textoCampo(f.propiedad).trimmed().toUpper();
-    for (const auto& [codigo, corto] : kCortos)
-        if (propiedad == QLatin1String(codigo))
-            l += QLatin1String(corto);
-    static const char* const kJuegos[] = {"AAc ", "AAn ", "PAc ", "PAn "};
-    const QString juego = textoCampo(f.juego).trimmed();
-    if (juego.size() == 1 && juego[0] >= u'1' && juego[0] <= u'4')
-        l += QLatin1String(kJuegos[juego[0].unicode() - u'1']);
-    if (textoCampo(f.apertura).trimmed() == QLatin1String("1"))
-        l += QStringLiteral("Ap ");
-    if (textoCampo(f.ajustes).trimmed() == QLatin1String("1"))
-        l += QStringLiteral("Aj");
-    return l;
-}
-
-QString Definiciones::Carga_Definicion_Celda(const FilaDet& f)
-{
-    auto o = [](const QVariant& v, const QString& defecto) {
-        const QString t = textoCampo(v);
-        return t.isEmpty() ? defecto : t;
-    };
-    const QString hoja = o(f.hoja, QStringLiteral("1"));
-    const QString fila = o(f.fila, QStringLiteral("1"));
-    const QString columna = o(f.columna, QStringLiteral("A"));
-    const QString clave = hoja.trimmed() + u',' + columna.trimmed() + u',' + fila.trimmed();
-    auto it = std::find_if(celdas_.begin(), celdas_.end(), [&](const Definicion_Celda& d) { return d.Clave == clave; });
-    if (it == celdas_.end()) {
-        celdas_.push_back({clave, 0, 0, {}, 0, {}});
-        it = celdas_.end() - 1;
-    }
-    it->Hoja = hoja.toInt();
-    it->Fila = fila.toLongLong();
-    it->Columna = columna;
-    it->Orden = o(f.orden, QStringLiteral("0")).toLongLong();
-    const QString linea = lineaDefinicion(f);
-    it->Texto = it->Texto.isEmpty() ? linea : it->Texto + QStringLiteral("\r\n") + linea;
-    return linea;
-}
-
-QString Definiciones::texto(int hoja, const QString& columna, long long fila) const
-{
-    const QString clave = QString::number(hoja) + u',' + columna + u',' + QString::number(fila);
-    for (const Definicion_Celda& d : celdas_)
-        if (d.Clave == clave)
-            return d.Texto;
-    return {};
 }
 
 const QLocale& localeHoja()
@@ -517,15 +339,118 @@ void sumaEnCelda(spreadsheet::Workbook& libro, int hoja, spreadsheet::CellRef ce
     libro.setEntry(hoja, celda, entrada, es);
 }
 
+// The row's value into its cell: an amount added to what the cell holds, a text or a formula in its place.
+void escribeValor(const FilaDet& f, int juego, const Importe& factor, saldos_vinculados::Memoria& memoria,
+                  spreadsheet::Workbook& libro, int hoja, spreadsheet::CellRef celda,
+                  const std::function<void(const char*)>& aviso)
+{
+    const QString propiedad = textoCampo(f.propiedad);
+    const QString valor = textoCampo(f.valor);
+    const QString bloque = textoCampo(f.bloque);
+    const Importe multi = multiplicador(f.multiplicador);
+    const bool apertura = f.apertura.toInt() == 1;
+    const bool ajustes = f.ajustes.toInt() == 1;
+    if (propiedad.endsWith(QLatin1String("_SUBCTA")) || propiedad.endsWith(QLatin1String("_MAYOR"))) {
+        static const QStringList kCuentas{"DEBE_SUBCTA", "HABER_SUBCTA", "SALDO_SUBCTA",
+                                          "DEBE_MAYOR",  "HABER_MAYOR",  "SALDO_MAYOR"};
+        if (!kCuentas.contains(propiedad))
+            return;
+        if (valor.isEmpty()) {
+            aviso("Falta subcuenta");
+            return;
+        }
+        const Importe v = memoria.valorCuenta(juego, propiedad, valor, apertura, ajustes);
+        sumaEnCelda(libro, hoja, celda, v * (multi * factor));
+    } else if (propiedad == QLatin1String("SALDO_SUMARIA")) {
+        if (valor.isEmpty()) {
+            aviso("Falta código de sumaria.");
+            return;
+        }
+        if (bloque.isEmpty()) {
+            aviso("Falta código de bloque.");
+            return;
+        }
+        const Importe v = memoria.valorSumaria(juego, valor, bloque, apertura, ajustes);
+        sumaEnCelda(libro, hoja, celda, v * (multi * factor));
+    } else if (propiedad == QLatin1String("VALOR")) {
+        if (valor.isEmpty()) {
+            aviso("Falta valor");
+            return;
+        }
+        if (const auto numero = leeConstante(valor))
+            sumaEnCelda(libro, hoja, celda, *numero * factor);
+        else
+            libro.setText(hoja, celda, valor);
+    } else if (propiedad == QLatin1String("FORMULA")) {
+        if (valor.isEmpty())
+            return;
+        libro.setEntry(hoja, celda, valor.startsWith(u'=') ? valor : u'=' + valor, localeHoja());
+    }
+}
+
+// One assignment into its cell. `definida` tells whether its definition line is already recorded (by an
+// earlier attempt at this row), so that a row run again has one line.
+void evaluaFila(const FilaDet& f, const Contexto& c, saldos_vinculados::Memoria& memoria, spreadsheet::Workbook& libro,
+                Definiciones& def, const Ganchos& g, int porcentaje, bool& definida)
+{
+    auto aviso = [&](const char* texto) {
+        if (g.aviso)
+            g.aviso(QString::fromUtf8(texto));
+    };
+    const QString propiedad = textoCampo(f.propiedad);
+    // A constant or a formula reads no data set: the editor stores them with data set 0.
+    const bool constante = propiedad == QLatin1String("VALOR") || propiedad == QLatin1String("FORMULA");
+    if (textoCampo(f.juego).trimmed().isEmpty()) {
+        aviso("Falta Juego de datos.");
+        return;
+    }
+    const int juego = f.juego.toInt();
+    if (!(constante && juego == 0)) {
+        if (juego < 1 || juego > 4)
+            throw ErrorEjecucion(errores::kTipoNoValido,
+                                 QStringLiteral("Juego de datos fuera de 1 a 4: ") + textoCampo(f.juego));
+        if (!c.juegos[static_cast<std::size_t>(juego - 1)].ligado)
+            return;
+    }
+    // The table keeps sheet and row as whole numbers: 0 stands for an empty one.
+    if (enteroCampo(f.hoja) <= 0) {
+        aviso("Falta hoja");
+        return;
+    }
+    const int hoja = enteroCampo(f.hoja) - 1;
+    if (hoja >= libro.sheetCount())
+        throw ErrorEjecucion(9, QStringLiteral("La plantilla no tiene la hoja %1").arg(hoja + 1));
+    if (enteroCampo(f.fila) <= 0) {
+        aviso("Falta fila");
+        return;
+    }
+    const QString columna = textoCampo(f.columna).trimmed();
+    if (columna.isEmpty()) {
+        aviso("Falta columna");
+        return;
+    }
+    const QString linea = definida ? lineaDefinicion(f) : def.Carga_Definicion_Celda(f);
+    definida = true;
+    if (g.progreso)
+        g.progreso(porcentaje, linea);
+    const bool moneda = !textoCampo(f.moneda).trimmed().isEmpty() && f.moneda.toInt() != 0;
+    const auto col = spreadsheet::columnFromLetters(columna);
+    if (!col)
+        throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Columna no válida: ") + columna);
+    const spreadsheet::CellRef celda{enteroCampo(f.fila) - 1, *col};
+    escribeValor(f, juego, moneda ? c.cambio : Importe::entero(1), memoria, libro, hoja, celda, aviso);
+}
+
 }  // namespace
 
 Resultado Carga_Grid(Conexion& con, const Contexto& c, const std::vector<FilaDet>& filas, spreadsheet::Workbook& libro,
                      Definiciones& def, const Ganchos& g)
 {
+    Proceso proceso(QStringLiteral("Carga_Grid"));
     def.limpiar();
     Resultado r;
     r.filas = static_cast<int>(filas.size());
-    Parametros_SQL registro;
+    saldos_vinculados::Memoria memoria(con, c, filas);
     // Writing many entries does not recompute the workbook after each one: once at the end, also when
     // the run stops or fails.
     libro.setAutoRecalc(false);
@@ -548,89 +473,16 @@ Resultado Carga_Grid(Conexion& con, const Contexto& c, const std::vector<FilaDet
         ++n;
         r.leidas = n;
         const int porcentaje = static_cast<int>(static_cast<long long>(n) * 100 / r.filas);
-        auto aviso = [&](const char* texto) {
-            if (g.aviso)
-                g.aviso(QString::fromUtf8(texto));
-        };
-        if (textoCampo(f.juego).trimmed().isEmpty()) {
-            aviso("Falta Juego de datos.");
-            continue;
-        }
-        const int juego = f.juego.toInt();
-        if (juego < 1 || juego > 4)
-            throw ErrorEjecucion(errores::kTipoNoValido,
-                                 QStringLiteral("Juego de datos fuera de 1 a 4: ") + textoCampo(f.juego));
-        const JuegoDatos& j = c.juegos[static_cast<std::size_t>(juego - 1)];
-        if (!j.ligado)
-            continue;
-        // The table keeps sheet and row as whole numbers: 0 stands for an empty one.
-        if (enteroCampo(f.hoja) <= 0) {
-            aviso("Falta hoja");
-            continue;
-        }
-        const int hoja = enteroCampo(f.hoja) - 1;
-        if (hoja >= libro.sheetCount())
-            throw ErrorEjecucion(9, QStringLiteral("La plantilla no tiene la hoja %1").arg(hoja + 1));
-        if (enteroCampo(f.fila) <= 0) {
-            aviso("Falta fila");
-            continue;
-        }
-        const QString columna = textoCampo(f.columna).trimmed();
-        if (columna.isEmpty()) {
-            aviso("Falta columna");
-            continue;
-        }
-        const QString linea = def.Carga_Definicion_Celda(f);
-        if (g.progreso)
-            g.progreso(porcentaje, linea);
-        const long long multi = multiplicador(f.multiplicador);
-        const bool moneda = !textoCampo(f.moneda).trimmed().isEmpty() && f.moneda.toInt() != 0;
-        const bool apertura = f.apertura.toInt() == 1;
-        const bool ajustes = f.ajustes.toInt() == 1;
-        const auto col = spreadsheet::columnFromLetters(columna);
-        if (!col)
-            throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Columna no válida: ") + columna);
-        const spreadsheet::CellRef celda{enteroCampo(f.fila) - 1, *col};
-        const Importe factor = moneda ? c.cambio : Importe::entero(1);
-        const QString propiedad = textoCampo(f.propiedad);
-        const QString valor = textoCampo(f.valor);
-        const QString bloque = textoCampo(f.bloque);
-        if (propiedad.endsWith(QLatin1String("_SUBCTA")) || propiedad.endsWith(QLatin1String("_MAYOR"))) {
-            static const QStringList kCuentas{"DEBE_SUBCTA", "HABER_SUBCTA", "SALDO_SUBCTA",
-                                              "DEBE_MAYOR",  "HABER_MAYOR",  "SALDO_MAYOR"};
-            if (!kCuentas.contains(propiedad))
-                continue;
-            if (valor.isEmpty()) {
-                aviso("Falta subcuenta");
-                continue;
-            }
-            const Importe v = Dame_Valor_Subcuenta(con, c, j, propiedad, valor, apertura, ajustes);
-            sumaEnCelda(libro, hoja, celda, v * (Importe::entero(multi) * factor));
-        } else if (propiedad == QLatin1String("SALDO_SUMARIA")) {
-            if (valor.isEmpty()) {
-                aviso("Falta código de sumaria.");
-                continue;
-            }
-            if (bloque.isEmpty()) {
-                aviso("Falta código de bloque.");
-                continue;
-            }
-            Carga_Cuentas_Sumaria(con, c, registro, valor, bloque);
-            const Importe v = Dame_Valor_Sumaria(con, c, registro, j, valor, bloque, apertura, ajustes);
-            sumaEnCelda(libro, hoja, celda, v * (Importe::entero(multi) * factor));
-        } else if (propiedad == QLatin1String("VALOR")) {
-            if (valor.isEmpty()) {
-                aviso("Falta valor");
-                continue;
-            }
-            if (const auto numero = Importe::deTecleado(valor))
-                sumaEnCelda(libro, hoja, celda, *numero * factor);
-            else
-                libro.setText(hoja, celda, valor);
-        } else if (propiedad == QLatin1String("FORMULA")) {
-            if (valor.isEmpty())
-                continue;
-            libro.setEntry(hoja, celda, valor.startsWith(u'=') ? valor : u'=' + valor, localeHoja());
+        // Each row is one step for the error handler: its amount is computed whole before the one write
+        // into its cell, so a step run again never adds the row twice, and a skipped step leaves the cell
+        // as it was and the evaluation incomplete.
+        bool definida = false;
+        const bool hecha = trap([&] {
+            evaluaFila(f, c, memoria, libro, def, g, porcentaje, definida);
+        });
+        if (!hecha) {
+            ++r.omitidas;
+            r.completa = false;
         }
     }
     return r;

@@ -5,11 +5,10 @@
 // hands in the workbook and hooks for progress, messages and the stop request.
 //
 // Amounts are exact decimals from the journal to the cell: the server's DECIMAL sums are read as text,
-// multiplied by the assignment's whole-number multiplier and the currency rate as decimals, and written
-// into the cell's formula as decimal text.
-#include "core/sql_maestra.h"
-
+// multiplied by the assignment's multiplier and the currency rate as decimals, and written into the
+// cell's formula as decimal text. The journal is read once per data set (linkdocs/saldos_vinculados.h).
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -25,8 +24,6 @@ class Workbook;
 }
 
 namespace calculo {
-
-inline const QString kSqlSaldosSumaria = QStringLiteral("SEL_SALDOS_CUENTAS_SUMARIAS_UNA");
 
 // An exact decimal: `unidades` × 10^-escala.
 struct Importe {
@@ -46,9 +43,11 @@ struct Importe {
     long long centimos() const;
 };
 
-// A whole-number multiplier from its stored decimal, halves to the even neighbour: 2.5 → 2, 3.5 → 4,
-// -1.5 → -2. Empty (NULL) is 1.
-long long multiplicador(const QVariant& v);
+// The stored multiplier, exact: 0.21 is 0.21. Empty (NULL) is 1.
+Importe multiplicador(const QVariant& v);
+// A constant as the user typed it, by the one rule for typed numbers ("1.500" is 1500, "1.000,50" is
+// 1000.5); nullopt when it is text.
+std::optional<Importe> leeConstante(const QString& valor);
 
 // One journal import a data set can read: the thirteen columns the data combos show, and its keys.
 struct Importacion {
@@ -96,27 +95,15 @@ std::optional<std::size_t> Asigna_Juegos_de_Datos(const std::vector<Importacion>
 // The data set an import gives, bound, with its own entry list.
 JuegoDatos juegoDe(Conexion& con, const Importacion& i);
 
-// What the value routines read besides the data set.
+// What the evaluation reads besides the assignments: the open project, its plan and schedule group, the
+// four data sets and the currency rate.
 struct Contexto {
     int proyecto = 0;  // the open project: its plan's accounts
     QString plan;
     QString grupo;
-    QString sqlSumaria;  // the stored statement's text
     std::array<JuegoDatos, 4> juegos;
     Importe cambio = Importe::entero(1);
 };
-
-// Debit, credit or balance of an auxiliary account (…_SUBCTA) or of every auxiliary account of a major
-// account (…_MAYOR) in the data set; 0 for another property, no lines, or a major account without
-// auxiliary accounts.
-Importe Dame_Valor_Subcuenta(Conexion& con, const Contexto& c, const JuegoDatos& j, const QString& propiedad,
-                             const QString& cuenta, bool apertura, bool ajustes);
-// The block's accounts as two lists of quoted literals (3-character codes, the others; "'-1'" when empty).
-void Carga_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p, const QString& codigo,
-                           const QString& bloque);
-// The block's balance by the stored statement: every row but AJP, REP, no mark and (without adjustments) REC.
-Importe Dame_Valor_Sumaria(Conexion& con, const Contexto& c, Parametros_SQL& p, const JuegoDatos& j,
-                           const QString& codigo, const QString& bloque, bool apertura, bool ajustes);
 
 // One stored assignment as the table holds it.
 struct FilaDet {
@@ -135,7 +122,11 @@ struct Definicion_Celda {
 };
 class Definiciones {
 public:
-    void limpiar() { celdas_.clear(); }
+    void limpiar()
+    {
+        celdas_.clear();
+        indice_.clear();
+    }
     // Records the assignment's line under its cell and returns it.
     QString Carga_Definicion_Celda(const FilaDet& f);
     // The lines of a cell; empty when none.
@@ -144,6 +135,7 @@ public:
 
 private:
     std::vector<Definicion_Celda> celdas_;
+    QHash<QString, std::size_t> indice_;  // by Clave: a model of thousands of cells is not searched row by row
 };
 QString lineaDefinicion(const FilaDet& f);
 
@@ -156,13 +148,16 @@ struct Ganchos {
     std::function<void(const QString&)> aviso;
 };
 struct Resultado {
-    bool completa = true;  // false when a stop request ended it before the last row
+    bool completa = true;  // false when a stop request ended it or the error handler skipped a row
+    int omitidas = 0;      // rows skipped by the error handler
     int filas = 0;
     int leidas = 0;
 };
 // Writes every assignment into `libro` (sheets counted from 1 in HOJA). A numeric amount is added to
 // what the cell holds: "=" and the amount into an empty cell, else the entry (made a formula) "+" the
-// amount. Text and formula assignments replace the cell's content.
+// amount. Text and formula assignments replace the cell's content. A failing row goes to the error
+// handler as a step of its own: retried, it is written once; skipped, the cell keeps what it held and
+// the result is not complete.
 Resultado Carga_Grid(Conexion& con, const Contexto& c, const std::vector<FilaDet>& filas, spreadsheet::Workbook& libro,
                      Definiciones& def, const Ganchos& g);
 

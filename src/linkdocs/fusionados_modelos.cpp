@@ -114,6 +114,10 @@ std::vector<Protegido> protegidos(Conexion& con)
 
 Rechazo comprobar(Conexion& con, const Alta& a)
 {
+    if (a.modificacion)
+        if (const QString r = modelos::rechazoModificacion(con, modelos::TablaModelo::Fusionados, a.id, a.nivel);
+            !r.isEmpty())
+            return {r, {}};
     if (a.idVinculado == 0)
         return {QStringLiteral("Ha de seleccioanr un documento vinculado"), QStringLiteral("vinculado")};
     if (a.idProtegido == 0)

@@ -127,8 +127,31 @@ std::optional<std::pair<int, QString>> ficheroDeDocumento(Conexion& con, int pro
     return std::pair{rs.Fields(0).toInt(), texto(rs.Fields(1))};
 }
 
+QString rechazoModificacion(Conexion& con, TablaModelo tabla, int id, int nivelUsuario)
+{
+    const QString sql = tabla == TablaModelo::Vinculados
+                            ? QStringLiteral("SELECT BLOQUEO_SISTEMA, NIVEL_USUARIO FROM USU_DOCUMENTOS_VINCULADOS_CAB "
+                                             "WHERE ID = ?")
+                            : QStringLiteral("SELECT BLOQUEO_SISTEMA, NIVEL_USUARIO FROM USU_DOCUMENTOS_FUSIONADOS "
+                                             "WHERE ID = ?");
+    Recordset rs = con.consulta(sql, {id});
+    if (rs.Eof())
+        return {};
+    if (!rs.Fields(0).isNull() && rs.Fields(0).toInt() == 1)
+        return tabla == TablaModelo::Vinculados
+                   ? QStringLiteral("El documento vinculado no se puede modificar porque es un documento del sistema.")
+                   : QStringLiteral("El documento fusionado no se puede modificar porque es un documento del sistema.");
+    const int nivel = rs.Fields(1).isNull() ? 1 : rs.Fields(1).toInt();
+    if (nivel < nivelUsuario)
+        return QStringLiteral("No tiene permisos para modificar la plantilla seleccionada.");
+    return {};
+}
+
 QString comprobarAlta(Conexion& con, const Alta& a, bool hayPlantilla)
 {
+    if (a.modificacion)
+        if (const QString r = rechazoModificacion(con, TablaModelo::Vinculados, a.id, a.nivel); !r.isEmpty())
+            return r;
     if (a.codigo.trimmed().isEmpty())
         return QStringLiteral("Debe introducir un código de modelo.");
     if (!hayPlantilla)

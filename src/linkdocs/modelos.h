@@ -76,7 +76,15 @@ struct Alta {
     QDate fin;
     int nivel = 0;  // the saving user's level
 };
-// The refusal the window shows, or the empty text: code, template, dates, code in use.
+// Who may change a stored model (its header, its assignments, its end of validity): nobody a system model,
+// and a user a model whose level is his own or below it (a higher number; a model without a level is kept
+// for level 1). The refusal the windows show, or the empty text. `tabla` is the linked models' header
+// table or the merged models' table; a model that is not stored gives the empty text.
+enum class TablaModelo { Vinculados, Fusionados };
+QString rechazoModificacion(Conexion& con, TablaModelo tabla, int id, int nivelUsuario);
+
+// The refusal the window shows, or the empty text: code, template, dates, code in use, and for a change the
+// user's right to change the model.
 QString comprobarAlta(Conexion& con, const Alta& a, bool hayPlantilla);
 // Writes the header in one transaction and returns its id. A new model on a project document gets its
 // template copied into USU_FICHEROS, where every reader of a model looks its template up. A changed model

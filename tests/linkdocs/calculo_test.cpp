@@ -2,11 +2,13 @@
 // kind against the fixture's own totals to the cent, multipliers and currency, the rows that are skipped
 // with a message, a stop in the middle, the data sets an open project can read, and the window.
 #include "linkdocs/calculo.h"
+#include "core/errores.h"
+#include "linkdocs/asignaciones.h"
+#include "linkdocs/saldos_vinculados.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
-#include "core/sql_maestra.h"
 #include "core/usuario.h"
 #include "documents/importacion_documentos.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_CALC.h"
@@ -196,7 +198,6 @@ protected:
         c.proyecto = kHijo;
         c.plan = p.Cod_Plan;
         c.grupo = p.Cod_Grupo;
-        c.sqlSumaria = Dame_SQL_Maestra(calculo::kSqlSaldosSumaria);
         for (std::size_t i = 0; i < 4; ++i) {
             const auto fila = calculo::Asigna_Juegos_de_Datos(lista, p.juegos[i]);
             EXPECT_TRUE(fila.has_value()) << i;
@@ -217,7 +218,11 @@ protected:
                 !cuentas.contains(QString::fromLatin1(l.cuenta)))
                 continue;
             const QString m = l.marca ? QString::fromLatin1(l.marca) : QString();
-            if (!l.marca || m == QLatin1String("AJP") || m == QLatin1String("REP"))
+            if (m == QLatin1String("AJP") || m == QLatin1String("REP"))
+                continue;
+            // A line without a mark counts in the previous year and the preliminary versions, not in the
+            // current year, as the lead schedules' columns count it.
+            if (!l.marca && juego == 1)
                 continue;
             if (!apertura && l.asiento == x.apertura)
                 continue;
@@ -246,7 +251,7 @@ protected:
     }
 };
 
-TEST_F(CalculoVinculado, ImportesExactosYMultiplicadorRedondeadoAlPar)
+TEST_F(CalculoVinculado, ImportesYMultiplicadoresExactosYConstantesALaEspanola)
 {
     struct Caso {
         const char* texto;
@@ -274,14 +279,24 @@ TEST_F(CalculoVinculado, ImportesExactosYMultiplicadorRedondeadoAlPar)
     EXPECT_EQ((*Importe::deTexto(u"100.01") * *Importe::deTecleado(u"0,85")).texto(), QStringLiteral("85,0085"));
     EXPECT_EQ((*Importe::deTexto(u"100.005")).centimos(), 10001);
     EXPECT_EQ((*Importe::deTexto(u"-100.005")).centimos(), -10001);
+    // The stored multiplier as it is: a fraction is not rounded to a whole number.
     struct M {
         QVariant v;
-        long long sale;
+        const char* sale;
     };
-    for (const M& m : {M{QVariant(), 1}, M{QStringLiteral("2.50000000"), 2}, M{QStringLiteral("3.5"), 4},
-                       M{QStringLiteral("-1.5"), -2}, M{QStringLiteral("-1"), -1}, M{QStringLiteral("0.4"), 0},
-                       M{QStringLiteral("2.51"), 3}, M{QStringLiteral(""), 1}})
-        EXPECT_EQ(calculo::multiplicador(m.v), m.sale) << m.v.toString().toStdString();
+    for (const M& m : {M{QVariant(), "1"}, M{QStringLiteral("2.50000000"), "2,5"}, M{QStringLiteral("0.21000000"), "0,21"},
+                       M{QStringLiteral("-1.5"), "-1,5"}, M{QStringLiteral("-1"), "-1"}, M{QStringLiteral(""), "1"}})
+        EXPECT_EQ(calculo::multiplicador(m.v).texto(), QString::fromLatin1(m.sale)) << m.v.toString().toStdString();
+    // A constant as a Spanish user types it; anything else is text.
+    struct K {
+        const char* tecleado;
+        const char* sale;  // nullptr: text
+    };
+    for (const K& k : {K{"1.500", "1500"}, K{"1.000,50", "1000,5"}, K{"-0,25", "-0,25"}, K{"12", "12"},
+                       K{"1.5", nullptr}, K{"Total", nullptr}, K{"1,2,3", nullptr}}) {
+        const auto v = calculo::leeConstante(QString::fromLatin1(k.tecleado));
+        EXPECT_EQ(v ? v->texto() : QString(), k.sale ? QString::fromLatin1(k.sale) : QString()) << k.tecleado;
+    }
 }
 
 TEST_F(CalculoVinculado, CadaFuenteYJuegoDeDatosAlCentimo)
@@ -331,6 +346,18 @@ TEST_F(CalculoVinculado, CadaFuenteYJuegoDeDatosAlCentimo)
         EXPECT_EQ(entrada(libro, 0, ref), exacto);
         EXPECT_EQ(std::llround(libro.value(0, ref).number * 100), cents);
     }
+    // The journal is read once per data set, whatever the number of cells and options.
+    saldos_vinculados::Memoria memoria(con(), c, filas);
+    for (const calculo::FilaDet& f : filas) {
+        const QString p = f.propiedad.toString();
+        if (p == QLatin1String("SALDO_SUMARIA"))
+            memoria.valorSumaria(f.juego.toInt(), f.valor.toString(), f.bloque.toString(), f.apertura.toInt() == 1,
+                                 f.ajustes.toInt() == 1);
+        else
+            memoria.valorCuenta(f.juego.toInt(), p, f.valor.toString(), f.apertura.toInt() == 1,
+                                f.ajustes.toInt() == 1);
+    }
+    EXPECT_EQ(memoria.lecturas(), 4);
     // A sumaria with every kind of entry really differs from the plain account sums (the regularisation
     // and closing entries are left out only there).
     EXPECT_NE(esperado(1, "SALDO", {"43000001"}, true, true, true),
@@ -354,8 +381,9 @@ TEST_F(CalculoVinculado, MultiplicadorYCambioDeMoneda)
     const Caso casos[] = {
         {QVariant(), 0, "SALDO_SUBCTA", "57000001", u'=' + s.texto()},
         {QStringLiteral("-1"), 0, "SALDO_SUBCTA", "57000001", u'=' + (s * Importe::entero(-1)).texto()},
-        {QStringLiteral("2.5"), 0, "SALDO_SUBCTA", "57000001", u'=' + (s * Importe::entero(2)).texto()},
-        {QStringLiteral("3.5"), 1, "SALDO_SUBCTA", "57000001", u'=' + (s * Importe::entero(4) * tasa).texto()},
+        {QStringLiteral("2.5"), 0, "SALDO_SUBCTA", "57000001", u'=' + (s * *Importe::deTexto(u"2.5")).texto()},
+        {QStringLiteral("0.21"), 1, "SALDO_SUBCTA", "57000001",
+         u'=' + (s * *Importe::deTexto(u"0.21") * tasa).texto()},
         {QVariant(), 1, "SALDO_SUBCTA", "57000001", u'=' + (s * tasa).texto()},
         {QStringLiteral("3"), 0, "VALOR", "5", QStringLiteral("=5")},              // no multiplier on a fixed value
         {QStringLiteral("3"), 1, "VALOR", "1000,10", QStringLiteral("=850,085")},  // but the rate
@@ -393,13 +421,20 @@ TEST_F(CalculoVinculado, VariasFuentesDeUnaCeldaSeSumanEnSuFormula)
     EXPECT_EQ(entrada(libro, 0, {5, 2}), QStringLiteral("=0.1+0.2"));
     // The definitions of a cell with two sources: two lines, in order.
     EXPECT_EQ(def.texto(1, QStringLiteral("C"), 5),
-              QStringLiteral("#1 [1-C5] (1500)Val AAc \r\n#2 [1-C5] (-250,5)Val AAc "));
+              QStringLiteral("Hoja 1, celda C5: Valor 1500\r\nHoja 1, celda C5: Valor -250,5"));
     EXPECT_EQ(calculo::lineaDefinicion(fila(1, 12, QStringLiteral("C"), QStringLiteral(" saldo_subcta "),
                                             QStringLiteral("4300"), 1, {}, 0, 1, 1, {}, 3)),
-              QStringLiteral("#3 [1-C12] (4300)Aux S AAc Ap Aj"));
+              QStringLiteral("Hoja 1, celda C12: Saldo de la cuenta auxiliar 4300 (Año actual, con asiento de apertura, "
+                             "con ajustes)"));
     EXPECT_EQ(calculo::lineaDefinicion(fila(2, 7, QStringLiteral("D"), QStringLiteral("SALDO_SUMARIA"),
                                             QStringLiteral("10"), 2, {}, 0, 0, 0, QStringLiteral("2"), 1)),
-              QStringLiteral("#1 [2-D7] (10-2)Sum S AAn "));
+              QStringLiteral("Hoja 2, celda D7: Saldo de la sumaria 10, bloque 2 (Año anterior, sin asiento de "
+                             "apertura, sin ajustes)"));
+    // The panel speaks the user's words: no internal code reaches it.
+    EXPECT_EQ(calculo::lineaDefinicion(fila(1, 10, QStringLiteral("B"), QStringLiteral("SALDO_MAYOR"),
+                                            QStringLiteral("572"), 1, QStringLiteral("-1"), 1, 1, 1)),
+              QStringLiteral("Hoja 1, celda B10: Saldo de la cuenta de mayor 572 (Año actual, con asiento de apertura, "
+                             "con ajustes, por -1, con cambio de moneda)"));
 }
 
 TEST_F(CalculoVinculado, FilasIncompletasAvisanYSeSaltan)
@@ -438,7 +473,85 @@ TEST_F(CalculoVinculado, FilasIncompletasAvisanYSeSaltan)
     // A sheet the template does not have goes to the handler instead of writing elsewhere.
     EXPECT_THROW(calculo::Carga_Grid(con(), c, {fila(3, 1, col, QStringLiteral("VALOR"), QStringLiteral("1"), 1)},
                                      libro, def, {}),
-                 ErrorEjecucion);
+                 Abortar);
+}
+
+// What the cell editor stores is what the calculation reads: a constant (data set 0) and typed multipliers
+// and constants the Spanish way.
+TEST_F(CalculoVinculado, LoQueGrabaElEditorSeCalculaTalCual)
+{
+    using asignaciones::Asignacion;
+    const QString no = asignaciones::kNo, si = asignaciones::kSi;
+    const QString anual = QStringLiteral("Año actual");
+    const QString saldo = QStringLiteral("SALDO CTA. AUXILIAR");
+    const std::vector<Asignacion> grid{
+        {"1", "1", "A", "VALOR", "1.500", "", "", no, si, "1", si, "0"},
+        {"1", "2", "A", "VALOR", "1.000,50", "", "", no, si, "1", no, "0"},
+        {"1", "3", "A", saldo, "57000001", "", anual, si, si, "0,21", no, "0"},
+        {"1", "4", "A", saldo, "57000001", "", anual, si, si, "1,5", no, "0"},
+        {"1", "5", "A", saldo, "57000001", "", anual, si, si, "2,5", no, "0"},
+    };
+    asignaciones::grabar(con(), kModelo, grid);
+    const auto filas = calculo::leerAsignaciones(con(), kModelo);
+    ASSERT_EQ(filas.size(), grid.size());
+    EXPECT_EQ(filas[0].juego.toInt(), 0);
+    // Loaded back, the grid shows the multipliers as typed, so a second save keeps them.
+    const auto cargadas = asignaciones::cargar(con(), kModelo);
+    EXPECT_EQ(cargadas[2].multi, QStringLiteral("0,21"));
+    EXPECT_EQ(cargadas[3].multi, QStringLiteral("1,5"));
+    calculo::Contexto c = contexto();
+    spreadsheet::Workbook libro;
+    calculo::Definiciones def;
+    const auto r = calculo::Carga_Grid(con(), c, filas, libro, def, {});
+    EXPECT_TRUE(r.completa);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(u'|').toStdString();
+    const Importe s{esperado(1, "SALDO", {"57000001"}, true, true, false), 2};
+    EXPECT_EQ(entrada(libro, 0, {0, 0}), QStringLiteral("=1500"));
+    EXPECT_EQ(entrada(libro, 0, {1, 0}), QStringLiteral("=1000.5"));
+    EXPECT_DOUBLE_EQ(libro.value(0, {1, 0}).number, 1000.5);
+    for (const auto& [fila, multi] : {std::pair{2, "0.21"}, {3, "1.5"}, {4, "2.5"}})
+        EXPECT_EQ(entrada(libro, 0, {fila, 0}),
+                  u'=' + (s * *Importe::deTexto(QString::fromLatin1(multi))).texto(u'.'))
+            << multi;
+    // "1.5" is not a Spanish number: refused as a multiplier before anything is stored.
+    EXPECT_FALSE(asignaciones::leerMultiplicador(QStringLiteral("1.5")));
+    EXPECT_EQ(asignaciones::leerMultiplicador(QStringLiteral("1.000")), QStringLiteral("1000"));
+}
+
+// A row that fails part-way goes to the error handler alone: "Reintentar" writes it once, "Ignorar" leaves
+// its cell as it was and the evaluation incomplete.
+TEST_F(CalculoVinculado, ReintentarUnaFilaNoDuplicaLoEscrito)
+{
+    calculo::Contexto c = contexto();
+    std::vector<calculo::FilaDet> filas;
+    for (int i = 1; i <= 6; ++i)
+        filas.push_back(fila(1, i, QStringLiteral("A"), QStringLiteral("SALDO_SUBCTA"), QStringLiteral("57000001"), 1));
+    filas.push_back(fila(1, 1, QStringLiteral("B"), QStringLiteral("VALOR"), QStringLiteral("7"), 0));
+    const QString exacto = u'=' + Importe{esperado(1, "SALDO", {"57000001"}, false, false, false), 2}.texto(u'.');
+    for (const bool reintentar : {true, false}) {
+        SCOPED_TRACE(reintentar ? "Reintentar" : "Ignorar");
+        G_Control_Errores() = {};
+        mensajes::limpiar();
+        mensajes::responder(reintentar ? Boton::Reintentar : Boton::Ignorar);
+        if (!reintentar)
+            mensajes::responder(Boton::No);  // not every error of the kind
+        int fallos = 0;
+        calculo::Ganchos g;
+        g.progreso = [&](int, const QString& linea) {
+            if (linea.contains(QStringLiteral("celda A4")) && fallos++ == 0)
+                throw ErrorEjecucion(errores::kErrorProveedor, QStringLiteral("Conexión perdida"));
+        };
+        spreadsheet::Workbook libro;
+        calculo::Definiciones def;
+        const auto r = calculo::Carga_Grid(con(), c, filas, libro, def, g);
+        EXPECT_EQ(r.completa, reintentar);
+        EXPECT_EQ(r.omitidas, reintentar ? 0 : 1);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(entrada(libro, 0, {i, 0}), !reintentar && i == 3 ? QString() : exacto) << i;
+        EXPECT_EQ(entrada(libro, 0, {0, 1}), QStringLiteral("=7"));
+        // One definition line for the row run twice.
+        EXPECT_EQ(def.texto(1, QStringLiteral("A"), 4).count(QStringLiteral("Hoja")), 1);
+    }
 }
 
 TEST_F(CalculoVinculado, UnaParadaAMitadDejaLoEscritoYLaHojaIncompleta)
@@ -498,16 +611,16 @@ TEST_F(CalculoVinculado, UnaComillaEnUnCodigoNoCambiaLaSentencia)
         QStringLiteral("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, BLOQUE, "
                        "CUENTA) VALUES ('PL', ?, 'G1', 'X''1', 1, '40000001'' OR ''1''=''1')"),
         {kHijo});
-    Parametros_SQL p;
-    calculo::Carga_Cuentas_Sumaria(con(), c, p, QStringLiteral("X'1"), QStringLiteral("1"));
-    EXPECT_EQ(
-        calculo::Dame_Valor_Sumaria(con(), c, p, c.juegos[0], QStringLiteral("X'1"), QStringLiteral("1"), true, true)
-            .texto(),
-        QStringLiteral("0"));
-    EXPECT_EQ(calculo::Dame_Valor_Subcuenta(con(), c, c.juegos[0], QStringLiteral("SALDO_SUBCTA"),
-                                            QStringLiteral("1 OR 1=1"), true, true)
-                  .texto(),
-              QStringLiteral("0"));
+    const std::vector<calculo::FilaDet> filas{
+        fila(1, 1, QStringLiteral("A"), QStringLiteral("SALDO_SUMARIA"), QStringLiteral("X'1"), 1, {}, 0, 1, 1,
+             QStringLiteral("1")),
+        fila(1, 2, QStringLiteral("A"), QStringLiteral("SALDO_SUBCTA"), QStringLiteral("1' OR '1'='1"), 1, {}, 0, 1, 1),
+    };
+    spreadsheet::Workbook libro;
+    calculo::Definiciones def;
+    EXPECT_TRUE(calculo::Carga_Grid(con(), c, filas, libro, def, {}).completa);
+    EXPECT_EQ(entrada(libro, 0, {0, 0}), QStringLiteral("=0"));
+    EXPECT_EQ(entrada(libro, 0, {1, 0}), QStringLiteral("=0"));
 }
 
 // The window, offscreen, on a stored model: opened for a document of the tree, recalculated, stopped.
@@ -550,6 +663,32 @@ protected:
     QTemporaryDir exportacion_, fusionados_;
 };
 
+// An error part-way through "Recalcular" (a row on a sheet the template does not have): "Reintentar" runs
+// that row again and nothing already written twice; "Ignorar" then leaves the sheet incomplete, which is
+// neither stored nor printed.
+TEST_F(VentanaCalculo, ReintentarTrasUnErrorNoDuplicaYLaHojaQuedaIncompleta)
+{
+    con().ejecuta(QStringLiteral("INSERT INTO USU_DOCUMENTOS_VINCULADOS_DET (ID, HOJA, COLUMNA, FILA, PROPIEDAD, ORDEN, "
+                                 "VALOR, JUEGO_DE_DATOS, MULTIPLICADOR) VALUES (?, 3, 'B', 1, 'VALOR', 0, '1', 0, 1)"),
+                  {kModelo});
+    std::unique_ptr<NARO_FR_DOC_VINCULADOS_CALC> w(abre());
+    G_Control_Errores() = {};
+    mensajes::limpiar();
+    mensajes::responder(Boton::Reintentar);
+    mensajes::responder(Boton::Ignorar);
+    mensajes::responder(Boton::No);  // not every error of the kind
+    w->CB_RECALCULAR_Click();
+    const long long mayor = esperado(2, "SALDO", {"43000001", "43000002"}, false, false, false);
+    const QString exacto = u'=' + Importe{mayor, 2}.texto(u'.');
+    EXPECT_EQ(entrada(w->F1Book1->workbook(), 0, {0, 1}), exacto);
+    EXPECT_TRUE(w->incompleta());
+    EXPECT_TRUE(w->LB_INCOMPLETO->isVisibleTo(w.get()));
+    mensajes::limpiar();
+    w->CB_GUARDAR_Click();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    EXPECT_TRUE(mensajes::textos()[0].startsWith(QStringLiteral("El cálculo no llegó a completarse")));
+}
+
 TEST_F(VentanaCalculo, RecalcularLlenaLaHojaYDetenerLaDejaIncompleta)
 {
     std::unique_ptr<NARO_FR_DOC_VINCULADOS_CALC> w(abre());
@@ -564,7 +703,9 @@ TEST_F(VentanaCalculo, RecalcularLlenaLaHojaYDetenerLaDejaIncompleta)
     EXPECT_EQ(entrada(w->F1Book1->workbook(), 0, {0, 1}), exacto);
     // Selecting a cell shows its entry and its source.
     w->Muestra_Datos_Celda(1, 2);
-    EXPECT_EQ(w->TB_FORMULA_CELDA->toPlainText(), QStringLiteral("#0 [1-B1] (430)May S AAn "));
+    EXPECT_EQ(w->TB_FORMULA_CELDA->toPlainText(),
+              QStringLiteral("Hoja 1, celda B1: Saldo de la cuenta de mayor 430 (Año anterior, sin asiento de apertura, "
+                             "sin ajustes)"));
 
     // "Detener" answered Yes while the run goes: it ends early and says so; the sheet cannot be stored.
     mensajes::responder(Boton::Si);
@@ -579,7 +720,7 @@ TEST_F(VentanaCalculo, RecalcularLlenaLaHojaYDetenerLaDejaIncompleta)
     w->CB_GUARDAR_Click();
     w->CB_IMPRIMIR_Click();
     ASSERT_EQ(mensajes::textos().size(), 2);
-    EXPECT_TRUE(mensajes::textos()[0].startsWith(QStringLiteral("El cálculo se detuvo antes de terminar")));
+    EXPECT_TRUE(mensajes::textos()[0].startsWith(QStringLiteral("El cálculo no llegó a completarse")));
     // The next run starts without a pending stop and completes.
     w->CB_RECALCULAR_Click();
     EXPECT_FALSE(w->incompleta());

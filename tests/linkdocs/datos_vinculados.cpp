@@ -94,7 +94,7 @@ std::vector<asignaciones::Asignacion> DatosVinculados::todasLasClases()
         A{"1", "2", "B", "DEBE CTA. MAYOR", "430", "", "Año actual", si, no, "1", si, "0"},
         A{"1", "2", "B", "HABER CTA. MAYOR", "430", "", "Año anterior", no, si, "-1", no, "1"},
         A{"1", "3", "AA", "DEBE CTA. AUXILIAR", "43000001", "", "Preliminar anterior", no, no, "1", no, "0"},
-        A{"1", "3", "B", "SALDO CTA. MAYOR", "570", "", "Preliminar actual", si, si, "2.5", si, "0"},
+        A{"1", "3", "B", "SALDO CTA. MAYOR", "570", "", "Preliminar actual", si, si, "2,5", si, "0"},
         A{"1", "4", "B", "HABER CTA. AUXILIAR", "43000001", "", "Año actual", si, no, "1", si, "0"},
         A{"2", "1", "C", "SALDO CTA. AUXILIAR", "43000001", "", "Año anterior", no, si, "1", si, "0"},
         A{"2", "2", "C", "SALDO SUMARIA", "40", "2", "Año actual", si, si, "-1", no, "0"},

@@ -149,9 +149,8 @@ TEST_F(VentanasFusionados, AltaRecargaModificacionYBaja)
     EXPECT_EQ(rs.Fields(10).toInt(), 1);
     EXPECT_EQ(rs.Fields(11).toInt(), 1);
 
-    // The editor's close marked the viewer; its next activation reloads the list.
-    EXPECT_TRUE(v->L_Refrescar);
-    v->Form_Activate();
+    // The editor's close reloads the viewer on screen at once, without waiting for its activation.
+    EXPECT_FALSE(v->L_Refrescar);
     const int fila = filaDe(v->GRID_MODELOS, " FUS UNO ");
     ASSERT_GT(fila, 0);
     EXPECT_EQ(v->GRID_MODELOS->text(fila, v->GRID_MODELOS->columnIndex("DOCUMENTO_DONEEX")).toInt(), kProtegido);

@@ -6,11 +6,13 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_ALTAS.h"
+#include "linkdocs/NARO_FR_DOC_VINCULADOS_CALC.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_CELDAS.h"
 #include "linkdocs/NARO_FR_DOC_VINCULADOS_VISOR.h"
 #include "linkdocs/modelos.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
@@ -229,6 +231,51 @@ TEST_F(VentanasVinculados, CrearAsignarGuardarComoNuevoImprimirRetirarYColocar)
     WindowRegistry::instance().unload(&marco);
 }
 
+// A new model as a new auditor makes it: the template row highlighted in the list (never dragged) is the
+// template saved, and the viewer beside the window lists the model as soon as the window closes.
+TEST_F(VentanasVinculados, ModeloNuevoConLaPlantillaResaltadaYVisorAlDia)
+{
+    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+    EXPECT_EQ(filaDe(v->GRID_MODELOS, "RESALTADA"), -1);
+    v->CB_Alta_Click();
+    auto* alta = qobject_cast<NARO_FR_DOC_VINCULADOS_ALTAS*>(
+        WindowRegistry::instance().findLoaded("NARO_FR_DOC_VINCULADOS_ALTAS"));
+    ASSERT_NE(alta, nullptr);
+    EXPECT_TRUE(alta->LB_PISTA->isVisible());
+    alta->TB_CODIGO->setText("resaltada");
+    alta->TB_DESCRIPCION_CORTA->setText("Resaltada");
+    alta->GRID_PLANTILLAS->setCurrentCell(1, 1);
+    mensajes::limpiar();
+    alta->CB_Grabar_Click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
+    EXPECT_EQ(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB", "CODIGO = 'RESALTADA' AND ID_DOCUMENTO = 7001"), 1);
+    EXPECT_GT(filaDe(v->GRID_MODELOS, "RESALTADA"), 0);
+}
+
+// "Comprobar cálculos" on a calculation window already open on another model shows the editor's model.
+TEST_F(VentanasVinculados, ComprobarCalculosLlevaElModeloDelEditor)
+{
+    const int otro = modelo("OTRO");
+    const int editado = modelo("EDITADO");
+    auto* calc = qobject_cast<NARO_FR_DOC_VINCULADOS_CALC*>(
+        WindowRegistry::instance().create("NARO_FR_DOC_VINCULADOS_CALC"));
+    ASSERT_NE(calc, nullptr);
+    ContextoVinculado d;
+    d.idCabecera = otro;
+    calc->Prepara_Vinculado(d);
+    calc->show();
+    ASSERT_EQ(calc->CBB_MODELOS->value(), QString::number(otro));
+    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "EDITADO"), 1);
+    v->CB_Vincular_Click();
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = editor();
+    ASSERT_NE(e, nullptr);
+    mensajes::limpiar();
+    e->CB_COMPROBAR_Click();
+    EXPECT_EQ(calc->CBB_MODELOS->value(), QString::number(editado));
+    EXPECT_FALSE(calc->CBB_MODELOS->isEnabled());
+}
+
 // A system model opens the editor locked: no assignment, no deletion by key or menu, and its only save is
 // a new model.
 TEST_F(VentanasVinculados, ModeloDelSistemaBloqueado)
@@ -281,6 +328,13 @@ TEST_F(VentanasVinculados, AsignacionesRechazadasYOrden)
              e->opt_Por_Valor->setChecked(true);
              e->TB_Multiplicador->setText("dos");
          }},
+        // A full stop groups thousands in Spanish: "1.5" is no number, not one and a half.
+        {"El contenido del multiplicadordebe ser numérico.",
+         [e] {
+             asigna(e, "D5", e->opt_Cuentas);
+             e->opt_Por_Valor->setChecked(true);
+             e->TB_Multiplicador->setText("1.5");
+         }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensaje);
@@ -290,10 +344,10 @@ TEST_F(VentanasVinculados, AsignacionesRechazadasYOrden)
         EXPECT_EQ(mensajes::textos(), QStringList{QString::fromUtf8(c.mensaje)});
         EXPECT_TRUE(e->filas().empty());
     }
-    e->TB_Multiplicador->setText("1.5");
+    e->TB_Multiplicador->setText("1,5");
     e->Asigna_Celda();
     ASSERT_EQ(e->filas().size(), 1u);
-    EXPECT_EQ(e->filas()[0].multi, "1.5");
+    EXPECT_EQ(e->filas()[0].multi, "1,5");
     e->opt_Su_Valor->setChecked(true);
     mensajes::limpiar();
     mensajes::responder(Boton::No);

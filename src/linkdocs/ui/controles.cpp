@@ -71,8 +71,14 @@ bool arrastraFila(Grid* g, QEvent* e, const QString& mime)
 
 void refrescaVisor(const QString& visor)
 {
-    if (QWidget* v = WindowRegistry::instance().findLoaded(visor))
-        v->setProperty("L_Refrescar", true);
+    QWidget* v = WindowRegistry::instance().findLoaded(visor);
+    if (!v)
+        return;
+    v->setProperty("L_Refrescar", true);
+    // A viewer on screen reloads now: the activation its reload waits for does not always come when the
+    // window beside it closes (a desktop without a window manager gives none).
+    if (v->isVisible())
+        QMetaObject::invokeMethod(v, "Form_Activate");
 }
 
 void preparaGridModelos(Grid* g, int columnas)

@@ -1,0 +1,96 @@
+#pragma once
+// The journal amounts of a linked-document evaluation, read once per data set: one grouped read of the
+// data set's version for the accounts the model names (its auxiliary accounts, the auxiliary accounts of
+// its major accounts, the accounts of its lead-schedule blocks), giving per account the debit and credit of
+// every line any of the model's option combinations counts, and beside them the sums of the kinds of line
+// some combination leaves out, which that combination takes away. Every cell is then filled from memory.
+//
+// Which lines count, the same for account and lead-schedule values and as the lead schedules' columns
+// count them (data set 1 is the current year, 2 the previous year, 3 and 4 the preliminary versions):
+//  - proposed entries ("AJP", "REP") never;
+//  - normal and opening entries ("NOR", "APE", an empty mark) always;
+//  - posted adjustments and reclassifications ("AJU", "REC") when the assignment asks for adjustments;
+//  - a null or unknown mark in data sets 2 to 4, not in data set 1;
+//  - the import's opening entry only when the assignment asks for it;
+//  - lead-schedule values leave out the import's regularisation and closing entries; account values keep them.
+#include "linkdocs/calculo.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+class Conexion;
+
+namespace saldos_vinculados {
+
+// True when a line with `marca` counts in data set `juego` (1 to 4) under the adjustments option.
+bool cuentaMarca(int juego, const QVariant& marca, bool ajustes);
+
+// The key under which account codes are compared, as the server's collation compares them (letter case
+// and trailing blanks do not count).
+QString clave(const QString& cuenta);
+
+class Memoria {
+public:
+    // Nothing is read here: the plan, the schedules and each data set are read the first time a value
+    // needs them, so that a failed read is met by the row that needed it.
+    Memoria(Conexion& con, const calculo::Contexto& c, const std::vector<calculo::FilaDet>& filas);
+
+    // Debit, credit or balance of an auxiliary account (…_SUBCTA) or of the auxiliary accounts of a major
+    // account (…_MAYOR) in data set `juego`; 0 for another property or an unbound data set.
+    calculo::Importe valorCuenta(int juego, const QString& propiedad, const QString& cuenta, bool apertura,
+                                 bool ajustes);
+    // The balance of a lead-schedule block in data set `juego`: its accounts of three characters stand for
+    // their auxiliary accounts in the open project's plan, the others for themselves, each counted once.
+    calculo::Importe valorSumaria(int juego, const QString& codigo, const QString& bloque, bool apertura,
+                                  bool ajustes);
+
+    // Grouped reads of the journal made so far (one per data set used).
+    int lecturas() const { return lecturas_; }
+
+private:
+    struct Variante {
+        bool apertura = false;
+        bool ajustes = false;
+        bool sumaria = false;
+        auto operator<=>(const Variante&) const = default;
+    };
+    struct Juego {
+        bool leido = false;
+        // Of each combination of options, the pairs of sums it takes from the total (pair 0).
+        std::map<Variante, std::vector<int>> variantes;
+        QHash<QString, std::vector<calculo::Importe>> sumas;  // by account key: debit, credit of each pair
+    };
+
+    // What the model asks of a data set: its combinations of options and the accounts it names.
+    struct Necesidad {
+        std::map<Variante, std::vector<int>> variantes;
+        std::vector<QString> cuentas;
+    };
+
+    void leePlan();
+    void leeSumarias();
+    Necesidad necesidad(int n);
+    // The grouped read of data set `n` without its account list and grouping; sets the pairs of sums each
+    // combination takes from the total.
+    QString sentencia(int n, std::map<Variante, std::vector<int>>& variantes) const;
+    const Juego& juego(int n);
+    std::vector<QString> cuentasDe(const QString& propiedad, const QString& valor, const QString& bloque);
+    std::pair<calculo::Importe, calculo::Importe> suma(const Juego& j, const Variante& v,
+                                                       const std::vector<QString>& cuentas) const;
+
+    Conexion& con_;
+    const calculo::Contexto& c_;
+    const std::vector<calculo::FilaDet>& filas_;
+    std::optional<QHash<QString, std::vector<QString>>> hijas_;  // auxiliary accounts by parent key
+    std::optional<QHash<QString, std::vector<QString>>> bloques_;  // schedule accounts by "code|block" key
+    std::array<Juego, 4> juegos_;
+    int lecturas_ = 0;
+};
+
+}  // namespace saldos_vinculados
