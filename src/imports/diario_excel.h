@@ -104,18 +104,20 @@ public:
 
 private:
     friend class Conversor;
-    struct Trozo {
-        qint32 inicio = 0;
-        qint32 largo = -1;  // -1: null
-    };
+    // The accepted rows one after another, each field as its length and its bytes (see anadeCampo), about
+    // the size of the load's own text; where each row starts.
     QByteArray datos_;
-    std::vector<Trozo> trozos_;
+    std::vector<qint64> inicios_;
     std::vector<int> enviadas_;  // positions in columnasConvertidas()
 };
 
 // Examina_Excel's pass over the sheet: every row from the first data row, converted and checked. A row
 // whose cells are all empty is not written and not a fault. Raises Cancelado from `progreso`.
 Convertido convierte(const hoja_excel::Hoja& hoja, const Asignacion& a, const Opciones& o, Progreso& progreso);
+// The same over sheet `hoja` of the workbook at `ruta`, its rows streamed from the file as it is read
+// (an xlsx whose formulas carry their results); any other workbook is read whole and computed first.
+// Raises spreadsheet::Error when the file cannot be read.
+Convertido convierteLibro(const QString& ruta, int hoja, const Asignacion& a, const Opciones& o, Progreso& progreso);
 
 struct ParametrosCarga {
     int proyecto = 0;

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <xlsxwriter.h>
+
 #include <cmath>
 
 // A cell as the test writes it: nothing, a number, a text, or a date (a serial number shown as a date).
@@ -347,6 +349,30 @@ public:
         }
         const QString ruta = dir_.filePath(QString("libro%1.xlsx").arg(++n_));
         spreadsheet::saveWorkbook(b, ruta);
+        return ruta;
+    }
+    // A journal as a client's program writes it with libxlsxwriter: a title row, then per line an account
+    // (column A), a base (B) and an amount that is a formula over the base ("=B2*0.21", column C) under
+    // the number format `formato`, stored with its unrounded result as such programs store it.
+    QString libroConFormulas(const QList<QPair<double, double>>& baseYFactor, const char* formato)
+    {
+        const QString ruta = dir_.filePath(QString("formulas%1.xlsx").arg(++n_));
+        lxw_workbook* wb = workbook_new(QFile::encodeName(ruta).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Diario");
+        lxw_format* importe = workbook_add_format(wb);
+        format_set_num_format(importe, formato);
+        worksheet_write_string(ws, 0, 0, "Cuenta", nullptr);
+        worksheet_write_string(ws, 0, 1, "Base", nullptr);
+        worksheet_write_string(ws, 0, 2, "Cuota", nullptr);
+        for (int i = 0; i < baseYFactor.size(); ++i) {
+            const auto [base, factor] = baseYFactor[i];
+            const lxw_row_t r = lxw_row_t(i + 1);
+            worksheet_write_string(ws, r, 0, "43000001", nullptr);
+            worksheet_write_number(ws, r, 1, base, nullptr);
+            const QByteArray f = "=B" + QByteArray::number(i + 2) + "*" + QByteArray::number(factor, 'g', 17);
+            worksheet_write_formula_num(ws, r, 2, f.constData(), importe, base * factor);
+        }
+        workbook_close(wb);
         return ruta;
     }
     // Sheet `hoja` of the workbook at `ruta`, as the importer reads it.
