@@ -106,8 +106,9 @@ void genera(qint64 n, const QString& ruta)
             worksheet_write_datetime(ws, r, 1, &dt, fecha);
             worksheet_write_string(ws, r, 2, QString("4300%1").arg(i % 500, 4, 10, QChar('0')).toUtf8().constData(),
                                    nullptr);
-            const QByteArray concepto = i % 10 == 0 ? QString("Cobro nº %1 | Peña\r\nsegunda línea \\ fin").arg(i).toUtf8()
-                                                    : QString("Factura %1 de López").arg(i).toUtf8();
+            const QByteArray concepto = i % 10 == 0
+                                            ? QString("Cobro nº %1 | Peña\r\nsegunda línea \\ fin").arg(i).toUtf8()
+                                            : QString("Factura %1 de López").arg(i).toUtf8();
             worksheet_write_string(ws, r, 3, concepto.constData(), nullptr);
             const lxw_col_t columna = m.alDebe ? 4 : 5;
             switch (m.forma) {
@@ -163,8 +164,8 @@ void reiniciaPico()
 // sheet shows numbers ("1,234.56") or as the Spanish texts ("1234,56"), dates as shown.
 QString cargaCsv(const QString& csv)
 {
-    const QString importe = QStringLiteral(
-        "IF(%1 = '', 0, IF(LOCATE('.', %1) > 0, REPLACE(%1, ',', ''), REPLACE(%1, ',', '.')))");
+    const QString importe =
+        QStringLiteral("IF(%1 = '', 0, IF(LOCATE('.', %1) > 0, REPLACE(%1, ',', ''), REPLACE(%1, ',', '.')))");
     return QStringLiteral(
                "SET @n = 0; LOAD DATA LOCAL INFILE '%1' INTO TABLE PRO_DATOS_ASIENTOS_IMPORTADOS CHARACTER SET "
                "utf8mb4 FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY "
@@ -268,10 +269,10 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "ERROR: LibreOffice no ha escrito %s\n", qPrintable(csv));
                     return 1;
                 }
-                const medidas::Proceso p2 = medidas::ejecuta(
-                    {"mariadb", "--no-defaults", "--local-infile=1", "-S", socket.toStdString(), "-uroot",
-                     base.toStdString(), "-e", cargaCsv(csv).toStdString()},
-                    "/dev/null");
+                const medidas::Proceso p2 =
+                    medidas::ejecuta({"mariadb", "--no-defaults", "--local-infile=1", "-S", socket.toStdString(),
+                                      "-uroot", base.toStdString(), "-e", cargaCsv(csv).toStdString()},
+                                     "/dev/null");
                 picoReferencia = std::max({picoReferencia, p1.memoriaKb, p2.memoriaKb});
                 if (cuenta) {
                     referencia.push_back(p1.segundos + p2.segundos);

@@ -706,8 +706,8 @@ Convertido convierte(const hoja_excel::Hoja& hoja, const Asignacion& a, const Op
 Convertido convierteLibro(const QString& ruta, int hoja, const Asignacion& a, const Opciones& o, Progreso& progreso)
 {
     try {
-        return convierteFilas([&](const hoja_excel::VisitaFila& v) { hoja_excel::recorreXlsx(ruta, hoja, v); }, 0,
-                              a, o, progreso);
+        return convierteFilas([&](const hoja_excel::VisitaFila& v) { hoja_excel::recorreXlsx(ruta, hoja, v); }, 0, a, o,
+                              progreso);
     } catch (const spreadsheet::Error&) {
         // Not an xlsx package, or a formula whose result the file did not store: the workbook is read
         // whole and computed, which also names what is wrong with a damaged file.

@@ -3,9 +3,11 @@
 // every row into the columns of the journal staging table, and the load of the accepted rows as a new
 // data version through the ledger import's bulk load and register.
 //
-// Every value is converted to the type and size of its staging column. A value that cannot be (a text
-// where a number or a date goes, an amount with more than two decimals, a text longer than its column)
-// is a critical fault named by its row and column, and a sheet with any critical fault loads nothing.
+// Every value is converted to the type and size of its staging column. A number is read as its format
+// shows it (a VAT of 2.1105 under "#,##0.00" is 2,11, as the client sees it). A value that cannot be (a
+// text where a number or a date goes, an amount that shows more than two decimals, a text longer than its
+// column) is a critical fault named by its row and column, and a sheet with any critical fault loads
+// nothing.
 // Texts go in as they stand: "|", backslashes, line breaks and characters outside Latin-1 included.
 #include "imports/hoja_excel.h"
 #include "imports/importacion.h"

@@ -103,8 +103,8 @@ public:
             return;
         auto it = vistos_.find(codigo);
         if (it == vistos_.end())
-            it = vistos_.insert(codigo, {formatoDeFecha(codigo),
-                                         static_cast<signed char>(std::min(decimalesDeFormato(codigo), 30))});
+            it = vistos_.insert(
+                codigo, {formatoDeFecha(codigo), static_cast<signed char>(std::min(decimalesDeFormato(codigo), 30))});
         if (it->first)
             d.tipo = Celda::Tipo::Fecha;
         d.decimales = it->second;

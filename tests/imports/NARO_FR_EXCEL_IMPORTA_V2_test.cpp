@@ -161,7 +161,7 @@ TEST_F(VentanaExcel, LaRevisionActivaLaVersionDelAnoEnQueSeCargo)
                   {kProyecto_ventana_excel});
     con().ejecuta(
         "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) VALUES "
-        "('PI', ?, '430', 'M', 1), ('PI', ?, '477', 'M', -1), ('PI', ?, '700', 'M', -1)",
+        "('PI', ?, '430', 'M', 1), ('PI', ?, '477', 'M', 1), ('PI', ?, '700', 'M', -1)",
         {kProyecto_ventana_excel, kProyecto_ventana_excel, kProyecto_ventana_excel});
     abre();
     // one balanced entry: 121 to the customer against 100 of sales and 21 of VAT
@@ -180,10 +180,13 @@ TEST_F(VentanaExcel, LaRevisionActivaLaVersionDelAnoEnQueSeCargo)
     v_->CB_REVISAR->click();
     ASSERT_TRUE(v_->revision);
     EXPECT_EQ(v_->revision->TB_AÑO->text(), "2009");
-    // "Sí" to every question of the review puts the loaded version in use
-    for (int i = 0; i < 6; ++i)
-        mensajes::responder(Boton::Si);
+    // the VAT account's credit balance is unexpected in this plan: a fault that is not critical, after which
+    // "Sí" to going on with the incorporation of the data puts the loaded version in use
+    mensajes::responder(Boton::Si);  // go on with the incorporation
+    mensajes::responder(Boton::Si);  // update the version
     v_->revision->CB_COMPROBAR->click();
+    EXPECT_TRUE(mensajes::textos().value(0).endsWith("¿Desea continuar y con el proceso de incorporación de datos?"))
+        << mensajes::textos().join(" / ").toStdString();
     EXPECT_EQ(filasTexto("SELECT AGNO, VERSION, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
                          "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? GROUP BY AGNO, VERSION",
                          {kProyecto_ventana_excel}, '/'),
@@ -211,15 +214,16 @@ TEST_F(VentanaExcel, UnaHojaSinFilasDeDatosNoCreaVersion)
 TEST_F(VentanaExcel, UnLibroAntiguoCortadoSeDiceDanado)
 {
     abre();
-    const QString entero = libros.xlsGuardado({{{CeldaGuardada::Compartida, "Cuenta"}},
-                                              {{CeldaGuardada::Compartida, "43000001"}}});
+    const QString entero =
+        libros.xlsGuardado({{{CeldaGuardada::Compartida, "Cuenta"}}, {{CeldaGuardada::Compartida, "43000001"}}});
     QFile f(entero);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.resize(f.size() / 2));
     f.close();
     v_->TB_FICHERO->setText(entero);
     v_->CB_COMPROBAR_Click();
-    EXPECT_TRUE(mensajes::textos().value(0).contains("está dañado o incompleto")) << mensajes::textos().join(" / ").toStdString();
+    EXPECT_TRUE(mensajes::textos().value(0).contains("está dañado o incompleto"))
+        << mensajes::textos().join(" / ").toStdString();
     EXPECT_EQ(v_->Grid_->rows(), 0);
     EXPECT_FALSE(v_->CB_IMPORTAR->isEnabled());
 }

@@ -88,7 +88,8 @@ TEST(DiarioExcel, UnImporteDeFormulaSeLeeComoLoMuestraSuFormato)
         esLaMismaConversion(enFlujo, entero);
         if (!c.debe) {
             EXPECT_EQ(entero.criticos, 1);
-            EXPECT_TRUE(entero.errores.value(0).contains("más de dos decimales")) << entero.errores.value(0).toStdString();
+            EXPECT_TRUE(entero.errores.value(0).contains("más de dos decimales"))
+                << entero.errores.value(0).toStdString();
             continue;
         }
         EXPECT_EQ(entero.criticos, 0) << entero.errores.join(" / ").toStdString();

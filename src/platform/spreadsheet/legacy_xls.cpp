@@ -36,8 +36,9 @@ void checkLegacyXls(const QString& path)
         throw Error(QStringLiteral("No se puede abrir el fichero %1").arg(path));
     const qint64 size = f.size();
     const auto damaged = [&](const char* why) {
-        return Error(QStringLiteral("El fichero %1 está dañado o incompleto y no se puede leer como libro de Excel (%2).")
-                         .arg(path, QString::fromUtf8(why)));
+        return Error(
+            QStringLiteral("El fichero %1 está dañado o incompleto y no se puede leer como libro de Excel (%2).")
+                .arg(path, QString::fromUtf8(why)));
     };
     const QByteArray header = f.read(512);
     if (header.size() < 512 || !header.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")) ||
@@ -103,9 +104,8 @@ void checkLegacyXls(const QString& path)
         const int nameBytes = std::min<int>(le16(directory, at + 64), 64);
         const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
                                                 std::max(0, nameBytes / 2 - 1));
-        if (directory[at + 66] != 2 ||
-            (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) != 0 &&
-             name.compare(QLatin1String("Book"), Qt::CaseInsensitive) != 0))
+        if (directory[at + 66] != 2 || (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) != 0 &&
+                                        name.compare(QLatin1String("Book"), Qt::CaseInsensitive) != 0))
             continue;
         const qint64 streamSize = le32(directory, at + 120);
         if (streamSize < cutoff) {

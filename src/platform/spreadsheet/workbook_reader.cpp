@@ -335,7 +335,6 @@ LineStyle lineOf(ss::border_style_t s)
     }
 }
 
-
 // orcus lists fill patterns alphabetically; the model numbers them as the xlsx format does.
 int patternOf(ss::fill_pattern_t p)
 {

@@ -442,7 +442,8 @@ QString sheetPartOf(const QXmlStreamReader& x, const std::map<QString, Relations
 // Hands `part` to `scan` in slices that each end just after a closing tag </name> (with or without a
 // namespace prefix), so that no element of that name is cut between two slices; the last slice holds
 // the rest of the part.
-void slicesOf(const Zip& zip, const QString& part, const QByteArray& name, const std::function<void(const QByteArray&)>& scan)
+void slicesOf(const Zip& zip, const QString& part, const QByteArray& name,
+              const std::function<void(const QByteArray&)>& scan)
 {
     constexpr qsizetype kPiece = qsizetype(1) << 20;
     const QByteArray close = name + '>';
@@ -477,7 +478,6 @@ void slicesOf(const Zip& zip, const QString& part, const QByteArray& name, const
     });
     scan(pending);
 }
-
 
 }  // namespace
 
@@ -649,7 +649,8 @@ void SheetRows::read(int sheet, const std::function<void(int row, std::vector<Ce
                 }
             }
             if (cell.value.kind == CellKind::Empty && hasV && type != "inlineStr")
-                typedValue(type, v, hasV, [&](qint64 i) { return d_->shared(i); }, cell.value, {row, col}, part);
+                typedValue(
+                    type, v, hasV, [&](qint64 i) { return d_->shared(i); }, cell.value, {row, col}, part);
             if (hasF && !hasV)
                 throw MissingResult(QStringLiteral("La celda %1 de %2 tiene una fórmula sin resultado guardado")
                                         .arg(addressText({row, col}), part));
