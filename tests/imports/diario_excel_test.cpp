@@ -99,6 +99,20 @@ TEST(DiarioExcel, UnImporteDeFormulaSeLeeComoLoMuestraSuFormato)
     }
 }
 
+TEST(DiarioExcel, UnaFormulaGuardadaSinResultadoSeCalculaAlLeerElLibroEntero)
+{
+    using G = CeldaGuardada;
+    LibrosDePrueba libros;
+    const QString ruta =
+        libros.libroGuardado({{{G::Compartida, "Cuenta"}, {G::Compartida, "Base"}, {G::Compartida, "Debe"}},
+                              {{G::Compartida, "43000001"}, {G::Numero, "10.5"}, {G::Formula, "B2*2"}}});
+    Opciones o = opcionesBase();
+    o.primeraFila = true;
+    const Convertido conv = convierteLibro(ruta, 0, asigna({{kCuenta, 0}, {kDebe, 2}, {kHaber, 3}}), o, sinProgreso());
+    ASSERT_EQ(conv.escritas, 1) << conv.errores.join(" / ").toStdString();
+    EXPECT_EQ(valor(conv, "IMPORTE_DEBE"), "21.00");
+}
+
 TEST(DiarioExcel, ConvierteCadaFilaSegunSusOpciones)
 {
     struct Caso {

@@ -70,6 +70,7 @@ struct CeldaGuardada {
         FechaPropia,    // a serial number with the custom style "dd/mm/yyyy;@"
         Compartida,     // a text in the shared-string table (numbers stored as text too)
         EnLinea,        // an inline text
+        Formula,        // a formula (the text of its <f>) saved without its result, as some programs do
     } tipo = Numero;
     QString valor;
 };
@@ -101,6 +102,8 @@ inline QByteArray paqueteGuardado(const QList<QList<CeldaGuardada>>& filas)
             static const char* const kEstilos[] = {"", " s=\"3\"", " s=\"1\"", " s=\"2\""};
             if (v.tipo == CeldaGuardada::EnLinea) {
                 hoja += QString("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, x);
+            } else if (v.tipo == CeldaGuardada::Formula) {
+                hoja += QString("<c r=\"%1\"><f>%2</f></c>").arg(ref, x);
             } else if (v.tipo == CeldaGuardada::Compartida) {
                 qsizetype i = compartidas.indexOf(v.valor);
                 if (i < 0) {
