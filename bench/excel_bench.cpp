@@ -1,87 +1,139 @@
-// Journal import from a workbook on a client-sized sheet: our whole import (the workbook read by our
-// reader, the sheet converted row by row, the rows bulk-loaded from memory as a registered version in
-// one transaction) against our reader alone followed by the bulk load of the same rows from a prepared
-// file, interleaved in one run.
+// Journal import from a workbook of a client's size: our whole import (the sheet's rows streamed from the
+// xlsx file, converted and checked, then bulk-loaded from memory as a registered version in one
+// transaction) against LibreOffice converting the same workbook to csv followed by the server's own bulk
+// load of that csv by the `mariadb` client, both as a user would run them, interleaved in one run with the
+// order of the two sides rotated every repetition.
 //   VELMO_TEST_SOCKET=... build/bench/excel_bench [lines=200000] [repetitions=3]
-// The workbook is written by our own writer: entry, date (a date cell), account, concept (accents, "|",
-// line breaks and backslashes in some), debit and credit (numbers and Spanish texts). Every load is
-// checked: rows = lines and the debit and credit totals equal to the generator's, to the cent. Prints
-// min and median of each side, razon_excel= (median ours over median reference) and peak memory.
+// The workbook is written by libxlsxwriter as a client's program writes it, with shared strings: entry,
+// date (a date cell), account, concept (accents, "|", line breaks and backslashes in some), debit and
+// credit as numbers under "#,##0.00", as Spanish texts ("1234,56") and as formulas over a base column
+// ("=G5*1.21", stored with their unrounded results and shown to the cent). Every load is checked: rows =
+// lines and the debit and credit totals equal to those the generator works out, to the cent.
+// Without LibreOffice (libreoffice-calc-nogui) only our side runs and the reference is said to be absent.
+// Prints min and median of each side, each side's peak memory (ours: this process; the reference: the
+// larger of its two processes), razon_excel= (median ours over median reference) and, for the goal,
+// pico_memoria_mb= with pico_kb_por_linea= (the memory our import adds per line, for its linearity).
 #include "base_bench.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "imports/diario_excel.h"
-#include "imports/hoja_excel.h"
 #include "medidas.h"
-#include "platform/spreadsheet/number_format.h"
-#include "platform/spreadsheet/workbook.h"
-#include "platform/spreadsheet/workbook_io.h"
+#include "proceso.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <malloc.h>
-#include <array>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr int kProyectoExcel = 1;
+constexpr int kVersionReferencia = 900;
 
 struct Totales {
     qint64 lineas = 0;
     qint64 debe = 0, haber = 0;  // cents
 };
 
-// The workbook and, beside it, the same rows as the staging columns take them ("\x1f" between fields,
-// "\x1e" between rows, so concepts keep their "|" and line breaks).
-Totales genera(qint64 n, const QString& libro, const QString& crudo)
+// Line i's amount: the side it goes to, how the workbook holds it and its cents as the sheet shows them.
+struct Importe {
+    bool alDebe = true;
+    enum Forma { Numero, Texto, Formula } forma = Numero;
+    qint64 base = 0;      // cents of the base column, for a formula
+    qint64 centimos = 0;  // the shown amount
+};
+
+Importe importe(qint64 i)
 {
-    spreadsheet::Workbook b;
-    b.setAutoRecalc(false);
-    QByteArray filas;
+    Importe m;
+    m.alDebe = i % 2 == 0;
+    m.forma = Importe::Forma(i % 3);
+    m.base = 1 + (i * 7919) % 9999999;
+    // a formula's result, 1.21 times the base, shown to the cent (half up)
+    m.centimos = m.forma == Importe::Formula ? (m.base * 121 + 50) / 100 : m.base;
+    return m;
+}
+
+Totales totales(qint64 n)
+{
     Totales t;
-    const QStringList titulos = {"Asiento", "Fecha", "Cuenta", "Concepto", "Debe", "Haber"};
-    for (int c = 0; c < titulos.size(); ++c)
-        b.setText(0, {0, c}, titulos[c]);
-    spreadsheet::CellFormat fecha;
-    fecha.numberFormat = QStringLiteral("dd/mm/yyyy");
-    const QDate inicio(2009, 1, 1);
     for (qint64 i = 0; i < n; ++i) {
-        const int r = int(i) + 1;
-        const qint64 centimos = 1 + (i * 7919) % 9999999;
-        const bool alDebe = i % 2 == 0;
-        (alDebe ? t.debe : t.haber) += centimos;
-        const QDate d = inicio.addDays(int(i % 365));
-        const QString cuenta = QString("4300%1").arg(i % 500, 4, 10, QChar('0'));
-        const QString concepto = i % 10 == 0 ? QString("Cobro nº %1 | Peña\r\nsegunda línea \\ fin").arg(i)
-                                             : QString("Factura %1 de López").arg(i);
-        b.setNumber(0, {r, 0}, double(1 + i / 2));
-        b.setNumber(0, {r, 1}, spreadsheet::serialFromDateTime(QDateTime(d, QTime())));
-        b.applyFormat(0, {{r, 1}, {r, 1}}, fecha);
-        b.setText(0, {r, 2}, cuenta);
-        b.setText(0, {r, 3}, concepto);
-        const QString euros =
-            QString::number(centimos / 100) + "." + QString::number(centimos % 100).rightJustified(2, '0');
-        if (i % 3 == 0)
-            b.setText(0, {r, alDebe ? 4 : 5}, QString(euros).replace('.', ','));
-        else
-            b.setNumber(0, {r, alDebe ? 4 : 5}, double(centimos) / 100);
-        const QStringList campos = {QString::number(i),         QString::number(kProyectoExcel), "900",  "2009",
-                                    QString::number(1 + i / 2), d.toString(Qt::ISODate),         cuenta, concepto,
-                                    alDebe ? euros : "0.00",    alDebe ? "0.00" : euros,         "NOR"};
-        filas += campos.join(QChar(0x1f)).toUtf8() + '\x1e';
-        ++t.lineas;
+        const Importe m = importe(i);
+        (m.alDebe ? t.debe : t.haber) += m.centimos;
     }
-    spreadsheet::saveWorkbook(b, libro);
-    QFile f(crudo);
-    f.open(QIODevice::WriteOnly);
-    f.write(filas);
+    t.lineas = n;
     return t;
+}
+
+QByteArray euros(qint64 centimos, char marca)
+{
+    return QByteArray::number(centimos / 100) + marca + QByteArray::number(centimos % 100).rightJustified(2, '0');
+}
+
+// The workbook, written by a child process so that the writer's memory never counts in this one's peak.
+void genera(qint64 n, const QString& ruta)
+{
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(ruta).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Diario");
+        lxw_format* fecha = workbook_add_format(wb);
+        format_set_num_format(fecha, "dd/mm/yyyy");
+        lxw_format* moneda = workbook_add_format(wb);
+        format_set_num_format(moneda, "#,##0.00");
+        const char* titulos[] = {"Asiento", "Fecha", "Cuenta", "Concepto", "Debe", "Haber", "Base"};
+        for (int c = 0; c < 7; ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(c), titulos[c], nullptr);
+        const QDate inicio(2009, 1, 1);
+        for (qint64 i = 0; i < n; ++i) {
+            const lxw_row_t r = lxw_row_t(i + 1);
+            const Importe m = importe(i);
+            const QDate d = inicio.addDays(int(i % 365));
+            lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+            worksheet_write_number(ws, r, 0, double(1 + i / 2), nullptr);
+            worksheet_write_datetime(ws, r, 1, &dt, fecha);
+            worksheet_write_string(ws, r, 2, QString("4300%1").arg(i % 500, 4, 10, QChar('0')).toUtf8().constData(),
+                                   nullptr);
+            const QByteArray concepto = i % 10 == 0
+                                            ? QString("Cobro nº %1 | Peña\r\nsegunda línea \\ fin").arg(i).toUtf8()
+                                            : QString("Factura %1 de López").arg(i).toUtf8();
+            worksheet_write_string(ws, r, 3, concepto.constData(), nullptr);
+            const lxw_col_t columna = m.alDebe ? 4 : 5;
+            switch (m.forma) {
+                case Importe::Numero:
+                    worksheet_write_number(ws, r, columna, double(m.centimos) / 100, moneda);
+                    break;
+                case Importe::Texto:
+                    worksheet_write_string(ws, r, columna, euros(m.centimos, ',').constData(), nullptr);
+                    break;
+                case Importe::Formula: {
+                    worksheet_write_number(ws, r, 6, double(m.base) / 100, moneda);
+                    const QByteArray f = "=G" + QByteArray::number(qint64(r) + 1) + "*1.21";
+                    worksheet_write_formula_num(ws, r, columna, f.constData(), moneda, double(m.base) / 100 * 1.21);
+                    break;
+                }
+            }
+        }
+        _exit(workbook_close(wb) == LXW_NO_ERROR ? 0 : 1);
+    }
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+        std::fprintf(stderr, "ERROR: no se ha podido escribir el libro\n");
+        std::exit(1);
+    }
 }
 
 void verifica(Conexion& c, int version, const Totales& t)
@@ -100,12 +152,30 @@ void verifica(Conexion& c, int version, const Totales& t)
     }
 }
 
-// Starts the peak-memory count again (the kernel's "5" of clear_refs), so that each side's peak is its own.
+// Starts the peak-memory count again (the kernel's "5" of clear_refs), so that each run's peak is its own.
 void reiniciaPico()
 {
     QFile f("/proc/self/clear_refs");
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+// The server's bulk load of LibreOffice's csv: its columns in the sheet's order, amounts either as the
+// sheet shows numbers ("1,234.56") or as the Spanish texts ("1234,56"), dates as shown.
+QString cargaCsv(const QString& csv)
+{
+    const QString importe =
+        QStringLiteral("IF(%1 = '', 0, IF(LOCATE('.', %1) > 0, REPLACE(%1, ',', ''), REPLACE(%1, ',', '.')))");
+    return QStringLiteral(
+               "SET @n = 0; LOAD DATA LOCAL INFILE '%1' INTO TABLE PRO_DATOS_ASIENTOS_IMPORTADOS CHARACTER SET "
+               "utf8mb4 FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY "
+               "'\\n' IGNORE 1 LINES (@a, @f, CUENTA, CONCEPTO, @d, @h, @b) SET ID = (@n := @n + 1), ID_PROYECTO = "
+               "%2, VERSION = %3, AGNO = 2009, NUMERO_ASIENTO = @a, FECHA = STR_TO_DATE(@f, '%d/%m/%Y'), "
+               "IMPORTE_DEBE = %4, IMPORTE_HABER = %5, MARCA = 'NOR'")
+        .arg(csv)
+        .arg(kProyectoExcel)
+        .arg(kVersionReferencia)
+        .arg(importe.arg("@d"), importe.arg("@h"));
 }
 
 }  // namespace
@@ -118,18 +188,26 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const qint64 lineas = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200000;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
-    G_Conexion = base_bench::abrirBase(base_bench::socket(), "velmo_bench_excel");
+    const QString socket = base_bench::socket();
+    const QString base = QStringLiteral("velmo_bench_excel");
+    G_Conexion = base_bench::abrirBase(socket, base);
     Conexion& c = G_Conexion;
     QTemporaryDir dir;
-    const QString libro = dir.filePath("diario.xlsx"), crudo = dir.filePath("crudo.bin");
+    const QString libro = dir.filePath("diario.xlsx");
     QElapsedTimer t;
     t.start();
-    const Totales tot = genera(lineas, libro, crudo);
-    malloc_trim(0);  // the generator's workbook back to the system before the first measured run
+    genera(lineas, libro);
+    const Totales tot = totales(lineas);
     std::printf("generado: %lld lineas en %.1f s, libro de %lld KB\n", tot.lineas, t.elapsed() / 1000.0,
                 QFileInfo(libro).size() / 1024);
-    const QStringList columnas = {"ID",     "ID_PROYECTO", "VERSION",      "AGNO",          "NUMERO_ASIENTO", "FECHA",
-                                  "CUENTA", "CONCEPTO",    "IMPORTE_DEBE", "IMPORTE_HABER", "MARCA"};
+    QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty())
+        office = QStandardPaths::findExecutable("libreoffice");
+    if (office.isEmpty())
+        std::printf("LibreOffice no está instalado (libreoffice-calc-nogui): solo se mide nuestra importación\n");
+    const QString perfil = QUrl::fromLocalFile(dir.filePath("perfil")).toString();
+    const QString csv = dir.filePath("diario.csv");
+
     diario_excel::Asignacion a;
     a.fill(-1);
     a[diario_excel::kAsiento] = 0;
@@ -141,28 +219,27 @@ int main(int argc, char** argv)
     diario_excel::Opciones o;
     o.primeraFila = true;
     o.fechaDefecto = QDate(2009, 12, 31);
-    std::vector<double> nuestro, referencia, lectura;
+    std::vector<double> nuestro, referencia, conversion, carga, lo, servidor;
     long picoNuestro = 0, picoReferencia = 0;
-    std::vector<double> fases[4];  // ours: reading, sheet, conversion, load
-    // round 0 warms the server's pages of the staging table and the reader's code; it is not counted
+    malloc_trim(0);
+    const long base_kb = medidas::picoMemoriaKb();  // this process before any import
+    // round 0 warms the server's pages of the staging table, the reader's code and LibreOffice's profile;
+    // it is not counted
     for (int r = -1; r < reps; ++r) {
         for (int lado = 0; lado < 2; ++lado) {
             // the two sides take turns at going first
             const bool ours = (lado == 0) == (r % 2 == 0);
             const bool cuenta = r >= 0;
-            c.ejecuta("DELETE FROM PRO_DATOS_ASIENTOS_IMPORTADOS");
+            if (!ours && office.isEmpty())
+                continue;
+            base_bench::vaciaTabla(c, "PRO_DATOS_ASIENTOS_IMPORTADOS");
             c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT");
-            reiniciaPico();
-            t.restart();
             if (ours) {
-                QElapsedTimer tp;
-                tp.start();
-                const spreadsheet::LoadResult leido = spreadsheet::loadWorkbook(libro);
-                const double tLectura = tp.restart() / 1000.0;
-                const hoja_excel::Hoja h = hoja_excel::leeHoja(leido.workbook, 0);
-                const double tHoja = tp.restart() / 1000.0;
-                const diario_excel::Convertido conv = diario_excel::convierte(h, a, o, sinProgreso());
-                const double tConversion = tp.restart() / 1000.0;
+                malloc_trim(0);
+                reiniciaPico();
+                t.restart();
+                const diario_excel::Convertido conv = diario_excel::convierteLibro(libro, 0, a, o, sinProgreso());
+                const double tConversion = t.elapsed() / 1000.0;
                 if (conv.criticos > 0) {
                     std::fprintf(stderr, "ERROR: %s\n", qPrintable(conv.errores.join(" / ")));
                     return 1;
@@ -174,67 +251,60 @@ int main(int argc, char** argv)
                 p.importadoPor = "BENCH";
                 p.libro = libro;
                 const diario_excel::ResultadoCarga res = diario_excel::carga(c, conv, p, sinProgreso());
-                const double tCarga = tp.restart() / 1000.0;
-                if (cuenta) {
-                    nuestro.push_back(t.elapsed() / 1000.0);
-                    for (int k = 0; k < 4; ++k)
-                        fases[k].push_back(std::array{tLectura, tHoja, tConversion, tCarga}[k]);
-                }
+                const double total = t.elapsed() / 1000.0;
                 picoNuestro = std::max(picoNuestro, medidas::picoMemoriaKb());
+                if (cuenta) {
+                    nuestro.push_back(total);
+                    conversion.push_back(tConversion);
+                    carga.push_back(total - tConversion);
+                }
                 verifica(c, res.version, tot);
             } else {
-                // our reader alone, then the same rows bulk-loaded by the client from a prepared file
-                QElapsedTimer tl;
-                tl.start();
-                const spreadsheet::LoadResult leido = spreadsheet::loadWorkbook(libro);
-                const double tLectura = tl.elapsed() / 1000.0;
-                QFile f(crudo);
-                f.open(QIODevice::ReadOnly);
-                const QByteArray todo = f.readAll();
-                const char* p = todo.constData();
-                const char* const fin = p + todo.size();
-                c.cargaMasiva("PRO_DATOS_ASIENTOS_IMPORTADOS", columnas, [&](QVector<QVariant>& fila) {
-                    if (p >= fin)
-                        return false;
-                    const char* finFila = static_cast<const char*>(std::memchr(p, '\x1e', size_t(fin - p)));
-                    fila.resize(columnas.size());
-                    for (int i = 0; i < columnas.size(); ++i) {
-                        const char* q = static_cast<const char*>(std::memchr(p, '\x1f', size_t(finFila - p)));
-                        if (!q)
-                            q = finFila;
-                        fila[i] = QByteArray::fromRawData(p, q - p);
-                        p = q + 1;
-                    }
-                    p = finFila + 1;
-                    return true;
-                });
-                if (cuenta) {
-                    referencia.push_back(t.elapsed() / 1000.0);
-                    lectura.push_back(tLectura);
+                QFile::remove(csv);
+                const medidas::Proceso p1 = medidas::ejecuta(
+                    {office.toStdString(), ("-env:UserInstallation=" + perfil).toStdString(), "--headless",
+                     "--convert-to", "csv", "--outdir", dir.path().toStdString(), libro.toStdString()},
+                    "/dev/null");
+                if (!QFileInfo::exists(csv)) {
+                    std::fprintf(stderr, "ERROR: LibreOffice no ha escrito %s\n", qPrintable(csv));
+                    return 1;
                 }
-                picoReferencia = std::max(picoReferencia, medidas::picoMemoriaKb());
-                verifica(c, 900, tot);
+                const medidas::Proceso p2 =
+                    medidas::ejecuta({"mariadb", "--no-defaults", "--local-infile=1", "-S", socket.toStdString(),
+                                      "-uroot", base.toStdString(), "-e", cargaCsv(csv).toStdString()},
+                                     "/dev/null");
+                picoReferencia = std::max({picoReferencia, p1.memoriaKb, p2.memoriaKb});
+                if (cuenta) {
+                    referencia.push_back(p1.segundos + p2.segundos);
+                    lo.push_back(p1.segundos);
+                    servidor.push_back(p2.segundos);
+                }
+                verifica(c, kVersionReferencia, tot);
             }
         }
         if (r < 0)
             continue;
-        std::printf(
-            "rep %d: nuestro %.2f s (lectura %.2f, hoja %.2f, conversion %.2f, carga %.2f), lectura+carga %.2f s "
-            "(lectura %.2f s)\n",
-            r + 1, nuestro.back(), fases[0].back(), fases[1].back(), fases[2].back(), fases[3].back(),
-            referencia.back(), lectura.back());
+        std::printf("rep %d (%s primero): nuestro %.2f s (lectura y conversion %.2f, carga %.2f)", r + 1,
+                    r % 2 == 0 ? "nuestro" : "referencia", nuestro.back(), conversion.back(), carga.back());
+        if (!referencia.empty())
+            std::printf(", LibreOffice a csv + carga %.2f s (%.2f + %.2f)", referencia.back(), lo.back(),
+                        servidor.back());
+        std::printf("\n");
     }
     if (!mensajes::textos().isEmpty()) {
         std::fprintf(stderr, "ERROR: mensajes: %s\n", qPrintable(mensajes::textos().join(" / ")));
         return 1;
     }
-    std::printf("nuestro: min %.2f med %.2f s; lectura+carga: min %.2f med %.2f s; lectura sola med %.2f s\n",
-                medidas::minimo(nuestro), medidas::mediana(nuestro), medidas::minimo(referencia),
-                medidas::mediana(referencia), medidas::mediana(lectura));
     std::printf("lineas=%lld\n", tot.lineas);
-    // each side's peak resident memory, the generator's workbook released before the first run
+    std::printf("nuestro_min_s=%.2f\nnuestro_med_s=%.2f\n", medidas::minimo(nuestro), medidas::mediana(nuestro));
     std::printf("pico_memoria_mb=%ld\n", picoNuestro / 1024);
-    std::printf("pico_memoria_referencia_mb=%ld\n", picoReferencia / 1024);
-    std::printf("razon_excel=%.2f\n", medidas::mediana(nuestro) / medidas::mediana(referencia));
+    std::printf("pico_kb_por_linea=%.3f\n", double(picoNuestro - base_kb) / double(std::max<qint64>(tot.lineas, 1)));
+    if (!referencia.empty()) {
+        std::printf("referencia_min_s=%.2f\nreferencia_med_s=%.2f\n", medidas::minimo(referencia),
+                    medidas::mediana(referencia));
+        std::printf("pico_memoria_referencia_mb=%ld\n", picoReferencia / 1024);
+        std::printf("razon_excel=%.2f\n", medidas::mediana(nuestro) / medidas::mediana(referencia));
+        std::printf("razon_memoria_excel=%.2f\n", double(picoNuestro) / double(picoReferencia));
+    }
     return 0;
 }

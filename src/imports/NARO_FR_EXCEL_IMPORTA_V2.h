@@ -89,6 +89,9 @@ public:
 
     diario_excel::Asignacion Columnas_Asignadas{};
     int Version_Cargada = 0;
+    // The data year of that version: the review checks and activates the version of the year it was
+    // loaded under, whatever the default date shows by then.
+    int Agno_Cargado = 0;
     // The review window opened from here, while it is open.
     QPointer<NARO_FR_PROCESOS> revision;
 

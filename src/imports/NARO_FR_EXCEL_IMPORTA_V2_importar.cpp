@@ -26,6 +26,9 @@ const QColor kRojoExcel(255, 0, 0);
 const QColor kPlata(192, 192, 192);
 const QColor kAzulMarino(0, 0, 128);
 
+const QString kSinRegistros = QStringLiteral(
+    "La hoja no tiene ninguna fila con datos que importar.\r\n\r\nNo se ha creado ninguna versión de datos.");
+
 }  // namespace
 
 void NARO_FR_EXCEL_IMPORTA_V2::pintaFila(int fila, const QColor& color)
@@ -106,6 +109,10 @@ void NARO_FR_EXCEL_IMPORTA_V2::importaDiario()
                 Boton::Aceptar, Icono::Critico);
             return;
         }
+        if (conv.escritas == 0) {
+            MsgBox(kSinRegistros, Boton::Aceptar, Icono::Critico);
+            return;
+        }
         const int version = importacion::ultimaVersion(G_Conexion, proyecto, QStringLiteral("DIARIO"), agno) + 1;
         if (MsgBox(diario_excel::textoConfirmacion(conv, G_Proyecto.Descripcion, version, agno), Boton::Si | Boton::No,
                    Icono::Pregunta) != Boton::Si) {
@@ -119,8 +126,10 @@ void NARO_FR_EXCEL_IMPORTA_V2::importaDiario()
         p.importadoPor = G_Usuario.CODIGO;
         p.libro = rutaLeida_;
         Version_Cargada = 0;
+        Agno_Cargado = 0;
         const diario_excel::ResultadoCarga r = diario_excel::carga(G_Conexion, conv, p, progreso);
         Version_Cargada = r.version;
+        Agno_Cargado = agno;
         MsgBox("Se han cargado " + QString::number(r.filas) + " registros de un total de " +
                    QString::number(conv.escritas) + " (versión " + QString::number(r.version) + ").",
                Boton::Aceptar, Icono::Informacion);
@@ -205,12 +214,14 @@ void NARO_FR_EXCEL_IMPORTA_V2::CB_REVISAR_Click()
         revision->setWindowFlag(Qt::Window);
         revision->setAttribute(Qt::WA_DeleteOnClose);
     }
-    revision->TB_AÑO->setText(QString::number(DT_FECHA->date().year()));
+    revision->TB_AÑO->setText(QString::number(Version_Cargada > 0 ? Agno_Cargado : DT_FECHA->date().year()));
     revision->TB_FICHERO->setText(TB_DESCRIPCION_IMPORTACION->text());
     revision->TB_VERSION->setText(QString::number(Version_Cargada > 0 ? Version_Cargada : 1));
     revision->TB_APERTURA->setText("0");
     revision->TB_REGULARIZACION->setText("0");
     revision->TB_CIERRE->setText("0");
+    // The version was loaded to be reviewed and put in use: a "Sí" to the review's questions activates it.
+    revision->CK_GRABAR->setChecked(true);
     revision->show();
     revision->raise();
     revision->activateWindow();

@@ -4,6 +4,8 @@
 #include "core/identificadores.h"
 #include "core/progreso.h"
 #include "imports/hoja_excel.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/workbook_io.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -91,6 +93,40 @@ std::optional<std::int64_t> centimosDeNumero(double v)
     if (std::abs(x - r) > std::max(1e-6, std::abs(x) * 1e-13))
         return std::nullopt;
     return static_cast<std::int64_t>(r);
+}
+
+// Cents of a number as its format shows it with `decimales` (0 to 2) decimals: rounded half away from
+// zero on its first fifteen significant digits, as a spreadsheet shows it, so that 1.005 under "0.00"
+// is 1,01 and a VAT of 2.1105 is 2,11.
+std::optional<std::int64_t> centimosMostrados(double v, int decimales)
+{
+    if (!std::isfinite(v) || std::abs(v) * 100 > double(kMaxCentimos))
+        return std::nullopt;
+    if (v == 0)
+        return 0;
+    char b[32];
+    std::snprintf(b, sizeof b, "%.14e", std::abs(v));  // "d.dddddddddddddde+XX"
+    std::int64_t digitos = b[0] - '0';
+    for (int i = 2; i < 16; ++i)
+        digitos = digitos * 10 + (b[i] - '0');
+    const int exponente = std::atoi(b + 17);
+    // |v| = digitos x 10^(exponente - 14); in units of the last decimal shown:
+    const int corte = exponente - 14 + decimales;
+    std::int64_t unidades = digitos;
+    if (corte >= 0) {
+        for (int i = 0; i < corte; ++i)
+            unidades *= 10;
+    } else if (corte < -15) {
+        unidades = 0;
+    } else {
+        std::int64_t divisor = 1;
+        for (int i = 0; i < -corte; ++i)
+            divisor *= 10;
+        unidades = digitos / divisor + (digitos % divisor * 2 >= divisor ? 1 : 0);
+    }
+    for (int i = decimales; i < 2; ++i)
+        unidades *= 10;
+    return v < 0 ? -unidades : unidades;
 }
 
 // Cents of a plain decimal text ("-1234.5"); none with more than two decimals or too many digits.
@@ -244,31 +280,70 @@ QStringList Convertido::columnasEnviadas() const
     return out;
 }
 
+namespace {
+
+// A field of a held row: its length plus one (0: null) as a base-128 number, then its bytes.
+void anadeCampo(QByteArray& datos, const char* p, qint32 largo)
+{
+    quint32 n = largo < 0 ? 0 : quint32(largo) + 1;
+    while (n >= 0x80) {
+        datos += char((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    datos += char(n);
+    if (largo > 0)
+        datos.append(p, largo);
+}
+
+// The field at `p`, moving `p` past it; largo -1 for null.
+const char* leeCampo(const char*& p, qint32& largo)
+{
+    quint32 n = 0;
+    for (int desplaza = 0;; desplaza += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        n |= quint32(b & 0x7F) << desplaza;
+        if (!(b & 0x80))
+            break;
+    }
+    largo = qint32(n) - 1;
+    const char* datos = p;
+    if (largo > 0)
+        p += largo;
+    return datos;
+}
+
+}  // namespace
+
 void Convertido::valores(qint64 i, QVector<QVariant>& out, int desde) const
 {
-    const Trozo* t = trozos_.data() + size_t(i) * kSalidas;
+    const char* campos[kSalidas];
+    qint32 largos[kSalidas];
+    const char* p = datos_.constData() + inicios_[size_t(i)];
+    for (int k = 0; k < kSalidas; ++k)
+        campos[k] = leeCampo(p, largos[k]);
     for (size_t j = 0; j < enviadas_.size(); ++j) {
-        const Trozo& x = t[enviadas_[j]];
-        out[desde + int(j)] =
-            x.largo < 0 ? QVariant() : QVariant(QByteArray::fromRawData(datos_.constData() + x.inicio, x.largo));
+        const int k = enviadas_[j];
+        out[desde + int(j)] = largos[k] < 0 ? QVariant() : QVariant(QByteArray::fromRawData(campos[k], largos[k]));
     }
 }
 
 QVector<QVariant> Convertido::fila(qint64 i) const
 {
     QVector<QVariant> out(kSalidas);
-    const Trozo* t = trozos_.data() + size_t(i) * kSalidas;
-    for (int k = 0; k < kSalidas; ++k)
-        if (t[k].largo >= 0)
-            out[k] = QByteArray(datos_.constData() + t[k].inicio, t[k].largo);
+    const char* p = datos_.constData() + inicios_[size_t(i)];
+    for (int k = 0; k < kSalidas; ++k) {
+        qint32 largo = 0;
+        const char* campo = leeCampo(p, largo);
+        if (largo >= 0)
+            out[k] = QByteArray(campo, largo);
+    }
     return out;
 }
 
 class Conversor {
 public:
-    Conversor(const hoja_excel::Hoja& h, const Asignacion& a, const Opciones& o, Convertido& out)
-        : h_(h),
-          a_(a),
+    Conversor(const Asignacion& a, const Opciones& o, Convertido& out)
+        : a_(a),
           o_(o),
           out_(out)
     {
@@ -284,12 +359,13 @@ public:
                 out.enviadas_.push_back(salida);
     }
 
-    void fila(int r)
+    void fila(int r, const std::vector<Celda>& celdas)
     {
         r_ = r;
+        celdas_ = &celdas;
         critico_ = false;
-        inicio_ = out_.datos_.size();
-        actual_.fill(Convertido::Trozo{});
+        fila_.clear();
+        actual_.fill(Trozo{});
         asiento();
         fecha();
         cuentaYContrapartida();
@@ -301,36 +377,42 @@ public:
         textoLibre(kPunteo, sPunteo, kLargoTexto, nullptr);
         textoLibre(kMarca, sMarca, kLargoMarca, "NOR");
         if (critico_) {
-            out_.datos_.truncate(inicio_);
             ++out_.criticos;
             return;
         }
         ++out_.escritas;
-        out_.trozos_.insert(out_.trozos_.end(), actual_.begin(), actual_.end());
+        out_.inicios_.push_back(out_.datos_.size());
+        for (const Trozo& t : actual_)
+            anadeCampo(out_.datos_, fila_.constData() + t.inicio, t.largo);
     }
 
+    // The held rows take no more memory than they fill.
+    void termina() { out_.datos_.squeeze(); }
+
 private:
+    // The cell of target k in this row: none when no column feeds k; an empty one beyond the row's last.
     const Celda* celda(int k) const
     {
+        static const Celda vacia;
         const int c = a_[size_t(k)];
-        return c < 0 || c >= h_.columnas() ? nullptr : &h_.celda(r_, c);
+        return c < 0 ? nullptr : size_t(c) < celdas_->size() ? &(*celdas_)[size_t(c)] : &vacia;
     }
     void marca(int k, Marca m) { out_.marcas.push_back({r_, a_[size_t(k)], m}); }
-    // The row's values go straight into the converted rows' buffer; a refused row's are cut off again.
+    // The row's values gather in one buffer; an accepted row's go to the held rows at its end.
     void pon(int salida, const char* p, qsizetype n)
     {
-        actual_[size_t(salida)] = {qint32(out_.datos_.size()), qint32(n)};
-        out_.datos_.append(p, n);
+        actual_[size_t(salida)] = {qint32(fila_.size()), qint32(n)};
+        fila_.append(p, n);
     }
     void ponTexto(int salida, QStringView s)
     {
-        const qsizetype desde = out_.datos_.size();
+        const qsizetype desde = fila_.size();
         qsizetype i = 0;
         for (; i < s.size() && s[i].unicode() < 0x80; ++i)
-            out_.datos_.append(char(s[i].unicode()));
+            fila_.append(char(s[i].unicode()));
         if (i < s.size())
-            out_.datos_.append(s.mid(i).toUtf8());
-        actual_[size_t(salida)] = {qint32(desde), qint32(out_.datos_.size() - desde)};
+            fila_.append(s.mid(i).toUtf8());
+        actual_[size_t(salida)] = {qint32(desde), qint32(fila_.size() - desde)};
     }
     void ponNumero(int salida, long long n)
     {
@@ -501,7 +583,8 @@ private:
                 return std::nullopt;
             }
         } else {
-            v = centimosDeNumero(c.numero);
+            v = c.decimales >= 0 && c.decimales <= 2 ? centimosMostrados(c.numero, c.decimales)
+                                                     : centimosDeNumero(c.numero);
             if (!v) {
                 falla(k, "el importe tiene más de dos decimales o no cabe: " + cita(c));
                 return std::nullopt;
@@ -567,37 +650,69 @@ private:
         ponTexto(salida, s);
     }
 
-    const hoja_excel::Hoja& h_;
+    struct Trozo {
+        qint32 inicio = 0;
+        qint32 largo = -1;  // -1: null
+    };
     const Asignacion& a_;
     const Opciones& o_;
     Convertido& out_;
+    const std::vector<Celda>* celdas_ = nullptr;
     int r_ = 0;
     bool critico_ = false;
-    qsizetype inicio_ = 0;
-    std::array<Convertido::Trozo, kSalidas> actual_;
+    QByteArray fila_;
+    std::array<Trozo, kSalidas> actual_;
 };
 
-Convertido convierte(const hoja_excel::Hoja& hoja, const Asignacion& a, const Opciones& o, Progreso& progreso)
+namespace {
+
+// The conversion of the rows `recorrido` visits; `filas` is their count when known (for the progress).
+Convertido convierteFilas(const std::function<void(const hoja_excel::VisitaFila&)>& recorrido, qint64 filas,
+                          const Asignacion& a, const Opciones& o, Progreso& progreso)
 {
     Convertido out;
-    Conversor conv(hoja, a, o, out);
+    Conversor conv(a, o, out);
     const int primera = o.primeraFila ? 1 : 0;
-    progreso.inicio(QStringLiteral("Revisando el fichero Excel"), hoja.filas() - primera);
-    for (int r = primera; r < hoja.filas(); ++r) {
-        if (((r - primera) & 1023) == 0)
+    progreso.inicio(QStringLiteral("Revisando el fichero Excel"), std::max<qint64>(filas - primera, 0));
+    int ultima = -1, visitadas = 0;
+    recorrido([&](int r, const std::vector<Celda>& celdas) {
+        if ((++visitadas & 1023) == 0)
             progreso.avanza(r - primera);
-        ++out.examinadas;
-        bool vacia = true;
-        for (int c = 0; c < hoja.columnas() && vacia; ++c)
-            vacia = hoja.celda(r, c).vacia();
-        if (vacia)
-            continue;
-        conv.fila(r);
-    }
+        ultima = r;
+        if (r < primera)
+            return;
+        // A row whose cells hold only blanks is not written and is no fault.
+        if (std::all_of(celdas.begin(), celdas.end(), [](const Celda& c) { return c.vacia(); }))
+            return;
+        conv.fila(r, celdas);
+    });
+    // every row from the first data row to the last with a value is examined, empty ones included
+    out.examinadas = std::max(ultima + 1 - primera, 0);
     progreso.fin();
     if (out.erroresOmitidos > 0)
         out.errores << "... y " + QString::number(out.erroresOmitidos) + " errores más que no se listan.";
+    conv.termina();
     return out;
+}
+
+}  // namespace
+
+Convertido convierte(const hoja_excel::Hoja& hoja, const Asignacion& a, const Opciones& o, Progreso& progreso)
+{
+    return convierteFilas([&](const hoja_excel::VisitaFila& v) { hoja_excel::recorre(hoja, v); }, hoja.filas(), a, o,
+                          progreso);
+}
+
+Convertido convierteLibro(const QString& ruta, int hoja, const Asignacion& a, const Opciones& o, Progreso& progreso)
+{
+    try {
+        return convierteFilas([&](const hoja_excel::VisitaFila& v) { hoja_excel::recorreXlsx(ruta, hoja, v); }, 0, a, o,
+                              progreso);
+    } catch (const spreadsheet::Error&) {
+        // Not an xlsx package, or a formula whose result the file did not store: the workbook is read
+        // whole and computed, which also names what is wrong with a damaged file.
+    }
+    return convierte(hoja_excel::leeHoja(spreadsheet::loadWorkbook(ruta).workbook, hoja), a, o, progreso);
 }
 
 ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& p, Progreso& progreso)
@@ -607,6 +722,9 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
                                             " errores críticos al importar el fichero.");
     if (!p.fechaDatos.isValid())
         throw importacion::ErrorImportacion("Seleccione la fecha de los datos.");
+    // A version without lines would stand in the register as data of the year.
+    if (c.escritas == 0)
+        throw importacion::ErrorImportacion(QStringLiteral("La hoja no tiene ninguna fila con datos que importar."));
     const QString tabla = importacion::kTablaAsientos;
     const int agno = p.fechaDatos.year();
     Transaccion t(con);

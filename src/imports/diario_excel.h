@@ -3,9 +3,11 @@
 // every row into the columns of the journal staging table, and the load of the accepted rows as a new
 // data version through the ledger import's bulk load and register.
 //
-// Every value is converted to the type and size of its staging column. A value that cannot be (a text
-// where a number or a date goes, an amount with more than two decimals, a text longer than its column)
-// is a critical fault named by its row and column, and a sheet with any critical fault loads nothing.
+// Every value is converted to the type and size of its staging column. A number is read as its format
+// shows it (a VAT of 2.1105 under "#,##0.00" is 2,11, as the client sees it). A value that cannot be (a
+// text where a number or a date goes, an amount that shows more than two decimals, a text longer than its
+// column) is a critical fault named by its row and column, and a sheet with any critical fault loads
+// nothing.
 // Texts go in as they stand: "|", backslashes, line breaks and characters outside Latin-1 included.
 #include "imports/hoja_excel.h"
 #include "imports/importacion.h"
@@ -104,18 +106,20 @@ public:
 
 private:
     friend class Conversor;
-    struct Trozo {
-        qint32 inicio = 0;
-        qint32 largo = -1;  // -1: null
-    };
+    // The accepted rows one after another, each field as its length and its bytes (see anadeCampo), about
+    // the size of the load's own text; where each row starts.
     QByteArray datos_;
-    std::vector<Trozo> trozos_;
+    std::vector<qint64> inicios_;
     std::vector<int> enviadas_;  // positions in columnasConvertidas()
 };
 
 // Examina_Excel's pass over the sheet: every row from the first data row, converted and checked. A row
 // whose cells are all empty is not written and not a fault. Raises Cancelado from `progreso`.
 Convertido convierte(const hoja_excel::Hoja& hoja, const Asignacion& a, const Opciones& o, Progreso& progreso);
+// The same over sheet `hoja` of the workbook at `ruta`, its rows streamed from the file as it is read
+// (an xlsx whose formulas carry their results); any other workbook is read whole and computed first.
+// Raises spreadsheet::Error when the file cannot be read.
+Convertido convierteLibro(const QString& ruta, int hoja, const Asignacion& a, const Opciones& o, Progreso& progreso);
 
 struct ParametrosCarga {
     int proyecto = 0;

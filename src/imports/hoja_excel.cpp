@@ -2,8 +2,10 @@
 
 #include "platform/spreadsheet/cell_address.h"
 #include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/workbook_cells.h"
 
 #include <QHash>
+#include <QPair>
 
 #include <cmath>
 
@@ -42,6 +44,45 @@ bool formatoDeFecha(const QString& codigo)
     return false;
 }
 
+int decimalesDeFormato(const QString& codigo)
+{
+    if (codigo.isEmpty() || codigo.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return -1;
+    bool comillas = false, digitos = false, decimal = false;
+    int corchetes = 0, decimales = 0;
+    for (qsizetype i = 0; i < codigo.size(); ++i) {
+        const QChar ch = codigo[i];
+        if (ch == u'"') {
+            comillas = !comillas;
+            continue;
+        }
+        if (comillas)
+            continue;
+        if (ch == u'\\' || ch == u'_' || ch == u'*') {
+            ++i;  // an escaped or padding character is a literal
+            continue;
+        }
+        if (ch == u'[')
+            ++corchetes;
+        else if (ch == u']')
+            corchetes = std::max(0, corchetes - 1);
+        else if (corchetes > 0)
+            continue;
+        else if (ch == u';')
+            break;  // the first section: a positive amount's
+        else if (ch == u'%' || ch == u'E' || ch == u'e')
+            return -1;
+        else if (ch == u'.')
+            decimal = true;
+        else if (ch == u'0' || ch == u'#' || ch == u'?') {
+            digitos = true;
+            if (decimal)
+                ++decimales;
+        }
+    }
+    return digitos ? decimales : -1;
+}
+
 QDate fechaDeSerie(double serie)
 {
     if (!std::isfinite(serie) || serie < 1 || serie >= 2958466)
@@ -49,6 +90,54 @@ QDate fechaDeSerie(double serie)
     // day arithmetic only: a date-time in the local zone costs a zone lookup per cell
     return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(serie)));
 }
+
+namespace {
+
+// What a number format makes of a number cell: a date, and the decimals it shows. Worked out once per
+// format: a sheet has few, and many cells.
+class Formatos {
+public:
+    void aplica(Celda& d, const QString& codigo)
+    {
+        if (codigo.isEmpty())
+            return;
+        auto it = vistos_.find(codigo);
+        if (it == vistos_.end())
+            it = vistos_.insert(
+                codigo, {formatoDeFecha(codigo), static_cast<signed char>(std::min(decimalesDeFormato(codigo), 30))});
+        if (it->first)
+            d.tipo = Celda::Tipo::Fecha;
+        d.decimales = it->second;
+    }
+
+private:
+    QHash<QString, QPair<bool, signed char>> vistos_;
+};
+
+// The cell of a value; a number's format is applied afterwards. A truth value reads as the spreadsheet
+// shows it, an error as its code.
+void tomaValor(Celda& d, spreadsheet::CellValue& v)
+{
+    switch (v.kind) {
+        case spreadsheet::CellKind::Empty:
+            break;
+        case spreadsheet::CellKind::Number:
+            d.numero = v.number;
+            d.tipo = Celda::Tipo::Numero;
+            break;
+        case spreadsheet::CellKind::Boolean:
+            d.tipo = Celda::Tipo::Texto;
+            d.texto = v.boolean ? QStringLiteral("VERDADERO") : QStringLiteral("FALSO");
+            break;
+        case spreadsheet::CellKind::Text:
+        case spreadsheet::CellKind::Error:
+            d.tipo = Celda::Tipo::Texto;
+            d.texto = std::move(v.text);
+            break;
+    }
+}
+
+}  // namespace
 
 Hoja leeHoja(const spreadsheet::Workbook& libro, int hoja)
 {
@@ -64,37 +153,56 @@ Hoja leeHoja(const spreadsheet::Workbook& libro, int hoja)
     if (ultimaFila < 0)
         return {};
     Hoja h(ultimaFila + 1, ultimaColumna + 1);
-    QHash<QString, bool> fechas;  // per format code: few codes, many cells
+    Formatos formatos;
     libro.forEachCell(hoja, [&](const spreadsheet::SheetCell& c) {
         Celda& d = h.celda(c.ref.row, c.ref.col);
-        switch (c.value.kind) {
-            case spreadsheet::CellKind::Empty:
-                break;
-            case spreadsheet::CellKind::Number: {
-                d.numero = c.value.number;
-                d.tipo = Celda::Tipo::Numero;
-                const auto& codigo = libro.format(hoja, c.ref).numberFormat;
-                if (codigo && !codigo->isEmpty()) {
-                    auto it = fechas.find(*codigo);
-                    if (it == fechas.end())
-                        it = fechas.insert(*codigo, formatoDeFecha(*codigo));
-                    if (*it)
-                        d.tipo = Celda::Tipo::Fecha;
-                }
-                break;
-            }
-            case spreadsheet::CellKind::Boolean:
-                d.tipo = Celda::Tipo::Texto;
-                d.texto = c.value.boolean ? QStringLiteral("VERDADERO") : QStringLiteral("FALSO");
-                break;
-            case spreadsheet::CellKind::Text:
-            case spreadsheet::CellKind::Error:
-                d.tipo = Celda::Tipo::Texto;
-                d.texto = c.value.text;
-                break;
-        }
+        spreadsheet::CellValue v = c.value;
+        tomaValor(d, v);
+        if (d.tipo == Celda::Tipo::Numero)
+            if (const auto& codigo = libro.format(hoja, c.ref).numberFormat)
+                formatos.aplica(d, *codigo);
     });
     return h;
+}
+
+void recorre(const Hoja& hoja, const VisitaFila& visita)
+{
+    std::vector<Celda> celdas;
+    for (int r = 0; r < hoja.filas(); ++r) {
+        celdas.clear();
+        for (int c = 0; c < hoja.columnas(); ++c)
+            if (hoja.celda(r, c).tipo != Celda::Tipo::Vacia)
+                celdas.resize(size_t(c) + 1);
+        for (size_t c = 0; c < celdas.size(); ++c)
+            celdas[c] = hoja.celda(r, int(c));
+        if (!celdas.empty())
+            visita(r, celdas);
+    }
+}
+
+void recorreXlsx(const QString& ruta, int hoja, const VisitaFila& visita)
+{
+    const spreadsheet::cells::SheetRows libro(ruta);
+    QHash<int, QString> codigos;  // per style
+    Formatos formatos;
+    std::vector<Celda> celdas;
+    libro.read(hoja, [&](int fila, std::vector<spreadsheet::cells::SheetRows::Cell>& leidas) {
+        int ultima = 0;
+        for (const auto& c : leidas)
+            ultima = std::max(ultima, c.col);
+        celdas.assign(size_t(ultima) + 1, Celda{});
+        for (auto& c : leidas) {
+            Celda& d = celdas[size_t(c.col)];
+            tomaValor(d, c.value);
+            if (d.tipo == Celda::Tipo::Numero) {
+                auto it = codigos.find(c.style);
+                if (it == codigos.end())
+                    it = codigos.insert(c.style, libro.numberFormat(c.style));
+                formatos.aplica(d, *it);
+            }
+        }
+        visita(fila, celdas);
+    });
 }
 
 QString Dame_Letra_Columna(int n)

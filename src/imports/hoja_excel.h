@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace spreadsheet {
@@ -17,6 +18,9 @@ namespace hoja_excel {
 struct Celda {
     enum class Tipo : unsigned char { Vacia, Texto, Numero, Fecha };
     Tipo tipo = Tipo::Vacia;
+    // The decimals a number's format shows (a spreadsheet shows "2,11" for 2.1105 under "#,##0.00");
+    // -1 when it shows the number as stored (General, a percentage, a scientific or no format).
+    signed char decimales = -1;
     double numero = 0;  // a number, or a date's serial (days since 1899-12-30)
     QString texto;      // a text cell's text; an error cell's code
     bool vacia() const
@@ -59,6 +63,23 @@ QStringList hojas(const spreadsheet::Workbook& libro);
 // The cells of sheet `hoja` from A1 to its last used cell; an empty sheet has no rows. A number whose
 // format shows a date is a Fecha.
 Hoja leeHoja(const spreadsheet::Workbook& libro, int hoja);
+
+// One row of a sheet: its number (from 0) and its cells from column A to its last cell with a value.
+using VisitaFila = std::function<void(int fila, const std::vector<Celda>& celdas)>;
+
+// Every row of `hoja` that has a cell with a value, in order.
+void recorre(const Hoja& hoja, const VisitaFila& visita);
+
+// Every row of sheet `hoja` of the xlsx workbook at `ruta` that has a cell with a value, in order, read
+// while the file is inflated: the sheet is never held whole. A formula gives the result the file stored.
+// Raises spreadsheet::Error when the file is no readable xlsx workbook, and
+// spreadsheet::cells::MissingResult at a formula without its stored result (only leeHoja over the
+// computed workbook reads that one).
+void recorreXlsx(const QString& ruta, int hoja, const VisitaFila& visita);
+
+// The decimals the number format `codigo` shows for a positive number, -1 when it shows the number as
+// stored (General, no digits, a percentage, a scientific format).
+int decimalesDeFormato(const QString& codigo);
 
 // The letters of spreadsheet column n (from 1): "A" to "Z", "AA" onwards, with no upper bound below the
 // spreadsheet's own; "" for n below 1.

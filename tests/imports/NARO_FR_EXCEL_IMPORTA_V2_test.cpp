@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +27,9 @@ constexpr int kProyecto_ventana_excel = 5703;
 class VentanaExcel : public VentanaPrueba {
 protected:
     VentanaExcel()
-        : VentanaPrueba(kProyecto_ventana_excel, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT"})
+        : VentanaPrueba(kProyecto_ventana_excel,
+                        {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                         "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"})
     {
     }
     void SetUp() override
@@ -39,6 +42,7 @@ protected:
     void TearDown() override
     {
         delete v_;
+        con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto_ventana_excel});
         con().ejecuta("DELETE FROM USU_MODELOS_IMPORTACION_CAB WHERE CODIGO = 'PRUEBA VENTANA'");
         con().ejecuta("DELETE FROM USU_MODELOS_IMPORTACION_DET WHERE CODIGO = 'PRUEBA VENTANA'");
         VentanaPrueba::TearDown();
@@ -134,6 +138,94 @@ TEST_F(VentanaExcel, CargaAsignaImportaYAbreLaRevision)
     EXPECT_EQ(v_->revision->TB_VERSION->text(), "1");
     EXPECT_EQ(v_->revision->TB_AÑO->text(), "2009");
     EXPECT_EQ(v_->revision->TB_FICHERO->text(), "Diario desde Excel");
+}
+
+// The journal of diario() loaded as version 1 of 2009, with its title row and the columns assigned.
+void cargaDiario(NARO_FR_EXCEL_IMPORTA_V2* v, const QString& ruta)
+{
+    v->TB_FICHERO->setText(ruta);
+    v->CB_COMPROBAR_Click();
+    v->CK_PRIMERA->setChecked(true);
+    v->CBB_TIPOS->setCurrentText("DIARIO");
+    v->CBB_TIPOS_Click();
+    int fila = 1;
+    for (const char* c : {"Cuenta", "Descripción de movimiento", "Importe al debe", "Importe al haber"})
+        v->GRID_ASIG->setText(fila++, 1, QString::fromUtf8(c));
+    v->TB_DESCRIPCION_IMPORTACION->setText("Diario desde Excel");
+}
+
+TEST_F(VentanaExcel, LaRevisionActivaLaVersionDelAnoEnQueSeCargo)
+{
+    con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = ?", {kProyecto_ventana_excel});
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'P5703', 'PI')",
+                  {kProyecto_ventana_excel});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, SALDO_ESPERADO) VALUES "
+        "('PI', ?, '430', 'M', 1), ('PI', ?, '477', 'M', 1), ('PI', ?, '700', 'M', -1)",
+        {kProyecto_ventana_excel, kProyecto_ventana_excel, kProyecto_ventana_excel});
+    abre();
+    // one balanced entry: 121 to the customer against 100 of sales and 21 of VAT
+    cargaDiario(v_, libros.libro({{{T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")},
+                                   {T("43000001"), T("Factura 1"), N(121), V()},
+                                   {T("70000001"), T("Venta"), V(), N(100)},
+                                   {T("47700001"), T("IVA"), V(), N(21)}}}));
+    mensajes::responder(Boton::Si);  // the defaults of entry number and date
+    mensajes::responder(Boton::Si);  // the confirmation
+    v_->CB_IMPORTAR->click();
+    ASSERT_EQ(v_->Version_Cargada, 1) << mensajes::textos().join(" / ").toStdString();
+    mensajes::limpiar();
+
+    // the default date changed after the load does not move the version to another year
+    v_->DT_FECHA->setDate(QDate(2010, 12, 31));
+    v_->CB_REVISAR->click();
+    ASSERT_TRUE(v_->revision);
+    EXPECT_EQ(v_->revision->TB_AÑO->text(), "2009");
+    // the VAT account's credit balance is unexpected in this plan: a fault that is not critical, after which
+    // "Sí" to going on with the incorporation of the data puts the loaded version in use
+    mensajes::responder(Boton::Si);  // go on with the incorporation
+    mensajes::responder(Boton::Si);  // update the version
+    v_->revision->CB_COMPROBAR->click();
+    EXPECT_TRUE(mensajes::textos().value(0).endsWith("¿Desea continuar y con el proceso de incorporación de datos?"))
+        << mensajes::textos().join(" / ").toStdString();
+    EXPECT_EQ(filasTexto("SELECT AGNO, VERSION, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
+                         "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? GROUP BY AGNO, VERSION",
+                         {kProyecto_ventana_excel}, '/'),
+              QStringList{"2009/1/3/121.00/121.00"})
+        << mensajes::textos().join(" / ").toStdString();
+}
+
+TEST_F(VentanaExcel, UnaHojaSinFilasDeDatosNoCreaVersion)
+{
+    abre();
+    cargaDiario(v_, libros.libro({{{T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")}}}));
+    mensajes::responder(Boton::Si);  // the defaults of entry number and date
+    mensajes::responder(Boton::Si);  // a confirmation, were one asked
+    v_->CB_IMPORTAR->click();
+    EXPECT_EQ(mensajes::textos().value(1),
+              "La hoja no tiene ninguna fila con datos que importar.\r\n\r\nNo se ha creado ninguna versión de "
+              "datos.")
+        << mensajes::textos().join(" / ").toStdString();
+    EXPECT_EQ(v_->Version_Cargada, 0);
+    EXPECT_FALSE(v_->CB_REVISAR->isEnabled());
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto_ventana_excel}),
+              QStringList{"0"});
+}
+
+TEST_F(VentanaExcel, UnLibroAntiguoCortadoSeDiceDanado)
+{
+    abre();
+    const QString entero =
+        libros.xlsGuardado({{{CeldaGuardada::Compartida, "Cuenta"}}, {{CeldaGuardada::Compartida, "43000001"}}});
+    QFile f(entero);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+    f.close();
+    v_->TB_FICHERO->setText(entero);
+    v_->CB_COMPROBAR_Click();
+    EXPECT_TRUE(mensajes::textos().value(0).contains("está dañado o incompleto"))
+        << mensajes::textos().join(" / ").toStdString();
+    EXPECT_EQ(v_->Grid_->rows(), 0);
+    EXPECT_FALSE(v_->CB_IMPORTAR->isEnabled());
 }
 
 TEST_F(VentanaExcel, UnModeloGuardadoVuelveAAsignarLasColumnas)

@@ -46,6 +46,73 @@ QString valor(const Convertido& c, const QString& columna)
     return v.isNull() ? QStringLiteral("<nulo>") : QString::fromUtf8(v.toByteArray());
 }
 
+void esLaMismaConversion(const Convertido& a, const Convertido& b)
+{
+    EXPECT_EQ(a.examinadas, b.examinadas);
+    EXPECT_EQ(a.escritas, b.escritas);
+    EXPECT_EQ(a.criticos, b.criticos);
+    EXPECT_EQ(a.errores, b.errores);
+    EXPECT_EQ(a.fechasPorDefecto, b.fechasPorDefecto);
+    ASSERT_EQ(a.marcas.size(), b.marcas.size());
+    for (size_t i = 0; i < a.marcas.size(); ++i)
+        EXPECT_TRUE(a.marcas[i].fila == b.marcas[i].fila && a.marcas[i].columna == b.marcas[i].columna &&
+                    a.marcas[i].marca == b.marcas[i].marca)
+            << "marca " << i;
+    for (qint64 i = 0; i < std::min(a.escritas, b.escritas); ++i)
+        EXPECT_EQ(a.fila(i), b.fila(i)) << "fila " << i;
+}
+
+TEST(DiarioExcel, UnImporteDeFormulaSeLeeComoLoMuestraSuFormato)
+{
+    struct Caso {
+        const char* formato;
+        double base, factor;
+        const char* debe;  // nullptr: refused
+    } casos[] = {
+        {"#,##0.00", 10.05, 0.21, "2.11"},  // VAT at 21 %: 2.1105 shown 2,11
+        {"0.00", 100.5, 0.01, "1.01"},      // 1.005, a binary 1.00499..., shown 1,01
+        {"#,##0.00;[Red]-#,##0.00", -10.05, 0.21, "-2.11"},
+        {"#,##0", 1234.4, 1, "1234.00"},
+        {"#,##0.0", 0.25, 1, "0.30"},
+        {"General", 10.05, 0.21, nullptr},  // shown as stored: more than two decimals
+    };
+    LibrosDePrueba libros;
+    Opciones o = opcionesBase();
+    o.primeraFila = true;
+    const Asignacion a = asigna({{kCuenta, 0}, {kDebe, 2}, {kHaber, 3}});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.formato);
+        const QString ruta = libros.libroConFormulas({{c.base, c.factor}}, c.formato);
+        const Convertido entero = convierte(LibrosDePrueba::lee(ruta), a, o, sinProgreso());
+        const Convertido enFlujo = convierteLibro(ruta, 0, a, o, sinProgreso());
+        esLaMismaConversion(enFlujo, entero);
+        if (!c.debe) {
+            EXPECT_EQ(entero.criticos, 1);
+            EXPECT_TRUE(entero.errores.value(0).contains("más de dos decimales"))
+                << entero.errores.value(0).toStdString();
+            continue;
+        }
+        EXPECT_EQ(entero.criticos, 0) << entero.errores.join(" / ").toStdString();
+        ASSERT_EQ(entero.escritas, 1);
+        EXPECT_EQ(valor(entero, "IMPORTE_DEBE"), c.debe);
+        EXPECT_EQ(valor(entero, "IMPORTE_HABER"), "0.00");
+    }
+}
+
+TEST(DiarioExcel, UnaFormulaGuardadaSinResultadoSeCalculaAlLeerElLibroEntero)
+{
+    using G = CeldaGuardada;
+    LibrosDePrueba libros;
+    const QString ruta =
+        libros.libroGuardado({{{G::Compartida, "Cuenta"}, {G::Compartida, "Base"}, {G::Compartida, "Debe"}},
+                              {{G::Compartida, "43000001"}, {G::Numero, "10.5"}, {G::Formula, "B2*2"}}});
+    Opciones o = opcionesBase();
+    o.primeraFila = true;
+    const Convertido conv = convierteLibro(ruta, 0, asigna({{kCuenta, 0}, {kDebe, 2}, {kHaber, 3}}), o, sinProgreso());
+    ASSERT_EQ(conv.escritas, 1) << conv.errores.join(" / ").toStdString();
+    EXPECT_EQ(valor(conv, "IMPORTE_DEBE"), "21.00");
+}
+
 TEST(DiarioExcel, ConvierteCadaFilaSegunSusOpciones)
 {
     struct Caso {
@@ -479,6 +546,8 @@ TEST_F(CargaExcel, UnLibroGuardadoPorUnaHojaDeCalculoSeCargaAlCentimo)
             const Convertido conv =
                 convierte(LibrosDePrueba::lee(ruta), asignacionDiario(), conTitulos(), sinProgreso());
             EXPECT_EQ(conv.criticos, 0) << conv.errores.join(" / ").toStdString();
+            // the rows streamed from the file give the same conversion as the sheet read whole
+            esLaMismaConversion(convierteLibro(ruta, 0, asignacionDiario(), conTitulos(), sinProgreso()), conv);
             if (conv.criticos > 0)
                 continue;
             EXPECT_EQ(carga(con(), conv, parametros(), sinProgreso()).filas, apuntes.size());

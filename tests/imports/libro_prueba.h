@@ -12,6 +12,8 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <xlsxwriter.h>
+
 #include <cmath>
 
 // A cell as the test writes it: nothing, a number, a text, or a date (a serial number shown as a date).
@@ -68,6 +70,7 @@ struct CeldaGuardada {
         FechaPropia,    // a serial number with the custom style "dd/mm/yyyy;@"
         Compartida,     // a text in the shared-string table (numbers stored as text too)
         EnLinea,        // an inline text
+        Formula,        // a formula (the text of its <f>) saved without its result, as some programs do
     } tipo = Numero;
     QString valor;
 };
@@ -99,6 +102,8 @@ inline QByteArray paqueteGuardado(const QList<QList<CeldaGuardada>>& filas)
             static const char* const kEstilos[] = {"", " s=\"3\"", " s=\"1\"", " s=\"2\""};
             if (v.tipo == CeldaGuardada::EnLinea) {
                 hoja += QString("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, x);
+            } else if (v.tipo == CeldaGuardada::Formula) {
+                hoja += QString("<c r=\"%1\"><f>%2</f></c>").arg(ref, x);
             } else if (v.tipo == CeldaGuardada::Compartida) {
                 qsizetype i = compartidas.indexOf(v.valor);
                 if (i < 0) {
@@ -347,6 +352,30 @@ public:
         }
         const QString ruta = dir_.filePath(QString("libro%1.xlsx").arg(++n_));
         spreadsheet::saveWorkbook(b, ruta);
+        return ruta;
+    }
+    // A journal as a client's program writes it with libxlsxwriter: a title row, then per line an account
+    // (column A), a base (B) and an amount that is a formula over the base ("=B2*0.21", column C) under
+    // the number format `formato`, stored with its unrounded result as such programs store it.
+    QString libroConFormulas(const QList<QPair<double, double>>& baseYFactor, const char* formato)
+    {
+        const QString ruta = dir_.filePath(QString("formulas%1.xlsx").arg(++n_));
+        lxw_workbook* wb = workbook_new(QFile::encodeName(ruta).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Diario");
+        lxw_format* importe = workbook_add_format(wb);
+        format_set_num_format(importe, formato);
+        worksheet_write_string(ws, 0, 0, "Cuenta", nullptr);
+        worksheet_write_string(ws, 0, 1, "Base", nullptr);
+        worksheet_write_string(ws, 0, 2, "Cuota", nullptr);
+        for (int i = 0; i < baseYFactor.size(); ++i) {
+            const auto [base, factor] = baseYFactor[i];
+            const lxw_row_t r = lxw_row_t(i + 1);
+            worksheet_write_string(ws, r, 0, "43000001", nullptr);
+            worksheet_write_number(ws, r, 1, base, nullptr);
+            const QByteArray f = "=B" + QByteArray::number(i + 2) + "*" + QByteArray::number(factor, 'g', 17);
+            worksheet_write_formula_num(ws, r, 2, f.constData(), importe, base * factor);
+        }
+        workbook_close(wb);
         return ruta;
     }
     // Sheet `hoja` of the workbook at `ruta`, as the importer reads it.

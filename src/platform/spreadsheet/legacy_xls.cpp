@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/workbook_io.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QProcess>
@@ -11,6 +12,112 @@
 #include <freexl.h>
 
 namespace spreadsheet {
+
+namespace {
+
+quint32 le32(const QByteArray& b, qint64 at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const QByteArray& b, qint64 at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
+}  // namespace
+
+void checkLegacyXls(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("No se puede abrir el fichero %1").arg(path));
+    const qint64 size = f.size();
+    const auto damaged = [&](const char* why) {
+        return Error(
+            QStringLiteral("El fichero %1 está dañado o incompleto y no se puede leer como libro de Excel (%2).")
+                .arg(path, QString::fromUtf8(why)));
+    };
+    const QByteArray header = f.read(512);
+    if (header.size() < 512 || !header.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")) ||
+        le16(header, 0x1C) != 0xFFFE)
+        throw damaged("su cabecera no es la de un libro");
+    const int shift = le16(header, 0x1E);
+    if (shift != 9 && shift != 12)
+        throw damaged("su cabecera no es la de un libro");
+    const qint64 sector = qint64(1) << shift;
+    const qint64 sectors = size / sector - 1;  // whole sectors after the header
+    constexpr quint32 kEnd = 0xFFFFFFFE;
+    // Sector n, which must lie whole inside the file.
+    const auto read = [&](quint32 n) {
+        if (qint64(n) >= sectors)
+            throw damaged("le faltan partes: el fichero está cortado");
+        f.seek((qint64(n) + 1) * sector);
+        return f.read(sector);
+    };
+    // The allocation table, from the sectors the header lists and those its extension chain lists.
+    const quint32 fatSectors = le32(header, 0x2C);
+    if (qint64(fatSectors) > sectors)
+        throw damaged("le faltan partes: el fichero está cortado");
+    std::vector<quint32> fatAt;
+    for (quint32 i = 0; i < std::min<quint32>(fatSectors, 109); ++i)
+        fatAt.push_back(le32(header, 0x4C + 4 * qint64(i)));
+    for (quint32 next = le32(header, 0x44); fatAt.size() < fatSectors && next != kEnd;) {
+        const QByteArray d = read(next);
+        for (qint64 i = 0; i + 4 < sector && fatAt.size() < fatSectors; i += 4)
+            fatAt.push_back(le32(d, i));
+        next = le32(d, sector - 4);
+    }
+    if (fatAt.size() < fatSectors)
+        throw damaged("su tabla de sectores está incompleta");
+    QByteArray fat;
+    for (const quint32 s : fatAt)
+        fat += read(s);
+    const auto following = [&](quint32 n) {
+        if (qint64(n) * 4 + 4 > fat.size())
+            throw damaged("su tabla de sectores está incompleta");
+        return le32(fat, qint64(n) * 4);
+    };
+    // The sectors of a chain that holds `bytes` (the whole chain for -1), each inside the file; their
+    // data when `keep`.
+    const auto chain = [&](quint32 start, qint64 bytes, bool keep) {
+        QByteArray out;
+        qint64 got = 0;
+        for (quint32 n = start; n != kEnd && (bytes < 0 || got < bytes); n = following(n)) {
+            if (got > sectors * sector)
+                throw damaged("su tabla de sectores tiene un ciclo");
+            if (keep)
+                out += read(n);
+            else if ((qint64(n) + 1) * sector + std::min(sector, bytes - got) > size)
+                throw damaged("le faltan partes: el fichero está cortado");  // the last may end unpadded
+            got += sector;
+        }
+        if (got < bytes)
+            throw damaged("le faltan partes: el fichero está cortado");
+        return out;
+    };
+    const QByteArray directory = chain(le32(header, 0x30), -1, true);
+    const qint64 cutoff = le32(header, 0x38);
+    for (qint64 at = 0; at + 128 <= directory.size(); at += 128) {
+        const int nameBytes = std::min<int>(le16(directory, at + 64), 64);
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
+                                                std::max(0, nameBytes / 2 - 1));
+        if (directory[at + 66] != 2 || (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) != 0 &&
+                                        name.compare(QLatin1String("Book"), Qt::CaseInsensitive) != 0))
+            continue;
+        const qint64 streamSize = le32(directory, at + 120);
+        if (streamSize < cutoff) {
+            // a small stream lives in the root entry's mini stream, which must then be whole
+            chain(le32(directory, 116), le32(directory, 120), false);
+        } else {
+            chain(le32(directory, at + 116), streamSize, false);
+        }
+        return;
+    }
+    throw damaged("no contiene ninguna hoja de cálculo");
+}
 
 QString convertWithOffice(const QString& path, const QString& outDir)
 {

@@ -442,7 +442,7 @@ FileBook readOds(const QString& path)
         if (!x.isStartElement())
             continue;
         if (x.name() == QLatin1String("table") && x.namespaceUri().contains(QLatin1String(":table:"))) {
-            checkSheetCount(book, path);
+            checkSheetCount(book.sheets.size(), path);
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
             readOdsTable(x, styles, book.sheets.back(), path, budget);
         } else if (x.name() == QLatin1String("named-range")) {

@@ -168,6 +168,57 @@ std::optional<QByteArray> Zip::entry(const QString& name) const
     return out;
 }
 
+void Zip::stream(const QString& name, qsizetype piece, const std::function<void(const char*, qsizetype)>& take) const
+{
+    const auto it = byName_.find(name);
+    if (it == byName_.end())
+        fail(QStringLiteral("falta la parte %1").arg(name));
+    const Entry& e = entries_[it->second];
+    const char* packed = reinterpret_cast<const char*>(data_ + e.header);
+    quint32 crc = 0;
+    if (e.method == 0) {
+        for (qint64 at = 0; at < e.size; at += piece) {
+            const qsizetype n = qsizetype(std::min<qint64>(piece, e.size - at));
+            crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(packed + at), size_t(n)));
+            take(packed + at, n);
+        }
+    } else {
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            fail(QStringLiteral("sin memoria para descomprimir %1").arg(name));
+        struct End {
+            z_stream& z;
+            ~End() { inflateEnd(&z); }
+        } end{z};
+        QByteArray out(piece, Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
+        z.avail_in = uInt(e.packed);
+        qint64 total = 0;
+        int rc = Z_OK;
+        while (rc != Z_STREAM_END) {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            // never more than the directory gives: a part that would run longer stops there
+            z.avail_out = uInt(std::min<qint64>(piece, e.size - total + 1));
+            rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END)
+                fail(QStringLiteral("la parte %1 está dañada").arg(name));
+            const qsizetype n = qsizetype(reinterpret_cast<char*>(z.next_out) - out.data());
+            total += n;
+            if (total > e.size)
+                fail(QStringLiteral("la parte %1 ocupa descomprimida más de lo que declara").arg(name));
+            if (rc == Z_OK && n == 0 && z.avail_in == 0)
+                fail(QStringLiteral("la parte %1 está dañada").arg(name));
+            crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(out.constData()), size_t(n)));
+            if (n > 0)
+                take(out.constData(), n);
+        }
+        if (total != e.size)
+            fail(QStringLiteral("la parte %1 está dañada").arg(name));
+    }
+    if (crc != e.crc)
+        fail(QStringLiteral("la parte %1 está dañada (su suma de control no coincide)").arg(name));
+}
+
 std::vector<QString> Zip::names() const
 {
     std::vector<QString> out;

@@ -35,6 +35,11 @@ public:
     // Raises Error when the part is missing or damaged.
     QByteArray required(const QString& name) const;
     std::vector<QString> names() const;
+    bool contains(const QString& name) const { return byName_.count(name) != 0; }
+    // The part inflated piece by piece, each piece (at most `piece` bytes) handed to `take` in order, so
+    // that a large part is never held whole. Raises Error as entry() does, also after some pieces were
+    // handed over (a part damaged towards its end).
+    void stream(const QString& name, qsizetype piece, const std::function<void(const char*, qsizetype)>& take) const;
 
 private:
     struct Entry {

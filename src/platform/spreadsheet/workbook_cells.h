@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,8 +43,8 @@ struct FileBook {
 inline constexpr size_t kMaxFileCells = 10'000'000;
 // Sheets a file may hold: far beyond any working paper; a file with more is refused before they are made.
 inline constexpr size_t kMaxSheets = 1024;
-// Raises Error when `book` already holds kMaxSheets sheets and the file names one more.
-void checkSheetCount(const FileBook& book, const QString& path);
+// Raises Error when a book already holds `sheets` = kMaxSheets sheets and the file names one more.
+void checkSheetCount(size_t sheets, const QString& path);
 
 // Raises Error once `cells` exceeds kMaxFileCells.
 void checkCellCount(size_t cells, const QString& path);
@@ -60,6 +61,45 @@ struct CellSink {
 // the last row or column of a sheet, or when the cells exceed kMaxFileCells.
 FileBook readXlsx(const QString& path, const CellSink* sink = nullptr);
 FileBook readOds(const QString& path);
+
+// A formula cell whose file stored no result: only a computation of the workbook gives its value.
+class MissingResult : public Error {
+public:
+    using Error::Error;
+};
+
+// One sheet of an xlsx file read row by row while its part is inflated: only the shared strings (packed
+// into one buffer) and the styles' number formats are held, never the sheet whole, so a sheet of a
+// million rows costs little more than its distinct texts. A formula gives the result the file stored
+// with it, the value a spreadsheet program shows for it.
+class SheetRows {
+public:
+    struct Cell {
+        int col = 0;
+        CellValue value;
+        int style = 0;  // the cell's xf
+    };
+    // Raises Error when the file is not a readable xlsx workbook.
+    explicit SheetRows(const QString& path);
+    ~SheetRows();
+    SheetRows(const SheetRows&) = delete;
+    SheetRows& operator=(const SheetRows&) = delete;
+
+    const std::vector<QString>& sheetNames() const;
+    // The number format code of xf `style`; empty for General and for a style the file does not have.
+    QString numberFormat(int style) const;
+    // Every row of sheet `sheet` that holds a cell with a value, in the file's order, its cells in theirs:
+    // `row` gets the row (from 0) and the cells (it may move from them). Raises Error on malformed data,
+    // and MissingResult at a formula the file stored no result for.
+    void read(int sheet, const std::function<void(int row, std::vector<Cell>& cells)>& row) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d_;
+};
+
+// Number formats every xlsx reader knows by number without the file spelling them out; empty for others.
+QString builtinNumberFormat(size_t id);
 
 // An OpenFormula expression ("of:=SUM([.A1:.B2];['Hoja 1'.C3])") in the form xlsx files use
 // ("SUM(A1:B2,'Hoja 1'!C3)").

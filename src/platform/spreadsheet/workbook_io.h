@@ -26,6 +26,10 @@ void saveWorkbook(const Workbook& book, const QString& path);
 // The two routes of a legacy xls, open to tests. `convertWithOffice` returns the path of the converted xlsx
 // in `outDir`, or an empty string when no LibreOffice is installed.
 QString convertWithOffice(const QString& path, const QString& outDir);
+// Raises Error when the legacy xls at `path` is damaged or cut short: a compound file whose allocation
+// table, directory or workbook stream reach beyond its end, or that holds no workbook stream. Run before
+// either route, so that a damaged file is named as such rather than read as whatever is left.
+void checkLegacyXls(const QString& path);
 Workbook readXlsValues(const QString& path);
 
 // Reads an xlsx, ods or csv file through orcus; `kind` is "xlsx", "ods" or "csv".

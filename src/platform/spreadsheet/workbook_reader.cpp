@@ -335,49 +335,6 @@ LineStyle lineOf(ss::border_style_t s)
     }
 }
 
-// Number formats every xlsx reader knows by number without the file spelling them out.
-QString builtinNumberFormat(size_t id)
-{
-    switch (id) {
-        case 1:
-            return QStringLiteral("0");
-        case 2:
-            return QStringLiteral("0.00");
-        case 3:
-            return QStringLiteral("#,##0");
-        case 4:
-            return QStringLiteral("#,##0.00");
-        case 9:
-            return QStringLiteral("0%");
-        case 10:
-            return QStringLiteral("0.00%");
-        case 11:
-            return QStringLiteral("0.00E+00");
-        case 14:
-            return QStringLiteral("dd/mm/yyyy");
-        case 15:
-            return QStringLiteral("d-mmm-yy");
-        case 16:
-            return QStringLiteral("d-mmm");
-        case 17:
-            return QStringLiteral("mmm-yy");
-        case 18:
-            return QStringLiteral("h:mm AM/PM");
-        case 19:
-            return QStringLiteral("h:mm:ss AM/PM");
-        case 20:
-            return QStringLiteral("h:mm");
-        case 21:
-            return QStringLiteral("h:mm:ss");
-        case 22:
-            return QStringLiteral("dd/mm/yyyy h:mm");
-        case 49:
-            return QStringLiteral("@");
-        default:
-            return {};
-    }
-}
-
 // orcus lists fill patterns alphabetically; the model numbers them as the xlsx format does.
 int patternOf(ss::fill_pattern_t p)
 {
@@ -437,7 +394,7 @@ std::optional<QString> numberFormatOf(const ss::styles& styles, size_t id)
         }
     }
     if (code.isEmpty())
-        code = builtinNumberFormat(id);
+        code = cells::builtinNumberFormat(id);
     if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
     return code;
@@ -866,6 +823,7 @@ LoadResult readAnyKind(const QString& path)
     }
     if (kind != QLatin1String("xls"))
         return {readWithOrcus(path, kind), {}};
+    checkLegacyXls(path);
 
     QTemporaryDir dir;
     const QString converted = dir.isValid() ? convertWithOffice(path, dir.path()) : QString();
@@ -885,6 +843,48 @@ LoadResult loadWorkbook(const QString& path)
     if (!stopped.isEmpty())
         r.note = r.note.isEmpty() ? stopped : r.note + u' ' + stopped;
     return r;
+}
+
+QString cells::builtinNumberFormat(size_t id)
+{
+    switch (id) {
+        case 1:
+            return QStringLiteral("0");
+        case 2:
+            return QStringLiteral("0.00");
+        case 3:
+            return QStringLiteral("#,##0");
+        case 4:
+            return QStringLiteral("#,##0.00");
+        case 9:
+            return QStringLiteral("0%");
+        case 10:
+            return QStringLiteral("0.00%");
+        case 11:
+            return QStringLiteral("0.00E+00");
+        case 14:
+            return QStringLiteral("dd/mm/yyyy");
+        case 15:
+            return QStringLiteral("d-mmm-yy");
+        case 16:
+            return QStringLiteral("d-mmm");
+        case 17:
+            return QStringLiteral("mmm-yy");
+        case 18:
+            return QStringLiteral("h:mm AM/PM");
+        case 19:
+            return QStringLiteral("h:mm:ss AM/PM");
+        case 20:
+            return QStringLiteral("h:mm");
+        case 21:
+            return QStringLiteral("h:mm:ss");
+        case 22:
+            return QStringLiteral("dd/mm/yyyy h:mm");
+        case 49:
+            return QStringLiteral("@");
+        default:
+            return {};
+    }
 }
 
 }  // namespace spreadsheet

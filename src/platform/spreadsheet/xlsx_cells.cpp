@@ -184,13 +184,14 @@ struct SharedFormula {
     std::shared_ptr<formula::Formula> parsed;  // null when the master's text could not be read
 };
 
-// The text of an inline string (<is>), leaving out phonetic runs; the scanner is past the <is> tag.
-QString inlineText(XmlScanner& x)
+// The text of the element the scanner is in (a shared string's <si>, an inline <is>), up to its closing
+// tag `name`, leaving out phonetic runs.
+QString textUntil(XmlScanner& x, std::string_view name)
 {
     QString out;
     XmlScanner::Tag t;
     while (x.next(t)) {
-        if (t.closing && t.name == "is")
+        if (t.closing && t.name == name)
             return out;
         if (!t.closing && t.name == "rPh")
             x.skip(t);
@@ -209,6 +210,53 @@ QString inlineText(XmlScanner& x)
                     .arg(columnLetters(kMaxCols - 1)));
 }
 
+// The row a <row> tag names by its "r", or the one after `previous` when it names none.
+int rowOf(const XmlScanner::Tag& t, int previous, const QString& part)
+{
+    const std::string_view r = XmlScanner::rawAttr(t, "r");
+    bool valid = true;
+    const int row = r.empty() ? previous + 1 : QByteArray(r.data(), qsizetype(r.size())).toInt(&valid) - 1;
+    if (!valid || row < 0)
+        throw Error(QStringLiteral("Parte %1 del libro no válida: fila \"%2\"")
+                        .arg(part, QString::fromUtf8(r.data(), qsizetype(r.size()))));
+    if (row >= kMaxRows)
+        beyondGrid(part, QStringLiteral("A%1").arg(qint64(row) + 1));
+    return row;
+}
+
+// The value of a cell of type `type` (any but an inline string) whose <v> held `v`, when `hasV`: a shared
+// string (`shared` gives string i, or nothing for an index beyond the table), a truth value, an error
+// code, an ISO date or a number. Raises Error at a number that is none.
+template <class Shared>
+void typedValue(std::string_view type, const QString& v, bool hasV, const Shared& shared, CellValue& out, CellRef ref,
+                const QString& part)
+{
+    if (type == "s") {
+        bool ok = false;
+        const qint64 i = v.trimmed().toLongLong(&ok);
+        if (hasV && ok)
+            if (std::optional<QString> text = shared(i))
+                out = CellValue{CellKind::Text, 0, std::move(*text), false};
+    } else if (type == "str") {
+        out = CellValue{CellKind::Text, 0, v, false};
+    } else if (type == "b") {
+        if (hasV)
+            out = CellValue{CellKind::Boolean, 0, {}, v.trimmed() == QLatin1String("1")};
+    } else if (type == "e") {
+        if (hasV)
+            out = errorValue(v.trimmed());
+    } else if (type == "d") {
+        const QDateTime dt = QDateTime::fromString(v.trimmed(), Qt::ISODate);
+        if (dt.isValid())
+            out = CellValue{CellKind::Number, serialFromDateTime(dt), {}, false};
+    } else if (hasV && !v.trimmed().isEmpty()) {
+        const auto n = formula::plainNumber(QStringView(v).trimmed());
+        if (!n)
+            throw Error(QStringLiteral("Valor no numérico en %1 de %2: %3").arg(addressText(ref), part, v));
+        out = CellValue{CellKind::Number, *n, {}, false};
+    }
+}
+
 void readSheet(const QByteArray& data, const QString& part, const std::vector<QString>& strings,
                const formula::SheetNames& names, FileSheet& out, size_t& cellCount, int sheet, const CellSink* sink)
 {
@@ -223,14 +271,7 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
             continue;
         }
         if (t.name == "row") {
-            const std::string_view r = XmlScanner::rawAttr(t, "r");
-            bool valid = true;
-            row = r.empty() ? row + 1 : QByteArray(r.data(), qsizetype(r.size())).toInt(&valid) - 1;
-            if (!valid || row < 0)
-                throw Error(QStringLiteral("Parte %1 del libro no válida: fila \"%2\"")
-                                .arg(part, QString::fromUtf8(r.data(), qsizetype(r.size()))));
-            if (row >= kMaxRows)
-                beyondGrid(part, QStringLiteral("A%1").arg(qint64(row) + 1));
+            row = rowOf(t, row, part);
             col = -1;
             const std::string_view ht = XmlScanner::rawAttr(t, "ht");
             bool ok = false;
@@ -286,35 +327,18 @@ void readSheet(const QByteArray& data, const QString& part, const std::vector<QS
                 f = child.empty ? QString() : x.text();
                 hasF = true;
             } else if (child.name == "is" && !child.empty) {
-                inlineStr = inlineText(x);
+                inlineStr = textUntil(x, "is");
                 hasInline = true;
             }
         }
-        if (type == "s") {
-            bool ok = false;
-            const int i = v.trimmed().toInt(&ok);
-            if (hasV && ok && i >= 0 && i < int(strings.size()))
-                cell.value = CellValue{CellKind::Text, 0, strings[size_t(i)], false};
-        } else if (type == "inlineStr") {
+        if (type == "inlineStr") {
             if (hasInline)
                 cell.value = CellValue{CellKind::Text, 0, inlineStr, false};
-        } else if (type == "str") {
-            cell.value = CellValue{CellKind::Text, 0, v, false};
-        } else if (type == "b") {
-            if (hasV)
-                cell.value = CellValue{CellKind::Boolean, 0, {}, v.trimmed() == QLatin1String("1")};
-        } else if (type == "e") {
-            if (hasV)
-                cell.value = errorValue(v.trimmed());
-        } else if (type == "d") {
-            const QDateTime dt = QDateTime::fromString(v.trimmed(), Qt::ISODate);
-            if (dt.isValid())
-                cell.value = CellValue{CellKind::Number, serialFromDateTime(dt), {}, false};
-        } else if (hasV && !v.trimmed().isEmpty()) {
-            const auto n = formula::plainNumber(QStringView(v).trimmed());
-            if (!n)
-                throw Error(QStringLiteral("Valor no numérico en %1 de %2: %3").arg(addressText(cell.ref), part, v));
-            cell.value = CellValue{CellKind::Number, *n, {}, false};
+        } else {
+            const auto sharedString = [&](qint64 i) {
+                return i >= 0 && i < qint64(strings.size()) ? std::optional<QString>(strings[size_t(i)]) : std::nullopt;
+            };
+            typedValue(type, v, hasV, sharedString, cell.value, cell.ref, part);
         }
         if (hasF) {
             if (fType == QLatin1String("shared") && !fShared.isEmpty()) {
@@ -391,11 +415,257 @@ QByteArray withoutSheetData(const QByteArray& xml)
     return xml;
 }
 
+// The workbook part the package's root relationships name.
+QString workbookPartOf(const Zip& zip)
+{
+    QString part = QStringLiteral("xl/workbook.xml");
+    for (const auto& [id, rel] : readRels(zip, QString()))
+        if (rel.type.endsWith(QLatin1String("/officeDocument")))
+            part = rel.target;
+    return part;
+}
+
+// The part of the <sheet> element `x` stands on, by its relationship; raises Error when it has none.
+QString sheetPartOf(const QXmlStreamReader& x, const std::map<QString, Relationship>& rels, const QString& path)
+{
+    QString rid;
+    for (const auto& a : x.attributes())
+        if (a.name() == QLatin1String("id"))
+            rid = a.value().toString();
+    const auto rel = rels.find(rid);
+    if (rel == rels.end())
+        throw Error(QStringLiteral("No se puede leer el fichero %1: la hoja %2 no tiene parte")
+                        .arg(path, attr(x, QLatin1String("name"))));
+    return rel->second.target;
+}
+
+// Hands `part` to `scan` in slices that each end just after a closing tag </name> (with or without a
+// namespace prefix), so that no element of that name is cut between two slices; the last slice holds
+// the rest of the part.
+void slicesOf(const Zip& zip, const QString& part, const QByteArray& name,
+              const std::function<void(const QByteArray&)>& scan)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    const QByteArray close = name + '>';
+    QByteArray pending;
+    const auto isNameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    };
+    // Where the last complete closing tag ends, or 0.
+    const auto lastEnd = [&] {
+        for (qsizetype at = pending.lastIndexOf(close); at > 0; at = pending.lastIndexOf(close, at - 1)) {
+            qsizetype j = at - 1;
+            if (pending[j] == ':') {
+                --j;
+                while (j >= 0 && isNameChar(pending[j]))
+                    --j;
+            }
+            if (j >= 1 && pending[j] == '/' && pending[j - 1] == '<')
+                return at + close.size();
+        }
+        return qsizetype(0);
+    };
+    zip.stream(part, kPiece, [&](const char* p, qsizetype n) {
+        pending.append(p, n);
+        if (pending.size() < kPiece)
+            return;
+        const qsizetype end = lastEnd();
+        if (end == 0)
+            return;
+        scan(QByteArray::fromRawData(pending.constData(), end));
+        pending.remove(0, end);
+    });
+    scan(pending);
+}
+
 }  // namespace
 
-void checkSheetCount(const FileBook& book, const QString& path)
+struct SheetRows::Data {
+    QString path;
+    std::unique_ptr<Zip> zip;
+    std::vector<QString> names;
+    std::vector<QString> parts;
+    // The shared strings, UTF-8, one after another: string i runs from starts[i] to starts[i + 1].
+    QByteArray strings;
+    std::vector<qint64> starts{0};
+    std::vector<QString> formats;  // per xf
+
+    std::optional<QString> shared(qint64 i) const
+    {
+        if (i < 0 || i + 1 >= qint64(starts.size()))
+            return std::nullopt;
+        return QString::fromUtf8(strings.constData() + starts[size_t(i)],
+                                 qsizetype(starts[size_t(i) + 1] - starts[size_t(i)]));
+    }
+};
+
+SheetRows::SheetRows(const QString& path)
+    : d_(std::make_unique<Data>())
 {
-    if (book.sheets.size() >= kMaxSheets)
+    d_->path = path;
+    d_->zip = std::make_unique<Zip>(path);
+    const Zip& zip = *d_->zip;
+    const QString workbookPart = workbookPartOf(zip);
+    const auto rels = readRels(zip, workbookPart);
+    QXmlStreamReader x(zip.required(workbookPart));
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement() || x.name() != QLatin1String("sheet"))
+            continue;
+        const QString sheetPart = sheetPartOf(x, rels, path);
+        checkSheetCount(d_->names.size(), path);
+        d_->names.push_back(attr(x, QLatin1String("name")));
+        d_->parts.push_back(sheetPart);
+    }
+    checkXml(x, workbookPart);
+    if (d_->names.empty())
+        throw Error(QStringLiteral("No se puede leer el fichero %1: el libro no tiene hojas").arg(path));
+    for (const auto& [id, rel] : rels) {
+        if (rel.type.endsWith(QLatin1String("/sharedStrings")) && zip.contains(rel.target)) {
+            slicesOf(zip, rel.target, "si", [&](const QByteArray& slice) {
+                XmlScanner s(slice, rel.target);
+                XmlScanner::Tag t;
+                while (s.next(t)) {
+                    if (t.closing || t.name != "si")
+                        continue;
+                    if (!t.empty)
+                        d_->strings += textUntil(s, "si").toUtf8();
+                    d_->starts.push_back(d_->strings.size());
+                }
+            });
+        } else if (rel.type.endsWith(QLatin1String("/styles")) && zip.contains(rel.target)) {
+            QXmlStreamReader st(zip.required(rel.target));
+            std::map<int, QString> own;
+            bool inXfs = false;
+            while (!st.atEnd()) {
+                st.readNext();
+                if (st.isEndElement() && st.name() == QLatin1String("cellXfs"))
+                    inXfs = false;
+                if (!st.isStartElement())
+                    continue;
+                if (st.name() == QLatin1String("numFmt"))
+                    own[attr(st, QLatin1String("numFmtId")).toInt()] = attr(st, QLatin1String("formatCode"));
+                else if (st.name() == QLatin1String("cellXfs"))
+                    inXfs = true;
+                else if (inXfs && st.name() == QLatin1String("xf")) {
+                    const int id = attr(st, QLatin1String("numFmtId")).toInt();
+                    const auto o = own.find(id);
+                    QString code = o != own.end() ? o->second : builtinNumberFormat(size_t(id));
+                    if (code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+                        code.clear();
+                    d_->formats.push_back(code);
+                }
+            }
+            checkXml(st, rel.target);
+        }
+    }
+    d_->strings.squeeze();
+}
+
+SheetRows::~SheetRows() = default;
+
+const std::vector<QString>& SheetRows::sheetNames() const
+{
+    return d_->names;
+}
+
+QString SheetRows::numberFormat(int style) const
+{
+    return style >= 0 && style < int(d_->formats.size()) ? d_->formats[size_t(style)] : QString();
+}
+
+void SheetRows::read(int sheet, const std::function<void(int row, std::vector<Cell>& cells)>& take) const
+{
+    if (sheet < 0 || sheet >= int(d_->parts.size()))
+        throw Error(QStringLiteral("No se puede leer el fichero %1: no tiene la hoja %2").arg(d_->path).arg(sheet + 1));
+    const QString& part = d_->parts[size_t(sheet)];
+    std::vector<Cell> cells;
+    int row = -1, col = -1;
+    bool ended = false;
+    const auto flush = [&] {
+        if (!cells.empty())
+            take(row, cells);
+        cells.clear();
+    };
+    slicesOf(*d_->zip, part, "row", [&](const QByteArray& slice) {
+        XmlScanner x(slice, part);
+        XmlScanner::Tag t;
+        while (x.next(t)) {
+            if (t.closing) {
+                if (t.name == "row")
+                    flush();
+                ended = ended || t.name == "worksheet";
+                continue;
+            }
+            if (t.name == "row") {
+                flush();
+                row = rowOf(t, row, part);
+                col = -1;
+                continue;
+            }
+            if (t.name != "c")
+                continue;
+            Cell cell;
+            if (const auto at = cellAddress(t)) {
+                if (at->row != row) {
+                    flush();
+                    row = at->row;
+                }
+                col = at->col;
+            } else if (const QString ref = XmlScanner::attr(t, "r"); !ref.isEmpty()) {
+                beyondGrid(part, ref);
+            } else if (++col >= kMaxCols) {
+                beyondGrid(part, QStringLiteral("de la columna %1, fila %2").arg(col + 1).arg(std::max(row, 0) + 1));
+            }
+            row = std::max(row, 0);
+            cell.col = col;
+            if (const std::string_view st = XmlScanner::rawAttr(t, "s"); !st.empty())
+                cell.style = QByteArray(st.data(), qsizetype(st.size())).toInt();
+            const std::string_view type = XmlScanner::rawAttr(t, "t");
+            QString v;
+            bool hasV = false, hasF = false;
+            XmlScanner::Tag child;
+            while (!t.empty) {
+                if (!x.next(child))
+                    throw Error(QStringLiteral("Parte %1 del libro no válida: la celda %2 no termina")
+                                    .arg(part, addressText({row, col})));
+                if (child.closing && child.name == "c")
+                    break;
+                if (child.closing)
+                    continue;
+                if (child.name == "v") {
+                    const auto raw = child.empty ? std::optional<std::string_view>(std::string_view()) : x.plainText();
+                    hasV = true;
+                    if (raw && (type.empty() || type == "n") && readNumber(*raw, cell.value))
+                        continue;
+                    v = raw ? QString::fromUtf8(raw->data(), qsizetype(raw->size())) : x.text();
+                } else if (child.name == "f") {
+                    hasF = true;
+                    x.skip(child);
+                } else if (child.name == "is" && !child.empty) {
+                    cell.value = CellValue{CellKind::Text, 0, textUntil(x, "is"), false};
+                    hasV = true;
+                }
+            }
+            if (cell.value.kind == CellKind::Empty && hasV && type != "inlineStr")
+                typedValue(
+                    type, v, hasV, [&](qint64 i) { return d_->shared(i); }, cell.value, {row, col}, part);
+            if (hasF && !hasV)
+                throw MissingResult(QStringLiteral("La celda %1 de %2 tiene una fórmula sin resultado guardado")
+                                        .arg(addressText({row, col}), part));
+            if (cell.value.kind != CellKind::Empty)
+                cells.push_back(std::move(cell));
+        }
+    });
+    flush();
+    if (!ended)
+        throw Error(QStringLiteral("Parte %1 del libro no válida: termina antes de tiempo").arg(part));
+}
+
+void checkSheetCount(size_t sheets, const QString& path)
+{
+    if (sheets >= kMaxSheets)
         throw Error(
             QStringLiteral("No se puede leer el fichero %1: tiene más de %2 hojas, más de las que se pueden abrir")
                 .arg(path)
@@ -414,10 +684,7 @@ void checkCellCount(size_t cells, const QString& path)
 FileBook readXlsx(const QString& path, const CellSink* sink)
 {
     Zip zip(path);
-    QString workbookPart = QStringLiteral("xl/workbook.xml");
-    for (const auto& [id, rel] : readRels(zip, QString()))
-        if (rel.type.endsWith(QLatin1String("/officeDocument")))
-            workbookPart = rel.target;
+    const QString workbookPart = workbookPartOf(zip);
     const QByteArray wbData = zip.required(workbookPart);
     const auto rels = readRels(zip, workbookPart);
 
@@ -429,17 +696,10 @@ FileBook readXlsx(const QString& path, const CellSink* sink)
         if (!x.isStartElement())
             continue;
         if (x.name() == QLatin1String("sheet")) {
-            QString rid;
-            for (const auto& a : x.attributes())
-                if (a.name() == QLatin1String("id"))
-                    rid = a.value().toString();
-            const auto rel = rels.find(rid);
-            if (rel == rels.end())
-                throw Error(QStringLiteral("No se puede leer el fichero %1: la hoja %2 no tiene parte")
-                                .arg(path, attr(x, QLatin1String("name"))));
-            checkSheetCount(book, path);
+            const QString sheetPart = sheetPartOf(x, rels, path);
+            checkSheetCount(book.sheets.size(), path);
             book.sheets.push_back(FileSheet{attr(x, QLatin1String("name")), {}, {}, {}});
-            sheetParts.push_back(rel->second.target);
+            sheetParts.push_back(sheetPart);
         } else if (x.name() == QLatin1String("definedName")) {
             const QString name = attr(x, QLatin1String("name"));
             const bool local = hasAttr(x, QLatin1String("localSheetId"));

@@ -75,6 +75,64 @@ void expectStored(const CellValue& v, const Stored& s)
 
 }  // namespace
 
+TEST(OtherProgramsFiles, SheetRowsStreamTheCellsTheWholeReaderReads)
+{
+    // more rows than one inflated piece holds, so that rows are cut across pieces; a gap of empty rows,
+    // formulas with their results, dates and amounts under their formats
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("filas.xlsx"));
+    Workbook b;
+    b.setAutoRecalc(false);
+    CellFormat amount;
+    amount.numberFormat = QStringLiteral("#,##0.00");
+    CellFormat date;
+    date.numberFormat = QStringLiteral("dd/mm/yyyy");
+    constexpr int kRows = 40000;
+    for (int r = 0; r < kRows; ++r) {
+        if (r % 1000 == 7)
+            continue;  // an empty row
+        b.setText(0, {r, 0}, QStringLiteral("Línea <%1> & \"más\"\r\nsegunda").arg(r));
+        b.setNumber(0, {r, 1}, r * 1.25);
+        b.applyFormat(0, {{r, 1}, {r, 1}}, amount);
+        b.setNumber(0, {r, 2}, 40000 + r % 365);
+        b.applyFormat(0, {{r, 2}, {r, 2}}, date);
+        b.setFormula(0, {r, 4}, QStringLiteral("B%1*0.21").arg(r + 1));
+        if (r % 3 == 0)
+            b.setBoolean(0, {r, 5}, r % 2 == 0);
+    }
+    b.setAutoRecalc(true);
+    saveWorkbook(b, path);
+    const Workbook whole = loadWorkbook(path).workbook;
+
+    const cells::SheetRows rows(path);
+    ASSERT_EQ(rows.sheetNames().size(), size_t(1));
+    int seen = 0, last = -1;
+    rows.read(0, [&](int row, std::vector<cells::SheetRows::Cell>& cells) {
+        EXPECT_GT(row, last);
+        last = row;
+        ++seen;
+        int col = -1;
+        for (const auto& c : cells) {
+            EXPECT_GT(c.col, col);
+            col = c.col;
+            const CellValue w = whole.value(0, {row, c.col});
+            EXPECT_EQ(c.value.kind, w.kind) << row << "," << c.col;
+            EXPECT_EQ(c.value.text, w.text) << row << "," << c.col;
+            // a formula's stored result, written to the digits a number keeps in text, against the result
+            // the whole reader computes again
+            EXPECT_DOUBLE_EQ(c.value.number, w.number) << row << "," << c.col;
+            EXPECT_EQ(c.value.boolean, w.boolean) << row << "," << c.col;
+            EXPECT_EQ(rows.numberFormat(c.style), whole.format(0, {row, c.col}).numberFormat.value_or(QString()))
+                << row << "," << c.col;
+        }
+        EXPECT_EQ(col, row % 3 == 0 ? 5 : 4);
+        if (::testing::Test::HasFailure())
+            throw Error(QStringLiteral("fila %1").arg(row));
+    });
+    EXPECT_EQ(seen, kRows - kRows / 1000);
+    EXPECT_EQ(last, kRows - 1);
+}
+
 TEST(OtherProgramsFiles, OpenDocumentValueTypesAndResultsAreReadAsStored)
 {
     const Workbook book = loadWorkbook(fixture("types.ods")).workbook;

@@ -252,6 +252,31 @@ TEST(WorkbookFiles, LegacyXlsIsReadAndTheNoteSaysHow)
     EXPECT_THROW(readXlsValues(junk.fileName()), Error);
 }
 
+TEST(WorkbookFiles, LegacyXlsCutShortIsNamedDamagedByEitherRoute)
+{
+    QTemporaryDir dir;
+    const QString whole = dir.filePath(QStringLiteral("entero.xls"));
+    writeLegacyXls(whole);
+    QFile f(whole);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // cut inside the allocation table, inside the directory, inside the workbook stream
+    for (const qsizetype size : {qsizetype(700), qsizetype(1100), bytes.size() / 2}) {
+        SCOPED_TRACE(size);
+        const QString cut = dir.filePath(QStringLiteral("cortado%1.xls").arg(size));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(size));
+        out.close();
+        try {
+            loadWorkbook(cut);
+            ADD_FAILURE() << "a file cut short was read";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("está dañado o incompleto"))) << e.text().toStdString();
+        }
+    }
+}
+
 TEST(WorkbookFiles, ReadsOpenDocument)
 {
     QTemporaryDir dir;
