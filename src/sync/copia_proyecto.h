@@ -42,8 +42,9 @@ struct Alcance {
     bool todo = true;
     QVector<QVariant> proyectos;
 };
-// By the user's latest row at the origin (its profile) and the user's menu rights there, parents added.
-Alcance alcanceDe(Conexion& origen, const QString& codigoUsuario);
+// As the origin's server decides it from the session's own account (VELMO_SINC_ALCANCE): the projects of
+// the user's team with their parents, or everything for an administrator.
+Alcance alcanceDe(Conexion& origen);
 
 // Adds at the destination the origin's rows of master table `tabla`: all, or with `soloProyecto` those of
 // the run's project, within what `alcance` lets through. Deletes nothing. Returns the rows copied; raises
