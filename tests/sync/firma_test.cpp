@@ -164,6 +164,14 @@ protected:
             QStringLiteral("INSERT INTO PRO_RIESGOS (ID, ID_PROYECTO, DESCRIPCION_CORTA) VALUES (50, 99, 'Local')"));
     }
 
+    void TearDown() override
+    {
+        // The next tests of the binary copy the server's users: the firm's leave with it.
+        for (Conexion* c : {&G_Conexion, &admin2(), &admin3()})
+            c->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID IN (801, 802, 803)"));
+        DosServidores::TearDown();
+    }
+
     // A laptop and the central server, both reached with the auditor's own account; the central connection
     // is opened the way the window opens it, from the laptop's session.
     struct Portatil {

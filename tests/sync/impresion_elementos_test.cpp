@@ -1,5 +1,6 @@
 #include "sync/ui/impresion_elementos.h"
 #include "core/mensajes.h"
+#include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/ui/impresion.h"
 #include "support/db/base_prueba.h"
@@ -21,6 +22,7 @@ TEST_F(ImpresionElementos, TablaComoLaRejilla)
     NARO_FR_SINCRONIZAR v;
     mensajes::limpiar();
     G_Imp_Titulo = QStringLiteral("Otro listado");
+    G_Usuario.ID = QStringLiteral("15");
     v.CB_IMPRIMIR->click();
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
     EXPECT_EQ(G_Imp_Titulo, QStringLiteral("Listado de elementos exportador/importados."));
