@@ -6,6 +6,7 @@
 #include "sync/propiedad.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -302,6 +303,39 @@ TEST_F(Ejecucion, RecuperaRamasPreparadas)
         }
         EXPECT_TRUE(preparadas(c.servidor).isEmpty());
     }
+}
+
+// At the program's start, the branch a run left prepared here is settled with the server of the settings,
+// reached with the session's own account.
+TEST_F(Ejecucion, RecuperaAlIniciarConLosServidoresDeLaConfiguracion)
+{
+    enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+    const QString xid = QStringLiteral("VELMO_SINC_74_inicio");
+    {
+        Conexion l = conectaLocal();
+        Conexion s = conectaSinc();
+        const QVariant servidor =
+            s.consulta(QStringLiteral("SELECT CONCAT(@@hostname, ':', @@port, '|', @@datadir, '|', DATABASE())"))
+                .valor(0, 0);
+        l.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO, SERVIDOR, "
+                                 "SESION) VALUES (?, 74, 'I', 'P', ?, CONNECTION_ID())"),
+                  {xid, servidor});
+        l.XA_Inicia(xid);
+        l.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+        l.XA_Prepara(xid);
+        s.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) "
+                                 "VALUES (?, 74, 'I', 'C')"),
+                  {xid});
+        const long long sl = l.idSesion();
+        l.cerrar();
+        ASSERT_TRUE(esperaFinSesion(sl, false));
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(sinc::recuperaAlIniciar(escribeIni(dir)), 1);
+    Conexion l = conectaLocal();
+    EXPECT_TRUE(preparadas(l).isEmpty());
+    EXPECT_EQ(l.consulta("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES").valor(0, 0).toString(), "C");
 }
 
 TEST_F(Ejecucion, SinMarcasAvisaYNoEscribe)
