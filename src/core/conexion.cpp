@@ -46,12 +46,20 @@ Conexion Conexion::otra() const
     return c;
 }
 
-Conexion Conexion::otraEn(const QString& servidor, const QString& baseDatos) const
+std::optional<ParametrosConexion> Conexion::parametrosEn(const QString& servidor, const QString& baseDatos) const
 {
     if (!parametros_)
+        return std::nullopt;
+    return Parametros_Conexion(servidor, {}, parametros_->user, parametros_->password, baseDatos);
+}
+
+Conexion Conexion::otraEn(const QString& servidor, const QString& baseDatos) const
+{
+    const auto p = parametrosEn(servidor, baseDatos);
+    if (!p)
         throw ErrorEjecucion(errores::kConexionPerdida, QStringLiteral("La conexión no está abierta"));
     Conexion c;
-    c.abrir(Parametros_Conexion(servidor, {}, parametros_->user, parametros_->password, baseDatos));
+    c.abrir(*p);
     return c;
 }
 

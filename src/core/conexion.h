@@ -31,6 +31,10 @@ public:
     // (an address as Parametros_Conexion takes it): the password stays in memory, never asked again nor
     // written. Raises ErrorEjecucion as `abrir` does, or when this one is not open.
     Conexion otraEn(const QString& servidor, const QString& baseDatos) const;
+    // What otraEn would open (nothing when this one is not open), for opening it on another thread.
+    std::optional<ParametrosConexion> parametrosEn(const QString& servidor, const QString& baseDatos) const;
+    // This one's own parameters (nothing when it is not open), for opening another on another thread.
+    std::optional<ParametrosConexion> parametros() const { return parametros_; }
     void cerrar() noexcept;
     bool abierta() const;
     // True when a call found the server gone (the session was killed, the server stopped).

@@ -43,6 +43,13 @@ QString motivoLocal(const QString& direccion, const QString& baseDatos, const QS
     if (direccion.trimmed().isEmpty() || baseDatos.trimmed().isEmpty())
         return QStringLiteral("No está definida la base de datos de esta máquina (dirección y nombre de la base de "
                               "datos local). Defínala en \"Modificar conexiones\".");
+    if (motivo.startsWith(QStringLiteral("El servidor no admite su usuario")))
+        return QStringLiteral("La base de datos \"%1\" de esta máquina (%2) no tiene su usuario con la contraseña de "
+                              "esta sesión. La sincronización entra en las dos bases de datos con su propio usuario: "
+                              "cree la base de datos de esta máquina con la ventana \"Alta de la BBDD\" dando como "
+                              "administrador su mismo usuario y contraseña del servidor central, y vuelva a esta "
+                              "ventana.")
+            .arg(baseDatos, direccion);
     if (!motivo.startsWith(QStringLiteral("La base de datos no existe")))
         return motivo;
     return QStringLiteral("La base de datos \"%1\" de esta máquina (%2) no existe todavía o su usuario no tiene acceso "

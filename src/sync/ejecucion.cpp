@@ -355,20 +355,32 @@ int recuperaPendientes(Conexion& servidor, Conexion& local)
     return hechas;
 }
 
-int recuperaAlIniciar(const QString& rutaIni)
+DestinosRecuperacion destinosRecuperacion(const QString& rutaIni)
 {
+    DestinosRecuperacion d;
+    d.local = G_Conexion.parametros();
+    for (const ServidorSinc& s : Carga_BBDD(rutaIni))
+        if (!s.direccion().isEmpty() && !s.nombreBD.trimmed().isEmpty())
+            if (const auto p = G_Conexion.parametrosEn(s.direccion(), s.nombreBD.trimmed()))
+                d.servidores.push_back(*p);
+    return d;
+}
+
+int recuperaAlIniciar(const DestinosRecuperacion& destinos)
+{
+    if (!destinos.local)
+        return 0;
     int hechas = 0;
-    for (const ServidorSinc& s : Carga_BBDD(rutaIni)) {
-        if (s.direccion().isEmpty() || s.nombreBD.trimmed().isEmpty())
-            continue;
-        Conexion servidor = conectaServidor(s.direccion(), s.nombreBD);
-        if (!servidor.abierta())
-            continue;  // not reachable now: settled when it is
+    for (const ParametrosConexion& p : destinos.servidores) {
         try {
-            Conexion local = conectaLocal();
+            Conexion servidor;
+            servidor.abrir(p);
+            Conexion local;
+            local.abrir(*destinos.local);
             if (identidad(servidor) != identidad(local))
                 hechas += recuperaPendientes(servidor, local);
         } catch (const ErrorEjecucion&) {
+            // not reachable now: settled when it is
         }
     }
     return hechas;

@@ -10,6 +10,7 @@
 // if one is left, is settled by recuperaPendientes the next time this machine reaches that server, in
 // either direction or at the program's start. Statements that commit on their own cannot run inside a
 // branch (the server refuses them there).
+#include "core/conexion.h"
 #include "sync/contexto.h"
 
 #include <QString>
@@ -81,8 +82,16 @@ void servidorMaster(const Contexto& ctx, Conexion& servidor, Conexion& local);
 // and runs still working are left alone. Returns how many branches it settled.
 int recuperaPendientes(Conexion& servidor, Conexion& local);
 
-// recuperaPendientes with each server of the settings file `rutaIni` that this session's account reaches,
-// for the program's start; a server that cannot be reached is left for later. Returns the branches settled.
-int recuperaAlIniciar(const QString& rutaIni);
+// Where the recovery at the program's start goes: each server of the settings file `rutaIni` with this
+// session's account, and this machine's database. Read on the window's thread from the session's
+// connection; the recovery itself may then run on another.
+struct DestinosRecuperacion {
+    std::vector<ParametrosConexion> servidores;
+    std::optional<ParametrosConexion> local;
+};
+DestinosRecuperacion destinosRecuperacion(const QString& rutaIni);
+// recuperaPendientes with each of those servers that answers; one that cannot be reached is left for
+// later. Returns the branches settled.
+int recuperaAlIniciar(const DestinosRecuperacion& destinos);
 
 }  // namespace sinc

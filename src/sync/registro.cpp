@@ -1,4 +1,5 @@
 #include "core/configuracion.h"
+#include "core/errores.h"
 #include "core/sesion.h"
 #include "platform/widgets/window_registry.h"
 #include "sync/ejecucion.h"
@@ -15,10 +16,12 @@ void registrarVentanas_sync()
     // server of the settings as soon as the user has entered, off the window's thread (a server that
     // cannot be reached takes the connection's time-out, and is left for later).
     Al_Entrar([] {
-        const QString ini = Ruta_Fichero_INI();
-        QThreadPool::globalInstance()->start([ini] {
+        const auto destinos = trap([] { return sinc::destinosRecuperacion(Ruta_Fichero_INI()); });
+        if (!destinos)
+            return;
+        QThreadPool::globalInstance()->start([d = *destinos] {
             try {
-                sinc::recuperaAlIniciar(ini);
+                sinc::recuperaAlIniciar(d);
             } catch (const std::exception&) {
             }
         });

@@ -94,3 +94,32 @@ TEST_F(ConexionesSinc, ProyectosConDerechoDelUsuarioEnElServidor)
 }
 
 }  // namespace
+
+namespace {
+
+// Why a server cannot be reached reaches the user in Spanish, saying what to do; a laptop whose database
+// is not there yet is told how to make it.
+TEST_F(ConexionesSinc, MotivosDeConexionEnEspanol)
+{
+    QString motivo;
+    const Conexion sinBase = sinc::conectaServidor(servidor2(), QStringLiteral("velmo_no_existe"), &motivo);
+    EXPECT_FALSE(sinBase.abierta());
+    EXPECT_TRUE(motivo.startsWith(QStringLiteral("La base de datos no existe"))) << motivo.toStdString();
+    const QString local = sinc::motivoLocal(servidor(), QStringLiteral("velmo_ext"), motivo);
+    EXPECT_TRUE(local.contains(QStringLiteral("\"velmo_ext\""))) << local.toStdString();
+    EXPECT_TRUE(local.contains(QStringLiteral("Alta de la BBDD"))) << local.toStdString();
+
+    QString clave;
+    try {
+        Conexion c;
+        c.abrir(Parametros_Conexion(servidor2(), {}, cuentaSinc(), QStringLiteral("no.es.la.clave"), base2()));
+    } catch (const ErrorEjecucion& e) {
+        clave = sinc::motivoConexion(e);
+    }
+    EXPECT_TRUE(clave.startsWith(QStringLiteral("El servidor no admite su usuario"))) << clave.toStdString();
+    for (const QString& m : {motivo, local, clave})
+        for (const char* ingles : {"denied", "Unknown", "Access", "database '"})
+            EXPECT_FALSE(m.contains(QLatin1String(ingles))) << m.toStdString();
+}
+
+}  // namespace

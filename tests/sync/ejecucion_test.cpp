@@ -332,7 +332,7 @@ TEST_F(Ejecucion, RecuperaAlIniciarConLosServidoresDeLaConfiguracion)
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    EXPECT_EQ(sinc::recuperaAlIniciar(escribeIni(dir)), 1);
+    EXPECT_EQ(sinc::recuperaAlIniciar(sinc::destinosRecuperacion(escribeIni(dir))), 1);
     Conexion l = conectaLocal();
     EXPECT_TRUE(preparadas(l).isEmpty());
     EXPECT_EQ(l.consulta("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES").valor(0, 0).toString(), "C");
