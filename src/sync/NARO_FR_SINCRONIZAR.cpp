@@ -738,7 +738,8 @@ void NARO_FR_SINCRONIZAR::CB_IMPRIMIR_Click()
     G_Imp_Tipo = 2;
     G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
     G_Imp_Usuario = G_Usuario.ID.toInt();
-    G_Imp_Titulo = QStringLiteral("Listado de elementos exportador/importados.");
+    // A list's page head shows its title from the job's description.
+    G_Imp_Descripcion = QStringLiteral("Listado de elementos exportador/importados.");
     G_Imp_Con_Logotipo = G_Imp_Con_Cabecera = G_Imp_Con_Pie = G_Imp_Con_Fecha = G_Imp_Con_Version =
         G_Imp_Con_Usuario = G_Imp_Con_Paginacion = true;
     G_Imp_Salida = 0;

@@ -246,6 +246,8 @@ TEST_F(VentanaSincronizar, CapturasEnPantallaReal)
     eligeServidorYProyecto(v);
     captura(&v, "sincronizar");
     v.chk_Cop->click();
+    v.CK_MAESTRAS->setChecked(true);
+    mensajes::responder(Boton::Si);  // the master data copy's confirmation
     v.CB_ACCION->click();
     captura(&v, "sincronizar_hecho");
     v.CB_IMPRIMIR->click();

@@ -21,11 +21,11 @@ TEST_F(ImpresionElementos, TablaComoLaRejilla)
     mensajes::guion();
     NARO_FR_SINCRONIZAR v;
     mensajes::limpiar();
-    G_Imp_Titulo = QStringLiteral("Otro listado");
+    G_Imp_Descripcion = QStringLiteral("Otro listado");
     G_Usuario.ID = QStringLiteral("15");
     v.CB_IMPRIMIR->click();
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
-    EXPECT_EQ(G_Imp_Titulo, QStringLiteral("Listado de elementos exportador/importados."));
+    EXPECT_EQ(G_Imp_Descripcion, QStringLiteral("Listado de elementos exportador/importados."));
     auto* impresion = static_cast<NARO_FR_IMPRESION*>(WindowRegistry::instance().findLoaded("NARO_FR_IMPRESION"));
     ASSERT_NE(impresion, nullptr);
     impresion->close();
