@@ -1,6 +1,7 @@
 #include "sync/conexiones_sinc.h"
 
 #include "core/conexion_explicita.h"
+#include "core/errores.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
 #include "core/sesion.h"
@@ -117,6 +118,41 @@ bool Puedo_Sincronizar(Conexion& origen, Conexion& destino)
         return true;
     MsgBox(texto, Boton::Aceptar, Icono::Critico);
     return false;
+}
+
+ErrorVelmo enEspanol(const ErrorVelmo& e)
+{
+    QString texto;
+    switch (e.nativo()) {
+    case 1044:
+    case 1142:
+    case 1143:
+    case 1227:
+    case 1370:
+        texto = QStringLiteral("Su usuario no tiene permiso en esa base de datos para esta operación.");
+        break;
+    case 1205:
+        texto = QStringLiteral("Otro usuario tiene bloqueados estos datos en este momento. Inténtelo de nuevo más "
+                               "tarde.");
+        break;
+    case 1213:
+        texto = QStringLiteral("Otro usuario estaba cambiando los mismos datos: no se ha guardado nada. Inténtelo de "
+                               "nuevo.");
+        break;
+    case 1406:
+        texto = QStringLiteral("Un dato es más largo de lo que admite la base de datos de destino.");
+        break;
+    default:
+        if (e.numero == errores::kConexionPerdida)
+            texto = QStringLiteral("Se ha perdido la conexión con el servidor.");
+        break;
+    }
+    if (texto.isEmpty())
+        return e;
+    ErrorVelmo v = e;
+    v.descripcion = texto;
+    v.proveedor.clear();
+    return v;
 }
 
 std::vector<ProyectoServidor> proyectosDeUsuario(Conexion& c, const QString& idUsuario)

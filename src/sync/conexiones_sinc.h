@@ -39,6 +39,11 @@ QString motivoLocal(const QString& direccion, const QString& baseDatos, const QS
 // Why a connection could not be opened, in the user's words (never the server's English text).
 QString motivoConexion(const ErrorEjecucion& e);
 
+// A failure of a run's statement as the user reads it: the server's refusals in Spanish (no right, rows
+// locked by another user, a value too long, the link lost); the program's own texts and the database's
+// own refusals (written in Spanish) as they are.
+ErrorVelmo enEspanol(const ErrorVelmo& e);
+
 // A new connection to this machine's database for a run: the session's own account, so the server
 // applies the user's own rights to everything the run writes here; the global connection stays as it is.
 Conexion conectaLocal();

@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "core/servidor.h"
 #include "core/sesion.h"
+#include "sync/conexiones_sinc.h"
 #include "sync/copia_filas.h"
 #include "sync/elementos.h"
 #include "sync/propiedad.h"
@@ -330,7 +331,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                     continue;  // nothing of it may reach this machine: its rows here stay as they are
                 const auto falloCopia = [&](const ErrorEjecucion& e) {
                     MsgBox(
-                        QStringLiteral("Error sincronizando tabla: ") + tabla + kCrlf + kCrlf + e.error().descripcion,
+                        QStringLiteral("Error sincronizando tabla: ") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion,
                         Boton::Aceptar, Icono::Critico);
                     resultado = ResultadoCopia::Fallida;
                 };
@@ -373,7 +374,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                         ctx.destino->ejecuta(QStringLiteral("ROLLBACK TO SAVEPOINT VELMO_MAESTRA"));
                         continue;
                     }
-                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + e.error().descripcion);
+                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion);
                     resultado = ResultadoCopia::Fallida;
                     break;
                 }
@@ -397,7 +398,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                 try {
                     ctx.destino->ejecuta(QStringLiteral("DELETE FROM ") + tabla);
                 } catch (const ErrorEjecucion& e) {
-                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + e.error().descripcion);
+                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion);
                     resultado = ResultadoCopia::Fallida;
                     break;
                 }
@@ -423,7 +424,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
         Copia_Usuarios(ctx);
     } catch (const ErrorEjecucion& e) {
         MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +
-                   e.error().descripcion,
+                   enEspanol(e.error()).descripcion,
                Boton::Aceptar, Icono::Critico);
     }
     return resultado;

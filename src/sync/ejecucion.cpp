@@ -512,7 +512,7 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         } catch (const Abandono&) {
             return Resultado::Abandonada;
         } catch (const ErrorEjecucion& err) {
-            Pon_Error_Pendiente(err.error());
+            Pon_Error_Pendiente(enEspanol(err.error()));
             Control_Errores(QStringLiteral("Proceso_Sincronizar"));
             return Resultado::Fallida;
         }
