@@ -33,10 +33,13 @@ CREATE TABLE IF NOT EXISTS APP_ARBOL_IMP_EXP_TABLAS (
   PRIMARY KEY (COD_ELEMENTO, NOMBRE_TABLA)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- One row per synchronisation run in both databases. The origin's row is written (ESTADO 'P') before the
--- run's two-server transaction opens and set to 'C' inside it, so it is the run's decision: a destination
--- branch left prepared (the link or the program went between the two commits) is committed when the
--- origin's row says 'C', rolled back when it says 'P', and left to its own origin when there is none.
+-- One row per synchronisation run in both databases. This machine's row is written (ESTADO 'P') before the
+-- run's two-server transaction opens, naming the server (SERVIDOR: its instance and database) and the
+-- run's session here (SESION), and set to 'C' once the run is committed here. The server's row is written
+-- inside the server's branch, which is committed in one phase: it exists exactly when the server committed
+-- the run, so a branch of this machine left prepared is committed when the server has the row and rolled
+-- back when it has not; a 'P' row whose session has gone and whose branch is not prepared is a run that
+-- stopped before its prepare, and goes.
 CREATE TABLE IF NOT EXISTS VELMO_SINC_EJECUCIONES (
   XID VARCHAR(64) NOT NULL,
   ID_PROYECTO INT NOT NULL,
@@ -44,5 +47,10 @@ CREATE TABLE IF NOT EXISTS VELMO_SINC_EJECUCIONES (
   USUARIO VARCHAR(50) NULL,
   FECHA DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
   ESTADO CHAR(1) NOT NULL DEFAULT 'P',
+  SERVIDOR VARCHAR(255) NULL,
+  SESION BIGINT NULL,
   PRIMARY KEY (XID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+ALTER TABLE VELMO_SINC_EJECUCIONES ADD COLUMN IF NOT EXISTS SERVIDOR VARCHAR(255) NULL;
+ALTER TABLE VELMO_SINC_EJECUCIONES ADD COLUMN IF NOT EXISTS SESION BIGINT NULL;

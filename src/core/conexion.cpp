@@ -46,6 +46,23 @@ Conexion Conexion::otra() const
     return c;
 }
 
+std::optional<ParametrosConexion> Conexion::parametrosEn(const QString& servidor, const QString& baseDatos) const
+{
+    if (!parametros_)
+        return std::nullopt;
+    return Parametros_Conexion(servidor, {}, parametros_->user, parametros_->password, baseDatos);
+}
+
+Conexion Conexion::otraEn(const QString& servidor, const QString& baseDatos) const
+{
+    const auto p = parametrosEn(servidor, baseDatos);
+    if (!p)
+        throw ErrorEjecucion(errores::kConexionPerdida, QStringLiteral("La conexión no está abierta"));
+    Conexion c;
+    c.abrir(*p);
+    return c;
+}
+
 void Conexion::cerrar() noexcept
 {
     if (c_)
@@ -175,6 +192,12 @@ void Conexion::XA_Inicia(const QString& xid)
 
 void Conexion::XA_Prepara(const QString& xid)
 {
+    terminaRama(xid, QStringLiteral("XA PREPARE ") + textoXid(xid));
+}
+
+// Ends the open branch and runs `cierre` on it (its prepare, or its commit in one phase).
+void Conexion::terminaRama(const QString& xid, const QString& cierre)
+{
     if (!transaccion_)
         throw ErrorEjecucion(3034, QStringLiteral("No hay ninguna transacción abierta"));
     if (anulada_)
@@ -183,7 +206,7 @@ void Conexion::XA_Prepara(const QString& xid)
                                             "no se ha guardado nada"));
     protegido([&] {
         c().execute(QStringLiteral("XA END ") + textoXid(xid));
-        c().execute(QStringLiteral("XA PREPARE ") + textoXid(xid));
+        c().execute(cierre);
     });
     transaccion_ = false;
 }
@@ -191,6 +214,11 @@ void Conexion::XA_Prepara(const QString& xid)
 void Conexion::XA_Confirma(const QString& xid)
 {
     protegido([&] { c().execute(QStringLiteral("XA COMMIT ") + textoXid(xid)); });
+}
+
+void Conexion::XA_ConfirmaUnaFase(const QString& xid)
+{
+    terminaRama(xid, QStringLiteral("XA COMMIT ") + textoXid(xid) + QStringLiteral(" ONE PHASE"));
 }
 
 void Conexion::XA_Deshace(const QString& xid)

@@ -27,6 +27,14 @@ public:
     // does, or when this one is not open. It reads only those parameters, so another thread may call it
     // while this connection is in use.
     Conexion otra() const;
+    // Opens a connection with this one's account and password to database `baseDatos` of another server
+    // (an address as Parametros_Conexion takes it): the password stays in memory, never asked again nor
+    // written. Raises ErrorEjecucion as `abrir` does, or when this one is not open.
+    Conexion otraEn(const QString& servidor, const QString& baseDatos) const;
+    // What otraEn would open (nothing when this one is not open), for opening it on another thread.
+    std::optional<ParametrosConexion> parametrosEn(const QString& servidor, const QString& baseDatos) const;
+    // This one's own parameters (nothing when it is not open), for opening another on another thread.
+    std::optional<ParametrosConexion> parametros() const { return parametros_; }
     void cerrar() noexcept;
     bool abierta() const;
     // True when a call found the server gone (the session was killed, the server stopped).
@@ -53,6 +61,9 @@ public:
     void XA_Inicia(const QString& xid);
     void XA_Prepara(const QString& xid);
     void XA_Confirma(const QString& xid);
+    // Ends the open branch and commits it at once, without preparing it: the server never keeps it past
+    // this session (a session that goes before the commit has it rolled back).
+    void XA_ConfirmaUnaFase(const QString& xid);
     void XA_Deshace(const QString& xid);
     void XA_Abandona(const QString& xid) noexcept;
 
@@ -100,6 +111,7 @@ private:
     mariadb::Connection& c();
     template <class F>
     auto protegido(F&& paso) -> decltype(paso());
+    void terminaRama(const QString& xid, const QString& cierre);
 
     std::unique_ptr<mariadb::Connection> c_;
     std::optional<ParametrosConexion> parametros_;  // those of the open connection

@@ -32,14 +32,4 @@ QString claveParametros()
     return leer("CLAVE_PARAMETROS", "KRET");
 }
 
-QString usuarioSincronizacion()
-{
-    return leer("USUARIO_SINCRONIZACION", "Admin");
-}
-
-QString passwordSincronizacion()
-{
-    return leer("PASSWORD_SINCRONIZACION", "5907M");
-}
-
 }  // namespace secretos

@@ -8,7 +8,4 @@ namespace secretos {
 QString passwordAdminInicial();   // the shipped administrator's first password
 QString passwordAdminRetirado();  // what replaces it once the installation has its own administrator
 QString claveParametros();        // the access code of the settings editor
-// The account of the synchronisation's connection to a server's database.
-QString usuarioSincronizacion();
-QString passwordSincronizacion();
 }  // namespace secretos

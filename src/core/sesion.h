@@ -1,6 +1,7 @@
 #pragma once
 // State of the session set by the login: which database it is on and that database's parameters.
 #include <QString>
+#include <functional>
 
 // The width of the main window's menu panel when it is shown, in twips (1/1440 inch); windows that open
 // beside the panel place themselves from it.
@@ -32,6 +33,11 @@ extern Sesion G_Sesion;
 
 // Back to the state before any login.
 void Limpia_Sesion();
+
+// Work an area registers at the program's start to run once the user has entered (the main window is
+// shown), such as settling what a run that stopped left on this machine; each runs once per entry.
+void Al_Entrar(std::function<void()> tarea);
+void Ejecuta_Tareas_Al_Entrar();
 
 // The session's state under the names the whole program reads it by.
 inline QString& G_Conexion_Actual = G_Sesion.Conexion_Actual;

@@ -8,6 +8,7 @@
 #include "core/modulo.h"
 #include "core/salida.h"
 #include "core/secretos.h"
+#include "core/sesion.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/version.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -64,6 +65,7 @@ void Muestra_Menu_Principal()
     menu->setWindowTitle(TITULO_VELMO);
     menu->show();
     menu->raise();
+    Ejecuta_Tareas_Al_Entrar();
 }
 
 NARO_FR_INICIO::NARO_FR_INICIO(QStringList argumentos, QWidget* parent)

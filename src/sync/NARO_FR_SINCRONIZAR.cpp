@@ -344,25 +344,32 @@ bool NARO_FR_SINCRONIZAR::Comprobar_Y_Establecer_Conexiones()
         CBB_BBDD->setEnabled(true);
     }
     Conexion_Origen = Conexion_Destino = nullptr;
-    servidor_ = sinc::conectaServidor(Servidor_Elegido, s.nombreBD);
+    QString motivo;
+    servidor_ = sinc::conectaServidor(Servidor_Elegido, s.nombreBD, &motivo);
     if (!servidor_.abierta()) {
-        MsgBox(QStringLiteral("Error al conectarse con la máquina servidor"), Boton::Aceptar, Icono::Critico);
+        MsgBox(QStringLiteral("Error al conectarse con la máquina servidor") + QStringLiteral("\r\n\r\n") + motivo,
+               Boton::Aceptar, Icono::Critico);
         return false;
     }
     // Logged in to the server itself: this machine's own database is reached by its local address, never
     // through the login (which is the server's database, the origin).
-    auto local = trap(
-        [misma] { return misma ? sinc::conectaServidor(G_Direccion_Local, G_Nombre_BD_Local) : sinc::conectaLocal(); });
-    if (!local || !local->abierta()) {
-        MsgBox(QStringLiteral("Error al conectarse con la máquina local"), Boton::Aceptar, Icono::Critico);
+    if (misma) {
+        local_ = sinc::conectaServidor(G_Direccion_Local, G_Nombre_BD_Local, &motivo);
+    } else if (auto local = trap([] { return sinc::conectaLocal(); })) {
+        local_ = std::move(*local);
+    }
+    if (!local_.abierta()) {
+        MsgBox(QStringLiteral("Error al conectarse con la máquina local") + QStringLiteral("\r\n\r\n") +
+                   (misma ? sinc::motivoLocal(G_Direccion_Local, G_Nombre_BD_Local, motivo) : motivo),
+               Boton::Aceptar, Icono::Critico);
         return false;
     }
-    local_ = std::move(*local);
     const bool importar = chk_Importar->isChecked();
     Conexion_Origen = importar ? &servidor_ : &local_;
     Conexion_Destino = importar ? &local_ : &servidor_;
-    // A run that stopped between its two commits is finished (or undone) before anything else is read.
-    trap([&] { sinc::recuperaPendientes(*Conexion_Origen, *Conexion_Destino); });
+    // A run that stopped between its two commits is settled (from either direction) before anything else
+    // is read.
+    trap([&] { sinc::recuperaPendientes(servidor_, local_); });
     return true;
 }
 
@@ -512,14 +519,17 @@ void NARO_FR_SINCRONIZAR::Comprueba_Conexion(const QString& servidor, const QStr
     PN_CONEXION->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Conexion prueba = sinc::conectaServidor(servidor, baseDatos);
+    QString motivo;
+    const Conexion prueba = sinc::conectaServidor(servidor, baseDatos, &motivo);
     QApplication::restoreOverrideCursor();
     if (prueba.abierta()) {
         PN_CONEXION->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255)"));
         PN_CONEXION->setText(QStringLiteral("Conexión realizada con éxito."));
+        PN_CONEXION->setToolTip(QString());
     } else {
         PN_CONEXION->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
         PN_CONEXION->setText(QStringLiteral("No es posible realizar la conexión."));
+        PN_CONEXION->setToolTip(motivo);
     }
 }
 
@@ -721,26 +731,24 @@ void NARO_FR_SINCRONIZAR::Lanza_Sincronizacion_Inicial()
 
 void NARO_FR_SINCRONIZAR::CB_IMPRIMIR_Click()
 {
+    // The grid always has its header: an empty grid prints its captions.
     Proceso p(QStringLiteral("CB_IMPRIMIR_Click"));
-    if (filas_.empty()) {
-        MsgBox(QStringLiteral("No hay elementos que imprimir: elija una base de datos y un proyecto."), Boton::Aceptar,
-               Icono::Informacion);
-        return;
-    }
     Limpia_Datos_Impresion();
+    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
     G_Imp_Tipo = 2;
+    G_Imp_Auditor = QString::number(G_Proyecto.AUDITOR);
     G_Imp_Usuario = G_Usuario.ID.toInt();
-    G_Imp_Con_Cabecera = G_Imp_Con_Pie = G_Imp_Con_Fecha = G_Imp_Con_Version = G_Imp_Con_Usuario =
-        G_Imp_Con_Paginacion = true;
+    // A list's page head shows its title from the job's description.
+    G_Imp_Descripcion = QStringLiteral("Listado de elementos exportador/importados.");
+    G_Imp_Con_Logotipo = G_Imp_Con_Cabecera = G_Imp_Con_Pie = G_Imp_Con_Fecha = G_Imp_Con_Version =
+        G_Imp_Con_Usuario = G_Imp_Con_Paginacion = true;
     G_Imp_Salida = 0;
     G_Imp_Orientacion = 2;
-    G_Imp_Titulo = windowTitle();
-    G_Imp_Descripcion = CBB_PROYECTOS->currentText();
-    NARO_FR_IMPRESION* v = Nueva_Ventana_Impresion();
-    if (!v->INICIA_IMPRESION(true)) {
-        v->close();
-        return;
-    }
-    v->Pintar_Tabla(sinc::tablaDeElementos(*GRD));
-    v->FINALIZA_IMPRESION();
+    // Each step that fails says so and the next still runs.
+    if (!v->INICIA_IMPRESION(true))
+        MsgBox(QStringLiteral("Error al imprimir listado de elementos exportados/importados."));
+    if (!v->Pintar_Tabla(sinc::tablaDeElementos(*GRD)))
+        MsgBox(QStringLiteral("Error al imprimir tabla."));
+    if (!v->FINALIZA_IMPRESION())
+        MsgBox(QStringLiteral("Error al imprimir listado de elementos exportador/importados."));
 }

@@ -1,9 +1,9 @@
 #include "sync/conexiones_sinc.h"
 
 #include "core/conexion_explicita.h"
+#include "core/errores.h"
 #include "core/configuracion.h"
 #include "core/mensajes.h"
-#include "core/secretos.h"
 #include "core/sesion.h"
 #include "core/utilidades.h"
 
@@ -28,12 +28,61 @@ bool mismaMaquina(const QString& servidorLogin, const QString& elegido)
     return !login.isEmpty() && login == otro.trimmed().toUpper();
 }
 
-Conexion conectaServidor(const QString& direccion, const QString& baseDatos)
+Conexion conectaServidor(const QString& direccion, const QString& baseDatos, QString* motivo)
 {
-    long estado = 0;
-    QString proveedor;
-    return Conecta_ADO_CONEX(direccion, {}, secretos::usuarioSincronizacion(), secretos::passwordSincronizacion(),
-                             baseDatos, estado, proveedor);
+    try {
+        return G_Conexion.otraEn(direccion, baseDatos);
+    } catch (const ErrorEjecucion& e) {
+        if (motivo)
+            *motivo = motivoConexion(e);
+        return Conexion();
+    }
+}
+
+QString motivoLocal(const QString& direccion, const QString& baseDatos, const QString& motivo)
+{
+    if (direccion.trimmed().isEmpty() || baseDatos.trimmed().isEmpty())
+        return QStringLiteral("No está definida la base de datos de esta máquina (dirección y nombre de la base de "
+                              "datos local). Defínala en \"Modificar conexiones\".");
+    if (motivo.startsWith(QStringLiteral("El servidor no admite su usuario")))
+        return QStringLiteral("La base de datos \"%1\" de esta máquina (%2) no tiene su usuario con la contraseña de "
+                              "esta sesión. La sincronización entra en las dos bases de datos con su propio usuario: "
+                              "cree la base de datos de esta máquina con la ventana \"Alta de la BBDD\" dando como "
+                              "administrador su mismo usuario y contraseña del servidor central, y vuelva a esta "
+                              "ventana.")
+            .arg(baseDatos, direccion);
+    if (!motivo.startsWith(QStringLiteral("La base de datos no existe")))
+        return motivo;
+    return QStringLiteral("La base de datos \"%1\" de esta máquina (%2) no existe todavía o su usuario no tiene acceso "
+                          "a ella. Créela en esta máquina con la ventana \"Alta de la BBDD\" del inicio del programa "
+                          "(la base de datos local y su usuario administrador), entre en el programa conectado al "
+                          "servidor central y lance aquí la \"Sincronización inicial desde el servidor\", que trae "
+                          "los datos maestros y los usuarios.")
+        .arg(baseDatos, direccion);
+}
+
+QString motivoConexion(const ErrorEjecucion& e)
+{
+    // The server's own words are in English: the user reads what they mean and what to do.
+    switch (e.error().nativo()) {
+    case 1045:
+        return QStringLiteral("El servidor no admite su usuario con su contraseña de esta sesión. Su usuario debe "
+                              "existir en el servidor con la misma contraseña (pida al administrador que lo "
+                              "compruebe).");
+    case 1044:
+    case 1049:
+        return QStringLiteral("La base de datos no existe en el servidor o su usuario no tiene acceso a ella. "
+                              "Compruebe el nombre de la base de datos en \"Modificar conexiones\".");
+    case 2002:
+    case 2003:
+    case 2005:
+    case 2006:
+    case 2013:
+        return QStringLiteral("No se encuentra el servidor en esa dirección o no responde. Compruebe la "
+                              "dirección en \"Modificar conexiones\" y la red.");
+    default:
+        return QStringLiteral("No es posible realizar la conexión con el servidor.");
+    }
 }
 
 Conexion conectaLocal()
@@ -69,6 +118,41 @@ bool Puedo_Sincronizar(Conexion& origen, Conexion& destino)
         return true;
     MsgBox(texto, Boton::Aceptar, Icono::Critico);
     return false;
+}
+
+ErrorVelmo enEspanol(const ErrorVelmo& e)
+{
+    QString texto;
+    switch (e.nativo()) {
+    case 1044:
+    case 1142:
+    case 1143:
+    case 1227:
+    case 1370:
+        texto = QStringLiteral("Su usuario no tiene permiso en esa base de datos para esta operación.");
+        break;
+    case 1205:
+        texto = QStringLiteral("Otro usuario tiene bloqueados estos datos en este momento. Inténtelo de nuevo más "
+                               "tarde.");
+        break;
+    case 1213:
+        texto = QStringLiteral("Otro usuario estaba cambiando los mismos datos: no se ha guardado nada. Inténtelo de "
+                               "nuevo.");
+        break;
+    case 1406:
+        texto = QStringLiteral("Un dato es más largo de lo que admite la base de datos de destino.");
+        break;
+    default:
+        if (e.numero == errores::kConexionPerdida)
+            texto = QStringLiteral("Se ha perdido la conexión con el servidor.");
+        break;
+    }
+    if (texto.isEmpty())
+        return e;
+    ErrorVelmo v = e;
+    v.descripcion = texto;
+    v.proveedor.clear();
+    return v;
 }
 
 std::vector<ProyectoServidor> proyectosDeUsuario(Conexion& c, const QString& idUsuario)

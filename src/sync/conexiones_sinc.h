@@ -26,9 +26,23 @@ std::vector<ServidorSinc> Carga_BBDD(const QString& rutaIni);
 // address that holds "PORT" counts only up to its first ';'.
 bool mismaMaquina(const QString& servidorLogin, const QString& elegido);
 
-// Opens a connection to a server's database with the synchronisation account of the settings; a closed
-// connection when it cannot be opened.
-Conexion conectaServidor(const QString& direccion, const QString& baseDatos);
+// Opens a connection to a server's database with this session's own account and password (held in memory
+// by the login, never written): no machine holds a credential with more rights than its user, and what the
+// run reads and writes there is what the server lets that user. A closed connection when it cannot be
+// opened, with the reason for the user in `motivo` when given.
+Conexion conectaServidor(const QString& direccion, const QString& baseDatos, QString* motivo = nullptr);
+
+// Why this machine's own database could not be reached from a session on the server (`motivo`, as
+// conectaServidor gave it), saying what is missing and how to get it when the database is not there yet.
+QString motivoLocal(const QString& direccion, const QString& baseDatos, const QString& motivo);
+
+// Why a connection could not be opened, in the user's words (never the server's English text).
+QString motivoConexion(const ErrorEjecucion& e);
+
+// A failure of a run's statement as the user reads it: the server's refusals in Spanish (no right, rows
+// locked by another user, a value too long, the link lost); the program's own texts and the database's
+// own refusals (written in Spanish) as they are.
+ErrorVelmo enEspanol(const ErrorVelmo& e);
 
 // A new connection to this machine's database for a run: the session's own account, so the server
 // applies the user's own rights to everything the run writes here; the global connection stays as it is.

@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "core/servidor.h"
 #include "core/sesion.h"
+#include "sync/conexiones_sinc.h"
 #include "sync/copia_filas.h"
 #include "sync/elementos.h"
 #include "sync/propiedad.h"
@@ -34,6 +35,24 @@ QString marcas(qsizetype n)
     return m.join(QStringLiteral(", "));
 }
 
+// The column that names the project in a master table kept per project ("id" for the project list);
+// empty for the other tables.
+QString columnaProyecto(const QString& tabla)
+{
+    const QString t = tabla.toLower();
+    if (t == QLatin1String("usu_proyectos"))
+        return QStringLiteral("id");
+    if (t == kMenuProyecto || t == QLatin1String("usu_proyectos_horas_usuarios"))
+        return QStringLiteral("id_proyecto");
+    return {};
+}
+
+// "columna IN (?, ?...)" over `ids`, or a condition no row meets when there is none.
+QString dentroDe(const QString& columna, qsizetype ids)
+{
+    return ids == 0 ? QStringLiteral("1 = 0") : columna + QStringLiteral(" IN (") + marcas(ids) + QLatin1Char(')');
+}
+
 // The rows of `tabla` the copy takes: the text after WHERE and its values; nullopt when none of the table
 // may go to this machine at all.
 struct Seleccion {
@@ -43,7 +62,6 @@ struct Seleccion {
 std::optional<Seleccion> seleccionCopia(const Contexto& ctx, const QString& tabla, bool soloProyecto,
                                         const Alcance& alcance)
 {
-    const QString t = tabla.toLower();
     Seleccion s;
     if (soloProyecto) {
         s.condicion = QStringLiteral("id_proyecto = ?");
@@ -51,21 +69,76 @@ std::optional<Seleccion> seleccionCopia(const Contexto& ctx, const QString& tabl
     }
     if (alcance.todo)
         return s;
-    if (t == QLatin1String("usu_usuarios_coste"))
+    if (tabla.toLower() == QLatin1String("usu_usuarios_coste"))
         return std::nullopt;
-    QString columna;
-    if (t == QLatin1String("usu_proyectos"))
-        columna = QStringLiteral("id");
-    else if (t == kMenuProyecto || t == QLatin1String("usu_proyectos_horas_usuarios"))
-        columna = QStringLiteral("id_proyecto");
+    const QString columna = columnaProyecto(tabla);
     if (columna.isEmpty())
         return s;
-    const QString dentro = alcance.proyectos.isEmpty() ? QStringLiteral("1 = 0")
-                                                       : columna + QStringLiteral(" IN (") +
-                                                             marcas(alcance.proyectos.size()) + QLatin1Char(')');
+    const QString dentro = dentroDe(columna, alcance.proyectos.size());
     s.condicion = s.condicion.isEmpty() ? dentro : s.condicion + QStringLiteral(" AND ") + dentro;
     s.valores += alcance.proyectos;
     return s;
+}
+
+// The projects whose rows a copy sends: those the scope lists, or every project of the origin.
+QVector<QVariant> proyectosEnviados(Conexion& origen, const Alcance& alcance)
+{
+    if (!alcance.todo)
+        return alcance.proyectos;
+    QVector<QVariant> v;
+    const Recordset r = origen.consulta(QStringLiteral("SELECT ID FROM USU_PROYECTOS ORDER BY ID"));
+    for (long i = 0; i < r.RecordCount(); ++i)
+        v << r.valor(i, 0);
+    return v;
+}
+
+// A refusal of the destination's server for the session's rights (a command denied, a trigger's refusal).
+bool faltaDerecho(const ErrorEjecucion& e)
+{
+    const long n = e.error().nativo();
+    return n == 1142 || n == 1143 || n == 1044 || n == 1227 || n == 1644;
+}
+
+// For a session that may not replace the project list and the project's menu rights at the destination:
+// adds the origin's rows of the selection that the destination lacks (the project rows by their ID, the
+// menu rights of the session's own user by user and menu), changing none it has.
+void agregaFaltantes(const Contexto& ctx, const QString& tabla, const Seleccion& sel)
+{
+    const QStringList columnas = columnasComunes(ctx, tabla);
+    const bool menu = tabla.toLower() == kMenuProyecto;
+    QString condicion = sel.condicion.isEmpty() ? QStringLiteral("1 = 1") : sel.condicion;
+    QVector<QVariant> valores = sel.valores;
+    if (menu) {
+        condicion += QStringLiteral(" AND ID_USUARIO IN (SELECT ID FROM USU_USUARIOS WHERE UPPER(TRIM(CODIGO)) = "
+                                    "UPPER(TRIM(?)))");
+        valores << ctx.usuario;
+    }
+    const QString clave = menu ? QStringLiteral("CONCAT(ID_USUARIO, '|', ID_PROYECTO, '|', ID_MENU)")
+                               : QStringLiteral("CONCAT(ID)");
+    const Recordset o = ctx.origen->consulta(QStringLiteral("SELECT %1, `%2` FROM %3 WHERE ")
+                                                     .arg(clave, columnas.join(QStringLiteral("`, `")), tabla) +
+                                                 condicion,
+                                             valores);
+    const Recordset d = ctx.destino->consulta(QStringLiteral("SELECT %1 FROM %2").arg(clave, tabla));
+    QSet<QString> hay;
+    for (long i = 0; i < d.RecordCount(); ++i)
+        hay.insert(d.valor(i, 0).toString());
+    const QString inserta = QStringLiteral("INSERT INTO %1 (`%2`) VALUES (%3)")
+                                .arg(tabla, columnas.join(QStringLiteral("`, `")), marcas(columnas.size()));
+    for (long i = 0; i < o.RecordCount(); ++i) {
+        if (hay.contains(o.valor(i, 0).toString()))
+            continue;
+        QVector<QVariant> fila;
+        for (int j = 1; j <= columnas.size(); ++j)
+            fila << o.valor(i, j);
+        try {
+            ctx.destino->ejecuta(inserta, fila);
+        } catch (const ErrorEjecucion& e) {
+            // A menu right the user does not hold here at user level stays out, as the server says.
+            if (!faltaDerecho(e))
+                throw;
+        }
+    }
 }
 
 // Where a connection's database lives: the server instance (host and data folder) and the database.
@@ -183,36 +256,17 @@ const QStringList& tablasProyecto()
     return t;
 }
 
-Alcance alcanceDe(Conexion& origen, const QString& codigoUsuario)
+Alcance alcanceDe(Conexion& origen)
 {
-    const Recordset u = origen.consulta(
-        QStringLiteral("SELECT ID, PERFIL FROM USU_USUARIOS WHERE CODIGO = ? ORDER BY FECHA_INICIO DESC LIMIT 1"),
-        {codigoUsuario});
+    // The server says which projects the session's own account may take (VELMO_SINC_ALCANCE).
+    const Recordset r = origen.consulta(QStringLiteral("SELECT ID, ADMINISTRADOR FROM VELMO_SINC_ALCANCE ORDER BY ID"));
     Alcance a;
-    if (!u.Eof() && perfilAdministrador(u.Fields(1).toString()))
+    a.todo = !r.Eof() && r.valor(0, 1).toInt() != 0;
+    if (a.todo)
         return a;
-    a.todo = false;
-    if (u.Eof())
-        return a;
-    const Recordset r = origen.consulta(
-        QStringLiteral("SELECT DISTINCT ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO WHERE ID_USUARIO = ?"),
-        {u.Fields(0)});
-    QSet<int> vistos;
-    QList<int> pendientes;
     for (long i = 0; i < r.RecordCount(); ++i)
-        pendientes << r.valor(i, 0).toInt();
-    // The parents come along: a project reaches this machine with its whole chain.
-    while (!pendientes.isEmpty()) {
-        const int p = pendientes.takeFirst();
-        if (p == 0 || vistos.contains(p))
-            continue;
-        vistos.insert(p);
-        a.proyectos << p;
-        const Recordset padre =
-            origen.consulta(QStringLiteral("SELECT PROYECTO_PADRE FROM USU_PROYECTOS WHERE ID = ?"), {p});
-        if (!padre.Eof())
-            pendientes << padre.Fields(0).toInt();
-    }
+        if (!r.valor(i, 0).isNull())
+            a.proyectos << r.valor(i, 0).toInt();
     return a;
 }
 
@@ -253,7 +307,11 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
     if (MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return ResultadoCopia::Rechazada;
 
-    const Alcance alcance = alcanceDe(*ctx.origen, ctx.usuario);
+    const Alcance alcance = alcanceDe(*ctx.origen);
+    const QVector<QVariant> enviados = proyectosEnviados(*ctx.origen, alcance);
+    // What this machine's server lets the session write: everything (an administrator here), or the tables
+    // of the user role, the missing project rows and the user's own menu rights on them.
+    const bool limitado = !alcanceDe(*ctx.destino).todo;
     const int total =
         static_cast<int>((o.sinMaestras ? 0 : tablasMaestras().size()) + (inicial ? tablasProyecto().size() : 0));
     int hechas = 0;
@@ -273,7 +331,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                     continue;  // nothing of it may reach this machine: its rows here stay as they are
                 const auto falloCopia = [&](const ErrorEjecucion& e) {
                     MsgBox(
-                        QStringLiteral("Error sincronizando tabla: ") + tabla + kCrlf + kCrlf + e.error().descripcion,
+                        QStringLiteral("Error sincronizando tabla: ") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion,
                         Boton::Aceptar, Icono::Critico);
                     resultado = ResultadoCopia::Fallida;
                 };
@@ -284,21 +342,49 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                     falloCopia(e);
                     break;
                 }
+                const QString columna = columnaProyecto(tabla);
+                if (limitado && (tabla == kMenuProyecto || tabla == QLatin1String("usu_proyectos"))) {
+                    try {
+                        agregaFaltantes(ctx, tabla, *seleccionCopia(ctx, tabla, soloProyecto, alcance));
+                    } catch (const ErrorEjecucion& e) {
+                        falloCopia(e);
+                        break;
+                    }
+                    continue;
+                }
+                // A session that may not write a table here (the security tables, for a user who is no
+                // administrator of this database) leaves it as it is.
+                if (limitado)
+                    ctx.destino->ejecuta(QStringLiteral("SAVEPOINT VELMO_MAESTRA"));
                 try {
                     if (soloProyecto)
                         ctx.destino->ejecuta(
                             QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE id_proyecto = ?"),
                             {ctx.proyecto});
+                    else if (!inicial && !columna.isEmpty())
+                        // Only the projects the origin sends are replaced: a project that exists only
+                        // here keeps its row, its menu rights and its hours.
+                        ctx.destino->ejecuta(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") +
+                                                 dentroDe(columna, enviados.size()),
+                                             enviados);
                     else
                         ctx.destino->ejecuta(QStringLiteral("DELETE FROM ") + tabla);
                 } catch (const ErrorEjecucion& e) {
-                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + e.error().descripcion);
+                    if (limitado && faltaDerecho(e)) {
+                        ctx.destino->ejecuta(QStringLiteral("ROLLBACK TO SAVEPOINT VELMO_MAESTRA"));
+                        continue;
+                    }
+                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion);
                     resultado = ResultadoCopia::Fallida;
                     break;
                 }
                 try {
                     Carga_Tabla_En_Destino(ctx, tabla, soloProyecto, alcance);
                 } catch (const ErrorEjecucion& e) {
+                    if (limitado && faltaDerecho(e)) {
+                        ctx.destino->ejecuta(QStringLiteral("ROLLBACK TO SAVEPOINT VELMO_MAESTRA"));
+                        continue;
+                    }
                     falloCopia(e);
                     break;
                 }
@@ -312,7 +398,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                 try {
                     ctx.destino->ejecuta(QStringLiteral("DELETE FROM ") + tabla);
                 } catch (const ErrorEjecucion& e) {
-                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + e.error().descripcion);
+                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion);
                     resultado = ResultadoCopia::Fallida;
                     break;
                 }
@@ -330,13 +416,15 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
         }
         throw;
     }
-    if (resultado != ResultadoCopia::Hecha)
+    // Users and their accounts only between administrators of both databases: no other user's password
+    // reaches anyone else's machine.
+    if (resultado != ResultadoCopia::Hecha || limitado || !alcance.todo)
         return resultado;
     try {
         Copia_Usuarios(ctx);
     } catch (const ErrorEjecucion& e) {
         MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +
-                   e.error().descripcion,
+                   enEspanol(e.error()).descripcion,
                Boton::Aceptar, Icono::Critico);
     }
     return resultado;

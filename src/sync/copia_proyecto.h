@@ -1,15 +1,19 @@
 #pragma once
 // The installation's master data (the USU_ tables) brought from the origin of a synchronisation to its
-// destination: before an import of a project the destination lacks, and in the initial synchronisation
-// that sets a machine up from the central server (which also empties every project table there).
+// destination: before every import of a project, and in the initial synchronisation that sets a machine
+// up from the central server (which also empties every project table there).
 //
 // Everything written at the destination runs in one transaction of its own: a table that fails leaves
 // every table as it was. Nothing there commits on its own (project tables are emptied with DELETE). The
-// users and their server accounts follow after the commit (Copia_Usuarios).
+// users and their server accounts follow after the commit (Copia_Usuarios), between administrators only.
 //
-// A machine receives no more than its user may read at the origin: staff costs (salaries) only for an
-// administrator, and, for anyone else, only the projects on which the user holds menu rights and their
-// parent projects (the project list, its menu rights and its hours).
+// A machine receives no more than the session's own account may take at the origin, as the origin's
+// server decides it (VELMO_SINC_ALCANCE): staff costs (salaries) and users only for an administrator, and,
+// for anyone else, only the projects of the user's team and their parent projects (the project list, its
+// menu rights and its hours). A project run replaces only the projects it sends: one that exists only at
+// the destination keeps its row, menu rights and hours. A session that is no administrator of the
+// destination writes there what its role may: the tables of the user role, the project rows the
+// destination lacks and the user's own menu rights on them.
 #include "sync/contexto.h"
 
 #include <QStringList>
@@ -42,8 +46,9 @@ struct Alcance {
     bool todo = true;
     QVector<QVariant> proyectos;
 };
-// By the user's latest row at the origin (its profile) and the user's menu rights there, parents added.
-Alcance alcanceDe(Conexion& origen, const QString& codigoUsuario);
+// As the origin's server decides it from the session's own account (VELMO_SINC_ALCANCE): the projects of
+// the user's team with their parents, or everything for an administrator.
+Alcance alcanceDe(Conexion& origen);
 
 // Adds at the destination the origin's rows of master table `tabla`: all, or with `soloProyecto` those of
 // the run's project, within what `alcance` lets through. Deletes nothing. Returns the rows copied; raises

@@ -199,8 +199,20 @@ ColocacionDocumento Gestion_Documentos_Ficheros(Contexto& ctx, const FilaElement
     return c;
 }
 
+bool documentoPermitido(const Contexto& ctx, const FilaElemento& fila)
+{
+    const EstadosRegistrados e =
+        estadosRegistrados(ctx, {fila.grupoElemento, fila.codigoElemento, fila.grupos, fila.referencia});
+    const DecisionPropiedad d = decidePropiedad(ctx, fila, e);
+    if (d.decision == Decision::Rechazar && !(e.local == QLatin1String("M") && e.servidor == QLatin1String("M")))
+        return rechaza(d);
+    return true;
+}
+
 bool Sincroniza_Fisicos(Contexto& ctx, const FilaElemento& fila)
 {
+    if (!documentoPermitido(ctx, fila))
+        return false;
     const ColocacionDocumento c = Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
     if (c.colocacion == Colocacion::Ninguna)
         return true;

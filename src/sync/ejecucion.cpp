@@ -1,5 +1,6 @@
 #include "sync/ejecucion.h"
 
+#include "sync/conexiones_sinc.h"
 #include "sync/traspasos.h"
 
 #include "core/conexion.h"
@@ -114,16 +115,45 @@ QStringList preparadas(Conexion& c)
     return v;
 }
 
-// Whether the branch `xid` of this side was committed, read from the run's row it wrote: the origin's
-// row set to 'C' and the destination's inserted as 'C' (rolled back, the origin's stays 'P' and the
-// destination has none).
-bool ramaConfirmada(Conexion& c, const QString& xid)
+// Where a connection's database lives, the same text from any session: server instance and database.
+QString identidad(Conexion& c)
 {
-    const Recordset r = c.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid});
+    return c.consulta(QStringLiteral("SELECT CONCAT(@@hostname, ':', @@port, '|', @@datadir, '|', DATABASE())"))
+        .valor(0, 0)
+        .toString();
+}
+
+// Whether the server committed the run `xid`: its row there is written inside the server's branch, so it
+// exists exactly when that branch was committed.
+bool confirmadaEnServidor(Conexion& servidor, const QString& xid)
+{
+    return !servidor.consulta(QStringLiteral("SELECT 1 FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid}).Eof();
+}
+
+// Whether this machine's branch of run `xid` was committed: its row is set to 'C' inside the branch.
+bool localConfirmada(Conexion& local, const QString& xid)
+{
+    const Recordset r =
+        local.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid});
     return !r.Eof() && r.Fields(0).toString() == QLatin1String("C");
 }
 
-// A branch left prepared is settled on a connection of its own when the run's is gone.
+// Waits until session `id` of the server of `c` has left the process list (the account sees its own
+// sessions there), so that what it was doing is finished one way or the other; a minute at most.
+void esperaSesion(Conexion& c, long long id)
+{
+    QDeadlineTimer limite(60000);
+    int pausa = 1;
+    while (!limite.hasExpired() && sesionPresente(c, id)) {
+        QThread::msleep(static_cast<unsigned long>(pausa));
+        pausa = std::min(pausa * 2, 50);
+    }
+}
+
+// A branch of this machine left prepared is settled on a connection of its own when the run's is gone.
+// The branch stays with the session that went until the server has finished closing it; meanwhile
+// another session does not find it: the step is tried again until it is done or the branch has left the
+// server's list of prepared branches (settled by that session before the link went, or by a recovery).
 void settle(Conexion& c, const QString& xid, bool confirmar)
 {
     const auto paso = [&](Conexion& con) { confirmar ? con.XA_Confirma(xid) : con.XA_Deshace(xid); };
@@ -136,12 +166,6 @@ void settle(Conexion& c, const QString& xid, bool confirmar)
                 throw;
         }
     }
-    // The branch stays with the session that went until the server has finished closing it; meanwhile
-    // another session does not find it. Whether it is still to be settled is the server's list of
-    // prepared branches: while it is there the step is tried again, at once when that session has left
-    // the process list (the account sees its own sessions there), more and more seldom after. Gone from
-    // the list, it was settled by that session before the link went or by a recovery, and its row says
-    // how. A server that never lets it go ends the wait after a minute.
     long long ida = -1;  // unknown: waited for as if still there
     try {
         ida = c.idSesion();
@@ -149,58 +173,61 @@ void settle(Conexion& c, const QString& xid, bool confirmar)
     }
     Conexion nueva = c.otra();
     QDeadlineTimer limite(60000);
-    int pausa = 1;
-    const auto espera = [&] {
-        QThread::msleep(static_cast<unsigned long>(pausa));
-        pausa = std::min(pausa * 2, 50);
-    };
     for (;;) {
-        bool hecho = false;
         try {
             paso(nueva);
-            hecho = true;
+            return;
         } catch (const ErrorEjecucion&) {
             if (nueva.perdida() || limite.hasExpired())
                 throw;
         }
-        if (hecho || !preparadas(nueva).contains(xid)) {
-            // The server also reports a branch settled from here when it caught the closing session still
-            // holding the branch's work, and then nothing was committed: the row tells.
-            if (ramaConfirmada(nueva, xid) != confirmar)
+        if (!preparadas(nueva).contains(xid)) {
+            // Settled by that session before the link went, or by a recovery: this machine's row, set to 'C'
+            // inside the branch, says how.
+            if (localConfirmada(nueva, xid) != confirmar)
                 throw ErrorEjecucion(errores::kErrorProveedor,
                                      confirmar ? QStringLiteral("El servidor no ha confirmado la transacción pendiente")
                                                : QStringLiteral("El servidor ya había confirmado la transacción"));
             return;
         }
-        if (sesionPresente(nueva, ida)) {
-            while (!limite.hasExpired() && sesionPresente(nueva, ida))
-                espera();
-        } else {
-            espera();
-        }
+        esperaSesion(nueva, ida);
+        QThread::msleep(5);
     }
 }
 
-// One transaction over the two connections of a run. The origin's row of VELMO_SINC_EJECUCIONES is
-// written before the branches open (so it says the run is this origin's) and marked confirmed inside the
-// origin's branch: it is the decision that recuperaPendientes reads.
+// One transaction over the two connections of a run, decided by the server: this machine's branch is
+// prepared, then the server's committed in one phase, then this machine's committed. The server never
+// holds a prepared branch, so a laptop that goes away never leaves the central rows locked; what a run
+// can leave is this machine's prepared branch, which recuperaPendientes settles by asking the server
+// whether its row (written inside the server's branch) is there. This machine's row, written before the
+// branches open, names the server and the session of the run, so a recovery knows which server decides
+// and whether the run is still alive.
 class DosFases {
+    const Contexto ctx_;
+    Conexion& servidor_;
+    Conexion& local_;
+
 public:
+    const QString xid;
+
     DosFases(const Contexto& ctx, const QString& sentido)
         : ctx_(ctx),
+          servidor_(ctx.importar ? *ctx.origen : *ctx.destino),
+          local_(ctx.importar ? *ctx.destino : *ctx.origen),
           xid(kPrefijoXid + QString::number(ctx.proyecto) + QLatin1Char('_') +
               QUuid::createUuid().toString(QUuid::Id128))
     {
-        const QString alta = QStringLiteral(
-            "INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO) "
-            "VALUES (?, ?, ?, ?, ?)");
-        ctx.origen->ejecuta(alta, {xid, ctx.proyecto, sentido, ctx.usuario, QStringLiteral("P")});
+        local_.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, USUARIO, ESTADO, "
+                                      "SERVIDOR, SESION) VALUES (?, ?, ?, ?, 'P', ?, CONNECTION_ID())"),
+                       {xid, ctx.proyecto, sentido, ctx.usuario, identidad(servidor_)});
         pendiente_ = true;
         try {
-            ctx.origen->XA_Inicia(xid);
-            ctx.destino->XA_Inicia(xid);
-            ctx.origen->ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
-            ctx.destino->ejecuta(alta, {xid, ctx.proyecto, sentido, ctx.usuario, QStringLiteral("C")});
+            servidor_.XA_Inicia(xid);
+            local_.XA_Inicia(xid);
+            servidor_.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, "
+                                             "USUARIO, ESTADO) VALUES (?, ?, ?, ?, 'C')"),
+                              {xid, ctx.proyecto, sentido, ctx.usuario});
+            local_.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
         } catch (...) {
             deshaz();
             throw;
@@ -208,73 +235,79 @@ public:
     }
     ~DosFases()
     {
-        if (!origenConfirmado_)
+        if (!decidida_)
             deshaz();
     }
     DosFases(const DosFases&) = delete;
     DosFases& operator=(const DosFases&) = delete;
 
-    // Prepares both branches, commits the origin's (the decision), then the destination's, each on a new
-    // connection when the run's is gone; `paso` is told when both are prepared and between the commits.
-    // A failure after the decision is raised with origenConfirmado() true: the branch left is committed
+    // Prepares this machine's branch, commits the server's (the decision), then this machine's, on a new
+    // connection when the run's is gone; `paso` is told when this machine's is prepared and between the
+    // commits. A failure after the decision is raised with decidida() true: the branch left is committed
     // at the next recovery.
     void confirma(const std::function<void(Paso)>& paso)
     {
-        ctx_.origen->XA_Prepara(xid);
-        origenPreparado_ = true;
-        ctx_.destino->XA_Prepara(xid);
-        destinoPreparado_ = true;
+        local_.XA_Prepara(xid);
+        localPreparado_ = true;
         if (paso)
             paso(Paso::Preparadas);
         try {
-            ctx_.origen->XA_Confirma(xid);
+            servidor_.XA_ConfirmaUnaFase(xid);
         } catch (const ErrorEjecucion&) {
-            // The link went with the commit, before or after the server did it: the decision stands and
-            // is finished (or found done) on a new connection.
-            if (!ctx_.origen->perdida())
+            // The link went with the commit, before or after the server did it: once the session has
+            // left the server, its row there says which.
+            if (!servidor_.perdida())
                 throw;
-            settle(*ctx_.origen, xid, true);
+            servidorAbierto_ = false;
+            long long ida = -1;
+            try {
+                ida = servidor_.idSesion();
+            } catch (const ErrorEjecucion&) {
+            }
+            Conexion nueva = servidor_.otra();
+            esperaSesion(nueva, ida);
+            if (!confirmadaEnServidor(nueva, xid))
+                throw;
         }
-        origenConfirmado_ = true;
+        servidorAbierto_ = false;
+        decidida_ = true;
         if (paso)
             paso(Paso::EntreConfirmaciones);
-        settle(*ctx_.destino, xid, true);
+        settle(local_, xid, true);
     }
-    bool origenConfirmado() const { return origenConfirmado_; }
-
-    const Contexto ctx_;
-    const QString xid;
+    bool decidida() const { return decidida_; }
 
 private:
-    // Undoes both branches and the origin's pending row; what cannot be reached now is undone by the
+    // Undoes both branches and this machine's pending row; what cannot be reached now is undone by the
     // next recovery (the row still says pending).
     void deshaz() noexcept
     {
-        for (auto [c, preparado] :
-             {std::pair{ctx_.origen, origenPreparado_}, std::pair{ctx_.destino, destinoPreparado_}}) {
-            if (!preparado) {
-                c->XA_Abandona(xid);
-                continue;
-            }
+        if (servidorAbierto_)
+            servidor_.XA_Abandona(xid);
+        bool localHecho = true;
+        if (!localPreparado_) {
+            local_.XA_Abandona(xid);
+        } else {
             try {
-                settle(*c, xid, false);
+                settle(local_, xid, false);
             } catch (const std::exception&) {
+                localHecho = false;
             }
         }
-        if (!pendiente_)
+        if (!pendiente_ || !localHecho)
             return;
         try {
-            Conexion otra = ctx_.origen->perdida() ? ctx_.origen->otra() : Conexion();
-            (otra.abierta() ? otra : *ctx_.origen)
+            Conexion otra = local_.perdida() ? local_.otra() : Conexion();
+            (otra.abierta() ? otra : local_)
                 .ejecuta(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'P'"), {xid});
         } catch (const std::exception&) {
         }
     }
 
     bool pendiente_ = false;
-    bool origenPreparado_ = false;
-    bool destinoPreparado_ = false;
-    bool origenConfirmado_ = false;
+    bool servidorAbierto_ = true;
+    bool localPreparado_ = false;
+    bool decidida_ = false;
 };
 
 }  // namespace
@@ -291,38 +324,64 @@ Procedimientos& procedimientosRegistrados()
     return p;
 }
 
-int recuperaPendientes(Conexion& origen, Conexion& destino)
+int recuperaPendientes(Conexion& servidor, Conexion& local)
 {
     int hechas = 0;
-    const QStringList enOrigen = preparadas(origen);
-    const QStringList enDestino = preparadas(destino);
-    // A branch still attached to a live run of another session cannot be settled from here; that run
-    // settles it itself. A commit counts once the row shows it (see settle).
-    const auto intenta = [&](Conexion& c, const QString& xid, bool confirmar) {
-        try {
-            confirmar ? c.XA_Confirma(xid) : c.XA_Deshace(xid);
-            if (!confirmar || ramaConfirmada(c, xid))
+    const QStringList enLocal = preparadas(local);
+    // The runs of this machine with that server, known by this machine's row (written before the branches
+    // opened); the runs with another server are that server's to decide.
+    const Recordset r = local.consulta(
+        QStringLiteral("SELECT XID, SESION FROM VELMO_SINC_EJECUCIONES WHERE ESTADO = 'P' AND SERVIDOR = ?"),
+        {identidad(servidor)});
+    for (long i = 0; i < r.RecordCount(); ++i) {
+        const QString xid = r.valor(i, 0).toString();
+        const long long sesion = r.valor(i, 1).isNull() ? -1 : r.valor(i, 1).toLongLong();
+        const bool confirmada = confirmadaEnServidor(servidor, xid);
+        if (enLocal.contains(xid)) {
+            // A branch still attached to a live run cannot be settled from here; that run settles it.
+            try {
+                confirmada ? local.XA_Confirma(xid) : local.XA_Deshace(xid);
                 ++hechas;
-        } catch (const ErrorEjecucion&) {
+            } catch (const ErrorEjecucion&) {
+                continue;
+            }
+        } else if (sesion < 0 || sesionPresente(local, sesion)) {
+            continue;  // a run still working (or one whose session cannot be told): left to it
         }
-    };
-    // Only the runs of this origin are settled here, known by their row in it (written before the branches
-    // opened): the servers keep the branches of every database they hold, and a prepared branch of
-    // another one may be the destination's half of a run whose origin has already committed. A prepared
-    // origin branch was never committed: the run is undone. A destination branch is settled by the
-    // origin's row: confirmed, or pending (never decided).
-    const auto estado = [&](const QString& xid) {
-        const Recordset r =
-            origen.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid});
-        return r.Eof() ? QString() : r.Fields(0).toString();
-    };
-    for (const QString& xid : enOrigen)
-        if (!estado(xid).isEmpty())
-            intenta(origen, xid, false);
-    for (const QString& xid : enDestino) {
-        const QString e = estado(xid);
-        if (!e.isEmpty())
-            intenta(destino, xid, !enOrigen.contains(xid) && e == QLatin1String("C"));
+        // Undone now, or a run that went before its prepare (the server undid its branch with the session):
+        // its pending row goes. A committed branch set its row to 'C' itself.
+        local.ejecuta(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'P'"), {xid});
+    }
+    return hechas;
+}
+
+DestinosRecuperacion destinosRecuperacion(const QString& rutaIni)
+{
+    DestinosRecuperacion d;
+    d.local = G_Conexion.parametros();
+    for (const ServidorSinc& s : Carga_BBDD(rutaIni))
+        if (!s.direccion().isEmpty() && !s.nombreBD.trimmed().isEmpty())
+            if (const auto p = G_Conexion.parametrosEn(s.direccion(), s.nombreBD.trimmed()))
+                d.servidores.push_back(*p);
+    return d;
+}
+
+int recuperaAlIniciar(const DestinosRecuperacion& destinos)
+{
+    if (!destinos.local)
+        return 0;
+    int hechas = 0;
+    for (const ParametrosConexion& p : destinos.servidores) {
+        try {
+            Conexion servidor;
+            servidor.abrir(p);
+            Conexion local;
+            local.abrir(*destinos.local);
+            if (identidad(servidor) != identidad(local))
+                hechas += recuperaPendientes(servidor, local);
+        } catch (const ErrorEjecucion&) {
+            // not reachable now: settled when it is
+        }
     }
     return hechas;
 }
@@ -360,18 +419,23 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         MsgBox(QStringLiteral("No ha seleccionado nigún dato para sincronizar"), Boton::Aceptar, Icono::Informacion);
         return Resultado::SinSeleccion;
     }
-    if (ctx.importar && !cadenaCompleta(*ctx.destino, ctx.proyecto)) {
-        if (MsgBox(QStringLiteral("El proyecto se actualizará al sincronizar, ¿continuar?"), Boton::Si | Boton::No) !=
-            Boton::Si)
+    if (ctx.importar) {
+        const bool completa = cadenaCompleta(*ctx.destino, ctx.proyecto);
+        if (!completa && MsgBox(QStringLiteral("El proyecto se actualizará al sincronizar, ¿continuar?"),
+                                Boton::Si | Boton::No) != Boton::Si)
             return Resultado::Rechazada;
+        // Every import brings the master tables and the users, for a project this machine has as well:
+        // new users, password changes and new clients reach it with any project.
         if (!e.procedimientos.copiaProyecto) {
-            MsgBox(QStringLiteral("El proyecto no existe en esta máquina y todavía no se puede traer: "
-                                  "la copia del proyecto no está disponible."),
-                   Boton::Aceptar, Icono::Critico);
+            if (!completa) {
+                MsgBox(QStringLiteral("El proyecto no existe en esta máquina y todavía no se puede traer: "
+                                      "la copia del proyecto no está disponible."),
+                       Boton::Aceptar, Icono::Critico);
+                return Resultado::Rechazada;
+            }
+        } else if (!e.procedimientos.copiaProyecto(ctx, e)) {
             return Resultado::Rechazada;
         }
-        if (!e.procedimientos.copiaProyecto(ctx, e))
-            return Resultado::Rechazada;
     }
 
     std::optional<DosFases> t;
@@ -432,11 +496,13 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
 
         t->confirma(paso);
     } catch (...) {
-        if (t && t->origenConfirmado()) {
-            // The decision is taken: the destination's prepared branch is committed when it is next reached.
-            progreso(100, QStringLiteral("Sincronización pendiente de confirmar en el destino."));
-            MsgBox(QStringLiteral("La sincronización se ha grabado en el origen pero no se ha podido confirmar en el "
-                                  "destino.\r\nSe completará la próxima vez que se conecten las dos bases de datos."),
+        if (t && t->decidida()) {
+            // The server has it: this machine's prepared branch is committed at the next recovery (the next
+            // run in either direction, or the program's next start).
+            progreso(100, QStringLiteral("Sincronización pendiente de confirmar en esta máquina."));
+            MsgBox(QStringLiteral("La sincronización se ha grabado en el servidor pero no se ha podido confirmar en "
+                                  "esta máquina.\r\nSe completará la próxima vez que esta máquina se conecte con el "
+                                  "servidor."),
                    Boton::Aceptar, Icono::Critico);
             return Resultado::Fallida;
         }
@@ -446,7 +512,7 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
         } catch (const Abandono&) {
             return Resultado::Abandonada;
         } catch (const ErrorEjecucion& err) {
-            Pon_Error_Pendiente(err.error());
+            Pon_Error_Pendiente(enEspanol(err.error()));
             Control_Errores(QStringLiteral("Proceso_Sincronizar"));
             return Resultado::Fallida;
         }

@@ -2,13 +2,15 @@
 // The synchronisation run: every marked row of the element grid, in grid order, handed to the transfer of
 // its kind inside one transaction that spans both databases.
 //
-// Both connections run one branch of an XA transaction with the same identifier. At the end both are
-// prepared, the origin commits, then the destination: a link cut or a program stopped at any point leaves
-// both databases as before (nothing prepared, or both prepared and rolled back) or both as after (the
-// origin committed and the destination's prepared branch committed by the run itself on a new
-// connection, or by recuperaPendientes the next time the two are connected). The origin's row of
-// VELMO_SINC_EJECUCIONES is the decision. Statements that commit on their own cannot run inside a branch
-// (the server refuses them there).
+// Both connections run one branch of an XA transaction with the same identifier, decided by the server:
+// this machine's branch is prepared, the server's committed in one phase (its row of
+// VELMO_SINC_EJECUCIONES, written inside it, is the decision), then this machine's committed. The server
+// never keeps a prepared branch, so its rows are never held waiting for a laptop. A link cut or a program
+// stopped at any point leaves both databases as before or both as after: this machine's prepared branch,
+// if one is left, is settled by recuperaPendientes the next time this machine reaches that server, in
+// either direction or at the program's start. Statements that commit on their own cannot run inside a
+// branch (the server refuses them there).
+#include "core/conexion.h"
 #include "sync/contexto.h"
 
 #include <QString>
@@ -75,9 +77,21 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas);
 // the profile check is the server's. Raises ErrorEjecucion on failure, with nothing changed.
 void servidorMaster(const Contexto& ctx, Conexion& servidor, Conexion& local);
 
-// Finishes or undoes the runs of this origin (those with a row in it) whose branches were left prepared on
-// either side (the origin's decision row says which); branches of other databases on the same servers are
-// left alone. Returns how many branches it settled.
-int recuperaPendientes(Conexion& origen, Conexion& destino);
+// Finishes or undoes this machine's runs with `servidor` whose branch was left prepared here (the server's
+// row says which), and clears the rows of runs that stopped before their prepare; runs with another server
+// and runs still working are left alone. Returns how many branches it settled.
+int recuperaPendientes(Conexion& servidor, Conexion& local);
+
+// Where the recovery at the program's start goes: each server of the settings file `rutaIni` with this
+// session's account, and this machine's database. Read on the window's thread from the session's
+// connection; the recovery itself may then run on another.
+struct DestinosRecuperacion {
+    std::vector<ParametrosConexion> servidores;
+    std::optional<ParametrosConexion> local;
+};
+DestinosRecuperacion destinosRecuperacion(const QString& rutaIni);
+// recuperaPendientes with each of those servers that answers; one that cannot be reached is left for
+// later. Returns the branches settled.
+int recuperaAlIniciar(const DestinosRecuperacion& destinos);
 
 }  // namespace sinc

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/identificadores.h"
+#include "core/mensajes.h"
 
 #include <QDate>
 
@@ -77,6 +78,73 @@ EstadosElemento Dame_Estados_Elemento(const Contexto& ctx, const ClaveElemento& 
             enOrigen ? estadoDe(enOrigen) : (r.otra == QLatin1String("M") ? QStringLiteral("C") : QStringLiteral("M"));
     }
     return r;
+}
+
+EstadosRegistrados estadosRegistrados(const Contexto& ctx, const ClaveElemento& clave, bool porNombre)
+{
+    const QString condicion = porNombre ? kPorNombre : kPorReferencia;
+    const QVector<QVariant> v{clave.grupo, clave.codigo, porNombre ? clave.nombre : clave.referencia};
+    const auto enOrigen = leer(*ctx.origen, ctx.proyecto, condicion, v);
+    const auto enDestino = leer(*ctx.destino, ctx.proyecto, condicion, v);
+    const auto& servidor = ctx.importar ? enOrigen : enDestino;
+    const auto& local = ctx.importar ? enDestino : enOrigen;
+    EstadosRegistrados e;
+    if (servidor)
+        e.servidor = servidor->estado;
+    if (local)
+        e.local = local->estado;
+    return e;
+}
+
+bool comoCopia(const FilaElemento& fila)
+{
+    // The grid lets the master be asked only of a row whose origin holds the master.
+    return fila.copia || fila.estado == QLatin1String("C");
+}
+
+DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila, const EstadosRegistrados& e)
+{
+    const QString nombre = fila.referencia.isEmpty() || fila.referencia == fila.grupos
+                               ? fila.grupos
+                               : fila.grupos + QStringLiteral(" (") + fila.referencia + QLatin1Char(')');
+    const QString m = QStringLiteral("M");
+    if (ctx.importar) {
+        if (e.local == m)
+            return {Decision::Dejar, {}};  // this machine holds the master: the server's copy brings nothing
+        if (!comoCopia(fila) && e.servidor == QLatin1String("C"))
+            return {Decision::Rechazar,
+                    QStringLiteral("No se puede traer \"%1\" como master: el servidor solo tiene una copia y el master "
+                                   "lo tiene otra máquina. Puede traerlo como copia.")
+                        .arg(nombre)};
+        return {Decision::Mover, {}};
+    }
+    // An element this machine never took from the server and the server has never recorded was made here.
+    const bool masterAqui = e.local == m || (e.local.isEmpty() && e.servidor.isEmpty());
+    if (!masterAqui)
+        return {Decision::Rechazar,
+                QStringLiteral("No se puede exportar \"%1\": esta máquina no tiene su master (tiene una copia). Sus "
+                               "cambios no llegarían al servidor; el master lo tiene %2.")
+                    .arg(nombre, e.servidor == m ? QStringLiteral("el servidor") : QStringLiteral("otra máquina"))};
+    if (e.servidor == m)
+        return {Decision::Rechazar,
+                QStringLiteral("No se puede exportar \"%1\": el servidor también lo tiene como master.").arg(nombre)};
+    return {Decision::Mover, {}};
+}
+
+void registraMovido(const Contexto& ctx, const FilaElemento& fila, const ClaveElemento& clave)
+{
+    if (comoCopia(fila)) {
+        Actualiza_Estado(ctx, 'D', QStringLiteral("C"), clave, 0);
+        return;
+    }
+    Actualiza_Estado(ctx, 'O', QStringLiteral("C"), clave, 0);
+    Actualiza_Estado(ctx, 'D', QStringLiteral("M"), clave, 0);
+}
+
+bool rechaza(const DecisionPropiedad& d)
+{
+    MsgBox(d.motivo, Boton::Aceptar, Icono::Exclamacion);
+    return false;
 }
 
 void Actualiza_Estado(const Contexto& ctx, QChar l, const QString& estado, const ClaveElemento& clave, int carpeta,

@@ -2,9 +2,13 @@
 // Ownership of a project's elements in each database (PRO_SINCRONIZACION: 'M' master, 'C' copy) as the
 // synchronisation reads and writes it on the two connections of a run.
 //
-// A missing row is read as the Part of each direction says (the origin of a run gives, the destination
+// A missing row reads as the direction of the run suggests (the origin of a run gives, the destination
 // receives), with one exception that keeps an element from being master on both sides: a missing row
 // never reads 'M' when the other database holds the element's row as 'M'.
+//
+// Across the server and any number of machines an element has at most one master: a machine takes it from
+// the server only while the server holds it (its row 'M', or no row), and gives it back (or sends its
+// content as a copy) only while it holds it itself. A copy taken stays a copy on the side that took it.
 #include "sync/contexto.h"
 
 #include <QString>
@@ -49,6 +53,32 @@ void Actualiza_Estado(const Contexto& ctx, QChar lado, const QString& estado, co
 // Next identifier of `tabla` on one side ('O' origin, else destination), below 2,000,000; PRO_FICHEROS
 // within the project. Never the same one twice on that database.
 int Dame_Max_Id_Sinc(const Contexto& ctx, QChar lado, const QString& tabla);
+
+// The element's rows as recorded on the server's database and on this machine's (empty: no row).
+struct EstadosRegistrados {
+    QString servidor;
+    QString local;
+};
+EstadosRegistrados estadosRegistrados(const Contexto& ctx, const ClaveElemento& clave, bool porNombre = false);
+
+// Whether the row takes the element as a copy: its copy tick, or a row whose origin holds only a copy.
+bool comoCopia(const FilaElemento& fila);
+
+// What a run does with an element row, by the rows recorded on both sides and what the row asks (copy
+// or master): move it, leave it (the destination holds its master: nothing to bring), or refuse it.
+enum class Decision { Mover, Dejar, Rechazar };
+struct DecisionPropiedad {
+    Decision decision = Decision::Mover;
+    QString motivo;  // for a refusal: what the user reads, naming the element
+};
+DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila, const EstadosRegistrados& e);
+
+// The ownership rows after an element was moved: taken as a copy, the destination records a copy and the
+// origin keeps its row; taken as master, the origin records a copy and the destination the master.
+void registraMovido(const Contexto& ctx, const FilaElemento& fila, const ClaveElemento& clave);
+
+// Shows the refusal of an element (the run then asks whether to go on) and answers false.
+bool rechaza(const DecisionPropiedad& d);
 
 // Fills the state, owner and date of every element row (and the users row) from both databases.
 void Carga_Estados(const Contexto& ctx, Filas& filas);

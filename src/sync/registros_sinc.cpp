@@ -25,13 +25,10 @@ QString prefijo(const QString& texto)
     return t + QLatin1Char('%');
 }
 
-// After the copy: the origin keeps a copy, the destination the master (a record's name and reference are
-// its key).
-void origenCopiaDestinoMaster(const Contexto& ctx, const FilaElemento& fila, const QString& clave)
+// A record's name and reference in the ownership rows are both its identifier.
+ClaveElemento claveRegistro(const FilaElemento& fila, const QString& clave)
 {
-    const ClaveElemento k{fila.grupoElemento, fila.codigoElemento, clave, clave};
-    Actualiza_Estado(ctx, 'O', QStringLiteral("C"), k, 0);
-    Actualiza_Estado(ctx, 'D', QStringLiteral("M"), k, 0);
+    return {fila.grupoElemento, fila.codigoElemento, clave, clave};
 }
 
 struct TablaRegistro {
@@ -84,10 +81,14 @@ bool traspasaRegistro(Contexto& ctx, const FilaElemento& fila, const TablaRegist
             id = nuevo;  // the record going out is this machine's, now under its new identifier
     }
     const QString clave = QString::number(id);
-    if (destinoEsMaster(ctx, fila, clave))
+    const DecisionPropiedad decision =
+        decidePropiedad(ctx, fila, estadosRegistrados(ctx, claveRegistro(fila, clave)));
+    if (decision.decision == Decision::Rechazar)
+        return rechaza(decision);
+    if (decision.decision == Decision::Dejar)
         return true;
     reemplazaFilas(ctx, tabla, QStringLiteral("ID_PROYECTO = ? AND ID = ?"), {ctx.proyecto, id});
-    origenCopiaDestinoMaster(ctx, fila, clave);
+    registraMovido(ctx, fila, claveRegistro(fila, clave));
     return true;
 }
 
@@ -95,6 +96,8 @@ bool traspasaRegistro(Contexto& ctx, const FilaElemento& fila, const TablaRegist
 
 bool Sincroniza_Dinamicos(Contexto& ctx, const FilaElemento& fila, const MarcasEjecucion& marcas)
 {
+    if (!documentoPermitido(ctx, fila))
+        return false;
     const bool master = destinoEsMaster(ctx, fila, fila.referencia);
     const ColocacionDocumento c = Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
     if (master)
@@ -120,6 +123,8 @@ bool Sincroniza_Vinculados(Contexto& ctx, const FilaElemento& fila)
 
 bool Sincroniza_Programas(Contexto& ctx, const FilaElemento& fila)
 {
+    if (!documentoPermitido(ctx, fila))
+        return false;
     if (destinoEsMaster(ctx, fila, fila.referencia))
         return true;
     Gestion_Documentos_Ficheros(ctx, fila, fila.referenciaFichero, fila.grupos);
@@ -143,13 +148,16 @@ bool Sincroniza_Programas(Contexto& ctx, const FilaElemento& fila)
 bool Sincroniza_Tareas_Puntos(Contexto& ctx, const FilaElemento& fila)
 {
     const QString id = fila.referenciaFichero;
-    if (destinoEsMaster(ctx, fila, id))
+    const DecisionPropiedad d = decidePropiedad(ctx, fila, estadosRegistrados(ctx, claveRegistro(fila, id)));
+    if (d.decision == Decision::Rechazar)
+        return rechaza(d);
+    if (d.decision == Decision::Dejar)
         return true;
     const QString condicion = QStringLiteral("PROYECTO = ? AND ID = ? AND PROGRAMA IS NULL");
     if (!hayEnOrigen(ctx, QStringLiteral("PRO_TAREAS"), condicion, {ctx.proyecto, id}))
         return true;  // gone from the origin since the list was read: the destination keeps its own
     reemplazaFilas(ctx, QStringLiteral("PRO_TAREAS"), condicion, {ctx.proyecto, id});
-    origenCopiaDestinoMaster(ctx, fila, id);
+    registraMovido(ctx, fila, claveRegistro(fila, id));
     return true;
 }
 

@@ -231,11 +231,14 @@ bool Sincroniza_Asientos(Contexto& ctx, const FilaElemento& fila, MarcasEjecucio
         return false;
     Sincroniza_Plan_Contable(ctx, fila, marcas);
     const ClaveElemento clave{fila.grupoElemento, fila.codigoElemento, fila.grupos, fila.referenciaFichero};
-    if (destinoEsMaster(ctx, Dame_Estados_Elemento(ctx, clave)))
+    const DecisionPropiedad d = decidePropiedad(ctx, fila, estadosRegistrados(ctx, clave));
+    if (d.decision == Decision::Rechazar)
+        return rechaza(d);
+    if (d.decision == Decision::Dejar)
         return true;
     mueveVersion(ctx, ctx.proyecto, v->agno, v->version);
-    registraPropiedad(ctx, fila,
-                      {fila.grupoElemento, fila.codigoElemento, fila.grupos, referenciaDe(v->agno, v->version)});
+    registraMovido(ctx, fila,
+                   {fila.grupoElemento, fila.codigoElemento, fila.grupos, referenciaDe(v->agno, v->version)});
     return true;
 }
 

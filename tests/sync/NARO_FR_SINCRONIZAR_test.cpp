@@ -1,4 +1,5 @@
 #include "sync/NARO_FR_SINCRONIZAR.h"
+#include "core/cuentas_bd.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/usuario.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -27,6 +29,18 @@ namespace {
 
 class VentanaSincronizar : public DosServidores {
 protected:
+    static void SetUpTestSuite()
+    {
+        DosServidores::SetUpTestSuite();
+        // The session's account is an application account on this machine's server and on the central one,
+        // with one password: the window reaches the server with it.
+        Conexion root;
+        root.abrir(parametrosServidor(nombreBase()));
+        if (!cuentas_bd::existe(root, cuentaSinc()))
+            cuentas_bd::crear(root, cuentaSinc(), passwordSinc(), nombreBase(), true);
+    }
+    static void TearDownTestSuite() { quitarCuenta(cuentaSinc()); }
+
     void SetUp() override
     {
         DosServidores::SetUp();
@@ -35,6 +49,8 @@ protected:
         qputenv("VELMO_INI", escribeIni(dir_).toUtf8());
         G_Conexion.ejecuta(
             "UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_LOCAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
+        G_Conexion.cerrar();
+        G_Conexion.abrir(Parametros_Conexion(servidor(), {}, cuentaSinc(), passwordSinc(), nombreBase()));
         G_Usuario.ID = QStringLiteral("15");
         G_Usuario.CODIGO = QStringLiteral("ANA");
         G_Usuario.Perfil = QStringLiteral("1");
@@ -43,6 +59,8 @@ protected:
     void TearDown() override
     {
         qunsetenv("VELMO_INI");
+        G_Conexion.cerrar();
+        G_Conexion.abrir(parametrosServidor(nombreBase()));
         G_Conexion.ejecuta(
             "UPDATE VELMO_PARAMETROS SET VALOR = 'SERVIDOR_CENTRAL' WHERE PROPIEDAD = 'TIPO_BASE_DE_DATOS'");
         sinc::procedimientosRegistrados() = registrados_;
@@ -55,21 +73,13 @@ protected:
             t << v.itemDe(i)->text(c);
         return t;
     }
-    // The server's project 82 with a risk, and a transfer of risks that takes a copy.
+    // The server's project 82 with a risk.
     static void proyectoConRiesgo()
     {
         creaProyecto(82, 0, 15);
         admin2().ejecuta(
             "INSERT INTO PRO_RIESGOS (ID, ID_PROYECTO, DESCRIPCION_CORTA, DESCRIPCION) VALUES (5, 82, 'Fraude', "
             "'Riesgo de fraude')");
-        sinc::procedimientosRegistrados().traspasos[QStringLiteral("RIESGOS")] = [](sinc::Contexto& ctx,
-                                                                                    const sinc::FilaElemento& f,
-                                                                                    sinc::MarcasEjecucion&) {
-            const sinc::ClaveElemento k{f.grupoElemento, f.codigoElemento, f.referenciaFichero, f.referenciaFichero};
-            sinc::Actualiza_Estado(ctx, 'O', QStringLiteral("M"), k, 0);
-            sinc::Actualiza_Estado(ctx, 'D', QStringLiteral("C"), k, 0);
-            return true;
-        };
     }
     // The central server, then its only project.
     static void eligeServidorYProyecto(NARO_FR_SINCRONIZAR& v)
@@ -121,15 +131,35 @@ TEST_F(VentanaSincronizar, EligeServidorProyectoYSentidoYSincroniza)
     EXPECT_EQ(v.itemDe(0)->checkState(sinc::COPIA), Qt::Unchecked);  // the user tables take no tick on import
     EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->checkState(sinc::COPIA), Qt::Checked);
     mensajes::limpiar();
+    // With the real transfers: the master data come with every import, after the user's confirmation.
+    v.CK_MAESTRAS->setChecked(true);
+    mensajes::responder(Boton::Si);
     v.CB_ACCION->click();
-    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(" | ").toStdString();
+    ASSERT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join(" | ").toStdString();
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("Se va a realizar la siguiente sincronización"));
     EXPECT_FALSE(v.PN_REGISTROS->isVisibleTo(&v));
     EXPECT_EQ(v.CB_ACCION->text(), "Sincronizar");
+    // Taken as a copy, it stays a copy here and the server keeps the master.
     EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->text(sinc::ESTADO), "M");
     EXPECT_EQ(v.itemDe(static_cast<size_t>(riesgo))->checkState(sinc::COPIA), Qt::Unchecked);
     EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 82 AND ESTADO = 'C'"), 1);
-    EXPECT_EQ(admin2().consulta("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82").valor(0, 0).toString(),
-              "M");
+    EXPECT_EQ(contarFilas("PRO_SINCRONIZACION", "ID_PROYECTO = 82 AND ESTADO = 'M'"), 0);
+    EXPECT_EQ(contarFilas("PRO_RIESGOS", "ID_PROYECTO = 82 AND DESCRIPCION_CORTA = 'Fraude'"), 1);
+    EXPECT_EQ(admin2().consulta("SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 82 AND ESTADO = 'C'")
+                  .valor(0, 0)
+                  .toInt(),
+              0);
+
+    // The settings file and the program's arguments hold no password after the run.
+    QFile ini(qEnvironmentVariable("VELMO_INI"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QFile cmd(QStringLiteral("/proc/self/cmdline"));
+    ASSERT_TRUE(cmd.open(QIODevice::ReadOnly));
+    for (const QByteArray& texto : {ini.readAll(), cmd.readAll()}) {
+        EXPECT_FALSE(texto.contains(passwordSinc().toUtf8()));
+        EXPECT_FALSE(texto.contains("5907M"));
+        EXPECT_FALSE(texto.toUpper().contains("PASSWORD"));
+    }
 }
 
 // A table copy of a run shows the per-table bar with the origin's count and the table's name, and hides it
@@ -216,6 +246,8 @@ TEST_F(VentanaSincronizar, CapturasEnPantallaReal)
     eligeServidorYProyecto(v);
     captura(&v, "sincronizar");
     v.chk_Cop->click();
+    v.CK_MAESTRAS->setChecked(true);
+    mensajes::responder(Boton::Si);  // the master data copy's confirmation
     v.CB_ACCION->click();
     captura(&v, "sincronizar_hecho");
     v.CB_IMPRIMIR->click();

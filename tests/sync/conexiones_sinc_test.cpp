@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 using ConexionesSinc = DosServidores;
@@ -91,6 +93,68 @@ TEST_F(ConexionesSinc, ProyectosConDerechoDelUsuarioEnElServidor)
     EXPECT_EQ(lista[0].id, 80);
     EXPECT_EQ(lista[0].cliente, "Cliente Uno, S.A.");  // a blank personal name shows the company's
     EXPECT_TRUE(sinc::proyectosDeUsuario(servidor, QStringLiteral("99")).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Why a server cannot be reached reaches the user in Spanish, saying what to do; a laptop whose database
+// is not there yet is told how to make it.
+TEST_F(ConexionesSinc, MotivosDeConexionEnEspanol)
+{
+    QString motivo;
+    const Conexion sinBase = sinc::conectaServidor(servidor2(), QStringLiteral("velmo_no_existe"), &motivo);
+    EXPECT_FALSE(sinBase.abierta());
+    EXPECT_TRUE(motivo.startsWith(QStringLiteral("La base de datos no existe"))) << motivo.toStdString();
+    const QString local = sinc::motivoLocal(servidor(), QStringLiteral("velmo_ext"), motivo);
+    EXPECT_TRUE(local.contains(QStringLiteral("\"velmo_ext\""))) << local.toStdString();
+    EXPECT_TRUE(local.contains(QStringLiteral("Alta de la BBDD"))) << local.toStdString();
+
+    QString clave;
+    try {
+        Conexion c;
+        c.abrir(Parametros_Conexion(servidor2(), {}, cuentaSinc(), QStringLiteral("no.es.la.clave"), base2()));
+    } catch (const ErrorEjecucion& e) {
+        clave = sinc::motivoConexion(e);
+    }
+    EXPECT_TRUE(clave.startsWith(QStringLiteral("El servidor no admite su usuario"))) << clave.toStdString();
+    for (const QString& m : {motivo, local, clave})
+        for (const char* ingles : {"denied", "Unknown", "Access", "database '"})
+            EXPECT_FALSE(m.contains(QLatin1String(ingles))) << m.toStdString();
+}
+
+// A run's statement that the server refuses reaches the user in Spanish: rows another user holds locked,
+// a table the user's role may not change. The database's own refusals are already in Spanish.
+TEST_F(ConexionesSinc, RechazosDelServidorEnEspanol)
+{
+    const auto falloDe = [](const std::function<void()>& paso) {
+        try {
+            paso();
+        } catch (const ErrorEjecucion& e) {
+            return sinc::enEspanol(e.error());
+        }
+        return ErrorVelmo{};
+    };
+    Conexion bloquea = conectaSinc();
+    bloquea.BeginTrans();
+    bloquea.consulta(QStringLiteral("SELECT * FROM VELMO_PARAMETROS FOR UPDATE"));
+    Conexion espera = conectaSinc();
+    espera.ejecuta(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const ErrorVelmo bloqueo = falloDe([&] { espera.ejecuta(QStringLiteral("UPDATE VELMO_PARAMETROS SET VALOR = VALOR")); });
+    bloquea.RollbackTrans();
+    EXPECT_TRUE(bloqueo.descripcion.startsWith(QStringLiteral("Otro usuario tiene bloqueados estos datos")))
+        << bloqueo.descripcion.toStdString();
+    EXPECT_TRUE(bloqueo.proveedor.isEmpty());
+
+    // The server's refusal for a right, as it sends it.
+    const ErrorVelmo derecho = falloDe([&] {
+        espera.ejecuta(
+            QStringLiteral("SIGNAL SQLSTATE '42000' SET MYSQL_ERRNO = 1142, MESSAGE_TEXT = 'DELETE command denied'"));
+    });
+    EXPECT_EQ(derecho.descripcion, QStringLiteral("Su usuario no tiene permiso en esa base de datos para esta operación."));
+    const ErrorVelmo propio = sinc::enEspanol(ErrorVelmo{1, QStringLiteral("Texto del programa"), 0, {}});
+    EXPECT_EQ(propio.descripcion, QStringLiteral("Texto del programa"));
 }
 
 }  // namespace

@@ -153,10 +153,13 @@ TEST_F(CopiaProyecto, ProyectoComoAdministradorTraeLasMaestrasEnteras)
     EXPECT_TRUE(confirmacion.contains(QStringLiteral(" Proyecto: Auditoría 71"))) << confirmacion.toStdString();
     EXPECT_LE(maximo, 50);
     for (const QString& t : sinc::tablasMaestras()) {
-        if (t == QLatin1String("usu_usuario_menu_proyecto"))
+        if (t == QLatin1String("usu_usuario_menu_proyecto") || t == QLatin1String("usu_proyectos"))
             continue;
         EXPECT_EQ(filas(local, t), filas(admin2(), t)) << t.toStdString();
     }
+    // The project list takes the server's projects and keeps the one this machine alone has.
+    EXPECT_EQ(filas(local, "usu_proyectos", "ID <> 99"), filas(admin2(), "usu_proyectos"));
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 99"), 1);
     EXPECT_EQ(filas(local, "usu_usuario_menu_proyecto", "ID_PROYECTO = 71"),
               filas(admin2(), "usu_usuario_menu_proyecto", "ID_PROYECTO = 71"));
     EXPECT_EQ(contarFilas("USU_USUARIO_MENU_PROYECTO", "ID_PROYECTO = 99"), 1);
@@ -167,18 +170,27 @@ TEST_F(CopiaProyecto, ProyectoComoAdministradorTraeLasMaestrasEnteras)
               QStringLiteral("45000.55"));
 }
 
-// An auditor's machine gets no salaries (its own rows stay as they were) and only the projects the
-// auditor works on, with their parents: their list, menu rights and hours.
+// An auditor's machine gets no salaries (its own rows stay as they were), no user's password and only the
+// projects of the auditor's team, with their parents: their list, menu rights and hours. The server
+// decides it from the session's own account, whatever code the machine gives; a project this machine alone
+// has stays with a project run.
 TEST_F(CopiaProyecto, AuditorNoRecibeSueldosNiOtrosProyectos)
 {
-    Conexion servidor = conectaSinc();
+    admin2().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '952' WHERE ID = 71");
+    Conexion servidor;
+    servidor.abrir(Parametros_Conexion(servidor2(), {}, usuarios::cuentaDe(QStringLiteral("SINCAUD")),
+                                       QStringLiteral("Copia.Clave.1"), base2()));
     Conexion local = conectaLocal();
     for (const auto modo : {sinc::ModoCopia::Proyecto, sinc::ModoCopia::Inicial}) {
-        sinc::Contexto ctx{&servidor, &local, 71, true, QStringLiteral("SINCAUD")};
+        sinc::Contexto ctx{&servidor, &local, 71, true, QStringLiteral("SINCADM")};
+        mensajes::limpiar();
         mensajes::responder(Boton::Si);
         ASSERT_EQ(sinc::Crea_Proyecto_En_Destino(ctx, opciones(modo)), sinc::ResultadoCopia::Hecha)
             << mensajes::textos().join("\n").toStdString();
-        EXPECT_EQ(ids(local, "SELECT ID FROM USU_PROYECTOS ORDER BY ID"), QStringList({"70", "71"}));
+        EXPECT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join("\n").toStdString();
+        EXPECT_EQ(ids(local, "SELECT ID FROM USU_PROYECTOS ORDER BY ID"),
+                  modo == sinc::ModoCopia::Proyecto ? QStringList({"70", "71", "99"}) : QStringList({"70", "71"}));
+        EXPECT_EQ(contarFilas("USU_USUARIOS", "ID IN (951, 952)"), 0);
         EXPECT_EQ(ids(local, "SELECT ID FROM USU_USUARIOS_COSTE ORDER BY ID"), QStringList({"952"}));
         EXPECT_EQ(ids(local, "SELECT ID_PROYECTO FROM USU_PROYECTOS_HORAS_USUARIOS"), QStringList({"71"}));
         EXPECT_EQ(ids(local, "SELECT DISTINCT ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO ORDER BY 1"),
@@ -418,7 +430,8 @@ TEST_F(InicialVentana, MismaMaquinaCopiaEnLaBaseLocal)
     EXPECT_FALSE(v.CB_ACCION->isEnabled());
     const Recordset d = v.Conexion_Destino->consulta("SELECT DATABASE(), CURRENT_USER()");
     EXPECT_EQ(d.Fields(0).toString(), nombreBase());
-    EXPECT_TRUE(d.Fields(1).toString().startsWith(cuentaSinc())) << d.Fields(1).toString().toStdString();
+    // The session's own account, as on every connection of a run.
+    EXPECT_EQ(d.Fields(1).toString(), G_Conexion.consulta("SELECT CURRENT_USER()").valor(0, 0).toString());
     EXPECT_EQ(v.Conexion_Origen->consulta("SELECT DATABASE()").Fields(0).toString(), base2());
 
     G_Conexion_Actual = QStringLiteral("Servidor central");

@@ -127,7 +127,8 @@ TEST_F(DocumentosSinc, ColocacionPorEstados)
         {"importa movido en destino", true, "C", "C", false, "C", true, true, Sobrescrito, "C", "C"},
         {"exporta el master", false, "C", "M", false, "M", true, false, Sobrescrito, "M", "C"},
         {"exporta copia del master", false, "C", "M", true, "M", true, false, Sobrescrito, "C", "M"},
-        {"exporta sin master", false, "C", "C", false, "C", true, false, Sobrescrito, "C", "C"},
+        // This machine holds only a copy: the export is refused, naming the document.
+        {"exporta sin master", false, "C", "C", false, "C", true, false, Nada, "C", "C"},
         {"exporta con master en servidor", false, "M", "C", false, "C", true, false, Nada, "M", "C"},
         {"exporta master en ambos", false, "M", "M", false, "M", true, false, Conflicto, "M", "M"},
         {"exporta nuevo", false, "", "", false, "M", false, false, Creado, "M", "C"},
@@ -152,7 +153,11 @@ TEST_F(DocumentosSinc, ColocacionPorEstados)
                            QStringLiteral("ANA")};
         sinc::Carga_Estructuras_Arboles(ctx);
         const sinc::FilaElemento f = fila(QStringLiteral("11"), c.copia, c.estadoFila);
-        EXPECT_TRUE(sinc::Sincroniza_Fisicos(ctx, f));
+        const bool rechazado = !c.importar && QLatin1String(c.local) == QLatin1String("C");
+        mensajes::limpiar();
+        EXPECT_EQ(sinc::Sincroniza_Fisicos(ctx, f), !rechazado);
+        EXPECT_EQ(mensajes::textos().join('|').startsWith(QStringLiteral("No se puede exportar")), rechazado)
+            << mensajes::textos().join('|').toStdString();
 
         // The document of the reference outside the conflict folder: one, never two.
         Recordset d = destino.consulta(

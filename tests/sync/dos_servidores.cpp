@@ -193,9 +193,8 @@ QString DosServidores::escribeIni(const QTemporaryDir& dir)
     const QString ruta = dir.filePath(QStringLiteral("VELMO.INI"));
     QFile f(ruta);
     f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("[BASE_DATOS]\nNOMBRE_BD_SERVIDOR=%1\nDIRECCION_SERVIDOR=%2\nIP_SERVIDOR=\n"
-                           "[SEGURIDAD]\nUSUARIO_SINCRONIZACION=%3\nPASSWORD_SINCRONIZACION=%4\n")
-                .arg(base2(), servidor2(), cuentaSinc(), passwordSinc())
+    f.write(QStringLiteral("[BASE_DATOS]\nNOMBRE_BD_SERVIDOR=%1\nDIRECCION_SERVIDOR=%2\nIP_SERVIDOR=\n")
+                .arg(base2(), servidor2())
                 .toUtf8());
     return ruta;
 }

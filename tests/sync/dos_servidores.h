@@ -2,7 +2,7 @@
 // The synchronisation's tests work on two private servers: this binary's database on the first (G_Conexion,
 // the machine's own database) and a database of its own on the second, the server a run reaches, which
 // scripts/test starts beside the first (VELMO_TEST2_SOCKET). On the second an application account with
-// the administrator role plays the synchronisation account of the settings.
+// the administrator role plays the account of an administrator's session.
 #include "core/conexion.h"
 #include "support/db/base_prueba.h"
 #include "sync/contexto.h"
@@ -16,7 +16,7 @@ public:
     static ParametrosConexion parametrosServidor2(const QString& baseDatos = {});
     static QString servidor2();
     static QString base2();
-    // The synchronisation account on the second server.
+    // An administrator's account on the second server.
     static QString cuentaSinc();
     static QString passwordSinc();
 
@@ -42,7 +42,7 @@ protected:
     static bool esperaFinSesion(long long id, bool servidor2, int ms = 15000);
     // Prepared branches of runs on a connection.
     static QStringList preparadas(Conexion& c);
-    // A settings file naming the second server as the central server, with the synchronisation account.
+    // A settings file naming the second server as the central server.
     static QString escribeIni(const QTemporaryDir& dir);
 
     // The connections of a run in either direction: the server's database through the synchronisation

@@ -6,13 +6,14 @@
 #include "sync/propiedad.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 namespace {
 
 class Ejecucion : public DosServidores {
 protected:
-    // The connections of a run in one direction: the server's database through the synchronisation
-    // account and a connection of its own to this machine's.
+    // The connections of a run in one direction: the server's database through an administrator's account
+    // and a connection of its own to this machine's.
     struct Conexiones {
         Conexion servidor = conectaSinc();
         Conexion local = conectaLocal();
@@ -81,6 +82,7 @@ TEST_F(Ejecucion, ProyectoVacioEnAmbosSentidos)
         Conexiones c;
         sinc::Ejecucion e;
         e.ctx = c.ctx(importar, 71);
+        e.procedimientos.copiaProyecto = nullptr;  // the project is on both sides
         sinc::Filas f = sinc::Construye_Arbol(e.ctx, 1);
         sinc::Carga_Estados(e.ctx, f);
         // Only the groups and the user tables (and, from this machine, the accounting plan, always offered):
@@ -106,32 +108,38 @@ TEST_F(Ejecucion, ProyectoVacioEnAmbosSentidos)
     }
 }
 
-// The destination's session ends at each step of a run: both databases stay as before, or both end as
-// after with their ownership records agreeing.
-TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
+// The session of the server or of this machine ends at each step of a run, in both directions: both
+// databases stay as before, or both end as after with their ownership records agreeing. The server
+// decides: once it has committed, the run is done; until then, nothing is.
+TEST_F(Ejecucion, CortadoEnCadaPasoDejaAmbasEnteras)
 {
     creaProyecto(72);
     struct Caso {
         sinc::Paso paso;
+        bool servidor;  // the server's session is cut, else this machine's
         bool confirmada;
     };
-    const Caso casos[] = {{sinc::Paso::AntesDelBucle, false},
-                          {sinc::Paso::TrasElemento, false},
-                          {sinc::Paso::TrasBucle, false},
-                          {sinc::Paso::Preparadas, true},
-                          {sinc::Paso::EntreConfirmaciones, true}};
+    const Caso casos[] = {{sinc::Paso::AntesDelBucle, true, false},       {sinc::Paso::TrasElemento, true, false},
+                          {sinc::Paso::TrasBucle, true, false},           {sinc::Paso::Preparadas, true, false},
+                          {sinc::Paso::EntreConfirmaciones, true, true},  {sinc::Paso::AntesDelBucle, false, false},
+                          {sinc::Paso::TrasBucle, false, false},          {sinc::Paso::Preparadas, false, true},
+                          {sinc::Paso::EntreConfirmaciones, false, true}};
     for (bool importar : {true, false}) {
         for (const Caso& caso : casos) {
-            SCOPED_TRACE(QStringLiteral("%1, paso %2")
+            SCOPED_TRACE(QStringLiteral("%1, paso %2, %3")
                              .arg(importar ? "importar" : "exportar")
                              .arg(int(caso.paso))
+                             .arg(caso.servidor ? "servidor" : "local")
                              .toStdString());
             mensajes::limpiar();
             if (!caso.confirmada)
                 mensajes::responder(Boton::Ignorar);  // the handler's dialogue on the lost connection
             const sinc::Resultado r = corre(importar, 72, [&](const sinc::Contexto& ctx, sinc::Paso p) {
-                if (p == caso.paso)
-                    corta(*ctx.destino, !importar);
+                if (p != caso.paso)
+                    return;
+                Conexion& servidor = importar ? *ctx.origen : *ctx.destino;
+                Conexion& local = importar ? *ctx.destino : *ctx.origen;
+                corta(caso.servidor ? servidor : local, caso.servidor);
             });
             EXPECT_EQ(r, caso.confirmada ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
             // Read on fresh connections: the run's own are gone.
@@ -140,7 +148,7 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
             EXPECT_EQ(filas(despues.servidor, "PRO_SINCRONIZACION"), esperadas);
             EXPECT_EQ(filas(despues.local, "PRO_SINCRONIZACION"), esperadas);
             EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES"), esperadas);
-            EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES"), esperadas);
+            EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'C'"), esperadas);
             if (caso.confirmada) {
                 sinc::Contexto ctx = despues.ctx(importar, 72);
                 const auto estados = sinc::Dame_Estados_Elemento(
@@ -149,41 +157,21 @@ TEST_F(Ejecucion, DestinoCortadoEnCadaPasoDejaAmbasEnteras)
                 EXPECT_EQ(importar ? estados.esta : estados.otra, "M");
                 EXPECT_EQ(importar ? estados.otra : estados.esta, "C");
             }
+            // The server never keeps a branch; this machine's, if the run could not settle it, goes at the
+            // next recovery.
             EXPECT_TRUE(preparadas(despues.servidor).isEmpty());
+            sinc::recuperaPendientes(despues.servidor, despues.local);
             EXPECT_TRUE(preparadas(despues.local).isEmpty());
+            EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'P'"), 0);
             EXPECT_TRUE(G_Conexion.abierta());
         }
     }
 }
 
-// The origin's session is cut once both branches are prepared: the decision is still the run's, which
-// commits the origin's branch on a new connection (as it would if the link went with the commit's
-// answer), then the destination's.
-TEST_F(Ejecucion, OrigenCortadoConAmbasPreparadasConfirmaAmbas)
-{
-    creaProyecto(78);
-    for (bool importar : {true, false}) {
-        SCOPED_TRACE(importar ? "importar" : "exportar");
-        mensajes::limpiar();
-        EXPECT_EQ(corre(importar, 78,
-                        [&](const sinc::Contexto& ctx, sinc::Paso p) {
-                            if (p == sinc::Paso::Preparadas)
-                                corta(*ctx.origen, importar);
-                        }),
-                  sinc::Resultado::Confirmada);
-        Conexiones despues;
-        for (Conexion* lado : {&despues.local, &despues.servidor}) {
-            EXPECT_EQ(filas(*lado, "PRO_SINCRONIZACION"), 1);
-            EXPECT_EQ(lado->consulta("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES").valor(0, 0).toString(), "C");
-            EXPECT_TRUE(preparadas(*lado).isEmpty());
-        }
-    }
-}
-
-// The destination's session is cut between the two commits and its branch is then settled from elsewhere
-// (as a recovery would) before the run reaches it: the run reports what the destination holds, read from
-// the run's row there, not from its own failed step.
-TEST_F(Ejecucion, RamaDelDestinoResueltaPorOtraSesion)
+// This machine's session is cut between the two commits and its branch is then settled from elsewhere
+// (as a recovery would) before the run reaches it: the run reports what this machine holds, read from the
+// run's row here, not from its own failed step.
+TEST_F(Ejecucion, RamaLocalResueltaPorOtraSesion)
 {
     creaProyecto(77);
     for (bool confirmadaFuera : {true, false}) {
@@ -192,22 +180,22 @@ TEST_F(Ejecucion, RamaDelDestinoResueltaPorOtraSesion)
         const sinc::Resultado r = corre(false, 77, [&](const sinc::Contexto& ctx, sinc::Paso p) {
             if (p != sinc::Paso::EntreConfirmaciones)
                 return;
-            const long long sesion = ctx.destino->idSesion();
-            corta(*ctx.destino, true);
-            ASSERT_TRUE(esperaFinSesion(sesion, true));
-            Conexion otra = conectaSinc();
+            const long long sesion = ctx.origen->idSesion();
+            corta(*ctx.origen, false);
+            ASSERT_TRUE(esperaFinSesion(sesion, false));
+            Conexion otra = conectaLocal();
             const QStringList xids = preparadas(otra);
             ASSERT_EQ(xids.size(), 1);
             confirmadaFuera ? otra.XA_Confirma(xids[0]) : otra.XA_Deshace(xids[0]);
         });
         EXPECT_EQ(r, confirmadaFuera ? sinc::Resultado::Confirmada : sinc::Resultado::Fallida);
         Conexiones despues;
-        EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES"), 1);  // the origin committed in both
-        EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES"), confirmadaFuera ? 1 : 0);
-        EXPECT_TRUE(preparadas(despues.servidor).isEmpty());
+        EXPECT_EQ(filas(despues.servidor, "VELMO_SINC_EJECUCIONES"), 1);  // the server committed
+        EXPECT_EQ(filas(despues.local, "VELMO_SINC_EJECUCIONES WHERE ESTADO = 'C'"), confirmadaFuera ? 1 : 0);
+        EXPECT_TRUE(preparadas(despues.local).isEmpty());
         if (!confirmadaFuera) {
             EXPECT_TRUE(mensajes::textos().value(0).startsWith(
-                QStringLiteral("La sincronización se ha grabado en el origen pero no se ha podido confirmar")));
+                QStringLiteral("La sincronización se ha grabado en el servidor pero no se ha podido confirmar")));
         }
     }
 }
@@ -254,73 +242,100 @@ TEST_F(Ejecucion, ElementoFallidoNoDejaNadaYNoAbandona)
     EXPECT_EQ(otra.servidor.consulta("SELECT COD_ELEMENTO FROM PRO_SINCRONIZACION").valor(0, 0).toString(), "RIESGOS");
 }
 
-// A branch left prepared is settled from the origin's decision row the next time both are connected; a
-// branch of a run from another origin is left to that origin, on either server (a server holds the
-// branches of every database on it: a prepared one on the origin's server may be the destination's half
-// of a run another origin has already committed).
+// This machine's branch left prepared is settled by the server's row whichever direction the next run
+// takes (the recovery only knows the server and this machine); a run with another server is left to it;
+// a pending row whose run stopped before its prepare goes, one of a live run stays.
 TEST_F(Ejecucion, RecuperaRamasPreparadas)
 {
-    enum class Origen { Preparada, Confirmada, Deshecha, Ajena, AjenaPreparada };
-    struct Caso {
-        Origen origen;
+    enum class Caso { ServidorConfirmo, ServidorNo, OtroServidor, SinPreparar, Viva };
+    struct Esperado {
+        Caso caso;
         int settled;
-        int filasDestino;  // rows of the run at the destination once settled (-1: still prepared)
+        int filasLocal;  // rows of the run left here once settled
     };
-    const Caso casos[] = {{Origen::Preparada, 2, 0},
-                          {Origen::Confirmada, 1, 1},
-                          {Origen::Deshecha, 1, 0},
-                          {Origen::Ajena, 0, -1},
-                          {Origen::AjenaPreparada, 0, -1}};
+    const Esperado casos[] = {{Caso::ServidorConfirmo, 1, 1},
+                              {Caso::ServidorNo, 1, 0},
+                              {Caso::OtroServidor, 0, 1},
+                              {Caso::SinPreparar, 0, 0},
+                              {Caso::Viva, 0, 1}};
     int n = 0;
-    for (const Caso& caso : casos) {
+    for (const Esperado& e : casos) {
         SCOPED_TRACE(n);
         enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
         const QString xid = QStringLiteral("VELMO_SINC_74_prueba%1").arg(++n);
-        Conexiones c;  // origin: this machine (export), destination: the server
+        Conexiones c;
+        const QString identidad =
+            c.servidor.consulta(QStringLiteral("SELECT CONCAT(@@hostname, ':', @@port, '|', @@datadir, '|', DATABASE())"))
+                .valor(0, 0)
+                .toString();
+        Conexion viva = conectaLocal();
         {
-            Conexion o = conectaLocal();
-            Conexion d = conectaSinc();
-            const QString alta = QStringLiteral(
-                "INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) VALUES (?, 74, 'E', ?)");
-            const bool ajena = caso.origen == Origen::Ajena || caso.origen == Origen::AjenaPreparada;
-            if (!ajena)
-                o.ejecuta(alta, {xid, QStringLiteral("P")});
-            o.XA_Inicia(xid);
-            d.XA_Inicia(xid);
-            if (caso.origen == Origen::AjenaPreparada)
-                o.ejecuta(alta, {xid, QStringLiteral("C")});  // the destination's half of another run
-            else
-                o.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
-            d.ejecuta(alta, {xid, QStringLiteral("C")});
-            o.XA_Prepara(xid);
-            d.XA_Prepara(xid);
-            if (caso.origen == Origen::Confirmada)
-                o.XA_Confirma(xid);
-            else if (caso.origen != Origen::Preparada && caso.origen != Origen::AjenaPreparada)
-                o.XA_Deshace(xid);
-            const long long so = o.idSesion();
-            const long long sd = d.idSesion();
-            o.cerrar();
-            d.cerrar();
-            // Both sessions gone: their prepared branches stay on the servers.
-            ASSERT_TRUE(esperaFinSesion(so, false));
-            ASSERT_TRUE(esperaFinSesion(sd, true));
+            Conexion l = conectaLocal();
+            Conexion s = conectaSinc();
+            const bool viva_ = e.caso == Caso::Viva;
+            l.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO, "
+                                     "SERVIDOR, SESION) VALUES (?, 74, 'E', 'P', ?, ?)"),
+                      {xid, e.caso == Caso::OtroServidor ? QStringLiteral("otro|servidor") : identidad,
+                       (viva_ ? viva : l).idSesion()});
+            if (e.caso != Caso::SinPreparar && e.caso != Caso::Viva) {
+                l.XA_Inicia(xid);
+                l.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+                l.XA_Prepara(xid);
+            }
+            if (e.caso == Caso::ServidorConfirmo)
+                s.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) "
+                                         "VALUES (?, 74, 'E', 'C')"),
+                          {xid});
+            const long long sl = l.idSesion();
+            l.cerrar();
+            ASSERT_TRUE(esperaFinSesion(sl, false));
         }
-        EXPECT_EQ(sinc::recuperaPendientes(c.local, c.servidor), caso.settled);
-        if (caso.origen == Origen::AjenaPreparada) {
+        EXPECT_EQ(sinc::recuperaPendientes(c.servidor, c.local), e.settled);
+        if (e.caso == Caso::OtroServidor) {
             EXPECT_EQ(preparadas(c.local), QStringList{xid});
             c.local.XA_Deshace(xid);
         } else {
             EXPECT_TRUE(preparadas(c.local).isEmpty());
         }
-        if (caso.filasDestino < 0) {
-            EXPECT_EQ(preparadas(c.servidor), QStringList{xid});
-            c.servidor.XA_Deshace(xid);
-        } else {
-            EXPECT_TRUE(preparadas(c.servidor).isEmpty());
-            EXPECT_EQ(filas(c.servidor, "VELMO_SINC_EJECUCIONES"), caso.filasDestino);
+        EXPECT_EQ(filas(c.local, "VELMO_SINC_EJECUCIONES"), e.filasLocal);
+        if (e.caso == Caso::ServidorConfirmo) {
+            EXPECT_EQ(c.local.consulta("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES").valor(0, 0).toString(), "C");
         }
+        EXPECT_TRUE(preparadas(c.servidor).isEmpty());
     }
+}
+
+// At the program's start, the branch a run left prepared here is settled with the server of the settings,
+// reached with the session's own account.
+TEST_F(Ejecucion, RecuperaAlIniciarConLosServidoresDeLaConfiguracion)
+{
+    enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+    const QString xid = QStringLiteral("VELMO_SINC_74_inicio");
+    {
+        Conexion l = conectaLocal();
+        Conexion s = conectaSinc();
+        const QVariant servidor =
+            s.consulta(QStringLiteral("SELECT CONCAT(@@hostname, ':', @@port, '|', @@datadir, '|', DATABASE())"))
+                .valor(0, 0);
+        l.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO, SERVIDOR, "
+                                 "SESION) VALUES (?, 74, 'I', 'P', ?, CONNECTION_ID())"),
+                  {xid, servidor});
+        l.XA_Inicia(xid);
+        l.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+        l.XA_Prepara(xid);
+        s.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO) "
+                                 "VALUES (?, 74, 'I', 'C')"),
+                  {xid});
+        const long long sl = l.idSesion();
+        l.cerrar();
+        ASSERT_TRUE(esperaFinSesion(sl, false));
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(sinc::recuperaAlIniciar(sinc::destinosRecuperacion(escribeIni(dir))), 1);
+    Conexion l = conectaLocal();
+    EXPECT_TRUE(preparadas(l).isEmpty());
+    EXPECT_EQ(l.consulta("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES").valor(0, 0).toString(), "C");
 }
 
 TEST_F(Ejecucion, SinMarcasAvisaYNoEscribe)

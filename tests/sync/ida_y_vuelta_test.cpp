@@ -125,6 +125,8 @@ protected:
         sinc::Ejecucion e;
         e.ctx = {importar ? &c.servidor : &c.local, importar ? &c.local : &c.servidor, 70, importar,
                  QStringLiteral("ANA")};
+        // The project is on both sides; the master data that every import brings have their own tests.
+        e.procedimientos.copiaProyecto = nullptr;
         if (ajuste)
             ajuste(e);
         return sinc::Proceso_Sincronizar(e, f);

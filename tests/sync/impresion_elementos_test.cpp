@@ -1,5 +1,8 @@
 #include "sync/ui/impresion_elementos.h"
 #include "core/mensajes.h"
+#include "core/usuario.h"
+#include "platform/widgets/window_registry.h"
+#include "printing/ui/impresion.h"
 #include "support/db/base_prueba.h"
 #include "sync/NARO_FR_SINCRONIZAR.h"
 #include "sync/elementos.h"
@@ -12,15 +15,20 @@ namespace {
 using ImpresionElementos = BaseDePrueba;
 
 // The printed table is the grid as the user sees it: only its visible columns, groups followed by their
-// elements, the ticks as "X", group rows bold; with no grid yet the button says why nothing prints.
+// elements, the ticks as "X", group rows bold; an empty grid prints its captions under the list's title.
 TEST_F(ImpresionElementos, TablaComoLaRejilla)
 {
     mensajes::guion();
     NARO_FR_SINCRONIZAR v;
     mensajes::limpiar();
+    G_Imp_Descripcion = QStringLiteral("Otro listado");
+    G_Usuario.ID = QStringLiteral("15");
     v.CB_IMPRIMIR->click();
-    EXPECT_EQ(mensajes::textos(),
-              QStringList({"No hay elementos que imprimir: elija una base de datos y un proyecto."}));
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+    EXPECT_EQ(G_Imp_Descripcion, QStringLiteral("Listado de elementos exportador/importados."));
+    auto* impresion = static_cast<NARO_FR_IMPRESION*>(WindowRegistry::instance().findLoaded("NARO_FR_IMPRESION"));
+    ASSERT_NE(impresion, nullptr);
+    impresion->close();
 
     auto* grupo = new QTreeWidgetItem(v.GRD, QStringList({"GRUPO_RIESGOS", "Riesgos"}));
     QFont negrita = grupo->font(0);

@@ -136,7 +136,9 @@ TEST_F(RegistrosSinc, RiesgosPorPropiedadEIdentidad)
 
         Conexiones x;
         sinc::Contexto ctx = x.ctx(c.importar);
-        EXPECT_TRUE(sinc::Sincroniza_Riesgos(ctx, fila("GRUPO_RIESGOS", "RIESGOS", QStringLiteral("5"))));
+        // An export of a risk this machine holds as a copy is refused, naming it; nothing moves.
+        const bool rechazado = !c.importar && QLatin1String(c.propiedadLocal) == QLatin1String("C");
+        EXPECT_EQ(sinc::Sincroniza_Riesgos(ctx, fila("GRUPO_RIESGOS", "RIESGOS", QStringLiteral("5"))), !rechazado);
         EXPECT_EQ(filas(admin2(), QStringLiteral("PRO_RIESGOS")), QString::fromUtf8(c.servidorDespues));
         EXPECT_EQ(filas(G_Conexion, QStringLiteral("PRO_RIESGOS")), QString::fromUtf8(c.localDespues));
         EXPECT_EQ(propiedades(admin2()), QString::fromLatin1(c.propiedadServidorDespues));
@@ -281,7 +283,10 @@ TEST_F(RegistrosSinc, DocumentosDinamicos)
     EXPECT_EQ(valores(), QStringLiteral("vieja,otra"));
     EXPECT_EQ(referencias(), QStringLiteral("R-local"));
 
+    // This machine's copy brought up to date.
     G_Conexion.ejecuta(QStringLiteral("UPDATE PRO_SINCRONIZACION SET ESTADO = 'C'"));
+    f.copia = true;
+    f.master = false;
     sinc::MarcasEjecucion yaCopiadas;
     yaCopiadas.Referencias_RTF_Copiadas = true;
     EXPECT_TRUE(sinc::Sincroniza_Dinamicos(ctx, f, yaCopiadas));
@@ -314,6 +319,8 @@ TEST_F(RegistrosSinc, VinculadoConSuFichero)
     propiedad(G_Conexion, "GRUPO_DOCUMENTOS_VINCULADOS", "DOCUMENTOS_VINCULADOS", QStringLiteral("V.1/0"), "C");
     sinc::FilaElemento f = fila("GRUPO_DOCUMENTOS_VINCULADOS", "DOCUMENTOS_VINCULADOS", QStringLiteral("3"));
     f.referencia = QStringLiteral("V.1/0");
+    f.copia = true;  // both hold copies: this machine's is brought up to date
+    f.master = false;
     Conexiones x;
     sinc::Contexto ctx = x.ctx(true);
     sinc::Carga_Estructuras_Arboles(ctx);

@@ -1,0 +1,381 @@
+// A firm: the central server (the second test server) and two laptops (this binary's database on the first
+// server, and a database of its own on the third, which scripts/test starts beside them: VELMO_TEST3_*).
+// Two ordinary auditors of one project's team, each with their own account and password on the central
+// server and on their laptop, take the project to their laptops and back through whole runs with the real
+// transfers.
+#include "sync/dos_servidores.h"
+#include "sync/ejecucion.h"
+
+#include "admin/usuarios.h"
+#include "core/cuentas_bd.h"
+#include "core/esquema.h"
+#include "core/mensajes.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <cstdlib>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Audita.Firma.7");
+
+QString& nombre3()
+{
+    static QString n;
+    return n;
+}
+
+QString servidor3()
+{
+    return QProcessEnvironment::systemEnvironment().value(QStringLiteral("VELMO_TEST3_SOCKET"));
+}
+
+ParametrosConexion parametros3(const QString& base = {})
+{
+    return Parametros_Conexion(servidor3(), {}, QStringLiteral("root"),
+                               QProcessEnvironment::systemEnvironment().value(QStringLiteral("VELMO_TEST3_PASSWORD")),
+                               base);
+}
+
+QString codigo(const char* nombre)
+{
+    return QLatin1String(nombre) + QString::number(QCoreApplication::applicationPid());
+}
+
+void borraBase3()
+{
+    try {
+        Conexion c;
+        c.abrir(parametros3());
+        esquema::Borra_Base_Datos(c, nombre3());
+        for (const char* clase : {"_USUARIO", "_ADMINISTRADOR"})
+            c.ejecuta("DROP ROLE IF EXISTS " + c.literal("VELMO_" + nombre3().toUpper() + clase));
+        c.ejecuta("DROP USER IF EXISTS " + c.literal(usuarios::cuentaDe(codigo("LUIS"))) + "@'%'");
+    } catch (const std::exception&) {
+    }
+}
+
+// An element row of the grid, asked for as a copy or as master.
+sinc::FilaElemento fila(const char* grupo, const char* cod, const QString& nombre, const QString& referencia,
+                        const QString& clave, bool copia)
+{
+    sinc::FilaElemento f;
+    f.grupos = nombre;
+    f.referencia = referencia;
+    f.grupoElemento = QLatin1String(grupo);
+    f.codigoElemento = QLatin1String(cod);
+    f.referenciaFichero = clave;
+    f.copia = copia;
+    f.master = !copia;
+    f.estado = copia ? QStringLiteral("C") : QStringLiteral("M");
+    return f;
+}
+
+class Firma : public DosServidores {
+protected:
+    static void SetUpTestSuite()
+    {
+        DosServidores::SetUpTestSuite();
+        if (servidor3().isEmpty())
+            FAIL() << "No third test server: run the tests through scripts/test (VELMO_TEST3_SOCKET unset)";
+        if (!nombre3().isEmpty())
+            return;
+        nombre3() = "velmo_t3_" + QString::number(QCoreApplication::applicationPid());
+        Conexion c;
+        c.abrir(parametros3());
+        esquema::Crea_Base_Datos(c, nombre3());
+        std::atexit(borraBase3);
+        // Each auditor's account on the central server and on their own laptop, with one password.
+        Conexion uno;
+        uno.abrir(parametrosServidor(nombreBase()));
+        cuentas_bd::crear(uno, cuenta("ANA"), kPassword, nombreBase(), false);
+        cuentas_bd::crear(admin2(), cuenta("ANA"), kPassword, base2(), false);
+        cuentas_bd::crear(admin2(), cuenta("LUIS"), kPassword, base2(), false);
+        cuentas_bd::crear(c, cuenta("LUIS"), kPassword, nombre3(), false);
+    }
+    static void TearDownTestSuite() { quitarCuenta(cuenta("ANA")); }
+
+    static QString cuenta(const char* nombre) { return usuarios::cuentaDe(codigo(nombre)); }
+
+    static Conexion& admin3()
+    {
+        static Conexion c;
+        if (!c.abierta())
+            c.abrir(parametros3(nombre3()));
+        return c;
+    }
+
+    void SetUp() override
+    {
+        DosServidores::SetUp();
+        mensajes::guion();
+        mensajes::limpiar();
+        for (Conexion* c : {&G_Conexion, &admin2(), &admin3()}) {
+            for (const QString& t : sinc::tablasProyecto())
+                c->ejecuta(QStringLiteral("DELETE FROM ") + t);
+            for (const char* t : {"VELMO_SINC_EJECUCIONES", "USU_USUARIO_MENU_PROYECTO", "USU_PROYECTOS",
+                                  "USU_CLIENTES", "USU_USUARIOS_COSTE"})
+                c->ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            c->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID IN (801, 802, 803)"));
+            // The users on every machine; the password hashes only on the central server.
+            const bool central = c == &admin2();
+            const auto hash = [central](const char* h) { return central ? QString::fromLatin1(h) : QStringLiteral("-"); };
+            c->ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                                      "VALUES (801, ?, ?, 'Ana', '5', '2000-01-01'), "
+                                      "(802, ?, ?, 'Luis', '5', '2000-01-01'), "
+                                      "(803, 'SOCIA', ?, 'Socia', '1', '2000-01-01')"),
+                         {codigo("ANA"), hash("hash-ana"), codigo("LUIS"), hash("hash-luis"), hash("hash-socia")});
+            c->ejecuta(QStringLiteral("INSERT INTO USU_CLIENTES (ID, CODIGO, RAZON_SOCIAL) VALUES (1, 'C1', 'Uno')"));
+        }
+        Conexion& s = admin2();
+        s.ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS_COSTE (ID, SUELDO_ANUAL, CONTRATO_FECHA_INI, "
+                                 "FECHA_INICIO, FECHA_FIN) VALUES (801, 41000, '2020-01-01', '2020-01-01', "
+                                 "'2222-12-31')"));
+        // Project 70, of Ana's and Luis's team; project 71, of another team.
+        s.ejecuta(QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, PROYECTO_PADRE, "
+                                 "SOCIO, USUARIOS_PERMITIDOS) VALUES (70, 'P70', 'Auditoría 70', 1, 0, 803, "
+                                 "'801$802'), (71, 'P71', 'Otra', 1, 0, 803, '')"));
+        s.ejecuta(QStringLiteral("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES "
+                                 "(801, 70, 40201), (802, 70, 40201), (803, 71, 40201)"));
+        s.ejecuta(QStringLiteral("INSERT INTO PRO_TAREAS (PROYECTO, ID, PROGRAMA, NOMBRE) VALUES "
+                                 "(70, 'TAR7', NULL, 'Pedir extractos')"));
+        s.ejecuta(QStringLiteral("INSERT INTO PRO_RIESGOS (ID, ID_PROYECTO, DESCRIPCION_CORTA) VALUES "
+                                 "(5, 70, 'Fraude'), (9, 71, 'Ajeno')"));
+        s.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, REFERENCIA, NIVEL, NOMBRE, "
+                                 "PADRE) VALUES (1, 70, 'A', 1, 'Activo', 0), (2, 70, '$%&', 1, 'SIN CLASIFICAR', 0)"));
+        s.ejecuta(QStringLiteral("INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, REFERENCIA, BIS, TIPO, "
+                                 "NOMBRE, CARPETA, ESTADO, COD_FICHERO_1) VALUES (11, 70, 'R.1', 0, 2, 'Arqueo', 1, "
+                                 "0, 3)"));
+        s.ejecuta(QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES "
+                                 "(3, 70, 'a.pdf', 'central')"));
+        s.ejecuta(QStringLiteral("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, AGNO, VERSION, ES, TIPO, "
+                                 "DESCRIPCION) VALUES (40, 70, 2024, 1, 'E', 'DIARIO', 'Diario 2024')"));
+        s.ejecuta(QStringLiteral("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, "
+                                 "NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, IMPORTE_HABER) VALUES "
+                                 "(1, 70, 2024, 1, 1, '570', 100, 0), (2, 70, 2024, 1, 1, '700', 0, 100)"));
+        // On Ana's laptop, a project that exists only there, with its risk and menu rights.
+        G_Conexion.ejecuta(QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, "
+                                          "PROYECTO_PADRE, USUARIOS_PERMITIDOS) VALUES (99, 'P99', 'Solo en el "
+                                          "portátil', 1, 0, '801')"));
+        G_Conexion.ejecuta(QStringLiteral("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, "
+                                          "ID_MENU) VALUES (801, 99, 40201)"));
+        G_Conexion.ejecuta(
+            QStringLiteral("INSERT INTO PRO_RIESGOS (ID, ID_PROYECTO, DESCRIPCION_CORTA) VALUES (50, 99, 'Local')"));
+    }
+
+    void TearDown() override
+    {
+        // The next tests of the binary copy the server's users: the firm's leave with it.
+        for (Conexion* c : {&G_Conexion, &admin2(), &admin3()})
+            c->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID IN (801, 802, 803)"));
+        DosServidores::TearDown();
+    }
+
+    // A laptop and the central server, both reached with the auditor's own account; the central connection
+    // is opened the way the window opens it, from the laptop's session.
+    struct Portatil {
+        QString usuario;
+        Conexion local;
+        Conexion central;
+        Portatil(const QString& servidor, const QString& base, const char* nombre)
+            : usuario(codigo(nombre))
+        {
+            local.abrir(Parametros_Conexion(servidor, {}, cuenta(nombre), kPassword, base));
+            central = local.otraEn(DosServidores::servidor2(), DosServidores::base2());
+        }
+        sinc::Resultado corre(bool importar, sinc::Filas filas)
+        {
+            sinc::Ejecucion e;
+            e.ctx = {importar ? &central : &local, importar ? &local : &central, 70, importar, usuario};
+            return sinc::Proceso_Sincronizar(e, filas);
+        }
+    };
+    static Portatil ana() { return Portatil(servidor(), nombreBase(), "ANA"); }
+    static Portatil luis() { return Portatil(servidor3(), nombre3(), "LUIS"); }
+
+    static QString valor(Conexion& c, const QString& sql, const QVector<QVariant>& p = {})
+    {
+        return c.consulta(sql, p).valor(0, 0).toString();
+    }
+
+    // The rows of one element on a side, as the program's own tables hold them.
+    struct Estado {
+        QString tarea, riesgo, documento, debe;
+        bool operator==(const Estado&) const = default;
+    };
+    static Estado estado(Conexion& c)
+    {
+        return {valor(c, QStringLiteral("SELECT NOMBRE FROM PRO_TAREAS WHERE PROYECTO = 70 AND ID = 'TAR7'")),
+                valor(c, QStringLiteral("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = 70 AND ID = 5")),
+                valor(c, QStringLiteral("SELECT F.FICHERO FROM PRO_DOCUMENTOS_FICHEROS D JOIN PRO_FICHEROS F ON "
+                                        "F.ID_PROYECTO = D.ID_PROYECTO AND F.ID = D.COD_FICHERO_1 WHERE "
+                                        "D.ID_PROYECTO = 70 AND D.REFERENCIA = 'R.1' AND D.BIS = 0")),
+                valor(c, QStringLiteral("SELECT CAST(SUM(IMPORTE_DEBE) AS CHAR) FROM PRO_CON_DATOS_ASIENTOS WHERE "
+                                        "ID_PROYECTO = 70"))};
+    }
+
+    // Masters of each element across the three databases: a row 'M', or, on the central server, no row.
+    static void unMasterComoMucho()
+    {
+        const QStringList claves{QStringLiteral("TAREAS_PUNTOS|TAR7"), QStringLiteral("RIESGOS|5"),
+                                 QStringLiteral("DOCUMENTOS_FISICOS|R.1/0"), QStringLiteral("ASIENTOS|2024$1")};
+        for (const QString& k : claves) {
+            int masters = 0;
+            for (Conexion* c : {&admin2(), &G_Conexion, &admin3()}) {
+                const Recordset r = c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE "
+                                                               "ID_PROYECTO = 70 AND COD_ELEMENTO = ? AND REFERENCIA = ?"),
+                                                {k.section('|', 0, 0), k.section('|', 1)});
+                if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
+                    ++masters;
+            }
+            EXPECT_LE(masters, 1) << k.toStdString();
+        }
+    }
+
+    // The central server's rows of the project can be locked at once by another session: no run holds them.
+    static void centralLibre()
+    {
+        EXPECT_TRUE(preparadas(admin2()).isEmpty());
+        Conexion otra;
+        otra.abrir(parametrosServidor2(base2()));
+        otra.BeginTrans();
+        otra.ejecuta(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        EXPECT_NO_THROW(otra.consulta(QStringLiteral("SELECT * FROM PRO_RIESGOS WHERE ID_PROYECTO = 70 FOR UPDATE")));
+        otra.RollbackTrans();
+    }
+};
+
+const QString kTarea = QStringLiteral("Pedir extractos");
+
+sinc::Filas elementos(bool tareaCopia, bool riesgoCopia, bool documentoCopia, bool diarioCopia)
+{
+    return {fila("GRUPO_TAREAS_PUNTOS", "TAREAS_PUNTOS", kTarea, QStringLiteral("TAR7"), QStringLiteral("TAR7"),
+                 tareaCopia),
+            fila("GRUPO_RIESGOS", "RIESGOS", QStringLiteral("Fraude"), {}, QStringLiteral("5"), riesgoCopia),
+            fila("GRUPO_DOCUMENTOS", "DOCUMENTOS_FISICOS", QStringLiteral("Arqueo"), QStringLiteral("R.1/0"),
+                 QStringLiteral("11"), documentoCopia),
+            fila("GRUPO_CONTABLE", "ASIENTOS", QStringLiteral("Diario 2024"), QStringLiteral("2024/ver.1"),
+                 QStringLiteral("2024$1"), diarioCopia)};
+}
+
+// The identifier of the document on a side, for the rows an export lists.
+sinc::Filas conDocumentoDe(Conexion& c, sinc::Filas f)
+{
+    f[2].referenciaFichero = c.consulta(QStringLiteral("SELECT ID FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 70 "
+                                                       "AND REFERENCIA = 'R.1' AND BIS = 0"))
+                                 .valor(0, 0)
+                                 .toString();
+    return f;
+}
+
+TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
+{
+    // Ana takes the task, the document and the journal as master and the risk as a copy; the project is
+    // new on her laptop (two questions: the project will be brought, and the copy of the master data).
+    for (Boton b : {Boton::Si, Boton::Si})
+        mensajes::responder(b);
+    Portatil a = ana();
+    ASSERT_EQ(a.corre(true, elementos(false, true, false, false)), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    // Her laptop has the project with what her team may see, and no salary, no other team's project, no
+    // other user's password.
+    Conexion& la = G_Conexion;
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM USU_PROYECTOS")), "70,99");
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT COUNT(*) FROM USU_USUARIOS_COSTE")), "0");
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = 71")), "0");
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT COUNT(*) FROM USU_USUARIOS WHERE PASSWORD LIKE 'hash-%'")), "0");
+    // ... the laptop-only project whole.
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT CODIGO FROM USU_PROYECTOS WHERE ID = 99")), "P99");
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT COUNT(*) FROM USU_USUARIO_MENU_PROYECTO WHERE ID_PROYECTO = 99")), "1");
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = 99")), "Local");
+    centralLibre();
+
+    // Luis takes the task as master too: refused, naming it (the master is on another machine); he goes on
+    // and takes the task as a copy in a second run, the risk as master, the rest as copies.
+    mensajes::limpiar();
+    for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar, Boton::Si})
+        mensajes::responder(b);
+    Portatil l = luis();
+    ASSERT_EQ(l.corre(true, elementos(false, false, true, true)), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    EXPECT_TRUE(mensajes::textos().join("\n").contains(QStringLiteral("No se puede traer \"Pedir extractos")))
+        << mensajes::textos().join("\n").toStdString();
+    Conexion& lb = admin3();
+    EXPECT_EQ(valor(lb, QStringLiteral("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = 70")), "0");
+    mensajes::limpiar();
+    for (Boton b : {Boton::Si})
+        mensajes::responder(b);
+    ASSERT_EQ(l.corre(true, {elementos(true, true, true, true)[0]}), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    unMasterComoMucho();
+    centralLibre();
+
+    // Each edits the four elements on their laptop.
+    for (Conexion* c : {&la, &lb}) {
+        const QString quien = c == &la ? QStringLiteral("Ana") : QStringLiteral("Luis");
+        c->ejecuta(QStringLiteral("UPDATE PRO_TAREAS SET NOMBRE = ? WHERE PROYECTO = 70 AND ID = 'TAR7'"), {quien});
+        c->ejecuta(QStringLiteral("UPDATE PRO_RIESGOS SET DESCRIPCION_CORTA = ? WHERE ID_PROYECTO = 70 AND ID = 5"),
+                   {quien});
+        c->ejecuta(QStringLiteral("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID_PROYECTO = 70 AND ID = (SELECT "
+                                  "COD_FICHERO_1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = 70 AND "
+                                  "REFERENCIA = 'R.1' AND BIS = 0)"),
+                   {quien.toUtf8()});
+        c->ejecuta(QStringLiteral("UPDATE PRO_CON_DATOS_ASIENTOS SET IMPORTE_DEBE = ? WHERE ID_PROYECTO = 70 AND IMPORTE_DEBE > 0"),
+                   {c == &la ? 111 : 222});
+    }
+
+    // Luis exports everything: only the risk, which he masters, goes; the other three are refused by name
+    // (he goes on after each), never passed over with success.
+    mensajes::limpiar();
+    for (int i = 0; i < 3; ++i)
+        for (Boton b : {Boton::Aceptar, Boton::Si})
+            mensajes::responder(b);
+    ASSERT_EQ(l.corre(false, conDocumentoDe(lb, elementos(false, false, false, false))), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    const QString avisos = mensajes::textos().join("\n");
+    for (const char* nombre : {"No se puede exportar \"Pedir extractos", "No se puede exportar \"Arqueo",
+                               "No se puede exportar \"Diario 2024"})
+        EXPECT_TRUE(avisos.contains(QString::fromUtf8(nombre))) << nombre << "\n" << avisos.toStdString();
+
+    // Ana exports everything: task, document and journal go back as master; her copy of the risk is refused.
+    mensajes::limpiar();
+    for (Boton b : {Boton::Aceptar, Boton::Si})
+        mensajes::responder(b);
+    ASSERT_EQ(a.corre(false, conDocumentoDe(la, elementos(false, false, false, false))), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    EXPECT_TRUE(mensajes::textos().join("\n").contains(QStringLiteral("No se puede exportar \"Fraude")));
+    unMasterComoMucho();
+    centralLibre();
+
+    // Both bring the project again (the project exists on both laptops): everything as copies.
+    for (Portatil* p : {&a, &l}) {
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        ASSERT_EQ(p->corre(true, elementos(true, true, true, true)), sinc::Resultado::Confirmada)
+            << mensajes::textos().join("\n").toStdString();
+    }
+    const Estado esperado{QStringLiteral("Ana"), QStringLiteral("Luis"), QStringLiteral("Ana"), QStringLiteral("111.00")};
+    EXPECT_EQ(estado(admin2()), esperado);
+    EXPECT_EQ(estado(la), esperado);
+    EXPECT_EQ(estado(lb), esperado);
+    unMasterComoMucho();
+    // Copies stay copies on the side that took them; the central holds the masters again.
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT GROUP_CONCAT(DISTINCT ESTADO) FROM PRO_SINCRONIZACION WHERE "
+                                       "ID_PROYECTO = 70 AND COD_ELEMENTO <> 'PLAN_CONTABLE'")),
+              "C");
+    EXPECT_EQ(valor(lb, QStringLiteral("SELECT GROUP_CONCAT(DISTINCT ESTADO) FROM PRO_SINCRONIZACION WHERE "
+                                       "ID_PROYECTO = 70 AND COD_ELEMENTO <> 'PLAN_CONTABLE'")),
+              "C");
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = 99")), "Local");
+    centralLibre();
+
+    // No password of another account in the settings nor in the program's arguments.
+    QFile cmd(QStringLiteral("/proc/self/cmdline"));
+    ASSERT_TRUE(cmd.open(QIODevice::ReadOnly));
+    const QByteArray argumentos = cmd.readAll();
+    EXPECT_FALSE(argumentos.contains(kPassword.toUtf8()));
+    EXPECT_FALSE(argumentos.contains(passwordSinc().toUtf8()));
+}
+
+}  // namespace
