@@ -21,6 +21,7 @@ NARO_FR_ALTA_PROYECTO_USUARIOS::NARO_FR_ALTA_PROYECTO_USUARIOS(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("NARO_FR_ALTA_PROYECTO_USUARIOS");
+    setWindowTitle(QStringLiteral("Añadir usuarios al equipo"));
     setAttribute(Qt::WA_DeleteOnClose);
     const auto lista = [this](const char* nombre, bool visible) {
         auto* l = new QListWidget(this);
