@@ -277,17 +277,20 @@ bool NARO_FR_BALANCES_DE_TRABAJO::Cargar_Balance()
 void NARO_FR_BALANCES_DE_TRABAJO::CB_GRABAR_Click()
 {
     Proceso p(QStringLiteral("CB_GRABAR_Click"));
-    if (MsgBox(QStringLiteral("¿Salvar cambios en área de cálculo?"), Boton::Si | Boton::No) != Boton::Si)
+    if (MsgBox(QStringLiteral("¿Salvar cambios en área de cálculo?"), Boton::Si | Boton::No, Icono::Pregunta) !=
+        Boton::Si)
         return;
     if (!parametros_ || limites_.isEmpty()) {
         MsgBox(QStringLiteral("El balance no se ha cargado completo; recárguelo antes de guardar el área de cálculo."),
                Boton::Aceptar, Icono::Exclamacion);
         return;
     }
-    trap([&] {
+    const bool grabada = trap([&] {
         Reloj r;
         zona_calculo::guardar(G_Conexion, F1->workbook(), *parametros_, limites_);
     });
+    if (grabada)
+        MsgBox(QStringLiteral("Área de cálculo grabada."), Boton::Aceptar, Icono::Informacion);
 }
 
 void NARO_FR_BALANCES_DE_TRABAJO::CB_IMPRIMIR_Click()

@@ -163,7 +163,7 @@ TEST_F(VentanaBalance, AreaDeCalculoTecleadaGuardadaYReabierta)
     w->F1->setEntry("no se guarda");
     mensajes::responder(Boton::Si);
     w->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList{"¿Salvar cambios en área de cálculo?"});
+    EXPECT_EQ(mensajes::textos(), (QStringList{"¿Salvar cambios en área de cálculo?", "Área de cálculo grabada."}));
     EXPECT_TRUE(w->Cerrar_Ventana_Pregunta()) << "editing the area asks nothing on closing";
     QApplication::processEvents();
 
