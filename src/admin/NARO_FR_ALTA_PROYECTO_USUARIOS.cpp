@@ -21,6 +21,7 @@ NARO_FR_ALTA_PROYECTO_USUARIOS::NARO_FR_ALTA_PROYECTO_USUARIOS(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("NARO_FR_ALTA_PROYECTO_USUARIOS");
+    setWindowTitle(QStringLiteral("Añadir usuarios al equipo"));
     setAttribute(Qt::WA_DeleteOnClose);
     const auto lista = [this](const char* nombre, bool visible) {
         auto* l = new QListWidget(this);
@@ -61,7 +62,7 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::Form_Load()
 {
     Proceso p(QStringLiteral("Form_Load"));
     trap([&] {
-        CBB_PERFILES->setColumns({QStringLiteral("ID"), QStringLiteral("DESCRIPCION")});
+        CBB_PERFILES->setColumns({QStringLiteral("ID"), QStringLiteral("Perfil")});
         CBB_PERFILES->setColumnHidden(0, true);
         CBB_PERFILES->setDisplayColumn(1);
         for (const auto& perfil : equipo_proyecto::perfiles(G_Conexion))
@@ -94,9 +95,19 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click()
         return;
     }
     const equipo_proyecto::Perfil perfil{CBB_PERFILES->cell(fila, 0).toInt(), CBB_PERFILES->cell(fila, 1)};
-    for (int i = 0; i < LST_USUARIOS_DISPONIBLES->count(); ++i) {
-        if (!LST_USUARIOS_DISPONIBLES->item(i)->isSelected())
-            continue;
+    // The names selected; with none, the one the list highlights (the keyboard's or the first click's).
+    QList<int> filas;
+    for (int i = 0; i < LST_USUARIOS_DISPONIBLES->count(); ++i)
+        if (LST_USUARIOS_DISPONIBLES->item(i)->isSelected())
+            filas << i;
+    if (filas.isEmpty() && LST_USUARIOS_DISPONIBLES->currentRow() >= 0)
+        filas << LST_USUARIOS_DISPONIBLES->currentRow();
+    if (filas.isEmpty()) {
+        MsgBox(QStringLiteral("Seleccione en la lista el usuario que desea añadir."), Boton::Aceptar,
+               Icono::Informacion);
+        return;
+    }
+    for (int i : filas) {
         const QString id = LST_ID_USUARIOS_DISPONIBLES->item(i)->text();
         if (!proyecto->esMiembro(id))
             proyecto->anadeMiembro(

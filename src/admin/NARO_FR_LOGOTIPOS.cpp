@@ -261,7 +261,7 @@ void NARO_FR_LOGOTIPOS::Carga_Combo_Auditores()
 {
     Proceso p(QStringLiteral("Carga_Combo_Auditores"));
     const auto lista = trap([] { return auditores::vigentes(G_Conexion, QDate::currentDate()); });
-    CBB_AUDITOR->setColumns({QStringLiteral("ID"), QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")});
+    CBB_AUDITOR->setColumns({QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Auditor")});
     CBB_AUDITOR->clearRows();
     int filas = 0;
     for (const auto& a : lista.value_or(QVector<auditores::AuditorVigente>{})) {

@@ -50,7 +50,7 @@ NARO_FR_MANTE_MENUS::NARO_FR_MANTE_MENUS(QWidget* parent)
     : Ventana(parent)
 {
     setObjectName("NARO_FR_MANTE_MENUS");
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Mantenimiento de menús"));
     setAttribute(Qt::WA_DeleteOnClose);
     LST_TIPOS_MENU = new QListWidget(this);
     LST_TIPOS_MENU->setObjectName("LST_TIPOS_MENU");

@@ -3,6 +3,8 @@
 #include "core/conexion.h"
 #include "platform/decimal/typed_amount.h"
 
+#include <QRegularExpression>
+
 namespace costes {
 namespace {
 
@@ -84,13 +86,19 @@ Comprobacion comprobar(Conexion& c, const Ficha& f, Modo m, const std::optional<
                                  {&f.costeHora, 4, "Coste hora"},
                                  {&f.horasTrabajadas, 0, "Horas trabajadas"},
                                  {&f.horasVelmo, 0, "Horas pre - Velmo"}};
-    for (const CifraFicha& x : cifras)
-        if (!cifra(*x.texto, x.decimales))
+    for (const CifraFicha& x : cifras) {
+        const std::optional<QString> plano = cifra(*x.texto, x.decimales);
+        if (!plano)
             return falla(Paso::Cifra,
                          QStringLiteral("El valor de \"%1\" no es un número válido%2.")
                              .arg(QString::fromUtf8(x.etiqueta),
                                   x.decimales == 0 ? QStringLiteral(" (sin decimales)")
                                                    : QStringLiteral(" (hasta %1 decimales)").arg(x.decimales)));
+        // A salary, a rate or a count of hours below zero is a typing slip, never a figure of a contract.
+        if (plano->startsWith(QLatin1Char('-')) && plano->contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            return falla(Paso::Cifra, QStringLiteral("El valor de \"%1\" no puede ser negativo.")
+                                          .arg(QString::fromUtf8(x.etiqueta)));
+    }
     if (!f.contratoIni.isValid() || !f.contratoFin.isValid() || f.contratoIni > f.contratoFin)
         return falla(Paso::FechasContrato,
                      QStringLiteral("La fecha inicial de contrato no puede ser superior a la de finalización."));

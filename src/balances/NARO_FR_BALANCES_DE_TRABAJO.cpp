@@ -18,6 +18,7 @@
 #include "printing/bloque_impresion.h"
 #include "printing/impresion_hojas.h"
 #include "printing/ui/imprime_hoja_calculo.h"
+#include "schedules/generacion_documentos.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -193,7 +194,7 @@ void NARO_FR_BALANCES_DE_TRABAJO::closeEvent(QCloseEvent* evento)
 
 bool NARO_FR_BALANCES_DE_TRABAJO::Cerrar_Ventana_Pregunta()
 {
-    if (!VPF_SEMAFORO.isEmpty() && MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No) != Boton::Si)
+    if (!VPF_SEMAFORO.isEmpty() && MsgBoxBorrar(kPreguntaCerrarSinGrabar, Icono::Pregunta) != Boton::Si)
         return false;
     Cerrar_Ventana();
     return true;
@@ -276,17 +277,20 @@ bool NARO_FR_BALANCES_DE_TRABAJO::Cargar_Balance()
 void NARO_FR_BALANCES_DE_TRABAJO::CB_GRABAR_Click()
 {
     Proceso p(QStringLiteral("CB_GRABAR_Click"));
-    if (MsgBox(QStringLiteral("¿Salvar cambios en área de cálculo?"), Boton::Si | Boton::No) != Boton::Si)
+    if (MsgBox(QStringLiteral("¿Salvar cambios en área de cálculo?"), Boton::Si | Boton::No, Icono::Pregunta) !=
+        Boton::Si)
         return;
     if (!parametros_ || limites_.isEmpty()) {
         MsgBox(QStringLiteral("El balance no se ha cargado completo; recárguelo antes de guardar el área de cálculo."),
                Boton::Aceptar, Icono::Exclamacion);
         return;
     }
-    trap([&] {
+    const bool grabada = trap([&] {
         Reloj r;
         zona_calculo::guardar(G_Conexion, F1->workbook(), *parametros_, limites_);
     });
+    if (grabada)
+        MsgBox(QStringLiteral("Área de cálculo grabada."), Boton::Aceptar, Icono::Informacion);
 }
 
 void NARO_FR_BALANCES_DE_TRABAJO::CB_IMPRIMIR_Click()
@@ -302,9 +306,16 @@ void NARO_FR_BALANCES_DE_TRABAJO::CB_IMPRIMIR_Click()
             throw ErrorEjecucion(errores::kRutaNoValida, e.text());
         }
     });
-    if (escrito)
-        Imprime_Hoja_Calculo(ruta, 0, QStringLiteral("Balance de trabajo."),
-                             impresion::FirmasDocumento{G_Doc_Referencia, {}, {}, {}, {}});
+    if (!escrito)
+        return;
+    // The header carries the paper's reference and its sign-offs as they are stored now.
+    const QString referencia = Referencia_Doc.isEmpty() ? G_Doc_Referencia : Referencia_Doc;
+    const auto firmas = trap([&] {
+        return generacion_documentos::firmasDocumento(G_Conexion, G_Proyecto.ID.toInt(), referencia, Bis_Doc,
+                                                      generacion_documentos::kTipoBalance);
+    });
+    Imprime_Hoja_Calculo(ruta, 0, QStringLiteral("Balance de trabajo."),
+                         firmas.value_or(impresion::FirmasDocumento{referencia, {}, {}, {}, {}}));
 }
 
 // The copy proposes one name per model code in the export folder; the user may change it.

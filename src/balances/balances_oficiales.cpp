@@ -53,16 +53,21 @@ QVector<SaldoCodigo> oficialSentencia(Conexion& con, Tipo tipo, int proyecto, co
     return r;
 }
 
-// Sums of the stored account balances per official code of the plan's accounts of `proyecto`. An
-// auxiliary account without a code of its own takes its ledger account's (CTA_PADRE); an account held
-// twice in the plan counts once.
+// Sums of the stored account balances per official code of the plan's accounts of `proyecto`. An account
+// takes the code of the longest plan account that carries one and starts its code (its own when it has
+// one: 4709 for the client account 47090001 booked under 470), else its ledger account's (CTA_PADRE), as
+// the stored statements of the other two files do; an account held twice in the plan counts once.
 QMap<QString, fichero_oficial::Centimos> oficialSumasCuentas(Conexion& con, int proyecto, const QString& plan,
                                                              int version)
 {
     QMap<QString, fichero_oficial::Centimos> r;
     Recordset rs = con.consulta(
         QStringLiteral(
-            "SELECT R.COD_DE, SUM(B.SALDO) AS SALDO FROM (SELECT A.CODIGO, COALESCE(MAX(NULLIF(A.COD_DE, '')), "
+            "SELECT R.COD_DE, SUM(B.SALDO) AS SALDO FROM (SELECT A.CODIGO, COALESCE("
+            "(SELECT F.COD_DE FROM PRO_CON_CUENTAS_CONTABLES F WHERE F.ID_PROYECTO = A.ID_PROYECTO "
+            "AND F.COD_PLAN = A.COD_PLAN AND F.COD_DE <> '' AND F.CODIGO <> '' "
+            "AND LEFT(A.CODIGO, CHAR_LENGTH(F.CODIGO)) = F.CODIGO ORDER BY CHAR_LENGTH(F.CODIGO) DESC, F.COD_DE "
+            "LIMIT 1), "
             "(SELECT MAX(NULLIF(P.COD_DE, '')) FROM PRO_CON_CUENTAS_CONTABLES P JOIN PRO_CON_CUENTAS_CONTABLES H "
             "ON H.ID_PROYECTO = P.ID_PROYECTO AND H.COD_PLAN = P.COD_PLAN AND H.CTA_PADRE = P.CODIGO "
             "WHERE H.ID_PROYECTO = A.ID_PROYECTO AND H.COD_PLAN = A.COD_PLAN AND H.CODIGO = A.CODIGO)) AS COD_DE "

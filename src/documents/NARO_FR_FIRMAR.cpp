@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/fecha_encargo.h"
 #include "core/mensajes.h"
 #include "core/nodos_proyecto.h"
 #include "core/proyecto.h"
@@ -91,8 +92,9 @@ void NARO_FR_FIRMAR::muestra(const fd::Firmas& f)
     leidas_ = f;
     TX_INI_PREP->setText(f.iniPreparado);
     TX_INI_REV->setText(f.iniRevisado);
-    DT_PREP->ponFecha(f.fechaPreparado);
-    DT_REV->ponFecha(f.fechaRevisado);
+    // An unsigned paper proposes the engagement's date: its button then signs, without a question.
+    DT_PREP->ponFecha(f.fechaPreparado, Fecha_Del_Encargo());
+    DT_REV->ponFecha(f.fechaRevisado, Fecha_Del_Encargo());
 }
 
 void NARO_FR_FIRMAR::Carga_Pantalla()
@@ -127,7 +129,7 @@ void NARO_FR_FIRMAR::firmar(fd::Firma f)
 {
     const bool preparado = f == fd::Firma::Preparado;
     const std::optional<QDate> fecha = (preparado ? DT_PREP : DT_REV)->fecha();
-    if (!fecha && MsgBox(fd::preguntaSinFecha(f), Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si)
+    if (!fecha && MsgBoxBorrar(fd::preguntaSinFecha(f), Icono::Pregunta) != Boton::Si)
         return;
     const fd::Firmante quien{G_Usuario.ID.toInt(), G_Usuario.Iniciales, G_Usuario.CODIGO, G_Usuario.NIVEL};
     setEnabled(false);

@@ -87,7 +87,8 @@ void NARO_FR_VISOR::Carga_Asientos_GET_ROWS(const QString& codigo, int grupo)
     Grid_->moveColumn(Grid_->columnIndex(QStringLiteral("DESCRIPCION")), Grid_->cols() - 1);
     Agrupar_Grid();
     Cargando = false;
-    LB_APUNTES->setText(QLocale(QLocale::Spanish).toString(Grid_->rows() - 1));
+    // the journal lines shown: the total rows the grouping adds are not lines of the journal
+    LB_APUNTES->setText(QLocale(QLocale::Spanish).toString(qlonglong(r->filas.RecordCount())));
 }
 
 // Adjustment and reclassification lines in red (the proposed ones also in italics) and the entry count.

@@ -242,6 +242,7 @@ void NARO_FR_MENU::creaPanelMenu()
         {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("MENU_ESPECIAL")});
     CBB_TIPOS_MENU->setBoundColumn(0);
     CBB_TIPOS_MENU->setDisplayColumn(1);
+    CBB_TIPOS_MENU->setColumnHidden(0, true);  // the type's number is the menu table's, not the users'
     CBB_TIPOS_MENU->setColumnHidden(2, true);
     connect(CBB_TIPOS_MENU, qOverload<int>(&QComboBox::activated), this, [this] { Carga_Menu_Tipo(); });
     cabeza->addWidget(CBB_TIPOS_MENU);

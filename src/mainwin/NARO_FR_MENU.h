@@ -211,6 +211,7 @@ public:
     int Num_Menus_Nivel_1 = 0;
     int Menu_Abierto = 0;
     int Menu_Destino = 0;
+    bool deslizando_ = false;  // a slide of the level-1 buttons is running
     bool Menu_Oculto = false;
 
     // The colours a styled button of the bar shows (its two colour properties).
@@ -247,6 +248,7 @@ private:
     void Carga_Menus_Nivel_2(int Index);
     void quitaBotones();
     void Colocar_Menus();
+    void Desliza_Botones();
     void colocaTira();
     menus::Derechos derechos() const;
 

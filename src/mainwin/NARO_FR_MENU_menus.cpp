@@ -12,9 +12,11 @@
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -198,7 +200,7 @@ void NARO_FR_MENU::colocaTira()
 
 void NARO_FR_MENU::CB_MENU_Click(int Index)
 {
-    if (Index < 1 || Index > Num_Menus_Nivel_1)
+    if (Index < 1 || Index > Num_Menus_Nivel_1 || deslizando_)
         return;
     Proceso p(QStringLiteral("CB_MENU_Click"));
     QPushButton* pulsado = CB_MENU[Index];
@@ -207,10 +209,50 @@ void NARO_FR_MENU::CB_MENU_Click(int Index)
         estiloBotonMenu(CB_MENU[i], static_cast<int>(i) == Index);
     Carga_Menus_Nivel_2(Index);
     Menu_Destino = Index;
-    for (int i = 1; i <= Num_Menus_Nivel_1; ++i)
-        Arbol_Menu[i]->setVisible(i == Menu_Destino);
+    Desliza_Botones();
     Menu_Abierto = Menu_Destino;
     pulsado->setEnabled(true);
+}
+
+// The clicked button's tree opens under it while the open one closes, in about twenty steps with the
+// event loop served between them, so the buttons in between slide up or down instead of jumping. A
+// click that arrives meanwhile waits until this slide has left the strip in place.
+void NARO_FR_MENU::Desliza_Botones()
+{
+    Proceso p(Menu_Destino > Menu_Abierto ? QStringLiteral("Subir_Botones") : QStringLiteral("Bajar_Botones"));
+    Tree* nuevo = Arbol_Menu[Menu_Destino];
+    Tree* viejo = Menu_Abierto >= 1 && Menu_Abierto <= Num_Menus_Nivel_1 && Menu_Abierto != Menu_Destino &&
+                          Arbol_Menu[Menu_Abierto]->isVisible()
+                      ? Arbol_Menu[Menu_Abierto]
+                      : nullptr;
+    const auto fin = [&] {
+        for (int i = 1; i <= Num_Menus_Nivel_1; ++i) {
+            Arbol_Menu[i]->setMaximumHeight(QWIDGETSIZE_MAX);
+            Arbol_Menu[i]->setVisible(i == Menu_Destino);
+        }
+    };
+    const int alto = viejo ? viejo->height() : 0;
+    if (!viejo || alto <= 0 || !isVisible()) {
+        fin();
+        return;
+    }
+    deslizando_ = true;
+    // 3 ms between steps for one button, 2 for two, 1 up to five, none from six on.
+    const int n = std::abs(Menu_Destino - Menu_Abierto);
+    const int pausa = n == 1 ? 3 : n == 2 ? 2 : n <= 5 ? 1 : 0;
+    nuevo->setMaximumHeight(0);
+    nuevo->show();
+    constexpr int kPasos = 20;
+    for (int paso = 1; paso < kPasos; ++paso) {
+        const int abierto = alto * paso / kPasos;
+        nuevo->setMaximumHeight(abierto);
+        viejo->setMaximumHeight(alto - abierto);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (pausa > 0)
+            QThread::msleep(pausa);
+    }
+    fin();
+    deslizando_ = false;
 }
 
 void NARO_FR_MENU::Carga_Menus_Nivel_2(int Index)

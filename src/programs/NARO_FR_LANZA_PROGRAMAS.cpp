@@ -117,7 +117,7 @@ NARO_FR_LANZA_PROGRAMAS::NARO_FR_LANZA_PROGRAMAS(QWidget* parent)
     CB_SALIR = botonPrograma(this, "CB_SALIR", QStringLiteral("Salir"), QStringLiteral("Salir"));
     Command1 = botonPrograma(this, "Command1", QStringLiteral("Cargar programa desde Access"),
                              QStringLiteral("Carga el programa de trabajo del fichero Access de la configuración"));
-    Command1->setVisible(false);
+    Command1->setVisible(programas::ofreceCargador(G_Usuario.NIVEL));
     mnuDescripcion = new QMenu(this);
     mnuDescripcion->setObjectName(QStringLiteral("mnuDescripcion"));
     QAction* mnuDetalle = mnuDescripcion->addAction(QStringLiteral("Ver detalle"));

@@ -24,6 +24,13 @@ struct FilaBiblioteca {
 // (a NULL block starts none) and the record's procedure, with "§" as a line break.
 QVector<FilaBiblioteca> filasDelPlan(const QVector<std::pair<QVariant, QVariant>>& registros);
 
+// Whether the user of profile level `nivel` is offered the loader: the library is the firm's, kept by its
+// administrators (level 1 and the shipped administrator's 0); every other user only reads it.
+inline bool ofreceCargador(int nivel)
+{
+    return nivel <= 1;
+}
+
 // The Access file the loader reads: the setting Path_Programas_Access of the local data, by default
 // "Programas.mdb" in the local database folder.
 QString rutaProgramasAccess();

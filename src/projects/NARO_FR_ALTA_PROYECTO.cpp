@@ -146,21 +146,21 @@ void NARO_FR_ALTA_PROYECTO::construye()
     CB_ANIO_AUDITADO = combo(this, "CB_ANIO_AUDITADO", anio, 0);
     CB_ANIO_FIN_CONTRATO = combo(this, "CB_ANIO_FIN_CONTRATO", anio, 0);
     CBB_TIPO_TRABAJO = combo(this, "CBB_TIPO_TRABAJO",
-                             {QStringLiteral("ID"), QStringLiteral("Descripcion"), QStringLiteral("Comentario")});
+                             {QStringLiteral("ID"), QStringLiteral("Tipo de trabajo"), QStringLiteral("Comentario")});
     DT_CIERRE = fecha(this, "DT_CIERRE");
     DT_EMISION_INFORME = fecha(this, "DT_EMISION_INFORME");
-    CBB_PROVINCIA = combo(this, "CBB_PROVINCIA", {QStringLiteral("ID"), QStringLiteral("Descripcion")});
-    CBB_PLAN_CONTABLE = combo(this, "CBB_PLAN_CONTABLE", {QStringLiteral("ID"), QStringLiteral("Descripcion")});
+    CBB_PROVINCIA = combo(this, "CBB_PROVINCIA", {QStringLiteral("ID"), QStringLiteral("Provincia")});
+    CBB_PLAN_CONTABLE = combo(this, "CBB_PLAN_CONTABLE", {QStringLiteral("ID"), QStringLiteral("Plan contable")});
     TB_HONORARIOS = texto(this, "TB_HONORARIOS");
     TB_HONORARIOS_FACTURADOS = texto(this, "TB_HONORARIOS_FACTURADOS");
-    CB_MONEDA = combo(this, "CB_MONEDA", {QStringLiteral("ID"), QStringLiteral("Descripcion")});
+    CB_MONEDA = combo(this, "CB_MONEDA", {QStringLiteral("ID"), QStringLiteral("Moneda")});
     TB_HONORARIOS_OTROS = texto(this, "TB_HONORARIOS_OTROS");
     TB_NEGOCIO_ENTIDAD = texto(this, "TB_NEGOCIO_ENTIDAD");
     CBB_SOCIO = combo(this, "CBB_SOCIO", {QStringLiteral("ID"), QStringLiteral("Nombre")});
     CBB_GERENTE = combo(this, "CBB_GERENTE", {QStringLiteral("ID"), QStringLiteral("Nombre")});
     CBB_JEFE = combo(this, "CBB_JEFE", {QStringLiteral("ID"), QStringLiteral("Nombre")});
-    CBB_SIS_REF = combo(this, "CBB_SIS_REF", {QStringLiteral("ID"), QStringLiteral("Descripcion")});
-    CBB_DOC_DINAMICOS = combo(this, "CBB_DOC_DINAMICOS", {QStringLiteral("ID"), QStringLiteral("Descripcion")});
+    CBB_SIS_REF = combo(this, "CBB_SIS_REF", {QStringLiteral("ID"), QStringLiteral("Sistema de referencias")});
+    CBB_DOC_DINAMICOS = combo(this, "CBB_DOC_DINAMICOS", {QStringLiteral("ID"), QStringLiteral("Documentos dinámicos")});
     TB_MEMO_1 = texto(this, "TB_MEMO_1");
     TB_MEMO_2 = texto(this, "TB_MEMO_2");
     for (MultiColumnCombo* c : findChildren<MultiColumnCombo*>())
@@ -585,7 +585,7 @@ bool NARO_FR_ALTA_PROYECTO::confirmaSalida()
 {
     if (VPF_SEMAFORO.isEmpty())
         return true;
-    return MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, QCoreApplication::applicationName(),
+    return MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QCoreApplication::applicationName(),
                   Boton::No) == Boton::Si;
 }
 

@@ -101,10 +101,28 @@ void documentosDinamicos(Conexion& con, const Alta& a, int id, int padre)
     critico(QStringLiteral("Error copiando documentos dinámicos al generar proyecto (3)."));
 }
 
+// A new project takes its creator into its team when no place of it names him: a user sees and chooses
+// only the projects of his teams, so otherwise his own project would be nowhere for him once saved. The
+// administrators see every project and are left as the team was chosen.
+Alta conSuCreador(const Alta& a)
+{
+    const QString yo = G_Usuario.ID.trimmed();
+    if (!a.idProyecto.trimmed().isEmpty() || G_Usuario.NIVEL <= 1 || yo.isEmpty() || yo == QLatin1String("0"))
+        return a;
+    if (a.ficha.socio == yo || a.ficha.gerente == yo || a.ficha.jefe == yo ||
+        std::any_of(a.equipo.cbegin(), a.equipo.cend(), [&](const proyectos::Miembro& m) { return m.id.trimmed() == yo; }))
+        return a;
+    Alta r = a;
+    r.equipo << proyectos::Miembro{yo, G_Usuario.Nombre, G_Usuario.Descripcion_Perfil, proyectos::kPermitido,
+                                   G_Usuario.Perfil};
+    return r;
+}
+
 }  // namespace
 
-Resultado grabar(Conexion& con, const Alta& a)
+Resultado grabar(Conexion& con, const Alta& alta)
 {
+    const Alta a = conSuCreador(alta);
     const bool nuevo = a.idProyecto.trimmed().isEmpty();
     if (!nuevo && !Trabaja_En_Proyecto(con, a.idProyecto.trimmed().toInt())) {
         critico(kProyectoDeOtroEquipo);

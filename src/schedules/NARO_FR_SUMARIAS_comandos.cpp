@@ -30,7 +30,7 @@ void NARO_FR_SUMARIAS::CB_DETENER_Click()
 void NARO_FR_SUMARIAS::CB_GRABAR_Click()
 {
     Proceso p(QStringLiteral("CB_GRABAR_Click"));
-    if (MsgBox(QStringLiteral("¿Salvar documento?"), Boton::Si | Boton::No) != Boton::Si)
+    if (MsgBox(QStringLiteral("¿Salvar documento?"), Boton::Si | Boton::No, Icono::Pregunta) != Boton::Si)
         return;
     if (!completa_) {
         MsgBox(QStringLiteral("La sumaria no se ha cargado completa. Recárguela antes de guardar."), Boton::Aceptar,
@@ -43,6 +43,8 @@ void NARO_FR_SUMARIAS::CB_GRABAR_Click()
     const auto celdas = comentarios_sumaria::celdasAGuardar(F1->workbook(), geo_);
     if (!trap([&] { comentarios_sumaria::guardar(G_Conexion, clave, celdas); }))
         MsgBox(QStringLiteral("Error guardando la sumaria."), Boton::Aceptar, Icono::Critico);
+    else
+        MsgBox(QStringLiteral("Sumaria grabada."), Boton::Aceptar, Icono::Informacion);
 }
 
 // The workbook as shown, to a file the user confirms (proposed in the EXPORTACION folder under the local

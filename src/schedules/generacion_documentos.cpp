@@ -110,13 +110,13 @@ Resumen generar(Conexion& con, int proyecto, const QStringList& sumarias)
     return r;
 }
 
-impresion::FirmasDocumento firmasDocumento(Conexion& con, int proyecto, const QString& referencia, int bis)
+impresion::FirmasDocumento firmasDocumento(Conexion& con, int proyecto, const QString& referencia, int bis, int tipo)
 {
     impresion::FirmasDocumento f{referencia, {}, {}, {}, {}};
     Recordset rs = con.consulta(QStringLiteral("SELECT INI_PREPARADO, FECHA_PREPARADO, INI_REVISADO, FECHA_REVISADO "
                                                "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
                                                "AND BIS = ? AND TIPO = ? ORDER BY ID"),
-                                {proyecto, referencia, bis, kTipoSumaria});
+                                {proyecto, referencia, bis, tipo});
     if (rs.Eof())
         return f;
     const auto fecha = [](const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("dd/MM/yyyy"); };

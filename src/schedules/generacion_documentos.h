@@ -39,6 +39,7 @@ Resumen generar(Conexion& con, int proyecto, const QStringList& sumarias);
 
 // The reference and the prepared and reviewed sign-off (initials, dd/mm/yyyy dates) of the schedule's
 // document (reference and bis), for the printed frame; only the reference when the project has no such row.
-impresion::FirmasDocumento firmasDocumento(Conexion& con, int proyecto, const QString& referencia, int bis);
+impresion::FirmasDocumento firmasDocumento(Conexion& con, int proyecto, const QString& referencia, int bis,
+                                           int tipo = kTipoSumaria);
 
 }  // namespace generacion_documentos

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/fecha_encargo.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
@@ -52,7 +53,7 @@ NARO_FR_ASIGNA_TAREAS::NARO_FR_ASIGNA_TAREAS(QWidget* parent)
     CBB_USUARIOS->setColumnHidden(0, true);
     CBB_USUARIOS->setDisplayColumn(2);
     CBB_USUARIOS->setColumnWidth(2, 260);
-    TB_FECHA = new QDateEdit(QDate::currentDate(), this);
+    TB_FECHA = new QDateEdit(Fecha_Del_Encargo(), this);
     TB_FECHA->setObjectName(QStringLiteral("TB_FECHA"));
     TB_FECHA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     TB_FECHA->setCalendarPopup(true);

@@ -5,6 +5,7 @@
 #include "core/interfaces/entrega.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/sesion.h"
 #include "core/ui/captura.h"
 #include "core/ui/combos.h"
 #include "core/ui/documentos_abiertos.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -261,7 +263,45 @@ void NARO_FR_GESTION_TAREAS::Form_Load()
     if (Bloqueo_Pantalla_Copia_Master(this, QStringLiteral("PLAN_CONTABLE"), QStringLiteral("PLAN_CONTABLE")))
         IMG_BLOQUEO->setVisible(true);
     Carga_Combos(false);
-    CARGA_GRID_COMBOS(false, {});
+    // Opened from a menu entry whose parameter carries a statement of its own (its first "$" field): that
+    // statement gives the first list; any reload then goes back to the filtered list.
+    const QString parametro = G_Parametros_Menu.trimmed();
+    if (!MODO.isEmpty() || parametro.isEmpty() || !Carga_Lista_Menu(parametro.section(QLatin1Char('$'), 0, 0)))
+        CARGA_GRID_COMBOS(false, {});
+}
+
+// The list of the menu entry's own statement. Only a single query of the tasks is run: anything else
+// (a statement that writes, several statements) is refused with a message and the filtered list shown.
+bool NARO_FR_GESTION_TAREAS::Carga_Lista_Menu(const QString& sentencia)
+{
+    Proceso p(QStringLiteral("Form_Load"));
+    static const QRegularExpression consulta(QStringLiteral("^\\s*SELECT\\s[^;]*;?\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!consulta.match(sentencia).hasMatch()) {
+        MsgBox(QStringLiteral("La entrada de menú no lleva una consulta de tareas válida: se muestra la lista de "
+                              "tareas del proyecto."),
+               Boton::Aceptar, Icono::Exclamacion);
+        return false;
+    }
+    Inicializa_Grid();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto filas = trap([&] {
+        QString sql = sentencia.trimmed();
+        if (sql.endsWith(QLatin1Char(';')))
+            sql.chop(1);
+        // The statement selects rows of the task table; the list's own columns are read from them.
+        Recordset rs = G_Conexion.consulta(
+            QStringLiteral("SELECT ID, CASE WHEN PROGRAMA IS NOT NULL THEN PROGRAMA ELSE ID END AS TIPO, ASIGNADA_A, "
+                           "CREADA_POR, ESTADO, REFERENCIA, NOMBRE, PRIORIDAD, DESCRIPCION, RESOLUCION, NULL AS "
+                           "DESCRIPCION_BLOQUE, FECHA_APERTURA, FECHA_CIERRE, FECHA_REALIZADA, PROGRAMA FROM (") +
+            sql + QStringLiteral(") AS M"));
+        return tareas::filasLista(G_Conexion, rs, CK_INICIALES->isChecked(), MODO);
+    });
+    QApplication::restoreOverrideCursor();
+    if (!filas)
+        return false;
+    Carga_Grid(*filas, false);
+    return true;
 }
 
 void NARO_FR_GESTION_TAREAS::Carga_Combos(bool refresco)

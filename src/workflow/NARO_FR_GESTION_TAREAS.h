@@ -70,6 +70,7 @@ protected:
 
 private:
     void Form_Load();
+    bool Carga_Lista_Menu(const QString& sentencia);
     void Carga_Combos(bool refresco);
     void Carga_Grid(const QVector<tareas::FilaLista>& filas, bool soloActual);
     void escribeFila(int r, const tareas::FilaLista& f);

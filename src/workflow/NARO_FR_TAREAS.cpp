@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/consultas_usuario.h"
 #include "core/errores.h"
+#include "core/fecha_encargo.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -42,6 +43,28 @@ QLabel* rotuloTarea(QWidget* padre, const QString& texto)
     auto* l = new QLabel(texto, padre);
     l->setObjectName(QStringLiteral("LB_CAPTION"));
     return l;
+}
+
+// The caption in the users' words: the kind, then the item's code and name, or the start of what it asks
+// when it has neither; a new item says so. The item's key is the program's own and never shown.
+QString tituloTarea(const QString& tipo, bool nueva, const QString& codigo, const QString& nombre,
+                    const QString& descripcion)
+{
+    const bool punto = tipo == QLatin1String("PTO");
+    QStringList partes;
+    for (const QString& p : {codigo.trimmed(), nombre.trimmed()})
+        if (!p.isEmpty())
+            partes << p;
+    QString detalle = partes.join(QStringLiteral(" - "));
+    if (detalle.isEmpty()) {
+        detalle = descripcion.section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (detalle.size() > 60)
+            detalle = detalle.left(57).trimmed() + QStringLiteral("...");
+    }
+    if (detalle.isEmpty())
+        return punto ? (nueva ? QStringLiteral("Nuevo punto de revisión") : QStringLiteral("Punto de revisión"))
+                     : (nueva ? QStringLiteral("Nueva tarea") : QStringLiteral("Tarea"));
+    return (punto ? QStringLiteral("Punto de revisión: ") : QStringLiteral("Tarea: ")) + detalle;
 }
 
 }  // namespace
@@ -200,7 +223,7 @@ void NARO_FR_TAREAS::Abrir_Tarea(const ContextoTarea& tarea)
 {
     if (!VPF_SEMAFORO.isEmpty() &&
         (tarea.idTarea == MI_Tarea.idTarea ||
-         MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, QString(), Boton::No) != Boton::Si))
+         MsgBoxBorrar(kPreguntaCerrarSinGrabar, Icono::Pregunta) != Boton::Si))
         return;
     MI_Tarea = tarea;
     if (!Form_Load()) {
@@ -273,14 +296,14 @@ bool NARO_FR_TAREAS::Form_Load()
     if (MI_Tarea.idTarea.isEmpty())
         MI_Tarea.idTarea =
             Nuevo_Id_Tarea(tipo == QLatin1String("PTO") ? QStringLiteral("PTO_") : QStringLiteral("TAR_"));
-    if (tipo == QLatin1String("TAR"))
-        setWindowTitle(QStringLiteral("Tarea: ") + MI_Tarea.idTarea);
-    else if (tipo == QLatin1String("PTO"))
-        setWindowTitle(QStringLiteral("Punto: ") + MI_Tarea.idTarea);
-    if (MODO == QLatin1String("ALTA") || !Buscar_Tarea(MI_Tarea.idTarea)) {
+    const bool nueva = MODO == QLatin1String("ALTA") || !Buscar_Tarea(MI_Tarea.idTarea);
+    if (nueva) {
         TB_CREADA_POR->setText(G_Usuario.Iniciales);
-        TB_FECHA_APERTURA->setDate(QDate::currentDate());
+        TB_FECHA_APERTURA->setDate(Fecha_Del_Encargo());
     }
+    // A work program's task keeps its program's key as its name: the caption takes what it asks instead.
+    setWindowTitle(tituloTarea(tipo, nueva, TB_CODIGO->text(), programaCargado_.isEmpty() ? TB_NOMBRE->text() : QString(),
+                               TB_DESCRIPCION->toPlainText()));
     Ajusta_Pantalla();
     cargando_ = false;
     return true;
@@ -481,7 +504,7 @@ void NARO_FR_TAREAS::CB_GRABAR_Click()
 void NARO_FR_TAREAS::CB_SALIR_Click()
 {
     if (!soloLectura_ && !VPF_SEMAFORO.isEmpty()) {
-        if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO) != Boton::Si) {
+        if (MsgBoxBorrar(kPreguntaCerrarSinGrabar, Icono::Pregunta) != Boton::Si) {
             CB_GRABAR->setEnabled(true);
             return;
         }

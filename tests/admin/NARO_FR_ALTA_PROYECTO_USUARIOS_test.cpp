@@ -83,6 +83,32 @@ TEST_F(SelectorEquipo, VentanaDeProyectoSinMiembrosLoDice)
     EXPECT_EQ(mensajes::textos(), QStringList{"La ventana NARO_FR_ALTA_PROYECTO no admite esta operación."});
 }
 
+// The name the list highlights without a click (the list's focus puts its cursor on a name and selects
+// nothing) is the one "Añadir" adds; with no name highlighted nor selected it says so and stays open.
+TEST_F(SelectorEquipo, AnadeElNombreResaltadoSinClic)
+{
+    ProyectoDePrueba proyecto;
+    WindowRegistry::instance().track(&proyecto, "NARO_FR_ALTA_PROYECTO");
+    QPointer<NARO_FR_ALTA_PROYECTO_USUARIOS> d = new NARO_FR_ALTA_PROYECTO_USUARIOS;
+    d->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Seleccione en la lista el usuario que desea añadir."});
+    ASSERT_FALSE(d.isNull());
+    EXPECT_TRUE(proyecto.filas.isEmpty());
+
+    int fila = -1;
+    for (int i = 0; i < d->LST_ID_USUARIOS_DISPONIBLES->count(); ++i)
+        if (d->LST_ID_USUARIOS_DISPONIBLES->item(i)->text() == QLatin1String("902"))
+            fila = i;
+    ASSERT_GE(fila, 0);
+    d->LST_USUARIOS_DISPONIBLES->setCurrentRow(fila, QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(d->LST_USUARIOS_DISPONIBLES->selectedItems().isEmpty());
+    d->CBB_PERFILES->setCurrentIndex(d->CBB_PERFILES->findKey(QString::number(kOtroPerfil)));
+    d->CB_GRABAR->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(proyecto.filas, QStringList{QStringLiteral("902\tBerta Prueba\tPERFIL %1\t \t0\t%1").arg(kOtroPerfil)});
+}
+
 }  // namespace
 
 #include "NARO_FR_ALTA_PROYECTO_USUARIOS_test.moc"

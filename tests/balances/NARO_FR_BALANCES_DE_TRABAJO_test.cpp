@@ -163,7 +163,7 @@ TEST_F(VentanaBalance, AreaDeCalculoTecleadaGuardadaYReabierta)
     w->F1->setEntry("no se guarda");
     mensajes::responder(Boton::Si);
     w->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList{"¿Salvar cambios en área de cálculo?"});
+    EXPECT_EQ(mensajes::textos(), (QStringList{"¿Salvar cambios en área de cálculo?", "Área de cálculo grabada."}));
     EXPECT_TRUE(w->Cerrar_Ventana_Pregunta()) << "editing the area asks nothing on closing";
     QApplication::processEvents();
 
@@ -211,6 +211,10 @@ TEST_F(VentanaBalance, ReferenciaEntreDosCeldasMarcadaTrasRecargar)
 
 TEST_F(VentanaBalance, ImprimeYExportaElLibroComoSeVe)
 {
+    // The paper is signed: the print's header names who prepared and reviewed it, and when.
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = 3, INI_PREPARADO = 'JPG', FECHA_PREPARADO = '2024-02-01', "
+        "INI_REVISADO = 'MRV', FECHA_REVISADO = '2024-02-10' WHERE ID = 91011");
     NARO_FR_BALANCES_DE_TRABAJO* w = abre();
     const bool preview = G_Utilizar_Preview;
     G_Utilizar_Preview = true;
@@ -226,6 +230,11 @@ TEST_F(VentanaBalance, ImprimeYExportaElLibroComoSeVe)
     EXPECT_TRUE(impreso.contains(w->F1->workbook().displayText(0, {29, 2}))) << impreso.join("|").toStdString();
     EXPECT_TRUE(impreso.contains("Clientes"));
     EXPECT_EQ(v->trabajo().bloque().Titulo, "Balance de trabajo.");
+    EXPECT_EQ(v->trabajo().bloque().Referencia, "5001");
+    EXPECT_EQ(v->trabajo().bloque().Ini_Preparado, "JPG");
+    EXPECT_EQ(v->trabajo().bloque().Fecha_Preparado, "01/02/2024");
+    EXPECT_EQ(v->trabajo().bloque().Ini_Revisado, "MRV");
+    EXPECT_EQ(v->trabajo().bloque().Fecha_Revisado, "10/02/2024");
     const QString pdf = carpeta.filePath("balance.pdf");
     impresion::escribirPDF(v->trabajo().documento(), pdf);
     QFile f(pdf);

@@ -390,21 +390,28 @@ TEST_F(VentanasImportacion, FirmarCambiaElColorDelNodo)
     marco->arbol->clearNodes();
     marco->Cargar_Sistema_Referencia(marco->arbol, 1, G_Proyecto.ID);
     EXPECT_EQ(colorDe(*marco->arbol, "F70"), QColor(192, 64, 0));
+    // A 2023 engagement whose report was issued on 15 March 2024, opened today (after it): an unsigned
+    // paper proposes the report's date, ticked, and "Preparado" signs with it at once.
+    G_Proyecto.Fecha_Cierre = "31/12/2023";
+    G_Proyecto.Fecha_Emision_INFORME = "15/03/2024";
     auto* v = abre<NARO_FR_FIRMAR>("NARO_FR_FIRMAR");
     static_cast<AperturaFirma*>(v)->Prepara_Firma(70, "[F1] - Doc 70");
     v->show();
     EXPECT_TRUE(v->TX_INI_PREP->text().isEmpty());
-    EXPECT_FALSE(v->DT_PREP->fecha().has_value());
+    EXPECT_EQ(v->DT_PREP->fecha(), QDate(2024, 3, 15));
+    EXPECT_EQ(v->DT_REV->fecha(), QDate(2024, 3, 15));
 
-    v->DT_PREP->ponFecha(QDate(2026, 12, 14));
     v->CB_PREPARADO->click();
     EXPECT_EQ(mensajes::textos(), QStringList{});
     EXPECT_EQ(v->TX_INI_PREP->text(), "AA");
     EXPECT_EQ(colorDe(*marco->arbol, "F70"), QColor(128, 128, 128));
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID = 70 AND FECHA_PREPARADO = '2024-03-15'"), 1);
 
-    mensajes::responder(Boton::No);
-    v->CB_REVISADO->click();  // no date: asks first
-    EXPECT_EQ(mensajes::textos().size(), 1);
+    v->DT_REV->casilla->setChecked(false);
+    v->CB_REVISADO->click();  // no date: asks first, "No" the default, a question's icon
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_EQ(mensajes::mostrados()[0].icono, Icono::Pregunta);
     EXPECT_EQ(colorDe(*marco->arbol, "F70"), QColor(128, 128, 128)) << "No writes nothing";
     v->DT_REV->casilla->setChecked(true);
     v->CB_REVISADO->click();

@@ -119,6 +119,14 @@ protected:
         v->Arbol->setCurrentItem(n);
         v->Arbol_NodeClick(n);
     }
+    // The grid's rows that are journal lines, its total rows aside.
+    static int lineasDelDiario(Grid* g)
+    {
+        int n = 0;
+        for (int r = 1; r < g->rows(); ++r)
+            n += g->isSubtotal(r) ? 0 : 1;
+        return n;
+    }
     static int filasVisibles(Grid* g)
     {
         int n = 0;
@@ -191,9 +199,10 @@ TEST_F(VisorVentana, RecorridoDeUnaCuentaConOpcionesNivelesYAnalisis)
     NARO_FR_VISOR* v = abre();
     clicNodo(v, "43000001");
     Grid* g = v->Grid_;
-    // by account: three lines, their sub-account total and the grand total
+    // by account: three lines, their sub-account total and the grand total; the lines are counted
     EXPECT_EQ(v->LB_ASTOS_SELECT->text(), "3");
-    EXPECT_EQ(v->LB_APUNTES->text(), "5");
+    EXPECT_EQ(v->LB_APUNTES->text(), "3");
+    EXPECT_EQ(v->LB_APUNTES->text(), QString::number(lineasDelDiario(v->Grid_)));
     EXPECT_EQ(g->columnKey(g->cols() - 1), "DESCRIPCION");
     const int cAsiento = g->columnIndex("ASIENTO"), cDebe = g->columnIndex("DEBE");
     int filaAjuste = -1;
@@ -208,7 +217,8 @@ TEST_F(VisorVentana, RecorridoDeUnaCuentaConOpcionesNivelesYAnalisis)
     v->CK_VER_CONTRAPARTIDAS->click();
     EXPECT_EQ(g->columnKey(0), "ASIENTO");
     EXPECT_EQ(v->LB_ASTOS_SELECT->text(), "3");
-    EXPECT_EQ(v->LB_APUNTES->text(), "11");
+    EXPECT_EQ(v->LB_APUNTES->text(), "7");
+    EXPECT_EQ(v->LB_APUNTES->text(), QString::number(lineasDelDiario(g)));
     int acumulado = -1;
     for (int r = 1; r < g->rows(); ++r)
         if (g->isSubtotal(r) && g->subtotalDepth(r) == 0)
@@ -380,7 +390,7 @@ TEST_F(VisorVentana, OpcionesYSinVersion)
     v->CK_VER_AJUSTES->click();
     EXPECT_FALSE(v->CK_ASTO_APERTURA->isChecked());
     EXPECT_TRUE(v->CK_VER_CONTRAPARTIDAS->isChecked());
-    EXPECT_EQ(v->LB_APUNTES->text(), "4");  // two lines of entry 4, its total and the grand total
+    EXPECT_EQ(v->LB_APUNTES->text(), "2");  // two lines of entry 4 (its total and the grand total aside)
     // an account with entries but none passing the options
     mensajes::limpiar();
     clicNodo(v, "57200001");
@@ -547,20 +557,20 @@ TEST_F(VisorVentana, SinSegundaCargaMientrasUnaCorre)
 {
     NARO_FR_VISOR* v = abre();
     clicNodo(v, "43000001");
-    ASSERT_EQ(v->LB_APUNTES->text(), "5");
+    ASSERT_EQ(v->LB_APUNTES->text(), "3");
     v->Cargando = true;
     clicNodo(v, "57200001");
     v->CK_VER_CONTRAPARTIDAS->click();
     v->CB_ANALIZAR->click();
     EXPECT_EQ(v->Cuenta_Seleccionada, "43000001");
-    EXPECT_EQ(v->LB_APUNTES->text(), "5");
+    EXPECT_EQ(v->LB_APUNTES->text(), "3");
     EXPECT_EQ(v->Grid_->columnKey(0), "SUBCUENTA");
     EXPECT_FALSE(v->CK_VER_CONTRAPARTIDAS->isChecked());
     v->Cargando = false;
     v->CK_VER_CONTRAPARTIDAS->click();
     v->CK_VER_CONTRAPARTIDAS->click();
     EXPECT_EQ(v->Grid_->columnKey(0), "SUBCUENTA");
-    EXPECT_EQ(v->LB_APUNTES->text(), "5");
+    EXPECT_EQ(v->LB_APUNTES->text(), "3");
 }
 
 // The tree side is never narrower than its labels and boxes, also in the main window's frame, where the

@@ -336,6 +336,51 @@ TEST_F(ArbolVentana, EntradasDelTipoEspecialSeDespachan)
     EXPECT_TRUE(mensajes::textos().isEmpty());
 }
 
+namespace {
+// The places a widget passes through while it moves.
+class Recorrido : public QObject {
+public:
+    QList<int> alturas;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Move)
+            alturas << static_cast<QWidget*>(o)->y();
+        return false;
+    }
+};
+}  // namespace
+
+// Another level-1 button's tree opens with the buttons sliding in steps, not jumping; the strip ends with
+// that tree alone on show under its button, and clicking the open button again moves nothing.
+TEST_F(ArbolVentana, BotonesDelMenuSeDeslizan)
+{
+    con().ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_PROYECTO, ID_MENU) VALUES (1, 9101, 501)");
+    NARO_FR_MENU& w = *menu_;
+    w.Carga_Menu_Tipo();
+    w.show();
+    const int n = w.Num_Menus_Nivel_1;
+    ASSERT_GE(n, 2);
+    w.CB_MENU_Click(1);
+    QApplication::processEvents();
+    QPushButton* ultimo = w.CB_MENU[n];
+    const int abajo = ultimo->y();
+    Recorrido recorrido;
+    ultimo->installEventFilter(&recorrido);
+    w.CB_MENU_Click(n);
+    QApplication::processEvents();
+    EXPECT_LT(ultimo->y(), abajo) << "the clicked button rises under the ones above it";
+    EXPECT_GE(recorrido.alturas.size(), 5) << "it passes through the places in between";
+    for (int i = 1; i <= n; ++i)
+        EXPECT_EQ(w.Arbol_Menu[i]->isVisible(), i == n) << i;
+    EXPECT_GE(w.Arbol_Menu[n]->y(), ultimo->y() + ultimo->height()) << "its tree lies under it";
+    recorrido.alturas.clear();
+    w.CB_MENU_Click(n);
+    QApplication::processEvents();
+    EXPECT_TRUE(recorrido.alturas.isEmpty());
+    ultimo->removeEventFilter(&recorrido);
+    w.hide();
+}
+
 TEST_F(ArbolVentana, ArrastrarCarpetaConHijosYRecargar)
 {
     NARO_FR_MENU& w = *menu_;

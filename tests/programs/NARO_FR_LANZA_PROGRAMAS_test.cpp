@@ -35,6 +35,7 @@ protected:
         G_Usuario.ID = kUsuario;
         G_Usuario.CODIGO = QStringLiteral("PRUEBAPT");
         G_Usuario.Iniciales = QStringLiteral("ABC");
+        G_Usuario.NIVEL = 3;  // an auditor's profile
         w = new NARO_FR_LANZA_PROGRAMAS;
         ASSERT_TRUE(w->CBB_GRUPO->selectByKey("G_TP"));
         w->Construye_Arbol_Programas();
@@ -83,6 +84,13 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
 {
     EXPECT_EQ(w->GRD_Programas->topLevelItemCount(), 2);
     EXPECT_FALSE(w->Command1->isVisibleTo(w)) << "the loader is not offered to users";
+    // An administrator keeps the firm's library: the loader is his.
+    for (int nivel : {1, 0}) {
+        G_Usuario.NIVEL = nivel;
+        NARO_FR_LANZA_PROGRAMAS administrador;
+        EXPECT_TRUE(administrador.Command1->isVisibleTo(&administrador)) << nivel;
+    }
+    G_Usuario.NIVEL = 3;
 
     // Nothing marked: refused before anything is written.
     mensajes::responder(Boton::Si);

@@ -131,7 +131,7 @@ TEST_F(Cargador, DosCargasDelMismoFicheroDanLasMismasFilas)
     }
 }
 
-// The hidden loader button takes its file from the settings and shows the loaded group.
+// The loader button takes its file from the settings and shows the loaded group.
 TEST_F(Cargador, ElBotonTomaElFicheroDeLaConfiguracion)
 {
     const QString ruta = carpeta_.filePath("plan.mdb");

@@ -141,7 +141,7 @@ TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)
     const int c1 = control("Arqueo de caja");
     const int c2 = control("Conciliación bancaria");
     auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
-    EXPECT_EQ(lista->windowTitle(), "CONSULTA_RIESGOS");
+    EXPECT_EQ(lista->windowTitle(), "Consulta de riesgos");
     EXPECT_TRUE(lista->Grid_->colHidden(0));
     EXPECT_TRUE(lista->Grid_->colHidden(1));
     lista->CB_NUEVO->click();
@@ -348,7 +348,7 @@ TEST_F(VentanasRiesgos, ControlEligeRiesgosYLosVeSinTocarlos)
     c->CB_CONTROLES->click();
     auto* lista = cargada<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
     ASSERT_TRUE(lista);
-    EXPECT_EQ(lista->windowTitle(), QStringLiteral("CONSULTA_RIESGOS (Referencia:%1)").arg(id));
+    EXPECT_EQ(lista->windowTitle(), QStringLiteral("Consulta de riesgos (Referencia:%1)").arg(id));
     tecleaEnRejilla(lista->Grid_, filaDe(lista->Grid_, a), 1);
     tecleaEnRejilla(lista->Grid_, filaDe(lista->Grid_, b), 1);
     tecleaEnRejilla(lista->Grid_, filaDe(lista->Grid_, a), 1);  // and off again

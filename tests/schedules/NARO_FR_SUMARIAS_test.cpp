@@ -163,7 +163,7 @@ TEST_F(VentanaSumarias, DetenerRecargarEscribirGuardarReabrir)
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     w->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList{"¿Salvar documento?"});
+    EXPECT_EQ(mensajes::textos(), (QStringList{"¿Salvar documento?", "Sumaria grabada."}));
     w->CB_SALIR->click();
     QApplication::processEvents();
 

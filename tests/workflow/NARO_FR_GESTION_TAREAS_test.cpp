@@ -2,6 +2,8 @@
 
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/recordset.h"
+#include "core/sesion.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
 #include "datos_tareas.h"
@@ -110,6 +112,32 @@ TEST_F(GestorTareas, AbreConLasDelUsuarioYFiltra)
     EXPECT_EQ(w->GRD_TAREAS->text(1, 6), "P1");
 }
 
+// A menu entry whose parameter carries a statement lists what the statement selects (its first "$"
+// field); a parameter that is not a query is never run, and the user's list is shown.
+TEST_F(GestorTareas, ConsultaDelParametroDeMenu)
+{
+    G_Parametros_Menu = QStringLiteral("SELECT * FROM PRO_TAREAS WHERE PROYECTO = %1 AND ID LIKE 'PTO%'$otra cosa")
+                            .arg(kProyecto);
+    NARO_FR_GESTION_TAREAS* w = abre();
+    QStringList puntos;
+    Recordset rs = con().consulta("SELECT ID FROM PRO_TAREAS WHERE PROYECTO = ? AND ID LIKE 'PTO%' ORDER BY ID",
+                                  {kProyecto});
+    for (; !rs.Eof(); rs.MoveNext())
+        puntos << rs.Fields(0).toString();
+    ASSERT_EQ(puntos.size(), 2);
+    EXPECT_EQ(listadas(w), puntos);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+    w->Descargar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const long tareas = contarFilas("PRO_TAREAS");
+    G_Parametros_Menu = QStringLiteral("DELETE FROM PRO_TAREAS$");
+    NARO_FR_GESTION_TAREAS* otra = abre();
+    EXPECT_EQ(contarFilas("PRO_TAREAS"), tareas);
+    EXPECT_EQ(mensajes::textos().size(), 1);
+    EXPECT_EQ(listadas(otra), QStringList({"ALE_1", "TAR_1"}));
+}
+
 // Bulk close of several rows: every permitted row changes, the ones the user may not close (created by
 // the level-1 user, and by a user of her own level) stay, the main window's alert is refreshed and the
 // list reloaded.
@@ -186,7 +214,7 @@ TEST_F(GestorTareas, DetalleYRefrescoDeUnaFila)
     w->Ver_Detalle();
     auto* t = static_cast<NARO_FR_TAREAS*>(WindowRegistry::instance().findLoaded("NARO_FR_TAREAS"));
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->windowTitle(), "Punto: PTO_2");
+    EXPECT_EQ(t->windowTitle(), QString::fromUtf8("Punto de revisión: Hacer PTO_2"));
     ASSERT_TRUE(t->CBB_USUARIOS->selectByKey(kAna));
     t->TB_FECHA_REALIZADA->marca()->setChecked(true);
     t->CB_GRABAR->click();

@@ -58,13 +58,13 @@ TEST_F(VentanaTareas, CadaAbridorCreaGrabaYReabre)
     const QString puntoMenu = Nuevo_Id_Tarea("PTO_");
     const QString deHoja = Nuevo_Id_Tarea("TAR_EXC_");
     const Caso casos[] = {
-        {{deMenu, "TAR", "MENU", true, {}}, "Tarea: ", false},
-        {{puntoMenu, "PTO", "MENU", true, {}}, "Punto: ", true},
-        {{"TAR_SUM", "TAR", "SUM", false, {}}, "Tarea: ", false},
-        {{"TAR_BT", "TAR", "BT", false, {}}, "Tarea: ", false},
-        {{deHoja, "TAR", "EXC", true, {}}, "Tarea: ", false},
-        {{"TAR[7]", "TAREA", {}, false, {}}, "Tarea: ", false},
-        {{"PTO[8]", "PUNTO", {}, false, {}}, "Punto: ", true},
+        {{deMenu, "TAR", "MENU", true, {}}, "Nueva tarea", false},
+        {{puntoMenu, "PTO", "MENU", true, {}}, "Nuevo punto de revisión", true},
+        {{"TAR_SUM", "TAR", "SUM", false, {}}, "Nueva tarea", false},
+        {{"TAR_BT", "TAR", "BT", false, {}}, "Nueva tarea", false},
+        {{deHoja, "TAR", "EXC", true, {}}, "Nueva tarea", false},
+        {{"TAR[7]", "TAREA", {}, false, {}}, "Nueva tarea", false},
+        {{"PTO[8]", "PUNTO", {}, false, {}}, "Nuevo punto de revisión", true},
     };
     int avisos = 0;
     for (Caso c : casos) {
@@ -73,7 +73,7 @@ TEST_F(VentanaTareas, CadaAbridorCreaGrabaYReabre)
         c.contexto.grabada = [&recibida](const QString& d) { recibida = d; };
         NARO_FR_TAREAS* w = abre(c.contexto);
         const QPointer<NARO_FR_TAREAS> vivo(w);
-        EXPECT_EQ(w->windowTitle(), c.titulo + c.contexto.idTarea);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.titulo));  // the item's key is never shown
         EXPECT_EQ(w->TB_CREADA_POR->text(), "AN");
         EXPECT_EQ(w->TB_FECHA_APERTURA->date(), QDate::currentDate());
         EXPECT_EQ(w->FR_PUNTO->isVisible(), c.punto);
@@ -108,6 +108,7 @@ TEST_F(VentanaTareas, CadaAbridorCreaGrabaYReabre)
         EXPECT_EQ(r->TB_DESCRIPCION->toPlainText(), "Revisar " + id);
         EXPECT_EQ(r->CBB_USUARIOS->value(), kLuis);
         EXPECT_EQ(r->TB_CODIGO->text(), "A.1");
+        EXPECT_EQ(r->windowTitle(), QString::fromUtf8(c.punto ? "Punto de revisión: A.1" : "Tarea: A.1"));
         EXPECT_EQ(r->CK_DSCI->isChecked(), c.punto);
         EXPECT_TRUE(r->VPF_SEMAFORO.isEmpty()) << "loading marks nothing";
         r->CB_SALIR->click();
@@ -118,6 +119,31 @@ TEST_F(VentanaTareas, CadaAbridorCreaGrabaYReabre)
 
 // A request for a task that already exists with that identifier from the main window (a new one) is
 // refused rather than overwritten; the lead schedule's fixed identifier shows the stored task.
+// A new item of a closed engagement opens on the engagement's last day, not on today's date: the day its
+// report was issued, else a year after its closing date; an engagement still running opens on today.
+TEST_F(VentanaTareas, FechaDeAperturaDelEncargo)
+{
+    const QDate hoy = QDate::currentDate();
+    struct Caso {
+        QString cierre, informe;
+        QDate esperada;
+    };
+    const Caso casos[] = {
+        {"31/12/2023", "15/03/2024", QDate(2024, 3, 15)},
+        {"31/12/2023", "", QDate(2024, 12, 31)},
+        {hoy.addMonths(-2).toString("dd/MM/yyyy"), "", hoy},
+        {"", "", hoy},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.cierre + "|" + c.informe).toStdString());
+        G_Proyecto.Fecha_Cierre = c.cierre;
+        G_Proyecto.Fecha_Emision_INFORME = c.informe;
+        NARO_FR_TAREAS* w = abre({Nuevo_Id_Tarea("TAR_"), "TAR", "MENU", true, {}});
+        EXPECT_EQ(w->TB_FECHA_APERTURA->date(), c.esperada);
+        w->Descargar();
+    }
+}
+
 TEST_F(VentanaTareas, TareaYaGuardadaNoSeSobrescribe)
 {
     tarea(con(), "TAR_SUM", "A", kEva, kEva);
@@ -239,7 +265,7 @@ TEST_F(VentanaTareas, OtraTareaEnLaMismaVentanaSeCarga)
     mensajes::responder(Boton::No);
     w->Abrir_Tarea({"TAR_2", "TAR", {}, false, {}});
     EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
-    EXPECT_EQ(w->windowTitle(), "Tarea: TAR_1");
+    EXPECT_EQ(w->windowTitle(), "Tarea: Hacer TAR_1");
     EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "escrito para la 1");
 
     mensajes::limpiar();
@@ -248,7 +274,7 @@ TEST_F(VentanaTareas, OtraTareaEnLaMismaVentanaSeCarga)
     EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "escrito para la 1") << "the same task keeps what was typed";
     mensajes::responder(Boton::Si);
     w->Abrir_Tarea({"TAR_2", "TAR", {}, false, {}});
-    EXPECT_EQ(w->windowTitle(), "Tarea: TAR_2");
+    EXPECT_EQ(w->windowTitle(), "Tarea: Hacer TAR_2");
     EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), "Hacer TAR_2");
     EXPECT_TRUE(w->VPF_SEMAFORO.isEmpty());
     w->TB_NOMBRE->setText("título de la 2");
@@ -268,7 +294,7 @@ TEST_F(VentanaTareas, TiposDeTarea)
         "'A', ?, ?, 0)",
         {kProyecto, kAna, kAna});
     NARO_FR_TAREAS* w = abre({"TAR(P1&004)", "PRO", {}, false, {}});
-    EXPECT_EQ(w->windowTitle(), "Tareas");
+    EXPECT_EQ(w->windowTitle(), "Tarea: Procedimiento") << "never the program's key";
     EXPECT_TRUE(w->TB_PROGRAMA->isVisible());
     EXPECT_EQ(w->TB_PROGRAMA->toPlainText(), "004\nP1");
     EXPECT_FALSE(w->TB_DESCRIPCION->isEnabled());

@@ -6,6 +6,8 @@
 #include "core/usuario.h"
 #include "datos_tareas.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 using namespace datos_tareas;
@@ -130,6 +132,27 @@ TEST_F(ListaTareas, FilasYContadores)
             EXPECT_EQ(f.creada, "(JF)");
         }
     }
+}
+
+// A work program's task is named by its program's title (the shipped library's programs included); a
+// program without a title row keeps its code. Its key is never shown.
+TEST_F(ListaTareas, TareaDeProgramaConElTituloDelPrograma)
+{
+    const QString clave = QStringLiteral("G_PRO_VELMO&PT_TESORERIA&011");
+    tarea(con(), "TAR(PT_TESORERIA&011)", "A", kLuis, kAna);
+    con().ejecuta("UPDATE PRO_TAREAS SET PROGRAMA = ?, NOMBRE = ? WHERE ID = 'TAR(PT_TESORERIA&011)'", {clave, clave});
+    const QString titulo = con()
+                               .consulta("SELECT DESCRIPCION FROM APP_PROGRAMAS WHERE COD_GRUPO = 'G_PRO_VELMO' AND "
+                                         "ID = 'PT_TESORERIA' AND TIPO = 'TITULO'")
+                               .valor(0, 0)
+                               .toString();
+    ASSERT_FALSE(titulo.isEmpty());
+    Recordset rs = tareas::consultaLista(con(), G_Proyecto.ID, {}, tareas::asignadosVisibles(G_Proyecto.Usuarios, 5));
+    QHash<QString, QString> nombres;
+    for (const auto& f : tareas::filasLista(con(), rs, false, {}))
+        nombres.insert(f.id, f.nombre);
+    EXPECT_EQ(nombres.value("TAR(PT_TESORERIA&011)"), titulo);
+    EXPECT_EQ(nombres.value("TAR(P1&001)"), "P1");
 }
 
 // Bulk changes on several rows: each function changes the rows whose state allows it and that the user

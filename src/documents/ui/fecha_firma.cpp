@@ -29,9 +29,9 @@ std::optional<QDate> FechaFirma::fecha() const
     return editor->date();
 }
 
-void FechaFirma::ponFecha(const std::optional<QDate>& fecha)
+void FechaFirma::ponFecha(const std::optional<QDate>& fecha, const QDate& propuesta)
 {
-    casilla->setChecked(fecha.has_value());
-    editor->setDate(fecha.value_or(QDate::currentDate()));
-    editor->setEnabled(fecha.has_value());
+    casilla->setChecked(true);
+    editor->setDate(fecha.value_or(propuesta));
+    editor->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A date that may be absent: a check box and a date editor. Unticked, the box holds no date (the editor
-// keeps showing a proposal, greyed); ticked, the editor's date.
+// keeps showing its date, greyed); ticked, the editor's date. A sign-off without a stored date shows the
+// box ticked with a proposed date, so that pressing its button signs; unticking it asks to clear the date.
 #include <QDate>
 #include <QWidget>
 #include <optional>
@@ -13,8 +14,8 @@ class FechaFirma : public QWidget {
 public:
     explicit FechaFirma(QWidget* parent = nullptr);
     std::optional<QDate> fecha() const;
-    // Nothing unticks the box and proposes today.
-    void ponFecha(const std::optional<QDate>& fecha);
+    // A stored date, ticked; nothing ticks the box with `propuesta`.
+    void ponFecha(const std::optional<QDate>& fecha, const QDate& propuesta = QDate::currentDate());
 
     QCheckBox* casilla;
     QDateEdit* editor;

@@ -170,7 +170,7 @@ void ConsultaRegistros::cargaModo()
 {
     VPF_SEMAFORO.clear();
     const bool riesgo = tipo_ == riesgos::Registro::Riesgo;
-    QString titulo = riesgo ? QStringLiteral("CONSULTA_RIESGOS") : QStringLiteral("Consulta de controles");
+    QString titulo = riesgo ? QStringLiteral("Consulta de riesgos") : QStringLiteral("Consulta de controles");
     if (Referencia_Llamante != 0)
         titulo += QStringLiteral(" (Referencia:%1)").arg(Referencia_Llamante);
     setWindowTitle(titulo);

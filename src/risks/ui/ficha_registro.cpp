@@ -183,7 +183,7 @@ bool FichaRegistro::Muestra_Registro(const QString& modo, const QString& id, con
     // saved under the other one's identifier.
     const bool mismo = modo == MODO && id == miId();
     if (!VPF_SEMAFORO.isEmpty() && !mismo &&
-        MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, Boton::No) != Boton::Si)
+        MsgBoxBorrar(kPreguntaCerrarSinGrabar, Icono::Pregunta) != Boton::Si)
         return false;
     MODO = modo;
     miId() = id;
@@ -240,8 +240,7 @@ void FichaRegistro::marca()
 void FichaRegistro::CB_SALIR_Click()
 {
     if (!VPF_SEMAFORO.isEmpty()) {
-        if (MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno, TITULO_VELMO, Boton::No) !=
-            Boton::Si) {
+        if (MsgBoxBorrar(kPreguntaCerrarSinGrabar, Icono::Pregunta) != Boton::Si) {
             CB_GRABAR->setEnabled(true);
             return;
         }

@@ -57,6 +57,24 @@ QString bloqueDe(Conexion& con, const QString& clavePrograma)
     return v.isNull() ? QString() : v.toString();
 }
 
+// What a work program's task is called in the list: the title of its program in the library (its row
+// "TITULO"), else the program's code; `leidos` keeps the titles already read.
+QString tituloPrograma(Conexion& con, const QString& clavePrograma, QHash<QString, QString>& leidos)
+{
+    const QString grupo = clavePrograma.section(QLatin1Char('&'), 0, 0);
+    const QString programa = clavePrograma.section(QLatin1Char('&'), 1, 1);
+    const QString clave = grupo + QLatin1Char('&') + programa;
+    if (const auto it = leidos.constFind(clave); it != leidos.constEnd())
+        return *it;
+    const QString tabla =
+        grupo == QLatin1String("G_PRO_VELMO") ? QStringLiteral("APP_PROGRAMAS") : QStringLiteral("USU_PROGRAMAS");
+    Recordset t = con.consulta(QStringLiteral("SELECT DESCRIPCION FROM ") + tabla +
+                                   QStringLiteral(" WHERE COD_GRUPO = ? AND ID = ? AND TIPO = 'TITULO' ORDER BY ORDEN"),
+                               {grupo, programa});
+    const QString titulo = t.Eof() || t.Fields(0).isNull() ? QString() : t.Fields(0).toString().trimmed();
+    return *leidos.insert(clave, titulo.isEmpty() ? programa : titulo);
+}
+
 }  // namespace
 
 QStringList asignadosVisibles(const COL_Usuarios_Proyecto& equipo, int nivelUsuario)
@@ -165,6 +183,7 @@ QVector<FilaLista> filasLista(Conexion& con, Recordset& rs, bool soloIniciales, 
             usuarios.insert(id, {textoCampo(u, "INICIALES").trimmed(), textoCampo(u, "NOMBRE").trimmed(),
                                  textoCampo(u, "APELLIDO1").trimmed(), textoCampo(u, "APELLIDO2").trimmed()});
     }
+    QHash<QString, QString> titulos;
     QVector<FilaLista> filas;
     for (; !rs.Eof(); rs.MoveNext()) {
         FilaLista f;
@@ -198,7 +217,7 @@ QVector<FilaLista> filasLista(Conexion& con, Recordset& rs, bool soloIniciales, 
         f.referencia = textoCampo(rs, "REFERENCIA");
         const QString nombre = textoCampo(rs, "NOMBRE");
         f.nombre = (modo == QLatin1String("PRO") || codigo == QLatin1String("PRO"))
-                       ? nombre.section(QLatin1Char('&'), 1, 1)
+                       ? tituloPrograma(con, nombre, titulos)
                        : nombre;
         f.prioridad = textoCampo(rs, "PRIORIDAD");
         if (f.prioridad == QLatin1String("A"))

@@ -1,5 +1,7 @@
 #include "workflow/ui/fecha_opcional.h"
 
+#include "core/fecha_encargo.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -29,7 +31,7 @@ FechaOpcional::FechaOpcional(QWidget* parent)
     l->addWidget(editor_, 1);
     connect(marca_, &QCheckBox::toggled, this, [this](bool si) {
         const QSignalBlocker b(editor_);
-        editor_->setDate(si ? QDate::currentDate() : kSinFecha);
+        editor_->setDate(si ? Fecha_Del_Encargo() : kSinFecha);
         editor_->setEnabled(si);
         emit cambiada();
     });
