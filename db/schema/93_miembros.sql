@@ -69,7 +69,8 @@ CREATE TRIGGER IF NOT EXISTS TM_USU_USUARIOS_MIEMBROS_DEL AFTER DELETE ON USU_US
 -- an update package changes a table: a view keeps the columns its table had when it was made). The views
 -- and this routine run with the installation account's rights (VELMO_INSTALA_DERECHOS calls it once that
 -- account exists). A table the application's database holds itself is left as it is.
-CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_INSTALA_VISTAS()
+DROP PROCEDURE IF EXISTS VELMO_INSTALA_VISTAS$$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE VELMO_INSTALA_VISTAS()
 SQL SECURITY DEFINER
 BEGIN
   DECLARE base VARCHAR(64) DEFAULT DATABASE();
@@ -78,6 +79,7 @@ BEGIN
   DECLARE deProyecto VARCHAR(64);
   DECLARE filtro TEXT;
   DECLARE filtroDiario TEXT;
+  DECLARE filtroCabecera TEXT;
   DECLARE columnas TEXT;
   DECLARE columnasDiario TEXT;
   DECLARE fin INT DEFAULT 0;
@@ -86,7 +88,10 @@ BEGIN
   -- carry it.
   DECLARE tablas CURSOR FOR
     SELECT C.TABLE_NAME,
-           CASE WHEN UPPER(C.TABLE_NAME) IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_DOCUMENTOS_ABIERTOS', 'VELMO_MIEMBROS') THEN NULL
+           CASE WHEN UPPER(C.TABLE_NAME) IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_DOCUMENTOS_ABIERTOS', 'VELMO_MIEMBROS',
+                                             'VELMO_PROYECTOS_NUEVOS') THEN NULL
+                -- A linked model's cells have the project of their header.
+                WHEN UPPER(C.TABLE_NAME) = 'USU_DOCUMENTOS_VINCULADOS_DET' THEN 'CABECERA'
                 WHEN MAX(UPPER(C.COLUMN_NAME) = 'ID_PROYECTO') THEN 'ID_PROYECTO'
                 -- The tasks name their project PROYECTO; 0 is a task raised with no project open.
                 WHEN UPPER(C.TABLE_NAME) = 'PRO_TAREAS' AND MAX(UPPER(C.COLUMN_NAME) = 'PROYECTO') THEN 'PROYECTO' END,
@@ -114,9 +119,15 @@ BEGIN
     ' WHERE `{COLUMNA}` IS NULL OR `{COLUMNA}` < {DESDE}',
     ' OR `{COLUMNA}` IN (SELECT M.ID_PROYECTO FROM `', datos, '`.VELMO_MIEMBROS M',
     ' WHERE M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin)',
-    ' OR NOT EXISTS (SELECT 1 FROM `', datos, '`.VELMO_CUENTAS C',
+    '{MAS} OR NOT EXISTS (SELECT 1 FROM `', datos, '`.VELMO_CUENTAS C',
     ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin AND C.ADMINISTRADOR = 0)',
     ' WITH CASCADED CHECK OPTION');
+  -- The cells of a linked model: those of the headers the same rule shows.
+  SET filtroCabecera = REPLACE(REPLACE(REPLACE(filtro, ' WHERE `{COLUMNA}` IS NULL OR `{COLUMNA}` < {DESDE}',
+                                               CONCAT(' WHERE `ID` IN (SELECT H.ID FROM `', datos,
+                                                      '`.USU_DOCUMENTOS_VINCULADOS_CAB H WHERE H.ID_PROYECTO < 0')),
+                                       '`{COLUMNA}` IN', 'H.ID_PROYECTO IN'), '{MAS}', ')');
+  SET filtro = REPLACE(filtro, '{MAS}', '');
   OPEN tablas;
   recorrido: LOOP
     FETCH tablas INTO tabla, deProyecto, columnas;
@@ -126,8 +137,10 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`', tabla, '` AS SELECT ', columnas, ' FROM `',
                              datos, '`.`', tabla, '`',
-                             IF(deProyecto IS NULL, '', REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
-                                                                IF(deProyecto = 'PROYECTO', '1', '0'))));
+                             CASE WHEN deProyecto IS NULL THEN ''
+                                  WHEN deProyecto = 'CABECERA' THEN filtroCabecera
+                                  ELSE REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
+                                               IF(deProyecto = 'PROYECTO', '1', '0')) END);
     IF UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' THEN
       SET columnasDiario = columnas;
       SET filtroDiario = REPLACE(REPLACE(filtro, '{COLUMNA}', 'ID_PROYECTO'), '{DESDE}', '0');
@@ -156,6 +169,12 @@ BEGIN
                              columnasDiario, ' FROM `', datos, '`.`PRO_CON_DATOS_ASIENTOS`',
                              ' FORCE INDEX (IX_PRO_CON_DATOS_ASIENTOS_CUENTA)', filtroDiario);
   END IF;
+  -- The tables' keys, which their views lack and the users may not read in the companion's catalogue.
+  EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE DEFINER = ''VELMO_INSTALACION''@''localhost'' SQL SECURITY DEFINER',
+                           ' VIEW `', base, '`.VELMO_CLAVES AS SELECT UPPER(K.TABLE_NAME) AS TABLA,',
+                           ' K.COLUMN_NAME AS COLUMNA, K.ORDINAL_POSITION AS ORDEN',
+                           ' FROM information_schema.KEY_COLUMN_USAGE K WHERE K.TABLE_SCHEMA = ', QUOTE(datos),
+                           ' AND K.CONSTRAINT_NAME = ''PRIMARY''');
   EXECUTE IMMEDIATE CONCAT('CALL `', datos, '`.VELMO_MIEMBROS_PONER(NULL, NULL)');
 END$$
 
