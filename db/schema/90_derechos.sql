@@ -531,7 +531,7 @@ CREATE TRIGGER IF NOT EXISTS TD_USU_CON_BALANCES_DET_DEL BEFORE DELETE ON USU_CO
 -- The privileges that the letters `pLetras` of VELMO_DERECHOS_CLASES give on table `pTabla` of `pBase`, as a
 -- GRANT names them ('' for none): reading only the columns not listed in `pOcultas`.
 DROP FUNCTION IF EXISTS VELMO_DERECHOS_DE$$
-CREATE FUNCTION VELMO_DERECHOS_DE(pLetras VARCHAR(20), pBase VARCHAR(64), pTabla VARCHAR(64), pOcultas VARCHAR(200))
+CREATE FUNCTION IF NOT EXISTS VELMO_DERECHOS_DE(pLetras VARCHAR(20), pBase VARCHAR(64), pTabla VARCHAR(64), pOcultas VARCHAR(200))
 RETURNS TEXT
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
@@ -566,7 +566,7 @@ END$$
 -- change server accounts, and it is locked with a password nobody knows, so nobody logs in with it; the
 -- routines run with its rights all the same.
 DROP PROCEDURE IF EXISTS VELMO_INSTALA_DERECHOS$$
-CREATE PROCEDURE VELMO_INSTALA_DERECHOS()
+CREATE PROCEDURE IF NOT EXISTS VELMO_INSTALA_DERECHOS()
 SQL SECURITY INVOKER
 BEGIN
   DECLARE base VARCHAR(64) DEFAULT DATABASE();
