@@ -70,8 +70,8 @@ INSERT IGNORE INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, ORDEN, PROYECTO
 -- Profile rights: both administrator profiles get every entry; the others every entry but administration,
 -- and the firm's templates (type 3: reference systems, document templates, plans and balance models) only
 -- to the profiles of levels 1 to 3, the ones that may save and delete template plans (partner, manager).
--- Projects are made and their teams set by the partner, the manager and the team leader (levels 2 to 4):
--- the auditor and the assistant see the open project's window read-only.
+-- Projects are made and their teams set by every profile but the lowest, the assistant, who sees the open
+-- project's window read-only.
 INSERT IGNORE INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR)
   SELECT P.ID, M.CODIGO, 'S' FROM USU_PERFILES P, APP_MENUS M WHERE P.ID IN (1, 2);
 INSERT IGNORE INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR)
