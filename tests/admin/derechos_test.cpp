@@ -555,6 +555,8 @@ TEST_F(Derechos, NadieEntraEnUnEquipoAjeno)
     // His own new project: he sets its team and rights after making it.
     EXPECT_EQ(u.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO) VALUES (7603, 'PRUPROPIO')"), 1);
     EXPECT_EQ(u.ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '901' WHERE ID = 7603"), 1);
+    // It keeps its number: under another one it would take what another project left.
+    rechazada(u, "UPDATE USU_PROYECTOS SET ID = 7602 WHERE ID = 7603", "no tiene permiso");
     EXPECT_EQ(u.ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) "
                         "VALUES (901, 10002, 7603)"),
               1);
