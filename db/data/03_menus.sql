@@ -70,11 +70,15 @@ INSERT IGNORE INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, ORDEN, PROYECTO
 -- Profile rights: both administrator profiles get every entry; the others every entry but administration,
 -- and the firm's templates (type 3: reference systems, document templates, plans and balance models) only
 -- to the profiles of levels 1 to 3, the ones that may save and delete template plans (partner, manager).
+-- Projects are made and their teams set by every profile but the lowest, the assistant, who sees the open
+-- project's window read-only.
 INSERT IGNORE INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR)
   SELECT P.ID, M.CODIGO, 'S' FROM USU_PERFILES P, APP_MENUS M WHERE P.ID IN (1, 2);
 INSERT IGNORE INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR)
   SELECT P.ID, M.CODIGO,
-         CASE WHEN LEFT(M.CODIGO, 1) = '4' THEN 'N' WHEN LEFT(M.CODIGO, 1) = '3' AND P.NIVEL > 3 THEN 'N' ELSE 'S' END
+         CASE WHEN LEFT(M.CODIGO, 1) = '4' THEN 'N' WHEN LEFT(M.CODIGO, 1) = '3' AND P.NIVEL > 3 THEN 'N'
+              WHEN M.CODIGO IN (10000, 10001) AND P.NIVEL > 5 THEN 'N'
+              WHEN M.CODIGO = 10002 AND P.NIVEL > 5 THEN 'L' ELSE 'S' END
     FROM USU_PERFILES P, APP_MENUS M WHERE P.ID IN (3, 4, 5, 6, 7);
 
 -- The shipped administrator's own rights (the menu reads the user's rights, not the profile's).

@@ -1,27 +1,76 @@
 -- Rights on the application database. Accounts never get rights of their own: each holds one of two
 -- roles of this database, the user role or the administrator role, as its default role.
 --
--- The administrator role reads and writes every table of the database and may add tables and columns
--- (the update packages do), but drops nothing and holds no right on the server itself. The user role
--- has rights table by table, as VELMO_DERECHOS_TABLAS says; the row '*' covers every table not named.
--- Classes, for the user role:
---   DATOS      reads and writes rows (no structure, no routines).
---   SEGURIDAD  reads only (users, profiles, menu rights, menus, stored statements, parameters, the
+-- Both roles have rights table by table, as VELMO_DERECHOS_TABLAS (each table's class) and
+-- VELMO_DERECHOS_CLASES (what each class lets each kind of account do) declare them; a table not named
+-- gets no right for users. The administrator role may also add tables and columns (the update packages
+-- do), but drops nothing and holds no right on the server itself. Classes:
+--   PROYECTO   rows of a project: the server's views show and take only the rows of the projects whose
+--              team the user is in (93_miembros.sql); the firm's templates among them (project -999)
+--              change only for the profiles that keep them.
+--   EQUIPO     the projects: read by every user; a project changes only for its team, its team only
+--              for a member whose profile maintains projects (92_derechos_proyectos.sql).
+--   PERMISOS_PROYECTO  the project-level menu rights: read by every user, changed by the project's
+--              team with the projects' windows.
+--   REGISTRO   the register of open documents: read by every user, written by a member of the
+--              project's team in the user's own name.
+--   DATOS      firm-wide rows every user reads and writes.
+--   MANTENIDA  firm-wide rows every user reads; only the users whose menu rights hold one of the table's
+--              MENUS (the windows that keep them) write them (94_derechos_tablas.sql).
+--   SEGURIDAD  users read only (users, profiles, menu rights, menus, stored statements, parameters, the
 --              messages and pending updates every login reads, the identifier counters).
---   LECTURA    reads only; rows change only when the database is built or updated.
---   CUENTAS    nothing (the server accounts; the staff costs, whose salaries only the administrators,
---              who keep them in the costs window, may see).
--- Views are only read. VELMO_INSTALA_DERECHOS applies the table to the roles; the database's creation
--- runs it once everything is loaded, and running it again (after an update package adds a table) is
--- harmless.
+--   LECTURA    users read only; rows change only when the database is built or updated.
+--   CUENTAS    nothing for users (the server accounts; the staff costs, whose salaries only the
+--              administrators, who keep them in the costs window, may see).
+--   INTERNA    kept by the server's own triggers: administrators read it, nobody writes it.
+-- Views of no table are only read. VELMO_INSTALA_DERECHOS applies the declaration to the roles; the
+-- database's creation runs it once everything is loaded, and running it again (after an update package
+-- adds a table) is harmless.
 CREATE TABLE IF NOT EXISTS VELMO_DERECHOS_TABLAS (
   TABLA VARCHAR(64) NOT NULL,
   CLASE VARCHAR(10) NOT NULL,
   PRIMARY KEY (TABLA)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- What each class lets each kind of account do, one letter per kind of statement: S reads, I inserts, U
+-- changes, D deletes, C loads in bulk. The kinds of account: MIEMBRO, an ordinary user in the team of the
+-- row's project whose profile holds the entries that maintain the table; AJENO, the same profile outside
+-- that team; MINIMO, a member of the team with the lowest shipped profile; ADMINISTRADOR, an account with
+-- the administrator role. Every table of the database is named in VELMO_DERECHOS_TABLAS with its class
+-- (94_derechos_tablas.sql); a table not named there gets no right for the users. M stands for I, U, D and C
+-- for an account whose menu rights hold one of the table's MENUS ('S'), and for nothing otherwise.
+CREATE TABLE IF NOT EXISTS VELMO_DERECHOS_CLASES (
+  CLASE VARCHAR(20) NOT NULL,
+  MIEMBRO VARCHAR(5) NOT NULL DEFAULT '',
+  AJENO VARCHAR(5) NOT NULL DEFAULT '',
+  MINIMO VARCHAR(5) NOT NULL DEFAULT '',
+  ADMINISTRADOR VARCHAR(5) NOT NULL DEFAULT '',
+  PRIMARY KEY (CLASE)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+INSERT INTO VELMO_DERECHOS_CLASES (CLASE, MIEMBRO, AJENO, MINIMO, ADMINISTRADOR) VALUES
+  ('PROYECTO', 'SIUDC', '', 'SIUDC', 'SIUDC'),
+  ('EQUIPO', 'SIUDC', 'SIC', 'SU', 'SIUDC'),
+  ('PERMISOS_PROYECTO', 'SIUDC', 'S', 'S', 'SIUDC'),
+  ('REGISTRO', 'SIUDC', 'S', 'SD', 'SIUDC'),
+  ('DATOS', 'SIUDC', 'SIUDC', 'SIUDC', 'SIUDC'),
+  ('MANTENIDA', 'SM', 'SM', 'SM', 'SIUDC'),
+  ('SEGURIDAD', 'S', 'S', 'S', 'SIUDC'),
+  ('LECTURA', 'S', 'S', 'S', 'SIUDC'),
+  ('CUENTAS', '', '', '', 'SIUDC'),
+  ('INTERNA', '', '', '', 'S')
+  ON DUPLICATE KEY UPDATE MIEMBRO = VALUES(MIEMBRO), AJENO = VALUES(AJENO), MINIMO = VALUES(MINIMO),
+                          ADMINISTRADOR = VALUES(ADMINISTRADOR);
+
+-- MENUS: the menu entries ('S') that open the writes of a maintained table to a user; OCULTAS: columns no
+-- account of the application reads (VELMO_INSTALA_DERECHOS grants the others one by one).
+ALTER TABLE VELMO_DERECHOS_TABLAS MODIFY CLASE VARCHAR(20) NOT NULL;
+ALTER TABLE VELMO_DERECHOS_TABLAS ADD COLUMN IF NOT EXISTS MENUS VARCHAR(100) NULL;
+ALTER TABLE VELMO_DERECHOS_TABLAS ADD COLUMN IF NOT EXISTS OCULTAS VARCHAR(200) NULL;
+-- Earlier databases gave every table not named the user's full rights.
+DELETE FROM VELMO_DERECHOS_TABLAS WHERE TABLA = '*';
+
 INSERT IGNORE INTO VELMO_DERECHOS_TABLAS (TABLA, CLASE) VALUES
-  ('*', 'DATOS'),
   ('USU_USUARIOS', 'SEGURIDAD'),
   ('USU_PERFILES', 'SEGURIDAD'),
   ('USU_PERFILES_MENUS', 'SEGURIDAD'),
@@ -479,10 +528,44 @@ CREATE TRIGGER IF NOT EXISTS TD_USU_CON_BALANCES_DET_UPD BEFORE UPDATE ON USU_CO
 CREATE TRIGGER IF NOT EXISTS TD_USU_CON_BALANCES_DET_DEL BEFORE DELETE ON USU_CON_BALANCES_DET FOR EACH ROW
   IF OLD.ID_PROYECTO = -999 AND NOT VELMO_PUEDE_MANTENER(30101) THEN CALL VELMO_SIN_DERECHO_PLANTILLAS(); END IF$$
 
+-- The privileges that the letters `pLetras` of VELMO_DERECHOS_CLASES give on table `pTabla` of `pBase`, as a
+-- GRANT names them ('' for none): reading only the columns not listed in `pOcultas`.
+DROP FUNCTION IF EXISTS VELMO_DERECHOS_DE$$
+CREATE FUNCTION IF NOT EXISTS VELMO_DERECHOS_DE(pLetras VARCHAR(20), pBase VARCHAR(64), pTabla VARCHAR(64), pOcultas VARCHAR(200))
+RETURNS TEXT
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
+BEGIN
+  DECLARE vLista TEXT DEFAULT '';
+  IF LOCATE('S', pLetras) > 0 THEN
+    IF COALESCE(pOcultas, '') = '' THEN
+      SET vLista = 'SELECT';
+    ELSE
+      SET vLista = (SELECT CONCAT('SELECT (', GROUP_CONCAT('`', C.COLUMN_NAME, '`' ORDER BY C.ORDINAL_POSITION), ')')
+                      FROM information_schema.COLUMNS C
+                     WHERE C.TABLE_SCHEMA = pBase AND C.TABLE_NAME = pTabla
+                       AND FIND_IN_SET(UPPER(C.COLUMN_NAME), UPPER(REPLACE(pOcultas, ' ', ''))) = 0);
+    END IF;
+  END IF;
+  IF LOCATE('M', pLetras) > 0 THEN
+    SET pLetras = CONCAT(pLetras, 'IUD');
+  END IF;
+  IF LOCATE('I', pLetras) > 0 OR LOCATE('C', pLetras) > 0 THEN
+    SET vLista = CONCAT_WS(', ', NULLIF(vLista, ''), 'INSERT');
+  END IF;
+  IF LOCATE('U', pLetras) > 0 THEN
+    SET vLista = CONCAT_WS(', ', NULLIF(vLista, ''), 'UPDATE');
+  END IF;
+  IF LOCATE('D', pLetras) > 0 THEN
+    SET vLista = CONCAT_WS(', ', NULLIF(vLista, ''), 'DELETE');
+  END IF;
+  RETURN COALESCE(vLista, '');
+END$$
+
 -- Runs with the rights of whoever builds the database (it needs CREATE USER, GRANT OPTION and the right
 -- to create roles). Makes the installation account that owns the account routines: it may create and
 -- change server accounts, and it is locked with a password nobody knows, so nobody logs in with it; the
 -- routines run with its rights all the same.
+DROP PROCEDURE IF EXISTS VELMO_INSTALA_DERECHOS$$
 CREATE PROCEDURE IF NOT EXISTS VELMO_INSTALA_DERECHOS()
 SQL SECURITY INVOKER
 BEGIN
@@ -492,7 +575,11 @@ BEGIN
   DECLARE instalacion VARCHAR(64) DEFAULT '''VELMO_INSTALACION''@''localhost''';
   DECLARE tabla VARCHAR(64);
   DECLARE tipo VARCHAR(64);
-  DECLARE clase VARCHAR(10);
+  DECLARE clase VARCHAR(20);
+  DECLARE letrasUsuario VARCHAR(20);
+  DECLARE letrasAdmin VARCHAR(20);
+  DECLARE ocultas VARCHAR(200);
+  DECLARE privilegios TEXT;
   DECLARE destino VARCHAR(200);
   DECLARE fin INT DEFAULT 0;
   DECLARE datos VARCHAR(64) DEFAULT CONCAT(DATABASE(), '_datos');
@@ -502,9 +589,11 @@ BEGIN
            IF(T.TABLE_TYPE = 'VIEW' AND EXISTS (SELECT 1 FROM information_schema.TABLES D
                                                   WHERE D.TABLE_SCHEMA = datos AND D.TABLE_NAME = T.TABLE_NAME
                                                     AND D.TABLE_TYPE = 'BASE TABLE'), 'BASE TABLE', T.TABLE_TYPE),
-           COALESCE((SELECT D.CLASE FROM VELMO_DERECHOS_TABLAS D WHERE D.TABLA = UPPER(T.TABLE_NAME)),
-                    (SELECT D.CLASE FROM VELMO_DERECHOS_TABLAS D WHERE D.TABLA = '*'))
-      FROM information_schema.TABLES T WHERE T.TABLE_SCHEMA = DATABASE();
+           D.CLASE, CONCAT(C.MIEMBRO, C.AJENO, C.MINIMO), C.ADMINISTRADOR, D.OCULTAS
+      FROM information_schema.TABLES T
+      LEFT JOIN VELMO_DERECHOS_TABLAS D ON D.TABLA = UPPER(T.TABLE_NAME)
+      LEFT JOIN VELMO_DERECHOS_CLASES C ON C.CLASE = D.CLASE
+     WHERE T.TABLE_SCHEMA = DATABASE();
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET fin = 1;
   -- The statements below are built with QUOTE(), whose text is a literal only where backslashes escape.
   SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
@@ -526,38 +615,66 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT ', rolUsuario, ' TO ', instalacion, ' WITH ADMIN OPTION');
   EXECUTE IMMEDIATE CONCAT('GRANT ', rolAdmin, ' TO ', instalacion, ' WITH ADMIN OPTION');
 
-  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, SHOW VIEW ON `', base,
-                           '`.* TO ', rolAdmin);
+  -- The administrators' rows too are granted table by table below (earlier databases gave them the
+  -- whole database): no account reads what no account may read.
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    EXECUTE IMMEDIATE CONCAT('REVOKE SELECT, INSERT, UPDATE, DELETE ON `', base, '`.* FROM ', rolAdmin);
+  END;
+  EXECUTE IMMEDIATE CONCAT('GRANT CREATE, ALTER, INDEX, SHOW VIEW ON `', base, '`.* TO ', rolAdmin);
   -- The companion database: the views run with the installation account's rights, which also lays out
-  -- the views again after an update package; the administrators change its tables (update packages); for
-  -- the users only REFERENCES, which reads no row but lets the server's catalogue show them the tables'
-  -- keys (a view has none of its own).
+  -- the views again after an update package; the administrators change the structure of its tables
+  -- (update packages: a table's change needs ALTER, CREATE and INSERT) but read and write its rows only
+  -- through the views. The users hold nothing there: the tables' keys, which the views lack, come from
+  -- VELMO_CLAVES (VELMO_INSTALA_VISTAS).
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `', datos, '`.* TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT CREATE VIEW, DROP ON `', base, '`.* TO ', instalacion);
-  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, REFERENCES ON `', datos,
-                           '`.* TO ', rolAdmin);
-  EXECUTE IMMEDIATE CONCAT('GRANT REFERENCES ON `', datos, '`.* TO ', rolUsuario);
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    EXECUTE IMMEDIATE CONCAT('REVOKE SELECT, UPDATE, DELETE ON `', datos, '`.* FROM ', rolAdmin);
+  END;
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    EXECUTE IMMEDIATE CONCAT('REVOKE REFERENCES ON `', datos, '`.* FROM ', rolUsuario);
+  END;
+  EXECUTE IMMEDIATE CONCAT('GRANT INSERT, CREATE, ALTER, INDEX, REFERENCES ON `', datos, '`.* TO ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_INSTALA_VISTAS` TO ', rolAdmin);
   CALL VELMO_INSTALA_VISTAS();
 
   OPEN tablas;
   recorrido: LOOP
-    FETCH tablas INTO tabla, tipo, clase;
+    FETCH tablas INTO tabla, tipo, clase, letrasUsuario, letrasAdmin, ocultas;
     IF fin = 1 THEN
       LEAVE recorrido;
     END IF;
-    SET destino = CONCAT(' ON `', base, '`.`', tabla, '` TO ', rolUsuario);
     -- What an earlier run granted goes first, so a table moved to a stricter class loses the rest.
     BEGIN
       DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
       EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', base, '`.`', tabla, '` FROM ', rolUsuario);
     END;
-    IF tipo = 'VIEW' OR clase IN ('LECTURA', 'SEGURIDAD') THEN
-      EXECUTE IMMEDIATE CONCAT('GRANT SELECT', destino);
-    ELSEIF clase = 'DATOS' THEN
-      EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE', destino);
-    ELSEIF clase <> 'CUENTAS' THEN
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', base, '`.`', tabla, '` FROM ', rolAdmin);
+    END;
+    IF tipo = 'VIEW' THEN
+      EXECUTE IMMEDIATE CONCAT('GRANT SELECT ON `', base, '`.`', tabla, '` TO ', rolUsuario, ', ', rolAdmin);
+    ELSEIF clase IS NULL THEN
+      -- Not declared: nothing for users; the administrators keep it whole until it is declared.
+      EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`', tabla, '` TO ', rolAdmin);
+    ELSEIF letrasAdmin IS NULL THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Clase de tabla desconocida en VELMO_DERECHOS_TABLAS';
+    ELSE
+      SET destino = CONCAT(' ON `', base, '`.`', tabla, '` TO ');
+      SET privilegios = VELMO_DERECHOS_DE(letrasUsuario, base, tabla, ocultas);
+      IF privilegios <> '' THEN
+        EXECUTE IMMEDIATE CONCAT('GRANT ', privilegios, destino, rolUsuario);
+      END IF;
+      -- The administrators' windows still read the users' rows whole (the users window keeps the stored
+      -- hash of a user whose password does not change).
+      SET privilegios = VELMO_DERECHOS_DE(letrasAdmin, base, tabla, NULL);
+      IF privilegios <> '' THEN
+        EXECUTE IMMEDIATE CONCAT('GRANT ', privilegios, destino, rolAdmin);
+      END IF;
     END IF;
   END LOOP;
   CLOSE tablas;

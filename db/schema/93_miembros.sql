@@ -69,6 +69,7 @@ CREATE TRIGGER IF NOT EXISTS TM_USU_USUARIOS_MIEMBROS_DEL AFTER DELETE ON USU_US
 -- an update package changes a table: a view keeps the columns its table had when it was made). The views
 -- and this routine run with the installation account's rights (VELMO_INSTALA_DERECHOS calls it once that
 -- account exists). A table the application's database holds itself is left as it is.
+DROP PROCEDURE IF EXISTS VELMO_INSTALA_VISTAS$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_INSTALA_VISTAS()
 SQL SECURITY DEFINER
 BEGIN
@@ -82,6 +83,7 @@ BEGIN
   -- out of the journal's views, and what shows them alone.
   DECLARE sinPendientes TEXT DEFAULT '';
   DECLARE pendientes TEXT DEFAULT NULL;
+  DECLARE filtroCabecera TEXT;
   DECLARE columnas TEXT;
   DECLARE columnasDiario TEXT;
   DECLARE fin INT DEFAULT 0;
@@ -90,7 +92,10 @@ BEGIN
   -- carry it.
   DECLARE tablas CURSOR FOR
     SELECT C.TABLE_NAME,
-           CASE WHEN UPPER(C.TABLE_NAME) IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_DOCUMENTOS_ABIERTOS', 'VELMO_MIEMBROS') THEN NULL
+           CASE WHEN UPPER(C.TABLE_NAME) IN ('USU_USUARIO_MENU_PROYECTO', 'PRO_DOCUMENTOS_ABIERTOS', 'VELMO_MIEMBROS',
+                                             'VELMO_PROYECTOS_NUEVOS') THEN NULL
+                -- A linked model's cells have the project of their header.
+                WHEN UPPER(C.TABLE_NAME) = 'USU_DOCUMENTOS_VINCULADOS_DET' THEN 'CABECERA'
                 WHEN MAX(UPPER(C.COLUMN_NAME) = 'ID_PROYECTO') THEN 'ID_PROYECTO'
                 -- The tasks name their project PROYECTO; 0 is a task raised with no project open.
                 WHEN UPPER(C.TABLE_NAME) = 'PRO_TAREAS' AND MAX(UPPER(C.COLUMN_NAME) = 'PROYECTO') THEN 'PROYECTO' END,
@@ -113,12 +118,14 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'VELMO_INSTALA_VISTAS necesita la base de datos en uso y la de sus datos';
   END IF;
   -- The session's account and user code, read once per statement (neither refers to the row).
-  -- {COLUMNA} is the table's project column, {DESDE} the first number a project has.
+  -- {COLUMNA} is the table's project column, {DESDE} the first number a project has (a linked or merged
+  -- model of project 0 is the firm's, for every project). {CIERRE} closes what a table that takes its
+  -- project from another table's row opens.
   -- {MAS} is what a table's view asks besides: the journal's leaves out the lines waiting for a commit.
   SET filtro = CONCAT(
     ' WHERE (`{COLUMNA}` IS NULL OR `{COLUMNA}` < {DESDE}',
     ' OR `{COLUMNA}` IN (SELECT M.ID_PROYECTO FROM `', datos, '`.VELMO_MIEMBROS M',
-    ' WHERE M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin)',
+    ' WHERE M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin){CIERRE}',
     ' OR NOT EXISTS (SELECT 1 FROM `', datos, '`.VELMO_CUENTAS C',
     ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin AND C.ADMINISTRADOR = 0))',
     '{MAS} WITH CASCADED CHECK OPTION');
@@ -139,6 +146,12 @@ BEGIN
                                pendientes, ')');
     SET pendientes = CONCAT(' AND ', pendientes);
   END IF;
+  -- The cells of a linked model: those of the headers the same rule shows.
+  SET filtroCabecera = REPLACE(REPLACE(REPLACE(REPLACE(filtro, ' WHERE (',
+                                                       CONCAT(' WHERE (`ID` IN (SELECT H.ID FROM `', datos,
+                                                              '`.USU_DOCUMENTOS_VINCULADOS_CAB H WHERE ')),
+                                               '`{COLUMNA}`', 'H.ID_PROYECTO'), '{CIERRE}', ')'), '{MAS}', '');
+  SET filtro = REPLACE(filtro, '{CIERRE}', '');
   OPEN tablas;
   recorrido: LOOP
     FETCH tablas INTO tabla, deProyecto, columnas;
@@ -148,10 +161,12 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE ALGORITHM = MERGE DEFINER = ''VELMO_INSTALACION''@''localhost''',
                              ' SQL SECURITY DEFINER VIEW `', base, '`.`', tabla, '` AS SELECT ', columnas, ' FROM `',
                              datos, '`.`', tabla, '`',
-                             IF(deProyecto IS NULL, '',
-                                REPLACE(REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
-                                                IF(deProyecto = 'PROYECTO', '1', '0')),
-                                        '{MAS}', IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS', sinPendientes, ''))));
+                             CASE WHEN deProyecto IS NULL THEN ''
+                                  WHEN deProyecto = 'CABECERA' THEN REPLACE(filtroCabecera, '{DESDE}', '1')
+                                  ELSE REPLACE(REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
+                                                       IF(deProyecto = 'PROYECTO' OR UPPER(tabla) IN
+                                                          ('USU_DOCUMENTOS_VINCULADOS_CAB', 'USU_DOCUMENTOS_FUSIONADOS'), '1', '0')),
+                                               '{MAS}', IF(UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS', sinPendientes, '')) END);
     IF UPPER(tabla) = 'PRO_CON_DATOS_ASIENTOS' THEN
       SET columnasDiario = columnas;
       SET filtroDiario = REPLACE(REPLACE(filtro, '{COLUMNA}', 'ID_PROYECTO'), '{DESDE}', '0');
@@ -189,6 +204,12 @@ BEGIN
                              REPLACE(REPLACE(filtroDiario, '{MAS}', pendientes),
                                      ' WITH CASCADED CHECK OPTION', ''));
   END IF;
+  -- The tables' keys, which their views lack and the users may not read in the companion's catalogue.
+  EXECUTE IMMEDIATE CONCAT('CREATE OR REPLACE DEFINER = ''VELMO_INSTALACION''@''localhost'' SQL SECURITY DEFINER',
+                           ' VIEW `', base, '`.VELMO_CLAVES AS SELECT UPPER(K.TABLE_NAME) AS TABLA,',
+                           ' K.COLUMN_NAME AS COLUMNA, K.ORDINAL_POSITION AS ORDEN',
+                           ' FROM information_schema.KEY_COLUMN_USAGE K WHERE K.TABLE_SCHEMA = ', QUOTE(datos),
+                           ' AND K.CONSTRAINT_NAME = ''PRIMARY''');
   EXECUTE IMMEDIATE CONCAT('CALL `', datos, '`.VELMO_MIEMBROS_PONER(NULL, NULL)');
 END$$
 

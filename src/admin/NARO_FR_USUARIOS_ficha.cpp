@@ -289,7 +289,11 @@ void NARO_FR_USUARIOS::Carga_Usuario()
         return;
     Reloj espera;
     trap([&] {
-        const Recordset rs = G_Conexion.consulta("SELECT * FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO = ?",
+        // Every column the panel shows; never the stored hash, which the user's own session may not read.
+        const Recordset rs = G_Conexion.consulta("SELECT ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, "
+                                                 "EMAIL, NROAC, CLAVE1, COD_EMPLEADO, CATEGORIA, CENTRO, "
+                                                 "DEPARTAMENTO, ESTADO, PERFIL, FECHA_INICIO FROM USU_USUARIOS "
+                                                 "WHERE ID = ? AND FECHA_INICIO = ?",
                                                  {Reg_Usuario->id, Reg_Usuario->inicio});
         TB_IdU->setEnabled(false);
         TB_IdU->setText(textoUsuariosFicha(rs.Fields("ID")));

@@ -28,7 +28,7 @@ std::optional<FilaActual> primeraFila(Recordset rs)
         return std::nullopt;
     return FilaActual{rs.Fields("ID").toInt(),
                       rs.Fields("CODIGO").toString(),
-                      rs.Fields("PASSWORD").toString(),
+                      rs.FieldIndex(QStringLiteral("PASSWORD")) >= 0 ? rs.Fields("PASSWORD").toString() : QString(),
                       entero(rs.Fields("CATEGORIA")),
                       entero(rs.Fields("ESTADO")),
                       entero(rs.Fields("PERFIL")),
@@ -38,6 +38,23 @@ std::optional<FilaActual> primeraFila(Recordset rs)
 
 const QString kColumnasFila = QStringLiteral(
     "SELECT ID, CODIGO, PASSWORD, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN FROM USU_USUARIOS ");
+const QString kColumnasFilaSinHash =
+    QStringLiteral("SELECT ID, CODIGO, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN FROM USU_USUARIOS ");
+constexpr int kColumnaDenegada = 1143;
+
+// The rows `donde` picks; the stored hash with them where the session may read it (no ordinary user's
+// may: their own-password window reads the rest).
+Recordset filasUsuario(Conexion& c, const QString& donde, const QVector<QVariant>& parametros)
+{
+    try {
+        return c.consulta(kColumnasFila + donde, parametros);
+    } catch (const ErrorEjecucion& e) {
+        if (e.error().nativo() != kColumnaDenegada)
+            throw;
+        c.limpiarErrores();
+    }
+    return c.consulta(kColumnasFilaSinHash + donde, parametros);
+}
 
 // The rows and rights of one user as they were before a writer began, to put back when an account step
 // fails after the rows were committed.
@@ -205,16 +222,16 @@ bool hayFila(Conexion& c, const QString& sql, const QVector<QVariant>& p)
 
 std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia)
 {
-    return primeraFila(c.consulta(kColumnasFila + "WHERE ID = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN "
-                                                  "ORDER BY FECHA_INICIO",
-                                  {id, dia}));
+    return primeraFila(
+        filasUsuario(c, QStringLiteral("WHERE ID = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY FECHA_INICIO"),
+                     {id, dia}));
 }
 
 std::optional<FilaActual> filaVigentePorCodigo(Conexion& c, const QString& codigo, const QDate& dia)
 {
-    return primeraFila(c.consulta(kColumnasFila + "WHERE CODIGO = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN "
-                                                  "ORDER BY FECHA_INICIO",
-                                  {codigo.trimmed(), dia}));
+    return primeraFila(filasUsuario(
+        c, QStringLiteral("WHERE CODIGO = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY FECHA_INICIO"),
+        {codigo.trimmed(), dia}));
 }
 
 QString cuentaDe(const QString& codigo)

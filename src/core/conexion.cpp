@@ -368,6 +368,18 @@ QStringList Conexion::clavePrimaria(const QString& tabla)
     QStringList cols;
     for (size_t i = 0; i < r.rowCount(); ++i)
         cols << r.value(i, 0).toString();
+    // An ordinary user sees nothing of the companion's catalogue: the database lists the keys itself
+    // (VELMO_CLAVES). A database without that list has none to give.
+    if (cols.isEmpty()) {
+        try {
+            const mariadb::Result v =
+                c().query("SELECT COLUMNA FROM VELMO_CLAVES WHERE TABLA = ? ORDER BY ORDEN", {k});
+            for (size_t i = 0; i < v.rowCount(); ++i)
+                cols << v.value(i, 0).toString();
+        } catch (const mariadb::Error&) {
+            c().clearDiagnostics();
+        }
+    }
     claves_.insert(k, cols);
     return cols;
 }

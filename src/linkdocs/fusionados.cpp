@@ -1,6 +1,7 @@
 #include "linkdocs/fusionados.h"
 
 #include "core/conexion.h"
+#include "core/tipos_documento.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -36,16 +37,7 @@ QString textoFusionado(const QString& datos, const QString& plantilla)
 
 bool esPrograma(const QByteArray& bytes, const QString& nombre)
 {
-    if (bytes.startsWith("MZ") ||
-        bytes.startsWith("\x7f"
-                         "ELF") ||
-        bytes.startsWith("#!") || bytes.startsWith("\xca\xfe\xba\xbe") || bytes.startsWith("\xcf\xfa\xed\xfe"))
-        return true;
-    static const QRegularExpression kEjecutables(
-        QStringLiteral("\\.(exe|com|bat|cmd|scr|pif|msi|vbs|vbe|js|jse|wsf|wsh|ps1|sh|run|bin|appimage|desktop|jar|"
-                       "py|pl|lnk|reg|hta|cpl|dll)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return kEjecutables.match(nombre.trimmed()).hasMatch();
+    return !tipos_documento::conocido(bytes, nombre);
 }
 
 }  // namespace fusionados

@@ -17,8 +17,8 @@ QString nombreLibro(const QString& nombre);
 QString nombreDatos(Conexion& con, int fusionadoOrigen, const QString& plantilla);
 // What the window shows: the data workbook, and "    (ORG:template)" when it differs from the template.
 QString textoFusionado(const QString& datos, const QString& plantilla);
-// True when the bytes or the name are those of a program (executables of Windows or Linux, scripts, and
-// the names the desktop would run rather than open).
+// True when the file is not one of the document kinds the program opens (core/tipos_documento.h): a
+// program, a script, a launcher, a macro document or anything else the desktop might run.
 bool esPrograma(const QByteArray& bytes, const QString& nombre);
 
 }  // namespace fusionados

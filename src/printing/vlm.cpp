@@ -1,14 +1,18 @@
 #include "printing/vlm.h"
 
 #include "core/errores.h"
+#include "platform/files/regular_file.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace impresion {
 
@@ -257,14 +261,29 @@ void guardarVLM(const DocumentoImpresion& doc, const QString& ruta, int desde, i
 
 void leerVLM(const QString& ruta, DocumentoImpresion& doc)
 {
-    QFile f(ruta);
-    if (!f.exists())
-        throw ErrorEjecucion(53, QStringLiteral("El fichero no existe: %1").arg(ruta));
-    if (!f.open(QIODevice::ReadOnly))
+    // Only a regular file is read, judged on the opened file: a device or a pipe named .vlm is refused
+    // before its first byte, and the read stops past the largest size a document may have whatever the
+    // file says of itself.
+    const files::RegularFile abierto = files::openRegular(ruta);
+    if (abierto.special)
+        throw ErrorEjecucion(75, QStringLiteral("El fichero %1 no es un fichero normal (es una carpeta, un "
+                                                "dispositivo o una tubería) y no se lee")
+                                     .arg(ruta));
+    if (abierto.fd < 0) {
+        if (!QFileInfo::exists(ruta))
+            throw ErrorEjecucion(53, QStringLiteral("El fichero no existe: %1").arg(ruta));
+        throw ErrorEjecucion(75, QStringLiteral("No se puede leer el fichero %1").arg(ruta));
+    }
+    QFile f;
+    if (!f.open(abierto.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(abierto.fd);
         throw ErrorEjecucion(75, QStringLiteral("No se puede leer el fichero %1: %2").arg(ruta, f.errorString()));
-    if (f.size() > kTamanoMaximo)
+    }
+    if (abierto.size > kTamanoMaximo)
         danado(ruta, QStringLiteral("tamaño excesivo"));
-    const QByteArray todo = f.readAll();
+    const QByteArray todo = f.read(kTamanoMaximo + 1);
+    if (todo.size() > kTamanoMaximo)
+        danado(ruta, QStringLiteral("tamaño excesivo"));
     if (!todo.startsWith(kCabecera))
         danado(ruta, QStringLiteral("no es un documento de impresión"));
     if (todo.size() < kCabecera.size() + 4 + kLongitudHash)

@@ -174,6 +174,12 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
         "UPDATE APP_PROPIEDADES SET VALOR = VALOR WHERE 1 = 0",
         "INSERT INTO APP_MODELOS_IMPORTADOS_CAB (CODIGO_MODULO, TABLA_DESTINO) VALUES ('PRU', 'USU_USUARIOS')",
         "UPDATE APP_MODELOS_IMPORTADOS_DET SET CAMPO_DESTINO = 'PERFIL' WHERE 1 = 0",
+        // No account of a user reads the stored password hashes.
+        "SELECT PASSWORD FROM USU_USUARIOS",
+        "SELECT * FROM USU_USUARIOS",
+        "SELECT COUNT(*) FROM USU_USUARIOS WHERE PASSWORD LIKE '$argon2%'",
+        // The tables behind the views are nobody's to read.
+        "SELECT * FROM `" + base + "_datos`.USU_CLIENTES",
     };
     for (const QString& sql : rechazadas) {
         SCOPED_TRACE(sql.toStdString());
@@ -181,6 +187,11 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
         u.limpiarErrores();
     }
     EXPECT_EQ(usuarios::filaVigente(con(), 901)->perfil, UsuariosBase::kPerfil);
+    // Nor sees them listed: the server's catalogue shows the user no table of the companion database.
+    EXPECT_EQ(u.consulta("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?", {base + "_datos"})
+                  .valor(0, 0)
+                  .toInt(),
+              0);
     EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO = 901 AND ID_MENU = 1"), 0);
 
     // What the user's windows do: read the security tables, write data rows with their own ids.
@@ -495,8 +506,9 @@ TEST_F(Derechos, EquipoYPermisosDeProyectoSoloConLaVentanaDeProyectos)
         rechaza(sql);
     EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 7601 AND SOCIO = 902 AND USUARIOS_PERMITIDOS = '902'"), 1);
     EXPECT_EQ(contarFilas("USU_USUARIO_MENU_PROYECTO", "ID_PROYECTO = 7601 AND ID_USUARIO = 902"), 1);
-    // What is not the team stays open to the user.
-    EXPECT_EQ(u.ejecuta("UPDATE USU_PROYECTOS SET DESCRIPCION = 'Otra' WHERE ID = 7601"), 1);
+    // Nor anything else of a project of another team.
+    rechazada(u, "UPDATE USU_PROYECTOS SET DESCRIPCION = 'Otra' WHERE ID = 7601", "no pertenece al equipo");
+    rechazada(u, "UPDATE USU_PROYECTOS SET MEMO1 = 'Otra', CLIENTE = 1 WHERE ID = 7601", "no pertenece al equipo");
 
     // A member takes the project entries they hold, and only those, only for themselves.
     con().ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '902$901' WHERE ID = 7601");
@@ -510,6 +522,52 @@ TEST_F(Derechos, EquipoYPermisosDeProyectoSoloConLaVentanaDeProyectos)
     con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 10002, 'S')");
     EXPECT_EQ(u.ejecuta("UPDATE USU_PROYECTOS SET JEFE_EQUIPO = 901 WHERE ID = 7601"), 1);
     EXPECT_EQ(u.ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_PROYECTO = 7601 AND ID_USUARIO = 902"), 1);
+}
+
+// Holding the projects' windows is not enough to join a team: one statement that adds the user to another
+// team's project, or deletes it, is refused; the user's own new project he fills in himself, and the
+// deletion of his project unhooks the projects of other teams that hung from it.
+TEST_F(Derechos, NadieEntraEnUnEquipoAjeno)
+{
+    usuarioYAdministrador();
+    struct Limpieza {
+        ~Limpieza()
+        {
+            G_Conexion.ejecuta("DELETE FROM USU_USUARIO_MENU_PROYECTO WHERE ID_PROYECTO BETWEEN 7601 AND 7604");
+            G_Conexion.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 7601 AND 7604");
+        }
+    } limpieza;
+    con().ejecuta(
+        "INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (7601, 'PRUEQ', 902, '902')");
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 10001, 'S'), "
+                  "(901, 10002, 'S')");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    for (const char* sql : {
+             "UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = CONCAT(USUARIOS_PERMITIDOS, '$901') WHERE ID = 7601",
+             "UPDATE USU_PROYECTOS SET SOCIO = 901 WHERE ID = 7601",
+             "DELETE FROM USU_PROYECTOS WHERE ID = 7601",
+             "INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) VALUES (901, 10002, 7601)",
+         })
+        rechazada(u, sql, "no");
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 7601 AND SOCIO = 902 AND USUARIOS_PERMITIDOS = '902'"), 1);
+    EXPECT_EQ(contarFilas("USU_USUARIO_MENU_PROYECTO", "ID_PROYECTO = 7601"), 0);
+
+    // His own new project: he sets its team and rights after making it.
+    EXPECT_EQ(u.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO) VALUES (7603, 'PRUPROPIO')"), 1);
+    EXPECT_EQ(u.ejecuta("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '901' WHERE ID = 7603"), 1);
+    // It keeps its number: under another one it would take what another project left.
+    rechazada(u, "UPDATE USU_PROYECTOS SET ID = 7602 WHERE ID = 7603", "no tiene permiso");
+    EXPECT_EQ(u.ejecuta("INSERT INTO USU_USUARIO_MENU_PROYECTO (ID_USUARIO, ID_MENU, ID_PROYECTO) "
+                        "VALUES (901, 10002, 7603)"),
+              1);
+    // Another team's project hung from it is unhooked when it goes, and nothing else of it changes.
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, PROYECTO_PADRE) VALUES (7604, 'PRUHIJO', 902, 7603)");
+    EXPECT_EQ(u.ejecuta("UPDATE USU_PROYECTOS SET PROYECTO_PADRE = 0 WHERE PROYECTO_PADRE = 7603"), 1);
+    rechazada(u, "UPDATE USU_PROYECTOS SET PROYECTO_PADRE = 7603 WHERE ID = 7604", "no pertenece al equipo");
+    EXPECT_EQ(u.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID = 7603"), 1);
+    // A user without the projects' windows makes no project.
+    con().ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = 901 AND ID_MENU IN (10000, 10001, 10002)");
+    rechazada(u, "INSERT INTO USU_PROYECTOS (ID, CODIGO) VALUES (7602, 'PRUSINDERECHO')", "no tiene permiso");
 }
 
 // The spreadsheet import models change only with the right to the window that keeps them.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace impresion;
 
 namespace {
@@ -286,5 +288,29 @@ TEST(Vlm, FicheroInexistente)
         ADD_FAILURE();
     } catch (const ErrorEjecucion& e) {
         EXPECT_EQ(e.error().numero, 53);
+    }
+}
+
+// What is not a regular file is refused before its first byte: an endless device named .vlm never grows the
+// program's memory, and a pipe with no writer does not hold the program.
+TEST(Vlm, DispositivoOTuberiaNoSeLeen)
+{
+    QTemporaryDir dir;
+    const QString dispositivo = dir.filePath(QStringLiteral("cero.vlm"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dispositivo));
+    const QString tuberia = dir.filePath(QStringLiteral("tuberia.vlm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    for (const QString& ruta : {dispositivo, tuberia}) {
+        SCOPED_TRACE(ruta.toStdString());
+        DocumentoImpresion doc = documentoDePrueba();
+        const int paginas = doc.paginas();
+        try {
+            leerVLM(ruta, doc);
+            ADD_FAILURE() << "read";
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_TRUE(e.error().descripcion.contains(QStringLiteral("no es un fichero normal")))
+                << e.error().descripcion.toStdString();
+        }
+        EXPECT_EQ(doc.paginas(), paginas);
     }
 }
