@@ -16,11 +16,6 @@ QString textoCampo(const QVariant& v)
     return v.isNull() || !v.isValid() ? QString() : v.toString();
 }
 
-QString marcaNormalizada(const QVariant& marca)
-{
-    return textoCampo(marca).trimmed().toUpper();
-}
-
 // A sum the server hands back (DECIMAL text); 0 for NULL, which a sum of no counted line gives.
 Importe sumaCampo(const QVariant& v)
 {
@@ -51,18 +46,6 @@ QString claveBloque(const QString& codigo, const QString& bloque)
 constexpr qsizetype kMaxCuentasNombradas = 300;
 
 }  // namespace
-
-bool cuentaMarca(int juego, const QVariant& marca, bool ajustes)
-{
-    const QString m = marcaNormalizada(marca);
-    if (m == QLatin1String("AJP") || m == QLatin1String("REP"))
-        return false;
-    if (m == QLatin1String("AJU") || m == QLatin1String("REC"))
-        return ajustes;
-    if (!marca.isNull() && marca.isValid() && (m.isEmpty() || m == QLatin1String("NOR") || m == QLatin1String("APE")))
-        return true;
-    return juego != 1;
-}
 
 QString clave(const QString& cuenta)
 {
@@ -159,22 +142,21 @@ Memoria::Necesidad Memoria::necesidad(int n)
 
 namespace {
 
-// The lines of a data set fall in cells by their mark (normal, posted adjustment, null or unknown; the
-// proposed entries are never read) and by their entry (the import's opening entry, one of its
+// The lines of a data set fall in cells by their mark (posted adjustment or any other; the proposed
+// entries are never read) and by their entry (the import's opening entry, one of its
 // regularisation and closing entries, both, or any other). Which cells a combination of options counts is
 // the rule at the top of the header.
-enum Marca { kNormal, kAjuste, kOtra, kMarcas };
+enum Marca { kNormal, kAjuste, kMarcas };
 enum Clase { kResto, kApertura, kLista, kAmbas, kClases };
 
 const char* const kCondicionMarca[kMarcas] = {
-    "MARCA IN ('NOR', 'APE', '')",
+    "(MARCA IS NULL OR MARCA NOT IN ('AJU', 'REC', 'AJP', 'REP'))",
     "MARCA IN ('AJU', 'REC')",
-    "(MARCA IS NULL OR MARCA NOT IN ('NOR', 'APE', '', 'AJU', 'REC', 'AJP', 'REP'))",
 };
 
-bool cuentaCelda(int n, bool apertura, bool ajustes, bool sumaria, Marca m, Clase k)
+bool cuentaCelda(bool apertura, bool ajustes, bool sumaria, Marca m, Clase k)
 {
-    const bool marca = m == kNormal || (m == kAjuste && ajustes) || (m == kOtra && n != 1);
+    const bool marca = m == kNormal || (m == kAjuste && ajustes);
     const bool clase = k == kResto || (k == kApertura && apertura) || (k == kLista && !sumaria) ||
                        (k == kAmbas && apertura && !sumaria);
     return marca && clase;
@@ -220,12 +202,10 @@ QString Memoria::sentencia(int n, std::map<Variante, std::vector<int>>& variante
     // The marks any combination counts are the lines read; every combination is their total less the
     // cells it leaves out, each a conditional sum the server adds up beside the total. A combination that
     // counts every line read costs no condition at all.
-    bool marcas[kMarcas] = {true, false, false};
-    for (const auto& [v, celdas] : variantes) {
+    bool marcas[kMarcas] = {true, false};
+    for (const auto& [v, celdas] : variantes)
         marcas[kAjuste] = marcas[kAjuste] || v.ajustes;
-        marcas[kOtra] = marcas[kOtra] || n != 1;
-    }
-    const int marcasLeidas = 1 + int(marcas[kAjuste]) + int(marcas[kOtra]);
+    const int marcasLeidas = 1 + int(marcas[kAjuste]);
     QStringList columnas{QStringLiteral("SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER)")};
     QHash<QString, int> indices;
     for (auto& [v, celdas] : variantes) {
@@ -234,7 +214,7 @@ QString Memoria::sentencia(int n, std::map<Variante, std::vector<int>>& variante
             if (!marcas[m])
                 continue;
             for (const auto& [k, condicionClase] : clases) {
-                if (cuentaCelda(n, v.apertura, v.ajustes, v.sumaria, Marca(m), k))
+                if (cuentaCelda(v.apertura, v.ajustes, v.sumaria, Marca(m), k))
                     continue;
                 QStringList partes;
                 if (marcasLeidas > 1)
@@ -256,12 +236,8 @@ QString Memoria::sentencia(int n, std::map<Variante, std::vector<int>>& variante
         }
     }
     QString leidas;
-    if (marcas[kAjuste] && marcas[kOtra])
+    if (marcas[kAjuste])
         leidas = QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJP', 'REP'))");
-    else if (marcas[kAjuste])
-        leidas = QStringLiteral("MARCA IN ('NOR', 'APE', '', 'AJU', 'REC')");
-    else if (marcas[kOtra])
-        leidas = QStringLiteral("(MARCA IS NULL OR MARCA NOT IN ('AJU', 'REC', 'AJP', 'REP'))");
     else
         leidas = QString::fromLatin1(kCondicionMarca[kNormal]);
     return QStringLiteral("SELECT CUENTA, ") + columnas.join(QStringLiteral(", ")) +

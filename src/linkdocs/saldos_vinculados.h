@@ -8,9 +8,9 @@
 // Which lines count, the same for account and lead-schedule values and as the lead schedules' columns
 // count them (data set 1 is the current year, 2 the previous year, 3 and 4 the preliminary versions):
 //  - proposed entries ("AJP", "REP") never;
-//  - normal and opening entries ("NOR", "APE", an empty mark) always;
 //  - posted adjustments and reclassifications ("AJU", "REC") when the assignment asks for adjustments;
-//  - a null or unknown mark in data sets 2 to 4, not in data set 1;
+//  - every other line always: normal and opening entries ("NOR", "APE"), and an empty, null or unknown
+//    mark, as the balances count them (a trial balance from the outside program's file carries no mark);
 //  - the import's opening entry only when the assignment asks for it;
 //  - lead-schedule values leave out the import's regularisation and closing entries; account values keep them.
 #include "linkdocs/calculo.h"
@@ -27,9 +27,6 @@
 class Conexion;
 
 namespace saldos_vinculados {
-
-// True when a line with `marca` counts in data set `juego` (1 to 4) under the adjustments option.
-bool cuentaMarca(int juego, const QVariant& marca, bool ajustes);
 
 // The key under which account codes are compared, as the server's collation compares them (letter case
 // and trailing blanks do not count).

@@ -220,10 +220,8 @@ protected:
             const QString m = l.marca ? QString::fromLatin1(l.marca) : QString();
             if (m == QLatin1String("AJP") || m == QLatin1String("REP"))
                 continue;
-            // A line without a mark counts in the previous year and the preliminary versions, not in the
-            // current year, as the lead schedules' columns count it.
-            if (!l.marca && juego == 1)
-                continue;
+            // A line without a mark (a trial balance from the outside program's file) counts in every data
+            // set, the current year's too, as the balances and the lead schedules count it.
             if (!apertura && l.asiento == x.apertura)
                 continue;
             if (!ajustes && (m == QLatin1String("REC") || (!sumaria && m == QLatin1String("AJU"))))
