@@ -11,13 +11,15 @@
 //                     Fields(i) and converted as callers do / client --quick (medians)
 //   razon_flujo=      the raw stream under it (Conexion::recorre, values read from the column store)
 //                     / client --quick
-//   razon_recordset=  client-side recordset (Abre_Recordset) / client --quick
+//   razon_recordset=  client-side recordset (Abre_Recordset), row by row with every value read through
+//                     Fields(i) and converted as callers do / client --quick
 //   razon_carga=      bulk load from memory / client LOAD DATA LOCAL INFILE from a file (medians;
 //                     razon_carga_min= the best pair)
 //   memoria_fetch_mb= memoria_flujo_mb= memoria_recordset_mb= peak memory of the forward-only
 //                     recordset's, the raw stream's and the client-side recordset's processes, and
 //                     recordset_mb_por_millon= what holding the rows adds: the client-side recordset's
 //                     peak over the stream's (the same program holding one block), per million rows
+// The four reads run in an order rotated every repetition.
 // With several sizes, crecimiento_<side>= is the time per row at the largest size over that at the
 // smallest (1 is linear). The loaded table is checked against the client's load: count, sums and a
 // CRC of every row.
@@ -211,14 +213,9 @@ long long centimos(const QString& t)
     return centimos(b.constData(), b.size());
 }
 
-// The forward-only recordset as callers use it: row by row, every value read as a field.
-Suma leeAvance()
+// A recordset as callers use it: row by row, every value read as a field.
+Suma sumaCampos(Recordset& rs)
 {
-    G_Conexion = conecta();
-    long error = 0;
-    Recordset rs = BD_Datos::Abre_Recordset(kSql, error, cursor::adOpenForwardOnly, cursor::adLockReadOnly);
-    if (error != 0 || !rs.enFlujo())
-        std::abort();
     Suma s;
     for (; !rs.Eof(); rs.MoveNext()) {
         ++s.filas;
@@ -231,14 +228,26 @@ Suma leeAvance()
     return s;
 }
 
+// The forward-only recordset, read through Fields.
+Suma leeAvance()
+{
+    G_Conexion = conecta();
+    long error = 0;
+    Recordset rs = BD_Datos::Abre_Recordset(kSql, error, cursor::adOpenForwardOnly, cursor::adLockReadOnly);
+    if (error != 0 || !rs.enFlujo())
+        std::abort();
+    return sumaCampos(rs);
+}
+
+// The client-side recordset, read through Fields.
 Suma leeRecordset()
 {
     G_Conexion = conecta();
     long error = 0;
     Recordset rs = BD_Datos::Abre_Recordset(kSql, error);
-    Suma s;
-    sumaFilas(rs.datos(), s);
-    return s;
+    if (error != 0)
+        std::abort();
+    return sumaCampos(rs);
 }
 
 QString g_programa;  // this program, started again for each read
@@ -387,13 +396,24 @@ void mide(long long filas, int repeticiones)
     cliente(a, salida);  // once to a file, for the sums every read must give
     const Suma esperada = sumaSalidaCliente(salida);
     for (int r = 0; r < repeticiones; ++r) {
-        mCliente.push_back(cliente(a, "/dev/null"));
-        mFlujo.push_back(lectura("flujo"));
-        comprueba("lectura en flujo", mFlujo.back().suma, esperada);
-        mAvance.push_back(lectura("avance"));
-        comprueba("Abre_Recordset solo avance", mAvance.back().suma, esperada);
-        mRecordset.push_back(lectura("recordset"));
-        comprueba("Abre_Recordset", mRecordset.back().suma, esperada);
+        for (int k = 0; k < 4; ++k) {
+            switch ((r + k) % 4) {
+                case 0:
+                    mCliente.push_back(cliente(a, "/dev/null"));
+                    break;
+                case 1:
+                    mFlujo.push_back(lectura("flujo"));
+                    comprueba("lectura en flujo", mFlujo.back().suma, esperada);
+                    break;
+                case 2:
+                    mAvance.push_back(lectura("avance"));
+                    comprueba("Abre_Recordset solo avance", mAvance.back().suma, esperada);
+                    break;
+                default:
+                    mRecordset.push_back(lectura("recordset"));
+                    comprueba("Abre_Recordset", mRecordset.back().suma, esperada);
+            }
+        }
 
         if (!g_cargas)
             continue;

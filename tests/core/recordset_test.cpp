@@ -175,10 +175,12 @@ TEST_F(RecordsetDeAvanceValores, LosValoresConstruidosPorAdelantadoSonLosDelServ
         std::vector<std::pair<long, std::vector<QVariant>>> guardadas;  // kept while later blocks are read
         long fila = 0;
         for (; !rs.Eof(); rs.MoveNext(), ++fila) {
-            if (fila == 3000 && enMedio == EnMedio::Sentencia)
+            if (fila == 3000 && enMedio == EnMedio::Sentencia) {
                 EXPECT_EQ(con().consulta("SELECT 7").valor(0, 0), QVariant(7LL));
-            if (fila == 3000 && enMedio == EnMedio::RecordCount)
+            }
+            if (fila == 3000 && enMedio == EnMedio::RecordCount) {
                 EXPECT_EQ(rs.RecordCount(), kFilas);
+            }
             std::vector<QVariant> valores;
             for (int c = 0; c < rs.FieldCount(); ++c) {
                 valores.push_back(rs.Fields(c));

@@ -95,6 +95,8 @@ public:
         const mariadb::ColumnData& d = rs_.datos().data[static_cast<size_t>(columna)];
         if (!comoSeLeyo_ || (d.kind() != mariadb::Kind::Decimal && d.kind() != mariadb::Kind::Text))
             return GridValues::scaledRows(filas, columna, escala, out);
+        if (d.decimalInUnits() && d.decimalScale() == escala)  // the units as kept
+            return d.numbersOfRows(filas.data(), filas.size(), out);
         for (size_t i = 0; i < filas.size(); ++i)
             out[i] = deTexto(d, filas[i], columna, escala).value_or(0);
     }
@@ -132,20 +134,8 @@ public:
                 out[i] = i == 0 || !ValoresRecordset::sameValue(primera + i, primera + i - 1, columna);
             return;
         }
-        if (cuantas <= 0)
-            return;
-        out[0] = 1;
-        size_t anterior = static_cast<size_t>(primera);
-        bool nulaAnterior = d.isNull(anterior);
-        qint64 valorAnterior = nulaAnterior ? 0 : d.intAt(anterior);
-        for (qsizetype i = 1; i < cuantas; ++i) {
-            const size_t f = static_cast<size_t>(primera + i);
-            const bool nula = d.isNull(f);
-            const qint64 valor = nula ? 0 : d.intAt(f);
-            out[i] = nula != nulaAnterior || valor != valorAnterior;
-            nulaAnterior = nula;
-            valorAnterior = valor;
-        }
+        if (cuantas > 0)
+            d.changesInRange(static_cast<size_t>(primera), static_cast<size_t>(cuantas), out);
     }
 
 private:

@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -208,6 +209,12 @@ public:
         length = static_cast<qsizetype>(numAt(s, row) - start);
         return s.bytes.data() + start;
     }
+    // Readings of many rows at once, for readers that go over a column: out[i] is intAt (or unitsAt) of
+    // rows[i], 0 on a NULL.
+    void numbersOfRows(const int* rows, size_t count, std::int64_t* out) const;
+    // Of a column of numbers, dates, times or decimals kept in units: out[i] tells whether the row
+    // first + i holds another value than the row before it (a NULL differs from any value); out[0] is 1.
+    void changesInRange(size_t first, size_t count, quint8* out) const;
 
 private:
     struct Store {

@@ -652,6 +652,66 @@ QVariant ColumnData::value(size_t row) const
     }
 }
 
+void ColumnData::numbersOfRows(const int* rows, size_t count, std::int64_t* out) const
+{
+    const Store& s = *s_;
+    switch (s.width) {
+        case Store::Width::Narrow:
+            for (size_t i = 0; i < count; ++i)
+                out[i] = s.narrow[static_cast<size_t>(rows[i])];
+            break;
+        case Store::Width::Wide:
+            for (size_t i = 0; i < count; ++i)
+                out[i] = s.wide[static_cast<size_t>(rows[i])];
+            break;
+        case Store::Width::Same:
+            std::fill(out, out + count, s.same);
+            break;
+    }
+    if (!s.null.empty())
+        for (size_t i = 0; i < count; ++i)
+            if (s.null[static_cast<size_t>(rows[i])])
+                out[i] = 0;
+}
+
+namespace {
+
+template <class T>
+void changesOf(const T* values, size_t count, quint8* out)
+{
+    for (size_t i = 1; i < count; ++i)
+        out[i] = values[i] != values[i - 1];
+}
+
+}  // namespace
+
+void ColumnData::changesInRange(size_t first, size_t count, quint8* out) const
+{
+    if (count == 0)
+        return;
+    const Store& s = *s_;
+    out[0] = 1;
+    if (!s.null.empty()) {
+        for (size_t i = 1; i < count; ++i) {
+            const size_t a = first + i;
+            const bool nullA = s.null[a] != 0, nullB = s.null[a - 1] != 0;
+            out[i] = nullA != nullB || (!nullA && numAt(s, a) != numAt(s, a - 1));
+        }
+        return;
+    }
+    switch (s.width) {
+        case Store::Width::Narrow:
+            changesOf(s.narrow.data() + first, count, out);
+            break;
+        case Store::Width::Wide:
+            changesOf(s.wide.data() + first, count, out);
+            break;
+        case Store::Width::Same:
+            std::fill(out + 1, out + count, quint8(0));
+            break;
+    }
+}
+
 void Result::clearRows()
 {
     for (auto& d : data)

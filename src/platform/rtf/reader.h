@@ -43,6 +43,7 @@ struct ParaState {
     int ls = 0, ilvl = 0;
     int pnStyle = 0;  // a QTextListFormat::Style from an old-style \pn list
     bool pageBreakBefore = false;
+    bool operator==(const ParaState&) const = default;
 };
 
 enum class Dest {
@@ -119,7 +120,11 @@ private:
     void flushBytes();
     void flush();
     void ensureBlock();
+    QTextBlockFormat blockFormatFor(const ParaState& p);
     void applyBlockFormat();
+    void placeDeferredBlock();
+    bool joinRun();
+    void flushRun();
     void addToList(const ParaState& p);
     void endParagraph();
     void pageBreak();
@@ -176,6 +181,17 @@ private:
     QTextCharFormat cachedFormat_;
     bool needBlock_ = false;
     bool pendingPageBreak_ = false;
+    // The block a new paragraph's first output asked for, placed only when something needs it there:
+    // a plain paragraph joins the run below instead.
+    bool blockDeferred_ = false;
+    CharState blockChr_;
+    // Plain paragraphs in a row (one text run each, outside tables and lists) with the same paragraph
+    // and character properties, written to the document as one text with paragraph separators: a
+    // block, its text and its formats placed one paragraph at a time cost several times as much.
+    QString runText_;
+    int runBlocks_ = 0;
+    ParaState runPara_;
+    CharState runChr_;
 
     QPointer<QTextTable> table_;
     int row_ = 0, col_ = 0;

@@ -99,7 +99,15 @@ QTextCharFormat Reader::formatFor(const CharState& c)
 
 void Reader::prepareOutput(int codePage)
 {
-    ensureBlock();
+    // Outside tables, a new paragraph's block waits for what follows: a plain paragraph joins the run.
+    if (needBlock_ && !table_ && !cur_.para.intbl) {
+        if (!blockDeferred_) {
+            blockDeferred_ = true;
+            blockChr_ = cur_.chr;
+        }
+    } else {
+        ensureBlock();
+    }
     if (!(cur_.chr == pendingChr_)) {
         flush();
         pendingChr_ = cur_.chr;
@@ -152,6 +160,7 @@ void Reader::flush()
     flushBytes();
     if (pendingText_.isEmpty())
         return;
+    placeDeferredBlock();
     cursor_.insertText(pendingText_, formatFor(pendingChr_));
     pendingText_.clear();
 }
@@ -160,6 +169,8 @@ void Reader::flush()
 // of a table as the paragraph's \intbl says, and into a new block after a \par.
 void Reader::ensureBlock()
 {
+    placeDeferredBlock();
+    flushRun();
     const bool wantTable = cur_.para.intbl;
     if (table_ && !wantTable) {
         flush();
@@ -182,9 +193,65 @@ void Reader::ensureBlock()
     }
 }
 
-void Reader::applyBlockFormat()
+// The block that output of the current paragraph asked for, where the paragraph goes (after the run
+// of paragraphs before it).
+void Reader::placeDeferredBlock()
 {
-    const ParaState& p = cur_.para;
+    if (!blockDeferred_)
+        return;
+    blockDeferred_ = false;
+    flushRun();
+    cursor_.insertBlock(QTextBlockFormat(), formatFor(blockChr_));
+    needBlock_ = false;
+}
+
+// A paragraph ending with nothing of it in the document yet and one text run at most, outside tables
+// and lists, joins the run of paragraphs before it: the document gets what placing its block, text
+// and formats one by one gives.
+bool Reader::joinRun()
+{
+    if (!needBlock_ || table_ || cur_.para.intbl || pendingPageBreak_ || listKey(cur_.para) != 0)
+        return false;
+    if (!pendingText_.isEmpty() && !(pendingChr_ == cur_.chr))
+        return false;  // the block's character format differs from its text's
+    for (const QChar c : pendingText_) {
+        // What insertText would take for a block break of its own, inside the paragraph's text.
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1)
+            return false;
+    }
+    if (runBlocks_ > 0 && !(runPara_ == cur_.para && runChr_ == cur_.chr))
+        flushRun();
+    if (runBlocks_ == 0) {
+        runPara_ = cur_.para;
+        runChr_ = cur_.chr;
+        runText_.clear();
+    } else {
+        runText_ += QChar::ParagraphSeparator;
+    }
+    runText_ += pendingText_;
+    pendingText_.clear();
+    ++runBlocks_;
+    blockDeferred_ = false;
+    return true;
+}
+
+// The run's paragraphs into the document: its first block placed with the run's formats, the others
+// made by the paragraph separators of its text, each with the block and character formats before it.
+void Reader::flushRun()
+{
+    if (runBlocks_ == 0)
+        return;
+    runBlocks_ = 0;
+    const QTextCharFormat cf = formatFor(runChr_);
+    cursor_.insertBlock(blockFormatFor(runPara_), cf);
+    if (!runText_.isEmpty())
+        cursor_.insertText(runText_, cf);
+    runText_.clear();
+}
+
+QTextBlockFormat Reader::blockFormatFor(const ParaState& p)
+{
     QTextBlockFormat bf;
     bf.setAlignment(p.align == 1   ? Qt::AlignRight
                     : p.align == 2 ? Qt::AlignHCenter
@@ -209,7 +276,13 @@ void Reader::applyBlockFormat()
     if (p.pageBreakBefore || pendingPageBreak_)
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     pendingPageBreak_ = false;
-    cursor_.setBlockFormat(bf);
+    return bf;
+}
+
+void Reader::applyBlockFormat()
+{
+    const ParaState& p = cur_.para;
+    cursor_.setBlockFormat(blockFormatFor(p));
     cursor_.setBlockCharFormat(formatFor(cur_.chr));
     addToList(p);
 }
@@ -240,6 +313,9 @@ void Reader::addToList(const ParaState& p)
 
 void Reader::endParagraph()
 {
+    flushBytes();
+    if (joinRun())
+        return;
     flush();
     ensureBlock();
     applyBlockFormat();
@@ -429,12 +505,15 @@ void Reader::insertPicture()
     f.setHeight(extent(pict_.goalh, size.height(), pict_.scaley));
     prepareOutput(pendingCp_);
     flush();
+    placeDeferredBlock();
     cursor_.insertImage(f);
 }
 
 void Reader::finish()
 {
     flush();
+    placeDeferredBlock();
+    flushRun();
     trimTable();
     if (!needBlock_ && !rowEnded_ && !cellAdvance_)
         applyBlockFormat();

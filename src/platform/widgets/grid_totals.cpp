@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 // The values of one column over the data rows (total rows skipped), read once so that every group of
 // every level is summed from them. Money columns are kept in units of 10^-scale with prefix sums
@@ -329,9 +330,10 @@ void GridModel::layOutTotals()
                 const qsizetype from = b == 0 ? 0 : b - 1;
                 const qsizetype len = std::min(b + kBlock, static_cast<qsizetype>(nData)) - from;
                 values_->changesInRange(from, len, c, changes.data());
+                const auto depth = static_cast<std::uint16_t>(li);
+                std::uint16_t* o = opens.data() + from;
                 for (qsizetype k = 1; k < len; ++k)
-                    if (changes[static_cast<size_t>(k)])
-                        opens[static_cast<size_t>(from + k)] = static_cast<std::uint16_t>(li);
+                    o[k] = changes[static_cast<size_t>(k)] ? depth : o[k];
             }
             continue;
         }
@@ -463,13 +465,20 @@ void GridModel::layOutTotals()
         openTotal(0, 0);  // a grand total over no rows still shows its zero sums
         closeTotal(0, 0);
     }
-    for (int i = 0; i < n; ++i) {
+    // Between two group starts (or a block's end) come only data rows: they are placed and summed as a
+    // range. A data row laid out in place, with its totals above, is only counted.
+    const bool onlyCounted = inPlace && !below;
+    for (int i = 0; i < n;) {
         const size_t inBlock = static_cast<size_t>(i) % kSumBlock;
         if (runningRead && inBlock == 0) {
             const size_t len = std::min(kSumBlock, static_cast<size_t>(n - i));
-            for (size_t k = 0; k < len && runningRead; ++k) {
-                blockRows[k] = src_[static_cast<size_t>(data[static_cast<size_t>(i) + k])];
-                runningRead = blockRows[k] >= 0;
+            if (data.inLoadOrder) {  // every row the loaded row of its own position
+                std::iota(blockRows.begin(), blockRows.begin() + static_cast<std::ptrdiff_t>(len), i);
+            } else {
+                for (size_t k = 0; k < len && runningRead; ++k) {
+                    blockRows[k] = src_[static_cast<size_t>(data[static_cast<size_t>(i) + k])];
+                    runningRead = blockRows[k] >= 0;
+                }
             }
             for (size_t j = 0; j < running.size() && runningRead; ++j)
                 values_->scaledRows(std::span<const int>(blockRows.data(), len), running[j].column, running[j].scale,
@@ -483,10 +492,26 @@ void GridModel::layOutTotals()
                 closeTotal(li, i);
         for (int li = from; li < depths; ++li)
             openTotal(li, i);
-        const int r = data[static_cast<size_t>(i)];
-        push(src_[static_cast<size_t>(r)], extraAt(r), -1);
-        for (size_t j = 0; j < running.size(); ++j)
-            running[j].sum += blockValues[j * kSumBlock + inBlock];
+        const int limit = std::min(n, i - static_cast<int>(inBlock) + static_cast<int>(kSumBlock));
+        int end = i + 1;
+        while (end < limit && opens[static_cast<size_t>(end)] == depths)
+            ++end;
+        if (onlyCounted) {
+            w += static_cast<size_t>(end - i);
+        } else {
+            for (int k = i; k < end; ++k) {
+                const int r = data[static_cast<size_t>(k)];
+                push(src_[static_cast<size_t>(r)], extraAt(r), -1);
+            }
+        }
+        for (size_t j = 0; j < running.size(); ++j) {
+            const std::int64_t* v = blockValues.data() + j * kSumBlock + inBlock;
+            std::int64_t sum = 0;
+            for (int k = 0; k < end - i; ++k)
+                sum += v[k];
+            running[j].sum += sum;
+        }
+        i = end;
     }
     if (n > 0) {
         for (int li = depths - 1; li >= 0; --li)
@@ -522,13 +547,18 @@ void GridModel::layOutTotals()
         const auto indexOf = [&](size_t j) { return below ? placed[j][1] : static_cast<int>(j); };
         size_t j = below ? placed.size() : totals_.size();
         size_t to = count;
-        for (size_t i = nData; i-- > 0;) {
-            for (; j > 0 && rowOf(j - 1) == to - 1; --j)
-                src_[--to] = -2 - indexOf(j - 1);
-            src_[--to] = static_cast<int>(i);
-        }
-        for (; j > 0; --j)
+        size_t i = nData;  // the data rows not placed yet
+        const auto placeData = [&](size_t k) {  // the last k of them, just before `to`
+            std::iota(src_.begin() + static_cast<std::ptrdiff_t>(to - k), src_.begin() + static_cast<std::ptrdiff_t>(to),
+                      static_cast<int>(i - k));
+            to -= k;
+            i -= k;
+        };
+        for (; j > 0; --j) {
+            placeData(to - 1 - rowOf(j - 1));  // the data rows after this total row
             src_[--to] = -2 - indexOf(j - 1);
+        }
+        placeData(i);
         Q_ASSERT(to == 0);
     } else {
         src_ = std::move(src);

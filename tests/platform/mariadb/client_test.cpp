@@ -156,8 +156,9 @@ TEST_F(Cliente, ElFlujoEntregaBloquesYNadaSePierde)
                 EXPECT_LE(b.rowCount(), 1000u);
                 if (bloques == 0)
                     primero = b;
-                if (sentencia && bloques == 0)
+                if (sentencia && bloques == 0) {
                     EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
+                }
                 ++bloques;
                 for (size_t i = 0; i < b.rowCount(); ++i) {
                     suma += b.data[0].intAt(i);
@@ -235,8 +236,9 @@ TEST_F(Cliente, ValoresQueCrecenTardeSeLeenIgual)
         } else {
             bool primero = true;
             c_.stream(sql, {}, caso.filasPorBloque, [&](const mariadb::Result& b) {
-                if (caso.sentenciaEnMedio && std::exchange(primero, false))
+                if (caso.sentenciaEnMedio && std::exchange(primero, false)) {
                     EXPECT_EQ(c_.query("SELECT 7").value(0, 0), QVariant(7LL));
+                }
                 for (size_t i = 0; i < b.rowCount(); ++i)
                     compruebaFila(b, i, malos);
                 filas += static_cast<long long>(b.rowCount());

@@ -121,10 +121,12 @@ TEST(MultiColumnCombo, ListaAbiertaQuedaEnLaPantalla)
         const QRect g = lista->geometry();
         EXPECT_TRUE(pantalla.contains(g)) << "top " << g.top() << ", bottom " << g.bottom() << ", left " << g.left();
         const QRect caja(combo->mapToGlobal(QPoint(0, 0)), combo->size());
-        if (c.lado == Lado::Debajo)
+        if (c.lado == Lado::Debajo) {
             EXPECT_EQ(g.top(), caja.bottom() + 1);
-        if (c.lado == Lado::Encima)
+        }
+        if (c.lado == Lado::Encima) {
             EXPECT_EQ(g.bottom() + 1, caja.top());
+        }
         if (c.lado != Lado::Cualquiera) {
             // Every row can be seen without scrolling, the first one included.
             const auto* tabla = qobject_cast<QTableView*>(combo->view());
