@@ -284,7 +284,7 @@ void NARO_FR_IMP_DOC::CB_Grabar_Click()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto r = trap([&] {
-        return recarga() ? imp::recargaDocumento(G_Conexion, proyecto, ID_fichero, d, *fichero)
+        return recarga() ? imp::recargaDocumento(G_Conexion, proyecto, ID_fichero, d, *fichero, G_Usuario.CODIGO)
                          : imp::guardaDocumento(G_Conexion, proyecto, d, fichero);
     });
     QApplication::restoreOverrideCursor();
