@@ -118,6 +118,7 @@ TEST_F(CostesVentana, ContratoConDosTramosCambioEImpresion)
     eligeUsuario();
     EXPECT_EQ(v->TB_Iniciales->text(), "LCS");
     EXPECT_FALSE(v->TB_Iniciales->isEnabled());
+    EXPECT_EQ(v->TB_Iniciales->maxLength(), 20);  // the column's length: longer initials are never typed
     EXPECT_EQ(v->CBB_Categoria->value(), "4");  // the user's own category, proposed
     v->CBB_Vinculo->selectByKey("1");
     escribe(v->TB_Sueldo_Anual, "42.000,50");
