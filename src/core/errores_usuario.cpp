@@ -33,6 +33,10 @@ Motivo motivo(const ErrorVelmo& e)
         case 1095:
             return {Clase::Permiso, QStringLiteral("No tiene permiso para hacer esta operación.") + fin +
                                         QStringLiteral("Consulte con el administrador de VELMO.")};
+        case 1356:  // a view whose invoker or definer lacks a right (or that reads what is gone)
+            return {Clase::Permiso, QStringLiteral("No se pueden leer estos datos: su cuenta no tiene permiso, o la "
+                                                   "base de datos necesita que su administrador la revise.") +
+                                        fin + QStringLiteral("Consulte con el administrador de VELMO.")};
         case 1213:  // deadlock, once the silent retries are spent
             return {Clase::Bloqueo, QStringLiteral("Otro usuario está modificando estos mismos datos y los tiene "
                                                    "bloqueados.") +
