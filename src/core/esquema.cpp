@@ -173,7 +173,7 @@ void Borra_Base_Datos(Conexion& con, const QString& nombre)
                 con.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
                 break;
             } catch (const ErrorEjecucion& e) {
-                if (e.error().numero != 1010 || limite.hasExpired())
+                if (e.error().nativo() != 1010 || limite.hasExpired())
                     throw;
                 con.limpiarErrores();
             }
