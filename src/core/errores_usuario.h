@@ -10,11 +10,11 @@
 namespace errores_usuario {
 
 enum class Clase {
-    Ninguna,      // not one of these: the error handler shows it as it stands
-    Dato,         // the value cannot be saved as it is (too long, not allowed, repeated): saying so is enough
-    Permiso,      // the account may not do it
-    Bloqueo,      // another user holds the rows: trying again later may work
-    Conexion,     // the connection to the server is gone: trying again may work
+    Ninguna,   // not one of these: the error handler shows it as it stands
+    Dato,      // the value cannot be saved as it is (too long, not allowed, repeated): saying so is enough
+    Permiso,   // the account may not do it
+    Bloqueo,   // another user holds the rows: trying again later may work
+    Conexion,  // the connection to the server is gone: trying again may work
 };
 
 struct Motivo {

@@ -327,10 +327,10 @@ QStringList tablasConFilasPropias(Conexion& con, const QString& nombre, const QS
 {
     if (!nombreValido(nombre))
         return {};
-    const Recordset t = con.consulta(
-        QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES "
-                       "WHERE TABLE_SCHEMA IN (?, ?) AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME"),
-        {nombre, baseDeDatos(nombre)});
+    const Recordset t =
+        con.consulta(QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES "
+                                    "WHERE TABLE_SCHEMA IN (?, ?) AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME"),
+                     {nombre, baseDeDatos(nombre)});
     QStringList out;
     if (t.RecordCount() == 0)
         return out;

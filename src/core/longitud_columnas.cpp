@@ -24,11 +24,11 @@ QHash<QString, int> deTabla(Conexion& con, const QString& tabla)
         if (hecha != leidas().constEnd())
             return *hecha;
         QHash<QString, int> out;
-        const Recordset rs = con.consulta(
-            QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
-                           "WHERE TABLE_SCHEMA = DATABASE() AND UPPER(TABLE_NAME) = UPPER(?) "
-                           "AND DATA_TYPE IN ('char', 'varchar')"),
-            {tabla});
+        const Recordset rs =
+            con.consulta(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                                        "WHERE TABLE_SCHEMA = DATABASE() AND UPPER(TABLE_NAME) = UPPER(?) "
+                                        "AND DATA_TYPE IN ('char', 'varchar')"),
+                         {tabla});
         for (long i = 0; i < rs.RecordCount(); ++i)
             out.insert(rs.valor(i, 0).toString().toUpper(), rs.valor(i, 1).toInt());
         if (!out.isEmpty())

@@ -168,8 +168,8 @@ void NARO_FR_EDITOR_RTF::Mn_Agregar_Enlace_Click(const QString& tipo)
             MsgNoDisponible(kVentanaTareas);
         return;
     }
-    tarea->Abrir_Tarea(ContextoTarea{id, tipo == QLatin1String("TAREA") ? QStringLiteral("TAR") : QStringLiteral("PTO"),
-                                     QString(), true});
+    tarea->Abrir_Tarea(ContextoTarea{
+        id, tipo == QLatin1String("TAREA") ? QStringLiteral("TAR") : QStringLiteral("PTO"), QString(), true, {}});
     Muestra_Modal(w, this);
     // A task the task window never stored leaves no link behind.
     const auto guardada = trap([&] { return papeles_rtf::existeTarea(G_Conexion, G_Proyecto.ID.toInt(), id); });
@@ -221,8 +221,8 @@ void NARO_FR_EDITOR_RTF::IMG_Enlace_DblClick(int indice)
         return;
     }
     if (auto* tarea = interfazDe<AperturaTarea>(w, kVentanaTareas)) {
-        tarea->Abrir_Tarea(
-            ContextoTarea{id, id.startsWith(u'T') ? QStringLiteral("TAR") : QStringLiteral("PTO"), QString(), false});
+        tarea->Abrir_Tarea(ContextoTarea{
+            id, id.startsWith(u'T') ? QStringLiteral("TAR") : QStringLiteral("PTO"), QString(), false, {}});
         Muestra_Modal(w, this);
     } else {
         delete w;

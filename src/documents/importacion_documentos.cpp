@@ -131,9 +131,10 @@ Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const Dat
                      {idFichero, proyecto});
     if (fichero.RecordCount() == 0)
         return Resultado{QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero)};
-    const Recordset docs = con.consulta(QStringLiteral("SELECT ID, BIS, REFERENCIA, ORIGINAL FROM PRO_DOCUMENTOS_FICHEROS "
-                                                       "WHERE ID_PROYECTO = ? AND COD_FICHERO_1 = ? FOR UPDATE"),
-                                        {proyecto, idFichero});
+    const Recordset docs =
+        con.consulta(QStringLiteral("SELECT ID, BIS, REFERENCIA, ORIGINAL FROM PRO_DOCUMENTOS_FICHEROS "
+                                    "WHERE ID_PROYECTO = ? AND COD_FICHERO_1 = ? FOR UPDATE"),
+                     {proyecto, idFichero});
     // Checked before the bytes are touched: a stored file shared by two documents, or by none, keeps
     // what it holds.
     if (docs.RecordCount() == 0)

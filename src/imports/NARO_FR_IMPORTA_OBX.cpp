@@ -503,8 +503,8 @@ void NARO_FR_IMPORTA_OBX::Importa_Balance(const QString& cliente, int anio, cons
     const auto ocupada = trap([&] { return obx::versionUno(G_Conexion, G_Proyecto.ID, anio); });
     if (!ocupada)
         return;
-    if (ocupada->lineas > 0 && MsgBox(obx::preguntaSustituir(*ocupada, anio), Boton::Si | Boton::No,
-                                      Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si) {
+    if (ocupada->lineas > 0 && MsgBox(obx::preguntaSustituir(*ocupada, anio), Boton::Si | Boton::No, Icono::Exclamacion,
+                                      TITULO_VELMO, Boton::No) != Boton::Si) {
         Añade_Lista(GRID_PROCESO, QStringLiteral("\tNO SE HA IMPORTADO NADA: la versión 1 se queda como estaba.\t"),
                     obx::kRojo);
         return;

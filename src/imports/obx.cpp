@@ -276,10 +276,11 @@ QString preguntaSustituir(const VersionUno& v, int anio)
         origen += QStringLiteral(", cargada por ") + v.importadoPor;
     if (v.fecha.isValid())
         origen += QStringLiteral(" el ") + v.fecha.toString(QStringLiteral("dd/MM/yyyy"));
-    return QStringLiteral("ATENCION:\n\nLa versión 1 del diario de %1%2 ya tiene %3 apuntes (el diario del cliente "
-                          "o los asientos de los auditores que se hayan grabado en ella).\n\nSi continúa, esos %3 "
-                          "apuntes se borran y el balance importado ocupa su lugar.\n\n¿Desea sustituir la versión 1 "
-                          "por el balance?")
+    return QStringLiteral(
+               "ATENCION:\n\nLa versión 1 del diario de %1%2 ya tiene %3 apuntes (el diario del cliente "
+               "o los asientos de los auditores que se hayan grabado en ella).\n\nSi continúa, esos %3 "
+               "apuntes se borran y el balance importado ocupa su lugar.\n\n¿Desea sustituir la versión 1 "
+               "por el balance?")
         .arg(anio)
         .arg(origen)
         .arg(v.lineas);

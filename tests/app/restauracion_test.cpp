@@ -113,17 +113,18 @@ std::map<std::string, std::string> huella(Conexion& c, int proyecto)
         {esquema::baseDeDatos(kBase)});
     for (long i = 0; i < t.RecordCount(); ++i) {
         const QString tabla = t.valor(i, 0).toString().toUpper();
-        h[tabla.toStdString()] = c.consulta("CHECKSUM TABLE `" + esquema::baseDeDatos(kBase) + "`.`" + tabla + "` EXTENDED")
-                       .valor(0, 1)
-                       .toString()
-                       .toStdString();
+        h[tabla.toStdString()] =
+            c.consulta("CHECKSUM TABLE `" + esquema::baseDeDatos(kBase) + "`.`" + tabla + "` EXTENDED")
+                .valor(0, 1)
+                .toString()
+                .toStdString();
     }
-    const Recordset d = c.consulta(
-        "SELECT COUNT(*), SUM(ROUND(IMPORTE_DEBE * 100)), SUM(ROUND(IMPORTE_HABER * 100)) FROM `" +
-        esquema::baseDeDatos(kBase) + "`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?",
-        {proyecto});
-    h["diario"] = (d.valor(0, 0).toString() + "/" + d.valor(0, 1).toString() + "/" + d.valor(0, 2).toString())
-                      .toStdString();
+    const Recordset d =
+        c.consulta("SELECT COUNT(*), SUM(ROUND(IMPORTE_DEBE * 100)), SUM(ROUND(IMPORTE_HABER * 100)) FROM `" +
+                       esquema::baseDeDatos(kBase) + "`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?",
+                   {proyecto});
+    h["diario"] =
+        (d.valor(0, 0).toString() + "/" + d.valor(0, 1).toString() + "/" + d.valor(0, 2).toString()).toStdString();
     return h;
 }
 
@@ -211,12 +212,11 @@ protected:
 
         escribe(temporal_.filePath("cuentas.txt"),
                 {"57200001\tBanco", "10000001\tCapital", "43000001\tCliente", "70000001\tVentas", "47700001\tIVA"});
-        escribe(temporal_.filePath("diario.txt"),
-                {"1\t01/01/2025\t57200001\tApertura\t12345,67\t0,00\tD1",
-                 "1\t01/01/2025\t10000001\tApertura\t0,00\t12345,67\tD1",
-                 "2\t15/03/2025\t43000001\tFactura 2\t121,01\t0,00\tD2",
-                 "2\t15/03/2025\t70000001\tFactura 2\t0,00\t100,01\tD2",
-                 "2\t15/03/2025\t47700001\tFactura 2\t0,00\t21,00\tD2"});
+        escribe(temporal_.filePath("diario.txt"), {"1\t01/01/2025\t57200001\tApertura\t12345,67\t0,00\tD1",
+                                                   "1\t01/01/2025\t10000001\tApertura\t0,00\t12345,67\tD1",
+                                                   "2\t15/03/2025\t43000001\tFactura 2\t121,01\t0,00\tD2",
+                                                   "2\t15/03/2025\t70000001\tFactura 2\t0,00\t100,01\tD2",
+                                                   "2\t15/03/2025\t47700001\tFactura 2\t0,00\t21,00\tD2"});
         importacion::ParametrosCarga carga;
         carga.proyecto = proyecto;
         carga.fechaDatos = QDate(2025, 12, 31);
@@ -229,8 +229,7 @@ protected:
                                                  carga, sinProgreso())
                         .carga.cargado);
         QList<importacion::Linea> log;
-        revision_asientos::grabaPlanCuentas(G_Conexion, proyecto, p.planContable, carga.fechaDatos, log,
-                                            sinProgreso());
+        revision_asientos::grabaPlanCuentas(G_Conexion, proyecto, p.planContable, carga.fechaDatos, log, sinProgreso());
         carga.ruta = temporal_.filePath("diario.txt");
         carga.descripcion = QStringLiteral("Diario 2025");
         carga.versionSobrescrita = 1;
@@ -273,10 +272,9 @@ TEST_F(Restauracion, CopiaCargadaEnOtroServidorSinSusCuentas)
 
     // The copy, as an administrator makes one: both databases with their routines and triggers, no accounts.
     const QString copia = temporal_.filePath("copia.sql");
-    const Salida volcado =
-        ejecuta(QStringLiteral("mariadb-dump"),
-                {"--defaults-file=" + opciones_, "--routines", "--triggers", "--single-transaction",
-                 "--result-file=" + copia, "--databases", esquema::baseDeDatos(kBase), kBase});
+    const Salida volcado = ejecuta(QStringLiteral("mariadb-dump"),
+                                   {"--defaults-file=" + opciones_, "--routines", "--triggers", "--single-transaction",
+                                    "--result-file=" + copia, "--databases", esquema::baseDeDatos(kBase), kBase});
     ASSERT_EQ(volcado.codigo, 0) << volcado.texto.toStdString();
 
     // A new server that has never seen the installation.
@@ -298,7 +296,8 @@ TEST_F(Restauracion, CopiaCargadaEnOtroServidorSinSusCuentas)
     // gives the auditor one from the users' window; both log in and work.
     cuentas_bd::cambiarPassword(admin, kAdministrador, QStringLiteral("Nueva.Admin1"));
     Conexion administrador = nuevo.conecta(kAdministrador, QStringLiteral("Nueva.Admin1"));
-    cuentas_bd::cambiarPassword(administrador, usuarios::cuentaDe(kAuditor), usuarios::passwordDeCuenta("Nueva.Clave1"));
+    cuentas_bd::cambiarPassword(administrador, usuarios::cuentaDe(kAuditor),
+                                usuarios::passwordDeCuenta("Nueva.Clave1"));
     Conexion auditor = nuevo.conecta(usuarios::cuentaDe(kAuditor), usuarios::passwordDeCuenta("Nueva.Clave1"));
     EXPECT_EQ(cuenta(auditor, "SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = ?", {proyecto_}), 1);
     EXPECT_EQ(cuenta(auditor, "SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ?", {proyecto_}), tareas);
@@ -308,8 +307,9 @@ TEST_F(Restauracion, CopiaCargadaEnOtroServidorSinSusCuentas)
 
     // The completion mark stays whatever an application account tries.
     for (Conexion* c : {&administrador, &auditor})
-        for (const char* sql : {"DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'INSTALACION_COMPLETA'",
-                                "UPDATE VELMO_PARAMETROS SET PROPIEDAD = 'OTRA' WHERE PROPIEDAD = 'INSTALACION_COMPLETA'"}) {
+        for (const char* sql :
+             {"DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'INSTALACION_COMPLETA'",
+              "UPDATE VELMO_PARAMETROS SET PROPIEDAD = 'OTRA' WHERE PROPIEDAD = 'INSTALACION_COMPLETA'"}) {
             EXPECT_THROW(c->ejecuta(sql), ErrorEjecucion) << sql;
             c->limpiarErrores();
         }

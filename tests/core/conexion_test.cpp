@@ -145,7 +145,8 @@ TEST_F(ErroresDelServidor, LaLecturaControladaPasaElFalloAlManejador)
 TEST_F(ErroresDelServidor, UnTextoDemasiadoLargoSeDiceEnEspanol)
 {
     Proceso p("Graba_Prueba");
-    EXPECT_FALSE(trap([&] { con().ejecuta("INSERT INTO PRUEBA_CARGA (ID, TEXTO) VALUES (1, ?)", {QString(120, 'x')}); }));
+    EXPECT_FALSE(
+        trap([&] { con().ejecuta("INSERT INTO PRUEBA_CARGA (ID, TEXTO) VALUES (1, ?)", {QString(120, 'x')}); }));
     ASSERT_EQ(mensajes::mostrados().size(), 1);
     const auto& m = mensajes::mostrados().front();
     EXPECT_TRUE(m.texto.startsWith("Uno de los textos es más largo de lo que admite la base de datos."))

@@ -174,13 +174,11 @@ TEST_F(ControlErrores, MotivosDelServidorEnPalabrasDelUsuario)
         {errores::kErrorProveedor, 1142, "UPDATE command denied to user 'ANA$1'@'localhost' for table 'PRO_TAREAS'",
          "No tiene permiso para hacer esta operación.", Boton::Aceptar, Boton::Aceptar, 3},
         {errores::kErrorProveedor, 1644, "La marca de instalación completa de la base de datos no se puede borrar.",
-         "La marca de instalación completa de la base de datos no se puede borrar.", Boton::Aceptar, Boton::Aceptar,
-         3},
+         "La marca de instalación completa de la base de datos no se puede borrar.", Boton::Aceptar, Boton::Aceptar, 3},
         {errores::kConexionPerdida, 2013, "Lost connection to server during query",
          "Se ha perdido la conexión con el servidor de base de datos.", Boton::Reintentar | Boton::Cancelar, Retry, 2},
         {errores::kConexionPerdida, 2006, "Server has gone away",
-         "Se ha perdido la conexión con el servidor de base de datos.", Boton::Reintentar | Boton::Cancelar, Cancel,
-         3},
+         "Se ha perdido la conexión con el servidor de base de datos.", Boton::Reintentar | Boton::Cancelar, Cancel, 3},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nativo);

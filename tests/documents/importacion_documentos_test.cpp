@@ -144,9 +144,10 @@ TEST_F(ImportacionDocumentos, RecargaSoloConUnDocumento)
     const imp::Resultado copia = imp::guardaDocumento(con(), kProyecto, datos("C1", "C"), imp::Fichero{"c", "c"});
     con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET ORIGINAL = 1 WHERE ID = ?", {copia.id});
     const imp::Resultado abierto = imp::guardaDocumento(con(), kProyecto, datos("A1", "A"), imp::Fichero{"a", "a"});
-    con().ejecuta("INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO) "
-                  "VALUES (?, ?, 'A1', 0, 'OTRO')",
-                  {kProyecto, abierto.id});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO) "
+        "VALUES (?, ?, 'A1', 0, 'OTRO')",
+        {kProyecto, abierto.id});
     imp::guardaDocumento(con(), kProyecto, datos("B1", "B"), imp::Fichero{"b", "b"});
     imp::guardaDocumento(con(), kProyecto, datos("B1", "B bis"), imp::Fichero{"b1", "b1"});
     // Two rows pointing at one stored file; a row pointing at none.
@@ -182,24 +183,22 @@ TEST_F(ImportacionDocumentos, RecargaSoloConUnDocumento)
              .arg(compartido.idFichero),
          nuevo},
     };
-    const QString antes = fila(compartido.id) + fila(uno.id) + fila(huerfano.id) + fila(copia.id) + fila(abierto.id) +
-                          fila(otro.id);
+    const QString antes =
+        fila(compartido.id) + fila(uno.id) + fila(huerfano.id) + fila(copia.id) + fila(abierto.id) + fila(otro.id);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombreCaso);
-        EXPECT_EQ(
-            imp::recargaDocumento(con(), kProyecto, c.idFichero, c.datos, {"v2.xlsx", "nuevo"}, "YO").rechazo,
-            c.rechazo);
+        EXPECT_EQ(imp::recargaDocumento(con(), kProyecto, c.idFichero, c.datos, {"v2.xlsx", "nuevo"}, "YO").rechazo,
+                  c.rechazo);
     }
-    EXPECT_EQ(fila(compartido.id) + fila(uno.id) + fila(huerfano.id) + fila(copia.id) + fila(abierto.id) +
-                  fila(otro.id),
-              antes);
+    EXPECT_EQ(
+        fila(compartido.id) + fila(uno.id) + fila(huerfano.id) + fila(copia.id) + fila(abierto.id) + fila(otro.id),
+        antes);
     EXPECT_EQ(bytes(compartido.idFichero), "s");
     EXPECT_EQ(bytes(huerfano.idFichero), "h");
     EXPECT_EQ(bytes(copia.idFichero), "c");
     EXPECT_EQ(bytes(abierto.idFichero), "a");
 
-    const imp::Resultado r =
-        imp::recargaDocumento(con(), kProyecto, otro.idFichero, nuevo, {"v2.xlsx", "nuevo"}, "YO");
+    const imp::Resultado r = imp::recargaDocumento(con(), kProyecto, otro.idFichero, nuevo, {"v2.xlsx", "nuevo"}, "YO");
     ASSERT_TRUE(r.rechazo.isEmpty());
     EXPECT_EQ(r.id, otro.id);
     EXPECT_EQ(r.bis, 1);

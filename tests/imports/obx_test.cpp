@@ -303,8 +303,9 @@ TEST_F(Obx, VersionUnoConDiarioSoloSeSustituyeSiSeAcepta)
     ASSERT_EQ(mensajes::mostrados().size(), 4) << mensajes::textos().join(" | ").toStdString();
     const auto& pregunta = mensajes::mostrados().last();
     EXPECT_EQ(pregunta.porDefecto, Boton::No);
-    EXPECT_TRUE(pregunta.texto.contains("La versión 1 del diario de 2006 «Diario del cliente», cargada por ANA el "
-                                        "03/02/2026 ya tiene 2 apuntes"))
+    EXPECT_TRUE(
+        pregunta.texto.contains("La versión 1 del diario de 2006 «Diario del cliente», cargada por ANA el "
+                                "03/02/2026 ya tiene 2 apuntes"))
         << pregunta.texto.toStdString();
     EXPECT_EQ(diario() + auxiliares() + registros(), antes);
 

@@ -79,7 +79,8 @@ public:
              "--tmpdir=" + dir + "/tmp", "--log-error=" + dir + "/mysqld.err", "--lower-case-table-names=0",
              "--character-set-server=utf8mb4", "--collation-server=utf8mb4_unicode_ci", "--innodb-log-file-size=16M"});
         servidor_.start();
-        QTest::qWaitFor([&] { return responde(); }, 300000);
+        // A server that never answers fails the tests that use it.
+        (void)QTest::qWaitFor([&] { return responde(); }, 300000);
     }
     ~ServidorAparte()
     {
@@ -368,9 +369,8 @@ TEST_F(AltaBBDD, BaseConDatosPropiosSinMarcaNuncaSeBorra)
     mensajes::limpiar();
     const alta_bbdd::Resultado r =
         alta_bbdd::grabar(ini_, {servidor(), servidor(), usuarioServidor(), passwordServidor()});
-    const long long filas = admin.consulta("SELECT COUNT(*) FROM usu_mensajes WHERE ID_MENSAJE = 'PROPIO'")
-                                .valor(0, 0)
-                                .toLongLong();
+    const long long filas =
+        admin.consulta("SELECT COUNT(*) FROM usu_mensajes WHERE ID_MENSAJE = 'PROPIO'").valor(0, 0).toLongLong();
     ejecutaEnDatos(admin, "INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('INSTALACION_COMPLETA', NOW())");
     admin.ejecuta("DELETE FROM usu_mensajes WHERE ID_MENSAJE = 'PROPIO'");
     EXPECT_TRUE(r.rechazo.startsWith(QStringLiteral("La base de datos ") + nombreBase() +
