@@ -7,6 +7,26 @@ CREATE TABLE IF NOT EXISTS VELMO_PARAMETROS (
   PRIMARY KEY (PROPIEDAD)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The mark INSTALACION_COMPLETA (written last when the database is built) tells a finished database from
+-- one whose building was cut short, which the start may build again: an application account (the shipped
+-- Admin or a user's CODE$n) can neither delete it nor rename it away. The server's administrator still can.
+DELIMITER $$
+CREATE TRIGGER IF NOT EXISTS TP_VELMO_PARAMETROS_MARCA_DEL BEFORE DELETE ON VELMO_PARAMETROS FOR EACH ROW
+BEGIN
+  IF OLD.PROPIEDAD = 'INSTALACION_COMPLETA'
+     AND (SUBSTRING_INDEX(USER(), '@', 1) = 'Admin' OR SUBSTRING_INDEX(USER(), '@', 1) REGEXP '^[[:alnum:]_.-]+[$][0-9]+$') THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La marca de instalación completa de la base de datos no se puede borrar.';
+  END IF;
+END$$
+CREATE TRIGGER IF NOT EXISTS TP_VELMO_PARAMETROS_MARCA_UPD BEFORE UPDATE ON VELMO_PARAMETROS FOR EACH ROW
+BEGIN
+  IF OLD.PROPIEDAD = 'INSTALACION_COMPLETA' AND NOT (NEW.PROPIEDAD <=> OLD.PROPIEDAD)
+     AND (SUBSTRING_INDEX(USER(), '@', 1) = 'Admin' OR SUBSTRING_INDEX(USER(), '@', 1) REGEXP '^[[:alnum:]_.-]+[$][0-9]+$') THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'La marca de instalación completa de la base de datos no se puede borrar.';
+  END IF;
+END$$
+DELIMITER ;
+
 -- The last identifier handed out per table (and project, for the per-project tables). Not transactional:
 -- a change is kept at the end of its statement, whatever becomes of the transaction around it, so an
 -- allocation never waits for another session's save and a rolled-back save never hands its identifiers

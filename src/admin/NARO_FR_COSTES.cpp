@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/ventanas_modales.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -113,6 +114,8 @@ NARO_FR_COSTES::NARO_FR_COSTES(QWidget* parent)
     connect(CBB_Usuario, qOverload<int>(&QComboBox::activated), this, &NARO_FR_COSTES::CBB_Usuario_Click);
 
     Proceso p(QStringLiteral("Form_Load"));
+    Limita_Textos(QStringLiteral("USU_USUARIOS_COSTE"),
+                  {{TB_Iniciales, QStringLiteral("INICIALES")}, {TB_NRoac, QStringLiteral("ROAC")}});
     G_Filtro_SQL.clear();
     Carga_Combos();
     Carga_Lista_Costes(0);

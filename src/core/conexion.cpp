@@ -33,6 +33,11 @@ void Conexion::abrir(const ParametrosConexion& parametros)
     } catch (const mariadb::Error& e) {
         throw ErrorEjecucion(Error_De_Proveedor(e));
     }
+    // The server words its errors in Spanish; one without that language keeps its own.
+    try {
+        c->execute(QStringLiteral("SET lc_messages = 'es_ES'"));
+    } catch (const mariadb::Error&) {
+    }
     c_ = std::move(c);
     parametros_ = parametros;
 }

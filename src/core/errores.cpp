@@ -1,5 +1,6 @@
 #include "core/errores.h"
 
+#include "core/errores_usuario.h"
 #include "core/mensajes.h"
 
 #include <cstdlib>
@@ -117,6 +118,21 @@ int Control_Errores(const QString& proceso)
         s.Repeticiones = 0;
         s.Reintentando = false;
     } else if (n == errores::kTiempoAgotado) {
+        return 3;
+    }
+
+    // A reason the user can act on is told in the user's words, with no way to end the program: the
+    // window keeps what is not saved. A lock or a lost connection can be tried again.
+    const errores_usuario::Motivo motivo = errores_usuario::motivo(e);
+    if (motivo.clase != errores_usuario::Clase::Ninguna) {
+        s.Reintentando = false;
+        const QString texto = motivo.texto + QStringLiteral("\r\n\r\nProceso : ") + proceso;
+        if (motivo.clase == errores_usuario::Clase::Bloqueo || motivo.clase == errores_usuario::Clase::Conexion)
+            return MsgBox(texto, Boton::Reintentar | Boton::Cancelar, Icono::Exclamacion, TITULO_VELMO,
+                          Boton::Cancelar) == Boton::Reintentar
+                       ? 2
+                       : 3;
+        MsgBox(texto, Boton::Aceptar, Icono::Exclamacion, TITULO_VELMO);
         return 3;
     }
 

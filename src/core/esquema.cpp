@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -172,7 +173,7 @@ void Borra_Base_Datos(Conexion& con, const QString& nombre)
                 con.ejecuta("DROP DATABASE IF EXISTS `" + base + "`");
                 break;
             } catch (const ErrorEjecucion& e) {
-                if (e.error().numero != 1010 || limite.hasExpired())
+                if (e.error().nativo() != 1010 || limite.hasExpired())
                     throw;
                 con.limpiarErrores();
             }
@@ -228,6 +229,17 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
                              QStringLiteral("No se encuentran los ficheros de la base de datos en %1").arg(carpetaDb));
     Conexion& c = con;
     const QString datos = baseDeDatos(nombre);
+    // A companion left without its database goes below only when every row in it came from the shipped
+    // files (what an interrupted building leaves); one that holds rows of its own is refused, untouched.
+    const QStringList propias = tablasConFilasPropias(c, nombre, carpetaDb);
+    if (!propias.isEmpty())
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("La base de datos ") + datos +
+                                 QStringLiteral(" ya existe y guarda datos propios (tablas ") +
+                                 propias.join(QStringLiteral(", ")) +
+                                 QStringLiteral("): no se borra. Un administrador del servidor de base de datos "
+                                                "debe recuperarla o apartarla antes de crear ") +
+                                 nombre + u'.');
     c.ejecuta("CREATE DATABASE `" + nombre + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
     QString fichero;
     try {
@@ -280,10 +292,94 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
     }
 }
 
+namespace {
+long long cuentaDe(Conexion& c, const QString& sql, const QVector<QVariant>& parametros);
+
+// The server refused the statement for want of a right on a table (the error comes with the provider's).
+bool esDenegado(const ErrorVelmo& e)
+{
+    const long n = e.nativo();
+    return n == 1142 || n == 1143 || n == 1044;
+}
+
+// The tables the shipped files' rows fill: a row of any other table was written by someone who used the
+// installation.
+QSet<QString> tablasSuministradas(const QString& carpetaDb)
+{
+    const QRegularExpression fila(R"(^\s*(?:INSERT|REPLACE)(?:\s+IGNORE)?(?:\s+INTO)?\s+`?(\w+))",
+                                  QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> out;
+    for (const QString& f : ficheros(carpetaDb + "/schema") + ficheros(carpetaDb + "/data")) {
+        QFile in(f);
+        if (!in.open(QIODevice::ReadOnly))
+            throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede leer %1").arg(f));
+        for (const QString& s : sentencias(QString::fromUtf8(in.readAll()))) {
+            const QRegularExpressionMatch m = fila.match(s);
+            if (m.hasMatch())
+                out.insert(m.captured(1).toUpper());
+        }
+    }
+    return out;
+}
+}  // namespace
+
+QStringList tablasConFilasPropias(Conexion& con, const QString& nombre, const QString& carpetaDb)
+{
+    if (!nombreValido(nombre))
+        return {};
+    const Recordset t =
+        con.consulta(QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES "
+                                    "WHERE TABLE_SCHEMA IN (?, ?) AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME"),
+                     {nombre, baseDeDatos(nombre)});
+    QStringList out;
+    if (t.RecordCount() == 0)
+        return out;
+    const QSet<QString> suministradas = tablasSuministradas(carpetaDb);
+    for (long i = 0; i < t.RecordCount(); ++i) {
+        const QString tabla = t.valor(i, 1).toString();
+        if (suministradas.contains(tabla.toUpper()))
+            continue;
+        const QString sql = QStringLiteral("SELECT 1 FROM `") + t.valor(i, 0).toString() + "`.`" + tabla + "` LIMIT 1";
+        if (!con.consulta(sql).Eof())
+            out << tabla.toUpper();
+    }
+    return out;
+}
+
+QString textoFilasPropias(const QString& nombre, const QStringList& tablas)
+{
+    return QStringLiteral("La base de datos ") + nombre +
+           QStringLiteral(" no tiene la marca de instalación completa, pero guarda datos propios (tablas ") +
+           tablas.join(QStringLiteral(", ")) +
+           QStringLiteral(
+               "): no se borra.\r\n\r\n"
+               "Si es una instalación en uso, un administrador del servidor de base de datos debe comprobarla y "
+               "devolverle la marca (la fila INSTALACION_COMPLETA de VELMO_PARAMETROS en ") +
+           baseDeDatos(nombre) + QStringLiteral(").");
+}
+
 bool instalacionCompleta(Conexion& con, const QString& nombre)
 {
     if (!nombreValido(nombre))
         return false;
+    // The companion's own table first: the view of it answers only while the installation account and
+    // its rights are in place (a copy restored on another server, the account renamed). An ordinary user,
+    // who cannot read the companion, reads the view.
+    if (cuentaDe(con,
+                 QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                                "AND LOWER(TABLE_NAME) = 'velmo_parametros' AND TABLE_TYPE = 'BASE TABLE'"),
+                 {baseDeDatos(nombre)}) > 0) {
+        try {
+            return cuentaDe(con,
+                            QStringLiteral("SELECT COUNT(*) FROM `") + baseDeDatos(nombre) +
+                                QStringLiteral("`.VELMO_PARAMETROS WHERE PROPIEDAD = ?"),
+                            {QString::fromLatin1(kMarcaInstalacion)}) > 0;
+        } catch (const ErrorEjecucion& e) {
+            if (!esDenegado(e.error()))
+                throw;
+            con.limpiarErrores();
+        }
+    }
     const Recordset t =
         con.consulta(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
                                     "WHERE TABLE_SCHEMA = ? AND LOWER(TABLE_NAME) = 'velmo_parametros'"),

@@ -83,4 +83,12 @@ QString textoPendienteDeConversion(const QString& nombre);
 // What the user is told of a database whose building was interrupted.
 QString textoInstalacionIncompleta(const QString& nombre);
 
+// The tables of database `nombre` (and of its companion) that hold rows the shipped files did not write:
+// rows of the installation's own. Only a database without its completion mark for which this is empty may
+// be built again; one with rows of its own is never dropped by the set-up.
+QStringList tablasConFilasPropias(Conexion& con, const QString& nombre, const QString& carpetaDb = carpeta());
+
+// What the user is told of a database without its completion mark that holds rows of its own (`tablas`).
+QString textoFilasPropias(const QString& nombre, const QStringList& tablas);
+
 }  // namespace esquema

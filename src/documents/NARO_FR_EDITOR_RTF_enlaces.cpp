@@ -168,8 +168,8 @@ void NARO_FR_EDITOR_RTF::Mn_Agregar_Enlace_Click(const QString& tipo)
             MsgNoDisponible(kVentanaTareas);
         return;
     }
-    tarea->Abrir_Tarea(ContextoTarea{id, tipo == QLatin1String("TAREA") ? QStringLiteral("TAR") : QStringLiteral("PTO"),
-                                     QString(), true});
+    tarea->Abrir_Tarea(ContextoTarea{
+        id, tipo == QLatin1String("TAREA") ? QStringLiteral("TAR") : QStringLiteral("PTO"), QString(), true, {}});
     Muestra_Modal(w, this);
     // A task the task window never stored leaves no link behind.
     const auto guardada = trap([&] { return papeles_rtf::existeTarea(G_Conexion, G_Proyecto.ID.toInt(), id); });
@@ -221,8 +221,8 @@ void NARO_FR_EDITOR_RTF::IMG_Enlace_DblClick(int indice)
         return;
     }
     if (auto* tarea = interfazDe<AperturaTarea>(w, kVentanaTareas)) {
-        tarea->Abrir_Tarea(
-            ContextoTarea{id, id.startsWith(u'T') ? QStringLiteral("TAR") : QStringLiteral("PTO"), QString(), false});
+        tarea->Abrir_Tarea(ContextoTarea{
+            id, id.startsWith(u'T') ? QStringLiteral("TAR") : QStringLiteral("PTO"), QString(), false, {}});
         Muestra_Modal(w, this);
     } else {
         delete w;
@@ -236,7 +236,17 @@ void NARO_FR_EDITOR_RTF::Mnu_Eli_Gral_Click()
     if (bloqueado() || i < 1 || i > Num_Enlaces() || IMG_Enlace[i - 1]->toolTip() != Enlace_Seleccionado ||
         Enlace_Seleccionado.startsWith(QLatin1String("REF")))
         return;
-    trap([&] { papeles_rtf::borraTarea(G_Conexion, G_Proyecto.ID.toInt(), Enlace_Seleccionado); });
+    // The task goes with its assignment and resolution: the user is asked first, and a link whose task could
+    // not be deleted stays.
+    const bool punto = Enlace_Seleccionado.startsWith(u'P');
+    if (MsgBox(QStringLiteral("Se eliminará definitivamente %1 %2 con todo lo que tenga anotado, y su enlace en "
+                              "este papel.\r\n\r\n¿Desea eliminarl%3?")
+                   .arg(punto ? QStringLiteral("el punto") : QStringLiteral("la tarea"), Enlace_Seleccionado,
+                        punto ? QStringLiteral("o") : QStringLiteral("a")),
+               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+        return;
+    if (!trap([&] { papeles_rtf::borraTarea(G_Conexion, G_Proyecto.ID.toInt(), Enlace_Seleccionado); }))
+        return;
     quitaEnlace(i);
     Indice_Enlace_Seleccionado = 0;
     Enlace_Seleccionado.clear();

@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/nodos_proyecto.h"
 #include "core/proyecto.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/ventanas_modales.h"
 #include "documents/NARO_FR_CONSULTA_CARPETA_PROYECTO.h"
 #include "documents/globales_carpeta.h"
@@ -161,6 +162,8 @@ void NARO_FR_IMP_DOC::Prepara_Importacion(const ContextoImportacion& c)
 {
     modo_ = c.modo;
     Carga_Combos();
+    Limita_Textos(QStringLiteral("PRO_DOCUMENTOS_FICHEROS"),
+                  {{TX_REFERENCIA, QStringLiteral("REFERENCIA")}, {TX_NOMBRE, QStringLiteral("NOMBRE")}});
     ID_Carpeta = c.idCarpeta;
     TX_CARPETA->setText(c.nombreCarpeta);
     const bool fisico = modo_ == ContextoImportacion::Modo::Fisico;
@@ -284,7 +287,7 @@ void NARO_FR_IMP_DOC::CB_Grabar_Click()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto r = trap([&] {
-        return recarga() ? imp::recargaDocumento(G_Conexion, proyecto, ID_fichero, d, *fichero)
+        return recarga() ? imp::recargaDocumento(G_Conexion, proyecto, ID_fichero, d, *fichero, G_Usuario.CODIGO)
                          : imp::guardaDocumento(G_Conexion, proyecto, d, fichero);
     });
     QApplication::restoreOverrideCursor();

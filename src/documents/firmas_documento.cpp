@@ -49,28 +49,14 @@ FilaFirmas leeFila(Conexion& con, int proyecto, int documento, bool bloquear)
     return f;
 }
 
-// A copy whose original is kept in another database: its synchronisation mark, or the paper's own mark.
 bool esCopia(Conexion& con, int proyecto, const FilaFirmas& f)
 {
-    if (f.original == 1)
-        return true;
-    return con.consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
-                                       "AND ESTADO = 'C'"),
-                        {proyecto, f.referencia + QLatin1Char('/') + QString::number(f.bis)})
-               .RecordCount() > 0;
+    return firmas_documento::esCopia(con, proyecto, f.referencia, f.bis, f.original);
 }
 
-// The user who has the paper open, when it is not `codigo`.
 std::optional<QString> abiertoPorOtro(Conexion& con, int proyecto, const FilaFirmas& f, const QString& codigo)
 {
-    const Recordset r = con.consulta(
-        QStringLiteral(
-            "SELECT USUARIO FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ? AND REFERENCIA = ? AND BIS = ? "
-            "AND NOT (USUARIO <=> ?)"),
-        {proyecto, f.referencia, f.bis, codigo});
-    if (r.RecordCount() == 0)
-        return std::nullopt;
-    return r.valor(0, 0).toString();
+    return firmas_documento::abiertoPorOtro(con, proyecto, f.referencia, f.bis, codigo);
 }
 
 }  // namespace
@@ -90,6 +76,29 @@ QString preguntaSinFecha(Firma f)
 int estadoDe(Firma f)
 {
     return f == Firma::Preparado ? 2 : 4;
+}
+
+bool esCopia(Conexion& con, int proyecto, const QString& referencia, int bis, int original)
+{
+    if (original == 1)
+        return true;
+    return con.consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
+                                       "AND ESTADO = 'C'"),
+                        {proyecto, referencia + QLatin1Char('/') + QString::number(bis)})
+               .RecordCount() > 0;
+}
+
+std::optional<QString> abiertoPorOtro(Conexion& con, int proyecto, const QString& referencia, int bis,
+                                      const QString& codigo)
+{
+    const Recordset r = con.consulta(
+        QStringLiteral(
+            "SELECT USUARIO FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ? AND REFERENCIA = ? AND BIS = ? "
+            "AND NOT (USUARIO <=> ?)"),
+        {proyecto, referencia, bis, codigo});
+    if (r.RecordCount() == 0)
+        return std::nullopt;
+    return r.valor(0, 0).toString();
 }
 
 Resultado firma(Conexion& con, int proyecto, int documento, Firma f, const Firmante& quien,

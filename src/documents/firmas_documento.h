@@ -51,6 +51,14 @@ QString preguntaSinFecha(Firma f);
 // The state a sign-off moves the paper to.
 int estadoDe(Firma f);
 
+// A copy of a paper whose original is kept in another database (its own mark ORIGINAL 1, or the
+// synchronisation's): it is neither signed nor given a new file here.
+bool esCopia(Conexion& con, int proyecto, const QString& referencia, int bis, int original);
+
+// The user who has paper `referencia`/`bis` open, when it is not `codigo`.
+std::optional<QString> abiertoPorOtro(Conexion& con, int proyecto, const QString& referencia, int bis,
+                                      const QString& codigo);
+
 // Signs `documento` as `f` for `quien` with `fecha` (nothing: the date is cleared), provided the row still
 // holds `leidas` (what the window showed). ESTADO becomes estadoDe(f) unless it is NULL.
 Resultado firma(Conexion& con, int proyecto, int documento, Firma f, const Firmante& quien,

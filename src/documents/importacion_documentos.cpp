@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "documents/documentos_proyecto.h"
+#include "documents/firmas_documento.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +122,8 @@ Resultado guardaFichero(Conexion& con, int proyecto, const DatosDocumento& d, co
     return guardaDocumento(con, proyecto, d, f);
 }
 
-Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const DatosDocumento& d, const Fichero& f)
+Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const DatosDocumento& d, const Fichero& f,
+                           const QString& usuario)
 {
     Transaccion t(con);
     const Recordset fichero =
@@ -129,10 +131,10 @@ Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const Dat
                      {idFichero, proyecto});
     if (fichero.RecordCount() == 0)
         return Resultado{QStringLiteral("Error localizando fichero actual en Pro_Ficheros (%1)").arg(idFichero)};
-    const Recordset docs = con.consulta(
-        QStringLiteral(
-            "SELECT ID, BIS FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND COD_FICHERO_1 = ? FOR UPDATE"),
-        {proyecto, idFichero});
+    const Recordset docs =
+        con.consulta(QStringLiteral("SELECT ID, BIS, REFERENCIA, ORIGINAL FROM PRO_DOCUMENTOS_FICHEROS "
+                                    "WHERE ID_PROYECTO = ? AND COD_FICHERO_1 = ? FOR UPDATE"),
+                     {proyecto, idFichero});
     // Checked before the bytes are touched: a stored file shared by two documents, or by none, keeps
     // what it holds.
     if (docs.RecordCount() == 0)
@@ -141,11 +143,30 @@ Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const Dat
         return Resultado{textoLocalizacion(idFichero) +
                          QStringLiteral("\nExisten %1 con el mismo COD_FICHERO.").arg(docs.RecordCount())};
     Resultado r{{}, docs.valor(0, 0).toInt(), docs.valor(0, 1).toInt(), idFichero};
+    const QString referencia = docs.valor(0, 2).toString();
+    if (firmas_documento::esCopia(con, proyecto, referencia, r.bis, docs.valor(0, 3).toInt()))
+        return Resultado{QStringLiteral(
+            "Este documento es una copia: se recarga en la base de datos que tiene el original. No se ha recargado.")};
+    if (const auto otro = firmas_documento::abiertoPorOtro(con, proyecto, referencia, r.bis, usuario))
+        return Resultado{
+            QStringLiteral("El usuario %1 tiene abierto este documento: no se puede recargar hasta que lo cierre.")
+                .arg(*otro)};
+    // The reference keeps its bis: one another document of the project already has is refused.
+    if (!con.consulta(QStringLiteral("SELECT 1 FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? AND REFERENCIA = ? "
+                                     "AND BIS = ? AND ID <> ? LIMIT 1"),
+                      {proyecto, d.referencia, r.bis, r.id})
+             .Eof())
+        return Resultado{QStringLiteral("Ya existe otro documento con la referencia %1 y bis %2: no se ha recargado. "
+                                        "Cambie la referencia.")
+                             .arg(d.referencia)
+                             .arg(r.bis)};
 
     con.ejecuta(QStringLiteral("UPDATE PRO_FICHEROS SET NOMBRE = ?, FICHERO = ? WHERE ID = ? AND ID_PROYECTO = ?"),
                 {f.nombre, f.bytes, idFichero, proyecto});
     con.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET REFERENCIA = ?, TIPO = ?, NOMBRE = ?, DETALLE = '', "
                                "ESTADO = 0, COLOR = 0, CODIGO = 0, ORIGINAL = 0, "
+                               "ID_PREPARADO = 0, INI_PREPARADO = NULL, FECHA_PREPARADO = NULL, "
+                               "ID_REVISADO = 0, INI_REVISADO = NULL, FECHA_REVISADO = NULL, "
                                "CATEGORIA = COALESCE(?, CATEGORIA), IDIOMA = COALESCE(?, IDIOMA), "
                                "ORIGEN = COALESCE(?, ORIGEN) WHERE ID = ? AND ID_PROYECTO = ?"),
                 {d.referencia, d.tipo, d.nombre, codigoLista(d.categoria), codigoLista(d.idioma), codigoLista(d.origen),

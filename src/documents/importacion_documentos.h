@@ -75,10 +75,14 @@ Resultado guardaFichero(Conexion& con, int proyecto, const DatosDocumento& d, co
 
 // New bytes and name for the stored file `idFichero` of the project, and for the one document that
 // points at it: REFERENCIA, NOMBRE and TIPO as given, the code lists when given, DETALLE empty and
-// ESTADO, COLOR, CODIGO and ORIGINAL 0 (the paper starts over); BIS, CARPETA and COD_FICHERO_1 stay.
+// ESTADO, COLOR, CODIGO and ORIGINAL 0 and no sign-off (the paper starts over, as a new one);
+// BIS, CARPETA and COD_FICHERO_1 stay.
 // Refused, with nothing written, when the stored file is missing ("Error localizando fichero actual en
 // Pro_Ficheros (id)") or when not exactly one document points at it (the Pro_Documentos_Ficheros
-// message, with the count when there are several). The result carries the document's ID and BIS.
-Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const DatosDocumento& d, const Fichero& f);
+// message, with the count when there are several); when the document is a copy of an original kept in
+// another database; when a user other than `usuario` has it open; and when another document of the
+// project has the given reference with its bis. The result carries the document's ID and BIS.
+Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const DatosDocumento& d, const Fichero& f,
+                           const QString& usuario);
 
 }  // namespace importacion_documentos

@@ -499,6 +499,16 @@ void NARO_FR_IMPORTA_OBX::Importa_Balance(const QString& cliente, int anio, cons
     if (MsgBox(texto + QStringLiteral("\n\n¿Desea continuar con la importación?"), Boton::Si | Boton::No,
                Icono::Critico, TITULO_VELMO, Boton::Si) != Boton::Si)
         return;
+    // The year's version 1 goes whole: when it holds lines, the user is told what goes and says so.
+    const auto ocupada = trap([&] { return obx::versionUno(G_Conexion, G_Proyecto.ID, anio); });
+    if (!ocupada)
+        return;
+    if (ocupada->lineas > 0 && MsgBox(obx::preguntaSustituir(*ocupada, anio), Boton::Si | Boton::No, Icono::Exclamacion,
+                                      TITULO_VELMO, Boton::No) != Boton::Si) {
+        Añade_Lista(GRID_PROCESO, QStringLiteral("\tNO SE HA IMPORTADO NADA: la versión 1 se queda como estaba.\t"),
+                    obx::kRojo);
+        return;
+    }
     const obx::Comprobacion escrita = obx::comprueba(cuentas, *plan, opciones, true);
     obx::DatosBalance d;
     d.proyecto = G_Proyecto.ID;
@@ -508,6 +518,7 @@ void NARO_FR_IMPORTA_OBX::Importa_Balance(const QString& cliente, int anio, cons
     d.descripcion = cliente + ' ' + (fila >= 1 ? GRID_CLIENTES->text(fila, kColRazon) : QString());
     d.cierre = cierre;
     d.registros = escrita.registros;
+    d.sustituye = ocupada->lineas;
     try {
         obx::escribeBalance(G_Conexion, d, escrita.aImportar);
     } catch (const ErrorEjecucion& e) {

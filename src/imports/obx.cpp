@@ -247,11 +247,65 @@ void compruebaFilas(long long cambiadas, long long filas, const QString& que)
 
 }  // namespace
 
+VersionUno versionUno(Conexion& con, const QString& proyecto, int anio)
+{
+    VersionUno v;
+    v.lineas = con.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND "
+                                           "AGNO = ? AND VERSION = 1"),
+                            {proyecto.toLongLong(), anio})
+                   .valor(0, 0)
+                   .toLongLong();
+    const Recordset r = con.consulta(QStringLiteral("SELECT DESCRIPCION, IMPORTADO_POR, FECHA FROM PRO_IMPORT_EXPORT "
+                                                    "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 1 AND "
+                                                    "TIPO = 'DIARIO' ORDER BY ID DESC LIMIT 1"),
+                                     {proyecto.toLongLong(), anio});
+    if (r.RecordCount() > 0) {
+        v.descripcion = r.valor(0, 0).toString().trimmed();
+        v.importadoPor = r.valor(0, 1).toString().trimmed();
+        v.fecha = r.valor(0, 2).toDate();
+    }
+    return v;
+}
+
+QString preguntaSustituir(const VersionUno& v, int anio)
+{
+    QString origen;
+    if (!v.descripcion.isEmpty())
+        origen += QStringLiteral(" «") + v.descripcion + QStringLiteral("»");
+    if (!v.importadoPor.isEmpty())
+        origen += QStringLiteral(", cargada por ") + v.importadoPor;
+    if (v.fecha.isValid())
+        origen += QStringLiteral(" el ") + v.fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    return QStringLiteral(
+               "ATENCION:\n\nLa versión 1 del diario de %1%2 ya tiene %3 apuntes (el diario del cliente "
+               "o los asientos de los auditores que se hayan grabado en ella).\n\nSi continúa, esos %3 "
+               "apuntes se borran y el balance importado ocupa su lugar.\n\n¿Desea sustituir la versión 1 "
+               "por el balance?")
+        .arg(anio)
+        .arg(origen)
+        .arg(v.lineas);
+}
+
 void escribeBalance(Conexion& con, const DatosBalance& d, const QList<LineaBalance>& lineas)
 {
     const qlonglong proyecto = d.proyecto.toLongLong();
     const QDate hoy = QDate::currentDate();
     Transaccion t(con);
+    // Only what the user agreed to lose goes: the lines are counted again under lock.
+    const long long hay =
+        con.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? "
+                                    "AND VERSION = 1 FOR UPDATE"),
+                     {proyecto, d.anio})
+            .valor(0, 0)
+            .toLongLong();
+    if (hay != d.sustituye)
+        throw ErrorEjecucion(errores::kErrorProveedor,
+                             QStringLiteral("La versión 1 del diario de %1 tiene %2 apuntes y se aceptó sustituir %3: "
+                                            "ha cambiado desde la pregunta. No se ha importado nada; vuelva a "
+                                            "importar el balance.")
+                                 .arg(d.anio)
+                                 .arg(hay)
+                                 .arg(d.sustituye));
     con.ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 1"),
                 {proyecto, d.anio});
     con.ejecuta(QStringLiteral("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = 1 AND "

@@ -121,13 +121,32 @@ struct DatosBalance {
     QString descripcion;  // client code and company name
     QString cierre;       // dd/MM/yyyy or empty
     int registros = 0;    // every outside account of the client-year
+    // The journal lines of the year's version 1 the user agreed to replace (what versionUno counted when
+    // the question was asked); 0 when it held none.
+    long long sustituye = 0;
 };
+
+// What the year's data version 1 holds before a trial balance takes its place: its journal lines and the
+// register of the load that wrote them.
+struct VersionUno {
+    long long lineas = 0;
+    QString descripcion;
+    QString importadoPor;
+    QDate fecha;
+};
+VersionUno versionUno(Conexion& con, const QString& proyecto, int anio);
+
+// The question asked before a trial balance replaces a version 1 that holds lines, naming what goes; its
+// answer defaults to No.
+QString preguntaSustituir(const VersionUno& v, int anio);
 
 // Writes the trial balance as data version 1 of the year, in one transaction: the year's earlier version
 // 1 journal and its register go, the year's other journal registers stop being operative, a new operative
 // register is added, the auxiliary accounts the lines need and the plan lacks are added, and one journal
-// line per account. Every statement's result is checked; any failure raises ErrorEjecucion and leaves the
-// project as it was.
+// line per account. The earlier version 1 goes only when it holds exactly the d.sustituye lines the user
+// agreed to lose: otherwise (a load or a commit in between, or no question asked) nothing is written and
+// ErrorEjecucion says why. Every statement's result is checked; any failure raises ErrorEjecucion and
+// leaves the project as it was.
 void escribeBalance(Conexion& con, const DatosBalance& d, const QList<LineaBalance>& lineas);
 
 // The folder of a client-year's papers: beside the database, "Cli" + client + "Aud" + year. Empty, with

@@ -78,6 +78,11 @@ int cargaProgramaAccess(Conexion& con, const QString& ruta)
     QVector<std::pair<QVariant, QVariant>> registros;
     for (const QVector<QVariant>& r : base.filas(tabla))
         registros.append({r.value(cb), r.value(cp)});
+    // An empty plan would replace the library's program with its header alone.
+    if (registros.isEmpty())
+        throw ErrorEjecucion(errores::kErrorProveedor,
+                             QStringLiteral("El fichero no tiene ningún bloque ni procedimiento del programa: la "
+                                            "biblioteca queda como estaba."));
     const QVector<FilaBiblioteca> filas = filasDelPlan(registros);
 
     const QDateTime ahora = QDateTime::currentDateTime();

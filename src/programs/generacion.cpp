@@ -23,14 +23,14 @@ void unaFila(Conexion& con, const QString& sql, const QVector<QVariant>& paramet
         throw ErrorEjecucion(5, QStringLiteral("No se ha podido grabar %1 (%2 filas).").arg(que).arg(n));
 }
 
+// The row of the selection, added or, when the project already has it, written again by this user.
 void filaSeleccion(Conexion& con, const Contexto& ctx, const FilaPrograma& f)
 {
-    unaFila(
-        con,
+    con.ejecuta(
         QStringLiteral("INSERT INTO PRO_PROGRAMAS_SEL (ID_PROYECTO, COD_GRUPO, ID_PROGRAMA, ORDEN, USUARIO, FEULTMOD) "
-                       "VALUES (?, ?, ?, ?, ?, ?)"),
-        {ctx.proyecto, ctx.grupo, f.id, f.orden, ctx.usuarioCodigo, QDateTime::currentDateTime()},
-        QStringLiteral("la selección del programa ") + f.id);
+                       "VALUES (?, ?, ?, ?, ?, ?) "
+                       "ON DUPLICATE KEY UPDATE USUARIO = VALUES(USUARIO), FEULTMOD = VALUES(FEULTMOD)"),
+        {ctx.proyecto, ctx.grupo, f.id, f.orden, ctx.usuarioCodigo, QDateTime::currentDateTime()});
 }
 
 bool existeTarea(Conexion& con, const Contexto& ctx, const QString& id)
@@ -206,7 +206,8 @@ void salvarCabproc1YObjetivo(Conexion& con, const Contexto& ctx, const QString& 
         QStringLiteral("INSERT INTO PRO_PROGRAMAS_SEL (ID_PROYECTO, COD_GRUPO, ID_PROGRAMA, ORDEN, USUARIO, FEULTMOD) "
                        "SELECT ?, ?, ?, ORDEN, ?, ? FROM ") +
             tablaDelGrupo(ctx.grupo) +
-            QStringLiteral(" WHERE ID = ? AND COD_GRUPO = ? AND TIPO IN ('CABPROC1','OBJETIVO')"),
+            QStringLiteral(" WHERE ID = ? AND COD_GRUPO = ? AND TIPO IN ('CABPROC1','OBJETIVO') "
+                           "ON DUPLICATE KEY UPDATE USUARIO = VALUES(USUARIO), FEULTMOD = VALUES(FEULTMOD)"),
         {ctx.proyecto, ctx.grupo, id, ctx.usuarioCodigo, QDate::currentDate(), id, ctx.grupo});
 }
 
@@ -214,8 +215,8 @@ Generacion generar(Conexion& con, const Contexto& ctx, const QVector<FilaProgram
 {
     Generacion g;
     Transaccion t(con);
-    con.ejecuta(QStringLiteral("DELETE FROM PRO_PROGRAMAS_SEL WHERE ID_PROYECTO = ? AND COD_GRUPO = ?"),
-                {ctx.proyecto, ctx.grupo});
+    // The selection only grows here: what other programs of the group (or unmarked rows of these) hold
+    // stays, since their "Ver" documents print from it; rows leave it only by deleting (eliminar).
     QSet<QString> indexados;
     for (const FilaPrograma& f : filas) {
         if (f.marcada) {
@@ -233,8 +234,6 @@ Generacion generar(Conexion& con, const Contexto& ctx, const QVector<FilaProgram
                     g.programas << f.id;
                 }
             }
-            filaSeleccion(con, ctx, f);
-        } else if (f.generada && f.tipo == kProc) {
             filaSeleccion(con, ctx, f);
         }
     }

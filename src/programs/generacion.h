@@ -28,9 +28,9 @@ struct Generacion {
     QStringList programas;  // programs indexed, in tree order
 };
 
-// Generates the marked procedures: the group's selection is written again from the marked rows and the
-// procedures generated before that are not marked now; a marked procedure gets an open task unless its
-// task exists, which keeps its assignee, state, dates and resolution; a program with a marked procedure
+// Generates the marked procedures: every marked row joins the group's selection, and whatever the selection
+// already held stays (other programs' titles, headers, objectives and blocks included); a marked procedure gets an open
+// task unless its task exists, which keeps its assignee, state, dates and resolution; a program with a marked procedure
 // gets its folder and documents when missing and its header and objective sections in the selection.
 Generacion generar(Conexion& con, const Contexto& ctx, const QVector<FilaPrograma>& filas);
 

@@ -166,6 +166,12 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
         // A database whose building stopped half-way is not an installation: it is built again only
         // when the user says so, since that drops whatever it holds.
         if (existeBase(c, r.baseDatos) && !esquema::instalacionCompleta(c, r.baseDatos)) {
+            // Rows someone wrote (the mark lost, never the building cut short) are never dropped here.
+            const QStringList propias = esquema::tablasConFilasPropias(c, r.baseDatos);
+            if (!propias.isEmpty()) {
+                r.rechazo = esquema::textoFilasPropias(r.baseDatos, propias);
+                return r;
+            }
             const QString texto = esquema::textoInstalacionIncompleta(r.baseDatos);
             if (MsgBox(texto + kFinAltaBbdd + kFinAltaBbdd +
                            QStringLiteral("¿Desea borrarla y construirla de nuevo ahora?"),

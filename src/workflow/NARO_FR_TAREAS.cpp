@@ -9,6 +9,7 @@
 #include "core/proyecto.h"
 #include "core/ui/captura.h"
 #include "core/ui/combos.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -281,6 +282,8 @@ bool NARO_FR_TAREAS::Form_Load()
     cargando_ = true;
     VPF_SEMAFORO.clear();
     limpia();
+    // "Ref.P/T:" and "Titulo:" take no more than their columns hold.
+    Limita_Textos(this, QStringLiteral("PRO_TAREAS"));
     soloLectura_ = Bloqueo_Pantalla_Copia_Master(this, QStringLiteral("TAREAS_PUNTOS"), MI_Tarea.idTarea);
     Carga_Combo_Equipo();
     MODO = MI_Tarea.nueva || MI_Tarea.idTarea.isEmpty() ? QStringLiteral("ALTA") : QStringLiteral("MODIF");

@@ -118,6 +118,7 @@ TEST_F(CostesVentana, ContratoConDosTramosCambioEImpresion)
     eligeUsuario();
     EXPECT_EQ(v->TB_Iniciales->text(), "LCS");
     EXPECT_FALSE(v->TB_Iniciales->isEnabled());
+    EXPECT_EQ(v->TB_Iniciales->maxLength(), 20);  // the column's length: longer initials are never typed
     EXPECT_EQ(v->CBB_Categoria->value(), "4");  // the user's own category, proposed
     v->CBB_Vinculo->selectByKey("1");
     escribe(v->TB_Sueldo_Anual, "42.000,50");
@@ -272,10 +273,12 @@ TEST_F(CostesDesdeUsuarios, CuentaCorrienteRecibeElErrorDelServidor)
         EXPECT_EQ(w.GRD_Lista->rows(), 1);
     }
     std::swap(G_Conexion, propia);
-    // The handler's dialogue with the server's own words (then its question about ignoring the kind).
+    // The refusal in the user's words, naming the procedure; never the server's English text.
     ASSERT_GE(mensajes::mostrados().size(), 1);
-    EXPECT_EQ(mensajes::mostrados()[0].titulo, "Control de Errores ");
-    EXPECT_TRUE(mensajes::mostrados()[0].texto.contains("lack rights")) << mensajes::textos()[0].toStdString();
+    EXPECT_TRUE(mensajes::mostrados()[0].texto.startsWith("No se pueden leer estos datos: su cuenta no tiene permiso"))
+        << mensajes::textos()[0].toStdString();
+    EXPECT_FALSE(mensajes::mostrados()[0].texto.contains("lack rights")) << mensajes::textos()[0].toStdString();
+    EXPECT_FALSE(mensajes::mostrados()[0].texto.contains("vlm_usuarios_coste", Qt::CaseInsensitive));
     EXPECT_TRUE(mensajes::mostrados()[0].texto.contains("Carga_Lista_Costes"));
 }
 

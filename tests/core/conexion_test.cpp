@@ -140,6 +140,28 @@ TEST_F(ErroresDelServidor, LaLecturaControladaPasaElFalloAlManejador)
     EXPECT_THROW(Consulta_Controlada("SELECT FROM"), Abortar);
 }
 
+// A value longer than its column, refused by the server, reaches the user in Spanish and without a way to
+// end the program; the server's own texts come in Spanish too.
+TEST_F(ErroresDelServidor, UnTextoDemasiadoLargoSeDiceEnEspanol)
+{
+    Proceso p("Graba_Prueba");
+    EXPECT_FALSE(
+        trap([&] { con().ejecuta("INSERT INTO PRUEBA_CARGA (ID, TEXTO) VALUES (1, ?)", {QString(120, 'x')}); }));
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    const auto& m = mensajes::mostrados().front();
+    EXPECT_TRUE(m.texto.startsWith("Uno de los textos es más largo de lo que admite la base de datos."))
+        << m.texto.toStdString();
+    EXPECT_FALSE(m.texto.contains("Data too long")) << m.texto.toStdString();
+    EXPECT_EQ(m.botones, Botones(Boton::Aceptar));
+    EXPECT_EQ(contarFilas("PRUEBA_CARGA"), 0);
+    try {
+        con().consulta("SELECT * FROM TABLA_QUE_NO_EXISTE");
+        FAIL();
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_TRUE(e.error().descripcion.contains("no existe")) << e.error().descripcion.toStdString();
+    }
+}
+
 TEST_F(ErroresDelServidor, ElManejadorCallaElTiempoAgotadoYNoLoDaPorHecho)
 {
     otra_.BeginTrans();

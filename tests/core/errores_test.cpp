@@ -154,6 +154,50 @@ TEST_F(ControlErrores, TextoDelDialogo)
     }
 }
 
+// What the user can act on (a text too long, a right not held, a lock, the connection lost) is told in
+// Spanish, in the user's words, with no "Abortar" that would end the program with the user's other unsaved
+// work: a lock or a lost connection can be tried again, the rest is only told.
+TEST_F(ControlErrores, MotivosDelServidorEnPalabrasDelUsuario)
+{
+    struct Caso {
+        long numero;
+        long nativo;
+        const char* servidor;
+        const char* esperado;
+        Botones botones;
+        Boton respuesta;
+        int resultado;
+    };
+    const Caso casos[] = {
+        {errores::kErrorProveedor, 1406, "Data too long for column 'CODIGO' at row 1",
+         "Uno de los textos es más largo de lo que admite la base de datos.", Boton::Aceptar, Boton::Aceptar, 3},
+        {errores::kErrorProveedor, 1142, "UPDATE command denied to user 'ANA$1'@'localhost' for table 'PRO_TAREAS'",
+         "No tiene permiso para hacer esta operación.", Boton::Aceptar, Boton::Aceptar, 3},
+        {errores::kErrorProveedor, 1644, "La marca de instalación completa de la base de datos no se puede borrar.",
+         "La marca de instalación completa de la base de datos no se puede borrar.", Boton::Aceptar, Boton::Aceptar, 3},
+        {errores::kConexionPerdida, 2013, "Lost connection to server during query",
+         "Se ha perdido la conexión con el servidor de base de datos.", Boton::Reintentar | Boton::Cancelar, Retry, 2},
+        {errores::kConexionPerdida, 2006, "Server has gone away",
+         "Se ha perdido la conexión con el servidor de base de datos.", Boton::Reintentar | Boton::Cancelar, Cancel, 3},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nativo);
+        mensajes::limpiar();
+        mensajes::responder(c.respuesta);
+        Pon_Error_Pendiente({c.numero, QString::fromUtf8(c.servidor), 7, {{c.nativo, "HY000", c.servidor}}});
+        EXPECT_EQ(Control_Errores("Graba_Tarea"), c.resultado);
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        const auto& m = mensajes::mostrados().front();
+        EXPECT_TRUE(m.texto.startsWith(QString::fromUtf8(c.esperado))) << m.texto.toStdString();
+        EXPECT_TRUE(m.texto.contains("Proceso : Graba_Tarea"));
+        if (c.nativo != 1644) {
+            EXPECT_FALSE(m.texto.contains(QString::fromUtf8(c.servidor))) << m.texto.toStdString();
+        }
+        EXPECT_EQ(m.botones, c.botones);
+        EXPECT_FALSE(m.botones.testFlag(Boton::Abortar));
+    }
+}
+
 TEST(Trap, ReintentarRepiteElPasoEIgnorarSigue)
 {
     mensajes::guion(true);

@@ -354,8 +354,20 @@ TEST_F(EditorRtf, EnlacesDeTareasHastaVeinte)
     EXPECT_EQ(e->Num_Enlaces(), pr::kMaxEnlaces);
     EXPECT_FALSE(e->RTF->toPlainText().contains("[REF")) << "a full paper marks nothing";
 
-    // Deleting the second link deletes its task and stores the paper with the later links moved up.
+    // Deleting the second link asks first, naming the task (default No): No keeps everything.
     e->IMG_Enlace_MouseDown(2, false, {});
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    e->Mnu_Eli_Gral_Click();
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_TRUE(mensajes::mostrados()[0].texto.contains(veinte[1])) << mensajes::textos()[0].toStdString();
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+    EXPECT_EQ(e->enlaces(), veinte);
+    EXPECT_EQ(contarFilas("PRO_TAREAS"), pr::kMaxEnlaces);
+
+    // Yes deletes its task and stores the paper with the later links moved up.
+    e->IMG_Enlace_MouseDown(2, false, {});
+    mensajes::responder(Boton::Si);
     e->Mnu_Eli_Gral_Click();
     veinte.removeAt(1);
     EXPECT_EQ(e->enlaces(), veinte);

@@ -125,7 +125,8 @@ TEST_F(ImportacionDocumentos, NadaQuedaAMedias)
     EXPECT_FALSE(con().enTransaccion());
 }
 
-// The reload replaces bytes and the paper's data together, or nothing at all.
+// The reload replaces bytes and the paper's data together, or nothing at all: never for a copy, a paper
+// another user has open or a reference and bis another paper has; the new file starts without sign-offs.
 TEST_F(ImportacionDocumentos, RecargaSoloConUnDocumento)
 {
     imp::DatosDocumento d = datos("R1", "Original");
@@ -134,9 +135,21 @@ TEST_F(ImportacionDocumentos, RecargaSoloConUnDocumento)
     const imp::Resultado otro = imp::guardaDocumento(con(), kProyecto, d, imp::Fichero{"v1b.xlsx", "v1b"});
     ASSERT_EQ(otro.bis, 1);
     con().ejecuta(
-        "UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 4, COLOR = 5, CODIGO = 9, ORIGINAL = 1, DETALLE = 'd', "
-        "INI_PREPARADO = 'AB' WHERE ID = ?",
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 4, COLOR = 5, CODIGO = 9, DETALLE = 'd', INI_PREPARADO = 'AB', "
+        "ID_PREPARADO = 5, FECHA_PREPARADO = '2026-01-02', INI_REVISADO = 'CD', ID_REVISADO = 6, "
+        "FECHA_REVISADO = '2026-01-03' WHERE ID = ?",
         {otro.id});
+    // A copy of an original kept elsewhere; a paper another user has open; B1 with bis 1, which the new
+    // reference of R1/1 would repeat.
+    const imp::Resultado copia = imp::guardaDocumento(con(), kProyecto, datos("C1", "C"), imp::Fichero{"c", "c"});
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET ORIGINAL = 1 WHERE ID = ?", {copia.id});
+    const imp::Resultado abierto = imp::guardaDocumento(con(), kProyecto, datos("A1", "A"), imp::Fichero{"a", "a"});
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, ID_DOCUMENTO, REFERENCIA, BIS, USUARIO) "
+        "VALUES (?, ?, 'A1', 0, 'OTRO')",
+        {kProyecto, abierto.id});
+    imp::guardaDocumento(con(), kProyecto, datos("B1", "B"), imp::Fichero{"b", "b"});
+    imp::guardaDocumento(con(), kProyecto, datos("B1", "B bis"), imp::Fichero{"b1", "b1"});
     // Two rows pointing at one stored file; a row pointing at none.
     const imp::Resultado compartido = imp::guardaDocumento(con(), kProyecto, datos("S1", "S"), imp::Fichero{"s", "s"});
     con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = ? WHERE ID = ?", {compartido.idFichero, uno.id});
@@ -145,34 +158,61 @@ TEST_F(ImportacionDocumentos, RecargaSoloConUnDocumento)
 
     imp::DatosDocumento nuevo = datos("R2", "Nuevo nombre", 7);
     nuevo.carpeta = 1;  // not the reload's to change
+    imp::DatosDocumento choca = nuevo;
+    choca.referencia = "B1";
     struct Caso {
         const char* nombreCaso;
         int idFichero;
         QString rechazo;
+        imp::DatosDocumento datos;
     };
     const Caso casos[] = {
-        {"fichero que no existe", 999, "Error localizando fichero actual en Pro_Ficheros (999)"},
+        {"copia", copia.idFichero,
+         "Este documento es una copia: se recarga en la base de datos que tiene el original. No se ha recargado.",
+         nuevo},
+        {"abierto por otro", abierto.idFichero,
+         "El usuario OTRO tiene abierto este documento: no se puede recargar hasta que lo cierre.", nuevo},
+        {"referencia y bis de otro documento", otro.idFichero,
+         "Ya existe otro documento con la referencia B1 y bis 1: no se ha recargado. Cambie la referencia.", choca},
+        {"fichero que no existe", 999, "Error localizando fichero actual en Pro_Ficheros (999)", nuevo},
         {"sin documento", huerfano.idFichero,
-         QString("Error localizando fichero actual en Pro_Documentos_Ficheros (%1)").arg(huerfano.idFichero)},
+         QString("Error localizando fichero actual en Pro_Documentos_Ficheros (%1)").arg(huerfano.idFichero), nuevo},
         {"dos documentos", compartido.idFichero,
          QString(
              "Error localizando fichero actual en Pro_Documentos_Ficheros (%1)\nExisten 2 con el mismo COD_FICHERO.")
-             .arg(compartido.idFichero)},
+             .arg(compartido.idFichero),
+         nuevo},
     };
-    const QString antes = fila(compartido.id) + fila(uno.id) + fila(huerfano.id);
+    const QString antes =
+        fila(compartido.id) + fila(uno.id) + fila(huerfano.id) + fila(copia.id) + fila(abierto.id) + fila(otro.id);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombreCaso);
-        EXPECT_EQ(imp::recargaDocumento(con(), kProyecto, c.idFichero, nuevo, {"v2.xlsx", "nuevo"}).rechazo, c.rechazo);
+        EXPECT_EQ(imp::recargaDocumento(con(), kProyecto, c.idFichero, c.datos, {"v2.xlsx", "nuevo"}, "YO").rechazo,
+                  c.rechazo);
     }
-    EXPECT_EQ(fila(compartido.id) + fila(uno.id) + fila(huerfano.id), antes);
+    EXPECT_EQ(
+        fila(compartido.id) + fila(uno.id) + fila(huerfano.id) + fila(copia.id) + fila(abierto.id) + fila(otro.id),
+        antes);
     EXPECT_EQ(bytes(compartido.idFichero), "s");
     EXPECT_EQ(bytes(huerfano.idFichero), "h");
+    EXPECT_EQ(bytes(copia.idFichero), "c");
+    EXPECT_EQ(bytes(abierto.idFichero), "a");
 
-    const imp::Resultado r = imp::recargaDocumento(con(), kProyecto, otro.idFichero, nuevo, {"v2.xlsx", "nuevo"});
+    const imp::Resultado r = imp::recargaDocumento(con(), kProyecto, otro.idFichero, nuevo, {"v2.xlsx", "nuevo"}, "YO");
     ASSERT_TRUE(r.rechazo.isEmpty());
     EXPECT_EQ(r.id, otro.id);
     EXPECT_EQ(r.bis, 1);
     EXPECT_EQ(fila(otro.id), QString("R2|1|7|Nuevo nombre||10|0|0|0|%1|0|3|null|null").arg(otro.idFichero));
+    const Recordset firmas = con().consulta(
+        "SELECT ID_PREPARADO, INI_PREPARADO, FECHA_PREPARADO, ID_REVISADO, INI_REVISADO, FECHA_REVISADO "
+        "FROM PRO_DOCUMENTOS_FICHEROS WHERE ID = ? AND ID_PROYECTO = ?",
+        {otro.id, kProyecto});
+    EXPECT_EQ(firmas.valor(0, 0).toInt(), 0);
+    EXPECT_TRUE(firmas.valor(0, 1).isNull());
+    EXPECT_TRUE(firmas.valor(0, 2).isNull());
+    EXPECT_EQ(firmas.valor(0, 3).toInt(), 0);
+    EXPECT_TRUE(firmas.valor(0, 4).isNull());
+    EXPECT_TRUE(firmas.valor(0, 5).isNull());
     QString nombre;
     EXPECT_EQ(bytes(otro.idFichero, &nombre), "nuevo");
     EXPECT_EQ(nombre, "v2.xlsx");

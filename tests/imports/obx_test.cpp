@@ -230,9 +230,11 @@ TEST_F(Obx, BalanceEscritoAlCentimoYReimportado)
         const auto c = obx::comprueba(cuentas, plan, {}, true);
         ASSERT_EQ(c.erroneas, 0);
         EXPECT_EQ(c.sumaTotal, 0);
-        obx::escribeBalance(
-            con(), {QString::number(kProyectoObx), kPlanObx, "AUD1", 2006, "300 Beta, S.L.", "31/12/2006", c.registros},
-            c.aImportar);
+        // The second time the user agreed to replace the first time's 300 lines.
+        obx::escribeBalance(con(),
+                            {QString::number(kProyectoObx), kPlanObx, "AUD1", 2006, "300 Beta, S.L.", "31/12/2006",
+                             c.registros, vez == 0 ? 0 : 300},
+                            c.aImportar);
     }
     EXPECT_EQ(estado("SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER), COUNT(DISTINCT NUMERO_ASIENTO) FROM "
                      "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND AGNO = 2006 AND VERSION = 1"),
@@ -264,7 +266,7 @@ TEST_F(Obx, BalanceQueFallaAMitadNoDejaNada)
     ventana();
     abre(base_);
     v_->GRID_CLIENTES->setCurrentCell(fila("300", 2006), 0);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)  // the last one agrees to replace the earlier version 1
         mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Aceptar);
     v_->CB_GRABAR->click();
@@ -273,6 +275,55 @@ TEST_F(Obx, BalanceQueFallaAMitadNoDejaNada)
     EXPECT_TRUE(mensajes::textos().last().startsWith("Se han producido errores al importar"))
         << mensajes::textos().last().toStdString();
     EXPECT_TRUE(mensajes::textos().last().contains("fallo provocado"));
+}
+
+// A version 1 that holds a journal (the client's, loaded by the text importer, or the auditors' entries) is
+// replaced only after a question that names what goes and defaults to No; No leaves it whole. A write whose
+// agreed count no longer matches (another load in between) writes nothing.
+TEST_F(Obx, VersionUnoConDiarioSoloSeSustituyeSiSeAcepta)
+{
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, ES, TIPO, AGNO, VERSION, OPERATIVA, DESCRIPCION, "
+        "IMPORTADO_POR, FECHA) VALUES (915603, ?, 'E', 'DIARIO', 2006, 1, 1, 'Diario del cliente', 'ANA', "
+        "'2026-02-03')",
+        {kProyectoObx});
+    for (int i = 1; i <= 2; ++i)
+        con().ejecuta(
+            "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) VALUES "
+            "(?, ?, 2006, 1, '57200', 10.50)",
+            {i, kProyectoObx});
+    const QStringList antes = diario() + auxiliares() + registros();
+    ventana();
+    abre(base_);
+    v_->GRID_CLIENTES->setCurrentCell(fila("300", 2006), 0);
+    for (int i = 0; i < 3; ++i)
+        mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::No);
+    v_->CB_GRABAR->click();
+    ASSERT_EQ(mensajes::mostrados().size(), 4) << mensajes::textos().join(" | ").toStdString();
+    const auto& pregunta = mensajes::mostrados().last();
+    EXPECT_EQ(pregunta.porDefecto, Boton::No);
+    EXPECT_TRUE(
+        pregunta.texto.contains("La versión 1 del diario de 2006 «Diario del cliente», cargada por ANA el "
+                                "03/02/2026 ya tiene 2 apuntes"))
+        << pregunta.texto.toStdString();
+    EXPECT_EQ(diario() + auxiliares() + registros(), antes);
+
+    // Agreed on 2 lines while a third came in: refused, nothing written.
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) VALUES "
+        "(3, ?, 2006, 1, '57200', 1.00)",
+        {kProyectoObx});
+    const QStringList conTres = diario() + auxiliares() + registros();
+    BaseAccess bd(base_);
+    const auto c = obx::comprueba(obx::cuentas(bd, "300", 2006),
+                                  obx::planCuentas(con(), kPlanObx, QString::number(kProyectoObx)), {}, true);
+    EXPECT_THROW(obx::escribeBalance(con(),
+                                     {QString::number(kProyectoObx), kPlanObx, "AUD1", 2006, "300 Beta, S.L.",
+                                      "31/12/2006", c.registros, 2},
+                                     c.aImportar),
+                 ErrorEjecucion);
+    EXPECT_EQ(diario() + auxiliares() + registros(), conTres);
 }
 
 // From the window, as a user: open the file, check every client-year, import 2002's balance.

@@ -114,8 +114,10 @@ TEST_F(Cargador, DosCargasDelMismoFicheroDanLasMismasFilas)
     // The tree of the group shows its blocks and procedures.
     EXPECT_EQ(programas::arbol(con(), "G_PRO_TALVIR", 0, 1).size(), 6);
 
-    // A file with no PLAN_TRABAJO, one that is not an Access file, and one that is missing: refused, with
-    // the program loaded before left whole.
+    // A file with no PLAN_TRABAJO, one whose PLAN_TRABAJO is empty, one that is not an Access file, and one
+    // that is missing: refused, with the program loaded before left whole.
+    const QString vacia = carpeta_.filePath("vacia.mdb");
+    escritor_mdb::escribe(vacia, {planTrabajo({})});
     const QString otra = carpeta_.filePath("otra.mdb");
     escritor_mdb::Tabla t = planTrabajo({{QStringLiteral("Z"), QStringLiteral("z")}});
     t.nombre = QStringLiteral("OTRA");
@@ -125,7 +127,7 @@ TEST_F(Cargador, DosCargasDelMismoFicheroDanLasMismasFilas)
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
     b.write(QByteArray(8192, 'x'));
     b.close();
-    for (const QString& r : {otra, basura, carpeta_.filePath("no_existe.mdb")}) {
+    for (const QString& r : {vacia, otra, basura, carpeta_.filePath("no_existe.mdb")}) {
         EXPECT_THROW(programas::cargaProgramaAccess(con(), r), ErrorEjecucion) << r.toStdString();
         EXPECT_EQ(filasLibreria(), primera);
     }

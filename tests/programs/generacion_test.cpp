@@ -123,9 +123,11 @@ TEST_F(BaseProgramas, GeneraDosProgramasYRegeneraSinPerderElTrabajo)
     EXPECT_EQ(k.Fields("FECHA_REALIZADA").toDate(), QDate(2026, 2, 3));
     EXPECT_EQ(k.Fields("FECHA_APERTURA").toDate(), QDate(2026, 1, 2));
     EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9951"), 4);
-    // Generated procedures not marked now stay selected; the header and objective rows come once.
-    EXPECT_EQ(ordenes("G_TP", "PA"), "1 2 3 10 11 12 21");
-    EXPECT_EQ(ordenes("G_TP", "PB"), "11");
+    // What the selection held stays: PA's block 20 not marked now, and PB, not marked in this run, keeps its
+    // title, header and block with its procedure (its "Ver" document prints from them); the header and
+    // objective rows come once.
+    EXPECT_EQ(ordenes("G_TP", "PA"), "1 2 3 10 11 12 20 21");
+    EXPECT_EQ(ordenes("G_TP", "PB"), "1 3 10 11");
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 9951"), 4);
 
     // The same program and order in another group is another task; this group's stays as it was.
@@ -194,8 +196,7 @@ TEST_F(BaseProgramas, UnaGeneracionOBorradoQueFallaDejaElProyectoComoEstaba)
     programas::generar(con(), contexto(), filas);
     const QString antes = estado();
 
-    // The second program's index cannot be written: nothing of the run stays, and the selection the run
-    // deleted first is back.
+    // The second program's index cannot be written: nothing of the run stays, the selection as it was.
     ejecutaEnDatos(
         con(),
         "CREATE TRIGGER PRUEBA_FALLA_INDICE BEFORE INSERT ON PRO_DOCUMENTOS_FICHEROS FOR EACH ROW "

@@ -151,6 +151,10 @@ TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)
     EXPECT_TRUE(r->OP_EVALUACION[2]->isChecked());
     EXPECT_FALSE(r->OP_PROCEDIMIENTOS[0]->isEnabled());
     EXPECT_FALSE(r->CB_GRABAR->isEnabled());
+    // The short description and the references take no more than their columns hold (255 and 100).
+    EXPECT_EQ(r->TB_DESCRIPCION_CORTA->maxLength(), 255);
+    for (QComboBox* c : r->CBB_REFERENCIAS)
+        EXPECT_EQ(c->lineEdit()->maxLength(), 100);
 
     QTest::keyClicks(r->TB_DESCRIPCION_CORTA, "Cobros no registrados");
     r->TB_DESCRIPCION->setPlainText("Cobros de clientes sin asiento");

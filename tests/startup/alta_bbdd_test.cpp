@@ -79,7 +79,8 @@ public:
              "--tmpdir=" + dir + "/tmp", "--log-error=" + dir + "/mysqld.err", "--lower-case-table-names=0",
              "--character-set-server=utf8mb4", "--collation-server=utf8mb4_unicode_ci", "--innodb-log-file-size=16M"});
         servidor_.start();
-        QTest::qWaitFor([&] { return responde(); }, 300000);
+        // A server that never answers fails the tests that use it.
+        (void)QTest::qWaitFor([&] { return responde(); }, 300000);
     }
     ~ServidorAparte()
     {
@@ -349,6 +350,37 @@ TEST_F(AltaBBDD, VariasBasesEnUnServidorYAdminRetiradoEnCadaUna)
     EXPECT_FALSE(entra("VELMO_UNA", inicial));
     EXPECT_FALSE(entra("VELMO_DOS", inicial));
     EXPECT_FALSE(alta_bbdd::probarServidor("127.0.0.1:1", "VELMO_TRES").isEmpty());
+}
+
+// A database in use whose completion mark is gone (deleted by hand) holds rows of its own: the set-up
+// refuses it, naming them, asks nothing and drops nothing; the same for a companion left without its
+// database. Only a database whose rows all came from the shipped files is offered to be built again.
+TEST_F(AltaBBDD, BaseConDatosPropiosSinMarcaNuncaSeBorra)
+{
+    Conexion admin;
+    admin.abrir(parametrosServidor(nombreBase()));
+    admin.ejecuta("INSERT INTO usu_mensajes (ID_MENSAJE, TITULO_MENSAJE) VALUES ('PROPIO', 'Fila propia')");
+    ejecutaEnDatos(admin, "DELETE FROM VELMO_PARAMETROS WHERE PROPIEDAD = 'INSTALACION_COMPLETA'");
+    EXPECT_FALSE(esquema::instalacionCompleta(admin, nombreBase()));
+    EXPECT_TRUE(esquema::tablasConFilasPropias(admin, nombreBase()).contains("USU_MENSAJES"));
+
+    iniNuevo(nombreBase());
+    const QByteArray antes = contenidoAltaBbdd(ini_);
+    mensajes::limpiar();
+    const alta_bbdd::Resultado r =
+        alta_bbdd::grabar(ini_, {servidor(), servidor(), usuarioServidor(), passwordServidor()});
+    const long long filas =
+        admin.consulta("SELECT COUNT(*) FROM usu_mensajes WHERE ID_MENSAJE = 'PROPIO'").valor(0, 0).toLongLong();
+    ejecutaEnDatos(admin, "INSERT INTO VELMO_PARAMETROS (PROPIEDAD, VALOR) VALUES ('INSTALACION_COMPLETA', NOW())");
+    admin.ejecuta("DELETE FROM usu_mensajes WHERE ID_MENSAJE = 'PROPIO'");
+    EXPECT_TRUE(r.rechazo.startsWith(QStringLiteral("La base de datos ") + nombreBase() +
+                                     " no tiene la marca de instalación completa, pero guarda datos propios"))
+        << r.rechazo.toStdString();
+    EXPECT_FALSE(r.baseCreada);
+    EXPECT_TRUE(mensajes::mostrados().isEmpty());
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(contenidoAltaBbdd(ini_), antes);
+    EXPECT_TRUE(esquema::instalacionCompleta(admin, nombreBase()));
 }
 
 // A creation whose session dies half-way (as when the server is killed) cannot drop what it built: the

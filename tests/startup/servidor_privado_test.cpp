@@ -186,7 +186,10 @@ TEST(ServidorPrivado, CreacionInterrumpidaSeConstruyeDeNuevoAlArrancar)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.que);
+        // Both databases go: a companion left from the case before holds rows of its own (the Admin account
+        // listed), which no start drops.
         c.ejecuta("DROP DATABASE IF EXISTS VELMO_CORTADA");
+        c.ejecuta("DROP DATABASE IF EXISTS VELMO_CORTADA_datos");
         c.ejecuta("CREATE DATABASE VELMO_CORTADA CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
         for (const QString& f : caso.ficheros) {
             QProcess m;

@@ -207,6 +207,28 @@ TEST_F(VentanaTareas, CamposVaciadosYObligatorios)
     EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 1);
 }
 
+// "Ref.P/T:" and "Titulo:" take no more than their columns hold: a 120-character reference typed or pasted
+// is cut at the column's 100, and the task saves instead of meeting the server's refusal.
+TEST_F(VentanaTareas, TextosNoPasanDeSuColumna)
+{
+    con().ejecuta(
+        "INSERT INTO PRO_TAREAS (PROYECTO, ID, DESCRIPCION, CODIGO, NOMBRE, REFERENCIA, RESOLUCION, "
+        "ESTADO, ASIGNADA_A, CREADA_POR) VALUES (?, 'TAR_L', 'd', 'C1', 'N1', 'R1', 'res', 'A', ?, ?)",
+        {kProyecto, kAna, kAna});
+    NARO_FR_TAREAS* w = abre({"TAR_L", "TAR", {}, false, {}});
+    EXPECT_EQ(w->TB_CODIGO->maxLength(), 100);
+    EXPECT_EQ(w->TB_REFERENCIA->maxLength(), 100);
+    EXPECT_EQ(w->TB_NOMBRE->maxLength(), 255);
+    w->TB_CODIGO->setFocus();
+    w->TB_CODIGO->selectAll();
+    w->TB_CODIGO->insert(QString(120, 'r'));
+    w->TB_NOMBRE->setText(QString(300, 't'));
+    w->CB_GRABAR->click();
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(" | ").toStdString();
+    EXPECT_EQ(columna("TAR_L", "CODIGO").toString(), QString(100, 'r'));
+    EXPECT_EQ(columna("TAR_L", "NOMBRE").toString(), QString(255, 't'));
+}
+
 // The two dates decide the state; a closing date without a done date is asked about first, and its
 // closer is the user who set it.
 TEST_F(VentanaTareas, FechasDecidenElEstado)

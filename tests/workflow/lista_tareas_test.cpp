@@ -99,6 +99,21 @@ TEST_F(ListaTareas, FiltrosComoTabla)
     }
 }
 
+// A generated task stays in its program's list whatever its title becomes: the list goes by the program
+// key the generation wrote, not by the title the user may edit or empty.
+TEST_F(ListaTareas, LaTareaDelProgramaSigueEnSuListaConOtroTitulo)
+{
+    entra(kAna);
+    tareas::FiltrosLista f;
+    f.modo = "PRO";
+    f.grupoPrograma = "G1";
+    f.idPrograma = "P1";
+    for (const char* titulo : {"Arqueo de caja revisado", ""}) {
+        con().ejecuta("UPDATE PRO_TAREAS SET NOMBRE = ? WHERE ID = 'TAR(P1&001)'", {QString::fromUtf8(titulo)});
+        EXPECT_EQ(ids(f), QStringList{"TAR(P1&001)"}) << titulo;
+    }
+}
+
 // The rows as the list shows them, and its counters.
 TEST_F(ListaTareas, FilasYContadores)
 {

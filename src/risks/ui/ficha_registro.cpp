@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/limite_textos.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 #include "risks/ui/consulta_registros.h"
@@ -188,6 +189,12 @@ bool FichaRegistro::Muestra_Registro(const QString& modo, const QString& id, con
     MODO = modo;
     miId() = id;
     MI_Referencia = referencia;
+    // The short description and the four references take no more than their columns hold.
+    QList<QPair<QWidget*, QString>> campos{{TB_DESCRIPCION_CORTA, QStringLiteral("DESCRIPCION_CORTA")}};
+    for (int i = 0; i < 4; ++i)
+        campos.append({CBB_REFERENCIAS[i], QStringLiteral("REFERENCIA_%1").arg(i + 1)});
+    Limita_Textos(tipo_ == riesgos::Registro::Riesgo ? QStringLiteral("PRO_RIESGOS") : QStringLiteral("PRO_CONTROLES"),
+                  campos);
     cargaVentana();
     return true;
 }

@@ -138,8 +138,10 @@ Recordset consultaLista(Conexion& con, const QString& proyecto, const FiltrosLis
     if (f.modo == QLatin1String("TAR"))
         sql += QStringLiteral(" AND LEFT(ID, 3) = 'TAR'");
     if (f.modo == QLatin1String("PRO")) {
-        sql += QStringLiteral(" AND LEFT(ID, 3) = 'TAR' AND INSTR(NOMBRE, ?) <> 0");
-        p << f.grupoPrograma + QLatin1Char('&') + f.idPrograma + QLatin1Char('&');
+        // By the program key the generation wrote (PROGRAMA), never by the title, which the user may change.
+        const QString clave = f.grupoPrograma + QLatin1Char('&') + f.idPrograma + QLatin1Char('&');
+        sql += QStringLiteral(" AND LEFT(ID, 3) = 'TAR' AND LEFT(PROGRAMA, CHAR_LENGTH(?)) = ?");
+        p << clave << clave;
     }
     if (!f.soloId.isEmpty()) {
         sql += QStringLiteral(" AND ID = ?");
