@@ -9,6 +9,7 @@
 #include "core/mensajes.h"
 #include "core/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/servidor.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -261,6 +262,8 @@ void NARO_FR_AUDITORES::Form_Load()
             CBB_Tipo_Auditor,
             QStringLiteral("select id,codigo,descripcion from app_auditores_tipos    order by codigo"));
     }
+    // The card's text boxes take no more characters than their columns hold.
+    Limita_Textos(this, QStringLiteral("USU_AUDITORES"));
     Carga_Lista_Auditores(QString());
     Limpia_Ficha();
     for (auto* grid : {GRD_Domicilio, GRD_Comunicacion, GRD_Oficina})

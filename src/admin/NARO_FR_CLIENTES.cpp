@@ -9,6 +9,7 @@
 #include "core/mensajes.h"
 #include "core/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/servidor.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -294,6 +295,10 @@ void NARO_FR_CLIENTES::Form_Load()
             G_Parametros_Menu, QStringLiteral("'ID','ESTATUS','CODIGO','NOMBRE','APELLIDOS','RAZON_SOCIAL'"));
         lista_->descripciones = Carga_Descripcion_Cabeceras(QStringLiteral("USU_CLIENTES"), columnas);
     });
+    // The card's text boxes take no more characters than their columns hold.
+    Limita_Textos(this, QStringLiteral("USU_CLIENTES"));
+    Limita_Textos(QStringLiteral("USU_CLIENTES"), {{TB_Interesado1, QStringLiteral("TERCERO1")},
+                                                   {TB_Interesado2, QStringLiteral("TERCERO2")}});
     Carga_Combos();
     Carga_Lista_Clientes(QString());
     Limpia_Ficha();

@@ -10,6 +10,7 @@
 #include "core/servidor.h"
 #include "core/sesion.h"
 #include "core/ui/combos.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "mainwin/entrega_documentos.h"
@@ -342,6 +343,9 @@ void NARO_FR_ALTA_PROYECTO::Form_Load()
         CBB_DOC_DINAMICOS->setEnabled(false);
     }
     Carga_Combos();
+    // The text boxes take no more characters than their columns hold.
+    Limita_Textos(QStringLiteral("USU_PROYECTOS"), {{TB_PROYECTO, QStringLiteral("CODIGO")},
+                                                    {TB_DESCRIPCION, QStringLiteral("DESCRIPCION")}});
     if (LB_ID_PROYECTO->text().isEmpty()) {
         Pon_Valor_Combo(CBB_ESTADO, QStringLiteral("0"));
         TB_PROYECTO->clear();

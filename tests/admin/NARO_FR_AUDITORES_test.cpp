@@ -277,3 +277,16 @@ TEST_F(AuditoresVentana, FalloAlGrabarUnaOficinaLoDiceYNoGrabaNada)
 }
 
 }  // namespace
+
+// A value pasted longer than its column is cut to what the column holds.
+TEST_F(AuditoresVentana, LosTextosNoPasanDeSuColumna)
+{
+    const struct {
+        QLineEdit* caja;
+        int cabe;
+    } casos[] = {{v->TB_CODIGO, 50}, {v->TB_Razon_Social, 255}, {v->TB_Roac, 50}, {v->TB_Nif, 20}};
+    for (const auto& c : casos) {
+        c.caja->setText(QString(400, u'x'));
+        EXPECT_EQ(c.caja->text().size(), c.cabe) << c.caja->objectName().toStdString();
+    }
+}

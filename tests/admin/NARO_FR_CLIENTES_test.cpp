@@ -367,3 +367,19 @@ TEST_F(ClientesVentana, ImpresionRechazadaDiceCadaPasoYSigue)
 }
 
 }  // namespace
+
+// A value pasted longer than its column is cut to what the column holds, so the server never refuses the
+// card with its own words.
+TEST_F(ClientesVentana, LosTextosNoPasanDeSuColumna)
+{
+    const struct {
+        QLineEdit* caja;
+        int cabe;
+    } casos[] = {{v->TB_CODIGO, 50},      {v->TB_NOMBRE, 100},      {v->TB_Apellidos, 150},
+                 {v->TB_Razon_Social, 255}, {v->TB_Nif, 20},        {v->TB_Interesado1, 255},
+                 {v->TB_Interesado2, 255}};
+    for (const auto& c : casos) {
+        c.caja->setText(QString(400, u'x'));
+        EXPECT_EQ(c.caja->text().size(), c.cabe) << c.caja->objectName().toStdString();
+    }
+}

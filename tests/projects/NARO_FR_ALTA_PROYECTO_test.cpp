@@ -327,3 +327,18 @@ TEST_F(VentanaProyecto, BloqueosAlCargar)
 }  // namespace
 
 #include "NARO_FR_ALTA_PROYECTO_test.moc"
+
+// The project's code and description are cut to what their columns hold: a longer one reached the user
+// as the server's English refusal.
+TEST_F(VentanaProyecto, ElCodigoYLaDescripcionNoPasanDeSuColumna)
+{
+    G_Parametros_Menu.clear();
+    G_Id_Seleccionado.clear();
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    v->TB_PROYECTO->setText(QString(400, u'p'));
+    v->TB_DESCRIPCION->setText(QString(400, u'd'));
+    EXPECT_EQ(v->TB_PROYECTO->text().size(), 50);
+    EXPECT_EQ(v->TB_DESCRIPCION->text().size(), 255);
+    delete v;
+}
