@@ -10,4 +10,7 @@ namespace tipos_documento {
 
 bool conocido(const QByteArray& contenido, const QString& nombre);
 
+// Why the file is not opened, for the user: its name and the reason; empty when it is one of the kinds.
+QString rechazo(const QByteArray& contenido, const QString& nombre);
+
 }  // namespace tipos_documento

@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/identificadores.h"
 #include "core/nodos_proyecto.h"
+#include "core/tipos_documento.h"
 
 #include <QDate>
 #include <QDir>
@@ -416,9 +417,16 @@ Previa escribePrevia(Conexion& con, const QString& tipo, const QString& plantill
     QFile::remove(ruta);
     const Recordset f =
         con.consulta(QStringLiteral("SELECT FICHERO FROM USU_FICHEROS WHERE ID = ?"), {cod.valor(0, 0)});
+    const QByteArray bytes = f.RecordCount() > 0 ? f.valor(0, 0).toByteArray() : QByteArray();
+    if (f.RecordCount() > 0 && !fichero.startsWith(QLatin1Char('.'))) {
+        if (QString rechazo = tipos_documento::rechazo(bytes, fichero); !rechazo.isEmpty()) {
+            p.error = std::move(rechazo);
+            return p;
+        }
+    }
     QSaveFile salida(ruta);
     if (fichero.startsWith(QLatin1Char('.')) || f.RecordCount() == 0 || !salida.open(QIODevice::WriteOnly) ||
-        salida.write(f.valor(0, 0).toByteArray()) < 0 || !salida.commit()) {
+        salida.write(bytes) < 0 || !salida.commit()) {
         p.error = QStringLiteral("Error descargando fichero");
         return p;
     }

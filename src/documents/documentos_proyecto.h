@@ -165,7 +165,8 @@ QList<std::pair<QString, QString>> categorias(Conexion& con);
 // The preview of a template: its stored file written afresh into `carpeta` under the template's name
 // and the type's extension. Returns the full path, or the message to show: "Error descargando fichero
 // (1)" without a stored-file code, "Error descargando fichero" when nothing could be written (an earlier
-// copy is removed first and never opened).
+// copy is removed first and never opened), the refusal of core/tipos_documento.h when the stored file is no
+// document of the kinds the program opens (nothing is written then).
 struct Previa {
     QString ruta;
     QString error;

@@ -235,6 +235,10 @@ void NARO_FR_MENU::MNU_FICH_ABRIR_Click()
         [&] { return ficheros_proyecto::escribeCopia(G_Conexion, proyectoActual(), fichero, G_Path_Exportacion); });
     if (!copia)
         return;
+    if (!copia->rechazo.isEmpty()) {
+        MsgBox(copia->rechazo, Boton::Aceptar, Icono::Exclamacion);
+        return;
+    }
     QWidget* externa = enPrograma ? WindowRegistry::instance().create(kVentanaHojaExterna) : nullptr;
     if (soloEscritorio || (enPrograma && !externa)) {
         abreCopiaExterna(*copia);

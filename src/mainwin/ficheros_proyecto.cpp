@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/tipos_documento.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,11 +88,13 @@ QByteArray bytesFichero(Conexion& con, int proyecto, int idFichero)
 CopiaLocal escribeCopia(Conexion& con, int proyecto, const FicheroDocumento& f, const QString& carpeta)
 {
     const QByteArray bytes = bytesFichero(con, proyecto, f.idFichero);
+    const QString local = nombreLocal(f.nombre, f.tipo, f.idFichero);
+    if (QString rechazo = tipos_documento::rechazo(bytes, local); !rechazo.isEmpty())
+        return CopiaLocal{f.idFichero, f.tipo, {}, f.referencia, f.bis, std::move(rechazo)};
     const QString dir = QDir(carpeta).filePath(QStringLiteral("P%1_F%2").arg(proyecto).arg(f.idFichero));
     if (!QDir().mkpath(dir))
         throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede crear la carpeta %1").arg(dir));
-    CopiaLocal c{f.idFichero, f.tipo, QDir(dir).filePath(nombreLocal(f.nombre, f.tipo, f.idFichero)), f.referencia,
-                 f.bis};
+    CopiaLocal c{f.idFichero, f.tipo, QDir(dir).filePath(local), f.referencia, f.bis, {}};
     // An earlier copy opened read-only (another user had the document) must not stop the new one.
     if (QFile::exists(c.ruta))
         QFile::setPermissions(c.ruta, QFile::permissions(c.ruta) | QFileDevice::WriteOwner);

@@ -30,6 +30,7 @@ struct CopiaLocal {
     QString ruta;  // full path of the copy
     QString referencia;
     int bis = 0;
+    QString rechazo;  // why the stored file is no document the program opens; nothing is written then
 };
 
 // The document's stored file as it would be opened: the checks of the open, in their order.
@@ -44,7 +45,9 @@ std::variant<FicheroDocumento, FaltaFichero> ficheroDocumento(Conexion& con, int
 
 // Writes the stored bytes to a copy under `carpeta` (the export folder), in a folder of its own for the
 // project and the stored file, so that two documents whose files share a name never overwrite each
-// other's copy. The copy replaces an earlier one and is writable. Raises ErrorEjecucion when the row is
+// other's copy. The copy replaces an earlier one and is writable. A stored file that is not one of the
+// document kinds the program opens (core/tipos_documento.h) under its local name is not written: the
+// result carries the refusal and no path. Raises ErrorEjecucion when the row is
 // gone or the file cannot be written.
 CopiaLocal escribeCopia(Conexion& con, int proyecto, const FicheroDocumento& f, const QString& carpeta);
 

@@ -57,8 +57,10 @@ protected:
         }
         con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, SOCIO, USUARIOS_PERMITIDOS) VALUES (?, 'PRUDER', ?, ?)",
                       {kProyecto, kIds[Miembro], QString("%1$%2").arg(kIds[Miembro]).arg(kIds[Minimo])});
+        // A model of the lowest level, which every profile may change: the walk tries the team's rights (the
+        // models' levels are tried by the linked documents' own tests).
         con().ejecuta("INSERT INTO " + datos("USU_DOCUMENTOS_VINCULADOS_CAB") +
-                          " (ID, ID_PROYECTO, CODIGO) VALUES (?, ?, 'PRUDER')",
+                          " (ID, ID_PROYECTO, CODIGO, NIVEL_USUARIO) VALUES (?, ?, 'PRUDER', 6)",
                       {kCabecera, kProyecto});
     }
     void TearDown() override

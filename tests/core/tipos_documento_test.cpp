@@ -26,6 +26,8 @@ TEST(TiposDocumento, SoloLosDocumentosConocidos)
         {"carta.rtf", "{\\rtf1\\ansi }", true},
         {"hoja.xls", ole, true},
         {"notas.txt", "texto", true},
+        // A workbook's copy is named ".XLS" by its type whatever its container.
+        {"PAPEL.XLS", zip + "xl/workbook.xml", true},
         // Macro documents, whatever their name says.
         {"plantilla_firma.xlsm", zip + "xl/vbaProject.bin", false},
         {"plantilla_firma.xlsx", zip + "xl/vbaProject.bin", false},
@@ -49,7 +51,20 @@ TEST(TiposDocumento, SoloLosDocumentosConocidos)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(tipos_documento::conocido(c.contenido, QString::fromUtf8(c.nombre)), c.abre);
+        EXPECT_EQ(tipos_documento::rechazo(c.contenido, QString::fromUtf8(c.nombre)).isEmpty(), c.abre);
     }
+}
+
+// The refusal names the file and says why, in the user's words.
+TEST(TiposDocumento, ElRechazoDiceElFicheroYPorQue)
+{
+    const QByteArray zip("PK\x03\x04\x14\0\0\0", 8);
+    EXPECT_EQ(tipos_documento::rechazo("MZ\x90", "informe.pdf"),
+              "El fichero \"informe.pdf\" no se abre: su contenido no es un documento del tipo que indica su nombre.");
+    EXPECT_EQ(tipos_documento::rechazo(zip + "xl/vbaProject.bin", "firma.xlsx"),
+              "El fichero \"firma.xlsx\" no se abre: es un documento con macros, que el programa no abre.");
+    EXPECT_TRUE(tipos_documento::rechazo("MZ", "a.exe.").startsWith(
+        "El fichero \"a.exe.\" no se abre: su nombre no es de ninguno de los tipos de documento que el programa abre"));
 }
 
 }  // namespace

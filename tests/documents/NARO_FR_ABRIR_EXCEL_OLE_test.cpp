@@ -7,6 +7,7 @@
 #include "core/usuario.h"
 #include "documents/NARO_FR_ABRIR_EXCEL.h"
 #include "documents/NARO_FR_ABRIR_EXCEL_OLE.h"
+#include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/window_registry.h"
 
 #include <QApplication>
@@ -42,6 +43,19 @@ QByteArray leeOle(const QString& ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The stored working paper: a real workbook, as only documents of their kind go to the desktop's program.
+const QByteArray& libroGuardado()
+{
+    static const QByteArray bytes = [] {
+        spreadsheet::Workbook l;
+        l.setText(0, spreadsheet::CellRef{0, 0}, "libro guardado");
+        QTemporaryDir dir;
+        spreadsheet::saveWorkbook(l, dir.filePath("libro.xlsx"));
+        return leeOle(dir.filePath("libro.xlsx"));
+    }();
+    return bytes;
+}
+
 // The desktop's spreadsheet program is a stand-in script that notes each path it is given.
 class VentanaHojaExterna : public SesionHoja {
 protected:
@@ -60,7 +74,7 @@ protected:
         p.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("VELMO_PROGRAMA_HOJAS", programa.toUtf8());
         con().ejecuta("INSERT INTO PRO_FICHEROS (ID_PROYECTO, ID, NOMBRE, FICHERO) VALUES (7, 57, 'PAPEL.XLSX', ?)",
-                      {QByteArray("libro guardado")});
+                      {libroGuardado()});
     }
     void TearDown() override
     {
@@ -172,7 +186,27 @@ TEST_F(VentanaHojaExterna, LockedCopyStoresNothing)
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     guardaComoElPrograma("cambio en una copia");
     EXPECT_FALSE(w->CB_GRABAR_Click());
-    EXPECT_EQ(guardado(), QByteArray("libro guardado"));
+    EXPECT_EQ(guardado(), libroGuardado());
+}
+
+// A working copy that is no document of its kind (a program named as the workbook, a workbook with
+// macros) is not handed to the program: said with its name and why, nothing registered as open.
+TEST_F(VentanaHojaExterna, CopyThatIsNoDocumentIsNotHandedOver)
+{
+    for (const QByteArray& bytes : {QByteArray("MZ\x90\0programa"), libroGuardado() + "xl/vbaProject.bin"}) {
+        mensajes::limpiar();
+        con().ejecuta("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = 57", {bytes});
+        abre();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(mensajes::textos().size(), 1);
+        EXPECT_TRUE(mensajes::textos()[0].startsWith("El fichero \"PAPEL.XLSX\" no se abre: "))
+            << mensajes::textos()[0].toStdString();
+        EXPECT_TRUE(abiertasOle().isEmpty());
+        EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS"), 0);
+    }
+    QThread::msleep(100);
+    QApplication::processEvents();
+    EXPECT_TRUE(lanzados().isEmpty());
 }
 
 TEST_F(VentanaHojaExterna, OneWindowPerDocument)

@@ -6,6 +6,7 @@
 #include "documents/documentos_proyecto.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace dp = documentos_proyecto;
@@ -297,6 +298,24 @@ TEST_F(DocumentosProyecto, MarcaMaestroCopiaSoloLaCambiaLaSincronizacion)
     EXPECT_EQ(dp::marcaSincronizada(std::nullopt), std::nullopt);
     EXPECT_EQ(dp::marcaSincronizada(QString("C")), 1);
     EXPECT_EQ(dp::marcaSincronizada(QString("")), 0);
+}
+
+// The preview of a template writes its stored file only when it is a document of the kind its type names;
+// anything else is refused with the file's name and why, and no earlier copy is left to open.
+TEST_F(DocumentosProyecto, VistaPreviaSoloDeDocumentos)
+{
+    QTemporaryDir dir;
+    plantilla(201, "P1", 8, "%PDF-1.7\n%%EOF\n", "informe.pdf");
+    plantilla(202, "P2", 8, "MZ\x90\0programa", "informe.pdf");
+    const dp::Previa bien = dp::escribePrevia(con(), "PDF", "201", "Informe", dir.path());
+    EXPECT_TRUE(bien.error.isEmpty()) << bien.error.toStdString();
+    EXPECT_EQ(bien.ruta, dir.filePath("Informe.PDF"));
+
+    const dp::Previa mal = dp::escribePrevia(con(), "PDF", "202", "Informe", dir.path());
+    EXPECT_EQ(mal.error,
+              "El fichero \"Informe.PDF\" no se abre: su contenido no es un documento del tipo que indica su nombre.");
+    EXPECT_TRUE(mal.ruta.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("Informe.PDF")));
 }
 
 TEST(NombreSeguro, SoloQuedaLaUltimaParte)

@@ -213,7 +213,8 @@ TEST_F(VentanasProyecto, VerFicheroEscribeDeNuevoONoAbreNada)
     // Only this test's documents in the list: a new database holds the shipped templates too.
     for (const char* t : {"USU_DOCUMENTOS", "USU_FICHEROS", "USU_DOCUMENTOS_SISTEMAS", "USU_DOCUMENTOS_VINCULADOS_CAB"})
         con().ejecuta(QString("DELETE FROM ") + t);
-    const QByteArray bytes = binario(1200);
+    // A PDF, as only documents of their kind are handed to the desktop.
+    const QByteArray bytes = "%PDF-1.4\n" + binario(1200);
     plantilla(100, "B1", 8, bytes);
     con().ejecuta(
         "INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO, CATEGORIA, ORIGEN) "

@@ -481,15 +481,16 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
         contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9101 AND REFERENCIA = 'A.1.1.1' AND USUARIO = 'Admin'"),
         1);
 
+    const QByteArray cambiado = datos_arbol::libro("cambiado en disco");
     QFile f(copia);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("cambiado en disco");
+    f.write(cambiado);
     f.close();
 
     ImportacionDePrueba::elegido = copia;
     w.MNU_FICH_RECARGAR_Click();
     EXPECT_EQ(ImportacionDePrueba::visto, "A.1.1.1|Arqueo caja|REC|F100|0");
-    EXPECT_EQ(ficheros_proyecto::bytesFichero(con(), datos_arbol::kProyecto, 500), QByteArray("cambiado en disco"));
+    EXPECT_EQ(ficheros_proyecto::bytesFichero(con(), datos_arbol::kProyecto, 500), cambiado);
 
     // Opening it again is no notice for the same user; the errors of the open keep their messages.
     w.MNU_FICH_ABRIR_Click();
@@ -511,6 +512,49 @@ TEST_F(ArbolVentana, AbrirCambiarEnDiscoYRecargar)
     EXPECT_TRUE(
         mensajes::textos()[0].startsWith("No hay ningún programa en este equipo para abrir el fichero ARQUEO.XLSX."));
     EXPECT_TRUE(mensajes::textos()[0].endsWith(QDir::toNativeSeparators(QFileInfo(copia).absolutePath())));
+}
+
+// A stored file is handed to the desktop or the workbook viewer only when it is a document of the kind its
+// name says: a program under a workbook's name, a workbook with macros and a name of no document kind are
+// refused with the file's name and the reason, and no copy is written.
+TEST_F(ArbolVentana, FicheroQueNoEsDocumentoNoSeAbre)
+{
+    NARO_FR_MENU& w = *menu_;
+    QByteArray conMacros = datos_arbol::libro("Arqueo");
+    conMacros.append("xl/vbaProject.bin");
+    struct Caso {
+        bool programaDelEscritorio;
+        int tipo;
+        const char* nombre;
+        QByteArray bytes;
+        QString aviso;
+    };
+    const Caso casos[] = {
+        {true, 7, "arqueo.xlsx", QByteArray("MZ\x90\0programa"),
+         "El fichero \"ARQUEO.XLSX\" no se abre: su contenido no es un documento del tipo que indica su nombre."},
+        {false, 7, "arqueo.xlsx", QByteArray("MZ\x90\0programa"),
+         "El fichero \"ARQUEO.XLSX\" no se abre: su contenido no es un documento del tipo que indica su nombre."},
+        {true, 7, "arqueo.xlsx", conMacros,
+         "El fichero \"ARQUEO.XLSX\" no se abre: es un documento con macros, que el programa no abre."},
+        {true, 1, "arqueo.exe.", QByteArray("MZ\x90\0programa"),
+         "El fichero \"ARQUEO.EXE.\" no se abre: su nombre no es de ninguno de los tipos de documento que el programa "
+         "abre (hojas de cálculo, textos, presentaciones, PDF, RTF, imágenes, TXT y CSV)."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        G_Utilizar_Excel = c.programaDelEscritorio;
+        con().ejecuta("UPDATE PRO_FICHEROS SET NOMBRE = ?, FICHERO = ? WHERE ID = 500 AND ID_PROYECTO = 9101",
+                      {c.nombre, c.bytes});
+        con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET TIPO = ? WHERE ID = 100 AND ID_PROYECTO = 9101", {c.tipo});
+        mensajes::limpiar();
+        selecciona("F100");
+        w.MNU_FICH_ABRIR_Click();
+        EXPECT_EQ(mensajes::textos(), QStringList{c.aviso});
+        EXPECT_TRUE(abiertos_.isEmpty());
+        EXPECT_EQ(WindowRegistry::instance().findLoaded("NARO_FR_MOSTRAR_EXCEL"), nullptr);
+        QDirIterator copias(G_Path_Exportacion, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_FALSE(copias.hasNext()) << copias.next().toStdString();
+    }
 }
 
 // Stand-in of the documents area's window for the desktop's spreadsheet program: notes what it is handed

@@ -195,11 +195,11 @@ TEST_F(ArbolProyecto, CopiaLocalYRecargaAlBlob)
     EXPECT_EQ(copia.referencia, "A.1.1.1");
     QFile f(copia.ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), datos_arbol::kBytesArqueo);
+    EXPECT_EQ(f.readAll(), datos_arbol::libro("Arqueo"));
     f.close();
 
     // Changed on disk, then reloaded: the stored file holds the new bytes, its name unchanged.
-    const QByteArray nuevos = QByteArrayLiteral("nuevo\0contenido\xff");
+    const QByteArray nuevos = datos_arbol::libro("Arqueo revisado");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(nuevos);
     f.close();

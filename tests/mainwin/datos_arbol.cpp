@@ -1,8 +1,30 @@
 #include "datos_arbol.h"
 
+#include "platform/spreadsheet/workbook_io.h"
 #include "support/db/base_prueba.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace datos_arbol {
+
+QByteArray libro(const QString& texto)
+{
+    spreadsheet::Workbook l;
+    l.setText(0, spreadsheet::CellRef{0, 0}, texto);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
+    spreadsheet::saveWorkbook(l, ruta);
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray cabeceraOle()
+{
+    QByteArray b("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    b.append(QByteArray(504, '\0'));
+    return b;
+}
 
 void borrar(Conexion& c)
 {
@@ -42,8 +64,8 @@ void crear(Conexion& c)
         {kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto, kProyecto});
     o.ejecuta(
         "INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (500, ?, 'arqueo.xlsx', ?),"
-        " (501, ?, 'nota', 'N'), (502, ?, 'nota2', 'M')",
-        {kProyecto, kBytesArqueo, kProyecto, kProyecto});
+        " (501, ?, 'nota', ?), (502, ?, 'nota2', ?)",
+        {kProyecto, libro(QStringLiteral("Arqueo")), kProyecto, cabeceraOle(), kProyecto, cabeceraOle()});
     o.ejecuta(
         "INSERT INTO PRO_ENLACES_DOCUMENTOS (ID_PROYECTO, DOCUMENTO, PARRAFO, OBJETO, TIPO, ORDEN) VALUES"
         " (?, '103', 1, 'T1', 'TAREA', 1), (?, '103', 1, 'T2', 'TAREA', 2), (?, '100', 1, 'L1', 'ENLACE', 1)",

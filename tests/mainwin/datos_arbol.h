@@ -13,7 +13,10 @@
 namespace datos_arbol {
 
 inline constexpr int kProyecto = 9101;
-inline const QByteArray kBytesArqueo = QByteArrayLiteral("ABC\0DEF");
+// The stored files are real files of their kind: a workbook whose first cell holds `texto`, and the head
+// of a compound file (the old Word documents) for the notes.
+QByteArray libro(const QString& texto);
+QByteArray cabeceraOle();
 
 void crear(Conexion& c);
 void borrar(Conexion& c);

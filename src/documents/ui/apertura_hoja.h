@@ -15,7 +15,9 @@ struct AperturaHoja {
 
     // Locks `ventana` when the document is a copy, then registers it as open; when someone has it open
     // already the notice asks, and going on locks the window as well. False when the window must close
-    // unshown: the user gave up, or the working copy is missing (said with its path).
+    // unshown: the copy is no document of the kinds the program opens (core/tipos_documento.h; said with
+    // its name and why, before anything is registered), the user gave up, or the working copy is missing
+    // (said with its path).
     bool registra(QWidget* ventana, int ID, const QString& rutaCopia);
     // Deletes the working copy, unless an opening was given up since (its copies are kept), and
     // releases the registration.
