@@ -404,4 +404,42 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     EXPECT_FALSE(argumentos.contains(passwordSinc().toUtf8()));
 }
 
+// An auditor whose account on this laptop is an ordinary one without the right to keep projects cannot
+// add the project here: the import stops at the project list with the server's reason in Spanish, and
+// leaves nothing on the laptop, not even the run's record.
+TEST_F(Firma, PortatilSinAdministradorNoTraeElProyecto)
+{
+    const QString eva = cuenta("EVA");
+    struct Quita {
+        QString cuenta;
+        ~Quita()
+        {
+            for (Conexion* c : {&G_Conexion, &admin2()})
+                try {
+                    cuentas_bd::borrar(*c, cuenta);
+                } catch (const std::exception&) {
+                }
+        }
+    } quita{eva};
+    cuentas_bd::crear(G_Conexion, eva, kPassword, nombreBase(), false);
+    cuentas_bd::crear(admin2(), eva, kPassword, base2(), false);
+    for (Conexion* c : {&G_Conexion, &admin2()})
+        c->ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                                  "VALUES (804, ?, '-', 'Eva', '5', '2000-01-01')"),
+                   {codigo("EVA")});
+    admin2().ejecuta(QStringLiteral("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '801$802$804' WHERE ID = 70"));
+
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
+    Portatil e(servidor(), nombreBase(), "EVA");
+    EXPECT_EQ(e.corre(true, elementos(true, true, true, true)), sinc::Resultado::Rechazada);
+    const QString avisos = mensajes::textos().join("\n");
+    EXPECT_TRUE(avisos.contains(QStringLiteral("Error sincronizando tabla: usu_proyectos"))) << avisos.toStdString();
+    EXPECT_TRUE(avisos.contains(QStringLiteral("Su perfil no tiene permiso"))) << avisos.toStdString();
+    EXPECT_FALSE(avisos.contains(QStringLiteral("CHECK OPTION"))) << avisos.toStdString();
+    EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = 70")), "0");
+    EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES")), "0");
+    EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = 70")), "0");
+}
+
 }  // namespace
