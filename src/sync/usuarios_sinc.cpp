@@ -14,6 +14,7 @@ struct Usuarios {
     QStringList columnas;
     QHash<QString, QVector<QVariant>> filas;  // by ID, CODIGO and FECHA_INICIO
     QSet<QString> codigos;
+    int id = -1, codigo = -1, inicio = -1;  // the key's columns
 };
 
 Usuarios leerUsuarios(Conexion& c, const QStringList& columnas)
@@ -32,6 +33,9 @@ Usuarios leerUsuarios(Conexion& c, const QStringList& columnas)
         const QString clave = fila[id].toString() + QLatin1Char('\x1f') + fila[codigo].toString() +
                               QLatin1Char('\x1f') + fila[inicio].toString();
         u.filas.insert(clave, fila);
+        u.id = id;
+        u.codigo = codigo;
+        u.inicio = inicio;
         u.codigos.insert(fila[codigo].toString());
     }
     return u;
@@ -77,13 +81,18 @@ void Copia_Usuarios(Contexto& ctx, bool conCuentas)
             quitados << codigo;
     {
         Transaccion t(*ctx.destino);
+        // A period of a user the origin does not have goes too (the destination's own first row of a
+        // user the origin has under another start date would leave two periods open at once).
+        for (auto it = destino.filas.cbegin(); it != destino.filas.cend(); ++it)
+            if (!origen.filas.contains(it.key()))
+                ctx.destino->ejecuta(
+                    QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID = ? AND CODIGO = ? AND FECHA_INICIO = ?"),
+                    {(*it)[destino.id], (*it)[destino.codigo], (*it)[destino.inicio]});
         for (auto it = origen.filas.cbegin(); it != origen.filas.cend(); ++it) {
             const auto aqui = destino.filas.constFind(it.key());
             if (aqui == destino.filas.cend() || !iguales(origen.columnas, *aqui, *it))
                 ctx.destino->ejecuta(inserta, *it);
         }
-        for (const QString& codigo : quitados)
-            ctx.destino->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE CODIGO = ?"), {codigo});
         t.commit();
     }
     for (const QString& codigo : conCuentas ? origen.codigos : QSet<QString>()) {

@@ -304,6 +304,10 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
                              "(804, 'NUEVA', 'hash-nueva', 'Nueva', '5', '2000-01-01')"));
     s.ejecuta(QStringLiteral("UPDATE USU_USUARIOS SET NOMBRE = 'Socia Directora' WHERE ID = 803"));
     s.ejecuta(QStringLiteral("INSERT INTO USU_PERFILES (CODIGO, ID, DESCRIPCION) VALUES ('REV', 870, 'Revisor')"));
+    // Luis's laptop also has the row its set-up made for him, from another date: the firm's period replaces it.
+    admin3().ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                                    "VALUES (802, ?, 'propio', 'Luis', '1', '2026-01-01')"),
+                     {codigo("LUIS")});
 
     // Luis takes the task as master too: refused, naming it (the master is on another machine); he goes on
     // and takes the task as a copy in a second run, the risk as master, the rest as copies.
