@@ -72,6 +72,7 @@ NARO_FR_SINCRONIZAR::NARO_FR_SINCRONIZAR(QWidget* parent)
     CBB_BBDD = control(this, "CBB_BBDD", new QComboBox);
     CB_Probar = boton(this, "CB_Probar", QStringLiteral("Probar conexión"));
     PN_CONEXION = control(this, "PN_CONEXION", new QLabel);
+    PN_CONEXION->setWordWrap(true);
     chk_Importar = control(this, "chk_Importar", new QRadioButton(QStringLiteral("Importar")));
     chk_Export = control(this, "chk_Export", new QRadioButton(QStringLiteral("Exportar")));
     LB_Titulo = control(this, "LB_Titulo", new QLabel);
@@ -528,7 +529,9 @@ void NARO_FR_SINCRONIZAR::Comprueba_Conexion(const QString& servidor, const QStr
         PN_CONEXION->setToolTip(QString());
     } else {
         PN_CONEXION->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
-        PN_CONEXION->setText(QStringLiteral("No es posible realizar la conexión."));
+        // The reason under the Part's line, in the window itself: the user reads what to mend.
+        PN_CONEXION->setText(QStringLiteral("No es posible realizar la conexión.") +
+                             (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo));
         PN_CONEXION->setToolTip(motivo);
     }
 }

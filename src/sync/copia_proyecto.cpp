@@ -134,8 +134,9 @@ void agregaFaltantes(const Contexto& ctx, const QString& tabla, const Seleccion&
         try {
             ctx.destino->ejecuta(inserta, fila);
         } catch (const ErrorEjecucion& e) {
-            // A menu right the user does not hold here at user level stays out, as the server says.
-            if (!faltaDerecho(e))
+            // A menu right the user does not hold here at user level stays out, as the server says; a
+            // project row refused here stops the copy (the project's rows could not be written after it).
+            if (!menu || !faltaDerecho(e))
                 throw;
         }
     }
@@ -416,12 +417,13 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
         }
         throw;
     }
-    // Users and their accounts only between administrators of both databases: no other user's password
-    // reaches anyone else's machine.
-    if (resultado != ResultadoCopia::Hecha || limitado || !alcance.todo)
+    // Users wherever this session administers the destination (a laptop's own user does); their accounts
+    // and hashes only between administrators of both databases: no other user's password reaches anyone
+    // else's machine.
+    if (resultado != ResultadoCopia::Hecha || limitado)
         return resultado;
     try {
-        Copia_Usuarios(ctx);
+        Copia_Usuarios(ctx, alcance.todo);
     } catch (const ErrorEjecucion& e) {
         MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +
                    enEspanol(e.error()).descripcion,

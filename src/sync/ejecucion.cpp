@@ -115,6 +115,21 @@ QStringList preparadas(Conexion& c)
     return v;
 }
 
+// Deletes the pending row of run `xid` when no transaction holds it, without waiting for one that does;
+// says whether it went.
+bool quitaPendienteLibre(Conexion& local, const QString& xid)
+{
+    Transaccion t(local);
+    if (local.consulta(QStringLiteral("SELECT XID FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'P' "
+                                      "FOR UPDATE SKIP LOCKED"),
+                       {xid})
+            .Eof())
+        return false;
+    local.ejecuta(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'P'"), {xid});
+    t.commit();
+    return true;
+}
+
 // Where a connection's database lives, the same text from any session: server instance and database.
 QString identidad(Conexion& c)
 {
@@ -347,9 +362,15 @@ int recuperaPendientes(Conexion& servidor, Conexion& local)
             }
         } else if (sesion < 0 || sesionPresente(local, sesion)) {
             continue;  // a run still working (or one whose session cannot be told): left to it
+        } else {
+            // The run's session has gone, but its branch may not be listed yet: the branch holds this row
+            // (it set it to 'C') from its start until it is undone, and keeps it once prepared. A row no
+            // branch holds belongs to a run that went before its prepare; a held one is left for the
+            // recovery that sees its branch prepared.
+            quitaPendienteLibre(local, xid);
+            continue;
         }
-        // Undone now, or a run that went before its prepare (the server undid its branch with the session):
-        // its pending row goes. A committed branch set its row to 'C' itself.
+        // Undone now: its pending row goes. A committed branch set its row to 'C' itself.
         local.ejecuta(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ? AND ESTADO = 'P'"), {xid});
     }
     return hechas;

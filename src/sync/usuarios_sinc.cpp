@@ -3,6 +3,7 @@
 #include "admin/usuarios.h"
 #include "core/conexion.h"
 #include "core/cuentas_bd.h"
+#include "sync/copia_filas.h"
 
 #include <QSet>
 
@@ -13,15 +14,15 @@ struct Usuarios {
     QStringList columnas;
     QHash<QString, QVector<QVariant>> filas;  // by ID, CODIGO and FECHA_INICIO
     QSet<QString> codigos;
+    int id = -1, codigo = -1, inicio = -1;  // the key's columns
 };
 
-Usuarios leerUsuarios(Conexion& c)
+Usuarios leerUsuarios(Conexion& c, const QStringList& columnas)
 {
-    const Recordset r =
-        c.consulta(QStringLiteral("SELECT * FROM USU_USUARIOS WHERE NOT (BINARY CODIGO <=> BINARY 'Admin')"));
+    const Recordset r = c.consulta(QStringLiteral("SELECT `") + columnas.join(QStringLiteral("`, `")) +
+                                   QStringLiteral("` FROM USU_USUARIOS WHERE NOT (BINARY CODIGO <=> BINARY 'Admin')"));
     Usuarios u;
-    for (int j = 0; j < r.FieldCount(); ++j)
-        u.columnas << r.Column(j).name;
+    u.columnas = columnas;
     const int id = r.FieldIndex(QStringLiteral("ID"));
     const int codigo = r.FieldIndex(QStringLiteral("CODIGO"));
     const int inicio = r.FieldIndex(QStringLiteral("FECHA_INICIO"));
@@ -32,6 +33,9 @@ Usuarios leerUsuarios(Conexion& c)
         const QString clave = fila[id].toString() + QLatin1Char('\x1f') + fila[codigo].toString() +
                               QLatin1Char('\x1f') + fila[inicio].toString();
         u.filas.insert(clave, fila);
+        u.id = id;
+        u.codigo = codigo;
+        u.inicio = inicio;
         u.codigos.insert(fila[codigo].toString());
     }
     return u;
@@ -51,10 +55,17 @@ bool iguales(const QStringList& columnas, const QVector<QVariant>& a, const QVec
 
 }  // namespace
 
-void Copia_Usuarios(Contexto& ctx)
+void Copia_Usuarios(Contexto& ctx, bool conCuentas)
 {
-    const Usuarios origen = leerUsuarios(*ctx.origen);
-    const Usuarios destino = leerUsuarios(*ctx.destino);
+    // Without the accounts, the stored hashes stay where they are: the origin's are not read (its server
+    // does not let an ordinary session read them) and the destination's rows keep theirs.
+    // The destination's columns name the read of the origin, which fails on a column its table lacks.
+    QStringList columnas = conCuentas ? columnasComunes(ctx, QStringLiteral("USU_USUARIOS"))
+                                      : columnasDe(*ctx.destino, QStringLiteral("USU_USUARIOS"));
+    if (!conCuentas)
+        columnas.removeIf([](const QString& c) { return c.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0; });
+    const Usuarios origen = leerUsuarios(*ctx.origen, columnas);
+    const Usuarios destino = leerUsuarios(*ctx.destino, columnas);
     QStringList marcas;
     QStringList actualiza;
     for (const QString& c : origen.columnas) {
@@ -70,16 +81,21 @@ void Copia_Usuarios(Contexto& ctx)
             quitados << codigo;
     {
         Transaccion t(*ctx.destino);
+        // A period of a user the origin does not have goes too (the destination's own first row of a
+        // user the origin has under another start date would leave two periods open at once).
+        for (auto it = destino.filas.cbegin(); it != destino.filas.cend(); ++it)
+            if (!origen.filas.contains(it.key()))
+                ctx.destino->ejecuta(
+                    QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID = ? AND CODIGO = ? AND FECHA_INICIO = ?"),
+                    {(*it)[destino.id], (*it)[destino.codigo], (*it)[destino.inicio]});
         for (auto it = origen.filas.cbegin(); it != origen.filas.cend(); ++it) {
             const auto aqui = destino.filas.constFind(it.key());
             if (aqui == destino.filas.cend() || !iguales(origen.columnas, *aqui, *it))
                 ctx.destino->ejecuta(inserta, *it);
         }
-        for (const QString& codigo : quitados)
-            ctx.destino->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE CODIGO = ?"), {codigo});
         t.commit();
     }
-    for (const QString& codigo : origen.codigos) {
+    for (const QString& codigo : conCuentas ? origen.codigos : QSet<QString>()) {
         const QString cuenta = usuarios::cuentaDe(codigo);
         if (codigo.trimmed().isEmpty() || cuenta == QLatin1String("-999"))
             continue;

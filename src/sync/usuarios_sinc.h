@@ -5,10 +5,13 @@
 namespace sinc {
 
 // Makes the destination's users (USU_USUARIOS, all but the shipped "Admin") equal to the origin's, in one
-// transaction, then gives each user's account the origin's authentication through the account routines
-// (made when missing) and drops the accounts of users the origin no longer has. The rows move by column
-// name; no password is read, sent or written. Account statements commit on their own, so they come after
-// the rows' commit. Needs the administrator role on both sides. Raises ErrorEjecucion on failure.
-void Copia_Usuarios(Contexto& ctx);
+// transaction, and drops the accounts of users the origin no longer has. With `conCuentas` (an
+// administrator's session on both sides) each user's account gets the origin's authentication through the
+// account routines (made when missing) and the rows their stored hash; without it (an ordinary user's
+// session on the origin) neither moves: the rows keep the destination's hash (none for a new user) and the
+// only account a machine needs is its own user's, which it has. The rows move by column name; no password
+// is read, sent or written. Account statements commit on their own, so they come after the rows' commit.
+// Needs the administrator role on the destination. Raises ErrorEjecucion on failure.
+void Copia_Usuarios(Contexto& ctx, bool conCuentas);
 
 }  // namespace sinc

@@ -179,6 +179,18 @@ TEST_F(VentanaSincronizar, BarraDeFilasDeUnaTabla)
 }
 
 // The administrator actions ask for the day's access code: a wrong or cancelled one changes nothing.
+// The connection test says in the window why it failed, in the user's words.
+TEST_F(VentanaSincronizar, PruebaDeConexionMuestraElMotivo)
+{
+    NARO_FR_SINCRONIZAR v;
+    v.Comprueba_Conexion(servidor2(), QStringLiteral("velmo_no_existe"));
+    const QString texto = v.PN_CONEXION->text();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("No es posible realizar la conexión.\n"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("La base de datos no existe en el servidor"))) << texto.toStdString();
+    v.Comprueba_Conexion(servidor2(), base2());
+    EXPECT_EQ(v.PN_CONEXION->text(), QStringLiteral("Conexión realizada con éxito."));
+}
+
 TEST_F(VentanaSincronizar, ClaveDeAccesoIncorrectaNoAbreNada)
 {
     NARO_FR_SINCRONIZAR v;

@@ -190,7 +190,10 @@ TEST_F(CopiaProyecto, AuditorNoRecibeSueldosNiOtrosProyectos)
         EXPECT_EQ(mensajes::textos().size(), 1) << mensajes::textos().join("\n").toStdString();
         EXPECT_EQ(ids(local, "SELECT ID FROM USU_PROYECTOS ORDER BY ID"),
                   modo == sinc::ModoCopia::Proyecto ? QStringList({"70", "71", "99"}) : QStringList({"70", "71"}));
-        EXPECT_EQ(contarFilas("USU_USUARIOS", "ID IN (951, 952)"), 0);
+        // The users come, as this machine's administrator takes them, without their stored hashes.
+        EXPECT_EQ(ids(local, "SELECT CONCAT(ID, ':', COALESCE(PASSWORD, '-')) FROM USU_USUARIOS WHERE ID IN "
+                             "(951, 952) ORDER BY ID"),
+                  QStringList({"951:-", "952:-"}));
         EXPECT_EQ(ids(local, "SELECT ID FROM USU_USUARIOS_COSTE ORDER BY ID"), QStringList({"952"}));
         EXPECT_EQ(ids(local, "SELECT ID_PROYECTO FROM USU_PROYECTOS_HORAS_USUARIOS"), QStringList({"71"}));
         EXPECT_EQ(ids(local, "SELECT DISTINCT ID_PROYECTO FROM USU_USUARIO_MENU_PROYECTO ORDER BY 1"),

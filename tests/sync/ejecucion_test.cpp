@@ -305,6 +305,46 @@ TEST_F(Ejecucion, RecuperaRamasPreparadas)
     }
 }
 
+// A run whose session has left while its branch is not listed as prepared yet (the branch still holds the
+// pending row): the recovery neither deletes the row nor waits on it; once the branch is prepared and left,
+// the next recovery settles it and the row goes.
+TEST_F(Ejecucion, RecuperaDejaLaFilaQueRetieneUnaRamaSinListar)
+{
+    enAmbas(QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES"));
+    const QString xid = QStringLiteral("VELMO_SINC_74_encurso");
+    Conexiones c;
+    // The recovery's session gives up a lock at once: a wait on the branch's row shows as an error.
+    c.local.ejecuta(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    const QVariant servidor =
+        c.servidor.consulta(QStringLiteral("SELECT CONCAT(@@hostname, ':', @@port, '|', @@datadir, '|', DATABASE())"))
+            .valor(0, 0);
+    long long ida = 0;
+    {
+        Conexion ido = conectaLocal();
+        ida = ido.idSesion();
+        ido.cerrar();
+        ASSERT_TRUE(esperaFinSesion(ida, false));
+    }
+    Conexion rama = conectaLocal();
+    rama.ejecuta(QStringLiteral("INSERT INTO VELMO_SINC_EJECUCIONES (XID, ID_PROYECTO, SENTIDO, ESTADO, SERVIDOR, "
+                                "SESION) VALUES (?, 74, 'I', 'P', ?, ?)"),
+                 {xid, servidor, ida});
+    rama.XA_Inicia(xid);
+    rama.ejecuta(QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'C' WHERE XID = ?"), {xid});
+    EXPECT_EQ(sinc::recuperaPendientes(c.servidor, c.local), 0);
+    EXPECT_EQ(c.local.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid})
+                  .valor(0, 0)
+                  .toString(),
+              "P");
+    rama.XA_Prepara(xid);
+    const long long sr = rama.idSesion();
+    rama.cerrar();
+    ASSERT_TRUE(esperaFinSesion(sr, false));
+    EXPECT_EQ(sinc::recuperaPendientes(c.servidor, c.local), 1);
+    EXPECT_TRUE(preparadas(c.local).isEmpty());
+    EXPECT_EQ(filas(c.local, "VELMO_SINC_EJECUCIONES"), 0);
+}
+
 // At the program's start, the branch a run left prepared here is settled with the server of the settings,
 // reached with the session's own account.
 TEST_F(Ejecucion, RecuperaAlIniciarConLosServidoresDeLaConfiguracion)

@@ -86,13 +86,16 @@ protected:
         c.abrir(parametros3());
         esquema::Crea_Base_Datos(c, nombre3());
         std::atexit(borraBase3);
-        // Each auditor's account on the central server and on their own laptop, with one password.
+        // Each auditor's account on the central server, where each is an ordinary user, and on their own
+        // laptop, with one password. A laptop's database is set up with its own user's account as its
+        // administrator (the laptop is that user's machine): the copy of users, profiles and menu rights
+        // runs with that role there, and the central server decides what reaches it.
         Conexion uno;
         uno.abrir(parametrosServidor(nombreBase()));
-        cuentas_bd::crear(uno, cuenta("ANA"), kPassword, nombreBase(), false);
+        cuentas_bd::crear(uno, cuenta("ANA"), kPassword, nombreBase(), true);
         cuentas_bd::crear(admin2(), cuenta("ANA"), kPassword, base2(), false);
         cuentas_bd::crear(admin2(), cuenta("LUIS"), kPassword, base2(), false);
-        cuentas_bd::crear(c, cuenta("LUIS"), kPassword, nombre3(), false);
+        cuentas_bd::crear(c, cuenta("LUIS"), kPassword, nombre3(), true);
     }
     static void TearDownTestSuite() { quitarCuenta(cuenta("ANA")); }
 
@@ -117,7 +120,8 @@ protected:
             for (const char* t : {"VELMO_SINC_EJECUCIONES", "USU_USUARIO_MENU_PROYECTO", "USU_PROYECTOS",
                                   "USU_CLIENTES", "USU_USUARIOS_COSTE"})
                 c->ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-            c->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID IN (801, 802, 803)"));
+            c->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID IN (801, 802, 803, 804)"));
+            c->ejecuta(QStringLiteral("DELETE FROM USU_PERFILES WHERE ID = 870"));
             // The users on every machine; the password hashes only on the central server.
             const bool central = c == &admin2();
             const auto hash = [central](const char* h) { return central ? QString::fromLatin1(h) : QStringLiteral("-"); };
@@ -167,8 +171,10 @@ protected:
     void TearDown() override
     {
         // The next tests of the binary copy the server's users: the firm's leave with it.
-        for (Conexion* c : {&G_Conexion, &admin2(), &admin3()})
-            c->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID IN (801, 802, 803)"));
+        for (Conexion* c : {&G_Conexion, &admin2(), &admin3()}) {
+            c->ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID IN (801, 802, 803, 804)"));
+            c->ejecuta(QStringLiteral("DELETE FROM USU_PERFILES WHERE ID = 870"));
+        }
         DosServidores::TearDown();
     }
 
@@ -291,6 +297,18 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     EXPECT_EQ(valor(la, QStringLiteral("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = 99")), "Local");
     centralLibre();
 
+    // Meanwhile the firm takes on a user, renames another and adds a profile: Luis's laptop, which he
+    // administers, receives them with the project; no password hash comes with them.
+    Conexion& s = admin2();
+    s.ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) VALUES "
+                             "(804, 'NUEVA', 'hash-nueva', 'Nueva', '5', '2000-01-01')"));
+    s.ejecuta(QStringLiteral("UPDATE USU_USUARIOS SET NOMBRE = 'Socia Directora' WHERE ID = 803"));
+    s.ejecuta(QStringLiteral("INSERT INTO USU_PERFILES (CODIGO, ID, DESCRIPCION) VALUES ('REV', 870, 'Revisor')"));
+    // Luis's laptop also has the row its set-up made for him, from another date: the firm's period replaces it.
+    admin3().ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                                    "VALUES (802, ?, 'propio', 'Luis', '1', '2026-01-01')"),
+                     {codigo("LUIS")});
+
     // Luis takes the task as master too: refused, naming it (the master is on another machine); he goes on
     // and takes the task as a copy in a second run, the risk as master, the rest as copies.
     mensajes::limpiar();
@@ -303,6 +321,12 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
         << mensajes::textos().join("\n").toStdString();
     Conexion& lb = admin3();
     EXPECT_EQ(valor(lb, QStringLiteral("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = 70")), "0");
+    EXPECT_EQ(valor(lb, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', NOMBRE, ':', COALESCE(PASSWORD, '')) "
+                                       "ORDER BY ID) FROM USU_USUARIOS WHERE ID > 800")),
+              "801:Ana:-,802:Luis:-,803:Socia Directora:-,804:Nueva:");
+    EXPECT_EQ(valor(lb, QStringLiteral("SELECT DESCRIPCION FROM USU_PERFILES WHERE ID = 870")), "Revisor");
+    EXPECT_EQ(valor(lb, QStringLiteral("SELECT COUNT(*) FROM USU_USUARIOS_COSTE")), "0");
+    EXPECT_EQ(valor(lb, QStringLiteral("SELECT GROUP_CONCAT(ID) FROM USU_PROYECTOS")), "70");
     mensajes::limpiar();
     for (Boton b : {Boton::Si})
         mensajes::responder(b);
@@ -348,7 +372,10 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     unMasterComoMucho();
     centralLibre();
 
-    // Both bring the project again (the project exists on both laptops): everything as copies.
+    // Both bring the project again (the project exists on both laptops): everything as copies. A user the
+    // firm let go meanwhile leaves Luis's laptop.
+    s.ejecuta(QStringLiteral("DELETE FROM USU_USUARIOS WHERE ID = 804"));
+    s.ejecuta(QStringLiteral("UPDATE USU_USUARIOS SET NOMBRE = 'Socia' WHERE ID = 803"));
     for (Portatil* p : {&a, &l}) {
         mensajes::limpiar();
         mensajes::responder(Boton::Si);
@@ -368,6 +395,9 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
                                        "ID_PROYECTO = 70 AND COD_ELEMENTO <> 'PLAN_CONTABLE'")),
               "C");
     EXPECT_EQ(valor(la, QStringLiteral("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = 99")), "Local");
+    EXPECT_EQ(valor(lb, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', NOMBRE) ORDER BY ID) FROM USU_USUARIOS "
+                                       "WHERE ID > 800")),
+              "801:Ana,802:Luis,803:Socia");
     centralLibre();
 
     // No password of another account in the settings nor in the program's arguments.
@@ -376,6 +406,44 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     const QByteArray argumentos = cmd.readAll();
     EXPECT_FALSE(argumentos.contains(kPassword.toUtf8()));
     EXPECT_FALSE(argumentos.contains(passwordSinc().toUtf8()));
+}
+
+// An auditor whose account on this laptop is an ordinary one without the right to keep projects cannot
+// add the project here: the import stops at the project list with the server's reason in Spanish, and
+// leaves nothing on the laptop, not even the run's record.
+TEST_F(Firma, PortatilSinAdministradorNoTraeElProyecto)
+{
+    const QString eva = cuenta("EVA");
+    struct Quita {
+        QString cuenta;
+        ~Quita()
+        {
+            for (Conexion* c : {&G_Conexion, &admin2()})
+                try {
+                    cuentas_bd::borrar(*c, cuenta);
+                } catch (const std::exception&) {
+                }
+        }
+    } quita{eva};
+    cuentas_bd::crear(G_Conexion, eva, kPassword, nombreBase(), false);
+    cuentas_bd::crear(admin2(), eva, kPassword, base2(), false);
+    for (Conexion* c : {&G_Conexion, &admin2()})
+        c->ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                                  "VALUES (804, ?, '-', 'Eva', '5', '2000-01-01')"),
+                   {codigo("EVA")});
+    admin2().ejecuta(QStringLiteral("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '801$802$804' WHERE ID = 70"));
+
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
+    Portatil e(servidor(), nombreBase(), "EVA");
+    EXPECT_EQ(e.corre(true, elementos(true, true, true, true)), sinc::Resultado::Rechazada);
+    const QString avisos = mensajes::textos().join("\n");
+    EXPECT_TRUE(avisos.contains(QStringLiteral("Error sincronizando tabla: usu_proyectos"))) << avisos.toStdString();
+    EXPECT_TRUE(avisos.contains(QStringLiteral("Su perfil no tiene permiso"))) << avisos.toStdString();
+    EXPECT_FALSE(avisos.contains(QStringLiteral("CHECK OPTION"))) << avisos.toStdString();
+    EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = 70")), "0");
+    EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES")), "0");
+    EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = 70")), "0");
 }
 
 }  // namespace

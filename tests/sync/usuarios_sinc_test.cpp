@@ -31,7 +31,7 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
     Conexion remota = conectaSinc();
     Conexion local = conectaLocal();
     sinc::Contexto ctx{&remota, &local, 0, true, QStringLiteral("ANA")};
-    sinc::Copia_Usuarios(ctx);
+    sinc::Copia_Usuarios(ctx, true);
 
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'SINCAUD1'"), 2);
     EXPECT_EQ(G_Conexion.consulta("SELECT NOMBRE FROM USU_USUARIOS WHERE ID = 901 AND FECHA_INICIO = '2024-01-01'")
@@ -52,7 +52,7 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
                  ErrorEjecucion);
 
     // A second copy with nothing changed writes nothing and keeps the account working.
-    sinc::Copia_Usuarios(ctx);
+    sinc::Copia_Usuarios(ctx, true);
     Conexion otraVez;
     otraVez.abrir(Parametros_Conexion(servidor(), {}, cuenta, password, nombreBase()));
     quitarCuenta(cuenta);
