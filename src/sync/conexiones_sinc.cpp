@@ -47,17 +47,18 @@ QString motivoLocal(const QString& direccion, const QString& baseDatos, const QS
     if (motivo.startsWith(QStringLiteral("El servidor no admite su usuario")))
         return QStringLiteral("La base de datos \"%1\" de esta máquina (%2) no tiene su usuario con la contraseña de "
                               "esta sesión. La sincronización entra en las dos bases de datos con su propio usuario: "
-                              "cree la base de datos de esta máquina con la ventana \"Alta de la BBDD\" dando como "
-                              "administrador su mismo usuario y contraseña del servidor central, y vuelva a esta "
-                              "ventana.")
+                              "en la primera entrada a la base de datos de esta máquina (usuario \"Admin\"), dé en "
+                              "la ventana \"Alta del usuario administrador\" su mismo código y contraseña del "
+                              "servidor central, y vuelva a esta ventana.")
             .arg(baseDatos, direccion);
     if (!motivo.startsWith(QStringLiteral("La base de datos no existe")))
         return motivo;
     return QStringLiteral("La base de datos \"%1\" de esta máquina (%2) no existe todavía o su usuario no tiene acceso "
-                          "a ella. Créela en esta máquina con la ventana \"Alta de la BBDD\" del inicio del programa "
-                          "(la base de datos local y su usuario administrador), entre en el programa conectado al "
-                          "servidor central y lance aquí la \"Sincronización inicial desde el servidor\", que trae "
-                          "los datos maestros y los usuarios.")
+                          "a ella. Créela en esta máquina con la ventana \"Alta de la BBDD\" del inicio del programa; "
+                          "en su primera entrada (usuario \"Admin\") la ventana \"Alta del usuario administrador\" "
+                          "le pide el administrador de esta máquina: dé su mismo código y contraseña del servidor "
+                          "central. Después entre en el programa conectado al servidor central y lance aquí la "
+                          "\"Sincronización inicial desde el servidor\", que trae los datos maestros y los usuarios.")
         .arg(baseDatos, direccion);
 }
 
