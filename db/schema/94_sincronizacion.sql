@@ -8,7 +8,8 @@
 -- every row when the session sees every project (and may write every table); one row with ID NULL says it
 -- for a database without projects of the user. Its definer is the account that builds the database (the
 -- installation account's views are those of the companion's tables, which VELMO_INSTALA_VISTAS keeps).
-CREATE SQL SECURITY DEFINER VIEW VELMO_SINC_ALCANCE AS
+-- Made again as it stands whenever the schema files run again (a restored database).
+CREATE OR REPLACE SQL SECURITY DEFINER VIEW VELMO_SINC_ALCANCE AS
 WITH RECURSIVE
   YO (TODO, CODIGO) AS (
     SELECT NOT EXISTS (SELECT 1 FROM VELMO_CUENTAS C
