@@ -2,6 +2,7 @@
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
+#include "imports/revision_asientos.h"
 #include "sync/copia_filas.h"
 #include "sync/dos_servidores.h"
 #include "sync/propiedad.h"
@@ -362,6 +363,12 @@ TEST_F(Contable, VersionPendienteDeRevisionVaEnteraConSuMarca)
                                         "AGNO = 2008 AND VERSION = 1")
                              .arg(datos)),
               QStringList{QStringLiteral("5")});
+
+    // Committed there as its review commits it: the version is the new lines alone, the mark gone.
+    QList<revision_asientos::Linea> log;
+    ASSERT_TRUE(revision_asientos::grabarAsientos(l, {85, 2008, 1}, {}, log));
+    EXPECT_EQ(suma(l, 85, 2008, 1), QStringLiteral("100.25/100.25"));
+    EXPECT_EQ(volcado(l, QStringLiteral("SELECT COUNT(*) FROM PRO_ASIENTOS_PENDIENTES")), QStringList{QStringLiteral("0")});
 }
 
 // Two working balances and a lead schedule in one import: each document placed, the plan and the current
