@@ -101,7 +101,6 @@ void mueveRegistros(const Contexto& ctx, const QString& condicion, const QVector
 struct Pendientes {
     qint64 desde = 0, hasta = 0, lineas = 0;
 };
-const QString kMarcas = QStringLiteral("PRO_ASIENTOS_PENDIENTES");
 
 // The version's mark on `c`; with `vigente`, only while the registration of the load is still the version's
 // (a later load made the lines of an older mark stale: no reader will ever see them).
@@ -175,7 +174,7 @@ void mueveVersion(const Contexto& ctx, int proyecto, int agno, int version)
     const auto pendientes = pendientesDe(*ctx.origen, p, true);
     if (hayEnOrigen(ctx, QStringLiteral("PRO_IMPORT_EXPORT"), kDeLaVersion + QStringLiteral(" AND TIPO = 'DIARIO'"), p))
         if (const auto propias = pendientesDe(*ctx.destino, p, false)) {
-            ctx.destino->ejecuta(QStringLiteral("DELETE FROM ") + kMarcas + QStringLiteral(" WHERE ") + kDeLaVersion, p);
+            ctx.destino->ejecuta(QStringLiteral("DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ") + kDeLaVersion, p);
             ctx.destino->ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ") + kDeLaVersion +
                                      QStringLiteral(" AND ID BETWEEN ? AND ?"),
                                  p + QVector<QVariant>{propias->desde, propias->hasta});
