@@ -222,9 +222,7 @@ const QStringList& tablasMaestras()
 
 const QStringList& tablasProyecto()
 {
-    // The marks of the journal lines waiting for their review first: the lines then go with the journal's.
-    static const QStringList t{QStringLiteral("pro_asientos_pendientes"),
-                               QStringLiteral("pro_con_balances_cab"),
+    static const QStringList t{QStringLiteral("pro_con_balances_cab"),
                                QStringLiteral("pro_con_balances_comentarios"),
                                QStringLiteral("pro_con_balances_det"),
                                QStringLiteral("pro_con_balances_y_sumarias_parametros"),
