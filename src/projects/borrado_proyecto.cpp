@@ -21,7 +21,10 @@ struct Recuento {
 const Recuento kRecuentos[] = {
     {"SELECT COUNT(*) FROM PRO_CON_BALANCES_CAB WHERE ID_PROYECTO = ?", " Balances."},
     {"SELECT COUNT(*) FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ?", " Cuentas contables."},
-    {"SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", " Asientos."},
+    // The lines an import left waiting for their review are the project's too, and go with it.
+    {"SELECT (SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?) + "
+     "(SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?)",
+     " Asientos."},
     {"SELECT COUNT(*) FROM PRO_CON_SUMARIA_CAB WHERE ID_PROYECTO = ?", " Sumarias de nivel I."},
     {"SELECT COUNT(*) FROM PRO_CON_SUMARIA_II_CAB WHERE ID_PROYECTO = ?", " Sumarias de nivel II."},
     {"SELECT COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?", " Asientos importados."},

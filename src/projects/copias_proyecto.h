@@ -12,7 +12,8 @@ namespace copias_proyecto {
 
 // Replaces every plan of the project by the template plan `plan` (nine tables, bloqueo_proyecto 1 in
 // the plan and account rows) unless `traerPlan`, then deletes the project's economic data: journal
-// lines, special entries, balances, imported data and the DIARIO/CUENTAS versions. A `nuevo` project
+// lines (those waiting for their review too), special entries, balances, imported data and the DIARIO/CUENTAS
+// versions. A `nuevo` project
 // has nothing to replace or delete: only the inserts run. With `conservaDatos` (a project that had no
 // plan receives its first one) the economic data stay: they belong to no earlier plan.
 void Realizar_Copia(Conexion& con, int proyecto, const QString& plan, bool traerPlan, bool nuevo,

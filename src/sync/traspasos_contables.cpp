@@ -6,6 +6,8 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/identificadores.h"
+#include "core/recordset.h"
 
 #include <QHash>
 #include <QSet>
@@ -94,15 +96,95 @@ void mueveRegistros(const Contexto& ctx, const QString& condicion, const QVector
     copiaFilas(ctx, tabla, condicion, p, {}, ajuste);
 }
 
+// The lines an import left waiting for their review: out of the journal's view, named by their mark (the
+// version's row of PRO_ASIENTOS_PENDIENTES: a range of identifiers and the registration of the load).
+struct Pendientes {
+    qint64 desde = 0, hasta = 0, lineas = 0;
+};
+
+// The version's mark on `c`; with `vigente`, only while the registration of the load is still the version's
+// (a later load made the lines of an older mark stale: no reader will ever see them).
+std::optional<Pendientes> pendientesDe(Conexion& c, const QVector<QVariant>& p, bool vigente)
+{
+    const Recordset r = c.consulta(
+        QStringLiteral("SELECT P.ID_DESDE, P.ID_HASTA, P.LINEAS FROM PRO_ASIENTOS_PENDIENTES P WHERE P.ID_PROYECTO = ? "
+                       "AND P.AGNO = ? AND P.VERSION = ?") +
+            (vigente ? QStringLiteral(" AND EXISTS (SELECT 1 FROM PRO_IMPORT_EXPORT R WHERE R.ID = P.ID_REGISTRO AND "
+                                      "R.ID_PROYECTO = P.ID_PROYECTO AND R.AGNO = P.AGNO AND R.VERSION = P.VERSION AND "
+                                      "R.TIPO = 'DIARIO')")
+                     : QString()),
+        p);
+    if (r.Eof())
+        return std::nullopt;
+    return Pendientes{r.valor(0, 0).toLongLong(), r.valor(0, 1).toLongLong(), r.valor(0, 2).toLongLong()};
+}
+
+// The origin's waiting lines of the version copied to the destination under identifiers of the destination's
+// own counter for the project (a line typed there later never falls inside the range), and the mark over
+// them naming the destination's registration of the version: what the review and the commit need there.
+void muevePendientes(const Contexto& ctx, const QVector<QVariant>& p, const Pendientes& o)
+{
+    const QString tabla = QStringLiteral("PRO_CON_DATOS_ASIENTOS");
+    const QStringList columnas = columnasComunes(ctx, tabla);
+    int id = -1;
+    for (int i = 0; i < columnas.size(); ++i)
+        if (columnas[i].compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            id = i;
+    const int cantidad = static_cast<int>(o.hasta - o.desde + 1);
+    const qint64 desplazamiento =
+        identificadores::reservaRango(*ctx.destino, tabla, p[0].toString(), true, cantidad) - o.desde;
+    Recordset r = ctx.origen->consulta(QStringLiteral("SELECT `%1` FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ")
+                                               .arg(columnas.join(QStringLiteral("`, `"))) +
+                                           kDeLaVersion,
+                                       p, Lectura::Avance);
+    long long leidas = 0;
+    const long long escritas = ctx.destino->cargaMasiva(tabla, columnas, [&](QVector<QVariant>& fila) {
+        if (r.Eof())
+            return false;
+        for (int i = 0; i < columnas.size(); ++i)
+            fila.push_back(i == id ? QVariant(r.Fields(i).toLongLong() + desplazamiento) : r.Fields(i));
+        r.MoveNext();
+        ++leidas;
+        return true;
+    });
+    if (escritas != leidas || leidas != o.lineas)
+        throw ErrorEjecucion(errores::kErrorProveedor,
+                             QStringLiteral("La copia de los asientos pendientes de revisión ha escrito %1 de %2 filas")
+                                 .arg(escritas)
+                                 .arg(o.lineas));
+    const Recordset registro = ctx.destino->consulta(
+        QStringLiteral("SELECT ID FROM PRO_IMPORT_EXPORT WHERE ") + kDeLaVersion + QStringLiteral(" AND TIPO = 'DIARIO'"),
+        p);
+    if (registro.RecordCount() != 1)
+        throw ErrorEjecucion(errores::kErrorProveedor,
+                             QStringLiteral("Los asientos pendientes de revisión no tienen su importación en el destino"));
+    ctx.destino->ejecuta(QStringLiteral("INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, "
+                                        "ID_HASTA, LINEAS, ID_REGISTRO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         p + QVector<QVariant>{o.desde + desplazamiento, o.hasta + desplazamiento, o.lineas,
+                                               registro.valor(0, 0)});
+}
+
 // One journal version: entry lines, special entries and its registration. A table the origin holds no row
 // of for the version keeps the destination's (entry lines and registration: nothing to load in their place).
+// Lines waiting for their review go whole with their mark, never as committed lines; the destination's own
+// go with the registration the origin's replaces.
 void mueveVersion(const Contexto& ctx, int proyecto, int agno, int version)
 {
     const QVector<QVariant> p{proyecto, agno, version};
-    if (hayEnOrigen(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS"), kDeLaVersion, p))
+    const auto pendientes = pendientesDe(*ctx.origen, p, true);
+    if (hayEnOrigen(ctx, QStringLiteral("PRO_IMPORT_EXPORT"), kDeLaVersion + QStringLiteral(" AND TIPO = 'DIARIO'"), p))
+        if (const auto propias = pendientesDe(*ctx.destino, p, false)) {
+            ctx.destino->ejecuta(QStringLiteral("DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ") + kDeLaVersion, p);
+            ctx.destino->ejecuta(QStringLiteral("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ") + kDeLaVersion +
+                                     QStringLiteral(" AND ID BETWEEN ? AND ?"),
+                                 p + QVector<QVariant>{propias->desde, propias->hasta});
+        }
+    if (pendientes || hayEnOrigen(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS"), kDeLaVersion, p))
         reemplazaFilas(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS"), kDeLaVersion, p);
     reemplazaFilas(ctx, QStringLiteral("PRO_CON_DATOS_ASIENTOS_ESPECIALES"), kDeLaVersion, p);
     mueveRegistros(ctx, kDeLaVersion + QStringLiteral(" AND TIPO = 'DIARIO'"), p);
+    if (pendientes)
+        muevePendientes(ctx, p, *pendientes);
 }
 
 // The ten tables of the plan. An origin without accounts has no plan to give: the destination keeps its own.

@@ -1,5 +1,6 @@
 #include "projects/NARO_FR_GESTION_PROYECTOS.h"
 
+#include "core/esquema.h"
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
@@ -301,6 +302,35 @@ TEST_F(ListaProyectos, BajaDeOtroProyecto)
     EXPECT_EQ(combo->findKey("990"), -1);
     EXPECT_EQ(combo->rows(), 2);
     EXPECT_EQ(combo->value(), "991");
+}
+
+// A project whose journal has committed lines and lines an import left waiting for their review: the
+// question counts both, and the deletion leaves none of them in the journal table, nor their mark.
+TEST_F(ListaProyectos, BajaConAsientosPendientesDeRevision)
+{
+    const QString diario =
+        "`" + esquema::baseDeDatos(campo("SELECT DATABASE()")) + "`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 990";
+    const auto enLaTabla = [&] { return campo("SELECT COUNT(*) FROM " + diario); };
+    for (int id = 1; id <= 5; ++id)
+        con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) "
+                      "VALUES (?, 990, 2009, 1, '430000001', 1)",
+                      {id});
+    con().ejecuta("INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, "
+                  "ID_REGISTRO) VALUES (990, 2009, 1, 3, 5, 3, 0)");
+    ASSERT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", "ID_PROYECTO = 990"), 2);
+    ASSERT_EQ(enLaTabla(), "5");
+
+    selecciona("990");
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
+    v->CB_Baja->click();
+    ASSERT_EQ(mensajes::textos().size(), 3);
+    EXPECT_EQ(mensajes::textos()[0], "El proyecto que desea borrar tiene asociado: \r\n\r\n5 Asientos.\r\n\r\n"
+                                     "¿Esta seguro de que desea borrarlo?");
+    EXPECT_EQ(mensajes::textos()[2], "Proyecto borrado correctamente");
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 990"), 0);
+    EXPECT_EQ(enLaTabla(), "0");
+    EXPECT_EQ(contarFilas("PRO_ASIENTOS_PENDIENTES", "ID_PROYECTO = 990"), 0);
 }
 
 }  // namespace

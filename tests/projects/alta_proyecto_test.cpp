@@ -1,5 +1,6 @@
 #include "datos_proyectos.h"
 
+#include "core/esquema.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
 #include "projects/derechos_proyecto.h"
@@ -235,6 +236,21 @@ TEST_F(Alta, CambioDePlanPreguntaDosVecesYSoloVaciaLoEconomico)
                   {id});
     con().ejecuta(
         "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION) VALUES (9901, ?, 'OTRO', 2009, 1)", {id});
+    // A journal version with one committed line and two an import left waiting for their review: the
+    // journal table itself is counted, where the waiting lines are out of the readers' view.
+    for (int linea = 1; linea <= 3; ++linea)
+        con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) "
+                      "VALUES (?, ?, 2009, 1, '43000001', 1)",
+                      {linea, id});
+    con().ejecuta("INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, "
+                  "ID_REGISTRO) VALUES (?, 2009, 1, 2, 3, 2, 0)",
+                  {id});
+    const auto enElDiario = [&] {
+        return campo("SELECT COUNT(*) FROM `" + esquema::baseDeDatos(campo("SELECT DATABASE()")) +
+                         "`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?",
+                     {id});
+    };
+    ASSERT_EQ(enElDiario(), "3");
     alta_proyecto::Alta cambio = altaNueva("PLANES");
     cambio.idProyecto = QString::number(id);
     cambio.ficha.planContable = "PRU_OTRO";
@@ -246,10 +262,13 @@ TEST_F(Alta, CambioDePlanPreguntaDosVecesYSoloVaciaLoEconomico)
     EXPECT_EQ(mensajes::textos().size(), 2);
     EXPECT_EQ(campo("SELECT COD_PLAN FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ?", {id}), "PRU_PLAN");
     EXPECT_EQ(filasDe("PRO_CON_DATOS_CUENTAS", id), 1);
+    EXPECT_EQ(enElDiario(), "3");
 
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Si);
     EXPECT_EQ(alta_proyecto::grabar(con(), cambio).fin, Fin::Grabado);
+    EXPECT_EQ(enElDiario(), "0");
+    EXPECT_EQ(filasDe("PRO_ASIENTOS_PENDIENTES", id), 0);
     EXPECT_EQ(campo("SELECT COD_PLAN FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ?", {id}), "PRU_OTRO");
     EXPECT_EQ(filasDe("PRO_CON_PLANES_CONTABLES", id), 1);
     EXPECT_EQ(filasDe("PRO_CON_DATOS_CUENTAS", id), 0);

@@ -2,6 +2,7 @@
 #include "core/conexion.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
+#include "imports/revision_asientos.h"
 #include "sync/copia_filas.h"
 #include "sync/dos_servidores.h"
 #include "sync/propiedad.h"
@@ -295,6 +296,80 @@ TEST_F(Contable, PlanYDiarioAlPortatilYDeVuelta)
 }  // namespace
 
 namespace {
+
+// A journal version whose latest import waits for its review on the server (committed lines out of the
+// readers' view, new lines under their mark) goes to the laptop whole: the committed lines as committed,
+// the waiting ones under a mark of their own there, numbered by the laptop's counter above every line the
+// project has there and naming the laptop's registration of the version, so the review and the commit find
+// them. The laptop's own waiting lines of the version go with the registration the server's replaces.
+TEST_F(Contable, VersionPendienteDeRevisionVaEnteraConSuMarca)
+{
+    creaProyecto(85);
+    Conexion& s = admin2();
+    Conexion& l = G_Conexion;
+    const auto marca = [](Conexion& c, int desde, int hasta, int lineas, int registro) {
+        c.ejecuta(QStringLiteral("INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, "
+                                 "LINEAS, ID_REGISTRO) VALUES (85, 2008, 1, ?, ?, ?, ?)"),
+                  {desde, hasta, lineas, registro});
+    };
+    linea(s, 85, 2008, 1, 1, QStringLiteral("5720001"), QStringLiteral("Antiguo"), "7.00", "0");
+    linea(s, 85, 2008, 1, 2, QStringLiteral("4000001"), QStringLiteral("Antiguo"), "0", "7.00");
+    linea(s, 85, 2008, 1, 3, QStringLiteral("5720001"), QStringLiteral("Nuevo"), "100.25", "0");
+    linea(s, 85, 2008, 1, 4, QStringLiteral("4000001"), QStringLiteral("Nuevo"), "0", "60.25");
+    linea(s, 85, 2008, 1, 5, QStringLiteral("4300001"), QStringLiteral("Nuevo"), "0", "40.00");
+    registro(s, 505, 85, 2008, 1, QStringLiteral("Diario 2008"));
+    marca(s, 3, 5, 3, 505);
+
+    // The laptop: an earlier state of the version with lines of its own waiting, another year's lines
+    // numbered higher than any of the server's.
+    linea(l, 85, 2008, 1, 1, QStringLiteral("5720001"), QStringLiteral("Local"), "1.00", "0");
+    linea(l, 85, 2008, 1, 6, QStringLiteral("5720001"), QStringLiteral("Local pendiente"), "2.00", "0");
+    linea(l, 85, 2008, 1, 7, QStringLiteral("4000001"), QStringLiteral("Local pendiente"), "0", "2.00");
+    linea(l, 85, 2009, 1, 40, QStringLiteral("5720001"), QStringLiteral("Otro año"), "5.00", "0");
+    registro(l, 905, 85, 2008, 1, QStringLiteral("Diario 2008 local"));
+    marca(l, 6, 7, 2, 905);
+
+    ASSERT_EQ(ejecuta(ConexionesEjecucion().ctx(true, 85),
+                      {filaDiario(QStringLiteral("Diario 2008"), QStringLiteral("2008$1"), false)}),
+              sinc::Resultado::Confirmada)
+        << mensajes::textos().join(QLatin1Char('\n')).toStdString();
+
+    const QString version = QStringLiteral("AND AGNO = 2008 AND VERSION = 1");
+    EXPECT_EQ(tabla(l, "PRO_CON_DATOS_ASIENTOS", 85, version), tabla(s, "PRO_CON_DATOS_ASIENTOS", 85, version));
+    EXPECT_EQ(suma(l, 85, 2008, 1), QStringLiteral("7.00/7.00"));
+    const QString pendientes = QStringLiteral(
+        "SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE "
+        "ID_PROYECTO = 85 AND AGNO = 2008 AND VERSION = 1 ORDER BY ID");
+    EXPECT_EQ(volcado(l, pendientes), volcado(s, pendientes));
+    EXPECT_EQ(volcado(l, pendientes).size(), 3);
+
+    const QStringList m = volcado(l, QStringLiteral("SELECT ID_DESDE, ID_HASTA, LINEAS, ID_REGISTRO FROM "
+                                                    "PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = 85"));
+    ASSERT_EQ(m.size(), 1);
+    const QStringList c = m[0].split(QLatin1Char('|'));
+    EXPECT_GT(c[0].toInt(), 40);
+    EXPECT_EQ(c[1].toInt() - c[0].toInt(), 2);
+    EXPECT_EQ(c[2], QStringLiteral("3"));
+    EXPECT_EQ(volcado(l, QStringLiteral("SELECT ID FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = 85 AND AGNO = 2008 AND "
+                                        "VERSION = 1 AND TIPO = 'DIARIO'")),
+              QStringList{c[3]});
+    EXPECT_EQ(volcado(l, QStringLiteral("SELECT MIN(ID), MAX(ID) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE "
+                                        "ID_PROYECTO = 85")),
+              QStringList{c[0] + QLatin1Char('|') + c[1]});
+    // In the journal table itself: the version's two committed lines and three waiting ones, none of the
+    // laptop's own waiting lines left behind out of every reader's sight.
+    const QString datos = esquema::baseDeDatos(volcado(l, QStringLiteral("SELECT DATABASE()")).value(0));
+    EXPECT_EQ(volcado(l, QStringLiteral("SELECT COUNT(*) FROM `%1`.PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 85 AND "
+                                        "AGNO = 2008 AND VERSION = 1")
+                             .arg(datos)),
+              QStringList{QStringLiteral("5")});
+
+    // Committed there as its review commits it: the version is the new lines alone, the mark gone.
+    QList<revision_asientos::Linea> log;
+    ASSERT_TRUE(revision_asientos::grabarAsientos(l, {85, 2008, 1}, {}, log));
+    EXPECT_EQ(suma(l, 85, 2008, 1), QStringLiteral("100.25/100.25"));
+    EXPECT_EQ(volcado(l, QStringLiteral("SELECT COUNT(*) FROM PRO_ASIENTOS_PENDIENTES")), QStringList{QStringLiteral("0")});
+}
 
 // Two working balances and a lead schedule in one import: each document placed, the plan and the current
 // data set brought once, every element's comments replaced group by group (a group only this machine has
