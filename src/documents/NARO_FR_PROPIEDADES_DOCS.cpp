@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/ui/combos.h"
+#include "core/ui/limite_textos.h"
 #include "documents/ui/arbol_principal.h"
 #include "documents/ui/controles.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -121,6 +122,8 @@ void NARO_FR_PROPIEDADES_DOCS::Carga_Pantalla()
     LST_ID_FICHEROS->clear();
     const int proyecto = G_Proyecto.ID.toInt();
     const bool carpeta = Tipo == QLatin1String("C");
+    // The name and the reference take no more characters than the folder's or document's columns hold.
+    Limita_Textos(this, carpeta ? QStringLiteral("PRO_DOCUMENTOS_CARPETAS") : QStringLiteral("PRO_DOCUMENTOS_FICHEROS"));
     FR_ESTADO->setVisible(false);
     TB_BIS->setVisible(!carpeta);
     LB_BIS->setVisible(!carpeta);

@@ -272,6 +272,10 @@ TEST_F(VentanasProyecto, PropiedadesDeCarpetaMuevenYRenumeran)
     }
     EXPECT_EQ(lineas, QStringList({"[R1] - Doc 50", "[R3] - Doc 52", "[R2] - Doc 51"}));
     EXPECT_EQ(ids, QStringList({"50", "52", "51"}));
+    // A reference longer than its column is cut to what the column holds.
+    v->TB_REFERENCIA->setText(QString(150, u'R'));
+    EXPECT_EQ(v->TB_REFERENCIA->text().size(), 100);
+    v->TB_REFERENCIA->setText("A");
     v->TB_NOMBRE->setText("Activo fijo");
     v->BN_GRABAR->click();
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
@@ -296,6 +300,8 @@ TEST_F(VentanasProyecto, PropiedadesDeDocumentoYSuMarca)
     v->show();
     EXPECT_EQ(v->TB_BIS->text(), "0");
     EXPECT_TRUE(v->TB_NOMBRE->isEnabled());
+    EXPECT_EQ(v->TB_NOMBRE->maxLength(), 255);
+    EXPECT_EQ(v->TB_REFERENCIA->maxLength(), 100);
     v->TB_BIS->setText("1");
     v->BN_GRABAR->click();
     ASSERT_EQ(mensajes::textos().size(), 1);
