@@ -257,7 +257,7 @@ bool NARO_FR_ABRIR_EXCEL_OLE::preguntaCierreOle()
     if (VPF_SEMAFORO.isEmpty())
         return true;
     return MsgBox(QStringLiteral("Puede tener cambios sin grabar, ¿seguro que desea cerrar sin grabar?"),
-                  Boton::Si | Boton::No, Icono::Ninguno, QCoreApplication::applicationName()) == Boton::Si;
+                  Boton::Si | Boton::No, Icono::Ninguno, QCoreApplication::applicationName(), Boton::No) == Boton::Si;
 }
 
 bool NARO_FR_ABRIR_EXCEL_OLE::Cerrar_Ventana_Pregunta()

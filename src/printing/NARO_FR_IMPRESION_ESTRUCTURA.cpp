@@ -14,11 +14,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The window is titled as its printout is headed.
+const QString kTituloEstructura = QStringLiteral("Estructura de datos de proyecto.");
+}  // namespace
+
 NARO_FR_IMPRESION_ESTRUCTURA::NARO_FR_IMPRESION_ESTRUCTURA(QWidget* parent)
     : Ventana(parent)
 {
     setObjectName(QStringLiteral("NARO_FR_IMPRESION_ESTRUCTURA"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kTituloEstructura);
     FR_PRINCIPAL = new QFrame(this);
     FR_PRINCIPAL->setObjectName(QStringLiteral("FR_PRINCIPAL"));
     GRD = new Grid(FR_PRINCIPAL);
@@ -80,7 +86,7 @@ void NARO_FR_IMPRESION_ESTRUCTURA::CB_IMPRIMIR_Click()
     G_Imp_Con_Paginacion = true;
     G_Imp_Con_Version = true;
     G_Imp_Salida = 2;
-    G_Imp_Descripcion = QStringLiteral("Estructura de datos de proyecto.");
+    G_Imp_Descripcion = kTituloEstructura;
     G_Imp_Orientacion = 1;
     const QString titulo = QGuiApplication::applicationDisplayName();
     if (!impresion->INICIA_IMPRESION(true))

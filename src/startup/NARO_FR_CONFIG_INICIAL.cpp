@@ -110,7 +110,7 @@ void NARO_FR_CONFIG_INICIAL::GGCommand1_Click()
     }
     const bool creado = config_inicial::Guarda_Usuario(d);
     if (creado)
-        MsgBox(QStringLiteral("Usuario creado con éxito.\r\n\r\nAhora la aplicación se cerrará para que inice el "
+        MsgBox(QStringLiteral("Usuario creado con éxito.\r\n\r\nAhora la aplicación se cerrará para que inicie el "
                               "programa con el nuevo usuario."),
                Boton::Aceptar, Icono::Informacion);
     else

@@ -137,6 +137,15 @@ TEST_F(CatalogoColumnas, ComboConCamposYFilas)
     Recordset tipos = abrir("SELECT 'A' AS CODIGO, 'Activo' AS DESCRIPCION");
     Carga_Combo(&cuentas, tipos);
     EXPECT_EQ(cuentas.displayColumn(), 0);
+
+    // The headers read in users' words, never a field's internal name or an expression.
+    Recordset nombres = abrir(
+        "SELECT 1 AS ID, 'a' AS CODIGO, 'b' AS DESCRIPCION_CORTA, 'c' AS `Fecha datos`, 1, 'd' AS COD_PLAN");
+    Carga_Combo(&combo, nombres);
+    QStringList cabeceras;
+    for (int i = 0; i < combo.columns(); ++i)
+        cabeceras << combo.model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(cabeceras, (QStringList{"ID", "Código", "Descripción corta", "Fecha datos", "", "Código plan"}));
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ TEST_F(VentanaHojaExterna, ChangedCopyIsMarkedAskedAboutAndStored)
     mensajes::responder(Boton::No);
     w->CB_SALIR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"Puede tener cambios sin grabar, ¿seguro que desea cerrar sin grabar?"});
+    EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);  // Enter keeps the copy
     ASSERT_EQ(abiertasOle(), QList<QWidget*>{w});
 
     // A second save of the program after the notice is the one stored.

@@ -1,4 +1,5 @@
 #include "datos_papeles_rtf.h"
+#include "sesion_hoja.h"
 
 #include "core/mensajes.h"
 #include "core/recordset.h"
@@ -52,8 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* w : WindowRegistry::instance().loadedWindows())
-            WindowRegistry::instance().unload(w);
+        descargaVentanas();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ventanas_modales::guion({});
         referencias::Cancelar_Referencia();

@@ -5,6 +5,7 @@
 #include "support/db/base_prueba.h"
 
 #include "core/configuracion.h"
+#include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
 #include "platform/widgets/window_registry.h"
@@ -17,6 +18,17 @@
 #include <memory>
 
 void registrarVentanas_documents();
+
+// Closes every loaded window with its unsaved changes discarded: a window that asks about them is
+// answered Yes (the question defaults to No). The test's messages go with it.
+inline void descargaVentanas()
+{
+    for (QWidget* w : WindowRegistry::instance().loadedWindows()) {
+        mensajes::responder(Boton::Si);
+        WindowRegistry::instance().unload(w);
+        mensajes::limpiar();  // the Yes of a window that asked nothing
+    }
+}
 
 class SesionHoja : public BaseDePrueba {
 protected:
@@ -32,8 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* w : WindowRegistry::instance().loadedWindows())
-            WindowRegistry::instance().unload(w);
+        descargaVentanas();
         // Closed windows are deleted later and release their registration then: done here, or a window of
         // this test would release the same document's registration in the next one.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

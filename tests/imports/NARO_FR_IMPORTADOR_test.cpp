@@ -1,6 +1,7 @@
 #include "ventana_prueba.h"
 
 #include "core/configuracion.h"
+#include "core/fecha_encargo.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/usuario.h"
@@ -220,6 +221,23 @@ TEST_F(Importador, OneImportOrReviewAtATime)
     EXPECT_TRUE(v_->CB_GRABAR->isEnabled());
     EXPECT_TRUE(v_->CB_CANCELAR->isEnabled());
     EXPECT_FALSE(TurnoImportacion::ocupado());
+}
+
+// The data date, which gives the data year, proposes the engagement's closing date; an engagement
+// without one gets the engagement's date, which is today only while the engagement runs.
+TEST_F(Importador, TheDataDateIsTheEngagementsClosingDate)
+{
+    G_Proyecto.Fecha_Cierre = "31/12/2023";
+    auto* v = qobject_cast<NARO_FR_IMPORTADOR*>(WindowRegistry::instance().create("NARO_FR_IMPORTADOR"));
+    EXPECT_EQ(v->DT_DATOS->date(), QDate(2023, 12, 31));
+    delete v;
+    G_Proyecto.Fecha_Cierre.clear();
+    G_Proyecto.Fecha_Emision_INFORME = "15/04/2024";
+    v = qobject_cast<NARO_FR_IMPORTADOR*>(WindowRegistry::instance().create("NARO_FR_IMPORTADOR"));
+    EXPECT_EQ(v->DT_DATOS->date(), Fecha_Del_Encargo());
+    EXPECT_EQ(v->DT_DATOS->date(), qMin(QDate::currentDate(), QDate(2024, 4, 15)));
+    delete v;
+    G_Proyecto.Fecha_Emision_INFORME.clear();
 }
 
 // An account list offers no version choice, no operative choice and no number format: every list of

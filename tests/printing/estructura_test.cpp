@@ -108,6 +108,7 @@ TEST_F(Estructura, VentanaMuestraLaListaYLaImprime)
     G_Proyecto.ID = QStringLiteral("950");
     ASSERT_TRUE(ventanasImpresion().isEmpty());
     auto* v = new NARO_FR_IMPRESION_ESTRUCTURA;
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Estructura de datos de proyecto."));
     EXPECT_EQ(v->GRD->rows(), 7);
     EXPECT_EQ(v->Lista_Estructura().size(), 7);
     v->CB_IMPRIMIR->click();

@@ -106,7 +106,7 @@ TEST_F(VentanaInicio, DePrimeraInstalacionAlMenuPrincipal)
     ASSERT_TRUE(visto);
     EXPECT_EQ(finales_, 1);  // saving the set-up ends the program
     EXPECT_TRUE(
-        mensajes::textos().contains("Usuario creado con éxito.\r\n\r\nAhora la aplicación se cerrará para que inice el "
+        mensajes::textos().contains("Usuario creado con éxito.\r\n\r\nAhora la aplicación se cerrará para que inicie el "
                                     "programa con el nuevo usuario."))
         << mensajes::textos().join("\n").toStdString();
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'LUIS' AND INICIALES = 'LMS'"), 1);

@@ -5,12 +5,44 @@
 #include "core/reloj.h"
 #include "platform/widgets/multi_column_combo.h"
 
+#include <QHash>
+
 namespace {
 constexpr int kFilasDesplegable = 8;
 
 bool esComprimido(const QString& campo)
 {
     return campo.toUpper() == QLatin1String("COMPRIMIDO");
+}
+// A list's header in users' words: a field named in capitals ("DESCRIPCION_CORTA") reads "Descripción
+// corta"; a name the statement gives in users' words is kept; a field without a name of words (an
+// expression such as "1") is not headed. "ID" stays as the key's usual header.
+QString cabeceraDe(const QString& campo)
+{
+    static const QHash<QString, QString> palabras = {
+        {QStringLiteral("AGNO"), QStringLiteral("año")},           {QStringLiteral("CATEGORIA"), QStringLiteral("categoría")},
+        {QStringLiteral("COD"), QStringLiteral("código")},         {QStringLiteral("CODIGO"), QStringLiteral("código")},
+        {QStringLiteral("DESCRIPCION"), QStringLiteral("descripción")}, {QStringLiteral("NUMERO"), QStringLiteral("número")},
+        {QStringLiteral("RAZON"), QStringLiteral("razón")},        {QStringLiteral("TELEFONO"), QStringLiteral("teléfono")},
+        {QStringLiteral("VERSION"), QStringLiteral("versión")},
+    };
+    bool letras = false;
+    for (const QChar c : campo) {
+        if (c.isLower())
+            return campo;
+        letras = letras || c.isLetter();
+    }
+    if (!letras)
+        return {};
+    if (campo == QLatin1String("ID"))
+        return campo;
+    QStringList texto;
+    for (const QString& p : campo.split(QLatin1Char('_'), Qt::SkipEmptyParts))
+        texto << palabras.value(p, p.toLower());
+    QString cabecera = texto.join(QLatin1Char(' '));
+    if (!cabecera.isEmpty())
+        cabecera[0] = cabecera[0].toUpper();
+    return cabecera;
 }
 }  // namespace
 
@@ -22,7 +54,7 @@ void Carga_Combo(MultiColumnCombo* combo, Recordset& rs, int)
     QStringList cabeceras;
     for (int i = 0; i < campos; ++i) {
         const QString nombre = rs.Column(i).name;
-        cabeceras << (esComprimido(nombre) ? QString() : nombre);
+        cabeceras << (esComprimido(nombre) ? QString() : cabeceraDe(nombre));
     }
     combo->clearRows();  // a reload replaces the earlier list
     combo->setColumns(cabeceras);

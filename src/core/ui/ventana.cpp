@@ -123,8 +123,9 @@ bool Ventana::preguntaCierre()
 {
     if (VPF_SEMAFORO.isEmpty())
         return true;
+    // Yes discards the changes, so Enter keeps them
     return MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Ninguno,
-                  QCoreApplication::applicationName()) == Boton::Si;
+                  QCoreApplication::applicationName(), Boton::No) == Boton::Si;
 }
 
 bool Ventana::Cerrar_Ventana_Pregunta()

@@ -213,6 +213,7 @@ TEST_F(VentanaTest, CerrarConCambiosPreguntaYNoMantieneLaVentana)
     EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
     ASSERT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
     EXPECT_EQ(mensajes::mostrados().first().botones, Boton::Si | Boton::No);
+    EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);  // Enter keeps the changes
 
     mensajes::responder(Boton::No);
     EXPECT_FALSE(v->close());  // the title bar's close asks the same
