@@ -114,7 +114,7 @@ void NARO_FR_VISOR::Arbol_NodeClick(QTreeWidgetItem* nodo)
         Carga_Asientos(clave, nodo->childCount());
         return;
     }
-    if (MsgBox(QStringLiteral("¿Seguro que desea ver todos los asientos?"), Boton::Si | Boton::No, Icono::Critico,
+    if (MsgBox(QStringLiteral("¿Seguro que desea ver todos los asientos?"), Boton::Si | Boton::No, Icono::Pregunta,
                TITULO_VELMO, Boton::No) == Boton::Si)
         Carga_Asientos(QString(), nodo->childCount());
 }
