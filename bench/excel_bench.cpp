@@ -1,8 +1,9 @@
-// Journal import from a workbook of a client's size: our whole import (the sheet's rows streamed from the
-// xlsx file, converted and checked, then bulk-loaded from memory as a registered version in one
-// transaction) against LibreOffice converting the same workbook to csv followed by the server's own bulk
-// load of that csv by the `mariadb` client, both as a user would run them, interleaved in one run with the
-// order of the two sides rotated every repetition.
+// Journal import from a workbook of a client's size, up to the lines the readers see: our whole import
+// (the sheet's rows streamed from the xlsx file, converted and checked, then bulk-loaded from memory as a
+// registered version in one transaction) and the version's commit, against LibreOffice converting the
+// same workbook to csv followed by the server's own bulk load of that csv into the journal table by the
+// `mariadb` client, both as a user would run them, interleaved in one run with the order of the two sides
+// rotated every repetition.
 //   VELMO_TEST_SOCKET=... build/bench/excel_bench [lines=200000] [repetitions=3]
 // The workbook is written by libxlsxwriter as a client's program writes it, with shared strings: entry,
 // date (a date cell), account, concept (accents, "|", line breaks and backslashes in some), debit and
@@ -10,7 +11,7 @@
 // ("=G5*1.21", stored with their unrounded results and shown to the cent). Every load is checked: rows =
 // lines and the debit and credit totals equal to those the generator works out, to the cent.
 // Without LibreOffice (libreoffice-calc-nogui) only our side runs and the reference is said to be absent.
-// Prints min and median of each side, each side's peak memory (ours: this process; the reference: the
+// Prints min and median of each side (ours also split into reading, load and commit), each side's peak memory (ours: this process; the reference: the
 // larger of its two processes), razon_excel= (median ours over median reference) and, for the goal,
 // pico_memoria_mb= with pico_kb_por_linea= (the memory our import adds per line, for its linearity).
 #include "base_bench.h"
@@ -18,6 +19,7 @@
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "imports/diario_excel.h"
+#include "imports/revision_asientos.h"
 #include "medidas.h"
 #include "proceso.h"
 
@@ -139,7 +141,7 @@ void genera(qint64 n, const QString& ruta)
 void verifica(Conexion& c, int version, const Totales& t)
 {
     Recordset rs = c.consulta(
-        "SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+        "SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
         "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ?",
         {version});
     const qint64 filas = rs.Fields(0).toLongLong();
@@ -160,14 +162,14 @@ void reiniciaPico()
         f.write("5");
 }
 
-// The server's bulk load of LibreOffice's csv: its columns in the sheet's order, amounts either as the
+// The server's bulk load of LibreOffice's csv into the journal table of schema `datos`: its columns in the sheet's order, amounts either as the
 // sheet shows numbers ("1,234.56") or as the Spanish texts ("1234,56"), dates as shown.
-QString cargaCsv(const QString& csv)
+QString cargaCsv(const QString& csv, const QString& datos)
 {
     const QString importe =
         QStringLiteral("IF(%1 = '', 0, IF(LOCATE('.', %1) > 0, REPLACE(%1, ',', ''), REPLACE(%1, ',', '.')))");
     return QStringLiteral(
-               "SET @n = 0; LOAD DATA LOCAL INFILE '%1' INTO TABLE PRO_DATOS_ASIENTOS_IMPORTADOS CHARACTER SET "
+               "SET @n = 0; LOAD DATA LOCAL INFILE '%1' INTO TABLE `%6`.PRO_CON_DATOS_ASIENTOS CHARACTER SET "
                "utf8mb4 FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY "
                "'\\n' IGNORE 1 LINES (@a, @f, CUENTA, CONCEPTO, @d, @h, @b) SET ID = (@n := @n + 1), ID_PROYECTO = "
                "%2, VERSION = %3, AGNO = 2009, NUMERO_ASIENTO = @a, FECHA = STR_TO_DATE(@f, '%d/%m/%Y'), "
@@ -175,7 +177,7 @@ QString cargaCsv(const QString& csv)
         .arg(csv)
         .arg(kProyectoExcel)
         .arg(kVersionReferencia)
-        .arg(importe.arg("@d"), importe.arg("@h"));
+        .arg(importe.arg("@d"), importe.arg("@h"), datos);
 }
 
 }  // namespace
@@ -219,7 +221,7 @@ int main(int argc, char** argv)
     diario_excel::Opciones o;
     o.primeraFila = true;
     o.fechaDefecto = QDate(2009, 12, 31);
-    std::vector<double> nuestro, referencia, conversion, carga, lo, servidor;
+    std::vector<double> nuestro, referencia, conversion, carga, grabacion, lo, servidor;
     long picoNuestro = 0, picoReferencia = 0;
     malloc_trim(0);
     const long base_kb = medidas::picoMemoriaKb();  // this process before any import
@@ -232,7 +234,9 @@ int main(int argc, char** argv)
             const bool cuenta = r >= 0;
             if (!ours && office.isEmpty())
                 continue;
-            base_bench::vaciaTabla(c, "PRO_DATOS_ASIENTOS_IMPORTADOS");
+            for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES",
+                                      "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES"})
+                base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
             c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT");
             if (ours) {
                 malloc_trim(0);
@@ -251,12 +255,19 @@ int main(int argc, char** argv)
                 p.importadoPor = "BENCH";
                 p.libro = libro;
                 const diario_excel::ResultadoCarga res = diario_excel::carga(c, conv, p, sinProgreso());
+                const double tCarga = t.elapsed() / 1000.0;
+                QList<importacion::Linea> log;
+                if (!revision_asientos::grabarAsientos(c, {kProyectoExcel, 2009, res.version}, {}, log)) {
+                    std::fprintf(stderr, "ERROR: grabación no hecha: %s\n", qPrintable(log.last().texto));
+                    return 1;
+                }
                 const double total = t.elapsed() / 1000.0;
                 picoNuestro = std::max(picoNuestro, medidas::picoMemoriaKb());
                 if (cuenta) {
                     nuestro.push_back(total);
                     conversion.push_back(tConversion);
-                    carga.push_back(total - tConversion);
+                    carga.push_back(tCarga - tConversion);
+                    grabacion.push_back(total - tCarga);
                 }
                 verifica(c, res.version, tot);
             } else {
@@ -271,7 +282,7 @@ int main(int argc, char** argv)
                 }
                 const medidas::Proceso p2 =
                     medidas::ejecuta({"mariadb", "--no-defaults", "--local-infile=1", "-S", socket.toStdString(),
-                                      "-uroot", base.toStdString(), "-e", cargaCsv(csv).toStdString()},
+                                      "-uroot", base.toStdString(), "-e", cargaCsv(csv, esquema::baseDeDatos(base)).toStdString()},
                                      "/dev/null");
                 picoReferencia = std::max({picoReferencia, p1.memoriaKb, p2.memoriaKb});
                 if (cuenta) {
@@ -284,8 +295,9 @@ int main(int argc, char** argv)
         }
         if (r < 0)
             continue;
-        std::printf("rep %d (%s primero): nuestro %.2f s (lectura y conversion %.2f, carga %.2f)", r + 1,
-                    r % 2 == 0 ? "nuestro" : "referencia", nuestro.back(), conversion.back(), carga.back());
+        std::printf("rep %d (%s primero): nuestro %.2f s (lectura y conversion %.2f, carga %.2f, grabacion %.2f)",
+                    r + 1, r % 2 == 0 ? "nuestro" : "referencia", nuestro.back(), conversion.back(), carga.back(),
+                    grabacion.back());
         if (!referencia.empty())
             std::printf(", LibreOffice a csv + carga %.2f s (%.2f + %.2f)", referencia.back(), lo.back(),
                         servidor.back());
@@ -297,6 +309,8 @@ int main(int argc, char** argv)
     }
     std::printf("lineas=%lld\n", tot.lineas);
     std::printf("nuestro_min_s=%.2f\nnuestro_med_s=%.2f\n", medidas::minimo(nuestro), medidas::mediana(nuestro));
+    std::printf("carga_med_s=%.2f\ngrabacion_min_s=%.3f\ngrabacion_med_s=%.3f\n", medidas::mediana(carga),
+                medidas::minimo(grabacion), medidas::mediana(grabacion));
     std::printf("pico_memoria_mb=%ld\n", picoNuestro / 1024);
     std::printf("pico_kb_por_linea=%.3f\n", double(picoNuestro - base_kb) / double(std::max<qint64>(tot.lineas, 1)));
     if (!referencia.empty()) {

@@ -1,5 +1,6 @@
-// The import button of the spreadsheet importer and what follows it: the journal's conversion and
-// staging load, the sub-accounts into the plan, the review of the loaded version and the error listing.
+// The import button of the spreadsheet importer and what follows it: the journal's conversion and its
+// load into the journal, the sub-accounts into the plan, the review of the loaded version and the error
+// listing.
 #include "imports/NARO_FR_EXCEL_IMPORTA_V2.h"
 
 #include "core/conexion.h"
