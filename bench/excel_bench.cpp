@@ -14,16 +14,29 @@
 // Prints min and median of each side (ours also split into reading, load and commit), each side's peak memory (ours: this process; the reference: the
 // larger of its two processes), razon_excel= (median ours over median reference) and, for the goal,
 // pico_memoria_mb= with pico_kb_por_linea= (the memory our import adds per line, for its linearity).
+//   build/bench/excel_bench [lines] [repetitions] ventana
+// measures instead the import window's whole path as a user runs it: the workbook read into the preview,
+// the columns assigned, the import and the commit, with this process's peak memory
+// (pico_memoria_ventana_mb=, the goal's figure) and the time of the preview and of the whole path.
 #include "base_bench.h"
 #include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
+#include "imports/NARO_FR_EXCEL_IMPORTA_V2.h"
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "imports/diario_excel.h"
 #include "imports/revision_asientos.h"
 #include "medidas.h"
+#include "platform/widgets/grid.h"
 #include "proceso.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -180,6 +193,76 @@ QString cargaCsv(const QString& csv, const QString& datos)
         .arg(importe.arg("@d"), importe.arg("@h"), datos);
 }
 
+void vacia(Conexion& c)
+{
+    for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES", "PRO_CON_DATOS_ASIENTOS",
+                              "PRO_CON_DATOS_ASIENTOS_ESPECIALES"})
+        base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
+    c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT");
+}
+
+// The import window's path, `reps` times after one round that is not counted.
+int rutaVentana(Conexion& c, const QString& libro, const Totales& tot, int reps)
+{
+    G_Proyecto.ID = QString::number(kProyectoExcel);
+    G_Proyecto.Descripcion = QStringLiteral("bench");
+    G_Proyecto.Ejercicio_Auditado = 2009;
+    G_Usuario.CODIGO = QStringLiteral("BENCH");
+    std::vector<double> vista, total;
+    long pico = 0;
+    malloc_trim(0);
+    const long base_kb = medidas::picoMemoriaKb();
+    for (int r = -1; r < reps; ++r) {
+        vacia(c);
+        malloc_trim(0);
+        reiniciaPico();
+        QElapsedTimer t;
+        t.start();
+        auto* v = new NARO_FR_EXCEL_IMPORTA_V2();
+        v->TB_FICHERO->setText(libro);
+        v->CB_COMPROBAR_Click();
+        const double tVista = t.elapsed() / 1000.0;
+        if (v->Grid_->rows() != tot.lineas + 1) {
+            std::fprintf(stderr, "ERROR: la vista tiene %d filas\n", v->Grid_->rows());
+            return 1;
+        }
+        v->CK_PRIMERA->setChecked(true);
+        v->CBB_TIPOS->setCurrentText("DIARIO");
+        v->CBB_TIPOS_Click();
+        int fila = 1;
+        for (const char* campo : {"Número de asiento", "Fecha", "Cuenta", "Descripción de movimiento", "Importe al debe",
+                                  "Importe al haber"})
+            v->GRID_ASIG->setText(fila++, 1, QString::fromUtf8(campo));
+        v->DT_FECHA->setDate(QDate(2009, 12, 31));
+        v->TB_DESCRIPCION_IMPORTACION->setText("bench");
+        mensajes::responder(Boton::Si);  // the defaults of the fields not assigned
+        mensajes::responder(Boton::Si);  // the confirmation
+        v->CB_IMPORTAR->click();
+        const int version = v->Version_Cargada;
+        QList<importacion::Linea> log;
+        if (version <= 0 || !revision_asientos::grabarAsientos(c, {kProyectoExcel, 2009, version}, {}, log)) {
+            std::fprintf(stderr, "ERROR: importación no hecha: %s\n", qPrintable(mensajes::textos().join(" / ")));
+            return 1;
+        }
+        const double tTotal = t.elapsed() / 1000.0;
+        pico = std::max(pico, medidas::picoMemoriaKb());
+        delete v;
+        mensajes::limpiar();
+        verifica(c, version, tot);
+        if (r < 0)
+            continue;
+        vista.push_back(tVista);
+        total.push_back(tTotal);
+        std::printf("rep %d: vista %.2f s, vista + importacion + grabacion %.2f s\n", r + 1, tVista, tTotal);
+    }
+    std::printf("lineas=%lld\n", tot.lineas);
+    std::printf("ventana_vista_med_s=%.2f\nventana_med_s=%.2f\nventana_min_s=%.2f\n", medidas::mediana(vista),
+                medidas::mediana(total), medidas::minimo(total));
+    std::printf("pico_memoria_ventana_mb=%ld\n", pico / 1024);
+    std::printf("pico_ventana_kb_por_linea=%.3f\n", double(pico - base_kb) / double(std::max<qint64>(tot.lineas, 1)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -202,6 +285,8 @@ int main(int argc, char** argv)
     const Totales tot = totales(lineas);
     std::printf("generado: %lld lineas en %.1f s, libro de %lld KB\n", tot.lineas, t.elapsed() / 1000.0,
                 QFileInfo(libro).size() / 1024);
+    if (argc > 3 && QByteArray(argv[3]) == "ventana")
+        return rutaVentana(c, libro, tot, reps);
     QString office = QStandardPaths::findExecutable("soffice");
     if (office.isEmpty())
         office = QStandardPaths::findExecutable("libreoffice");
@@ -234,10 +319,7 @@ int main(int argc, char** argv)
             const bool cuenta = r >= 0;
             if (!ours && office.isEmpty())
                 continue;
-            for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES",
-                                      "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES"})
-                base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
-            c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT");
+            vacia(c);
             if (ours) {
                 malloc_trim(0);
                 reiniciaPico();
