@@ -286,12 +286,7 @@ namespace {
 // A field of a held row: its length plus one (0: null) as a base-128 number, then its bytes.
 void anadeCampo(QByteArray& datos, const char* p, qint32 largo)
 {
-    quint32 n = largo < 0 ? 0 : quint32(largo) + 1;
-    while (n >= 0x80) {
-        datos += char((n & 0x7F) | 0x80);
-        n >>= 7;
-    }
-    datos += char(n);
+    hoja_excel::anadeLargo(datos, largo < 0 ? 0 : quint32(largo) + 1);
     if (largo > 0)
         datos.append(p, largo);
 }
@@ -299,14 +294,7 @@ void anadeCampo(QByteArray& datos, const char* p, qint32 largo)
 // The field at `p`, moving `p` past it; largo -1 for null.
 const char* leeCampo(const char*& p, qint32& largo)
 {
-    quint32 n = 0;
-    for (int desplaza = 0;; desplaza += 7) {
-        const auto b = static_cast<unsigned char>(*p++);
-        n |= quint32(b & 0x7F) << desplaza;
-        if (!(b & 0x80))
-            break;
-    }
-    largo = qint32(n) - 1;
+    largo = qint32(hoja_excel::leeLargo(p)) - 1;
     const char* datos = p;
     if (largo > 0)
         p += largo;

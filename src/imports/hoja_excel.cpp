@@ -210,17 +210,6 @@ void recorreXlsx(const QString& ruta, int hoja, const VisitaFila& visita)
 
 namespace {
 
-// A field of a preview row: its length as a base-128 number, then its UTF-8 bytes.
-void anadeTexto(QByteArray& datos, const QByteArray& utf8)
-{
-    quint32 n = quint32(utf8.size());
-    while (n >= 0x80) {
-        datos += char((n & 0x7F) | 0x80);
-        n >>= 7;
-    }
-    datos += char(n);
-    datos += utf8;
-}
 
 // A cell's text as the spreadsheet shows it under the number format `codigo`.
 QString textoMostrado(const spreadsheet::CellValue& v, const QString& codigo, const QLocale& es)
@@ -242,6 +231,27 @@ QString textoMostrado(const spreadsheet::CellValue& v, const QString& codigo, co
 
 }  // namespace
 
+void anadeLargo(QByteArray& datos, quint32 n)
+{
+    while (n >= 0x80) {
+        datos += char((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    datos += char(n);
+}
+
+quint32 leeLargo(const char*& p)
+{
+    quint32 n = 0;
+    for (int desplaza = 0;; desplaza += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        n |= quint32(b & 0x7F) << desplaza;
+        if (!(b & 0x80))
+            break;
+    }
+    return n;
+}
+
 void Vista::empiezaFila()
 {
     inicios_.push_back(datos_.size());
@@ -249,7 +259,10 @@ void Vista::empiezaFila()
 
 void Vista::anade(const QString& texto)
 {
-    anadeTexto(datos_, texto.toUtf8());
+    // each field: its length, then its UTF-8 bytes
+    const QByteArray utf8 = texto.toUtf8();
+    anadeLargo(datos_, quint32(utf8.size()));
+    datos_ += utf8;
 }
 
 void Vista::termina(int columnas)
@@ -267,13 +280,7 @@ QString Vista::texto(int fila, int columna) const
     const char* fin = datos_.constData() + (size_t(fila) + 1 < inicios_.size() ? inicios_[size_t(fila) + 1]
                                                                                  : datos_.size());
     for (int c = 0; p < fin; ++c) {
-        quint32 n = 0;
-        for (int desplaza = 0;; desplaza += 7) {
-            const auto b = static_cast<unsigned char>(*p++);
-            n |= quint32(b & 0x7F) << desplaza;
-            if (!(b & 0x80))
-                break;
-        }
+        const quint32 n = leeLargo(p);
         if (c == columna)
             return QString::fromUtf8(p, qsizetype(n));
         p += n;
