@@ -11,20 +11,20 @@
 // ("=G5*1.21", stored with their unrounded results and shown to the cent). Every load is checked: rows =
 // lines and the debit and credit totals equal to those the generator works out, to the cent.
 // Without LibreOffice (libreoffice-calc-nogui) only our side runs and the reference is said to be absent.
-// Prints min and median of each side (ours also split into reading, load and commit), each side's peak memory (ours: this process; the reference: the
-// larger of its two processes), razon_excel= (median ours over median reference) and, for the goal,
-// pico_memoria_mb= with pico_kb_por_linea= (the memory our import adds per line, for its linearity).
+// Prints min and median of each side (ours also split into reading, load and commit), each side's peak memory (ours:
+// this process; the reference: the larger of its two processes), razon_excel= (median ours over median reference) and,
+// for the goal, pico_memoria_mb= with pico_kb_por_linea= (the memory our import adds per line, for its linearity).
 //   build/bench/excel_bench [lines] [repetitions] ventana
 // measures instead the import window's whole path as a user runs it: the workbook read into the preview,
 // the columns assigned, the import and the commit, with this process's peak memory
 // (pico_memoria_ventana_mb=, the goal's figure) and the time of the preview and of the whole path.
 #include "base_bench.h"
 #include "core/mensajes.h"
+#include "core/progreso.h"
 #include "core/proyecto.h"
+#include "core/recordset.h"
 #include "core/usuario.h"
 #include "imports/NARO_FR_EXCEL_IMPORTA_V2.h"
-#include "core/progreso.h"
-#include "core/recordset.h"
 #include "imports/diario_excel.h"
 #include "imports/revision_asientos.h"
 #include "medidas.h"
@@ -35,11 +35,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -175,8 +175,8 @@ void reiniciaPico()
         f.write("5");
 }
 
-// The server's bulk load of LibreOffice's csv into the journal table of schema `datos`: its columns in the sheet's order, amounts either as the
-// sheet shows numbers ("1,234.56") or as the Spanish texts ("1234,56"), dates as shown.
+// The server's bulk load of LibreOffice's csv into the journal table of schema `datos`: its columns in the sheet's
+// order, amounts either as the sheet shows numbers ("1,234.56") or as the Spanish texts ("1234,56"), dates as shown.
 QString cargaCsv(const QString& csv, const QString& datos)
 {
     const QString importe =
@@ -230,8 +230,8 @@ int rutaVentana(Conexion& c, const QString& libro, const Totales& tot, int reps)
         v->CBB_TIPOS->setCurrentText("DIARIO");
         v->CBB_TIPOS_Click();
         int fila = 1;
-        for (const char* campo : {"Número de asiento", "Fecha", "Cuenta", "Descripción de movimiento", "Importe al debe",
-                                  "Importe al haber"})
+        for (const char* campo : {"Número de asiento", "Fecha", "Cuenta", "Descripción de movimiento",
+                                  "Importe al debe", "Importe al haber"})
             v->GRID_ASIG->setText(fila++, 1, QString::fromUtf8(campo));
         v->DT_FECHA->setDate(QDate(2009, 12, 31));
         v->TB_DESCRIPCION_IMPORTACION->setText("bench");
@@ -362,10 +362,10 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "ERROR: LibreOffice no ha escrito %s\n", qPrintable(csv));
                     return 1;
                 }
-                const medidas::Proceso p2 =
-                    medidas::ejecuta({"mariadb", "--no-defaults", "--local-infile=1", "-S", socket.toStdString(),
-                                      "-uroot", base.toStdString(), "-e", cargaCsv(csv, esquema::baseDeDatos(base)).toStdString()},
-                                     "/dev/null");
+                const medidas::Proceso p2 = medidas::ejecuta(
+                    {"mariadb", "--no-defaults", "--local-infile=1", "-S", socket.toStdString(), "-uroot",
+                     base.toStdString(), "-e", cargaCsv(csv, esquema::baseDeDatos(base)).toStdString()},
+                    "/dev/null");
                 picoReferencia = std::max({picoReferencia, p1.memoriaKb, p2.memoriaKb});
                 if (cuenta) {
                     referencia.push_back(p1.segundos + p2.segundos);

@@ -763,7 +763,8 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
     reg.registros = c.escritas;
     const int registro = importacion::registraVersion(con, reg);
     // from the commit of this transaction on, the readers leave the lines out until the version's commit
-    asientos_pendientes::marca(con, p.proyecto, agno, r.version, {primerId, primerId + cargadas - 1, cargadas, registro});
+    asientos_pendientes::marca(con, p.proyecto, agno, r.version,
+                               {primerId, primerId + cargadas - 1, cargadas, registro});
     t.commit();
     r.filas = cargadas;
     return r;

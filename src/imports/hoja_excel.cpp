@@ -210,7 +210,6 @@ void recorreXlsx(const QString& ruta, int hoja, const VisitaFila& visita)
 
 namespace {
 
-
 // A cell's text as the spreadsheet shows it under the number format `codigo`.
 QString textoMostrado(const spreadsheet::CellValue& v, const QString& codigo, const QLocale& es)
 {
@@ -277,8 +276,8 @@ QString Vista::texto(int fila, int columna) const
     if (fila < 0 || fila >= filas() || columna < 0)
         return {};
     const char* p = datos_.constData() + inicios_[size_t(fila)];
-    const char* fin = datos_.constData() + (size_t(fila) + 1 < inicios_.size() ? inicios_[size_t(fila) + 1]
-                                                                                 : datos_.size());
+    const char* fin =
+        datos_.constData() + (size_t(fila) + 1 < inicios_.size() ? inicios_[size_t(fila) + 1] : datos_.size());
     for (int c = 0; p < fin; ++c) {
         const quint32 n = leeLargo(p);
         if (c == columna)

@@ -145,9 +145,10 @@ TEST_F(VentanaExcel, CargaAsignaImportaYAbreLaRevision)
 TEST_F(VentanaExcel, LaHojaElegidaEsLaQueSeMuestraYSeImporta)
 {
     G_Proyecto.Plan_Contable_Inicial = "PI";
-    con().ejecuta("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
-                  "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI', ?, '430', 'M', 'Clientes', 'ACT', 1)",
-                  {kProyecto_ventana_excel});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+        "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI', ?, '430', 'M', 'Clientes', 'ACT', 1)",
+        {kProyecto_ventana_excel});
     const FilasLibro primera = {{T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")},
                                 {T("99900001"), T("De la primera hoja"), N(1), V()}};
     const FilasLibro segunda = {{T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")},

@@ -372,9 +372,8 @@ protected:
     }
     static void limpia()
     {
-        borraProyecto(kProyecto_excel,
-                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
-                       "PRO_CON_DATOS_ASIENTOS_ESPECIALES"});
+        borraProyecto(kProyecto_excel, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                                        "PRO_CON_DATOS_ASIENTOS_ESPECIALES"});
     }
     static ParametrosCarga parametros()
     {
@@ -600,31 +599,37 @@ TEST_F(CargaExcel, DosImportacionesDelMismoAgnoSonDosVersionesYNadaGrabadoSeBorr
 TEST_F(CargaExcel, ElDiarioDelLibroEsperaEnElDiarioYSeGrabaUnaVez)
 {
     // the version committed earlier
-    con().ejecuta("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
-                  "IMPORTE_DEBE, IMPORTE_HABER, MARCA) VALUES (1, ?, 2009, 1, 1, '43000001', 5, 0, 'NOR')",
-                  {kProyecto_excel});
-    con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION, OPERATIVA, REVISADO) "
-                  "VALUES (900001, ?, 'DIARIO', 2009, 1, 1, 'SI')",
-                  {kProyecto_excel});
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
+        "IMPORTE_DEBE, IMPORTE_HABER, MARCA) VALUES (1, ?, 2009, 1, 1, '43000001', 5, 0, 'NOR')",
+        {kProyecto_excel});
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION, OPERATIVA, REVISADO) "
+        "VALUES (900001, ?, 'DIARIO', 2009, 1, 1, 'SI')",
+        {kProyecto_excel});
     // what the readers see, the lines waiting, the staging rows and the register
     const auto lectores = [] {
-        return filasTexto("SELECT 'D', VERSION, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
-                          "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? GROUP BY VERSION ORDER BY VERSION",
-                          {kProyecto_excel}) +
-               filasTexto("SELECT 'E', VERSION, NUMERO_ASIENTO, MARCA, COUNT(*), SUM(IMPORTE_DEBE) FROM "
-                          "PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? GROUP BY VERSION, "
-                          "NUMERO_ASIENTO, MARCA",
-                          {kProyecto_excel});
+        return filasTexto(
+                   "SELECT 'D', VERSION, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
+                   "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? GROUP BY VERSION ORDER BY VERSION",
+                   {kProyecto_excel}) +
+               filasTexto(
+                   "SELECT 'E', VERSION, NUMERO_ASIENTO, MARCA, COUNT(*), SUM(IMPORTE_DEBE) FROM "
+                   "PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? GROUP BY VERSION, "
+                   "NUMERO_ASIENTO, MARCA",
+                   {kProyecto_excel});
     };
     const auto esperando = [] {
-        return filasTexto("SELECT 'P', VERSION, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
-                          "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? GROUP BY VERSION",
-                          {kProyecto_excel}) +
+        return filasTexto(
+                   "SELECT 'P', VERSION, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
+                   "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? GROUP BY VERSION",
+                   {kProyecto_excel}) +
                filasTexto("SELECT 'S', COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
                           {kProyecto_excel}) +
-               filasTexto("SELECT 'R', VERSION, COALESCE(REVISADO, '-') FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? "
-                          "ORDER BY VERSION",
-                          {kProyecto_excel});
+               filasTexto(
+                   "SELECT 'R', VERSION, COALESCE(REVISADO, '-') FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? "
+                   "ORDER BY VERSION",
+                   {kProyecto_excel});
     };
     const QStringList antiguas = lectores(), antes = esperando();
     std::int64_t debe = 0, haber = 0;
@@ -633,9 +638,10 @@ TEST_F(CargaExcel, ElDiarioDelLibroEsperaEnElDiarioYSeGrabaUnaVez)
     ASSERT_EQ(conv.criticos, 0);
 
     // the load refused by the server on its third line
-    ejecutaEnDatos(con(), "CREATE TRIGGER PRUEBA_FALLO_CARGA BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW "
-                          "BEGIN SET @lineas_cargadas = @lineas_cargadas + 1; IF @lineas_cargadas = 3 THEN "
-                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLO_CARGA BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW "
+                   "BEGIN SET @lineas_cargadas = @lineas_cargadas + 1; IF @lineas_cargadas = 3 THEN "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
     con().ejecuta("SET @lineas_cargadas = 0");
     EXPECT_THROW(carga(con(), conv, parametros(), sinProgreso()), ErrorEjecucion);
     ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_CARGA");
@@ -659,9 +665,10 @@ TEST_F(CargaExcel, ElDiarioDelLibroEsperaEnElDiarioYSeGrabaUnaVez)
     // the commit refused by the server on the second line of the closing entry (750) it moves
     const revision_asientos::Version v{kProyecto_excel, 2009, r.version};
     const auto cierre = revision_asientos::Especiales::desdeTexto("", "", "750");
-    ejecutaEnDatos(con(), "CREATE TRIGGER PRUEBA_FALLO_GRABACION BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS_ESPECIALES "
-                          "FOR EACH ROW BEGIN SET @especiales = @especiales + 1; IF @especiales = 2 THEN "
-                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLO_GRABACION BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+                   "FOR EACH ROW BEGIN SET @especiales = @especiales + 1; IF @especiales = 2 THEN "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
     con().ejecuta("SET @especiales = 0");
     QList<importacion::Linea> log;
     const bool refusada = revision_asientos::grabarAsientos(con(), v, cierre, log);
