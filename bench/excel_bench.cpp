@@ -1,8 +1,9 @@
-// Journal import from a workbook of a client's size: our whole import (the sheet's rows streamed from the
-// xlsx file, converted and checked, then bulk-loaded from memory as a registered version in one
-// transaction) against LibreOffice converting the same workbook to csv followed by the server's own bulk
-// load of that csv by the `mariadb` client, both as a user would run them, interleaved in one run with the
-// order of the two sides rotated every repetition.
+// Journal import from a workbook of a client's size, up to the lines the readers see: our whole import
+// (the sheet's rows streamed from the xlsx file, converted and checked, then bulk-loaded from memory as a
+// registered version in one transaction) and the version's commit, against LibreOffice converting the
+// same workbook to csv followed by the server's own bulk load of that csv into the journal table by the
+// `mariadb` client, both as a user would run them, interleaved in one run with the order of the two sides
+// rotated every repetition.
 //   VELMO_TEST_SOCKET=... build/bench/excel_bench [lines=200000] [repetitions=3]
 // The workbook is written by libxlsxwriter as a client's program writes it, with shared strings: entry,
 // date (a date cell), account, concept (accents, "|", line breaks and backslashes in some), debit and
@@ -10,21 +11,35 @@
 // ("=G5*1.21", stored with their unrounded results and shown to the cent). Every load is checked: rows =
 // lines and the debit and credit totals equal to those the generator works out, to the cent.
 // Without LibreOffice (libreoffice-calc-nogui) only our side runs and the reference is said to be absent.
-// Prints min and median of each side, each side's peak memory (ours: this process; the reference: the
-// larger of its two processes), razon_excel= (median ours over median reference) and, for the goal,
-// pico_memoria_mb= with pico_kb_por_linea= (the memory our import adds per line, for its linearity).
+// Prints min and median of each side (ours also split into reading, load and commit), each side's peak memory (ours:
+// this process; the reference: the larger of its two processes), razon_excel= (median ours over median reference) and,
+// for the goal, pico_memoria_mb= with pico_kb_por_linea= (the memory our import adds per line, for its linearity).
+//   build/bench/excel_bench [lines] [repetitions] ventana
+// measures instead the import window's whole path as a user runs it: the workbook read into the preview,
+// the columns assigned, the import and the commit, with this process's peak memory
+// (pico_memoria_ventana_mb=, the goal's figure) and the time of the preview and of the whole path.
 #include "base_bench.h"
 #include "core/mensajes.h"
 #include "core/progreso.h"
+#include "core/proyecto.h"
 #include "core/recordset.h"
+#include "core/usuario.h"
+#include "imports/NARO_FR_EXCEL_IMPORTA_V2.h"
 #include "imports/diario_excel.h"
+#include "imports/revision_asientos.h"
 #include "medidas.h"
+#include "platform/widgets/grid.h"
 #include "proceso.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -139,7 +154,7 @@ void genera(qint64 n, const QString& ruta)
 void verifica(Conexion& c, int version, const Totales& t)
 {
     Recordset rs = c.consulta(
-        "SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+        "SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
         "WHERE ID_PROYECTO = 1 AND AGNO = 2009 AND VERSION = ?",
         {version});
     const qint64 filas = rs.Fields(0).toLongLong();
@@ -160,14 +175,14 @@ void reiniciaPico()
         f.write("5");
 }
 
-// The server's bulk load of LibreOffice's csv: its columns in the sheet's order, amounts either as the
-// sheet shows numbers ("1,234.56") or as the Spanish texts ("1234,56"), dates as shown.
-QString cargaCsv(const QString& csv)
+// The server's bulk load of LibreOffice's csv into the journal table of schema `datos`: its columns in the sheet's
+// order, amounts either as the sheet shows numbers ("1,234.56") or as the Spanish texts ("1234,56"), dates as shown.
+QString cargaCsv(const QString& csv, const QString& datos)
 {
     const QString importe =
         QStringLiteral("IF(%1 = '', 0, IF(LOCATE('.', %1) > 0, REPLACE(%1, ',', ''), REPLACE(%1, ',', '.')))");
     return QStringLiteral(
-               "SET @n = 0; LOAD DATA LOCAL INFILE '%1' INTO TABLE PRO_DATOS_ASIENTOS_IMPORTADOS CHARACTER SET "
+               "SET @n = 0; LOAD DATA LOCAL INFILE '%1' INTO TABLE `%6`.PRO_CON_DATOS_ASIENTOS CHARACTER SET "
                "utf8mb4 FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY "
                "'\\n' IGNORE 1 LINES (@a, @f, CUENTA, CONCEPTO, @d, @h, @b) SET ID = (@n := @n + 1), ID_PROYECTO = "
                "%2, VERSION = %3, AGNO = 2009, NUMERO_ASIENTO = @a, FECHA = STR_TO_DATE(@f, '%d/%m/%Y'), "
@@ -175,7 +190,77 @@ QString cargaCsv(const QString& csv)
         .arg(csv)
         .arg(kProyectoExcel)
         .arg(kVersionReferencia)
-        .arg(importe.arg("@d"), importe.arg("@h"));
+        .arg(importe.arg("@d"), importe.arg("@h"), datos);
+}
+
+void vacia(Conexion& c)
+{
+    for (const char* tabla : {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_ASIENTOS_PENDIENTES", "PRO_CON_DATOS_ASIENTOS",
+                              "PRO_CON_DATOS_ASIENTOS_ESPECIALES"})
+        base_bench::vaciaTabla(c, QString::fromLatin1(tabla));
+    c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT");
+}
+
+// The import window's path, `reps` times after one round that is not counted.
+int rutaVentana(Conexion& c, const QString& libro, const Totales& tot, int reps)
+{
+    G_Proyecto.ID = QString::number(kProyectoExcel);
+    G_Proyecto.Descripcion = QStringLiteral("bench");
+    G_Proyecto.Ejercicio_Auditado = 2009;
+    G_Usuario.CODIGO = QStringLiteral("BENCH");
+    std::vector<double> vista, total;
+    long pico = 0;
+    malloc_trim(0);
+    const long base_kb = medidas::picoMemoriaKb();
+    for (int r = -1; r < reps; ++r) {
+        vacia(c);
+        malloc_trim(0);
+        reiniciaPico();
+        QElapsedTimer t;
+        t.start();
+        auto* v = new NARO_FR_EXCEL_IMPORTA_V2();
+        v->TB_FICHERO->setText(libro);
+        v->CB_COMPROBAR_Click();
+        const double tVista = t.elapsed() / 1000.0;
+        if (v->Grid_->rows() != tot.lineas + 1) {
+            std::fprintf(stderr, "ERROR: la vista tiene %d filas\n", v->Grid_->rows());
+            return 1;
+        }
+        v->CK_PRIMERA->setChecked(true);
+        v->CBB_TIPOS->setCurrentText("DIARIO");
+        v->CBB_TIPOS_Click();
+        int fila = 1;
+        for (const char* campo : {"Número de asiento", "Fecha", "Cuenta", "Descripción de movimiento",
+                                  "Importe al debe", "Importe al haber"})
+            v->GRID_ASIG->setText(fila++, 1, QString::fromUtf8(campo));
+        v->DT_FECHA->setDate(QDate(2009, 12, 31));
+        v->TB_DESCRIPCION_IMPORTACION->setText("bench");
+        mensajes::responder(Boton::Si);  // the defaults of the fields not assigned
+        mensajes::responder(Boton::Si);  // the confirmation
+        v->CB_IMPORTAR->click();
+        const int version = v->Version_Cargada;
+        QList<importacion::Linea> log;
+        if (version <= 0 || !revision_asientos::grabarAsientos(c, {kProyectoExcel, 2009, version}, {}, log)) {
+            std::fprintf(stderr, "ERROR: importación no hecha: %s\n", qPrintable(mensajes::textos().join(" / ")));
+            return 1;
+        }
+        const double tTotal = t.elapsed() / 1000.0;
+        pico = std::max(pico, medidas::picoMemoriaKb());
+        delete v;
+        mensajes::limpiar();
+        verifica(c, version, tot);
+        if (r < 0)
+            continue;
+        vista.push_back(tVista);
+        total.push_back(tTotal);
+        std::printf("rep %d: vista %.2f s, vista + importacion + grabacion %.2f s\n", r + 1, tVista, tTotal);
+    }
+    std::printf("lineas=%lld\n", tot.lineas);
+    std::printf("ventana_vista_med_s=%.2f\nventana_med_s=%.2f\nventana_min_s=%.2f\n", medidas::mediana(vista),
+                medidas::mediana(total), medidas::minimo(total));
+    std::printf("pico_memoria_ventana_mb=%ld\n", pico / 1024);
+    std::printf("pico_ventana_kb_por_linea=%.3f\n", double(pico - base_kb) / double(std::max<qint64>(tot.lineas, 1)));
+    return 0;
 }
 
 }  // namespace
@@ -200,6 +285,8 @@ int main(int argc, char** argv)
     const Totales tot = totales(lineas);
     std::printf("generado: %lld lineas en %.1f s, libro de %lld KB\n", tot.lineas, t.elapsed() / 1000.0,
                 QFileInfo(libro).size() / 1024);
+    if (argc > 3 && QByteArray(argv[3]) == "ventana")
+        return rutaVentana(c, libro, tot, reps);
     QString office = QStandardPaths::findExecutable("soffice");
     if (office.isEmpty())
         office = QStandardPaths::findExecutable("libreoffice");
@@ -219,7 +306,7 @@ int main(int argc, char** argv)
     diario_excel::Opciones o;
     o.primeraFila = true;
     o.fechaDefecto = QDate(2009, 12, 31);
-    std::vector<double> nuestro, referencia, conversion, carga, lo, servidor;
+    std::vector<double> nuestro, referencia, conversion, carga, grabacion, lo, servidor;
     long picoNuestro = 0, picoReferencia = 0;
     malloc_trim(0);
     const long base_kb = medidas::picoMemoriaKb();  // this process before any import
@@ -232,8 +319,7 @@ int main(int argc, char** argv)
             const bool cuenta = r >= 0;
             if (!ours && office.isEmpty())
                 continue;
-            base_bench::vaciaTabla(c, "PRO_DATOS_ASIENTOS_IMPORTADOS");
-            c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT");
+            vacia(c);
             if (ours) {
                 malloc_trim(0);
                 reiniciaPico();
@@ -251,12 +337,19 @@ int main(int argc, char** argv)
                 p.importadoPor = "BENCH";
                 p.libro = libro;
                 const diario_excel::ResultadoCarga res = diario_excel::carga(c, conv, p, sinProgreso());
+                const double tCarga = t.elapsed() / 1000.0;
+                QList<importacion::Linea> log;
+                if (!revision_asientos::grabarAsientos(c, {kProyectoExcel, 2009, res.version}, {}, log)) {
+                    std::fprintf(stderr, "ERROR: grabación no hecha: %s\n", qPrintable(log.last().texto));
+                    return 1;
+                }
                 const double total = t.elapsed() / 1000.0;
                 picoNuestro = std::max(picoNuestro, medidas::picoMemoriaKb());
                 if (cuenta) {
                     nuestro.push_back(total);
                     conversion.push_back(tConversion);
-                    carga.push_back(total - tConversion);
+                    carga.push_back(tCarga - tConversion);
+                    grabacion.push_back(total - tCarga);
                 }
                 verifica(c, res.version, tot);
             } else {
@@ -269,10 +362,10 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "ERROR: LibreOffice no ha escrito %s\n", qPrintable(csv));
                     return 1;
                 }
-                const medidas::Proceso p2 =
-                    medidas::ejecuta({"mariadb", "--no-defaults", "--local-infile=1", "-S", socket.toStdString(),
-                                      "-uroot", base.toStdString(), "-e", cargaCsv(csv).toStdString()},
-                                     "/dev/null");
+                const medidas::Proceso p2 = medidas::ejecuta(
+                    {"mariadb", "--no-defaults", "--local-infile=1", "-S", socket.toStdString(), "-uroot",
+                     base.toStdString(), "-e", cargaCsv(csv, esquema::baseDeDatos(base)).toStdString()},
+                    "/dev/null");
                 picoReferencia = std::max({picoReferencia, p1.memoriaKb, p2.memoriaKb});
                 if (cuenta) {
                     referencia.push_back(p1.segundos + p2.segundos);
@@ -284,8 +377,9 @@ int main(int argc, char** argv)
         }
         if (r < 0)
             continue;
-        std::printf("rep %d (%s primero): nuestro %.2f s (lectura y conversion %.2f, carga %.2f)", r + 1,
-                    r % 2 == 0 ? "nuestro" : "referencia", nuestro.back(), conversion.back(), carga.back());
+        std::printf("rep %d (%s primero): nuestro %.2f s (lectura y conversion %.2f, carga %.2f, grabacion %.2f)",
+                    r + 1, r % 2 == 0 ? "nuestro" : "referencia", nuestro.back(), conversion.back(), carga.back(),
+                    grabacion.back());
         if (!referencia.empty())
             std::printf(", LibreOffice a csv + carga %.2f s (%.2f + %.2f)", referencia.back(), lo.back(),
                         servidor.back());
@@ -297,6 +391,8 @@ int main(int argc, char** argv)
     }
     std::printf("lineas=%lld\n", tot.lineas);
     std::printf("nuestro_min_s=%.2f\nnuestro_med_s=%.2f\n", medidas::minimo(nuestro), medidas::mediana(nuestro));
+    std::printf("carga_med_s=%.2f\ngrabacion_min_s=%.3f\ngrabacion_med_s=%.3f\n", medidas::mediana(carga),
+                medidas::minimo(grabacion), medidas::mediana(grabacion));
     std::printf("pico_memoria_mb=%ld\n", picoNuestro / 1024);
     std::printf("pico_kb_por_linea=%.3f\n", double(picoNuestro - base_kb) / double(std::max<qint64>(tot.lineas, 1)));
     if (!referencia.empty()) {

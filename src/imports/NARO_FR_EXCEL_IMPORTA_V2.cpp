@@ -10,7 +10,6 @@
 #include "imports/NARO_FR_PROCESOS.h"
 #include "imports/modelos_excel.h"
 #include "platform/spreadsheet/workbook.h"
-#include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/grid.h"
 
 #include <QButtonGroup>
@@ -320,14 +319,13 @@ void NARO_FR_EXCEL_IMPORTA_V2::CB_COMPROBAR_Click()
 void NARO_FR_EXCEL_IMPORTA_V2::ExcelToFlexgrid(const QString& ruta)
 {
     Proceso p("ExcelToFlexgrid");
+    hoja_excel::LibroVista libro;
     {
         Reloj reloj;
         try {
-            spreadsheet::LoadResult r = spreadsheet::loadWorkbook(ruta);
-            libro_ = std::make_unique<spreadsheet::Workbook>(std::move(r.workbook));
+            libro = hoja_excel::leeVista(ruta, 0);
         } catch (const spreadsheet::Error& e) {
-            libro_.reset();
-            hoja_ = {};
+            rutaLeida_.clear();
             Grid_->setRows(0);
             Grid_->setCols(0);
             GRID_ASIG->setRows(1);
@@ -338,43 +336,83 @@ void NARO_FR_EXCEL_IMPORTA_V2::ExcelToFlexgrid(const QString& ruta)
     rutaLeida_ = ruta;
     const QSignalBlocker b(CBB_HOJA);
     CBB_HOJA->clear();
-    CBB_HOJA->addItems(hoja_excel::hojas(*libro_));
+    CBB_HOJA->addItems(libro.hojas);
     CBB_HOJA->setCurrentIndex(0);
-    muestraHoja();
+    muestraHoja(std::move(libro.vista));
 }
 
 void NARO_FR_EXCEL_IMPORTA_V2::CBB_HOJA_Click()
 {
-    if (libro_ && CBB_HOJA->currentIndex() >= 0)
-        muestraHoja();
+    if (rutaLeida_.isEmpty() || CBB_HOJA->currentIndex() < 0)
+        return;
+    hoja_excel::LibroVista libro;
+    {
+        Reloj reloj;
+        try {
+            libro = hoja_excel::leeVista(rutaLeida_, CBB_HOJA->currentIndex());
+        } catch (const spreadsheet::Error& e) {
+            MsgBox("No se puede leer el libro " + rutaLeida_ + ": " + e.text(), Boton::Aceptar, Icono::Critico);
+            return;
+        }
+    }
+    muestraHoja(std::move(libro.vista));
 }
 
-void NARO_FR_EXCEL_IMPORTA_V2::muestraHoja()
+namespace {
+
+// The preview's texts, read by the grid where they are held.
+class ValoresVista : public GridValues {
+public:
+    explicit ValoresVista(hoja_excel::Vista v)
+        : v_(std::move(v))
+    {
+    }
+    QVariant value(qsizetype fila, int columna) const override
+    {
+        const QString t = v_.texto(int(fila), columna);
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    }
+    const hoja_excel::Vista& vista() const { return v_; }
+
+private:
+    hoja_excel::Vista v_;
+};
+
+class FuenteVista : public GridSource {
+public:
+    explicit FuenteVista(std::shared_ptr<const ValoresVista> v)
+        : v_(std::move(v))
+    {
+    }
+    int columnCount() const override { return v_->vista().columnas(); }
+    QString columnName(int c) const override { return hoja_excel::Dame_Letra_Columna(c + 1); }
+    bool next(QVector<QVariant>&) override { return false; }
+    std::shared_ptr<const GridValues> values(qsizetype& rows) override
+    {
+        rows = v_->vista().filas();
+        return v_;
+    }
+
+private:
+    std::shared_ptr<const ValoresVista> v_;
+};
+
+}  // namespace
+
+void NARO_FR_EXCEL_IMPORTA_V2::muestraHoja(hoja_excel::Vista vista)
 {
     Reloj reloj;
-    const int h = CBB_HOJA->currentIndex();
-    hoja_ = hoja_excel::leeHoja(*libro_, h);
+    const int columnas = vista.columnas();
     Grid_->setRedraw(false);
     Grid_->setRows(0);
-    Grid_->setCols(hoja_.columnas());
-    QVector<QVector<QVariant>> filas(hoja_.filas());
-    const QLocale es(QLocale::Spanish, QLocale::Spain);
-    for (int r = 0; r < hoja_.filas(); ++r) {
-        QVector<QVariant>& f = filas[r];
-        f.resize(hoja_.columnas());
-        for (int c = 0; c < hoja_.columnas(); ++c)
-            if (hoja_.celda(r, c).tipo != hoja_excel::Celda::Tipo::Vacia)
-                f[c] = libro_->displayText(h, {r, c}, es);
-    }
-    QStringList letras;
-    for (int c = 0; c < hoja_.columnas(); ++c)
-        letras << hoja_excel::Dame_Letra_Columna(c + 1);
-    Grid_->load(std::move(filas), letras);
-    Grid_->autoSize(0, hoja_.columnas() - 1, 4000);
+    Grid_->setCols(columnas);
+    FuenteVista fuente(std::make_shared<const ValoresVista>(std::move(vista)));
+    Grid_->load(fuente);
+    Grid_->autoSize(0, columnas - 1, 4000);
     Grid_->setRedraw(true);
     Cargando = false;
     Incializa_Grid();
-    GRID_ASIG->setRows(hoja_.columnas() + 1);
+    GRID_ASIG->setRows(columnas + 1);
     Pon_Nombres_Columnas();
     CBB_MODELO->setCurrentIndex(-1);
     CBB_MODELO->setEditText(QString());

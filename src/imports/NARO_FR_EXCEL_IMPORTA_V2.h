@@ -21,10 +21,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace spreadsheet {
-class Workbook;
-}
-
 class NARO_FR_EXCEL_IMPORTA_V2 : public Ventana {
     Q_OBJECT
 public:
@@ -101,7 +97,7 @@ protected:
 
 private:
     void aplicaReglasTipo();
-    void muestraHoja();
+    void muestraHoja(hoja_excel::Vista vista);
     void pintaFila(int fila, const QColor& color);
     QList<diario_excel::FilaAsignacion> filasAsignacion() const;
     diario_excel::Opciones opciones() const;
@@ -111,7 +107,7 @@ private:
 
     bool Cargando = false;
     bool enCurso_ = false;
-    QString rutaLeida_;  // the workbook now in the preview
-    std::unique_ptr<spreadsheet::Workbook> libro_;
-    hoja_excel::Hoja hoja_;
+    // The workbook now in the preview: the import reads its sheet again from the file, row by row, so
+    // the window holds only the preview's texts.
+    QString rutaLeida_;
 };

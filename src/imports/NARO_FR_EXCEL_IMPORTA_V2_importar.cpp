@@ -1,5 +1,6 @@
-// The import button of the spreadsheet importer and what follows it: the journal's conversion and
-// staging load, the sub-accounts into the plan, the review of the loaded version and the error listing.
+// The import button of the spreadsheet importer and what follows it: the journal's conversion and its
+// load into the journal, the sub-accounts into the plan, the review of the loaded version and the error
+// listing.
 #include "imports/NARO_FR_EXCEL_IMPORTA_V2.h"
 
 #include "core/conexion.h"
@@ -12,6 +13,8 @@
 #include "imports/subcuentas_excel.h"
 #include "imports/ui/lista_impresa.h"
 #include "imports/ui/turno_ventana.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/grid.h"
 
 #include <QCheckBox>
@@ -85,7 +88,9 @@ void NARO_FR_EXCEL_IMPORTA_V2::importaDiario()
     const int agno = o.fechaDefecto.year();
     try {
         DialogoProgreso progreso(this, windowTitle());
-        const diario_excel::Convertido conv = diario_excel::convierte(hoja_, Columnas_Asignadas, o, progreso);
+        // the sheet read again from the file, row by row, as the preview shows it
+        const diario_excel::Convertido conv =
+            diario_excel::convierteLibro(rutaLeida_, CBB_HOJA->currentIndex(), Columnas_Asignadas, o, progreso);
         for (const auto& m : conv.marcas) {
             const QColor color = m.marca == diario_excel::Marca::Roja    ? kRojoExcel
                                  : m.marca == diario_excel::Marca::Plata ? kPlata
@@ -140,6 +145,9 @@ void NARO_FR_EXCEL_IMPORTA_V2::importaDiario()
         CB_REVISAR->setEnabled(true);
     } catch (const Cancelado&) {
         MsgBox("Importación cancelada por el usuario", Boton::Aceptar, Icono::Critico);
+    } catch (const spreadsheet::Error& e) {
+        // the workbook moved or changed since its preview
+        MsgBox("No se puede leer el libro " + rutaLeida_ + ": " + e.text(), Boton::Aceptar, Icono::Critico);
     } catch (const importacion::ErrorImportacion& e) {
         MsgBox(e.texto() + "\r\n\r\nSe han producido errores al importar el fichero.", Boton::Aceptar, Icono::Critico);
     } catch (const ErrorEjecucion& e) {
@@ -165,8 +173,16 @@ bool NARO_FR_EXCEL_IMPORTA_V2::Graba_Plan_Cuentas()
         MsgBox("Seleccione la fecha de los datos.", Boton::Aceptar, Icono::Critico);
         return false;
     }
-    const QList<subcuentas_excel::Fila> filas =
-        subcuentas_excel::filas(hoja_, Columnas_Asignadas[1], Columnas_Asignadas[2], CK_PRIMERA->isChecked());
+    // an account list is short: its sheet is read whole, with every cell's type
+    QList<subcuentas_excel::Fila> filas;
+    try {
+        filas = subcuentas_excel::filas(
+            hoja_excel::leeHoja(spreadsheet::loadWorkbook(rutaLeida_).workbook, CBB_HOJA->currentIndex()),
+            Columnas_Asignadas[1], Columnas_Asignadas[2], CK_PRIMERA->isChecked());
+    } catch (const spreadsheet::Error& e) {
+        MsgBox("No se puede leer el libro " + rutaLeida_ + ": " + e.text(), Boton::Aceptar, Icono::Critico);
+        return false;
+    }
     if (MsgBox("ATENCION: \r\n\r\nSe van a dar de alta las subcuentas en el plan.\r\n\r\nEl fichero Excel contiene " +
                    QString::number(filas.size()) +
                    " posibles cuentas a importar.\r\n\r\nLas subcuentas que no existan se darán de alta, y las "

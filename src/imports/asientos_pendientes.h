@@ -1,8 +1,8 @@
 #pragma once
-// The journal lines a text import loads straight into the journal table: they wait there, left out of
-// every reader's view, until the review commits the version (PRO_ASIENTOS_PENDIENTES names them by their
-// identifiers). The commit then only takes the version's former lines out and the mark off, in one
-// transaction: the lines are written once, never copied from a staging table nor deleted from it.
+// The journal lines a text or workbook import loads straight into the journal table: they wait there,
+// left out of every reader's view, until the review commits the version (PRO_ASIENTOS_PENDIENTES names
+// them by their identifiers). The commit then only takes the version's former lines out and the mark off,
+// in one transaction: the lines are written once, never copied from a staging table nor deleted from it.
 #include <QString>
 
 #include <optional>

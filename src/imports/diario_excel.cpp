@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/identificadores.h"
 #include "core/progreso.h"
+#include "imports/asientos_pendientes.h"
 #include "imports/hoja_excel.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/workbook_io.h"
@@ -25,7 +26,7 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// Sizes of the staging columns a converted value must fit.
+// Sizes of the journal columns a converted value must fit.
 constexpr int kLargoCuenta = 50;
 constexpr int kLargoConcepto = 255;
 constexpr int kLargoMarca = 3;
@@ -285,12 +286,7 @@ namespace {
 // A field of a held row: its length plus one (0: null) as a base-128 number, then its bytes.
 void anadeCampo(QByteArray& datos, const char* p, qint32 largo)
 {
-    quint32 n = largo < 0 ? 0 : quint32(largo) + 1;
-    while (n >= 0x80) {
-        datos += char((n & 0x7F) | 0x80);
-        n >>= 7;
-    }
-    datos += char(n);
+    hoja_excel::anadeLargo(datos, largo < 0 ? 0 : quint32(largo) + 1);
     if (largo > 0)
         datos.append(p, largo);
 }
@@ -298,14 +294,7 @@ void anadeCampo(QByteArray& datos, const char* p, qint32 largo)
 // The field at `p`, moving `p` past it; largo -1 for null.
 const char* leeCampo(const char*& p, qint32& largo)
 {
-    quint32 n = 0;
-    for (int desplaza = 0;; desplaza += 7) {
-        const auto b = static_cast<unsigned char>(*p++);
-        n |= quint32(b & 0x7F) << desplaza;
-        if (!(b & 0x80))
-            break;
-    }
-    largo = qint32(n) - 1;
+    largo = qint32(hoja_excel::leeLargo(p)) - 1;
     const char* datos = p;
     if (largo > 0)
         p += largo;
@@ -347,12 +336,10 @@ public:
           o_(o),
           out_(out)
     {
-        // Fields no column feeds stay null, and the load does not send them.
-        const std::pair<int, Salida> opcionales[] = {{kContrapartida, sContrapartida},
-                                                     {kNumeroFactura, sFactura},
-                                                     {kSerieFactura, sSerie},
-                                                     {kNumeroDocumento, sDocumento},
-                                                     {kPunteo, sPunteo}};
+        // Fields no column feeds stay null, and the load does not send them; the journal keeps no invoice
+        // series nor ticking, which are checked and not sent.
+        const std::pair<int, Salida> opcionales[] = {
+            {kContrapartida, sContrapartida}, {kNumeroFactura, sFactura}, {kNumeroDocumento, sDocumento}};
         out.enviadas_ = {sAsiento, sFecha, sCuenta, sConcepto, sDebe, sHaber, sMarca};
         for (const auto& [campo, salida] : opcionales)
             if (a[size_t(campo)] >= 0)
@@ -725,14 +712,20 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
     // A version without lines would stand in the register as data of the year.
     if (c.escritas == 0)
         throw importacion::ErrorImportacion(QStringLiteral("La hoja no tiene ninguna fila con datos que importar."));
-    const QString tabla = importacion::kTablaAsientos;
+    // The lines go straight into the journal, where they wait for the review and the commit out of every
+    // reader's view (asientos_pendientes.h): the commit then moves none of them.
+    const QString tabla = asientos_pendientes::kDiario;
     const int agno = p.fechaDatos.year();
     Transaccion t(con);
     ResultadoCarga r;
     r.version = importacion::reservaVersion(con, p.proyecto, QStringLiteral("DIARIO"), agno);
+    // lines an earlier load of this version number left waiting (its register row deleted since) go
+    asientos_pendientes::descarta(con, p.proyecto, agno, r.version);
     const QStringList columnas = QStringList{"ID", "ID_PROYECTO", "VERSION", "AGNO"} + c.columnasEnviadas();
-    qint64 siguienteId =
-        c.escritas > 0 ? identificadores::reservaRango(con, tabla, QString(), false, int(c.escritas)) : 0;
+    // numbered as the journal's own lines of the project, so that none meets a line already there
+    const qint64 primerId =
+        identificadores::reservaRango(con, tabla, QString::number(p.proyecto), true, int(c.escritas));
+    qint64 siguienteId = primerId;
     progreso.inicio(QStringLiteral("Grabando datos en base de datos..."), c.escritas);
     qint64 i = 0;
     const qint64 cargadas = con.cargaMasiva(tabla, columnas, [&](QVector<QVariant>& fila) {
@@ -768,7 +761,10 @@ ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& 
     reg.estado = 0;
     reg.tamagno = QFileInfo(camino).size();
     reg.registros = c.escritas;
-    importacion::registraVersion(con, reg);
+    const int registro = importacion::registraVersion(con, reg);
+    // from the commit of this transaction on, the readers leave the lines out until the version's commit
+    asientos_pendientes::marca(con, p.proyecto, agno, r.version,
+                               {primerId, primerId + cargadas - 1, cargadas, registro});
     t.commit();
     r.filas = cargadas;
     return r;

@@ -1,9 +1,9 @@
 #pragma once
 // A client's journal read from a workbook sheet: the column assignment and its check, the conversion of
-// every row into the columns of the journal staging table, and the load of the accepted rows as a new
-// data version through the ledger import's bulk load and register.
+// every row into the columns of the journal, and the load of the accepted rows as a new data version
+// through the ledger import's bulk load and register, its lines waiting in the journal for their commit.
 //
-// Every value is converted to the type and size of its staging column. A number is read as its format
+// Every value is converted to the type and size of its import column. A number is read as its format
 // shows it (a VAT of 2.1105 under "#,##0.00" is 2,11, as the client sees it). A value that cannot be (a
 // text where a number or a date goes, an amount that shows more than two decimals, a text longer than its
 // column) is a critical fault named by its row and column, and a sheet with any critical fault loads
@@ -81,10 +81,10 @@ struct MarcaCelda {
     Marca marca = Marca::Roja;
 };
 
-// The staging columns a converted row fills, in the order of its values.
+// The columns a converted row fills, in the order of its values.
 const QStringList& columnasConvertidas();
 
-// The rows of a sheet converted for the staging table: every accepted row's values held once in one
+// The rows of a sheet converted for the journal: every accepted row's values held once in one
 // buffer, so a large journal costs little more than its text.
 class Convertido {
 public:
@@ -99,7 +99,7 @@ public:
     // The values of accepted row `i` in the order of columnasConvertidas(): QByteArray (UTF-8 text or
     // plain number) or null.
     QVector<QVariant> fila(qint64 i) const;
-    // The staging columns the load sends: those the assignment feeds, and those that always get a value.
+    // The journal columns the load sends: those the assignment feeds, and those that always get a value.
     QStringList columnasEnviadas() const;
     // The values of row `i` for columnasEnviadas(), into `out` from position `desde`.
     void valores(qint64 i, QVector<QVariant>& out, int desde) const;
@@ -135,9 +135,10 @@ struct ResultadoCarga {
 };
 
 // Carga_Fichero: the accepted rows become the next journal version of the project and year, numbered
-// under the register's lock, bulk-loaded from memory and registered (not operative) in one transaction.
-// A failure, or a count of loaded rows other than the accepted ones, raises with nothing written. A
-// converted sheet with critical faults is refused (ErrorImportacion).
+// under the register's lock, bulk-loaded from memory into the journal, registered (not operative) and
+// marked as waiting for their commit (asientos_pendientes.h) in one transaction. A failure, a cancel, or
+// a count of loaded rows other than the accepted ones, raises with nothing written. A converted sheet
+// with critical faults is refused (ErrorImportacion).
 ResultadoCarga carga(Conexion& con, const Convertido& c, const ParametrosCarga& p, Progreso& progreso);
 
 // The confirmation question of the conversion (counts, version, year and the notes that apply).

@@ -1,10 +1,13 @@
 #include "imports/hoja_excel.h"
 
 #include "platform/spreadsheet/cell_address.h"
+#include "platform/spreadsheet/number_format.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/workbook_cells.h"
+#include "platform/spreadsheet/workbook_io.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QPair>
 
 #include <cmath>
@@ -203,6 +206,141 @@ void recorreXlsx(const QString& ruta, int hoja, const VisitaFila& visita)
         }
         visita(fila, celdas);
     });
+}
+
+namespace {
+
+// A cell's text as the spreadsheet shows it under the number format `codigo`.
+QString textoMostrado(const spreadsheet::CellValue& v, const QString& codigo, const QLocale& es)
+{
+    switch (v.kind) {
+        case spreadsheet::CellKind::Number:
+            return spreadsheet::formatNumber(v.number, codigo, es).text;
+        case spreadsheet::CellKind::Text:
+            return codigo.isEmpty() ? v.text : spreadsheet::formatText(v.text, codigo);
+        case spreadsheet::CellKind::Boolean:
+            return v.boolean ? QStringLiteral("VERDADERO") : QStringLiteral("FALSO");
+        case spreadsheet::CellKind::Error:
+            return v.text;
+        case spreadsheet::CellKind::Empty:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+void anadeLargo(QByteArray& datos, quint32 n)
+{
+    while (n >= 0x80) {
+        datos += char((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    datos += char(n);
+}
+
+quint32 leeLargo(const char*& p)
+{
+    quint32 n = 0;
+    for (int desplaza = 0;; desplaza += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        n |= quint32(b & 0x7F) << desplaza;
+        if (!(b & 0x80))
+            break;
+    }
+    return n;
+}
+
+void Vista::empiezaFila()
+{
+    inicios_.push_back(datos_.size());
+}
+
+void Vista::anade(const QString& texto)
+{
+    // each field: its length, then its UTF-8 bytes
+    const QByteArray utf8 = texto.toUtf8();
+    anadeLargo(datos_, quint32(utf8.size()));
+    datos_ += utf8;
+}
+
+void Vista::termina(int columnas)
+{
+    columnas_ = columnas;
+    datos_.squeeze();
+    inicios_.shrink_to_fit();
+}
+
+QString Vista::texto(int fila, int columna) const
+{
+    if (fila < 0 || fila >= filas() || columna < 0)
+        return {};
+    const char* p = datos_.constData() + inicios_[size_t(fila)];
+    const char* fin =
+        datos_.constData() + (size_t(fila) + 1 < inicios_.size() ? inicios_[size_t(fila) + 1] : datos_.size());
+    for (int c = 0; p < fin; ++c) {
+        const quint32 n = leeLargo(p);
+        if (c == columna)
+            return QString::fromUtf8(p, qsizetype(n));
+        p += n;
+    }
+    return {};
+}
+
+LibroVista leeVista(const QString& ruta, int hoja)
+{
+    const QLocale es(QLocale::Spanish, QLocale::Spain);
+    LibroVista out;
+    try {
+        const spreadsheet::cells::SheetRows libro(ruta);
+        for (const QString& n : libro.sheetNames())
+            out.hojas << n;
+        QHash<int, QString> codigos;  // per style
+        QStringList textos;
+        int columnas = 0;
+        if (hoja >= 0 && hoja < out.hojas.size())
+            libro.read(hoja, [&](int fila, std::vector<spreadsheet::cells::SheetRows::Cell>& leidas) {
+                textos.clear();
+                for (const auto& c : leidas) {
+                    if (c.value.kind == spreadsheet::CellKind::Empty)
+                        continue;
+                    auto it = codigos.find(c.style);
+                    if (it == codigos.end())
+                        it = codigos.insert(c.style, libro.numberFormat(c.style));
+                    while (textos.size() <= c.col)
+                        textos << QString();
+                    textos[c.col] = textoMostrado(c.value, *it, es);
+                }
+                if (textos.isEmpty())
+                    return;
+                // rows without a value above this one are shown empty
+                while (out.vista.filas() <= fila)
+                    out.vista.empiezaFila();
+                for (const QString& t : textos)
+                    out.vista.anade(t);
+                columnas = std::max(columnas, int(textos.size()));
+            });
+        out.vista.termina(columnas);
+        return out;
+    } catch (const spreadsheet::cells::MissingResult&) {
+    } catch (const spreadsheet::Error&) {
+        // not an xlsx package: read whole below, which also names what is wrong with a damaged file
+    }
+    out = {};
+    const spreadsheet::Workbook libro = spreadsheet::loadWorkbook(ruta).workbook;
+    out.hojas = hojas(libro);
+    const Hoja h = hoja >= 0 && hoja < out.hojas.size() ? leeHoja(libro, hoja) : Hoja();
+    for (int r = 0; r < h.filas(); ++r) {
+        out.vista.empiezaFila();
+        int ultima = -1;
+        for (int c = 0; c < h.columnas(); ++c)
+            if (h.celda(r, c).tipo != Celda::Tipo::Vacia)
+                ultima = c;
+        for (int c = 0; c <= ultima; ++c)
+            out.vista.anade(h.celda(r, c).tipo != Celda::Tipo::Vacia ? libro.displayText(hoja, {r, c}, es) : QString());
+    }
+    out.vista.termina(h.columnas());
+    return out;
 }
 
 QString Dame_Letra_Columna(int n)

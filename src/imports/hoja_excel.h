@@ -2,6 +2,7 @@
 // One sheet of a client's workbook as the spreadsheet import reads it: every cell from A1 to the last
 // used row and the last used column (not only the width of the first row), each with its type, so that
 // a number is read as the number it is and a date cell as its date, whatever the workbook shows.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,43 @@ void recorre(const Hoja& hoja, const VisitaFila& visita);
 // spreadsheet::cells::MissingResult at a formula without its stored result (only leeHoja over the
 // computed workbook reads that one).
 void recorreXlsx(const QString& ruta, int hoja, const VisitaFila& visita);
+
+// A length in a buffer of fields (the preview's, the converted journal's): a base-128 number, its low
+// seven bits first.
+void anadeLargo(QByteArray& datos, quint32 n);
+// The length at `p`, moving `p` past it.
+quint32 leeLargo(const char*& p);
+
+// The preview of a sheet: each cell's text as the spreadsheet shows it (its number format applied), from
+// A1 to the last row and the last column with a value, held as one buffer of UTF-8 texts and where each
+// row starts, so that a sheet of a million rows costs about its text.
+class Vista {
+public:
+    int filas() const { return int(inicios_.size()); }
+    int columnas() const { return columnas_; }
+    // "" for an empty cell and outside the sheet.
+    QString texto(int fila, int columna) const;
+
+    // Building: the rows in order, each from column A to its last shown cell.
+    void empiezaFila();
+    void anade(const QString& texto);
+    void termina(int columnas);
+
+private:
+    QByteArray datos_;
+    std::vector<qint64> inicios_;
+    int columnas_ = 0;
+};
+
+struct LibroVista {
+    QStringList hojas;  // the sheets of the workbook, in order
+    Vista vista;
+};
+
+// The sheets of the workbook at `ruta` and the preview of sheet `hoja`: an xlsx is read row by row as its
+// sheet is inflated, never held whole; any other workbook (and an xlsx formula the file stored no result
+// for) is read whole, computed and let go. Raises spreadsheet::Error when the file cannot be read.
+LibroVista leeVista(const QString& ruta, int hoja);
 
 // The decimals the number format `codigo` shows for a positive number, -1 when it shows the number as
 // stored (General, no digits, a percentage, a scientific format).

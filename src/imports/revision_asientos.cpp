@@ -45,7 +45,7 @@ QString sentencia(const QString& codigo, const Parametros_SQL& p)
 const QString kStaging = QStringLiteral("PRO_DATOS_ASIENTOS_IMPORTADOS");
 
 // Where the version's imported lines wait for the commit: in the journal table, left out of its readers'
-// view (a text import), or in the staging table (a workbook import).
+// view (a text or workbook import), or in the staging table (rows an earlier release loaded there).
 QString lineasDe(Conexion& con, const Version& v)
 {
     const auto p = asientos_pendientes::de(con, v.proyecto, v.agno, v.version, false);
@@ -389,7 +389,7 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
     // stays locked until this one ends, and a commit that waited for another finds them gone and changes
     // nothing (the version's journal lines would otherwise be replaced by none).
     auto pendientes = asientos_pendientes::desmarca(con, v.proyecto, v.agno, v.version);
-    // lines a later load of the version (a workbook's, into the staging table) has replaced
+    // lines a later load of the version has replaced (its register row is another)
     if (pendientes && !pendientes->vigentes) {
         asientos_pendientes::quitaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
         pendientes.reset();

@@ -125,7 +125,7 @@ TEST_F(VentanaExcel, CargaAsignaImportaYAbreLaRevision)
     EXPECT_TRUE(textos[2].startsWith("Se han cargado 3 registros de un total de 3")) << textos[2].toStdString();
     EXPECT_TRUE(v_->CB_REVISAR->isEnabled());
     EXPECT_EQ(v_->Version_Cargada, 1);
-    EXPECT_EQ(filasTexto("SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+    EXPECT_EQ(filasTexto("SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES "
                          "WHERE ID_PROYECTO = ? ORDER BY CUENTA",
                          {kProyecto_ventana_excel}, '/'),
               (QStringList{"43000001/Factura | 1/121.00/0.00", "47700001/Concepto3/0.00/21.00",
@@ -138,6 +138,56 @@ TEST_F(VentanaExcel, CargaAsignaImportaYAbreLaRevision)
     EXPECT_EQ(v_->revision->TB_VERSION->text(), "1");
     EXPECT_EQ(v_->revision->TB_AÑO->text(), "2009");
     EXPECT_EQ(v_->revision->TB_FICHERO->text(), "Diario desde Excel");
+}
+
+// The sheet chosen in the list is the one the preview shows and the one each import reads again from the
+// file: the journal and the sub-account list of the second sheet, never the first sheet's rows.
+TEST_F(VentanaExcel, LaHojaElegidaEsLaQueSeMuestraYSeImporta)
+{
+    G_Proyecto.Plan_Contable_Inicial = "PI";
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CODIGO, CLASE_CTA, DESCRIPCION, "
+        "TIPO_CTA, SALDO_ESPERADO) VALUES ('PI', ?, '430', 'M', 'Clientes', 'ACT', 1)",
+        {kProyecto_ventana_excel});
+    const FilasLibro primera = {{T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")},
+                                {T("99900001"), T("De la primera hoja"), N(1), V()}};
+    const FilasLibro segunda = {{T("Cuenta"), T("Concepto"), T("Debe"), T("Haber")},
+                                {T("43000009"), T("Cliente nueve"), N(12.34), V()},
+                                {T("43000008"), T("Cliente ocho"), V(), T("12,34")}};
+    abre();
+    v_->TB_FICHERO->setText(libros.libro({primera, segunda}));
+    v_->CB_COMPROBAR_Click();
+    ASSERT_EQ(v_->CBB_HOJA->count(), 2);
+    EXPECT_EQ(v_->Grid_->text(1, 0), "99900001");
+    v_->CBB_HOJA->setCurrentIndex(1);
+    v_->CBB_HOJA_Click();
+    ASSERT_EQ(v_->Grid_->rows(), 3);
+    EXPECT_EQ(v_->Grid_->text(2, 1), "Cliente ocho");
+    EXPECT_EQ(v_->Grid_->text(1, 2), "12,34");
+    v_->CK_PRIMERA->setChecked(true);
+
+    eligeTipo("DIARIO");
+    asigna({"Cuenta", "Descripción de movimiento", "Importe al debe", "Importe al haber"});
+    v_->TB_DESCRIPCION_IMPORTACION->setText("Segunda hoja");
+    mensajes::responder(Boton::Si);  // the defaults of entry number and date
+    mensajes::responder(Boton::Si);  // the confirmation
+    v_->CB_IMPORTAR->click();
+    ASSERT_EQ(v_->Version_Cargada, 1) << mensajes::textos().join(" / ").toStdString();
+    EXPECT_EQ(filasTexto("SELECT CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES "
+                         "WHERE ID_PROYECTO = ? ORDER BY CUENTA",
+                         {kProyecto_ventana_excel}, '/'),
+              (QStringList{"43000008/Cliente ocho/0.00/12.34", "43000009/Cliente nueve/12.34/0.00"}));
+    mensajes::limpiar();
+
+    eligeTipo("SUBCUENTAS");
+    asigna({"Código de Subcuenta", "Descripción"});
+    mensajes::responder(Boton::Si);  // the sub-accounts into the plan
+    v_->CB_IMPORTAR->click();
+    EXPECT_EQ(filasTexto("SELECT CODIGO, DESCRIPCION FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? AND "
+                         "LENGTH(CODIGO) > 4 ORDER BY CODIGO",
+                         {kProyecto_ventana_excel}, '/'),
+              (QStringList{"43000008/Cliente ocho", "43000009/Cliente nueve"}))
+        << mensajes::textos().join(" / ").toStdString();
 }
 
 // The journal of diario() loaded as version 1 of 2009, with its title row and the columns assigned.

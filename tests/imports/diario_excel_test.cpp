@@ -8,6 +8,7 @@
 #include "core/recordset.h"
 #include "imports/diario_excel.h"
 #include "imports/importacion.h"
+#include "imports/revision_asientos.h"
 
 #include <QDate>
 #include <QThread>
@@ -371,8 +372,8 @@ protected:
     }
     static void limpia()
     {
-        borraProyecto(kProyecto_excel,
-                      {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS"});
+        borraProyecto(kProyecto_excel, {"PRO_DATOS_ASIENTOS_IMPORTADOS", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                                        "PRO_CON_DATOS_ASIENTOS_ESPECIALES"});
     }
     static ParametrosCarga parametros()
     {
@@ -432,15 +433,15 @@ TEST_F(CargaExcel, UnDiarioLimpioSeCargaEnteroYCuadraAlCentimo)
     EXPECT_EQ(r.version, 1);
     EXPECT_EQ(r.filas, 401);
     const QStringList totales = filasTexto(
-        "SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER), COUNT(DISTINCT ID) FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
-        "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = 1",
+        "SELECT COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER), COUNT(DISTINCT ID) FROM "
+        "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = 1",
         {kProyecto_excel});
     const auto euros = [](std::int64_t c) {
         return QString::number(c / 100) + "." + QString::number(c % 100).rightJustified(2, '0');
     };
     EXPECT_EQ(totales, QStringList{"401 " + euros(debe) + " " + euros(haber) + " 401"});
     // the concepts come in as the sheet has them, separators and line breaks included
-    EXPECT_EQ(filasTexto("SELECT CONCEPTO, FECHA, CUENTA, NUMERO_ASIENTO FROM PRO_DATOS_ASIENTOS_IMPORTADOS "
+    EXPECT_EQ(filasTexto("SELECT CONCEPTO, FECHA, CUENTA, NUMERO_ASIENTO FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES "
                          "WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 6 ORDER BY CONCEPTO",
                          {kProyecto_excel}, '#'),
               (QStringList{"Cobro nº 10 | Peña\r\nsegunda línea \\ fin#2009-01-11#43000010#6",
@@ -465,7 +466,8 @@ TEST_F(CargaExcel, UnaHojaDanadaNombraFilaYColumnaYNoCargaNada)
         << conv.errores.value(0).toStdString();
     EXPECT_TRUE(conv.errores.value(1).startsWith("Fila 91, columna B (Fecha)")) << conv.errores.value(1).toStdString();
     EXPECT_THROW(carga(con(), conv, parametros(), sinProgreso()), importacion::ErrorImportacion);
-    EXPECT_EQ(contarFilas("PRO_DATOS_ASIENTOS_IMPORTADOS", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS_PENDIENTES", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
+    EXPECT_EQ(contarFilas("PRO_ASIENTOS_PENDIENTES", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
     EXPECT_EQ(contarFilas("PRO_IMPORT_EXPORT", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
 }
 
@@ -552,11 +554,11 @@ TEST_F(CargaExcel, UnLibroGuardadoPorUnaHojaDeCalculoSeCargaAlCentimo)
                 continue;
             EXPECT_EQ(carga(con(), conv, parametros(), sinProgreso()).filas, apuntes.size());
             EXPECT_EQ(filasTexto("SELECT NUMERO_ASIENTO, FECHA, CUENTA, CONCEPTO, IMPORTE_DEBE, IMPORTE_HABER FROM "
-                                 "PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? ORDER BY ID",
+                                 "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? ORDER BY ID",
                                  {kProyecto_excel}, '|'),
                       esperadas);
             EXPECT_EQ(
-                filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE "
+                filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE "
                            "ID_PROYECTO = ?",
                            {kProyecto_excel}),
                 QStringList{euros(debe, '.', false) + " " + euros(haber, '.', false)});
@@ -581,7 +583,7 @@ TEST_F(CargaExcel, DosImportacionesDelMismoAgnoSonDosVersionesYNadaGrabadoSeBorr
         convierte(libros.hoja(diario(7, debe, haber)), asignacionDiario(), conTitulos(), sinProgreso());
     EXPECT_EQ(carga(con(), uno, parametros(), sinProgreso()).version, 2);
     EXPECT_EQ(carga(con(), dos, parametros(), sinProgreso()).version, 3);
-    EXPECT_EQ(filasTexto("SELECT VERSION, COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ? "
+    EXPECT_EQ(filasTexto("SELECT VERSION, COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? "
                          "GROUP BY VERSION ORDER BY VERSION",
                          {kProyecto_excel}),
               (QStringList{"2 10", "3 7"}));
@@ -589,6 +591,115 @@ TEST_F(CargaExcel, DosImportacionesDelMismoAgnoSonDosVersionesYNadaGrabadoSeBorr
                          {kProyecto_excel}),
               (QStringList{"1 1", "2 0", "3 0"}));
     EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 1);
+}
+
+// A workbook's lines wait in the journal out of the readers' sight until the version's commit, which
+// moves none of them but the special entries' and goes once; a load that fails on a line or is
+// cancelled, and a commit the server refuses, leave the journal as the readers had it.
+TEST_F(CargaExcel, ElDiarioDelLibroEsperaEnElDiarioYSeGrabaUnaVez)
+{
+    // the version committed earlier
+    con().ejecuta(
+        "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, NUMERO_ASIENTO, CUENTA, "
+        "IMPORTE_DEBE, IMPORTE_HABER, MARCA) VALUES (1, ?, 2009, 1, 1, '43000001', 5, 0, 'NOR')",
+        {kProyecto_excel});
+    con().ejecuta(
+        "INSERT INTO PRO_IMPORT_EXPORT (ID, ID_PROYECTO, TIPO, AGNO, VERSION, OPERATIVA, REVISADO) "
+        "VALUES (900001, ?, 'DIARIO', 2009, 1, 1, 'SI')",
+        {kProyecto_excel});
+    // what the readers see, the lines waiting, the staging rows and the register
+    const auto lectores = [] {
+        return filasTexto(
+                   "SELECT 'D', VERSION, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
+                   "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? GROUP BY VERSION ORDER BY VERSION",
+                   {kProyecto_excel}) +
+               filasTexto(
+                   "SELECT 'E', VERSION, NUMERO_ASIENTO, MARCA, COUNT(*), SUM(IMPORTE_DEBE) FROM "
+                   "PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? GROUP BY VERSION, "
+                   "NUMERO_ASIENTO, MARCA",
+                   {kProyecto_excel});
+    };
+    const auto esperando = [] {
+        return filasTexto(
+                   "SELECT 'P', VERSION, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM "
+                   "PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? GROUP BY VERSION",
+                   {kProyecto_excel}) +
+               filasTexto("SELECT 'S', COUNT(*) FROM PRO_DATOS_ASIENTOS_IMPORTADOS WHERE ID_PROYECTO = ?",
+                          {kProyecto_excel}) +
+               filasTexto(
+                   "SELECT 'R', VERSION, COALESCE(REVISADO, '-') FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? "
+                   "ORDER BY VERSION",
+                   {kProyecto_excel});
+    };
+    const QStringList antiguas = lectores(), antes = esperando();
+    std::int64_t debe = 0, haber = 0;
+    const Convertido conv =
+        convierte(libros.hoja(diario(1500, debe, haber)), asignacionDiario(), conTitulos(), sinProgreso());
+    ASSERT_EQ(conv.criticos, 0);
+
+    // the load refused by the server on its third line
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLO_CARGA BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW "
+                   "BEGIN SET @lineas_cargadas = @lineas_cargadas + 1; IF @lineas_cargadas = 3 THEN "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    con().ejecuta("SET @lineas_cargadas = 0");
+    EXPECT_THROW(carga(con(), conv, parametros(), sinProgreso()), ErrorEjecucion);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_CARGA");
+    EXPECT_EQ(con().consulta("SELECT @lineas_cargadas").valor(0, 0).toInt(), 3);
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(esperando(), antes);
+    // the load cancelled
+    CancelaAlGrabar corta;
+    EXPECT_THROW(carga(con(), conv, parametros(), corta), Cancelado);
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(esperando(), antes);
+
+    const auto euros = [](std::int64_t c) {
+        return QString::number(c / 100) + "." + QString::number(c % 100).rightJustified(2, '0');
+    };
+    const ResultadoCarga r = carga(con(), conv, parametros(), sinProgreso());
+    ASSERT_EQ(r.version, 2);
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(esperando(), (QStringList{"P 2 1500 " + euros(debe) + " " + euros(haber), "S 0", "R 1 SI", "R 2 -"}));
+
+    // the commit refused by the server on the second line of the closing entry (750) it moves
+    const revision_asientos::Version v{kProyecto_excel, 2009, r.version};
+    const auto cierre = revision_asientos::Especiales::desdeTexto("", "", "750");
+    ejecutaEnDatos(con(),
+                   "CREATE TRIGGER PRUEBA_FALLO_GRABACION BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS_ESPECIALES "
+                   "FOR EACH ROW BEGIN SET @especiales = @especiales + 1; IF @especiales = 2 THEN "
+                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    con().ejecuta("SET @especiales = 0");
+    QList<importacion::Linea> log;
+    const bool refusada = revision_asientos::grabarAsientos(con(), v, cierre, log);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_GRABACION");
+    EXPECT_FALSE(refusada);
+    EXPECT_EQ(lectores(), antiguas);
+    EXPECT_EQ(esperando(), (QStringList{"P 2 1500 " + euros(debe) + " " + euros(haber), "S 0", "R 1 SI", "R 2 -"}));
+
+    log.clear();
+    ASSERT_TRUE(revision_asientos::grabarAsientos(con(), v, cierre, log));
+    // the closing entry's two lines (rows 1499 and 1500 of the sheet) are special ones; every other line is
+    // where it was loaded, and the version's lines add up to the sheet's totals to the cent
+    const QStringList grabadas = lectores();
+    ASSERT_EQ(grabadas.size(), 3);
+    EXPECT_EQ(grabadas[0], antiguas[0]);
+    EXPECT_TRUE(grabadas[1].startsWith("D 2 1498 ")) << grabadas[1].toStdString();
+    EXPECT_TRUE(grabadas[2].startsWith("E 2 750 CIE 2 ")) << grabadas[2].toStdString();
+    EXPECT_EQ(filasTexto("SELECT SUM(D), SUM(H), COUNT(DISTINCT ID) FROM (SELECT ID, IMPORTE_DEBE AS D, IMPORTE_HABER "
+                         "AS H FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND VERSION = 2 UNION ALL SELECT ID, "
+                         "IMPORTE_DEBE, IMPORTE_HABER FROM PRO_CON_DATOS_ASIENTOS_ESPECIALES WHERE ID_PROYECTO = ? AND "
+                         "VERSION = 2) L",
+                         {kProyecto_excel, kProyecto_excel}),
+              QStringList{euros(debe) + " " + euros(haber) + " 1500"});
+    EXPECT_EQ(esperando(), (QStringList{"S 0", "R 1 SI", "R 2 SI"}));
+    EXPECT_EQ(contarFilas("PRO_ASIENTOS_PENDIENTES", QString("ID_PROYECTO = %1").arg(kProyecto_excel)), 0);
+
+    // once: a second commit of the version finds nothing to commit and changes nothing
+    log.clear();
+    EXPECT_FALSE(revision_asientos::grabarAsientos(con(), v, cierre, log));
+    EXPECT_EQ(log.last().texto, revision_asientos::kSinAsientosPorGrabar.arg(2).arg(2009));
+    EXPECT_EQ(lectores(), grabadas);
 }
 
 TEST_F(CargaExcel, DosSesionesALaVezNumeranDosVersiones)

@@ -1,6 +1,8 @@
 #include "libro_prueba.h"
 
 #include "imports/hoja_excel.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/workbook_io.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,56 @@ TEST(HojaExcel, LeeTodasLasColumnasUsadasDeLaHojaElegida)
     const Hoja otra = LibrosDePrueba::lee(ruta, 1);
     EXPECT_EQ(otra.filas(), 1);
     EXPECT_EQ(otra.celda(0, 0).texto, "otra hoja");
+}
+
+// The preview read row by row from an xlsx shows each cell as the workbook read whole and computed shows
+// it, over the same rows and columns; a workbook that is no xlsx, or an xlsx formula without its stored
+// result, is read whole.
+TEST(HojaExcel, LaVistaMuestraCadaCeldaComoElLibroLeidoEntero)
+{
+    LibrosDePrueba libros;
+    using G = CeldaGuardada;
+    const QList<QList<G>> guardadas = {
+        {{G::Compartida, "Cuenta"}, {G::Compartida, "Fecha"}, {G::Compartida, "Importe"}, {G::EnLinea, "Nota"}},
+        {{G::Numero, "43000001"}, {G::FechaSerie, "39815"}, {G::NumeroImporte, "1234.5"}, {G::EnLinea, "a | b"}},
+        {{G::Compartida, "57200001"}, {G::FechaPropia, "40178"}, {G::NumeroImporte, "-0.005"}, {G::Numero, "2.1105"}},
+    };
+    const struct {
+        const char* nombre;
+        QString ruta;
+    } casos[] = {
+        {"escrito por el programa, dos hojas, una fila vacía entre medias, filas más anchas que la primera",
+         libros.libro({{{T("Cuenta")}, {}, {T("43000001"), N(10.5), V(), F(QDate(2009, 2, 1))}, {V(), N(-3)}},
+                       {{T("otra hoja"), N(1e-7)}}})},
+        {"guardado por una hoja de cálculo", libros.libroGuardado(guardadas)},
+        {"fórmulas con su resultado", libros.libroConFormulas({{10, 0.21}, {2.5, 1.21}}, "#,##0.00")},
+        {"fórmula sin resultado", libros.libroGuardado({{{G::Numero, "2"}, {G::Formula, "A1*3"}}})},
+        {"formato antiguo", libros.xlsGuardado(guardadas)},
+    };
+    const QLocale es(QLocale::Spanish, QLocale::Spain);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const spreadsheet::Workbook libro = spreadsheet::loadWorkbook(c.ruta).workbook;
+        ASSERT_EQ(leeVista(c.ruta, 0).hojas, hojas(libro));
+        for (int h = 0; h < libro.sheetCount(); ++h) {
+            const Vista v = leeVista(c.ruta, h).vista;
+            const Hoja entera = leeHoja(libro, h);
+            ASSERT_EQ(v.filas(), entera.filas()) << h;
+            ASSERT_EQ(v.columnas(), entera.columnas()) << h;
+            for (int r = 0; r < v.filas(); ++r)
+                for (int col = 0; col < v.columnas(); ++col)
+                    EXPECT_EQ(v.texto(r, col), entera.celda(r, col).tipo == Celda::Tipo::Vacia
+                                                   ? QString()
+                                                   : libro.displayText(h, {r, col}, es))
+                        << h << ":" << r << ":" << col;
+        }
+    }
+    // what the preview shows of a saved journal, as the client sees it
+    const Vista v = leeVista(casos[1].ruta, 0).vista;
+    EXPECT_EQ(v.texto(1, 2), "1.234,50");
+    EXPECT_EQ(v.texto(1, 3), "a | b");
+    EXPECT_EQ(v.texto(2, 0), "57200001");
+    EXPECT_EQ(v.texto(9, 9), "");
 }
 
 }  // namespace
