@@ -4,19 +4,27 @@
 #include "support/db/base_prueba.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace datos_arbol {
 
 QByteArray libro(const QString& texto)
 {
+    // Made once per text: a workbook written again carries the second it was written, so two writes of the
+    // same text differ when a second passes between them, and the tests compare stored bytes with these.
+    static QHash<QString, QByteArray> hechos;
+    if (const auto i = hechos.constFind(texto); i != hechos.constEnd())
+        return *i;
     spreadsheet::Workbook l;
     l.setText(0, spreadsheet::CellRef{0, 0}, texto);
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
     spreadsheet::saveWorkbook(l, ruta);
     QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    hechos.insert(texto, bytes);
+    return bytes;
 }
 
 QByteArray cabeceraOle()
