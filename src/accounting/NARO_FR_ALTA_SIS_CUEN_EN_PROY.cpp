@@ -4,6 +4,7 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/ui/limite_textos.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
@@ -84,8 +85,10 @@ void VentanaElementoPlan::Carga_Combo_Tipo_Cuentas()
 {
     Proceso p("Carga_Combo_Tipo_Cuentas");
     CBB_Tipo_Ctas->clearRows();
-    CBB_Tipo_Ctas->setColumns({"CODIGO", "DESCRIPCION"});
+    CBB_Tipo_Ctas->setColumns({"Código", "Descripción"});
     CBB_Tipo_Ctas->setBoundColumn(0);
+    // The closed box names the type; the code stays in the list beside it.
+    CBB_Tipo_Ctas->setDisplayColumn(1);
     const auto tipos = trap([] { return elementos_plan::tiposCuenta(G_Conexion); });
     if (tipos)
         for (const auto& [codigo, descripcion] : *tipos)
@@ -93,6 +96,14 @@ void VentanaElementoPlan::Carga_Combo_Tipo_Cuentas()
     if (!CBB_Tipo_Ctas->selectByKey("A"))
         CBB_Tipo_Ctas->setCurrentIndex(-1);
     CBB_Tipo_Ctas->setMaxDropDownRows(4);
+}
+
+void VentanaElementoPlan::limitaCampos()
+{
+    // Code and name go to the table of the element's kind; each takes no more than its column holds.
+    const auto& t = ctx_.tablas;
+    const QString tabla = tipo_ == Tipo::Sumaria ? t.sumariaCab : tipo_ == Tipo::SumariaII ? t.sumariaIICab : t.cuentas;
+    Limita_Textos(tabla, {{TB_Cuenta_Cta, QStringLiteral("CODIGO")}, {TX_NOMBRE, QStringLiteral("DESCRIPCION")}});
 }
 
 void VentanaElementoPlan::muestraCampos(bool bloque, bool cuenta)
@@ -151,6 +162,7 @@ void NARO_FR_ALTA_SIS_CUEN_EN_PROY::Form_Load()
         return;
     Carga_Plan_Proyecto();
     tipo_ = elementos_plan::tipoAlta(clave_);
+    limitaCampos();
     static const char* const titulos[] = {"Agregar Sumaria", "Agregar Sumarias II", "Agregar cuenta Mayor",
                                           "Agregar cuenta Auxiliar"};
     setWindowTitle(QString::fromUtf8(titulos[static_cast<int>(tipo_)]));

@@ -39,6 +39,8 @@ public:
 protected:
     VentanaElementoPlan(const QString& nombre, QWidget* parent);
     void Carga_Combo_Tipo_Cuentas();
+    // Limits code and name to the columns of the table that holds the element of `tipo_`.
+    void limitaCampos();
     // The typed values, trimmed, with the account type (NULL when its entry has no description) and the
     // expected balance side.
     elementos_plan::Elemento elemento() const;

@@ -3,10 +3,12 @@
 #include "accounting/planes_contables.h"
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/longitud_columnas.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/servidor.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/multi_column_combo.h"
@@ -21,6 +23,21 @@
 #include <QVBoxLayout>
 
 using namespace modelos_balance;
+
+namespace {
+
+// The hidden column of each combo that its closed box shows.
+constexpr int kTextoPlan = 3;
+constexpr int kTextoBalance = 4;
+constexpr int kTextoBalanceProyecto = 5;
+
+// "Nombre (CÓDIGO)", or the code alone where there is no name.
+QString conCodigo(const QString& nombre, const QString& codigo)
+{
+    return nombre.trimmed().isEmpty() ? codigo : nombre.trimmed() + QStringLiteral(" (") + codigo + u')';
+}
+
+}  // namespace
 
 NARO_FR_CONFIGURA_BALANCES::NARO_FR_CONFIGURA_BALANCES(QWidget* parent)
     : Ventana(parent)
@@ -54,19 +71,24 @@ void NARO_FR_CONFIGURA_BALANCES::construir()
     combo(CBB_GRUPO, "CBB_GRUPO");
     combo(CBB_BALANCE, "CBB_BALANCE");
     combo(CBB_BAL_PROYECTOS, "CBB_BAL_PROYECTOS");
-    CBB_PLAN->setColumns({"AGNO", "NOMBRE", "CODIGO"});
-    CBB_PLAN->setColumnHidden(0, true);
-    CBB_GRUPO->setColumns({"COD_PLAN", "POR_DEFECTO", "CODIGO"});
+    // Each list is headed in the users' words. The closed boxes of plans and models show the name with
+    // the code after it in brackets (a last, hidden column made for that); a group has no name but its code.
+    CBB_PLAN->setColumns({"Año", "Descripción", "Código", {}});
+    for (int c : {0, 3})
+        CBB_PLAN->setColumnHidden(c, true);
+    CBB_GRUPO->setColumns({{}, {}, "Grupo"});
     CBB_GRUPO->setColumnHidden(0, true);
     CBB_GRUPO->setColumnHidden(1, true);
-    CBB_BALANCE->setColumns({"COD_PLAN", "DESCRIPCION", "CODIGO", "BLOQUEO"});
-    for (int c : {0, 1, 3})
+    CBB_BALANCE->setColumns({{}, "Descripción", "Código", {}, {}});
+    for (int c : {0, 3, 4})
         CBB_BALANCE->setColumnHidden(c, true);
-    CBB_BAL_PROYECTOS->setColumns({"COD_PLAN", "COD_GRUPO", "CODIGO", "DESCRIPCION", "ID_PROYECTO"});
-    for (int c : {0, 1, 4})
+    CBB_BAL_PROYECTOS->setColumns({{}, {}, "Código", "Descripción", {}, {}});
+    for (int c : {0, 1, 4, 5})
         CBB_BAL_PROYECTOS->setColumnHidden(c, true);
-    for (MultiColumnCombo* c : {CBB_PLAN, CBB_GRUPO, CBB_BALANCE, CBB_BAL_PROYECTOS})
-        c->setDisplayColumn(2);
+    CBB_PLAN->setDisplayColumn(kTextoPlan);
+    CBB_GRUPO->setDisplayColumn(2);
+    CBB_BALANCE->setDisplayColumn(kTextoBalance);
+    CBB_BAL_PROYECTOS->setDisplayColumn(kTextoBalanceProyecto);
     TB_Balance = new QLineEdit(this);
     TB_Balance->setObjectName("TB_Balance");
     TB_DESCRIPCION = new QLineEdit(this);
@@ -156,6 +178,9 @@ void NARO_FR_CONFIGURA_BALANCES::Form_Load()
     Bloqueo_Pantalla_Copia_Master(this, "PLAN_CONTABLE", "PLAN_CONTABLE");
     ambito_ = modelos_balance::ambito(G_Parametros_Menu, G_Proyecto.ID.toInt());
     (ambito_.proyecto ? op_Proyecto : op_Generico)->setChecked(true);
+    // Code and description of the model take no more characters than its header's columns hold.
+    Limita_Textos(ambito_.cabecera,
+                  {{TB_Balance, QStringLiteral("CODIGO")}, {TB_DESCRIPCION, QStringLiteral("DESCRIPCION")}});
     Inicializa_Grid_Balance();
     Carga_Planes(G_Proyecto.Plan_Contable_Inicial);
 }
@@ -201,6 +226,9 @@ void NARO_FR_CONFIGURA_BALANCES::Inicializa_Grid_Balance()
         GRID_BAL->setColumnWidthTwips(c, columnas[c].ancho);
         GRID_BAL->setColumnComboList(c, columnas[c].lista);
     }
+    // A line's description is typed in its cell: the editor takes no more than the lines' column holds.
+    GRID_BAL->setColumnMaxLength(
+        cDescripcion, longitud_columnas::deTabla(G_Conexion, ambito_.lineas).value(QStringLiteral("DESCRIPCION")));
     GRID_BAL->setEditable(true);
     GRID_BAL->setRedraw(true);
 }
@@ -213,7 +241,7 @@ void NARO_FR_CONFIGURA_BALANCES::Carga_Planes(const QString& plan)
     if (!lista || lista->isEmpty())
         return;
     for (const auto& pl : *lista)
-        CBB_PLAN->addRow({pl.agno, pl.nombre, pl.codigo});
+        CBB_PLAN->addRow({pl.agno, pl.nombre, pl.codigo, conCodigo(pl.nombre, pl.codigo)});
     if (plan.isEmpty())
         CBB_PLAN->setCurrentIndex(0);
     else
@@ -259,7 +287,8 @@ void NARO_FR_CONFIGURA_BALANCES::Carga_Balances(const QString& plan, const QStri
         return;
     }
     for (const auto& m : *lista)
-        CBB_BALANCE->addRow({plan, m.descripcion, m.codigo, QString::number(m.bloqueo)});
+        CBB_BALANCE->addRow(
+            {plan, m.descripcion, m.codigo, QString::number(m.bloqueo), conCodigo(m.descripcion, m.codigo)});
     if (CK_COMPRIMIR->isEnabled())
         CK_COMPRIMIR->setChecked(lista->first().comprimido.toInt() != 0);
     CBB_BALANCE->setCurrentIndex(0);
@@ -275,7 +304,8 @@ void NARO_FR_CONFIGURA_BALANCES::Carga_Balances_Proyectos(const QString& plan)
     CBB_BAL_PROYECTOS->clearRows();
     if (lista)
         for (const auto& m : *lista)
-            CBB_BAL_PROYECTOS->addRow({plan, m.grupo, m.codigo, m.descripcion, QString::number(m.idProyecto)});
+            CBB_BAL_PROYECTOS->addRow({plan, m.grupo, m.codigo, m.descripcion, QString::number(m.idProyecto),
+                                       conCodigo(m.descripcion, m.codigo)});
     CBB_BAL_PROYECTOS->setCurrentIndex(-1);
 }
 

@@ -166,7 +166,10 @@ bool NARO_FR_CONFIGURA_BALANCES::Guardar_Balance()
         return false;
     const QString pregunta =
         *nuevo ? "¿Generar nuevo modelo de balance:" + k + "?" : "Modificar modelo de balance:" + k + "?";
-    if (MsgBox(pregunta, Boton::Si | Boton::No) != Boton::Si)
+    // Saving over a stored model replaces its lines: that question defaults to "No".
+    const Boton respuesta =
+        *nuevo ? MsgBox(pregunta, Boton::Si | Boton::No, Icono::Pregunta) : MsgBoxBorrar(pregunta, Icono::Pregunta);
+    if (respuesta != Boton::Si)
         return false;
     const std::optional<int> comprimido =
         CK_COMPRIMIR->isEnabled() ? std::optional<int>(CK_COMPRIMIR->isChecked() ? 1 : 0) : std::nullopt;
@@ -240,7 +243,7 @@ void NARO_FR_CONFIGURA_BALANCES::CB_EliminarBal_Click()
     const QString pregunta =
         generico ? "¿Eliminar modelo de balance (genérico) :" + k + "?"
                  : "¿Eliminar modelo de balance (en proyecto " + G_Proyecto.Descripcion + ") :" + k + "?";
-    if (MsgBox(pregunta, Boton::Si | Boton::No) != Boton::Si)
+    if (MsgBoxBorrar(pregunta, Icono::Pregunta) != Boton::Si)
         return;
     if (generico) {
         const bool elegidoBloqueado = CBB_BALANCE->currentIndex() >= 0 && CBB_BALANCE->columnValue(3) == "1";

@@ -27,6 +27,7 @@ void NARO_FR_MODIF_SIS_CUEN_EN_PROY::Form_Load()
         return;
     Carga_Plan_Proyecto();
     tipo_ = elementos_plan::tipoModificacion(clave_);
+    limitaCampos();
     static const char* const titulos[] = {"Modificar Sumaria", "Modificar Sumaria II", "Modificar cuenta Mayor",
                                           "Modificar cuenta Auxiliar"};
     setWindowTitle(QString::fromUtf8(titulos[static_cast<int>(tipo_)]));

@@ -6,6 +6,7 @@
 #include "core/proyecto.h"
 #include "core/servidor.h"
 #include "core/sesion.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
@@ -167,6 +168,11 @@ void NARO_FR_PLANES_CONTABLES::Form_Load()
     Proceso p("Form_Load");
     modoProyecto_ = G_Parametros_Menu == QLatin1String("PROYECTO");
     tablas_ = tablas(modoProyecto_);
+    // The plan and group fields take no more characters than the family's columns hold.
+    Limita_Textos(tablas_.planes, {{TB_Codigo_Plan, QStringLiteral("CODIGO")},
+                                   {TB_Agno_Plan, QStringLiteral("AGNO")},
+                                   {TB_Descripcion_Plan, QStringLiteral("NOMBRE")}});
+    Limita_Textos(tablas_.grupos, {{TB_Codigo_Grupo, QStringLiteral("CODIGO")}});
     planBloqueado_ = 0;
     if (!modoProyecto_) {
         idProyectoPlan_ = kIdPlantillas;
@@ -221,8 +227,8 @@ void NARO_FR_PLANES_CONTABLES::Carga_Planes_Contables(const QString& codigo, con
     GRD_Planes->clearRows();
     GRD_Planes->setFixedRows(1);
     GRD_Planes->setCols(7);
-    const QStringList cabeceras{"CODIGO",          "AÑO",        "DESCRIPCION", "bloqueo_usu_todos", "bloqueo_proyecto",
-                                "bloqueo_sistema", "id_proyecto"};
+    // The hidden columns carry the lock flags and the project; only the first three are seen.
+    const QStringList cabeceras{"Código", "Año", "Descripción", {}, {}, {}, {}};
     for (int c = 0; c < cabeceras.size(); ++c) {
         GRD_Planes->setColumnCaption(c, cabeceras[c]);
         GRD_Planes->setColHidden(c, c > cDescripcion);

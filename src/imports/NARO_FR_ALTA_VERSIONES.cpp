@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
+#include "core/ui/limite_textos.h"
 #include "core/usuario.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/versiones_datos.h"
@@ -25,6 +26,8 @@ NARO_FR_ALTA_VERSIONES::NARO_FR_ALTA_VERSIONES(QWidget* parent)
     TB_FECHA->setDisplayFormat("dd/MM/yyyy");
     TB_DESCRIPCION = new QLineEdit(this);
     TB_DESCRIPCION->setObjectName("TB_DESCRIPCION");
+    // The description is the version's, in the imports register: no more characters than it holds.
+    Limita_Textos(QStringLiteral("PRO_IMPORT_EXPORT"), {{TB_DESCRIPCION, QStringLiteral("DESCRIPCION")}});
     CB_Alta = new QPushButton("Crear versión", this);
     CB_Alta->setObjectName("CB_Alta");
     CB_Alta->setToolTip("Crear versión nueva");

@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
+#include "core/ui/limite_textos.h"
 #include "core/usuario.h"
 #include "linkdocs/fusionados_modelos.h"
 #include "linkdocs/ui/controles.h"
@@ -25,11 +26,13 @@ using namespace vinculados_ui;
 
 namespace {
 
-QLineEdit* campoFusionado(QWidget* padre, const char* nombre, int largo)
+// A text box of the model; `largo` > 0 caps it where its column has no length of its own (a TEXT column).
+QLineEdit* campoFusionado(QWidget* padre, const char* nombre, int largo = 0)
 {
     auto* t = new QLineEdit(padre);
     t->setObjectName(QString::fromLatin1(nombre));
-    t->setMaxLength(largo);
+    if (largo > 0)
+        t->setMaxLength(largo);
     return t;
 }
 
@@ -80,10 +83,10 @@ NARO_FR_DOC_FUSIONADOS_ALTAS::NARO_FR_DOC_FUSIONADOS_ALTAS(QWidget* parent)
     LB_NOMBRE = etiqueta(this, "LB_NOMBRE", {});
     LB_ID = etiqueta(this, "LB_ID", {});
     LB_ID->hide();
-    TB_CODIGO = campoFusionado(this, "TB_CODIGO", 100);
-    TB_DESCRIPCION_CORTA = campoFusionado(this, "TB_DESCRIPCION_CORTA", 255);
+    TB_CODIGO = campoFusionado(this, "TB_CODIGO");
+    TB_DESCRIPCION_CORTA = campoFusionado(this, "TB_DESCRIPCION_CORTA");
     TB_DESCRIPCION = campoFusionado(this, "TB_DESCRIPCION", 2000);
-    TB_FICHERO_DATOS = campoFusionado(this, "TB_FICHERO_DATOS", 200);
+    TB_FICHERO_DATOS = campoFusionado(this, "TB_FICHERO_DATOS");
     auto* frm_DHS = new QGroupBox(QStringLiteral("Tipo vinculación:"), this);
     frm_DHS->setObjectName(QStringLiteral("frm_DHS"));
     OPT_GENERICO = new QRadioButton(QStringLiteral("Genérico"), frm_DHS);
@@ -143,6 +146,8 @@ NARO_FR_DOC_FUSIONADOS_ALTAS::NARO_FR_DOC_FUSIONADOS_ALTAS(QWidget* parent)
     connect(CB_GRABAR, &QPushButton::clicked, this, [this] { CB_GRABAR_Click(); });
     connect(CB_NUEVO, &QPushButton::clicked, this, [this] { CB_NUEVO_Click(); });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] { Salir_Ventana(); });
+    // The other text boxes take no more characters than the model's columns hold.
+    Limita_Textos(this, QStringLiteral("USU_DOCUMENTOS_FUSIONADOS"));
 }
 
 bool NARO_FR_DOC_FUSIONADOS_ALTAS::Abrir(bool modificacion, int id, const QString& referencia)

@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
+#include "core/ui/limite_textos.h"
 #include "core/usuario.h"
 #include "documents/ui/arbol_principal.h"
 #include "linkdocs/modelos.h"
@@ -168,6 +169,8 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     GRID_PLANTILLAS->viewport()->installEventFilter(this);
     F1->table()->viewport()->installEventFilter(this);
     F1->installEventFilter(this);
+    // Code and descriptions take no more characters than the model's columns hold.
+    Limita_Textos(this, QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"));
 }
 
 bool NARO_FR_DOC_VINCULADOS_ALTAS::Abrir(bool modificacion, int id, const QString& referencia)

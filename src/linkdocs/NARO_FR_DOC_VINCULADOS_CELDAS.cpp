@@ -7,6 +7,7 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/ui/limite_textos.h"
 #include "core/usuario.h"
 #include "linkdocs/modelos.h"
 #include "linkdocs/ui/controles.h"
@@ -38,6 +39,9 @@ using asignaciones::Asignacion;
 using namespace vinculados_ui;
 
 namespace {
+
+// Whole digits of an assignment's multiplier (MULTIPLICADOR, DECIMAL(24,8)).
+constexpr int kCifrasEnterasMultiplicador = 16;
 
 const QString kMimeFuente = QStringLiteral("application/x-velmo-fuente");
 
@@ -81,6 +85,13 @@ NARO_FR_DOC_VINCULADOS_CELDAS::NARO_FR_DOC_VINCULADOS_CELDAS(QWidget* parent)
         asignada_.setBorder(e, spreadsheet::LineStyle::Medium, naranja);
         sinMarca_.setBorder(e, spreadsheet::LineStyle::None);
     }
+    // A typed constant is stored as the assignment's value; the model saved as a new one takes its code,
+    // reference and description: none takes more characters than its column holds.
+    Limita_Textos(QStringLiteral("USU_DOCUMENTOS_VINCULADOS_DET"), {{TB_Valor, QStringLiteral("VALOR")}});
+    Limita_Textos(QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"),
+                  {{LB_Nombre_Plantilla, QStringLiteral("CODIGO")},
+                   {LB_Valor_Ref, QStringLiteral("REF_DOCUMENTO")},
+                   {LB_Nueva_Descripcion, QStringLiteral("DESCRIPCION_CORTA")}});
 }
 
 void NARO_FR_DOC_VINCULADOS_CELDAS::construir()
@@ -583,9 +594,19 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Asigna_Celda()
         a.multi = QStringLiteral("-1");
     } else {
         a.multi = TB_Multiplicador->text();
-        if (!asignaciones::leerMultiplicador(a.multi)) {
+        const auto multi = asignaciones::leerMultiplicador(a.multi);
+        if (!multi) {
             MsgBox(QStringLiteral("El contenido del multiplicadordebe ser numérico."), Boton::Aceptar,
                    Icono::Informacion);
+            return;
+        }
+        // The multiplier is stored with 16 whole digits at most: a larger one is refused here, before the
+        // server would refuse the whole model when it is saved.
+        if (QString(*multi).section(u'.', 0, 0).remove(u'-').size() > kCifrasEnterasMultiplicador) {
+            MsgBox(QStringLiteral("El multiplicador no puede tener más de %1 cifras enteras.")
+                       .arg(kCifrasEnterasMultiplicador),
+                   Boton::Aceptar, Icono::Informacion);
+            TB_Multiplicador->setFocus();
             return;
         }
     }
