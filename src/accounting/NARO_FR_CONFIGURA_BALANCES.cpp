@@ -85,6 +85,10 @@ void NARO_FR_CONFIGURA_BALANCES::construir()
     CBB_BAL_PROYECTOS->setColumns({{}, {}, "Código", "Descripción", {}, {}});
     for (int c : {0, 1, 4, 5})
         CBB_BAL_PROYECTOS->setColumnHidden(c, true);
+    // The names are the longer texts: their columns open wide, the code's takes the rest.
+    CBB_PLAN->setColumnWidth(1, 320);
+    CBB_BALANCE->setColumnWidth(1, 320);
+    CBB_BAL_PROYECTOS->setColumnWidth(2, 250);
     CBB_PLAN->setDisplayColumn(kTextoPlan);
     CBB_GRUPO->setDisplayColumn(2);
     CBB_BALANCE->setDisplayColumn(kTextoBalance);
