@@ -169,8 +169,10 @@ NARO_FR_DOC_VINCULADOS_ALTAS::NARO_FR_DOC_VINCULADOS_ALTAS(QWidget* parent)
     GRID_PLANTILLAS->viewport()->installEventFilter(this);
     F1->table()->viewport()->installEventFilter(this);
     F1->installEventFilter(this);
-    // Code and descriptions take no more characters than the model's columns hold.
+    // Code and descriptions take no more characters than the model's columns hold. The long description
+    // is a TEXT column of 65535 bytes, which any 16383 characters fit (four bytes each at most).
     Limita_Textos(this, QStringLiteral("USU_DOCUMENTOS_VINCULADOS_CAB"));
+    TB_DESCRIPCION->setMaxLength(16383);
 }
 
 bool NARO_FR_DOC_VINCULADOS_ALTAS::Abrir(bool modificacion, int id, const QString& referencia)

@@ -70,12 +70,17 @@ TEST_F(TextosLargosModelos, CadaCampoHastaSuColumna)
     ASSERT_NE(alta, nullptr);
     escribeDeMas({alta->TB_CODIGO, "USU_DOCUMENTOS_VINCULADOS_CAB", "CODIGO"}, u'm');
     escribeDeMas({alta->TB_DESCRIPCION_CORTA, "USU_DOCUMENTOS_VINCULADOS_CAB", "DESCRIPCION_CORTA"}, u'c');
+    // The long description, pasted: a text column holds 65535 bytes, and "€" takes three.
+    alta->TB_DESCRIPCION->insert(QString(30000, u'€'));
+    const QString descripcion = alta->TB_DESCRIPCION->text();
+    EXPECT_LE(descripcion.toUtf8().size(), 65535);
     alta->GRID_PLANTILLAS->setCurrentCell(1, 1);
     mensajes::limpiar();
     alta->CB_Grabar_Click();
     sinErrorDelServidor();
     const QString primero = "CODIGO LIKE 'MMM%'";
     ASSERT_EQ(contarFilas("USU_DOCUMENTOS_VINCULADOS_CAB", primero), 1);
+    EXPECT_EQ(largoGuardado("USU_DOCUMENTOS_VINCULADOS_CAB", "DESCRIPCION", primero), descripcion.size());
 
     // Its cells, opened from the viewer's list.
     int fila = -1;
