@@ -26,7 +26,7 @@ using namespace vinculados_ui;
 
 namespace {
 
-// A text box of the model; `largo` > 0 caps it where its column has no length of its own (a TEXT column).
+// A text box of the model; `largo` > 0 caps it below what its column holds (a TEXT column, a file name).
 QLineEdit* campoFusionado(QWidget* padre, const char* nombre, int largo = 0)
 {
     auto* t = new QLineEdit(padre);
@@ -86,7 +86,8 @@ NARO_FR_DOC_FUSIONADOS_ALTAS::NARO_FR_DOC_FUSIONADOS_ALTAS(QWidget* parent)
     TB_CODIGO = campoFusionado(this, "TB_CODIGO");
     TB_DESCRIPCION_CORTA = campoFusionado(this, "TB_DESCRIPCION_CORTA");
     TB_DESCRIPCION = campoFusionado(this, "TB_DESCRIPCION", 2000);
-    TB_FICHERO_DATOS = campoFusionado(this, "TB_FICHERO_DATOS");
+    // The data file's name becomes a file name with ".XLS" after it: kept well inside what a file name takes.
+    TB_FICHERO_DATOS = campoFusionado(this, "TB_FICHERO_DATOS", 200);
     auto* frm_DHS = new QGroupBox(QStringLiteral("Tipo vinculación:"), this);
     frm_DHS->setObjectName(QStringLiteral("frm_DHS"));
     OPT_GENERICO = new QRadioButton(QStringLiteral("Genérico"), frm_DHS);

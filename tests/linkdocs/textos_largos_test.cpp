@@ -141,9 +141,10 @@ TEST_F(TextosLargosModelos, CadaCampoHastaSuColumna)
         ASSERT_TRUE(combo->selectByKey(QString::number(id)));
         emit combo->activated(combo->currentIndex());
     }
-    const CampoDeColumna fusionado[] = {{fus->TB_CODIGO, "USU_DOCUMENTOS_FUSIONADOS", "CODIGO"},
-                                        {fus->TB_DESCRIPCION_CORTA, "USU_DOCUMENTOS_FUSIONADOS", "DESCRIPCION_CORTA"},
-                                        {fus->TB_FICHERO_DATOS, "USU_DOCUMENTOS_FUSIONADOS", "FICHERO_DATOS"}};
+    const CampoDeColumna fusionado[] = {
+        {fus->TB_CODIGO, "USU_DOCUMENTOS_FUSIONADOS", "CODIGO"},
+        {fus->TB_DESCRIPCION_CORTA, "USU_DOCUMENTOS_FUSIONADOS", "DESCRIPCION_CORTA"},
+    };
     for (const CampoDeColumna& c : fusionado)
         escribeDeMas(c, u'f');
     mensajes::limpiar();
@@ -165,7 +166,6 @@ TEST_F(TextosLargosModelos, CadaCampoHastaSuColumna)
         {"USU_DOCUMENTOS_VINCULADOS_CAB", "DESCRIPCION_CORTA", segundo},
         {"USU_DOCUMENTOS_FUSIONADOS", "CODIGO", "1 = 1"},
         {"USU_DOCUMENTOS_FUSIONADOS", "DESCRIPCION_CORTA", "1 = 1"},
-        {"USU_DOCUMENTOS_FUSIONADOS", "FICHERO_DATOS", "1 = 1"},
     };
     EXPECT_EQ(contarFilas("USU_DOCUMENTOS_VINCULADOS_DET", "MULTIPLICADOR = -1234567890123456"), 1);
     for (const auto& g : guardados)
