@@ -133,6 +133,7 @@ Recordset lee()
     Recordset rs = BD_Datos::Abre_Recordset(kSql, error);
     if (error != 0)
         std::exit(1);
+    rs.RecordCount();  // the rows past the first block come as they are read: the fetch ends with the last
     return rs;
 }
 

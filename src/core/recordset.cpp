@@ -114,6 +114,11 @@ void Recordset::leerHasta(long fila) const
 
 void Recordset::leerResto() const
 {
+    if (todas_) {  // block by block, as the reading thread hands them over
+        while (flujo_)
+            leerBloque();
+        return;
+    }
     if (!flujo_)
         return;
     delFlujo([&] {
