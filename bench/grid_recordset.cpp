@@ -4,7 +4,7 @@
 // minimal model gets a plain QTableView set up as the grid sets up its own (row header hidden, rows of
 // fixed height), so both pay a view's per-row state once built. The fetch (Abre_Recordset) is timed
 // apart and excluded from the build figure: each repetition fetches once and both sides build from
-// that one recordset, in turns (which side goes first alternates). Every repetition checks both sides'
+// that one recordset three times each, in turns (which side goes first alternates). Every repetition checks both sides'
 // totals against the server's own sums and counts, to the cent: the grand total, the number of account
 // and date totals, and the sum of the account totals.
 //   VELMO_TEST_SOCKET=... build/bench/grid_recordset [filas[,filas...]] [repeticiones]
@@ -127,12 +127,15 @@ private:
     std::vector<quint8> niveles_;
 };
 
+constexpr int kConstruccionesPorLectura = 3;
+
 Recordset lee()
 {
     long error = 0;
     Recordset rs = BD_Datos::Abre_Recordset(kSql, error);
     if (error != 0)
         std::exit(1);
+    rs.RecordCount();  // the rows past the first block come as they are read: the fetch ends with the last
     return rs;
 }
 
@@ -335,15 +338,19 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "la lectura dio %ld filas de %d\n", rs.RecordCount(), filas);
                 std::exit(1);
             }
-            if (r % 2 == 0) {
-                mGrid.push_back(conGrid(rs));
-                mModelo.push_back(conModelo(rs));
-            } else {
-                mModelo.push_back(conModelo(rs));
-                mGrid.push_back(conGrid(rs));
+            // A build takes a few hundredths of a second: each fetch serves several builds of each side,
+            // so that one pause of a loaded machine moves no median.
+            for (int k = 0; k < kConstruccionesPorLectura; ++k) {
+                if ((r + k) % 2 == 0) {
+                    mGrid.push_back(conGrid(rs));
+                    mModelo.push_back(conModelo(rs));
+                } else {
+                    mModelo.push_back(conModelo(rs));
+                    mGrid.push_back(conGrid(rs));
+                }
+                compruebaResumen("grid", mGrid.back().resumen, servidor);
+                compruebaResumen("modelo minimo", mModelo.back().resumen, servidor);
             }
-            compruebaResumen("grid", mGrid.back().resumen, servidor);
-            compruebaResumen("modelo minimo", mModelo.back().resumen, servidor);
         }
         const std::vector<double> tGrid = tiempos(mGrid), tModelo = tiempos(mModelo);
         const double lectura = medidas::mediana(tLectura), grid = medidas::mediana(tGrid),

@@ -251,7 +251,9 @@ void Conexion::XA_Abandona(const QString& xid) noexcept
 
 Recordset Conexion::consulta(const QString& sql, const QVector<QVariant>& parametros, bool actualizable)
 {
-    return protegido([&] { return Recordset(*this, c().query(sql, parametros), actualizable); });
+    if (actualizable)
+        return protegido([&] { return Recordset(*this, c().query(sql, parametros), true); });
+    return protegido([&] { return Recordset(*this, c().openCursor(sql, parametros), true); });
 }
 
 Recordset Conexion::consulta(const QString& sql, const QVector<QVariant>& parametros, Lectura lectura)

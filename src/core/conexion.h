@@ -73,8 +73,9 @@ public:
 
     // The idiom of logic code: a statement with bound parameters on this connection. A failure raises
     // ErrorEjecucion (the server's number and messages in its provider errors); the caller's handler or
-    // Transaccion decides what follows. `consulta` reads every row into a client-side recordset, which
-    // writes back by primary key when `actualizable`; `ejecuta` returns the rows the statement changed.
+    // Transaccion decides what follows. `consulta` reads every row into a client-side recordset (a
+    // read-only one takes its rows past the first block as they come, see recordset.h), which writes back
+    // by primary key when `actualizable`; `ejecuta` returns the rows the statement changed.
     Recordset consulta(const QString& sql, const QVector<QVariant>& parametros = {}, bool actualizable = false);
     // The same, read as `lectura` says: Lectura::Avance streams a forward-only read-only recordset
     // (see recordset.h: while it streams, a statement on this connection reads its rest into memory).

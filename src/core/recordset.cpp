@@ -33,12 +33,19 @@ Recordset::Recordset(Conexion& c, mariadb::Result datos, bool actualizable)
 {
 }
 
-Recordset::Recordset(Conexion& c, std::unique_ptr<mariadb::Cursor> cursor)
+Recordset::Recordset(Conexion& c, std::unique_ptr<mariadb::Cursor> cursor, bool todas)
     : con_(&c),
       flujo_(std::move(cursor)),
-      abierto_(true)
+      abierto_(true),
+      todas_(todas)
 {
-    flujo_->buildStringsAhead();  // every value is read through Fields(), as a QVariant
+    // A forward-only reader takes every value through Fields(), as a QVariant: the strings of the next
+    // block are built while it works on this one. A client-side recordset keeps every row, and builds a
+    // value's string only as it is read.
+    if (todas_)
+        flujo_->readWholeAhead();
+    else
+        flujo_->buildStringsAhead();
     leerBloque();
 }
 
@@ -68,15 +75,29 @@ void Recordset::copiar(const Recordset& o)
     pos_ = o.pos_;
     abierto_ = o.abierto_;
     actualizable_ = o.actualizable_;
+    todas_ = false;  // every row was read above
     nueva_ = o.nueva_;
     editando_ = o.editando_;
     original_ = o.original_;
     cambiados_ = o.cambiados_;
 }
 
-void Recordset::leerBloque()
+void Recordset::leerBloque() const
 {
     const bool hay = delFlujo([&] { return flujo_->next(siguiente_, kFilasPorBloque); });
+    if (todas_) {
+        if (datos_.columns.empty())  // the first block (an empty result still has its columns)
+            std::swap(datos_, siguiente_);
+        else if (hay)
+            for (size_t c = 0; c < datos_.data.size(); ++c)
+                datos_.data[c].appendRange(siguiente_.data[c], 0, siguiente_.data[c].size());
+        if (!hay || flujo_->finished()) {
+            flujo_.reset();
+            siguiente_ = {};
+            todas_ = false;  // every row is held: the recordset is as one read at once
+        }
+        return;
+    }
     if (hay || datos_.columns.empty()) {  // an empty result still has its columns
         base_ += static_cast<long>(datos_.rowCount());
         std::swap(datos_, siguiente_);
@@ -85,8 +106,19 @@ void Recordset::leerBloque()
         flujo_.reset();
 }
 
+void Recordset::leerHasta(long fila) const
+{
+    while (flujo_ && fila >= filasLeidas())
+        leerBloque();
+}
+
 void Recordset::leerResto() const
 {
+    if (todas_) {  // block by block, as the reading thread hands them over
+        while (flujo_)
+            leerBloque();
+        return;
+    }
     if (!flujo_)
         return;
     delFlujo([&] {
@@ -96,6 +128,7 @@ void Recordset::leerResto() const
     });
     flujo_.reset();
     siguiente_ = {};
+    todas_ = false;
 }
 
 void Recordset::avanzar()
@@ -108,6 +141,7 @@ void Recordset::avanzar()
 void Recordset::Close()
 {
     abierto_ = false;
+    todas_ = false;
     flujo_.reset();
     siguiente_ = {};
     base_ = 0;
@@ -191,6 +225,8 @@ QVariant Recordset::valor(long fila, int columna) const
     }
     if (f < base_)
         filaYaLeida();
+    if (todas_)
+        leerHasta(f);
     return datos_.value(f - base_, columna);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
-// Recordsets. A client-side recordset fetches every row when it opens; its cursor moves over the rows in
-// memory. An updatable recordset writes AddNew/Update/Delete back to its table by the primary key, with
+// Recordsets. A client-side recordset holds every row of its result; its cursor moves over the rows in
+// memory. A read-only one opens once its first block of rows is read: a thread of the connection reads
+// the rest as fast as the server sends it, and the recordset takes those rows as its cursor reaches them
+// (or at once, for whatever needs the whole result), so the caller's work on the first rows overlaps the
+// server's sending of the last. Any statement on the connection, or its closing, first reads the rows
+// still on their way. An updatable recordset writes AddNew/Update/Delete back to its table by the primary key, with
 // bound parameters, inside the connection's open transaction when there is one.
 //
 // A forward-only read-only recordset streams: it holds the block of rows around the current row and takes
@@ -38,8 +42,9 @@ class Recordset {
 public:
     Recordset() = default;
     Recordset(Conexion& c, mariadb::Result datos, bool actualizable);
-    // A forward-only recordset over an open cursor; the first block is read here.
-    Recordset(Conexion& c, std::unique_ptr<mariadb::Cursor> cursor);
+    // A recordset over an open cursor, its first block read here: forward-only (holding the block of the
+    // current row), or read-only client-side (keeping every row) when `todas`.
+    Recordset(Conexion& c, std::unique_ptr<mariadb::Cursor> cursor, bool todas = false);
     // A copy of a streaming recordset reads its remaining rows first: the two never share the stream.
     Recordset(const Recordset& o);
     Recordset& operator=(const Recordset& o);
@@ -81,12 +86,24 @@ public:
     // The fetched rows as the column store holds them, for readers that must not build a value per cell
     // (rows added or deleted here are not in it). Of a streaming recordset: the block that holds the
     // current row, whose first row is row inicioBloque().
-    const mariadb::Result& datos() const { return datos_; }
+    const mariadb::Result& datos() const
+    {
+        if (todas_)
+            leerResto();
+        return datos_;
+    }
     long inicioBloque() const { return base_; }
-    // True while rows still come from the server as the cursor moves.
-    bool enFlujo() const { return flujo_ != nullptr; }
-    // True while the rows are the fetched rows as fetched: none added, deleted or changed here.
-    bool comoSeLeyo() const { return orden_.empty() && editadas_.empty() && base_ == 0 && !flujo_; }
+    // True while a forward-only result streams: rows still come from the server as the cursor moves, and
+    // only the block around the current row is held.
+    bool enFlujo() const { return flujo_ != nullptr && !todas_; }
+    // True while the rows are the fetched rows as fetched: none added, deleted or changed here (a
+    // client-side recordset reads its remaining rows first).
+    bool comoSeLeyo() const
+    {
+        if (todas_)
+            leerResto();
+        return orden_.empty() && editadas_.empty() && base_ == 0 && !flujo_;
+    }
     // All rows as [column][row], as grids take them (of a forward-only recordset, from the first row
     // still held).
     std::vector<std::vector<QVariant>> GetRows() const;
@@ -100,7 +117,10 @@ private:
     long filasConocidas() const { return orden_.empty() ? filasLeidas() : static_cast<long>(orden_.size()); }
     // Moves to the next row, reading the next block when the cursor leaves the one held.
     void avanzar();
-    void leerBloque();
+    // The next block: of a forward-only recordset in place of the one held, of a client-side one after it.
+    void leerBloque() const;
+    // Reads on until the row is held (or the result ends).
+    void leerHasta(long fila) const;
     // Reads the rest of a streaming result into memory, after the block held.
     void leerResto() const;
     void copiar(const Recordset& o);
@@ -115,7 +135,7 @@ private:
     Conexion* con_ = nullptr;
     // The stream state changes when a const reader (RecordCount, a copy) needs the whole result.
     mutable mariadb::Result datos_;
-    mutable std::shared_ptr<mariadb::Cursor> flujo_;  // set while a forward-only result still streams
+    mutable std::shared_ptr<mariadb::Cursor> flujo_;  // set while rows still come from the server
     mutable mariadb::Result siguiente_;               // the next block, read into the last one's memory
     mutable long base_ = 0;                           // row number of datos_'s first row
     std::vector<long> orden_;                         // empty while no row was added or deleted
@@ -124,6 +144,7 @@ private:
     long pos_ = 0;
     bool abierto_ = false;
     bool actualizable_ = false;
+    mutable bool todas_ = false;  // a client-side recordset whose rows still come: every block is kept
     bool nueva_ = false;  // the edited row is an AddNew not yet written
     bool editando_ = false;
     std::vector<QVariant> original_;  // the row as it was before the edit, for the key of the UPDATE

@@ -106,6 +106,67 @@ TEST_F(RecordsetDeAvance, AbreRecordsetSoloAvanceYSoloLecturaEsElQueFluye)
     }
 }
 
+// A read-only client-side recordset opens on its first block and takes the rest as it comes; whatever
+// happens on its connection meanwhile, it ends up holding every row, in order, and can go back to any.
+TEST_F(RecordsetDeAvance, ElDeClienteGuardaCadaFilaLleguenCuandoLleguen)
+{
+    enum Suceso { Nada, ActualizaEnMedio, ConexionCerrada, ConexionDestruida, CopiaAlAbrir, UltimaFilaAlAbrir };
+    const struct {
+        const char* nombre;
+        Suceso suceso;
+    } casos[] = {{"solo lee", Nada},
+                 {"actualiza en medio", ActualizaEnMedio},
+                 {"conexion cerrada al abrir", ConexionCerrada},
+                 {"conexion destruida al abrir", ConexionDestruida},
+                 {"copia al abrir", CopiaAlAbrir},
+                 {"ultima fila al abrir", UltimaFilaAlAbrir}};
+    const QString sql = "SELECT ID, REPEAT('x', ID % 50) AS T FROM PRUEBA_AVANCE ORDER BY ID";
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Recordset rs;
+        {
+            Conexion lectora;
+            lectora.abrir(parametrosServidor(nombreBase()));
+            rs = lectora.consulta(sql);
+            ASSERT_FALSE(rs.enFlujo());
+            if (caso.suceso == ConexionCerrada)
+                lectora.cerrar();
+            if (caso.suceso == CopiaAlAbrir) {
+                const Recordset copia = rs;
+                EXPECT_EQ(copia.RecordCount(), kFilas);
+                EXPECT_EQ(copia.valor(kFilas - 1, 0).toLongLong(), kFilas);
+            }
+            if (caso.suceso == UltimaFilaAlAbrir) {
+                EXPECT_EQ(rs.valor(kFilas - 1, 0).toLongLong(), kFilas);
+                EXPECT_EQ(rs.valor(kFilas - 1, 1).toString().size(), kFilas % 50);
+            }
+            if (caso.suceso != ConexionDestruida && caso.suceso != ConexionCerrada) {
+                long vistas = 0;
+                bool bien = true;
+                for (; !rs.Eof(); rs.MoveNext()) {
+                    const long id = ++vistas;
+                    bien = bien && rs.Fields(0).toLongLong() == id && rs.Fields("T").toString().size() == id % 50;
+                    if (caso.suceso == ActualizaEnMedio && id == 5000) {
+                        EXPECT_EQ(lectora.ejecuta("UPDATE PRUEBA_AVANCE SET V = 1 WHERE ID = 5000"), 1);
+                    }
+                }
+                EXPECT_EQ(vistas, kFilas);
+                EXPECT_TRUE(bien);
+            }
+        }
+        // The connection is gone now: every row is still held.
+        EXPECT_EQ(rs.RecordCount(), kFilas);
+        EXPECT_TRUE(rs.comoSeLeyo());
+        ASSERT_EQ(rs.datos().rowCount(), static_cast<size_t>(kFilas));
+        long long suma = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            suma += rs.Fields(0).toLongLong();
+        EXPECT_EQ(suma, static_cast<long long>(kFilas) * (kFilas + 1) / 2);
+        rs.MoveLast();
+        EXPECT_EQ(rs.Fields("T").toString(), QString(kFilas % 50, u'x'));
+    }
+}
+
 TEST_F(RecordsetDeAvance, UnaConexionCortadaEnMedioEsUnErrorNoUnFinal)
 {
     Conexion lectora;

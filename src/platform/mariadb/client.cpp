@@ -194,6 +194,13 @@ void Connection::close() noexcept
 {
     if (!db_)
         return;
+    if (cursor_ && cursor_->readWhole_) {
+        try {
+            cursor_->readAhead();  // its reader keeps every row: they stay with it
+        } catch (...) {
+            // the rows could not be read: the cursor is abandoned below and its reader told so
+        }
+    }
     if (cursor_)
         cursor_->abandon();
     MYSQL* db = handle(db_);
