@@ -65,6 +65,7 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     };
     CBB_TIPO = nombra(new QComboBox(this), "CBB_TIPO");
     CBB_MODELO = nombra(new QComboBox(this), "CBB_MODELO");
+    CBB_MODELO->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the models' descriptions read whole
     // the data are the engagement's: its closing date, which gives the data year
     const QDate cierre = QDate::fromString(G_Proyecto.Fecha_Cierre.left(10), QStringLiteral("dd/MM/yyyy"));
     DT_DATOS = nombra(new QDateEdit(cierre.isValid() ? cierre : Fecha_Del_Encargo(), this), "DT_DATOS");

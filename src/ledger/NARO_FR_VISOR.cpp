@@ -86,6 +86,8 @@ void NARO_FR_VISOR::Form_Load()
     LB_Plan->setText(trap([] {
                          return Nombre_Plan(G_Conexion, G_Proyecto.ID.toInt(), G_Proyecto.Plan_Contable_Inicial);
                      }).value_or(G_Proyecto.Plan_Contable_Inicial));
+    LB_Plan->setCursorPosition(0);  // a long name shows its start; the whole of it on the tip
+    LB_Plan->setToolTip(LB_Plan->text());
     setWindowTitle(QStringLiteral("VISOR ->") + G_Proyecto.Codigo + QStringLiteral(" (") + G_Proyecto.Descripcion +
                    QStringLiteral(") "));
     Posicion_Reseleccion = -1;
