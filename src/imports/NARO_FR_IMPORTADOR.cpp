@@ -65,7 +65,9 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     };
     CBB_TIPO = nombra(new QComboBox(this), "CBB_TIPO");
     CBB_MODELO = nombra(new QComboBox(this), "CBB_MODELO");
-    CBB_MODELO->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the models' descriptions read whole
+    // wide enough for the models' descriptions to read whole
+    CBB_MODELO->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBB_MODELO->setMinimumContentsLength(44);
     // the data are the engagement's: its closing date, which gives the data year
     const QDate cierre = QDate::fromString(G_Proyecto.Fecha_Cierre.left(10), QStringLiteral("dd/MM/yyyy"));
     DT_DATOS = nombra(new QDateEdit(cierre.isValid() ? cierre : Fecha_Del_Encargo(), this), "DT_DATOS");
@@ -132,7 +134,7 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     l->addWidget(new QLabel("Tipo:", this), f, 0);
     l->addWidget(CBB_TIPO, f, 1);
     l->addWidget(new QLabel("Modelo:", this), f, 2);
-    l->addWidget(CBB_MODELO, f++, 3);
+    l->addWidget(CBB_MODELO, f++, 3, 1, 2);
     l->addWidget(new QLabel("Fecha datos:", this), f, 0);
     l->addWidget(DT_DATOS, f, 1);
     l->addWidget(new QLabel("Fichero:", this), f, 2);
