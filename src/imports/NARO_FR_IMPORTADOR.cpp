@@ -3,7 +3,7 @@
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
-#include "core/fecha_encargo.h"
+#include "imports/fecha_datos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
@@ -69,8 +69,7 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     CBB_MODELO->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBB_MODELO->setMinimumContentsLength(44);
     // the data are the engagement's: its closing date, which gives the data year
-    const QDate cierre = QDate::fromString(G_Proyecto.Fecha_Cierre.left(10), QStringLiteral("dd/MM/yyyy"));
-    DT_DATOS = nombra(new QDateEdit(cierre.isValid() ? cierre : Fecha_Del_Encargo(), this), "DT_DATOS");
+    DT_DATOS = nombra(new QDateEdit(Fecha_Datos_Propuesta(), this), "DT_DATOS");
     DT_DATOS->setDisplayFormat("dd/MM/yyyy");
     TB_FICHERO = nombra(new QLineEdit(this), "TB_FICHERO");
     CB_FICHERO = nombra(new QPushButton("...", this), "CB_FICHERO");
