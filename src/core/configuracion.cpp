@@ -36,6 +36,11 @@ QString carpetaPrograma()
 
 QString Carpeta_Datos_Usuario()
 {
+    QString datos = QDir::fromNativeSeparators(qEnvironmentVariable("VELMO_DATOS").trimmed());
+    while (datos.size() > 1 && datos.endsWith(u'/'))
+        datos.chop(1);
+    if (!datos.isEmpty())
+        return datos;
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         base = QDir::homePath();

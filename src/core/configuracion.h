@@ -75,7 +75,8 @@ inline const QString SECCION_FTP = QStringLiteral("FTP");
 QString Ruta_Fichero_INI();
 // The user's own VELMO folder under the desktop's data folder (~/.local/share/VELMO): where the working
 // folders go by default. Beside the executable they would be shared by every user of the machine, copies
-// of clients' documents among them, and are often not writable.
+// of clients' documents among them, and are often not writable. The environment variable VELMO_DATOS, which
+// names the installation's data folder (its database server's too), takes its place when set.
 QString Carpeta_Datos_Usuario();
 // Where a file dialogue starts: `carpeta` when it exists, else the user's documents folder; with a
 // `titulo`, followed by a name made from it (characters a file name cannot hold replaced) and the

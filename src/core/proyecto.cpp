@@ -168,13 +168,31 @@ void Pon_Titulo_Principal(std::function<void(const QString&)> poner)
     titulo() = std::move(poner);
 }
 
+// The project by the code its users gave it; its internal number is not theirs.
 QString Titulo_Proyecto()
 {
     const DatosProyecto& p = G_Proyecto;
     return QStringLiteral("VELMO ") +
            (G_Modo_Funcionamiento == QLatin1String("MODO_TALVIR") ? QStringLiteral("(Talvir)") : QString()) +
-           QStringLiteral("   Proyecto: [") + p.Codigo + QLatin1Char('/') + p.ID + QStringLiteral("]-") +
+           QStringLiteral("   Proyecto: [") + p.Codigo + QStringLiteral("]-") +
            p.Descripcion + QStringLiteral("    Fecha Cierre: ") + p.Fecha_Cierre;
+}
+
+QString Nombre_Plan(Conexion& con, int proyecto, const QString& plan)
+{
+    Recordset rs = con.consulta(
+        QStringLiteral("SELECT NOMBRE FROM (SELECT 0 AS ORDEN, NOMBRE FROM PRO_CON_PLANES_CONTABLES WHERE "
+                       "ID_PROYECTO = ? AND CODIGO = ? AND NOMBRE <> '' UNION ALL SELECT 1, NOMBRE FROM "
+                       "USU_CON_PLANES_CONTABLES WHERE CODIGO = ? AND NOMBRE <> '') N ORDER BY ORDEN LIMIT 1"),
+        {proyecto, plan, plan});
+    return rs.Eof() ? plan : rs.Fields(0).toString();
+}
+
+QString Codigo_Proyecto(Conexion& con, int proyecto)
+{
+    Recordset rs = con.consulta(
+        QStringLiteral("SELECT CODIGO FROM USU_PROYECTOS WHERE ID = ? AND CODIGO <> ''"), {proyecto});
+    return rs.Eof() ? QString::number(proyecto) : rs.Fields(0).toString();
 }
 
 void Limpia_Variable_G_Proyecto()

@@ -62,6 +62,12 @@ void Pon_Titulo_Principal(std::function<void(const QString&)> poner);
 // The caption for the project in G_Proyecto and the working mode in G_Modo_Funcionamiento.
 QString Titulo_Proyecto();
 
+// What users know a chart of accounts by: its name among the project's charts, else among the firm's;
+// the code itself when neither names it.
+QString Nombre_Plan(Conexion& con, int proyecto, const QString& plan);
+// The code users gave project `proyecto`; its number when it has none.
+QString Codigo_Proyecto(Conexion& con, int proyecto);
+
 // The projects a user works on: partner, manager or team leader of it, or an exact entry of its "$"-list
 // of permitted users (5 is not in "15$51"; a NULL column matches nobody). A condition on USU_PROYECTOS
 // under `alias` (empty: no alias), and the values it binds, in order.

@@ -8,6 +8,7 @@
 #include "core/reloj.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/NARO_FR_PROCESOS.h"
+#include "imports/fecha_datos.h"
 #include "imports/modelos_excel.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/widgets/grid.h"
@@ -101,7 +102,8 @@ NARO_FR_EXCEL_IMPORTA_V2::NARO_FR_EXCEL_IMPORTA_V2(QWidget* parent)
     grupo->addButton(OP_DECIMALES_0);
     grupo->addButton(OP_DECIMALES_1);
     CBB_FORMATO_FECHAS = nombra(new QComboBox(this), "CBB_FORMATO_FECHAS");
-    DT_FECHA = nombra(new QDateEdit(QDate::currentDate(), this), "DT_FECHA");
+    // the engagement's date until the audited year names the data's last day
+    DT_FECHA = nombra(new QDateEdit(Fecha_Datos_Propuesta(), this), "DT_FECHA");
     DT_FECHA->setDisplayFormat("dd/MM/yyyy");
     DT_FECHA->setCalendarPopup(true);
     CK_DEBE_HABER_SIGNO = nombra(new QCheckBox("Distinguir Debe y Haber por el signo", this), "CK_DEBE_HABER_SIGNO");

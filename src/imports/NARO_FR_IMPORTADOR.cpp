@@ -3,7 +3,7 @@
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
-#include "core/fecha_encargo.h"
+#include "imports/fecha_datos.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/recordset.h"
@@ -65,9 +65,11 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     };
     CBB_TIPO = nombra(new QComboBox(this), "CBB_TIPO");
     CBB_MODELO = nombra(new QComboBox(this), "CBB_MODELO");
+    // wide enough for the models' descriptions to read whole
+    CBB_MODELO->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBB_MODELO->setMinimumContentsLength(44);
     // the data are the engagement's: its closing date, which gives the data year
-    const QDate cierre = QDate::fromString(G_Proyecto.Fecha_Cierre.left(10), QStringLiteral("dd/MM/yyyy"));
-    DT_DATOS = nombra(new QDateEdit(cierre.isValid() ? cierre : Fecha_Del_Encargo(), this), "DT_DATOS");
+    DT_DATOS = nombra(new QDateEdit(Fecha_Datos_Propuesta(), this), "DT_DATOS");
     DT_DATOS->setDisplayFormat("dd/MM/yyyy");
     TB_FICHERO = nombra(new QLineEdit(this), "TB_FICHERO");
     CB_FICHERO = nombra(new QPushButton("...", this), "CB_FICHERO");
@@ -131,7 +133,7 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     l->addWidget(new QLabel("Tipo:", this), f, 0);
     l->addWidget(CBB_TIPO, f, 1);
     l->addWidget(new QLabel("Modelo:", this), f, 2);
-    l->addWidget(CBB_MODELO, f++, 3);
+    l->addWidget(CBB_MODELO, f++, 3, 1, 2);
     l->addWidget(new QLabel("Fecha datos:", this), f, 0);
     l->addWidget(DT_DATOS, f, 1);
     l->addWidget(new QLabel("Fichero:", this), f, 2);
@@ -227,19 +229,29 @@ void NARO_FR_IMPORTADOR::CBB_TIPO_Click()
         FR_DECIMALES->setVisible(false);
         CK_GRABAR_CTAS->setChecked(true);
     }
+    // Each model by its description; its code stays behind it.
     Recordset rs = G_Conexion.consulta(
-        "SELECT CODIGO_MODULO FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO = ? ORDER BY CODIGO_MODULO", {t});
-    for (; !rs.Eof(); rs.MoveNext())
-        CBB_MODELO->addItem(rs.Fields(0).toString());
+        "SELECT CODIGO_MODULO, DESCRIPCION FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO = ? ORDER BY CODIGO_MODULO",
+        {t});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString codigo = rs.Fields(0).toString();
+        const QString descripcion = rs.Fields(1).toString().trimmed();
+        CBB_MODELO->addItem(descripcion.isEmpty() ? codigo : descripcion, codigo);
+    }
     CBB_MODELO_Click();
+}
+
+QString NARO_FR_IMPORTADOR::modelo() const
+{
+    return CBB_MODELO->currentData().toString().trimmed();
 }
 
 void NARO_FR_IMPORTADOR::CBB_MODELO_Click()
 {
     const QString t = tipo();
-    if (CBB_MODELO->currentText().trimmed().isEmpty() || t.isEmpty())
+    if (modelo().isEmpty() || t.isEmpty())
         return;
-    if (CBB_MODELO->currentText() == "Fichero de diario")
+    if (modelo() == "Fichero de diario")
         OP_DECIMALES_1->setChecked(true);
     const int agno = DT_DATOS->date().year();
     const bool cuentas = t == "CUENTAS";
@@ -294,7 +306,7 @@ void NARO_FR_IMPORTADOR::Graba()
         MsgBox("Seleccione la fecha de los datos.", Boton::Aceptar, Icono::Critico);
         return;
     }
-    if (CBB_MODELO->currentText().trimmed().isEmpty()) {
+    if (modelo().isEmpty()) {
         MsgBox("Seleccione el modelo de los datos a importar.", Boton::Aceptar, Icono::Critico);
         return;
     }
@@ -359,14 +371,14 @@ void NARO_FR_IMPORTADOR::Graba()
             MsgBox("El fichero no existe o no se tiene permitido el acceso.", Boton::Aceptar, Icono::Critico);
             return;
         }
-        const Modelo m = leeModelo(G_Conexion, t, CBB_MODELO->currentText().trimmed());
+        const Modelo m = leeModelo(G_Conexion, t, modelo());
         // The check and the load share one reading of the file, so the number format is settled first.
         if (m.tipo == "DIARIO") {
             const bool coma = OP_DECIMALES_0->isChecked();
             const QString texto = coma ? "ATENCION:\r\n\r\nHa seleccionado el formato de números : COMA DECIMAL."
                                        : "Ha seleccionado el formato de números : PUNTO DECIMAL.";
             if (MsgBox(texto + "\r\n\r\n¿Está seguro del formato de los números? \r\n", Boton::Si | Boton::No,
-                       Icono::Critico, QString()) != Boton::Si)
+                       Icono::Pregunta, QString()) != Boton::Si)
                 return;
         }
         ParametrosCarga p;

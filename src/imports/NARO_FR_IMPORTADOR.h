@@ -37,7 +37,7 @@ public:
     OyenteImportaciones* Llamante = nullptr;
 
     QComboBox* CBB_TIPO;
-    QComboBox* CBB_MODELO;
+    QComboBox* CBB_MODELO;  // shows each model's description; its code is the item's data
     QDateEdit* DT_DATOS;
     QLineEdit* TB_FICHERO;
     QPushButton* CB_FICHERO;
@@ -81,6 +81,7 @@ protected:
 private:
     void Graba();
     QString tipo() const;
+    QString modelo() const;  // the chosen model's code
     int proyecto() const;
     bool importado_ = false;
     bool enCurso_ = false;

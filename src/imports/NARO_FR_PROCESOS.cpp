@@ -140,11 +140,12 @@ void NARO_FR_PROCESOS::Revisa()
         faltan += "Falta asiento de regularización.\r\n";
     if (TB_CIERRE->text().trimmed().isEmpty())
         faltan += "Falta asiento de cierre.\r\n";
+    // The questions that let the user go on warn; the stop sign stays for the faults that stop.
     if (!faltan.isEmpty() &&
         MsgBox("ATENCION:\r\n\r\nFalta identificar algunos asientos que pueden ser indispensables para una correcta "
                "importación: \r\n\r\n" +
                    faltan + "\r\n\r\n¿Desea continuar? ",
-               Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+               Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si)
         return fin();
     bool todas = true;
     for (auto* c : CK_VALIDAR)
@@ -152,7 +153,7 @@ void NARO_FR_PROCESOS::Revisa()
     if (!todas &&
         MsgBox("ATENCION:\r\n\r\nSi no pasa todos los comprobadores NO se pasará el filtro de comprobación y no "
                "podrá disponer de los datos.\r\n\r\n¿Desea continuar? ",
-               Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
+               Boton::Si | Boton::No, Icono::Exclamacion, TITULO_VELMO, Boton::No) != Boton::Si)
         return fin();
     Comprobar();
     for (int i = 1; i <= 5; ++i)

@@ -80,8 +80,8 @@ void NARO_FR_ALTA_ASIENTOS::Prepara_Grid(const QString& clave)
         GRID_CUENTAS->setFixedRows(1);
         GRID_CUENTAS->clearRows();
         GRID_CUENTAS->setCols(2);
-        GRID_CUENTAS->setColumnCaption(0, "CUENTA");
-        GRID_CUENTAS->setColumnCaption(1, "DESCRIPCION");
+        GRID_CUENTAS->setColumnCaption(0, "Cuenta");
+        GRID_CUENTAS->setColumnCaption(1, "Descripción");
         GRID_CUENTAS->setColumnWidthTwips(0, 1000);
         GRID_CUENTAS->setColumnWidthTwips(1, 4000);
         GRID_CUENTAS->setColumnAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);

@@ -82,8 +82,13 @@ void NARO_FR_VISOR::Form_Load()
     Reloj reloj;
     Incializa_Grid(0);
     Grid_->clearRows();
-    LB_Plan->setText(G_Proyecto.Plan_Contable_Inicial);
-    setWindowTitle(QStringLiteral("VISOR ->") + G_Proyecto.ID + QStringLiteral(" (") + G_Proyecto.Descripcion +
+    // The project and its chart as their users name them, not by their internal number and code.
+    LB_Plan->setText(trap([] {
+                         return Nombre_Plan(G_Conexion, G_Proyecto.ID.toInt(), G_Proyecto.Plan_Contable_Inicial);
+                     }).value_or(G_Proyecto.Plan_Contable_Inicial));
+    LB_Plan->setCursorPosition(0);  // a long name shows its start; the whole of it on the tip
+    LB_Plan->setToolTip(LB_Plan->text());
+    setWindowTitle(QStringLiteral("VISOR ->") + G_Proyecto.Codigo + QStringLiteral(" (") + G_Proyecto.Descripcion +
                    QStringLiteral(") "));
     Posicion_Reseleccion = -1;
     Carga_Cuentas();

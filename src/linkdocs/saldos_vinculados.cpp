@@ -67,11 +67,15 @@ void Memoria::leePlan()
     if (hijas_)
         return;
     QHash<QString, std::vector<QString>> hijas;
-    Recordset rs = con_.consulta(QStringLiteral("SELECT CODIGO, CTA_PADRE FROM PRO_CON_CUENTAS_CONTABLES WHERE "
-                                                "ID_PROYECTO = ? AND COD_PLAN = ? AND CLASE_CTA = 'A'"),
+    Recordset rs = con_.consulta(QStringLiteral("SELECT CODIGO, CTA_PADRE, CLASE_CTA FROM PRO_CON_CUENTAS_CONTABLES "
+                                                "WHERE ID_PROYECTO = ? AND COD_PLAN = ?"),
                                  {c_.proyecto, c_.plan});
-    for (; !rs.Eof(); rs.MoveNext())
-        hijas[clave(textoCampo(rs.Fields(1)))].push_back(textoCampo(rs.Fields(0)));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString codigo = textoCampo(rs.Fields(0));
+        enPlan_.insert(clave(codigo));
+        if (textoCampo(rs.Fields(2)) == QLatin1String("A"))
+            hijas[clave(textoCampo(rs.Fields(1)))].push_back(codigo);
+    }
     hijas_ = std::move(hijas);
 }
 
@@ -88,7 +92,8 @@ void Memoria::leeSumarias()
     bloques_ = std::move(bloques);
 }
 
-std::vector<QString> Memoria::cuentasDe(const QString& propiedad, const QString& valor, const QString& bloque)
+std::vector<QString> Memoria::cuentasDe(const QString& propiedad, const QString& valor, const QString& bloque,
+                                        std::vector<QString>* mayores)
 {
     std::vector<QString> cuentas;
     QSet<QString> vistas;
@@ -100,6 +105,8 @@ std::vector<QString> Memoria::cuentasDe(const QString& propiedad, const QString&
     };
     auto anadeHijas = [&](const QString& padre) {
         leePlan();
+        if (mayores && !clave(padre).isEmpty())
+            mayores->push_back(padre);
         for (const QString& h : hijas_->value(clave(padre)))
             anade(h);
     };
@@ -131,12 +138,19 @@ Memoria::Necesidad Memoria::necesidad(int n)
         if (!sumaria && !esCuenta(propiedad))
             continue;
         r.variantes.try_emplace(Variante{f.apertura.toInt() == 1, f.ajustes.toInt() == 1, sumaria});
-        for (const QString& cuenta : cuentasDe(propiedad, textoCampo(f.valor), textoCampo(f.bloque)))
+        for (const QString& cuenta : cuentasDe(propiedad, textoCampo(f.valor), textoCampo(f.bloque), &r.mayores))
             if (!vistas.contains(clave(cuenta))) {
                 vistas.insert(clave(cuenta));
                 r.cuentas.push_back(cuenta);
             }
     }
+    QSet<QString> mayores;
+    std::erase_if(r.mayores, [&](const QString& m) {
+        const QString k = clave(m.trimmed());
+        const bool repetida = mayores.contains(k);
+        mayores.insert(k);
+        return repetida;
+    });
     return r;
 }
 
@@ -254,16 +268,28 @@ const Memoria::Juego& Memoria::juego(int n)
     const calculo::JuegoDatos& datos = c_.juegos[static_cast<std::size_t>(n - 1)];
     Necesidad nec = necesidad(n);
     QHash<QString, std::vector<Importe>> sumas;
-    if (!nec.cuentas.empty() && datos.ligado) {
+    if ((!nec.cuentas.empty() || !nec.mayores.empty()) && datos.ligado) {
         QString sql = sentencia(n, nec.variantes);
         QVector<QVariant> parametros{datos.proyecto, datos.agno, datos.version};
-        // A few accounts are read through the account index alone; many are read with the whole version,
-        // which the server groups faster than it looks each of them up.
-        if (static_cast<qsizetype>(nec.cuentas.size()) <= kMaxCuentasNombradas) {
-            sql += QStringLiteral(" AND CUENTA IN (") +
-                   QStringList(static_cast<qsizetype>(nec.cuentas.size()), QStringLiteral("?")).join(u',') + u')';
+        // A few accounts are read through the account index alone, a major account's unregistered ones by
+        // the start of their code; many are read with the whole version, which the server groups faster
+        // than it looks each of them up.
+        if (static_cast<qsizetype>(nec.cuentas.size() + nec.mayores.size()) <= kMaxCuentasNombradas) {
+            QStringList condiciones;
+            if (!nec.cuentas.empty())
+                condiciones << QStringLiteral("CUENTA IN (") +
+                                   QStringList(static_cast<qsizetype>(nec.cuentas.size()), QStringLiteral("?"))
+                                       .join(u',') +
+                                   u')';
             for (const QString& cuenta : nec.cuentas)
                 parametros << cuenta;
+            for (const QString& mayor : nec.mayores) {
+                condiciones << QStringLiteral("CUENTA LIKE ? ESCAPE '!'");
+                QString prefijo = mayor.trimmed();
+                prefijo.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
+                parametros << prefijo + u'%';
+            }
+            sql += QStringLiteral(" AND (") + condiciones.join(QStringLiteral(" OR ")) + u')';
         }
         sql += QStringLiteral(" GROUP BY CUENTA");
         Recordset rs = con_.consulta(sql, parametros);
@@ -275,6 +301,12 @@ const Memoria::Juego& Memoria::juego(int n)
                 fila[static_cast<std::size_t>(k)] = sumaCampo(rs.Fields(k + 1));
             sumas.insert(clave(textoCampo(rs.Fields(0))), std::move(fila));
         }
+    }
+    if (!nec.mayores.empty()) {
+        leePlan();
+        for (auto it = sumas.cbegin(); it != sumas.cend(); ++it)
+            if (!enPlan_.contains(it.key()))
+                j.sinAlta.push_back(it.key());
     }
     j.variantes = std::move(nec.variantes);
     j.sumas = std::move(sumas);
@@ -304,14 +336,36 @@ std::pair<Importe, Importe> Memoria::suma(const Juego& j, const Variante& v, con
     return {debe, haber};
 }
 
+std::vector<QString> Memoria::cuentasLeidas(const Juego& j, const QString& propiedad, const QString& valor,
+                                            const QString& bloque)
+{
+    std::vector<QString> mayores;
+    std::vector<QString> cuentas = cuentasDe(propiedad, valor, bloque, &mayores);
+    if (mayores.empty() || j.sinAlta.empty())
+        return cuentas;
+    QSet<QString> vistas;
+    for (const QString& c : cuentas)
+        vistas.insert(clave(c));
+    for (const QString& mayor : mayores) {
+        const QString prefijo = clave(mayor.trimmed());
+        for (const QString& c : j.sinAlta)
+            if (c.startsWith(prefijo) && !vistas.contains(c)) {
+                vistas.insert(c);
+                cuentas.push_back(c);
+            }
+    }
+    return cuentas;
+}
+
 Importe Memoria::valorCuenta(int n, const QString& propiedad, const QString& cuenta, bool apertura, bool ajustes)
 {
     if (n < 1 || n > 4 || !c_.juegos[static_cast<std::size_t>(n - 1)].ligado || !esCuenta(propiedad))
         return {};
-    const std::vector<QString> cuentas = cuentasDe(propiedad, cuenta, {});
+    const Juego& j = juego(n);
+    const std::vector<QString> cuentas = cuentasLeidas(j, propiedad, cuenta, {});
     if (cuentas.empty())
         return {};
-    const auto [debe, haber] = suma(juego(n), {apertura, ajustes, false}, cuentas);
+    const auto [debe, haber] = suma(j, {apertura, ajustes, false}, cuentas);
     if (propiedad.startsWith(QLatin1String("DEBE")))
         return debe;
     if (propiedad.startsWith(QLatin1String("HABER")))
@@ -326,10 +380,11 @@ Importe Memoria::valorSumaria(int n, const QString& codigo, const QString& bloqu
     const calculo::JuegoDatos& datos = c_.juegos[static_cast<std::size_t>(n - 1)];
     if (!datos.ligado || datos.agno == 0 || datos.version == 0)
         return {};
-    const std::vector<QString> cuentas = cuentasDe(QStringLiteral("SALDO_SUMARIA"), codigo, bloque);
+    const Juego& j = juego(n);
+    const std::vector<QString> cuentas = cuentasLeidas(j, QStringLiteral("SALDO_SUMARIA"), codigo, bloque);
     if (cuentas.empty())
         return {};
-    const auto [debe, haber] = suma(juego(n), {apertura, ajustes, true}, cuentas);
+    const auto [debe, haber] = suma(j, {apertura, ajustes, true}, cuentas);
     return debe + haber * Importe::entero(-1);
 }
 

@@ -13,9 +13,15 @@
 //    mark, as the balances count them (a trial balance from the outside program's file carries no mark);
 //  - the import's opening entry only when the assignment asks for it;
 //  - lead-schedule values leave out the import's regularisation and closing entries; account values keep them.
+//
+// A major account (…_MAYOR, or a lead-schedule account of three characters) stands for its auxiliary
+// accounts in the open project's plan and for the journal's accounts that begin with its code and that
+// the plan does not hold yet: an import whose sub-accounts were not registered gives the same figure as
+// after their registration.
 #include "linkdocs/calculo.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +65,7 @@ private:
     };
     struct Juego {
         bool leido = false;
+        std::vector<QString> sinAlta;  // keys of the accounts read that the plan does not hold
         // Of each combination of options, the pairs of sums it takes from the total (pair 0).
         std::map<Variante, std::vector<int>> variantes;
         QHash<QString, std::vector<calculo::Importe>> sumas;  // by account key: debit, credit of each pair
@@ -68,6 +75,7 @@ private:
     struct Necesidad {
         std::map<Variante, std::vector<int>> variantes;
         std::vector<QString> cuentas;
+        std::vector<QString> mayores;  // major accounts, whose unregistered accounts are read by their code
     };
 
     void leePlan();
@@ -77,7 +85,12 @@ private:
     // combination takes from the total.
     QString sentencia(int n, std::map<Variante, std::vector<int>>& variantes) const;
     const Juego& juego(int n);
-    std::vector<QString> cuentasDe(const QString& propiedad, const QString& valor, const QString& bloque);
+    // The plan's accounts a source names; its major accounts go to `mayores` when given.
+    std::vector<QString> cuentasDe(const QString& propiedad, const QString& valor, const QString& bloque,
+                                   std::vector<QString>* mayores = nullptr);
+    // The accounts of a source in a data set already read: the plan's and the unregistered ones of its majors.
+    std::vector<QString> cuentasLeidas(const Juego& j, const QString& propiedad, const QString& valor,
+                                       const QString& bloque);
     std::pair<calculo::Importe, calculo::Importe> suma(const Juego& j, const Variante& v,
                                                        const std::vector<QString>& cuentas) const;
 
@@ -85,6 +98,7 @@ private:
     const calculo::Contexto& c_;
     const std::vector<calculo::FilaDet>& filas_;
     std::optional<QHash<QString, std::vector<QString>>> hijas_;  // auxiliary accounts by parent key
+    QSet<QString> enPlan_;                                        // keys of every account of the plan
     std::optional<QHash<QString, std::vector<QString>>> bloques_;  // schedule accounts by "code|block" key
     std::array<Juego, 4> juegos_;
     int lecturas_ = 0;

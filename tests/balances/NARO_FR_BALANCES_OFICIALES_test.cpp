@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,10 +46,10 @@ protected:
         db::limpiar(con());
         BaseDePrueba::TearDown();
     }
-    static int fila(Grid* g, int proyecto)
+    static int fila(const GeneradorOficial& w, int proyecto)
     {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->value(r, 1).toInt() == proyecto)
+        for (int r = 1; r < w.GRD_Ver->rows(); ++r)
+            if (w.GRD_Ver->value(r, w.columnaProyecto()).toInt() == proyecto)
                 return r;
         return -1;
     }
@@ -59,15 +60,15 @@ TEST_F(VentanaOficiales, UnaVersionYDosClasesDosFicherosAnunciados)
 {
     NARO_FR_BALANCES_OFICIALES w;
     ASSERT_EQ(w.GRD_Ver->rows(), 3);
-    w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kProyecto), 0, -1);
-    w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kPadre), 0, -1);
+    w.GRD_Ver->setValue(fila(w, db::kProyecto), 0, -1);
+    w.GRD_Ver->setValue(fila(w, db::kPadre), 0, -1);
     w.opt_Balance_Normal_1990->setChecked(true);
     w.opt_Balance_Abreviado_1990->setChecked(true);
     w.CB_Generar->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"Solo se permite seleccionar una versión."});
     EXPECT_TRUE(ficheros().isEmpty());
 
-    w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kPadre), 0, 0);
+    w.GRD_Ver->setValue(fila(w, db::kPadre), 0, 0);
     w.CB_Generar->click();
     const QString hoy = QDate::currentDate().toString("ddMMyyyy");
     const QStringList esperados{"BO_ABREVIADO_0000009101_2009_PGC_01_" + hoy + ".asc",
@@ -81,12 +82,15 @@ TEST_F(VentanaOficiales, UnaVersionYDosClasesDosFicherosAnunciados)
     QFile f(carpeta.path() + "/Exportacion/" + esperados[1]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().endsWith("040100+000000000001000+000000000000500\r\n"));
+    // The bar ends full, not back at 0 %.
+    EXPECT_GT(w.PB1->maximum(), 0);
+    EXPECT_EQ(w.PB1->value(), w.PB1->maximum());
 }
 
 TEST_F(VentanaOficiales, PrimerGeneradorSoloConBalanceNormal)
 {
     NARO_FR_BALANCES_GENERAR w;
-    w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kProyecto), 0, -1);
+    w.GRD_Ver->setValue(fila(w, db::kProyecto), 0, -1);
     w.opt_Balance_Abreviado_1990->setChecked(true);
     w.CB_Generar->click();
     EXPECT_TRUE(ficheros().isEmpty());
@@ -107,7 +111,7 @@ TEST_F(VentanaOficiales, VersionSeMarcaConElRatonYGenerarSinEleccionLoDice)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     Grid* g = w.GRD_Ver;
-    const int r = fila(g, db::kProyecto);
+    const int r = fila(w, db::kProyecto);
     auto punto = [g, r](int columna) { return g->visualRect(g->model()->index(r - g->fixedRows(), columna)).center(); };
 
     w.CB_Generar->click();
@@ -142,7 +146,12 @@ TEST_F(VentanaOficiales, CasillasDelMarcoDelPlan)
     const QString hoy = QDate::currentDate().toString("ddMMyyyy");
     {
         NARO_FR_BALANCES_OFICIALES w;
-        w.GRD_Ver->setValue(fila(w.GRD_Ver, db::kProyecto), 0, -1);
+        // The project by its code and the chart by its name; a chart without a name by its code.
+        const int r = fila(w, db::kProyecto), p = fila(w, db::kPadre);
+        EXPECT_EQ(QStringList({w.GRD_Ver->text(r, 1), w.GRD_Ver->text(r, 2), w.GRD_Ver->text(p, 1),
+                               w.GRD_Ver->text(p, 2)}),
+                  QStringList({"P9101", "Plan", "P9100", "PGC"}));
+        w.GRD_Ver->setValue(r, 0, -1);
         w.opt_Balance_Normal_1990->setChecked(true);
         w.CB_Generar->click();
         EXPECT_EQ(mensajes::textos(),
@@ -157,7 +166,7 @@ TEST_F(VentanaOficiales, CasillasDelMarcoDelPlan)
     }
     mensajes::limpiar();
     NARO_FR_BALANCES_GENERAR g;
-    g.GRD_Ver->setValue(fila(g.GRD_Ver, db::kProyecto), 0, -1);
+    g.GRD_Ver->setValue(fila(g, db::kProyecto), 0, -1);
     g.opt_Balance_Normal_1990->setChecked(true);
     g.CB_Generar->click();
     EXPECT_EQ(mensajes::textos(),

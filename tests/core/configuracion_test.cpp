@@ -93,6 +93,7 @@ protected:
 
 TEST_F(Configuracion, FicheroAusenteSeCreaConLasClavesQueSeGuardan)
 {
+    const Entorno sinDatos("VELMO_DATOS", QByteArray());
     ASSERT_TRUE(Lerr_Fichero_INI(ruta));
     EXPECT_TRUE(mensajes::textos().isEmpty());
 
@@ -124,6 +125,17 @@ TEST_F(Configuracion, FicheroAusenteSeCreaConLasClavesQueSeGuardan)
     const QByteArray creado = leerBytesConfiguracion(ruta);
     ASSERT_TRUE(Lerr_Fichero_INI(ruta));
     EXPECT_EQ(leerBytesConfiguracion(ruta), creado);
+}
+
+// The installation's data folder named by VELMO_DATOS holds the working folders its files are written to.
+TEST_F(Configuracion, LaCarpetaDeDatosDelEntornoRecibeLasCarpetasDeTrabajo)
+{
+    const QString datos = tmp.filePath("instalacion");
+    const Entorno e("VELMO_DATOS", (datos + "//").toUtf8());
+    ASSERT_TRUE(Lerr_Fichero_INI(ruta));
+    EXPECT_EQ(QStringList({G_Path_Local, G_Path_Exportacion, G_Path_Control}),
+              QStringList({datos + "/", datos + "/EXPORTACION/", datos + "/CONTROL/"}));
+    EXPECT_TRUE(leerBytesConfiguracion(ruta).contains("Path_Local=" + datos.toUtf8() + "/\n"));
 }
 
 TEST_F(Configuracion, SinCarpetaBaseFusionadosVaAlHogar)

@@ -83,7 +83,7 @@ TEST_F(Proyecto, CargaElProyectoConSusNombresYSuEquipo)
     EXPECT_TRUE(socio.Password.isEmpty());  // the stored hash is not kept in memory
     ASSERT_EQ(titulos_.size(), 1);
     EXPECT_EQ(titulos_[0],
-              QStringLiteral("VELMO    Proyecto: [C-104/7810]-Auditoría 2009    Fecha Cierre: 31/12/2009"));
+              QStringLiteral("VELMO    Proyecto: [C-104]-Auditoría 2009    Fecha Cierre: 31/12/2009"));
     EXPECT_TRUE(mensajes::mostrados().isEmpty());
 }
 
@@ -119,7 +119,7 @@ TEST_F(Proyecto, ProyectoCeroYProyectoInexistente)
     EXPECT_EQ(G_Proyecto.Codigo, "");
     EXPECT_EQ(G_Proyecto.Usuarios.Count(), 0);
     ASSERT_EQ(titulos_.size(), 2);
-    EXPECT_EQ(titulos_[1], "VELMO    Proyecto: [/0]-    Fecha Cierre: ");
+    EXPECT_EQ(titulos_[1], "VELMO    Proyecto: []-    Fecha Cierre: ");
 
     Carga_Variable_G_Proyecto("7810");
     Carga_Variable_G_Proyecto("99999");
@@ -150,7 +150,7 @@ TEST_F(Proyecto, TituloEnModoTalvir)
     Carga_Variable_G_Proyecto("7811");
     ASSERT_EQ(titulos_.size(), 1);
     EXPECT_EQ(titulos_[0],
-              QStringLiteral("VELMO (Talvir)   Proyecto: [C-103/7811]-Auditoría 2008    Fecha Cierre: 31/12/2008"));
+              QStringLiteral("VELMO (Talvir)   Proyecto: [C-103]-Auditoría 2008    Fecha Cierre: 31/12/2008"));
 }
 
 }  // namespace

@@ -77,6 +77,15 @@ protected:
 
 TEST_F(VentanaExcel, ReglasDelTipoYOpcionesDebeHaber)
 {
+    // Without an audited year the data date is the engagement's closing date, not today.
+    const QString cierre = G_Proyecto.Fecha_Cierre;
+    G_Proyecto.Ejercicio_Auditado = 0;
+    G_Proyecto.Fecha_Cierre = "30/06/2008";
+    abre();
+    EXPECT_EQ(v_->DT_FECHA->date(), QDate(2008, 6, 30));
+    delete v_;
+    G_Proyecto.Fecha_Cierre = cierre;
+    G_Proyecto.Ejercicio_Auditado = 2009;
     abre();
     EXPECT_EQ(v_->DT_FECHA->date(), QDate(2009, 12, 31));
     EXPECT_EQ(v_->CBB_TIPOS->currentText(), "SUBCUENTAS");

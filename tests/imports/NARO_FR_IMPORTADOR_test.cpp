@@ -61,7 +61,7 @@ protected:
         v_ = qobject_cast<NARO_FR_IMPORTADOR*>(WindowRegistry::instance().create("NARO_FR_IMPORTADOR"));
         v_->Llamante = this;
         v_->CBB_TIPO->setCurrentText("DIARIO");
-        v_->CBB_MODELO->setCurrentText("SEP_TAB");
+        v_->CBB_MODELO->setCurrentIndex(v_->CBB_MODELO->findData("SEP_TAB"));
         v_->DT_DATOS->setDate(QDate(2009, 12, 31));
         return v_;
     }
@@ -89,8 +89,19 @@ TEST_F(Importador, ImportsWithScriptedAnswersAndShowsTheNewVersion)
     mensajes::responder(Boton::Si);  // operative
     mensajes::responder(Boton::Si);  // number format
     mensajes::responder(Boton::Aceptar);
+    // The models by their descriptions, never by their codes.
+    EXPECT_EQ(v_->CBB_MODELO->currentText(), "Diario separado por tabuladores (DD/MM/AAAA)");
+    for (int i = 0; i < v_->CBB_MODELO->count(); ++i)
+        for (const char* codigo : {"SEP_TAB", "LONG_FIJA"})
+            EXPECT_FALSE(v_->CBB_MODELO->itemText(i).contains(codigo)) << v_->CBB_MODELO->itemText(i).toStdString();
     v_->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos().last(), "Fichero Importado correctamente");
+    // The number format is asked as a routine question, not with the stop sign.
+    const auto formato = std::find_if(mensajes::mostrados().cbegin(), mensajes::mostrados().cend(),
+                                      [](const mensajes::Mensaje& m) { return m.texto.contains("formato de los"); });
+    ASSERT_NE(formato, mensajes::mostrados().cend());
+    EXPECT_EQ(formato->icono, Icono::Pregunta);
+    EXPECT_EQ(formato->porDefecto, Boton::Si);
     EXPECT_EQ(v_->LB_VER_ACT->text(), "1");
     EXPECT_EQ(v_->LB_OPERATIVA->text(), "1");
     EXPECT_EQ(filasTexto("SELECT SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES "
@@ -252,7 +263,7 @@ TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
     G_Proyecto.Plan_Contable_Inicial = "PI";
     abre();
     v_->CBB_TIPO->setCurrentText("CUENTAS");
-    v_->CBB_MODELO->setCurrentText("CUENTAS");
+    v_->CBB_MODELO->setCurrentIndex(v_->CBB_MODELO->findData("CUENTAS"));
     EXPECT_TRUE(v_->OPT_SOBRE->isChecked());
     EXPECT_FALSE(v_->OPT_SOBRE->isEnabled());
     EXPECT_TRUE(v_->FRM_OPERATIVA->isHidden());

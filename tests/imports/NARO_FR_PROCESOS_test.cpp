@@ -143,6 +143,12 @@ TEST_F(Procesos, WithoutTheAccountCheckTheOthersRunAndNothingIsCommitted)
     EXPECT_FALSE(lineas.contains("Errores en cuentas o faltan datos."));
     EXPECT_TRUE(mensajes::textos().last().startsWith("No se han validado las cuentas"))
         << mensajes::textos().join('|').toStdString();
+    // Asked whether to go on, the user is warned, not shown the stop sign.
+    for (const mensajes::Mensaje& m : mensajes::mostrados()) {
+        if (m.botones.testFlag(Boton::No)) {
+            EXPECT_EQ(m.icono, Icono::Exclamacion) << m.texto.toStdString();
+        }
+    }
     EXPECT_TRUE(v_->CB_IMPRIMIR->isEnabled());
     EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ?", {kProyecto_procesos}),
               QStringList{"0"});

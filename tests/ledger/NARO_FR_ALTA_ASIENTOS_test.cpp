@@ -287,6 +287,9 @@ TEST_F(AltaAsientos, LaBusquedaDeCuentasPoneLaElegidaEnLaLinea)
         EXPECT_FALSE(w->PN_CUENTAS->isHidden());
         w->TX_BUSQUEDA->setText("100% '");
         ASSERT_EQ(w->GRID_CUENTAS->rows(), 2);
+        // Headed in the users' words, not by the columns' names.
+        EXPECT_EQ(QStringList({w->GRID_CUENTAS->text(0, 0), w->GRID_CUENTAS->text(0, 1)}),
+                  QStringList({"Cuenta", "Descripción"}));
         w->CB_Aceptar->click();
         EXPECT_EQ(mensajes::textos(), QStringList({"Seleccione la cuenta a incluir"}));
         w->GRID_CUENTAS->setCurrentCell(1, 0);

@@ -89,6 +89,7 @@ protected:
         registrarVentanas_imports();
         G_Proyecto.ID = "4201";
         G_Proyecto.Proyecto_Padre = "4200";
+        G_Proyecto.Codigo = "VH";
         G_Proyecto.Descripcion = "Hijo";
         G_Proyecto.Plan_Contable_Inicial = "PV";
         G_Usuario.ID = "1";
@@ -140,8 +141,11 @@ protected:
 
 TEST_F(VisorVentana, AbreConLaOperativaYSuResumen)
 {
+    con().ejecuta("INSERT INTO PRO_CON_PLANES_CONTABLES (CODIGO, NOMBRE, ID_PROYECTO) VALUES ('PV', 'Plan del visor', 4201)");
     NARO_FR_VISOR* v = abre();
-    EXPECT_EQ(v->windowTitle(), "VISOR ->4201 (Hijo) ");
+    // The project by its code, the chart by its name: no internal number or code on screen.
+    EXPECT_EQ(v->windowTitle(), "VISOR ->VH (Hijo) ");
+    EXPECT_EQ(v->LB_Plan->text(), "Plan del visor");
     EXPECT_EQ(v->CBB_DATOS->rows(), 3);
     EXPECT_EQ(v->CBB_DATOS->currentIndex(), 2);
     EXPECT_EQ(v->LB_AÑO->text(), "2009");

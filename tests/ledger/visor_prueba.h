@@ -92,7 +92,7 @@ protected:
     static void limpia()
     {
         for (const char* t : {"PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
-                              "PRO_CON_CUENTAS_CONTABLES", "PRO_SINCRONIZACION"})
+                              "PRO_CON_CUENTAS_CONTABLES", "PRO_CON_PLANES_CONTABLES", "PRO_SINCRONIZACION"})
             con().ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO IN (4200, 4201, 4202, 4203)").arg(t));
         con().ejecuta("DELETE FROM USU_PROYECTOS WHERE ID IN (4200, 4201, 4202, 4203)");
     }

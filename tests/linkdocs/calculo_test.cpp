@@ -38,6 +38,7 @@
 #include <QTimer>
 #include "linkdocs/ui/controles.h"
 
+#include <algorithm>
 #include <map>
 
 using calculo::Importe;
@@ -569,6 +570,103 @@ TEST_F(CalculoVinculado, UnaParadaAMitadDejaLoEscritoYLaHojaIncompleta)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(libro.entry(0, {i, 0}, calculo::localeHoja()), i < 4 ? QStringLiteral("=%1").arg(i + 1) : QString());
     EXPECT_TRUE(libro.autoRecalc());
+}
+
+TEST_F(CalculoVinculado, UnaCuentaMayorCuentaLasSubcuentasAunSinDarDeAlta)
+{
+    // The shipped 2007 chart as the project's plan, with one registered sub-account of 572; the journal
+    // also names sub-accounts of 572 and 470 that the plan does not hold yet, as an import leaves them
+    // until they are registered.
+    con().ejecuta(QStringLiteral("DELETE FROM PRO_CON_CUENTAS_CONTABLES"));
+    con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, "
+                                 "CLASE_CTA, DESCRIPCION) SELECT 'PL', ?, CTA_PADRE, CODIGO, CLASE_CTA, DESCRIPCION "
+                                 "FROM USU_CON_CUENTAS_CONTABLES WHERE COD_PLAN = 'PGC2007' AND ID_PROYECTO = -999"),
+                  {kHijo});
+    for (const char* mayor : {"572", "470", "573"})
+        ASSERT_FALSE(con().consulta(QStringLiteral("SELECT 1 FROM PRO_CON_CUENTAS_CONTABLES WHERE ID_PROYECTO = ? "
+                                                   "AND CODIGO = ?"),
+                                    {kHijo, QString::fromLatin1(mayor)})
+                         .Eof())
+            << mayor;
+    con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, "
+                                 "CLASE_CTA, DESCRIPCION) VALUES ('PL', ?, '572', '57200001', 'A', 'Banco')"),
+                  {kHijo});
+    struct Apunte {
+        const char* cuenta;
+        const char* marca;
+        long long debe, haber;
+    };
+    const Apunte apuntes[] = {
+        {"57200001", "NOR", 1000001, 250},   {"57200002", "NOR", 33333, 0}, {"57200002", nullptr, 0, 1111},
+        {"5720000", "NOR", 70707, 0},        {"57300001", "NOR", 999999, 0}, {"47090001", "NOR", 0, 3480451},
+        {"47000001", "NOR", 12345, 100},     {"57", "NOR", 55555, 0},        {"572", "NOR", 4444, 0},
+    };
+    int id = 100000;
+    for (const Apunte& a : apuntes)
+        con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, "
+                                     "NUMERO_ASIENTO, CUENTA, MARCA, IMPORTE_DEBE, IMPORTE_HABER) VALUES "
+                                     "(?, ?, 2024, 1, 20, ?, ?, ?, ?)"),
+                      {id++, kHijo, QString::fromLatin1(a.cuenta),
+                       a.marca ? QVariant(QString::fromLatin1(a.marca)) : QVariant(), centimos(a.debe),
+                       centimos(a.haber)});
+    con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_SUMARIA_II_DET (COD_PLAN, ID_PROYECTO, COD_GRUPO, CODIGO, "
+                                 "BLOQUE, CUENTA) VALUES ('PL', ?, 'G1', '20', 1, '572'), ('PL', ?, 'G1', '20', 1, "
+                                 "'47090001')"),
+                  {kHijo, kHijo});
+    // The test's own figures: the sub-accounts are the journal's accounts longer than the major account
+    // that begin with its code; the major account's own lines are not a sub-account's.
+    // `clase`: 'D' debit, 'H' credit, 'S' balance.
+    const auto total = [&](const QStringList& mayores, const QStringList& cuentas, char clase) {
+        long long t = 0;
+        for (const Apunte& a : apuntes) {
+            const QString c = QString::fromLatin1(a.cuenta);
+            const bool dentro =
+                cuentas.contains(c) || std::any_of(mayores.cbegin(), mayores.cend(), [&](const QString& m) {
+                    return c.startsWith(m) && c.size() > m.size();
+                });
+            if (dentro)
+                t += clase == 'D' ? a.debe : clase == 'H' ? a.haber : a.debe - a.haber;
+        }
+        return t;
+    };
+    struct Caso {
+        const char* propiedad;
+        const char* valor;
+        long long esperado;
+    };
+    const Caso casos[] = {
+        {"SALDO_MAYOR", "572", total({"572"}, {}, 'S')},
+        {"DEBE_MAYOR", "572", total({"572"}, {}, 'D')},
+        {"HABER_MAYOR", "470", total({"470"}, {}, 'H')},
+        {"SALDO_SUBCTA", "57200002", total({}, {"57200002"}, 'S')},
+        {"SALDO_SUMARIA", "20", total({"572"}, {"47090001"}, 'S')},
+    };
+    std::vector<calculo::FilaDet> filas;
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const bool sumaria = QLatin1String(casos[i].propiedad) == QLatin1String("SALDO_SUMARIA");
+        filas.push_back(fila(1, i + 1, QStringLiteral("A"), QString::fromLatin1(casos[i].propiedad),
+                             QString::fromLatin1(casos[i].valor), 1, {}, 0, 1, 1,
+                             sumaria ? QStringLiteral("1") : QString()));
+    }
+    const calculo::Contexto c = contexto();
+    spreadsheet::Workbook libro;
+    calculo::Definiciones def;
+    EXPECT_TRUE(calculo::Carga_Grid(con(), c, filas, libro, def, {}).completa);
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join(u'|').toStdString();
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        SCOPED_TRACE(std::string(casos[i].propiedad) + " " + casos[i].valor);
+        EXPECT_NE(casos[i].esperado, 0);
+        EXPECT_EQ(entrada(libro, 0, spreadsheet::CellRef{i, 0}), (u'=' + Importe{casos[i].esperado, 2}.texto(u'.')));
+    }
+    // Registered afterwards, as the ledger viewer registers them, the figures stay the same.
+    for (const char* sub : {"57200002", "5720000"})
+        con().ejecuta(QStringLiteral("INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, "
+                                     "CODIGO, CLASE_CTA, DESCRIPCION) VALUES ('PL', ?, '572', ?, 'A', 'Banco')"),
+                      {kHijo, QString::fromLatin1(sub)});
+    spreadsheet::Workbook otro;
+    calculo::Definiciones def2;
+    EXPECT_TRUE(calculo::Carga_Grid(con(), c, filas, otro, def2, {}).completa);
+    EXPECT_EQ(entrada(otro, 0, spreadsheet::CellRef{0, 0}), entrada(libro, 0, spreadsheet::CellRef{0, 0}));
 }
 
 TEST_F(CalculoVinculado, JuegosDeDatosDelProyectoYSusAntecesores)

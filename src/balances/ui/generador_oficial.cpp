@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,7 +39,8 @@ public:
         barra_->setValue(int(hechos));
         return true;
     }
-    void fin() override { barra_->setValue(0); }
+    // Finished, the bar stays full: the file is written.
+    void fin() override { barra_->setValue(barra_->maximum()); }
 
 private:
     QProgressBar* barra_;
@@ -91,6 +93,7 @@ GeneradorOficial::GeneradorOficial(QWidget* parent)
     resize(900, 560);
 
     Carga_Grid_Plan_Versiones(G_Proyecto.ID.toInt(), GRD_Ver, QStringLiteral("DIARIO"), true, true);
+    nombraVersiones();
     QFont letra = GRD_Ver->font();
     letra.setFamily(QStringLiteral("Verdana"));
     GRD_Ver->setFont(letra);
@@ -113,6 +116,33 @@ GeneradorOficial::GeneradorOficial(QWidget* parent)
     connect(CB_Salir, &QPushButton::clicked, this, [this] { Cerrar_Ventana(); });
     int bandas = 0;
     Pinta_Fondo(bandas);
+}
+
+void GeneradorOficial::nombraVersiones()
+{
+    columnaProyecto_ = GRD_Ver->cols();
+    GRD_Ver->setCols(columnaProyecto_ + 2);
+    GRD_Ver->setColHidden(columnaProyecto(), true);
+    GRD_Ver->setColHidden(columnaPlan(), true);
+    QHash<int, QString> codigos;
+    QHash<QString, QString> planes;
+    for (int r = GRD_Ver->fixedRows(); r < GRD_Ver->rows(); ++r) {
+        const int proyecto = GRD_Ver->value(r, 1).toInt();
+        const QString plan = GRD_Ver->text(r, 2);
+        GRD_Ver->setValue(r, columnaProyecto(), proyecto);
+        GRD_Ver->setValue(r, columnaPlan(), plan);
+        if (!codigos.contains(proyecto))
+            codigos.insert(proyecto, trap([&] { return Codigo_Proyecto(G_Conexion, proyecto); })
+                                         .value_or(QString::number(proyecto)));
+        // A chart is named among its own project's charts.
+        const QString clavePlan = QString::number(proyecto) + u'|' + plan;
+        if (!planes.contains(clavePlan))
+            planes.insert(clavePlan,
+                          trap([&] { return Nombre_Plan(G_Conexion, proyecto, plan); }).value_or(plan));
+        GRD_Ver->setText(r, 1, codigos.value(proyecto));
+        GRD_Ver->setText(r, 2, planes.value(clavePlan));
+    }
+    GRD_Ver->autoSize(0, columnaProyecto_ - 1);
 }
 
 QCheckBox* GeneradorOficial::casilla(const char* nombre, const QString& texto, int fila, int columna)
@@ -159,7 +189,8 @@ void GeneradorOficial::CB_Generar_Click()
         return;
     }
     const int r = marcadas.first();
-    const balances_oficiales::VersionElegida v{GRD_Ver->value(r, 1).toInt(), GRD_Ver->text(r, 2),
+    const balances_oficiales::VersionElegida v{GRD_Ver->value(r, columnaProyecto()).toInt(),
+                                               GRD_Ver->text(r, columnaPlan()),
                                                GRD_Ver->text(r, 3),          GRD_Ver->value(r, 4).toInt(),
                                                GRD_Ver->text(r, 7),          GRD_Ver->value(r, 9).toInt()};
     generarElegida(v);

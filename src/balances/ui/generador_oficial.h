@@ -30,6 +30,11 @@ public:
     void CB_Generar_Click();
     void Cerrar_Ventana();
 
+    // The hidden columns of GRD_Ver that keep each version's project number and chart code; the list
+    // shows the project's code and the chart's name.
+    int columnaProyecto() const { return columnaProyecto_; }
+    int columnaPlan() const { return columnaProyecto_ + 1; }
+
 protected:
     // A check box of the options grid at (fila, columna).
     QCheckBox* casilla(const char* nombre, const QString& texto, int fila, int columna);
@@ -44,5 +49,8 @@ protected:
 private:
     void cambiaSeleccion(int fila);
 
+    void nombraVersiones();
+
     QGridLayout* opciones_;
+    int columnaProyecto_ = 0;
 };
