@@ -172,7 +172,9 @@ BEGIN
 END$$
 
 -- The caller's own account and the stored hash of the caller's own user rows. The account is the
--- session's (never a name passed in); the rows are those whose code the account name begins with.
+-- session's (never a name passed in); the rows are those whose code the account name begins with, in the
+-- companion's table (the users' view leaves the hash out).
+DROP PROCEDURE IF EXISTS VELMO_CUENTA_PASSWORD_PROPIA$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_PASSWORD_PROPIA(IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pHash VARCHAR(255) CHARACTER SET utf8mb4)
 SQL SECURITY DEFINER
 BEGIN
@@ -183,8 +185,9 @@ BEGIN
   SET identificacion = VELMO_CUENTA_IDENTIFICACION(pCuenta, pPassword);
   EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
   IF pHash IS NOT NULL THEN
-    UPDATE USU_USUARIOS SET PASSWORD = pHash
-     WHERE BINARY UPPER(TRIM(CODIGO)) = BINARY IF(LOCATE('$', pCuenta) > 0, SUBSTRING_INDEX(pCuenta, '$', 1), pCuenta);
+    EXECUTE IMMEDIATE CONCAT('UPDATE `', DATABASE(), '_datos`.`USU_USUARIOS` SET PASSWORD = ?',
+                             ' WHERE BINARY UPPER(TRIM(CODIGO)) = BINARY ?')
+      USING pHash, IF(LOCATE('$', pCuenta) > 0, SUBSTRING_INDEX(pCuenta, '$', 1), pCuenta);
   END IF;
 END$$
 
@@ -316,4 +319,52 @@ BEGIN
   END IF;
 END$$
 
+DELIMITER ;
+
+-- The stored password hashes of USU_USUARIOS, a column no account of the application reads or writes
+-- (its OCULTAS in VELMO_DERECHOS_TABLAS: the table's view leaves it out). The server checks a login against
+-- the account itself, so the hash is only ever written, by these routines, in the companion's table.
+-- VELMO_USUARIO_HASH gives every dated row of user `pId` the hash `pHash`, which must be an Argon2id hash
+-- as the program makes them; with `pHash` NULL, the rows without one take the hash the user's other rows
+-- hold (a dated row added, or put back, without it). VELMO_USUARIO_HASH_COPIA hands the hash of user `pId`
+-- to an administrator's session of another installation's synchronisation, which gives it to
+-- VELMO_USUARIO_HASH there: the two databases are on different servers, so the hash crosses through that
+-- session, never shown, logged or kept there.
+DELIMITER $$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_USUARIO_HASH(IN pId INT, IN pHash VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE vTabla VARCHAR(200) DEFAULT CONCAT('`', DATABASE(), '_datos`.`USU_USUARIOS`');
+  -- The hash read goes through a variable of the session: it never stays there.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET @velmo_hash = NULL;
+    RESIGNAL;
+  END;
+  IF pId IS NULL OR (pHash IS NOT NULL AND NOT pHash REGEXP '^[$]argon2id[$]v=[0-9]+[$]m=[0-9]+,t=[0-9]+,p=[0-9]+[$][A-Za-z0-9+/]+[$][A-Za-z0-9+/]+$') THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Password de usuario no válida';
+  END IF;
+  IF pHash IS NULL THEN
+    EXECUTE IMMEDIATE CONCAT('SELECT MAX(PASSWORD) INTO @velmo_hash FROM ', vTabla, ' WHERE ID = ? AND PASSWORD <> ''''') USING pId;
+    EXECUTE IMMEDIATE CONCAT('UPDATE ', vTabla, ' SET PASSWORD = ? WHERE ID = ? AND PASSWORD IS NULL AND ? IS NOT NULL')
+      USING @velmo_hash, pId, @velmo_hash;
+    SET @velmo_hash = NULL;
+  ELSE
+    EXECUTE IMMEDIATE CONCAT('UPDATE ', vTabla, ' SET PASSWORD = ? WHERE ID = ?') USING pHash, pId;
+  END IF;
+END$$
+
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_USUARIO_HASH_COPIA(IN pId INT, OUT pHash VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET @velmo_hash = NULL;
+    RESIGNAL;
+  END;
+  EXECUTE IMMEDIATE CONCAT('SELECT MAX(PASSWORD) INTO @velmo_hash FROM `', DATABASE(), '_datos`.`USU_USUARIOS`',
+                           ' WHERE ID = ? AND PASSWORD REGEXP ''^[$]argon2id[$]''') USING pId;
+  SET pHash = @velmo_hash;
+  SET @velmo_hash = NULL;
+END$$
 DELIMITER ;

@@ -3,7 +3,8 @@
 //
 // A user is a chain of rows with one ID and one CODIGO; the row in force today is the one the windows
 // edit. PASSWORD holds an Argon2id hash of the password as the login sends it (passwordDeCuenta), the
-// form the server authenticates the account with. The account is named from the code (cuentaDe) and
+// form the server authenticates the account with; no session reads it, and only the account routines
+// write it (cuentas_bd::ponerHash). The account is named from the code (cuentaDe) and
 // holds the role of its profile's kind; it is made and changed only through the account routines.
 //
 // Every writer here keeps rows, rights and account together: the rows change in one transaction, the
@@ -33,7 +34,6 @@ struct Ficha {
 struct FilaActual {
     int id = 0;
     QString codigo;
-    QString hash;
     std::optional<int> categoria, estado, perfil;
     QDate inicio, fin;
 };
@@ -43,6 +43,10 @@ std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia = QD
 // The same, found by the login code.
 std::optional<FilaActual> filaVigentePorCodigo(Conexion& c, const QString& codigo,
                                                const QDate& dia = QDate::currentDate());
+
+// The columns of the users table an account of the application reads and writes: every one but those
+// the declared rights keep from every account (the stored hash).
+QStringList columnasLegibles(Conexion& c);
 
 // The account of a code ("-999" when the code gives none, which no writer accepts).
 QString cuentaDe(const QString& codigo);
