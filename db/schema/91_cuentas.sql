@@ -368,3 +368,61 @@ BEGIN
   SET @velmo_hash = NULL;
 END$$
 DELIMITER ;
+
+-- What the start's set-up (scripts/base and the program's own) asks of a complete database on this server,
+-- with the set-up's rights. VELMO_INSTALACION_SANA: 1 when the server has the installation account and the
+-- two roles of this database and its views answer (a copy restored on another server, or the account
+-- renamed or changed, has not); the set-up then runs the schema files again, which make them. A database
+-- without this function at all (its routines not restored) needs them too.
+-- VELMO_REHACE_CUENTAS: the users' accounts this database lists (VELMO_CUENTAS) and the server lacks are
+-- made again, each with the role of its kind and a password nobody knows, which an administrator replaces
+-- from the users' window; @velmo_cuentas_rehechas names them (NULL when none). The shipped Admin is the
+-- set-up's own.
+DELIMITER $$
+DROP FUNCTION IF EXISTS VELMO_INSTALACION_SANA$$
+CREATE FUNCTION IF NOT EXISTS VELMO_INSTALACION_SANA()
+RETURNS TINYINT
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION RETURN 0;
+  IF (SELECT COUNT(*) FROM mysql.global_priv WHERE User = 'VELMO_INSTALACION' AND Host = 'localhost')
+     + (SELECT COUNT(*) FROM mysql.global_priv
+         WHERE Host = '' AND User IN (CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO'),
+                                      CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR'))) <> 3 THEN
+    RETURN 0;
+  END IF;
+  RETURN (SELECT COUNT(*) FROM VELMO_PARAMETROS) >= 0 AND (SELECT COUNT(*) FROM VELMO_CUENTAS) >= 0;
+END$$
+
+DROP PROCEDURE IF EXISTS VELMO_REHACE_CUENTAS$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_REHACE_CUENTAS()
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vCuenta VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
+  DECLARE vAdministrador TINYINT;
+  DECLARE vIdentificacion TEXT CHARACTER SET utf8mb4;
+  DECLARE fin INT DEFAULT 0;
+  DECLARE faltan CURSOR FOR
+    SELECT C.CUENTA, C.ADMINISTRADOR FROM VELMO_CUENTAS C
+     WHERE BINARY C.CUENTA <> BINARY 'Admin'
+       AND NOT EXISTS (SELECT 1 FROM mysql.global_priv G WHERE G.User = C.CUENTA AND G.Host = '%')
+     ORDER BY C.CUENTA;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET fin = 1;
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
+  SET @velmo_cuentas_rehechas = NULL;
+  OPEN faltan;
+  recorrido: LOOP
+    FETCH faltan INTO vCuenta, vAdministrador;
+    IF fin = 1 THEN
+      LEAVE recorrido;
+    END IF;
+    -- Only the names the account routines make reach the statement.
+    CALL VELMO_CUENTA_NOMBRE_VALIDO(vCuenta);
+    SET vIdentificacion = VELMO_CUENTA_IDENTIFICACION(vCuenta, SHA2(CONCAT(UUID(), RAND(), SYSDATE(6), CONNECTION_ID()), 256));
+    EXECUTE IMMEDIATE CONCAT('CREATE USER ', QUOTE(vCuenta), '@''%''', vIdentificacion);
+    CALL VELMO_CUENTA_PONER_ROL(vCuenta, vAdministrador);
+    SET @velmo_cuentas_rehechas = CONCAT_WS(' ', @velmo_cuentas_rehechas, vCuenta);
+  END LOOP;
+  CLOSE faltan;
+END$$
+DELIMITER ;
