@@ -69,9 +69,10 @@ enum class Filas { Nuevo, EnSitio, NuevaFila };
 // Writes the user. `actual` empty: a new user (row from f.vigencia to the open end, account, the profile's
 // rights). Otherwise EnSitio updates the row in force; NuevaFila drops the rows that start after it,
 // closes it the day before f.vigencia and inserts the new row. The profile's rights are copied for a new
-// user or a changed profile only; the account is renamed, moved to another role, locked (state 3),
-// unlocked (from state 3) or given the new password only when that changed. Raises ErrorEjecucion,
-// after putting everything back, when a step fails.
+// user or a changed profile only; the account is renamed, moved to another role, locked (state 3) or
+// unlocked (from state 3) only when that changed, and given the password typed, when one was (its hash
+// stored once the server holds it). Raises ErrorEjecucion, after putting everything back, when a step
+// fails.
 void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual, Filas filas);
 
 // Own-password mode: the password of every row of `id` and of the connection's own account, nothing else.
