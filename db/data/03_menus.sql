@@ -68,15 +68,17 @@ INSERT IGNORE INTO APP_MENUS (CODIGO, DESCRIPCION, NIVEL, PADRE, ORDEN, PROYECTO
   (50102, 'Estructura de datos de proyecto', 2, 501, 2, 0, 'NARO_FR_IMPRESION_ESTRUCTURA', NULL, NULL, 1, 1);
 
 -- Profile rights: both administrator profiles get every entry; the others every entry but administration,
--- and the firm's templates (type 3: reference systems, document templates, plans and balance models) only
--- to the profiles of levels 1 to 3, the ones that may save and delete template plans (partner, manager).
--- Projects are made and their teams set by every profile but the lowest, the assistant, who sees the open
--- project's window read-only.
+-- save the synchronisation window (with its parents), with which every auditor brings the projects of his
+-- teams to his laptop and back; the firm's templates (type 3: reference systems, document templates, plans
+-- and balance models) only to the profiles of levels 1 to 3, the ones that may save and delete template
+-- plans (partner, manager). Projects are made and their teams set by every profile but the lowest, the
+-- assistant, who sees the open project's window read-only.
 INSERT IGNORE INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR)
   SELECT P.ID, M.CODIGO, 'S' FROM USU_PERFILES P, APP_MENUS M WHERE P.ID IN (1, 2);
 INSERT IGNORE INTO USU_PERFILES_MENUS (CODIGO_PERFIL, CODIGO_MENU, VALOR)
   SELECT P.ID, M.CODIGO,
-         CASE WHEN LEFT(M.CODIGO, 1) = '4' THEN 'N' WHEN LEFT(M.CODIGO, 1) = '3' AND P.NIVEL > 3 THEN 'N'
+         CASE WHEN M.CODIGO IN (4, 402, 40201) THEN 'S' WHEN LEFT(M.CODIGO, 1) = '4' THEN 'N'
+              WHEN LEFT(M.CODIGO, 1) = '3' AND P.NIVEL > 3 THEN 'N'
               WHEN M.CODIGO IN (10000, 10001) AND P.NIVEL > 5 THEN 'N'
               WHEN M.CODIGO = 10002 AND P.NIVEL > 5 THEN 'L' ELSE 'S' END
     FROM USU_PERFILES P, APP_MENUS M WHERE P.ID IN (3, 4, 5, 6, 7);

@@ -63,7 +63,8 @@ INSERT INTO VELMO_DERECHOS_CLASES (CLASE, MIEMBRO, AJENO, MINIMO, ADMINISTRADOR)
                           ADMINISTRADOR = VALUES(ADMINISTRADOR);
 
 -- MENUS: the menu entries ('S') that open the writes of a maintained table to a user; OCULTAS: columns no
--- account of the application reads (VELMO_INSTALA_DERECHOS grants the others one by one).
+-- account of the application, administrators included, reads or writes (VELMO_INSTALA_DERECHOS grants the
+-- others one by one; routines of the installation account keep them).
 ALTER TABLE VELMO_DERECHOS_TABLAS MODIFY CLASE VARCHAR(20) NOT NULL;
 ALTER TABLE VELMO_DERECHOS_TABLAS ADD COLUMN IF NOT EXISTS MENUS VARCHAR(100) NULL;
 ALTER TABLE VELMO_DERECHOS_TABLAS ADD COLUMN IF NOT EXISTS OCULTAS VARCHAR(200) NULL;
@@ -529,31 +530,33 @@ CREATE TRIGGER IF NOT EXISTS TD_USU_CON_BALANCES_DET_DEL BEFORE DELETE ON USU_CO
   IF OLD.ID_PROYECTO = -999 AND NOT VELMO_PUEDE_MANTENER(30101) THEN CALL VELMO_SIN_DERECHO_PLANTILLAS(); END IF$$
 
 -- The privileges that the letters `pLetras` of VELMO_DERECHOS_CLASES give on table `pTabla` of `pBase`, as a
--- GRANT names them ('' for none): reading only the columns not listed in `pOcultas`.
+-- GRANT names them ('' for none). The columns listed in `pOcultas` are out of every privilege: reads,
+-- inserts and changes name the other columns one by one, so no account reads or writes those columns
+-- (the installation account's routines keep them).
 DROP FUNCTION IF EXISTS VELMO_DERECHOS_DE$$
 CREATE FUNCTION IF NOT EXISTS VELMO_DERECHOS_DE(pLetras VARCHAR(20), pBase VARCHAR(64), pTabla VARCHAR(64), pOcultas VARCHAR(200))
 RETURNS TEXT
 NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
 BEGIN
   DECLARE vLista TEXT DEFAULT '';
+  DECLARE vColumnas TEXT DEFAULT '';
+  IF COALESCE(pOcultas, '') <> '' THEN
+    SET vColumnas = (SELECT CONCAT(' (', GROUP_CONCAT('`', C.COLUMN_NAME, '`' ORDER BY C.ORDINAL_POSITION), ')')
+                       FROM information_schema.COLUMNS C
+                      WHERE C.TABLE_SCHEMA = pBase AND C.TABLE_NAME = pTabla
+                        AND FIND_IN_SET(UPPER(C.COLUMN_NAME), UPPER(REPLACE(pOcultas, ' ', ''))) = 0);
+  END IF;
   IF LOCATE('S', pLetras) > 0 THEN
-    IF COALESCE(pOcultas, '') = '' THEN
-      SET vLista = 'SELECT';
-    ELSE
-      SET vLista = (SELECT CONCAT('SELECT (', GROUP_CONCAT('`', C.COLUMN_NAME, '`' ORDER BY C.ORDINAL_POSITION), ')')
-                      FROM information_schema.COLUMNS C
-                     WHERE C.TABLE_SCHEMA = pBase AND C.TABLE_NAME = pTabla
-                       AND FIND_IN_SET(UPPER(C.COLUMN_NAME), UPPER(REPLACE(pOcultas, ' ', ''))) = 0);
-    END IF;
+    SET vLista = CONCAT('SELECT', vColumnas);
   END IF;
   IF LOCATE('M', pLetras) > 0 THEN
     SET pLetras = CONCAT(pLetras, 'IUD');
   END IF;
   IF LOCATE('I', pLetras) > 0 OR LOCATE('C', pLetras) > 0 THEN
-    SET vLista = CONCAT_WS(', ', NULLIF(vLista, ''), 'INSERT');
+    SET vLista = CONCAT_WS(', ', NULLIF(vLista, ''), CONCAT('INSERT', vColumnas));
   END IF;
   IF LOCATE('U', pLetras) > 0 THEN
-    SET vLista = CONCAT_WS(', ', NULLIF(vLista, ''), 'UPDATE');
+    SET vLista = CONCAT_WS(', ', NULLIF(vLista, ''), CONCAT('UPDATE', vColumnas));
   END IF;
   IF LOCATE('D', pLetras) > 0 THEN
     SET vLista = CONCAT_WS(', ', NULLIF(vLista, ''), 'DELETE');
@@ -669,9 +672,7 @@ BEGIN
       IF privilegios <> '' THEN
         EXECUTE IMMEDIATE CONCAT('GRANT ', privilegios, destino, rolUsuario);
       END IF;
-      -- The administrators' windows still read the users' rows whole (the users window keeps the stored
-      -- hash of a user whose password does not change).
-      SET privilegios = VELMO_DERECHOS_DE(letrasAdmin, base, tabla, NULL);
+      SET privilegios = VELMO_DERECHOS_DE(letrasAdmin, base, tabla, ocultas);
       IF privilegios <> '' THEN
         EXECUTE IMMEDIATE CONCAT('GRANT ', privilegios, destino, rolAdmin);
       END IF;
@@ -681,7 +682,6 @@ BEGIN
 
   -- What the account routines themselves read and write.
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`VELMO_CUENTAS` TO ', instalacion);
-  EXECUTE IMMEDIATE CONCAT('GRANT SELECT, UPDATE ON `', base, '`.`USU_USUARIOS` TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE ON `', base, '`.`VELMO_CONTADORES_ID` TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`VELMO_RESERVAS_ID` TO ', instalacion);
   EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', base, '`.`VELMO_RESERVAS_CUENTA` TO ', instalacion);
@@ -707,6 +707,10 @@ BEGIN
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_CUENTA_RETIRAR` TO ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON FUNCTION `', base, '`.`VELMO_CUENTA_AUTENTICACION` TO ', rolAdmin);
   EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_CUENTA_COPIAR` TO ', rolAdmin);
+  -- The stored password hashes, which no account reads: administrators set them and hand them to the
+  -- synchronisation's copy of the users.
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_USUARIO_HASH` TO ', rolAdmin);
+  EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON PROCEDURE `', base, '`.`VELMO_USUARIO_HASH_COPIA` TO ', rolAdmin);
   -- Where the shipped administrator serves several databases of the server (VELMO_CUENTA_ADOPTAR).
   CREATE ROLE IF NOT EXISTS VELMO_ADMIN_BASES;
 END$$

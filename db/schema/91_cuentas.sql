@@ -172,7 +172,9 @@ BEGIN
 END$$
 
 -- The caller's own account and the stored hash of the caller's own user rows. The account is the
--- session's (never a name passed in); the rows are those whose code the account name begins with.
+-- session's (never a name passed in); the rows are those whose code the account name begins with, in the
+-- companion's table (the users' view leaves the hash out).
+DROP PROCEDURE IF EXISTS VELMO_CUENTA_PASSWORD_PROPIA$$
 CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_CUENTA_PASSWORD_PROPIA(IN pPassword VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, IN pHash VARCHAR(255) CHARACTER SET utf8mb4)
 SQL SECURITY DEFINER
 BEGIN
@@ -183,8 +185,9 @@ BEGIN
   SET identificacion = VELMO_CUENTA_IDENTIFICACION(pCuenta, pPassword);
   EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(pCuenta), '@''%''', identificacion);
   IF pHash IS NOT NULL THEN
-    UPDATE USU_USUARIOS SET PASSWORD = pHash
-     WHERE BINARY UPPER(TRIM(CODIGO)) = BINARY IF(LOCATE('$', pCuenta) > 0, SUBSTRING_INDEX(pCuenta, '$', 1), pCuenta);
+    EXECUTE IMMEDIATE CONCAT('UPDATE `', DATABASE(), '_datos`.`USU_USUARIOS` SET PASSWORD = ?',
+                             ' WHERE BINARY UPPER(TRIM(CODIGO)) = BINARY ?')
+      USING pHash, IF(LOCATE('$', pCuenta) > 0, SUBSTRING_INDEX(pCuenta, '$', 1), pCuenta);
   END IF;
 END$$
 
@@ -316,4 +319,110 @@ BEGIN
   END IF;
 END$$
 
+DELIMITER ;
+
+-- The stored password hashes of USU_USUARIOS, a column no account of the application reads or writes
+-- (its OCULTAS in VELMO_DERECHOS_TABLAS: the table's view leaves it out). The server checks a login against
+-- the account itself, so the hash is only ever written, by these routines, in the companion's table.
+-- VELMO_USUARIO_HASH gives every dated row of user `pId` the hash `pHash`, which must be an Argon2id hash
+-- as the program makes them; with `pHash` NULL, the rows without one take the hash the user's other rows
+-- hold (a dated row added, or put back, without it). VELMO_USUARIO_HASH_COPIA hands the hash of user `pId`
+-- to an administrator's session of another installation's synchronisation, which gives it to
+-- VELMO_USUARIO_HASH there: the two databases are on different servers, so the hash crosses through that
+-- session, never shown, logged or kept there.
+DELIMITER $$
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_USUARIO_HASH(IN pId INT, IN pHash VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE vTabla VARCHAR(200) DEFAULT CONCAT('`', DATABASE(), '_datos`.`USU_USUARIOS`');
+  -- The hash read goes through a variable of the session: it never stays there.
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET @velmo_hash = NULL;
+    RESIGNAL;
+  END;
+  IF pId IS NULL OR (pHash IS NOT NULL AND NOT pHash REGEXP '^[$]argon2id[$]v=[0-9]+[$]m=[0-9]+,t=[0-9]+,p=[0-9]+[$][A-Za-z0-9+/]+[$][A-Za-z0-9+/]+$') THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Password de usuario no válida';
+  END IF;
+  IF pHash IS NULL THEN
+    EXECUTE IMMEDIATE CONCAT('SELECT MAX(PASSWORD) INTO @velmo_hash FROM ', vTabla, ' WHERE ID = ? AND PASSWORD <> ''''') USING pId;
+    EXECUTE IMMEDIATE CONCAT('UPDATE ', vTabla, ' SET PASSWORD = ? WHERE ID = ? AND PASSWORD IS NULL AND ? IS NOT NULL')
+      USING @velmo_hash, pId, @velmo_hash;
+    SET @velmo_hash = NULL;
+  ELSE
+    EXECUTE IMMEDIATE CONCAT('UPDATE ', vTabla, ' SET PASSWORD = ? WHERE ID = ?') USING pHash, pId;
+  END IF;
+END$$
+
+CREATE DEFINER = 'VELMO_INSTALACION'@'localhost' PROCEDURE IF NOT EXISTS VELMO_USUARIO_HASH_COPIA(IN pId INT, OUT pHash VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin)
+SQL SECURITY DEFINER
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET @velmo_hash = NULL;
+    RESIGNAL;
+  END;
+  EXECUTE IMMEDIATE CONCAT('SELECT MAX(PASSWORD) INTO @velmo_hash FROM `', DATABASE(), '_datos`.`USU_USUARIOS`',
+                           ' WHERE ID = ? AND PASSWORD REGEXP ''^[$]argon2id[$]''') USING pId;
+  SET pHash = @velmo_hash;
+  SET @velmo_hash = NULL;
+END$$
+DELIMITER ;
+
+-- What the start's set-up (scripts/base and the program's own) asks of a complete database on this server,
+-- with the set-up's rights. VELMO_INSTALACION_SANA: 1 when the server has the installation account and the
+-- two roles of this database and its views answer (a copy restored on another server, or the account
+-- renamed or changed, has not); the set-up then runs the schema files again, which make them. A database
+-- without this function at all (its routines not restored) needs them too.
+-- VELMO_REHACE_CUENTAS: the users' accounts this database lists (VELMO_CUENTAS) and the server lacks are
+-- made again, each with the role of its kind and a password nobody knows, which an administrator replaces
+-- from the users' window; @velmo_cuentas_rehechas names them (NULL when none). The shipped Admin is the
+-- set-up's own.
+DELIMITER $$
+DROP FUNCTION IF EXISTS VELMO_INSTALACION_SANA$$
+CREATE FUNCTION IF NOT EXISTS VELMO_INSTALACION_SANA()
+RETURNS TINYINT
+NOT DETERMINISTIC READS SQL DATA SQL SECURITY INVOKER
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION RETURN 0;
+  IF (SELECT COUNT(*) FROM mysql.global_priv WHERE User = 'VELMO_INSTALACION' AND Host = 'localhost')
+     + (SELECT COUNT(*) FROM mysql.global_priv
+         WHERE Host = '' AND User IN (CONCAT('VELMO_', UPPER(DATABASE()), '_USUARIO'),
+                                      CONCAT('VELMO_', UPPER(DATABASE()), '_ADMINISTRADOR'))) <> 3 THEN
+    RETURN 0;
+  END IF;
+  RETURN (SELECT COUNT(*) FROM VELMO_PARAMETROS) >= 0 AND (SELECT COUNT(*) FROM VELMO_CUENTAS) >= 0;
+END$$
+
+DROP PROCEDURE IF EXISTS VELMO_REHACE_CUENTAS$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_REHACE_CUENTAS()
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE vCuenta VARCHAR(80) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;
+  DECLARE vAdministrador TINYINT;
+  DECLARE vIdentificacion TEXT CHARACTER SET utf8mb4;
+  DECLARE fin INT DEFAULT 0;
+  DECLARE faltan CURSOR FOR
+    SELECT C.CUENTA, C.ADMINISTRADOR FROM VELMO_CUENTAS C
+     WHERE BINARY C.CUENTA <> BINARY 'Admin'
+       AND NOT EXISTS (SELECT 1 FROM mysql.global_priv G WHERE G.User = C.CUENTA AND G.Host = '%')
+     ORDER BY C.CUENTA;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET fin = 1;
+  SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
+  SET @velmo_cuentas_rehechas = NULL;
+  OPEN faltan;
+  recorrido: LOOP
+    FETCH faltan INTO vCuenta, vAdministrador;
+    IF fin = 1 THEN
+      LEAVE recorrido;
+    END IF;
+    -- Only the names the account routines make reach the statement.
+    CALL VELMO_CUENTA_NOMBRE_VALIDO(vCuenta);
+    SET vIdentificacion = VELMO_CUENTA_IDENTIFICACION(vCuenta, SHA2(CONCAT(UUID(), RAND(), SYSDATE(6), CONNECTION_ID()), 256));
+    EXECUTE IMMEDIATE CONCAT('CREATE USER ', QUOTE(vCuenta), '@''%''', vIdentificacion);
+    CALL VELMO_CUENTA_PONER_ROL(vCuenta, vAdministrador);
+    SET @velmo_cuentas_rehechas = CONCAT_WS(' ', @velmo_cuentas_rehechas, vCuenta);
+  END LOOP;
+  CLOSE faltan;
+END$$
 DELIMITER ;

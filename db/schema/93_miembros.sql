@@ -87,6 +87,10 @@ BEGIN
   DECLARE columnas TEXT;
   DECLARE columnasDiario TEXT;
   DECLARE fin INT DEFAULT 0;
+  -- The columns the declared rights keep from every account ("TABLA.COLUMNA", from the OCULTAS of
+  -- VELMO_DERECHOS_TABLAS): no view shows them, so no statement of an account names them; the installation
+  -- account's routines keep them in the companion's tables.
+  DECLARE ocultas TEXT DEFAULT '';
   -- Each table with its columns, read in one pass over the companion's catalogue. An invisible column (a
   -- table's own row order) stays out, as `*` leaves it out of the table: copies by column name never
   -- carry it.
@@ -103,6 +107,7 @@ BEGIN
       FROM information_schema.COLUMNS C
       JOIN information_schema.TABLES T ON T.TABLE_SCHEMA = C.TABLE_SCHEMA AND T.TABLE_NAME = C.TABLE_NAME
      WHERE C.TABLE_SCHEMA = datos AND T.TABLE_TYPE = 'BASE TABLE' AND C.EXTRA NOT LIKE '%INVISIBLE%'
+       AND FIND_IN_SET(CONCAT(UPPER(C.TABLE_NAME), '.', UPPER(C.COLUMN_NAME)), ocultas) = 0
        AND NOT EXISTS (SELECT 1 FROM information_schema.TABLES A
                         WHERE A.TABLE_SCHEMA = base AND A.TABLE_NAME = C.TABLE_NAME AND A.TABLE_TYPE = 'BASE TABLE')
      GROUP BY C.TABLE_NAME;
@@ -116,6 +121,12 @@ BEGIN
   SET sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';
   IF base IS NULL OR NOT EXISTS (SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = datos) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'VELMO_INSTALA_VISTAS necesita la base de datos en uso y la de sus datos';
+  END IF;
+  IF EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = datos AND TABLE_NAME = 'VELMO_DERECHOS_TABLAS') THEN
+    EXECUTE IMMEDIATE CONCAT('SELECT COALESCE(GROUP_CONCAT(CONCAT(UPPER(TABLA), ''.'', REPLACE(UPPER(REPLACE(OCULTAS, '' '', '''')), '','', ',
+                             'CONCAT('','', UPPER(TABLA), ''.''))) SEPARATOR '',''), '''') INTO @velmo_ocultas FROM `', datos,
+                             '`.VELMO_DERECHOS_TABLAS WHERE COALESCE(OCULTAS, '''') <> ''''');
+    SET ocultas = @velmo_ocultas;
   END IF;
   -- The session's account and user code, read once per statement (neither refers to the row).
   -- {COLUMNA} is the table's project column, {DESDE} the first number a project has (a linked or merged

@@ -10,6 +10,7 @@
 #include "core/servidor.h"
 #include "core/sesion.h"
 #include "core/ui/combos.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/servidor.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
@@ -171,6 +172,16 @@ void NARO_FR_USUARIOS::Form_Load()
             Reg_Lista = std::move(rs);
         });
     }
+    // The record's text boxes take no more characters than their columns hold.
+    Limita_Textos(QStringLiteral("USU_USUARIOS"), {{TB_Usuario, QStringLiteral("CODIGO")},
+                                                   {TB_NOMBRE, QStringLiteral("NOMBRE")},
+                                                   {TB_Apellido1, QStringLiteral("APELLIDO1")},
+                                                   {TB_Apellido2, QStringLiteral("APELLIDO2")},
+                                                   {TB_Iniciales, QStringLiteral("INICIALES")},
+                                                   {TB_Nif, QStringLiteral("NIF")},
+                                                   {TB_Email, QStringLiteral("EMAIL")},
+                                                   {TB_Clave1, QStringLiteral("CLAVE1")},
+                                                   {TB_Cod_Usu, QStringLiteral("COD_EMPLEADO")}});
     // In own-password mode the list of users is never loaded: nothing in the window may show or print it.
     if (!cambiarClave())
         Carga_Lista_Usuarios(0);

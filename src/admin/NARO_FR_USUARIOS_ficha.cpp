@@ -289,7 +289,7 @@ void NARO_FR_USUARIOS::Carga_Usuario()
         return;
     Reloj espera;
     trap([&] {
-        // Every column the panel shows; never the stored hash, which the user's own session may not read.
+        // Every column the panel shows; never the stored hash, which no session reads.
         const Recordset rs = G_Conexion.consulta("SELECT ID, CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, "
                                                  "EMAIL, NROAC, CLAVE1, COD_EMPLEADO, CATEGORIA, CENTRO, "
                                                  "DEPARTAMENTO, ESTADO, PERFIL, FECHA_INICIO FROM USU_USUARIOS "

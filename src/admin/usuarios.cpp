@@ -26,34 +26,23 @@ std::optional<FilaActual> primeraFila(Recordset rs)
 {
     if (rs.Eof())
         return std::nullopt;
-    return FilaActual{rs.Fields("ID").toInt(),
-                      rs.Fields("CODIGO").toString(),
-                      rs.FieldIndex(QStringLiteral("PASSWORD")) >= 0 ? rs.Fields("PASSWORD").toString() : QString(),
-                      entero(rs.Fields("CATEGORIA")),
-                      entero(rs.Fields("ESTADO")),
-                      entero(rs.Fields("PERFIL")),
-                      rs.Fields("FECHA_INICIO").toDate(),
+    return FilaActual{rs.Fields("ID").toInt(),        rs.Fields("CODIGO").toString(),
+                      entero(rs.Fields("CATEGORIA")), entero(rs.Fields("ESTADO")),
+                      entero(rs.Fields("PERFIL")),    rs.Fields("FECHA_INICIO").toDate(),
                       rs.Fields("FECHA_FIN").toDate()};
 }
 
-const QString kColumnasFila = QStringLiteral(
-    "SELECT ID, CODIGO, PASSWORD, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN FROM USU_USUARIOS ");
-const QString kColumnasFilaSinHash =
+const QString kColumnasFila =
     QStringLiteral("SELECT ID, CODIGO, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN FROM USU_USUARIOS ");
-constexpr int kColumnaDenegada = 1143;
 
-// The rows `donde` picks; the stored hash with them where the session may read it (no ordinary user's
-// may: their own-password window reads the rest).
 Recordset filasUsuario(Conexion& c, const QString& donde, const QVector<QVariant>& parametros)
 {
-    try {
-        return c.consulta(kColumnasFila + donde, parametros);
-    } catch (const ErrorEjecucion& e) {
-        if (e.error().nativo() != kColumnaDenegada)
-            throw;
-        c.limpiarErrores();
-    }
-    return c.consulta(kColumnasFilaSinHash + donde, parametros);
+    return c.consulta(kColumnasFila + donde, parametros);
+}
+
+QString listaColumnas(const QStringList& columnas)
+{
+    return QLatin1Char('`') + columnas.join(QStringLiteral("`, `")) + QLatin1Char('`');
 }
 
 // The rows and rights of one user as they were before a writer began, to put back when an account step
@@ -83,18 +72,25 @@ std::vector<std::vector<QVariant>> porFilas(const Recordset& rs)
 
 Instantanea tomar(Conexion& c, int id)
 {
-    const Recordset f = c.consulta("SELECT * FROM USU_USUARIOS WHERE ID = ?", {id});
+    const Recordset f =
+        c.consulta("SELECT " + listaColumnas(columnasLegibles(c)) + " FROM USU_USUARIOS WHERE ID = ?", {id});
     const Recordset p = c.consulta("SELECT * FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {id});
     return {id, columnas(f), columnas(p), porFilas(f), porFilas(p)};
 }
 
+// `actualizar`: a row of the same key takes the values back instead (a user's row keeps the stored hash,
+// which the snapshot cannot hold).
 void reinsertar(Conexion& c, const QString& tabla, const QStringList& cols,
-                const std::vector<std::vector<QVariant>>& filas)
+                const std::vector<std::vector<QVariant>>& filas, bool actualizar = false)
 {
-    QStringList marcas;
-    for (int i = 0; i < cols.size(); ++i)
+    QStringList marcas, iguales;
+    for (const QString& col : cols) {
         marcas << QStringLiteral("?");
-    const QString sql = "INSERT INTO " + tabla + " (" + cols.join(',') + ") VALUES (" + marcas.join(',') + ")";
+        iguales << "`" + col + "` = VALUES(`" + col + "`)";
+    }
+    QString sql = "INSERT INTO " + tabla + " (" + listaColumnas(cols) + ") VALUES (" + marcas.join(',') + ")";
+    if (actualizar)
+        sql += " ON DUPLICATE KEY UPDATE " + iguales.join(',');
     for (const auto& f : filas)
         c.ejecuta(sql, QVector<QVariant>(f.begin(), f.end()));
 }
@@ -102,10 +98,24 @@ void reinsertar(Conexion& c, const QString& tabla, const QStringList& cols,
 void restaurar(Conexion& c, const Instantanea& s)
 {
     Transaccion t(c);
-    c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {s.id});
+    // The user's rows that the snapshot lacks go; the others take their values back, keeping their
+    // stored hash; a row put back without one takes the hash of the user's other rows (a user deleted
+    // whole has none left: his account keeps its password, and his next new password stores its hash).
+    const int inicio = static_cast<int>(s.columnasFilas.indexOf(QStringLiteral("FECHA_INICIO")));
+    QStringList marcas;
+    QVector<QVariant> valores{s.id};
+    for (const auto& f : s.filas) {
+        marcas << QStringLiteral("?");
+        valores << f[inicio];
+    }
+    c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?" +
+                  (marcas.isEmpty() ? QString() : " AND FECHA_INICIO NOT IN (" + marcas.join(',') + ")"),
+              valores);
     c.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {s.id});
-    reinsertar(c, "USU_USUARIOS", s.columnasFilas, s.filas);
+    reinsertar(c, "USU_USUARIOS", s.columnasFilas, s.filas, true);
     reinsertar(c, "USU_USUARIOS_MENUS", s.columnasPermisos, s.permisos);
+    if (!s.filas.empty())
+        cuentas_bd::ponerHash(c, s.id, {});
     t.commit();
 }
 
@@ -166,11 +176,9 @@ QString cuentaValida(const QString& codigo)
     return cuenta;
 }
 
-void escribirFila(Conexion& c, const Ficha& f, const QString& hash, const std::optional<QDate>& inicioNuevo,
-                  const QDate& inicioActual)
+void escribirFila(Conexion& c, const Ficha& f, const std::optional<QDate>& inicioNuevo, const QDate& inicioActual)
 {
     QVector<QVariant> v{f.codigo,
-                        hash,
                         f.nombre,
                         f.apellido1,
                         f.apellido2,
@@ -188,13 +196,13 @@ void escribirFila(Conexion& c, const Ficha& f, const QString& hash, const std::o
     if (inicioNuevo) {
         v << f.id << *inicioNuevo << kFinAbierto;
         c.ejecuta(
-            "INSERT INTO USU_USUARIOS (CODIGO, PASSWORD, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, EMAIL, "
+            "INSERT INTO USU_USUARIOS (CODIGO, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, NIF, EMAIL, "
             "NROAC, CATEGORIA, CENTRO, DEPARTAMENTO, CLAVE1, COD_EMPLEADO, ESTADO, PERFIL, ID, FECHA_INICIO, "
-            "FECHA_FIN) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            "FECHA_FIN) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
             v);
     } else {
         v << f.id << inicioActual;
-        if (c.ejecuta("UPDATE USU_USUARIOS SET CODIGO = ?, PASSWORD = ?, NOMBRE = ?, APELLIDO1 = ?, APELLIDO2 = ?, "
+        if (c.ejecuta("UPDATE USU_USUARIOS SET CODIGO = ?, NOMBRE = ?, APELLIDO1 = ?, APELLIDO2 = ?, "
                       "INICIALES = ?, NIF = ?, EMAIL = ?, NROAC = ?, CATEGORIA = ?, CENTRO = ?, DEPARTAMENTO = ?, "
                       "CLAVE1 = ?, COD_EMPLEADO = ?, ESTADO = ?, PERFIL = ? WHERE ID = ? AND FECHA_INICIO = ?",
                       v) == 0 &&
@@ -232,6 +240,19 @@ std::optional<FilaActual> filaVigentePorCodigo(Conexion& c, const QString& codig
     return primeraFila(filasUsuario(
         c, QStringLiteral("WHERE CODIGO = ? AND ? BETWEEN FECHA_INICIO AND FECHA_FIN ORDER BY FECHA_INICIO"),
         {codigo.trimmed(), dia}));
+}
+
+QStringList columnasLegibles(Conexion& c)
+{
+    const Recordset r = c.consulta(
+        "SELECT C.COLUMN_NAME FROM information_schema.COLUMNS C WHERE C.TABLE_SCHEMA = DATABASE() "
+        "AND C.TABLE_NAME = 'USU_USUARIOS' AND NOT EXISTS (SELECT 1 FROM VELMO_DERECHOS_TABLAS D "
+        "WHERE D.TABLA = 'USU_USUARIOS' AND FIND_IN_SET(UPPER(C.COLUMN_NAME), UPPER(REPLACE(COALESCE(D.OCULTAS, ''), "
+        "' ', ''))) > 0) ORDER BY C.ORDINAL_POSITION");
+    QStringList out;
+    for (long i = 0; i < r.RecordCount(); ++i)
+        out << r.valor(i, 0).toString();
+    return out;
 }
 
 QString cuentaDe(const QString& codigo)
@@ -333,18 +354,21 @@ void Guardado::escribirFilas() const
         if (hayFila(c, "SELECT 1 FROM USU_USUARIOS WHERE ID = ? LIMIT 1", {f.id}))
             throw ErrorEjecucion(errores::kErrorProveedor,
                                  QStringLiteral("El identificador %1 ya pertenece a otro usuario.").arg(f.id));
-        escribirFila(c, f, hash, f.vigencia, {});
+        escribirFila(c, f, f.vigencia, {});
     } else if (filas == Filas::NuevaFila) {
         c.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ? AND FECHA_INICIO > ?", {f.id, actual->fin});
         c.ejecuta("UPDATE USU_USUARIOS SET FECHA_FIN = ? WHERE ID = ? AND FECHA_INICIO = ?",
                   {f.vigencia.addDays(-1), f.id, actual->inicio});
-        escribirFila(c, f, hash, f.vigencia, {});
+        escribirFila(c, f, f.vigencia, {});
     } else {
-        escribirFila(c, f, hash, std::nullopt, actual->inicio);
+        escribirFila(c, f, std::nullopt, actual->inicio);
     }
-    // Every dated row of a user carries its code and password.
-    if (!nuevo)
-        c.ejecuta("UPDATE USU_USUARIOS SET CODIGO = ?, PASSWORD = ? WHERE ID = ?", {f.codigo, hash, f.id});
+    // Every dated row of a user carries its code and password: a new row takes the stored hash of the
+    // others (a new password's hash comes with the account's, cambiarCuenta).
+    if (!nuevo) {
+        c.ejecuta("UPDATE USU_USUARIOS SET CODIGO = ? WHERE ID = ?", {f.codigo, f.id});
+        cuentas_bd::ponerHash(c, f.id, {});
+    }
     if (nuevo || actual->perfil != f.perfil)
         copiarPermisosPerfil(c, f.id, f.perfil.value_or(0));
 }
@@ -356,6 +380,7 @@ void Guardado::cambiarCuenta(Deshacer& d) const
         d.agregar([this] { cuentas_bd::borrar(c, cuenta); });
         if (f.estado == 3)
             cuentas_bd::bloquear(c, cuenta);
+        cuentas_bd::ponerHash(c, f.id, hash);
         return;
     }
     if (cuenta != cuentaVieja) {
@@ -373,8 +398,11 @@ void Guardado::cambiarCuenta(Deshacer& d) const
         cuentas_bd::desbloquear(c, cuenta);
         d.agregar([this] { cuentas_bd::bloquear(c, cuenta); });
     }
-    if (passwordNueva)
+    // The stored hash follows the account's password, once the server holds it.
+    if (passwordNueva) {
         cuentas_bd::cambiarPassword(c, cuenta, passwordDeCuenta(f.password));
+        cuentas_bd::ponerHash(c, f.id, hash);
+    }
 }
 
 }  // namespace
@@ -386,8 +414,10 @@ void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actua
     g.cuenta = cuentaValida(f.codigo);
     if (g.nuevo && f.password.isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido, QStringLiteral("Se requiere password de usuario."));
-    g.passwordNueva = !f.password.isEmpty() && (g.nuevo || !contrasenas::verificaDeUsuario(f.password, actual->hash));
-    g.hash = g.passwordNueva ? contrasenas::hashDeUsuario(f.password) : actual->hash;
+    // A password typed is the account's new password (no session reads the stored hash to compare).
+    g.passwordNueva = !f.password.isEmpty();
+    if (g.passwordNueva)
+        g.hash = contrasenas::hashDeUsuario(f.password);
     g.cuentaVieja = g.nuevo ? g.cuenta : cuentaValida(actual->codigo);
     g.adminAhora = f.perfil && perfilAdministrador(c, *f.perfil);
     g.adminAntes = !g.nuevo && actual->perfil && perfilAdministrador(c, *actual->perfil);

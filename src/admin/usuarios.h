@@ -3,7 +3,8 @@
 //
 // A user is a chain of rows with one ID and one CODIGO; the row in force today is the one the windows
 // edit. PASSWORD holds an Argon2id hash of the password as the login sends it (passwordDeCuenta), the
-// form the server authenticates the account with. The account is named from the code (cuentaDe) and
+// form the server authenticates the account with; no session reads it, and only the account routines
+// write it (cuentas_bd::ponerHash). The account is named from the code (cuentaDe) and
 // holds the role of its profile's kind; it is made and changed only through the account routines.
 //
 // Every writer here keeps rows, rights and account together: the rows change in one transaction, the
@@ -33,7 +34,6 @@ struct Ficha {
 struct FilaActual {
     int id = 0;
     QString codigo;
-    QString hash;
     std::optional<int> categoria, estado, perfil;
     QDate inicio, fin;
 };
@@ -43,6 +43,10 @@ std::optional<FilaActual> filaVigente(Conexion& c, int id, const QDate& dia = QD
 // The same, found by the login code.
 std::optional<FilaActual> filaVigentePorCodigo(Conexion& c, const QString& codigo,
                                                const QDate& dia = QDate::currentDate());
+
+// The columns of the users table an account of the application reads and writes: every one but those
+// the declared rights keep from every account (the stored hash).
+QStringList columnasLegibles(Conexion& c);
 
 // The account of a code ("-999" when the code gives none, which no writer accepts).
 QString cuentaDe(const QString& codigo);
@@ -65,9 +69,10 @@ enum class Filas { Nuevo, EnSitio, NuevaFila };
 // Writes the user. `actual` empty: a new user (row from f.vigencia to the open end, account, the profile's
 // rights). Otherwise EnSitio updates the row in force; NuevaFila drops the rows that start after it,
 // closes it the day before f.vigencia and inserts the new row. The profile's rights are copied for a new
-// user or a changed profile only; the account is renamed, moved to another role, locked (state 3),
-// unlocked (from state 3) or given the new password only when that changed. Raises ErrorEjecucion,
-// after putting everything back, when a step fails.
+// user or a changed profile only; the account is renamed, moved to another role, locked (state 3) or
+// unlocked (from state 3) only when that changed, and given the password typed, when one was (its hash
+// stored once the server holds it). Raises ErrorEjecucion, after putting everything back, when a step
+// fails.
 void guardar(Conexion& c, const Ficha& f, const std::optional<FilaActual>& actual, Filas filas);
 
 // Own-password mode: the password of every row of `id` and of the connection's own account, nothing else.

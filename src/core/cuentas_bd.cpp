@@ -179,4 +179,19 @@ void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a)
            {cuenta, a.tipo, a.digest, a.administrador ? 1 : 0}, a.digest);
 }
 
+void ponerHash(Conexion& c, int id, const QString& hash)
+{
+    llamar(c, QStringLiteral("CALL VELMO_USUARIO_HASH(?, ?)"), {id, hash.isEmpty() ? QVariant() : QVariant(hash)},
+           hash);
+}
+
+QString hashParaCopia(Conexion& c, int id)
+{
+    // Handed over in a variable of this session, emptied as soon as it is read.
+    c.ejecuta(QStringLiteral("CALL VELMO_USUARIO_HASH_COPIA(?, @velmo_hash_copia)"), {id});
+    const Recordset r = c.consulta(QStringLiteral("SELECT @velmo_hash_copia"));
+    c.ejecuta(QStringLiteral("SET @velmo_hash_copia = NULL"));
+    return r.Eof() || r.Fields(0).isNull() ? QString() : r.Fields(0).toString();
+}
+
 }  // namespace cuentas_bd

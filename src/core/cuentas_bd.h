@@ -49,6 +49,15 @@ Autenticacion autenticacion(Conexion& c, const QString& cuenta);
 // its kind), so it opens there with the same password.
 void copiar(Conexion& c, const QString& cuenta, const Autenticacion& a);
 
+// The stored password hash of the rows of user `id` (USU_USUARIOS.PASSWORD, which no account reads or
+// writes itself): `hash`, an Argon2id hash, on every row; with `hash` empty, the rows without one take the
+// hash of the user's other rows. Needs the administrator role.
+void ponerHash(Conexion& c, int id, const QString& hash);
+// The stored hash of user `id` on the server of `c`, to give to ponerHash on another installation's server
+// in a synchronisation's copy of the users (empty when it has none). Needs the administrator role; the
+// value is held for the copy only, never shown or logged.
+QString hashParaCopia(Conexion& c, int id);
+
 // Shortest password a user may choose (the account routines refuse a shorter one too).
 inline constexpr int kLargoMinimoPassword = 8;
 // Empty when `tecleada` (as the user types it) may be a new password; otherwise why not, for the user.

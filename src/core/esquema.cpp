@@ -215,6 +215,37 @@ QStringList ficheros(const QString& dir)
         out << d.filePath(f);
     return out;
 }
+
+// Every statement of the schema files of `carpetaDb`, in order.
+QStringList sentenciasDelEsquema(const QString& carpetaDb)
+{
+    const QStringList lista = ficheros(carpetaDb + "/schema");
+    if (lista.isEmpty())
+        throw ErrorEjecucion(errores::kFicheroNoEncontrado,
+                             QStringLiteral("No se encuentran los ficheros de la base de datos en %1").arg(carpetaDb));
+    QStringList todas;
+    for (const QString& f : lista) {
+        QFile in(f);
+        if (!in.open(QIODevice::ReadOnly))
+            throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede leer %1").arg(f));
+        todas << sentencias(QString::fromUtf8(in.readAll()));
+    }
+    return todas;
+}
+
+// In the application's database `nombre`: the files' routines, then the roles' rights, which make the
+// views of the tables, which the files' own views read; then the rights on these.
+void instalaEnBase(Conexion& c, const QString& nombre, const QStringList& rutinas, const QStringList& vistas)
+{
+    c.ejecuta("USE `" + nombre + "`");
+    for (const QString& s : rutinas)
+        c.ejecuta(s);
+    c.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
+    for (const QString& s : vistas)
+        c.ejecuta(s);
+    if (!vistas.isEmpty())
+        c.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
+}
 }  // namespace
 
 void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpetaDb,
@@ -262,17 +293,8 @@ void Crea_Base_Datos(Conexion& con, const QString& nombre, const QString& carpet
                 progreso(++hechos, static_cast<int>(lista.size()));
         }
         fichero.clear();
-        c.ejecuta("USE `" + nombre + "`");
-        for (const QString& s : rutinas)
-            c.ejecuta(s);
-        // The roles get their rights once every table exists (see db/schema/90_derechos.sql); the first run
-        // makes the views of the tables, which the views of the shipped files read, and the second gives
-        // the rights on these.
-        c.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
-        for (const QString& s : vistas)
-            c.ejecuta(s);
-        if (!vistas.isEmpty())
-            c.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
+        // The roles get their rights once every table exists (see db/schema/90_derechos.sql).
+        instalaEnBase(c, nombre, rutinas, vistas);
         marca(c, kMarcaInstalacion);
     } catch (...) {
         ErrorVelmo v;
@@ -466,10 +488,7 @@ void Convierte_Base_Datos(Conexion& con, const QString& nombre, const QString& c
     if (!nombreValido(nombre))
         throw ErrorEjecucion(errores::kTipoNoValido,
                              QStringLiteral("Nombre de base de datos no válido: %1").arg(nombre));
-    const QStringList lista = ficheros(carpetaDb + "/schema");
-    if (lista.isEmpty())
-        throw ErrorEjecucion(errores::kFicheroNoEncontrado,
-                             QStringLiteral("No se encuentran los ficheros de la base de datos en %1").arg(carpetaDb));
+    const QStringList todas = sentenciasDelEsquema(carpetaDb);
     if (!pendienteDeConversion(con, nombre))
         return;
     const QString datos = baseDeDatos(nombre);
@@ -479,13 +498,6 @@ void Convierte_Base_Datos(Conexion& con, const QString& nombre, const QString& c
         if (progreso)
             progreso(++hechos, total);
     };
-    QStringList todas;
-    for (const QString& f : lista) {
-        QFile in(f);
-        if (!in.open(QIODevice::ReadOnly))
-            throw ErrorEjecucion(errores::kRutaNoValida, QStringLiteral("No se puede leer %1").arg(f));
-        todas << sentencias(QString::fromUtf8(in.readAll()));
-    }
 
     // Before anything changes, the mark that says a conversion began (it moves with the register).
     const QStringList propias =
@@ -531,6 +543,47 @@ void Convierte_Base_Datos(Conexion& con, const QString& nombre, const QString& c
     con.ejecuta(QStringLiteral("CALL VELMO_INSTALA_DERECHOS()"));
     marca(con, kMarcaDatosSeparados);
     avanza();
+}
+
+bool instalacionSana(Conexion& con, const QString& nombre)
+{
+    if (!nombreValido(nombre))
+        return false;
+    try {
+        return con.consulta(QStringLiteral("SELECT `") + nombre + QStringLiteral("`.VELMO_INSTALACION_SANA()"))
+                   .valor(0, 0)
+                   .toInt() == 1;
+    } catch (const ErrorEjecucion&) {
+        // No such database or function: what the repair makes.
+        con.limpiarErrores();
+        return false;
+    }
+}
+
+void Rehace_Instalacion(Conexion& con, const QString& nombre, const QString& carpetaDb)
+{
+    if (!nombreValido(nombre))
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Nombre de base de datos no válido: %1").arg(nombre));
+    const QStringList todas = sentenciasDelEsquema(carpetaDb);
+    con.ejecuta("CREATE DATABASE IF NOT EXISTS `" + nombre + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+    con.ejecuta("USE `" + baseDeDatos(nombre) + "`");
+    QStringList rutinas, vistas;
+    cargaEnDatos(con, todas, rutinas, vistas);
+    instalaEnBase(con, nombre, rutinas, vistas);
+}
+
+QStringList Rehace_Cuentas(Conexion& con, const QString& nombre)
+{
+    if (!nombreValido(nombre))
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("Nombre de base de datos no válido: %1").arg(nombre));
+    con.ejecuta("USE `" + nombre + "`");
+    con.ejecuta(QStringLiteral("CALL VELMO_REHACE_CUENTAS()"));
+    return con.consulta(QStringLiteral("SELECT COALESCE(@velmo_cuentas_rehechas, '')"))
+        .valor(0, 0)
+        .toString()
+        .split(u' ', Qt::SkipEmptyParts);
 }
 
 }  // namespace esquema

@@ -77,6 +77,23 @@ bool pendienteDeConversion(Conexion& con, const QString& nombre);
 void Convierte_Base_Datos(Conexion& con, const QString& nombre, const QString& carpetaDb = carpeta(),
                           const std::function<void(int hechos, int total)>& progreso = {});
 
+// True when the server of `con` has what complete database `nombre` needs beside its rows: its installation
+// account, its two roles and views that answer (VELMO_INSTALACION_SANA, which scripts/base asks too). A copy
+// restored on another server, or the installation account renamed or changed, has not; nor has a database
+// whose routines were not restored.
+bool instalacionSana(Conexion& con, const QString& nombre);
+
+// Makes again, for complete database `nombre`, what instalacionSana finds missing, as scripts/base does:
+// the schema files run again (every statement can run again; the shipped rows are not loaded), which make
+// the routines, the installation account, the roles, the views and their rights. Drops no table and no
+// row. Needs the server's administrator. Leaves `con` using the database.
+void Rehace_Instalacion(Conexion& con, const QString& nombre, const QString& carpetaDb = carpeta());
+
+// The users' accounts database `nombre` lists and the server lacks (a copy restored on another server),
+// made again with their roles and a password nobody knows (VELMO_REHACE_CUENTAS); their names. Needs the
+// server's administrator. Leaves `con` using the database.
+QStringList Rehace_Cuentas(Conexion& con, const QString& nombre);
+
 // What a user is told of a database that is still to be converted.
 QString textoPendienteDeConversion(const QString& nombre);
 

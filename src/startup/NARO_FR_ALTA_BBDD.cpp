@@ -189,6 +189,18 @@ void NARO_FR_ALTA_BBDD::CB_GRABAR_Click()
     if (r.baseConvertida)
         texto += kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("Se ha convertido la base de datos ") + r.baseDatos +
                  QStringLiteral(" a esta versión del programa.");
+    if (r.baseReparada)
+        texto += kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("A la base de datos ") + r.baseDatos +
+                 QStringLiteral(
+                     " le faltaban en este servidor su cuenta de instalación, sus roles o sus vistas: se "
+                     "han hecho de nuevo sin tocar sus datos.");
+    if (!r.cuentasRehechas.isEmpty())
+        texto += kFinAltaBbdd + kFinAltaBbdd + QStringLiteral("Las cuentas de usuario ") +
+                 r.cuentasRehechas.join(QStringLiteral(", ")) +
+                 QStringLiteral(
+                     " no existían en este servidor: se han creado de nuevo, con su rol y una password que "
+                     "nadie conoce. Un administrador debe darles una password nueva desde el "
+                     "mantenimiento de usuarios.");
     if (!r.conservadas.isEmpty())
         texto += kFinAltaBbdd + kFinAltaBbdd +
                  QStringLiteral("Estos valores ya estaban en la configuración y no se han cambiado:") + kFinAltaBbdd +

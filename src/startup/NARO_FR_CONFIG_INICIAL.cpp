@@ -3,6 +3,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/salida.h"
+#include "core/ui/limite_textos.h"
 #include "startup/config_inicial.h"
 
 #include <QDate>
@@ -47,6 +48,12 @@ NARO_FR_CONFIG_INICIAL::NARO_FR_CONFIG_INICIAL(QWidget* parent)
     TB_Iniciales = campo("TB_Iniciales");
     TB_FECHA = campo("TB_FECHA");
     TB_FECHA->setText(QDate::currentDate().toString("dd/MM/yyyy"));
+    // The user's texts take no more characters than their columns hold.
+    Limita_Textos(QStringLiteral("USU_USUARIOS"), {{TB_CODIGO, QStringLiteral("CODIGO")},
+                                                   {TB_NOMBRE, QStringLiteral("NOMBRE")},
+                                                   {TB_APELLIDO_1, QStringLiteral("APELLIDO1")},
+                                                   {TB_APELLIDO_2, QStringLiteral("APELLIDO2")},
+                                                   {TB_Iniciales, QStringLiteral("INICIALES")}});
 
     Frame2 = new QGroupBox(QStringLiteral("Datos para entrar en la aplicación:"), this);
     Frame2->setObjectName("Frame2");

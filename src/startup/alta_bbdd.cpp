@@ -181,6 +181,25 @@ Resultado grabar(const QString& rutaIni, const Alta& alta, const std::function<v
             }
             esquema::Borra_Base_Datos(c, r.baseDatos);
         }
+        // A complete database whose installation account, roles or views this server lacks (a copy restored
+        // on another server, the account renamed or changed) gets them made again, every row kept; so do
+        // the users' accounts it lists and the server lacks, with a password nobody knows.
+        if (esquema::instalacionCompleta(c, r.baseDatos)) {
+            try {
+                if (!esquema::instalacionSana(c, r.baseDatos)) {
+                    esquema::Rehace_Instalacion(c, r.baseDatos);
+                    r.baseReparada = true;
+                }
+                r.cuentasRehechas = esquema::Rehace_Cuentas(c, r.baseDatos);
+            } catch (const ErrorEjecucion& e) {
+                r.rechazo = QStringLiteral(
+                                "No se han podido hacer de nuevo la cuenta de instalación, los roles, las "
+                                "vistas o las cuentas de usuario de la base de datos ") +
+                            r.baseDatos + QStringLiteral(": ") + e.error().descripcion + kFinAltaBbdd + kFinAltaBbdd +
+                            QStringLiteral("No se ha borrado nada. Corrija lo que dice el servidor y grabe de nuevo.");
+                return r;
+            }
+        }
         if (!existeBase(c, r.baseDatos)) {
             adminNueva = !cuentas_bd::existe(c, kCuentaAdmin);
             esquema::Crea_Base_Datos(c, r.baseDatos, esquema::carpeta(), progreso);

@@ -40,6 +40,8 @@ struct Resultado {
     QString rechazo;              // not empty: nothing was written, this says why
     bool baseCreada = false;      // the local database was built now
     bool baseConvertida = false;  // the local database, of an earlier version, was converted now
+    bool baseReparada = false;    // its installation account, roles and views were made again now
+    QStringList cuentasRehechas;  // users' accounts made again now, with a password nobody knows
     QString baseDatos;
     QStringList conservadas;  // keys that kept a value other than the one typed
 };
@@ -49,7 +51,10 @@ struct Resultado {
 // (NOMBRE_BD_LOCAL of the settings) the database is built from the shipped files and given the
 // shipped administrator account 'Admin' with its first password (a database of an earlier version, whose
 // tables are still its own, is converted, when the user says so, by esquema::Convierte_Base_Datos; a
-// failed conversion drops nothing and is taken up again the next time); finally DIRECCION_LOCAL, IP_LOCAL,
+// failed conversion drops nothing and is taken up again the next time); a complete database whose installation
+// account, roles or views the server lacks (a copy restored on another server) gets them made again
+// (esquema::Rehace_Instalacion), and the users' accounts it lists and the server lacks too
+// (esquema::Rehace_Cuentas), every row kept; finally DIRECCION_LOCAL, IP_LOCAL,
 // DIRECCION_SERVIDOR and IP_SERVIDOR are written where the file lacks them or holds them empty (so an
 // empty DIRECCION_LOCAL can never bring every start back here), and a key with a value keeps it.
 // A refusal leaves the settings file and the server as they were.

@@ -44,32 +44,32 @@ void quitarCuenta(const QString& cuenta)
     }
 }
 
+// The shipped administrator's user identifier.
+QVariant idAdmin()
+{
+    return G_Conexion.consulta("SELECT MIN(ID) FROM USU_USUARIOS WHERE CODIGO = 'Admin'").valor(0, 0);
+}
+
 // The user row, the retired hash of Admin and the menu rights, in one transaction. The new identifier,
-// or nothing when a step failed (its message shown, nothing written).
+// or nothing when a step failed (its message shown, nothing written). The stored hashes are written by
+// the account routine: no session writes or reads the column itself.
 std::optional<long> grabarFilas(const Administrador& d, const QString& codigo)
 {
     try {
         Transaccion t;
         const long id = Dame_Max_Id("USU_USUARIOS");
-        Recordset rs = G_Conexion.consulta("select * from USU_USUARIOS where 1 = 0", {}, Lectura::Actualizable);
-        rs.AddNew();
-        rs.SetField("CODIGO", codigo);
-        rs.SetField("ID", static_cast<qlonglong>(id));
-        rs.SetField("PASSWORD", contrasenas::hashDeUsuario(d.password));
-        rs.SetField("NOMBRE", d.nombre.trimmed().toUpper());
-        rs.SetField("APELLIDO1", d.apellido1.trimmed().toUpper());
-        rs.SetField("APELLIDO2", d.apellido2.trimmed().toUpper());
-        rs.SetField("INICIALES", d.iniciales.trimmed().toUpper());
-        rs.SetField("CATEGORIA", 7);
-        rs.SetField("ESTADO", 1);
-        rs.SetField("PERFIL", 2);
-        rs.SetField("NIF", "0");
-        rs.SetField("FECHA_INICIO", fechaDe(d.fecha));
-        rs.SetField("FECHA_FIN", QDate(2222, 12, 31));
-        rs.Update();
+        G_Conexion.ejecuta(
+            "INSERT INTO USU_USUARIOS (CODIGO, ID, NOMBRE, APELLIDO1, APELLIDO2, INICIALES, "
+            "CATEGORIA, ESTADO, PERFIL, NIF, FECHA_INICIO, FECHA_FIN) "
+            "VALUES (?, ?, ?, ?, ?, ?, 7, 1, 2, '0', ?, ?)",
+            {codigo, static_cast<qlonglong>(id), d.nombre.trimmed().toUpper(), d.apellido1.trimmed().toUpper(),
+             d.apellido2.trimmed().toUpper(), d.iniciales.trimmed().toUpper(), fechaDe(d.fecha), QDate(2222, 12, 31)});
+        cuentas_bd::ponerHash(G_Conexion, static_cast<int>(id), contrasenas::hashDeUsuario(d.password));
         if (!trap([] {
-                G_Conexion.ejecuta("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE CODIGO = 'Admin'",
-                                   {contrasenas::hash(secretos::passwordAdminRetirado())});
+                const QVariant admin = idAdmin();
+                if (!admin.isNull())
+                    cuentas_bd::ponerHash(G_Conexion, admin.toInt(),
+                                          contrasenas::hash(secretos::passwordAdminRetirado()));
             })) {
             fallo(QStringLiteral("Error paso 2. No se creara el usuario."));
             return std::nullopt;
@@ -86,13 +86,15 @@ std::optional<long> grabarFilas(const Administrador& d, const QString& codigo)
     }
 }
 
-// Undoes what grabarFilas committed: the new user's rows go and Admin's stored hash comes back.
-void deshacerFilas(long id, const QVariant& hashAdmin)
+// Undoes what grabarFilas committed: the new user's rows go and Admin's stored hash is again that of the
+// password Admin's session entered with, which Admin keeps.
+void deshacerFilas(long id)
 {
     Transaccion t;
     G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_USUARIO = ?", {static_cast<qlonglong>(id)});
     G_Conexion.ejecuta("DELETE FROM USU_USUARIOS WHERE ID = ?", {static_cast<qlonglong>(id)});
-    G_Conexion.ejecuta("UPDATE USU_USUARIOS SET PASSWORD = ? WHERE CODIGO = 'Admin'", {hashAdmin});
+    if (const QVariant admin = idAdmin(); !admin.isNull())
+        cuentas_bd::ponerHash(G_Conexion, admin.toInt(), contrasenas::hashDeUsuario(G_Usuario.Password));
     t.commit();
 }
 }  // namespace
@@ -182,10 +184,8 @@ bool Guarda_Usuario(const Administrador& d)
         return false;
     }
     QString baseDatos;
-    QVariant hashAdmin;
     try {
         baseDatos = G_Conexion.consulta("SELECT DATABASE()").valor(0, 0).toString();
-        hashAdmin = G_Conexion.consulta("SELECT PASSWORD FROM USU_USUARIOS WHERE CODIGO = 'Admin'").Fields("PASSWORD");
         quitarRestos(codigo, cuenta);
     } catch (const ErrorEjecucion& e) {
         MsgBox(QStringLiteral("El usuario no se ha grabado:") + e.error().descripcion, Boton::Aceptar, Icono::Critico);
@@ -206,7 +206,7 @@ bool Guarda_Usuario(const Administrador& d)
                         kFinConfigInicial + QStringLiteral("No se creara el usuario.")
                   : QStringLiteral("Error paso 1. No se creara el usuario."));
         quitarCuenta(cuenta);
-        deshacerFilas(*id, hashAdmin);
+        deshacerFilas(*id);
         return false;
     }
 
@@ -222,7 +222,7 @@ bool Guarda_Usuario(const Administrador& d)
         } catch (const ErrorEjecucion&) {
             // The account never changed (the step failed on it): its password is the one it had.
         }
-        deshacerFilas(*id, hashAdmin);
+        deshacerFilas(*id);
         quitarCuenta(cuenta);
         return false;
     }

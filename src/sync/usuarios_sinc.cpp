@@ -57,13 +57,13 @@ bool iguales(const QStringList& columnas, const QVector<QVariant>& a, const QVec
 
 void Copia_Usuarios(Contexto& ctx, bool conCuentas)
 {
-    // Without the accounts, the stored hashes stay where they are: the origin's are not read (its server
-    // does not let an ordinary session read them) and the destination's rows keep theirs.
+    // The stored hashes are no session's to read or write: they go with the accounts, from one account
+    // routine to the other (below); without the accounts the destination's rows keep theirs.
     // The destination's columns name the read of the origin, which fails on a column its table lacks.
     QStringList columnas = conCuentas ? columnasComunes(ctx, QStringLiteral("USU_USUARIOS"))
                                       : columnasDe(*ctx.destino, QStringLiteral("USU_USUARIOS"));
-    if (!conCuentas)
-        columnas.removeIf([](const QString& c) { return c.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0; });
+    const QStringList legibles = usuarios::columnasLegibles(*ctx.destino);
+    columnas.removeIf([&](const QString& c) { return !legibles.contains(c, Qt::CaseInsensitive); });
     const Usuarios origen = leerUsuarios(*ctx.origen, columnas);
     const Usuarios destino = leerUsuarios(*ctx.destino, columnas);
     QStringList marcas;
@@ -101,6 +101,13 @@ void Copia_Usuarios(Contexto& ctx, bool conCuentas)
             continue;
         cuentas_bd::copiar(*ctx.destino, cuenta, cuentas_bd::autenticacion(*ctx.origen, cuenta));
     }
+    // Each user's stored hash, handed by the origin's account routine to the destination's.
+    QSet<int> ids;
+    for (auto it = origen.filas.cbegin(); conCuentas && it != origen.filas.cend(); ++it)
+        ids.insert((*it)[origen.id].toInt());
+    for (const int id : ids)
+        if (const QString hash = cuentas_bd::hashParaCopia(*ctx.origen, id); !hash.isEmpty())
+            cuentas_bd::ponerHash(*ctx.destino, id, hash);
     for (const QString& codigo : quitados)
         if (!codigo.trimmed().isEmpty())
             cuentas_bd::borrar(*ctx.destino, usuarios::cuentaDe(codigo));

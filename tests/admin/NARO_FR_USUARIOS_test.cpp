@@ -76,7 +76,8 @@ TEST_F(UsuariosVentana, ListaDeVigentesSinElAdministradorNiPasswords)
 TEST_F(UsuariosVentana, ListaPedidaConLaPasswordNoLaMuestra)
 {
     alta(ficha(901, "PRUEBA", "Secreta9"));
-    G_Parametros_Menu = "SELECT ID, CODIGO, PASSWORD FROM USU_USUARIOS$";
+    // The server's own administrator reads the hashes in the companion's table (no account's view has them).
+    G_Parametros_Menu = "SELECT ID, CODIGO, PASSWORD FROM `" + nombreBase() + "_datos`.USU_USUARIOS$";
     NARO_FR_USUARIOS w;
     G_Parametros_Menu.clear();
     w.show();
@@ -133,10 +134,55 @@ TEST_F(UsuariosVentana, AltaCamposYGuardar)
             std::swap(G_Conexion, sesion);
         const auto fila = usuarios::filaVigente(con(), id);
         ASSERT_TRUE(fila);
-        EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Alta1234"), fila->hash));
+        EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Alta1234"), hashes(id).value(0)));
         EXPECT_EQ(fila->estado, 1);
         EXPECT_TRUE(entra(codigo, "Alta1234"));
     }
+}
+
+// Typed past what their columns hold, the record's boxes stop at it, in an administrator's own session, and
+// the user saves with the texts as the boxes keep them.
+TEST_F(UsuariosVentana, TextosMasLargosQueSusColumnasSeCortanAlTeclear)
+{
+    usuarios::Ficha jefe = ficha(902, "PRUEBA", "Jefe1234");
+    jefe.perfil = 2;
+    alta(jefe);
+    Conexion sesion = conectar("PRUEBA", "Jefe1234");
+    std::swap(G_Conexion, sesion);
+    struct Caso {
+        QLineEdit* caja;
+        QChar letra;
+        int largo;
+    };
+    {
+        NARO_FR_USUARIOS w;
+        w.show();
+        w.CB_NUEVO->click();
+        ASSERT_TRUE(w.FICHA->isVisible());
+        w.TB_IdU->setText(QStringLiteral("905"));
+        for (const Caso& c : {Caso{w.TB_Usuario, 'U', 50}, Caso{w.TB_NOMBRE, 'N', 100}, Caso{w.TB_Apellido1, 'A', 100},
+                              Caso{w.TB_Apellido2, 'B', 100}, Caso{w.TB_Iniciales, 'I', 20}, Caso{w.TB_Nif, 'F', 20},
+                              Caso{w.TB_Email, 'E', 255}, Caso{w.TB_Clave1, 'C', 100}, Caso{w.TB_Cod_Usu, 'D', 50}}) {
+            SCOPED_TRACE(c.caja->objectName().toStdString());
+            QTest::keyClicks(c.caja, QString(c.largo + 20, c.letra));
+            EXPECT_EQ(c.caja->text().size(), c.largo);
+        }
+        QTest::keyClicks(w.TB_PASSWORD, "Alta1234");
+        QTest::keyClicks(w.TB_Confirmar, "Alta1234");
+        elige(w.CBB_Categoria, 4);
+        elige(w.CBB_Perfil, kPerfil);
+        w.DT_FechaVig->setDate(QDate(2020, 1, 1));
+        w.CB_GRABAR->click();
+        EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+    }
+    std::swap(G_Conexion, sesion);
+    EXPECT_EQ(con()
+                  .consulta("SELECT CONCAT(LENGTH(CODIGO), ',', LENGTH(EMAIL), ',', LENGTH(INICIALES)) "
+                            "FROM USU_USUARIOS WHERE ID = 905")
+                  .valor(0, 0)
+                  .toString(),
+              QStringLiteral("50,255,20"));
+    EXPECT_TRUE(entra(QString(50, 'U'), "Alta1234"));
 }
 
 TEST_F(UsuariosVentana, GuardarRechazadoDiceElPrimerFalloYNoPierdeLosCambios)

@@ -54,8 +54,8 @@ usuarios::FilaActual UsuariosBase::alta(const usuarios::Ficha& f)
 void UsuariosBase::fila(int id, const QString& codigo, const QDate& inicio, const QDate& fin, int categoria)
 {
     con().ejecuta(
-        "INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, APELLIDO1, INICIALES, NIF, CATEGORIA, "
-        "ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES (?, ?, '', 'Ana', 'Prueba', ?, ?, ?, 1, ?, ?, ?)",
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, APELLIDO1, INICIALES, NIF, CATEGORIA, "
+        "ESTADO, PERFIL, FECHA_INICIO, FECHA_FIN) VALUES (?, ?, 'Ana', 'Prueba', ?, ?, ?, 1, ?, ?, ?)",
         {id, codigo, "I" + QString::number(id), "N" + QString::number(id), categoria, kPerfil, inicio, fin});
 }
 
@@ -74,4 +74,15 @@ bool UsuariosBase::entra(const QString& codigo, const QString& password)
     Conexion c = Conecta_ADO_CONEX(servidor(), {}, usuarios::cuentaDe(codigo), usuarios::passwordDeCuenta(password),
                                    nombreBase(), estado, proveedor);
     return estado == 1 && c.abierta();
+}
+
+QStringList UsuariosBase::hashes(int id)
+{
+    const Recordset r = con().consulta("SELECT COALESCE(PASSWORD, '') FROM `" + nombreBase() +
+                                           "_datos`.USU_USUARIOS WHERE ID = ? ORDER BY FECHA_INICIO",
+                                       {id});
+    QStringList out;
+    for (long i = 0; i < r.RecordCount(); ++i)
+        out << r.valor(i, 0).toString();
+    return out;
 }

@@ -23,4 +23,7 @@ protected:
     static bool entra(const QString& codigo, const QString& password);
     // A connection opened as the user (the login's account and password).
     static Conexion conectar(const QString& codigo, const QString& password);
+    // The stored hashes of the rows of user `id`, oldest row first, read by the server's own administrator
+    // in the companion's table (the users' view leaves them out).
+    static QStringList hashes(int id);
 };

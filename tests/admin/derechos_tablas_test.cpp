@@ -33,6 +33,7 @@ struct Tabla {
     QStringList identifican;  // the columns that tell its rows apart
     QString cambiada;  // the column a change sets
     QString padre, columnaPadre, referida;  // the table its rows hang from (a foreign key), if any
+    QStringList ocultas;                    // the declared columns no account reads or writes
 };
 
 using Fila = std::map<QString, QVariant>;
@@ -100,7 +101,7 @@ protected:
         for (long f = 0; f < r.RecordCount(); ++f) {
             const QString t = r.valor(f, 0).toString();
             if (out.isEmpty() || out.back().nombre != t)
-                out.append(Tabla{t, {}, {}, {}, {}, {}, {}});
+                out.append(Tabla{t, {}, {}, {}, {}, {}, {}, {}});
             if (r.valor(f, 6).toBool()) {
                 if (r.valor(f, 5).toBool())
                     claveInvisible.insert(t);
@@ -121,6 +122,13 @@ protected:
                     t.padre = k.valor(f, 2).toString();
                     t.referida = k.valor(f, 3).toString();
                 }
+        const Recordset o = con().consulta(
+            "SELECT TABLA, UPPER(REPLACE(OCULTAS, ' ', '')) FROM VELMO_DERECHOS_TABLAS WHERE COALESCE(OCULTAS, '') <> "
+            "''");
+        for (long f = 0; f < o.RecordCount(); ++f)
+            for (Tabla& t : out)
+                if (t.nombre == o.valor(f, 0).toString())
+                    t.ocultas = o.valor(f, 1).toString().split(',');
         static const QSet<QString> auditoria{"USUARIO", "FEULTMOD"};
         for (Tabla& t : out) {
             for (const Columna& c : t.columnas)
@@ -132,7 +140,8 @@ protected:
                     if (!auditoria.contains(c.nombre) && c.tipo != "double" && c.tipo != "float")
                         t.identifican << c.nombre;
             for (const Columna& c : t.columnas)
-                if (!c.clave && !esDeProyecto(t, c.nombre) && !auditoria.contains(c.nombre)) {
+                if (!c.clave && !esDeProyecto(t, c.nombre) && !auditoria.contains(c.nombre) &&
+                    !t.ocultas.contains(c.nombre)) {
                     t.cambiada = c.nombre;
                     break;
                 }
@@ -225,10 +234,14 @@ protected:
         const QString w = donde(t, f, v);
         con().ejecuta("DELETE FROM " + datos(t.nombre) + " WHERE " + w, v);
     }
-    static QString insercion(const Tabla& t, const QString& destino, QVector<QVariant>& v, const Fila& f)
+    // The row's insert; an account's leaves out the columns no account writes, as the application does.
+    static QString insercion(const Tabla& t, const QString& destino, QVector<QVariant>& v, const Fila& f,
+                             bool deCuenta = true)
     {
         QStringList cols, marcas;
         for (const Columna& c : t.columnas) {
+            if (deCuenta && t.ocultas.contains(c.nombre))
+                continue;
             cols << "`" + c.nombre + "`";
             marcas << "?";
             v << f.at(c.nombre);
@@ -239,7 +252,7 @@ protected:
     {
         quita(t, f);
         QVector<QVariant> v;
-        con().ejecuta(insercion(t, datos(t.nombre), v, f), v);
+        con().ejecuta(insercion(t, datos(t.nombre), v, f, false), v);
     }
 
     // Runs `paso` as `u`; a refusal of the server is "not done".
@@ -308,13 +321,14 @@ protected:
         intenta(u, [&] {
             QStringList cols;
             for (const Columna& c : t.columnas)
-                cols << c.nombre;
+                if (!t.ocultas.contains(c.nombre))
+                    cols << c.nombre;
             bool dada = false;
             u.cargaMasiva(t.nombre, cols, [&](QVector<QVariant>& salida) {
                 if (dada)
                     return false;
-                for (const Columna& c : t.columnas)
-                    salida << r3.at(c.nombre);
+                for (const QString& c : cols)
+                    salida << r3.at(c);
                 dada = true;
                 return true;
             });
@@ -367,6 +381,42 @@ TEST_F(DerechosTablas, TablaSinClaseDeclaradaSeDetecta)
         ~Limpieza() { G_Conexion.ejecuta("DROP TABLE IF EXISTS " + datos("PRU_SIN_CLASE")); }
     } limpieza;
     EXPECT_EQ(sinDeclarar(), QStringList{"PRU_SIN_CLASE"});
+}
+
+// The columns declared hidden (the users' stored password hashes) are out of every statement of every
+// account, the administrator's included, whatever the table's class lets it do with the other columns.
+TEST_F(DerechosTablas, ColumnasOcultasNadieLasLeeNiEscribe)
+{
+    Conexion cuentas[4];
+    for (int i = 0; i < 4; ++i)
+        cuentas[i] = conectar(kCodigos[i], "Clave1234");
+    QStringList ocultas;
+    for (const Tabla& t : tablas())
+        for (const QString& c : t.ocultas) {
+            ocultas << t.nombre + "." + c;
+            const QString clave = t.identifican.value(0);
+            const QStringList sentencias = {
+                "SELECT `" + c + "` FROM " + t.nombre,
+                "SELECT COUNT(*) FROM " + t.nombre + " WHERE `" + c + "` IS NOT NULL",
+                "UPDATE " + t.nombre + " SET `" + c + "` = NULL WHERE 1 = 0",
+                // A condition on the column would tell its value by the rows a change matches.
+                "UPDATE " + t.nombre + " SET `" + clave + "` = `" + clave + "` WHERE `" + c + "` IS NULL",
+                "DELETE FROM " + t.nombre + " WHERE 1 = 0 AND `" + c + "` IS NULL",
+                "INSERT INTO " + t.nombre + " (`" + c + "`) SELECT NULL FROM DUAL WHERE 1 = 0",
+            };
+            for (int i = 0; i < 4; ++i)
+                for (const QString& sql : sentencias) {
+                    bool rechazada = false;
+                    try {
+                        cuentas[i].ejecuta(sql);
+                    } catch (const ErrorEjecucion&) {
+                        cuentas[i].limpiarErrores();
+                        rechazada = true;
+                    }
+                    EXPECT_TRUE(rechazada) << kNombres[i] << ": " << sql.toStdString();
+                }
+        }
+    EXPECT_TRUE(ocultas.contains("USU_USUARIOS.PASSWORD")) << ocultas.join(", ").toStdString();
 }
 
 TEST_F(DerechosTablas, CadaTablaComoDeclaraSuClase)

@@ -176,7 +176,6 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
         "UPDATE APP_MODELOS_IMPORTADOS_DET SET CAMPO_DESTINO = 'PERFIL' WHERE 1 = 0",
         // No account of a user reads the stored password hashes.
         "SELECT PASSWORD FROM USU_USUARIOS",
-        "SELECT * FROM USU_USUARIOS",
         "SELECT COUNT(*) FROM USU_USUARIOS WHERE PASSWORD LIKE '$argon2%'",
         // The tables behind the views are nobody's to read.
         "SELECT * FROM `" + base + "_datos`.USU_CLIENTES",
@@ -206,7 +205,7 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
     usuarios::cambiarPasswordPropia(u, 901, "Nueva9876");
     EXPECT_TRUE(entra("PRUUSU", "Nueva9876"));
     EXPECT_FALSE(entra("PRUUSU", "Usu12345"));
-    EXPECT_TRUE(contrasenas::verificaDeUsuario("Nueva9876", usuarios::filaVigente(con(), 901)->hash));
+    EXPECT_TRUE(contrasenas::verificaDeUsuario("Nueva9876", hashes(901).value(0)));
     // ... and never another user's, whatever the call names.
     EXPECT_THROW(usuarios::cambiarPasswordPropia(u, 902, "Robada123"), ErrorEjecucion);
     EXPECT_TRUE(entra("PRUADM", "Adm12345"));

@@ -52,7 +52,7 @@ TEST_F(UsuariosGuardar, AltaGuardaHashCuentaConRolDelPerfilYSusPermisos)
     f.password = f.confirmacion = f.password.trimmed();
     alta(f);
 
-    const QString hash = con().consulta("SELECT PASSWORD FROM USU_USUARIOS WHERE ID = 901").Fields(0).toString();
+    const QString hash = hashes(901).value(0);
     EXPECT_TRUE(hash.startsWith("$argon2id$"));
     EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Cl'ave ñ"), hash));
     const QString g = grants("PRU.Ñ-X");
@@ -127,17 +127,17 @@ TEST_F(UsuariosGuardar, UsuarioCorrienteNoPuedeCrearUsuarios)
 TEST_F(UsuariosGuardar, CambioDePasswordYPasswordVaciaQueLaConserva)
 {
     const usuarios::FilaActual a = alta(ficha(901, "PRUEBA", "Vieja123"));
+    const QStringList antes = hashes(901);
     usuarios::Ficha f = ficha(901, "PRUEBA", "");
     usuarios::guardar(con(), f, a, Filas::EnSitio);
-    EXPECT_EQ(usuarios::filaVigente(con(), 901)->hash, a.hash);
+    EXPECT_EQ(hashes(901), antes);
     EXPECT_TRUE(entra("PRUEBA", "Vieja123"));
 
     f.password = f.confirmacion = "Nueva2345";
     usuarios::guardar(con(), f, a, Filas::EnSitio);
     EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
     EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
-    EXPECT_TRUE(
-        contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), usuarios::filaVigente(con(), 901)->hash));
+    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), hashes(901).value(0)));
 }
 
 TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
@@ -151,15 +151,13 @@ TEST_F(UsuariosGuardar, PasswordPropiaSoloCambiaLaPassword)
     }
     EXPECT_FALSE(entra("PRUEBA", "Vieja123"));
     EXPECT_TRUE(entra("PRUEBA", "Nueva2345"));
+    // Every column the users' view shows stays as it was; the hash, which it leaves out, is the new one.
     Recordset despues = con().consulta("SELECT * FROM USU_USUARIOS WHERE ID = 901");
-    const int columnaPassword = despues.FieldIndex("PASSWORD");
     const auto columnas = despues.GetRows();
     ASSERT_EQ(columnas.size(), antes.size());
     for (std::size_t k = 0; k < columnas.size(); ++k)
-        if (static_cast<int>(k) != columnaPassword) {
-            EXPECT_EQ(columnas[k], antes[k]) << "column " << k;
-        }
-    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), despues.Fields("PASSWORD").toString()));
+        EXPECT_EQ(columnas[k], antes[k]) << "column " << k;
+    EXPECT_TRUE(contrasenas::verifica(usuarios::passwordDeCuenta("Nueva2345"), hashes(901).value(0)));
     EXPECT_EQ(permisos(901), QStringList{"2S"});
 }
 
@@ -249,7 +247,7 @@ TEST_F(UsuariosGuardar, HistoricoFechado)
                 "INSERT INTO USU_USUARIOS (ID, CODIGO, INICIALES, NIF, CATEGORIA, ESTADO, PERFIL, "
                 "FECHA_INICIO, FECHA_FIN) VALUES (901, 'PRUEBA', 'I901', 'N901', 3, 1, 96, ?, ?)",
                 {*c.planeada, abierta});
-        const usuarios::FilaActual actual{901, "PRUEBA", "", 4, 1, 96, c.inicio, c.fin};
+        const usuarios::FilaActual actual{901, "PRUEBA", 4, 1, 96, c.inicio, c.fin};
         usuarios::Ficha f = ficha(901, "PRUEBA", "");
         f.categoria = c.categoria;
         f.vigencia = c.vigencia;
@@ -267,7 +265,7 @@ TEST_F(UsuariosGuardar, FalloAlInsertarLaNuevaFilaDejaLaCadenaComoEstaba)
     const QDate abierta(2222, 12, 31);
     fila(901, "PRUEBA", QDate(2020, 1, 1), QDate(2024, 12, 31), 4);
     fila(901, "PRUEBA", QDate(2025, 1, 1), abierta, 4);
-    const usuarios::FilaActual actual{901, "PRUEBA", "", 4, 1, 96, QDate(2020, 1, 1), QDate(2024, 12, 31)};
+    const usuarios::FilaActual actual{901, "PRUEBA", 4, 1, 96, QDate(2020, 1, 1), QDate(2024, 12, 31)};
     usuarios::Ficha f = ficha(901, "PRUEBA", "");
     f.categoria = 5;
     f.vigencia = QDate(2025, 3, 1);

@@ -17,6 +17,7 @@
 #include "imports/revision_asientos.h"
 #include "programs/biblioteca.h"
 #include "programs/generacion.h"
+#include "startup/alta_bbdd.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,6 +252,37 @@ protected:
         c = std::move(G_Conexion);
         G_Conexion = std::move(guardada);
     }
+
+    // The copy, as an administrator makes one: both databases with their routines and triggers, no
+    // accounts; loaded on `nuevo`. The load stops at the first view that reads another view of the
+    // installation account, which that server lacks (1449): by then every table and row of the companion is
+    // in, and the start makes the rest.
+    void copiaEn(const ServidorNuevo& nuevo)
+    {
+        const QString copia = temporal_.filePath("copia.sql");
+        const Salida volcado =
+            ejecuta(QStringLiteral("mariadb-dump"),
+                    {"--defaults-file=" + opciones_, "--routines", "--triggers", "--single-transaction",
+                     "--result-file=" + copia, "--databases", esquema::baseDeDatos(kBase), kBase});
+        ASSERT_EQ(volcado.codigo, 0) << volcado.texto.toStdString();
+        const Salida carga = ejecuta(QStringLiteral("mariadb"), {"--defaults-file=" + nuevo.opciones}, {}, copia);
+        ASSERT_TRUE(carga.codigo == 0 || carga.texto.contains("ERROR 1449")) << carga.texto.toStdString();
+    }
+
+    // The server's administrator gives the application's administrator a password, as the start says; he
+    // gives the auditor one from the users' window; both log in.
+    struct Entradas {
+        Conexion administrador, auditor;
+    };
+    static Entradas entran(const ServidorNuevo& nuevo, Conexion& admin)
+    {
+        cuentas_bd::cambiarPassword(admin, kAdministrador, QStringLiteral("Nueva.Admin1"));
+        Entradas e{nuevo.conecta(kAdministrador, QStringLiteral("Nueva.Admin1")), {}};
+        cuentas_bd::cambiarPassword(e.administrador, usuarios::cuentaDe(kAuditor),
+                                    usuarios::passwordDeCuenta("Nueva.Clave1"));
+        e.auditor = nuevo.conecta(usuarios::cuentaDe(kAuditor), usuarios::passwordDeCuenta("Nueva.Clave1"));
+        return e;
+    }
 };
 
 TEST_F(Restauracion, CopiaCargadaEnOtroServidorSinSusCuentas)
@@ -270,20 +302,11 @@ TEST_F(Restauracion, CopiaCargadaEnOtroServidorSinSusCuentas)
     ASSERT_GT(tareas, 0);
     ASSERT_GT(documentos, 0);
 
-    // The copy, as an administrator makes one: both databases with their routines and triggers, no accounts.
-    const QString copia = temporal_.filePath("copia.sql");
-    const Salida volcado = ejecuta(QStringLiteral("mariadb-dump"),
-                                   {"--defaults-file=" + opciones_, "--routines", "--triggers", "--single-transaction",
-                                    "--result-file=" + copia, "--databases", esquema::baseDeDatos(kBase), kBase});
-    ASSERT_EQ(volcado.codigo, 0) << volcado.texto.toStdString();
-
     // A new server that has never seen the installation.
     ServidorNuevo nuevo;
     ASSERT_TRUE(nuevo.arrancado);
-    // The load stops at the first view that reads another view of the installation account, which this
-    // server lacks (1449): by then every table and row of the companion is in, and the start makes the rest.
-    const Salida carga = ejecuta(QStringLiteral("mariadb"), {"--defaults-file=" + nuevo.opciones}, {}, copia);
-    ASSERT_TRUE(carga.codigo == 0 || carga.texto.contains("ERROR 1449")) << carga.texto.toStdString();
+    copiaEn(nuevo);
+    ASSERT_FALSE(HasFatalFailure());
     const Salida arranque = base(nuevo.opciones);
     ASSERT_EQ(arranque.codigo, 0) << arranque.texto.toStdString();
     EXPECT_TRUE(arranque.texto.contains(usuarios::cuentaDe(kAuditor))) << arranque.texto.toStdString();
@@ -292,13 +315,8 @@ TEST_F(Restauracion, CopiaCargadaEnOtroServidorSinSusCuentas)
     EXPECT_EQ(huella(admin, proyecto_), antes) << "every row, to the cent";
     lasVistasResponden(admin);
 
-    // The server's administrator gives the application's administrator a password, as the start says; he
-    // gives the auditor one from the users' window; both log in and work.
-    cuentas_bd::cambiarPassword(admin, kAdministrador, QStringLiteral("Nueva.Admin1"));
-    Conexion administrador = nuevo.conecta(kAdministrador, QStringLiteral("Nueva.Admin1"));
-    cuentas_bd::cambiarPassword(administrador, usuarios::cuentaDe(kAuditor),
-                                usuarios::passwordDeCuenta("Nueva.Clave1"));
-    Conexion auditor = nuevo.conecta(usuarios::cuentaDe(kAuditor), usuarios::passwordDeCuenta("Nueva.Clave1"));
+    // Both log in and work.
+    auto [administrador, auditor] = entran(nuevo, admin);
     EXPECT_EQ(cuenta(auditor, "SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = ?", {proyecto_}), 1);
     EXPECT_EQ(cuenta(auditor, "SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ?", {proyecto_}), tareas);
     EXPECT_EQ(cuenta(auditor, "SELECT COUNT(*) FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?", {proyecto_}),
@@ -369,6 +387,57 @@ TEST_F(Restauracion, CreacionCortadaSeConstruyeDeNuevo)
     EXPECT_EQ(s.codigo, 0) << s.texto.toStdString();
     EXPECT_TRUE(s.texto.contains("se construye de nuevo")) << s.texto.toStdString();
     EXPECT_TRUE(esquema::instalacionCompleta(admin, kBase));
+}
+
+// The same copy restored on a new server and repaired by the program's own database set-up (the window
+// "Alta de base de datos" with the server administrator's account) instead of scripts/base: every row kept,
+// the installation account, roles, views and users' accounts made again, and an ordinary auditor of the
+// project's team logs in with the password his administrator gives him and reads his project.
+TEST_F(Restauracion, CopiaReparadaPorLaConfiguracionDelPrograma)
+{
+    ASSERT_EQ(base(opciones_).codigo, 0);
+    Conexion original;
+    original.abrir(parametrosServidor(kBase));
+    llena(original);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::map<std::string, std::string> antes = huella(original, proyecto_);
+    const long long tareas = cuenta(original, "SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ?", {proyecto_});
+    ServidorNuevo nuevo;
+    ASSERT_TRUE(nuevo.arrancado);
+    copiaEn(nuevo);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        Conexion admin = nuevo.administrador();
+        ASSERT_FALSE(esquema::instalacionSana(admin, kBase));
+    }
+
+    const QString ini = temporal_.filePath("VELMO.INI");
+    escribe(ini, {"[BASE_DATOS]", "NOMBRE_BD_LOCAL=" + kBase, "NOMBRE_BD_SERVIDOR=" + kBase});
+    const alta_bbdd::Resultado r = alta_bbdd::grabar(
+        ini, {nuevo.socket, nuevo.socket, QStringLiteral("root"), BaseDePrueba::passwordRootPrivado(nuevo.dir.path())});
+    ASSERT_TRUE(r.rechazo.isEmpty()) << r.rechazo.toStdString();
+    EXPECT_FALSE(r.baseCreada);
+    EXPECT_TRUE(r.baseReparada);
+    EXPECT_TRUE(r.cuentasRehechas.contains(usuarios::cuentaDe(kAuditor))) << r.cuentasRehechas.join(' ').toStdString();
+    EXPECT_TRUE(r.cuentasRehechas.contains(kAdministrador)) << r.cuentasRehechas.join(' ').toStdString();
+
+    Conexion admin = nuevo.administrador();
+    EXPECT_TRUE(esquema::instalacionSana(admin, kBase));
+    EXPECT_EQ(huella(admin, proyecto_), antes) << "every row, to the cent";
+    lasVistasResponden(admin);
+
+    Conexion auditor = entran(nuevo, admin).auditor;
+    EXPECT_EQ(cuenta(auditor, "SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = ?", {proyecto_}), 1);
+    EXPECT_EQ(cuenta(auditor, "SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ?", {proyecto_}), tareas);
+
+    // Saved again on the repaired database, the set-up has nothing left to make and changes no row.
+    const std::map<std::string, std::string> reparada = huella(admin, proyecto_);
+    const alta_bbdd::Resultado otra = alta_bbdd::grabar(
+        ini, {nuevo.socket, nuevo.socket, QStringLiteral("root"), BaseDePrueba::passwordRootPrivado(nuevo.dir.path())});
+    EXPECT_TRUE(otra.rechazo.isEmpty()) << otra.rechazo.toStdString();
+    EXPECT_FALSE(otra.baseReparada);
+    EXPECT_TRUE(otra.cuentasRehechas.isEmpty());
+    EXPECT_EQ(huella(admin, proyecto_), reparada);
 }
 
 }  // namespace restauracion

@@ -16,14 +16,14 @@ protected:
         titulos_.clear();
         Pon_Titulo_Principal([this](const QString& t) { titulos_ << t; });
         con().BeginTrans();
-        con().ejecuta(
-            "INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, APELLIDO1, INICIALES, PERFIL, FECHA_INICIO) "
-            "VALUES "
-            "(7801, 'SOCIO1', 'hash', 'Sara', 'Soto', 'SS', 3, '2000-01-01'),"
-            "(7802, 'GER1', NULL, 'Gil', NULL, 'GG', 4, '2000-01-01'),"
-            "(7803, 'JEFE1', NULL, 'Jon', NULL, 'JJ', 5, '2000-01-01'),"
-            "(7804, 'AUD1', NULL, 'Ada', NULL, 'AA', 6, '2000-01-01'),"
-            "(7805, 'SINPERFIL', NULL, 'Sin', NULL, 'SP', 99, '2000-01-01')");
+        con().ejecuta("INSERT INTO `" + nombreBase() +
+                      "_datos`.USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, APELLIDO1, INICIALES, PERFIL, FECHA_INICIO) "
+                      "VALUES "
+                      "(7801, 'SOCIO1', 'hash', 'Sara', 'Soto', 'SS', 3, '2000-01-01'),"
+                      "(7802, 'GER1', NULL, 'Gil', NULL, 'GG', 4, '2000-01-01'),"
+                      "(7803, 'JEFE1', NULL, 'Jon', NULL, 'JJ', 5, '2000-01-01'),"
+                      "(7804, 'AUD1', NULL, 'Ada', NULL, 'AA', 6, '2000-01-01'),"
+                      "(7805, 'SINPERFIL', NULL, 'Sin', NULL, 'SP', 99, '2000-01-01')");
         con().ejecuta(
             "INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL) VALUES "
             "(7820, 'CL1', 'S', 'x', 'y', 'Firma SA'), (7821, 'CL2', 'P', 'Juan', NULL, NULL),"

@@ -1,6 +1,7 @@
 #include "support/db/base_prueba.h"
 
 #include "core/conexion_explicita.h"
+#include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
@@ -10,6 +11,8 @@
 #include "startup/config_inicial.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -27,7 +30,6 @@ protected:
         G_Usuario.CODIGO = "Admin";
         G_Usuario.Codigo_Real = "Admin";
         G_Usuario.Password = secretos::passwordAdminInicial();
-        hashAdmin_ = hashDeAdmin();
     }
     void TearDown() override
     {
@@ -39,7 +41,9 @@ protected:
     static QString cuentaAna() { return "ANA" + Dame_Cadena_Usuario_BBDD("ANA"); }
     static QVariant hashDeAdmin()
     {
-        return con().consulta("SELECT PASSWORD FROM USU_USUARIOS WHERE CODIGO = 'Admin'").Fields("PASSWORD");
+        return con()
+            .consulta("SELECT PASSWORD FROM `" + nombreBase() + "_datos`.USU_USUARIOS WHERE CODIGO = 'Admin'")
+            .Fields("PASSWORD");
     }
     static bool entra(const QString& cuenta, const QString& password)
     {
@@ -52,8 +56,6 @@ protected:
     {
         return {" ana ", password, password, "Ana", "Ruiz", "Gil", "ARG", "01/01/2024"};
     }
-
-    QVariant hashAdmin_;
 };
 
 TEST_F(ConfigInicial, PasswordVaciaSeRechazaAntesDeEscribir)
@@ -80,6 +82,7 @@ TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
         const char* nombre;
         std::function<void()> preparar;
         const char* mensaje;
+        bool filasGrabadas;  // the rows were committed before the failing step, and undone after it
     };
     const Caso casos[] = {
         {"copia de menus",
@@ -89,11 +92,13 @@ TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'");
              mensajes::responder(Boton::Ignorar);  // the handler's question on the failed copy
          },
-         "Error al crear los menus de usuario."},
-        {"retirada de Admin", [] { G_Usuario.Codigo_Real = "NO_EXISTE$1"; }, "Error paso 3. No se creara el usuario."},
+         "Error al crear los menus de usuario.", false},
+        {"retirada de Admin", [] { G_Usuario.Codigo_Real = "NO_EXISTE$1"; }, "Error paso 3. No se creara el usuario.",
+         true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
+        const QVariant hashAntes = hashDeAdmin();
         mensajes::limpiar();
         c.preparar();
         EXPECT_FALSE(config_inicial::Guarda_Usuario(ana()));
@@ -101,7 +106,12 @@ TEST_F(ConfigInicial, FalloDeUnPasoNoDejaCuentaNiFilas)
         EXPECT_FALSE(cuentas_bd::existe(con(), cuentaAna()));
         EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'ANA'"), 0);
         EXPECT_EQ(contarFilas("USU_USUARIOS_MENUS", "ID_USUARIO <> 1"), 0);
-        EXPECT_EQ(hashDeAdmin(), hashAdmin_);
+        // Admin's stored hash is as it was, or, once the undone rows had replaced it, that of the password
+        // Admin's session entered with.
+        if (c.filasGrabadas)
+            EXPECT_TRUE(contrasenas::verificaDeUsuario(G_Usuario.Password, hashDeAdmin().toString()));
+        else
+            EXPECT_EQ(hashDeAdmin(), hashAntes);
         EXPECT_TRUE(entra("Admin", secretos::passwordAdminInicial()));
         ejecutaEnDatos(con(), "DROP TRIGGER IF EXISTS menus_rechazados");
         G_Usuario.Codigo_Real = "Admin";
@@ -147,6 +157,47 @@ TEST_F(ConfigInicial, GuardadoInterrumpidoSeRehaceSinRestos)
         con().ejecuta("DELETE FROM USU_USUARIOS WHERE CODIGO = 'ANA'");
         quitarCuenta("Admin");
         cuentas_bd::crear(con(), "Admin", secretos::passwordAdminInicial(), nombreBase(), true);
+    }
+}
+
+// The set-up as the shipped Admin's own account runs it, whose role reads and writes no stored hash: the
+// new administrator enters, both rows carry the hashes of their passwords, and Admin enters no more.
+TEST_F(ConfigInicial, ComoLaCuentaAdminDelServidor)
+{
+    long estado = 0;
+    QString proveedor;
+    Conexion admin =
+        Conecta_ADO_CONEX(servidor(), {}, "Admin", secretos::passwordAdminInicial(), nombreBase(), estado, proveedor);
+    ASSERT_EQ(estado, 1) << proveedor.toStdString();
+    std::swap(G_Conexion, admin);
+    mensajes::limpiar();
+    const bool hecho = config_inicial::Guarda_Usuario(ana());
+    std::swap(G_Conexion, admin);
+    ASSERT_TRUE(hecho) << mensajes::textos().join("\n").toStdString();
+    EXPECT_TRUE(entra(cuentaAna(), "CLAVE.ANA1"));
+    EXPECT_FALSE(entra("Admin", secretos::passwordAdminInicial()));
+    EXPECT_TRUE(contrasenas::verificaDeUsuario("Clave.Ana1", con()
+                                                                 .consulta("SELECT PASSWORD FROM `" + nombreBase() +
+                                                                           "_datos`.USU_USUARIOS WHERE CODIGO = 'ANA'")
+                                                                 .valor(0, 0)
+                                                                 .toString()));
+    EXPECT_TRUE(contrasenas::verifica(secretos::passwordAdminRetirado(), hashDeAdmin().toString()));
+}
+
+// The window's boxes take no more characters than the user's columns hold: typed past them, the text stops.
+TEST_F(ConfigInicial, VentanaNoAdmiteTextosMasLargosQueSusColumnas)
+{
+    NARO_FR_CONFIG_INICIAL w;
+    struct Caso {
+        QLineEdit* caja;
+        int largo;
+    };
+    for (const Caso& c : {Caso{w.TB_CODIGO, 50}, Caso{w.TB_NOMBRE, 100}, Caso{w.TB_APELLIDO_1, 100},
+                          Caso{w.TB_APELLIDO_2, 100}, Caso{w.TB_Iniciales, 20}}) {
+        SCOPED_TRACE(c.caja->objectName().toStdString());
+        c.caja->clear();
+        QTest::keyClicks(c.caja, QString(c.largo + 15, 'A'));
+        EXPECT_EQ(c.caja->text().size(), c.largo);
     }
 }
 

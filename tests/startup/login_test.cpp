@@ -111,8 +111,9 @@ TEST_F(Login, PrimeraInstalacionCreaElAdministradorYRetiraAdmin)
     EXPECT_TRUE(cuentaAna.cuenta.startsWith("ANA$"));
 
     // Stored passwords are Argon2id hashes; no table holds one in clear.
+    // Read by the server's own administrator in the companion's table: no account's view shows them.
     Recordset rs =
-        BD_Datos::Abre_Recordset("SELECT CODIGO, PASSWORD, PERFIL FROM USU_USUARIOS ORDER BY ID", G_Error_SQL);
+        admin().consulta("SELECT CODIGO, PASSWORD, PERFIL FROM `" + nombreBase() + "_datos`.USU_USUARIOS ORDER BY ID");
     for (; !rs.Eof(); rs.MoveNext()) {
         SCOPED_TRACE(rs.Fields("CODIGO").toString().toStdString());
         EXPECT_TRUE(rs.Fields("PASSWORD").toString().startsWith("$argon2id$"));

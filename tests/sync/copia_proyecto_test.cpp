@@ -34,9 +34,10 @@ protected:
             enAmbas(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         enAmbas("DELETE FROM USU_USUARIOS WHERE ID IN (951, 952)");
         // An administrator and an auditor of the server, each with an account there.
-        const QString alta = QStringLiteral(
-            "INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, 'x', ?, ?, "
-            "'2024-01-01')");
+        // Their stored hashes, which no view shows, written in the companion's table.
+        const QString alta = "INSERT INTO `" + base2() +
+                             "_datos`.USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                             "VALUES (?, ?, 'x', ?, ?, '2024-01-01')";
         admin2().ejecuta(alta, {951, QStringLiteral("SINCADM"), QStringLiteral("Admin copia"), 1});
         admin2().ejecuta(alta, {952, QStringLiteral("SINCAUD"), QStringLiteral("Auditor copia"), 3});
         for (const char* codigo : {"SINCADM", "SINCAUD"}) {
@@ -191,8 +192,9 @@ TEST_F(CopiaProyecto, AuditorNoRecibeSueldosNiOtrosProyectos)
         EXPECT_EQ(ids(local, "SELECT ID FROM USU_PROYECTOS ORDER BY ID"),
                   modo == sinc::ModoCopia::Proyecto ? QStringList({"70", "71", "99"}) : QStringList({"70", "71"}));
         // The users come, as this machine's administrator takes them, without their stored hashes.
-        EXPECT_EQ(ids(local, "SELECT CONCAT(ID, ':', COALESCE(PASSWORD, '-')) FROM USU_USUARIOS WHERE ID IN "
-                             "(951, 952) ORDER BY ID"),
+        EXPECT_EQ(ids(G_Conexion, "SELECT CONCAT(ID, ':', COALESCE(PASSWORD, '-')) FROM `" + nombreBase() +
+                                      "_datos`.USU_USUARIOS WHERE ID IN "
+                                      "(951, 952) ORDER BY ID"),
                   QStringList({"951:-", "952:-"}));
         EXPECT_EQ(ids(local, "SELECT ID FROM USU_USUARIOS_COSTE ORDER BY ID"), QStringList({"952"}));
         EXPECT_EQ(ids(local, "SELECT ID_PROYECTO FROM USU_PROYECTOS_HORAS_USUARIOS"), QStringList({"71"}));

@@ -43,6 +43,14 @@ QString codigo(const char* nombre)
     return QLatin1String(nombre) + QString::number(QCoreApplication::applicationPid());
 }
 
+// The users' table of the database `c` uses, in its companion: the stored hashes, which no view shows, are
+// written and read there by the server's own administrator.
+QString usuariosConHash(Conexion& c)
+{
+    return QStringLiteral("`") + c.consulta(QStringLiteral("SELECT DATABASE()")).valor(0, 0).toString() +
+           QStringLiteral("_datos`.USU_USUARIOS");
+}
+
 void borraBase3()
 {
     try {
@@ -125,11 +133,12 @@ protected:
             // The users on every machine; the password hashes only on the central server.
             const bool central = c == &admin2();
             const auto hash = [central](const char* h) { return central ? QString::fromLatin1(h) : QStringLiteral("-"); };
-            c->ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
-                                      "VALUES (801, ?, ?, 'Ana', '5', '2000-01-01'), "
-                                      "(802, ?, ?, 'Luis', '5', '2000-01-01'), "
-                                      "(803, 'SOCIA', ?, 'Socia', '1', '2000-01-01')"),
-                         {codigo("ANA"), hash("hash-ana"), codigo("LUIS"), hash("hash-luis"), hash("hash-socia")});
+            c->ejecuta(QStringLiteral("INSERT INTO ") + usuariosConHash(*c) +
+                           QStringLiteral(" (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                                          "VALUES (801, ?, ?, 'Ana', '5', '2000-01-01'), "
+                                          "(802, ?, ?, 'Luis', '5', '2000-01-01'), "
+                                          "(803, 'SOCIA', ?, 'Socia', '1', '2000-01-01')"),
+                       {codigo("ANA"), hash("hash-ana"), codigo("LUIS"), hash("hash-luis"), hash("hash-socia")});
             c->ejecuta(QStringLiteral("INSERT INTO USU_CLIENTES (ID, CODIGO, RAZON_SOCIAL) VALUES (1, 'C1', 'Uno')"));
         }
         Conexion& s = admin2();
@@ -290,7 +299,9 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     EXPECT_EQ(valor(la, QStringLiteral("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM USU_PROYECTOS")), "70,99");
     EXPECT_EQ(valor(la, QStringLiteral("SELECT COUNT(*) FROM USU_USUARIOS_COSTE")), "0");
     EXPECT_EQ(valor(la, QStringLiteral("SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = 71")), "0");
-    EXPECT_EQ(valor(la, QStringLiteral("SELECT COUNT(*) FROM USU_USUARIOS WHERE PASSWORD LIKE 'hash-%'")), "0");
+    EXPECT_EQ(valor(la, QStringLiteral("SELECT COUNT(*) FROM ") + usuariosConHash(la) +
+                            QStringLiteral(" WHERE PASSWORD LIKE 'hash-%'")),
+              "0");
     // ... the laptop-only project whole.
     EXPECT_EQ(valor(la, QStringLiteral("SELECT CODIGO FROM USU_PROYECTOS WHERE ID = 99")), "P99");
     EXPECT_EQ(valor(la, QStringLiteral("SELECT COUNT(*) FROM USU_USUARIO_MENU_PROYECTO WHERE ID_PROYECTO = 99")), "1");
@@ -300,13 +311,15 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     // Meanwhile the firm takes on a user, renames another and adds a profile: Luis's laptop, which he
     // administers, receives them with the project; no password hash comes with them.
     Conexion& s = admin2();
-    s.ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) VALUES "
+    s.ejecuta(QStringLiteral("INSERT INTO ") + usuariosConHash(s) +
+              QStringLiteral(" (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) VALUES "
                              "(804, 'NUEVA', 'hash-nueva', 'Nueva', '5', '2000-01-01')"));
     s.ejecuta(QStringLiteral("UPDATE USU_USUARIOS SET NOMBRE = 'Socia Directora' WHERE ID = 803"));
     s.ejecuta(QStringLiteral("INSERT INTO USU_PERFILES (CODIGO, ID, DESCRIPCION) VALUES ('REV', 870, 'Revisor')"));
     // Luis's laptop also has the row its set-up made for him, from another date: the firm's period replaces it.
-    admin3().ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
-                                    "VALUES (802, ?, 'propio', 'Luis', '1', '2026-01-01')"),
+    admin3().ejecuta(QStringLiteral("INSERT INTO ") + usuariosConHash(admin3()) +
+                         QStringLiteral(" (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                                        "VALUES (802, ?, 'propio', 'Luis', '1', '2026-01-01')"),
                      {codigo("LUIS")});
 
     // Luis takes the task as master too: refused, naming it (the master is on another machine); he goes on
@@ -322,7 +335,8 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
     Conexion& lb = admin3();
     EXPECT_EQ(valor(lb, QStringLiteral("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = 70")), "0");
     EXPECT_EQ(valor(lb, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', NOMBRE, ':', COALESCE(PASSWORD, '')) "
-                                       "ORDER BY ID) FROM USU_USUARIOS WHERE ID > 800")),
+                                       "ORDER BY ID) FROM ") +
+                            usuariosConHash(lb) + QStringLiteral(" WHERE ID > 800")),
               "801:Ana:-,802:Luis:-,803:Socia Directora:-,804:Nueva:");
     EXPECT_EQ(valor(lb, QStringLiteral("SELECT DESCRIPCION FROM USU_PERFILES WHERE ID = 870")), "Revisor");
     EXPECT_EQ(valor(lb, QStringLiteral("SELECT COUNT(*) FROM USU_USUARIOS_COSTE")), "0");
@@ -428,8 +442,9 @@ TEST_F(Firma, PortatilSinAdministradorNoTraeElProyecto)
     cuentas_bd::crear(G_Conexion, eva, kPassword, nombreBase(), false);
     cuentas_bd::crear(admin2(), eva, kPassword, base2(), false);
     for (Conexion* c : {&G_Conexion, &admin2()})
-        c->ejecuta(QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
-                                  "VALUES (804, ?, '-', 'Eva', '5', '2000-01-01')"),
+        c->ejecuta(QStringLiteral("INSERT INTO ") + usuariosConHash(*c) +
+                       QStringLiteral(" (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                                      "VALUES (804, ?, '-', 'Eva', '5', '2000-01-01')"),
                    {codigo("EVA")});
     admin2().ejecuta(QStringLiteral("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '801$802$804' WHERE ID = 70"));
 

@@ -1,5 +1,6 @@
 #include "sync/usuarios_sinc.h"
 #include "admin/usuarios.h"
+#include "core/contrasenas.h"
 #include "core/cuentas_bd.h"
 #include "sync/dos_servidores.h"
 
@@ -18,12 +19,15 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
     quitarCuenta(sobra);
     admin2().ejecuta("DROP USER IF EXISTS " + admin2().literal(cuenta) + "@'%'");
     admin2().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA = ?", {cuenta});
-    const QString alta = QStringLiteral(
-        "INSERT INTO USU_USUARIOS (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, 'x', ?, 3, ?)");
+    const QString alta =
+        QStringLiteral("INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, PERFIL, FECHA_INICIO) VALUES (?, ?, ?, 3, ?)");
     admin2().ejecuta(
         alta, {901, QStringLiteral("SINCAUD1"), QStringLiteral("Ana | O'Brien\\ \n"), QStringLiteral("2024-01-01")});
     admin2().ejecuta(alta, {901, QStringLiteral("SINCAUD1"), QStringLiteral("Ana"), QStringLiteral("2025-01-01")});
     cuentas_bd::crear(admin2(), cuenta, password, base2(), false);
+    // The user's stored hash, which no view shows: it goes from one account routine to the other.
+    const QString hash = contrasenas::hashDeUsuario(password);
+    cuentas_bd::ponerHash(admin2(), 901, hash);
     G_Conexion.ejecuta(alta,
                        {902, QStringLiteral("SINCSOLO"), QStringLiteral("Solo aquí"), QStringLiteral("2024-01-01")});
     cuentas_bd::crear(G_Conexion, sobra, password, nombreBase(), false);
@@ -39,6 +43,12 @@ TEST_F(UsuariosSinc, UsuariosCopiadosEntranConSusDerechos)
                   .toString(),
               QStringLiteral("Ana | O'Brien\\ \n"));
     EXPECT_EQ(contarFilas("USU_USUARIOS", "CODIGO = 'SINCSOLO'"), 0);
+    EXPECT_EQ(G_Conexion
+                  .consulta("SELECT GROUP_CONCAT(DISTINCT PASSWORD) FROM `" + nombreBase() +
+                            "_datos`.USU_USUARIOS WHERE ID = 901")
+                  .valor(0, 0)
+                  .toString(),
+              hash);
     EXPECT_FALSE(cuentas_bd::existe(G_Conexion, sobra));
 
     Conexion usuario;
