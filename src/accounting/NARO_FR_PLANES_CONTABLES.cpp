@@ -221,7 +221,7 @@ void NARO_FR_PLANES_CONTABLES::Carga_Planes_Contables(const QString& codigo, con
     GRD_Planes->clearRows();
     GRD_Planes->setFixedRows(1);
     GRD_Planes->setCols(7);
-    const QStringList cabeceras{"CODIGO",          "AÑO",        "DESCRIPCION", "bloqueo_usu_todos", "bloqueo_proyecto",
+    const QStringList cabeceras{"Código",          "Año",        "Descripción", "bloqueo_usu_todos", "bloqueo_proyecto",
                                 "bloqueo_sistema", "id_proyecto"};
     for (int c = 0; c < cabeceras.size(); ++c) {
         GRD_Planes->setColumnCaption(c, cabeceras[c]);
@@ -331,8 +331,8 @@ void NARO_FR_PLANES_CONTABLES::Carga_Grupos(const QString& grupo)
     GRD_Grupos->clearRows();
     GRD_Grupos->setFixedRows(1);
     GRD_Grupos->setCols(2);
-    GRD_Grupos->setColumnCaption(0, "GRUPO");
-    GRD_Grupos->setColumnCaption(1, "ACTIVO");
+    GRD_Grupos->setColumnCaption(0, "Grupo");
+    GRD_Grupos->setColumnCaption(1, "Activo");
     GRD_Grupos->setColumnWidthTwips(0, 4000);
     const auto lista = trap([&] { return grupos(G_Conexion, tablas_, codPlan_, idProyectoPlan_); });
     if (lista)
