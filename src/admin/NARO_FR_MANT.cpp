@@ -248,8 +248,11 @@ void NARO_FR_MANT::CB_GUARDAR_Click()
 void NARO_FR_MANT::CB_ELIMINAR_Click()
 {
     const int fila = GRD_MANT->row();
-    if (fila < GRD_MANT->fixedRows())
+    if (fila < GRD_MANT->fixedRows()) {
+        MsgBox(QStringLiteral("Seleccione primero el registro que desea eliminar."), Boton::Aceptar,
+               Icono::Informacion);
         return;
+    }
     if (MsgBoxBorrar(QStringLiteral("¿Eliminar registro?")) != Boton::Si)
         return;
     const QString id = GRD_MANT->text(fila, colId_).trimmed();
