@@ -168,15 +168,18 @@ TEST_F(ProgramasDeTrabajo, MarcarGenerarYAbrirVerYTareasDesdeElArbol)
     // "Ver" from the project tree: the program in a print window, saved as PDF.
     QTreeWidgetItem* ver = documento(4, "PT_TESORERIA");
     ASSERT_NE(ver, nullptr) << "the tree shows the program's documents after the generation";
-    EXPECT_EQ(ver->parent() ? ver->parent()->text(0).contains("PT_TESORERIA") : false, true)
+    // The program's folder is named by the program's title, never by its code.
+    ASSERT_NE(ver->parent(), nullptr);
+    EXPECT_TRUE(ver->parent()->text(0).contains(QStringLiteral("Programa de trabajo: Tesorería")))
         << ver->parent()->text(0).toStdString();
+    EXPECT_FALSE(ver->parent()->text(0).contains("PT_TESORERIA")) << ver->parent()->text(0).toStdString();
     dobleClic(ver);
     NARO_FR_IMPRESION* v = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets())
         if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
             v = i;
     ASSERT_NE(v, nullptr) << mensajes::textos().join("|").toStdString();
-    EXPECT_EQ(v->trabajo().bloque().Titulo, "Programa: PT_TESORERIA");
+    EXPECT_EQ(v->trabajo().bloque().Titulo, QStringLiteral("Programa de trabajo: Tesorería"));
     EXPECT_EQ(v->trabajo().bloque().Referencia, "PTG1(1)");
     QTemporaryDir carpeta;
     const QString pdf = carpeta.filePath("programa.pdf");
