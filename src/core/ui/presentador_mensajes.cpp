@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -91,7 +92,8 @@ public:
         d.setTextValue(inicial);
         // Wide enough for the whole title beside the frame's icon and buttons: a narrow question would
         // otherwise cut the title short.
-        d.setMinimumWidth(d.fontMetrics().horizontalAdvance(titulo) * 5 / 4 + 120);
+        if (auto* campo = d.findChild<QLineEdit*>())
+            campo->setMinimumWidth(d.fontMetrics().horizontalAdvance(titulo) * 5 / 4 + 100);
         if (d.exec() != QDialog::Accepted)
             return std::nullopt;
         return d.textValue();
