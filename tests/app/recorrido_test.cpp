@@ -75,8 +75,8 @@ struct Resultado {
     QString donde;
     QString formulario;
     Efecto efecto = Efecto::Silencio;
-    QString detalle;
-    QStringList internos;  // program names the windows it showed put in front of the user
+    QString detalle{};
+    QStringList internos{};  // program names the windows it showed put in front of the user
 };
 
 void compruebaRecorrido(const QList<Resultado>& resultados);
@@ -411,17 +411,19 @@ void compruebaRecorrido(const QList<Resultado>& resultados)
         SCOPED_TRACE(r.donde.toStdString());
         EXPECT_NE(r.efecto, Efecto::Fallo) << r.detalle.toStdString();
         // The client button only reloads the menu types of the project, which shows nothing new.
-        if (r.donde != QStringLiteral("Barra / Cliente"))
+        if (r.donde != QStringLiteral("Barra / Cliente")) {
             EXPECT_NE(r.efecto, Efecto::Silencio) << "the click did nothing";
+        }
         // Titles, captions and lists' headers in the users' words, never a table's, field's or form's name.
         EXPECT_TRUE(r.internos.isEmpty()) << r.internos.join(QStringLiteral(" | ")).toStdString();
         // One clear sentence, naming the entry, and nothing else.
-        if (r.efecto == Efecto::NoDisponible)
+        if (r.efecto == Efecto::NoDisponible) {
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^La función «[^»]+» no está disponible en esta versión de "
                                                           "VELMO\\.$"))
                             .match(r.detalle)
                             .hasMatch())
                 << r.detalle.toStdString();
+        }
     }
 }
 
