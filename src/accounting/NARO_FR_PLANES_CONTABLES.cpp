@@ -337,8 +337,8 @@ void NARO_FR_PLANES_CONTABLES::Carga_Grupos(const QString& grupo)
     GRD_Grupos->clearRows();
     GRD_Grupos->setFixedRows(1);
     GRD_Grupos->setCols(2);
-    GRD_Grupos->setColumnCaption(0, "GRUPO");
-    GRD_Grupos->setColumnCaption(1, "ACTIVO");
+    GRD_Grupos->setColumnCaption(0, "Grupo");
+    GRD_Grupos->setColumnCaption(1, "Activo");
     GRD_Grupos->setColumnWidthTwips(0, 4000);
     const auto lista = trap([&] { return grupos(G_Conexion, tablas_, codPlan_, idProyectoPlan_); });
     if (lista)

@@ -81,7 +81,15 @@ void NARO_FR_ALTA_PROYECTO_USUARIOS::Form_Load()
 void NARO_FR_ALTA_PROYECTO_USUARIOS::CB_GRABAR_Click()
 {
     const QString nombre = QStringLiteral("NARO_FR_ALTA_PROYECTO");
-    QWidget* ventana = WindowRegistry::instance().findLoaded(nombre);
+    // The project window the user works in: of those open, the last one shown. Another may be loaded and
+    // hidden or behind (an earlier opening), and members given to it would never be seen or saved.
+    const QList<QWidget*> abiertas = WindowRegistry::instance().findAllLoaded(nombre);
+    QWidget* ventana = abiertas.isEmpty() ? nullptr : abiertas.last();
+    for (auto w = abiertas.crbegin(); w != abiertas.crend(); ++w)
+        if ((*w)->isVisible()) {
+            ventana = *w;
+            break;
+        }
     if (!ventana) {
         MsgBox(QStringLiteral("No hay ninguna ventana de proyecto abierta a la que añadir usuarios."));
         close();

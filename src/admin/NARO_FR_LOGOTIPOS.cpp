@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -261,6 +262,11 @@ void NARO_FR_LOGOTIPOS::Carga_Combo_Auditores()
 {
     Proceso p(QStringLiteral("Carga_Combo_Auditores"));
     const auto lista = trap([] { return auditores::vigentes(G_Conexion, QDate::currentDate()); });
+    // Filling the combo chooses no auditor: the first row added would otherwise be taken as the user's
+    // choice, its logos read (or their absence told) before anything was chosen and that auditor then
+    // ignored when the user chose him.
+    const QSignalBlocker sinEleccion(CBB_AUDITOR);
+    auditorMostrado_ = 0;
     CBB_AUDITOR->setColumns({QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Auditor")});
     CBB_AUDITOR->clearRows();
     int filas = 0;

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/reloj.h"
+#include "core/ui/combos.h"
 #include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "platform/widgets/grid.h"
@@ -172,7 +173,11 @@ void NARO_FR_MANT::Carga_Datos()
         return;
     columnas_ = datos->first;
     colId_ = static_cast<int>(columnas_.indexOf(QStringLiteral("ID")));
-    GRD_MANT->load(datos->second, QStringList(columnas_) << QStringLiteral("MARCA"));
+    // Headed in users' words; the columns are found by their keys, the fields' names.
+    QStringList cabeceras;
+    for (const QString& c : columnas_)
+        cabeceras << cabeceraDeCampo(c);
+    GRD_MANT->load(datos->second, cabeceras << QString());
     for (int c = 0; c < columnas_.size(); ++c) {
         GRD_MANT->setColumnKey(c, columnas_[c]);
         GRD_MANT->setColHidden(c, columnaOcultaMant(tabla_, columnas_[c]));
@@ -243,8 +248,11 @@ void NARO_FR_MANT::CB_GUARDAR_Click()
 void NARO_FR_MANT::CB_ELIMINAR_Click()
 {
     const int fila = GRD_MANT->row();
-    if (fila < GRD_MANT->fixedRows())
+    if (fila < GRD_MANT->fixedRows()) {
+        MsgBox(QStringLiteral("Seleccione primero el registro que desea eliminar."), Boton::Aceptar,
+               Icono::Informacion);
         return;
+    }
     if (MsgBoxBorrar(QStringLiteral("¿Eliminar registro?")) != Boton::Si)
         return;
     const QString id = GRD_MANT->text(fila, colId_).trimmed();

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
+const QString kSinTipo = QStringLiteral("Seleccione primero un tipo de menú.");
+
 QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto)
 {
     auto* b = new QPushButton(texto, padre);
@@ -162,9 +164,23 @@ void NARO_FR_MANTE_MENUS::cargaNivel(int i, int padre)
     CBB_MENU[i]->setCurrentIndex(-1);
 }
 
+QListWidgetItem* NARO_FR_MANTE_MENUS::tipoElegido() const
+{
+    const QList<QListWidgetItem*> elegidos = LST_TIPOS_MENU->selectedItems();
+    return elegidos.isEmpty() ? nullptr : elegidos.first();
+}
+
+bool NARO_FR_MANTE_MENUS::hayEntrada(int i) const
+{
+    if (CBB_MENU[i]->currentIndex() >= 0)
+        return true;
+    MsgBox(QStringLiteral("Seleccione primero un menú del nivel %1.").arg(i + 1), Boton::Aceptar, Icono::Informacion);
+    return false;
+}
+
 void NARO_FR_MANTE_MENUS::LST_TIPOS_MENU_Click()
 {
-    if (QListWidgetItem* t = LST_TIPOS_MENU->currentItem())
+    if (QListWidgetItem* t = tipoElegido())
         cargaNivel(0, t->data(Qt::UserRole).toInt());
     else
         vaciaDesde(0);
@@ -172,7 +188,7 @@ void NARO_FR_MANTE_MENUS::LST_TIPOS_MENU_Click()
 
 void NARO_FR_MANTE_MENUS::CBB_MENU_Click(int i)
 {
-    if (LST_TIPOS_MENU->currentItem() && CBB_MENU[i]->currentIndex() >= 0)
+    if (tipoElegido() && CBB_MENU[i]->currentIndex() >= 0)
         cargaNivel(i + 1, CBB_MENU[i]->currentData().toInt());
 }
 
@@ -205,11 +221,13 @@ void NARO_FR_MANTE_MENUS::CB_CREAR_Click(int i)
     LB_ID_MENU->clear();
     int padre = 0;
     if (i == 0) {
-        if (!LST_TIPOS_MENU->currentItem())
+        if (!tipoElegido()) {
+            MsgBox(kSinTipo, Boton::Aceptar, Icono::Informacion);
             return;
-        padre = LST_TIPOS_MENU->currentItem()->data(Qt::UserRole).toInt();
+        }
+        padre = tipoElegido()->data(Qt::UserRole).toInt();
     } else {
-        if (CBB_MENU[i - 1]->currentIndex() < 0)
+        if (!hayEntrada(i - 1))
             return;
         padre = CBB_MENU[i - 1]->currentData().toInt();
     }
@@ -261,7 +279,7 @@ void NARO_FR_MANTE_MENUS::CB_BAJAR_Click()
 
 void NARO_FR_MANTE_MENUS::CB_EDITAR_Click(int i)
 {
-    if (CBB_MENU[i]->currentIndex() < 0)
+    if (!hayEntrada(i))
         return;
     const int codigo = CBB_MENU[i]->currentData().toInt();
     LST_ORDEN->clear();
@@ -333,16 +351,18 @@ void NARO_FR_MANTE_MENUS::borrar(int codigo, const std::function<void()>& quitar
 
 void NARO_FR_MANTE_MENUS::CB_BORRAR_Click(int i)
 {
-    const int fila = CBB_MENU[i]->currentIndex();
-    if (fila < 0)
+    if (!hayEntrada(i))
         return;
+    const int fila = CBB_MENU[i]->currentIndex();
     borrar(CBB_MENU[i]->currentData().toInt(), [this, i, fila] { CBB_MENU[i]->removeItem(fila); });
 }
 
 void NARO_FR_MANTE_MENUS::Command1_Click()
 {
-    QListWidgetItem* t = LST_TIPOS_MENU->currentItem();
-    if (!t)
+    QListWidgetItem* t = tipoElegido();
+    if (!t) {
+        MsgBox(kSinTipo, Boton::Aceptar, Icono::Informacion);
         return;
+    }
     borrar(t->data(Qt::UserRole).toInt(), [t] { delete t; });
 }

@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 class NARO_FR_MANTE_MENUS : public Ventana {
@@ -50,6 +51,11 @@ public:
 private:
     void cargaNivel(int i, int padre);
     void vaciaDesde(int i);
+    // The type the user chose in the list; null while none is chosen (the list's current row alone, which
+    // the list sets on its own, is no choice).
+    QListWidgetItem* tipoElegido() const;
+    // The entry chosen in level i's list; says which list to choose in and gives false while none is.
+    bool hayEntrada(int i) const;
     void cargaOrden(int padre);
     void muevePorOrden(int desde, int hasta);
     void borrar(int codigo, const std::function<void()>& quitarDeLista);

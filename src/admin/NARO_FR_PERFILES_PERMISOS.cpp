@@ -118,6 +118,10 @@ void NARO_FR_PERFILES_PERMISOS::Form_Load()
     for (int k = 0; k < matriz_.claves.size(); ++k) {
         g->setText(0, k + 2, matriz_.cabeceras[k]);
         g->setColumnWidthTwips(k + 2, 2200);
+        // A profile's name longer than the column widens it: a cut name cannot be told from another.
+        const int ancho = g->fontMetrics().horizontalAdvance(matriz_.cabeceras[k]) + 16;
+        if (g->columnWidth(k + 2) < ancho)
+            g->setColumnWidth(k + 2, ancho);
         g->setColumnAlignment(k + 2, Qt::AlignCenter);
     }
     for (int c = 0; c < g->cols(); ++c)

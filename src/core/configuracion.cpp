@@ -52,7 +52,8 @@ QString Inicio_Dialogo_Fichero(const QString& carpeta, const QString& titulo, co
     QString inicio = !carpeta.isEmpty() && QFileInfo(carpeta).isDir()
                          ? carpeta
                          : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (inicio.isEmpty())
+    // A documents folder the desktop names but that does not exist would be offered as the file's name.
+    if (inicio.isEmpty() || !QFileInfo(inicio).isDir())
         inicio = QDir::homePath();
     while (inicio.size() > 1 && inicio.endsWith(u'/'))
         inicio.chop(1);

@@ -7,6 +7,7 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/servidor.h"
+#include "core/ui/combos.h"
 #include "core/ui/servidor.h"
 #include "core/ui/ventanas_modales.h"
 #include "core/usuario.h"
@@ -186,7 +187,9 @@ void NARO_FR_GESTION_DOCUMENTOS::Carga_Grid(Grid* grid, Recordset& REG)
     for (int i = 0; i < campos; ++i) {
         const QString nombre = REG.Column(i).name;
         bool oculta = false;  // decided per column: an undescribed column is shown
-        grid->setColumnCaption(i, Dame_Descripcion_Campo(G_Descripciones_Columnas, nombre, oculta));
+        // A column the catalogue does not describe is headed by its name in users' words.
+        const QString caption = Dame_Descripcion_Campo(G_Descripciones_Columnas, nombre, oculta);
+        grid->setColumnCaption(i, caption == nombre ? cabeceraDeCampo(nombre) : caption);
         grid->setColHidden(i, oculta);
         grid->setColumnAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
         grid->setColumnKey(i, nombre);

@@ -401,7 +401,8 @@ void NARO_FR_LANZA_PROGRAMAS::Mostrar_Programa(const QString& Grupo, const QStri
         G_Imp_Con_Logotipo = G_Imp_Con_Cabecera = G_Imp_Con_Pie = true;
         G_Imp_Con_Fecha = G_Imp_Con_Usuario = G_Imp_Con_Paginacion = G_Imp_Con_Version = true;
         G_Imp_Orientacion = 1;
-        G_Imp_Titulo = QStringLiteral("Programa: ") + ID_PROGRAMA;
+        const auto titulo = trap([&] { return programas::tituloPrograma(G_Conexion, Grupo, ID_PROGRAMA); });
+        G_Imp_Titulo = titulo && !titulo->isEmpty() ? *titulo : QStringLiteral("Programa: ") + ID_PROGRAMA;
         G_Imp_Cliente = G_Proyecto.Nombre_Cliente;
         G_Imp_Fecha_Examen = G_Proyecto.Fecha_Cierre;
         trap([&] {

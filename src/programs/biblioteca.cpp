@@ -39,6 +39,15 @@ QString tablaDelGrupo(const QString& grupo)
     return grupo == kGrupoVelmo ? QStringLiteral("APP_PROGRAMAS") : QStringLiteral("USU_PROGRAMAS");
 }
 
+QString tituloPrograma(Conexion& con, const QString& grupo, const QString& id)
+{
+    const Recordset t = con.consulta(QStringLiteral("SELECT DESCRIPCION FROM ") + tablaDelGrupo(grupo) +
+                                         QStringLiteral(" WHERE COD_GRUPO = ? AND ID = ? AND TIPO = 'TITULO' "
+                                                        "ORDER BY ORDEN LIMIT 1"),
+                                     {grupo, id});
+    return t.Eof() || t.Fields(0).isNull() ? QString() : t.Fields(0).toString().trimmed();
+}
+
 QSet<std::pair<QString, int>> seleccion(Conexion& con, const QString& grupo, int proyecto)
 {
     QSet<std::pair<QString, int>> pares;

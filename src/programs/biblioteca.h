@@ -32,6 +32,10 @@ QString tablaDelArbol(int bloqueo);
 // Library table of a group everywhere else: by the whole code.
 QString tablaDelGrupo(const QString& grupo);
 
+// How users know a program: the text of its title row in the library ("Programa de trabajo: Tesorería");
+// empty when the library gives it none, and the caller names it by its code.
+QString tituloPrograma(Conexion& con, const QString& grupo, const QString& id);
+
 // One row of the library tree: a title, a block or a procedure.
 struct FilaPrograma {
     QString descripcion;

@@ -177,7 +177,10 @@ QStringList copiasDeMaestro(Conexion& con, const Contexto& ctx, const QVector<Fi
 
 void generarIndice(Conexion& con, const Contexto& ctx, const QString& referencia, const QString& id)
 {
-    const Colocacion c = colocacion(ctx.grupo, referencia, id);
+    Colocacion c = colocacion(ctx.grupo, referencia, id);
+    // The program's folder is named as users know the program, by its title, not by its code.
+    if (const QString titulo = tituloPrograma(con, ctx.grupo, id); !c.porOrden && !titulo.isEmpty())
+        c.nombre = titulo;
     const int carpeta = carpetaDelPrograma(con, ctx, c);
     const QString detalle = detallePrograma(ctx.grupo, id);
     for (int n = 1; n <= 2; ++n) {

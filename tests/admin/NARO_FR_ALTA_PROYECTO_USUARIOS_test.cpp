@@ -109,6 +109,20 @@ TEST_F(SelectorEquipo, AnadeElNombreResaltadoSinClic)
     EXPECT_EQ(proyecto.filas, QStringList{QStringLiteral("902\tBerta Prueba\tPERFIL %1\t \t0\t%1").arg(kOtroPerfil)});
 }
 
+// With an earlier project window still loaded but not shown, the members go to the one on screen, where
+// the user sees and saves them.
+TEST_F(SelectorEquipo, AnadeALaVentanaDeProyectoVisible)
+{
+    ProyectoDePrueba oculta;
+    WindowRegistry::instance().track(&oculta, "NARO_FR_ALTA_PROYECTO");
+    ProyectoDePrueba visible;
+    WindowRegistry::instance().track(&visible, "NARO_FR_ALTA_PROYECTO");
+    visible.show();
+    eligeYAcepta();
+    EXPECT_TRUE(oculta.filas.isEmpty());
+    EXPECT_EQ(visible.filas.size(), 2);  // 901 and 902
+}
+
 }  // namespace
 
 #include "NARO_FR_ALTA_PROYECTO_USUARIOS_test.moc"

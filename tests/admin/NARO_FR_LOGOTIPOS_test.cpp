@@ -65,6 +65,8 @@ TEST_F(AuditoresLogotiposVentana, EligeAuditorYFicheroGuardaYElimina)
     EXPECT_EQ(v.CBB_AUDITOR->currentIndex(), -1);
     EXPECT_TRUE(codigos(v).contains("AU-V"));
     EXPECT_FALSE(codigos(v).contains("AU-W"));  // its validity has ended
+    // Opening chooses nobody, so it says nothing about anybody's logos.
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join("|").toStdString();
 
     mensajes::responder(Boton::Aceptar);
     v.CBB_AUDITOR->selectByKey("9301");

@@ -69,6 +69,41 @@ TEST_F(UsuariosMenusVentana, CrearColocarYBorrarUnaEntrada)
     EXPECT_EQ(w.CBB_MENU[0]->findData(502), -1);
 }
 
+// A button that needs a choice says which one while nothing is chosen, and touches nothing. The types'
+// list makes its first row current on its own when it takes the focus, without selecting it: that row is
+// no choice, and deleting the type would otherwise be offered for a type the user never chose.
+TEST_F(UsuariosMenusVentana, SinEleccionDiceQueElegir)
+{
+    NARO_FR_MANTE_MENUS w;
+    w.LST_TIPOS_MENU->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    const long menus = contarFilas("APP_MENUS", "1 = 1");
+    const QString sinTipo = QStringLiteral("Seleccione primero un tipo de menú.");
+    const QString sinNivel1 = QStringLiteral("Seleccione primero un menú del nivel 1.");
+    const struct {
+        const char* boton;
+        bool conTipo;
+        QPushButton* pulsado;
+        QString aviso;
+    } casos[] = {
+        {"Borrar tipo", false, w.Command1, sinTipo},
+        {"Crear en el nivel 1", false, w.CB_CREAR[0], sinTipo},
+        {"Crear en el nivel 2", true, w.CB_CREAR[1], sinNivel1},
+        {"Editar en el nivel 1", true, w.CB_EDITAR[0], sinNivel1},
+        {"Borrar en el nivel 1", true, w.CB_BORRAR[0], sinNivel1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.boton);
+        if (c.conTipo)
+            eligeTipo(w, 5);
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);  // were a deletion asked, it would go ahead
+        c.pulsado->click();
+        EXPECT_EQ(mensajes::textos(), QStringList{c.aviso});
+        EXPECT_TRUE(w.Frame1->isHidden());
+        EXPECT_EQ(contarFilas("APP_MENUS", "1 = 1"), menus);
+    }
+}
+
 TEST_F(UsuariosMenusVentana, NuevoTipoCanceladoNoCreaNada)
 {
     NARO_FR_MANTE_MENUS w;

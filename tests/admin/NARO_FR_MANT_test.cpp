@@ -58,6 +58,12 @@ TEST_F(MantVentana, EditaCategoriasYTiposDeTrabajo)
     Grid* g = v->GRD_MANT;
     EXPECT_TRUE(g->colHidden(g->columnIndex("CODIGO")));
     EXPECT_TRUE(g->colHidden(g->columnIndex("SISTEMA")));
+    // A table just loaded has no row chosen: the deletion says so and asks nothing.
+    const int perfiles = g->rows();
+    v->CB_ELIMINAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"Seleccione primero el registro que desea eliminar."});
+    EXPECT_EQ(g->rows(), perfiles);
+    mensajes::limpiar();
     EXPECT_FALSE(g->colHidden(g->columnIndex("NIVEL")));
 
     elige("opt_Categorias");

@@ -61,6 +61,19 @@ TEST_F(UsuariosPermisosVentana, MatrizConcedeLaRamaYGraba)
               "N");
 }
 
+// Every profile's name is shown whole in its column's head, the shipped "ADMINISTRADOR DEL SISTEMA" too.
+TEST_F(UsuariosPermisosVentana, NombresDePerfilEnteros)
+{
+    NARO_FR_PERFILES_PERMISOS w;
+    Grid* g = w.MGR_PERFILES_PERMISOS;
+    const auto& m = w.matriz();
+    ASSERT_FALSE(m.cabeceras.isEmpty());
+    for (int k = 0; k < m.cabeceras.size(); ++k) {
+        SCOPED_TRACE(m.cabeceras[k].toStdString());
+        EXPECT_GT(g->columnWidth(k + 2), g->fontMetrics().horizontalAdvance(m.cabeceras[k]));
+    }
+}
+
 TEST_F(UsuariosPermisosVentana, FalloAlGrabarNoDiceGuardadoYDejaLaTabla)
 {
     // The server refuses the rows of one profile: the rewrite fails halfway.

@@ -168,15 +168,18 @@ TEST_F(ProgramasDeTrabajo, MarcarGenerarYAbrirVerYTareasDesdeElArbol)
     // "Ver" from the project tree: the program in a print window, saved as PDF.
     QTreeWidgetItem* ver = documento(4, "PT_TESORERIA");
     ASSERT_NE(ver, nullptr) << "the tree shows the program's documents after the generation";
-    EXPECT_EQ(ver->parent() ? ver->parent()->text(0).contains("PT_TESORERIA") : false, true)
+    // The program's folder is named by the program's title, never by its code.
+    ASSERT_NE(ver->parent(), nullptr);
+    EXPECT_TRUE(ver->parent()->text(0).contains(QStringLiteral("Programa de trabajo: Tesorería")))
         << ver->parent()->text(0).toStdString();
+    EXPECT_FALSE(ver->parent()->text(0).contains("PT_TESORERIA")) << ver->parent()->text(0).toStdString();
     dobleClic(ver);
     NARO_FR_IMPRESION* v = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets())
         if (auto* i = qobject_cast<NARO_FR_IMPRESION*>(t); i && i->isVisible())
             v = i;
     ASSERT_NE(v, nullptr) << mensajes::textos().join("|").toStdString();
-    EXPECT_EQ(v->trabajo().bloque().Titulo, "Programa: PT_TESORERIA");
+    EXPECT_EQ(v->trabajo().bloque().Titulo, QStringLiteral("Programa de trabajo: Tesorería"));
     EXPECT_EQ(v->trabajo().bloque().Referencia, "PTG1(1)");
     QTemporaryDir carpeta;
     const QString pdf = carpeta.filePath("programa.pdf");
@@ -220,7 +223,7 @@ void capturaPantalla(const QString& nombre)
 // A real click of the X server's mouse at a point of a widget.
 void clic(QWidget* w, QPoint p)
 {
-    QTest::qWaitFor([w] { return w->isVisible() && w->window()->isActiveWindow(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->isVisible() && w->window()->isActiveWindow(); }, 5000));
     QApplication::processEvents();
     const QPoint g = w->mapToGlobal(p);
     ASSERT_EQ(QProcess::execute("xdotool",
@@ -230,7 +233,7 @@ void clic(QWidget* w, QPoint p)
 
 QTreeWidgetItem* nodoConTexto(NARO_FR_MENU& w, const QString& texto, int* indice)
 {
-    for (int i = 0; i < w.Arbol_Menu.size(); ++i)
+    for (int i = 0; i < static_cast<int>(w.Arbol_Menu.size()); ++i)
         for (int n = 1; n <= w.Arbol_Menu[i]->nodeCount(); ++n)
             if (w.Arbol_Menu[i]->nodeAt(n)->text(0) == texto) {
                 *indice = i;
@@ -261,14 +264,15 @@ TEST_F(ProgramasDeTrabajo, CapturasEnPantallaReal)
             boton = i;
     ASSERT_GT(boton, 0);
     clic(m.CB_MENU[boton], m.CB_MENU[boton]->rect().center());
-    QTest::qWaitFor([&] { return m.Arbol_Menu[boton]->isVisible(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.Arbol_Menu[boton]->isVisible(); }, 5000));
     int indice = -1;
     QTreeWidgetItem* entrada = nodoConTexto(m, QStringLiteral("Programas de trabajo"), &indice);
 
     ASSERT_NE(entrada, nullptr) << "the menu offers the work programs";
     Tree* arbolMenu = m.Arbol_Menu[indice];
     clic(arbolMenu->viewport(), arbolMenu->visualItemRect(entrada).center());
-    QTest::qWaitFor([] { return WindowRegistry::instance().findLoaded("NARO_FR_LANZA_PROGRAMAS") != nullptr; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return WindowRegistry::instance().findLoaded("NARO_FR_LANZA_PROGRAMAS") != nullptr; }, 5000));
     auto* w = qobject_cast<NARO_FR_LANZA_PROGRAMAS*>(WindowRegistry::instance().findLoaded("NARO_FR_LANZA_PROGRAMAS"));
     ASSERT_NE(w, nullptr) << mensajes::textos().join("|").toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -282,7 +286,6 @@ TEST_F(ProgramasDeTrabajo, CapturasEnPantallaReal)
         ++r;
     QTreeWidgetItem* it = w->item(r);
     w->GRD_Programas->scrollToItem(it);
-    QRect celda = w->GRD_Programas->visualItemRect(it);
     // The check box where the style draws it in the mark's cell.
     QStyleOptionViewItem opcion;
     opcion.initFrom(w->GRD_Programas);
@@ -291,15 +294,15 @@ TEST_F(ProgramasDeTrabajo, CapturasEnPantallaReal)
     const QRect caja =
         w->GRD_Programas->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, w->GRD_Programas);
     clic(w->GRD_Programas->viewport(), caja.center());
-    QTest::qWaitFor([&] { return it->checkState(0) == Qt::Checked; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return it->checkState(0) == Qt::Checked; }, 5000));
     ASSERT_EQ(it->checkState(0), Qt::Checked) << caja.x() << "," << caja.y();
     capturaPantalla("programas_marcados.png");
 
     mensajes::responder(Boton::Si);
     clic(w->CB_GENERAR, w->CB_GENERAR->rect().center());
-    QTest::qWaitFor([&] { return contarFilas("PRO_TAREAS", QStringLiteral("PROYECTO = %1").arg(proyecto_)) == 1; },
-                    10000);
-    QTest::qWaitFor([&] { return w->item(r) && w->item(r)->background(0).style() != Qt::NoBrush; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return contarFilas("PRO_TAREAS", QStringLiteral("PROYECTO = %1").arg(proyecto_)) == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->item(r) && w->item(r)->background(0).style() != Qt::NoBrush; }, 5000));
     capturaPantalla("programas_generados.png");
 
     Pon_Valor_Combo(m.CBB_TIPOS_MENU, "5");
@@ -315,7 +318,7 @@ TEST_F(ProgramasDeTrabajo, CapturasEnPantallaReal)
             v = i;
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
-    QTest::qWaitFor([&] { return pantalla.contains(v->frameGeometry()); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pantalla.contains(v->frameGeometry()); }, 10000));
     capturaPantalla("programa_ver.png");
     v->close();
 

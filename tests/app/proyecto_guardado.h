@@ -18,8 +18,8 @@ struct ProyectoGuardado {
     QString codigoAuditor;
     QString codigo;  // of the project
     QString descripcion;
-    int ejercicio = 2025;  // closing on 31 December
-    QString planContable;  // empty: none
+    int ejercicio = 2025;    // closing on 31 December
+    QString planContable{};  // empty: none
 };
 
 inline int guardaProyecto(Conexion& con, const ProyectoGuardado& p)

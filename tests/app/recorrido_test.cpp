@@ -7,6 +7,7 @@
 
 #include "admin/usuarios.h"
 #include "app/auditor_prueba.h"
+#include "app/nombres_internos.h"
 #include "app/proyecto_guardado.h"
 #include "core/catalogo_columnas.h"
 #include "core/configuracion.h"
@@ -74,7 +75,8 @@ struct Resultado {
     QString donde;
     QString formulario;
     Efecto efecto = Efecto::Silencio;
-    QString detalle;
+    QString detalle{};
+    QStringList internos{};  // program names the windows it showed put in front of the user
 };
 
 void compruebaRecorrido(const QList<Resultado>& resultados);
@@ -108,6 +110,7 @@ protected:
         vigia_.setInterval(20);
         QObject::connect(&vigia_, &QTimer::timeout, [this] {
             if (QWidget* m = QApplication::activeModalWidget()) {
+                internosModales_ << nombres_internos::en(m);
                 modales_ << (m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
                                                        : m->objectName());
                 if (auto* d = qobject_cast<QDialog*>(m))
@@ -188,6 +191,7 @@ protected:
         cierraTodo();
         mensajes::limpiar();
         modales_.clear();
+        internosModales_.clear();
         const QSet<QWidget*> antes = visibles();
         try {
             clic();
@@ -208,8 +212,11 @@ protected:
             return res;
         }
         QStringList nuevas = modales_;
-        for (QWidget* w : visibles() - antes)
+        res.internos = internosModales_;
+        for (QWidget* w : visibles() - antes) {
             nuevas << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+            res.internos << nombres_internos::en(w);
+        }
         captura(donde);
         const bool noDisponible =
             !textos.isEmpty() && textos.first().contains(QStringLiteral("no está disponible en esta versión de VELMO"));
@@ -379,6 +386,7 @@ protected:
     std::unique_ptr<NARO_FR_MENU> menu_;
     QTimer vigia_;
     QStringList modales_;
+    QStringList internosModales_;
     int capturas_ = 0;
     QTemporaryDir exportacion_;
     QString exportacionAnterior_;
@@ -403,15 +411,19 @@ void compruebaRecorrido(const QList<Resultado>& resultados)
         SCOPED_TRACE(r.donde.toStdString());
         EXPECT_NE(r.efecto, Efecto::Fallo) << r.detalle.toStdString();
         // The client button only reloads the menu types of the project, which shows nothing new.
-        if (r.donde != QStringLiteral("Barra / Cliente"))
+        if (r.donde != QStringLiteral("Barra / Cliente")) {
             EXPECT_NE(r.efecto, Efecto::Silencio) << "the click did nothing";
+        }
+        // Titles, captions and lists' headers in the users' words, never a table's, field's or form's name.
+        EXPECT_TRUE(r.internos.isEmpty()) << r.internos.join(QStringLiteral(" | ")).toStdString();
         // One clear sentence, naming the entry, and nothing else.
-        if (r.efecto == Efecto::NoDisponible)
+        if (r.efecto == Efecto::NoDisponible) {
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^La función «[^»]+» no está disponible en esta versión de "
                                                           "VELMO\\.$"))
                             .match(r.detalle)
                             .hasMatch())
                 << r.detalle.toStdString();
+        }
     }
 }
 

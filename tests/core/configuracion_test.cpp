@@ -357,7 +357,18 @@ TEST(RutaFicheroIni, LineaDeOrdenesEntornoYRutaNormal)
 
 TEST_F(Configuracion, DialogoDeFicheroEmpiezaEnDocumentosConNombreSugerido)
 {
+    // A user whose desktop names a documents folder that is not there starts in his home folder: the
+    // dialogue would otherwise offer the missing folder's name ("Documents") as the file's name.
+    const QString casa = tmp.filePath("casa");
+    ASSERT_TRUE(QDir().mkpath(casa));
+    Entorno home("HOME", casa.toUtf8());
+    Entorno xdg("XDG_CONFIG_HOME", (casa + "/.config").toUtf8());
+    ASSERT_FALSE(QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    EXPECT_EQ(Inicio_Dialogo_Fichero({}, "Acta", "*.pdf"), casa + "/Acta.pdf");
+    EXPECT_EQ(Inicio_Dialogo_Fichero({}), casa);
+
     const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documentos));
     struct Caso {
         QString carpeta, titulo, filtro, esperado;
     };

@@ -103,7 +103,7 @@ TEST_F(VentanaPlantillas, ListaConFilasGrisesYCabecerasSegunElNivel)
     EXPECT_FALSE(w.FR_GESTION->isHidden());
     EXPECT_TRUE(w.FR_ALTA->isHidden());
     EXPECT_EQ(cabeceras(*w.LST_LISTADO),
-              (QStringList{"Identificador*", "Referencia", "Descripción", "Nombre", "SISTEMA"}));
+              (QStringList{"Identificador*", "Referencia", "Descripción", "Nombre", "Sistema"}));
     EXPECT_EQ(lista(*w.LST_LISTADO), (QStringList{"2|A|Detalle A|Propia|", "1|B|Detalle B|Del sistema|1 (gris)"}));
 
     // A built-in template opens with its identifying fields locked; its active flag stays usable.
@@ -121,7 +121,7 @@ TEST_F(VentanaPlantillas, ListaConFilasGrisesYCabecerasSegunElNivel)
     G_Usuario.NIVEL = 11;  // above every caption's level
     NARO_FR_GESTION_DOCUMENTOS alto;
     EXPECT_EQ(mensajes::textos(), QStringList{"Tabla USU_DOCUMENTOS sin descripciones."});
-    EXPECT_EQ(cabeceras(*alto.LST_LISTADO), (QStringList{"ID", "REFERENCIA", "DETALLE", "NOMBRE", "SISTEMA"}));
+    EXPECT_EQ(cabeceras(*alto.LST_LISTADO), (QStringList{"ID", "Referencia", "Detalle", "Nombre", "Sistema"}));
 }
 
 TEST_F(VentanaPlantillas, FiltroYCancelar)

@@ -135,7 +135,7 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
     w->CB_LANZAR->click();
     NARO_FR_IMPRESION* v = ventanaImpresion();
     ASSERT_NE(v, nullptr) << mensajes::textos().join("|").toStdString();
-    EXPECT_EQ(v->trabajo().bloque().Titulo, "Programa: PA");
+    EXPECT_EQ(v->trabajo().bloque().Titulo, "Programa de caja");  // the program by its title, not its code
     EXPECT_EQ(v->trabajo().bloque().Cliente, "Cliente de prueba");
     QTemporaryDir carpeta;
     const QString pdf = carpeta.filePath("programa.pdf");

@@ -86,7 +86,7 @@ TEST_F(BaseProgramas, GeneraDosProgramasYRegeneraSinPerderElTrabajo)
     const int carpeta = c.Fields("ID").toInt();
     EXPECT_EQ(c.Fields("PADRE").toInt(), 5);
     EXPECT_EQ(c.Fields("NIVEL").toInt(), 2);
-    EXPECT_EQ(c.Fields("NOMBRE").toString(), "Programa: PA");
+    EXPECT_EQ(c.Fields("NOMBRE").toString(), "Programa de caja");  // named by its title, not its code
     EXPECT_EQ(c.Fields("FECHA_INICIO").toDate(), QDate(2008, 1, 1));
     EXPECT_EQ(c.Fields("FECHA_FIN").toDate(), QDate(2222, 12, 31));
     EXPECT_EQ(c.Fields("SISTEMA").toInt(), 1);

@@ -14,10 +14,12 @@ bool esComprimido(const QString& campo)
 {
     return campo.toUpper() == QLatin1String("COMPRIMIDO");
 }
+}  // namespace
+
 // A list's header in users' words: a field named in capitals ("DESCRIPCION_CORTA") reads "Descripción
 // corta"; a name the statement gives in users' words is kept; a field without a name of words (an
 // expression such as "1") is not headed. "ID" stays as the key's usual header.
-QString cabeceraDe(const QString& campo)
+QString cabeceraDeCampo(const QString& campo)
 {
     static const QHash<QString, QString> palabras = {
         {QStringLiteral("AGNO"), QStringLiteral("año")},           {QStringLiteral("CATEGORIA"), QStringLiteral("categoría")},
@@ -44,7 +46,6 @@ QString cabeceraDe(const QString& campo)
         cabecera[0] = cabecera[0].toUpper();
     return cabecera;
 }
-}  // namespace
 
 void Carga_Combo(MultiColumnCombo* combo, Recordset& rs, int)
 {
@@ -54,7 +55,7 @@ void Carga_Combo(MultiColumnCombo* combo, Recordset& rs, int)
     QStringList cabeceras;
     for (int i = 0; i < campos; ++i) {
         const QString nombre = rs.Column(i).name;
-        cabeceras << (esComprimido(nombre) ? QString() : cabeceraDe(nombre));
+        cabeceras << (esComprimido(nombre) ? QString() : cabeceraDeCampo(nombre));
     }
     combo->clearRows();  // a reload replaces the earlier list
     combo->setColumns(cabeceras);

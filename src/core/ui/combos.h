@@ -1,5 +1,6 @@
 #pragma once
 // The filling of multi-column combos from a recordset and the choice of their current row.
+#include <QString>
 #include <QVariant>
 
 class MultiColumnCombo;
@@ -12,6 +13,10 @@ class Recordset;
 // drop-down shows at most 8 rows. An earlier list is replaced, never appended to. The recordset is left
 // after its last row.
 void Carga_Combo(MultiColumnCombo* combo, Recordset& rs, int sinUso = 2);
+
+// A list's header in users' words for a field's name: "DESCRIPCION_CORTA" reads "Descripción corta"; a
+// name already in users' words is kept; a name without letters (an expression such as "1") gives none.
+QString cabeceraDeCampo(const QString& campo);
 
 // Makes current the row whose bound column holds `valor` (an exact match first, then the trimmed value).
 // False, with no row current, when no row does.

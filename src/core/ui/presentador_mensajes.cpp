@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -84,12 +85,18 @@ public:
     std::optional<QString> texto(const QString& pregunta, const QString& titulo, const QString& inicial,
                                  bool oculto) override
     {
-        bool aceptado = false;
-        const QString t = QInputDialog::getText(QApplication::activeWindow(), titulo, pregunta,
-                                                oculto ? QLineEdit::Password : QLineEdit::Normal, inicial, &aceptado);
-        if (!aceptado)
+        QInputDialog d(QApplication::activeWindow());
+        d.setWindowTitle(titulo);
+        d.setLabelText(pregunta);
+        d.setTextEchoMode(oculto ? QLineEdit::Password : QLineEdit::Normal);
+        d.setTextValue(inicial);
+        // Wide enough for the whole title beside the frame's icon and buttons: a narrow question would
+        // otherwise cut the title short.
+        if (auto* campo = d.findChild<QLineEdit*>())
+            campo->setMinimumWidth(d.fontMetrics().horizontalAdvance(titulo) * 5 / 4 + 100);
+        if (d.exec() != QDialog::Accepted)
             return std::nullopt;
-        return t;
+        return d.textValue();
     }
 
     std::optional<QString> fichero(const QString& titulo, const QString& filtro, bool guardar,
