@@ -130,8 +130,7 @@ Resultado grabar(Conexion& con, const Alta& alta)
     }
     const QString aviso = proyectos::comprobar(con, a.ficha, a.idProyecto, a.codigoPadre);
     if (!aviso.isEmpty()) {
-        critico(aviso);
-        critico(QStringLiteral("Error comprobando datos al generar proyecto (1)."));
+        critico(aviso);  // says what to complete or correct: a second, general message would only repeat it
         return {};
     }
     const int padre = a.ficha.padre.trimmed().isEmpty() ? 0 : a.ficha.padre.trimmed().toInt();

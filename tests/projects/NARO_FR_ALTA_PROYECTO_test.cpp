@@ -217,11 +217,25 @@ TEST_F(VentanaProyecto, MarcasDeCambioYCierre)
     EXPECT_EQ(v->VPF_SEMAFORO, "");
     EXPECT_EQ(v->colorGrabar(), kColorGrabarSinCambios);
 
-    // Touching a list marks it for good, whatever it holds.
+    // Passing through a list without choosing, an empty one included, changes nothing; a chosen value
+    // marks it until the list shows its loaded value again.
+    const QColor normal = v->CBB_CLIENTE->palette().color(QPalette::Base);
+    v->Perder_Foco(v->CBB_CLIENTE);
+    v->Perder_Foco(v->CBB_PROVINCIA);
+    EXPECT_EQ(v->VPF_SEMAFORO, "");
+    EXPECT_EQ(v->CBB_CLIENTE->palette().color(QPalette::Base), normal);
+    const int cliente = v->CBB_CLIENTE->currentIndex();
     elige(v->CBB_CLIENTE, "901");
     v->Perder_Foco(v->CBB_CLIENTE);
     EXPECT_EQ(v->VPF_SEMAFORO, "$CBB_CLIENTE$#");
     EXPECT_EQ(v->CBB_CLIENTE->palette().color(QPalette::Base), kColorCampoCambiado);
+    v->CBB_CLIENTE->setCurrentIndex(cliente);
+    v->Perder_Foco(v->CBB_CLIENTE);
+    EXPECT_EQ(v->VPF_SEMAFORO, "");
+    EXPECT_EQ(v->CBB_CLIENTE->palette().color(QPalette::Base), normal);
+    elige(v->CBB_CLIENTE, "901");
+    v->Perder_Foco(v->CBB_CLIENTE);
+    EXPECT_EQ(v->VPF_SEMAFORO, "$CBB_CLIENTE$#");
 
     // Amount fields never take a typed full stop.
     QTest::keyClicks(v->TB_NEGOCIO_ENTIDAD, "1.000,5");
@@ -340,5 +354,20 @@ TEST_F(VentanaProyecto, ElCodigoYLaDescripcionNoPasanDeSuColumna)
     v->TB_DESCRIPCION->setText(QString(400, u'd'));
     EXPECT_EQ(v->TB_PROYECTO->text().size(), 50);
     EXPECT_EQ(v->TB_DESCRIPCION->text().size(), 255);
+    delete v;
+}
+
+// A missing field is told once, by its own message; nothing is written and the window stays open.
+TEST_F(VentanaProyecto, CampoObligatorioSeDiceUnaVez)
+{
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->TB_PROYECTO->setText("SINAUDITOR");
+    elige(v->CB_ANIO_AUDITADO, "2009");
+    v->CB_GRABAR->click();
+    cierraPendientes();
+    ASSERT_FALSE(v.isNull());
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Para dar de alta un proyecto es imprescindible que complete el campo Auditor"});
+    EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
     delete v;
 }
