@@ -284,14 +284,12 @@ TEST_F(VentanaMenu, CambiosSinGrabarDetienenElDespacho)
     EXPECT_FALSE(r.findLoaded("PRUEBA_VISOR"));
     EXPECT_EQ(G_Parametros_Menu, "LIBRE");  // written before the closing pass
 
-    // Yes closes the window, and the opening still stops: the user clicks the entry again.
+    // Yes closes the window and the chosen one opens at once.
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     pulsa(w, "10007");
     EXPECT_EQ(mensajes::textos(), QStringList({kPreguntaCerrarSinGrabar}));
     EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));
-    EXPECT_FALSE(r.findLoaded("PRUEBA_VISOR"));
-    pulsa(w, "10007");
     EXPECT_TRUE(r.findLoaded("PRUEBA_VISOR"));
 }
 

@@ -93,7 +93,7 @@ TEST_F(CapturaMenu, VentanaPrincipalConProyectoAbierto)
     ASSERT_NE(aviso, nullptr);
     aviso->setText("Tiene actualizaciones de aplicacion pendientes de realizar.");
     aviso->setVisible(true);
-    QTest::qWaitFor([&] { return aviso->isVisible() && aviso->width() > 0; }, 5000);
+    (void)QTest::qWaitFor([&] { return aviso->isVisible() && aviso->width() > 0; }, 5000);
     QApplication::processEvents();  // the layout that makes room for the notice
 
     const QString ruta = QDir(QCoreApplication::applicationDirPath()).filePath("NARO_FR_MENU.png");
