@@ -65,7 +65,7 @@ void NARO_FR_FILTRO::crearControles()
     CBB_OPERACION = control<QComboBox>(this, "CBB_OPERACION");
     TB_CAMPO = control<QLineEdit>(this, "TB_CAMPO");
     CBB_VALORES = control<MultiColumnCombo>(this, "CBB_VALORES");
-    CBB_VALORES->setColumns({"ID", "CADENA"});
+    CBB_VALORES->setColumns({"Código", "Descripción"});  // headed in users' words, not by the statement's aliases
     CBB_VALORES->setDisplayColumn(1);
     CBB_VALORES->hide();
     RTF_WHERE = control<QTextEdit>(this, "RTF_WHERE");
