@@ -123,6 +123,8 @@ TEST_F(VentanasProyecto, AnadirCarpetaPoneElNodoComoLaFila)
     marco->elige("C10");
     auto* v = abre<NARO_FR_ALTA_SIS_REF_EN_PROY>("NARO_FR_ALTA_SIS_REF_EN_PROY");
     v->show();
+    EXPECT_EQ(v->TX_REFERENCIA->maxLength(), 100);
+    EXPECT_EQ(v->TX_NOMBRE->maxLength(), 255);
     for (const char* ref : {"A.1", "A.2"}) {
         v->TX_REFERENCIA->setText(ref);
         v->TX_NOMBRE->setText(QString("Sub ") + ref);
