@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -98,6 +99,43 @@ TEST_F(CapturaMenu, VentanaPrincipalConProyectoAbierto)
 
     const QString ruta = QDir(QCoreApplication::applicationDirPath()).filePath("NARO_FR_MENU.png");
     ASSERT_TRUE(w.grab().save(ruta, "PNG")) << ruta.toStdString();
+    w.hide();
+}
+
+// Every entry of every shipped menu reads whole in the panel at its default width: a caption longer than
+// the panel goes on a second line instead of ending in "...".
+TEST_F(CapturaMenu, EntradasDelMenuSeLeenEnteras)
+{
+    NARO_FR_MENU w;
+    w.resize(1366, 768);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int vistas = 0;
+    for (int tipo = 0; tipo < w.CBB_TIPOS_MENU->rows(); ++tipo) {
+        w.CBB_TIPOS_MENU->setCurrentIndex(tipo);
+        w.Carga_Menu_Tipo();
+        for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i) {
+            w.CB_MENU_Click(i);
+            Tree* arbol = w.Arbol_Menu[i];
+            if (arbol->dragEnabled())
+                continue;  // the project's documents, not menu entries
+            arbol->expandAll();
+            QApplication::processEvents();
+            const QFontMetrics fm(arbol->font());
+            for (QTreeWidgetItemIterator it(arbol); *it; ++it) {
+                const QString texto = (*it)->text(0);
+                SCOPED_TRACE(texto.toStdString());
+                const QRect sitio = arbol->visualItemRect(*it);
+                const int ancho = sitio.width() - 8;  // the delegate's margins
+                const QRect necesita = fm.boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto);
+                EXPECT_LE(necesita.width(), ancho);
+                EXPECT_LE(sitio.right(), arbol->viewport()->width());
+                EXPECT_LE(necesita.height(), sitio.height());
+                ++vistas;
+            }
+        }
+    }
+    EXPECT_GT(vistas, 0);
     w.hide();
 }
 
