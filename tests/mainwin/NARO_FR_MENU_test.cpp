@@ -120,9 +120,11 @@ TEST_F(VentanaMenu, UsuarioRestringidoConDerechosDeUsuarioYDeProyecto)
     EXPECT_EQ(w.CB_USUARIO->text(), "RESTRINGIDO");
     EXPECT_EQ(w.CB_BBDD->text(), "Local");
     EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_BBDD), QColor(255, 128, 0));
-    EXPECT_EQ(w.CB_NOMBRE_BD->text(), nombreBase());
-    // The shipped parameters make a new installation's database the central server.
+    // The shipped parameters make a new installation's database the central server; the bar names the
+    // database by that role, never by the server's name for it.
     EXPECT_EQ(w.TB_TIPO_BASE_DATOS->text(), "SC");
+    EXPECT_EQ(w.CB_NOMBRE_BD->text(), "Base central");
+    EXPECT_TRUE(w.CB_NOMBRE_BD->toolTip().endsWith(nombreBase()));
     EXPECT_TRUE(w.CB_CLAVE->isEnabled());
 
     // Type 1 granted both ways is listed once; 101 granted both ways is one button.
