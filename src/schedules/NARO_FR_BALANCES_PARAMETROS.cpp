@@ -281,7 +281,7 @@ bool NARO_FR_BALANCES_PARAMETROS::Guarda_Parametros_BTS()
     if (fuente(1)->text(0, 0).trimmed().isEmpty()) {
         if (MsgBox(QStringLiteral("Si no selecciona proyecto en saldo final del año actual, se eliminará la "
                                   "configuración. ¿Continuar?"),
-                   Boton::Si | Boton::No) != Boton::Si) {
+                   Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si) {
             Generar = false;
             return true;
         }

@@ -367,6 +367,7 @@ TEST_F(VentanasProyecto, GuardarFicheroEnDisco)
     v->CB_GRABAR->click();
     ASSERT_EQ(mensajes::mostrados().size(), 1);
     EXPECT_EQ(mensajes::mostrados().first().titulo, "Sobreescribir fichero");
+    EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No) << "Enter never replaces the file";
     EXPECT_TRUE(v->isVisible());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("mio"));
