@@ -398,6 +398,15 @@ TEST_F(VentanaMenu, SenalesDeTareasYPanelDelMenu)
     con().ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = 9001");
     EXPECT_EQ(w.CBB_PROYECTOS->property("BackColor").value<QColor>(), QColor(247, 144, 48));
     EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_USUARIO), QColor(255, 128, 0));
+    // The project's name stays readable on the orange while the list cannot be changed: dark text drawn.
+    w.CBB_PROYECTOS->setEnabled(false);
+    const QImage lista = w.CBB_PROYECTOS->grab().toImage();
+    int oscuros = 0;
+    for (int y = 0; y < lista.height(); ++y)
+        for (int x = 0; x < lista.width() - 30; ++x)  // the arrow aside
+            oscuros += qGray(lista.pixel(x, y)) < 100;
+    EXPECT_GT(oscuros, 20);
+    w.CBB_PROYECTOS->setEnabled(true);
     w.Comprobar_Tareas();
     EXPECT_EQ(w.CBB_PROYECTOS->property("BackColor").value<QColor>(), QColor(186, 212, 229));
     EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_USUARIO), QColor(77, 163, 250));
