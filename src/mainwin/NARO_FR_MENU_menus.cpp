@@ -274,6 +274,7 @@ void NARO_FR_MENU::Carga_Menus_Nivel_2(int Index)
         letra.setPointSize(8);
         arbol->setFont(letra);
         FR_EXPANSOR_NIVELES->show();
+        anchoParaElArbol(arbol);
         return;
     }
 
@@ -289,19 +290,24 @@ void NARO_FR_MENU::Carga_Menus_Nivel_2(int Index)
     anchoParaElArbol(arbol);
 }
 
-// The panel takes the width that shows the open tree's longest entry whole instead of ending it in "...":
+// The panel takes the width that shows the open tree's longest entry (a menu entry, a folder or a document)
+// whole instead of ending it in "...":
 // never past two fifths of the frame, and never narrower than the width the user left it at.
 void NARO_FR_MENU::anchoParaElArbol(const QTreeWidget* arbol)
 {
     if (Menu_Oculto || !PIC_PRINCIPAL->isVisible())
         return;
     const QFontMetrics fm(arbol->font());
+    const int icono = (arbol->iconSize().isValid() ? arbol->iconSize().width()
+                                                   : arbol->style()->pixelMetric(QStyle::PM_SmallIconSize)) +
+                      4;
     int texto = 0;
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(arbol)); *it; ++it) {
         int nivel = 1;
         for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
             ++nivel;
-        texto = qMax(texto, fm.horizontalAdvance((*it)->text(0)) + nivel * arbol->indentation());
+        texto = qMax(texto, fm.horizontalAdvance((*it)->text(0)) + nivel * arbol->indentation() +
+                                ((*it)->icon(0).isNull() ? 0 : icono));
     }
     const QMargins panel = PIC_PRINCIPAL->layout() ? PIC_PRINCIPAL->layout()->contentsMargins() : QMargins();
     const int margenes = 2 * arbol->frameWidth() + arbol->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +

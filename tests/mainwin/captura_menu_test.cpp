@@ -102,10 +102,12 @@ TEST_F(CapturaMenu, VentanaPrincipalConProyectoAbierto)
     w.hide();
 }
 
-// Every entry of every shipped menu reads whole in the panel at its default width: a caption longer than
-// the panel goes on a second line instead of ending in "...".
+// Every entry of every shipped menu, and the project's folders, read whole in the panel at the frame's
+// default size: the panel widens to the longest instead of ending it in "...".
 TEST_F(CapturaMenu, EntradasDelMenuSeLeenEnteras)
 {
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_CARPETAS SET NOMBRE = ? WHERE ID_PROYECTO = 9501",
+                  {QStringLiteral("ACEPTACIÓN DEL ENCARGO Y CARTA DE ENCARGO DEL AUDITOR")});
     NARO_FR_MENU w;
     w.resize(1366, 768);
     w.show();
@@ -117,8 +119,6 @@ TEST_F(CapturaMenu, EntradasDelMenuSeLeenEnteras)
         for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i) {
             w.CB_MENU_Click(i);
             Tree* arbol = w.Arbol_Menu[i];
-            if (arbol->dragEnabled())
-                continue;  // the project's documents, not menu entries
             arbol->expandAll();
             QApplication::processEvents();
             const QFontMetrics fm(arbol->font());
@@ -126,7 +126,7 @@ TEST_F(CapturaMenu, EntradasDelMenuSeLeenEnteras)
                 const QString texto = (*it)->text(0);
                 SCOPED_TRACE(texto.toStdString());
                 const QRect sitio = arbol->visualItemRect(*it);
-                const int ancho = sitio.width() - 8;  // the delegate's margins
+                const int ancho = sitio.width() - 8 - ((*it)->icon(0).isNull() ? 0 : arbol->iconSize().width() + 4);
                 const QRect necesita = fm.boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto);
                 EXPECT_LE(necesita.width(), ancho);
                 EXPECT_LE(sitio.right(), arbol->viewport()->width());
