@@ -83,6 +83,9 @@ protected:
 TEST_F(VentanaFiltro, UsuarioEligeColumnasCondicionesYLanzaLaConsulta)
 {
     NARO_FR_FILTRO w;
+    // Whole on a 1366x768 screen, title bar and buttons included.
+    EXPECT_LE(w.sizeHint().height(), 768 - 40);
+    EXPECT_LE(w.sizeHint().width(), 1366);
     ASSERT_TRUE(w.Form_Load());
     w.show();
     EXPECT_EQ(textos(w.LST_CAMPOS_MOSTRAR), QStringList({"Cantidad", "Nombre"}));
