@@ -169,9 +169,8 @@ void NARO_FR_FILTRO::disponer()
     todo->addWidget(RTF_SQL_FINAL);
     // The window takes the size of its contents: lists and boxes of a few lines keep it whole on a screen of
     // 768 pixels, its buttons included; the lists scroll.
-    for (QWidget* w : std::initializer_list<QWidget*>{LST_DISPONIBLES_ORDEN_2, LST_CAMPOS_MOSTRAR, LST_DISPONIBLES_ORDEN,
-                                                      LST_ORDEN})
-        w->setFixedHeight(130);
+    for (QListWidget* lista : {LST_DISPONIBLES_ORDEN_2, LST_CAMPOS_MOSTRAR, LST_DISPONIBLES_ORDEN, LST_ORDEN})
+        lista->setFixedHeight(130);
     RTF_WHERE->setFixedHeight(90);
     todo->setSizeConstraint(QLayout::SetFixedSize);
 }
