@@ -177,6 +177,9 @@ void NARO_FR_ALTA_PROYECTO::construye()
         MGR_PERMISOS->setColumnCaption(c, cabeceras.at(c));
     for (int c : {0, 4, 5})
         MGR_PERMISOS->setColHidden(c, true);
+    // A member's name and profile read whole ("ADMINISTRADOR", a name and two surnames).
+    for (int c : {1, 2})
+        MGR_PERMISOS->setColumnWidthTwips(c, 2700);
     MGR_PERMISOS->setRowSelection(true);
 
     LB_ID_PROYECTO = new QLabel(this);

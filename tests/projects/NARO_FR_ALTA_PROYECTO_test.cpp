@@ -93,6 +93,9 @@ TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
     v->MGR_PERMISOS->addItem("901\tUsu901 Prueba\tSOCIO\t \t0\t3");
     v->MGR_PERMISOS->addItem("902\tUsu902 Prueba\tGERENTE\t \t0\t4");
     EXPECT_EQ(v->MGR_PERMISOS->cellStyle(0, 3).back.value_or(QColor()), QColor(0, 160, 0));
+    for (int c : {1, 2})  // name and profile read whole, the longest profile's name included
+        EXPECT_LE(v->MGR_PERMISOS->fontMetrics().horizontalAdvance("ADMINISTRADOR") + 8,
+                  v->MGR_PERMISOS->columnWidthTwips(c) / 15);
     v->MGR_PERMISOS->setCurrentCell(1, 1);
     QStringList estados;
     for (int i = 0; i < 3; ++i) {
