@@ -686,6 +686,9 @@ void NARO_FR_ALTA_PROYECTO::CB_GRABAR_Click()
                 }
     }
     refrescaPrincipal(r.fin == alta_proyecto::Fin::Grabado ? r.id : 0);
+    // The window closes either way: a committed save says so, as a refused one says why.
+    if (r.fin == alta_proyecto::Fin::Grabado)
+        MsgBox(QStringLiteral("El proyecto se ha grabado."), Boton::Aceptar, Icono::Informacion);
     sale();
 }
 

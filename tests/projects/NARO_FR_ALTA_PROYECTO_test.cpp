@@ -111,6 +111,7 @@ TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
     v->CB_GRABAR->click();
     cierraPendientes();
     EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(mensajes::textos(), QStringList{"El proyecto se ha grabado."}) << "the save says so";
     const QString id = G_Id_Seleccionado;
     EXPECT_EQ(campo("SELECT CONCAT_WS('|', CODIGO, FACT_EUROS, EJERCICIO_AUDITADO, AUDITOR, CLIENTE, "
                     "USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO, USUARIOS_PERMITIDOS_PERFIL) FROM USU_PROYECTOS "
