@@ -392,8 +392,8 @@ void NARO_FR_ABRIR_EXCEL::CB_TAREA_Click()
     if (!tarea)
         return;
     const QPointer<QWidget> vivo(w);
-    tarea->Abrir_Tarea(ContextoTarea{
-        Nuevo_Id_Tarea(QStringLiteral("TAR_EXC_")), QStringLiteral("TAR"), QStringLiteral("EXC"), true, {}});
+    tarea->Abrir_Tarea(ContextoTarea{Nuevo_Id_Tarea(QStringLiteral("TAR_EXC_")), QStringLiteral("TAR"),
+                                     QStringLiteral("EXC"), true, {}, doc_.referencia});
     if (!vivo)
         return;
     w->show();

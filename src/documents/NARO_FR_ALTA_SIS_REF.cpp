@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/reloj.h"
+#include "core/ui/limite_textos.h"
 #include "core/ui/ventanas_modales.h"
 #include "documents/NARO_FR_MANTE_SIS_REF.h"
 #include "documents/sistemas_referencia.h"
@@ -47,6 +48,8 @@ NARO_FR_ALTA_SIS_REF::NARO_FR_ALTA_SIS_REF(QWidget* parent)
     setWindowTitle(QStringLiteral("Alta del sistema de referencias"));
     TB_NOMBRE = crear<QLineEdit>("TB_NOMBRE", this);
     TB_CODIGO = crear<QLineEdit>("TB_CODIGO", this);
+    Limita_Textos(QStringLiteral("USU_SISTEMAS_REFERENCIAS"),
+                  {{TB_NOMBRE, QStringLiteral("DESCRIPCION")}, {TB_CODIGO, QStringLiteral("CODIGO")}});
     DT_FECHA_INI = crear<QDateEdit>("DT_FECHA_INI", this);
     DT_FECHA_FIN = crear<QDateEdit>("DT_FECHA_FIN", this);
     for (auto* d : {DT_FECHA_INI, DT_FECHA_FIN}) {

@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/nodos_proyecto.h"
 #include "core/proyecto.h"
+#include "core/ui/limite_textos.h"
 #include "documents/documentos_proyecto.h"
 #include "documents/ui/arbol_principal.h"
 #include "documents/ui/controles.h"
@@ -28,6 +29,8 @@ NARO_FR_ALTA_SIS_REF_EN_PROY::NARO_FR_ALTA_SIS_REF_EN_PROY(QWidget* parent)
     TX_REFERENCIA = crear<QLineEdit>("TX_REFERENCIA", this);
     TX_NOMBRE = crear<QLineEdit>("TX_NOMBRE", this);
     TX_ORDEN_CARPETA = crear<QLineEdit>("TX_ORDEN_CARPETA", this);
+    Limita_Textos(QStringLiteral("PRO_DOCUMENTOS_CARPETAS"),
+                  {{TX_REFERENCIA, QStringLiteral("REFERENCIA")}, {TX_NOMBRE, QStringLiteral("NOMBRE")}});
     CB_GRABAR = crear<QPushButton>("CB_GRABAR", this);
     CB_GRABAR->setText(QStringLiteral("Añadir"));
     CB_GRABAR->setToolTip(QStringLiteral("Añade la carpeta en el arbol"));

@@ -129,7 +129,8 @@ void NARO_FR_GUARDAR_FICHERO::CB_Grabar_Click()
         const Boton b =
             MsgBox(QStringLiteral("El fichero  ") + nombre + QStringLiteral(" ya existe en ") + carpeta +
                        QStringLiteral("\r\n                ¿Desea sobreescribir el documento? "),
-                   Boton::Si | Boton::No | Boton::Cancelar, Icono::Critico, QStringLiteral("Sobreescribir fichero"));
+                   Boton::Si | Boton::No | Boton::Cancelar, Icono::Critico, QStringLiteral("Sobreescribir fichero"),
+                   Boton::No);  // Yes replaces the file on disk, so Enter keeps it
         if (b != Boton::Si)
             return;
     }

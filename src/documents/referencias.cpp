@@ -204,7 +204,8 @@ bool Asociar_Referencia(Conexion& con, const QString& proyecto, const QString& u
 bool Eliminar_Referencia(Conexion& con, const QString& proyecto, const QString& tipo, const QString& documento,
                          int hoja, int fila, int columna, ExtremoLejano& lejano)
 {
-    if (MsgBox(QStringLiteral("¿Eliminar referencia?"), Boton::Si | Boton::No) != Boton::Si)
+    if (MsgBox(QStringLiteral("¿Eliminar referencia?"), Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO,
+               Boton::No) != Boton::Si)
         return false;
     if (tipo != kExcel && tipo != kBalance && tipo != kSumaria && tipo != kDinamico)
         return true;

@@ -35,6 +35,19 @@ namespace {
 
 constexpr int kAltoBarra = 900 / kTwipsPorPixel;
 
+// The database the session works on, named by its role in the firm as its indicator shows it ("SC", "SL",
+// "ST"): the server's name for it is an internal one.
+QString nombreBaseParaUsuario(const QString& indicador)
+{
+    if (indicador == QLatin1String("SC"))
+        return QStringLiteral("Base central");
+    if (indicador == QLatin1String("SL"))
+        return QStringLiteral("Base local");
+    if (indicador == QLatin1String("ST"))
+        return QStringLiteral("Base temporal");
+    return QStringLiteral("Base de datos");
+}
+
 QPushButton* boton(QWidget* padre, const char* nombre, const QString& ayuda)
 {
     auto* b = new QPushButton(padre);
@@ -115,6 +128,7 @@ NARO_FR_MENU::NARO_FR_MENU(QWidget* parent)
     Pon_Indicador_Servidor([this](const IndicadorServidor& i) {
         TB_TIPO_BASE_DATOS->setText(i.texto);
         pintaBoton(TB_TIPO_BASE_DATOS, i.primero, i.segundo);
+        CB_NOMBRE_BD->setText(nombreBaseParaUsuario(i.texto));
     });
     observadorReferencias() = this;
 }
@@ -309,7 +323,9 @@ void NARO_FR_MENU::Inicializa_Pantalla()
         pintaBoton(CB_BBDD, QColor(128, 255, 128), QColor(0, 128, 128));
 
     trap([] { globales_menu::cargaConexion(); });
-    CB_NOMBRE_BD->setText(G_Conexion_Base_Datos);
+    // The database's own name, which users never need, is there for whoever supports them.
+    CB_NOMBRE_BD->setToolTip(QStringLiteral("Base de datos actual: ") + G_Conexion_Base_Datos);
+    CB_NOMBRE_BD->setText(nombreBaseParaUsuario(TB_TIPO_BASE_DATOS->text()));
     CB_BBDD->setText(tipo == QLatin1String("LOCAL") ? G_Conexion_Actual : G_Conexion_Servidor);
     Carga_Clientes_Usuario();
 }

@@ -32,6 +32,7 @@ class QMdiArea;
 class QPushButton;
 class QSplitter;
 class QToolButton;
+class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class Tree;
@@ -246,6 +247,7 @@ private:
     void Carga_Tipos_Menu_Proyecto();
     void Carga_Menus_Nivel_1();
     void Carga_Menus_Nivel_2(int Index);
+    void anchoParaElArbol(const QTreeWidget* arbol);
     void quitaBotones();
     void Colocar_Menus();
     void Desliza_Botones();

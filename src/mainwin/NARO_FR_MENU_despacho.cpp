@@ -59,9 +59,9 @@ void NARO_FR_MENU::Arbol_Menu_NodeClick(int Index, QTreeWidgetItem* Node)
 }
 
 // Opens the window `nombre`. First every other window is asked to close, the last loaded first; a window
-// with unsaved changes asks its question and the opening stops there, whatever the answer (the user
-// clicks the entry again). A window that keeps no change list has nothing unsaved: it closes through its
-// own close when it offers one and otherwise stays. Then a loaded window of that name comes to the front,
+// with unsaved changes asks its question: No keeps it and the opening stops there, Yes closes it and the
+// opening goes on. A window that keeps no change list has nothing unsaved: it closes through its own
+// close when it offers one and otherwise stays. Then a loaded window of that name comes to the front,
 // or a new one is created and shown.
 void NARO_FR_MENU::AbrirFormulario(const QString& nombre)
 {
@@ -75,12 +75,7 @@ void NARO_FR_MENU::AbrirFormulario(const QString& nombre)
         QPointer<QWidget> w = *it;
         if (!w || w == this || r.windowName(w) == nombre || r.windowName(w) == kMenu)
             continue;
-        const auto* edicion = dynamic_cast<Ventana*>(w.data());
         try {
-            if (edicion && !edicion->VPF_SEMAFORO.isEmpty()) {
-                r.closeWindow(w);
-                return;
-            }
             if (r.closeWindow(w) == WindowRegistry::CloseResult::Refused)
                 return;
         } catch (const ErrorEjecucion&) {

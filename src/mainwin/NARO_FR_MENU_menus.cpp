@@ -13,11 +13,14 @@
 #include "platform/widgets/tree.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QThread>
+#include <QStyle>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -271,6 +274,7 @@ void NARO_FR_MENU::Carga_Menus_Nivel_2(int Index)
         letra.setPointSize(8);
         arbol->setFont(letra);
         FR_EXPANSOR_NIVELES->show();
+        anchoParaElArbol(arbol);
         return;
     }
 
@@ -283,6 +287,34 @@ void NARO_FR_MENU::Carga_Menus_Nivel_2(int Index)
     arbol->setNodeDragging(false);
     for (const menus::Entrada& e : menus::arbolEntrada(derechos(), codigo))
         arbol->addNode(e.nivel == 2 ? QString() : e.padre, e.codigo, e.descripcion);
+    anchoParaElArbol(arbol);
+}
+
+// The panel takes the width that shows the open tree's longest entry (a menu entry, a folder or a document)
+// whole instead of ending it in "...":
+// never past two fifths of the frame, and never narrower than the width the user left it at.
+void NARO_FR_MENU::anchoParaElArbol(const QTreeWidget* arbol)
+{
+    if (Menu_Oculto || !PIC_PRINCIPAL->isVisible())
+        return;
+    const QFontMetrics fm(arbol->font());
+    const int icono = (arbol->iconSize().isValid() ? arbol->iconSize().width()
+                                                   : arbol->style()->pixelMetric(QStyle::PM_SmallIconSize)) +
+                      4;
+    int texto = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(arbol)); *it; ++it) {
+        int nivel = 1;
+        for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+            ++nivel;
+        texto = qMax(texto, fm.horizontalAdvance((*it)->text(0)) + nivel * arbol->indentation() +
+                                ((*it)->icon(0).isNull() ? 0 : icono));
+    }
+    const QMargins panel = PIC_PRINCIPAL->layout() ? PIC_PRINCIPAL->layout()->contentsMargins() : QMargins();
+    const int margenes = 2 * arbol->frameWidth() + arbol->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                         panel.left() + panel.right() + 12;  // the text's own margins in its row
+    const int ancho = qMax(G_Ancho_Menu / kTwipsPorPixel, qMin(texto + margenes, SPL_MENU->width() * 2 / 5));
+    if (ancho != SPL_MENU->sizes().value(0))
+        SPL_MENU->setSizes({ancho, qMax(1, SPL_MENU->width() - ancho)});
 }
 
 // Hides or shows the menu panel: Forzar_Mostrar shows it, else Forzar_Ocultar hides it, else it toggles.

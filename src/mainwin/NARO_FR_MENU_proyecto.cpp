@@ -205,6 +205,10 @@ void NARO_FR_MENU::Comprobar_Tareas()
     const alertas::Senales s = alertas::tareasAbiertas(G_Proyecto.ID, G_Usuario.ID);
     const QColor fondo = s.proyecto ? QColor(247, 144, 48) : QColor(186, 212, 229);
     CBB_PROYECTOS->setProperty("BackColor", fondo);
-    CBB_PROYECTOS->setStyleSheet(QStringLiteral("#CBB_PROYECTOS { background-color: %1; }").arg(fondo.name()));
+    // The list's text stays dark on either colour, also while the list cannot be changed: the system's
+    // grey for a disabled list is lost on the orange.
+    CBB_PROYECTOS->setStyleSheet(QStringLiteral("#CBB_PROYECTOS { background-color: %1; color: black; } "
+                                                "#CBB_PROYECTOS:disabled { color: #404040; }")
+                                     .arg(fondo.name()));
     pintaBoton(CB_USUARIO, QColor(255, 255, 255), s.usuario ? QColor(255, 128, 0) : QColor(77, 163, 250));
 }

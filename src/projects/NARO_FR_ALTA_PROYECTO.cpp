@@ -177,6 +177,9 @@ void NARO_FR_ALTA_PROYECTO::construye()
         MGR_PERMISOS->setColumnCaption(c, cabeceras.at(c));
     for (int c : {0, 4, 5})
         MGR_PERMISOS->setColHidden(c, true);
+    // A member's name and profile read whole ("ADMINISTRADOR", a name and two surnames).
+    for (int c : {1, 2})
+        MGR_PERMISOS->setColumnWidthTwips(c, 2700);
     MGR_PERMISOS->setRowSelection(true);
 
     LB_ID_PROYECTO = new QLabel(this);
@@ -516,28 +519,28 @@ void NARO_FR_ALTA_PROYECTO::Perder_Foco(QWidget* campo)
         }
         VPF_SEMAFORO = nueva;
     };
-    if (qobject_cast<MultiColumnCombo*>(campo)) {
-        QPalette p = campo->palette();
-        p.setColor(QPalette::Base, kColorCampoCambiado);
-        p.setColor(QPalette::Button, kColorCampoCambiado);
-        campo->setPalette(p);
-        pintaGrabar(kColorGrabarConCambios);
-        anota();
-        return;
-    }
+    // A list is compared with its loaded value as a text field is: passing through a list, or an empty
+    // one, without choosing anything is no change the closing must ask about.
+    const bool esLista = qobject_cast<MultiColumnCombo*>(campo) != nullptr;
     const bool esFecha = qobject_cast<QDateEdit*>(campo) != nullptr;
     const QString actual = ventana::valorMostrado(campo).toString();
     const QString cargado = campo->property(kPropiedadTag).toString();
+    auto pintaCampo = [campo](const QColor& color, bool lista) {
+        QPalette p = campo->palette();
+        p.setColor(QPalette::Base, color);
+        if (lista)
+            p.setColor(QPalette::Button, color);
+        campo->setPalette(p);
+    };
     if ((esFecha ? actual.trimmed() != cargado.trimmed() : actual != cargado)) {
+        if (esLista)
+            pintaCampo(kColorCampoCambiado, true);
         pintaGrabar(kColorGrabarConCambios);
         anota();
         return;
     }
-    if (!esFecha) {
-        QPalette p = campo->palette();
-        p.setColor(QPalette::Base, ventana::colorCampoNormal(campo));
-        campo->setPalette(p);
-    }
+    if (!esFecha)
+        pintaCampo(ventana::colorCampoNormal(campo), esLista);
     quita();
     pintaGrabar(!VPF_SEMAFORO.isEmpty() ? kColorGrabarConCambios : esFecha ? kColorGrabarSinCambios : kColorGrabarGris);
 }
@@ -683,6 +686,9 @@ void NARO_FR_ALTA_PROYECTO::CB_GRABAR_Click()
                 }
     }
     refrescaPrincipal(r.fin == alta_proyecto::Fin::Grabado ? r.id : 0);
+    // The window closes either way: a committed save says so, as a refused one says why.
+    if (r.fin == alta_proyecto::Fin::Grabado)
+        MsgBox(QStringLiteral("El proyecto se ha grabado."), Boton::Aceptar, Icono::Informacion);
     sale();
 }
 

@@ -90,7 +90,7 @@ void NARO_FR_ALTA_PROYECTO_2::CB_Aceptar_Click()
     }
     if (MsgBox(QStringLiteral(
                    "Si activa esta opcion se desactivara el sistema de referencia del proyecto ¿Desea continuar?"),
-               Boton::Si | Boton::No) != Boton::Si)
+               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
     const QString padre = proyecto_->CBB_PROYECTOS->value();
     Recordset rs =

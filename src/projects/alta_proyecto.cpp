@@ -101,13 +101,13 @@ void documentosDinamicos(Conexion& con, const Alta& a, int id, int padre)
     critico(QStringLiteral("Error copiando documentos dinámicos al generar proyecto (3)."));
 }
 
-// A new project takes its creator into its team when no place of it names him: a user sees and chooses
-// only the projects of his teams, so otherwise his own project would be nowhere for him once saved. The
-// administrators see every project and are left as the team was chosen.
+// A new project takes its creator into its team when no place of it names him: the main window's project
+// list holds only the projects of the user's teams, an administrator's too, so otherwise his own project
+// would be nowhere for him to choose once saved.
 Alta conSuCreador(const Alta& a)
 {
     const QString yo = G_Usuario.ID.trimmed();
-    if (!a.idProyecto.trimmed().isEmpty() || G_Usuario.NIVEL <= 1 || yo.isEmpty() || yo == QLatin1String("0"))
+    if (!a.idProyecto.trimmed().isEmpty() || yo.isEmpty() || yo == QLatin1String("0"))
         return a;
     if (a.ficha.socio == yo || a.ficha.gerente == yo || a.ficha.jefe == yo ||
         std::any_of(a.equipo.cbegin(), a.equipo.cend(), [&](const proyectos::Miembro& m) { return m.id.trimmed() == yo; }))
@@ -130,8 +130,7 @@ Resultado grabar(Conexion& con, const Alta& alta)
     }
     const QString aviso = proyectos::comprobar(con, a.ficha, a.idProyecto, a.codigoPadre);
     if (!aviso.isEmpty()) {
-        critico(aviso);
-        critico(QStringLiteral("Error comprobando datos al generar proyecto (1)."));
+        critico(aviso);  // says what to complete or correct: a second, general message would only repeat it
         return {};
     }
     const int padre = a.ficha.padre.trimmed().isEmpty() ? 0 : a.ficha.padre.trimmed().toInt();

@@ -65,7 +65,7 @@ void NARO_FR_FILTRO::crearControles()
     CBB_OPERACION = control<QComboBox>(this, "CBB_OPERACION");
     TB_CAMPO = control<QLineEdit>(this, "TB_CAMPO");
     CBB_VALORES = control<MultiColumnCombo>(this, "CBB_VALORES");
-    CBB_VALORES->setColumns({"ID", "CADENA"});
+    CBB_VALORES->setColumns({"Código", "Descripción"});  // headed in users' words, not by the statement's aliases
     CBB_VALORES->setDisplayColumn(1);
     CBB_VALORES->hide();
     RTF_WHERE = control<QTextEdit>(this, "RTF_WHERE");
@@ -167,6 +167,11 @@ void NARO_FR_FILTRO::disponer()
     todo->addWidget(paso3);
     todo->addLayout(fin);
     todo->addWidget(RTF_SQL_FINAL);
+    // The window takes the size of its contents: lists and boxes of a few lines keep it whole on a screen of
+    // 768 pixels, its buttons included; the lists scroll.
+    for (QListWidget* lista : {LST_DISPONIBLES_ORDEN_2, LST_CAMPOS_MOSTRAR, LST_DISPONIBLES_ORDEN, LST_ORDEN})
+        lista->setFixedHeight(130);
+    RTF_WHERE->setFixedHeight(90);
     todo->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -224,7 +224,9 @@ void NARO_FR_BALANCES_PARAMETROS::Carga_Modelos_Balance()
     Proceso p(QStringLiteral("Carga_Modelos_Balance"));
     trap([this] {
         Recordset rs =
-            G_Conexion.consulta(QStringLiteral("SELECT ACTIVO, ID_PROYECTO, CODIGO FROM PRO_CON_BALANCES_CAB "
+            G_Conexion.consulta(QStringLiteral("SELECT ACTIVO, ID_PROYECTO, CODIGO, "
+                                               "COALESCE(NULLIF(TRIM(DESCRIPCION), ''), CODIGO) AS DESCRIPCION "
+                                               "FROM PRO_CON_BALANCES_CAB "
                                                "WHERE ID_PROYECTO = ? AND COD_PLAN = ? AND TIPO = ? "
                                                "ORDER BY CODIGO"),
                                 {G_Proyecto.ID.toInt(), G_Proyecto.Plan_Contable_Inicial, fuentes_datos::kTipoBTS});
@@ -232,8 +234,10 @@ void NARO_FR_BALANCES_PARAMETROS::Carga_Modelos_Balance()
     });
     CBB_BALANCE->setColumnHidden(0, true);
     CBB_BALANCE->setColumnHidden(1, true);
+    // The model goes by its code and is shown by its description: the code is the plan's own key.
+    CBB_BALANCE->setColumnHidden(2, true);
     CBB_BALANCE->setBoundColumn(2);
-    CBB_BALANCE->setDisplayColumn(2);
+    CBB_BALANCE->setDisplayColumn(3);
     CBB_BALANCE->setCurrentIndex(-1);
     for (int r = 0; r < CBB_BALANCE->rows(); ++r) {
         if (CBB_BALANCE->cell(r, 0) == QLatin1String("1")) {
@@ -281,7 +285,7 @@ bool NARO_FR_BALANCES_PARAMETROS::Guarda_Parametros_BTS()
     if (fuente(1)->text(0, 0).trimmed().isEmpty()) {
         if (MsgBox(QStringLiteral("Si no selecciona proyecto en saldo final del año actual, se eliminará la "
                                   "configuración. ¿Continuar?"),
-                   Boton::Si | Boton::No) != Boton::Si) {
+                   Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si) {
             Generar = false;
             return true;
         }

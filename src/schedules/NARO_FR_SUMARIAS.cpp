@@ -120,8 +120,9 @@ NARO_FR_SUMARIAS::NARO_FR_SUMARIAS(QWidget* parent)
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] { CB_IMPRIMIR_Click(); });
     // The schedules' one task of the project, in a task window of its own that this window waits for.
     connect(CB_TAREA, &QPushButton::clicked, this, [this] {
-        Abre_Tarea_Modal(
-            ContextoTarea{QStringLiteral("TAR_SUM"), QStringLiteral("TAR"), QStringLiteral("SUM"), false, {}}, this);
+        Abre_Tarea_Modal(ContextoTarea{QStringLiteral("TAR_SUM"), QStringLiteral("TAR"), QStringLiteral("SUM"), false,
+                                       {}, referencia_},
+                         this);
     });
 }
 

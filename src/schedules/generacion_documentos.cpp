@@ -104,7 +104,7 @@ Resumen generar(Conexion& con, int proyecto, const QStringList& sumarias)
             [&] { return carpetaBalance(con, proyecto); }, r);
         for (const QString& codigo : sumarias)
             lanzaDocumento(
-                con, proyecto, codigo, kTipoSumaria, QStringLiteral("Sum_") + codigo,
+                con, proyecto, codigo, kTipoSumaria, QStringLiteral("Sumaria ") + codigo,
                 [&] { return carpetaSumaria(con, proyecto, codigo); }, r);
     });
     return r;

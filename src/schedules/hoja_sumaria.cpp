@@ -3,6 +3,7 @@
 #include "documents/documento_excel.h"
 #include "platform/spreadsheet/workbook.h"
 
+#include <algorithm>
 #include <QStringList>
 
 using saldos_sumaria::Importe;
@@ -31,6 +32,17 @@ CellFormat fuente(double tamano, std::optional<bool> negrita = std::nullopt)
     f.fontSize = tamano;
     f.bold = negrita;
     return f;
+}
+
+// A description longer than its column goes on in the lines below, inside its own row: the row is made as
+// tall as the lines it takes (Verdana of 8 points, some 18 letters to a line of that column), so that no
+// description is cut short.
+double altoDescripcion(const QString& texto)
+{
+    constexpr qsizetype kLetrasPorLinea = 18;
+    constexpr double kPuntosPorLinea = 10.5;
+    const qsizetype lineas = std::max<qsizetype>(1, (texto.trimmed().size() + kLetrasPorLinea - 1) / kLetrasPorLinea);
+    return std::max(spreadsheet::kDefaultRowHeight, static_cast<double>(lineas) * kPuntosPorLinea + 3);
 }
 
 CellRef celdaHoja(int fila, int columna)
@@ -87,6 +99,7 @@ void Carga_Linea_Cuenta(spreadsheet::Workbook& b, int fila, const Linea_Sumaria&
 {
     escribeTexto(b, fila, 1, l.Cuenta, f.Formato_Codigo);
     escribeTexto(b, fila, 2, l.Descripcion, f.Formato_Descripcion);
+    b.setRowHeight(0, fila - 1, altoDescripcion(l.Descripcion));
     escribeTexto(b, fila, 3, l.Referencia, f.Formato_Columna_Ref);
     escribeTexto(b, fila, 4, l.Nota, f.Formato_Nota);
     escribeImporte(b, fila, 5, l.Saldo_Actual, f.Formato_Importe);

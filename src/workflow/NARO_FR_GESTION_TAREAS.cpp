@@ -46,9 +46,9 @@ struct ColumnaGestion {
 
 const ColumnaGestion kColumnasGestion[] = {
     {"ID", "ID", 100},
-    {"TIPO", "Tipo", 525},
-    {"ASIGNADA", "Asig.", 585},
-    {"CREADA", "Crea.", 585},
+    {"TIPO", "Tipo", 1050},  // as wide as the longest kind's name
+    {"ASIGNADA", "Asig.", 1500},  // initials and name: a name cut to a few letters says nothing
+    {"CREADA", "Crea.", 1500},
     {"ESTADO", "Est.", 435},
     {"REFERENCIA", "Referencia", 1650},
     {"NOMBRE", "Título", 2000},
@@ -431,7 +431,7 @@ void NARO_FR_GESTION_TAREAS::escribeFila(int r, const tareas::FilaLista& f)
         g->setValue(r, g->columnIndex(QString::fromLatin1(clave)), v);
     };
     pon("ID", f.id);
-    pon("TIPO", f.tipo);
+    pon("TIPO", tareas::nombreTipo(f.tipo));
     pon("ASIGNADA", f.asignada);
     pon("CREADA", f.creada);
     pon("ESTADO", f.estado);
@@ -515,7 +515,7 @@ void NARO_FR_GESTION_TAREAS::Prepara_Menu_Tareas()
     const int r = GRD_TAREAS->row();
     bool si = r >= 1;
     if (si) {
-        const QString tipo = GRD_TAREAS->text(r, 1);
+        const QString tipo = tareas::tipoDeNombre(GRD_TAREAS->text(r, 1));
         const QString crea = GRD_TAREAS->text(r, 3);
         const QString iniciales = crea.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
         si = (tipo == QLatin1String("TAR") || tipo == QLatin1String("PUN")) &&
@@ -543,7 +543,7 @@ void NARO_FR_GESTION_TAREAS::Funciones_Con_Tareas(int n)
         Muestra_Modal(v, this);
     } else if (n == 5) {
         const int r = GRD_TAREAS->row();
-        const QString tipo = GRD_TAREAS->text(r, 1);
+        const QString tipo = tareas::tipoDeNombre(GRD_TAREAS->text(r, 1));
         if (tipo == QLatin1String("TAR") || tipo == QLatin1String("PUN")) {
             QString pregunta = tipo == QLatin1String("TAR")
                                    ? QStringLiteral(
@@ -588,7 +588,8 @@ void NARO_FR_GESTION_TAREAS::Ver_Detalle()
     const int r = GRD_TAREAS->row();
     ContextoTarea t;
     t.idTarea = GRD_TAREAS->text(r, 0);
-    const QString tipo = GRD_TAREAS->text(r, GRD_TAREAS->columnIndex(QStringLiteral("TIPO"))).left(3);
+    const QString tipo =
+        tareas::tipoDeNombre(GRD_TAREAS->text(r, GRD_TAREAS->columnIndex(QStringLiteral("TIPO"))));
     if (tipo == QLatin1String("TAR") || tipo == QLatin1String("PRO") || tipo == QLatin1String("RIE") ||
         tipo == QLatin1String("ALE"))
         t.tipo = tipo;

@@ -303,6 +303,8 @@ bool NARO_FR_TAREAS::Form_Load()
     if (nueva) {
         TB_CREADA_POR->setText(G_Usuario.Iniciales);
         TB_FECHA_APERTURA->setDate(Fecha_Del_Encargo());
+        if (!MI_Tarea.referencia.isEmpty())
+            TB_CODIGO->setText(MI_Tarea.referencia);
     }
     // A work program's task keeps its program's key as its name: the caption takes what it asks instead.
     setWindowTitle(tituloTarea(tipo, nueva, TB_CODIGO->text(), programaCargado_.isEmpty() ? TB_NOMBRE->text() : QString(),

@@ -47,6 +47,9 @@ TEST_F(VentanaAltaSistemas, AltaConCopiaDelSistemaIncorporado)
     EXPECT_EQ(codigosLista(w), (QStringList{"VELMO", "PREVIO"}));
     EXPECT_EQ(w.DT_FECHA_INI->date(), QDate(2008, 1, 1));
     EXPECT_EQ(w.DT_FECHA_FIN->date(), QDate(2222, 12, 31));
+    // Name and code take no more characters than their columns hold.
+    EXPECT_EQ(w.TB_NOMBRE->maxLength(), 255);
+    EXPECT_EQ(w.TB_CODIGO->maxLength(), 50);
 
     w.BN_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"Debe introducir un nombre para el sistema"});

@@ -265,6 +265,7 @@ TEST_F(Referencias, DeleteRemovesBothRowsAndGivesTheOtherEnd)
         EXPECT_EQ(QString("%1|%2|%3|%4").arg(l.documento).arg(l.hoja).arg(l.fila).arg(l.columna), esperado);
         EXPECT_EQ(filas().size(), c.filasQuedan);
         EXPECT_EQ(mensajes::textos(), c.mensajes);
+        EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No) << "Enter keeps the reference";
         con().ejecuta("DELETE FROM PRO_REFERENCIAS");
     }
     mensajes::responder(Boton::Si);

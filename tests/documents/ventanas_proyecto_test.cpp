@@ -123,6 +123,8 @@ TEST_F(VentanasProyecto, AnadirCarpetaPoneElNodoComoLaFila)
     marco->elige("C10");
     auto* v = abre<NARO_FR_ALTA_SIS_REF_EN_PROY>("NARO_FR_ALTA_SIS_REF_EN_PROY");
     v->show();
+    EXPECT_EQ(v->TX_REFERENCIA->maxLength(), 100);
+    EXPECT_EQ(v->TX_NOMBRE->maxLength(), 255);
     for (const char* ref : {"A.1", "A.2"}) {
         v->TX_REFERENCIA->setText(ref);
         v->TX_NOMBRE->setText(QString("Sub ") + ref);
@@ -365,6 +367,7 @@ TEST_F(VentanasProyecto, GuardarFicheroEnDisco)
     v->CB_GRABAR->click();
     ASSERT_EQ(mensajes::mostrados().size(), 1);
     EXPECT_EQ(mensajes::mostrados().first().titulo, "Sobreescribir fichero");
+    EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No) << "Enter never replaces the file";
     EXPECT_TRUE(v->isVisible());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("mio"));

@@ -977,7 +977,7 @@ TEST_F(ArbolVentana, CapturasEnPantallaReal)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect pantalla = w.screen()->availableGeometry();
     // The window manager places and frames the window after it is shown: wait for that, not for a time.
-    QTest::qWaitFor([&] { return pantalla.contains(w.frameGeometry()) && w.frameGeometry() != w.geometry(); }, 10000);
+    (void)QTest::qWaitFor([&] { return pantalla.contains(w.frameGeometry()) && w.frameGeometry() != w.geometry(); }, 10000);
     EXPECT_TRUE(pantalla.contains(w.frameGeometry())) << w.frameGeometry().width() << "x" << w.frameGeometry().height();
     for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i) {
         SCOPED_TRACE(w.CB_MENU[i]->text().toStdString());
@@ -993,7 +993,7 @@ TEST_F(ArbolVentana, CapturasEnPantallaReal)
             vista = v;
     ASSERT_NE(vista, nullptr) << mensajes::textos().join("|").toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(vista));
-    QTest::qWaitFor([&] { return pantalla.contains(vista->frameGeometry()); }, 10000);
+    (void)QTest::qWaitFor([&] { return pantalla.contains(vista->frameGeometry()); }, 10000);
     for (const char* herramienta : {"PRIMERA", "PGUP", "PGDN", "ULTIMA", "SALIR"}) {
         SCOPED_TRACE(herramienta);
         auto* accion = vista->TBR_BARRA->findChild<QAction*>(herramienta);

@@ -120,9 +120,11 @@ TEST_F(VentanaMenu, UsuarioRestringidoConDerechosDeUsuarioYDeProyecto)
     EXPECT_EQ(w.CB_USUARIO->text(), "RESTRINGIDO");
     EXPECT_EQ(w.CB_BBDD->text(), "Local");
     EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_BBDD), QColor(255, 128, 0));
-    EXPECT_EQ(w.CB_NOMBRE_BD->text(), nombreBase());
-    // The shipped parameters make a new installation's database the central server.
+    // The shipped parameters make a new installation's database the central server; the bar names the
+    // database by that role, never by the server's name for it.
     EXPECT_EQ(w.TB_TIPO_BASE_DATOS->text(), "SC");
+    EXPECT_EQ(w.CB_NOMBRE_BD->text(), "Base central");
+    EXPECT_TRUE(w.CB_NOMBRE_BD->toolTip().endsWith(nombreBase()));
     EXPECT_TRUE(w.CB_CLAVE->isEnabled());
 
     // Type 1 granted both ways is listed once; 101 granted both ways is one button.
@@ -284,14 +286,12 @@ TEST_F(VentanaMenu, CambiosSinGrabarDetienenElDespacho)
     EXPECT_FALSE(r.findLoaded("PRUEBA_VISOR"));
     EXPECT_EQ(G_Parametros_Menu, "LIBRE");  // written before the closing pass
 
-    // Yes closes the window, and the opening still stops: the user clicks the entry again.
+    // Yes closes the window and the chosen one opens at once.
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     pulsa(w, "10007");
     EXPECT_EQ(mensajes::textos(), QStringList({kPreguntaCerrarSinGrabar}));
     EXPECT_FALSE(WindowRegistry::instance().isLoaded(edicion));
-    EXPECT_FALSE(r.findLoaded("PRUEBA_VISOR"));
-    pulsa(w, "10007");
     EXPECT_TRUE(r.findLoaded("PRUEBA_VISOR"));
 }
 
@@ -398,6 +398,15 @@ TEST_F(VentanaMenu, SenalesDeTareasYPanelDelMenu)
     con().ejecuta("DELETE FROM PRO_TAREAS WHERE PROYECTO = 9001");
     EXPECT_EQ(w.CBB_PROYECTOS->property("BackColor").value<QColor>(), QColor(247, 144, 48));
     EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_USUARIO), QColor(255, 128, 0));
+    // The project's name stays readable on the orange while the list cannot be changed: dark text drawn.
+    w.CBB_PROYECTOS->setEnabled(false);
+    const QImage lista = w.CBB_PROYECTOS->grab().toImage();
+    int oscuros = 0;
+    for (int y = 0; y < lista.height(); ++y)
+        for (int x = 0; x < lista.width() - 30; ++x)  // the arrow aside
+            oscuros += qGray(lista.pixel(x, y)) < 100;
+    EXPECT_GT(oscuros, 20);
+    w.CBB_PROYECTOS->setEnabled(true);
     w.Comprobar_Tareas();
     EXPECT_EQ(w.CBB_PROYECTOS->property("BackColor").value<QColor>(), QColor(186, 212, 229));
     EXPECT_EQ(NARO_FR_MENU::colorSegundo(w.CB_USUARIO), QColor(77, 163, 250));

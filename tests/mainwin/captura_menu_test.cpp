@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -93,11 +94,48 @@ TEST_F(CapturaMenu, VentanaPrincipalConProyectoAbierto)
     ASSERT_NE(aviso, nullptr);
     aviso->setText("Tiene actualizaciones de aplicacion pendientes de realizar.");
     aviso->setVisible(true);
-    QTest::qWaitFor([&] { return aviso->isVisible() && aviso->width() > 0; }, 5000);
+    (void)QTest::qWaitFor([&] { return aviso->isVisible() && aviso->width() > 0; }, 5000);
     QApplication::processEvents();  // the layout that makes room for the notice
 
     const QString ruta = QDir(QCoreApplication::applicationDirPath()).filePath("NARO_FR_MENU.png");
     ASSERT_TRUE(w.grab().save(ruta, "PNG")) << ruta.toStdString();
+    w.hide();
+}
+
+// Every entry of every shipped menu, and the project's folders, read whole in the panel at the frame's
+// default size: the panel widens to the longest instead of ending it in "...".
+TEST_F(CapturaMenu, EntradasDelMenuSeLeenEnteras)
+{
+    con().ejecuta("UPDATE PRO_DOCUMENTOS_CARPETAS SET NOMBRE = ? WHERE ID_PROYECTO = 9501",
+                  {QStringLiteral("ACEPTACIÓN DEL ENCARGO Y CARTA DE ENCARGO DEL AUDITOR")});
+    NARO_FR_MENU w;
+    w.resize(1366, 768);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int vistas = 0;
+    for (int tipo = 0; tipo < w.CBB_TIPOS_MENU->rows(); ++tipo) {
+        w.CBB_TIPOS_MENU->setCurrentIndex(tipo);
+        w.Carga_Menu_Tipo();
+        for (int i = 1; i <= w.Num_Menus_Nivel_1; ++i) {
+            w.CB_MENU_Click(i);
+            Tree* arbol = w.Arbol_Menu[i];
+            arbol->expandAll();
+            QApplication::processEvents();
+            const QFontMetrics fm(arbol->font());
+            for (QTreeWidgetItemIterator it(arbol); *it; ++it) {
+                const QString texto = (*it)->text(0);
+                SCOPED_TRACE(texto.toStdString());
+                const QRect sitio = arbol->visualItemRect(*it);
+                const int ancho = sitio.width() - 8 - ((*it)->icon(0).isNull() ? 0 : arbol->iconSize().width() + 4);
+                const QRect necesita = fm.boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto);
+                EXPECT_LE(necesita.width(), ancho);
+                EXPECT_LE(sitio.right(), arbol->viewport()->width());
+                EXPECT_LE(necesita.height(), sitio.height());
+                ++vistas;
+            }
+        }
+    }
+    EXPECT_GT(vistas, 0);
     w.hide();
 }
 

@@ -93,6 +93,9 @@ TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
     v->MGR_PERMISOS->addItem("901\tUsu901 Prueba\tSOCIO\t \t0\t3");
     v->MGR_PERMISOS->addItem("902\tUsu902 Prueba\tGERENTE\t \t0\t4");
     EXPECT_EQ(v->MGR_PERMISOS->cellStyle(0, 3).back.value_or(QColor()), QColor(0, 160, 0));
+    for (int c : {1, 2})  // name and profile read whole, the longest profile's name included
+        EXPECT_LE(v->MGR_PERMISOS->fontMetrics().horizontalAdvance("ADMINISTRADOR") + 8,
+                  v->MGR_PERMISOS->columnWidthTwips(c) / 15);
     v->MGR_PERMISOS->setCurrentCell(1, 1);
     QStringList estados;
     for (int i = 0; i < 3; ++i) {
@@ -108,6 +111,7 @@ TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
     v->CB_GRABAR->click();
     cierraPendientes();
     EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(mensajes::textos(), QStringList{"El proyecto se ha grabado."}) << "the save says so";
     const QString id = G_Id_Seleccionado;
     EXPECT_EQ(campo("SELECT CONCAT_WS('|', CODIGO, FACT_EUROS, EJERCICIO_AUDITADO, AUDITOR, CLIENTE, "
                     "USUARIOS_PERMITIDOS, USUARIOS_PERMITIDOS_TIPO, USUARIOS_PERMITIDOS_PERFIL) FROM USU_PROYECTOS "
@@ -217,11 +221,25 @@ TEST_F(VentanaProyecto, MarcasDeCambioYCierre)
     EXPECT_EQ(v->VPF_SEMAFORO, "");
     EXPECT_EQ(v->colorGrabar(), kColorGrabarSinCambios);
 
-    // Touching a list marks it for good, whatever it holds.
+    // Passing through a list without choosing, an empty one included, changes nothing; a chosen value
+    // marks it until the list shows its loaded value again.
+    const QColor normal = v->CBB_CLIENTE->palette().color(QPalette::Base);
+    v->Perder_Foco(v->CBB_CLIENTE);
+    v->Perder_Foco(v->CBB_PROVINCIA);
+    EXPECT_EQ(v->VPF_SEMAFORO, "");
+    EXPECT_EQ(v->CBB_CLIENTE->palette().color(QPalette::Base), normal);
+    const int cliente = v->CBB_CLIENTE->currentIndex();
     elige(v->CBB_CLIENTE, "901");
     v->Perder_Foco(v->CBB_CLIENTE);
     EXPECT_EQ(v->VPF_SEMAFORO, "$CBB_CLIENTE$#");
     EXPECT_EQ(v->CBB_CLIENTE->palette().color(QPalette::Base), kColorCampoCambiado);
+    v->CBB_CLIENTE->setCurrentIndex(cliente);
+    v->Perder_Foco(v->CBB_CLIENTE);
+    EXPECT_EQ(v->VPF_SEMAFORO, "");
+    EXPECT_EQ(v->CBB_CLIENTE->palette().color(QPalette::Base), normal);
+    elige(v->CBB_CLIENTE, "901");
+    v->Perder_Foco(v->CBB_CLIENTE);
+    EXPECT_EQ(v->VPF_SEMAFORO, "$CBB_CLIENTE$#");
 
     // Amount fields never take a typed full stop.
     QTest::keyClicks(v->TB_NEGOCIO_ENTIDAD, "1.000,5");
@@ -340,5 +358,20 @@ TEST_F(VentanaProyecto, ElCodigoYLaDescripcionNoPasanDeSuColumna)
     v->TB_DESCRIPCION->setText(QString(400, u'd'));
     EXPECT_EQ(v->TB_PROYECTO->text().size(), 50);
     EXPECT_EQ(v->TB_DESCRIPCION->text().size(), 255);
+    delete v;
+}
+
+// A missing field is told once, by its own message; nothing is written and the window stays open.
+TEST_F(VentanaProyecto, CampoObligatorioSeDiceUnaVez)
+{
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->TB_PROYECTO->setText("SINAUDITOR");
+    elige(v->CB_ANIO_AUDITADO, "2009");
+    v->CB_GRABAR->click();
+    cierraPendientes();
+    ASSERT_FALSE(v.isNull());
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{"Para dar de alta un proyecto es imprescindible que complete el campo Auditor"});
+    EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
     delete v;
 }

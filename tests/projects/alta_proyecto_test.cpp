@@ -3,6 +3,8 @@
 #include "core/esquema.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
+#include "core/proyecto.h"
+#include "core/usuario.h"
 #include "projects/derechos_proyecto.h"
 #include "projects/herencia_proyecto.h"
 
@@ -345,3 +347,20 @@ TEST_F(Alta, DocumentosDelHijoEnCarpetasQueTendra)
 }
 
 }  // namespace
+
+// The main window lists the projects of the user's teams, an administrator's too: whoever creates a
+// project is in its team, so he finds it there once saved.
+TEST_F(Alta, ElAdministradorQueLoCreaEstaEnSuEquipo)
+{
+    G_Usuario.ID = "901";
+    G_Usuario.NIVEL = 1;
+    const alta_proyecto::Resultado r = alta_proyecto::grabar(con(), altaNueva("DELADMIN"));
+    G_Usuario = {};
+    ASSERT_EQ(r.fin, Fin::Grabado) << mensajes::textos().join("\n").toStdString();
+    QVector<QVariant> p = parametrosMiembroProyecto(901);
+    p << r.id;
+    EXPECT_FALSE(con().consulta("SELECT ID FROM USU_PROYECTOS p WHERE " + condicionMiembroProyecto("p") +
+                                    " AND p.ID = ?",
+                                p)
+                     .Eof());
+}

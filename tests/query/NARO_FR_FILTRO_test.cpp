@@ -83,6 +83,9 @@ protected:
 TEST_F(VentanaFiltro, UsuarioEligeColumnasCondicionesYLanzaLaConsulta)
 {
     NARO_FR_FILTRO w;
+    // Whole on a 1366x768 screen, title bar and buttons included.
+    EXPECT_LE(w.sizeHint().height(), 768 - 40);
+    EXPECT_LE(w.sizeHint().width(), 1366);
     ASSERT_TRUE(w.Form_Load());
     w.show();
     EXPECT_EQ(textos(w.LST_CAMPOS_MOSTRAR), QStringList({"Cantidad", "Nombre"}));
@@ -109,6 +112,10 @@ TEST_F(VentanaFiltro, UsuarioEligeColumnasCondicionesYLanzaLaConsulta)
     w.CBB_CAMPO->setCurrentIndex(w.CBB_CAMPO->findText("Cliente"));
     EXPECT_TRUE(w.TB_CAMPO->isHidden());
     ASSERT_EQ(w.CBB_VALORES->rows(), 2);
+    for (int c = 0; c < w.CBB_VALORES->columns(); ++c) {
+        const QString cabecera = w.CBB_VALORES->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_NE(cabecera, cabecera.toUpper()) << "a header in users' words, not a column's name";
+    }
     w.CBB_OPERACION->setCurrentIndex(0);
     w.CBB_VALORES->selectByKey("1");
     w.CB_OR->click();

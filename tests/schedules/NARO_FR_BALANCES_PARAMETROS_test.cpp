@@ -61,9 +61,11 @@ protected:
 // and the documents generated; the window closes and shows the stored sources when opened again.
 TEST_F(VentanaParametros, ElegirFuentesGuardarYGenerar)
 {
+    con().ejecuta("UPDATE PRO_CON_BALANCES_CAB SET DESCRIPCION = 'Balance de trabajo' WHERE CODIGO = 'M2'");
     NARO_FR_BALANCES_PARAMETROS* w = abre();
     EXPECT_TRUE(w->fuentesElegidas()[0].vacia());
     EXPECT_EQ(w->CBB_BALANCE->columnValue(2), "M2");  // the active model
+    EXPECT_EQ(w->CBB_BALANCE->currentText(), "Balance de trabajo") << "shown by its description, not its code";
     elige(w, kAnterior, 2024, 2);
     w->CB_Abajo[0]->click();
     EXPECT_EQ(mensajes::textos(), QStringList{"Esta versión de datos debe ser del proyecto actual."});

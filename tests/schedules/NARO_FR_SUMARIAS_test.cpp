@@ -407,6 +407,7 @@ TEST_F(VentanaSumarias, TareaDeLasSumarias)
     EXPECT_EQ(TareaDeSumaria::recibida.tipo, "TAR");
     EXPECT_EQ(TareaDeSumaria::recibida.programa, "SUM");
     EXPECT_FALSE(TareaDeSumaria::recibida.nueva);
+    EXPECT_EQ(TareaDeSumaria::recibida.referencia, kSumaria) << "the task's Ref.P/T is the schedule's";
     EXPECT_TRUE(mensajes::textos().isEmpty());
     WindowRegistry::instance().registerWindow("NARO_FR_TAREAS", [] { return nullptr; });
 }

@@ -66,7 +66,8 @@ TEST_F(GeneracionDocumentos, GenerarDosVecesYReiniciar)
     EXPECT_EQ(sumarias, (QStringList{"100", "200"}));
     const Resumen r = generar(con(), kProyecto, sumarias);
     EXPECT_EQ(r.creados, 3);
-    const QStringList primera = {"100|1|Sum_100|1|0|0|0", "200|1|Sum_200|0|0|0|0", "4100|3|Balance trabajo|2|0|0|0"};
+    const QStringList primera = {"100|1|Sumaria 100|1|0|0|0", "200|1|Sumaria 200|0|0|0|0",
+                                 "4100|3|Balance trabajo|2|0|0|0"};
     EXPECT_EQ(documentos(), primera);
     EXPECT_EQ(generar(con(), kProyecto, sumarias).creados, 0);
     EXPECT_EQ(documentos(), primera);

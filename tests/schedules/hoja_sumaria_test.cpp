@@ -97,6 +97,19 @@ TEST(HojaSumaria, UnBloqueDeTresCuentas)
     EXPECT_EQ(*b.format(0, CellRef{0, 0}).fontSize, 8);
 }
 
+// A description longer than its column takes the lines it needs in its row; a short one keeps one line.
+TEST(HojaSumaria, DescripcionLargaEnteraEnSuFila)
+{
+    spreadsheet::Workbook b;
+    Geometria g;
+    std::vector<Linea_Sumaria> lineas = {lineaHoja(1, "570", 10, 0), lineaHoja(1, "572", 5, 0)};
+    lineas[1].Descripcion = "Bancos e instituciones de crédito c/c vista, euros, cuentas restringidas";
+    ASSERT_TRUE(Cargar_sumaria(b, contextoHoja(), lineas, Crea_Formatos_Celdas(), g));
+    EXPECT_EQ(b.rowHeight(0, 1), spreadsheet::kDefaultRowHeight);
+    EXPECT_GE(b.rowHeight(0, 2), 4 * 10.0) << "four lines of an 8-point description";
+    EXPECT_TRUE(b.format(0, CellRef{2, 1}).wrap.value_or(false));
+}
+
 // Two blocks of two accounts: the second block's total counts its own lines only.
 TEST(HojaSumaria, DosBloques)
 {

@@ -90,7 +90,7 @@ TEST_F(GestorTareas, AbreConLasDelUsuarioYFiltra)
     elige(w->CBB_ASIGNADA, "XXX");
     EXPECT_EQ(listadas(w), QStringList({"ALE_1", "PTO_1", "PTO_2", "TAR(P1&001)", "TAR_1", "TAR_2", "TAR_3"}));
     EXPECT_EQ(contadores(w), QStringList({"7", "2", "6"}));
-    EXPECT_EQ(w->GRD_TAREAS->text(fila(w, "PTO_1"), 1), "PUN");
+    EXPECT_EQ(w->GRD_TAREAS->text(fila(w, "PTO_1"), 1), "Punto");  // the kind in words, never its code
     elige(w->CBB_TIPOS, "PTOS");
     EXPECT_EQ(listadas(w), QStringList({"PTO_1", "PTO_2"}));
     elige(w->CBB_ESTADO, "C");

@@ -60,9 +60,9 @@ TEST_F(VentanaTareas, CadaAbridorCreaGrabaYReabre)
     const Caso casos[] = {
         {{deMenu, "TAR", "MENU", true, {}}, "Nueva tarea", false},
         {{puntoMenu, "PTO", "MENU", true, {}}, "Nuevo punto de revisión", true},
-        {{"TAR_SUM", "TAR", "SUM", false, {}}, "Nueva tarea", false},
+        {{"TAR_SUM", "TAR", "SUM", false, {}, "100"}, "Tarea: 100", false},
         {{"TAR_BT", "TAR", "BT", false, {}}, "Nueva tarea", false},
-        {{deHoja, "TAR", "EXC", true, {}}, "Nueva tarea", false},
+        {{deHoja, "TAR", "EXC", true, {}, "B.10"}, "Tarea: B.10", false},
         {{"TAR[7]", "TAREA", {}, false, {}}, "Nueva tarea", false},
         {{"PTO[8]", "PUNTO", {}, false, {}}, "Nuevo punto de revisión", true},
     };
@@ -78,6 +78,7 @@ TEST_F(VentanaTareas, CadaAbridorCreaGrabaYReabre)
         EXPECT_EQ(w->TB_FECHA_APERTURA->date(), QDate::currentDate());
         EXPECT_EQ(w->FR_PUNTO->isVisible(), c.punto);
         EXPECT_EQ(w->FR_PRIORIDAD->isEnabled(), !c.punto);
+        EXPECT_EQ(w->TB_CODIGO->text(), c.contexto.referencia) << "a new task's Ref.P/T is its paper's";
         ASSERT_TRUE(w->CBB_USUARIOS->selectByKey(kLuis));
         w->TB_DESCRIPCION->setPlainText("Revisar " + c.contexto.idTarea);
         w->TB_CODIGO->setText("A.1");

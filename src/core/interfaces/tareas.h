@@ -17,6 +17,8 @@ struct ContextoTarea {
     // Called after each committed save of this task with the description saved: the opener's own
     // record of the task (a link's description, its changed mark) follows the task.
     std::function<void(const QString& descripcion)> grabada;
+    // A new task's working-paper reference ("Ref.P/T:"): the paper or schedule it is raised from.
+    QString referencia = {};
 };
 
 class AperturaTarea {

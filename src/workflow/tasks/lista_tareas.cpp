@@ -173,6 +173,29 @@ QString textoTipo(const QString& codigo)
     return textos.value(codigo);
 }
 
+namespace {
+const std::pair<const char*, const char*> kNombresTipo[] = {
+    {"TAR", "Tarea"},   {"PUN", "Punto"},  {"ALE", "Alerta"},   {"REF", "Referencia"},
+    {"CON", "Control"}, {"RIE", "Riesgo"}, {"PRO", "Programa"},
+};
+}  // namespace
+
+QString nombreTipo(const QString& tipo)
+{
+    for (const auto& [codigo, nombre] : kNombresTipo)
+        if (tipo == QLatin1String(codigo))
+            return QString::fromUtf8(nombre);
+    return tipo;
+}
+
+QString tipoDeNombre(const QString& nombre)
+{
+    for (const auto& [codigo, texto] : kNombresTipo)
+        if (nombre == QString::fromUtf8(texto))
+            return QString::fromLatin1(codigo);
+    return nombre;
+}
+
 QVector<FilaLista> filasLista(Conexion& con, Recordset& rs, bool soloIniciales, const QString& modo)
 {
     // The users are read once; a user may have several dated rows, the first one read is taken.

@@ -77,4 +77,9 @@ Contadores cuenta(const QVector<FilaLista>& filas);
 QString codigoTipo(const QVariant& tipo, const QVariant& programa);
 QString textoTipo(const QString& codigo);
 
+// The kind of a row (`FilaLista::tipo`) in the users' words, as the list's column shows it, and back;
+// an unknown kind is shown, and read back, as it is.
+QString nombreTipo(const QString& tipo);
+QString tipoDeNombre(const QString& nombre);
+
 }  // namespace tareas
