@@ -157,6 +157,32 @@ void Ejecuta_En_Su_Lugar(Conexion& con, const QString& sentencia)
         con.ejecuta(sentencia);
 }
 
+namespace {
+// The server keeps a table's trigger file as "<table>.TRG-" while it drops the table, and under concurrent
+// work on other databases it can leave that copy behind once the table is gone: the database's folder then
+// never empties and every later drop fails (error 1010). When the server's folder is on this machine, the
+// copies whose table no longer exists are removed so that the drop can end.
+bool quitaCopiasDeDisparadores(Conexion& con, const QString& base)
+{
+    const QString datos = con.consulta(QStringLiteral("SELECT @@datadir")).valor(0, 0).toString();
+    if (datos.isEmpty())
+        return false;
+    bool quitadas = false;
+    for (const QString& carpeta : {base, base.toLower()}) {
+        QDir d(QDir(datos).filePath(carpeta));
+        if (!d.exists())
+            continue;
+        for (const QString& f : d.entryList({QStringLiteral("*.TRG-")}, QDir::Files)) {
+            const QString tabla = f.chopped(5);
+            if (QFileInfo::exists(d.filePath(tabla + QStringLiteral(".frm"))))
+                continue;  // its table is still there: the server's own work, not a leftover
+            quitadas = QFile::remove(d.filePath(f)) || quitadas;
+        }
+    }
+    return quitadas;
+}
+}  // namespace
+
 void Borra_Base_Datos(Conexion& con, const QString& nombre)
 {
     if (!nombreValido(nombre))
@@ -176,6 +202,8 @@ void Borra_Base_Datos(Conexion& con, const QString& nombre)
                 if (e.error().nativo() != 1010 || limite.hasExpired())
                     throw;
                 con.limpiarErrores();
+                if (quitaCopiasDeDisparadores(con, base))
+                    continue;
             }
             QThread::msleep(static_cast<unsigned long>(pausa));
             pausa = std::min(pausa * 2, 50);

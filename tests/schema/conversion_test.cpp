@@ -162,4 +162,29 @@ TEST_F(Conversion, UnaBaseNuevaNoEsperaConversion)
     EXPECT_FALSE(esquema::pendienteDeConversion(admin_, nombre_));
 }
 
+// A trigger file's copy the server left behind in a database's folder after dropping its table: the folder
+// never empties by itself, and the drop must still end.
+TEST_F(Conversion, BorrarLaBaseQuitaLasCopiasDeDisparadoresQueElServidorDejo)
+{
+    const QString datos = esquema::baseDeDatos(nombre_);
+    admin_.ejecuta("CREATE DATABASE `" + nombre_ + "`");
+    admin_.ejecuta("CREATE DATABASE `" + datos + "`");
+    admin_.ejecuta("CREATE TABLE `" + datos + "`.T (A INT) ENGINE=InnoDB");
+    admin_.ejecuta("CREATE TRIGGER `" + datos + "`.TT BEFORE INSERT ON `" + datos + "`.T FOR EACH ROW SET @x = 1");
+    const QString carpeta = QDir(admin_.consulta("SELECT @@datadir").valor(0, 0).toString()).filePath(datos);
+    QFile copia(QDir(carpeta).filePath("ya_no_esta.TRG-"));
+    if (!copia.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "the server's folder is not on this machine";
+    copia.write("TYPE=TRIGGERS\n");
+    copia.close();
+
+    esquema::Borra_Base_Datos(admin_, nombre_);
+    EXPECT_FALSE(QDir(carpeta).exists());
+    EXPECT_EQ(admin_.consulta("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME IN (?, ?)",
+                              {nombre_, datos})
+                  .valor(0, 0)
+                  .toInt(),
+              0);
+}
+
 }  // namespace
