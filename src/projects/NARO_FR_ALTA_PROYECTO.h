@@ -9,6 +9,7 @@
 class Grid;
 class MultiColumnCombo;
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -82,6 +83,7 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    static bool separadorSobrante(QDateEdit* fecha, const QKeyEvent* tecla);
 
 private:
     void construye();
@@ -97,6 +99,7 @@ private:
     bool confirmaSalida();
     bool sale();
 
+    QWidget* contenido_ = nullptr;  // the fields, the team and its buttons, inside the scrolled area
     bool Cargando = true;
     bool pintando_ = false;
     bool saliendo_ = false;  // the close was decided: no question
