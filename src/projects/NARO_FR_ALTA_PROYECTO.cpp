@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTimer>
@@ -133,6 +134,11 @@ NARO_FR_ALTA_PROYECTO::NARO_FR_ALTA_PROYECTO(QWidget* parent)
     construye();
     conecta();
     Form_Load();
+    // Whole when the screen has room for it, else as large as the screen: the fields scroll. (A scroll
+    // area asks for a small box whatever it holds; the window asks for what the fields need.)
+    const QSize entero = sizeHint() - desplazable_->sizeHint() + desplazable_->widget()->sizeHint();
+    if (const QScreen* pantalla = screen())
+        resize(entero.boundedTo(pantalla->availableGeometry().size()));
 }
 
 void NARO_FR_ALTA_PROYECTO::construye()
@@ -261,19 +267,19 @@ void NARO_FR_ALTA_PROYECTO::construye()
 
     // The fields and the team scroll when the screen is smaller than the window; "Grabar" and "Salir"
     // stay in sight below them.
-    contenido_ = new QWidget(this);
-    contenido_->setObjectName(QStringLiteral("contenido"));
-    auto* dentro = new QVBoxLayout(contenido_);
+    auto* contenido = new QWidget(this);
+    contenido->setObjectName(QStringLiteral("contenido"));
+    auto* dentro = new QVBoxLayout(contenido);
     dentro->addLayout(campos);
     dentro->addWidget(MGR_PERMISOS);
     dentro->addLayout(leyenda);
-    auto* desplazable = new QScrollArea(this);
-    desplazable->setWidget(contenido_);
-    desplazable->setWidgetResizable(true);
-    desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->viewport()->setAutoFillBackground(false);  // the window's background shows through
+    desplazable_ = new QScrollArea(this);
+    desplazable_->setWidget(contenido);
+    desplazable_->setWidgetResizable(true);
+    desplazable_->setFrameShape(QFrame::NoFrame);
+    desplazable_->viewport()->setAutoFillBackground(false);  // the window's background shows through
     auto* principal = new QVBoxLayout(this);
-    principal->addWidget(desplazable, 1);
+    principal->addWidget(desplazable_, 1);
     principal->addLayout(botones);
 }
 
@@ -302,7 +308,7 @@ void NARO_FR_ALTA_PROYECTO::conecta()
     }
     CBB_SIS_REF->installEventFilter(this);
     for (QLineEdit* t : findChildren<QLineEdit*>()) {
-        if (t->parentWidget() != contenido_)
+        if (t->parentWidget() != desplazable_->widget())
             continue;
         connect(t, &QLineEdit::textChanged, this, [this, t] { Perder_Foco(t); });
         t->installEventFilter(this);

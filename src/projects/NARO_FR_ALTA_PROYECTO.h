@@ -13,6 +13,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 class NARO_FR_ALTA_PROYECTO : public Ventana, public MiembrosProyecto {
     Q_OBJECT
@@ -99,7 +100,7 @@ private:
     bool confirmaSalida();
     bool sale();
 
-    QWidget* contenido_ = nullptr;  // the fields, the team and its buttons, inside the scrolled area
+    QScrollArea* desplazable_ = nullptr;  // holds the fields, the team and its buttons
     bool Cargando = true;
     bool pintando_ = false;
     bool saliendo_ = false;  // the close was decided: no question
