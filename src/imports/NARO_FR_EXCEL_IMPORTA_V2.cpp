@@ -227,7 +227,8 @@ NARO_FR_EXCEL_IMPORTA_V2::NARO_FR_EXCEL_IMPORTA_V2(QWidget* parent)
     for (int i = 0; i < 4; ++i)
         CBB_FORMATO_FECHAS->addItem(QString::fromLatin1(formatos[i]), i + 1);
     CBB_FORMATO_FECHAS->setCurrentIndex(0);
-    CBB_TIPOS->addItems({"DIARIO", "SUBCUENTAS"});
+    for (const QString& tipo : {QStringLiteral("DIARIO"), QStringLiteral("SUBCUENTAS")})
+        CBB_TIPOS->addItem(nombreTipoDatos(tipo), tipo);
     CBB_TIPOS->setCurrentIndex(1);
     aplicaReglasTipo();
     Carga_Lista_Modelos();
@@ -237,7 +238,7 @@ NARO_FR_EXCEL_IMPORTA_V2::~NARO_FR_EXCEL_IMPORTA_V2() = default;
 
 QString NARO_FR_EXCEL_IMPORTA_V2::tipo() const
 {
-    return CBB_TIPOS->currentText();
+    return CBB_TIPOS->currentData().toString();
 }
 
 void NARO_FR_EXCEL_IMPORTA_V2::closeEvent(QCloseEvent* evento)
@@ -534,7 +535,7 @@ void NARO_FR_EXCEL_IMPORTA_V2::Carga_Modelo()
     Cargando = true;
     {
         const QSignalBlocker b(CBB_TIPOS);
-        CBB_TIPOS->setCurrentIndex(CBB_TIPOS->findText(m->tipo));
+        CBB_TIPOS->setCurrentIndex(CBB_TIPOS->findData(m->tipo));
     }
     aplicaReglasTipo();
     CK_PRIMERA->setChecked(m->filaUno);

@@ -177,8 +177,9 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
         Recordset rs = G_Conexion.consulta(
             "SELECT DISTINCT TIPO FROM APP_MODELOS_IMPORTADOS_CAB WHERE TIPO IS NOT NULL "
             "ORDER BY TIPO");
+        // The list shows the kind in words and keeps its code, which the models and versions store.
         for (; !rs.Eof(); rs.MoveNext())
-            CBB_TIPO->addItem(rs.Fields(0).toString());
+            CBB_TIPO->addItem(nombreTipoDatos(rs.Fields(0).toString()), rs.Fields(0).toString());
     } catch (const ErrorEjecucion& e) {
         MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Critico);
     }
@@ -186,7 +187,13 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
 
 QString NARO_FR_IMPORTADOR::tipo() const
 {
-    return CBB_TIPO->currentText().trimmed();
+    return CBB_TIPO->currentData().toString().trimmed();
+}
+
+QString nombreTipoDatos(const QString& tipo)
+{
+    const QString t = tipo.trimmed();
+    return t.left(1).toUpper() + t.mid(1).toLower();
 }
 
 int NARO_FR_IMPORTADOR::proyecto() const

@@ -26,6 +26,9 @@ public:
     virtual void Busca_Version() {}
 };
 
+// A kind of data ("DIARIO", "CUENTAS", "SUBCUENTAS") as the users read it: "Diario", "Cuentas"...
+QString nombreTipoDatos(const QString& tipo);
+
 // A push button of the import windows, with its control name and tip.
 QPushButton* botonImportacion(QWidget* padre, const char* nombre, const char* texto, const char* ayuda);
 

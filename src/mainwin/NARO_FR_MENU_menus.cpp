@@ -109,6 +109,10 @@ void NARO_FR_MENU::Carga_Menu_Tipo()
         Tipo_Menu_Actual = tipo;
         Carga_Menus_Nivel_1();
         Colocar_Menus();
+        // The buttons of the type left are gone, and with them the reason to lock the project choice:
+        // an ordinary type gives it back (a special type locks it again when its first button opens).
+        if (tipo != 4 && !especial)
+            activaEleccionProyecto(true);
     }
     BN_NUMEROS->setChecked(false);
     if (especial && Proyecto_Abierto() && Num_Menus_Nivel_1 > 0)

@@ -75,9 +75,8 @@ void NARO_FR_MENU::Carga_Proyectos_Usuario(int Proyecto_Actual)
         cliente = filtro.toInt();
 
     for (const auto& pr : proyecto_actual::proyectosUsuario(usuarioActual(), cliente)) {
-        CBB_PROYECTOS->addRow({pr.id, QStringLiteral("(") + pr.id + QStringLiteral(") ") + pr.codigo,
-                               pr.descripcion + QStringLiteral("    (") + pr.codigo + QStringLiteral(")") +
-                                   QStringLiteral(" (") + pr.id + QStringLiteral(") "),
+        // The users know a project by its description and code; its internal number is only the key.
+        CBB_PROYECTOS->addRow({pr.id, pr.codigo, pr.descripcion + QStringLiteral("    (") + pr.codigo + QStringLiteral(")"),
                                pr.fechaCierre, pr.cargado ? QStringLiteral("S") : QStringLiteral("N")});
         if (!pr.cargado) {
             // The "NO_CARGADO" style: a project without level-1 folders stands out in the list.

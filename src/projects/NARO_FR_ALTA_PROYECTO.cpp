@@ -33,12 +33,18 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QColor kColorGrabarGris{0xDD, 0xDD, 0xDD};
 const QDate kSinFecha{1900, 1, 1};
+// On a date box: the part the last typed digit went into (-1 when the last key was no digit).
+const char* const kSeccionDelDigito = "_seccionDelDigito";
 
 // Pictures of the access states, drawn as the colour of the state cell: green, yellow, red.
 QColor colorEstado(const QString& estado)
@@ -128,6 +134,11 @@ NARO_FR_ALTA_PROYECTO::NARO_FR_ALTA_PROYECTO(QWidget* parent)
     construye();
     conecta();
     Form_Load();
+    // Whole when the screen has room for it, else as large as the screen: the fields scroll. (A scroll
+    // area asks for a small box whatever it holds; the window asks for what the fields need.)
+    const QSize entero = sizeHint() - desplazable_->sizeHint() + desplazable_->widget()->sizeHint();
+    if (const QScreen* pantalla = screen())
+        resize(entero.boundedTo(pantalla->availableGeometry().size()));
 }
 
 void NARO_FR_ALTA_PROYECTO::construye()
@@ -254,10 +265,21 @@ void NARO_FR_ALTA_PROYECTO::construye()
     botones->addWidget(CB_GRABAR);
     botones->addWidget(CB_SALIR);
 
+    // The fields and the team scroll when the screen is smaller than the window; "Grabar" and "Salir"
+    // stay in sight below them.
+    auto* contenido = new QWidget(this);
+    contenido->setObjectName(QStringLiteral("contenido"));
+    auto* dentro = new QVBoxLayout(contenido);
+    dentro->addLayout(campos);
+    dentro->addWidget(MGR_PERMISOS);
+    dentro->addLayout(leyenda);
+    desplazable_ = new QScrollArea(this);
+    desplazable_->setWidget(contenido);
+    desplazable_->setWidgetResizable(true);
+    desplazable_->setFrameShape(QFrame::NoFrame);
+    desplazable_->viewport()->setAutoFillBackground(false);  // the window's background shows through
     auto* principal = new QVBoxLayout(this);
-    principal->addLayout(campos);
-    principal->addWidget(MGR_PERMISOS);
-    principal->addLayout(leyenda);
+    principal->addWidget(desplazable_, 1);
     principal->addLayout(botones);
 }
 
@@ -286,7 +308,7 @@ void NARO_FR_ALTA_PROYECTO::conecta()
     }
     CBB_SIS_REF->installEventFilter(this);
     for (QLineEdit* t : findChildren<QLineEdit*>()) {
-        if (t->parentWidget() != this)
+        if (t->parentWidget() != desplazable_->widget())
             continue;
         connect(t, &QLineEdit::textChanged, this, [this, t] { Perder_Foco(t); });
         t->installEventFilter(this);
@@ -306,6 +328,18 @@ bool NARO_FR_ALTA_PROYECTO::eventFilter(QObject* objeto, QEvent* evento)
         if (tecla->text() == QLatin1String(".") && (objeto == TB_HONORARIOS || objeto == TB_HONORARIOS_FACTURADOS ||
                                                     objeto == TB_HONORARIOS_OTROS || objeto == TB_NEGOCIO_ENTIDAD))
             return true;
+        if ((objeto == DT_CIERRE || objeto == DT_EMISION_INFORME) && separadorSobrante(static_cast<QDateEdit*>(objeto), tecla))
+            return true;
+    } else if (evento->type() == QEvent::FocusIn && (objeto == DT_CIERRE || objeto == DT_EMISION_INFORME)) {
+        auto* fecha = static_cast<QDateEdit*>(objeto);
+        fecha->setProperty(kSeccionDelDigito, -1);
+        // A click leaves the cursor inside the date, where typed digits do not fit and are dropped; as
+        // when the box is reached with the tab key, a date typed after the click fills it from the day.
+        if (static_cast<QFocusEvent*>(evento)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, fecha, [fecha] {
+                if (fecha->hasFocus())
+                    fecha->setSelectedSection(QDateTimeEdit::DaySection);
+            });
     } else if (evento->type() == QEvent::KeyRelease && objeto == CBB_SIS_REF) {
         Perder_Foco(CBB_SIS_REF);
     } else if (evento->type() == QEvent::FocusOut && campo && objeto != CBB_SIS_REF) {
@@ -316,6 +350,23 @@ bool NARO_FR_ALTA_PROYECTO::eventFilter(QObject* objeto, QEvent* evento)
             Perder_Foco(campo);
     }
     return Ventana::eventFilter(objeto, evento);
+}
+
+// A date is typed whole from the day, "30062023" or "30/06/2023": a day or month whose digits filled it
+// moves on to the next part by itself, so the separator typed after it is dropped instead of skipping
+// the part it leads to.
+bool NARO_FR_ALTA_PROYECTO::separadorSobrante(QDateEdit* fecha, const QKeyEvent* tecla)
+{
+    const QString texto = tecla->text();
+    const int seccion = static_cast<int>(fecha->currentSection());
+    const QVariant anterior = fecha->property(kSeccionDelDigito);
+    if (texto.size() == 1 && texto.at(0).isDigit()) {
+        fecha->setProperty(kSeccionDelDigito, seccion);
+        return false;
+    }
+    fecha->setProperty(kSeccionDelDigito, -1);
+    const bool separador = texto == QLatin1String("/") || texto == QLatin1String("-") || texto == QLatin1String(".");
+    return separador && anterior.isValid() && anterior.toInt() != -1 && anterior.toInt() != seccion;
 }
 
 // The title bar (or the main window closing its windows) asks as the exit button does; the save and
@@ -407,6 +458,10 @@ void NARO_FR_ALTA_PROYECTO::Carga_Combos()
          {CBB_CLIENTE, CBB_AUDITOR, CB_ANIO_AUDITADO, CB_ANIO_FIN_CONTRATO, CB_ANIO_INICIO_CONTRATO, CBB_TIPO_TRABAJO,
           CBB_PROVINCIA, CBB_JEFE, CBB_SOCIO, CBB_GERENTE})
         c->setCurrentIndex(-1);
+    // Each list opens as wide as its texts ("PROCEDIMIENTOS ACORDADOS" whole).
+    for (MultiColumnCombo* c : findChildren<MultiColumnCombo*>())
+        if (auto* vista = qobject_cast<QTableView*>(c->view()))
+            vista->resizeColumnsToContents();
     QApplication::restoreOverrideCursor();
 }
 

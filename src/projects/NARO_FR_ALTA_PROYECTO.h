@@ -9,9 +9,11 @@
 class Grid;
 class MultiColumnCombo;
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 class NARO_FR_ALTA_PROYECTO : public Ventana, public MiembrosProyecto {
     Q_OBJECT
@@ -82,6 +84,7 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    static bool separadorSobrante(QDateEdit* fecha, const QKeyEvent* tecla);
 
 private:
     void construye();
@@ -97,6 +100,7 @@ private:
     bool confirmaSalida();
     bool sale();
 
+    QScrollArea* desplazable_ = nullptr;  // holds the fields, the team and its buttons
     bool Cargando = true;
     bool pintando_ = false;
     bool saliendo_ = false;  // the close was decided: no question

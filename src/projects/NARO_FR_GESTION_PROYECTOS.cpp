@@ -316,8 +316,11 @@ void NARO_FR_GESTION_PROYECTOS::CB_NUEVO_Click()
 void NARO_FR_GESTION_PROYECTOS::CB_DETALLES_Click()
 {
     const QString id = columnaSeleccionada(0);
-    if (!id.isEmpty())
-        abreProyecto(id, false);
+    if (id.isEmpty()) {
+        MsgBox(QStringLiteral("Seleccione en la lista el proyecto a consultar."));
+        return;
+    }
+    abreProyecto(id, false);
 }
 
 void NARO_FR_GESTION_PROYECTOS::GRD_PROYECTOS_DblClick()

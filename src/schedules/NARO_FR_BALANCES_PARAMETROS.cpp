@@ -70,6 +70,16 @@ QString textoVersion(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// A source keeps the project's number, which the save stores; the users read the project's code.
+void muestraCodigoProyecto(Grid* g)
+{
+    const QString id = g->text(0, 0).trimmed();
+    if (id.isEmpty())
+        return;
+    const auto codigo = trap([&] { return Codigo_Proyecto(G_Conexion, id.toInt()); });
+    g->setColumnShownAs(0, {{g->text(0, 0), codigo.value_or(id)}});
+}
+
 }  // namespace
 
 NARO_FR_BALANCES_PARAMETROS::NARO_FR_BALANCES_PARAMETROS(QWidget* parent)
@@ -216,6 +226,7 @@ void NARO_FR_BALANCES_PARAMETROS::Carga_Fuentes_Origen()
         const QString celdas[5] = {f.proyecto, f.descripcion, f.agno, f.version, f.fechaCierre};
         for (int c = 0; c < 5; ++c)
             fuente(n)->setText(0, c, celdas[c]);
+        muestraCodigoProyecto(fuente(n));
     }
 }
 
@@ -265,6 +276,7 @@ void NARO_FR_BALANCES_PARAMETROS::Copia_Version_Fuente(int n)
     g->setText(0, 2, GRD_Ver->text(r, kVerAgno));
     g->setText(0, 3, GRD_Ver->text(r, kVerVersion));
     g->setText(0, 4, textoVersion(GRD_Ver->value(r, GRD_Ver->cols() - 2)));
+    muestraCodigoProyecto(g);
 }
 
 fuentes_datos::Fuentes NARO_FR_BALANCES_PARAMETROS::fuentesElegidas() const

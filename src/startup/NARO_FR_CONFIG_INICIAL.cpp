@@ -7,6 +7,7 @@
 #include "startup/config_inicial.h"
 
 #include <QDate>
+#include <QTimer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -86,6 +87,7 @@ NARO_FR_CONFIG_INICIAL::NARO_FR_CONFIG_INICIAL(QWidget* parent)
     int longitud = 15;
     Pinta_Fondo(longitud);
     connect(GGCommand1, &QPushButton::clicked, this, &NARO_FR_CONFIG_INICIAL::GGCommand1_Click);
+    connect(TB_Iniciales, &QLineEdit::textEdited, this, [this] { inicialesTecleadas_ = true; });
 }
 
 bool NARO_FR_CONFIG_INICIAL::eventFilter(QObject* objeto, QEvent* evento)
@@ -100,8 +102,16 @@ bool NARO_FR_CONFIG_INICIAL::eventFilter(QObject* objeto, QEvent* evento)
 
 void NARO_FR_CONFIG_INICIAL::TB_Iniciales_GotFocus()
 {
+    if (inicialesTecleadas_)
+        return;
     TB_Iniciales->setText(config_inicial::iniciales(TB_NOMBRE->text(), TB_APELLIDO_1->text(), TB_APELLIDO_2->text(),
                                                     TB_Iniciales->text()));
+    // The proposal is selected, so that initials typed over it replace it instead of following it; the
+    // selection waits for the click that gave the focus, which would otherwise place the cursor.
+    QTimer::singleShot(0, TB_Iniciales, [caja = TB_Iniciales] {
+        if (caja->hasFocus())
+            caja->selectAll();
+    });
 }
 
 void NARO_FR_CONFIG_INICIAL::GGCommand1_Click()

@@ -31,4 +31,7 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    bool inicialesTecleadas_ = false;  // the user wrote the initials himself: the name no longer gives them
 };

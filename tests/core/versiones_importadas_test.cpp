@@ -17,6 +17,9 @@ protected:
         c.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO BETWEEN 7101 AND 7106");
         c.ejecuta("DELETE FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO BETWEEN 7101 AND 7106");
         c.ejecuta("DELETE FROM USU_PROYECTOS WHERE ID BETWEEN 7101 AND 7106");
+        c.ejecuta("DELETE FROM USU_CON_PLANES_CONTABLES WHERE CODIGO IN ('PGC07', 'PGC90')");
+        c.ejecuta("INSERT INTO USU_CON_PLANES_CONTABLES (CODIGO, NOMBRE, ID_PROYECTO) VALUES "
+                  "('PGC07', 'Plan general 2007', 0)");
         c.ejecuta(
             "INSERT INTO USU_PROYECTOS (ID, CODIGO, PROYECTO_PADRE, PLAN_CONTABLE_INICIAL) VALUES "
             "(7101, 'VER_A', 7102, 'PGC07'), (7102, 'VER_B', 7103, 'PGC90'), (7103, 'VER_C', 0, 'PGC90'),"
@@ -123,6 +126,12 @@ TEST_F(VersionesImportadas, RejillaConYSinSeleccion)
     EXPECT_EQ(grid.text(2, 5), "3");
     EXPECT_EQ(grid.text(2, 7), "Diario 2024");
     EXPECT_EQ(grid.text(3, 9), "7103");
+    // The cells keep the project's number and the chart's key; the users read the project's code and the
+    // chart's name (its key when the chart has none).
+    EXPECT_EQ(grid.text(2, 2), "PGC07");
+    for (const auto& [fila, columna, visto] : {std::tuple{2, 1, "VER_A"}, std::tuple{2, 2, "Plan general 2007"},
+                                               std::tuple{4, 1, "VER_C"}, std::tuple{4, 2, "PGC90"}})
+        EXPECT_EQ(grid.displayText(fila, columna), visto) << fila << "," << columna;
     EXPECT_TRUE(grid.editable());
     bool cancelar = false;
     emit grid.beforeEdit(2, 3, cancelar);
@@ -140,6 +149,8 @@ TEST_F(VersionesImportadas, RejillaConYSinSeleccion)
     EXPECT_FALSE(grid.colHidden(0));
     EXPECT_EQ(grid.text(1, 0), "2023");
     EXPECT_EQ(grid.text(1, 8), "7102");
+    EXPECT_EQ(grid.displayText(1, 3), "VER_A");
+    EXPECT_EQ(grid.displayText(1, 4), "Plan general 2007");
     EXPECT_FALSE(grid.editable());
 }
 

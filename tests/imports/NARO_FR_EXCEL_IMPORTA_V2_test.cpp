@@ -62,7 +62,7 @@ protected:
     }
     void eligeTipo(const QString& tipo)
     {
-        v_->CBB_TIPOS->setCurrentText(tipo);
+        v_->CBB_TIPOS->setCurrentIndex(v_->CBB_TIPOS->findData(tipo));
         v_->CBB_TIPOS_Click();
     }
     void asigna(std::initializer_list<const char*> campos)
@@ -88,7 +88,8 @@ TEST_F(VentanaExcel, ReglasDelTipoYOpcionesDebeHaber)
     G_Proyecto.Ejercicio_Auditado = 2009;
     abre();
     EXPECT_EQ(v_->DT_FECHA->date(), QDate(2009, 12, 31));
-    EXPECT_EQ(v_->CBB_TIPOS->currentText(), "SUBCUENTAS");
+    EXPECT_EQ(v_->CBB_TIPOS->currentData(), "SUBCUENTAS");
+    EXPECT_EQ(v_->CBB_TIPOS->currentText(), "Subcuentas") << "the kind in words, not its stored code";
     EXPECT_FALSE(v_->CK_DEBE_HABER_SIGNO->isEnabled());
     EXPECT_FALSE(v_->CBB_FORMATO_FECHAS->isEnabled());
     EXPECT_FALSE(v_->CB_IMPORTAR->isEnabled());
@@ -205,7 +206,7 @@ void cargaDiario(NARO_FR_EXCEL_IMPORTA_V2* v, const QString& ruta)
     v->TB_FICHERO->setText(ruta);
     v->CB_COMPROBAR_Click();
     v->CK_PRIMERA->setChecked(true);
-    v->CBB_TIPOS->setCurrentText("DIARIO");
+    v->CBB_TIPOS->setCurrentIndex(v->CBB_TIPOS->findData("DIARIO"));
     v->CBB_TIPOS_Click();
     int fila = 1;
     for (const char* c : {"Cuenta", "Descripción de movimiento", "Importe al debe", "Importe al haber"})

@@ -60,7 +60,7 @@ protected:
         // as the main window's menu entry opens it: by name
         v_ = qobject_cast<NARO_FR_IMPORTADOR*>(WindowRegistry::instance().create("NARO_FR_IMPORTADOR"));
         v_->Llamante = this;
-        v_->CBB_TIPO->setCurrentText("DIARIO");
+        v_->CBB_TIPO->setCurrentIndex(v_->CBB_TIPO->findData("DIARIO"));
         v_->CBB_MODELO->setCurrentIndex(v_->CBB_MODELO->findData("SEP_TAB"));
         v_->DT_DATOS->setDate(QDate(2009, 12, 31));
         return v_;
@@ -262,7 +262,8 @@ TEST_F(Importador, EveryAccountListReplacesTheYearsListAndReachesThePlan)
         {kProyecto_importador});
     G_Proyecto.Plan_Contable_Inicial = "PI";
     abre();
-    v_->CBB_TIPO->setCurrentText("CUENTAS");
+    v_->CBB_TIPO->setCurrentIndex(v_->CBB_TIPO->findData("CUENTAS"));
+    EXPECT_EQ(v_->CBB_TIPO->currentText(), "Cuentas") << "the kind in words, not its stored code";
     v_->CBB_MODELO->setCurrentIndex(v_->CBB_MODELO->findData("CUENTAS"));
     EXPECT_TRUE(v_->OPT_SOBRE->isChecked());
     EXPECT_FALSE(v_->OPT_SOBRE->isEnabled());

@@ -114,7 +114,8 @@ TEST_F(VentanaMenu, UsuarioRestringidoConDerechosDeUsuarioYDeProyecto)
     // The project comes from his project menu rights; the other project is not his.
     EXPECT_EQ(G_Proyecto.ID, "9001");
     EXPECT_EQ(filas(w.CBB_PROYECTOS, 0), QStringList({"9001"}));
-    EXPECT_EQ(w.CBB_PROYECTOS->currentText(), "Proyecto del usuario    (P9001) (9001) ");
+    // Shown by description and code; the internal number is only the combo's key.
+    EXPECT_EQ(w.CBB_PROYECTOS->currentText(), "Proyecto del usuario    (P9001)");
     EXPECT_EQ(w.CB_FECHA_CIERRE->text(), "31/12/2025");
     EXPECT_EQ(contarFilas("USU_USUARIOS_PARAMETROS", "ID_USUARIO = 901 AND VALOR = '9001'"), 1);
     EXPECT_EQ(w.CB_USUARIO->text(), "RESTRINGIDO");
@@ -179,6 +180,12 @@ TEST_F(VentanaMenu, AdministradorSinTiposRepetidosAlCambiarDeProyecto)
     EXPECT_TRUE(w.BN_NUMEROS->isChecked());
     EXPECT_FALSE(w.CBB_PROYECTOS->isEnabled());
     EXPECT_FALSE(w.FR_EXPANSOR_NIVELES->isHidden());
+
+    // Back on an ordinary type the project can be chosen again, before any of its buttons is pressed.
+    Pon_Valor_Combo(w.CBB_TIPOS_MENU, "1");
+    w.Carga_Menu_Tipo();
+    EXPECT_TRUE(w.CBB_PROYECTOS->isEnabled());
+    EXPECT_TRUE(w.CBB_CLIENTES->isEnabled());
 }
 
 // On a laptop's local copy no password can be changed: the central server owns the accounts.

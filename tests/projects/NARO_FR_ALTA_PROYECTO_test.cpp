@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 // The main window as the project window reaches it: by name, through its VentanaPrincipal.
@@ -373,5 +374,60 @@ TEST_F(VentanaProyecto, CampoObligatorioSeDiceUnaVez)
     EXPECT_EQ(mensajes::textos(),
               QStringList{"Para dar de alta un proyecto es imprescindible que complete el campo Auditor"});
     EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
+    delete v;
+}
+
+// In the frame of a 1366x768 screen every field can be reached and "Grabar" and "Salir" are in sight; a
+// closing date is typed after a click as well as after the tab key.
+TEST_F(VentanaProyecto, CabeEnLaPantallaYLaFechaSeEscribe)
+{
+    G_Parametros_Menu.clear();
+    G_Id_Seleccionado.clear();
+    QMdiArea mdi;
+    mdi.resize(1366, 600);  // what the main window leaves for its windows under its bars
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    QMdiSubWindow* marco = mdi.addSubWindow(v);
+    mdi.show();
+    marco->resize(mdi.viewport()->size());
+    mdi.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mdi));
+    QCoreApplication::processEvents();
+    EXPECT_LE(v->width(), mdi.viewport()->width());
+    EXPECT_LE(v->height(), mdi.viewport()->height());
+    for (QPushButton* b : {v->CB_GRABAR, v->CB_SALIR})
+        EXPECT_TRUE(v->rect().contains(QRect(b->mapTo(v, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+    auto* desplazable = v->findChild<QScrollArea*>();
+    ASSERT_NE(desplazable, nullptr);
+    for (QWidget* campo : std::initializer_list<QWidget*>{v->TB_PROYECTO, v->DT_CIERRE, v->CBB_PLAN_CONTABLE, v->CBB_JEFE,
+                                                          v->TB_MEMO_2, v->MGR_PERMISOS, v->CB_ANADIR, v->CB_BORRAR}) {
+        desplazable->ensureWidgetVisible(campo, 0, 0);
+        const QRect visto = desplazable->viewport()->rect();
+        const QRect donde(campo->mapTo(desplazable->viewport(), QPoint(0, 0)), campo->size());
+        EXPECT_TRUE(visto.intersects(donde)) << campo->objectName().toStdString();
+        EXPECT_LE(donde.left(), visto.right()) << campo->objectName().toStdString();
+    }
+
+    struct Caso {
+        const char* via;
+        Qt::FocusReason razon;
+        QString tecleado;
+    };
+    for (const Caso& c : {Caso{"clic", Qt::MouseFocusReason, "30062023"}, Caso{"clic", Qt::MouseFocusReason, "30/06/2023"},
+                          Caso{"clic", Qt::MouseFocusReason, "30/6/2023"}, Caso{"tabulador", Qt::TabFocusReason, "30062023"},
+                          Caso{"tabulador", Qt::TabFocusReason, "30/06/2023"}}) {
+        SCOPED_TRACE(std::string(c.via) + " " + c.tecleado.toStdString());
+        v->DT_CIERRE->setDate(QDate(2026, 12, 31));
+        v->TB_PROYECTO->setFocus();
+        auto* linea = v->DT_CIERRE->findChild<QLineEdit*>();
+        if (c.razon == Qt::MouseFocusReason)
+            QTest::mouseClick(linea, Qt::LeftButton, {}, linea->rect().center());
+        else
+            v->DT_CIERRE->setFocus(c.razon);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(v->DT_CIERRE->hasFocus());
+        QTest::keyClicks(v->DT_CIERRE, c.tecleado);
+        EXPECT_EQ(v->DT_CIERRE->date(), QDate(2023, 6, 30));
+    }
+    mensajes::responder(Boton::Si);
     delete v;
 }

@@ -264,6 +264,10 @@ TEST_F(ListaProyectos, AbreElProyecto)
     v->GRD_PROYECTOS->setCurrentIndex({});  // no data row: nothing opens
     emit v->GRD_PROYECTOS->dblClick();
     EXPECT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_ALTA_PROYECTO").size(), 3);
+    mensajes::limpiar();
+    v->CB_DETALLES->click();  // the button says why it opens nothing
+    EXPECT_EQ(mensajes::textos(), QStringList{"Seleccione en la lista el proyecto a consultar."});
+    EXPECT_EQ(WindowRegistry::instance().findAllLoaded("NARO_FR_ALTA_PROYECTO").size(), 3);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

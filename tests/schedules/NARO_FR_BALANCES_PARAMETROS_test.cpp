@@ -74,6 +74,11 @@ TEST_F(VentanaParametros, ElegirFuentesGuardarYGenerar)
     elige(w, kProyecto, 2025, 1);
     w->CB_Abajo[0]->click();
     EXPECT_EQ(w->fuentesElegidas()[0], (fuentes_datos::Fuente{"91", "Diario", "2025", "1", "31/12/2025"}));
+    // The versions and the chosen sources show the projects by their codes, never by their numbers.
+    for (int r = 1; r < w->GRD_Ver->rows(); ++r)
+        EXPECT_EQ(w->GRD_Ver->displayText(r, 3), "P" + w->GRD_Ver->text(r, 3));
+    EXPECT_EQ(w->GRD_Actual_Finales->displayText(0, 0), "P91");
+    EXPECT_EQ(w->GRD_Anterior_Finales->displayText(0, 0), "P90");
     w->CB_Abajo[1]->click();
     w->CB_Arriba[1]->click();
     EXPECT_TRUE(w->fuentesElegidas()[1].vacia());
@@ -90,6 +95,7 @@ TEST_F(VentanaParametros, ElegirFuentesGuardarYGenerar)
 
     NARO_FR_BALANCES_PARAMETROS* otra = abre();
     EXPECT_EQ(otra->fuentesElegidas()[2], (fuentes_datos::Fuente{"90", "Diario", "2024", "2", "31/12/2025"}));
+    EXPECT_EQ(otra->GRD_Anterior_Finales->displayText(0, 0), "P90");
 }
 
 // Without a current-year source: No keeps everything and generates nothing; Yes removes the configuration.

@@ -10,6 +10,7 @@
 #include "startup/NARO_FR_CONFIG_INICIAL.h"
 #include "startup/config_inicial.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -199,6 +200,35 @@ TEST_F(ConfigInicial, VentanaNoAdmiteTextosMasLargosQueSusColumnas)
         QTest::keyClicks(c.caja, QString(c.largo + 15, 'A'));
         EXPECT_EQ(c.caja->text().size(), c.largo);
     }
+}
+
+// The initials are proposed from the name when the box is entered; initials typed over the proposal replace
+// it, and once the user wrote his own the name proposes nothing more.
+TEST_F(ConfigInicial, InicialesTecleadasNoSeDuplican)
+{
+    NARO_FR_CONFIG_INICIAL w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.TB_NOMBRE->setText("Ana");
+    w.TB_APELLIDO_1->setText("Jiménez");
+    w.TB_APELLIDO_2->setText("Ruiz");
+    const auto entra = [&w] {
+        QTest::mouseClick(w.TB_Iniciales, Qt::LeftButton, {}, w.TB_Iniciales->rect().center());
+        QCoreApplication::processEvents();  // the proposal is selected once the click is done
+    };
+
+    entra();
+    ASSERT_TRUE(w.TB_Iniciales->hasFocus());
+    EXPECT_EQ(w.TB_Iniciales->text(), "AJR");
+    QTest::keyClicks(w.TB_Iniciales, "AJR");
+    EXPECT_EQ(w.TB_Iniciales->text(), "AJR");
+
+    w.TB_Iniciales->clear();
+    QTest::keyClicks(w.TB_Iniciales, "AJZ");
+    w.TB_NOMBRE->setFocus();
+    entra();
+    EXPECT_EQ(w.TB_Iniciales->text(), "AJZ") << "the user's own initials stay";
 }
 
 // The first-run window tells that the shipped Admin stops working, never its password.

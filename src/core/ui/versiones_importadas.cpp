@@ -1,5 +1,7 @@
 #include "core/ui/versiones_importadas.h"
 
+#include "core/conexion.h"
+#include "core/errores.h"
 #include "core/proyecto.h"
 #include "platform/widgets/grid.h"
 
@@ -62,8 +64,21 @@ void Carga_Grid_Plan_Versiones(int idProyecto, Grid* grid, const QString& tipo, 
         grid->setColumnComboList(0, QStringLiteral("0\tNo|-1\tSí"));
 
     const int actual = G_Proyecto.ID.toInt();
-    for (const VersionImportada& v : versiones::listar(idProyecto, tipo, incluirPadres, actual))
+    // The rows keep the project's number and the chart's key, which the callers read; the users read
+    // the project's code and the chart's name.
+    QHash<QString, QString> proyectos, planes;
+    for (const VersionImportada& v : versiones::listar(idProyecto, tipo, incluirPadres, actual)) {
         grid->addRow(linea(v, seleccion));
+        const QString id = QString::number(v.ID_PROYECTO);
+        if (!proyectos.contains(id))
+            proyectos.insert(id, trap([&] { return Codigo_Proyecto(G_Conexion, v.ID_PROYECTO); }).value_or(id));
+        if (!planes.contains(v.PLAN_CONTABLE))
+            planes.insert(v.PLAN_CONTABLE,
+                          trap([&] { return Nombre_Plan(G_Conexion, v.ID_PROYECTO, v.PLAN_CONTABLE); })
+                              .value_or(v.PLAN_CONTABLE));
+    }
+    grid->setColumnShownAs(seleccion ? 1 : 3, proyectos);
+    grid->setColumnShownAs(seleccion ? 2 : 4, planes);
     grid->autoSize(0, grid->cols() - 1);
     grid->setRedraw(true);
 }

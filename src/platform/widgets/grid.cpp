@@ -279,6 +279,12 @@ void Grid::setColumnComboList(int c, const QString& list)
         model_->columnRef(c).comboList = list;
 }
 
+void Grid::setColumnShownAs(int c, const QHash<QString, QString>& shownAs)
+{
+    if (c >= 0 && c < cols())
+        model_->columnRef(c).shownAs = shownAs;
+}
+
 void Grid::setColumnMaxLength(int c, int length)
 {
     if (c >= 0 && c < cols())

@@ -68,6 +68,9 @@ public:
     void setColumnMerge(int c, bool merge);
     void setColumnMoney(int c, bool money, int decimals = 2);
     void setColumnComboList(int c, const QString& list);
+    // What the users read for some stored values of column c (a key shown by its name); text() and
+    // value() still give the stored value.
+    void setColumnShownAs(int c, const QHash<QString, QString>& shownAs);
     void setColumnMaxLength(int c, int length);
     void moveColumn(int from, int to);  // the column at `from` takes position `to`
     // Fits columns c1..c2 to their contents (header and every row), at most maxTwips wide when > 0.

@@ -75,7 +75,13 @@ QString GridModel::displayText(int r, int c) const
 {
     if (r < 0 || r >= rows() || c < 0 || c >= columns_.size())
         return {};
-    return cell_format::format(cellValue(r, c), cellFormat(r, c));
+    return shown(c, cell_format::format(cellValue(r, c), cellFormat(r, c)));
+}
+
+QString GridModel::shown(int c, const QString& text) const
+{
+    const QHash<QString, QString>& nombres = columns_[c].shownAs;
+    return nombres.isEmpty() ? text : nombres.value(text, text);
 }
 
 CellStyle GridModel::cellStyle(int r, int c) const
@@ -104,7 +110,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         case Qt::DisplayRole:
             if (isMergedAway(r, c))
                 return QString();
-            return cell_format::format(cellValue(r, c), cellFormat(r, c));
+            return shown(c, cell_format::format(cellValue(r, c), cellFormat(r, c)));
         case Qt::EditRole:
             return cell_format::format(cellValue(r, c), QString());
         case Qt::TextAlignmentRole: {

@@ -65,6 +65,7 @@ struct GridColumn {
     int moneyDecimals = 2;
     QString comboList;  // drop-down choices of the editor ("a|b|c", see GridDelegate)
     int maxLength = 0;  // editor length limit of the column; 0 = none
+    QHash<QString, QString> shownAs;  // stored text -> text on screen; the stored value is still the cell's
 };
 
 // One level of the subtotal facility: a grand total (groupColumn -1) or a total per run of equal
@@ -257,6 +258,7 @@ public:
     void setEditable(bool on) { editable_ = on; }
     bool editable() const { return editable_; }
     QString displayText(int r, int c) const;
+    QString shown(int c, const QString& text) const;  // the column's name for a stored text
     QString cellFormat(int r, int c) const;
 
     // Position of a data row among the data rows (-1 for a total row), and back.
