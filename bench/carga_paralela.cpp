@@ -1,0 +1,219 @@
+// The journal's lines of one version written into the journal table by several sessions side by side,
+// against one session: what the server's load of a journal file would take if the import spread it.
+//   VELMO_TEST_SOCKET=... build/bench/carga_paralela [lines=1000000] [repetitions=3]
+// The sides, each the same lines (our own deterministic generator, generador_diario.h) written through
+// the journal's view with the bulk load the import uses (Conexion::cargaMasiva):
+//  - uno: one session, one transaction (what the import does today);
+//  - tramosN: N sessions, the lines dealt in runs of kTramo consecutive lines, run j to session j mod N
+//    (what one reader of the file can feed without holding the file in memory); each session its own
+//    transaction, committed once every session has written all its lines;
+//  - contiguosN: N sessions, session k the k-th Nth of the file (the best layout, which needs the whole
+//    file read ahead or N readers).
+// Each side with the journal table empty, and with another version of the same size already in it
+// (suffix _con_otra). The order of the sides turns by one every repetition. Every load is checked: the
+// lines in the table and every account's balance equal to the generator's. Prints min and median of each
+// side, the server's peak memory, and razon_carga_<side>=<its median / uno's median>.
+#include "base_bench.h"
+#include "core/conexion.h"
+#include "core/esquema.h"
+#include "core/recordset.h"
+#include "generador_diario.h"
+#include "medidas.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QString kBase = QStringLiteral("velmo_bench_paralela");
+constexpr int kProyecto = 1, kAgno = 2009, kVersion = 1, kOtra = 99;
+constexpr qint64 kTramo = 65536;
+const QStringList kColumnas{"ID",       "ID_PROYECTO",  "AGNO",          "VERSION", "NUMERO_ASIENTO", "FECHA",
+                            "CUENTA",   "CONCEPTO",     "IMPORTE_DEBE",  "IMPORTE_HABER", "MANUAL", "MARCA"};
+
+[[noreturn]] void falla(const QString& texto)
+{
+    std::fprintf(stderr, "ERROR: %s\n", qPrintable(texto));
+    std::exit(1);
+}
+
+// The generator's raw lines ('|' between the staging table's columns), held in memory once; a line's
+// row of the journal table is cut from it when a session asks for it.
+struct Lineas {
+    QByteArray datos;
+    std::vector<qsizetype> inicio;  // where each line starts; one more at the end
+    qint64 size() const { return qint64(inicio.size()) - 1; }
+    void fila(qint64 i, int version, QVector<QVariant>& f) const
+    {
+        const QList<QByteArray> c = datos.mid(inicio[i], inicio[i + 1] - inicio[i] - 1).split('|');
+        f = {c[0].toLongLong(), kProyecto, kAgno,      version,   c[4].toInt(), c[5],
+             c[6],              QString::fromLatin1(c[8]), c[9], c[10],        c[11], c[32]};
+    }
+};
+
+// The lines `de` says (the session's lines, in order) loaded into the journal by `sesiones` sessions
+// side by side, each its own transaction, all committed once all have loaded; returns the seconds.
+double carga(Conexion& c, const Lineas& l, int version, int sesiones,
+             const std::function<std::vector<std::pair<qint64, qint64>>(int)>& de)
+{
+    QElapsedTimer t;
+    t.start();
+    std::vector<Conexion> conexiones;
+    for (int k = 0; k < sesiones; ++k)
+        conexiones.push_back(c.otra());
+    std::vector<std::exception_ptr> errores(sesiones);
+    std::vector<std::thread> hilos;
+    for (int k = 0; k < sesiones; ++k)
+        hilos.emplace_back([&, k] {
+            try {
+                Conexion& o = conexiones[k];
+                o.BeginTrans();
+                const auto tramos = de(k);
+                size_t j = 0;
+                qint64 i = tramos.empty() ? 0 : tramos[0].first;
+                o.cargaMasiva("PRO_CON_DATOS_ASIENTOS", kColumnas, [&](QVector<QVariant>& f) {
+                    while (j < tramos.size() && i >= tramos[j].second)
+                        if (++j < tramos.size())
+                            i = tramos[j].first;
+                    if (j >= tramos.size())
+                        return false;
+                    l.fila(i++, version, f);
+                    return true;
+                });
+            } catch (...) {
+                errores[k] = std::current_exception();
+            }
+        });
+    for (auto& h : hilos)
+        h.join();
+    for (auto& e : errores)
+        if (e)
+            std::rethrow_exception(e);
+    for (auto& o : conexiones)
+        o.CommitTrans();
+    return t.nsecsElapsed() / 1e9;
+}
+
+std::vector<std::pair<qint64, qint64>> todas(qint64 n, int k)
+{
+    return k == 0 ? std::vector<std::pair<qint64, qint64>>{{0, n}} : std::vector<std::pair<qint64, qint64>>{};
+}
+
+std::vector<std::pair<qint64, qint64>> enTramos(qint64 n, int sesiones, int k)
+{
+    std::vector<std::pair<qint64, qint64>> r;
+    for (qint64 d = k * kTramo; d < n; d += sesiones * kTramo)
+        r.push_back({d, std::min(n, d + kTramo)});
+    return r;
+}
+
+std::vector<std::pair<qint64, qint64>> contiguos(qint64 n, int sesiones, int k)
+{
+    return {{n * k / sesiones, n * (k + 1) / sesiones}};
+}
+
+// The version in the table: every line there and every account's balance equal to the generator's.
+void comprueba(Conexion& c, int version, const generador_diario::Generado& g)
+{
+    Recordset rs = c.consulta(
+        "SELECT CUENTA, SUM(IMPORTE_DEBE) - SUM(IMPORTE_HABER), COUNT(*) FROM PRO_CON_DATOS_ASIENTOS "
+        "WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? GROUP BY CUENTA",
+        {kProyecto, kAgno, version});
+    int cuentas = 0;
+    qint64 lineas = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++cuentas) {
+        lineas += rs.Fields(2).toLongLong();
+        if (medidas::centimosTexto(rs.Fields(1).toString()) != g.saldos.value(rs.Fields(0).toString(), -1))
+            falla("saldo distinto en " + rs.Fields(0).toString());
+    }
+    if (cuentas != g.saldos.size() || lineas != g.lineas)
+        falla(QString("%1 cuentas de %2, %3 lineas de %4").arg(cuentas).arg(g.saldos.size()).arg(lineas).arg(g.lineas));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const qint64 objetivo = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
+    const QString socket = base_bench::socket();
+    Conexion c = base_bench::abrirBase(socket, kBase);
+    c.ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO, PLAN_CONTABLE_INICIAL) VALUES (?, 'PAR', 'PB')", {kProyecto});
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("raw.txt");
+    const generador_diario::Generado g =
+        generador_diario::genera(objetivo, dir.filePath("sep.txt"), dir.filePath("fijo.txt"), raw);
+    Lineas l;
+    {
+        QFile f(raw);
+        if (!f.open(QIODevice::ReadOnly))
+            falla("no se lee " + raw);
+        l.datos = f.readAll();
+        for (qsizetype i = 0; i < l.datos.size(); i = l.datos.indexOf('\n', i) + 1)
+            l.inicio.push_back(i);
+        l.inicio.push_back(l.datos.size());
+    }
+    const qint64 n = l.size();
+    if (n != g.lineas)
+        falla("el fichero de carga no tiene las lineas generadas");
+    const QString pid = [&] {
+        QFile f(c.consulta("SELECT @@pid_file").valor(0, 0).toString());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+    }();
+
+    struct Lado {
+        QString nombre;
+        int sesiones;
+        std::function<std::vector<std::pair<qint64, qint64>>(int)> de;
+        std::vector<double> segundos;
+    };
+    for (const bool conOtra : {false, true}) {
+        const QString sufijo = conOtra ? QStringLiteral("_con_otra") : QString();
+        std::vector<Lado> lados{
+            {"uno", 1, [&](int k) { return todas(n, k); }, {}},
+            {"tramos2", 2, [&](int k) { return enTramos(n, 2, k); }, {}},
+            {"tramos4", 4, [&](int k) { return enTramos(n, 4, k); }, {}},
+            {"contiguos4", 4, [&](int k) { return contiguos(n, 4, k); }, {}},
+        };
+        std::printf("== %s\n", conOtra ? "con otra version del mismo tamaño en la tabla" : "con la tabla vacia");
+        for (int r = 0; r < reps; ++r) {
+            QString linea = QString("rep %1:").arg(r + 1);
+            for (size_t k = 0; k < lados.size(); ++k) {
+                Lado& lado = lados[(r + k) % lados.size()];
+                base_bench::vaciaTabla(c, "PRO_CON_DATOS_ASIENTOS");
+                if (conOtra)
+                    carga(c, l, kOtra, 1, [&](int s) { return todas(n, s); });
+                const double s = carga(c, l, kVersion, lado.sesiones, lado.de);
+                comprueba(c, kVersion, g);
+                lado.segundos.push_back(s);
+                linea += QString(" %1 %2 s").arg(lado.nombre).arg(s, 0, 'f', 3);
+            }
+            std::printf("%s\n", qPrintable(linea));
+        }
+        std::printf("lineas=%lld repeticiones=%d tramo=%lld\n", n, reps, kTramo);
+        for (const Lado& lado : lados)
+            std::printf("  %-12s min=%.3fs mediana=%.3fs\n", qPrintable(lado.nombre), medidas::minimo(lado.segundos),
+                        medidas::mediana(lado.segundos));
+        const double uno = medidas::mediana(lados[0].segundos);
+        for (size_t k = 1; k < lados.size(); ++k)
+            std::printf("razon_carga_%s%s=%.2f\n", qPrintable(lados[k].nombre), qPrintable(sufijo),
+                        medidas::mediana(lados[k].segundos) / uno);
+        std::printf("memoria_pico_servidor_mb=%.1f memoria_pico_bench_mb=%.1f\n",
+                    pid.isEmpty() ? -1.0 : medidas::picoMemoriaKb(pid) / 1024.0, medidas::picoMemoriaKb() / 1024.0);
+    }
+    c.cerrar();
+    Conexion admin;
+    admin.abrir(Parametros_Conexion(socket, {}, "root", {}, {}));
+    esquema::Borra_Base_Datos(admin, kBase);
+    return 0;
+}
