@@ -37,6 +37,9 @@ void exigePassword(const QString& password)
     if (password.trimmed().isEmpty())
         throw ErrorEjecucion(errores::kTipoNoValido,
                              QStringLiteral("Una cuenta de la base de datos necesita password"));
+    if (password.size() > kLargoMaximoPassword)
+        throw ErrorEjecucion(errores::kTipoNoValido,
+                             QStringLiteral("La password no puede tener más de %1 caracteres.").arg(kLargoMaximoPassword));
 }
 
 // An object of `baseDatos`: the account routines work on the database they belong to, whichever the
@@ -114,6 +117,8 @@ QString problemaPassword(const QString& tecleada)
 {
     if (tecleada.trimmed().size() < kLargoMinimoPassword)
         return QStringLiteral("La password debe tener al menos %1 caracteres.").arg(kLargoMinimoPassword);
+    if (tecleada.size() > kLargoMaximoPassword)
+        return QStringLiteral("La password no puede tener más de %1 caracteres.").arg(kLargoMaximoPassword);
     return {};
 }
 

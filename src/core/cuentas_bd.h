@@ -60,6 +60,8 @@ QString hashParaCopia(Conexion& c, int id);
 
 // Shortest password a user may choose (the account routines refuse a shorter one too).
 inline constexpr int kLargoMinimoPassword = 8;
+// The account routines take the password as VARCHAR(200): a longer one is refused before it is sent.
+inline constexpr int kLargoMaximoPassword = 200;
 // Empty when `tecleada` (as the user types it) may be a new password; otherwise why not, for the user.
 QString problemaPassword(const QString& tecleada);
 

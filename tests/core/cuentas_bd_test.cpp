@@ -156,6 +156,18 @@ TEST_F(CuentasBd, PasswordDeMenosDeOchoCaracteresSeRechaza)
             EXPECT_FALSE(cuentas_bd::existe(con(), "PRUEBA$1"));
         }
     }
+    // One longer than the routines take is refused in Spanish before it reaches the server.
+    const QString larga(201, QChar(u'ñ'));
+    EXPECT_EQ(cuentas_bd::problemaPassword(larga), "La password no puede tener más de 200 caracteres.");
+    EXPECT_TRUE(cuentas_bd::problemaPassword(QString(200, QChar(u'ñ'))).isEmpty());
+    try {
+        cuentas_bd::crear(con(), "PRUEBA$1", larga, nombreBase(), true);
+        ADD_FAILURE() << "a password longer than the routines take was sent";
+    } catch (const ErrorEjecucion& e) {
+        EXPECT_EQ(e.error().descripcion, "La password no puede tener más de 200 caracteres.");
+    }
+    con().limpiarErrores();
+    EXPECT_FALSE(cuentas_bd::existe(con(), "PRUEBA$1"));
     cuentas_bd::crear(con(), "PRUEBA$1", "12345678", nombreBase(), false);
     EXPECT_THROW(cuentas_bd::cambiarPassword(con(), "PRUEBA$1", "1234567"), ErrorEjecucion);
     EXPECT_TRUE(conecta("PRUEBA$1", "12345678", nombreBase()));
