@@ -58,19 +58,62 @@ QColor colorEstado(const QString& estado)
     return {};
 }
 
-MultiColumnCombo* combo(QWidget* padre, const char* nombre, const QStringList& columnas, int mostrada = 1)
+MultiColumnCombo* prepara(MultiColumnCombo* c, const char* nombre, const QStringList& columnas, int mostrada)
 {
-    auto* c = new MultiColumnCombo(padre);
     c->setObjectName(QString::fromLatin1(nombre));
     c->setColumns(columnas);
     c->setDisplayColumn(mostrada);
     return c;
 }
 
+MultiColumnCombo* combo(QWidget* padre, const char* nombre, const QStringList& columnas, int mostrada = 1)
+{
+    return prepara(new MultiColumnCombo(padre), nombre, columnas, mostrada);
+}
+
 void llena(MultiColumnCombo* c, const listas_proyecto::Filas& filas)
 {
     for (const QStringList& f : filas)
         c->addRow(f);
+}
+
+// A list read again from the database each time it is opened, so that a row added meanwhile (a client or
+// an auditor another session has just created) is offered without closing the window. What was chosen
+// stays chosen while it is still in the list. An empty list is not opened: the user is told why it is
+// empty and whom to ask.
+class ListaQueSeRefresca : public MultiColumnCombo {
+public:
+    ListaQueSeRefresca(QWidget* padre, listas_proyecto::Filas (*lee)(Conexion&), QString aviso)
+        : MultiColumnCombo(padre), lee_(lee), aviso_(std::move(aviso))
+    {
+    }
+
+    void showPopup() override
+    {
+        const QString elegido = value();
+        const auto filas = trap([&] { return lee_(G_Conexion); });
+        if (!filas)
+            return;
+        clearRows();
+        llena(this, *filas);
+        if (elegido.isEmpty() || !Pon_Valor_Combo(this, elegido))
+            setCurrentIndex(-1);
+        if (filas->isEmpty()) {
+            MsgBox(aviso_, Boton::Aceptar, Icono::Exclamacion);
+            return;
+        }
+        MultiColumnCombo::showPopup();
+    }
+
+private:
+    listas_proyecto::Filas (*lee_)(Conexion&);
+    QString aviso_;
+};
+
+MultiColumnCombo* comboQueSeRefresca(QWidget* padre, const char* nombre, const QStringList& columnas, int mostrada,
+                                     listas_proyecto::Filas (*lee)(Conexion&), const QString& aviso)
+{
+    return prepara(new ListaQueSeRefresca(padre, lee, aviso), nombre, columnas, mostrada);
 }
 
 QLineEdit* texto(QWidget* padre, const char* nombre)
@@ -146,9 +189,16 @@ void NARO_FR_ALTA_PROYECTO::construye()
     const QStringList anio{QStringLiteral("Año")};
     TB_PROYECTO = texto(this, "TB_PROYECTO");
     TB_DESCRIPCION = texto(this, "TB_DESCRIPCION");
-    CBB_CLIENTE =
-        combo(this, "CBB_CLIENTE", {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Cliente")}, 2);
-    CBB_AUDITOR = combo(this, "CBB_AUDITOR", {QStringLiteral("ID"), QStringLiteral("Auditor")});
+    CBB_CLIENTE = comboQueSeRefresca(
+        this, "CBB_CLIENTE", {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Cliente")}, 2,
+        listas_proyecto::clientes,
+        QStringLiteral("No hay clientes dados de alta. Pida a su administrador que dé de alta el cliente en "
+                       "\"Gestión de clientes\"; después vuelva a abrir esta lista: lo escrito se conserva."));
+    CBB_AUDITOR = comboQueSeRefresca(
+        this, "CBB_AUDITOR", {QStringLiteral("ID"), QStringLiteral("Auditor")}, 1, listas_proyecto::auditores,
+        QStringLiteral("No hay auditores dados de alta. Pida a su administrador que dé de alta la sociedad o el "
+                       "auditor en \"Gestión de auditores\"; después vuelva a abrir esta lista: lo escrito se "
+                       "conserva."));
     CBB_PROYECTOS = combo(this, "CBB_PROYECTOS",
                           {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Descripción"),
                            QStringLiteral("Cliente"), QStringLiteral("Ejercicio")},

@@ -19,8 +19,11 @@
 #include "workflow/NARO_FR_ASIGNA_TAREAS.h"
 #include "workflow/ui/controles_tareas.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,24 +45,30 @@ struct ColumnaGestion {
     const char* clave;
     const char* titulo;
     int ancho;
+    // How the column takes the grid's spare width: as wide as its texts (up to a limit), or a share of
+    // what is left, so that the columns always fill the grid.
+    enum Reparto { Fija, Contenido, Resto } reparto;
 };
 
 const ColumnaGestion kColumnasGestion[] = {
-    {"ID", "ID", 100},
-    {"TIPO", "Tipo", 1050},  // as wide as the longest kind's name
-    {"ASIGNADA", "Asig.", 1500},  // initials and name: a name cut to a few letters says nothing
-    {"CREADA", "Crea.", 1500},
-    {"ESTADO", "Est.", 435},
-    {"REFERENCIA", "Referencia", 1650},
-    {"NOMBRE", "Título", 2000},
-    {"PRIORIDAD", "Prio.", 540},
-    {"DESCRIPCION", "Descripción", 2500},
-    {"RESOLUCION", "Resolución", 2500},
-    {"F_ALTA", "F.Alta", 1200},
-    {"F_REALIZADA", "F.realizada", 1200},
-    {"F_CIERRE", "F.Cierre", 1200},
-    {"DESCRIPCION_BLOQUE", "Descripción del bloque", 2500},
+    {"ID", "ID", 100, ColumnaGestion::Fija},
+    {"TIPO", "Tipo", 1050, ColumnaGestion::Contenido},  // as wide as the longest kind's name
+    // initials and name: a name cut to a few letters says nothing
+    {"ASIGNADA", "Asig.", 1500, ColumnaGestion::Contenido},
+    {"CREADA", "Crea.", 1500, ColumnaGestion::Contenido},
+    {"ESTADO", "Est.", 435, ColumnaGestion::Contenido},
+    {"REFERENCIA", "Referencia", 1650, ColumnaGestion::Contenido},
+    {"NOMBRE", "Título", 2000, ColumnaGestion::Resto},
+    {"PRIORIDAD", "Prio.", 540, ColumnaGestion::Contenido},
+    {"DESCRIPCION", "Descripción", 2500, ColumnaGestion::Resto},
+    {"RESOLUCION", "Resolución", 2500, ColumnaGestion::Resto},
+    {"F_ALTA", "F.Alta", 1200, ColumnaGestion::Contenido},
+    {"F_REALIZADA", "F.realizada", 1200, ColumnaGestion::Contenido},
+    {"F_CIERRE", "F.Cierre", 1200, ColumnaGestion::Contenido},
+    {"DESCRIPCION_BLOQUE", "Descripción del bloque", 2500, ColumnaGestion::Resto},
 };
+// A column fitted to its texts grows up to this width (twips); a longer text wraps or is cut there.
+constexpr int kAnchoMaximoContenido = 3900;
 constexpr int kColumnasTotal = 14;
 
 const char* const kMenuTareas[] = {
@@ -213,6 +222,7 @@ NARO_FR_GESTION_TAREAS::NARO_FR_GESTION_TAREAS(QWidget* parent)
         if (GRD_TAREAS->row() >= 1)
             Ver_Detalle();
     });
+    GRD_TAREAS->viewport()->installEventFilter(this);
     GRD_TAREAS->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GRD_TAREAS, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { menuGrid(p); });
 }
@@ -376,9 +386,76 @@ void NARO_FR_GESTION_TAREAS::Inicializa_Grid()
     GRD_TAREAS->setColHidden(0, true);
     GRD_TAREAS->setColumnAlignment(4, Qt::AlignCenter);
     GRD_TAREAS->setColumnAlignment(7, Qt::AlignCenter);
+    // State and priority are read in words; the cells keep their codes for the counters and actions.
+    GRD_TAREAS->setColumnShownAs(4, tareas::nombresEstado());
+    GRD_TAREAS->setColumnShownAs(7, tareas::nombresPrioridad());
     GRD_TAREAS->setColHidden(13, MODO != QLatin1String("PRO"));
     for (int c = 10; c <= 12; ++c)
         GRD_TAREAS->setColHidden(c, !CK_VER_FECHAS->isChecked());
+    mideColumnas();
+}
+
+// The short columns are as wide as their texts (never narrower than their own width); measured when the
+// rows or the shown columns change.
+void NARO_FR_GESTION_TAREAS::mideColumnas()
+{
+    Grid* g = GRD_TAREAS;
+    const int dpi = g->logicalDpiX() > 0 ? g->logicalDpiX() : 96;
+    anchos_.fill(0, kColumnasTotal);
+    for (int c = 0; c < kColumnasTotal; ++c) {
+        if (g->colHidden(c))
+            continue;
+        const ColumnaGestion& col = kColumnasGestion[c];
+        anchos_[c] = (col.ancho * dpi + 720) / 1440;
+        if (col.reparto == ColumnaGestion::Contenido) {
+            g->autoSize(c, c, kAnchoMaximoContenido);
+            anchos_[c] = std::max(anchos_[c], g->columnWidth(c));
+        }
+    }
+    ajustaAnchos();
+}
+
+// The columns fill the grid's width: the long texts (title, description, resolution, block) share what the
+// short ones leave. Run as well when the grid changes size.
+void NARO_FR_GESTION_TAREAS::ajustaAnchos()
+{
+    Grid* g = GRD_TAREAS;
+    if (anchos_.size() != kColumnasTotal)
+        return;
+    QVector<int> anchos = anchos_;
+    int ocupado = 0;
+    int resto = 0;
+    for (int c = 0; c < kColumnasTotal; ++c) {
+        if (g->colHidden(c))
+            continue;
+        ocupado += anchos[c];
+        if (kColumnasGestion[c].reparto == ColumnaGestion::Resto)
+            resto += anchos[c];
+    }
+    const int libre = g->viewport()->width() - ocupado;
+    int ultima = -1;
+    int repartido = 0;
+    for (int c = 0; libre > 0 && resto > 0 && c < kColumnasTotal; ++c) {
+        if (g->colHidden(c) || kColumnasGestion[c].reparto != ColumnaGestion::Resto)
+            continue;
+        const int parte = static_cast<int>(static_cast<long long>(libre) * anchos_[c] / resto);
+        anchos[c] += parte;
+        repartido += parte;
+        ultima = c;
+    }
+    // What rounding leaves goes to the last long column, so that no gap stays at the right.
+    if (ultima >= 0)
+        anchos[ultima] += libre - repartido;
+    for (int c = 0; c < kColumnasTotal; ++c)
+        if (!g->colHidden(c))
+            g->setColumnWidth(c, anchos[c]);
+}
+
+bool NARO_FR_GESTION_TAREAS::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == GRD_TAREAS->viewport() && evento->type() == QEvent::Resize)
+        ajustaAnchos();
+    return Ventana::eventFilter(objeto, evento);
 }
 
 tareas::FiltrosLista NARO_FR_GESTION_TAREAS::filtros() const
@@ -488,6 +565,7 @@ void NARO_FR_GESTION_TAREAS::Carga_Grid(const QVector<tareas::FilaLista>& filas,
         if (filas.first().sinAsignar)
             sinAsignar_.insert(filas.first().id);
     }
+    mideColumnas();
     if (CK_AJUSTAR->isChecked())
         GRD_TAREAS->resizeRowsToContents();
     muestraContadores();

@@ -67,6 +67,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void Form_Load();
@@ -75,6 +76,8 @@ private:
     void Carga_Grid(const QVector<tareas::FilaLista>& filas, bool soloActual);
     void escribeFila(int r, const tareas::FilaLista& f);
     void muestraContadores();
+    void mideColumnas();
+    void ajustaAnchos();
     void menuGrid(const QPoint& donde);
     tareas::FiltrosLista filtros() const;
 
@@ -84,4 +87,5 @@ private:
     bool registrada_ = false;
     tareas::Contadores contadores_;
     QSet<QString> sinAsignar_;
+    QVector<int> anchos_;  // each shown column's width before the long ones share the spare width
 };

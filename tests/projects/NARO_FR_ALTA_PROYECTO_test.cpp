@@ -12,6 +12,7 @@
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -375,6 +376,57 @@ TEST_F(VentanaProyecto, CampoObligatorioSeDiceUnaVez)
               QStringList{"Para dar de alta un proyecto es imprescindible que complete el campo Auditor"});
     EXPECT_EQ(contarFilas("USU_PROYECTOS"), 0);
     delete v;
+}
+
+// On an installation without clients or auditors the two lists say why they are empty and whom to ask;
+// once another session has added them, opening the list offers them, and what was typed and chosen stays.
+TEST_F(VentanaProyecto, ListasVaciasDicenPorQueYSeRefrescanAlAbrirlas)
+{
+    con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 901");
+    con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID = 901");
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    ASSERT_EQ(v->CBB_CLIENTE->rows(), 0) << "a fresh installation has no clients";
+    ASSERT_EQ(v->CBB_AUDITOR->rows(), 0);
+    v->TB_PROYECTO->setText("NUEVO");
+    const struct {
+        MultiColumnCombo* lista;
+        const char* aviso;
+        const char* alta;
+    } casos[] = {
+        {v->CBB_CLIENTE, "No hay clientes dados de alta",
+         "INSERT INTO USU_CLIENTES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
+         "VALUES (%1, 'C%1', 'S', NULL, NULL, 'CLIENTE %1 SA', '2000-01-01', '2222-12-31')"},
+        {v->CBB_AUDITOR, "No hay auditores dados de alta",
+         "INSERT INTO USU_AUDITORES (ID, CODIGO, TIPO, NOMBRE, APELLIDOS, RAZON_SOCIAL, FECHA_INICIO, FECHA_FIN) "
+         "VALUES (%1, 'A%1', 'S', NULL, NULL, 'AUDITOR %1 SL', '2000-01-01', '2222-12-31')"},
+    };
+    for (const auto& c : casos) {
+        mensajes::limpiar();
+        c.lista->showPopup();
+        ASSERT_EQ(mensajes::textos().size(), 1) << c.aviso;
+        EXPECT_TRUE(mensajes::textos().first().startsWith(c.aviso)) << mensajes::textos().first().toStdString();
+        EXPECT_FALSE(c.lista->view()->isVisible());
+
+        con().ejecuta(QString(c.alta).arg(901));
+        mensajes::limpiar();
+        c.lista->showPopup();
+        EXPECT_TRUE(mensajes::textos().isEmpty());
+        EXPECT_GE(c.lista->findKey("901"), 0) << c.aviso;
+        c.lista->hidePopup();
+        elige(c.lista, "901");
+
+        // Another row added meanwhile: offered too, the choice kept.
+        con().ejecuta(QString(c.alta).arg(902));
+        c.lista->showPopup();
+        c.lista->hidePopup();
+        EXPECT_EQ(c.lista->rows(), 2);
+        EXPECT_EQ(c.lista->value(), "901");
+    }
+    EXPECT_EQ(v->TB_PROYECTO->text(), "NUEVO");
+    delete v;
+    con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 902");
+    con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID = 902");
 }
 
 // In the frame of a 1366x768 screen every field can be reached and "Grabar" and "Salir" are in sight; a

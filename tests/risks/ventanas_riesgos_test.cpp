@@ -134,6 +134,26 @@ protected:
     NARO_FR_PARRAFOS* parrafos = nullptr;
 };
 
+// A record window opened from its list comes up centred in the screen's free area, whole, and not at its
+// corner over the main window's bars; shown again it stays where it was.
+TEST_F(VentanasRiesgos, LaFichaSeAbreCentrada)
+{
+    auto* lista = abreLista<NARO_FR_CONSULTA_RIESGOS>("NARO_FR_CONSULTA_RIESGOS");
+    lista->CB_NUEVO->click();
+    QPointer<NARO_FR_RIESGOS> r = cargada<NARO_FR_RIESGOS>("NARO_FR_RIESGOS");
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->isVisible());
+    const QRect area = r->screen()->availableGeometry();
+    const QRect ficha = r->frameGeometry();
+    EXPECT_TRUE(area.contains(ficha)) << ficha.x() << "," << ficha.y() << " " << ficha.width() << "x" << ficha.height();
+    EXPECT_LE(std::abs(ficha.center().x() - area.center().x()), 2) << ficha.x();
+    EXPECT_LE(std::abs(ficha.center().y() - area.center().y()), 2) << ficha.y();
+    r->hide();
+    r->move(area.topLeft() + QPoint(5, 5));
+    lista->CB_NUEVO->click();
+    EXPECT_EQ(r->pos(), area.topLeft() + QPoint(5, 5));
+}
+
 // A new risk typed from the risk list, saved; reopened, controls picked in the control list, saved with a
 // cleared comment: the row, its "$"/"#" cells and its links are what was typed.
 TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,61 @@ TEST_F(GestorTareas, AbreConLasDelUsuarioYFiltra)
     EXPECT_EQ(listadas(w), QStringList({"TAR(P1&001)"}));
     EXPECT_FALSE(w->GRD_TAREAS->colHidden(13));
     EXPECT_EQ(w->GRD_TAREAS->text(1, 6), "P1");
+}
+
+// The list reads in words (kind, state, priority) while the cells keep the codes the counters and actions
+// use; its columns fill the grid's width whatever the window's size, and the short ones show their texts whole.
+TEST_F(GestorTareas, ListaEnPalabrasQueLlenaLaRejilla)
+{
+    con().ejecuta("UPDATE PRO_TAREAS SET PRIORIDAD = 'B' WHERE ID = 'TAR_3'");
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    Grid* g = w->GRD_TAREAS;
+    const struct {
+        const char* id;
+        const char* tipo;
+        const char* estado;
+        const char* prioridad;
+    } casos[] = {
+        {"TAR_1", "Tarea", "Abierta", "Media"},          {"TAR_2", "Tarea", "Realizada", "Media"},
+        {"TAR_3", "Tarea", "Cerrada", "Baja"},           {"PTO_1", "Punto", "Abierta", "Alta"},
+        {"TAR(P1&001)", "Programa", "Abierta", "Media"}, {"ALE_1", "Alerta", "Abierta", "Media"},
+    };
+    for (const auto& c : casos) {
+        const int r = fila(w, c.id);
+        ASSERT_GE(r, 1) << c.id;
+        EXPECT_EQ(g->displayText(r, 1), c.tipo) << c.id;
+        EXPECT_EQ(g->displayText(r, 4), c.estado) << c.id;
+        EXPECT_EQ(g->displayText(r, 7), c.prioridad) << c.id;
+    }
+    EXPECT_EQ(g->text(fila(w, "TAR_2"), 4), "R") << "the cell keeps the state's code";
+    EXPECT_EQ(contadores(w), QStringList({"7", "2", "6"}));
+
+    const auto ocupado = [g] {
+        int suma = 0;
+        for (int c = 0; c < g->cols(); ++c)
+            if (!g->colHidden(c))
+                suma += g->columnWidth(c);
+        return suma;
+    };
+    for (const QSize tamano : {QSize(1200, 620), QSize(1600, 700), QSize(1366, 600)}) {
+        w->resize(tamano);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(ocupado(), g->viewport()->width()) << tamano.width();
+        const QFontMetrics fm(g->font());
+        for (const auto& c : casos) {
+            const int r = fila(w, c.id);
+            for (const int col : {1, 4, 7})
+                EXPECT_GE(g->columnWidth(col), fm.horizontalAdvance(g->displayText(r, col)))
+                    << c.id << " column " << col << " at " << tamano.width();
+        }
+    }
+    // Showing the dates takes their room from the long texts, the list still as wide as the grid.
+    w->CK_VER_FECHAS->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(g->colHidden(10));
+    EXPECT_EQ(ocupado(), g->viewport()->width());
 }
 
 // A menu entry whose parameter carries a statement lists what the statement selects (its first "$"

@@ -61,6 +61,8 @@ public:
     int idRegistro() const;
 
 protected:
+    void showEvent(QShowEvent* evento) override;
+
     // Empties every field to the state of a fresh window.
     virtual void limpiaCampos() = 0;
     // Fills the fields from the stored record; false when it is not there (said to the user).
@@ -105,5 +107,6 @@ private:
 
     riesgos::Registro tipo_;
     bool cargando_ = false;
+    bool colocada_ = false;
     std::function<void(const QString&, const QString&)> grabado_;
 };

@@ -196,6 +196,22 @@ QString tipoDeNombre(const QString& nombre)
     return nombre;
 }
 
+const QHash<QString, QString>& nombresEstado()
+{
+    static const QHash<QString, QString> nombres{{QStringLiteral("A"), QStringLiteral("Abierta")},
+                                                 {QStringLiteral("R"), QStringLiteral("Realizada")},
+                                                 {QStringLiteral("C"), QStringLiteral("Cerrada")}};
+    return nombres;
+}
+
+const QHash<QString, QString>& nombresPrioridad()
+{
+    static const QHash<QString, QString> nombres{{QStringLiteral("A"), QStringLiteral("Alta")},
+                                                 {QStringLiteral("M"), QStringLiteral("Media")},
+                                                 {QStringLiteral("B"), QStringLiteral("Baja")}};
+    return nombres;
+}
+
 QVector<FilaLista> filasLista(Conexion& con, Recordset& rs, bool soloIniciales, const QString& modo)
 {
     // The users are read once; a user may have several dated rows, the first one read is taken.

@@ -4,6 +4,7 @@
 // task) with the three counters.
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -81,5 +82,10 @@ QString textoTipo(const QString& codigo);
 // an unknown kind is shown, and read back, as it is.
 QString nombreTipo(const QString& tipo);
 QString tipoDeNombre(const QString& nombre);
+
+// A task's state ("A", "R", "C") and priority ("A", "M", "B") codes in the users' words, as the list's
+// columns show them (the cells keep the codes).
+const QHash<QString, QString>& nombresEstado();
+const QHash<QString, QString>& nombresPrioridad();
 
 }  // namespace tareas
