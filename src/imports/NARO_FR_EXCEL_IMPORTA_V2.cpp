@@ -61,6 +61,12 @@ const QList<QPair<int, QString>>& camposSubcuentas()
     return c;
 }
 
+bool esLibroExcel(const QString& ruta)
+{
+    const QString ext = QFileInfo(ruta).suffix().toLower();
+    return ext == QLatin1String("xls") || ext == QLatin1String("xlsx");
+}
+
 }  // namespace
 
 NARO_FR_EXCEL_IMPORTA_V2::NARO_FR_EXCEL_IMPORTA_V2(QWidget* parent)
@@ -184,6 +190,13 @@ NARO_FR_EXCEL_IMPORTA_V2::NARO_FR_EXCEL_IMPORTA_V2(QWidget* parent)
 
     connect(CB_BUSCAR, &QPushButton::clicked, this, [this] { CB_BUSCAR_Click(); });
     connect(CB_COMPROBAR, &QPushButton::clicked, this, [this] { CB_COMPROBAR_Click(); });
+    // A path typed by hand counts as a choice once it names a workbook that exists; until it is loaded,
+    // the preview of an earlier workbook cannot be imported under the new name.
+    connect(TB_FICHERO, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        const QString ruta = texto.trimmed();
+        CB_IMPORTAR->setEnabled(false);
+        CB_COMPROBAR->setEnabled(esLibroExcel(ruta) && QFileInfo(ruta).isFile());
+    });
     connect(CBB_HOJA, &QComboBox::activated, this, [this] { CBB_HOJA_Click(); });
     connect(CB_IMPORTAR, &QPushButton::clicked, this, [this] { CB_IMPORTAR_Click(); });
     connect(CB_REVISAR, &QPushButton::clicked, this, [this] { CB_REVISAR_Click(); });
@@ -291,8 +304,7 @@ bool NARO_FR_EXCEL_IMPORTA_V2::Busca_Fichero_Excel(QString& ruta)
     if (!elegido || elegido->trimmed().isEmpty())
         return false;
     ruta = elegido->trimmed();
-    const QString ext = QFileInfo(ruta).suffix().toLower();
-    if (ext != QLatin1String("xls") && ext != QLatin1String("xlsx")) {
+    if (!esLibroExcel(ruta)) {
         MsgBox("Fichero erroneo o no es un fichero Excel", Boton::Aceptar, Icono::Critico);
         return false;
     }

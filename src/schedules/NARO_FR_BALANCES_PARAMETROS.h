@@ -55,5 +55,6 @@ private:
     void CB_Generar_Click();
     void CB_IMPRIMIR_Click();
     void refrescaVentanaPrincipal();
+    bool confirmaReinicio();
     Grid* fuente(int n) const;
 };

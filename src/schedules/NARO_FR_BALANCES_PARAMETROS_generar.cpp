@@ -24,6 +24,10 @@ void NARO_FR_BALANCES_PARAMETROS::CB_Generar_Click()
         MsgBox(QStringLiteral("Debe seleccionar un modelo de balance."));
         return;
     }
+    if (!confirmaReinicio()) {
+        MsgBox(QStringLiteral("Sumarias y balance de trabajo no han sido generados."));
+        return;
+    }
     if (!Guarda_Parametros_BTS()) {
         MsgBox(QStringLiteral("Error guardando parámetros."));
         return;
@@ -61,6 +65,34 @@ bool NARO_FR_BALANCES_PARAMETROS::CB_Generar_BS_Click()
         return true;
     });
     return hecho && *hecho;
+}
+
+// A run sets the documents already worked on back to their initial state, without their prepared and
+// reviewed sign-off: they are named and the user decides, No by default. True when there is none or the
+// user answered Yes; false too when they could not be read.
+bool NARO_FR_BALANCES_PARAMETROS::confirmaReinicio()
+{
+    Proceso p(QStringLiteral("confirmaReinicio"));
+    const int proyecto = G_Proyecto.ID.toInt();
+    const auto leidos = trap([&] {
+        const QString grupo =
+            saldos_sumaria::Dame_Grupo_Plan(G_Conexion, proyecto, G_Proyecto.Plan_Contable_Inicial, false);
+        return generacion_documentos::aReiniciar(
+            G_Conexion, proyecto, generacion_documentos::sumariasDelGrupo(G_Conexion, proyecto, grupo));
+    });
+    if (!leidos)
+        return false;
+    const QStringList& nombres = *leidos;
+    if (nombres.isEmpty())
+        return true;
+    constexpr int kMaxNombres = 10;
+    QString lista = nombres.mid(0, kMaxNombres).join(QLatin1Char('\n'));
+    if (nombres.size() > kMaxNombres)
+        lista += QStringLiteral("\ny %1 documentos más").arg(nombres.size() - kMaxNombres);
+    return MsgBoxBorrar(QStringLiteral("Los documentos siguientes ya están trabajados y volverán a su estado "
+                                       "inicial, sin las firmas de preparado y revisado:\n%1\n\n¿Desea continuar?")
+                            .arg(lista),
+                        Icono::Pregunta) == Boton::Si;
 }
 
 // The main window shows the new documents: the project again, then the menu type 5 (the project's

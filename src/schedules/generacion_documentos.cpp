@@ -30,19 +30,33 @@ int carpetaSistema(Conexion& con, int proyecto)
     return rs.Eof() ? 0 : rs.Fields(0).toInt();
 }
 
+struct Existente {
+    QVariant id;
+    int estado = 0;
+    QString nombre;
+};
+
+// The project's document of that reference and type, the one a run refreshes.
+std::optional<Existente> documentoExistente(Conexion& con, int proyecto, const QString& referencia, int tipo)
+{
+    Recordset rs = con.consulta(QStringLiteral("SELECT ID, ESTADO, NOMBRE FROM PRO_DOCUMENTOS_FICHEROS WHERE "
+                                               "ID_PROYECTO = ? AND REFERENCIA = ? AND TIPO = ? ORDER BY BIS DESC, ID"),
+                                {proyecto, referencia, tipo});
+    if (rs.Eof())
+        return std::nullopt;
+    return Existente{rs.Fields(0), rs.Fields(1).toInt(), rs.Fields(2).toString()};
+}
+
 // Creates the document or sets an existing one back to its untouched state.
 void lanzaDocumento(Conexion& con, int proyecto, const QString& referencia, int tipo, const QString& nombre,
                     const std::function<int()>& carpeta, Resumen& r)
 {
-    Recordset rs = con.consulta(QStringLiteral("SELECT ID, ESTADO FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ? "
-                                               "AND REFERENCIA = ? AND TIPO = ? ORDER BY BIS DESC, ID"),
-                                {proyecto, referencia, tipo});
-    if (!rs.Eof()) {
-        if (rs.Fields(1).toInt() != 0) {
+    if (const auto doc = documentoExistente(con, proyecto, referencia, tipo)) {
+        if (doc->estado != 0) {
             con.ejecuta(QStringLiteral("UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 0, ID_PREPARADO = NULL, "
                                        "INI_PREPARADO = NULL, FECHA_PREPARADO = NULL, ID_REVISADO = NULL, "
                                        "INI_REVISADO = NULL, FECHA_REVISADO = NULL WHERE ID_PROYECTO = ? AND ID = ?"),
-                        {proyecto, rs.Fields(0)});
+                        {proyecto, doc->id});
             ++r.reiniciados;
         }
         return;
@@ -92,6 +106,19 @@ int carpetaBalance(Conexion& con, int proyecto)
     if (const auto id = carpetaPorReferencia(con, proyecto, QStringLiteral("41")))
         return *id;
     return carpetaSistema(con, proyecto);
+}
+
+QStringList aReiniciar(Conexion& con, int proyecto, const QStringList& sumarias)
+{
+    QStringList out;
+    const auto anota = [&](const QString& referencia, int tipo) {
+        if (const auto doc = documentoExistente(con, proyecto, referencia, tipo); doc && doc->estado != 0)
+            out << (doc->nombre.trimmed().isEmpty() ? referencia : doc->nombre.trimmed());
+    };
+    anota(kReferenciaBalance, kTipoBalance);
+    for (const QString& codigo : sumarias)
+        anota(codigo, kTipoSumaria);
+    return out;
 }
 
 Resumen generar(Conexion& con, int proyecto, const QStringList& sumarias)

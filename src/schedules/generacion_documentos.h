@@ -31,6 +31,10 @@ struct Resumen {
     int reiniciados = 0;
 };
 
+// The names (else the references) of the existing documents that generar would set back to state 0, those
+// worked on, the working balance first and then in the order of `sumarias`.
+QStringList aReiniciar(Conexion& con, int proyecto, const QStringList& sumarias);
+
 // Creates the missing documents (identifiers from the core allocator, BIS 0, state 0) and sets back to
 // state 0, with the prepared and reviewed sign-off cleared, the existing ones that had been worked on; the
 // working balance first, then every code of `sumarias`. Nothing else of an existing document changes. One

@@ -165,13 +165,14 @@ bool cuentaEnColumna(Columna columna, const QVariant& marca)
     return true;
 }
 
-QString Dame_Grupo_Plan(Conexion& con, int idProyecto, const QString& plan)
+QString Dame_Grupo_Plan(Conexion& con, int idProyecto, const QString& plan, bool avisar)
 {
     Recordset rs = con.consulta(QStringLiteral("SELECT CODIGO FROM PRO_CON_SUMARIA_GRUPOS WHERE COD_PLAN = ? AND "
                                                "ID_PROYECTO = ? AND POR_DEFECTO = 1 ORDER BY CODIGO"),
                                 {plan, idProyecto});
     if (rs.Eof()) {
-        MsgBox(QStringLiteral("No existe grupo activo de sumarias."));
+        if (avisar)
+            MsgBox(QStringLiteral("No existe grupo activo de sumarias."));
         return {};
     }
     return fuentes_datos::textoDeCampo(rs.Fields(0));

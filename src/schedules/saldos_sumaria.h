@@ -71,8 +71,9 @@ struct FilaFuente {
     Importe total = 0;
 };
 
-// The code of the plan's default lead-schedule group; "" after "No existe grupo activo de sumarias.".
-QString Dame_Grupo_Plan(Conexion& con, int idProyecto, const QString& plan);
+// The code of the plan's default lead-schedule group; "" after "No existe grupo activo de sumarias." (said
+// only when `avisar`).
+QString Dame_Grupo_Plan(Conexion& con, int idProyecto, const QString& plan, bool avisar = true);
 
 // Sets the context (all but Codigo_Sumaria) for the open project and reads the sources of its active
 // configuration. With no active row the sources are cleared, so a reload after the configuration was

@@ -12,7 +12,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -356,3 +358,37 @@ TEST_F(VentanaExcel, CapturaEnPantallaReal)
 }
 
 }  // namespace
+
+// A path typed into "Fichero:" enables "Cargar" once it names a workbook that exists, as a choice with
+// "Buscar fichero" does; the preview of an earlier workbook can no longer be imported under another name.
+TEST_F(VentanaExcel, UnaRutaEscritaHabilitaCargar)
+{
+    const QString libro = diario();
+    const QString texto = QFileInfo(libro).dir().filePath("diario.txt");
+    QFile f(texto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("43000001;Factura;121\n");
+    f.close();
+    abre();
+    const struct {
+        QString ruta;
+        bool cargar;
+    } casos[] = {
+        {QFileInfo(libro).dir().filePath("no_existe.xlsx"), false},
+        {texto, false},
+        {QFileInfo(libro).dir().path(), false},
+        {libro, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString());
+        v_->TB_FICHERO->clear();
+        QTest::keyClicks(v_->TB_FICHERO, c.ruta);
+        EXPECT_EQ(v_->CB_COMPROBAR->isEnabled(), c.cargar);
+    }
+    v_->CB_COMPROBAR->click();
+    EXPECT_EQ(v_->Grid_->rows(), 4);
+    EXPECT_TRUE(v_->CB_IMPORTAR->isEnabled());
+    QTest::keyClick(v_->TB_FICHERO, Qt::Key_Backspace);
+    EXPECT_FALSE(v_->CB_IMPORTAR->isEnabled());
+    EXPECT_FALSE(v_->CB_COMPROBAR->isEnabled());
+}

@@ -366,3 +366,48 @@ TEST_F(Importador, CapturaEnPantallaReal)
 }
 
 }  // namespace
+
+// The version fields and the replacement question speak of the year of the data date: in a new project
+// (empty versions 2022 v1 and v2, 2023 v1) a year with versions shows its own latest one, a year without
+// any shows none and offers only a new version.
+TEST_F(Importador, TheVersionsShownAreThoseOfTheDataYear)
+{
+    for (const auto& [agno, version, operativa] : {std::tuple{2022, 1, 1}, {2022, 2, 0}, {2023, 1, 1}})
+        con().ejecuta("INSERT INTO PRO_IMPORT_EXPORT (ID, TIPO, AGNO, VERSION, OPERATIVA, ESTADO, ID_PROYECTO, "
+                      "FECHA_DATOS) VALUES (?, 'DIARIO', ?, ?, ?, 1, ?, ?)",
+                      {900 + agno % 10 * 10 + version, agno, version, operativa, kProyecto_importador,
+                       QDate(agno, 12, 31)});
+    const struct {
+        QDate fecha;
+        const char* ultima;
+        const char* operativa;
+        const char* pregunta;  // what the replacement question names; null: none asked
+    } casos[] = {
+        {QDate(2023, 12, 31), "1", "1", "versión: 1\r\n\r\n para la fecha: 31/12/2023"},
+        {QDate(2022, 12, 31), "2", "1", "versión: 2\r\n\r\n para la fecha: 31/12/2022"},
+        {QDate(2024, 12, 31), "--", "--", nullptr},
+    };
+    abre();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fecha.toString().toStdString());
+        // the last account list left "Reemplazar versión" chosen
+        v_->CBB_TIPO->setCurrentIndex(v_->CBB_TIPO->findData("CUENTAS"));
+        v_->CBB_TIPO->setCurrentIndex(v_->CBB_TIPO->findData("DIARIO"));
+        v_->CBB_MODELO->setCurrentIndex(v_->CBB_MODELO->findData("SEP_TAB"));
+        v_->DT_DATOS->setDate(c.fecha);
+        EXPECT_EQ(v_->LB_VER_ACT->text(), c.ultima);
+        EXPECT_EQ(v_->LB_OPERATIVA->text(), c.operativa);
+        v_->OPT_SOBRE->setChecked(true);
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        v_->CB_GRABAR->click();
+        const QStringList textos = mensajes::textos();
+        if (c.pregunta) {
+            ASSERT_FALSE(textos.isEmpty());
+            EXPECT_TRUE(textos.first().contains(c.pregunta)) << textos.first().toStdString();
+        } else {
+            EXPECT_FALSE(textos.join('|').contains("borrar")) << textos.join('|').toStdString();
+            EXPECT_TRUE(v_->FRM_VERSION->isHidden()) << "only a new version";
+        }
+    }
+}

@@ -141,3 +141,51 @@ TEST_F(VentanaParametros, CuentasSinAsignarNo)
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 91"), 0);
     EXPECT_TRUE(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_PARAMETROS").isEmpty());
 }
+
+// A second run over documents already signed off names them and asks, No by default: No leaves every column
+// of the documents and the stored configuration as they were and the window open; Yes sets them back.
+TEST_F(VentanaParametros, RegenerarDocumentosFirmadosPregunta)
+{
+    configura();
+    NARO_FR_BALANCES_PARAMETROS* w = abre();
+    w->CB_Generar_BS->click();
+    ASSERT_EQ(mensajes::textos(), QStringList{"Documentos generados"});
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET ESTADO = 2, ID_PREPARADO = 5, INI_PREPARADO = 'AB', "
+        "FECHA_PREPARADO = '2025-03-01' WHERE ID_PROYECTO = 91");
+    const auto filas = [this](const char* tabla) {
+        Recordset rs = con().consulta(QStringLiteral("SELECT * FROM %1 WHERE ID_PROYECTO = 91 ORDER BY 1, 2").arg(tabla));
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList fila;
+            for (int c = 0; c < rs.FieldCount(); ++c)
+                fila << (rs.Fields(c).isNull() ? QStringLiteral("null") : rs.Fields(c).toString());
+            out << fila.join('|');
+        }
+        return out;
+    };
+    const QStringList documentos = filas("PRO_DOCUMENTOS_FICHEROS");
+    const QStringList parametros = filas("PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS");
+    ASSERT_EQ(documentos.size(), 2);
+
+    w = abre();
+    w->CB_Arriba[2]->click();  // the previous year changed, as a user would before generating again
+    mensajes::limpiar();
+    w->CB_Generar_BS->click();  // unanswered: the box's default
+    ASSERT_EQ(mensajes::mostrados().size(), 2);
+    const mensajes::Mensaje& pregunta = mensajes::mostrados()[0];
+    EXPECT_EQ(pregunta.texto,
+              "Los documentos siguientes ya están trabajados y volverán a su estado inicial, sin las firmas de "
+              "preparado y revisado:\nBalance trabajo\nSumaria 100\n\n¿Desea continuar?");
+    EXPECT_EQ(pregunta.porDefecto, Boton::No);
+    EXPECT_EQ(mensajes::textos()[1], "Sumarias y balance de trabajo no han sido generados.");
+    EXPECT_EQ(filas("PRO_DOCUMENTOS_FICHEROS"), documentos);
+    EXPECT_EQ(filas("PRO_CON_BALANCES_Y_SUMARIAS_PARAMETROS"), parametros);
+    EXPECT_FALSE(WindowRegistry::instance().findAllLoaded("NARO_FR_BALANCES_PARAMETROS").isEmpty());
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    w->CB_Generar_BS->click();
+    EXPECT_EQ(mensajes::textos().last(), "Documentos generados");
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID_PROYECTO = 91 AND ESTADO = 0 AND INI_PREPARADO IS NULL"), 2);
+}

@@ -20,6 +20,8 @@ MultiColumnCombo::MultiColumnCombo(QWidget* parent)
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->horizontalHeader()->setStretchLastSection(true);
+    // A list without column titles would head its columns with their numbers.
+    view_->horizontalHeader()->hide();
     view_->setShowGrid(false);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setView(view_);
@@ -44,6 +46,8 @@ void MultiColumnCombo::setColumns(const QStringList& headers)
 {
     model_->setColumnCount(std::max<qsizetype>(1, headers.size()));
     model_->setHorizontalHeaderLabels(headers);
+    view_->horizontalHeader()->setVisible(std::any_of(headers.cbegin(), headers.cend(),
+                                                      [](const QString& h) { return !h.isEmpty(); }));
 }
 
 int MultiColumnCombo::columns() const

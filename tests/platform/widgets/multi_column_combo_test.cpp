@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -133,6 +134,36 @@ TEST(MultiColumnCombo, ListaAbiertaQuedaEnLaPantalla)
             EXPECT_GE(tabla->viewport()->height(), c.filas * tabla->rowHeight(0));
             EXPECT_EQ(tabla->verticalScrollBar()->value(), 0);
         }
+        combo->hidePopup();
+    }
+}
+
+// The open list heads its columns with the titles it was given; a list without titles (the choices of a
+// grid cell) shows no header rather than the column numbers.
+TEST(MultiColumnCombo, CabeceraSoloConTitulos)
+{
+    const struct {
+        const char* nombre;
+        QStringList titulos;
+        bool cabecera;
+    } casos[] = {
+        {"sin titulos", {}, false},
+        {"titulos vacios", {QString(), QString()}, false},
+        {"con titulos", {QStringLiteral("Código"), QStringLiteral("Descripción")}, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QWidget ventana;
+        auto* combo = new MultiColumnCombo(&ventana);
+        if (!c.titulos.isEmpty())
+            combo->setColumns(c.titulos);
+        combo->addRow({"1", "Número de asiento"});
+        ventana.show();
+        combo->showPopup();
+        QApplication::processEvents();
+        const auto* tabla = qobject_cast<QTableView*>(combo->view());
+        ASSERT_NE(tabla, nullptr);
+        EXPECT_EQ(tabla->horizontalHeader()->isVisible(), c.cabecera);
         combo->hidePopup();
     }
 }
