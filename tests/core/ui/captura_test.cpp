@@ -81,7 +81,7 @@ TEST_F(CapturaTest, ElProgramaDeCorreoRecibeElMensaje)
 
     OutLook_Captura("auditor@example.com", &ventana_);
     EXPECT_TRUE(mensajes::textos().isEmpty());
-    QTest::qWaitFor([&] { return QFile::exists(anotado); }, 120000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(anotado); }, 120000)) << "the mail program was not run";
     QFile leido(anotado);
     ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
     const QStringList args = QString::fromUtf8(leido.readAll()).split('\n', Qt::SkipEmptyParts);
