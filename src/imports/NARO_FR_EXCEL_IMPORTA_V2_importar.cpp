@@ -22,6 +22,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -229,6 +230,10 @@ void NARO_FR_EXCEL_IMPORTA_V2::CB_REVISAR_Click()
         revision = new NARO_FR_PROCESOS(this);
         revision->setWindowFlag(Qt::Window);
         revision->setAttribute(Qt::WA_DeleteOnClose);
+        // As a window of its own it opens wide enough for its title and the review's log lines, not at
+        // the narrow width its fields alone would ask for.
+        const int ancho = revision->fontMetrics().horizontalAdvance(revision->windowTitle()) * 2;
+        revision->resize(std::max(revision->sizeHint().width(), ancho), revision->sizeHint().height());
     }
     revision->TB_AÑO->setText(QString::number(Version_Cargada > 0 ? Agno_Cargado : DT_FECHA->date().year()));
     revision->TB_FICHERO->setText(TB_DESCRIPCION_IMPORTACION->text());

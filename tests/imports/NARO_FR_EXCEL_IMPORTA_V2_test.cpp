@@ -150,6 +150,9 @@ TEST_F(VentanaExcel, CargaAsignaImportaYAbreLaRevision)
     EXPECT_EQ(v_->revision->TB_VERSION->text(), "1");
     EXPECT_EQ(v_->revision->TB_AÑO->text(), "2009");
     EXPECT_EQ(v_->revision->TB_FICHERO->text(), "Diario desde Excel");
+    // Its own window is wide enough for its title, which the frame would otherwise cut.
+    EXPECT_GE(v_->revision->width(),
+              v_->revision->fontMetrics().horizontalAdvance(v_->revision->windowTitle()) * 2);
 }
 
 // The sheet chosen in the list is the one the preview shows and the one each import reads again from the
