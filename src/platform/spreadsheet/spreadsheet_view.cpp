@@ -53,11 +53,12 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(p, option, index);
         const QVariant v = index.data(SheetModel::FormatRole);
-        if (!v.isValid())
+        const auto* f = v.isValid() ? static_cast<const CellFormat*>(v.value<const void*>()) : nullptr;
+        if (!paintOverflow(p, option, index))
+            QStyledItemDelegate::paint(p, option, index);
+        if (!f)
             return;
-        const auto* f = static_cast<const CellFormat*>(v.value<const void*>());
         const QRect r = option.rect;
         const std::pair<Edge, QLine> sides[] = {{Edge::Top, QLine(r.topLeft(), r.topRight())},
                                                 {Edge::Bottom, QLine(r.bottomLeft(), r.bottomRight())},
@@ -70,6 +71,65 @@ public:
                 p->drawLine(line);
             }
         p->restore();
+    }
+
+    // A text breaks into lines only when its cell's format asks for it, as in a spreadsheet program; the
+    // table would otherwise break every long text at its words inside a row one line high, its first line
+    // cut off at the top.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant v = index.data(SheetModel::FormatRole);
+        const auto* f = v.isValid() ? static_cast<const CellFormat*>(v.value<const void*>()) : nullptr;
+        if (f && f->wrap.value_or(false))
+            option->features |= QStyleOptionViewItem::WrapText;
+        else
+            option->features &= ~QStyleOptionViewItem::WrapText;
+        option->textElideMode = Qt::ElideNone;
+    }
+
+    // A left-aligned text one line long that does not fit its cell runs on over the empty cells at its
+    // right, as a spreadsheet program shows a title; the cell's own background, selection and borders stay
+    // its own. Returns false when the cell is painted as usual.
+    bool paintOverflow(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        const auto* table = qobject_cast<const QTableView*>(option.widget);
+        if (!table)
+            return false;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.text.isEmpty() || (opt.features & QStyleOptionViewItem::WrapText) ||
+            (opt.displayAlignment & Qt::AlignHorizontal_Mask & ~Qt::AlignLeft) ||
+            table->columnSpan(index.row(), index.column()) > 1)
+            return false;
+        const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        const int needed = opt.fontMetrics.horizontalAdvance(opt.text) + margin;
+        QRect text = opt.rect;
+        const QAbstractItemModel* model = index.model();
+        for (int c = index.column() + 1; text.width() < needed && c < model->columnCount(); ++c) {
+            if (table->isColumnHidden(c))
+                continue;
+            const QModelIndex next = model->index(index.row(), c);
+            if (!next.data(Qt::DisplayRole).toString().isEmpty() || table->columnSpan(index.row(), c) > 1 ||
+                table->rowSpan(index.row(), c) > 1)
+                break;
+            text.setRight(text.right() + table->columnWidth(c));
+        }
+        if (text == opt.rect)
+            return false;
+        const QStyle* style = table->style();
+        QStyleOptionViewItem cell = opt;
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, p, table);
+        QStyleOptionViewItem run = opt;
+        run.rect = text;
+        run.backgroundBrush = Qt::NoBrush;
+        run.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        run.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        run.icon = QIcon();
+        run.features &= ~QStyleOptionViewItem::HasDecoration;
+        style->drawControl(QStyle::CE_ItemViewItem, &run, p, table);
+        return true;
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override

@@ -295,3 +295,36 @@ TEST_F(VistaHoja, RowsGrowToShowWrappedTexts)
     EXPECT_EQ(filas->sectionSize(1), normal);
     EXPECT_EQ(filas->sectionSize(2), filas->sectionSize(1));
 }
+
+// A title longer than its column and not set to wrap stays on one line and runs on over the empty cell at
+// its right, as spreadsheet programs show it; beside a cell with a value it stops at its own border. The
+// table used to break it into lines inside a row one line high, its first line cut off at the top.
+TEST_F(VistaHoja, UnwrappedTitleRunsOnOverTheEmptyCellBeside)
+{
+    auto book = std::make_shared<Workbook>();
+    const QString titulo = QStringLiteral("III. Deudores comerciales y otras cuentas a cobrar");
+    book->setText(0, CellRef{0, 0}, titulo);
+    book->setText(0, CellRef{1, 0}, titulo);
+    book->setText(0, CellRef{1, 1}, QStringLiteral("."));
+    book->setColumnWidth(0, 0, 12);
+    book->setColumnWidth(0, 1, 40);
+    view.setWorkbook(book);
+    view.table()->clearSelection();
+    view.table()->setCurrentIndex({});
+    QApplication::processEvents();
+    const QImage imagen = view.table()->viewport()->grab().toImage();
+    // dark pixels inside column B of a row, its borders left out
+    const auto tinta = [&](int row) {
+        const QTableView* t = view.table();
+        const QRect celda(t->columnViewportPosition(1) + 3, t->rowViewportPosition(row) + 2, t->columnWidth(1) - 6,
+                          t->rowHeight(row) - 4);
+        int n = 0;
+        for (int y = celda.top(); y <= celda.bottom(); ++y)
+            for (int x = celda.left(); x <= celda.right(); ++x)
+                n += qGray(imagen.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(tinta(0), 20) << "the title does not run on over the empty cell";
+    EXPECT_LT(tinta(1), 20) << "the title runs over a cell that holds a value";
+    EXPECT_EQ(view.table()->verticalHeader()->sectionSize(0), view.table()->verticalHeader()->defaultSectionSize());
+}
