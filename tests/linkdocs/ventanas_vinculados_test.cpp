@@ -421,3 +421,60 @@ TEST_F(VentanasVinculados, CapturasEnPantallaReal)
     ASSERT_NE(alta, nullptr);
     captura(alta, "altas");
 }
+
+// On the shipped chart (some 400 accounts) typing on the account list moves to the account: its code's
+// first digits, or the start of its description with or without accents, whichever column was clicked.
+TEST_F(VentanasVinculados, ListaDeCuentasSeBuscaTecleando)
+{
+    con().ejecuta("DELETE FROM PRO_CON_CUENTAS_CONTABLES");
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA, "
+        "DESCRIPCION) SELECT COD_PLAN, ?, CTA_PADRE, CODIGO, CLASE_CTA, DESCRIPCION "
+        "FROM USU_CON_CUENTAS_CONTABLES WHERE COD_PLAN = 'PGC2007' AND ID_PROYECTO = -999",
+        {kProyecto});
+    auto primera = [&](const QString& donde) {
+        return con()
+            .consulta("SELECT MIN(CODIGO) FROM PRO_CON_CUENTAS_CONTABLES WHERE CLASE_CTA = 'M' AND " + donde)
+            .Fields(0)
+            .toString();
+    };
+    modelo("TECLEO");
+    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "TECLEO"), 1);
+    v->CB_Vincular_Click();
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = editor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_GT(e->GRID_CTAS->rows(), 300);
+    // However slow the machine, the keys of one case count as one search.
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(600000);
+    const struct {
+        const char* tecleado;
+        int columna;  // clicked before typing
+        QString cuenta;
+    } casos[] = {
+        {"572", 1, "572"},
+        {"572", 0, "572"},
+        {"bancos", 1, primera("DESCRIPCION LIKE 'bancos%'")},
+        {"credito", 0, primera("DESCRIPCION LIKE 'credito%' COLLATE utf8mb4_unicode_ci")},
+        {"43", 1, "430"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        ASSERT_FALSE(c.cuenta.isEmpty());
+        // A new list starts a new search.
+        e->opt_Sumarias->setChecked(true);
+        e->opt_Cuentas->setChecked(true);
+        e->GRID_CTAS->setCurrentCell(1, c.columna);
+        QTest::keyClicks(e->GRID_CTAS, c.tecleado);
+        EXPECT_EQ(e->GRID_CTAS->text(e->GRID_CTAS->row(), 0), c.cuenta);
+    }
+    // Nothing starts so: the list stays where it was.
+    e->opt_Sumarias->setChecked(true);
+    e->opt_Cuentas->setChecked(true);
+    QTest::keyClicks(e->GRID_CTAS, "57");
+    const int fila = e->GRID_CTAS->row();
+    QTest::keyClicks(e->GRID_CTAS, "x");
+    EXPECT_EQ(e->GRID_CTAS->row(), fila);
+    QApplication::setKeyboardInputInterval(intervalo);
+}
