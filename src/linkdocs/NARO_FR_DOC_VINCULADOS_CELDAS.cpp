@@ -319,6 +319,7 @@ bool NARO_FR_DOC_VINCULADOS_CELDAS::Abrir(const Entrada& e)
     FR_GUARDAR->hide();
     PB1->hide();
     LB_Proceso->clear();
+    LB_Proceso->hide();
     LB_Fila->clear();
     LB_Columna->clear();
     CB_SIGUIENTE->setEnabled(false);

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -477,4 +478,38 @@ TEST_F(VentanasVinculados, ListaDeCuentasSeBuscaTecleando)
     QTest::keyClicks(e->GRID_CTAS, "x");
     EXPECT_EQ(e->GRID_CTAS->row(), fila);
     QApplication::setKeyboardInputInterval(intervalo);
+}
+
+// The save frame is as large as what it shows, with its buttons at the bottom right: no empty area below
+// the check boxes, growing for the new template's fields and shrinking back when they are hidden.
+TEST_F(VentanasVinculados, MarcoDeGrabarAjustadoASuContenido)
+{
+    modelo("GRABAR");
+    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "GRABAR"), 1);
+    v->CB_Vincular_Click();
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = editor();
+    ASSERT_NE(e, nullptr);
+    e->CB_GRABAR_Click();
+    QFrame* marco = e->FR_GUARDAR;
+    ASSERT_TRUE(marco->isVisible());
+    const QMargins margenes = marco->layout()->contentsMargins();
+    for (bool plantilla : {false, true, false}) {
+        SCOPED_TRACE(plantilla ? "with the new template's fields" : "without them");
+        e->chk_Plantilla->setChecked(plantilla);
+        QApplication::processEvents();
+        EXPECT_EQ(e->LB_Nombre_Plantilla->isVisible(), plantilla);
+        QRect contenido;
+        for (QWidget* w : marco->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                contenido |= w->geometry();
+        EXPECT_TRUE(marco->rect().contains(contenido));
+        EXPECT_LE(marco->height(), marco->sizeHint().height()) << "no room beyond what its parts ask for";
+        EXPECT_LE(marco->width(), marco->sizeHint().width());
+        EXPECT_LE(marco->height() - contenido.bottom() - 1, margenes.bottom() + 2);
+        EXPECT_LE(marco->width() - contenido.right() - 1, margenes.right() + 2);
+        EXPECT_EQ(e->MyButton1->geometry().bottom(), contenido.bottom());
+        EXPECT_EQ(e->MyButton1->geometry().right(), contenido.right());
+        EXPECT_LT(e->CB_Aceptar->geometry().right(), e->MyButton1->geometry().left());
+    }
 }
