@@ -71,6 +71,15 @@ protected:
         return qobject_cast<NARO_FR_DOC_VINCULADOS_CELDAS*>(
             WindowRegistry::instance().findLoaded("NARO_FR_DOC_VINCULADOS_CELDAS"));
     }
+    // The cell editor opened from the viewer on a new generic model.
+    NARO_FR_DOC_VINCULADOS_CELDAS* abreEditor(const QString& codigo)
+    {
+        modelo(codigo);
+        NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+        v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, codigo), 1);
+        v->CB_Vincular_Click();
+        return editor();
+    }
     static void asigna(NARO_FR_DOC_VINCULADOS_CELDAS* e, const QString& celda, QRadioButton* tipo)
     {
         e->F1->select(celda);
@@ -439,11 +448,7 @@ TEST_F(VentanasVinculados, ListaDeCuentasSeBuscaTecleando)
             .Fields(0)
             .toString();
     };
-    modelo("TECLEO");
-    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
-    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "TECLEO"), 1);
-    v->CB_Vincular_Click();
-    NARO_FR_DOC_VINCULADOS_CELDAS* e = editor();
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = abreEditor("TECLEO");
     ASSERT_NE(e, nullptr);
     ASSERT_GT(e->GRID_CTAS->rows(), 300);
     // However slow the machine, the keys of one case count as one search.
@@ -484,11 +489,7 @@ TEST_F(VentanasVinculados, ListaDeCuentasSeBuscaTecleando)
 // the check boxes, growing for the new template's fields and shrinking back when they are hidden.
 TEST_F(VentanasVinculados, MarcoDeGrabarAjustadoASuContenido)
 {
-    modelo("GRABAR");
-    NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
-    v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, "GRABAR"), 1);
-    v->CB_Vincular_Click();
-    NARO_FR_DOC_VINCULADOS_CELDAS* e = editor();
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = abreEditor("GRABAR");
     ASSERT_NE(e, nullptr);
     e->CB_GRABAR_Click();
     QFrame* marco = e->FR_GUARDAR;
