@@ -449,7 +449,7 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::tipoFuente()
 }
 
 // Typing on the source list moves to the first row whose code starts with what was typed (572 among the
-// chart's accounts), or else whose description does, whichever column is current; keys typed within the
+// chart's accounts), or else whose description does, whichever column was clicked; keys typed within the
 // keyboard's input interval add to the same search.
 void NARO_FR_DOC_VINCULADOS_CELDAS::buscaTecleado(QChar tecla)
 {
@@ -462,7 +462,7 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::buscaTecleado(QChar tecla)
     for (int columna : {0, descripcion})
         for (int r = 1; r < GRID_CTAS->rows(); ++r)
             if (sinAcentos(GRID_CTAS->text(r, columna)).startsWith(buscado, Qt::CaseInsensitive)) {
-                GRID_CTAS->setCurrentCell(r, std::max(0, GRID_CTAS->col()));
+                GRID_CTAS->setCurrentCell(r, 0);  // in sight with its code, however long its description
                 return;
             }
 }

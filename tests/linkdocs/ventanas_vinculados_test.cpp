@@ -474,6 +474,7 @@ TEST_F(VentanasVinculados, ListaDeCuentasSeBuscaTecleando)
         e->GRID_CTAS->setCurrentCell(1, c.columna);
         QTest::keyClicks(e->GRID_CTAS, c.tecleado);
         EXPECT_EQ(e->GRID_CTAS->text(e->GRID_CTAS->row(), 0), c.cuenta);
+        EXPECT_GE(e->GRID_CTAS->columnViewportPosition(0), 0) << "the code in sight";
     }
     // Nothing starts so: the list stays where it was.
     e->opt_Sumarias->setChecked(true);
