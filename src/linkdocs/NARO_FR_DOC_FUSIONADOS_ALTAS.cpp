@@ -5,6 +5,7 @@
 #include "core/proyecto.h"
 #include "core/reloj.h"
 #include "core/ui/limite_textos.h"
+#include "core/ui/lista_que_se_refresca.h"
 #include "core/usuario.h"
 #include "linkdocs/fusionados_modelos.h"
 #include "linkdocs/ui/controles.h"
@@ -46,9 +47,8 @@ QDateEdit* fechaFusionado(QWidget* padre, const char* nombre)
     return d;
 }
 
-MultiColumnCombo* listaFusionado(QWidget* padre, const char* nombre, const QStringList& columnas, int mostrada)
+MultiColumnCombo* listaFusionado(MultiColumnCombo* c, const char* nombre, const QStringList& columnas, int mostrada)
 {
-    auto* c = new MultiColumnCombo(padre);
     c->setObjectName(QString::fromLatin1(nombre));
     c->setColumns(columnas);
     c->setBoundColumn(0);
@@ -56,6 +56,15 @@ MultiColumnCombo* listaFusionado(QWidget* padre, const char* nombre, const QStri
     c->setColumnHidden(0, true);
     c->setMinimumContentsLength(24);
     return c;
+}
+
+// The protected documents as rows of their list: ID, reference, name and the constant "1".
+QVector<QStringList> filasProtegidos(Conexion& con)
+{
+    QVector<QStringList> filas;
+    for (const modelos_fusionados::Protegido& d : modelos_fusionados::protegidos(con))
+        filas << QStringList{QString::number(d.id), d.referencia, d.nombre, QStringLiteral("1")};
+    return filas;
 }
 
 }  // namespace
@@ -66,17 +75,25 @@ NARO_FR_DOC_FUSIONADOS_ALTAS::NARO_FR_DOC_FUSIONADOS_ALTAS(QWidget* parent)
     setObjectName(QStringLiteral("NARO_FR_DOC_FUSIONADOS_ALTAS"));
     setWindowTitle(QStringLiteral("Gestión de documentos fusionados"));
     CBB_VINCULADO = listaFusionado(
-        this, "CBB_VINCULADO",
+        new MultiColumnCombo(this), "CBB_VINCULADO",
         {QStringLiteral("ID"), QStringLiteral("Código"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
          QStringLiteral("ID_DOCUMENTO"), QStringLiteral("BLOQUE_SISTEMA")},
         1);
     CBB_VINCULADO->setColumnHidden(4, true);
     CBB_VINCULADO->setColumnHidden(5, true);
-    CBB_DOCUMENTOS_PROTEC =
-        listaFusionado(this, "CBB_DOCUMENTOS_PROTEC",
-                       {QStringLiteral("ID"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
-                        QStringLiteral("ID_DOCUMENTO"), QStringLiteral("BLOQUE_SISTEMA")},
-                       1);
+    // A fresh installation has no protected document: opening the empty list says where they are made, and
+    // one made meanwhile is offered when the list is opened again.
+    CBB_DOCUMENTOS_PROTEC = listaFusionado(
+        new ListaQueSeRefresca(
+            this, filasProtegidos,
+            QStringLiteral("No hay documentos protegidos dados de alta. Se dan de alta en \"Gestión documentos\" "
+                           "(PLANTILLAS, \"Sistemas de referencias y documentos\"), botón \"Alta\", con el tipo "
+                           "de documento \"DOCUMENTO PROTEGIDO\"; si no tiene acceso a esa ventana, pídaselo a su "
+                           "administrador. Después vuelva a abrir esta lista: lo escrito se conserva.")),
+        "CBB_DOCUMENTOS_PROTEC",
+        {QStringLiteral("ID"), QStringLiteral("Referencia"), QStringLiteral("Descripción"),
+         QStringLiteral("ID_DOCUMENTO"), QStringLiteral("BLOQUE_SISTEMA")},
+        1);
     CBB_DOCUMENTOS_PROTEC->setColumnHidden(3, true);
     CBB_DOCUMENTOS_PROTEC->setColumnHidden(4, true);
     LB_REF = etiqueta(this, "LB_REF", {});
@@ -207,11 +224,11 @@ void NARO_FR_DOC_FUSIONADOS_ALTAS::Carga_Protegidos()
 {
     Proceso p(QStringLiteral("Carga_Protegidos"));
     CBB_DOCUMENTOS_PROTEC->clearRows();
-    const auto lista = trap([] { return modelos_fusionados::protegidos(G_Conexion); });
-    if (!lista)
+    const auto filas = trap([] { return filasProtegidos(G_Conexion); });
+    if (!filas)
         return;
-    for (const modelos_fusionados::Protegido& d : *lista)
-        CBB_DOCUMENTOS_PROTEC->addRow({QString::number(d.id), d.referencia, d.nombre, QStringLiteral("1")});
+    for (const QStringList& f : *filas)
+        CBB_DOCUMENTOS_PROTEC->addRow(f);
     CBB_DOCUMENTOS_PROTEC->setCurrentIndex(-1);
 }
 

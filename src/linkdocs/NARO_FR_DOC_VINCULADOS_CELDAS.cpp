@@ -45,6 +45,16 @@ constexpr int kCifrasEnterasMultiplicador = 16;
 
 const QString kMimeFuente = QStringLiteral("application/x-velmo-fuente");
 
+// The text without its accents, so that "conciliacion" finds "Conciliación".
+QString sinAcentos(const QString& texto)
+{
+    QString sin;
+    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            sin += c;
+    return sin;
+}
+
 QRadioButton* radio(QWidget* padre, const char* nombre, const QString& texto)
 {
     auto* r = new QRadioButton(texto, padre);
@@ -245,6 +255,12 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::conectar()
         });
     for (QRadioButton* r : {opt_Su_Valor, opt_Menos_Uno, opt_Por_Valor})
         connect(r, &QRadioButton::toggled, this, [this] { TB_Multiplicador->setEnabled(opt_Por_Valor->isChecked()); });
+    connect(GRID_CTAS, &Grid::keyPress, this, [this](int& ch) {
+        if (ch < 32 || ch == 127)
+            return;
+        buscaTecleado(QChar(ch));
+        ch = 0;
+    });
     connect(F1, &spreadsheet::SpreadsheetView::selectionChanged, this, [this] { Sigue_Hoja(); });
     connect(F1, &spreadsheet::SpreadsheetView::cellClicked, this, [this](int, int) { Sigue_Hoja(); });
     connect(F1, &spreadsheet::SpreadsheetView::startEdit, this, [this](int, int, bool& cancel) {
@@ -303,6 +319,7 @@ bool NARO_FR_DOC_VINCULADOS_CELDAS::Abrir(const Entrada& e)
     FR_GUARDAR->hide();
     PB1->hide();
     LB_Proceso->clear();
+    LB_Proceso->hide();
     LB_Fila->clear();
     LB_Columna->clear();
     CB_SIGUIENTE->setEnabled(false);
@@ -408,6 +425,7 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::Carga_Grid(const QString& lista)
                                                                                             : nullptr;
     if (!fuentes)
         return;
+    tecleado_.clear();
     for (const asignaciones::Fuente& f : *fuentes)
         GRID_CTAS->addRow(lista == QLatin1String("SUMARIAS") ? QVector<QVariant>{f.codigo, f.bloque, f.descripcion}
                                                              : QVector<QVariant>{f.codigo, f.descripcion});
@@ -428,6 +446,25 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::tipoFuente()
         Prepara_Grid_Ctas(auxiliar ? QStringLiteral("SUBCTAS") : QStringLiteral("CTAS"));
         Carga_Grid(auxiliar ? QStringLiteral("CTAS_A") : QStringLiteral("CTAS_M"));
     }
+}
+
+// Typing on the source list moves to the first row whose code starts with what was typed (572 among the
+// chart's accounts), or else whose description does, whichever column was clicked; keys typed within the
+// keyboard's input interval add to the same search.
+void NARO_FR_DOC_VINCULADOS_CELDAS::buscaTecleado(QChar tecla)
+{
+    if (!ultimaTecla_.isValid() || ultimaTecla_.elapsed() > QApplication::keyboardInputInterval())
+        tecleado_.clear();
+    ultimaTecla_.start();
+    tecleado_ += tecla;
+    const QString buscado = sinAcentos(tecleado_);
+    const int descripcion = GRID_CTAS->cols() - 1;
+    for (int columna : {0, descripcion})
+        for (int r = 1; r < GRID_CTAS->rows(); ++r)
+            if (sinAcentos(GRID_CTAS->text(r, columna)).startsWith(buscado, Qt::CaseInsensitive)) {
+                GRID_CTAS->setCurrentCell(r, 0);  // in sight with its code, however long its description
+                return;
+            }
 }
 
 std::vector<Asignacion> NARO_FR_DOC_VINCULADOS_CELDAS::filas() const

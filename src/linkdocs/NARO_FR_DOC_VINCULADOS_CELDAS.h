@@ -9,6 +9,7 @@
 #include "linkdocs/asignaciones.h"
 #include "platform/spreadsheet/cell_format.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <vector>
 
@@ -146,6 +147,7 @@ private:
     void muestraCeldaDeFila();
     void marca(const QString& hoja, const QString& fila, const QString& columna, bool asignada);
     void tipoFuente();
+    void buscaTecleado(QChar tecla);
     void muestraGuardar();
     void campoNuevo(bool visible);
     void ponBloqueo();
@@ -164,4 +166,7 @@ private:
     std::vector<asignaciones::Fuente> sumarias_;
     spreadsheet::CellFormat asignada_;
     spreadsheet::CellFormat sinMarca_;
+    // What has been typed on the source list within the keyboard's input interval, and when.
+    QString tecleado_;
+    QElapsedTimer ultimaTecla_;
 };

@@ -72,25 +72,36 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::construirGuardar()
     PB1->setObjectName(QStringLiteral("PB1"));
     PB1->setRange(0, 100);
     LB_Proceso = etiqueta("LB_Proceso", {});
-    auto* l = new QVBoxLayout(FR_GUARDAR);
-    l->addWidget(chk_Plantilla);
-    l->addWidget(chk_Asignacion);
+    // The frame is as large as what it shows: the new template's fields under their check box, indented,
+    // the progress only while saving, the buttons at the bottom right. Showing or hiding a part resizes it.
+    const int anchoCampo = FR_GUARDAR->fontMetrics().averageCharWidth() * 32;
+    for (QLineEdit* t : {LB_Nombre_Plantilla, LB_Valor_Ref, LB_Nueva_Descripcion})
+        t->setMinimumWidth(anchoCampo);
     auto* f = new QFormLayout;
+    f->setContentsMargins(FR_GUARDAR->fontMetrics().averageCharWidth() * 3, 0, 0, 0);
     f->addRow(LB_NOMBRE, LB_Nombre_Plantilla);
     f->addRow(LB_Referencia, LB_Valor_Ref);
     f->addRow(LB_Descripcion, LB_Nueva_Descripcion);
-    l->addLayout(f);
     auto* tipo = new QHBoxLayout;
     tipo->addWidget(opt_Generica_G);
     tipo->addWidget(opt_Proyecto_G);
-    l->addLayout(tipo);
+    tipo->addStretch(1);
+    f->addRow(tipo);
     auto* b = new QHBoxLayout;
+    b->addStretch(1);
     b->addWidget(CB_Aceptar);
     b->addWidget(MyButton1);
-    l->addLayout(b);
+    auto* l = new QVBoxLayout(FR_GUARDAR);
+    l->setSizeConstraint(QLayout::SetFixedSize);
+    l->addWidget(chk_Plantilla);
+    l->addLayout(f);
+    l->addWidget(chk_Asignacion);
     l->addWidget(LB_Proceso);
     l->addWidget(PB1);
-    FR_GUARDAR->resize(380, 320);
+    l->addSpacing(FR_GUARDAR->fontMetrics().height() / 2);
+    l->addLayout(b);
+    LB_Proceso->hide();
+    PB1->hide();
     FR_GUARDAR->hide();
     connect(chk_Plantilla, &QCheckBox::toggled, this, [this](bool on) {
         campoNuevo(on);
@@ -212,6 +223,7 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Aceptar_Click()
         FR_GUARDAR->hide();
         PB1->hide();
         LB_Proceso->clear();
+        LB_Proceso->hide();
         return;
     }
     cargando_ = true;
@@ -270,6 +282,7 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::CB_Aceptar_Click()
     if (!Salir()) {
         PB1->hide();
         LB_Proceso->clear();
+        LB_Proceso->hide();
     }
     cargando_ = false;
 }

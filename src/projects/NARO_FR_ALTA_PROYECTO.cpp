@@ -11,6 +11,7 @@
 #include "core/sesion.h"
 #include "core/ui/combos.h"
 #include "core/ui/limite_textos.h"
+#include "core/ui/lista_que_se_refresca.h"
 #include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "mainwin/entrega_documentos.h"
@@ -76,39 +77,6 @@ void llena(MultiColumnCombo* c, const listas_proyecto::Filas& filas)
     for (const QStringList& f : filas)
         c->addRow(f);
 }
-
-// A list read again from the database each time it is opened, so that a row added meanwhile (a client or
-// an auditor another session has just created) is offered without closing the window. What was chosen
-// stays chosen while it is still in the list. An empty list is not opened: the user is told why it is
-// empty and whom to ask.
-class ListaQueSeRefresca : public MultiColumnCombo {
-public:
-    ListaQueSeRefresca(QWidget* padre, listas_proyecto::Filas (*lee)(Conexion&), QString aviso)
-        : MultiColumnCombo(padre), lee_(lee), aviso_(std::move(aviso))
-    {
-    }
-
-    void showPopup() override
-    {
-        const QString elegido = value();
-        const auto filas = trap([&] { return lee_(G_Conexion); });
-        if (!filas)
-            return;
-        clearRows();
-        llena(this, *filas);
-        if (elegido.isEmpty() || !Pon_Valor_Combo(this, elegido))
-            setCurrentIndex(-1);
-        if (filas->isEmpty()) {
-            MsgBox(aviso_, Boton::Aceptar, Icono::Exclamacion);
-            return;
-        }
-        MultiColumnCombo::showPopup();
-    }
-
-private:
-    listas_proyecto::Filas (*lee_)(Conexion&);
-    QString aviso_;
-};
 
 MultiColumnCombo* comboQueSeRefresca(QWidget* padre, const char* nombre, const QStringList& columnas, int mostrada,
                                      listas_proyecto::Filas (*lee)(Conexion&), const QString& aviso)

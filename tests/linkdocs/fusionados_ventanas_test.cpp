@@ -16,6 +16,7 @@
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateEdit>
 #include <QGuiApplication>
@@ -436,4 +437,49 @@ TEST_F(VentanasFusionados, CapturasEnPantallaReal)
     NARO_FR_DOC_FUSIONADOS_ALTAS* a = editor();
     ASSERT_NE(a, nullptr);
     captura(a, "fusionados_altas");
+}
+
+// On a fresh installation there is no protected document: opening the empty list says where they are made
+// (a window and a document type that the installation has) and opens nothing; one made meanwhile is offered
+// when the list is opened again, with what was typed and chosen kept, and the model is saved with it.
+TEST_F(VentanasFusionados, ProtegidosVaciosDicenDondeSeHacen)
+{
+    con().ejecuta("DELETE FROM USU_DOCUMENTOS WHERE TIPO_DOC = 15");
+    visor(false)->CB_Alta_Click();
+    NARO_FR_DOC_FUSIONADOS_ALTAS* a = editor();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->CBB_DOCUMENTOS_PROTEC->rows(), 0);
+    a->TB_CODIGO->setText("NUEVO");
+    elige(a->CBB_VINCULADO, vinculadoA);
+    mensajes::limpiar();
+    a->CBB_DOCUMENTOS_PROTEC->showPopup();
+    ASSERT_EQ(mensajes::textos().size(), 1);
+    const QString aviso = mensajes::textos().first();
+    EXPECT_TRUE(aviso.startsWith("No hay documentos protegidos dados de alta.")) << aviso.toStdString();
+    EXPECT_FALSE(a->CBB_DOCUMENTOS_PROTEC->view()->isVisible());
+    EXPECT_TRUE(aviso.contains("\"Gestión documentos\""));
+    EXPECT_EQ(contarFilas("APP_MENUS",
+                          "DESCRIPCION = 'Gestión documentos' AND FORMULARIO = "
+                          "'NARO_FR_GESTION_DOCUMENTOS'"),
+              1);
+    EXPECT_TRUE(aviso.contains("\"DOCUMENTO PROTEGIDO\""));
+    EXPECT_EQ(contarFilas("APP_TIPOS_FICHEROS", "ID = 15 AND TIPO = 'DOCUMENTO PROTEGIDO'"), 1);
+
+    con().ejecuta(
+        "INSERT INTO USU_DOCUMENTOS (ID, REFERENCIA, NOMBRE, TIPO_DOC, COD_FICHERO, DESCRIPCION) "
+        "VALUES (?, 'PR1', 'Informe protegido', 15, 0, '')",
+        {kProtegido});
+    mensajes::limpiar();
+    a->CBB_DOCUMENTOS_PROTEC->showPopup();
+    EXPECT_TRUE(mensajes::textos().isEmpty());
+    a->CBB_DOCUMENTOS_PROTEC->hidePopup();
+    elige(a->CBB_DOCUMENTOS_PROTEC, kProtegido);
+    EXPECT_EQ(a->TB_CODIGO->text(), "NUEVO");
+    EXPECT_EQ(a->LB_REF->text(), "BV");
+    a->CB_GRABAR_Click();
+    EXPECT_EQ(contarFilas("USU_DOCUMENTOS_FUSIONADOS", QStringLiteral("CODIGO = 'NUEVO' AND ID_DOCUMENTO_DONEEX = %1 "
+                                                                      "AND ID_DOCUMENTO_VINCULADO = %2")
+                                                           .arg(kProtegido)
+                                                           .arg(vinculadoA)),
+              1);
 }

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -69,6 +70,15 @@ protected:
     {
         return qobject_cast<NARO_FR_DOC_VINCULADOS_CELDAS*>(
             WindowRegistry::instance().findLoaded("NARO_FR_DOC_VINCULADOS_CELDAS"));
+    }
+    // The cell editor opened from the viewer on a new generic model.
+    NARO_FR_DOC_VINCULADOS_CELDAS* abreEditor(const QString& codigo)
+    {
+        modelo(codigo);
+        NARO_FR_DOC_VINCULADOS_VISOR* v = visor(false);
+        v->GRID_MODELOS->setCurrentCell(filaDe(v->GRID_MODELOS, codigo), 1);
+        v->CB_Vincular_Click();
+        return editor();
     }
     static void asigna(NARO_FR_DOC_VINCULADOS_CELDAS* e, const QString& celda, QRadioButton* tipo)
     {
@@ -420,4 +430,88 @@ TEST_F(VentanasVinculados, CapturasEnPantallaReal)
         WindowRegistry::instance().findLoaded("NARO_FR_DOC_VINCULADOS_ALTAS"));
     ASSERT_NE(alta, nullptr);
     captura(alta, "altas");
+}
+
+// On the shipped chart (some 400 accounts) typing on the account list moves to the account: its code's
+// first digits, or the start of its description with or without accents, whichever column was clicked.
+TEST_F(VentanasVinculados, ListaDeCuentasSeBuscaTecleando)
+{
+    con().ejecuta("DELETE FROM PRO_CON_CUENTAS_CONTABLES");
+    con().ejecuta(
+        "INSERT INTO PRO_CON_CUENTAS_CONTABLES (COD_PLAN, ID_PROYECTO, CTA_PADRE, CODIGO, CLASE_CTA, "
+        "DESCRIPCION) SELECT COD_PLAN, ?, CTA_PADRE, CODIGO, CLASE_CTA, DESCRIPCION "
+        "FROM USU_CON_CUENTAS_CONTABLES WHERE COD_PLAN = 'PGC2007' AND ID_PROYECTO = -999",
+        {kProyecto});
+    auto primera = [&](const QString& donde) {
+        return con()
+            .consulta("SELECT MIN(CODIGO) FROM PRO_CON_CUENTAS_CONTABLES WHERE CLASE_CTA = 'M' AND " + donde)
+            .Fields(0)
+            .toString();
+    };
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = abreEditor("TECLEO");
+    ASSERT_NE(e, nullptr);
+    ASSERT_GT(e->GRID_CTAS->rows(), 300);
+    // However slow the machine, the keys of one case count as one search.
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(600000);
+    const struct {
+        const char* tecleado;
+        int columna;  // clicked before typing
+        QString cuenta;
+    } casos[] = {
+        {"572", 1, "572"},
+        {"572", 0, "572"},
+        {"bancos", 1, primera("DESCRIPCION LIKE 'bancos%'")},
+        {"credito", 0, primera("DESCRIPCION LIKE 'credito%' COLLATE utf8mb4_unicode_ci")},
+        {"43", 1, "430"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        ASSERT_FALSE(c.cuenta.isEmpty());
+        // A new list starts a new search.
+        e->opt_Sumarias->setChecked(true);
+        e->opt_Cuentas->setChecked(true);
+        e->GRID_CTAS->setCurrentCell(1, c.columna);
+        QTest::keyClicks(e->GRID_CTAS, c.tecleado);
+        EXPECT_EQ(e->GRID_CTAS->text(e->GRID_CTAS->row(), 0), c.cuenta);
+        EXPECT_GE(e->GRID_CTAS->columnViewportPosition(0), 0) << "the code in sight";
+    }
+    // Nothing starts so: the list stays where it was.
+    e->opt_Sumarias->setChecked(true);
+    e->opt_Cuentas->setChecked(true);
+    QTest::keyClicks(e->GRID_CTAS, "57");
+    const int fila = e->GRID_CTAS->row();
+    QTest::keyClicks(e->GRID_CTAS, "x");
+    EXPECT_EQ(e->GRID_CTAS->row(), fila);
+    QApplication::setKeyboardInputInterval(intervalo);
+}
+
+// The save frame is as large as what it shows, with its buttons at the bottom right: no empty area below
+// the check boxes, growing for the new template's fields and shrinking back when they are hidden.
+TEST_F(VentanasVinculados, MarcoDeGrabarAjustadoASuContenido)
+{
+    NARO_FR_DOC_VINCULADOS_CELDAS* e = abreEditor("GRABAR");
+    ASSERT_NE(e, nullptr);
+    e->CB_GRABAR_Click();
+    QFrame* marco = e->FR_GUARDAR;
+    ASSERT_TRUE(marco->isVisible());
+    const QMargins margenes = marco->layout()->contentsMargins();
+    for (bool plantilla : {false, true, false}) {
+        SCOPED_TRACE(plantilla ? "with the new template's fields" : "without them");
+        e->chk_Plantilla->setChecked(plantilla);
+        QApplication::processEvents();
+        EXPECT_EQ(e->LB_Nombre_Plantilla->isVisible(), plantilla);
+        QRect contenido;
+        for (QWidget* w : marco->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                contenido |= w->geometry();
+        EXPECT_TRUE(marco->rect().contains(contenido));
+        EXPECT_LE(marco->height(), marco->sizeHint().height()) << "no room beyond what its parts ask for";
+        EXPECT_LE(marco->width(), marco->sizeHint().width());
+        EXPECT_LE(marco->height() - contenido.bottom() - 1, margenes.bottom() + 2);
+        EXPECT_LE(marco->width() - contenido.right() - 1, margenes.right() + 2);
+        EXPECT_EQ(e->MyButton1->geometry().bottom(), contenido.bottom());
+        EXPECT_EQ(e->MyButton1->geometry().right(), contenido.right());
+        EXPECT_LT(e->CB_Aceptar->geometry().right(), e->MyButton1->geometry().left());
+    }
 }
