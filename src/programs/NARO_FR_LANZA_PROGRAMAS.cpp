@@ -32,6 +32,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const QColor kGris(224, 224, 224);
@@ -337,15 +338,20 @@ void NARO_FR_LANZA_PROGRAMAS::CB_Generar_Click()
                    .arg(generados),
                Boton::Si | Boton::No) != Boton::Si)
         return;
-    bool hecho = false;
+    std::optional<programas::Generacion> generacion;
     {
         Reloj espera;
-        hecho = trap([&] { programas::generar(G_Conexion, ctx, filas_); });
+        generacion = trap([&] { return programas::generar(G_Conexion, ctx, filas_); });
     }
-    if (!hecho)
+    trasCambio();
+    if (!generacion) {
         MsgBox(QStringLiteral("No se han generado las tareas: el proyecto queda como estaba."), Boton::Aceptar,
                Icono::Exclamacion);
-    trasCambio();
+        return;
+    }
+    // The run ends by saying what it made.
+    if (const auto resumen = trap([&] { return programas::resumenGeneracion(G_Conexion, ctx, *generacion); }))
+        MsgBox(*resumen, Boton::Aceptar, Icono::Informacion);
 }
 
 void NARO_FR_LANZA_PROGRAMAS::CB_Eliminar_Click()

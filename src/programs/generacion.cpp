@@ -244,6 +244,30 @@ Generacion generar(Conexion& con, const Contexto& ctx, const QVector<FilaProgram
     return g;
 }
 
+QString resumenGeneracion(Conexion& con, const Contexto& ctx, const Generacion& g)
+{
+    QStringList nombres;
+    for (const QString& id : g.programas) {
+        const QString titulo = tituloPrograma(con, ctx.grupo, id);
+        nombres << QStringLiteral("\"") + (titulo.isEmpty() ? id : titulo) + QStringLiteral("\"");
+    }
+    QString texto = g.nuevas == 0   ? QStringLiteral("No se ha generado ninguna tarea nueva")
+                    : g.nuevas == 1 ? QStringLiteral("Se ha generado 1 tarea")
+                                    : QStringLiteral("Se han generado %1 tareas").arg(g.nuevas);
+    if (nombres.size() == 1)
+        texto += QStringLiteral(" del programa ") + nombres.first();
+    else if (nombres.size() > 1)
+        texto += QStringLiteral(" de los programas ") + nombres.mid(0, nombres.size() - 1).join(QStringLiteral(", ")) +
+                 QStringLiteral(" y ") + nombres.last();
+    texto += QLatin1Char('.');
+    if (g.conservadas == 1)
+        texto += QStringLiteral("\n1 tarea ya generada se conserva con el trabajo realizado en ella.");
+    else if (g.conservadas > 1)
+        texto += QStringLiteral("\n%1 tareas ya generadas se conservan con el trabajo realizado en ellas.")
+                     .arg(g.conservadas);
+    return texto;
+}
+
 Eliminacion eliminar(Conexion& con, const Contexto& ctx, const QVector<FilaPrograma>& filas)
 {
     Eliminacion e;

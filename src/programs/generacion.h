@@ -34,6 +34,10 @@ struct Generacion {
 // gets its folder and documents when missing and its header and objective sections in the selection.
 Generacion generar(Conexion& con, const Contexto& ctx, const QVector<FilaPrograma>& filas);
 
+// What a run generated, for the user: how many tasks, of which programs (by their titles), and how many
+// existing tasks were kept as they were.
+QString resumenGeneracion(Conexion& con, const Contexto& ctx, const Generacion& g);
+
 // The folder and the "Ver"/"Tareas" documents of a program, those missing; inside the caller's
 // transaction. The documents are found by the program they point to (type and DETALLE).
 void generarIndice(Conexion& con, const Contexto& ctx, const QString& referencia, const QString& id);

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,6 +37,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -76,6 +79,21 @@ void llena(MultiColumnCombo* c, const listas_proyecto::Filas& filas)
 {
     for (const QStringList& f : filas)
         c->addRow(f);
+}
+
+// A closed list is wide enough to show any of its entries whole ("SISTEMA DE REFERENCIAS VELMO"), up to
+// `maximo` characters: a longer entry (a project's description) is cut rather than widen the window.
+void anchoParaSusFilas(MultiColumnCombo* c, int maximo)
+{
+    const QFontMetrics fm(c->font());
+    int texto = 0;
+    for (int r = 0; r < c->rows(); ++r)
+        texto = std::max(texto, fm.horizontalAdvance(c->cell(r, c->modelColumn())));
+    texto = std::min(texto, fm.averageCharWidth() * maximo);
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(c);
+    const QSize caja = c->style()->sizeFromContents(QStyle::CT_ComboBox, &opcion, QSize(texto, fm.height()), c);
+    c->setMinimumWidth(std::max(c->minimumSizeHint().width(), caja.width()));
 }
 
 MultiColumnCombo* comboQueSeRefresca(QWidget* padre, const char* nombre, const QStringList& columnas, int mostrada,
@@ -145,6 +163,11 @@ NARO_FR_ALTA_PROYECTO::NARO_FR_ALTA_PROYECTO(QWidget* parent)
     construye();
     conecta();
     Form_Load();
+    for (MultiColumnCombo* c : findChildren<MultiColumnCombo*>())
+        anchoParaSusFilas(c, 40);
+    // The fields' grid measures itself again with those widths (a nested layout keeps its old measure
+    // until its top layout is activated).
+    desplazable_->widget()->layout()->activate();
     // Whole when the screen has room for it, else as large as the screen: the fields scroll. (A scroll
     // area asks for a small box whatever it holds; the window asks for what the fields need.)
     const QSize entero = sizeHint() - desplazable_->sizeHint() + desplazable_->widget()->sizeHint();

@@ -396,8 +396,8 @@ void NARO_FR_GESTION_TAREAS::Inicializa_Grid()
 }
 
 // The short columns are as wide as their texts (never narrower than their own width); measured when the
-// rows or the shown columns change.
-void NARO_FR_GESTION_TAREAS::mideColumnas()
+// rows or the shown columns change. `altos`: the rows are new, so their heights are fitted in any case.
+void NARO_FR_GESTION_TAREAS::mideColumnas(bool altos)
 {
     Grid* g = GRD_TAREAS;
     const int dpi = g->logicalDpiX() > 0 ? g->logicalDpiX() : 96;
@@ -412,12 +412,13 @@ void NARO_FR_GESTION_TAREAS::mideColumnas()
             anchos_[c] = std::max(anchos_[c], g->columnWidth(c));
         }
     }
-    ajustaAnchos();
+    ajustaAnchos(altos);
 }
 
 // The columns fill the grid's width: the long texts (title, description, resolution, block) share what the
-// short ones leave. Run as well when the grid changes size.
-void NARO_FR_GESTION_TAREAS::ajustaAnchos()
+// short ones leave. Run as well when the grid changes size. With "Ajuste automático de altura" ticked the
+// rows are fitted again to their wrapped texts whenever a width changes (or `altos` asks for it).
+void NARO_FR_GESTION_TAREAS::ajustaAnchos(bool altos)
 {
     Grid* g = GRD_TAREAS;
     if (anchos_.size() != kColumnasTotal)
@@ -446,9 +447,14 @@ void NARO_FR_GESTION_TAREAS::ajustaAnchos()
     // What rounding leaves goes to the last long column, so that no gap stays at the right.
     if (ultima >= 0)
         anchos[ultima] += libre - repartido;
+    bool cambia = false;
     for (int c = 0; c < kColumnasTotal; ++c)
-        if (!g->colHidden(c))
+        if (!g->colHidden(c) && g->columnWidth(c) != anchos[c]) {
             g->setColumnWidth(c, anchos[c]);
+            cambia = true;
+        }
+    if ((cambia || altos) && CK_AJUSTAR->isChecked())
+        g->resizeRowsToContents();
 }
 
 bool NARO_FR_GESTION_TAREAS::eventFilter(QObject* objeto, QEvent* evento)
@@ -565,9 +571,7 @@ void NARO_FR_GESTION_TAREAS::Carga_Grid(const QVector<tareas::FilaLista>& filas,
         if (filas.first().sinAsignar)
             sinAsignar_.insert(filas.first().id);
     }
-    mideColumnas();
-    if (CK_AJUSTAR->isChecked())
-        GRD_TAREAS->resizeRowsToContents();
+    mideColumnas(true);
     muestraContadores();
     if (GRD_TAREAS->rows() > 1 && !IMG_BLOQUEO->isVisible())
         CB_DETALLES->setEnabled(true);

@@ -76,8 +76,8 @@ private:
     void Carga_Grid(const QVector<tareas::FilaLista>& filas, bool soloActual);
     void escribeFila(int r, const tareas::FilaLista& f);
     void muestraContadores();
-    void mideColumnas();
-    void ajustaAnchos();
+    void mideColumnas(bool altos = false);
+    void ajustaAnchos(bool altos = false);
     void menuGrid(const QPoint& donde);
     tareas::FiltrosLista filtros() const;
 

@@ -153,7 +153,9 @@ TEST_F(ProgramasDeTrabajo, MarcarGenerarYAbrirVerYTareasDesdeElArbol)
     ASSERT_EQ(procedimientos.size(), 3);
     mensajes::responder(Boton::Si);
     w->CB_GENERAR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList({"¿Generar tareas de los programas seleccionados?"}));
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"¿Generar tareas de los programas seleccionados?",
+                           "Se han generado 3 tareas del programa \"Programa de trabajo: Tesorería\"."}));
     EXPECT_EQ(contarFilas("PRO_TAREAS",
                           QStringLiteral("PROYECTO = %1 AND ID LIKE 'TAR(G_PRO_VELMO&PT_TESORERIA&%'").arg(proyecto_)),
               3);

@@ -106,7 +106,11 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     w->CB_GENERAR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList({"¿Generar tareas de los programas seleccionados?"}));
+    // The run ends by saying what it made: how many tasks, of which programs.
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"¿Generar tareas de los programas seleccionados?",
+                           "Se han generado 3 tareas de los programas \"Programa de caja\" y \"Programa de bancos\"."}));
+    EXPECT_EQ(mensajes::mostrados().last().icono, Icono::Informacion);
     EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9951"), 3);
     // After the rebuild nothing is marked and the generated procedures are grey.
     EXPECT_EQ(w->item(fila("PA", 11))->background(0).color(), QColor(224, 224, 224));
@@ -124,9 +128,11 @@ TEST_F(VentanaProgramas, MarcarGenerarYVer)
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Si);
     w->CB_GENERAR->click();
-    ASSERT_EQ(mensajes::textos().size(), 2);
+    ASSERT_EQ(mensajes::textos().size(), 3);
     EXPECT_TRUE(mensajes::textos()[1].contains("Se han detectado 1 tareas ya generadas"))
         << mensajes::textos()[1].toStdString();
+    EXPECT_EQ(mensajes::textos()[2], "No se ha generado ninguna tarea nueva del programa \"Programa de caja\".\n"
+                                     "1 tarea ya generada se conserva con el trabajo realizado en ella.");
     EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9951 AND ESTADO = 'C' AND RESOLUCION = 'Conforme'"), 1);
 
     // "Ver": one print window for the program, with its procedures and the state of their tasks.

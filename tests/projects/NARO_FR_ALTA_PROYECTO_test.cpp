@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 // The main window as the project window reaches it: by name, through its VentanaPrincipal.
@@ -427,6 +429,37 @@ TEST_F(VentanaProyecto, ListasVaciasDicenPorQueYSeRefrescanAlAbrirlas)
     delete v;
     con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 902");
     con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID = 902");
+}
+
+// Every closed list shows its entries whole ("SISTEMA DE REFERENCIAS VELMO" in "Sistema de referencia:"),
+// whichever is chosen, up to a bound that keeps the window within the screen.
+TEST_F(VentanaProyecto, LasListasMuestranSusTextosEnteros)
+{
+    G_Parametros_Menu.clear();
+    G_Id_Seleccionado.clear();
+    auto* v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(v->CBB_SIS_REF->rows(), 0);
+    int vistas = 0;
+    for (MultiColumnCombo* c : v->findChildren<MultiColumnCombo*>()) {
+        const QFontMetrics fm(c->font());
+        QString larga;
+        for (int r = 0; r < c->rows(); ++r)
+            if (const QString t = c->cell(r, c->modelColumn()); t.size() > larga.size())
+                larga = t;
+        if (larga.isEmpty() || larga.size() > 40)
+            continue;
+        QStyleOptionComboBox opcion;
+        opcion.initFrom(c);
+        const QRect campo = c->style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, c);
+        EXPECT_GE(campo.width(), fm.horizontalAdvance(larga))
+            << c->objectName().toStdString() << ": " << larga.toStdString();
+        ++vistas;
+    }
+    EXPECT_GE(vistas, 3);
+    mensajes::responder(Boton::Si);
+    delete v;
 }
 
 // In the frame of a 1366x768 screen every field can be reached and "Grabar" and "Salir" are in sight; a

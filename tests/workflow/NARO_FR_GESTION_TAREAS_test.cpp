@@ -168,6 +168,70 @@ TEST_F(GestorTareas, ListaEnPalabrasQueLlenaLaRejilla)
     EXPECT_EQ(ocupado(), g->viewport()->width());
 }
 
+// With "Ajuste automático de altura" the rows stay as high as their wrapped texts need when the window
+// changes size, narrower (taller rows, nothing cut) or wider again (no row left too tall), and after a reload.
+TEST_F(GestorTareas, AlturasDeFilaSeAjustanAlCambiarDeTamano)
+{
+    QString larga;
+    for (int i = 1; i <= 40; ++i)
+        larga += QStringLiteral("comprobar el saldo %1 ").arg(i);
+    con().ejecuta("UPDATE PRO_TAREAS SET DESCRIPCION = ? WHERE ID = 'TAR_1'", {larga});
+    NARO_FR_GESTION_TAREAS* w = abre();
+    w->CK_AJUSTAR->click();
+    Grid* g = w->GRD_TAREAS;
+    const auto alturas = [&](const char* cuando) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        const int r = fila(w, "TAR_1") - g->fixedRows();  // the view's own row
+        EXPECT_GE(r, 0);
+        const int alto = g->rowHeight(r);
+        g->resizeRowToContents(r);  // what its texts need at the present widths
+        EXPECT_EQ(alto, g->rowHeight(r)) << cuando;
+        return alto;
+    };
+    w->resize(1600, 700);
+    const int ancha = alturas("wide");
+    w->resize(900, 700);
+    const int estrecha = alturas("narrow");
+    EXPECT_GT(estrecha, ancha);
+    w->resize(1600, 700);
+    EXPECT_EQ(alturas("wide again"), ancha);
+    w->resize(900, 700);
+    alturas("narrow again");
+    w->CB_REFRESCAR->click();
+    EXPECT_EQ(alturas("after a reload"), estrecha);
+}
+
+// Every function of "Funciones" and of the list's menu acts on chosen tasks: with none chosen (as the list
+// opens) each says so before doing anything, and no window opens and nothing changes.
+TEST_F(GestorTareas, FuncionesSinTareaElegidaLoDicen)
+{
+    NARO_FR_GESTION_TAREAS* w = abre();
+    elige(w->CBB_ASIGNADA, "XXX");
+    ASSERT_TRUE(w->GRD_TAREAS->selectedRows().isEmpty());
+    bool abierta = false;
+    ventanas_modales::guion([&](QWidget*) { abierta = true; });
+    const QString antes =
+        con().consulta("SELECT GROUP_CONCAT(ID, ESTADO, ASIGNADA_A ORDER BY ID) FROM PRO_TAREAS").Fields(0).toString();
+    for (int n = 0; n <= 5; ++n) {
+        mensajes::limpiar();
+        if (n == 0)
+            w->CB_ASIGNAR->click();
+        else if (n < 5)
+            w->MN_ASIGNAR[n]->trigger();
+        else
+            w->Funciones_Con_Tareas(5);  // its menu entry is off while no row is chosen
+        ASSERT_EQ(mensajes::mostrados().size(), 1) << n;
+        EXPECT_EQ(mensajes::mostrados().front().texto,
+                  n == 5 ? "Seleccione la(s) tarea(s) a eliminar" : "Seleccione la(s) tarea(s) a asignar");
+        EXPECT_EQ(mensajes::mostrados().front().icono, Icono::Exclamacion);
+    }
+    ventanas_modales::guion({});
+    EXPECT_FALSE(abierta);
+    EXPECT_EQ(con().consulta("SELECT GROUP_CONCAT(ID, ESTADO, ASIGNADA_A ORDER BY ID) FROM PRO_TAREAS").Fields(0).toString(),
+              antes);
+}
+
 // A menu entry whose parameter carries a statement lists what the statement selects (its first "$"
 // field); a parameter that is not a query is never run, and the user's list is shown.
 TEST_F(GestorTareas, ConsultaDelParametroDeMenu)

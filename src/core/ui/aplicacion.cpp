@@ -15,8 +15,18 @@
 #include <QPixmap>
 #include <QTranslator>
 
+namespace {
+
+int& conLocaleDelSistemaEspanol(int& argc)
+{
+    Pon_Locale_Del_Sistema_Espanol();
+    return argc;
+}
+
+}  // namespace
+
 AplicacionVelmo::AplicacionVelmo(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(conLocaleDelSistemaEspanol(argc), argv)
 {
     setApplicationName("VELMO");
     instalarPresentadorMensajes();
@@ -92,6 +102,23 @@ void Pon_Idioma_Espanol(QCoreApplication& app)
     Carga_Traduccion_Qt(app);
     auto* complemento = new TraduccionComplementaria(&app);
     QCoreApplication::installTranslator(complemento);
+}
+
+void Pon_Locale_Del_Sistema_Espanol()
+{
+    // Qt formats a few texts with the machine's locale instead of the default one: the dates and sizes
+    // of its file dialogue's list. It reads that locale from the environment once, the first time it is
+    // asked, so it is asked here under a Spanish environment, which is then given back as it was: the C
+    // library (which QApplication sets from the environment afterwards) and the programs this one starts
+    // keep the machine's settings, and numbers are read as before.
+    const bool habia = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray antes = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "es_ES.UTF-8");
+    (void)QLocale::system();
+    if (habia)
+        qputenv("LC_ALL", antes);
+    else
+        qunsetenv("LC_ALL");
 }
 
 QIcon Icono_Programa()

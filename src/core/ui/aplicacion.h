@@ -22,5 +22,10 @@ QTranslator* Carga_Traduccion_Qt(QCoreApplication& app);
 // translation and the few texts of Qt's file dialogue that translation lacks.
 void Pon_Idioma_Espanol(QCoreApplication& app);
 
+// Qt's idea of the machine's locale (the dates and sizes of its file dialogue's list) in Spanish, leaving
+// the environment and the C library's locale as they are. Acts only before Qt first reads that locale,
+// which QApplication does: AplicacionVelmo calls it first.
+void Pon_Locale_Del_Sistema_Espanol();
+
 // The program's own picture: windows and the desktop's task bar show it.
 QIcon Icono_Programa();
