@@ -33,6 +33,11 @@ public:
     QPushButton* CB_ELIMINAR_IMPORTACIONES;
     QPushButton* CB_SALIR;
 
+    // Shows the review as a window of its own, owned by `llamante` (it stays above it and goes with it):
+    // framed, titled and movable, placed the first time centred over its opener within the screen's free
+    // area and left afterwards where the user moved it. The one way in for every opener.
+    void abreSobre(QWidget* llamante);
+
     void CB_COMPROBAR_Click();
     void Añade_Lista(const QString& texto, const QColor& color = {});
 
@@ -47,4 +52,5 @@ private:
     void Revisa();
     void Comprobar();
     bool enCurso_ = false;
+    bool colocada_ = false;
 };

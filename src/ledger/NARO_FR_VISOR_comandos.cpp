@@ -85,7 +85,7 @@ void NARO_FR_VISOR::CB_REVISAR_Click()
     procesos->TB_REGULARIZACION->setText(LB_REGULARIZACION->text());
     procesos->TB_CIERRE->setText(LB_CIERRE->text());
     procesos->Llamante = this;
-    visorIncrusta(this, procesos, 235, 3);
+    procesos->abreSobre(this);
 }
 
 void NARO_FR_VISOR::CB_ELIMINAR_IMPORTACIONES_Click()

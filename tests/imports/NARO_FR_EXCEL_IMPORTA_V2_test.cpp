@@ -150,9 +150,12 @@ TEST_F(VentanaExcel, CargaAsignaImportaYAbreLaRevision)
     EXPECT_EQ(v_->revision->TB_VERSION->text(), "1");
     EXPECT_EQ(v_->revision->TB_AÑO->text(), "2009");
     EXPECT_EQ(v_->revision->TB_FICHERO->text(), "Diario desde Excel");
-    // Its own window is wide enough for its title, which the frame would otherwise cut.
+    // Its own window above the importer, wide enough for its title, which the frame would otherwise cut.
+    EXPECT_TRUE(v_->revision->isWindow());
+    EXPECT_EQ(v_->revision->parentWidget(), v_);
     EXPECT_GE(v_->revision->width(),
               v_->revision->fontMetrics().horizontalAdvance(v_->revision->windowTitle()) * 2);
+    EXPECT_TRUE(v_->revision->screen()->availableGeometry().contains(v_->revision->frameGeometry()));
 }
 
 // The sheet chosen in the list is the one the preview shows and the one each import reads again from the

@@ -474,6 +474,9 @@ TEST_F(VisorVentana, RevisionYAsientosEspecialesConSuContextoYLlamadas)
     auto* procesos = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().findLoaded("NARO_FR_PROCESOS"));
     ASSERT_NE(procesos, nullptr);
     EXPECT_EQ(procesos->parentWidget(), v);
+    // a window of its own over the viewer, not a panel inside it
+    EXPECT_TRUE(procesos->isWindow());
+    EXPECT_TRUE(procesos->isVisible());
     EXPECT_EQ(
         QStringList({procesos->TB_AÑO->text(), procesos->TB_FICHERO->text(), procesos->TB_VERSION->text(),
                      procesos->TB_APERTURA->text(), procesos->TB_REGULARIZACION->text(), procesos->TB_CIERRE->text()}),
