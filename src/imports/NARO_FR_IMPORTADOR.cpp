@@ -121,10 +121,10 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
         g->setCols(1);
         g->horizontalHeader()->setStretchLastSection(true);  // a log line uses the list's whole width
     }
-    CB_GRABAR = nombra(new QPushButton("Importar", this), "CB_GRABAR");
-    CB_IMPRIMIR = nombra(new QPushButton("Imprimir", this), "CB_IMPRIMIR");
-    CB_IMPRIMIR_ERR = nombra(new QPushButton("Imprimir errores", this), "CB_IMPRIMIR_ERR");
-    CB_CANCELAR = nombra(new QPushButton("Salir", this), "CB_CANCELAR");
+    CB_GRABAR = botonImportacion(this, "CB_GRABAR", "Importar", "Iniciar importación");
+    CB_IMPRIMIR = nombra(new QPushButton("Imprime log", this), "CB_IMPRIMIR");
+    CB_IMPRIMIR_ERR = nombra(new QPushButton("Imprime errores", this), "CB_IMPRIMIR_ERR");
+    CB_CANCELAR = botonImportacion(this, "CB_CANCELAR", "Salir", "Salir de la pantalla actual");
     CB_IMPRIMIR->setEnabled(false);
     CB_IMPRIMIR_ERR->setEnabled(false);
 
@@ -134,7 +134,7 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     l->addWidget(CBB_TIPO, f, 1);
     l->addWidget(new QLabel("Modelo:", this), f, 2);
     l->addWidget(CBB_MODELO, f++, 3, 1, 2);
-    l->addWidget(new QLabel("Fecha datos:", this), f, 0);
+    l->addWidget(new QLabel("Fecha Datos:", this), f, 0);
     l->addWidget(DT_DATOS, f, 1);
     l->addWidget(new QLabel("Fichero:", this), f, 2);
     l->addWidget(TB_FICHERO, f, 3);
@@ -145,15 +145,28 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     l->addWidget(FRM_VERSION, f++, 2, 1, 3);
     l->addWidget(FRM_OPERATIVA, f, 0, 1, 2);
     l->addWidget(FRM_PLAN, f++, 2, 1, 3);
-    l->addWidget(new QLabel("Última versión:", this), f, 0);
+    l->addWidget(new QLabel("Ultima versión:", this), f, 0);
     l->addWidget(LB_VER_ACT, f, 1);
     l->addWidget(new QLabel("Versión operativa:", this), f, 2);
     l->addWidget(LB_OPERATIVA, f++, 3);
-    l->addWidget(Grid_, f++, 0, 1, 5);
-    l->addWidget(GRID_ERRORES, f++, 0, 1, 5);
-    l->addWidget(LB_IMP, f, 0);
-    l->addWidget(LB_NO_CRITICOS, f, 1);
-    l->addWidget(LB_NO, f++, 2);
+    // The counters and the two lists are the result of the last run, each counter named by what it counts:
+    // the lines read, the lines loaded with a warning, the lines left out.
+    auto* resultado = nombra(new QGroupBox("Resultado de la importación:", this), "Frame1");
+    auto* lr = new QGridLayout(resultado);
+    int columna = 0;
+    for (const auto& [texto, contador] : {std::pair{"Importados:", LB_IMP},
+                                          std::pair{"Errores no criticos:", LB_NO_CRITICOS},
+                                          std::pair{"Ignorados:", LB_NO}}) {
+        auto* rotulo = new QLabel(QString::fromUtf8(texto), resultado);
+        rotulo->setBuddy(contador);
+        lr->addWidget(rotulo, 0, columna++);
+        lr->addWidget(contador, 0, columna++);
+        contador->setMinimumWidth(contador->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    }
+    lr->setColumnStretch(columna, 1);
+    lr->addWidget(Grid_, 1, 0, 1, columna + 1);
+    lr->addWidget(GRID_ERRORES, 2, 0, 1, columna + 1);
+    l->addWidget(resultado, f++, 0, 1, 5);
     l->addWidget(CB_GRABAR, f, 0);
     l->addWidget(CB_IMPRIMIR, f, 1);
     l->addWidget(CB_IMPRIMIR_ERR, f, 2);
