@@ -12,6 +12,7 @@
 #include "imports/revision_asientos.h"
 #include "imports/ui/lista_impresa.h"
 #include "imports/ui/turno_ventana.h"
+#include "imports/ui/ventana_sobre.h"
 #include "platform/widgets/grid.h"
 
 #include <QButtonGroup>
@@ -196,6 +197,11 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     } catch (const ErrorEjecucion& e) {
         MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Critico);
     }
+}
+
+void NARO_FR_IMPORTADOR::abreSobre(QWidget* llamante)
+{
+    ventana_sobre::muestra(this, llamante, sizeHint().expandedTo(minimumSize()));
 }
 
 QString NARO_FR_IMPORTADOR::tipo() const

@@ -9,6 +9,7 @@
 #include "imports/revision_asientos.h"
 #include "imports/ui/lista_impresa.h"
 #include "imports/ui/turno_ventana.h"
+#include "imports/ui/ventana_sobre.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
 
@@ -22,8 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,9 +56,10 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent)
     datos->addWidget(etiqueta("Versión:", TB_VERSION), 0, 2);
     datos->addWidget(TB_VERSION, 0, 3);
     datos->addWidget(etiqueta("Fichero:", TB_FICHERO), 1, 0);
-    datos->addWidget(TB_FICHERO, 1, 1, 1, 3);
-    datos->setColumnStretch(1, 1);
-    datos->setColumnStretch(3, 1);
+    datos->addWidget(TB_FICHERO, 1, 1, 1, 4);
+    datos->setColumnStretch(4, 1);  // year and version as wide as their numbers, the file name the rest
+    for (QLineEdit* numero : {TB_AÑO, TB_VERSION})
+        numero->setMaximumWidth(numero->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
 
     auto* especiales = new QGroupBox("Asientos especiales:", this);
     auto* le = new QFormLayout(especiales);
@@ -134,31 +134,10 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent)
 
 void NARO_FR_PROCESOS::abreSobre(QWidget* llamante)
 {
-    if (parentWidget() != llamante || !isWindow())
-        setParent(llamante, Qt::Window);
-    if (!colocada_) {
-        colocada_ = true;
-        const QScreen* pantalla = llamante ? llamante->screen() : screen();
-        const QRect area = pantalla->availableGeometry();
-        // the title bar the window manager adds on top, which the window's own size leaves out
-        const int titulo = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        // wide enough for its title and for a log line such as an unexpected balance to read on one row
-        const int ancho = std::max({sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) * 2,
-                                    fontMetrics().averageCharWidth() * 90});
-        const QSize tam = QSize(ancho, sizeHint().height()).boundedTo(area.size() - QSize(0, titulo));
-        resize(tam);
-        // Centred over the window that opened it, kept whole inside the screen's free area.
-        const QRect sobre =
-            llamante ? QRect(llamante->mapToGlobal(QPoint(0, 0)), llamante->size()).intersected(area) : area;
-        const QSize marco(tam.width(), tam.height() + titulo);
-        QPoint en = (sobre.isEmpty() ? area : sobre).center() - QPoint(marco.width() / 2, marco.height() / 2);
-        en.setX(std::clamp(en.x(), area.left(), std::max(area.left(), area.right() + 1 - marco.width())));
-        en.setY(std::clamp(en.y(), area.top(), std::max(area.top(), area.bottom() + 1 - marco.height())));
-        move(en);  // a window's place is its frame's
-    }
-    show();
-    raise();
-    activateWindow();
+    // wide enough for its title and for a log line such as an unexpected balance to read on one row
+    const int ancho = std::max({sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) * 2,
+                                fontMetrics().averageCharWidth() * 90});
+    ventana_sobre::muestra(this, llamante, QSize(ancho, sizeHint().height()));
 }
 
 void NARO_FR_PROCESOS::Añade_Lista(const QString& texto, const QColor& color)

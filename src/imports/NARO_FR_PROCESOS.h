@@ -33,9 +33,8 @@ public:
     QPushButton* CB_ELIMINAR_IMPORTACIONES;
     QPushButton* CB_SALIR;
 
-    // Shows the review as a window of its own, owned by `llamante` (it stays above it and goes with it):
-    // framed, titled and movable, placed the first time centred over its opener within the screen's free
-    // area and left afterwards where the user moved it. The one way in for every opener.
+    // Shows the review as a window of its own over `llamante` (ventana_sobre), wide enough for its log
+    // lines. The one way in for every opener.
     void abreSobre(QWidget* llamante);
 
     void CB_COMPROBAR_Click();
@@ -52,5 +51,4 @@ private:
     void Revisa();
     void Comprobar();
     bool enCurso_ = false;
-    bool colocada_ = false;
 };

@@ -30,18 +30,6 @@ QWidget* visorInstancia(const QString& nombre, const QString& funcion)
     return w;
 }
 
-// Places an import window inside the viewer's area, as a child of it.
-void visorIncrusta(QWidget* viewer, QWidget* w, int x, int y)
-{
-    w->setParent(viewer, Qt::SubWindow);
-    w->setAutoFillBackground(true);  // a child paints its own ground over the viewer's controls
-    w->resize(w->sizeHint().boundedTo(viewer->size() - QSize(x, y)));
-    w->move(x, y);
-    w->show();
-    w->raise();
-    w->setFocus();
-}
-
 }  // namespace
 
 void NARO_FR_VISOR::CB_Alta_Click()
@@ -61,8 +49,7 @@ void NARO_FR_VISOR::CB_IMPORTAR_Click()
     if (!importador)
         return;
     importador->Llamante = this;
-    // 45 and 3525 twips from the viewer's top and left
-    visorIncrusta(this, importador, 235, 3);
+    importador->abreSobre(this);
 }
 
 void NARO_FR_VISOR::CB_REVISAR_Click()
