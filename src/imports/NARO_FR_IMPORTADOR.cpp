@@ -118,10 +118,14 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     Grid_ = nombra(new Grid(this), "Grid");
     GRID_ERRORES = nombra(new Grid(this), "GRID_ERRORES");
     for (Grid* g : {Grid_, GRID_ERRORES}) {
-        g->setFixedRows(0);
+        g->setFixedRows(1);
         g->setCols(1);
         g->horizontalHeader()->setStretchLastSection(true);  // a log line uses the list's whole width
     }
+    // Each list is headed by what it will hold from the start: two lists under one heading would not say
+    // which one the faults that stop a file go to.
+    Incializa_Grid(Grid_, false);
+    Incializa_Grid(GRID_ERRORES, true);
     CB_GRABAR = botonImportacion(this, "CB_GRABAR", "Importar", "Iniciar importación");
     CB_IMPRIMIR = nombra(new QPushButton("Imprime log", this), "CB_IMPRIMIR");
     CB_IMPRIMIR_ERR = nombra(new QPushButton("Imprime errores", this), "CB_IMPRIMIR_ERR");
@@ -155,9 +159,9 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     auto* resultado = nombra(new QGroupBox("Resultado de la importación:", this), "Frame1");
     auto* lr = new QGridLayout(resultado);
     int columna = 0;
-    for (const auto& [texto, contador] : {std::pair{"Importados:", LB_IMP},
-                                          std::pair{"Errores no criticos:", LB_NO_CRITICOS},
-                                          std::pair{"Ignorados:", LB_NO}}) {
+    for (const auto& [texto, contador] :
+         {std::pair{"Importados:", LB_IMP}, std::pair{"Errores no criticos:", LB_NO_CRITICOS},
+          std::pair{"Ignorados:", LB_NO}}) {
         auto* rotulo = new QLabel(QString::fromUtf8(texto), resultado);
         rotulo->setBuddy(contador);
         lr->addWidget(rotulo, 0, columna++);
@@ -379,8 +383,8 @@ void NARO_FR_IMPORTADOR::Graba()
         }
     }
     VPF_SEMAFORO = "OK";
-    Grid_->clearRows();
-    GRID_ERRORES->clearRows();
+    Incializa_Grid(Grid_, false);
+    Incializa_Grid(GRID_ERRORES, true);
     LB_IMP->setText("0");
     LB_NO->setText("0");
     LB_NO_CRITICOS->setText("0");
@@ -458,7 +462,7 @@ void NARO_FR_IMPORTADOR::Graba()
         LB_IMP->setText(QString::number(r.lineas));
         LB_NO->setText(QString::number(r.criticos));
         LB_NO_CRITICOS->setText(QString::number(r.noCriticos));
-        CB_IMPRIMIR->setEnabled(Grid_->rows() > 0);
+        CB_IMPRIMIR->setEnabled(Grid_->rows() > Grid_->fixedRows());
         if (!r.cargado) {
             if (r.criticos > 0 || !r.motivos.isEmpty())
                 MsgBox((r.criticos > 0 ? "Se ha producido " + QString::number(r.criticos) +
@@ -506,6 +510,14 @@ void NARO_FR_IMPORTADOR::CB_CANCELAR_Click()
     // An import is stored when it ends, so the exit button has nothing to lose and leaves without the
     // unsaved-changes question (which the main window still asks before it opens another window).
     Descargar();
+}
+
+// Empties a list and heads it with what it holds: the run's steps, or the faults that stopped the file.
+void NARO_FR_IMPORTADOR::Incializa_Grid(Grid* g, bool errores)
+{
+    g->clearRows();
+    g->setText(
+        0, 0, errores ? QStringLiteral("Descripción de errores críticos.") : QStringLiteral("Descripción del Proceso"));
 }
 
 void NARO_FR_IMPORTADOR::CB_Imprimir_Click()

@@ -86,6 +86,7 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    void Incializa_Grid(Grid* g, bool errores);
     void Graba();
     QString tipo() const;
     QString modelo() const;  // the chosen model's code

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,9 +125,14 @@ TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
                 "1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
     mensajes::responder(Boton::No);  // not operative
     mensajes::responder(Boton::Si);  // number format
+    // each list headed by what it holds, before and after a run
+    const auto cabeceras = [this] { return QStringList{v_->Grid_->text(0, 0), v_->GRID_ERRORES->text(0, 0)}; };
+    EXPECT_EQ(cabeceras(), QStringList({"Descripción del Proceso", "Descripción de errores críticos."}));
     v_->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos().last(), "Se ha producido 1 errores críticos. No se importarán los datos");
     EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
+    EXPECT_EQ(cabeceras(), QStringList({"Descripción del Proceso", "Descripción de errores críticos."}));
+    EXPECT_FALSE(v_->Grid_->horizontalHeader()->isHidden());
     // Each counter is shown beside the caption that says what it counts: the lines read, those read with a
     // warning, those left out.
     v_->show();
@@ -135,9 +141,9 @@ TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
         const char* rotulo;
         const char* cuenta;
     };
-    for (const Contador& c : {Contador{v_->LB_IMP, "Importados:", "2"},
-                              Contador{v_->LB_NO_CRITICOS, "Errores no criticos:", "0"},
-                              Contador{v_->LB_NO, "Ignorados:", "1"}}) {
+    for (const Contador& c :
+         {Contador{v_->LB_IMP, "Importados:", "2"}, Contador{v_->LB_NO_CRITICOS, "Errores no criticos:", "0"},
+          Contador{v_->LB_NO, "Ignorados:", "1"}}) {
         SCOPED_TRACE(c.rotulo);
         EXPECT_EQ(c.valor->text(), c.cuenta);
         const QList<QLabel*> rotulos = v_->findChildren<QLabel*>();
