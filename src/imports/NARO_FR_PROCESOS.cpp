@@ -11,7 +11,6 @@
 #include "imports/ui/turno_ventana.h"
 #include "imports/ui/ventana_sobre.h"
 #include "platform/widgets/grid.h"
-#include "platform/widgets/window_registry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -121,9 +120,9 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent)
         lista_impresa::imprime(Grid_, QStringLiteral("Listado de comprobación de importación de asientos y cuentas"),
                                2);
     });
-    connect(CB_ELIMINAR_IMPORTACIONES, &QPushButton::clicked, this, [] {
-        if (QWidget* w = WindowRegistry::instance().create("NARO_FR_VISOR_IMPORTACIONES"))
-            w->show();
+    connect(CB_ELIMINAR_IMPORTACIONES, &QPushButton::clicked, this, [this] {
+        ventana_sobre::abreUnica(QStringLiteral("NARO_FR_VISOR_IMPORTACIONES"), this,
+                                 CB_ELIMINAR_IMPORTACIONES->text());
     });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] {
         if (Llamante)

@@ -6,6 +6,7 @@
 #include "imports/NARO_FR_ALTA_VERSIONES.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/NARO_FR_PROCESOS.h"
+#include "imports/ui/ventana_sobre.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 
@@ -77,10 +78,7 @@ void NARO_FR_VISOR::CB_REVISAR_Click()
 
 void NARO_FR_VISOR::CB_ELIMINAR_IMPORTACIONES_Click()
 {
-    if (QWidget* w = visorInstancia(QStringLiteral("NARO_FR_VISOR_IMPORTACIONES"), CB_ELIMINAR_IMPORTACIONES->text())) {
-        w->show();
-        w->raise();
-    }
+    ventana_sobre::abreUnica(QStringLiteral("NARO_FR_VISOR_IMPORTACIONES"), this, CB_ELIMINAR_IMPORTACIONES->text());
 }
 
 void NARO_FR_VISOR::CB_ASIENTOS_ESPECIALES_Click()

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QScreen>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -63,6 +64,16 @@ protected:
             "INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
             "CUENTA, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) VALUES (?, ?, 1, 2009, ?, ?, ?, ?, 'N', 'NOR')",
             {id, kProyecto_procesos, asiento, cuenta, debe, haber});
+    }
+    // The review opened over a window that covers the screen's free area but for the main window's menu
+    // and bars; the free area is returned.
+    QRect abreSobre(QWidget& llamante)
+    {
+        const QRect area = llamante.screen()->availableGeometry();
+        llamante.setGeometry(area.adjusted(area.width() / 6, 40, 0, 0));
+        llamante.show();
+        v_->abreSobre(&llamante);
+        return area;
     }
     NARO_FR_PROCESOS* v_ = nullptr;
     QStringList llamadas_;
@@ -163,10 +174,7 @@ TEST_F(Procesos, WithoutTheAccountCheckTheOthersRunAndNothingIsCommitted)
 TEST_F(Procesos, OpensAsItsOwnWindowOverItsOpener)
 {
     QWidget llamante;
-    const QRect area = llamante.screen()->availableGeometry();
-    llamante.setGeometry(area.adjusted(area.width() / 6, 40, 0, 0));
-    llamante.show();
-    v_->abreSobre(&llamante);
+    const QRect area = abreSobre(llamante);
     ASSERT_TRUE(v_->isVisible());
     EXPECT_TRUE(v_->isWindow());
     EXPECT_EQ(v_->parentWidget(), &llamante);
@@ -185,6 +193,30 @@ TEST_F(Procesos, OpensAsItsOwnWindowOverItsOpener)
     v_->abreSobre(&llamante);
     EXPECT_EQ(v_->pos(), area.topLeft() + QPoint(7, 9));
     v_->setParent(nullptr);  // the fixture's window outlives this opener
+}
+
+// The version viewer is held once: a second press brings the open one forward. It opens over the review,
+// inside the screen, not at the screen's corner over the main window's bars, and outlives the review.
+TEST_F(Procesos, TheVersionViewerOpensOnceOverTheReview)
+{
+    QWidget llamante;
+    const QRect area = abreSobre(llamante);
+    v_->CB_ELIMINAR_IMPORTACIONES->click();
+    v_->CB_ELIMINAR_IMPORTACIONES->click();
+    const QList<QWidget*> abiertas = WindowRegistry::instance().findAllLoaded("NARO_FR_VISOR_IMPORTACIONES");
+    ASSERT_EQ(abiertas.size(), 1);
+    QPointer<QWidget> visor = abiertas.first();
+    EXPECT_TRUE(visor->isVisible());
+    EXPECT_TRUE(visor->isWindow());
+    const QRect ventana = visor->frameGeometry();
+    EXPECT_TRUE(area.contains(ventana)) << ventana.x() << "," << ventana.y() << " " << ventana.width() << "x"
+                                        << ventana.height();
+    EXPECT_LE(std::abs(ventana.center().x() - v_->frameGeometry().center().x()), 2) << ventana.x();
+    v_->setParent(nullptr);
+    v_->close();
+    v_ = nullptr;
+    EXPECT_TRUE(visor && visor->isVisible());
+    delete visor;
 }
 
 TEST_F(Procesos, ALongLogLineIsShownWholeAtTheEmbeddedSize)
