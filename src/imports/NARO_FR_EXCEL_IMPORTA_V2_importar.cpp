@@ -22,7 +22,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 
 namespace {
 
@@ -228,12 +227,7 @@ void NARO_FR_EXCEL_IMPORTA_V2::CB_REVISAR_Click()
 {
     if (!revision) {
         revision = new NARO_FR_PROCESOS(this);
-        revision->setWindowFlag(Qt::Window);
         revision->setAttribute(Qt::WA_DeleteOnClose);
-        // As a window of its own it opens wide enough for its title and the review's log lines, not at
-        // the narrow width its fields alone would ask for.
-        const int ancho = revision->fontMetrics().horizontalAdvance(revision->windowTitle()) * 2;
-        revision->resize(std::max(revision->sizeHint().width(), ancho), revision->sizeHint().height());
     }
     revision->TB_AÑO->setText(QString::number(Version_Cargada > 0 ? Agno_Cargado : DT_FECHA->date().year()));
     revision->TB_FICHERO->setText(TB_DESCRIPCION_IMPORTACION->text());
@@ -243,9 +237,7 @@ void NARO_FR_EXCEL_IMPORTA_V2::CB_REVISAR_Click()
     revision->TB_CIERRE->setText("0");
     // The version was loaded to be reviewed and put in use: a "Sí" to the review's questions activates it.
     revision->CK_GRABAR->setChecked(true);
-    revision->show();
-    revision->raise();
-    revision->activateWindow();
+    revision->abreSobre(this);
 }
 
 void NARO_FR_EXCEL_IMPORTA_V2::CB_VER_LOG_Click()

@@ -12,6 +12,7 @@
 #include "imports/revision_asientos.h"
 #include "imports/ui/lista_impresa.h"
 #include "imports/ui/turno_ventana.h"
+#include "imports/ui/ventana_sobre.h"
 #include "platform/widgets/grid.h"
 
 #include <QButtonGroup>
@@ -117,14 +118,18 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     Grid_ = nombra(new Grid(this), "Grid");
     GRID_ERRORES = nombra(new Grid(this), "GRID_ERRORES");
     for (Grid* g : {Grid_, GRID_ERRORES}) {
-        g->setFixedRows(0);
+        g->setFixedRows(1);
         g->setCols(1);
         g->horizontalHeader()->setStretchLastSection(true);  // a log line uses the list's whole width
     }
-    CB_GRABAR = nombra(new QPushButton("Importar", this), "CB_GRABAR");
-    CB_IMPRIMIR = nombra(new QPushButton("Imprimir", this), "CB_IMPRIMIR");
-    CB_IMPRIMIR_ERR = nombra(new QPushButton("Imprimir errores", this), "CB_IMPRIMIR_ERR");
-    CB_CANCELAR = nombra(new QPushButton("Salir", this), "CB_CANCELAR");
+    // Each list is headed by what it will hold from the start: two lists under one heading would not say
+    // which one the faults that stop a file go to.
+    Incializa_Grid(Grid_, false);
+    Incializa_Grid(GRID_ERRORES, true);
+    CB_GRABAR = botonImportacion(this, "CB_GRABAR", "Importar", "Iniciar importación");
+    CB_IMPRIMIR = nombra(new QPushButton("Imprime log", this), "CB_IMPRIMIR");
+    CB_IMPRIMIR_ERR = nombra(new QPushButton("Imprime errores", this), "CB_IMPRIMIR_ERR");
+    CB_CANCELAR = botonImportacion(this, "CB_CANCELAR", "Salir", "Salir de la pantalla actual");
     CB_IMPRIMIR->setEnabled(false);
     CB_IMPRIMIR_ERR->setEnabled(false);
 
@@ -134,7 +139,7 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     l->addWidget(CBB_TIPO, f, 1);
     l->addWidget(new QLabel("Modelo:", this), f, 2);
     l->addWidget(CBB_MODELO, f++, 3, 1, 2);
-    l->addWidget(new QLabel("Fecha datos:", this), f, 0);
+    l->addWidget(new QLabel("Fecha Datos:", this), f, 0);
     l->addWidget(DT_DATOS, f, 1);
     l->addWidget(new QLabel("Fichero:", this), f, 2);
     l->addWidget(TB_FICHERO, f, 3);
@@ -145,15 +150,28 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     l->addWidget(FRM_VERSION, f++, 2, 1, 3);
     l->addWidget(FRM_OPERATIVA, f, 0, 1, 2);
     l->addWidget(FRM_PLAN, f++, 2, 1, 3);
-    l->addWidget(new QLabel("Última versión:", this), f, 0);
+    l->addWidget(new QLabel("Ultima versión:", this), f, 0);
     l->addWidget(LB_VER_ACT, f, 1);
     l->addWidget(new QLabel("Versión operativa:", this), f, 2);
     l->addWidget(LB_OPERATIVA, f++, 3);
-    l->addWidget(Grid_, f++, 0, 1, 5);
-    l->addWidget(GRID_ERRORES, f++, 0, 1, 5);
-    l->addWidget(LB_IMP, f, 0);
-    l->addWidget(LB_NO_CRITICOS, f, 1);
-    l->addWidget(LB_NO, f++, 2);
+    // The counters and the two lists are the result of the last run, each counter named by what it counts:
+    // the lines read, the lines loaded with a warning, the lines left out.
+    auto* resultado = nombra(new QGroupBox("Resultado de la importación:", this), "Frame1");
+    auto* lr = new QGridLayout(resultado);
+    int columna = 0;
+    for (const auto& [texto, contador] :
+         {std::pair{"Importados:", LB_IMP}, std::pair{"Errores no criticos:", LB_NO_CRITICOS},
+          std::pair{"Ignorados:", LB_NO}}) {
+        auto* rotulo = new QLabel(QString::fromUtf8(texto), resultado);
+        rotulo->setBuddy(contador);
+        lr->addWidget(rotulo, 0, columna++);
+        lr->addWidget(contador, 0, columna++);
+        contador->setMinimumWidth(contador->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    }
+    lr->setColumnStretch(columna, 1);
+    lr->addWidget(Grid_, 1, 0, 1, columna + 1);
+    lr->addWidget(GRID_ERRORES, 2, 0, 1, columna + 1);
+    l->addWidget(resultado, f++, 0, 1, 5);
     l->addWidget(CB_GRABAR, f, 0);
     l->addWidget(CB_IMPRIMIR, f, 1);
     l->addWidget(CB_IMPRIMIR_ERR, f, 2);
@@ -183,6 +201,11 @@ NARO_FR_IMPORTADOR::NARO_FR_IMPORTADOR(QWidget* parent)
     } catch (const ErrorEjecucion& e) {
         MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Critico);
     }
+}
+
+void NARO_FR_IMPORTADOR::abreSobre(QWidget* llamante)
+{
+    ventana_sobre::muestra(this, llamante, sizeHint().expandedTo(minimumSize()));
 }
 
 QString NARO_FR_IMPORTADOR::tipo() const
@@ -360,8 +383,8 @@ void NARO_FR_IMPORTADOR::Graba()
         }
     }
     VPF_SEMAFORO = "OK";
-    Grid_->clearRows();
-    GRID_ERRORES->clearRows();
+    Incializa_Grid(Grid_, false);
+    Incializa_Grid(GRID_ERRORES, true);
     LB_IMP->setText("0");
     LB_NO->setText("0");
     LB_NO_CRITICOS->setText("0");
@@ -439,7 +462,7 @@ void NARO_FR_IMPORTADOR::Graba()
         LB_IMP->setText(QString::number(r.lineas));
         LB_NO->setText(QString::number(r.criticos));
         LB_NO_CRITICOS->setText(QString::number(r.noCriticos));
-        CB_IMPRIMIR->setEnabled(Grid_->rows() > 0);
+        CB_IMPRIMIR->setEnabled(Grid_->rows() > Grid_->fixedRows());
         if (!r.cargado) {
             if (r.criticos > 0 || !r.motivos.isEmpty())
                 MsgBox((r.criticos > 0 ? "Se ha producido " + QString::number(r.criticos) +
@@ -487,6 +510,14 @@ void NARO_FR_IMPORTADOR::CB_CANCELAR_Click()
     // An import is stored when it ends, so the exit button has nothing to lose and leaves without the
     // unsaved-changes question (which the main window still asks before it opens another window).
     Descargar();
+}
+
+// Empties a list and heads it with what it holds: the run's steps, or the faults that stopped the file.
+void NARO_FR_IMPORTADOR::Incializa_Grid(Grid* g, bool errores)
+{
+    g->clearRows();
+    g->setText(
+        0, 0, errores ? QStringLiteral("Descripción de errores críticos.") : QStringLiteral("Descripción del Proceso"));
 }
 
 void NARO_FR_IMPORTADOR::CB_Imprimir_Click()

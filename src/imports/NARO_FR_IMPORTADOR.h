@@ -69,6 +69,10 @@ public:
     QPushButton* CB_IMPRIMIR_ERR;
     QPushButton* CB_CANCELAR;
 
+    // Opened from the ledger viewer: a window of its own over it (ventana_sobre), at the size its layout
+    // asks for.
+    void abreSobre(QWidget* llamante);
+
     void CBB_TIPO_Click();
     void CBB_MODELO_Click();
     void CB_GRABAR_Click();
@@ -82,6 +86,7 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    void Incializa_Grid(Grid* g, bool errores);
     void Graba();
     QString tipo() const;
     QString modelo() const;  // the chosen model's code

@@ -9,16 +9,22 @@
 #include "imports/revision_asientos.h"
 #include "imports/ui/lista_impresa.h"
 #include "imports/ui/turno_ventana.h"
+#include "imports/ui/ventana_sobre.h"
 #include "platform/widgets/grid.h"
-#include "platform/widgets/window_registry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace revision_asientos;
 
@@ -27,21 +33,40 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent)
 {
     setObjectName("NARO_FR_PROCESOS");
     setWindowTitle("Revisión de asientos importados");
-    auto* l = new QGridLayout(this);
-    int f = 0;
-    const auto campo = [&](const char* n, const char* etiqueta) {
+    const auto campo = [this](const char* n) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromUtf8(n));
-        l->addWidget(new QLabel(QString::fromUtf8(etiqueta), this), f, 0);
-        l->addWidget(e, f++, 1);
         return e;
     };
-    TB_AÑO = campo("TB_AÑO", "Año:");
-    TB_FICHERO = campo("TB_FICHERO", "Fichero:");
-    TB_VERSION = campo("TB_VERSION", "Versión:");
-    TB_APERTURA = campo("TB_APERTURA", "Asiento de apertura:");
-    TB_REGULARIZACION = campo("TB_REGULARIZACION", "Asiento de regularización:");
-    TB_CIERRE = campo("TB_CIERRE", "Asiento de cierre:");
+    const auto etiqueta = [this](const char* texto, QWidget* campo) {
+        auto* e = new QLabel(QString::fromUtf8(texto), this);
+        e->setBuddy(campo);
+        return e;
+    };
+    TB_AÑO = campo("TB_AÑO");
+    TB_FICHERO = campo("TB_FICHERO");
+    TB_VERSION = campo("TB_VERSION");
+    TB_APERTURA = campo("TB_APERTURA");
+    TB_REGULARIZACION = campo("TB_REGULARIZACION");
+    TB_CIERRE = campo("TB_CIERRE");
+    auto* datos = new QGridLayout;
+    datos->addWidget(etiqueta("Año:", TB_AÑO), 0, 0);
+    datos->addWidget(TB_AÑO, 0, 1);
+    datos->addWidget(etiqueta("Versión:", TB_VERSION), 0, 2);
+    datos->addWidget(TB_VERSION, 0, 3);
+    datos->addWidget(etiqueta("Fichero:", TB_FICHERO), 1, 0);
+    datos->addWidget(TB_FICHERO, 1, 1, 1, 4);
+    datos->setColumnStretch(4, 1);  // year and version as wide as their numbers, the file name the rest
+    for (QLineEdit* numero : {TB_AÑO, TB_VERSION})
+        numero->setMaximumWidth(numero->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
+
+    auto* especiales = new QGroupBox("Asientos especiales:", this);
+    auto* le = new QFormLayout(especiales);
+    le->addRow(etiqueta("Asiento de apertura:", TB_APERTURA), TB_APERTURA);
+    le->addRow(etiqueta("Asiento de regularización:", TB_REGULARIZACION), TB_REGULARIZACION);
+    le->addRow(etiqueta("Asiento de cierre:", TB_CIERRE), TB_CIERRE);
+    auto* comprobaciones = new QGroupBox("Comprobaciones:", this);
+    auto* lc = new QVBoxLayout(comprobaciones);
     const char* checks[] = {"Validar cuentas", "Comprobar cuadre del diario por asientos",
                             "Comprobar saldos con signo inesperado", "Comprobar grupos (1-5) vs (6-7)",
                             "Comprobar si faltan números de asientos"};
@@ -49,25 +74,25 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent)
         CK_VALIDAR[i] = new QCheckBox(QString::fromUtf8(checks[i]), this);
         CK_VALIDAR[i]->setObjectName(QString("CK_VALIDAR_%1").arg(i));
         CK_VALIDAR[i]->setChecked(true);
-        l->addWidget(CK_VALIDAR[i], f++, 0, 1, 2);
+        lc->addWidget(CK_VALIDAR[i]);
     }
+    auto* marcos = new QHBoxLayout;
+    marcos->addWidget(especiales);
+    marcos->addWidget(comprobaciones);
     CK_GRABAR = new QCheckBox("Activar la versión al finalizar", this);
     CK_GRABAR->setObjectName("CK_GRABAR");
-    l->addWidget(CK_GRABAR, f++, 0, 1, 2);
     Grid_ = new Grid(this);
     Grid_->setObjectName("Grid");
     Grid_->setFixedRows(0);
     Grid_->setCols(1);
     Grid_->horizontalHeader()->setStretchLastSection(true);  // a log line uses the list's whole width
-    // Embedded in the viewer the list is narrow: a long line wraps onto more rows of text instead of
-    // being cut, so every check's result is read whole.
+    // Where the list is narrow a long line wraps onto more rows of text instead of being cut, so every
+    // check's result is read whole.
     Grid_->setWordWrap(true);
     // the scroll bar is always there so that the column keeps the width each row was wrapped to
     Grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    l->addWidget(Grid_, f++, 0, 1, 2);
     PN_PROCESO = new QLabel(this);
     PN_PROCESO->setObjectName("PN_PROCESO");
-    l->addWidget(PN_PROCESO, f++, 0, 1, 2);
     const auto boton = [this](const char* n, const char* texto, const char* ayuda) {
         return botonImportacion(this, n, texto, ayuda);
     };
@@ -77,24 +102,41 @@ NARO_FR_PROCESOS::NARO_FR_PROCESOS(QWidget* parent)
         boton("CB_ELIMINAR_IMPORTACIONES", "Importaciones", "Muestra la pantalla de importaciones");
     CB_SALIR = boton("CB_SALIR", "Salir", "Salir de la pantalla actual");
     CB_IMPRIMIR->setEnabled(false);
-    l->addWidget(CB_COMPROBAR, f, 0);
-    l->addWidget(CB_IMPRIMIR, f++, 1);
-    l->addWidget(CB_ELIMINAR_IMPORTACIONES, f, 0);
-    l->addWidget(CB_SALIR, f, 1);
+    auto* botones = new QHBoxLayout;
+    for (QPushButton* b : {CB_COMPROBAR, CB_IMPRIMIR, CB_ELIMINAR_IMPORTACIONES})
+        botones->addWidget(b);
+    botones->addStretch();
+    botones->addWidget(CB_SALIR);
+
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(datos);
+    l->addLayout(marcos);
+    l->addWidget(CK_GRABAR);
+    l->addWidget(Grid_, 1);
+    l->addWidget(PN_PROCESO);
+    l->addLayout(botones);
     connect(CB_COMPROBAR, &QPushButton::clicked, this, [this] { CB_COMPROBAR_Click(); });
     connect(CB_IMPRIMIR, &QPushButton::clicked, this, [this] {
         lista_impresa::imprime(Grid_, QStringLiteral("Listado de comprobación de importación de asientos y cuentas"),
                                2);
     });
-    connect(CB_ELIMINAR_IMPORTACIONES, &QPushButton::clicked, this, [] {
-        if (QWidget* w = WindowRegistry::instance().create("NARO_FR_VISOR_IMPORTACIONES"))
-            w->show();
+    connect(CB_ELIMINAR_IMPORTACIONES, &QPushButton::clicked, this, [this] {
+        ventana_sobre::abreUnica(QStringLiteral("NARO_FR_VISOR_IMPORTACIONES"), this,
+                                 CB_ELIMINAR_IMPORTACIONES->text());
     });
     connect(CB_SALIR, &QPushButton::clicked, this, [this] {
         if (Llamante)
             Llamante->Carga_Importaciones();
         close();
     });
+}
+
+void NARO_FR_PROCESOS::abreSobre(QWidget* llamante)
+{
+    // wide enough for its title and for a log line such as an unexpected balance to read on one row
+    const int ancho = std::max({sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) * 2,
+                                fontMetrics().averageCharWidth() * 90});
+    ventana_sobre::muestra(this, llamante, QSize(ancho, sizeHint().height()));
 }
 
 void NARO_FR_PROCESOS::Añade_Lista(const QString& texto, const QColor& color)

@@ -33,6 +33,10 @@ public:
     QPushButton* CB_ELIMINAR_IMPORTACIONES;
     QPushButton* CB_SALIR;
 
+    // Shows the review as a window of its own over `llamante` (ventana_sobre), wide enough for its log
+    // lines. The one way in for every opener.
+    void abreSobre(QWidget* llamante);
+
     void CB_COMPROBAR_Click();
     void Añade_Lista(const QString& texto, const QColor& color = {});
 

@@ -6,6 +6,7 @@
 #include "imports/NARO_FR_ALTA_VERSIONES.h"
 #include "imports/NARO_FR_IMPORTADOR.h"
 #include "imports/NARO_FR_PROCESOS.h"
+#include "imports/ui/ventana_sobre.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 
@@ -30,18 +31,6 @@ QWidget* visorInstancia(const QString& nombre, const QString& funcion)
     return w;
 }
 
-// Places an import window inside the viewer's area, as a child of it.
-void visorIncrusta(QWidget* viewer, QWidget* w, int x, int y)
-{
-    w->setParent(viewer, Qt::SubWindow);
-    w->setAutoFillBackground(true);  // a child paints its own ground over the viewer's controls
-    w->resize(w->sizeHint().boundedTo(viewer->size() - QSize(x, y)));
-    w->move(x, y);
-    w->show();
-    w->raise();
-    w->setFocus();
-}
-
 }  // namespace
 
 void NARO_FR_VISOR::CB_Alta_Click()
@@ -61,8 +50,7 @@ void NARO_FR_VISOR::CB_IMPORTAR_Click()
     if (!importador)
         return;
     importador->Llamante = this;
-    // 45 and 3525 twips from the viewer's top and left
-    visorIncrusta(this, importador, 235, 3);
+    importador->abreSobre(this);
 }
 
 void NARO_FR_VISOR::CB_REVISAR_Click()
@@ -85,15 +73,12 @@ void NARO_FR_VISOR::CB_REVISAR_Click()
     procesos->TB_REGULARIZACION->setText(LB_REGULARIZACION->text());
     procesos->TB_CIERRE->setText(LB_CIERRE->text());
     procesos->Llamante = this;
-    visorIncrusta(this, procesos, 235, 3);
+    procesos->abreSobre(this);
 }
 
 void NARO_FR_VISOR::CB_ELIMINAR_IMPORTACIONES_Click()
 {
-    if (QWidget* w = visorInstancia(QStringLiteral("NARO_FR_VISOR_IMPORTACIONES"), CB_ELIMINAR_IMPORTACIONES->text())) {
-        w->show();
-        w->raise();
-    }
+    ventana_sobre::abreUnica(QStringLiteral("NARO_FR_VISOR_IMPORTACIONES"), this, CB_ELIMINAR_IMPORTACIONES->text());
 }
 
 void NARO_FR_VISOR::CB_ASIENTOS_ESPECIALES_Click()

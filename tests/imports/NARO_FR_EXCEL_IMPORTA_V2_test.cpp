@@ -150,9 +150,40 @@ TEST_F(VentanaExcel, CargaAsignaImportaYAbreLaRevision)
     EXPECT_EQ(v_->revision->TB_VERSION->text(), "1");
     EXPECT_EQ(v_->revision->TB_AÑO->text(), "2009");
     EXPECT_EQ(v_->revision->TB_FICHERO->text(), "Diario desde Excel");
-    // Its own window is wide enough for its title, which the frame would otherwise cut.
+    // Its own window above the importer, wide enough for its title, which the frame would otherwise cut.
+    EXPECT_TRUE(v_->revision->isWindow());
+    EXPECT_EQ(v_->revision->parentWidget(), v_);
     EXPECT_GE(v_->revision->width(),
               v_->revision->fontMetrics().horizontalAdvance(v_->revision->windowTitle()) * 2);
+    EXPECT_TRUE(v_->revision->screen()->availableGeometry().contains(v_->revision->frameGeometry()));
+}
+
+// Every field left without a column is named in one question, asked once; "No" to it loads nothing and
+// registers no version.
+TEST_F(VentanaExcel, LosCamposSinColumnaSePreguntanUnaVez)
+{
+    abre();
+    v_->TB_FICHERO->setText(diario());
+    v_->CB_COMPROBAR_Click();
+    v_->CK_PRIMERA->setChecked(true);
+    eligeTipo("DIARIO");
+    asigna({"Cuenta", "No aplica", "Importe al debe", "Importe al haber"});
+    v_->TB_DESCRIPCION_IMPORTACION->setText("Diario sin asiento, fecha ni concepto");
+    mensajes::limpiar();
+    mensajes::responder(Boton::No);
+    v_->CB_IMPORTAR->click();
+    ASSERT_EQ(mensajes::mostrados().size(), 1) << mensajes::textos().join(" / ").toStdString();
+    const mensajes::Mensaje& m = mensajes::mostrados().first();
+    for (const char* campo : {"'Número de asiento'", "'Fecha'", "'Contrapartida'", "'Concepto'"})
+        EXPECT_TRUE(m.texto.contains(QString::fromUtf8(campo))) << campo;
+    EXPECT_TRUE(m.texto.contains("¿Desea continuar con la revisión del fichero?"));
+    EXPECT_EQ(m.botones, Boton::Si | Boton::No);
+    EXPECT_FALSE(v_->CB_REVISAR->isEnabled());
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?",
+                         {kProyecto_ventana_excel}),
+              QStringList{"0"});
+    EXPECT_EQ(filasTexto("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ?", {kProyecto_ventana_excel}),
+              QStringList{"0"});
 }
 
 // The sheet chosen in the list is the one the preview shows and the one each import reads again from the

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,10 +125,38 @@ TEST_F(Importador, ADamagedFileIsListedAndNotLoaded)
                 "1\t31/12/2009\t4300\tVenta\t0\t10,50\r\n"));
     mensajes::responder(Boton::No);  // not operative
     mensajes::responder(Boton::Si);  // number format
+    // each list headed by what it holds, before and after a run
+    const auto cabeceras = [this] { return QStringList{v_->Grid_->text(0, 0), v_->GRID_ERRORES->text(0, 0)}; };
+    EXPECT_EQ(cabeceras(), QStringList({"Descripción del Proceso", "Descripción de errores críticos."}));
     v_->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos().last(), "Se ha producido 1 errores críticos. No se importarán los datos");
-    EXPECT_EQ(v_->LB_NO->text(), "1");
     EXPECT_EQ(v_->LB_VER_ACT->text(), "--");
+    EXPECT_EQ(cabeceras(), QStringList({"Descripción del Proceso", "Descripción de errores críticos."}));
+    EXPECT_FALSE(v_->Grid_->horizontalHeader()->isHidden());
+    // Each counter is shown beside the caption that says what it counts: the lines read, those read with a
+    // warning, those left out.
+    v_->show();
+    struct Contador {
+        QLabel* valor;
+        const char* rotulo;
+        const char* cuenta;
+    };
+    for (const Contador& c :
+         {Contador{v_->LB_IMP, "Importados:", "2"}, Contador{v_->LB_NO_CRITICOS, "Errores no criticos:", "0"},
+          Contador{v_->LB_NO, "Ignorados:", "1"}}) {
+        SCOPED_TRACE(c.rotulo);
+        EXPECT_EQ(c.valor->text(), c.cuenta);
+        const QList<QLabel*> rotulos = v_->findChildren<QLabel*>();
+        const auto rotulo =
+            std::find_if(rotulos.cbegin(), rotulos.cend(), [&](const QLabel* l) { return l->buddy() == c.valor; });
+        ASSERT_NE(rotulo, rotulos.cend());
+        EXPECT_EQ((*rotulo)->text(), QString::fromUtf8(c.rotulo));
+        const QRect r((*rotulo)->mapTo(v_, QPoint(0, 0)), (*rotulo)->size());
+        const QRect n(c.valor->mapTo(v_, QPoint(0, 0)), c.valor->size());
+        EXPECT_TRUE((*rotulo)->isVisible());
+        EXPECT_LE(r.right(), n.left()) << "the caption stands before its number";
+        EXPECT_TRUE(r.top() <= n.center().y() && n.center().y() <= r.bottom()) << "on the same line";
+    }
     QFile log(
         QDir(dir_.path()).filePath(G_Usuario.CODIGO.isEmpty() ? "__Import_.LOG" : G_Usuario.CODIGO + "_Import_.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

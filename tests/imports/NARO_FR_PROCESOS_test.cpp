@@ -7,7 +7,9 @@
 #include "platform/widgets/window_registry.h"
 
 #include <QCheckBox>
+#include <QScreen>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -62,6 +64,16 @@ protected:
             "INSERT INTO PRO_DATOS_ASIENTOS_IMPORTADOS (ID, ID_PROYECTO, VERSION, AGNO, NUMERO_ASIENTO, "
             "CUENTA, IMPORTE_DEBE, IMPORTE_HABER, MANUAL, MARCA) VALUES (?, ?, 1, 2009, ?, ?, ?, ?, 'N', 'NOR')",
             {id, kProyecto_procesos, asiento, cuenta, debe, haber});
+    }
+    // The review opened over a window that covers the screen's free area but for the main window's menu
+    // and bars; the free area is returned.
+    QRect abreSobre(QWidget& llamante)
+    {
+        const QRect area = llamante.screen()->availableGeometry();
+        llamante.setGeometry(area.adjusted(area.width() / 6, 40, 0, 0));
+        llamante.show();
+        v_->abreSobre(&llamante);
+        return area;
     }
     NARO_FR_PROCESOS* v_ = nullptr;
     QStringList llamadas_;
@@ -157,15 +169,67 @@ TEST_F(Procesos, WithoutTheAccountCheckTheOthersRunAndNothingIsCommitted)
 
 }  // namespace
 
+// Opened from a window, the review is a window of its own above it: framed, with its title whole, inside
+// the screen's free area and centred over its opener; shown again, it stays where the user moved it.
+TEST_F(Procesos, OpensAsItsOwnWindowOverItsOpener)
+{
+    QWidget llamante;
+    const QRect area = abreSobre(llamante);
+    ASSERT_TRUE(v_->isVisible());
+    EXPECT_TRUE(v_->isWindow());
+    EXPECT_EQ(v_->parentWidget(), &llamante);
+    EXPECT_FALSE(v_->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(v_->windowTitle(), "Revisión de asientos importados");
+    EXPECT_GE(v_->width(), v_->fontMetrics().horizontalAdvance(v_->windowTitle()) * 2);
+    const QRect ventana = v_->frameGeometry();
+    EXPECT_TRUE(area.contains(ventana)) << ventana.x() << "," << ventana.y() << " " << ventana.width() << "x"
+                                        << ventana.height();
+    const QRect sobre = llamante.frameGeometry();
+    EXPECT_LE(std::abs(ventana.center().x() - sobre.center().x()), 2) << ventana.x();
+    // the log list keeps most of the window's height for the review's lines
+    EXPECT_GE(v_->Grid_->height(), v_->height() / 4);
+    v_->hide();
+    v_->move(area.topLeft() + QPoint(7, 9));
+    v_->abreSobre(&llamante);
+    EXPECT_EQ(v_->pos(), area.topLeft() + QPoint(7, 9));
+    v_->setParent(nullptr);  // the fixture's window outlives this opener
+}
+
+// The version viewer is held once: a second press brings the open one forward. It opens over the review,
+// inside the screen, not at the screen's corner over the main window's bars, and outlives the review.
+TEST_F(Procesos, TheVersionViewerOpensOnceOverTheReview)
+{
+    QWidget llamante;
+    const QRect area = abreSobre(llamante);
+    v_->CB_ELIMINAR_IMPORTACIONES->click();
+    v_->CB_ELIMINAR_IMPORTACIONES->click();
+    const QList<QWidget*> abiertas = WindowRegistry::instance().findAllLoaded("NARO_FR_VISOR_IMPORTACIONES");
+    ASSERT_EQ(abiertas.size(), 1);
+    QPointer<QWidget> visor = abiertas.first();
+    EXPECT_TRUE(visor->isVisible());
+    EXPECT_TRUE(visor->isWindow());
+    const QRect ventana = visor->frameGeometry();
+    EXPECT_TRUE(area.contains(ventana)) << ventana.x() << "," << ventana.y() << " " << ventana.width() << "x"
+                                        << ventana.height();
+    EXPECT_LE(std::abs(ventana.center().x() - v_->frameGeometry().center().x()), 2) << ventana.x();
+    v_->setParent(nullptr);
+    v_->close();
+    v_ = nullptr;
+    EXPECT_TRUE(visor && visor->isVisible());
+    delete visor;
+}
+
 TEST_F(Procesos, ALongLogLineIsShownWholeAtTheEmbeddedSize)
 {
-    // the viewer embeds the window at its own size hint, which leaves the log list narrow
-    v_->resize(v_->sizeHint());
+    // a window narrowed by the user to its least width leaves the log list narrow
+    v_->resize(v_->minimumSizeHint());
     v_->show();
-    const QString texto = "La cuenta 430000002 tiene un saldo inesperado. Saldo: -1.630,92 Saldo esperado: 1";
+    const int ancho = v_->Grid_->columnWidth(0) - 8;  // the cell's own margins
+    QString texto = "La cuenta 430000002 tiene un saldo inesperado.";
+    while (v_->Grid_->fontMetrics().horizontalAdvance(texto) <= ancho)
+        texto += " Saldo: -1.630,92";
     v_->Añade_Lista(texto);
     const int fila = v_->Grid_->rows() - 1;
-    const int ancho = v_->Grid_->columnWidth(0) - 8;  // the cell's own margins
     ASSERT_LT(v_->Grid_->fontMetrics().horizontalAdvance(texto), ancho * 2) << "the case needs a line that wraps";
     ASSERT_GT(v_->Grid_->fontMetrics().horizontalAdvance(texto), ancho) << "the case needs a line that wraps";
     const QRect necesario = v_->Grid_->fontMetrics().boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto);

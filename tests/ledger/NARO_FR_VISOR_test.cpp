@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -420,11 +421,22 @@ TEST_F(VisorVentana, OpcionesYSinVersion)
     v->CB_NIVEL[3]->click();
     EXPECT_TRUE(v->Arbol->node("430")->isExpanded());
 
-    // the import window lives inside the viewer
+    // the import window opens over the viewer as a window of its own, whole on the screen: not a panel
+    // inside it hiding the viewer's own commands
     v->CB_IMPORTAR->click();
     QWidget* importador = WindowRegistry::instance().findLoaded("NARO_FR_IMPORTADOR");
     ASSERT_NE(importador, nullptr);
     EXPECT_EQ(importador->parentWidget(), v);
+    EXPECT_TRUE(importador->isWindow());
+    EXPECT_TRUE(importador->isVisible());
+    const QRect area = importador->screen()->availableGeometry();
+    const QRect ventana = importador->frameGeometry();
+    // whole on a screen that can hold it; on a smaller one (the test screen) its top left corner and title
+    // bar stay on it
+    if (importador->minimumSize().width() <= area.width() && importador->minimumSize().height() < area.height()) {
+        EXPECT_TRUE(area.contains(ventana)) << ventana.width() << "x" << ventana.height();
+    }
+    EXPECT_TRUE(area.contains(ventana.topLeft())) << ventana.x() << "," << ventana.y();
     v->grab().save("/tmp/visor_opciones.png");
     WindowRegistry::instance().unload(importador);
     WindowRegistry::instance().unload(v);
@@ -474,6 +486,9 @@ TEST_F(VisorVentana, RevisionYAsientosEspecialesConSuContextoYLlamadas)
     auto* procesos = qobject_cast<NARO_FR_PROCESOS*>(WindowRegistry::instance().findLoaded("NARO_FR_PROCESOS"));
     ASSERT_NE(procesos, nullptr);
     EXPECT_EQ(procesos->parentWidget(), v);
+    // a window of its own over the viewer, not a panel inside it
+    EXPECT_TRUE(procesos->isWindow());
+    EXPECT_TRUE(procesos->isVisible());
     EXPECT_EQ(
         QStringList({procesos->TB_AÑO->text(), procesos->TB_FICHERO->text(), procesos->TB_VERSION->text(),
                      procesos->TB_APERTURA->text(), procesos->TB_REGULARIZACION->text(), procesos->TB_CIERRE->text()}),
