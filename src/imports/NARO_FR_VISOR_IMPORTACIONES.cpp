@@ -17,6 +17,22 @@
 #include <QPushButton>
 
 namespace {
+
+// A value in its plain text form as the user reads it: dates day first ("31/12/2023", with the time when
+// it has one: "15/12/2026 02:33:21"), never the server's ISO form.
+QString textoPlano(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime f = v.toDateTime();
+        return f.time() == QTime(0, 0) ? f.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                       : f.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    return v.toString();
+}
 struct ColumnaVisor {
     const char* clave;
     const char* cabecera;
@@ -131,7 +147,7 @@ void NARO_FR_VISOR_IMPORTACIONES::Carga_Importaciones()
         for (; !rs.Eof(); rs.MoveNext()) {
             QVector<QVariant> fila;
             for (int c = 0; c < rs.FieldCount(); ++c)
-                fila << (rs.Fields(c).isNull() ? QString() : rs.Fields(c).toString());
+                fila << textoPlano(rs.Fields(c));
             Grid_->addRow(fila);
             if (fila[kColOperativa].toString() == "SI")
                 for (int c = 0; c < fila.size(); ++c)

@@ -58,6 +58,8 @@ protected:
 TEST_F(Visor, MarkOperativeThenDeleteWithItsQuestions)
 {
     EXPECT_EQ(lista(), (QStringList{"V2 2 NO", "V1 1 SI"}));
+    // dates read day first, as the user writes them, not in the server's form
+    EXPECT_EQ(v_->Grid_->text(2, 9), "01/01/2010 09:00:00");
     v_->Grid_->setCurrentCell(1, 0);
     v_->CB_OPERATIVA->click();
     EXPECT_EQ(lista(), (QStringList{"V2 2 SI", "V1 1 NO"}));
