@@ -532,35 +532,15 @@ TEST_F(VentanaMenu, VentanaDelMarcoConSuPropioTamano)
         EXPECT_TRUE(marco->rect().contains(v->geometry())) << marco->width() << " " << v->width();
         EXPECT_EQ(v->size(), esperado.boundedTo(area.size() - (marco->size() - v->size())));
     }
-}
-
-// The menu panel widens to a menu's longest entry: a window open in the frame stays inside the narrower
-// area, its right edge and buttons not pushed off the screen.
-TEST_F(VentanaMenu, VentanaAbiertaSigueDentroCuandoElPanelSeEnsancha)
-{
-    NARO_FR_MENU& w = abrir();
-    w.resize(1366, 749);
-    w.show();
-    w.CB_MENU_Click(1);
-    WindowRegistry::instance().registerWindow("PRUEBA_VISOR", [] {
-        auto* v = new QWidget;
-        v->setMinimumSize(300, 200);
-        v->resize(5000, 4000);
-        return v;
-    });
-    for (QWidget* abierta : WindowRegistry::instance().findAllLoaded("PRUEBA_VISOR"))
-        WindowRegistry::instance().unload(abierta);
-    pulsa(w, "10007");
+    // The menu panel widens to a menu's longest entry: the window left open, as wide as the area, stays
+    // inside the narrower area, its right edge and buttons not pushed off the screen.
     QWidget* v = WindowRegistry::instance().findLoaded("PRUEBA_VISOR");
     ASSERT_NE(v, nullptr);
-    auto* marco = qobject_cast<QMdiSubWindow*>(v->parentWidget());
-    ASSERT_NE(marco, nullptr);
     const int panel = w.SPL_MENU->sizes().value(0);
     w.SPL_MENU->setSizes({panel + 120, qMax(1, w.SPL_MENU->width() - panel - 120)});
     QApplication::processEvents();
-    const QRect area = w.MDI->viewport()->rect();
-    EXPECT_TRUE(area.contains(marco->geometry()))
-        << marco->geometry().right() << " > " << area.right();
+    EXPECT_TRUE(w.MDI->viewport()->rect().contains(v->parentWidget()->geometry()))
+        << v->parentWidget()->geometry().right() << " > " << w.MDI->viewport()->rect().right();
 }
 
 // A stored control setting of the "NORMAL" mode reaches the controls of a window opened from the menu;
