@@ -94,6 +94,9 @@ NARO_FR_MANTE_MENUS::NARO_FR_MANTE_MENUS(QWidget* parent)
     CB_CANCELAR = boton(Frame1, "CB_CANCELAR", QStringLiteral("Cancelar"));
     LB_Codigo = etiqueta(Frame1, "LB_Codigo");
     LB_ID_MENU = etiqueta(Frame1, "LB_ID_MENU");
+    // It only tells an edit from a new entry: the code shows beside "Código:", and this one, outside the
+    // panel's layout, would sit over that caption.
+    LB_ID_MENU->hide();
     LB_PADRE = etiqueta(Frame1, "LB_PADRE");
     LB_NIVEL = etiqueta(Frame1, "LB_NIVEL");
     auto* fp = new QFormLayout(Frame1);

@@ -144,7 +144,7 @@ private:
     void construyeControles();
     QWidget* construyePanelIzquierdo();
     QGroupBox* construyeTotales(QWidget* padre);
-    void construyeResumen(QWidget* panel, QGridLayout* l);
+    void construyeResumen(QWidget* panel, QGridLayout* l, QHBoxLayout* filaVersion);
     QVBoxLayout* construyeComandos(QWidget* panel);
     QHBoxLayout* construyePie(QWidget* panel);
     QWidget* construyePanelDerecho();

@@ -122,14 +122,17 @@ void visorColorFondo(QWidget* w, const QColor& c)
     visorColorEnRoles(w, {QPalette::Base, QPalette::Window, QPalette::Button}, c);
 }
 
-void NARO_FR_VISOR::construyeResumen(QWidget* panel, QGridLayout* l)
+void NARO_FR_VISOR::construyeResumen(QWidget* panel, QGridLayout* l, QHBoxLayout* filaVersion)
 {
     LB_Plan = visorCampo(panel, "LB_Plan");
-    LB_TOTAL_ASTOS = visorCampo(panel, "LB_TOTAL_ASTOS");
+    LB_TOTAL_ASTOS = visorCampo(panel, "LB_TOTAL_ASTOS", 48);
+    new EncajeImporte(LB_TOTAL_ASTOS);  // a count of six digits shrinks rather than losing one
+    // The entries' count goes beside the version, where there is room, so that the chart's name has the
+    // whole row: the shipped chart's name shows whole even with the tree side at its narrowest.
+    filaVersion->addWidget(visorEtiqueta(panel, QStringLiteral("Asientos:")));
+    filaVersion->addWidget(LB_TOTAL_ASTOS);
     l->addWidget(visorEtiqueta(panel, QStringLiteral("Plan Contable")), 2, 0);
-    l->addWidget(LB_Plan, 2, 1, 1, 2);
-    l->addWidget(visorEtiqueta(panel, QStringLiteral("Asientos:")), 2, 3);
-    l->addWidget(LB_TOTAL_ASTOS, 2, 4, 1, 2);
+    l->addWidget(LB_Plan, 2, 1, 1, 5);
     LB_Apertura = visorCampo(panel, "LB_Apertura");
     LB_REGULARIZACION = visorCampo(panel, "LB_REGULARIZACION");
     LB_CIERRE = visorCampo(panel, "LB_CIERRE");
@@ -184,7 +187,7 @@ QWidget* NARO_FR_VISOR::construyePanelIzquierdo()
     fila->addWidget(LB_Copia);
     fila->addStretch();
     l->addLayout(fila, 1, 1, 1, 5);
-    construyeResumen(panel, l);
+    construyeResumen(panel, l, fila);
     auto* niveles = new QHBoxLayout;
     const char* caps[] = {"1", "2", "3", "*"};
     for (int i = 0; i < 4; ++i) {

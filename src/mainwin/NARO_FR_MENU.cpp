@@ -116,6 +116,7 @@ NARO_FR_MENU::NARO_FR_MENU(QWidget* parent)
     SPL_MENU->handle(1)->setObjectName(QStringLiteral("PN_MOVER"));
     SPL_MENU->handle(1)->setStyleSheet(QStringLiteral("#PN_MOVER { background: #9fb2d9; }"));
     SPL_MENU->handle(1)->installEventFilter(this);
+    MDI->viewport()->installEventFilter(this);
     connect(SPL_MENU, &QSplitter::splitterMoved, this, [this](int pos, int) { cambiaAnchoMenu(pos); });
     vertical->addWidget(SPL_MENU, 1);
     setCentralWidget(central);
@@ -382,6 +383,12 @@ bool NARO_FR_MENU::eventFilter(QObject* objeto, QEvent* evento)
         for (std::size_t i = 1; i < Arbol_Menu.size(); ++i)
             if (objeto == Arbol_Menu[i]->viewport())
                 Arbol_Menu_MouseUp(static_cast<int>(i));
+    // The area narrows (the menu panel widens to its longest entry, the main window shrinks): the open
+    // windows stay inside it, their right edges and buttons not pushed off the screen.
+    if (objeto == MDI->viewport() && evento->type() == QEvent::Resize)
+        for (QMdiSubWindow* m : MDI->subWindowList())
+            if (m->isVisible() && !m->isMinimized() && !m->isMaximized())
+                encajaEnArea(m, m->size());
     if (objeto == SPL_MENU->handle(1)) {
         if (evento->type() == QEvent::MouseButtonPress) {
             arrastrando_ = false;

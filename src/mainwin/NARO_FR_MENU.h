@@ -29,6 +29,7 @@ class QListWidget;
 class QMenu;
 class QUrl;
 class QMdiArea;
+class QMdiSubWindow;
 class QPushButton;
 class QSplitter;
 class QToolButton;
@@ -258,6 +259,7 @@ private:
     QWidget* muestraVentana(const QString& nombre);
     void noDisponible(const QString& nombre, const QString& titulo = {});
     void muestraEnMarco(QWidget* ventana);
+    void encajaEnArea(QMdiSubWindow* marco, QSize tamano);
     void activa(QWidget* ventana);
     // `entregar` hands the window what it opens with (through its interface), before it is shown.
     void abreDesdeBarra(const QString& nombre, const std::function<void(QWidget*)>& entregar = {},

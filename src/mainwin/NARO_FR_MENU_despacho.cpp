@@ -133,14 +133,18 @@ void NARO_FR_MENU::muestraEnMarco(QWidget* ventana)
     connect(ventana, &QObject::destroyed, marco, &QObject::deleteLater);
     marco->show();
     ventana->show();
-    if (propio.isValid()) {
-        const QSize borde = marco->size() - ventana->size();
-        const QSize area = MDI->viewport()->size();
-        marco->resize((propio + borde).boundedTo(area));
-        marco->move(std::clamp(marco->x(), 0, std::max(0, area.width() - marco->width())),
-                    std::clamp(marco->y(), 0, std::max(0, area.height() - marco->height())));
-    }
+    if (propio.isValid())
+        encajaEnArea(marco, propio + (marco->size() - ventana->size()));
     activa(ventana);
+}
+
+// A sub-window of the given size, as far as the area shows it, moved in where it would leave the area.
+void NARO_FR_MENU::encajaEnArea(QMdiSubWindow* marco, QSize tamano)
+{
+    const QSize area = MDI->viewport()->size();
+    marco->resize(tamano.boundedTo(area));
+    marco->move(std::clamp(marco->x(), 0, std::max(0, area.width() - marco->width())),
+                std::clamp(marco->y(), 0, std::max(0, area.height() - marco->height())));
 }
 
 void NARO_FR_MENU::activa(QWidget* ventana)

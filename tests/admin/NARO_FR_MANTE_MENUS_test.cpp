@@ -3,7 +3,10 @@
 #include "datos_menus.h"
 #include "support/db/base_prueba.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -67,6 +70,28 @@ TEST_F(UsuariosMenusVentana, CrearColocarYBorrarUnaEntrada)
     EXPECT_EQ(mensajes::textos().last(), "Item borrado");
     EXPECT_EQ(contarFilas("APP_MENUS", "CODIGO = 502"), 0);
     EXPECT_EQ(w.CBB_MENU[0]->findData(502), -1);
+}
+
+// Editing an entry opens its panel with every field in its own place: no label of the panel lies over
+// another (the entry's code once sat over "Código:").
+TEST_F(UsuariosMenusVentana, PanelDeLaEntradaSinTextosSuperpuestos)
+{
+    NARO_FR_MANTE_MENUS w;
+    w.show();
+    eligeTipo(w, 4);
+    elige(w.CBB_MENU[0], 400);
+    w.CB_EDITAR[0]->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.Frame1->isVisible());
+    EXPECT_EQ(w.LB_Codigo->text(), "400");
+    QList<QWidget*> vistos;
+    for (QWidget* c : w.Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible())
+            vistos << c;
+    for (int i = 0; i < vistos.size(); ++i)
+        for (int j = i + 1; j < vistos.size(); ++j)
+            EXPECT_FALSE(vistos[i]->geometry().intersects(vistos[j]->geometry()))
+                << vistos[i]->objectName().toStdString() << " / " << vistos[j]->objectName().toStdString();
 }
 
 // A button that needs a choice says which one while nothing is chosen, and touches nothing. The types'

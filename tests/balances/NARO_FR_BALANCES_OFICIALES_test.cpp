@@ -98,7 +98,15 @@ TEST_F(VentanaOficiales, PrimerGeneradorSoloConBalanceNormal)
     w.CB_Generar->click();
     ASSERT_EQ(ficheros().size(), 1);
     EXPECT_TRUE(ficheros().first().startsWith("BOA_0000009101_2009_PGC_01_"));
-    EXPECT_TRUE(mensajes::textos().last().startsWith("Balance oficial generado en archivo: "));
+    const QString aviso = "Balance oficial generado en archivo: " +
+                          QDir::toNativeSeparators(carpeta.path() + "/Exportacion/" + ficheros().first());
+    EXPECT_EQ(mensajes::textos().last(), aviso);
+    // A version without stored account balances (a journal's) leaves the header alone in the file: the
+    // message says so instead of announcing a balance.
+    con().ejecuta("DELETE FROM PRO_CON_DATOS_CUENTAS WHERE ID_PROYECTO = 9101");
+    w.CB_Generar->click();
+    EXPECT_EQ(mensajes::textos().last(), aviso + "\n\nLa versión elegida no tiene saldos que llevar al fichero: "
+                                                 "solo contiene la cabecera.");
 }
 
 // The user ticks a version with the mouse: a click on its "Sel." cell ticks it and a second one clears

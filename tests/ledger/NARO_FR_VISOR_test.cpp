@@ -611,6 +611,16 @@ TEST_F(VisorVentana, ElLadoDelArbolNoCortaSusEtiquetas)
     total->setText(QStringLiteral("-999.999.999,99"));
     QApplication::processEvents();
     EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()), total->contentsRect().width());
+    // The shipped chart's name shows whole in its field, not cut to "PLAN GENERAL DE C".
+    QLineEdit* plan = v->LB_Plan;
+    plan->setText(QStringLiteral("PLAN GENERAL DE CONTABILIDAD 2007"));
+    QApplication::processEvents();
+    EXPECT_LE(QFontMetrics(plan->font()).horizontalAdvance(plan->text()), plan->contentsRect().width() - 8);
+    // and the entries' count beside the version keeps all its digits
+    QLineEdit* asientos = v->LB_TOTAL_ASTOS;
+    asientos->setText(QStringLiteral("125000"));
+    QApplication::processEvents();
+    EXPECT_LE(QFontMetrics(asientos->font()).horizontalAdvance(asientos->text()), asientos->contentsRect().width());
     v->PN_MOVER->setSizes({0, 2000});  // the user drags the splitter all the way
     EXPECT_GE(v->PN_MOVER->sizes().value(0), izquierdo->layout()->minimumSize().width());
     // and the whole viewer still fits a 1366-pixel screen beside the main window's menu

@@ -16,6 +16,7 @@
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -530,6 +532,15 @@ TEST_F(VentanaMenu, VentanaDelMarcoConSuPropioTamano)
         EXPECT_TRUE(marco->rect().contains(v->geometry())) << marco->width() << " " << v->width();
         EXPECT_EQ(v->size(), esperado.boundedTo(area.size() - (marco->size() - v->size())));
     }
+    // The menu panel widens to a menu's longest entry: the window left open, as wide as the area, stays
+    // inside the narrower area, its right edge and buttons not pushed off the screen.
+    QWidget* v = WindowRegistry::instance().findLoaded("PRUEBA_VISOR");
+    ASSERT_NE(v, nullptr);
+    const int panel = w.SPL_MENU->sizes().value(0);
+    w.SPL_MENU->setSizes({panel + 120, qMax(1, w.SPL_MENU->width() - panel - 120)});
+    QApplication::processEvents();
+    EXPECT_TRUE(w.MDI->viewport()->rect().contains(v->parentWidget()->geometry()))
+        << v->parentWidget()->geometry().right() << " > " << w.MDI->viewport()->rect().right();
 }
 
 // A stored control setting of the "NORMAL" mode reaches the controls of a window opened from the menu;

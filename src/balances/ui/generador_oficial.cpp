@@ -209,6 +209,11 @@ bool GeneradorOficial::genera(const balances_oficiales::VersionElegida& v, balan
         return false;
     if (r->sinCliente)
         MsgBox(QStringLiteral("No existe información sobre el cliente activo."));
+    else if (r->detalles == 0)
+        // A file with the header alone is no balance: the message does not announce one without saying so.
+        MsgBox(aviso + QDir::toNativeSeparators(r->ruta) +
+               QStringLiteral("\n\nLa versión elegida no tiene saldos que llevar al fichero: solo contiene la "
+                              "cabecera."));
     else
         MsgBox(aviso + QDir::toNativeSeparators(r->ruta));
     return true;
