@@ -8,12 +8,14 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/ui/captura.h"
+#include "core/ui/centrado.h"
 #include "core/ui/combos.h"
 #include "core/ui/limite_textos.h"
 #include "core/ui/servidor.h"
 #include "core/usuario.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "workflow/tasks/lista_tareas.h"
 #include "workflow/tasks/registro_tareas.h"
 #include "workflow/ui/abre_referencia.h"
 #include "workflow/ui/avisos_tareas.h"
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -242,6 +245,16 @@ void NARO_FR_TAREAS::setVisible(bool visible)
     Ventana::setVisible(visible);
 }
 
+// Shown on its own, the window opens centred over the main window the first time.
+void NARO_FR_TAREAS::showEvent(QShowEvent* evento)
+{
+    if (isWindow() && !colocada_) {
+        colocada_ = true;
+        Centra_Sobre_Principal(this);
+    }
+    Ventana::showEvent(evento);
+}
+
 void NARO_FR_TAREAS::limpia()
 {
     for (QLineEdit* t : {TB_CREADA_POR, TB_CODIGO, TB_NOMBRE, TB_REFERENCIA, TB_CERRADA_POR}) {
@@ -253,6 +266,7 @@ void NARO_FR_TAREAS::limpia()
         t->setEnabled(true);
     }
     TB_PROGRAMA->setReadOnly(true);
+    TB_NOMBRE->setReadOnly(false);
     ponEditable(TB_RESOLUCION, true);
     for (QCheckBox* c : {CK_MEMO, CK_RELEVANTE, CK_DSCI, CK_CARTA})
         c->setChecked(false);
@@ -274,6 +288,7 @@ void NARO_FR_TAREAS::limpia()
     CB_GRABAR->setEnabled(false);
     asignadaCargada_.clear();
     programaCargado_.clear();
+    nombreCargado_.clear();
     setWindowTitle(QStringLiteral("Tareas"));
 }
 
@@ -344,6 +359,7 @@ bool NARO_FR_TAREAS::Buscar_Tarea(const QString& id)
         OP_PRIORIDAD[2]->setChecked(true);
     TB_CODIGO->setText(t.codigo);
     TB_NOMBRE->setText(t.nombre);
+    nombreCargado_ = t.nombre;
     TB_DESCRIPCION->setPlainText(t.descripcion);
     TB_REFERENCIA->setText(t.referencia);
     TB_RESOLUCION->setPlainText(t.resolucion);
@@ -390,8 +406,20 @@ void NARO_FR_TAREAS::Ajusta_Pantalla()
     if ((tipo == QLatin1String("TAR") || tipo == QLatin1String("PRO")) && !programaCargado_.isEmpty()) {
         LB_PROGRAMA->setVisible(true);
         TB_PROGRAMA->setVisible(true);
-        const QStringList partes = programaCargado_.split(QLatin1Char('&'));
-        TB_PROGRAMA->setPlainText(partes.value(2) + QLatin1Char('\n') + partes.value(1));
+        // Named as the task list names it: the program by its title in the library, the procedure by its
+        // block. The stored name is the program's key and stays as it is (see Graba_Tarea).
+        Proceso p(QStringLiteral("Ajusta_Pantalla"));
+        const auto nombres = trap([&] {
+            QHash<QString, QString> leidos;
+            return std::pair{tareas::tituloPrograma(G_Conexion, programaCargado_, leidos),
+                             tareas::bloqueDe(G_Conexion, programaCargado_).trimmed()};
+        });
+        const QString titulo = nombres ? nombres->first : programaCargado_.section(QLatin1Char('&'), 1, 1);
+        TB_NOMBRE->setMaxLength(32767);
+        TB_NOMBRE->setText(titulo);
+        TB_NOMBRE->setReadOnly(true);
+        TB_PROGRAMA->setPlainText(nombres && !nombres->second.isEmpty() ? titulo + QLatin1Char('\n') + nombres->second
+                                                                        : titulo);
         if (tipo == QLatin1String("PRO"))
             TB_DESCRIPCION->setEnabled(false);
     }
@@ -460,7 +488,7 @@ bool NARO_FR_TAREAS::Graba_Tarea(const QString& id)
                   : OP_PRIORIDAD[2]->isChecked() ? QStringLiteral("B")
                                                  : QString();
     e.codigo = TB_CODIGO->text();
-    e.nombre = TB_NOMBRE->text();
+    e.nombre = programaCargado_.isEmpty() ? TB_NOMBRE->text() : nombreCargado_;
     e.descripcion = TB_DESCRIPCION->toPlainText();
     e.referencia = TB_REFERENCIA->text();
     e.resolucion = TB_RESOLUCION->toPlainText();

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 
 class NARO_FR_TAREAS : public Ventana, public AperturaTarea {
     Q_OBJECT
@@ -63,6 +64,9 @@ public:
 
     void setVisible(bool visible) override;
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     bool Form_Load();
     void limpia();
@@ -80,6 +84,10 @@ private:
     bool cargando_ = false;
     bool rechazada_ = false;
     bool soloLectura_ = false;
+    bool colocada_ = false;
     QString asignadaCargada_;
     QString programaCargado_;
+    // A work program's task as stored: its name is the program's key, which the program recognises its
+    // tasks by; the window shows the program's title instead and saves the name as it was.
+    QString nombreCargado_;
 };

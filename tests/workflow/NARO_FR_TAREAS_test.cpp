@@ -5,14 +5,17 @@
 #include "core/proyecto.h"
 #include "core/ui/apertura_tarea.h"
 #include "core/ui/ventanas_modales.h"
+#include "core/recordset.h"
 #include "core/usuario.h"
 #include "datos_tareas.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
+#include "workflow/tasks/lista_tareas.h"
 #include "workflow/ui/fecha_opcional.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 
 using namespace datos_tareas;
@@ -319,7 +323,6 @@ TEST_F(VentanaTareas, TiposDeTarea)
     NARO_FR_TAREAS* w = abre({"TAR(P1&004)", "PRO", {}, false, {}});
     EXPECT_EQ(w->windowTitle(), "Tarea: Procedimiento") << "never the program's key";
     EXPECT_TRUE(w->TB_PROGRAMA->isVisible());
-    EXPECT_EQ(w->TB_PROGRAMA->toPlainText(), "004\nP1");
     EXPECT_FALSE(w->TB_DESCRIPCION->isEnabled());
     w->TB_RESOLUCION->setPlainText("hecho");
     w->CB_GRABAR->click();
@@ -334,6 +337,81 @@ TEST_F(VentanaTareas, TiposDeTarea)
     mensajes::limpiar();
     EXPECT_TRUE(Abre_Tarea_Modal({"CTR_1", "CTR", {}, false, {}}, nullptr));
     EXPECT_EQ(mensajes::textos(), QStringList{"Error en tipo de tarea: (CTR)"});
+}
+
+// A task of a shipped work program as its generation leaves it, the program's key as its name and program:
+// the window names it with the words of the program's task list (the program by its title, the procedure by
+// its block), never by the key. Saved unchanged or with another field changed, the key stays as stored, so
+// the list (and the program, by its key) still know the task.
+TEST_F(VentanaTareas, TareaDeProgramaConLasPalabrasDeSuLista)
+{
+    const QString clave = "G_PRO_VELMO&PT_TESORERIA&011";
+    const QString id = "TAR(" + clave + ")";
+    const QString texto = "Obtener las conciliaciones bancarias al cierre";
+    con().ejecuta(
+        "INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, FECHA_APERTURA, ASIGNADA_A, PRIORIDAD, ESTADO, NOMBRE, "
+        "DESCRIPCION, CERRADA_POR, RESOLUCION, CODIGO, PROGRAMA, REFERENCIA, PENDIENTE_OK) "
+        "VALUES (?, ?, ?, '2026-01-10', '', 'M', 'A', ?, ?, '', '', '', ?, '', 0)",
+        {kProyecto, id, kAna, clave, texto, clave});
+    // The row as the program's task list shows it.
+    const auto enLaLista = [&] {
+        tareas::FiltrosLista f;
+        f.modo = "PRO";
+        f.grupoPrograma = "G_PRO_VELMO";
+        f.idPrograma = "PT_TESORERIA";
+        Recordset rs = tareas::consultaLista(con(), G_Proyecto.ID, f, tareas::asignadosVisibles(G_Proyecto.Usuarios, 5));
+        const QVector<tareas::FilaLista> filas = tareas::filasLista(con(), rs, false, "PRO");
+        return filas.size() == 1 && filas[0].id == id ? filas[0] : tareas::FilaLista{};
+    };
+    const tareas::FilaLista fila = enLaLista();
+    ASSERT_TRUE(fila.nombre.startsWith("Programa de trabajo")) << fila.nombre.toStdString();
+    ASSERT_FALSE(fila.bloque.isEmpty());
+
+    struct Caso {
+        const char* que;
+        bool cambia;
+    };
+    for (const Caso c : {Caso{"sin cambios", false}, Caso{"con asignado y resolución", true}}) {
+        SCOPED_TRACE(c.que);
+        NARO_FR_TAREAS* w = abre({id, "PRO", {}, false, {}});
+        const QPointer<NARO_FR_TAREAS> vivo(w);
+        EXPECT_EQ(w->TB_NOMBRE->text(), fila.nombre);
+        EXPECT_TRUE(w->TB_NOMBRE->isReadOnly()) << "the title is the library's";
+        EXPECT_EQ(w->TB_PROGRAMA->toPlainText(), fila.nombre + "\n" + fila.bloque.trimmed());
+        EXPECT_EQ(w->TB_DESCRIPCION->toPlainText(), texto);
+        EXPECT_EQ(w->windowTitle(), "Tarea: " + texto);
+        for (const QString& visto : {w->windowTitle(), w->TB_NOMBRE->text(), w->TB_PROGRAMA->toPlainText()})
+            for (const char* interno : {"PT_TESORERIA", "G_PRO", "011", "&"})
+                EXPECT_FALSE(visto.contains(interno)) << visto.toStdString();
+        if (c.cambia) {
+            ASSERT_TRUE(w->CBB_USUARIOS->selectByKey(kLuis));
+            w->TB_RESOLUCION->setPlainText("Conciliaciones obtenidas");
+        }
+        w->CB_GRABAR->click();
+        EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+        EXPECT_EQ(vivo && vivo->isVisible(), !c.cambia) << "only a save that wrote closes the window";
+        if (vivo)
+            vivo->Descargar();
+        EXPECT_EQ(columna(id, "NOMBRE").toString(), clave);
+        EXPECT_EQ(columna(id, "PROGRAMA").toString(), clave);
+        EXPECT_EQ(enLaLista().nombre, fila.nombre);
+    }
+    EXPECT_EQ(columna(id, "RESOLUCION").toString(), "Conciliaciones obtenidas");
+    EXPECT_EQ(columna(id, "ASIGNADA_A").toString(), kLuis);
+}
+
+// Shown on its own, the window opens whole and centred over the main window, not at the screen's corner.
+TEST_F(VentanaTareas, SeAbreCentradaSobreLaVentanaPrincipal)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    principal->setGeometry(area);
+    principal->show();
+    tarea(con(), "TAR_1", "A", kAna, kAna);
+    NARO_FR_TAREAS* w = abre({"TAR_1", "TAR", {}, false, {}});
+    const QRect ficha = w->frameGeometry();
+    EXPECT_TRUE(area.contains(ficha)) << ficha.x() << "," << ficha.y() << " " << ficha.width() << "x" << ficha.height();
+    EXPECT_LE(std::abs(ficha.center().x() - area.center().x()), 2) << ficha.x();
+    EXPECT_LE(std::abs(ficha.center().y() - area.center().y()), 2) << ficha.y();
 }
 
 // A closed task: what was asked is locked; who neither closed it nor ranks above the closer cannot

@@ -2,10 +2,10 @@
 
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/centrado.h"
 #include "core/ui/limite_textos.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_registry.h"
-#include "platform/widgets/window_size.h"
 #include "risks/ui/consulta_registros.h"
 
 #include <QComboBox>
@@ -17,11 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 FichaRegistro::FichaRegistro(riesgos::Registro tipo, QWidget* parent)
     : Ventana(parent),
@@ -331,27 +328,13 @@ void FichaRegistro::terminaGrabacion(int id, const QString& descripcionCorta)
     Descargar();
 }
 
-// A record window shown on its own (not inside the main window's frame) opens, the first time, centred over
-// the main window and within the screen's free area: never at the screen's corner over the main window's
-// bars. Where the user then moves it, it stays.
+// A record window shown on its own opens, the first time, centred over the main window; where the user then
+// moves it, it stays.
 void FichaRegistro::showEvent(QShowEvent* evento)
 {
     if (isWindow() && !colocada_) {
         colocada_ = true;
-        const QWidget* principal = WindowRegistry::instance().findLoaded(QStringLiteral("NARO_FR_MENU"));
-        if (principal && !principal->isVisible())
-            principal = nullptr;
-        if (const QScreen* pantalla = principal ? principal->screen() : screen()) {
-            const QRect area = pantalla->availableGeometry();
-            const QRect sobre = principal ? principal->frameGeometry().intersected(area) : area;
-            const QSize tam = initialWindowSize(this, area.size() * 9 / 10);
-            resize(tam);
-            const QSize marco = frameGeometry().size().expandedTo(tam);
-            QPoint en = sobre.center() - QPoint(marco.width() / 2, marco.height() / 2);
-            en.setX(std::clamp(en.x(), area.left(), std::max(area.left(), area.right() + 1 - marco.width())));
-            en.setY(std::clamp(en.y(), area.top(), std::max(area.top(), area.bottom() + 1 - marco.height())));
-            move(en);
-        }
+        Centra_Sobre_Principal(this);
     }
     Ventana::showEvent(evento);
 }

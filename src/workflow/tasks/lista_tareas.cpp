@@ -40,6 +40,8 @@ QString muestraUsuario(const UsuarioLista& u, bool soloIniciales)
            QLatin1Char(' ') + u.apellido2;
 }
 
+}  // namespace
+
 // The block a work-program procedure belongs to: the nearest "BLOQUE" row at or before its order.
 QString bloqueDe(Conexion& con, const QString& clavePrograma)
 {
@@ -74,8 +76,6 @@ QString tituloPrograma(Conexion& con, const QString& clavePrograma, QHash<QStrin
     const QString titulo = t.Eof() || t.Fields(0).isNull() ? QString() : t.Fields(0).toString().trimmed();
     return *leidos.insert(clave, titulo.isEmpty() ? programa : titulo);
 }
-
-}  // namespace
 
 QStringList asignadosVisibles(const COL_Usuarios_Proyecto& equipo, int nivelUsuario)
 {

@@ -74,6 +74,12 @@ QVector<FilaLista> filasLista(Conexion& con, Recordset& rs, bool soloIniciales, 
 
 Contadores cuenta(const QVector<FilaLista>& filas);
 
+// A work-program task by its program key (group "&" program "&" order): the block of the library its
+// procedure belongs to (empty when none), and the program's title in the library (its row "TITULO"), else
+// the program's code; `leidos` keeps the titles already read. The task list and the task window name it so.
+QString bloqueDe(Conexion& con, const QString& clavePrograma);
+QString tituloPrograma(Conexion& con, const QString& clavePrograma, QHash<QString, QString>& leidos);
+
 // The kind code of a row from its TIPO and PROGRAMA columns, and the text the list shows for it.
 QString codigoTipo(const QVariant& tipo, const QVariant& programa);
 QString textoTipo(const QString& codigo);
