@@ -44,6 +44,37 @@ void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendi
     con.ejecuta("DELETE FROM " + kDiario + kClave + " AND ID BETWEEN ? AND ?", {proyecto, agno, version, p.desde, p.hasta});
 }
 
+qint64 cuentaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p)
+{
+    return con.consulta("SELECT COUNT(*) FROM " + kDiario + kClave + " AND ID BETWEEN ? AND ?",
+                        {proyecto, agno, version, p.desde, p.hasta})
+        .Fields(0)
+        .toLongLong();
+}
+
+CerrojoVersion::CerrojoVersion(Conexion& con, int proyecto, int agno, int version, int segundos)
+    : con_(con)
+{
+    // the server's named locks are its own, across databases: the name carries the database
+    Recordset rs = con.consulta(
+        "SELECT CONCAT('velmo_diario_', MD5(CONCAT_WS('/', DATABASE(), ?, ?, ?))), "
+        "GET_LOCK(CONCAT('velmo_diario_', MD5(CONCAT_WS('/', DATABASE(), ?, ?, ?))), ?)",
+        {proyecto, agno, version, proyecto, agno, version, segundos});
+    nombre_ = rs.Fields(0).toString();
+    tomado_ = rs.Fields(1).toInt() == 1;
+}
+
+CerrojoVersion::~CerrojoVersion()
+{
+    if (!tomado_)
+        return;
+    try {
+        con_.consulta("SELECT RELEASE_LOCK(?)", {nombre_});
+    } catch (...) {
+        // a connection lost lets the lock go with its session
+    }
+}
+
 void descarta(Conexion& con, int proyecto, int agno, int version)
 {
     if (const auto p = desmarca(con, proyecto, agno, version))
