@@ -502,9 +502,10 @@ bool pasadaEnBlanco(const char* l, qsizetype n)
 }
 
 // Where a journal's load starts to be spread over several sessions, and over how many: the server writes
-// each session's lines into the journal's indexes side by side. VELMO_CARGA_REPARTIDA_DESDE (records) and
+// each session's lines into the journal's indexes side by side. Four sessions took 0.74-0.81x one
+// session's time at 100,000 lines and gained nothing at 30,000. VELMO_CARGA_REPARTIDA_DESDE (records) and
 // VELMO_CARGA_SESIONES set them for a run.
-constexpr qint64 kRepartirDesde = 200000;
+constexpr qint64 kRepartirDesde = 100000;
 constexpr int kSesionesMaximas = 4;
 
 int sesionesDeCarga(Conexion& con, qint64 registros)
