@@ -4,6 +4,7 @@
 // them by their identifiers). The commit then only takes the version's former lines out and the mark off,
 // in one transaction: the lines are written once, never copied from a staging table nor deleted from it.
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -42,6 +43,10 @@ std::optional<Pendientes> desmarca(Conexion& con, int proyecto, int agno, int ve
 void descarta(Conexion& con, int proyecto, int agno, int version);
 // Removes the lines `p` names, once their mark is off.
 void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+// How many sessions load a journal file of `registros` records: several side by side for a large one
+// (see importacion's spread load), one otherwise.
+int sesionesDeCarga(Conexion& con, qint64 registros);
+
 // The lines the journal holds in the identifiers `p` names (by the journal's primary key): fewer than
 // `p.lineas` when a load spread over several sessions ended after its mark was written and before every
 // part of it was.

@@ -15,8 +15,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -501,30 +499,6 @@ bool pasadaEnBlanco(const char* l, qsizetype n)
     return campos::recorta({l, n}).n == 0;
 }
 
-// Where a journal's load starts to be spread over several sessions, and over how many: the server writes
-// each session's lines into the journal's indexes side by side. Four sessions took 0.74-0.81x one
-// session's time at 100,000 lines and gained nothing at 30,000. VELMO_CARGA_REPARTIDA_DESDE (records) and
-// VELMO_CARGA_SESIONES set them for a run.
-constexpr qint64 kRepartirDesde = 100000;
-constexpr int kSesionesMaximas = 4;
-
-int sesionesDeCarga(Conexion& con, qint64 registros)
-{
-    bool ok = false;
-    qint64 desde = qEnvironmentVariableIntValue("VELMO_CARGA_REPARTIDA_DESDE", &ok);
-    if (!ok || desde <= 0)
-        desde = kRepartirDesde;
-    int sesiones = qEnvironmentVariableIntValue("VELMO_CARGA_SESIONES", &ok);
-    if (!ok || sesiones <= 0)
-        sesiones = std::min(kSesionesMaximas, QThread::idealThreadCount());
-    if (registros < desde || sesiones < 2)
-        return 1;
-    // The parts write in READ COMMITTED, which a server that logs statements (not rows) refuses.
-    if (con.consulta("SELECT @@log_bin = 0 OR @@binlog_format <> 'STATEMENT'").Fields(0).toInt() != 1)
-        return 1;
-    return int(std::min<qint64>(sesiones, registros));
-}
-
 // The rows of a large journal loaded by several sessions at once, each on its own thread and connection
 // (the same account), each a contiguous part of the file's records with a contiguous part of the reserved
 // identifiers, each in its own open transaction. Each part reads and converts its own records; the main
@@ -765,7 +739,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         // part's rows are checked against the version's waiting mark, which the part's load keeps locked,
         // so this session could not take an earlier mark off until the parts had committed.
         if (alDiario && total > 0 && !asientos_pendientes::de(*con, p->proyecto, agno, version, false))
-            sesiones = sesionesDeCarga(*con, total);
+            sesiones = asientos_pendientes::sesionesDeCarga(*con, total);
         if (alDiario)
             asientos_pendientes::descarta(*con, p->proyecto, agno, version);
         pas.fijaVersion(version);
