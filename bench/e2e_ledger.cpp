@@ -2,7 +2,7 @@
 // tab-separated file, the review's five checks, the commit of the version and the read of its account
 // balances) against `ledger -f J.ledger bal` and `hledger -f J.ledger bal` on the same journal, each a
 // whole process started from the file, interleaved in one run.
-//   VELMO_TEST_SOCKET=... build/bench/e2e_ledger [lines=1000000] [repetitions=3]
+//   VELMO_TEST_SOCKET=... build/bench/e2e_ledger [lines=1000000] [repetitions=3] [sin-hledger]
 // The journal comes from our own deterministic generator (generador_diario.h). Every run starts from the
 // same point: a database with the project and its plan and no journal version (the tables the previous run
 // filled are emptied between runs, outside the timing). Our process is this program started again with
@@ -279,12 +279,16 @@ int main(int argc, char** argv)
     std::printf("generado: %lld lineas, %d cuentas en %.1f s\n", g.lineas, int(g.saldos.size()), t.elapsed() / 1000.0);
 
     const QString yo = QCoreApplication::applicationFilePath();
+    // "sin-hledger" as the third argument leaves hledger out (it needs about 3 GB per million lines)
+    const bool sinHledger = argc > 3 && std::strcmp(argv[3], "sin-hledger") == 0;
     const QString ledger = QStandardPaths::findExecutable("ledger"),
-                  hledger = QStandardPaths::findExecutable("hledger"),
+                  hledger = sinHledger ? QString() : QStandardPaths::findExecutable("hledger"),
                   cliente = QStandardPaths::findExecutable("mariadb");
     if (ledger.isEmpty())
         std::printf("ledger no instalado (apt-get install ledger): se omite ese lado\n");
-    if (hledger.isEmpty())
+    if (sinHledger)
+        std::printf("hledger omitido a peticion (sin-hledger)\n");
+    else if (hledger.isEmpty())
         std::printf("hledger no instalado (apt-get install hledger): se omite ese lado\n");
     if (cliente.isEmpty())
         fallaE2e("falta el cliente mariadb para el suelo");

@@ -4,6 +4,7 @@
 // them by their identifiers). The commit then only takes the version's former lines out and the mark off,
 // in one transaction: the lines are written once, never copied from a staging table nor deleted from it.
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -42,5 +43,42 @@ std::optional<Pendientes> desmarca(Conexion& con, int proyecto, int agno, int ve
 void descarta(Conexion& con, int proyecto, int agno, int version);
 // Removes the lines `p` names, once their mark is off.
 void quitaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+// How many sessions load a journal file of `registros` records: several side by side for a large one
+// (see importacion's spread load), one otherwise.
+int sesionesDeCarga(Conexion& con, qint64 registros);
+
+// The lines the journal holds in the identifiers `p` names (by the journal's primary key): fewer than
+// `p.lineas` when a load spread over several sessions ended after its mark was written and before every
+// part of it was.
+qint64 cuentaLineas(Conexion& con, int proyecto, int agno, int version, const Pendientes& p);
+
+// What the commit says of a version whose load did not end (%1 version, %2 year, %3 lines there, %4 lines
+// marked): its lines are discarded.
+inline const QString kCargaIncompleta = QStringLiteral(
+    "La importación de la versión %1 del año %2 no terminó (tiene %3 de sus %4 líneas). Se han descartado sus "
+    "líneas: importe de nuevo el fichero.");
+
+// What the commit says when a load of the version kept the lock below past kEsperaCerrojo seconds.
+inline const QString kVersionOcupada = QStringLiteral(
+    "Otra sesión está importando la versión %1 del año %2. Inténtelo de nuevo cuando termine.");
+// How long a commit or a load waits for that lock: it is held only while a load's parts commit.
+constexpr int kEsperaCerrojo = 60;
+
+// Held by a spread load from its mark's commit until every part of it has committed, and by a commit from
+// the taking of the mark to its end: a commit never counts the lines of a load still committing its parts.
+// A session that goes lets it go. `tomado` is false when another held it for `segundos`.
+class CerrojoVersion {
+public:
+    CerrojoVersion(Conexion& con, int proyecto, int agno, int version, int segundos);
+    ~CerrojoVersion();
+    CerrojoVersion(const CerrojoVersion&) = delete;
+    CerrojoVersion& operator=(const CerrojoVersion&) = delete;
+    bool tomado() const { return tomado_; }
+
+private:
+    Conexion& con_;
+    QString nombre_;
+    bool tomado_ = false;
+};
 
 }  // namespace asientos_pendientes

@@ -15,8 +15,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace importacion {
@@ -492,6 +499,189 @@ bool pasadaEnBlanco(const char* l, qsizetype n)
     return campos::recorta({l, n}).n == 0;
 }
 
+// The rows of a large journal loaded by several sessions at once, each on its own thread and connection
+// (the same account), each a contiguous part of the file's records with a contiguous part of the reserved
+// identifiers, each in its own open transaction. Each part reads and converts its own records; the main
+// session's reading of the whole file gives the messages, counts and log. A part's row is the same as the
+// one session's load would send: records before the part are read past, counting the blank ones (they
+// take no identifier). Nothing is committed until `confirma`; destroyed before that, every part is
+// rolled back.
+class CargaRepartida {
+public:
+    CargaRepartida(Conexion& con, const Pasada& plantilla, const QString& ruta, const QString& destino, int colId,
+                   qint64 primerId, qint64 registros, int sesiones)
+        : ruta_(ruta),
+          destino_(destino),
+          colId_(colId),
+          primerId_(primerId)
+    {
+        // the connections first, on this thread: a failure to open one ends here, before any row
+        for (int k = 0; k < sesiones; ++k) {
+            auto parte = std::make_unique<Parte>();
+            parte->desde = 1 + registros * k / sesiones;
+            parte->hasta = registros * (k + 1) / sesiones;
+            parte->con = con.otra();
+            parte->pas.emplace(plantilla);  // on this thread: the main reading changes its own meanwhile
+            partes_.push_back(std::move(parte));
+        }
+        for (auto& parte : partes_)
+            parte->hilo = std::thread([this, p = parte.get()] { corre(*p); });
+    }
+    ~CargaRepartida() { termina(false); }
+    CargaRepartida(const CargaRepartida&) = delete;
+    CargaRepartida& operator=(const CargaRepartida&) = delete;
+
+    // The rows the parts have sent so far.
+    qint64 enviadas() const { return enviadas_.load(); }
+    // Ends every part's reading early (the main reading found the file will not be imported).
+    void para() { parar_ = true; }
+
+    // Waits until every part has loaded its rows or failed, telling `progreso` the rows sent (Cancelado
+    // when the user stops: the parts are stopped and rolled back as this object goes). The first failed
+    // part's error, in the parts' order, or nothing; and the rows written.
+    std::exception_ptr espera(Progreso& progreso, qint64& cargadas)
+    {
+        std::unique_lock<std::mutex> l(m_);
+        for (;;) {
+            const bool todas = std::all_of(partes_.begin(), partes_.end(), [](const auto& p) { return p->cargada; });
+            if (todas)
+                break;
+            cv_.wait_for(l, std::chrono::milliseconds(100));
+            l.unlock();
+            try {
+                progreso.avanza(enviadas());
+            } catch (...) {
+                parar_ = true;
+                throw;
+            }
+            l.lock();
+        }
+        cargadas = 0;
+        for (const auto& p : partes_) {
+            if (p->fallo)
+                return p->fallo;
+            cargadas += p->cargadas;
+        }
+        return nullptr;
+    }
+
+    // Commits every part, in order (after the main session's commit of the mark that covers them all).
+    // False when one could not commit: the mark then names more lines than the journal holds.
+    bool confirma() { return termina(true); }
+
+private:
+    struct Parte {
+        qint64 desde = 0, hasta = 0;  // its records, counted from 1
+        Conexion con;
+        std::optional<Pasada> pas;
+        std::thread hilo;
+        bool cargada = false;    // its rows are sent, or it failed
+        qint64 cargadas = 0;
+        std::exception_ptr fallo;
+        int decision = 0;  // 1 commit, -1 roll back
+        bool confirmada = false;
+    };
+
+    void corre(Parte& p)
+    {
+        bool abierta = false;
+        try {
+            // the journal's check of each row reads the waiting marks with shared locks; in READ COMMITTED
+            // they lock no gap, so the main session can still write this load's mark before the parts commit
+            p.con.ejecuta("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+            p.con.BeginTrans();
+            abierta = true;
+            LectorRegistros lector(ruta_);
+            Pasada& pas = *p.pas;
+            lector.limitaLargo(pas.largoMaximo());
+            ResultadoCarga fuera;  // the main reading gives the messages
+            const char* l = nullptr;
+            qsizetype largo = 0;
+            qint64 r = 0, enBlanco = 0;
+            while (r + 1 < p.desde && !parar_ && lector.siguienteBruto(l, largo)) {
+                ++r;
+                if (lector.largoCortado() < 0 && pasadaEnBlanco(l, largo))
+                    ++enBlanco;
+            }
+            qint64 id = primerId_ + (p.desde - 1 - enBlanco);
+            p.cargadas = p.con.cargaMasiva(destino_, pas.nombres(), [&](QVector<QVariant>& fila) {
+                while (!parar_ && r < p.hasta && lector.siguienteBruto(l, largo)) {
+                    ++r;
+                    // a record the one session would not send ends the part: the main reading refuses the file
+                    if (lector.largoCortado() >= 0)
+                        return false;
+                    if (pasadaEnBlanco(l, largo))
+                        continue;
+                    pas.corta(l, largo);
+                    if (!pas.convierte(r, largo, fila, fuera))
+                        return false;
+                    fuera.mensajes.clear();
+                    if (colId_ >= 0)
+                        fila[colId_] = id++;
+                    ++enviadas_;
+                    return true;
+                }
+                return false;
+            });
+        } catch (...) {
+            p.fallo = std::current_exception();
+            parar_ = true;
+        }
+        std::unique_lock<std::mutex> l(m_);
+        p.cargada = true;
+        cv_.notify_all();
+        cv_.wait(l, [&] { return p.decision != 0; });
+        const bool confirmar = p.decision > 0 && !p.fallo;
+        l.unlock();
+        bool hecha = false;
+        if (abierta) {
+            try {
+                if (confirmar) {
+                    p.con.CommitTrans();
+                    hecha = true;
+                } else {
+                    p.con.RollbackTrans();
+                }
+            } catch (...) {
+            }
+        }
+        p.con.cerrar();
+        l.lock();
+        p.confirmada = hecha;
+    }
+
+    bool termina(bool confirmar)
+    {
+        if (terminada_)
+            return false;
+        terminada_ = true;
+        if (!confirmar)
+            parar_ = true;
+        bool todas = true;
+        for (auto& p : partes_) {
+            {
+                std::lock_guard<std::mutex> l(m_);
+                p->decision = confirmar ? 1 : -1;
+                cv_.notify_all();
+            }
+            // one after the other: a part commits once the one before it has
+            p->hilo.join();
+            todas = todas && p->confirmada;
+        }
+        return todas;
+    }
+
+    QString ruta_, destino_;
+    int colId_ = -1;
+    qint64 primerId_ = 0;
+    std::vector<std::unique_ptr<Parte>> partes_;
+    std::atomic<bool> parar_{false};
+    std::atomic<qint64> enviadas_{0};
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool terminada_ = false;
+};
+
 // The reading shared by the check alone, the load alone and the two together.
 ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarga* p, bool comprobar,
                             Progreso& progreso)
@@ -515,6 +705,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     Pasada pas(m, p);
     lector.limitaLargo(pas.largoMaximo());
 
+    const bool alDiario = con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos;
+    int sesiones = 1;  // that load the rows
     std::optional<Transaccion> t;
     QSaveFile log;
     bool conLog = false;
@@ -522,7 +714,6 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     int version = 0;
     // A journal goes straight into the journal table, its lines waiting there for the review and the
     // commit (asientos_pendientes.h); an account list into its staging table.
-    const bool alDiario = con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos;
     const QString destino = alDiario ? asientos_pendientes::kDiario : m.tablaDestino;
     if (con) {
         pas.columnas(*con, destino);
@@ -543,7 +734,12 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                          {p->proyecto, version, agno});
         }
         // the lines an earlier load of the version left waiting go too (a version whose register row was
-        // deleted since may have left some); its committed lines stay until this load's are committed
+        // deleted since may have left some); its committed lines stay until this load's are committed.
+        // A large journal is loaded by several sessions at once (CargaRepartida) when no line waits: each
+        // part's rows are checked against the version's waiting mark, which the part's load keeps locked,
+        // so this session could not take an earlier mark off until the parts had committed.
+        if (alDiario && total > 0 && !asientos_pendientes::de(*con, p->proyecto, agno, version, false))
+            sesiones = asientos_pendientes::sesionesDeCarga(*con, total);
         if (alDiario)
             asientos_pendientes::descarta(*con, p->proyecto, agno, version);
         pas.fijaVersion(version);
@@ -567,6 +763,10 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     if (con && m.tipo == QLatin1String("DIARIO") && m.tablaDestino == kTablaAsientos && colAsiento >= 0 &&
         colCuenta >= 0 && colDebe >= 0 && colHaber >= 0)
         resumen.emplace();
+    // the parts start loading while this session reads the whole file for its messages and figures
+    std::optional<CargaRepartida> repartida;
+    if (sesiones > 1)
+        repartida.emplace(*con, pas, ruta, destino, colId, primerId, total, sesiones);
     bool primeraTitulos = false;   // the first record was refused, and reads as a row of column titles
     bool comprobando = comprobar;  // a wrong field kind ends the check and the reading
     bool cargando = con != nullptr;
@@ -580,7 +780,7 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         while ((comprobando || cargando) && lector.siguienteBruto(l, largo)) {
             ++r;
             if ((r & 1023) == 0)
-                progreso.avanza(r);
+                progreso.avanza(repartida ? repartida->enviadas() : r);
             pas.corta(l, largo);
             const qint64 cortado = lector.largoCortado();  // the whole length of a record cut short
             // A blank line holds no record: the check passes over it (a client's program often ends its
@@ -634,6 +834,9 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
                 continue;
             }
             ++rc.aceptados;
+            if (repartida && enviando && resumen)
+                resumen->linea(descarte.at(colAsiento), descarte.at(colCuenta), descarte.at(colDebe),
+                               descarte.at(colHaber));
             if (enviando && fila) {
                 if (colId >= 0)
                     (*fila)[colId] = siguienteId++;
@@ -645,9 +848,17 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         return false;
     };
     qint64 cargadas = 0;
-    if (con)
+    if (con && !repartida)
         cargadas = con->cargaMasiva(destino, pas.nombres(), [&](QVector<QVariant>& fila) { return avanza(&fila); });
     while (avanza(nullptr)) {
+    }
+    // the parts' rows, once every part has sent them (the file goes on being imported only without faults)
+    std::exception_ptr falloParte;
+    if (repartida) {
+        if (ch.correcto && rc.criticos == 0)
+            falloParte = repartida->espera(progreso, cargadas);
+        else
+            repartida->para();
     }
     ch.registros = r;
     rc.noCriticos = pas.noCriticos;
@@ -689,6 +900,8 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
         rc.otroSeparador = pas.otroSeparador > 0;
         return res;
     }
+    if (falloParte)
+        std::rethrow_exception(falloParte);
     if (rc.noCriticos > 50 && (!p->confirmarNoCriticos || !p->confirmarNoCriticos(rc.noCriticos))) {
         rc.mensajes << Linea{"Importación cancelada por el usuario", false};
         return res;
@@ -723,7 +936,25 @@ ResultadoImportacion pasada(Conexion* con, const Modelo& m, const ParametrosCarg
     if (alDiario && cargadas > 0)
         asientos_pendientes::marca(*con, p->proyecto, reg.agno, version,
                                    {primerId, primerId + total - 1, cargadas, registro});
+    // The mark first, covering every part; then the parts. A commit of the version waits on this lock
+    // until the parts are in, and refuses a version whose parts never came (the program ended between).
+    std::optional<asientos_pendientes::CerrojoVersion> cerrojo;
+    if (repartida) {
+        cerrojo.emplace(*con, p->proyecto, reg.agno, version, asientos_pendientes::kEsperaCerrojo);
+        if (!cerrojo->tomado())
+            throw ErrorImportacion(asientos_pendientes::kVersionOcupada.arg(version).arg(reg.agno));
+    }
     t->commit();
+    if (repartida && !repartida->confirma()) {
+        // the mark names lines a part could not commit: its lines and the mark go, the committed version stays
+        Transaccion quita(*con);
+        asientos_pendientes::descarta(*con, p->proyecto, reg.agno, version);
+        if (resumen)
+            resumen_diario::borra(*con, p->proyecto, reg.agno, version);
+        quita.commit();
+        throw ErrorImportacion(QStringLiteral("No se han podido grabar todas las líneas del fichero. No se "
+                                              "importarán los datos"));
+    }
     rc.version = version;
     rc.cargado = true;
     rc.mensajes << Linea{"Fichero Importado correctamente", false};

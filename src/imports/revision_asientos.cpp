@@ -394,6 +394,27 @@ bool grabarAsientos(Conexion& con, const Version& v, const Especiales& e, QList<
         asientos_pendientes::quitaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
         pendientes.reset();
     }
+    // A load spread over several sessions commits its mark before its parts: the lock waits for the parts,
+    // and a version whose load ended between the two has fewer lines than its mark says: it is refused and
+    // its lines go (the version's committed lines stay).
+    std::optional<asientos_pendientes::CerrojoVersion> cerrojo;
+    if (pendientes) {
+        cerrojo.emplace(con, v.proyecto, v.agno, v.version, asientos_pendientes::kEsperaCerrojo);
+        if (!cerrojo->tomado()) {
+            log << Linea{asientos_pendientes::kVersionOcupada.arg(v.version).arg(v.agno), true};
+            return false;
+        }
+        const qint64 hay = asientos_pendientes::cuentaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
+        if (hay != pendientes->lineas) {
+            asientos_pendientes::quitaLineas(con, v.proyecto, v.agno, v.version, *pendientes);
+            resumen_diario::borra(con, v.proyecto, v.agno, v.version);
+            t.commit();
+            log << Linea{asientos_pendientes::kCargaIncompleta.arg(v.version).arg(v.agno).arg(hay).arg(
+                             pendientes->lineas),
+                         true};
+            return false;
+        }
+    }
     if (!pendientes &&
         con.consulta("SELECT 1 FROM " + kStaging + " WHERE ID_PROYECTO = ? AND AGNO = ? AND VERSION = ? LIMIT 1 FOR UPDATE",
                      claveVersion(v))

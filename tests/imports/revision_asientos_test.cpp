@@ -6,6 +6,7 @@
 #include "core/progreso.h"
 #include "core/recordset.h"
 #include "core/sql_maestra.h"
+#include "imports/asientos_pendientes.h"
 #include "imports/cuadre_asiento.h"
 #include "imports/resumen_diario.h"
 #include "imports/revision_asientos.h"
@@ -556,23 +557,47 @@ TEST_F(Revision, ACommitCutShortLeavesTheOldVersionWhole)
 }
 
 
+// A journal file's records "entry account debit credit [concept]" in the journal model's layout; an
+// empty string is a blank line, a line starting with '!' goes as it is.
+QByteArray diarioDe(const QList<QByteArray>& lineas)
+{
+    QByteArray f;
+    for (const QByteArray& l : lineas) {
+        if (l.startsWith('!')) {
+            f += l.mid(1) + "\r\n";
+            continue;
+        }
+        if (l.isEmpty()) {
+            f += "\r\n";
+            continue;
+        }
+        const QList<QByteArray> x = l.split(' ');
+        f += x[0] + "\t31/12/2009\t" + x[1] + '\t' + (x.size() > 4 ? x[4] : QByteArray("Concepto")) + '\t' + x[2] +
+             '\t' + x[3] + "\tD1\r\n";
+    }
+    return f;
+}
+
+const QList<QByteArray> kCuatroLineas = {"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"};
+
+// `n` balanced records, entry by entry, amounts in cents that differ line to line.
+QList<QByteArray> asientosDe(int n)
+{
+    QList<QByteArray> l;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray importe = QByteArray::number(i / 2 + 1) + ',' + QByteArray::number(i / 2 % 97).rightJustified(2, '0');
+        l << QByteArray::number(i / 2 + 1) + (i % 2 ? " 700000001 0 " + importe : " 430000001 " + importe + " 0");
+    }
+    return l;
+}
+
 // A journal file's lines go once into the journal table and wait there for the commit, left out of every
 // reader's view: a load or a commit that fails on a line, is cancelled or whose program is killed leaves
 // the version as the readers had it, and two sessions committing it at once commit it once.
 TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
 {
-    const auto diario = [](const QList<QByteArray>& lineas) {
-        QByteArray f;
-        for (const QByteArray& l : lineas) {
-            const QList<QByteArray> x = l.split(' ');
-            f += x[0] + "\t31/12/2009\t" + x[1] + "\tConcepto\t" + x[2] + '\t' + x[3] + "\tD1\r\n";
-        }
-        return f;
-    };
     const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
-    auto p = parametrosDe(kProyecto_revisionasientos,
-                          fichero(diario({"1 430000001 10 0", "1 700000001 0 10", "2 430000001 4 0", "2 700000001 0 4"})),
-                          "Prueba");
+    auto p = parametrosDe(kProyecto_revisionasientos, fichero(diarioDe(kCuatroLineas)), "Prueba");
     const auto cargada = importacion::importarFichero(con(), m, p, sinProgreso());
     ASSERT_TRUE(cargada.carga.cargado);
     const Version v{kProyecto_revisionasientos, 2009, cargada.carga.version};
@@ -605,7 +630,7 @@ TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
 
     // the version imported again: its new lines wait while the readers keep the old ones
     p.versionSobrescrita = v.version;
-    const QByteArray nuevas = diario({"1 430000001 7 0", "1 700000001 0 7", "2 572000001 3 0", "2 430000001 0 3",
+    const QByteArray nuevas = diarioDe({"1 430000001 7 0", "1 700000001 0 7", "2 572000001 3 0", "2 430000001 0 3",
                                       "3 430000001 1 0", "3 700000001 0 1"});
     const auto carga = [&](Progreso& progreso, const QByteArray& datos) {
         p.ruta = fichero(datos);
@@ -626,7 +651,7 @@ TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
     for (int i = 0; i < 1500; ++i)
         muchas << "4 430000001 1 0" << "4 700000001 0 1";
     CancelaAlGrabar corta;
-    EXPECT_THROW(carga(corta, diario(muchas)), Cancelado);
+    EXPECT_THROW(carga(corta, diarioDe(muchas)), Cancelado);
     EXPECT_EQ(lectores(), antiguas);
     EXPECT_EQ(pendientes(), "");
 
@@ -668,6 +693,177 @@ TEST_F(RevisionDeFichero, TheJournalIsWrittenOnceAndReplacedWhole)
                           "2 430000001 0.00 3.00 NOR;3 430000001 1.00 0.00 NOR;3 700000001 0.00 1.00 NOR|");
     EXPECT_EQ(pendientes(), "");
     EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
+}
+
+
+// The journal's load spread over `sesiones` sessions from the first record while it lives.
+struct CargaRepartidaDePrueba {
+    explicit CargaRepartidaDePrueba(int sesiones, qint64 desde = 1)
+    {
+        qputenv("VELMO_CARGA_REPARTIDA_DESDE", QByteArray::number(desde));
+        qputenv("VELMO_CARGA_SESIONES", QByteArray::number(sesiones));
+    }
+    ~CargaRepartidaDePrueba()
+    {
+        qunsetenv("VELMO_CARGA_REPARTIDA_DESDE");
+        qunsetenv("VELMO_CARGA_SESIONES");
+    }
+};
+
+// The lines of a version waiting for their commit, each identifier counted from the mark's first one,
+// and the mark's width and count.
+QString esperandoDe(int version)
+{
+    const QVector<QVariant> clave{kProyecto_revisionasientos, version};
+    return filasTexto("SELECT J.ID - P.ID_DESDE, J.NUMERO_ASIENTO, J.FECHA, J.CUENTA, J.CONCEPTO, J.IMPORTE_DEBE, "
+                      "J.IMPORTE_HABER, J.MARCA FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES J JOIN PRO_ASIENTOS_PENDIENTES P "
+                      "ON P.ID_PROYECTO = J.ID_PROYECTO AND P.AGNO = J.AGNO AND P.VERSION = J.VERSION "
+                      "WHERE J.ID_PROYECTO = ? AND J.AGNO = 2009 AND J.VERSION = ? ORDER BY J.ID",
+                      clave)
+               .join(';') +
+           "|" +
+           filasTexto("SELECT ID_HASTA - ID_DESDE, LINEAS FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ? AND "
+                      "AGNO = 2009 AND VERSION = ?",
+                      clave)
+               .join(';');
+}
+
+QString textoDe(const importacion::ResultadoImportacion& r)
+{
+    QStringList t;
+    for (const Linea& l : r.carga.mensajes)
+        t << (l.roja ? "R " : "N ") + l.texto;
+    t << r.comprobacion.criticos << r.comprobacion.posibles << r.carga.motivos;
+    t << QString("registros=%1 correcto=%2 cargado=%3 lineas=%4 aceptados=%5 criticos=%6 noCriticos=%7")
+             .arg(r.comprobacion.registros)
+             .arg(r.comprobacion.correcto)
+             .arg(r.carga.cargado)
+             .arg(r.carga.lineas)
+             .arg(r.carga.aceptados)
+             .arg(r.carga.criticos)
+             .arg(r.carga.noCriticos);
+    return t.join('\n');
+}
+
+// A journal loaded by several sessions at once gives what one session's load gives: the same messages,
+// counts and refused-records log in the file's order, the same lines with the same identifiers in the
+// reserved range (blank records take none), and a refused file leaves nothing.
+TEST_F(RevisionDeFichero, ASpreadLoadGivesWhatOneSessionGives)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    QList<QByteArray> mixto = asientosDe(3000);
+    // blank records in the first and third parts, a number read as zero, quotes and accents
+    mixto[10] = "6 430000001 \"1.234,56\" 0 \"Pago \"\"A\"\"\"";
+    mixto[11] = "6 700000001 0 1234,56 Facturación";
+    mixto[1201] = "601 700000001 x 601,01";
+    mixto.insert(2400, "");
+    mixto.insert(20, "");
+    QList<QByteArray> critico = asientosDe(3000);
+    critico[1700] = "851 4300 851,50 0";  // an account too short, in the second part
+    QList<QByteArray> titulos = asientosDe(3000);
+    titulos.prepend("!Asiento\tFecha\tCuenta\tConcepto\tDebe\tHaber\tDocumento");
+    const struct {
+        const char* nombre;
+        QList<QByteArray> lineas;
+    } casos[] = {{"limpio", asientosDe(3001)}, {"mixto", mixto}, {"critico", critico}, {"titulos", titulos}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString ruta = fichero(diarioDe(caso.lineas));
+        QString texto[2], lineas[2];
+        QByteArray log[2];
+        for (int repartida = 0; repartida < 2; ++repartida) {
+            CargaRepartidaDePrueba forzada(4, repartida ? 1 : 1000000000);
+            auto p = parametrosDe(kProyecto_revisionasientos, ruta, "Prueba");
+            QFile::remove(p.rutaRechazados);
+            const auto r = importacion::importarFichero(con(), m, p, sinProgreso());
+            texto[repartida] = textoDe(r);
+            lineas[repartida] = r.carga.cargado ? esperandoDe(r.carga.version) : QString();
+            QFile f(p.rutaRechazados);
+            if (f.open(QIODevice::ReadOnly))
+                log[repartida] = f.readAll();
+        }
+        EXPECT_EQ(texto[1], texto[0]);
+        EXPECT_EQ(lineas[1], lineas[0]);
+        EXPECT_EQ(log[1], log[0]);
+        EXPECT_EQ(QByteArrayView(caso.nombre) == "limpio" || QByteArrayView(caso.nombre) == "mixto",
+                  !lineas[0].isEmpty());
+    }
+}
+
+// A spread load that fails in one part, or is cancelled, writes nothing: the committed version whole,
+// nothing waiting. A version whose load ended after its mark and before
+// every part (the program killed between) is refused at its commit, its lines discarded, and a new load
+// of it goes through.
+TEST_F(RevisionDeFichero, ASpreadLoadIsAllOrNothing)
+{
+    const importacion::Modelo m = importacion::leeModelo(con(), "DIARIO", "SEP_TAB");
+    auto p = parametrosDe(kProyecto_revisionasientos, fichero(diarioDe(kCuatroLineas)), "Prueba");
+    const auto primera = importacion::importarFichero(con(), m, p, sinProgreso());
+    ASSERT_TRUE(primera.carga.cargado);
+    const Version v{kProyecto_revisionasientos, 2009, primera.carga.version};
+    QList<Linea> log;
+    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+    const auto lectores = [&] {
+        return filasTexto("SELECT NUMERO_ASIENTO, CUENTA, IMPORTE_DEBE, IMPORTE_HABER FROM PRO_CON_DATOS_ASIENTOS "
+                          "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? ORDER BY ID",
+                          {v.proyecto, v.version})
+            .join(';');
+    };
+    const QString antiguas = lectores();
+    ASSERT_EQ(antiguas, "1 430000001 10.00 0.00;1 700000001 0.00 10.00;2 430000001 4.00 0.00;2 700000001 0.00 4.00");
+
+    CargaRepartidaDePrueba forzada(4);
+    p.versionSobrescrita = v.version;
+    const auto carga = [&](Progreso& progreso, const QList<QByteArray>& lineas) {
+        p.ruta = fichero(diarioDe(lineas));
+        return importacion::importarFichero(con(), m, p, progreso);
+    };
+    const auto quedan = [&] { return lectores() + "#" + esperandoDe(v.version); };
+    const QString intactas = antiguas + "#|";
+
+    // the server refuses one line of the third part; the other parts had loaded theirs
+    ejecutaEnDatos(con(), "CREATE TRIGGER PRUEBA_FALLO_PARTE BEFORE INSERT ON PRO_CON_DATOS_ASIENTOS FOR EACH ROW "
+                          "BEGIN IF NEW.CONCEPTO = 'Falla' THEN "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'fallo de prueba'; END IF; END");
+    QList<QByteArray> falla = asientosDe(4000);
+    falla[2600] = "1301 430000001 1 0 Falla";
+    falla[2601] = "1301 700000001 0 1";
+    EXPECT_THROW(carga(sinProgreso(), falla), ErrorEjecucion);
+    ejecutaEnDatos(con(), "DROP TRIGGER PRUEBA_FALLO_PARTE");
+    EXPECT_EQ(quedan(), intactas);
+
+    // cancelled while the parts load
+    struct CancelaCargando : Progreso {
+        void inicio(const QString& t, qint64) override { cargando = t.startsWith("Grabando"); }
+        bool paso(qint64 hechos) override { return !cargando || hechos == 0; }
+        void fin() override {}
+        bool cargando = false;
+    } corta;
+    EXPECT_THROW(carga(corta, asientosDe(200000)), Cancelado);
+    EXPECT_EQ(quedan(), intactas);
+
+    // a load whose last part never committed: its mark names more lines than the journal holds
+    const auto nueva = carga(sinProgreso(), asientosDe(3000));
+    ASSERT_TRUE(nueva.carga.cargado);
+    ejecutaEnDatos(con(), QString("DELETE J FROM PRO_CON_DATOS_ASIENTOS J JOIN PRO_ASIENTOS_PENDIENTES P ON "
+                                  "P.ID_PROYECTO = J.ID_PROYECTO AND P.AGNO = J.AGNO AND P.VERSION = J.VERSION "
+                                  "WHERE J.ID_PROYECTO = %1 AND J.ID > P.ID_HASTA - 750")
+                              .arg(kProyecto_revisionasientos));
+    log.clear();
+    EXPECT_FALSE(grabarAsientos(con(), v, {}, log));
+    EXPECT_EQ(log.last().texto, asientos_pendientes::kCargaIncompleta.arg(v.version).arg(2009).arg(2250).arg(3000));
+    EXPECT_TRUE(log.last().roja);
+    EXPECT_EQ(quedan(), antiguas + "#|");
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?"), QStringList{"0"});
+
+    // loaded again, it commits: the trial balance to the cent
+    ASSERT_TRUE(carga(sinProgreso(), asientosDe(3000)).carga.cargado);
+    log.clear();
+    ASSERT_TRUE(grabarAsientos(con(), v, {}, log));
+    EXPECT_EQ(filasTexto("SELECT CUENTA, COUNT(*), SUM(IMPORTE_DEBE), SUM(IMPORTE_HABER) FROM PRO_CON_DATOS_ASIENTOS "
+                         "WHERE ID_PROYECTO = ? AND AGNO = 2009 AND VERSION = ? GROUP BY CUENTA ORDER BY CUENTA",
+                         {v.proyecto, v.version}),
+              (QStringList{"430000001 1500 1126458.30 0.00", "700000001 1500 0.00 1126458.30"}));
 }
 
 }  // namespace
