@@ -586,6 +586,13 @@ TEST_F(VentanaProyecto, LaFechaTecleadaEnteraEntraComoSeEntreEnElCampo)
                       c.despues.toString("dd/MM/yyyy").toStdString());
         }
     }
+    // The empty report date shows the day and month as they are typed, over this year until the year comes.
+    ASSERT_FALSE(NARO_FR_ALTA_PROYECTO::tieneFecha(v->DT_EMISION_INFORME));
+    v->DT_EMISION_INFORME->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(v->DT_EMISION_INFORME, "1503");
+    EXPECT_EQ(v->DT_EMISION_INFORME->text().toStdString(), "15/03/" + std::to_string(QDate::currentDate().year()));
+    QTest::keyClicks(v->DT_EMISION_INFORME, "2024");
+    EXPECT_EQ(v->DT_EMISION_INFORME->date(), QDate(2024, 3, 15));
     mensajes::responder(Boton::Si);
     delete v;
 }

@@ -89,12 +89,14 @@ bool TecleoFecha::tecla(const QString& texto)
         // A separator before any digit is the box's own move to its next part.
         if (esSeparador(texto.at(0)))
             return false;
-    } else if (!esSeparador(texto.at(0)) && lee(tecleado_, antes_).siguiente == 3) {
+    } else if (!esSeparador(texto.at(0)) && lee(tecleado_, QDate::currentDate()).siguiente == 3) {
         // A digit after a whole date begins another one.
         empieza();
     }
     const QString tecleado = tecleado_ + texto;
-    const Lectura l = lee(tecleado, antes_);
+    // An empty box (its lowest date, shown blank) is typed over today, so that the parts not typed yet
+    // show a date of these years rather than the blank or the lowest year.
+    const Lectura l = lee(tecleado, antes_ == fecha_->minimumDate() ? QDate::currentDate() : antes_);
     if (!l.fecha.isValid()) {
         QApplication::beep();
         if (l.siguiente == 3) {
