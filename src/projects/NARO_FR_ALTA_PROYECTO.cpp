@@ -41,7 +41,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {

@@ -9,7 +9,6 @@
 class Grid;
 class MultiColumnCombo;
 class QDateEdit;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
