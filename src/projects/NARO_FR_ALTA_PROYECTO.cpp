@@ -22,6 +22,7 @@
 #include "projects/NARO_FR_ALTA_PROYECTO_2.h"
 #include "projects/alta_proyecto.h"
 #include "projects/listas_proyecto.h"
+#include "projects/ui/tecleo_fecha.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,15 +41,12 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QColor kColorGrabarGris{0xDD, 0xDD, 0xDD};
 const QDate kSinFecha{1900, 1, 1};
-// On a date box: the part the last typed digit went into (-1 when the last key was no digit).
-const char* const kSeccionDelDigito = "_seccionDelDigito";
 
 // Pictures of the access states, drawn as the colour of the state cell: green, yellow, red.
 QColor colorEstado(const QString& estado)
@@ -117,6 +115,7 @@ QDateEdit* fecha(QWidget* padre, const char* nombre)
     d->setCalendarPopup(true);
     d->setMinimumDate(kSinFecha);
     d->setSpecialValueText(QStringLiteral(" "));
+    TecleoFecha::instala(d);
     return d;
 }
 
@@ -343,6 +342,8 @@ void NARO_FR_ALTA_PROYECTO::conecta()
             Perder_Foco(c);
             if (c == CBB_PROYECTOS)
                 CBB_PROYECTOS_Click();
+            if (c == CB_ANIO_AUDITADO)
+                proponeCierre();
         });
         if (c != CBB_PROVINCIA)
             c->installEventFilter(this);
@@ -354,6 +355,10 @@ void NARO_FR_ALTA_PROYECTO::conecta()
         connect(t, &QLineEdit::textChanged, this, [this, t] { Perder_Foco(t); });
         t->installEventFilter(this);
     }
+    connect(DT_CIERRE, &QDateEdit::dateChanged, this, [this] {
+        if (!Cargando && !proponiendoCierre_)
+            cierrePropuesto_ = false;
+    });
     for (QDateEdit* d : {DT_CIERRE, DT_EMISION_INFORME}) {
         connect(d, &QDateEdit::dateChanged, this, [this, d] { Perder_Foco(d); });
         d->installEventFilter(this);
@@ -369,18 +374,6 @@ bool NARO_FR_ALTA_PROYECTO::eventFilter(QObject* objeto, QEvent* evento)
         if (tecla->text() == QLatin1String(".") && (objeto == TB_HONORARIOS || objeto == TB_HONORARIOS_FACTURADOS ||
                                                     objeto == TB_HONORARIOS_OTROS || objeto == TB_NEGOCIO_ENTIDAD))
             return true;
-        if ((objeto == DT_CIERRE || objeto == DT_EMISION_INFORME) && separadorSobrante(static_cast<QDateEdit*>(objeto), tecla))
-            return true;
-    } else if (evento->type() == QEvent::FocusIn && (objeto == DT_CIERRE || objeto == DT_EMISION_INFORME)) {
-        auto* fecha = static_cast<QDateEdit*>(objeto);
-        fecha->setProperty(kSeccionDelDigito, -1);
-        // A click leaves the cursor inside the date, where typed digits do not fit and are dropped; as
-        // when the box is reached with the tab key, a date typed after the click fills it from the day.
-        if (static_cast<QFocusEvent*>(evento)->reason() == Qt::MouseFocusReason)
-            QTimer::singleShot(0, fecha, [fecha] {
-                if (fecha->hasFocus())
-                    fecha->setSelectedSection(QDateTimeEdit::DaySection);
-            });
     } else if (evento->type() == QEvent::KeyRelease && objeto == CBB_SIS_REF) {
         Perder_Foco(CBB_SIS_REF);
     } else if (evento->type() == QEvent::FocusOut && campo && objeto != CBB_SIS_REF) {
@@ -393,21 +386,18 @@ bool NARO_FR_ALTA_PROYECTO::eventFilter(QObject* objeto, QEvent* evento)
     return Ventana::eventFilter(objeto, evento);
 }
 
-// A date is typed whole from the day, "30062023" or "30/06/2023": a day or month whose digits filled it
-// moves on to the next part by itself, so the separator typed after it is dropped instead of skipping
-// the part it leads to.
-bool NARO_FR_ALTA_PROYECTO::separadorSobrante(QDateEdit* fecha, const QKeyEvent* tecla)
+// A new project's closing date is only proposed (31/12 of the last year closed): until the user sets
+// one, choosing the audited year moves it into that year.
+void NARO_FR_ALTA_PROYECTO::proponeCierre()
 {
-    const QString texto = tecla->text();
-    const int seccion = static_cast<int>(fecha->currentSection());
-    const QVariant anterior = fecha->property(kSeccionDelDigito);
-    if (texto.size() == 1 && texto.at(0).isDigit()) {
-        fecha->setProperty(kSeccionDelDigito, seccion);
-        return false;
-    }
-    fecha->setProperty(kSeccionDelDigito, -1);
-    const bool separador = texto == QLatin1String("/") || texto == QLatin1String("-") || texto == QLatin1String(".");
-    return separador && anterior.isValid() && anterior.toInt() != -1 && anterior.toInt() != seccion;
+    bool esAnio = false;
+    const int anio = CB_ANIO_AUDITADO->value().toInt(&esAnio);
+    if (!cierrePropuesto_ || !esAnio || !LB_ID_PROYECTO->text().isEmpty())
+        return;
+    const QDate actual = DT_CIERRE->date();
+    proponiendoCierre_ = true;
+    DT_CIERRE->setDate(QDate(anio, actual.month(), qMin(actual.day(), QDate(anio, actual.month(), 1).daysInMonth())));
+    proponiendoCierre_ = false;
 }
 
 // The title bar (or the main window closing its windows) asks as the exit button does; the save and
@@ -456,6 +446,7 @@ void NARO_FR_ALTA_PROYECTO::Form_Load()
     }
     if (!CBB_PROYECTOS->value().isEmpty() && CBB_PROYECTOS->value() != QLatin1String("0"))
         CBB_PROYECTOS->setEnabled(false);
+    cierrePropuesto_ = LB_ID_PROYECTO->text().isEmpty();
     CARGA_TAG();
     pintaGrabar(kColorGrabarGris);
     Cargando = false;

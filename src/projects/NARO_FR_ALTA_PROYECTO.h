@@ -9,7 +9,6 @@
 class Grid;
 class MultiColumnCombo;
 class QDateEdit;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -84,7 +83,6 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
-    static bool separadorSobrante(QDateEdit* fecha, const QKeyEvent* tecla);
 
 private:
     void construye();
@@ -98,11 +96,14 @@ private:
     void pintaGrabar(const QColor& color);
     void refrescaPrincipal(int id);
     bool confirmaSalida();
+    void proponeCierre();
     bool sale();
 
     QScrollArea* desplazable_ = nullptr;  // holds the fields, the team and its buttons
     bool Cargando = true;
     bool pintando_ = false;
     bool saliendo_ = false;  // the close was decided: no question
+    bool cierrePropuesto_ = false;    // a new project's closing date is still the proposed one
+    bool proponiendoCierre_ = false;  // the window itself moves the closing date
     QString Usuarios_Iniciales;
 };

@@ -516,3 +516,115 @@ TEST_F(VentanaProyecto, CabeEnLaPantallaYLaFechaSeEscribe)
     mensajes::responder(Boton::Si);
     delete v;
 }
+
+// However the user entered the closing date, a date typed whole from the day replaces it. Before, a
+// double-click on the month followed by 31122023 gave 30/03/2026, typing after select-all changed nothing,
+// and a 31st typed over a June became the 30th.
+TEST_F(VentanaProyecto, LaFechaTecleadaEnteraEntraComoSeEntreEnElCampo)
+{
+    G_Id_Seleccionado.clear();
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    v->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v));
+    auto* linea = v->DT_CIERRE->findChild<QLineEdit*>();
+    ASSERT_NE(linea, nullptr);
+    // The point of the text line where the cursor falls at a given character.
+    const auto punto = [linea](int caracter) {
+        for (int x = 0; x < linea->width(); ++x)
+            if (linea->cursorPositionAt(QPoint(x, linea->height() / 2)) == caracter)
+                return QPoint(x + 1, linea->height() / 2);
+        return QPoint();
+    };
+    enum Entrada { ClicDia, ClicMes, ClicAnio, DobleClicMes, DobleClicAnio, ClicYTodo, Tabulador };
+    const std::pair<Entrada, const char*> entradas[] = {
+        {ClicDia, "clic en el día"},           {ClicMes, "clic en el mes"},
+        {ClicAnio, "clic en el año"},          {DobleClicMes, "doble clic en el mes"},
+        {DobleClicAnio, "doble clic en el año"}, {ClicYTodo, "clic y Ctrl+A"},
+        {Tabulador, "tabulador"}};
+    struct Caso {
+        QDate antes;
+        QString tecleado;
+        QDate despues;
+    };
+    const Caso casos[] = {{QDate(2026, 12, 31), "31122023", QDate(2023, 12, 31)},
+                          {QDate(2021, 6, 30), "31/12/2023", QDate(2023, 12, 31)},
+                          {QDate(2026, 12, 31), "3/6/2023", QDate(2023, 6, 3)},
+                          {QDate(2026, 12, 31), "30-06-2023", QDate(2023, 6, 30)},
+                          // No such day: the box keeps its date, to be typed again.
+                          {QDate(2026, 12, 31), "30022023", QDate(2026, 12, 31)}};
+    for (const auto& [entrada, nombre] : entradas) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(nombre) + " " + c.tecleado.toStdString());
+            v->DT_CIERRE->setDate(c.antes);
+            v->TB_PROYECTO->setFocus();
+            QCoreApplication::processEvents();
+            switch (entrada) {
+            case ClicDia:
+            case ClicMes:
+            case ClicAnio:
+            case ClicYTodo:
+                QTest::mouseClick(linea, Qt::LeftButton, {}, punto(entrada == ClicDia ? 1 : entrada == ClicAnio ? 8 : 4));
+                break;
+            case DobleClicMes:
+            case DobleClicAnio:
+                // The second click comes after the box has shown the first one, as a user's does.
+                QTest::mouseClick(linea, Qt::LeftButton, {}, punto(entrada == DobleClicMes ? 4 : 8));
+                QCoreApplication::processEvents();
+                QTest::mouseDClick(linea, Qt::LeftButton, {}, punto(entrada == DobleClicMes ? 4 : 8));
+                break;
+            case Tabulador:
+                v->DT_CIERRE->setFocus(Qt::TabFocusReason);
+                break;
+            }
+            QCoreApplication::processEvents();
+            if (entrada == ClicYTodo)
+                QTest::keyClick(v->DT_CIERRE, Qt::Key_A, Qt::ControlModifier);
+            ASSERT_TRUE(v->DT_CIERRE->hasFocus());
+            QTest::keyClicks(v->DT_CIERRE, c.tecleado);
+            EXPECT_EQ(v->DT_CIERRE->date().toString("dd/MM/yyyy").toStdString(),
+                      c.despues.toString("dd/MM/yyyy").toStdString());
+        }
+    }
+    // The empty report date shows the day and month as they are typed, over this year until the year comes.
+    ASSERT_FALSE(NARO_FR_ALTA_PROYECTO::tieneFecha(v->DT_EMISION_INFORME));
+    v->DT_EMISION_INFORME->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(v->DT_EMISION_INFORME, "1503");
+    EXPECT_EQ(v->DT_EMISION_INFORME->text().toStdString(), "15/03/" + std::to_string(QDate::currentDate().year()));
+    QTest::keyClicks(v->DT_EMISION_INFORME, "2024");
+    EXPECT_EQ(v->DT_EMISION_INFORME->date(), QDate(2024, 3, 15));
+    mensajes::responder(Boton::Si);
+    delete v;
+}
+
+// A new project proposes the closing date of the last year closed; choosing the audited year moves it into
+// that year until the user sets a date of his own, which the year no longer moves. A stored project keeps
+// its stored date whatever year is chosen.
+TEST_F(VentanaProyecto, ElEjercicioAuditadoLlevaLaFechaDeCierrePropuesta)
+{
+    G_Id_Seleccionado.clear();
+    QPointer<NARO_FR_ALTA_PROYECTO> v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    elige(v->CB_ANIO_AUDITADO, "2023");
+    EXPECT_EQ(v->DT_CIERRE->date(), QDate(2023, 12, 31));
+    elige(v->CB_ANIO_AUDITADO, "2022");
+    EXPECT_EQ(v->DT_CIERRE->date(), QDate(2022, 12, 31));
+    v->DT_CIERRE->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(v->DT_CIERRE, "30062022");
+    elige(v->CB_ANIO_AUDITADO, "2024");
+    EXPECT_EQ(v->DT_CIERRE->date(), QDate(2022, 6, 30));
+    mensajes::responder(Boton::Si);
+    delete v;
+
+    alta_proyecto::Alta a = altaNueva("GUARDADO");
+    a.ficha.fechaCierre = QDate(2020, 6, 30);
+    const int id = alta_proyecto::grabar(con(), a).id;
+    ASSERT_GT(id, 0);
+    G_Id_Seleccionado = QString::number(id);
+    v = new NARO_FR_ALTA_PROYECTO;
+    v->show();
+    elige(v->CB_ANIO_AUDITADO, "2023");
+    EXPECT_EQ(v->DT_CIERRE->date(), QDate(2020, 6, 30));
+    mensajes::responder(Boton::Si);
+    delete v;
+}
