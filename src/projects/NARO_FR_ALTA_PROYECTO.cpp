@@ -439,8 +439,18 @@ void NARO_FR_ALTA_PROYECTO::Form_Load()
         const QDate hoy = QDate::currentDate();
         DT_CIERRE->setDate(QDate(hoy.month() <= 7 ? hoy.year() - 1 : hoy.year(), 12, 31));
         vaciaFecha(DT_EMISION_INFORME);
-        Pon_Valor_Combo(CBB_PLAN_CONTABLE,
-                        hoy.year() > 2007 ? QStringLiteral("2007_GENERAL") : QStringLiteral("1990_GENERAL"));
+        // The general chart of the year's law; this installation ships it under its own code ("PGC2007"),
+        // so where no plan has the conventional code the product's own chart of that year is proposed.
+        const bool de2007 = hoy.year() > 2007;
+        if (!Pon_Valor_Combo(CBB_PLAN_CONTABLE, de2007 ? QStringLiteral("2007_GENERAL") : QStringLiteral("1990_GENERAL")))
+            trap([&] {
+                Recordset rs = G_Conexion.consulta(
+                    "SELECT CODIGO FROM USU_CON_PLANES_CONTABLES WHERE ID_PROYECTO = -999 AND AGNO = ? "
+                    "ORDER BY BLOQUEO_SISTEMA DESC, CODIGO LIMIT 1",
+                    {de2007 ? QStringLiteral("2007") : QStringLiteral("1990")});
+                if (!rs.Eof())
+                    Pon_Valor_Combo(CBB_PLAN_CONTABLE, rs.Fields(0).toString());
+            });
     } else {
         Carga_Datos_Proyecto();
     }

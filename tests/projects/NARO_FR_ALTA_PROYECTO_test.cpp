@@ -80,6 +80,8 @@ TEST_F(VentanaProyecto, NuevoProyectoComoLoHaceUnUsuario)
     EXPECT_EQ(v->CBB_PROYECTOS->currentText(), "Sin proyecto padre");
     EXPECT_EQ(v->CBB_SIS_REF->value(), "0");
     EXPECT_TRUE(v->CBB_SIS_REF->isEnabled());
+    // the installation's own 2007 chart is proposed: no plan carries the conventional code "2007_GENERAL"
+    EXPECT_EQ(v->CBB_PLAN_CONTABLE->value(), "PGC2007");
     EXPECT_EQ(v->CB_ANIO_AUDITADO->rows(), 51);
     EXPECT_TRUE(v->VPF_SEMAFORO.isEmpty());
 
