@@ -22,7 +22,7 @@
 #include "projects/NARO_FR_ALTA_PROYECTO_2.h"
 #include "projects/alta_proyecto.h"
 #include "projects/listas_proyecto.h"
-#include "projects/ui/tecleo_fecha.h"
+#include "core/ui/tecleo_fecha.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/salida.h"
 #include "core/ui/presentador_mensajes.h"
+#include "core/ui/tecleo_fecha.h"
 
 #include <QFont>
 #include <QIcon>
@@ -40,6 +41,8 @@ AplicacionVelmo::AplicacionVelmo(int& argc, char** argv)
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     setWindowIcon(Icono_Programa());
     Conecta_Dialogos_Hoja();
+    // Every date box takes a date typed whole, day first, however the user entered it.
+    TecleoFecha::instalaEnTodas(*this);
 }
 
 bool AplicacionVelmo::notify(QObject* receptor, QEvent* evento)

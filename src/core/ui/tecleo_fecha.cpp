@@ -1,4 +1,4 @@
-#include "projects/ui/tecleo_fecha.h"
+#include "core/ui/tecleo_fecha.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -28,8 +28,39 @@ TecleoFecha::TecleoFecha(QDateEdit* fecha)
 {
 }
 
+namespace {
+
+// Puts a watcher on each date box as the application first polishes it (before it is shown).
+class InstaladorTecleoFecha : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Polish)
+            if (auto* fecha = qobject_cast<QDateEdit*>(objeto))
+                TecleoFecha::instala(fecha);
+        return false;
+    }
+};
+
+}  // namespace
+
+QObject* TecleoFecha::instalaEnTodas(QCoreApplication& app)
+{
+    auto* instalador = new InstaladorTecleoFecha(&app);
+    app.installEventFilter(instalador);
+    return instalador;
+}
+
 void TecleoFecha::instala(QDateEdit* fecha)
 {
+    if (fecha->findChild<TecleoFecha*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    if (fecha->sectionCount() != 3 || fecha->sectionAt(0) != QDateTimeEdit::DaySection ||
+        fecha->sectionAt(1) != QDateTimeEdit::MonthSection || fecha->sectionAt(2) != QDateTimeEdit::YearSection)
+        return;
     auto* t = new TecleoFecha(fecha);
     fecha->installEventFilter(t);
     if (auto* linea = fecha->findChild<QLineEdit*>())

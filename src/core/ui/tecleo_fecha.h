@@ -7,13 +7,19 @@
 #include <QObject>
 #include <QString>
 
+class QCoreApplication;
 class QDateEdit;
 
 class TecleoFecha : public QObject {
     Q_OBJECT
 public:
-    // Watches the box (and its text line) for its whole life; the box owns the watcher.
+    // Watches the box (and its text line) for its whole life; the box owns the watcher. A box already
+    // watched, or one whose parts are not day, month and year in that order (a time, a month alone), is
+    // left as it is.
     static void instala(QDateEdit* fecha);
+    // Watches every such date box of the program as it is first shown, wherever it is made; the
+    // application owns the returned installer (deleting it stops watching new boxes).
+    static QObject* instalaEnTodas(QCoreApplication& app);
 
     // The date that the typed text spells over the box's date `base`, and the part the next key fills
     // (0 day, 1 month, 2 year; 3 when the date is complete). An invalid date when the text gives a day or
