@@ -8,8 +8,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -103,11 +105,19 @@ public:
                                    const QString& inicio) override
     {
         QWidget* padre = QApplication::activeWindow();
-        const QString r = guardar ? QFileDialog::getSaveFileName(padre, titulo, inicio, filtro)
-                                  : QFileDialog::getOpenFileName(padre, titulo, inicio, filtro);
-        if (r.isEmpty())
+        QFileDialog d(padre, titulo, inicio, filtro);
+        d.setAcceptMode(guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d.setFileMode(guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // Wide enough for the list's name, size, type and date columns whole (Qt opens it at about
+        // 620 pixels, cutting them), within the screen.
+        if (const QScreen* pantalla = padre ? padre->screen() : QGuiApplication::primaryScreen()) {
+            const QRect libre = pantalla->availableGeometry();
+            d.resize(std::min(libre.width() * 9 / 10, std::max(d.sizeHint().width(), 960)),
+                     std::min(libre.height() * 9 / 10, std::max(d.sizeHint().height(), 540)));
+        }
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().constFirst().isEmpty())
             return std::nullopt;
-        return r;
+        return d.selectedFiles().constFirst();
     }
 
     void pitido() override { QApplication::beep(); }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QScreen>
 #include <QInputDialog>
 #include <QTimer>
 
@@ -120,6 +123,26 @@ TEST(PreguntasDelServicio, TextoYFicheroSeContestanPorGuion)
     EXPECT_TRUE(mensajes::textos().isEmpty());
     mensajes::limpiar();
     mensajes::guion(false);
+}
+
+// The file question on screen opens wide enough for its list's columns (Qt's own size, about 620 pixels,
+// cut its size and type columns), within the screen; cancelling it answers nothing.
+TEST(PreguntasDelServicio, ElDialogoDeFicherosAbreAnchoDentroDeLaPantalla)
+{
+    mensajes::guion(false);
+    int ancho = 0, alto = 0;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        ancho = d->width();
+        alto = d->height();
+        d->reject();
+    });
+    EXPECT_EQ(PideFichero("Abrir libro", "Libros (*.xlsx)", false, QDir::tempPath()), std::nullopt);
+    const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(ancho, std::min(960, libre.width() * 9 / 10));
+    EXPECT_LE(ancho, libre.width());
+    EXPECT_LE(alto, libre.height());
 }
 
 }  // namespace
