@@ -94,6 +94,13 @@ QString Escapa_Like(const QString& texto)
     return t;
 }
 
+QString Pliega_Texto(const QString& texto)
+{
+    QString d = texto.normalized(QString::NormalizationForm_KD);
+    d.removeIf([](QChar ch) { return ch.category() == QChar::Mark_NonSpacing; });
+    return d.toCaseFolded();
+}
+
 QString Formatea_Fecha_SQL(const QVariant& fecha, int formato)
 {
     if (formato != 0 && formato != 1 && formato != 3 && formato != 4)

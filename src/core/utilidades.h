@@ -25,6 +25,10 @@ QString Formatea_Fecha_SQL(const QVariant& fecha, int formato);
 // character (the backslash), so typed text matches itself; the caller adds its own wildcards.
 QString Escapa_Like(const QString& texto);
 
+// `texto` without accents and in case-folded form, as the server's case- and accent-blind collation
+// compares it ("Conciliación" and "CONCILIACION" fold alike).
+QString Pliega_Texto(const QString& texto);
+
 // True when the folder exists afterwards (already there or created with its missing parents).
 bool Crea_Directorio(const QString& ruta);
 

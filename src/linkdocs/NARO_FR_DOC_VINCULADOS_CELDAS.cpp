@@ -9,6 +9,7 @@
 #include "core/servidor.h"
 #include "core/ui/limite_textos.h"
 #include "core/usuario.h"
+#include "core/utilidades.h"
 #include "linkdocs/modelos.h"
 #include "linkdocs/ui/controles.h"
 #include "platform/spreadsheet/spreadsheet_view.h"
@@ -44,16 +45,6 @@ namespace {
 constexpr int kCifrasEnterasMultiplicador = 16;
 
 const QString kMimeFuente = QStringLiteral("application/x-velmo-fuente");
-
-// The text without its accents, so that "conciliacion" finds "Conciliación".
-QString sinAcentos(const QString& texto)
-{
-    QString sin;
-    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            sin += c;
-    return sin;
-}
 
 QRadioButton* radio(QWidget* padre, const char* nombre, const QString& texto)
 {
@@ -457,11 +448,11 @@ void NARO_FR_DOC_VINCULADOS_CELDAS::buscaTecleado(QChar tecla)
         tecleado_.clear();
     ultimaTecla_.start();
     tecleado_ += tecla;
-    const QString buscado = sinAcentos(tecleado_);
+    const QString buscado = Pliega_Texto(tecleado_);  // "conciliacion" finds "Conciliación"
     const int descripcion = GRID_CTAS->cols() - 1;
     for (int columna : {0, descripcion})
         for (int r = 1; r < GRID_CTAS->rows(); ++r)
-            if (sinAcentos(GRID_CTAS->text(r, columna)).startsWith(buscado, Qt::CaseInsensitive)) {
+            if (Pliega_Texto(GRID_CTAS->text(r, columna)).startsWith(buscado)) {
                 GRID_CTAS->setCurrentCell(r, 0);  // in sight with its code, however long its description
                 return;
             }

@@ -89,16 +89,6 @@ QStringList Dame_Cuentas_Sumaria(Conexion& con, const Contexto& c, Parametros_SQ
     return cuentas;
 }
 
-// An account code folded as the server's case- and accent-blind collation compares it, to tell which
-// schedule accounts may start with another. Erring towards "may" only adds an exclusion that matches
-// nothing.
-QString plegadaSaldos(const QString& cuenta)
-{
-    QString d = cuenta.normalized(QString::NormalizationForm_KD);
-    d.removeIf([](QChar ch) { return ch.category() == QChar::Mark_NonSpacing; });
-    return d.toCaseFolded();
-}
-
 // The read of the source's entries as the statement's row source S (CUENTA, MARCA, SALDO): one grouped
 // read per schedule account through the journal's account index (PRO_CON_DATOS_ASIENTOS_POR_CUENTA, the
 // journal's rows held to that index), each a plain range of the index grouped by mark alone, joined by
@@ -122,7 +112,7 @@ QString lecturaPorCuenta(Conexion& con, const QStringList& cuentas, const Fuente
     const auto prefijo = [&con](const QString& cuenta) { return con.literal(Escapa_Like(cuenta) + QLatin1Char('%')); };
     QStringList plegadas;
     for (const QString& cuenta : cuentas)
-        plegadas << plegadaSaldos(cuenta);
+        plegadas << Pliega_Texto(cuenta);
     QStringList partes;
     for (qsizetype i = 0; i < cuentas.size(); ++i) {
         QString parte = QStringLiteral("SELECT ") + con.literal(cuentas[i]) + QStringLiteral(" AS CUENTA, ") + comun +

@@ -22,9 +22,13 @@ void Centra_Sobre_Principal(QWidget* ventana)
     const QRect sobre = principal ? principal->frameGeometry().intersected(area) : area;
     const QSize tam = initialWindowSize(ventana, area.size() * 9 / 10);
     ventana->resize(tam);
-    const QSize marco = ventana->frameGeometry().size().expandedTo(tam);
+    Centra_En(ventana, sobre, area, ventana->frameGeometry().size().expandedTo(tam));
+}
+
+void Centra_En(QWidget* ventana, const QRect& sobre, const QRect& area, const QSize& marco)
+{
     QPoint en = sobre.center() - QPoint(marco.width() / 2, marco.height() / 2);
     en.setX(std::clamp(en.x(), area.left(), std::max(area.left(), area.right() + 1 - marco.width())));
     en.setY(std::clamp(en.y(), area.top(), std::max(area.top(), area.bottom() + 1 - marco.height())));
-    ventana->move(en);
+    ventana->move(en);  // a window's place is its frame's
 }

@@ -1,6 +1,7 @@
 #include "imports/ui/ventana_sobre.h"
 
 #include "core/mensajes.h"
+#include "core/ui/centrado.h"
 #include "platform/widgets/window_registry.h"
 #include "platform/widgets/window_size.h"
 
@@ -8,8 +9,6 @@
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace ventana_sobre {
 
@@ -32,11 +31,7 @@ void coloca(QWidget* ventana, const QWidget* sobre, const QSize& tamano)
         tam = tam.boundedTo(encima.size() - QSize(0, titulo)).expandedTo(menor);
     tam = tam.boundedTo(area.size() - QSize(0, titulo));
     ventana->resize(tam);
-    const QSize marco(tam.width(), tam.height() + titulo);
-    QPoint en = (encima.isEmpty() ? area : encima).center() - QPoint(marco.width() / 2, marco.height() / 2);
-    en.setX(std::clamp(en.x(), area.left(), std::max(area.left(), area.right() + 1 - marco.width())));
-    en.setY(std::clamp(en.y(), area.top(), std::max(area.top(), area.bottom() + 1 - marco.height())));
-    ventana->move(en);  // a window's place is its frame's
+    Centra_En(ventana, encima.isEmpty() ? area : encima, area, QSize(tam.width(), tam.height() + titulo));
 }
 
 void muestra(QWidget* ventana, QWidget* llamante, const QSize& tamano)

@@ -41,6 +41,13 @@ int widthOf(LineStyle s)
     return s == LineStyle::Medium || s == LineStyle::Double ? 2 : s == LineStyle::Thick ? 3 : 1;
 }
 
+// The cell's own format, or null when it has none.
+const CellFormat* formatOf(const QModelIndex& index)
+{
+    const QVariant v = index.data(SheetModel::FormatRole);
+    return v.isValid() ? static_cast<const CellFormat*>(v.value<const void*>()) : nullptr;
+}
+
 // Draws the cell borders over the usual cell painting, and reports the end of an edit so that it can be
 // changed or cancelled.
 class SheetDelegate : public QStyledItemDelegate {
@@ -53,8 +60,7 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QVariant v = index.data(SheetModel::FormatRole);
-        const auto* f = v.isValid() ? static_cast<const CellFormat*>(v.value<const void*>()) : nullptr;
+        const CellFormat* f = formatOf(index);
         if (!paintOverflow(p, option, index))
             QStyledItemDelegate::paint(p, option, index);
         if (!f)
@@ -79,8 +85,7 @@ public:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant v = index.data(SheetModel::FormatRole);
-        const auto* f = v.isValid() ? static_cast<const CellFormat*>(v.value<const void*>()) : nullptr;
+        const CellFormat* f = formatOf(index);
         if (f && f->wrap.value_or(false))
             option->features |= QStyleOptionViewItem::WrapText;
         else
