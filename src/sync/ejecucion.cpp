@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QThread>
 #include <QUuid>
+#include <optional>
 
 namespace sinc {
 namespace {
@@ -145,14 +146,6 @@ bool confirmadaEnServidor(Conexion& servidor, const QString& xid)
     return !servidor.consulta(QStringLiteral("SELECT 1 FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid}).Eof();
 }
 
-// Whether this machine's branch of run `xid` was committed: its row is set to 'C' inside the branch.
-bool localConfirmada(Conexion& local, const QString& xid)
-{
-    const Recordset r =
-        local.consulta(QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid});
-    return !r.Eof() && r.Fields(0).toString() == QLatin1String("C");
-}
-
 // Waits until session `id` of the server of `c` has left the process list (the account sees its own
 // sessions there), so that what it was doing is finished one way or the other; a minute at most.
 void esperaSesion(Conexion& c, long long id)
@@ -165,10 +158,27 @@ void esperaSesion(Conexion& c, long long id)
     }
 }
 
+// Whether the branch of run `xid` on this machine is settled: a branch holds this machine's row of the run
+// (it set it to 'C') from its start until it is committed or undone, prepared or not, attached to a session
+// or left by one. Empty while one holds it; once none does, whether the branch was committed.
+std::optional<bool> ramaResuelta(Conexion& local, const QString& xid)
+{
+    Transaccion t(local);
+    const Recordset r = local.consulta(
+        QStringLiteral("SELECT ESTADO FROM VELMO_SINC_EJECUCIONES WHERE XID = ? FOR UPDATE SKIP LOCKED"), {xid});
+    if (!r.Eof())
+        return r.Fields(0).toString() == QLatin1String("C");
+    if (local.consulta(QStringLiteral("SELECT 1 FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"), {xid}).Eof())
+        return false;  // no row: the run was undone and its pending row removed
+    return std::nullopt;
+}
+
 // A branch of this machine left prepared is settled on a connection of its own when the run's is gone.
-// The branch stays with the session that went until the server has finished closing it; meanwhile
-// another session does not find it: the step is tried again until it is done or the branch has left the
-// server's list of prepared branches (settled by that session before the link went, or by a recovery).
+// The branch stays with the session that went until the server has finished closing it, which ends when
+// the session leaves the process list: a step tried from elsewhere before then may be answered as done
+// while the branch stays behind, out of the list of prepared branches and holding its rows until the
+// server restarts. So the step waits for that session to go, and its answer is still checked: it is tried
+// again until no transaction holds the run's row, and the row then says how the branch ended.
 void settle(Conexion& c, const QString& xid, bool confirmar)
 {
     const auto paso = [&](Conexion& con) { confirmar ? con.XA_Confirma(xid) : con.XA_Deshace(xid); };
@@ -187,26 +197,28 @@ void settle(Conexion& c, const QString& xid, bool confirmar)
     } catch (const ErrorEjecucion&) {
     }
     Conexion nueva = c.otra();
+    esperaSesion(nueva, ida);
     QDeadlineTimer limite(60000);
+    int pausa = 1;
     for (;;) {
         try {
             paso(nueva);
-            return;
         } catch (const ErrorEjecucion&) {
-            if (nueva.perdida() || limite.hasExpired())
+            if (nueva.perdida())
                 throw;
         }
-        if (!preparadas(nueva).contains(xid)) {
-            // Settled by that session before the link went, or by a recovery: this machine's row, set to 'C'
-            // inside the branch, says how.
-            if (localConfirmada(nueva, xid) != confirmar)
+        if (const std::optional<bool> confirmada = ramaResuelta(nueva, xid)) {
+            if (*confirmada != confirmar)
                 throw ErrorEjecucion(errores::kErrorProveedor,
                                      confirmar ? QStringLiteral("El servidor no ha confirmado la transacción pendiente")
                                                : QStringLiteral("El servidor ya había confirmado la transacción"));
             return;
         }
-        esperaSesion(nueva, ida);
-        QThread::msleep(5);
+        if (limite.hasExpired())
+            throw ErrorEjecucion(errores::kErrorProveedor,
+                                 QStringLiteral("La transacción pendiente sigue retenida en el servidor"));
+        QThread::msleep(static_cast<unsigned long>(pausa));
+        pausa = std::min(pausa * 2, 50);
     }
 }
 
@@ -353,7 +365,11 @@ int recuperaPendientes(Conexion& servidor, Conexion& local)
         const long long sesion = r.valor(i, 1).isNull() ? -1 : r.valor(i, 1).toLongLong();
         const bool confirmada = confirmadaEnServidor(servidor, xid);
         if (enLocal.contains(xid)) {
-            // A branch still attached to a live run cannot be settled from here; that run settles it.
+            // A branch whose session is still there (working, or being closed) is not touched: a step
+            // from here while that session closes may be answered as done and leave the branch behind.
+            // The run settles it, or the next recovery once the session has gone.
+            if (sesion >= 0 && sesionPresente(local, sesion))
+                continue;
             try {
                 confirmada ? local.XA_Confirma(xid) : local.XA_Deshace(xid);
                 ++hechas;
