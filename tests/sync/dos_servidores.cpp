@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -99,7 +100,11 @@ void DosServidores::SetUp()
 
 void DosServidores::TearDown()
 {
-    // No test leaves a branch behind for the next.
+    // No test leaves a branch behind for the next. A branch is undone from here only once the session
+    // that held it has gone: undone while that session still closes, it would stay, unlisted, holding its
+    // rows for every later test.
+    for (const auto& [id, enServidor2] : std::exchange(cortadas(), {}))
+        EXPECT_TRUE(esperaFinSesion(id, enServidor2)) << "session " << id << " still there";
     Conexion a = conectaLocal();
     for (const QString& x : preparadas(a))
         a.XA_Deshace(x);
@@ -125,9 +130,16 @@ Conexion DosServidores::conectaLocal()
     return G_Conexion.otra();
 }
 
+QList<QPair<long long, bool>>& DosServidores::cortadas()
+{
+    static QList<QPair<long long, bool>> v;
+    return v;
+}
+
 void DosServidores::corta(Conexion& sesion, bool enServidor2)
 {
     const long long id = sesion.idSesion();
+    cortadas().append({id, enServidor2});
     if (enServidor2) {
         admin2().ejecuta(QStringLiteral("KILL CONNECTION ") + QString::number(id));
     } else {

@@ -7,6 +7,8 @@
 #include "support/db/base_prueba.h"
 #include "sync/contexto.h"
 
+#include <QList>
+#include <QPair>
 #include <QTemporaryDir>
 
 class DosServidores : public BaseDePrueba {
@@ -32,6 +34,8 @@ protected:
     static Conexion conectaLocal();
     // Ends a session of server 1 or 2 at once, as a cut link would.
     static void corta(Conexion& sesion, bool servidor2);
+    // The sessions cut by the running test (id, on server 2), waited for before its branches are undone.
+    static QList<QPair<long long, bool>>& cortadas();
     // A project of id `id` (parent `padre`) on both databases, with a client and the menu right of user `usuario`.
     static void creaProyecto(int id, int padre = 0, int usuario = 0);
     // Statement on both databases.
