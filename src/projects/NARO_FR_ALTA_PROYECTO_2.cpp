@@ -4,9 +4,11 @@
 #include "core/conexion.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/proyecto.h"
 #include "core/ui/combos.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
+#include "projects/alta_proyecto.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -75,6 +77,7 @@ void NARO_FR_ALTA_PROYECTO_2::sinHerencia()
 {
     proyecto_->Tipo_Herencia = 0;
     proyecto_->Traer_Plan = 0;
+    proyecto_->CBB_PLAN_CONTABLE->setEnabled(true);
 }
 
 void NARO_FR_ALTA_PROYECTO_2::CB_Aceptar_Click()
@@ -88,13 +91,21 @@ void NARO_FR_ALTA_PROYECTO_2::CB_Aceptar_Click()
         accept();
         return;
     }
+    const QString padre = proyecto_->CBB_PROYECTOS->value();
+    // Said now rather than at the save, which refuses it too: the user chooses again here.
+    const auto miembro = trap([&] { return Trabaja_En_Proyecto(G_Conexion, padre.toInt()); });
+    if (!miembro)
+        return;
+    if (!*miembro) {
+        MsgBox(alta_proyecto::kPadreDeOtroEquipo, Boton::Aceptar, Icono::Critico);
+        return;
+    }
     if (MsgBox(QStringLiteral(
                    "Si activa esta opcion se desactivara el sistema de referencia del proyecto ¿Desea continuar?"),
                Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
-    const QString padre = proyecto_->CBB_PROYECTOS->value();
-    Recordset rs =
-        Consulta_Controlada(QStringLiteral("SELECT ID_SISTEMA_REF FROM USU_PROYECTOS WHERE ID = ?"), {padre});
+    Recordset rs = Consulta_Controlada(
+        QStringLiteral("SELECT ID_SISTEMA_REF, PLAN_CONTABLE_INICIAL FROM USU_PROYECTOS WHERE ID = ?"), {padre});
     if (!rs.estaAbierto())
         return;  // the read failed and the handler was answered: the dialogue stays as it was
     if (rs.Eof()) {
@@ -102,6 +113,7 @@ void NARO_FR_ALTA_PROYECTO_2::CB_Aceptar_Click()
         return;
     }
     const QVariant sistema = rs.Fields(0);
+    const QString planPadre = rs.Fields(1).toString().trimmed();
     rs.Close();
     if (sistema.isNull()) {
         sinHerencia();
@@ -114,6 +126,10 @@ void NARO_FR_ALTA_PROYECTO_2::CB_Aceptar_Click()
     proyecto_->CBB_DOC_DINAMICOS->setEnabled(false);
     proyecto_->Tipo_Herencia = elegida;
     proyecto_->Traer_Plan = opt_Plan_Contable->isChecked() ? -1 : 0;
+    // The parent's plan comes under its own code: the project takes that plan, whatever was chosen.
+    const bool planFijo =
+        proyecto_->Traer_Plan != 0 && !planPadre.isEmpty() && Pon_Valor_Combo(proyecto_->CBB_PLAN_CONTABLE, planPadre);
+    proyecto_->CBB_PLAN_CONTABLE->setEnabled(!planFijo);
     accept();
 }
 

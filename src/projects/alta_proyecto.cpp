@@ -118,11 +118,20 @@ Alta conSuCreador(const Alta& a)
     return r;
 }
 
+// The plan a project takes with its parent's: the parent's own, under whose code its accounts, lead
+// schedules and layouts come; `elegido` when the parent names none.
+QString planDelPadre(Conexion& con, int padre, const QString& elegido)
+{
+    const QVariant p =
+        con.consulta(QStringLiteral("SELECT PLAN_CONTABLE_INICIAL FROM USU_PROYECTOS WHERE ID = ?"), {padre}).Fields(0);
+    return p.isNull() || p.toString().trimmed().isEmpty() ? elegido : p.toString().trimmed();
+}
+
 }  // namespace
 
 Resultado grabar(Conexion& con, const Alta& alta)
 {
-    const Alta a = conSuCreador(alta);
+    Alta a = conSuCreador(alta);
     const bool nuevo = a.idProyecto.trimmed().isEmpty();
     if (!nuevo && !Trabaja_En_Proyecto(con, a.idProyecto.trimmed().toInt())) {
         critico(kProyectoDeOtroEquipo);
@@ -134,7 +143,16 @@ Resultado grabar(Conexion& con, const Alta& alta)
         return {};
     }
     const int padre = a.ficha.padre.trimmed().isEmpty() ? 0 : a.ficha.padre.trimmed().toInt();
+    const bool heredaDelPadre = nuevo && padre > 0 && (a.tipoHerencia != 0 || a.traerPlan);
+    // The parent's rows are read through the user's own account, which sees only his teams' projects: from
+    // another team's parent the copies would bring nothing, and the new project would be saved empty.
+    if (heredaDelPadre && !Trabaja_En_Proyecto(con, padre)) {
+        critico(kPadreDeOtroEquipo);
+        return {};
+    }
     const proyectos::ListasEquipo listas = proyectos::listasEquipo(a.equipo);
+    if (a.traerPlan && heredaDelPadre)
+        a.ficha.planContable = planDelPadre(con, padre, a.ficha.planContable.trimmed());
     const QString plan = a.ficha.planContable.trimmed();
 
     CambioPlan cambio = CambioPlan::Ninguno;

@@ -42,6 +42,10 @@ struct Resultado {
 };
 
 inline const QString kErrorNoGuardado = QStringLiteral("Error! El proyecto no se guardará");
+// A new project may take nothing from a parent whose team its creator is not in.
+inline const QString kPadreDeOtroEquipo = QStringLiteral(
+    "Usted no pertenece al equipo del proyecto padre: no puede traer nada de él. Elija \"No traer nada del "
+    "proyecto padre\" o pida a su equipo que le incluya.");
 
 Resultado grabar(Conexion& con, const Alta& alta);
 

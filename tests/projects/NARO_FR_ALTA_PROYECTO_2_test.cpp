@@ -4,12 +4,14 @@
 #include "core/mensajes.h"
 #include "core/proyecto.h"
 #include "core/sesion.h"
+#include "core/usuario.h"
 #include "core/ui/combos.h"
 #include "datos_proyectos.h"
 #include "mainwin/entrega_documentos.h"
 #include "platform/widgets/multi_column_combo.h"
 #include "platform/widgets/window_registry.h"
 #include "projects/NARO_FR_ALTA_PROYECTO.h"
+#include "projects/alta_proyecto.h"
 #include "projects/herencia_proyecto.h"
 
 #include <QCheckBox>
@@ -183,6 +185,41 @@ TEST_F(OpcionesPadre, CancelarTrasAceptarDejaElPlanDeLaPlantilla)
               "ON U.ID = P.ID_PROYECTO WHERE U.ID = ?",
               {id}),
         "0|PRU_PLAN");
+}
+
+// Bringing the parent's plan shows the parent's plan in the window, fixed: it is the plan the project will
+// hold. A parent whose team the user is not in is refused before anything is asked, the dialogue open.
+TEST_F(OpcionesPadre, PlanDelPadreYEquipoDelPadre)
+{
+    con().ejecuta("UPDATE USU_PROYECTOS SET PLAN_CONTABLE_INICIAL = 'PRU_OTRO', SOCIO = 902 WHERE ID = 980");
+    Pon_Valor_Combo(ventana->CBB_PLAN_CONTABLE, "PRU_PLAN");
+    QPointer<NARO_FR_ALTA_PROYECTO_2> d = dialogo("980");
+    d->OPT[4]->setChecked(true);
+    d->opt_Plan_Contable->setChecked(true);
+    mensajes::responder(Boton::Si);
+    d->CB_Aceptar->click();
+    EXPECT_FALSE(abierto(d));
+    EXPECT_EQ(ventana->CBB_PLAN_CONTABLE->value(), "PRU_OTRO");
+    EXPECT_FALSE(ventana->CBB_PLAN_CONTABLE->isEnabled());
+
+    d = dialogo("980");
+    d->CB_Aceptar->click();  // nothing from the parent: the plan is the user's to choose again
+    EXPECT_TRUE(ventana->CBB_PLAN_CONTABLE->isEnabled());
+    EXPECT_EQ(ventana->Traer_Plan, 0);
+
+    const CLS_USUARIO antes = G_Usuario;
+    G_Usuario.ID = "901";
+    G_Usuario.NIVEL = 3;
+    mensajes::limpiar();
+    d = dialogo("980");
+    d->OPT[3]->setChecked(true);
+    d->CB_Aceptar->click();
+    G_Usuario = antes;
+    EXPECT_TRUE(abierto(d));
+    EXPECT_EQ(mensajes::textos(), QStringList{alta_proyecto::kPadreDeOtroEquipo});
+    EXPECT_EQ(ventana->Tipo_Herencia, 0);
+    EXPECT_TRUE(ventana->CBB_SIS_REF->isEnabled());
+    delete d;
 }
 
 // Opened by name, the dialogue belongs to the project window that asks for it.

@@ -1,8 +1,14 @@
 #include "datos_proyectos.h"
 
+#include "core/cuentas_bd.h"
 #include "core/mensajes.h"
+#include "core/usuario.h"
+#include "projects/copias_proyecto.h"
 #include "projects/herencia.h"
 #include "projects/herencia_proyecto.h"
+
+#include <QCryptographicHash>
+#include <QMap>
 
 namespace {
 
@@ -121,6 +127,38 @@ protected:
             "enlaces=" + lista("SELECT ENLACE FROM PRO_ENLACES_DOCUMENTOS WHERE ID_PROYECTO = ? ORDER BY ENLACE"),
         }
             .join('|');
+    }
+
+    // Every row of every table that holds a project's rows, column by column (the project column and, with
+    // `sinAutoria`, who wrote a row and when left out), as a digest per table: two projects whose digests
+    // match hold the same rows.
+    static QMap<QString, QString> huella(int proyecto, bool sinAutoria = false)
+    {
+        QMap<QString, QStringList> columnas;
+        for (Recordset rs = con().consulta(
+                 "SELECT UPPER(C.TABLE_NAME), UPPER(C.COLUMN_NAME) FROM information_schema.COLUMNS C "
+                 "JOIN information_schema.COLUMNS P ON P.TABLE_SCHEMA = C.TABLE_SCHEMA AND P.TABLE_NAME = C.TABLE_NAME "
+                 "AND (UPPER(P.COLUMN_NAME) = 'ID_PROYECTO' OR (UPPER(P.TABLE_NAME) = 'PRO_TAREAS' AND "
+                 "UPPER(P.COLUMN_NAME) = 'PROYECTO')) WHERE C.TABLE_SCHEMA = DATABASE() ORDER BY C.ORDINAL_POSITION");
+             !rs.Eof(); rs.MoveNext())
+            columnas[rs.Fields(0).toString()] << rs.Fields(1).toString();
+        QMap<QString, QString> h;
+        for (auto it = columnas.cbegin(); it != columnas.cend(); ++it) {
+            const QString columnaProyecto = it.key() == "PRO_TAREAS" ? "PROYECTO" : "ID_PROYECTO";
+            QStringList valores;
+            for (const QString& c : it.value())
+                if (c != columnaProyecto && !(sinAutoria && (c == "USUARIO" || c == "FEULTMOD")))
+                    valores << QString("IFNULL(HEX(`%1`), '-')").arg(c);
+            QStringList filas;
+            for (Recordset rs = con().consulta(QString("SELECT MD5(CONCAT_WS('|', %1)) FROM %2 WHERE %3 = ?")
+                                                   .arg(valores.join(", "), it.key(), columnaProyecto),
+                                               {proyecto});
+                 !rs.Eof(); rs.MoveNext())
+                filas << rs.Fields(0).toString();
+            filas.sort();
+            h.insert(it.key(), QString("%1:%2").arg(filas.size()).arg(filas.join(',').left(64)));
+        }
+        return h;
     }
 };
 
@@ -248,6 +286,105 @@ TEST_F(Herencia, ProgramasQueNoSeCopianParanLaHerencia)
     EXPECT_TRUE(mensajes::textos().first().startsWith("Error: ("));
     EXPECT_TRUE(mensajes::textos().first().endsWith(") copiando programas del proyecto padre: (950) "));
     EXPECT_EQ(contarFilas("PRO_TAREAS", QString("PROYECTO = %1").arg(kHijo)), 0);
+}
+
+// Next year's project made from this year's, bringing all its papers and its plan: it holds the parent's
+// plan (under the parent's code, whatever plan the window proposed), lead schedules and layouts, and every
+// stored file byte for byte; the parent keeps every row as it was.
+TEST_F(Herencia, ElAnoSiguienteTraeLoElegidoYDejaElAnteriorComoEstaba)
+{
+    copias_proyecto::Realizar_Copia(con(), kPadre, "PRU_OTRO", false, true, false);
+    con().ejecuta("UPDATE USU_PROYECTOS SET PLAN_CONTABLE_INICIAL = 'PRU_OTRO' WHERE ID = ?", {kPadre});
+    QByteArray grande(3 * 1024 * 1024 + 7, '\0');
+    for (int i = 0; i < grande.size(); ++i)
+        grande[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    con().ejecuta("UPDATE PRO_FICHEROS SET FICHERO = ? WHERE ID = 41 AND ID_PROYECTO = ?", {grande, kPadre});
+    const QMap<QString, QString> padre = huella(kPadre);
+
+    alta_proyecto::Alta a = altaNueva("HIJO");
+    a.ficha.padre = QString::number(kPadre);
+    a.ficha.ejercicioAuditado = "2010";
+    a.codigoPadre = "PADRE";
+    a.tipoHerencia = 3;
+    a.traerPlan = true;  // the window still proposes PRU_PLAN
+    const alta_proyecto::Resultado r = alta_proyecto::grabar(con(), a);
+    ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join('\n').toStdString();
+
+    EXPECT_EQ(huella(kPadre), padre);
+    EXPECT_EQ(campo("SELECT PLAN_CONTABLE_INICIAL FROM USU_PROYECTOS WHERE ID = ?", {r.id}), "PRU_OTRO");
+    const QMap<QString, QString> planPadre = huella(kPadre, true), planHijo = huella(r.id, true);
+    for (const char* t : {"PRO_CON_PLANES_CONTABLES", "PRO_CON_CUENTAS_CONTABLES", "PRO_CON_SUMARIA_GRUPOS",
+                          "PRO_CON_SUMARIA_CAB", "PRO_CON_SUMARIA_DET", "PRO_CON_SUMARIA_II_CAB", "PRO_CON_SUMARIA_II_DET",
+                          "PRO_CON_BALANCES_CAB", "PRO_CON_BALANCES_DET"}) {
+        EXPECT_EQ(planHijo.value(t), planPadre.value(t)) << t;
+        EXPECT_EQ(contarFilas(t, QString("ID_PROYECTO = %1").arg(r.id)), 1) << t;
+    }
+    // Each paper's stored file is the parent's, byte for byte.
+    const auto ficheros = [&](int proyecto) {
+        QMap<QString, QByteArray> m;
+        for (Recordset rs = con().consulta("SELECT D.ID, F.NOMBRE, F.FICHERO FROM PRO_DOCUMENTOS_FICHEROS D "
+                                           "JOIN PRO_FICHEROS F ON F.ID_PROYECTO = D.ID_PROYECTO AND "
+                                           "F.ID IN (D.COD_FICHERO_1, D.COD_FICHERO_2) WHERE D.ID_PROYECTO = ?",
+                                           {proyecto});
+             !rs.Eof(); rs.MoveNext())
+            m.insert(rs.Fields(0).toString() + "/" + rs.Fields(1).toString(),
+                     QCryptographicHash::hash(rs.Fields(2).toByteArray(), QCryptographicHash::Sha256));
+        return m;
+    };
+    QMap<QString, QByteArray> delPadre = ficheros(kPadre);
+    delPadre.remove("32/f44.doc");  // type 15: its second file stays behind
+    EXPECT_EQ(ficheros(r.id), delPadre);
+    EXPECT_EQ(delPadre.value("31/f41.doc"), QCryptographicHash::hash(grande, QCryptographicHash::Sha256));
+    // This year's journal versions, and last year's figures to be loaded or taken from the parent.
+    EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(AGNO, '/', VERSION, '/', OPERATIVA, '/', REGISTROS) ORDER BY ID) "
+                    "FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = ? AND TIPO = 'DIARIO'",
+                    {r.id}),
+              "2010/1/1/0,2009/1/1/0,2010/2/0/0,2009/2/0/0");
+}
+
+// An auditor outside the parent's team, on his own account: the server shows him none of its rows, so the
+// save refuses to bring anything from it rather than save an empty project; inside the team, the same save
+// brings the parent's papers.
+TEST_F(Herencia, SoloSeHeredaDeUnPadreDelPropioEquipo)
+{
+    const QString cuenta = "PRU901$1";
+    quitarCuenta(cuenta);
+    cuentas_bd::crear(con(), cuenta, "Clave901x", nombreBase(), false);
+    struct Limpieza {
+        QString cuenta;
+        CLS_USUARIO usuario = G_Usuario;
+        ~Limpieza()
+        {
+            G_Usuario = usuario;
+            BaseDePrueba::quitarCuenta(cuenta);
+            G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_MENU IN (10000, 10001, 10002)");
+        }
+    } limpieza{cuenta};
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 10000, 'S'), "
+                  "(901, 10001, 'S'), (901, 10002, 'S')");
+    G_Usuario.ID = "901";
+    G_Usuario.CODIGO = "PRU901";
+    G_Usuario.NIVEL = 3;
+    Conexion auditor;
+    auditor.abrir(Parametros_Conexion(servidor(), {}, cuenta, "Clave901x", nombreBase()));
+    EXPECT_EQ(auditor.consulta("SELECT COUNT(*) FROM PRO_FICHEROS WHERE ID_PROYECTO = ?", {kPadre}).Fields(0).toInt(),
+              0);
+
+    alta_proyecto::Alta a = altaNueva("HIJO");
+    a.ficha.padre = QString::number(kPadre);
+    a.codigoPadre = "PADRE";
+    a.tipoHerencia = 3;
+    const long proyectos = contarFilas("USU_PROYECTOS");
+    EXPECT_EQ(alta_proyecto::grabar(auditor, a).fin, alta_proyecto::Fin::Detenido);
+    EXPECT_EQ(mensajes::textos(), QStringList{alta_proyecto::kPadreDeOtroEquipo});
+    EXPECT_EQ(contarFilas("USU_PROYECTOS"), proyectos);
+
+    mensajes::limpiar();
+    con().ejecuta("UPDATE USU_PROYECTOS SET SOCIO = 901 WHERE ID = ?", {kPadre});
+    const alta_proyecto::Resultado r = alta_proyecto::grabar(auditor, a);
+    ASSERT_EQ(r.fin, alta_proyecto::Fin::Grabado) << mensajes::textos().join('\n').toStdString();
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", QString("ID_PROYECTO = %1").arg(r.id)), 4);
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", QString("ID_PROYECTO = %1").arg(r.id)), 4);
 }
 
 }  // namespace
