@@ -314,8 +314,8 @@ TEST_F(Herencia, ElAnoSiguienteTraeLoElegidoYDejaElAnteriorComoEstaba)
     EXPECT_EQ(campo("SELECT PLAN_CONTABLE_INICIAL FROM USU_PROYECTOS WHERE ID = ?", {r.id}), "PRU_OTRO");
     const QMap<QString, QString> planPadre = huella(kPadre, true), planHijo = huella(r.id, true);
     for (const char* t : {"PRO_CON_PLANES_CONTABLES", "PRO_CON_CUENTAS_CONTABLES", "PRO_CON_SUMARIA_GRUPOS",
-                          "PRO_CON_SUMARIA_CAB", "PRO_CON_SUMARIA_DET", "PRO_CON_SUMARIA_II_CAB", "PRO_CON_SUMARIA_II_DET",
-                          "PRO_CON_BALANCES_CAB", "PRO_CON_BALANCES_DET"}) {
+                          "PRO_CON_SUMARIA_CAB", "PRO_CON_SUMARIA_DET", "PRO_CON_SUMARIA_II_CAB",
+                          "PRO_CON_SUMARIA_II_DET", "PRO_CON_BALANCES_CAB", "PRO_CON_BALANCES_DET"}) {
         EXPECT_EQ(planHijo.value(t), planPadre.value(t)) << t;
         EXPECT_EQ(contarFilas(t, QString("ID_PROYECTO = %1").arg(r.id)), 1) << t;
     }
@@ -360,8 +360,9 @@ TEST_F(Herencia, SoloSeHeredaDeUnPadreDelPropioEquipo)
             G_Conexion.ejecuta("DELETE FROM USU_USUARIOS_MENUS WHERE ID_MENU IN (10000, 10001, 10002)");
         }
     } limpieza{cuenta};
-    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 10000, 'S'), "
-                  "(901, 10001, 'S'), (901, 10002, 'S')");
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 10000, 'S'), "
+        "(901, 10001, 'S'), (901, 10002, 'S')");
     G_Usuario.ID = "901";
     G_Usuario.CODIGO = "PRU901";
     G_Usuario.NIVEL = 3;
