@@ -285,6 +285,16 @@ void NARO_FR_IMP_DOC::CB_Grabar_Click()
             return;
         }
     }
+    // A reload replaces the paper's stored file and starts it over: said first, No by default.
+    if (recarga()) {
+        const auto pregunta = trap([&] {
+            return imp::preguntaRecarga(G_Conexion, proyecto, np::idNumerico(ID_Carpeta).value_or(0),
+                                        TX_CARPETA->text(), fichero->nombre);
+        });
+        if (!pregunta ||
+            MsgBox(*pregunta, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+            return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto r = trap([&] {
         return recarga() ? imp::recargaDocumento(G_Conexion, proyecto, ID_fichero, d, *fichero, G_Usuario.CODIGO)

@@ -4,8 +4,10 @@
 #include "documents/documentos_proyecto.h"
 #include "documents/firmas_documento.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QVariant>
 
 namespace importacion_documentos {
@@ -173,6 +175,32 @@ Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const Dat
                  r.id, proyecto});
     t.commit();
     return r;
+}
+
+QString preguntaRecarga(Conexion& con, int proyecto, int documento, const QString& documentoTexto,
+                        const QString& nombreFichero)
+{
+    const firmas_documento::Firmas f = firmas_documento::leeFirmas(con, proyecto, documento);
+    const auto firma = [](const char* como, const QString& iniciales, int id, const std::optional<QDate>& fecha) {
+        if (id == 0 && iniciales.trimmed().isEmpty())
+            return QString();
+        QString t = QString::fromUtf8(como) + QStringLiteral(" por ") + iniciales.trimmed();
+        if (fecha)
+            t += QStringLiteral(" el ") + fecha->toString(QStringLiteral("dd/MM/yyyy"));
+        return t;
+    };
+    QStringList firmas;
+    for (const QString& t : {firma("preparado", f.iniPreparado, f.idPreparado, f.fechaPreparado),
+                             firma("revisado", f.iniRevisado, f.idRevisado, f.fechaRevisado)})
+        if (!t.isEmpty())
+            firmas << t;
+    QString texto = QStringLiteral(
+                        "Se sustituirá el fichero guardado del documento %1 por %2, y el documento "
+                        "volverá a quedar sin empezar")
+                        .arg(documentoTexto, nombreFichero);
+    if (!firmas.isEmpty())
+        texto += QStringLiteral(", sin sus firmas (") + firmas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return texto + QStringLiteral(".\n\n¿Desea recargarlo?");
 }
 
 }  // namespace importacion_documentos

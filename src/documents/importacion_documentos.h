@@ -85,4 +85,9 @@ Resultado guardaFichero(Conexion& con, int proyecto, const DatosDocumento& d, co
 Resultado recargaDocumento(Conexion& con, int proyecto, int idFichero, const DatosDocumento& d, const Fichero& f,
                            const QString& usuario);
 
+// The question asked before a reload replaces the stored file of document `documento`, shown as
+// `documentoTexto`, by the file `nombreFichero`: what the paper loses, its sign-offs named when it has any.
+QString preguntaRecarga(Conexion& con, int proyecto, int documento, const QString& documentoTexto,
+                        const QString& nombreFichero);
+
 }  // namespace importacion_documentos

@@ -260,11 +260,14 @@ TEST_F(VentanasImportacion, PapelYRecarga)
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "NOMBRE = 'LISTADO.PDF'"), 1);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "REFERENCIA = 'Z.1' AND TIPO = 8 AND CARPETA = 1"), 1);
 
-    // A stored workbook, signed: the reload brings new bytes and starts the paper over.
+    // A stored workbook, signed: the reload says what the paper loses and asks, No by default; Yes brings
+    // new bytes and starts the paper over.
     documento(60, "B.2", 1, kCarpetaA, 7);
     con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (5, ?, 'viejo.xlsx', 'viejo')",
                   {kProyecto});
-    con().ejecuta("UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = 5, ESTADO = 4 WHERE ID = 60");
+    con().ejecuta(
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = 5, ESTADO = 4, ID_PREPARADO = 3, INI_PREPARADO = 'AB', "
+        "FECHA_PREPARADO = '2024-02-01' WHERE ID = 60");
     marco->arbol->addNode("C10", "F60", "[B.2]/B1 - Doc 60");
     auto* r = abre<NARO_FR_IMP_DOC>("NARO_FR_IMP_DOC");
     ContextoImportacion c;
@@ -281,8 +284,20 @@ TEST_F(VentanasImportacion, PapelYRecarga)
     EXPECT_EQ(r->CB_GRABAR->text(), "Recargar");
     EXPECT_FALSE(r->BN_CARPETA->isEnabled());
     r->TX_FICHERO->setText(fichero("nuevo.xlsx", "nuevo"));
+    const QString pregunta =
+        "Se sustituirá el fichero guardado del documento [B.2]/B1 - Doc 60 por nuevo.xlsx, y el documento volverá a "
+        "quedar sin empezar, sin sus firmas (preparado por AB el 01/02/2024).\n\n¿Desea recargarlo?";
+    mensajes::responder(Boton::No);
     r->CB_GRABAR->click();
-    EXPECT_EQ(mensajes::textos(), QStringList{});
+    EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
+    EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID = 5 AND FICHERO = 'viejo'"), 1);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID = 60 AND ESTADO = 4 AND ID_PREPARADO = 3"), 1);
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    r->CB_GRABAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
     const Recordset f =
         con().consulta("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = 5 AND ID_PROYECTO = ?", {kProyecto});
     EXPECT_EQ(f.valor(0, 0).toString(), "nuevo.xlsx");
