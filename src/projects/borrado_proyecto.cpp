@@ -2,7 +2,9 @@
 
 #include "core/conexion.h"
 #include "core/mensajes.h"
+#include "core/nodos_proyecto.h"
 #include "core/proyecto.h"
+#include "core/usuario.h"
 
 #include <QVector>
 
@@ -107,6 +109,29 @@ bool confirma(const Resumen& r)
            MsgBoxBorrar(QStringLiteral("Esta operación es irreversible, ¿Esta seguro?"), Icono::Critico) == Boton::Si;
 }
 
+// What stops the deletion while another user has a paper of the project open: his work would go on into a
+// project that no longer exists and be lost at its save. Empty when nobody else has one open.
+QString abiertosPorOtros(Conexion& con, int proyecto)
+{
+    const Recordset r = con.consulta(
+        QStringLiteral("SELECT USUARIO, REFERENCIA, BIS, NOMBRE_DOC FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ? "
+                       "AND NOT (UPPER(TRIM(USUARIO)) <=> UPPER(TRIM(?))) ORDER BY REFERENCIA, BIS"),
+        {proyecto, G_Usuario.CODIGO});
+    if (r.RecordCount() == 0)
+        return {};
+    QString texto = QStringLiteral(
+                        "No se puede borrar el proyecto mientras otros usuarios trabajan en él: %1 tiene "
+                        "abierto el documento %2")
+                        .arg(r.valor(0, 0).toString().trimmed(),
+                             nodos_proyecto::textoDocumento(r.valor(0, 1), r.valor(0, 2), r.valor(0, 3)));
+    if (r.RecordCount() > 1)
+        texto += QStringLiteral(" (y hay %1 documentos abiertos más)").arg(r.RecordCount() - 1);
+    return texto + QStringLiteral(
+                       ".\r\n\r\nPida que se cierren antes de borrarlo. Un documento que quedó abierto por "
+                       "un cierre del programa se libera en \"Documentos abiertos\", con este proyecto "
+                       "como proyecto activo.");
+}
+
 }  // namespace
 
 Resumen resumen(Conexion& con, int proyecto)
@@ -130,6 +155,10 @@ bool Borra_Proyecto(Conexion& con, int proyecto, Progreso& progreso)
     // Another team's project would go with its rows left behind, after a summary that counted none.
     if (!Trabaja_En_Proyecto(con, proyecto)) {
         MsgBox(kProyectoDeOtroEquipo, Boton::Aceptar, Icono::Critico);
+        return false;
+    }
+    if (const QString otros = abiertosPorOtros(con, proyecto); !otros.isEmpty()) {
+        MsgBox(otros, Boton::Aceptar, Icono::Critico);
         return false;
     }
     if (!confirma(resumen(con, proyecto)))

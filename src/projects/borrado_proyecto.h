@@ -10,6 +10,8 @@
 // configurations that named it, and deletes the project row and every user's ULTIMO_PROYECTO naming it.
 // USU_USUARIO_MENU_PROYECTO keeps its rows: they keep a later project from taking the same identifier.
 //
+// Refused, saying who and which paper, while another user has a document of the project open.
+//
 // True only when everything committed. False when the user declined (nothing written) or a statement
 // failed or the work was stopped (everything rolled back); no message is shown for a failure.
 #include "core/progreso.h"

@@ -1,6 +1,7 @@
 #include "datos_proyectos.h"
 
 #include "core/mensajes.h"
+#include "core/usuario.h"
 #include "projects/borrado_proyecto.h"
 
 #include <QMap>
@@ -121,6 +122,9 @@ protected:
         con().ejecuta(
             "INSERT INTO USU_USUARIOS_PARAMETROS (ID_USUARIO, PARAMETRO, VALOR) VALUES "
             "(901, 'ULTIMO_PROYECTO', '960'), (902, 'ULTIMO_PROYECTO', '961')");
+        // The deleted project's open-document mark is the deleting user's own, left by a program that ended.
+        con().ejecuta("UPDATE PRO_DOCUMENTOS_ABIERTOS SET USUARIO = ? WHERE ID_PROYECTO = ?",
+                      {G_Usuario.CODIGO, kBorrado});
     }
 };
 
@@ -219,6 +223,38 @@ TEST_F(Borrado, UnaSentenciaQueFallaLoDevuelveTodo)
     EXPECT_EQ(antes.value("PRO_DOCUMENTOS_CARPETAS"), 1);
     EXPECT_EQ(campo("SELECT GROUP_CONCAT(PROYECTO_PADRE) FROM USU_PROYECTOS WHERE ID IN (962, 963)"), padres);
     EXPECT_FALSE(con().enTransaccion());
+}
+
+// Another user working on a paper of the project stops its deletion before any question, naming him and
+// the paper; nothing is deleted. The deleting user's own mark does not stop it.
+TEST_F(Borrado, NoSeBorraMientrasOtroTrabajaEnEl)
+{
+    const QString codigo = G_Usuario.CODIGO;
+    G_Usuario.CODIGO = "PRU901";
+    con().ejecuta("INSERT INTO USU_PROYECTOS (ID, CODIGO) VALUES (970, 'P970')");
+    fila("PRO_DOCUMENTOS_CARPETAS", "ID_PROYECTO", 970);
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO) VALUES "
+        "(970, 'A.1', 1, 'Arqueo', 'PRU902'), (970, 'B.1', 0, 'Cartas', 'PRU903'), (970, 'C.1', 0, 'Propio', "
+        "'pru901')");
+    EXPECT_FALSE(borrado_proyecto::Borra_Proyecto(con(), 970));
+    EXPECT_EQ(
+        mensajes::textos(),
+        QStringList{"No se puede borrar el proyecto mientras otros usuarios trabajan en él: PRU902 tiene abierto el "
+                    "documento [A.1]/B1 - Arqueo (y hay 1 documentos abiertos más).\r\n\r\nPida que se cierren "
+                    "antes de borrarlo. Un documento que quedó abierto por un cierre del programa se libera en "
+                    "\"Documentos abiertos\", con este proyecto como proyecto activo."});
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 970"), 1);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 970"), 3);
+
+    mensajes::limpiar();
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = 970 AND USUARIO <> 'pru901'");
+    mensajes::responder(Boton::Si);
+    mensajes::responder(Boton::Si);
+    EXPECT_TRUE(borrado_proyecto::Borra_Proyecto(con(), 970));
+    G_Usuario.CODIGO = codigo;
+    EXPECT_EQ(contarFilas("USU_PROYECTOS", "ID = 970"), 0);
+    EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 970"), 0);
 }
 
 }  // namespace
