@@ -173,6 +173,22 @@ CopiaDinamicos copiaDinamicos(Conexion& con, int destino, int origen, int usuari
         r.rechazo = kSinAcceso;
         return r;
     }
+    // A dynamic document someone has open would be replaced under him, and his answers saved into nothing.
+    const Recordset abiertos = con.consulta(
+        QStringLiteral(
+            "SELECT A.USUARIO, A.REFERENCIA, A.BIS, D.NOMBRE FROM PRO_DOCUMENTOS_ABIERTOS A "
+            "JOIN PRO_DOCUMENTOS_FICHEROS D ON D.ID_PROYECTO = A.ID_PROYECTO AND D.REFERENCIA = A.REFERENCIA "
+            "AND D.BIS = A.BIS WHERE A.ID_PROYECTO = ? AND D.TIPO = 2 ORDER BY A.REFERENCIA, A.BIS"),
+        {destino});
+    if (abiertos.RecordCount() > 0) {
+        r.rechazo =
+            QStringLiteral(
+                "%1 tiene abierto el documento dinámico %2 de este proyecto: no se copiarán los documentos "
+                "dinámicos hasta que se cierre.")
+                .arg(abiertos.valor(0, 0).toString().trimmed(),
+                     nodos_proyecto::textoDocumento(abiertos.valor(0, 1), abiertos.valor(0, 2), abiertos.valor(0, 3)));
+        return r;
+    }
     const Recordset carpetas = con.consulta(
         QStringLiteral("SELECT ID, REFERENCIA, NOMBRE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO = ? ORDER BY ID"),
         {destino});

@@ -75,7 +75,8 @@ bool tieneDinamicos(Conexion& con, int proyecto);
 // (NULL included); the copies are unsigned, COLOR and ORIGINAL 0, with new IDs in the order copied. A
 // copy is filed in the folder of `destino` that has its source folder's reference (the one with the same
 // ID first), else in "SIN CLASIFICAR". Refused, with nothing changed, when `origen` is `destino` (the
-// copy would delete what it reads), when the user is not a member of `origen`, or when `destino` has no
+// copy would delete what it reads), when the user is not a member of `origen`, when a dynamic document of
+// `destino` is marked open (by anyone: it would be replaced under its editor), or when `destino` has no
 // folder ("No se generarán los documentos dinamicos. ...").
 CopiaDinamicos copiaDinamicos(Conexion& con, int destino, int origen, int usuario);
 

@@ -263,6 +263,17 @@ TEST_F(CopiaDocumentos, DinamicosDeOtroProyectoSustituyenLosPropios)
         EXPECT_EQ(dinamicosDe(kProyecto), propiosAntes);
     }
 
+    // One of the documents it would replace is open in someone's editor.
+    con().ejecuta(
+        "INSERT INTO PRO_DOCUMENTOS_ABIERTOS (ID_PROYECTO, REFERENCIA, BIS, NOMBRE_DOC, USUARIO) "
+        "VALUES (?, 'V', 0, 'Viejo', 'PRU902')",
+        {kProyecto});
+    EXPECT_EQ(cd::copiaDinamicos(con(), kProyecto, kOrigen, kUsuario).rechazo,
+              "PRU902 tiene abierto el documento dinámico [V] - Viejo de este proyecto: no se copiarán los documentos "
+              "dinámicos hasta que se cierre.");
+    EXPECT_EQ(dinamicosDe(kProyecto), propiosAntes);
+    con().ejecuta("DELETE FROM PRO_DOCUMENTOS_ABIERTOS WHERE ID_PROYECTO = ?", {kProyecto});
+
     const cd::CopiaDinamicos r = cd::copiaDinamicos(con(), kProyecto, kOrigen, kUsuario);
     ASSERT_TRUE(r.rechazo.isEmpty()) << r.rechazo.toStdString();
     EXPECT_EQ(r.documentos, 2);
