@@ -260,19 +260,19 @@ TEST_F(VentanasImportacion, PapelYRecarga)
     EXPECT_EQ(contarFilas("PRO_FICHEROS", "NOMBRE = 'LISTADO.PDF'"), 1);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "REFERENCIA = 'Z.1' AND TIPO = 8 AND CARPETA = 1"), 1);
 
-    // A stored workbook, signed: the reload says what the paper loses and asks, No by default; Yes brings
-    // new bytes and starts the paper over.
+    // A stored workbook, signed (its number far above those the inserts above took from the counter): the reload says
+    // what the paper loses and asks, No by default; Yes brings new bytes and starts the paper over.
     documento(60, "B.2", 1, kCarpetaA, 7);
-    con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (5, ?, 'viejo.xlsx', 'viejo')",
+    con().ejecuta("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE, FICHERO) VALUES (905, ?, 'viejo.xlsx', 'viejo')",
                   {kProyecto});
     con().ejecuta(
-        "UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = 5, ESTADO = 4, ID_PREPARADO = 3, INI_PREPARADO = 'AB', "
+        "UPDATE PRO_DOCUMENTOS_FICHEROS SET COD_FICHERO_1 = 905, ESTADO = 4, ID_PREPARADO = 3, INI_PREPARADO = 'AB', "
         "FECHA_PREPARADO = '2024-02-01' WHERE ID = 60");
     marco->arbol->addNode("C10", "F60", "[B.2]/B1 - Doc 60");
     auto* r = abre<NARO_FR_IMP_DOC>("NARO_FR_IMP_DOC");
     ContextoImportacion c;
     c.modo = ContextoImportacion::Modo::Recarga;
-    c.idFichero = 5;
+    c.idFichero = 905;
     c.idCarpeta = "F60";
     c.nombreCarpeta = "[B.2]/B1 - Doc 60";
     c.referencia = "B.2";
@@ -292,14 +292,14 @@ TEST_F(VentanasImportacion, PapelYRecarga)
     EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
     EXPECT_EQ(mensajes::mostrados().value(0).porDefecto, Boton::No);
     EXPECT_TRUE(r->isVisible());
-    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID = 5 AND FICHERO = 'viejo'"), 1);
+    EXPECT_EQ(contarFilas("PRO_FICHEROS", "ID = 905 AND FICHERO = 'viejo'"), 1);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_FICHEROS", "ID = 60 AND ESTADO = 4 AND ID_PREPARADO = 3"), 1);
     mensajes::limpiar();
     mensajes::responder(Boton::Si);
     r->CB_GRABAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
     const Recordset f =
-        con().consulta("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = 5 AND ID_PROYECTO = ?", {kProyecto});
+        con().consulta("SELECT NOMBRE, FICHERO FROM PRO_FICHEROS WHERE ID = 905 AND ID_PROYECTO = ?", {kProyecto});
     EXPECT_EQ(f.valor(0, 0).toString(), "nuevo.xlsx");
     EXPECT_EQ(f.valor(0, 1).toByteArray(), "nuevo");
     EXPECT_EQ(textoDe(*marco->arbol, "F60"), "[B.2]/B1 - Doc 60") << "the bis stays in the node";
