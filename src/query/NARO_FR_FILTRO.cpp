@@ -303,8 +303,16 @@ void NARO_FR_FILTRO::anadir(Enlace enlace)
         TB_CAMPO->setText(CBB_VALORES->value());
     const QString valor = TB_CAMPO->text();
     const int i = CBB_CAMPO->currentIndex();
-    if (valor.isEmpty() || !catalogo_ || i < 0 || i >= catalogo_->ofrecidas.size())
+    if (!catalogo_ || i < 0 || i >= catalogo_->ofrecidas.size()) {
+        aviso(QStringLiteral("Elija el campo de la condición."));
         return;
+    }
+    // A button that adds nothing says why.
+    if (valor.isEmpty()) {
+        aviso(CBB_VALORES->isHidden() ? QStringLiteral("Escriba el valor de la condición.")
+                                      : QStringLiteral("Elija en la lista el valor de la condición."));
+        return;
+    }
     const ColumnaCatalogo& col = catalogo_->ofrecidas[i];
     const Operador op = static_cast<Operador>(std::max(0, CBB_OPERACION->currentIndex()));
     const ValorCondicion v = comprobarValor(col.tipo, op, valor);

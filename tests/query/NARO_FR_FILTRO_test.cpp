@@ -130,6 +130,21 @@ TEST_F(VentanaFiltro, UsuarioEligeColumnasCondicionesYLanzaLaConsulta)
     EXPECT_EQ(rejilla(), QStringList({"3|-3|0.01|Ana", "1|5|10.50|O'Brien", "2|10|1234.56|50% rebaja"}));
 }
 
+// A condition button that adds nothing says what is missing.
+TEST_F(VentanaFiltro, CondicionSinValorDiceQueFalta)
+{
+    NARO_FR_FILTRO w;
+    ASSERT_TRUE(w.Form_Load());
+    condicion(w, "Nombre", "Igual", "", w.CB_ANADIR);
+    w.CBB_CAMPO->setCurrentIndex(w.CBB_CAMPO->findText("Cliente"));
+    ASSERT_FALSE(w.CBB_VALORES->isHidden());
+    w.CB_ANADIR->click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Escriba el valor de la condición.", "Elija en la lista el valor de la condición."}));
+    EXPECT_TRUE(w.RTF_WHERE->toPlainText().isEmpty());
+    EXPECT_FALSE(w.CB_ANADIR->isHidden());
+}
+
 TEST_F(VentanaFiltro, GuardarYCargarDevuelvenLaMismaConsulta)
 {
     {
