@@ -357,14 +357,26 @@ void NARO_FR_FILTRO::RTF_WHERE_Change()
         QTextCharFormat normal, enlace;
         enlace.setForeground(QColor(0, 0, 255));
         bool primera = true;
+        // The user reads captions and the values' descriptions, never the table's names or keys.
+        QHash<QString, QHash<QString, QString>> listas;
         for (const Condicion& c : condiciones_) {
             if (!primera) {
                 cur.insertBlock();
-                cur.insertText(c.enlace == Enlace::O ? " OR " : " AND ", enlace);
+                cur.insertText(c.enlace == Enlace::O ? " O " : " Y ", enlace);
             }
             primera = false;
             const ColumnaCatalogo* col = catalogo_->ofrecida(c.columna);
-            cur.insertText(textoCondicion(c, col ? col->tipo : TipoCampo::Otro), normal);
+            QString mostrado;
+            if (col && col->conLista()) {
+                if (!listas.contains(col->columna)) {
+                    QHash<QString, QString>& l = listas[col->columna];
+                    if (auto valores = trap([&] { return valoresRelacion(*col); }))
+                        for (const auto& [id, cadena] : *valores)
+                            l.insert(id, cadena);
+                }
+                mostrado = listas.value(col->columna).value(c.valor);
+            }
+            cur.insertText(textoVisible(c, col, mostrado), normal);
         }
     }
     const bool vacio = condiciones_.isEmpty();

@@ -119,7 +119,9 @@ TEST_F(VentanaFiltro, UsuarioEligeColumnasCondicionesYLanzaLaConsulta)
     w.CBB_OPERACION->setCurrentIndex(0);
     w.CBB_VALORES->selectByKey("1");
     w.CB_OR->click();
-    EXPECT_EQ(w.RTF_WHERE->toPlainText(), "CANTIDAD > 4,5\n AND NOMBRE like '%a%'\n OR CLIENTE = 1");
+    // The user reads the captions and the client's name; the statement holds the names and the key.
+    EXPECT_EQ(w.RTF_WHERE->toPlainText(),
+              "Cantidad Mayor 4,5\n Y Nombre Contiene \"a\"\n O Cliente Igual \"Cliente uno\"");
     EXPECT_EQ(
         w.RTF_SQL_FINAL->toPlainText(),
         " SELECT * FROM PRUEBA_FILTRO WHERE CANTIDAD > 4,5 AND NOMBRE like '%a%' OR CLIENTE = 1 ORDER BY IMPORTE");
@@ -179,7 +181,7 @@ TEST_F(VentanaFiltro, GuardarYCargarDevuelvenLaMismaConsulta)
     dobleClic(w.LST_ALMACENADAS, "MIS IMPORTES");
     EXPECT_EQ(textos(w.LST_CAMPOS_MOSTRAR), QStringList({"Cantidad", "Nombre"}));
     EXPECT_EQ(textos(w.LST_ORDEN), QStringList({"Nombre"}));
-    EXPECT_EQ(w.RTF_WHERE->toPlainText(), "FECHA = 15/03/2010");
+    EXPECT_EQ(w.RTF_WHERE->toPlainText(), "Fecha Igual 15/03/2010");
     w.CB_LANZAR->click();
     ASSERT_TRUE(G_Filtro_Recordset.estaAbierto());
     EXPECT_EQ(rejilla(), QStringList({"6|7|", "1|5|O'Brien"}));
