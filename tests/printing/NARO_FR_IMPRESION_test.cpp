@@ -6,10 +6,14 @@
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/fuente_grid.h"
+#include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
+#include "printing/salida.h"
+#include "printing/ui/tabla_grid.h"
 #include "printing/ui/vista_previa.h"
 #include "printing/vlm.h"
 
@@ -537,6 +541,35 @@ TEST_F(VentanaImpresion, LibroSinRejillaNoBorraElFicheroAnterior)
     EXPECT_TRUE(QFile::exists(anterior));
     v->opt_VLM->setChecked(true);
     EXPECT_FALSE(v->CB_MENU->isEnabled());
+}
+
+// A grid of amounts read from the database goes to the workbook as numbers with the grid's format, as
+// the window shows them; codes made of digits stay texts.
+TEST_F(VentanaImpresion, LibroLlevaLosImportesComoNumeros)
+{
+    Recordset rs = G_Conexion.consulta(QStringLiteral(
+        "SELECT '0012' AS CODIGO, CAST(1234.56 AS DECIMAL(18,2)) AS SALDO, CAST(7 AS DECIMAL(18,2)) AS DEBE "
+        "UNION ALL SELECT 'A1', CAST(-0.05 AS DECIMAL(18,2)), NULL"));
+    Grid g;
+    {
+        FuenteRecordset fuente(rs);
+        g.load(fuente);
+    }
+    for (int c : {1, 2}) {
+        g.setColumnType(c, ColumnType::Double);
+        g.setColumnFormat(c, QStringLiteral("#,##0.00"));
+    }
+    g.setColumnMoney(1, true);
+    ASSERT_EQ(g.displayText(g.fixedRows(), 1), QStringLiteral("1.234,56"));
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("saldos.xlsx"));
+    escribirXlsx(tablaDeGrid(g), ruta);
+    const spreadsheet::Workbook libro = spreadsheet::loadWorkbook(ruta).workbook;
+    EXPECT_EQ(libro.value(0, {1, 0}).text, QStringLiteral("0012"));
+    EXPECT_DOUBLE_EQ(libro.value(0, {1, 1}).number, 1234.56);
+    EXPECT_DOUBLE_EQ(libro.value(0, {1, 2}).number, 7);
+    EXPECT_DOUBLE_EQ(libro.value(0, {2, 1}).number, -0.05);
+    EXPECT_TRUE(libro.value(0, {2, 1}).text.isEmpty());
 }
 
 namespace {
