@@ -130,6 +130,13 @@ void escribirXlsx(const TablaImpresion& t, const QString& ruta)
 
 QString nombreBase(const QString& ruta)
 {
+    // A name that ends with a point has no suffix: the points go, or the file would end in "..pdf".
+    if (ruta.endsWith(QLatin1Char('.')) && !QFileInfo(ruta).fileName().startsWith(QLatin1Char('.'))) {
+        QString r = ruta;
+        while (r.endsWith(QLatin1Char('.')))
+            r.chop(1);
+        return r;
+    }
     const QString nombre = QFileInfo(ruta).fileName();
     const int punto = nombre.lastIndexOf(QLatin1Char('.'));
     if (punto <= 0)
