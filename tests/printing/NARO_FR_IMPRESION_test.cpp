@@ -543,13 +543,13 @@ TEST_F(VentanaImpresion, LibroSinRejillaNoBorraElFicheroAnterior)
     EXPECT_FALSE(v->CB_MENU->isEnabled());
 }
 
-// A grid of amounts read from the database goes to the workbook as numbers with the grid's format, as
+// A grid of amounts and dates read from the database goes to the workbook as numbers and dates, as
 // the window shows them; codes made of digits stay texts.
-TEST_F(VentanaImpresion, LibroLlevaLosImportesComoNumeros)
+TEST_F(VentanaImpresion, LibroLlevaImportesYFechasComoTales)
 {
     Recordset rs = G_Conexion.consulta(QStringLiteral(
-        "SELECT '0012' AS CODIGO, CAST(1234.56 AS DECIMAL(18,2)) AS SALDO, CAST(7 AS DECIMAL(18,2)) AS DEBE "
-        "UNION ALL SELECT 'A1', CAST(-0.05 AS DECIMAL(18,2)), NULL"));
+        "SELECT '0012' AS CODIGO, CAST(1234.56 AS DECIMAL(18,2)) AS SALDO, CAST(7 AS DECIMAL(18,2)) AS DEBE, "
+        "DATE '2026-12-15' AS FECHA UNION ALL SELECT 'A1', CAST(-0.05 AS DECIMAL(18,2)), NULL, DATE '2222-12-31'"));
     Grid g;
     {
         FuenteRecordset fuente(rs);
@@ -570,6 +570,9 @@ TEST_F(VentanaImpresion, LibroLlevaLosImportesComoNumeros)
     EXPECT_DOUBLE_EQ(libro.value(0, {1, 2}).number, 7);
     EXPECT_DOUBLE_EQ(libro.value(0, {2, 1}).number, -0.05);
     EXPECT_TRUE(libro.value(0, {2, 1}).text.isEmpty());
+    // Dates as the workbook's dates (days from 1899-12-30), shown day first.
+    EXPECT_DOUBLE_EQ(libro.value(0, {1, 3}).number, QDate(1899, 12, 30).daysTo(QDate(2026, 12, 15)));
+    EXPECT_DOUBLE_EQ(libro.value(0, {2, 3}).number, QDate(1899, 12, 30).daysTo(QDate(2222, 12, 31)));
 }
 
 namespace {
