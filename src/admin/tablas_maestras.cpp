@@ -250,8 +250,9 @@ QString borra(Conexion& c, const QString& tabla, int id)
             if (errores_usuario::motivo(e.error()).clase != errores_usuario::Clase::Permiso)
                 throw;
             c.limpiarErrores();
-            return QStringLiteral("No es posible eliminar el registro: solo un administrador puede comprobar si "
-                                  "está en uso en %1.")
+            return QStringLiteral(
+                       "No es posible eliminar el registro: solo un administrador puede comprobar si "
+                       "está en uso en %1.")
                 .arg(u.donde);
         }
         if (enUso)

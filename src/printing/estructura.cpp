@@ -25,7 +25,8 @@ void anadirDocumentos(Recordset& rs, QVector<EntradaEstructura>& lista)
 void Carga_Documentos_Estructura(int proyecto, int carpeta, QVector<EntradaEstructura>& lista)
 {
     Recordset rs = Consulta_Controlada(
-        QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE CARPETA = ? AND ID_PROYECTO = ? ORDER BY ORDEN, ID"),
+        QStringLiteral(
+            "SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE CARPETA = ? AND ID_PROYECTO = ? ORDER BY ORDEN, ID"),
         {carpeta, proyecto});
     anadirDocumentos(rs, lista);
 }
@@ -63,8 +64,9 @@ QVector<EntradaEstructura> Carga_Carpetas_Estructura(int proyecto)
     }
     Recordset rs = Consulta_Controlada(
         QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?") +
-            (fuera.isEmpty() ? QString()
-                             : QStringLiteral(" AND (CARPETA IS NULL OR CARPETA NOT IN (") + fuera + QStringLiteral("))")) +
+            (fuera.isEmpty()
+                 ? QString()
+                 : QStringLiteral(" AND (CARPETA IS NULL OR CARPETA NOT IN (") + fuera + QStringLiteral("))")) +
             QStringLiteral(" ORDER BY ORDEN, ID"),
         parametros);
     anadirDocumentos(rs, lista);

@@ -119,12 +119,12 @@ void escribirXlsx(const TablaImpresion& t, const QString& ruta)
                 // A date stays a date of the workbook (it sorts and counts as one), shown day first; the
                 // workbook has none before 1900, which stay the text shown.
                 const QDateTime m = v.toDateTime();
-                lxw_datetime fecha{m.date().year(), m.date().month(), m.date().day(),
+                lxw_datetime fecha{m.date().year(), m.date().month(),  m.date().day(),
                                    m.time().hour(), m.time().minute(), double(m.time().second())};
                 const bool conHora = tipo == QMetaType::QDateTime && m.time() != QTime(0, 0);
-                worksheet_write_datetime(hoja, fila, lxw_col_t(c), &fecha,
-                                         formatoNumero(conHora ? QStringLiteral("dd/mm/yyyy hh:mm:ss")
-                                                               : QStringLiteral("dd/mm/yyyy")));
+                worksheet_write_datetime(
+                    hoja, fila, lxw_col_t(c), &fecha,
+                    formatoNumero(conHora ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : QStringLiteral("dd/mm/yyyy")));
                 numero = true;
             }
             if (!numero && !celda.texto.isEmpty())

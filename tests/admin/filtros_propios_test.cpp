@@ -30,7 +30,11 @@ protected:
         // The session is the user's own for the save only, even when the save throws.
         struct Sesion {
             Conexion& c;
-            explicit Sesion(Conexion& x) : c(x) { std::swap(G_Conexion, c); }
+            explicit Sesion(Conexion& x)
+                : c(x)
+            {
+                std::swap(G_Conexion, c);
+            }
             ~Sesion() { std::swap(G_Conexion, c); }
         } sesion(cuenta);
         const filtro::Filtro f{{"CODIGO"}, {}, {{filtro::Enlace::Ninguno, "CODIGO", filtro::Operador::Igual, "A1"}}};
@@ -65,7 +69,8 @@ TEST_F(FiltrosPropios, OtraCuentaNoCambiaNiBorraNiSuplanta)
     Conexion luis = conectar("PRUOTRO", "Luis1234");
     ASSERT_EQ(guarda(ana, kAna, "privado"), filtro::ResultadoGuardar::Guardado);
     const QString antes =
-        con().consulta("SELECT CONCAT(NOMBRE, '|', FILTRO) FROM USU_FILTROS_GUARDADOS WHERE USUARIO_CREACION = 900")
+        con()
+            .consulta("SELECT CONCAT(NOMBRE, '|', FILTRO) FROM USU_FILTROS_GUARDADOS WHERE USUARIO_CREACION = 900")
             .Fields(0)
             .toString();
 
@@ -73,16 +78,18 @@ TEST_F(FiltrosPropios, OtraCuentaNoCambiaNiBorraNiSuplanta)
     luis.ejecuta("UPDATE USU_FILTROS_GUARDADOS SET FILTRO = '{}', NOMBRE = 'CAMBIADO' WHERE USUARIO_CREACION = 900");
     luis.ejecuta("UPDATE USU_FILTROS_GUARDADOS SET USUARIO_CREACION = 901");
     luis.ejecuta("DELETE FROM USU_FILTROS_GUARDADOS WHERE USUARIO_CREACION = 900");
-    EXPECT_EQ(con()
-                  .consulta("SELECT CONCAT(NOMBRE, '|', FILTRO) FROM USU_FILTROS_GUARDADOS WHERE USUARIO_CREACION = 900")
-                  .Fields(0)
-                  .toString(),
-              antes);
+    EXPECT_EQ(
+        con()
+            .consulta("SELECT CONCAT(NOMBRE, '|', FILTRO) FROM USU_FILTROS_GUARDADOS WHERE USUARIO_CREACION = 900")
+            .Fields(0)
+            .toString(),
+        antes);
 
     // Nor may an account save a filter in another user's name, or hand its own over to another.
-    EXPECT_THROW(luis.ejecuta("INSERT INTO USU_FILTROS_GUARDADOS (ID, NOMBRE, USUARIO_CREACION, ORIGEN, FILTRO, CAMPOS) "
-                              "VALUES (99999, 'INTRUSO', 900, 'USU_CLIENTES', '{}', '')"),
-                 ErrorEjecucion);
+    EXPECT_THROW(
+        luis.ejecuta("INSERT INTO USU_FILTROS_GUARDADOS (ID, NOMBRE, USUARIO_CREACION, ORIGEN, FILTRO, CAMPOS) "
+                     "VALUES (99999, 'INTRUSO', 900, 'USU_CLIENTES', '{}', '')"),
+        ErrorEjecucion);
     luis.limpiarErrores();
     ASSERT_EQ(guarda(luis, kLuis, "suyo"), filtro::ResultadoGuardar::Guardado);
     EXPECT_THROW(luis.ejecuta("UPDATE USU_FILTROS_GUARDADOS SET USUARIO_CREACION = 900"), ErrorEjecucion);

@@ -43,14 +43,17 @@ protected:
                       "(101, 950, 1, 'A-1', 'Memoria'), (102, 950, 1, 'A-2', 'Balance'),"
                       "(103, 950, 3, NULL, 'Sin referencia'), (104, 951, 1, 'X', 'Ajeno')")),
                   0);
-        BD_Datos::Ejecuta_SQL(QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET ORDEN = 2 WHERE ID = 5 AND ID_PROYECTO = 953"));
-        BD_Datos::Ejecuta_SQL(QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET ORDEN = 1 WHERE ID = 6 AND ID_PROYECTO = 953"));
-        ASSERT_EQ(BD_Datos::Ejecuta_SQL(QStringLiteral(
-                      "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, CARPETA, REFERENCIA, NOMBRE, ORDEN) VALUES "
-                      "(111, 953, 6, 'A-2', 'Segundo', 2), (112, 953, 6, 'A-1', 'Primero', 1),"
-                      "(113, 953, NULL, 'S', 'Suelto', 1), (114, 953, 0, 'R', 'En la raiz', 2),"
-                      "(115, 953, 77, 'P', 'De una carpeta borrada', 3), (116, 953, 5, 'B-1', 'Otro', 1)")),
-                  0);
+        BD_Datos::Ejecuta_SQL(
+            QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET ORDEN = 2 WHERE ID = 5 AND ID_PROYECTO = 953"));
+        BD_Datos::Ejecuta_SQL(
+            QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET ORDEN = 1 WHERE ID = 6 AND ID_PROYECTO = 953"));
+        ASSERT_EQ(
+            BD_Datos::Ejecuta_SQL(QStringLiteral(
+                "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, CARPETA, REFERENCIA, NOMBRE, ORDEN) VALUES "
+                "(111, 953, 6, 'A-2', 'Segundo', 2), (112, 953, 6, 'A-1', 'Primero', 1),"
+                "(113, 953, NULL, 'S', 'Suelto', 1), (114, 953, 0, 'R', 'En la raiz', 2),"
+                "(115, 953, 77, 'P', 'De una carpeta borrada', 3), (116, 953, 5, 'B-1', 'Otro', 1)")),
+            0);
     }
     void SetUp() override
     {
@@ -109,9 +112,8 @@ TEST_F(Estructura, OrdenDelArbolYDocumentosFueraDeCarpeta)
     QStringList filas;
     for (const EntradaEstructura& e : Carga_Carpetas_Estructura(953))
         filas << e.TIPO + QLatin1Char('|') + textoFila(e).trimmed();
-    EXPECT_EQ(filas, QStringList({"C|A-Primera", "F|A-1 - Primero", "F|A-2 - Segundo", "C|B-Segunda",
-                                  "F|B-1 - Otro", "F|S - Suelto", "F|R - En la raiz",
-                                  "F|P - De una carpeta borrada"}));
+    EXPECT_EQ(filas, QStringList({"C|A-Primera", "F|A-1 - Primero", "F|A-2 - Segundo", "C|B-Segunda", "F|B-1 - Otro",
+                                  "F|S - Suelto", "F|R - En la raiz", "F|P - De una carpeta borrada"}));
 }
 
 TEST_F(Estructura, CarpetaQueEsSuPropioPadreNoSeRecorreSinFin)

@@ -53,12 +53,12 @@ TEST(Salida, NombreBaseDesdeElSufijoDelPropioFichero)
         {"/trabajo/informe.data", "/trabajo/informe.data"}, {"/trabajo/informe.XLSX", "/trabajo/informe"},
         {"/trabajo.2024/informe", "/trabajo.2024/informe"}, {"/trabajo.v1/informe.v", "/trabajo.v1/informe"},
         {"/trabajo/acta.2024.pdf", "/trabajo/acta.2024"},   {"/trabajo/.vlm", "/trabajo/.vlm"},
-        // A title that ends its sentence with a point, proposed as the name: no "..pdf".
-        {"/trabajo/Listado de costes.", "/trabajo/Listado de costes"},
-        {"/trabajo/Listado de costes...", "/trabajo/Listado de costes"},
     };
     for (const auto& [ruta, esperada] : casos)
         EXPECT_EQ(nombreBase(QString::fromLatin1(ruta)), QString::fromLatin1(esperada)) << ruta;
+    // A title that ends its sentence with a point, proposed as the name, gives no "..pdf".
+    EXPECT_EQ(nombreBase(QStringLiteral("/trabajo/Listado de costes.")), QStringLiteral("/trabajo/Listado de costes"));
+    EXPECT_EQ(nombreBase(QStringLiteral("/trabajo/costes...")), QStringLiteral("/trabajo/costes"));
 }
 
 TEST(Salida, RangoDePaginas)
