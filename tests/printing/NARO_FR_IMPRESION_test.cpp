@@ -259,6 +259,41 @@ TEST_F(VentanaImpresion, ZoomYPaginas)
     EXPECT_EQ(v->VS->pagina(), 2);
 }
 
+// Saving in several formats replaces the files of the other formats already there only when the user says
+// so; No, the default, writes nothing.
+TEST_F(VentanaImpresion, GuardarPreguntaAntesDeReemplazarOtrosFicheros)
+{
+    bloqueDeListado();
+    auto g = grid(3);
+    NARO_FR_IMPRESION* v = imprimirGrid(*g);
+    QTemporaryDir dir;
+    for (const char* f : {"informe.vlm", "informe.xlsx"}) {
+        QFile anterior(dir.filePath(QString::fromLatin1(f)));
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+    }
+    auto contenido = [&](const char* f) {
+        QFile x(dir.filePath(QString::fromLatin1(f)));
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    };
+    for (const Boton respuesta : {Boton::No, Boton::Si}) {
+        mensajes::limpiar();
+        mensajes::responder(respuesta);
+        dialogoDevuelve(v, dir.filePath(QStringLiteral("informe.pdf")));
+        v->TBR_BARRA_Click(QStringLiteral("GUARDAR"));
+        v->opt_Ambos->setChecked(true);
+        v->CB_GUARDAR->click();
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados()[0].texto,
+                  "Ya existen los ficheros informe.vlm, informe.xlsx.\r\n¿Desea reemplazarlos?");
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+        const bool reemplaza = respuesta == Boton::Si;
+        EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("informe.pdf"))), reemplaza);
+        EXPECT_EQ(contenido("informe.vlm") == "anterior", !reemplaza);
+        EXPECT_EQ(contenido("informe.xlsx") == "anterior", !reemplaza);
+    }
+}
+
 TEST_F(VentanaImpresion, GuardarTodosYReabrirElVlm)
 {
     bloqueDeListado();
