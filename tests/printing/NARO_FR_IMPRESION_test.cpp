@@ -590,11 +590,11 @@ TEST_F(VentanaImpresion, LibroLlevaImportesYFechasComoTales)
         FuenteRecordset fuente(rs);
         g.load(fuente);
     }
-    for (int c : {1, 2}) {
-        g.setColumnType(c, ColumnType::Double);
-        g.setColumnFormat(c, QStringLiteral("#,##0.00"));
-    }
+    // One column of money, one with a number format only.
+    g.setColumnType(1, ColumnType::Double);
     g.setColumnMoney(1, true);
+    for (int c : {1, 2})
+        g.setColumnFormat(c, QStringLiteral("#,##0.00"));
     ASSERT_EQ(g.displayText(g.fixedRows(), 1), QStringLiteral("1.234,56"));
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("saldos.xlsx"));

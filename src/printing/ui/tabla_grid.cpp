@@ -1,5 +1,6 @@
 #include "printing/ui/tabla_grid.h"
 
+#include "platform/widgets/cell_format.h"
 #include "platform/widgets/grid.h"
 
 #include <QRegularExpression>
@@ -28,7 +29,8 @@ TablaImpresion tablaDeGrid(const Grid& g)
             continue;
         columnas << c;
         const GridColumn& gc = g.gridModel()->column(c);
-        numerica << (gc.money || gc.type == ColumnType::Double || gc.type == ColumnType::Integer);
+        numerica << (gc.money || gc.type == ColumnType::Double || gc.type == ColumnType::Integer ||
+                     cell_format::isNumeric(gc.format));
         ColumnaTabla ct;
         ct.titulo = g.columnCaption(c);
         ct.ancho = g.columnWidthTwips(c);
