@@ -26,9 +26,9 @@ using namespace filtro;
 namespace {
 
 // The messages of this window carry the application's own title, not the program's message title.
-Boton aviso(const QString& texto, Botones botones = Boton::Aceptar)
+Boton aviso(const QString& texto, Botones botones = Boton::Aceptar, Boton porDefecto = Boton::Ninguno)
 {
-    return MsgBox(texto, botones, Icono::Ninguno, QGuiApplication::applicationDisplayName());
+    return MsgBox(texto, botones, Icono::Ninguno, QGuiApplication::applicationDisplayName(), porDefecto);
 }
 
 template <class T>
@@ -470,11 +470,15 @@ void NARO_FR_FILTRO::CB_GUARDAR_Click()
         return;
     }
     G_Filtro_SQL = camposDesdeTitulos(seleccion_.titulosMostrar());
-    // Cancelling the name box, or giving no name, saves nothing.
+    // Cancelling the name box, or giving no name, saves nothing; a name of blanks is told so.
     const std::optional<QString> nombre =
         PideTexto("Indique el nombre que le quiere dar a este filtro para guardarlo", "Nombre de filtro");
-    if (!nombre || nombre->trimmed().isEmpty())
+    if (!nombre)
         return;
+    if (nombre->trimmed().isEmpty()) {
+        aviso("Indique un nombre para guardar el filtro.");
+        return;
+    }
     const auto r =
         trap([&] { return guardarFiltro(usuario(), G_Filtro_Tabla, *nombre, filtroActual(), G_Filtro_SQL); });
     if (!r || *r == ResultadoGuardar::Fallo)
@@ -493,8 +497,8 @@ void NARO_FR_FILTRO::LST_ALMACENADAS_DblClick()
     const int i = LST_ALMACENADAS->currentRow();
     if (!catalogo_ || i < 0 || i >= idsGuardados_.size())
         return;
-    if (aviso("Tiene una consulta lista, si carga esta la perdera ¿Dessea continuar?", Boton::Si | Boton::No) ==
-        Boton::No)
+    if (aviso("Tiene una consulta lista, si carga esta la perdera ¿Dessea continuar?", Boton::Si | Boton::No,
+              Boton::No) != Boton::Si)
         return;
     const auto leido = trap([&] { return leerFiltro(idsGuardados_[i], usuario(), *catalogo_); });
     if (!leido)
@@ -510,9 +514,11 @@ void NARO_FR_FILTRO::CB_BORRAR_Click()
 {
     Proceso p("CB_BORRAR_Click");
     const int i = LST_ALMACENADAS->currentRow();
-    if (i < 0 || i >= idsGuardados_.size())
+    if (i < 0 || i >= idsGuardados_.size()) {
+        aviso("Seleccione en la lista el filtro que desea borrar.");
         return;
-    if (aviso("¿Seguro que desea borrar la consulta marcada?", Boton::Si | Boton::No) == Boton::No)
+    }
+    if (aviso("¿Seguro que desea borrar la consulta marcada?", Boton::Si | Boton::No, Boton::No) != Boton::Si)
         return;
     // A failed delete was already reported by the handler; it is not announced as done.
     if (!borrarFiltro(idsGuardados_[i], usuario()))

@@ -199,13 +199,23 @@ TEST_F(VentanaFiltro, BorrarFiltroPreguntaYRefrescaLaLista)
     ASSERT_TRUE(w.Form_Load());
     w.CB_GUARDAR->click();
     ASSERT_EQ(w.LST_ALMACENADAS->count(), 1);
+    // A name of blanks saves nothing and says so.
     mensajes::limpiar();
-    w.CB_BORRAR->click();  // nothing selected: nothing asked
-    EXPECT_TRUE(mensajes::textos().isEmpty());
+    mensajes::responderTexto(QStringLiteral("   "));
+    w.CB_GUARDAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Indique un nombre para guardar el filtro."}));
+    EXPECT_EQ(contarFilas("USU_FILTROS_GUARDADOS"), 1);
+    mensajes::limpiar();
+    w.LST_ALMACENADAS->setCurrentRow(-1);
+    w.CB_BORRAR->click();  // nothing selected: nothing asked, the user told what to do
+    EXPECT_EQ(mensajes::textos(), QStringList({"Seleccione en la lista el filtro que desea borrar."}));
+    mensajes::limpiar();
     w.LST_ALMACENADAS->setCurrentRow(0);
     mensajes::responder(Boton::No);
     w.CB_BORRAR->click();
     EXPECT_EQ(contarFilas("USU_FILTROS_GUARDADOS"), 1);
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     mensajes::responder(Boton::Si);
     w.CB_BORRAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"¿Seguro que desea borrar la consulta marcada?",
