@@ -15,6 +15,8 @@
 --   REGISTRO   the register of open documents: read by every user, written by a member of the
 --              project's team in the user's own name.
 --   DATOS      firm-wide rows every user reads and writes.
+--   PROPIA     rows of one user (the saved filters): each user reads and writes only those made in
+--              their name (the server's view of the table, 93_miembros.sql); nobody else's.
 --   MANTENIDA  firm-wide rows every user reads; only the users whose menu rights hold one of the table's
 --              MENUS (the windows that keep them) write them (94_derechos_tablas.sql).
 --   SEGURIDAD  users read only (users, profiles, menu rights, menus, stored statements, parameters, the
@@ -54,6 +56,7 @@ INSERT INTO VELMO_DERECHOS_CLASES (CLASE, MIEMBRO, AJENO, MINIMO, ADMINISTRADOR)
   ('PERMISOS_PROYECTO', 'SIUDC', 'S', 'S', 'SIUDC'),
   ('REGISTRO', 'SIUDC', 'S', 'SD', 'SIUDC'),
   ('DATOS', 'SIUDC', 'SIUDC', 'SIUDC', 'SIUDC'),
+  ('PROPIA', 'SIUDC', '', '', 'SIUDC'),
   ('MANTENIDA', 'SM', 'SM', 'SM', 'SIUDC'),
   ('SEGURIDAD', 'S', 'S', 'S', 'SIUDC'),
   ('LECTURA', 'S', 'S', 'S', 'SIUDC'),

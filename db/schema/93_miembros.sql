@@ -84,6 +84,7 @@ BEGIN
   DECLARE sinPendientes TEXT DEFAULT '';
   DECLARE pendientes TEXT DEFAULT NULL;
   DECLARE filtroCabecera TEXT;
+  DECLARE filtroPropio TEXT;
   DECLARE columnas TEXT;
   DECLARE columnasDiario TEXT;
   DECLARE fin INT DEFAULT 0;
@@ -100,6 +101,8 @@ BEGIN
                                              'VELMO_PROYECTOS_NUEVOS') THEN NULL
                 -- A linked model's cells have the project of their header.
                 WHEN UPPER(C.TABLE_NAME) = 'USU_DOCUMENTOS_VINCULADOS_DET' THEN 'CABECERA'
+                -- A saved filter is its maker's own.
+                WHEN UPPER(C.TABLE_NAME) = 'USU_FILTROS_GUARDADOS' THEN 'PROPIO'
                 WHEN MAX(UPPER(C.COLUMN_NAME) = 'ID_PROYECTO') THEN 'ID_PROYECTO'
                 -- The tasks name their project PROYECTO; 0 is a task raised with no project open.
                 WHEN UPPER(C.TABLE_NAME) = 'PRO_TAREAS' AND MAX(UPPER(C.COLUMN_NAME) = 'PROYECTO') THEN 'PROYECTO' END,
@@ -163,6 +166,12 @@ BEGIN
                                                               '`.USU_DOCUMENTOS_VINCULADOS_CAB H WHERE ')),
                                                '`{COLUMNA}`', 'H.ID_PROYECTO'), '{CIERRE}', ')'), '{MAS}', '');
   SET filtro = REPLACE(filtro, '{CIERRE}', '');
+  -- The rows a user made (USUARIO_CREACION, the user's identifier), for an ordinary account.
+  SET filtroPropio = CONCAT(
+    ' WHERE (`USUARIO_CREACION` IN (SELECT U.ID FROM `', datos, '`.USU_USUARIOS U',
+    ' WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4))',
+    SUBSTRING(filtro, LOCATE(' OR NOT EXISTS (SELECT 1 FROM `', filtro)));
+  SET filtroPropio = REPLACE(filtroPropio, '{MAS}', '');
   OPEN tablas;
   recorrido: LOOP
     FETCH tablas INTO tabla, deProyecto, columnas;
@@ -174,6 +183,7 @@ BEGIN
                              datos, '`.`', tabla, '`',
                              CASE WHEN deProyecto IS NULL THEN ''
                                   WHEN deProyecto = 'CABECERA' THEN REPLACE(filtroCabecera, '{DESDE}', '1')
+                                  WHEN deProyecto = 'PROPIO' THEN filtroPropio
                                   ELSE REPLACE(REPLACE(REPLACE(filtro, '{COLUMNA}', deProyecto), '{DESDE}',
                                                        IF(deProyecto = 'PROYECTO' OR UPPER(tabla) IN
                                                           ('USU_DOCUMENTOS_VINCULADOS_CAB', 'USU_DOCUMENTOS_FUSIONADOS'), '1', '0')),

@@ -99,6 +99,10 @@ Comprobacion comprobar(Conexion& c, const Ficha& f, Modo m, const std::optional<
             return falla(Paso::Cifra, QStringLiteral("El valor de \"%1\" no puede ser negativo.")
                                           .arg(QString::fromUtf8(x.etiqueta)));
     }
+    // A year holds at most 366 days of 24 hours.
+    if (cifra(f.horasAgno, 0)->toLongLong() > 8784)
+        return falla(Paso::Cifra,
+                     QStringLiteral("El valor de \"Horas año\" no puede pasar de las 8.784 horas de un año."));
     if (!f.contratoIni.isValid() || !f.contratoFin.isValid() || f.contratoIni > f.contratoFin)
         return falla(Paso::FechasContrato,
                      QStringLiteral("La fecha inicial de contrato no puede ser superior a la de finalización."));

@@ -1,6 +1,7 @@
 #include "admin/tablas_maestras.h"
 
 #include "core/conexion.h"
+#include "core/errores_usuario.h"
 #include "core/identificadores.h"
 
 #include <QRegularExpression>
@@ -240,7 +241,21 @@ QString borra(Conexion& c, const QString& tabla, int id)
         const int clave = u.porCodigo ? codigo.toInt(&numerico) : id;
         if (u.porCodigo && !numerico)
             continue;
-        if (hayFila(c, u.sql, {clave}))
+        bool enUso = false;
+        try {
+            enUso = hayFila(c, u.sql, {clave});
+        } catch (const ErrorEjecucion& e) {
+            // The staff costs are read by administrators only: an account that may keep the table but not
+            // read where its rows are used cannot know a row is free, and deletes nothing.
+            if (errores_usuario::motivo(e.error()).clase != errores_usuario::Clase::Permiso)
+                throw;
+            c.limpiarErrores();
+            return QStringLiteral(
+                       "No es posible eliminar el registro: solo un administrador puede comprobar si "
+                       "está en uso en %1.")
+                .arg(u.donde);
+        }
+        if (enUso)
             return QStringLiteral("No es posible eliminar el registro: está en uso en %1.").arg(u.donde);
     }
     c.ejecuta(QStringLiteral("DELETE FROM ") + t.nombre + QStringLiteral(" WHERE ID = ?"), {id});

@@ -53,6 +53,25 @@ using namespace impresion;
 namespace {
 
 const QString kFicheroNoVelmo = QStringLiteral("El fichero no es de tipo VELMO");
+
+// The files of `rutas` already on disk, other than `elegido` (the file dialogue asked about that one), are
+// replaced only when the user says so; No, the default, writes nothing.
+bool confirmaReemplazo(const QStringList& rutas, const QString& elegido)
+{
+    QStringList existentes;
+    for (const QString& r : rutas)
+        if (r != elegido && QFileInfo::exists(r))
+            existentes << QFileInfo(r).fileName();
+    if (existentes.isEmpty())
+        return true;
+    const QString texto =
+        existentes.size() == 1
+            ? QStringLiteral("Ya existe el fichero %1.\r\n¿Desea reemplazarlo?").arg(existentes.first())
+            : QStringLiteral("Ya existen los ficheros %1.\r\n¿Desea reemplazarlos?")
+                  .arg(existentes.join(QStringLiteral(", ")));
+    return MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
+}
+
 const QString kVentanaImportacion = QStringLiteral("NARO_FR_IMP_DOC");
 
 // The name and reference of a stored print, as the document-import window asks them.
@@ -446,12 +465,24 @@ void NARO_FR_IMPRESION::CB_GUARDAR_Click()
                 MsgBox(e.error().descripcion, Boton::Aceptar, Icono::Exclamacion);
                 return;
             }
+            const bool vlm = opt_Ambos->isChecked() || opt_VLM->isChecked();
+            const bool pdf = opt_Ambos->isChecked() || opt_PDF->isChecked();
+            const bool libro = (opt_Excel->isChecked() || opt_Ambos->isChecked()) && trabajo_.ultimaRejilla();
+            QStringList rutas;
+            if (vlm)
+                rutas << base + QStringLiteral(".vlm");
+            if (pdf)
+                rutas << base + QStringLiteral(".pdf");
+            if (libro)
+                rutas << base + QStringLiteral(".xlsx");
+            if (!confirmaReemplazo(rutas, nombre))
+                return;
             const DocumentoImpresion& d = trabajo_.documento();
-            if (opt_Ambos->isChecked() || opt_VLM->isChecked())
+            if (vlm)
                 guardarVLM(d, base + QStringLiteral(".vlm"), rango.desde, rango.hasta);
-            if (opt_Ambos->isChecked() || opt_PDF->isChecked())
+            if (pdf)
                 escribirPDF(d, base + QStringLiteral(".pdf"));
-            if ((opt_Excel->isChecked() || opt_Ambos->isChecked()) && trabajo_.ultimaRejilla())
+            if (libro)
                 escribirXlsx(*trabajo_.ultimaRejilla(), base + QStringLiteral(".xlsx"));
         }
         ocultarPaneles();

@@ -14,20 +14,28 @@ QString texto(const Recordset& rs, const char* campo)
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-void Carga_Documentos_Estructura(int proyecto, int carpeta, QVector<EntradaEstructura>& lista)
+void anadirDocumentos(Recordset& rs, QVector<EntradaEstructura>& lista)
 {
-    Recordset rs = Consulta_Controlada(
-        QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE CARPETA = ? AND ID_PROYECTO = ?"),
-        {carpeta, proyecto});
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext())
         lista.append({rs.Fields(QStringLiteral("ID")).toInt(), texto(rs, "REFERENCIA"), texto(rs, "NOMBRE"),
                       QStringLiteral("F")});
 }
 
+// Folders and documents in the order the project's tree shows them.
+void Carga_Documentos_Estructura(int proyecto, int carpeta, QVector<EntradaEstructura>& lista)
+{
+    Recordset rs = Consulta_Controlada(
+        QStringLiteral(
+            "SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE CARPETA = ? AND ID_PROYECTO = ? ORDER BY ORDEN, ID"),
+        {carpeta, proyecto});
+    anadirDocumentos(rs, lista);
+}
+
 void cargarCarpetas(int proyecto, int padre, QVector<EntradaEstructura>& lista, QSet<int>& vistas)
 {
     Recordset rs = Consulta_Controlada(
-        QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE PADRE = ? AND ID_PROYECTO = ?"), {padre, proyecto});
+        QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_CARPETAS WHERE PADRE = ? AND ID_PROYECTO = ? ORDER BY ORDEN, ID"),
+        {padre, proyecto});
     for (; rs.estaAbierto() && !rs.Eof(); rs.MoveNext()) {
         const int id = rs.Fields(QStringLiteral("ID")).toInt();
         if (vistas.contains(id))
@@ -46,6 +54,22 @@ QVector<EntradaEstructura> Carga_Carpetas_Estructura(int proyecto)
     QVector<EntradaEstructura> lista;
     QSet<int> vistas;
     cargarCarpetas(proyecto, 0, lista, vistas);
+    // The documents in no folder of the listing (none, or one that is gone): the tree shows them too, so
+    // the printed structure lists them last.
+    QVector<QVariant> parametros{proyecto};
+    QString fuera;
+    for (const int id : std::as_const(vistas)) {
+        fuera += fuera.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        parametros << id;
+    }
+    Recordset rs = Consulta_Controlada(
+        QStringLiteral("SELECT * FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO = ?") +
+            (fuera.isEmpty()
+                 ? QString()
+                 : QStringLiteral(" AND (CARPETA IS NULL OR CARPETA NOT IN (") + fuera + QStringLiteral("))")) +
+            QStringLiteral(" ORDER BY ORDEN, ID"),
+        parametros);
+    anadirDocumentos(rs, lista);
     return lista;
 }
 

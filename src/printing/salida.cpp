@@ -115,6 +115,17 @@ void escribirXlsx(const TablaImpresion& t, const QString& ruta)
                 tipo == QMetaType::UInt || tipo == QMetaType::ULongLong || tipo == QMetaType::Float) {
                 worksheet_write_number(hoja, fila, lxw_col_t(c), v.toDouble(), formatoNumero(t.columnas[c].formato));
                 numero = true;
+            } else if ((tipo == QMetaType::QDate || tipo == QMetaType::QDateTime) && v.toDate().year() >= 1900) {
+                // A date stays a date of the workbook (it sorts and counts as one), shown day first; the
+                // workbook has none before 1900, which stay the text shown.
+                const QDateTime m = v.toDateTime();
+                lxw_datetime fecha{m.date().year(), m.date().month(),  m.date().day(),
+                                   m.time().hour(), m.time().minute(), double(m.time().second())};
+                const bool conHora = tipo == QMetaType::QDateTime && m.time() != QTime(0, 0);
+                worksheet_write_datetime(
+                    hoja, fila, lxw_col_t(c), &fecha,
+                    formatoNumero(conHora ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : QStringLiteral("dd/mm/yyyy")));
+                numero = true;
             }
             if (!numero && !celda.texto.isEmpty())
                 worksheet_write_string(hoja, fila, lxw_col_t(c), celda.texto.toUtf8().constData(),
@@ -130,6 +141,13 @@ void escribirXlsx(const TablaImpresion& t, const QString& ruta)
 
 QString nombreBase(const QString& ruta)
 {
+    // A name that ends with a point has no suffix: the points go, or the file would end in "..pdf".
+    if (ruta.endsWith(QLatin1Char('.')) && !QFileInfo(ruta).fileName().startsWith(QLatin1Char('.'))) {
+        QString r = ruta;
+        while (r.endsWith(QLatin1Char('.')))
+            r.chop(1);
+        return r;
+    }
     const QString nombre = QFileInfo(ruta).fileName();
     const int punto = nombre.lastIndexOf(QLatin1Char('.'));
     if (punto <= 0)

@@ -26,9 +26,9 @@ using namespace filtro;
 namespace {
 
 // The messages of this window carry the application's own title, not the program's message title.
-Boton aviso(const QString& texto, Botones botones = Boton::Aceptar)
+Boton aviso(const QString& texto, Botones botones = Boton::Aceptar, Boton porDefecto = Boton::Ninguno)
 {
-    return MsgBox(texto, botones, Icono::Ninguno, QGuiApplication::applicationDisplayName());
+    return MsgBox(texto, botones, Icono::Ninguno, QGuiApplication::applicationDisplayName(), porDefecto);
 }
 
 template <class T>
@@ -303,8 +303,16 @@ void NARO_FR_FILTRO::anadir(Enlace enlace)
         TB_CAMPO->setText(CBB_VALORES->value());
     const QString valor = TB_CAMPO->text();
     const int i = CBB_CAMPO->currentIndex();
-    if (valor.isEmpty() || !catalogo_ || i < 0 || i >= catalogo_->ofrecidas.size())
+    if (!catalogo_ || i < 0 || i >= catalogo_->ofrecidas.size()) {
+        aviso(QStringLiteral("Elija el campo de la condición."));
         return;
+    }
+    // A button that adds nothing says why.
+    if (valor.isEmpty()) {
+        aviso(CBB_VALORES->isHidden() ? QStringLiteral("Escriba el valor de la condición.")
+                                      : QStringLiteral("Elija en la lista el valor de la condición."));
+        return;
+    }
     const ColumnaCatalogo& col = catalogo_->ofrecidas[i];
     const Operador op = static_cast<Operador>(std::max(0, CBB_OPERACION->currentIndex()));
     const ValorCondicion v = comprobarValor(col.tipo, op, valor);
@@ -349,14 +357,26 @@ void NARO_FR_FILTRO::RTF_WHERE_Change()
         QTextCharFormat normal, enlace;
         enlace.setForeground(QColor(0, 0, 255));
         bool primera = true;
+        // The user reads captions and the values' descriptions, never the table's names or keys.
+        QHash<QString, QHash<QString, QString>> listas;
         for (const Condicion& c : condiciones_) {
             if (!primera) {
                 cur.insertBlock();
-                cur.insertText(c.enlace == Enlace::O ? " OR " : " AND ", enlace);
+                cur.insertText(c.enlace == Enlace::O ? " O " : " Y ", enlace);
             }
             primera = false;
             const ColumnaCatalogo* col = catalogo_->ofrecida(c.columna);
-            cur.insertText(textoCondicion(c, col ? col->tipo : TipoCampo::Otro), normal);
+            QString mostrado;
+            if (col && col->conLista()) {
+                if (!listas.contains(col->columna)) {
+                    QHash<QString, QString>& l = listas[col->columna];
+                    if (auto valores = trap([&] { return valoresRelacion(*col); }))
+                        for (const auto& [id, cadena] : *valores)
+                            l.insert(id, cadena);
+                }
+                mostrado = listas.value(col->columna).value(c.valor);
+            }
+            cur.insertText(textoVisible(c, col, mostrado), normal);
         }
     }
     const bool vacio = condiciones_.isEmpty();
@@ -450,11 +470,15 @@ void NARO_FR_FILTRO::CB_GUARDAR_Click()
         return;
     }
     G_Filtro_SQL = camposDesdeTitulos(seleccion_.titulosMostrar());
-    // Cancelling the name box, or giving no name, saves nothing.
+    // Cancelling the name box, or giving no name, saves nothing; a name of blanks is told so.
     const std::optional<QString> nombre =
         PideTexto("Indique el nombre que le quiere dar a este filtro para guardarlo", "Nombre de filtro");
-    if (!nombre || nombre->trimmed().isEmpty())
+    if (!nombre)
         return;
+    if (nombre->trimmed().isEmpty()) {
+        aviso("Indique un nombre para guardar el filtro.");
+        return;
+    }
     const auto r =
         trap([&] { return guardarFiltro(usuario(), G_Filtro_Tabla, *nombre, filtroActual(), G_Filtro_SQL); });
     if (!r || *r == ResultadoGuardar::Fallo)
@@ -473,8 +497,8 @@ void NARO_FR_FILTRO::LST_ALMACENADAS_DblClick()
     const int i = LST_ALMACENADAS->currentRow();
     if (!catalogo_ || i < 0 || i >= idsGuardados_.size())
         return;
-    if (aviso("Tiene una consulta lista, si carga esta la perdera ¿Dessea continuar?", Boton::Si | Boton::No) ==
-        Boton::No)
+    if (aviso("Tiene una consulta lista, si carga esta la perdera ¿Dessea continuar?", Boton::Si | Boton::No,
+              Boton::No) != Boton::Si)
         return;
     const auto leido = trap([&] { return leerFiltro(idsGuardados_[i], usuario(), *catalogo_); });
     if (!leido)
@@ -490,9 +514,11 @@ void NARO_FR_FILTRO::CB_BORRAR_Click()
 {
     Proceso p("CB_BORRAR_Click");
     const int i = LST_ALMACENADAS->currentRow();
-    if (i < 0 || i >= idsGuardados_.size())
+    if (i < 0 || i >= idsGuardados_.size()) {
+        aviso("Seleccione en la lista el filtro que desea borrar.");
         return;
-    if (aviso("¿Seguro que desea borrar la consulta marcada?", Boton::Si | Boton::No) == Boton::No)
+    }
+    if (aviso("¿Seguro que desea borrar la consulta marcada?", Boton::Si | Boton::No, Boton::No) != Boton::Si)
         return;
     // A failed delete was already reported by the handler; it is not announced as done.
     if (!borrarFiltro(idsGuardados_[i], usuario()))

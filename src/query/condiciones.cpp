@@ -142,6 +142,15 @@ QString textoCondicion(const Condicion& c, TipoCampo tipo)
     return c.columna + QString::fromLatin1(kSimbolos[static_cast<int>(c.operador)]) + valor;
 }
 
+QString textoVisible(const Condicion& c, const ColumnaCatalogo* col, const QString& mostrado)
+{
+    const QString titulo = col && !col->descripcion.isEmpty() ? col->descripcion : c.columna;
+    const bool comillas = (col && col->conLista()) || esComparacionDeTexto(c.operador) || !col ||
+                          col->tipo == TipoCampo::Texto || col->tipo == TipoCampo::Otro;
+    const QString valor = mostrado.isEmpty() ? c.valor : mostrado;
+    return titulo + ' ' + nombreOperador(c.operador) + ' ' + (comillas ? '"' + valor + '"' : valor);
+}
+
 QString textoCondiciones(const QVector<Condicion>& condiciones, const Catalogo& cat, const QString& salto)
 {
     QString t;

@@ -48,6 +48,10 @@ ValorCondicion comprobarValor(TipoCampo tipo, Operador op, const QString& texto)
 
 // The condition as the conditions box shows it: NOMBRE = 'Ana', ID > 5, NOMBRE like '%Ana%'.
 QString textoCondicion(const Condicion& c, TipoCampo tipo);
+
+// A condition as the conditions box shows it to the user: the column's caption, the operator's name and the
+// value (a text between double quotes; for a column with a value list, `mostrado`, the value's description).
+QString textoVisible(const Condicion& c, const ColumnaCatalogo* col, const QString& mostrado = {});
 // The conditions one per line, each further line starting with " AND " or " OR ".
 QString textoCondiciones(const QVector<Condicion>& condiciones, const Catalogo& cat, const QString& salto);
 

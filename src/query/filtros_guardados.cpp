@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/errores.h"
+#include "core/identificadores.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -231,12 +232,14 @@ ResultadoGuardar guardarFiltro(qint64 usuario, const QString& tabla, const QStri
         return ResultadoGuardar::Fallo;
     if (rs.Fields("N").toLongLong() > 0)
         return ResultadoGuardar::NombreEnUso;
-    // The identifier is taken in the insert itself: no other session can take the same one in between.
+    // An ordinary account sees only its own filters, so the identifier comes from the table's counter,
+    // which counts every user's rows, never from the largest identifier this user sees.
     const bool grabado = trap([&] {
+        const int id = identificadores::siguienteId(G_Conexion, QStringLiteral("USU_FILTROS_GUARDADOS"), {}, false);
         G_Conexion.ejecuta(
             "INSERT INTO USU_FILTROS_GUARDADOS (ID, NOMBRE, USUARIO_CREACION, ORIGEN, FILTRO, CAMPOS) "
-            "SELECT COALESCE(MAX(ID), 0) + 1, ?, ?, ?, ?, ? FROM USU_FILTROS_GUARDADOS",
-            {n, usuario, tabla, filtroAJson(f), campos});
+            "VALUES (?, ?, ?, ?, ?, ?)",
+            {id, n, usuario, tabla, filtroAJson(f), campos});
     });
     return grabado ? ResultadoGuardar::Guardado : ResultadoGuardar::Fallo;
 }

@@ -232,9 +232,9 @@ TEST_F(Costes, CifrasTecleadasSeGuardanExactas)
     struct Caso {
         QString sueldo, horas, coste;
     };
-    const Caso rechazados[] = {{"1234,567", "", ""}, {"1.5", "", ""},     {"12,3,4", "", ""},
-                               {"", "7,5", ""},      {"", "", "1,00001"}, {"mil", "", ""},
-                               {"-30.000,00", "", ""}, {"", "-1.760", ""}, {"", "", "-0,01"}};
+    const Caso rechazados[] = {{"1234,567", "", ""}, {"1.5", "", ""},   {"12,3,4", "", ""},        {"", "7,5", ""},
+                               {"", "", "1,00001"},  {"mil", "", ""},   {"-30.000,00", "", ""},    {"", "-1.760", ""},
+                               {"", "", "-0,01"},    {"", "8.785", ""}, {"", "99999999999999", ""}};
     for (const Caso& c : rechazados) {
         SCOPED_TRACE((c.sueldo + "|" + c.horas + "|" + c.coste).toStdString());
         Ficha g = ficha(951, d(2020, 1, 1), costes::kFinAbierto, d(2020, 1, 1), costes::kFinAbierto);

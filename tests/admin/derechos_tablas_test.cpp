@@ -183,6 +183,8 @@ protected:
                 v = k == 1 ? QString("%1$%2").arg(kIds[Miembro]).arg(kIds[Minimo]) : QString();
             } else if (t.nombre == "PRO_DOCUMENTOS_ABIERTOS" && c.nombre == "USUARIO") {
                 v = QString::fromLatin1(kCodigos[Miembro]);
+            } else if (t.nombre == "USU_FILTROS_GUARDADOS" && c.nombre == "USUARIO_CREACION") {
+                v = kIds[Miembro];  // the member's own filter
             } else if (c.tipo == "int" || c.tipo == "bigint" || c.tipo == "mediumint") {
                 v = 7700000 + k;
             } else if (c.tipo == "smallint") {

@@ -2,6 +2,7 @@
 // unit, the profile rules, the codes typed into it, and the deletions that would leave records pointing
 // at nothing.
 #include "admin/tablas_maestras.h"
+#include "datos_usuarios.h"
 #include "support/db/base_prueba.h"
 
 namespace {
@@ -221,6 +222,33 @@ TEST_F(TablasMaestras, NoSeBorraUnCodigoEnUso)
     }
     EXPECT_EQ(contarFilas("USU_CENTROS"), centros - 1);
     con().ejecuta("INSERT INTO USU_CENTROS (CODIGO, DESCRIPCION, ID) VALUES ('CEN', 'OFICINA CENTRAL', 1)");
+}
+
+// An ordinary user to whom the administrator gave the code tables' entry keeps them, but may not read the
+// staff costs that use the categories: a category is then never deleted on a guess, and the user is told why.
+class TablasMaestrasSinCostes : public UsuariosBase {
+protected:
+    void TearDown() override
+    {
+        con().ejecuta("DELETE FROM USU_CATEGORIAS WHERE ID = 966");
+        con().ejecuta("DELETE FROM USU_CENTROS WHERE ID = 967");
+        UsuariosBase::TearDown();
+    }
+};
+
+TEST_F(TablasMaestrasSinCostes, CategoriaQueNoPuedeComprobarNoSeBorra)
+{
+    alta(ficha(965, "PRUMANT", "Mant1234"));
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (965, 40200, 'S')");
+    con().ejecuta("INSERT INTO USU_CATEGORIAS (CODIGO, DESCRIPCION, ID) VALUES ('PRU6', 'SIN USO', 966)");
+    con().ejecuta("INSERT INTO USU_CENTROS (CODIGO, DESCRIPCION, ID) VALUES ('PRU7', 'SIN USO', 967)");
+    Conexion cuenta = conectar("PRUMANT", "Mant1234");
+    EXPECT_EQ(tablas_maestras::borra(cuenta, "USU_CATEGORIAS", 966),
+              "No es posible eliminar el registro: solo un administrador puede comprobar si está en uso en costes "
+              "de personal.");
+    EXPECT_EQ(contarFilas("USU_CATEGORIAS", "ID = 966"), 1);
+    EXPECT_EQ(tablas_maestras::borra(cuenta, "USU_CENTROS", 967), "");
+    EXPECT_EQ(contarFilas("USU_CENTROS", "ID = 967"), 0);
 }
 
 }  // namespace

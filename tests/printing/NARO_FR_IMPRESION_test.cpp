@@ -6,10 +6,14 @@
 #include "core/interfaces/ventana_principal.h"
 #include "core/mensajes.h"
 #include "core/proyecto.h"
+#include "core/ui/fuente_grid.h"
+#include "platform/spreadsheet/workbook_io.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/tree.h"
 #include "platform/widgets/window_registry.h"
 #include "printing/NARO_FR_IMPRESION.h"
+#include "printing/salida.h"
+#include "printing/ui/tabla_grid.h"
 #include "printing/ui/vista_previa.h"
 #include "printing/vlm.h"
 
@@ -253,6 +257,41 @@ TEST_F(VentanaImpresion, ZoomYPaginas)
     v->TBR_BARRA_Click(QStringLiteral("PRIMERA"));
     v->TBR_BARRA_Click(QStringLiteral("PGDN"));
     EXPECT_EQ(v->VS->pagina(), 2);
+}
+
+// Saving in several formats replaces the files of the other formats already there only when the user says
+// so; No, the default, writes nothing.
+TEST_F(VentanaImpresion, GuardarPreguntaAntesDeReemplazarOtrosFicheros)
+{
+    bloqueDeListado();
+    auto g = grid(3);
+    NARO_FR_IMPRESION* v = imprimirGrid(*g);
+    QTemporaryDir dir;
+    for (const char* f : {"informe.vlm", "informe.xlsx"}) {
+        QFile anterior(dir.filePath(QString::fromLatin1(f)));
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+    }
+    auto contenido = [&](const char* f) {
+        QFile x(dir.filePath(QString::fromLatin1(f)));
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    };
+    for (const Boton respuesta : {Boton::No, Boton::Si}) {
+        mensajes::limpiar();
+        mensajes::responder(respuesta);
+        dialogoDevuelve(v, dir.filePath(QStringLiteral("informe.pdf")));
+        v->TBR_BARRA_Click(QStringLiteral("GUARDAR"));
+        v->opt_Ambos->setChecked(true);
+        v->CB_GUARDAR->click();
+        ASSERT_EQ(mensajes::mostrados().size(), 1);
+        EXPECT_EQ(mensajes::mostrados()[0].texto,
+                  "Ya existen los ficheros informe.vlm, informe.xlsx.\r\n¿Desea reemplazarlos?");
+        EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
+        const bool reemplaza = respuesta == Boton::Si;
+        EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("informe.pdf"))), reemplaza);
+        EXPECT_EQ(contenido("informe.vlm") == "anterior", !reemplaza);
+        EXPECT_EQ(contenido("informe.xlsx") == "anterior", !reemplaza);
+    }
 }
 
 TEST_F(VentanaImpresion, GuardarTodosYReabrirElVlm)
@@ -537,6 +576,38 @@ TEST_F(VentanaImpresion, LibroSinRejillaNoBorraElFicheroAnterior)
     EXPECT_TRUE(QFile::exists(anterior));
     v->opt_VLM->setChecked(true);
     EXPECT_FALSE(v->CB_MENU->isEnabled());
+}
+
+// A grid of amounts and dates read from the database goes to the workbook as numbers and dates, as
+// the window shows them; codes made of digits stay texts.
+TEST_F(VentanaImpresion, LibroLlevaImportesYFechasComoTales)
+{
+    Recordset rs = G_Conexion.consulta(QStringLiteral(
+        "SELECT '0012' AS CODIGO, CAST(1234.56 AS DECIMAL(18,2)) AS SALDO, CAST(7 AS DECIMAL(18,2)) AS DEBE, "
+        "DATE '2026-12-15' AS FECHA UNION ALL SELECT 'A1', CAST(-0.05 AS DECIMAL(18,2)), NULL, DATE '2222-12-31'"));
+    Grid g;
+    {
+        FuenteRecordset fuente(rs);
+        g.load(fuente);
+    }
+    // One column of money, one with a number format only.
+    g.setColumnType(1, ColumnType::Double);
+    g.setColumnMoney(1, true);
+    for (int c : {1, 2})
+        g.setColumnFormat(c, QStringLiteral("#,##0.00"));
+    ASSERT_EQ(g.displayText(g.fixedRows(), 1), QStringLiteral("1.234,56"));
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("saldos.xlsx"));
+    escribirXlsx(tablaDeGrid(g), ruta);
+    const spreadsheet::Workbook libro = spreadsheet::loadWorkbook(ruta).workbook;
+    EXPECT_EQ(libro.value(0, {1, 0}).text, QStringLiteral("0012"));
+    EXPECT_DOUBLE_EQ(libro.value(0, {1, 1}).number, 1234.56);
+    EXPECT_DOUBLE_EQ(libro.value(0, {1, 2}).number, 7);
+    EXPECT_DOUBLE_EQ(libro.value(0, {2, 1}).number, -0.05);
+    EXPECT_TRUE(libro.value(0, {2, 1}).text.isEmpty());
+    // Dates as the workbook's dates (days from 1899-12-30), shown day first.
+    EXPECT_DOUBLE_EQ(libro.value(0, {1, 3}).number, QDate(1899, 12, 30).daysTo(QDate(2026, 12, 15)));
+    EXPECT_DOUBLE_EQ(libro.value(0, {2, 3}).number, QDate(1899, 12, 30).daysTo(QDate(2222, 12, 31)));
 }
 
 namespace {

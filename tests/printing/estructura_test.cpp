@@ -24,9 +24,9 @@ protected:
         BaseDePrueba::SetUpTestSuite();
         // The suite may run more than once in one binary (repeated runs): it starts from its own rows only.
         BD_Datos::Ejecuta_SQL(
-            QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO IN (950, 951, 952)"));
+            QStringLiteral("DELETE FROM PRO_DOCUMENTOS_CARPETAS WHERE ID_PROYECTO IN (950, 951, 952, 953)"));
         BD_Datos::Ejecuta_SQL(
-            QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO IN (950, 951, 952)"));
+            QStringLiteral("DELETE FROM PRO_DOCUMENTOS_FICHEROS WHERE ID_PROYECTO IN (950, 951, 952, 953)"));
         ASSERT_EQ(
             BD_Datos::Ejecuta_SQL(QStringLiteral(
                 "INSERT INTO PRO_DOCUMENTOS_CARPETAS (ID, ID_PROYECTO, PADRE, REFERENCIA, NOMBRE, FECHA_FIN) VALUES "
@@ -35,13 +35,25 @@ protected:
                 "(3, 950, 2, NULL, 'Nieta', '2222-12-31'),"
                 "(4, 950, 0, 'Z', 'Cerrada', '2010-12-31'),"
                 "(1, 951, 0, 'O', 'Otro proyecto', '2222-12-31'),"
-                "(0, 952, 0, 'R', 'Raiz de si misma', '2222-12-31')")),
+                "(0, 952, 0, 'R', 'Raiz de si misma', '2222-12-31'),"
+                "(5, 953, 0, 'B', 'Segunda', '2222-12-31'), (6, 953, 0, 'A', 'Primera', '2222-12-31')")),
             0);
         ASSERT_EQ(BD_Datos::Ejecuta_SQL(QStringLiteral(
                       "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, CARPETA, REFERENCIA, NOMBRE) VALUES "
                       "(101, 950, 1, 'A-1', 'Memoria'), (102, 950, 1, 'A-2', 'Balance'),"
                       "(103, 950, 3, NULL, 'Sin referencia'), (104, 951, 1, 'X', 'Ajeno')")),
                   0);
+        BD_Datos::Ejecuta_SQL(
+            QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET ORDEN = 2 WHERE ID = 5 AND ID_PROYECTO = 953"));
+        BD_Datos::Ejecuta_SQL(
+            QStringLiteral("UPDATE PRO_DOCUMENTOS_CARPETAS SET ORDEN = 1 WHERE ID = 6 AND ID_PROYECTO = 953"));
+        ASSERT_EQ(
+            BD_Datos::Ejecuta_SQL(QStringLiteral(
+                "INSERT INTO PRO_DOCUMENTOS_FICHEROS (ID, ID_PROYECTO, CARPETA, REFERENCIA, NOMBRE, ORDEN) VALUES "
+                "(111, 953, 6, 'A-2', 'Segundo', 2), (112, 953, 6, 'A-1', 'Primero', 1),"
+                "(113, 953, NULL, 'S', 'Suelto', 1), (114, 953, 0, 'R', 'En la raiz', 2),"
+                "(115, 953, 77, 'P', 'De una carpeta borrada', 3), (116, 953, 5, 'B-1', 'Otro', 1)")),
+            0);
     }
     void SetUp() override
     {
@@ -91,6 +103,17 @@ TEST_F(Estructura, CadaCarpetaConSusDocumentosYLuegoSusSubcarpetas)
     EXPECT_EQ(documentos, rama.mid(1, 2));
     EXPECT_EQ(filas.mid(inicio + 3, 3), rama.mid(3));
     EXPECT_TRUE(filas.contains(QStringLiteral("C|Z-Cerrada")));
+}
+
+// As the project's tree: folders and documents by their order, and every document listed, those in no
+// folder (or in one that is gone) last.
+TEST_F(Estructura, OrdenDelArbolYDocumentosFueraDeCarpeta)
+{
+    QStringList filas;
+    for (const EntradaEstructura& e : Carga_Carpetas_Estructura(953))
+        filas << e.TIPO + QLatin1Char('|') + textoFila(e).trimmed();
+    EXPECT_EQ(filas, QStringList({"C|A-Primera", "F|A-1 - Primero", "F|A-2 - Segundo", "C|B-Segunda", "F|B-1 - Otro",
+                                  "F|S - Suelto", "F|R - En la raiz", "F|P - De una carpeta borrada"}));
 }
 
 TEST_F(Estructura, CarpetaQueEsSuPropioPadreNoSeRecorreSinFin)

@@ -56,6 +56,9 @@ TEST(Salida, NombreBaseDesdeElSufijoDelPropioFichero)
     };
     for (const auto& [ruta, esperada] : casos)
         EXPECT_EQ(nombreBase(QString::fromLatin1(ruta)), QString::fromLatin1(esperada)) << ruta;
+    // A title that ends its sentence with a point, proposed as the name, gives no "..pdf".
+    EXPECT_EQ(nombreBase(QStringLiteral("/trabajo/Listado de costes.")), QStringLiteral("/trabajo/Listado de costes"));
+    EXPECT_EQ(nombreBase(QStringLiteral("/trabajo/costes...")), QStringLiteral("/trabajo/costes"));
 }
 
 TEST(Salida, RangoDePaginas)

@@ -119,7 +119,9 @@ TEST_F(VentanaFiltro, UsuarioEligeColumnasCondicionesYLanzaLaConsulta)
     w.CBB_OPERACION->setCurrentIndex(0);
     w.CBB_VALORES->selectByKey("1");
     w.CB_OR->click();
-    EXPECT_EQ(w.RTF_WHERE->toPlainText(), "CANTIDAD > 4,5\n AND NOMBRE like '%a%'\n OR CLIENTE = 1");
+    // The user reads the captions and the client's name; the statement holds the names and the key.
+    EXPECT_EQ(w.RTF_WHERE->toPlainText(),
+              "Cantidad Mayor 4,5\n Y Nombre Contiene \"a\"\n O Cliente Igual \"Cliente uno\"");
     EXPECT_EQ(
         w.RTF_SQL_FINAL->toPlainText(),
         " SELECT * FROM PRUEBA_FILTRO WHERE CANTIDAD > 4,5 AND NOMBRE like '%a%' OR CLIENTE = 1 ORDER BY IMPORTE");
@@ -128,6 +130,21 @@ TEST_F(VentanaFiltro, UsuarioEligeColumnasCondicionesYLanzaLaConsulta)
     EXPECT_EQ(w.result(), QDialog::Accepted);
     ASSERT_TRUE(G_Filtro_Recordset.estaAbierto());
     EXPECT_EQ(rejilla(), QStringList({"3|-3|0.01|Ana", "1|5|10.50|O'Brien", "2|10|1234.56|50% rebaja"}));
+}
+
+// A condition button that adds nothing says what is missing.
+TEST_F(VentanaFiltro, CondicionSinValorDiceQueFalta)
+{
+    NARO_FR_FILTRO w;
+    ASSERT_TRUE(w.Form_Load());
+    condicion(w, "Nombre", "Igual", "", w.CB_ANADIR);
+    w.CBB_CAMPO->setCurrentIndex(w.CBB_CAMPO->findText("Cliente"));
+    ASSERT_FALSE(w.CBB_VALORES->isHidden());
+    w.CB_ANADIR->click();
+    EXPECT_EQ(mensajes::textos(),
+              QStringList({"Escriba el valor de la condición.", "Elija en la lista el valor de la condición."}));
+    EXPECT_TRUE(w.RTF_WHERE->toPlainText().isEmpty());
+    EXPECT_FALSE(w.CB_ANADIR->isHidden());
 }
 
 TEST_F(VentanaFiltro, GuardarYCargarDevuelvenLaMismaConsulta)
@@ -164,7 +181,7 @@ TEST_F(VentanaFiltro, GuardarYCargarDevuelvenLaMismaConsulta)
     dobleClic(w.LST_ALMACENADAS, "MIS IMPORTES");
     EXPECT_EQ(textos(w.LST_CAMPOS_MOSTRAR), QStringList({"Cantidad", "Nombre"}));
     EXPECT_EQ(textos(w.LST_ORDEN), QStringList({"Nombre"}));
-    EXPECT_EQ(w.RTF_WHERE->toPlainText(), "FECHA = 15/03/2010");
+    EXPECT_EQ(w.RTF_WHERE->toPlainText(), "Fecha Igual 15/03/2010");
     w.CB_LANZAR->click();
     ASSERT_TRUE(G_Filtro_Recordset.estaAbierto());
     EXPECT_EQ(rejilla(), QStringList({"6|7|", "1|5|O'Brien"}));
@@ -182,13 +199,23 @@ TEST_F(VentanaFiltro, BorrarFiltroPreguntaYRefrescaLaLista)
     ASSERT_TRUE(w.Form_Load());
     w.CB_GUARDAR->click();
     ASSERT_EQ(w.LST_ALMACENADAS->count(), 1);
+    // A name of blanks saves nothing and says so.
     mensajes::limpiar();
-    w.CB_BORRAR->click();  // nothing selected: nothing asked
-    EXPECT_TRUE(mensajes::textos().isEmpty());
+    mensajes::responderTexto(QStringLiteral("   "));
+    w.CB_GUARDAR->click();
+    EXPECT_EQ(mensajes::textos(), QStringList({"Indique un nombre para guardar el filtro."}));
+    EXPECT_EQ(contarFilas("USU_FILTROS_GUARDADOS"), 1);
+    mensajes::limpiar();
+    w.LST_ALMACENADAS->setCurrentRow(-1);
+    w.CB_BORRAR->click();  // nothing selected: nothing asked, the user told what to do
+    EXPECT_EQ(mensajes::textos(), QStringList({"Seleccione en la lista el filtro que desea borrar."}));
+    mensajes::limpiar();
     w.LST_ALMACENADAS->setCurrentRow(0);
     mensajes::responder(Boton::No);
     w.CB_BORRAR->click();
     EXPECT_EQ(contarFilas("USU_FILTROS_GUARDADOS"), 1);
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados()[0].porDefecto, Boton::No);
     mensajes::responder(Boton::Si);
     w.CB_BORRAR->click();
     EXPECT_EQ(mensajes::textos(), QStringList({"¿Seguro que desea borrar la consulta marcada?",

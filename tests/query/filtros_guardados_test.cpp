@@ -32,7 +32,7 @@ TEST_F(TablaFiltro, FiltroGuardadoSeRecargaYDaLasMismasFilas)
     const Filtro f = ejemplo();
     ASSERT_EQ(guardarFiltro(kAna, "PRUEBA_FILTRO", "importes", f, "Importe$Nombre$"), ResultadoGuardar::Guardado);
     const int id = idDe(kAna, "IMPORTES");
-    ASSERT_EQ(id, 1);  // the first filter of the table
+    ASSERT_GT(id, 0);
 
     const FiltroLeido l = leerFiltro(id, kAna, catalogo());
     EXPECT_EQ(l.campos, "Importe$Nombre$");
@@ -75,9 +75,9 @@ TEST_F(TablaFiltro, OtroUsuarioNoVeNiCargaNiBorraElFiltro)
     EXPECT_EQ(contarFilas("USU_FILTROS_GUARDADOS"), 1);
     EXPECT_TRUE(borrarFiltro(id, kAna));
     EXPECT_EQ(contarFilas("USU_FILTROS_GUARDADOS"), 0);
-    // Once deleted, the highest identifier is given again.
+    // The next one saved takes an identifier of its own, not the deleted one's.
     ASSERT_EQ(guardarFiltro(kAna, "PRUEBA_FILTRO", "otro", ejemplo(), "Nombre$"), ResultadoGuardar::Guardado);
-    EXPECT_EQ(idDe(kAna, "OTRO"), 1);
+    EXPECT_GT(idDe(kAna, "OTRO"), id);
 }
 
 TEST_F(TablaFiltro, FiltrosEnFormaDeTextoSeSiguenLeyendo)
