@@ -185,9 +185,18 @@ void NARO_FR_PARRAFOS::crearControles()
             }
     });
     connect(CBB_DOCUMENTOS, &QComboBox::activated, this, [this](int i) {
+        // Another document builds its own first paragraph: what was typed here and not saved would go.
+        acabaEdiciones();
+        if (!VPF_SEMAFORO.isEmpty() && !cambiarSinGrabar()) {
+            QSignalBlocker b(CBB_DOCUMENTOS);
+            CBB_DOCUMENTOS->setCurrentIndex(documentoMostrado_);
+            return;
+        }
+        documentoMostrado_ = i;
         Documento_Act = CBB_DOCUMENTOS->itemData(i).toString();
         LB_DOCUMENTO->setText(CBB_DOCUMENTOS->itemText(i));
         Carga_Parrafos_Documento(Documento_Act);
+        VPF_SEMAFORO.clear();
     });
 
     VP = new QScrollArea(this);
@@ -233,6 +242,7 @@ void NARO_FR_PARRAFOS::showEvent(QShowEvent* e)
     const QString mostrado = property(kPropiedadTag).toString();
     if (ID_fichero.isEmpty() || ID_fichero == mostrado)
         return;
+    acabaEdiciones();
     if (!VPF_SEMAFORO.isEmpty() &&
         MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si) {
         ID_fichero = mostrado;
@@ -274,6 +284,7 @@ void NARO_FR_PARRAFOS::Form_Load()
         CBB_DOCUMENTOS->clear();
         for (const QString& d : plantillas::Carga_Combo_Documentos(G_Conexion, hoy))
             CBB_DOCUMENTOS->addItem(QStringLiteral("Documento --> ") + d, d);
+        documentoMostrado_ = CBB_DOCUMENTOS->currentIndex();
         Documento_Act = ID_Documento;
         if (auto nombre = plantillas::nombreDocumento(G_Conexion, G_Proyecto.ID, idFichero, bis, Documento_Act))
             LB_DOCUMENTO->setText(*nombre);
@@ -550,12 +561,25 @@ void NARO_FR_PARRAFOS::vistaAModelo()
     }
 }
 
+bool NARO_FR_PARRAFOS::cambiarSinGrabar()
+{
+    return MsgBox(QStringLiteral("Atención, no se han grabado las modificaciones en el párrafo actual.\n\n"
+                                 "¿Desea cambiar de párrafo sin grabar cambios?"),
+                  Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
+}
+
+// An answer being typed into a grid's cell is still in the cell's editor: the commands that read the
+// answers, or that drop them, take it first, as leaving the cell would.
+void NARO_FR_PARRAFOS::acabaEdiciones()
+{
+    for (Grid* g : std::as_const(GridCtl))
+        g->finishEdit();
+}
+
 void NARO_FR_PARRAFOS::CB_Parrafo_Click(int i)
 {
-    if (!VPF_SEMAFORO.isEmpty() &&
-        MsgBox(QStringLiteral("Atención, no se han grabado las modificaciones en el párrafo actual.\n\n"
-                              "¿Desea cambiar de párrafo sin grabar cambios?"),
-               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+    acabaEdiciones();
+    if (!VPF_SEMAFORO.isEmpty() && !cambiarSinGrabar())
         return;
     Reloj espera;
     for (QPushButton* b : CB_Parrafo)
@@ -571,11 +595,25 @@ void NARO_FR_PARRAFOS::CB_Parrafo_Click(int i)
 
 void NARO_FR_PARRAFOS::CK_Click(int indice)
 {
-    vistaAModelo();
     CLS_Parrafo* p = parrafo();
+    int pulsada = 0;
+    int antes = 0;
     for (int i = 1; p && i <= p->CONTROLES.Count(); ++i)
-        if (p->CONTROLES.Item(i).clase == ClaseControl::Casilla && p->CONTROLES.Item(i).Indice == indice)
-            Control_Act = i;
+        if (p->CONTROLES.Item(i).clase == ClaseControl::Casilla && p->CONTROLES.Item(i).Indice == indice) {
+            Control_Act = pulsada = i;
+            antes = p->CONTROLES.Item(i).Valor;
+        }
+    acabaEdiciones();
+    vistaAModelo();
+    // The lines this answer switches off are emptied: what was written in them goes only if the user says so.
+    if (pulsada > 0 && afectados::Vaciaria_Respuestas(G_Conexion, Documentos, pulsada) &&
+        MsgBox(QStringLiteral("Con esta respuesta se vacían las líneas que dependen de ella, que ya tienen datos.\n\n"
+                              "¿Desea borrar esos datos?"),
+               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si) {
+        p->CONTROLES.Item(pulsada).Valor = antes;
+        modeloAVista();
+        return;
+    }
     if (!VPF_SEMAFORO.contains(QLatin1String("$CK$")))
         VPF_SEMAFORO += QStringLiteral("$CK$#");
     if (Control_Act > 0)
@@ -627,6 +665,7 @@ void NARO_FR_PARRAFOS::TB_BARRA_Click(const QString& clave)
     const QAction* herramienta = TB_BARRA->findChild<QAction*>(clave);
     if (herramienta && !herramienta->isEnabled())
         return;
+    acabaEdiciones();
     Reloj espera;
     if (clave == QLatin1String("GRABAR"))
         Graba_Documento();
@@ -660,6 +699,7 @@ bool NARO_FR_PARRAFOS::Borrar_Tareas_Temporales()
 
 void NARO_FR_PARRAFOS::closeEvent(QCloseEvent* e)
 {
+    acabaEdiciones();
     Ventana::closeEvent(e);
     if (!e->isAccepted())
         return;

@@ -118,11 +118,14 @@ private:
     QWidget* creaControl(CLS_Controles& c);
     void modeloAVista();
     void vistaAModelo();
+    void acabaEdiciones();
+    bool cambiarSinGrabar();
     void dibujaEnlaces();
     CLS_Parrafo* parrafo();
     int pixeles(int twips) const;
 
     bool cargado_ = false;
+    int documentoMostrado_ = -1;  // the row of the document list whose paragraphs are on display
     bool conAyuda_ = true;
     QString referencia_;  // the open-document registration of the document on display
     int bis_ = 0;
