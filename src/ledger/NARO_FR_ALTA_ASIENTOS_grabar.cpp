@@ -16,8 +16,8 @@ bool NARO_FR_ALTA_ASIENTOS::Comprobar_Datos_Grabar()
 {
     Proceso p("Comprobar_Datos_Grabar");
     QVector<asientos::FilaAsiento> filas = filasDelGrid();
-    const asientos::Comprobacion r =
-        asientos::Comprobar_Datos_Grabar(filas, !CBB_DATOS->value().isEmpty() && !CBB_DATOS->columnValue(1).isEmpty());
+    const asientos::Comprobacion r = asientos::Comprobar_Datos_Grabar(
+        filas, !CBB_DATOS->value().isEmpty() && !CBB_DATOS->columnValue(1).isEmpty(), CBB_TIPO_ASIENTO->value());
     for (int i : r.quitadas)
         Grid->removeRow(2 + i);
     if (!r.quitadas.isEmpty())

@@ -108,7 +108,7 @@ Totales totales(const QVector<FilaAsiento>& filas)
     return t;
 }
 
-Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion)
+Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion, const QString& marca)
 {
     Comprobacion r;
     for (qsizetype i = filas.size() - 1; i >= 0; --i)
@@ -121,6 +121,13 @@ Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion
         return r;
     }
     const Totales t = totales(filas);
+    if (!cuadre_asiento::cuadra(t.debe, t.haber) && esAjuste(marca)) {
+        MsgBox(QStringLiteral("El asiento está descuadrado: el debe suma %1 y el haber %2.\n\n"
+                              "Un asiento de ajuste o de reclasificación no se graba descuadrado.")
+                   .arg(muestraImporte(t.debe), muestraImporte(t.haber)),
+               Boton::Aceptar, Icono::Exclamacion);
+        return r;
+    }
     if (!cuadre_asiento::cuadra(t.debe, t.haber) &&
         MsgBox(QStringLiteral("El asiento está descuadrado.\n\n¿Desea grabar el asiento estando descuadrado?"),
                Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)

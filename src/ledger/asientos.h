@@ -84,14 +84,15 @@ Totales totales(const QVector<FilaAsiento>& filas);
 
 // The checks before a save, in order: blank rows are removed from `filas` (the caller removes the
 // same rows from its grid: their indices come back in `quitadas`, highest first); a data version must
-// be chosen; an unbalanced entry asks whether to save it all the same (No stops); a trailing row with no
-// account, no concept and no amount is removed; every line needs an account, a concept and one amount.
-// Each refusal is shown through MsgBox. No statement is run.
+// be chosen; an unbalanced entry asks whether to save it all the same (No stops), except an adjustment or
+// reclassification of type `marca`, which is refused: it would move the adjusted balances out of balance;
+// a trailing row with no account, no concept and no amount is removed; every line needs an account, a
+// concept and one amount. Each refusal is shown through MsgBox. No statement is run.
 struct Comprobacion {
     bool valido = false;
     QVector<int> quitadas;
 };
-Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion);
+Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion, const QString& marca);
 
 // The lines of the grid rows that carry an account, with amounts read exactly. Raises ErrorEjecucion
 // when an amount is not a number (the grid never leaves one, but a save must not guess).

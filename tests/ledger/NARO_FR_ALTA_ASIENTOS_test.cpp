@@ -178,6 +178,33 @@ TEST_F(AltaAsientos, UnAsientoTecleadoSeCuadraYSeGraba)
     EXPECT_EQ(visor->totalDebe, "12.50");
 }
 
+TEST_F(AltaAsientos, UnAjusteDescuadradoSeRechazaSinPreguntar)
+{
+    visor->abreAsiento(-1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        w->CBB_TIPO_ASIENTO->selectByKey("AJU");
+        emit w->CBB_TIPO_ASIENTO->activated(w->CBB_TIPO_ASIENTO->currentIndex());
+        w->Grid->setFocus();
+        teclea("43000001");
+        pulsa(Qt::Key_Tab);
+        teclea("Ajuste de cobro");
+        pulsa(Qt::Key_Tab);
+        teclea("12.5");
+        pulsa(Qt::Key_Return);
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);  // were the question asked, Yes would save it
+        w->CB_GUARDAR->click();
+        EXPECT_EQ(mensajes::textos(),
+                  QStringList({"El asiento está descuadrado: el debe suma 12,50 y el haber 0,00.\n\n"
+                               "Un asiento de ajuste o de reclasificación no se graba descuadrado."}));
+        EXPECT_EQ(w->Grid->text(2, 3), "12,50");  // the line stays for the user to mend
+        EXPECT_TRUE(w->FR_ULTIMO->isHidden());
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        w->CB_SALIR->click();
+    });
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", QString("ID_PROYECTO = %1").arg(kProyectoAsientos)), 0);
+}
+
 TEST_F(AltaAsientos, UnAsientoManualSeReabreSeCorrigeYConservaSuNumero)
 {
     asientos::Graba_Asiento(
