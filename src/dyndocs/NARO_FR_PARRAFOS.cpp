@@ -576,6 +576,12 @@ void NARO_FR_PARRAFOS::acabaEdiciones()
         g->finishEdit();
 }
 
+bool NARO_FR_PARRAFOS::Cerrar_Ventana_Pregunta()
+{
+    acabaEdiciones();
+    return Ventana::Cerrar_Ventana_Pregunta();
+}
+
 void NARO_FR_PARRAFOS::CB_Parrafo_Click(int i)
 {
     acabaEdiciones();

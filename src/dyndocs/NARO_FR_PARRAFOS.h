@@ -67,6 +67,8 @@ public:
     // Adds a link of kind `tipo` to the control Control_Act; its position, -1 or 0 as the model says.
     int Agregar_Enlace(const QString& tipo);
     void TB_BARRA_Click(const QString& clave);
+    // As the base window's, after an answer still being typed in a grid's cell is taken.
+    bool Cerrar_Ventana_Pregunta() override;
     // Counts the user's provisional tasks of the project and, when there are some, asks before deleting
     // them; false when the user stays.
     bool Borrar_Tareas_Temporales();

@@ -486,12 +486,21 @@ TEST_F(VentanaParrafos, LoQueSeEstaEscribiendoEnUnaCeldaSeGrabaYSeCalcula)
     EXPECT_EQ(guardado(QStringLiteral("1$2")), QStringLiteral("1.500.000,50"));
     EXPECT_EQ(guardado(QStringLiteral("1$6")), QStringLiteral("21404"));
 
-    // Closing by the frame with an amount still being typed asks about it.
-    escribe(3, 2, QStringLiteral("70000"));
-    mensajes::responder(Boton::No);
-    v->close();
-    EXPECT_TRUE(v->isVisible());
-    EXPECT_EQ(g->text(3, 2), QStringLiteral("70000"));
+    // Closing by the frame, or as the main window closes its windows, with an amount still being typed
+    // asks about it.
+    for (const bool porElMarco : {true, false}) {
+        SCOPED_TRACE(porElMarco ? "marco" : "ventana principal");
+        escribe(3, 2, porElMarco ? QStringLiteral("70000") : QStringLiteral("80000"));
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        if (porElMarco)
+            v->close();
+        else
+            EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
+        EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(g->text(3, 2), porElMarco ? QStringLiteral("70000") : QStringLiteral("80000"));
+    }
 }
 
 // Choosing another document rebuilds the window: with unsaved answers it asks first, and No keeps them.
