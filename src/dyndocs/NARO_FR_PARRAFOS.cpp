@@ -89,6 +89,14 @@ void parrafosFormatea(QTextEdit* t, const FormatoControl& f)
     if (!f.consejo.isEmpty())
         t->setToolTip(f.consejo);
 }
+// What a grid's cell shows: the model's text, except a line's help, whose identifier means nothing to the
+// user: a mark stands for it, and a double click on it shows the help.
+QString parrafosTextoCelda(const MallaGrid& m, int r, int k)
+{
+    if (k == m.columnas - 1 && r < m.ayudaFila.size() && !m.ayudaFila[r].isEmpty() && m.texto[r][k] == m.ayudaFila[r])
+        return QStringLiteral("(?)");
+    return m.texto[r][k];
+}
 }  // namespace
 
 NARO_FR_PARRAFOS::NARO_FR_PARRAFOS(QWidget* parent)
@@ -391,7 +399,7 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
             // help shows a mark in its heading, and a double click on the heading shows the help.
             for (int r = 1; r < m.filas; ++r)
                 for (int k = 0; k < m.columnas; ++k)
-                    g->setText(r, k, m.texto[r][k]);
+                    g->setText(r, k, parrafosTextoCelda(m, r, k));
             for (int k = 0; k < m.columnas; ++k)
                 g->setColumnCaption(
                     k, m.columna[k].ayuda.isEmpty() ? m.texto[0][k] : m.texto[0][k] + QStringLiteral(" (?)"));
@@ -512,7 +520,7 @@ void NARO_FR_PARRAFOS::modeloAVista()
             QSignalBlocker b(g);
             for (int r = 1; r < c.grid->filas; ++r)
                 for (int k = 0; k < c.grid->columnas; ++k)
-                    g->setText(r, k, c.grid->texto[r][k]);
+                    g->setText(r, k, parrafosTextoCelda(*c.grid, r, k));
             g->setEnabled(c.Habilitado);
         } else if (RTF.contains(c.Indice)) {
             QTextEdit* t = RTF[c.Indice];
@@ -551,7 +559,8 @@ void NARO_FR_PARRAFOS::vistaAModelo()
         } else if (c.clase == ClaseControl::Rejilla && GridCtl.contains(c.Indice)) {
             for (int r = 1; r < c.grid->filas; ++r)
                 for (int k = 1; k < c.grid->columnas; ++k)
-                    c.grid->texto[r][k] = GridCtl[c.Indice]->text(r, k);
+                    if (const QString t = GridCtl[c.Indice]->text(r, k); t != parrafosTextoCelda(*c.grid, r, k))
+                        c.grid->texto[r][k] = t;
         } else if (c.clase == ClaseControl::CajaRespuesta && RTF.contains(c.Indice)) {
             const QTextEdit* t = RTF[c.Indice];
             c.TextoRTF = QString::fromLatin1(rtf::write(*t->document()));

@@ -322,7 +322,8 @@ TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
     ASSERT_TRUE(edita(3, 4, "S"));
     EXPECT_EQ(g->text(3, 6), QStringLiteral("300001"));  // the profit row reads its own amount
     EXPECT_EQ(g->text(1, 6), QStringLiteral("299991"));
-    EXPECT_FALSE(edita(1, 7, "x"));  // the help column takes no typing
+    EXPECT_FALSE(edita(1, 7, "x"));                   // the help column takes no typing
+    EXPECT_EQ(g->text(1, 7), QStringLiteral("(?)"));  // a mark, not the help's identifier
 
     ASSERT_TRUE(edita(1, 3, "X"));  // one tick per column
     ASSERT_TRUE(edita(4, 3, "X"));
@@ -351,6 +352,7 @@ TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
     EXPECT_EQ(c->grid->nota[5][2], QStringLiteral("pendiente de confirmar"));
     EXPECT_EQ(c->grid->texto[3][6], QStringLiteral("300001"));
     EXPECT_EQ(v->findChild<Grid*>("GRID_1")->text(3, 6), QStringLiteral("300001"));
+    EXPECT_EQ(v->findChild<Grid*>("GRID_1")->text(2, 7), QStringLiteral("(?)"));
 }
 
 TEST_F(VentanaParrafos, EnlacesDeLasLineas)
