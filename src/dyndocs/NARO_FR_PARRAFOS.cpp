@@ -640,9 +640,15 @@ void NARO_FR_PARRAFOS::CK_Click(int indice)
 void NARO_FR_PARRAFOS::Graba_Documento()
 {
     vistaAModelo();
-    if (almacen_parrafos::Graba_Documento(G_Conexion, Documentos, G_Proyecto.ID, G_Usuario.CODIGO) ==
+    if (almacen_parrafos::Graba_Documento(G_Conexion, Documentos, G_Proyecto.ID) !=
         almacen_parrafos::Grabacion::Grabada)
-        VPF_SEMAFORO.clear();
+        return;
+    VPF_SEMAFORO.clear();
+    // The tasks of the saved links are confirmed: they are no longer this window's to take back.
+    CLS_Parrafo* p = parrafo();
+    for (int i = 1; p && i <= p->CONTROLES.Count(); ++i)
+        for (int n = 1; n <= p->CONTROLES.Item(i).Enlaces.Count(); ++n)
+            tareasNuevas_.removeAll(p->CONTROLES.Item(i).Enlaces.Item(n).CODIGO);
 }
 
 void NARO_FR_PARRAFOS::Imprimir_Documento()
@@ -692,23 +698,28 @@ void NARO_FR_PARRAFOS::TB_BARRA_Click(const QString& clave)
 
 bool NARO_FR_PARRAFOS::Borrar_Tareas_Temporales()
 {
-    const QVector<QVariant> clave{G_Proyecto.ID.toLongLong(), G_Usuario.CODIGO};
+    // Only the provisional tasks made from this window's links since they were last saved: one made from
+    // another window, or from this one and saved, is not this window's to delete.
+    if (tareasNuevas_.isEmpty())
+        return true;
+    QStringList marcas;
+    QVector<QVariant> clave{G_Proyecto.ID.toLongLong()};
+    for (const QString& t : std::as_const(tareasNuevas_)) {
+        marcas << QStringLiteral("?");
+        clave << t;
+    }
+    const QString donde = QStringLiteral(
+                              " FROM PRO_TAREAS WHERE PROYECTO = ? AND ID IN (%1) AND PROGRAMA IS NULL AND "
+                              "PENDIENTE_OK = 1")
+                              .arg(marcas.join(u','));
     long long n = 0;
-    trap([&] {
-        Recordset rs = G_Conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND "
-                                                          "CREADA_POR = ? AND PROGRAMA IS NULL AND PENDIENTE_OK = 1"),
-                                           clave);
-        n = rs.Fields(0).toLongLong();
-    });
+    trap([&] { n = G_Conexion.consulta(QStringLiteral("SELECT COUNT(*)") + donde, clave).Fields(0).toLongLong(); });
     if (n == 0)
         return true;
     if (MsgBoxBorrar(QStringLiteral("¿Está seguro de salir sin grabar?")) != Boton::Si)
         return false;
-    trap([&] {
-        G_Conexion.ejecuta(QStringLiteral("DELETE FROM PRO_TAREAS WHERE PROYECTO = ? AND CREADA_POR = ? AND "
-                                          "PROGRAMA IS NULL AND PENDIENTE_OK = 1"),
-                           clave);
-    });
+    if (trap([&] { G_Conexion.ejecuta(QStringLiteral("DELETE") + donde, clave); }))
+        tareasNuevas_.clear();
     return true;
 }
 

@@ -128,6 +128,7 @@ private:
 
     bool cargado_ = false;
     int documentoMostrado_ = -1;  // the row of the document list whose paragraphs are on display
+    QStringList tareasNuevas_;    // codes of the task links added here and not saved since
     bool conAyuda_ = true;
     QString referencia_;  // the open-document registration of the document on display
     int bis_ = 0;

@@ -386,8 +386,15 @@ TEST_F(VentanaParrafos, CerrarConCambiosYTareasProvisionalesPregunta)
     NARO_FR_PARRAFOS* v = abre();
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 1);
     v->findChild<QCheckBox*>("CK_1")->click();
-    con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PENDIENTE_OK) VALUES (?, 'T9', ?, 1)",
-                  {dd::kProyecto, dd::kUsuario});
+    // A task link, whose task the task window stores as provisional; another provisional task of the
+    // same user made from the main window is not this document's.
+    v->Control_Act = 1;
+    ASSERT_EQ(v->Agregar_Enlace(QStringLiteral("TAREA")), 1);
+    const QString tarea = v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Item(1).CODIGO;
+    con().ejecuta(
+        "INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PENDIENTE_OK) VALUES (?, ?, '7', 1), "
+        "(?, 'TAR_MENU', '7', 1)",
+        {dd::kProyecto, tarea, dd::kProyecto});
     mensajes::responder(Boton::No);  // keep the changes
     v->TB_BARRA_Click(QStringLiteral("SALIR"));
     EXPECT_TRUE(v->isVisible());
@@ -396,12 +403,13 @@ TEST_F(VentanaParrafos, CerrarConCambiosYTareasProvisionalesPregunta)
     v->TB_BARRA_Click(QStringLiteral("SALIR"));
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(mensajes::textos().last(), QStringLiteral("¿Está seguro de salir sin grabar?"));
-    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 1);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 2);
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Si);
     v->TB_BARRA_Click(QStringLiteral("SALIR"));
     EXPECT_FALSE(v->isVisible());
-    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 0);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 1);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901 AND ID = 'TAR_MENU'"), 1);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 0);  // the registration goes too
 }
 
