@@ -101,13 +101,19 @@ QVector<Linea> lineasDeFilas(const QVector<FilaAsiento>& filas);
 // The next free entry number of a version over both tables (1 when it has none).
 int Dame_Numero_Asiento(Conexion& con, const Version& v);
 
+// The refusal to show when the version has the lines of an import waiting for their review: the review's
+// commit replaces the version's lines with them, so an entry saved or retyped now would go with it. Empty
+// when there is none.
+QString importacionPendiente(Conexion& con, const Version& v);
+
 // Saves an entry in one transaction and returns its number. A new entry (numero -1) takes the next free
 // number, allocated while the version's register row is locked, so two sessions saving into one
 // version never get the same number; an edited entry keeps its number, its old lines in
 // PRO_CON_DATOS_ASIENTOS are deleted and its lines written again with new identifiers. Lines go to
 // the table of the entry's type, with MANUAL 'S'. A deadlock runs the whole save again. Raises
-// ErrorEjecucion (nothing written) on any failure, on an unknown type, on a year outside 2000-3000 or
-// when the edited entry's number now belongs to a special entry.
+// ErrorEjecucion (nothing written) on any failure, on an unknown type, on a year outside 2000-3000,
+// when the edited entry's number now belongs to a special entry or when the version has an import
+// waiting for its review.
 int Graba_Asiento(Conexion& con, const Asiento& a);
 
 // Stores only the type of an imported entry: MARCA of its lines in PRO_CON_DATOS_ASIENTOS. Returns the

@@ -270,6 +270,34 @@ TEST_F(AltaAsientos, UnAsientoImportadoSoloCambiaDeTipo)
     EXPECT_TRUE(visor->recargar);
 }
 
+// A new import of the version waits for its review, whose commit replaces the version's lines: changing an
+// entry now would be lost with them, and the window says so instead of reporting it done.
+TEST_F(AltaAsientos, ConUnaImportacionSinRevisarNoSeCambiaUnAsiento)
+{
+    importa(7, 50);
+    importa(1, 60);  // the new import's lines
+    con().ejecuta(
+        "INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, "
+        "ID_REGISTRO) VALUES (?, 2020, 1, 60, 61, 2, 935101)",
+        {kProyectoAsientos});
+    visor->abreAsiento(7, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        w->CBB_TIPO_ASIENTO->selectByKey("AJP");
+        emit w->CBB_TIPO_ASIENTO->activated(w->CBB_TIPO_ASIENTO->currentIndex());
+        mensajes::limpiar();
+        w->CB_GUARDAR->click();
+        ASSERT_EQ(mensajes::textos().size(), 1);
+        EXPECT_TRUE(mensajes::textos().constFirst().startsWith(
+            "La versión 1 del año 2020 tiene una importación pendiente de revisar"));
+        EXPECT_TRUE(w->isVisible());
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        w->CB_SALIR->click();
+    });
+    EXPECT_EQ(filas("SELECT DISTINCT MARCA FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 7"),
+              QStringList({"NOR"}));
+    EXPECT_FALSE(visor->recargar);
+}
+
 TEST_F(AltaAsientos, CuentaQueNoEstaEnElPlanDejaElAsientoSinEditar)
 {
     importa(7, 50);

@@ -168,6 +168,30 @@ TEST_F(Comprobacion, UnAjusteDescuadradoNoSeGraba)
     }
 }
 
+// An import of the version waiting for its review replaces every line of the version when it is
+// committed: an entry saved meanwhile would go with it, so none is saved until the review.
+TEST_F(ConAsientos, NoSeGrabaEnUnaVersionConImportacionSinRevisar)
+{
+    importa(1, 50);  // the lines the import loaded, out of the readers' view until the commit
+    con().ejecuta(
+        "INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, "
+        "ID_REGISTRO) VALUES (?, 2020, 1, 50, 51, 2, 935101)",
+        {kProyectoAsientos});
+    const QString aviso = asientos::importacionPendiente(con(), version());
+    EXPECT_TRUE(aviso.startsWith("La versión 1 del año 2020 tiene una importación pendiente de revisar"))
+        << aviso.toStdString();
+    const auto ajuste =
+        asiento("AJU", {{"43000001", "Ajuste", 1000, 0, {}, {}}, {"57000001", "Ajuste", 0, 1000, {}, {}}});
+    EXPECT_THROW(asientos::Graba_Asiento(con(), ajuste), ErrorEjecucion);
+    EXPECT_EQ(
+        contarFilas("PRO_CON_DATOS_ASIENTOS", QString("ID_PROYECTO = %1 AND MANUAL = 'S'").arg(kProyectoAsientos)), 0);
+
+    // Committed (the mark goes): the version takes entries again.
+    con().ejecuta("DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?", {kProyectoAsientos});
+    EXPECT_TRUE(asientos::importacionPendiente(con(), version()).isEmpty());
+    EXPECT_EQ(asientos::Graba_Asiento(con(), ajuste), 2);
+}
+
 TEST_F(ConAsientos, NumeraSobreAmbasTablasYReutilizaElMayorBorrado)
 {
     EXPECT_EQ(asientos::Dame_Numero_Asiento(con(), version()), 1);
