@@ -89,6 +89,14 @@ void parrafosFormatea(QTextEdit* t, const FormatoControl& f)
     if (!f.consejo.isEmpty())
         t->setToolTip(f.consejo);
 }
+// What a grid's cell shows: the model's text, except a line's help, whose identifier means nothing to the
+// user: a mark stands for it, and a double click on it shows the help.
+QString parrafosTextoCelda(const MallaGrid& m, int r, int k)
+{
+    if (k == m.columnas - 1 && r < m.ayudaFila.size() && !m.ayudaFila[r].isEmpty() && m.texto[r][k] == m.ayudaFila[r])
+        return QStringLiteral("(?)");
+    return m.texto[r][k];
+}
 }  // namespace
 
 NARO_FR_PARRAFOS::NARO_FR_PARRAFOS(QWidget* parent)
@@ -185,9 +193,18 @@ void NARO_FR_PARRAFOS::crearControles()
             }
     });
     connect(CBB_DOCUMENTOS, &QComboBox::activated, this, [this](int i) {
+        // Another document builds its own first paragraph: what was typed here and not saved would go.
+        acabaEdiciones();
+        if (!VPF_SEMAFORO.isEmpty() && !cambiarSinGrabar()) {
+            QSignalBlocker b(CBB_DOCUMENTOS);
+            CBB_DOCUMENTOS->setCurrentIndex(documentoMostrado_);
+            return;
+        }
+        documentoMostrado_ = i;
         Documento_Act = CBB_DOCUMENTOS->itemData(i).toString();
         LB_DOCUMENTO->setText(CBB_DOCUMENTOS->itemText(i));
         Carga_Parrafos_Documento(Documento_Act);
+        VPF_SEMAFORO.clear();
     });
 
     VP = new QScrollArea(this);
@@ -233,6 +250,7 @@ void NARO_FR_PARRAFOS::showEvent(QShowEvent* e)
     const QString mostrado = property(kPropiedadTag).toString();
     if (ID_fichero.isEmpty() || ID_fichero == mostrado)
         return;
+    acabaEdiciones();
     if (!VPF_SEMAFORO.isEmpty() &&
         MsgBox(kPreguntaCerrarSinGrabar, Boton::Si | Boton::No, Icono::Pregunta, QString(), Boton::No) != Boton::Si) {
         ID_fichero = mostrado;
@@ -274,6 +292,7 @@ void NARO_FR_PARRAFOS::Form_Load()
         CBB_DOCUMENTOS->clear();
         for (const QString& d : plantillas::Carga_Combo_Documentos(G_Conexion, hoy))
             CBB_DOCUMENTOS->addItem(QStringLiteral("Documento --> ") + d, d);
+        documentoMostrado_ = CBB_DOCUMENTOS->currentIndex();
         Documento_Act = ID_Documento;
         if (auto nombre = plantillas::nombreDocumento(G_Conexion, G_Proyecto.ID, idFichero, bis, Documento_Act))
             LB_DOCUMENTO->setText(*nombre);
@@ -380,7 +399,7 @@ QWidget* NARO_FR_PARRAFOS::creaControl(CLS_Controles& c)
             // help shows a mark in its heading, and a double click on the heading shows the help.
             for (int r = 1; r < m.filas; ++r)
                 for (int k = 0; k < m.columnas; ++k)
-                    g->setText(r, k, m.texto[r][k]);
+                    g->setText(r, k, parrafosTextoCelda(m, r, k));
             for (int k = 0; k < m.columnas; ++k)
                 g->setColumnCaption(
                     k, m.columna[k].ayuda.isEmpty() ? m.texto[0][k] : m.texto[0][k] + QStringLiteral(" (?)"));
@@ -501,7 +520,7 @@ void NARO_FR_PARRAFOS::modeloAVista()
             QSignalBlocker b(g);
             for (int r = 1; r < c.grid->filas; ++r)
                 for (int k = 0; k < c.grid->columnas; ++k)
-                    g->setText(r, k, c.grid->texto[r][k]);
+                    g->setText(r, k, parrafosTextoCelda(*c.grid, r, k));
             g->setEnabled(c.Habilitado);
         } else if (RTF.contains(c.Indice)) {
             QTextEdit* t = RTF[c.Indice];
@@ -540,7 +559,8 @@ void NARO_FR_PARRAFOS::vistaAModelo()
         } else if (c.clase == ClaseControl::Rejilla && GridCtl.contains(c.Indice)) {
             for (int r = 1; r < c.grid->filas; ++r)
                 for (int k = 1; k < c.grid->columnas; ++k)
-                    c.grid->texto[r][k] = GridCtl[c.Indice]->text(r, k);
+                    if (const QString t = GridCtl[c.Indice]->text(r, k); t != parrafosTextoCelda(*c.grid, r, k))
+                        c.grid->texto[r][k] = t;
         } else if (c.clase == ClaseControl::CajaRespuesta && RTF.contains(c.Indice)) {
             const QTextEdit* t = RTF[c.Indice];
             c.TextoRTF = QString::fromLatin1(rtf::write(*t->document()));
@@ -550,12 +570,31 @@ void NARO_FR_PARRAFOS::vistaAModelo()
     }
 }
 
+bool NARO_FR_PARRAFOS::cambiarSinGrabar()
+{
+    return MsgBox(QStringLiteral("Atención, no se han grabado las modificaciones en el párrafo actual.\n\n"
+                                 "¿Desea cambiar de párrafo sin grabar cambios?"),
+                  Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) == Boton::Si;
+}
+
+// An answer being typed into a grid's cell is still in the cell's editor: the commands that read the
+// answers, or that drop them, take it first, as leaving the cell would.
+void NARO_FR_PARRAFOS::acabaEdiciones()
+{
+    for (Grid* g : std::as_const(GridCtl))
+        g->finishEdit();
+}
+
+bool NARO_FR_PARRAFOS::Cerrar_Ventana_Pregunta()
+{
+    acabaEdiciones();
+    return Ventana::Cerrar_Ventana_Pregunta();
+}
+
 void NARO_FR_PARRAFOS::CB_Parrafo_Click(int i)
 {
-    if (!VPF_SEMAFORO.isEmpty() &&
-        MsgBox(QStringLiteral("Atención, no se han grabado las modificaciones en el párrafo actual.\n\n"
-                              "¿Desea cambiar de párrafo sin grabar cambios?"),
-               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+    acabaEdiciones();
+    if (!VPF_SEMAFORO.isEmpty() && !cambiarSinGrabar())
         return;
     Reloj espera;
     for (QPushButton* b : CB_Parrafo)
@@ -571,11 +610,25 @@ void NARO_FR_PARRAFOS::CB_Parrafo_Click(int i)
 
 void NARO_FR_PARRAFOS::CK_Click(int indice)
 {
-    vistaAModelo();
     CLS_Parrafo* p = parrafo();
+    int pulsada = 0;
+    int antes = 0;
     for (int i = 1; p && i <= p->CONTROLES.Count(); ++i)
-        if (p->CONTROLES.Item(i).clase == ClaseControl::Casilla && p->CONTROLES.Item(i).Indice == indice)
-            Control_Act = i;
+        if (p->CONTROLES.Item(i).clase == ClaseControl::Casilla && p->CONTROLES.Item(i).Indice == indice) {
+            Control_Act = pulsada = i;
+            antes = p->CONTROLES.Item(i).Valor;
+        }
+    acabaEdiciones();
+    vistaAModelo();
+    // The lines this answer switches off are emptied: what was written in them goes only if the user says so.
+    if (pulsada > 0 && afectados::Vaciaria_Respuestas(G_Conexion, Documentos, pulsada) &&
+        MsgBox(QStringLiteral("Con esta respuesta se vacían las líneas que dependen de ella, que ya tienen datos.\n\n"
+                              "¿Desea borrar esos datos?"),
+               Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si) {
+        p->CONTROLES.Item(pulsada).Valor = antes;
+        modeloAVista();
+        return;
+    }
     if (!VPF_SEMAFORO.contains(QLatin1String("$CK$")))
         VPF_SEMAFORO += QStringLiteral("$CK$#");
     if (Control_Act > 0)
@@ -587,9 +640,15 @@ void NARO_FR_PARRAFOS::CK_Click(int indice)
 void NARO_FR_PARRAFOS::Graba_Documento()
 {
     vistaAModelo();
-    if (almacen_parrafos::Graba_Documento(G_Conexion, Documentos, G_Proyecto.ID, G_Usuario.CODIGO) ==
+    if (almacen_parrafos::Graba_Documento(G_Conexion, Documentos, G_Proyecto.ID) !=
         almacen_parrafos::Grabacion::Grabada)
-        VPF_SEMAFORO.clear();
+        return;
+    VPF_SEMAFORO.clear();
+    // The tasks of the saved links are confirmed: they are no longer this window's to take back.
+    CLS_Parrafo* p = parrafo();
+    for (int i = 1; p && i <= p->CONTROLES.Count(); ++i)
+        for (int n = 1; n <= p->CONTROLES.Item(i).Enlaces.Count(); ++n)
+            tareasNuevas_.removeAll(p->CONTROLES.Item(i).Enlaces.Item(n).CODIGO);
 }
 
 void NARO_FR_PARRAFOS::Imprimir_Documento()
@@ -627,6 +686,7 @@ void NARO_FR_PARRAFOS::TB_BARRA_Click(const QString& clave)
     const QAction* herramienta = TB_BARRA->findChild<QAction*>(clave);
     if (herramienta && !herramienta->isEnabled())
         return;
+    acabaEdiciones();
     Reloj espera;
     if (clave == QLatin1String("GRABAR"))
         Graba_Documento();
@@ -638,28 +698,34 @@ void NARO_FR_PARRAFOS::TB_BARRA_Click(const QString& clave)
 
 bool NARO_FR_PARRAFOS::Borrar_Tareas_Temporales()
 {
-    const QVector<QVariant> clave{G_Proyecto.ID.toLongLong(), G_Usuario.CODIGO};
+    // Only the provisional tasks made from this window's links since they were last saved: one made from
+    // another window, or from this one and saved, is not this window's to delete.
+    if (tareasNuevas_.isEmpty())
+        return true;
+    QStringList marcas;
+    QVector<QVariant> clave{G_Proyecto.ID.toLongLong()};
+    for (const QString& t : std::as_const(tareasNuevas_)) {
+        marcas << QStringLiteral("?");
+        clave << t;
+    }
+    const QString donde = QStringLiteral(
+                              " FROM PRO_TAREAS WHERE PROYECTO = ? AND ID IN (%1) AND PROGRAMA IS NULL AND "
+                              "PENDIENTE_OK = 1")
+                              .arg(marcas.join(u','));
     long long n = 0;
-    trap([&] {
-        Recordset rs = G_Conexion.consulta(QStringLiteral("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = ? AND "
-                                                          "CREADA_POR = ? AND PROGRAMA IS NULL AND PENDIENTE_OK = 1"),
-                                           clave);
-        n = rs.Fields(0).toLongLong();
-    });
+    trap([&] { n = G_Conexion.consulta(QStringLiteral("SELECT COUNT(*)") + donde, clave).Fields(0).toLongLong(); });
     if (n == 0)
         return true;
     if (MsgBoxBorrar(QStringLiteral("¿Está seguro de salir sin grabar?")) != Boton::Si)
         return false;
-    trap([&] {
-        G_Conexion.ejecuta(QStringLiteral("DELETE FROM PRO_TAREAS WHERE PROYECTO = ? AND CREADA_POR = ? AND "
-                                          "PROGRAMA IS NULL AND PENDIENTE_OK = 1"),
-                           clave);
-    });
+    if (trap([&] { G_Conexion.ejecuta(QStringLiteral("DELETE") + donde, clave); }))
+        tareasNuevas_.clear();
     return true;
 }
 
 void NARO_FR_PARRAFOS::closeEvent(QCloseEvent* e)
 {
+    acabaEdiciones();
     Ventana::closeEvent(e);
     if (!e->isAccepted())
         return;

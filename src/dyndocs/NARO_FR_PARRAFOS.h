@@ -67,6 +67,8 @@ public:
     // Adds a link of kind `tipo` to the control Control_Act; its position, -1 or 0 as the model says.
     int Agregar_Enlace(const QString& tipo);
     void TB_BARRA_Click(const QString& clave);
+    // As the base window's, after an answer still being typed in a grid's cell is taken.
+    bool Cerrar_Ventana_Pregunta() override;
     // Counts the user's provisional tasks of the project and, when there are some, asks before deleting
     // them; false when the user stays.
     bool Borrar_Tareas_Temporales();
@@ -118,11 +120,15 @@ private:
     QWidget* creaControl(CLS_Controles& c);
     void modeloAVista();
     void vistaAModelo();
+    void acabaEdiciones();
+    bool cambiarSinGrabar();
     void dibujaEnlaces();
     CLS_Parrafo* parrafo();
     int pixeles(int twips) const;
 
     bool cargado_ = false;
+    int documentoMostrado_ = -1;  // the row of the document list whose paragraphs are on display
+    QStringList tareasNuevas_;    // codes of the task links added here and not saved since
     bool conAyuda_ = true;
     QString referencia_;  // the open-document registration of the document on display
     int bis_ = 0;

@@ -2,6 +2,8 @@
 // cross-reference ends of a dynamic document.
 #include "dyndocs/NARO_FR_PARRAFOS.h"
 
+#include "dyndocs/almacen_parrafos.h"
+
 #include "core/conexion.h"
 #include "core/interfaces/entrega.h"
 #include "core/interfaces/registros_auditoria.h"
@@ -88,6 +90,8 @@ int NARO_FR_PARRAFOS::Agregar_Enlace(const QString& tipo)
     QString codigo;
     const int n = modelo_documento::Agregar_Enlace(c, tipo, false, codigo);
     if (n > 0) {
+        if (almacen_parrafos::enlaceDeTarea(tipo))
+            tareasNuevas_ << c.Enlaces.Item(n).CODIGO;
         VPF_SEMAFORO += QStringLiteral("$ENLACES$#");
         dibujaEnlaces();
         Ajusta_Menus_Enlaces();

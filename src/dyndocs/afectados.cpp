@@ -5,6 +5,9 @@
 #include "dyndocs/modelo_documento.h"
 #include "dyndocs/paso_controlado.h"
 
+#include <QVector>
+#include <optional>
+
 namespace afectados {
 
 namespace {
@@ -48,35 +51,39 @@ void afectadosAjustaLinea(CLS_Controles& c, bool encendida, int nivel)
     }
 }
 
-}  // namespace
-
-int nivelDe(const QString& afectados)
+bool afectadosTieneRespuesta(const CLS_Controles& c)
 {
-    const QString s = afectados.trimmed();
-    int i = 0;
-    while (i < s.size() && s[i].isDigit())
-        ++i;
-    return s.left(i).toInt();
+    switch (c.clase) {
+        case ClaseControl::CajaRespuesta:
+            return !c.Texto.trimmed().isEmpty();
+        case ClaseControl::Rejilla:
+            if (c.grid)
+                for (int r = 1; r < c.grid->filas; ++r)
+                    for (int k = 1; k < c.grid->columnas; ++k)
+                        if (!c.grid->texto[r][k].trimmed().isEmpty() || !c.grid->nota[r][k].trimmed().isEmpty())
+                            return true;
+            return false;
+        case ClaseControl::Casilla:
+            return c.Valor == 1;
+        case ClaseControl::LineaTexto:
+            break;
+    }
+    return false;
 }
 
-void Reajusta_Afectados(Conexion& con, COL_Documentos& docs, int posicion, const QString& tipo)
+// What the rules of the controlling line at `posicion` do to the lines of its paragraph, in the order
+// they are applied: the line's position and whether it is switched on. std::nullopt when the rules
+// could not be read.
+struct CambioLinea {
+    int posicion;
+    bool encendida;
+};
+std::optional<QVector<CambioLinea>> afectadosCambios(Conexion& con, const modelo_documento::ParrafoActual& actual,
+                                                     int posicion, int nivel)
 {
-    Proceso p(QStringLiteral("Reajusta_Afectados"));
-    const auto actual = modelo_documento::parrafoActual(docs);
-    if (!actual.parrafo)
-        return;
-    COL_Controles& controles = actual.parrafo->CONTROLES;
+    const COL_Controles& controles = actual.parrafo->CONTROLES;
     const CLS_Controles& ctl = controles.Item(posicion);
-    const QString nivelTexto = ctl.Afectados;
-    if (nivelTexto.isEmpty())
-        return;
-    if (tipo != QLatin1String("CK")) {
-        MsgBox(QStringLiteral("Reajuste de afectados no programado para tipo:") + tipo, Boton::Aceptar, Icono::Ninguno,
-               QString());
-        return;
-    }
     const QString respuesta = ctl.Valor == 1 ? QStringLiteral("S") : QStringLiteral("N");
-    const int nivel = nivelDe(nivelTexto);
     QVector<ReglaAfectado> reglas;
     const auto leido = pasoControlado([&] {
         reglas.clear();
@@ -94,21 +101,75 @@ void Reajusta_Afectados(Conexion& con, COL_Documentos& docs, int posicion, const
         }
     });
     if (leido != ResultadoPaso::Hecho)
-        return;
+        return std::nullopt;
+    // A line a rule switches takes this controller's level or none, so a later rule of the same
+    // controller never skips it: the level test on the lines as they are now decides for every rule.
+    QVector<CambioLinea> cambios;
     QString forma;
     const int n = controles.Count();
     for (const ReglaAfectado& r : reglas) {
         if (!r.forma.isNull())
             forma = r.forma.toString();
         for (int i = 1; i <= n; ++i) {
-            CLS_Controles& c = controles.Item(i);
+            const CLS_Controles& c = controles.Item(i);
             if (c.CODIGO != r.campo || c.Orden < r.desde || c.Orden > r.hasta)
                 continue;
             if (c.NivelApagado > 0 && nivel > c.NivelApagado)
                 continue;
-            afectadosAjustaLinea(c, respuesta == forma, nivel);
+            cambios.push_back({i, respuesta == forma});
         }
     }
+    return cambios;
+}
+
+}  // namespace
+
+int nivelDe(const QString& afectados)
+{
+    const QString s = afectados.trimmed();
+    int i = 0;
+    while (i < s.size() && s[i].isDigit())
+        ++i;
+    return s.left(i).toInt();
+}
+
+void Reajusta_Afectados(Conexion& con, COL_Documentos& docs, int posicion, const QString& tipo)
+{
+    Proceso p(QStringLiteral("Reajusta_Afectados"));
+    const auto actual = modelo_documento::parrafoActual(docs);
+    if (!actual.parrafo)
+        return;
+    const QString nivelTexto = actual.parrafo->CONTROLES.Item(posicion).Afectados;
+    if (nivelTexto.isEmpty())
+        return;
+    if (tipo != QLatin1String("CK")) {
+        MsgBox(QStringLiteral("Reajuste de afectados no programado para tipo:") + tipo, Boton::Aceptar, Icono::Ninguno,
+               QString());
+        return;
+    }
+    const int nivel = nivelDe(nivelTexto);
+    const auto cambios = afectadosCambios(con, actual, posicion, nivel);
+    if (!cambios)
+        return;
+    for (const CambioLinea& c : *cambios)
+        afectadosAjustaLinea(actual.parrafo->CONTROLES.Item(c.posicion), c.encendida, nivel);
+}
+
+bool Vaciaria_Respuestas(Conexion& con, COL_Documentos& docs, int posicion)
+{
+    Proceso p(QStringLiteral("Reajusta_Afectados"));
+    const auto actual = modelo_documento::parrafoActual(docs);
+    if (!actual.parrafo || actual.parrafo->CONTROLES.Item(posicion).Afectados.isEmpty() ||
+        actual.parrafo->CONTROLES.Item(posicion).Tipo != QLatin1String("CK"))
+        return false;
+    const auto cambios =
+        afectadosCambios(con, actual, posicion, nivelDe(actual.parrafo->CONTROLES.Item(posicion).Afectados));
+    if (!cambios)
+        return false;
+    for (const CambioLinea& c : *cambios)
+        if (!c.encendida && afectadosTieneRespuesta(actual.parrafo->CONTROLES.Item(c.posicion)))
+            return true;
+    return false;
 }
 
 void Reajusta_Afectados_Parrafo(Conexion& con, COL_Documentos& docs)

@@ -15,6 +15,11 @@ namespace afectados {
 // under "Reajusta_Afectados"; giving up leaves the routine.
 void Reajusta_Afectados(Conexion& con, COL_Documentos& docs, int posicion, const QString& tipo);
 
+// Whether applying the rules of the controlling check box at `posicion`, as it is now answered, would
+// switch off a line of the paragraph on display that holds an answer (typed text, a grid's text or note,
+// a tick), which the switch empties. Reads the rules only; changes nothing.
+bool Vaciaria_Respuestas(Conexion& con, COL_Documentos& docs, int posicion);
+
 // The rules of every controlling line of the paragraph on display, in control order.
 void Reajusta_Afectados_Parrafo(Conexion& con, COL_Documentos& docs);
 

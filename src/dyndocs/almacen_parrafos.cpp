@@ -35,6 +35,7 @@ struct FilasParrafo {
     QVector<FilaBD> respuestas;
     QVector<FilaBD> enlaces;
     QStringList objetos;
+    QVector<QVariant> tareas;  // the codes of the tasks the links name
 };
 
 FilasParrafo almacenComponeFilas(const CLS_Documento& doc, const CLS_Parrafo& par, long long proyecto)
@@ -69,6 +70,8 @@ FilasParrafo almacenComponeFilas(const CLS_Documento& doc, const CLS_Parrafo& pa
         f.objetos << c.Objeto;
         for (int m = 1; m <= c.Enlaces.Count(); ++m) {
             const CLS_Enlaces& e = c.Enlaces.Item(m);
+            if (enlaceDeTarea(e.Tipo))
+                f.tareas.push_back(e.CODIGO);
             f.enlaces.push_back({proyecto,
                                  doc.CODIGO,
                                  parrafo,
@@ -128,7 +131,12 @@ QString almacenMarcas(int n)
 
 }  // namespace
 
-Grabacion Graba_Documento(Conexion& con, COL_Documentos& docs, const QString& proyecto, const QString& usuario)
+bool enlaceDeTarea(const QString& tipo)
+{
+    return tipo == QLatin1String("TAREA") || tipo == QLatin1String("ALERTA") || tipo == QLatin1String("PUNTO");
+}
+
+Grabacion Graba_Documento(Conexion& con, COL_Documentos& docs, const QString& proyecto)
 {
     Proceso p(QStringLiteral("Graba_Documento"));
     const auto actual = modelo_documento::parrafoActual(docs);
@@ -181,11 +189,12 @@ Grabacion Graba_Documento(Conexion& con, COL_Documentos& docs, const QString& pr
             return Grabacion::NoGrabada;
         grabado = grabado && r == ResultadoPaso::Hecho;
     }
-    if (grabado) {
+    if (grabado && !filas.tareas.isEmpty()) {
         const ResultadoPaso r = pasoControlado([&] {
-            con.ejecuta(QStringLiteral("UPDATE PRO_TAREAS SET PENDIENTE_OK = 0 WHERE PROYECTO = ? AND CREADA_POR = ? "
-                                       "AND PROGRAMA IS NULL AND PENDIENTE_OK = 1"),
-                        {idProyecto, usuario});
+            con.ejecuta(QStringLiteral("UPDATE PRO_TAREAS SET PENDIENTE_OK = 0 WHERE PROYECTO = ? AND ID IN (%1) "
+                                       "AND PROGRAMA IS NULL AND PENDIENTE_OK = 1")
+                            .arg(almacenMarcas(static_cast<int>(filas.tareas.size()))),
+                        QVector<QVariant>{idProyecto} + filas.tareas);
         });
         if (r == ResultadoPaso::Abandono)
             return Grabacion::NoGrabada;

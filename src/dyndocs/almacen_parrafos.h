@@ -14,13 +14,17 @@ namespace almacen_parrafos {
 enum class Grabacion { Grabada, NoGrabada, NadaQueGrabar };
 
 // Replaces, in one transaction, the answers of the paragraph in the model and the links of each of its
-// controls, and confirms the user's provisional tasks of the project (PENDIENTE_OK 1 -> 0). Every control
+// controls, and confirms the provisional tasks those links name (task, alert and review-point links:
+// PENDIENTE_OK 1 -> 0); a provisional task made elsewhere is left as it is. Every control
 // stores its rows; a grid note that cannot be stored fails the save. Shows "Cambios grabados
 // correctamente", "No se han grabado los cambios" or "Error eliminando registros anteriores"; with no
 // paragraph in the model it writes nothing and says so. A control of a kind it cannot store is named
 // ("Modelo de control no identificado para grabar:") and nothing is written. Run-time errors go to the
 // handler under "Graba_Documento": retry, continue (the save then fails) or give up (rolled back).
-Grabacion Graba_Documento(Conexion& con, COL_Documentos& docs, const QString& proyecto, const QString& usuario);
+Grabacion Graba_Documento(Conexion& con, COL_Documentos& docs, const QString& proyecto);
+
+// Whether a link of kind `tipo` names a task of the project's task list (a task, an alert, a review point).
+bool enlaceDeTarea(const QString& tipo);
 
 // Puts the stored answers of the paragraph in the model back into its controls (matched by CODIGO, ORDEN
 // and OBJETO), re-creates the stored links of every control, then applies the dependent-line rules. Writes

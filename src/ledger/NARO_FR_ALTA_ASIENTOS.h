@@ -93,6 +93,8 @@ private:
     void ponEstadoBotones(bool manual);
     // The version selected in CBB_DATOS; std::nullopt when none.
     std::optional<asientos::Version> versionSeleccionada() const;
+    // False, after saying why, when the version has an import waiting for its review (or the check failed).
+    bool versionSinImportacionPendiente(const asientos::Version& v);
     QVector<asientos::FilaAsiento> filasDelGrid() const;
     VisorContable* visor() const;
     void avisaVisor(bool totales);

@@ -16,13 +16,24 @@ bool NARO_FR_ALTA_ASIENTOS::Comprobar_Datos_Grabar()
 {
     Proceso p("Comprobar_Datos_Grabar");
     QVector<asientos::FilaAsiento> filas = filasDelGrid();
-    const asientos::Comprobacion r =
-        asientos::Comprobar_Datos_Grabar(filas, !CBB_DATOS->value().isEmpty() && !CBB_DATOS->columnValue(1).isEmpty());
+    const asientos::Comprobacion r = asientos::Comprobar_Datos_Grabar(
+        filas, !CBB_DATOS->value().isEmpty() && !CBB_DATOS->columnValue(1).isEmpty(), CBB_TIPO_ASIENTO->value());
     for (int i : r.quitadas)
         Grid->removeRow(2 + i);
     if (!r.quitadas.isEmpty())
         Calcula_Acumulado();
     return r.valido;
+}
+
+bool NARO_FR_ALTA_ASIENTOS::versionSinImportacionPendiente(const asientos::Version& v)
+{
+    const auto pendiente = trap([&] { return asientos::importacionPendiente(G_Conexion, v); });
+    if (!pendiente)
+        return false;
+    if (pendiente->isEmpty())
+        return true;
+    MsgBox(*pendiente, Boton::Aceptar, Icono::Exclamacion);
+    return false;
 }
 
 bool NARO_FR_ALTA_ASIENTOS::Graba_Asiento()
@@ -39,6 +50,8 @@ bool NARO_FR_ALTA_ASIENTOS::Graba_Asiento()
         MsgBox("El año del fichero de datos es erroneo:" + QString::number(v->agno));
         return false;
     }
+    if (!versionSinImportacionPendiente(*v))
+        return false;
     TB_ULTIMO_DEBE->setText(Grid->text(1, 3));
     PN_PROGRESO->setStyleSheet({});
     PN_PROGRESO->setText("Grabando el asiento...");
@@ -73,6 +86,8 @@ bool NARO_FR_ALTA_ASIENTOS::guardaImportado()
         MsgBox("Seleccione tipo de asiento", Boton::Aceptar, Icono::Critico);
         return false;
     }
+    if (v && !versionSinImportacionPendiente(*v))
+        return false;
     const bool hecho = v && trap([&] { asientos::cambiaTipo(G_Conexion, *v, ASIENTO_A_EDITAR, marca); });
     if (!hecho) {
         MsgBox("Error actualizando el asiento.\n\nOperación cancelada", Boton::Aceptar, Icono::Critico);

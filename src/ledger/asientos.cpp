@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/identificadores.h"
 #include "core/mensajes.h"
+#include "imports/asientos_pendientes.h"
 #include "imports/cuadre_asiento.h"
 #include "platform/decimal/decimal_value.h"
 #include "platform/decimal/typed_amount.h"
@@ -108,7 +109,7 @@ Totales totales(const QVector<FilaAsiento>& filas)
     return t;
 }
 
-Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion)
+Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion, const QString& marca)
 {
     Comprobacion r;
     for (qsizetype i = filas.size() - 1; i >= 0; --i)
@@ -121,6 +122,13 @@ Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion
         return r;
     }
     const Totales t = totales(filas);
+    if (!cuadre_asiento::cuadra(t.debe, t.haber) && esAjuste(marca)) {
+        MsgBox(QStringLiteral("El asiento está descuadrado: el debe suma %1 y el haber %2.\n\n"
+                              "Un asiento de ajuste o de reclasificación no se graba descuadrado.")
+                   .arg(muestraImporte(t.debe), muestraImporte(t.haber)),
+               Boton::Aceptar, Icono::Exclamacion);
+        return r;
+    }
     if (!cuadre_asiento::cuadra(t.debe, t.haber) &&
         MsgBox(QStringLiteral("El asiento está descuadrado.\n\n¿Desea grabar el asiento estando descuadrado?"),
                Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
@@ -260,6 +268,19 @@ void bloqueaVersion(Conexion& con, const Version& v)
             QStringLiteral("No existe la versión de datos %1 del año %2").arg(v.version).arg(v.agno));
 }
 
+QString importacionPendiente(Conexion& con, const Version& v)
+{
+    const auto p = asientos_pendientes::de(con, v.proyecto, v.agno, v.version, false);
+    if (!p || !p->vigentes)
+        return {};
+    return QStringLiteral(
+               "La versión %1 del año %2 tiene una importación pendiente de revisar: al confirmar la "
+               "revisión se sustituyen todos sus asientos por los importados, también los que se graben "
+               "ahora.\n\nRevise la importación antes de grabar asientos en esta versión.")
+        .arg(v.version)
+        .arg(v.agno);
+}
+
 int Graba_Asiento(Conexion& con, const Asiento& a)
 {
     const QString tabla = tablaDeTipo(a.marca);
@@ -273,6 +294,8 @@ int Graba_Asiento(Conexion& con, const Asiento& a)
     Reintenta_Transaccion(con, [&] {
         // The lock comes first, so the reads below see every entry committed before it was granted.
         bloqueaVersion(con, a.version);
+        if (const QString pendiente = importacionPendiente(con, a.version); !pendiente.isEmpty())
+            throw asientosNoValido(pendiente);
         if (a.numero == -1) {
             numero = asientosMayorNumero(con, a.version, true) + 1;
         } else {

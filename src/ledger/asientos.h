@@ -84,14 +84,15 @@ Totales totales(const QVector<FilaAsiento>& filas);
 
 // The checks before a save, in order: blank rows are removed from `filas` (the caller removes the
 // same rows from its grid: their indices come back in `quitadas`, highest first); a data version must
-// be chosen; an unbalanced entry asks whether to save it all the same (No stops); a trailing row with no
-// account, no concept and no amount is removed; every line needs an account, a concept and one amount.
-// Each refusal is shown through MsgBox. No statement is run.
+// be chosen; an unbalanced entry asks whether to save it all the same (No stops), except an adjustment or
+// reclassification of type `marca`, which is refused: it would move the adjusted balances out of balance;
+// a trailing row with no account, no concept and no amount is removed; every line needs an account, a
+// concept and one amount. Each refusal is shown through MsgBox. No statement is run.
 struct Comprobacion {
     bool valido = false;
     QVector<int> quitadas;
 };
-Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion);
+Comprobacion Comprobar_Datos_Grabar(QVector<FilaAsiento>& filas, bool hayVersion, const QString& marca);
 
 // The lines of the grid rows that carry an account, with amounts read exactly. Raises ErrorEjecucion
 // when an amount is not a number (the grid never leaves one, but a save must not guess).
@@ -100,13 +101,19 @@ QVector<Linea> lineasDeFilas(const QVector<FilaAsiento>& filas);
 // The next free entry number of a version over both tables (1 when it has none).
 int Dame_Numero_Asiento(Conexion& con, const Version& v);
 
+// The refusal to show when the version has the lines of an import waiting for their review: the review's
+// commit replaces the version's lines with them, so an entry saved or retyped now would go with it. Empty
+// when there is none.
+QString importacionPendiente(Conexion& con, const Version& v);
+
 // Saves an entry in one transaction and returns its number. A new entry (numero -1) takes the next free
 // number, allocated while the version's register row is locked, so two sessions saving into one
 // version never get the same number; an edited entry keeps its number, its old lines in
 // PRO_CON_DATOS_ASIENTOS are deleted and its lines written again with new identifiers. Lines go to
 // the table of the entry's type, with MANUAL 'S'. A deadlock runs the whole save again. Raises
-// ErrorEjecucion (nothing written) on any failure, on an unknown type, on a year outside 2000-3000 or
-// when the edited entry's number now belongs to a special entry.
+// ErrorEjecucion (nothing written) on any failure, on an unknown type, on a year outside 2000-3000,
+// when the edited entry's number now belongs to a special entry or when the version has an import
+// waiting for its review.
 int Graba_Asiento(Conexion& con, const Asiento& a);
 
 // Stores only the type of an imported entry: MARCA of its lines in PRO_CON_DATOS_ASIENTOS. Returns the

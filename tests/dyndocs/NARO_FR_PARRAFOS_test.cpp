@@ -30,8 +30,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolBar>
 
 namespace dd = datos_dinamicos;
 
@@ -112,6 +114,41 @@ TEST_F(VentanaParrafos, MuestraElParrafoYSusLineasDependientes)
     EXPECT_FALSE(v->findChild<QTextEdit*>("RTF_2")->isEnabled());
 }
 
+// A tick that switches off a line holding an answer asks before emptying it; No leaves tick and answer.
+TEST_F(VentanaParrafos, ApagarUnaLineaConRespuestaPreguntaAntesDeVaciarla)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    auto* ck = v->findChild<QCheckBox*>("CK_1");
+    auto* caja = v->findChild<QTextEdit*>("RTF_2");
+    ASSERT_TRUE(ck && caja && ck->isChecked());
+    caja->setPlainText(QStringLiteral("Confirmado con el cliente"));
+    const QString pregunta = QStringLiteral(
+        "Con esta respuesta se vacían las líneas que dependen de ella, que ya tienen datos.\n\n"
+        "¿Desea borrar esos datos?");
+    mensajes::responder(Boton::No);
+    ck->click();
+    ASSERT_EQ(mensajes::textos(), QStringList{pregunta});
+    EXPECT_TRUE(ck->isChecked());
+    EXPECT_TRUE(caja->isEnabled());
+    EXPECT_EQ(caja->toPlainText(), QStringLiteral("Confirmado con el cliente"));
+    v->TB_BARRA_Click(QStringLiteral("GRABAR"));
+    v->CB_Parrafo[0]->click();
+    caja = v->findChild<QTextEdit*>("RTF_2");
+    ASSERT_TRUE(caja);
+    EXPECT_EQ(caja->toPlainText(), QStringLiteral("Confirmado con el cliente"));
+
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    v->findChild<QCheckBox*>("CK_1")->click();
+    EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
+    EXPECT_FALSE(caja->isEnabled());
+    EXPECT_TRUE(caja->toPlainText().isEmpty());
+    mensajes::limpiar();
+    v->findChild<QCheckBox*>("CK_1")->click();  // switching it on again empties nothing: no question
+    EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
+    EXPECT_TRUE(caja->isEnabled());
+}
+
 TEST_F(VentanaParrafos, SinAyudaLasRespuestasVanUnaTrasOtra)
 {
     NARO_FR_PARRAFOS* v = abre();
@@ -167,6 +204,7 @@ TEST_F(VentanaParrafos, LasPropiedadesPorDefectoSeVenYSeMantienen)
     caja->insertPlainText(QStringLiteral("recuento"));
     EXPECT_EQ(caja->currentCharFormat().foreground().color(), QColor(0, 0, 255));  // the shipped answer colour
     // The dependent-line rules put the model back on the controls: the title keeps its look.
+    mensajes::responder(Boton::Si);  // what was typed in the line goes
     v->findChild<QCheckBox*>("CK_1")->click();
     v->findChild<QCheckBox*>("CK_1")->click();
     EXPECT_TRUE(negrita());
@@ -284,7 +322,8 @@ TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
     ASSERT_TRUE(edita(3, 4, "S"));
     EXPECT_EQ(g->text(3, 6), QStringLiteral("300001"));  // the profit row reads its own amount
     EXPECT_EQ(g->text(1, 6), QStringLiteral("299991"));
-    EXPECT_FALSE(edita(1, 7, "x"));  // the help column takes no typing
+    EXPECT_FALSE(edita(1, 7, "x"));                   // the help column takes no typing
+    EXPECT_EQ(g->text(1, 7), QStringLiteral("(?)"));  // a mark, not the help's identifier
 
     ASSERT_TRUE(edita(1, 3, "X"));  // one tick per column
     ASSERT_TRUE(edita(4, 3, "X"));
@@ -313,6 +352,7 @@ TEST_F(VentanaParrafos, LaRejillaDeImportanciaRelativaCalculaAyudaYGuardaNotas)
     EXPECT_EQ(c->grid->nota[5][2], QStringLiteral("pendiente de confirmar"));
     EXPECT_EQ(c->grid->texto[3][6], QStringLiteral("300001"));
     EXPECT_EQ(v->findChild<Grid*>("GRID_1")->text(3, 6), QStringLiteral("300001"));
+    EXPECT_EQ(v->findChild<Grid*>("GRID_1")->text(2, 7), QStringLiteral("(?)"));
 }
 
 TEST_F(VentanaParrafos, EnlacesDeLasLineas)
@@ -346,8 +386,15 @@ TEST_F(VentanaParrafos, CerrarConCambiosYTareasProvisionalesPregunta)
     NARO_FR_PARRAFOS* v = abre();
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 1);
     v->findChild<QCheckBox*>("CK_1")->click();
-    con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PENDIENTE_OK) VALUES (?, 'T9', ?, 1)",
-                  {dd::kProyecto, dd::kUsuario});
+    // A task link, whose task the task window stores as provisional; another provisional task of the
+    // same user made from the main window is not this document's.
+    v->Control_Act = 1;
+    ASSERT_EQ(v->Agregar_Enlace(QStringLiteral("TAREA")), 1);
+    const QString tarea = v->Documentos.Item(1).Parrafos.Item(1).CONTROLES.Item(1).Enlaces.Item(1).CODIGO;
+    con().ejecuta(
+        "INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PENDIENTE_OK) VALUES (?, ?, '7', 1), "
+        "(?, 'TAR_MENU', '7', 1)",
+        {dd::kProyecto, tarea, dd::kProyecto});
     mensajes::responder(Boton::No);  // keep the changes
     v->TB_BARRA_Click(QStringLiteral("SALIR"));
     EXPECT_TRUE(v->isVisible());
@@ -356,12 +403,13 @@ TEST_F(VentanaParrafos, CerrarConCambiosYTareasProvisionalesPregunta)
     v->TB_BARRA_Click(QStringLiteral("SALIR"));
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(mensajes::textos().last(), QStringLiteral("¿Está seguro de salir sin grabar?"));
-    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 1);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 2);
     mensajes::responder(Boton::Si);
     mensajes::responder(Boton::Si);
     v->TB_BARRA_Click(QStringLiteral("SALIR"));
     EXPECT_FALSE(v->isVisible());
-    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 0);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901"), 1);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901 AND ID = 'TAR_MENU'"), 1);
     EXPECT_EQ(contarFilas("PRO_DOCUMENTOS_ABIERTOS", "ID_PROYECTO = 9901"), 0);  // the registration goes too
 }
 
@@ -409,6 +457,93 @@ TEST_F(VentanaParrafos, ElegirOtroDocumentoCargaSusParrafos)
     EXPECT_EQ(v->CB_Parrafo.size(), 1);
     EXPECT_TRUE(v->findChild<Grid*>("GRID_1"));
     EXPECT_FALSE(v->findChild<QCheckBox*>("CK_1"));
+}
+
+// The tool bar takes no focus: an amount still in the cell's editor when Grabar is clicked is saved, and
+// the materiality follows it, instead of being left out of a save reported as done.
+TEST_F(VentanaParrafos, LoQueSeEstaEscribiendoEnUnaCeldaSeGrabaYSeCalcula)
+{
+    NARO_FR_PARRAFOS* v = abre(QStringLiteral("TREL"));
+    auto* g = v->findChild<Grid*>("GRID_1");
+    ASSERT_TRUE(g);
+    const auto escribe = [g](int r, int c, const QString& t) {
+        g->setCurrentCell(r, c);
+        g->edit(g->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+        ASSERT_TRUE(editor && g->isEditing());
+        editor->setText(t);
+    };
+    bool cancelar = false;
+    emit g->beforeEdit(1, 4, cancelar);  // the turnover chosen as base
+    ASSERT_FALSE(cancelar);
+    g->setText(1, 4, QStringLiteral("S"));
+    emit g->afterEdit(1, 4);
+    escribe(1, 2, QStringLiteral("1.500.000,50"));  // still in the cell's editor
+    QWidget* grabar = v->TB_BARRA->widgetForAction(v->TB_BARRA->findChild<QAction*>(QStringLiteral("GRABAR")));
+    ASSERT_TRUE(grabar);
+    QTest::mouseClick(grabar, Qt::LeftButton);
+    ASSERT_EQ(mensajes::textos().last(), QStringLiteral("Cambios grabados correctamente"));
+    EXPECT_FALSE(g->isEditing());
+    // 10000 + (1500000.50 - 333333) x 0.009775 = 21404.17: the whole part.
+    EXPECT_EQ(g->text(1, 6), QStringLiteral("21404"));
+    const auto guardado = [this](const QString& celda) {
+        const Recordset r = con().consulta(
+            "SELECT VALOR FROM PRO_DATOS_DOCUMENTOS_DINAMICOS WHERE ID_PROYECTO = ? AND DOCUMENTO = 'TREL' AND "
+            "PROPIEDAD = 'flexcpText' AND ORDEN_PROPIEDAD = ?",
+            {dd::kProyecto, celda});
+        return r.RecordCount() == 1 ? r.valor(0, 0).toString() : QStringLiteral("(sin fila)");
+    };
+    EXPECT_EQ(guardado(QStringLiteral("1$2")), QStringLiteral("1.500.000,50"));
+    EXPECT_EQ(guardado(QStringLiteral("1$6")), QStringLiteral("21404"));
+
+    // Closing by the frame, or as the main window closes its windows, with an amount still being typed
+    // asks about it.
+    for (const bool porElMarco : {true, false}) {
+        SCOPED_TRACE(porElMarco ? "marco" : "ventana principal");
+        escribe(3, 2, porElMarco ? QStringLiteral("70000") : QStringLiteral("80000"));
+        mensajes::limpiar();
+        mensajes::responder(Boton::No);
+        if (porElMarco)
+            v->close();
+        else
+            EXPECT_FALSE(v->Cerrar_Ventana_Pregunta());
+        EXPECT_EQ(mensajes::textos(), QStringList{kPreguntaCerrarSinGrabar});
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(g->text(3, 2), porElMarco ? QStringLiteral("70000") : QStringLiteral("80000"));
+    }
+}
+
+// Choosing another document rebuilds the window: with unsaved answers it asks first, and No keeps them.
+TEST_F(VentanaParrafos, ElegirOtroDocumentoConCambiosPreguntaAntes)
+{
+    NARO_FR_PARRAFOS* v = abre();
+    const int antes = v->CBB_DOCUMENTOS->currentIndex();
+    auto* ck = v->findChild<QCheckBox*>("CK_1");
+    ASSERT_TRUE(ck);
+    const bool marcada = ck->isChecked();
+    ck->click();
+    const int i = v->CBB_DOCUMENTOS->findData(QStringLiteral("TREL"));
+    ASSERT_GE(i, 0);
+    mensajes::responder(Boton::No);
+    v->CBB_DOCUMENTOS->setCurrentIndex(i);
+    emit v->CBB_DOCUMENTOS->activated(i);
+    EXPECT_EQ(mensajes::textos(),
+              QStringList{QStringLiteral("Atención, no se han grabado las modificaciones en el párrafo actual.\n\n"
+                                         "¿Desea cambiar de párrafo sin grabar cambios?")});
+    EXPECT_EQ(v->Documento_Act, dd::kDocumento);
+    EXPECT_EQ(v->CBB_DOCUMENTOS->currentIndex(), antes);
+    ASSERT_EQ(v->findChild<QCheckBox*>("CK_1"), ck);
+    EXPECT_NE(ck->isChecked(), marcada);
+
+    mensajes::responder(Boton::Si);
+    v->CBB_DOCUMENTOS->setCurrentIndex(i);
+    emit v->CBB_DOCUMENTOS->activated(i);
+    EXPECT_EQ(v->Documento_Act, QStringLiteral("TREL"));
+    EXPECT_TRUE(v->findChild<Grid*>("GRID_1"));
+    const int n = static_cast<int>(mensajes::textos().size());
+    v->close();  // what was left went with the answer: nothing more to ask
+    EXPECT_EQ(mensajes::textos().size(), n);
+    EXPECT_FALSE(v->isVisible());
 }
 
 TEST_F(VentanaParrafos, UnDocumentoBloqueadoNoSeGraba)

@@ -149,7 +149,7 @@ TEST_F(ParrafosDinamicos, CadaRespuestaYEnlaceVuelveTrasCambiarDeParrafo)
     g.texto[2][1] = QStringLiteral("   ");  // blank: not stored
     g.nota[1][2] = QStringLiteral("revisar");
     g.marcaNota[1][2] = true;
-    QString codigo = QStringLiteral("ENL-1");
+    QString codigo = QStringLiteral("T1");
     ASSERT_EQ(modelo_documento::Agregar_Enlace(control(docs, "CK_1"), "TAREA", true, codigo), 1);
     control(docs, "CK_1").Enlaces.Item(1).Fecha = QStringLiteral("31/12/2025");
     control(docs, "CK_1").Enlaces.Item(1).Posicion_X = 40000;  // no 16-bit limit on positions
@@ -157,13 +157,15 @@ TEST_F(ParrafosDinamicos, CadaRespuestaYEnlaceVuelveTrasCambiarDeParrafo)
     ASSERT_EQ(modelo_documento::Agregar_Enlace(control(docs, "RTF_6"), "ALERTA", true, otro), 1);  // an empty box
     con().ejecuta(
         "INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PROGRAMA, PENDIENTE_OK) VALUES "
-        "(?, 'T1', ?, NULL, 1), (?, 'T2', 'OTRO', NULL, 1)",
-        {dd::kProyecto, dd::kUsuario, dd::kProyecto});
+        "(?, 'T1', ?, NULL, 1), (?, 'T2', ?, NULL, 1)",
+        {dd::kProyecto, dd::kUsuario, dd::kProyecto, dd::kUsuario});
 
-    ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::Grabada)
+    ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto), Grabacion::Grabada)
         << mensajes::textos().join('\n').toStdString();
     EXPECT_EQ(mensajes::textos().last(), QStringLiteral("Cambios grabados correctamente"));
-    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901 AND PENDIENTE_OK = 1"), 1);  // only the user's
+    // Only the task its link names: T2, made from another window, stays as it was.
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901 AND PENDIENTE_OK = 1 AND ID = 'T2'"), 1);
+    EXPECT_EQ(contarFilas("PRO_TAREAS", "PROYECTO = 9901 AND PENDIENTE_OK = 1"), 1);
     const QStringList primera = filasGuardadas();
     EXPECT_TRUE(primera.contains(QStringLiteral("TDIN|1|GRID_1|flexcpText|1$2|  1.234,56 |B|1")));
     EXPECT_TRUE(primera.contains(QStringLiteral("TDIN|1|GRID_1|flexcpData|1$2|revisar|B|1")));
@@ -180,13 +182,13 @@ TEST_F(ParrafosDinamicos, CadaRespuestaYEnlaceVuelveTrasCambiarDeParrafo)
     EXPECT_EQ(g2.nota[1][2], QStringLiteral("revisar"));
     EXPECT_TRUE(g2.marcaNota[1][2]);
     ASSERT_EQ(control(vuelta, "CK_1").Enlaces.Count(), 1);
-    EXPECT_EQ(control(vuelta, "CK_1").Enlaces.Item(1).CODIGO, QStringLiteral("ENL-1"));
+    EXPECT_EQ(control(vuelta, "CK_1").Enlaces.Item(1).CODIGO, QStringLiteral("T1"));
     EXPECT_EQ(control(vuelta, "CK_1").Enlaces.Item(1).Fecha, QStringLiteral("31/12/2025"));
     EXPECT_EQ(control(vuelta, "CK_1").Enlaces.Item(1).Posicion_X, 40000);
     ASSERT_EQ(control(vuelta, "RTF_6").Enlaces.Count(), 1);  // the link of the empty box comes back
     EXPECT_EQ(control(vuelta, "RTF_6").Enlaces.Item(1).Tipo, QStringLiteral("ALERTA"));
 
-    ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), vuelta, dd::kProyecto, dd::kUsuario), Grabacion::Grabada);
+    ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), vuelta, dd::kProyecto), Grabacion::Grabada);
     EXPECT_EQ(filasGuardadas().join(u'\n').toStdString(), primera.join(u'\n').toStdString());
 }
 
@@ -221,14 +223,14 @@ TEST_F(ParrafosDinamicos, SinParrafoOConTipoDesconocidoNoSeEscribeNada)
     const QStringList antes = filasGuardadas();
 
     COL_Documentos vacio;
-    EXPECT_EQ(almacen_parrafos::Graba_Documento(con(), vacio, dd::kProyecto, dd::kUsuario), Grabacion::NadaQueGrabar);
+    EXPECT_EQ(almacen_parrafos::Graba_Documento(con(), vacio, dd::kProyecto), Grabacion::NadaQueGrabar);
     EXPECT_FALSE(mensajes::textos().contains(QStringLiteral("Cambios grabados correctamente")));
 
     COL_Documentos docs = abre(QStringLiteral("1"));
     control(docs, "CK_1").Valor = 0;
     parrafo(docs).CONTROLES.Add("LB_1", "LB", 1, "LB_1");  // a kind the save cannot store, after valid ones
     mensajes::limpiar();
-    EXPECT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::NoGrabada);
+    EXPECT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto), Grabacion::NoGrabada);
     EXPECT_EQ(mensajes::textos(),
               (QStringList{"Modelo de control no identificado para grabar:LB", "No se han grabado los cambios"}));
     EXPECT_EQ(filasGuardadas(), antes);
@@ -239,18 +241,18 @@ TEST_F(ParrafosDinamicos, UnBorradoFallidoLoDiceYDeshaceTodo)
 {
     mensajes::guion();
     COL_Documentos docs = abre(QStringLiteral("1"));
-    ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::Grabada);
+    ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto), Grabacion::Grabada);
     ejecutaEnDatos(con(),
                    "CREATE TRIGGER TF_prueba_borrado_falla BEFORE DELETE ON PRO_ENLACES_DOCUMENTOS FOR EACH ROW "
                    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'borrado impedido'");
     QString codigo = QStringLiteral("E1");
     modelo_documento::Agregar_Enlace(control(docs, "CK_1"), "TAREA", true, codigo);
-    ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::Grabada);
+    ASSERT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto), Grabacion::Grabada);
     con().ejecuta("INSERT INTO PRO_TAREAS (PROYECTO, ID, CREADA_POR, PENDIENTE_OK) VALUES (?, 'T1', ?, 1)",
                   {dd::kProyecto, dd::kUsuario});
     control(docs, "CK_1").Valor = 0;
     mensajes::limpiar();
-    EXPECT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto, dd::kUsuario), Grabacion::NoGrabada);
+    EXPECT_EQ(almacen_parrafos::Graba_Documento(con(), docs, dd::kProyecto), Grabacion::NoGrabada);
     EXPECT_EQ(mensajes::textos(), QStringList{"Error eliminando registros anteriores"});
     // The answers deleted before the failed link deletion are back; the task stays provisional.
     EXPECT_TRUE(filasGuardadas().contains(QStringLiteral("TDIN|1|CK_1|Value|1|1|A|1")));

@@ -178,6 +178,33 @@ TEST_F(AltaAsientos, UnAsientoTecleadoSeCuadraYSeGraba)
     EXPECT_EQ(visor->totalDebe, "12.50");
 }
 
+TEST_F(AltaAsientos, UnAjusteDescuadradoSeRechazaSinPreguntar)
+{
+    visor->abreAsiento(-1, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        w->CBB_TIPO_ASIENTO->selectByKey("AJU");
+        emit w->CBB_TIPO_ASIENTO->activated(w->CBB_TIPO_ASIENTO->currentIndex());
+        w->Grid->setFocus();
+        teclea("43000001");
+        pulsa(Qt::Key_Tab);
+        teclea("Ajuste de cobro");
+        pulsa(Qt::Key_Tab);
+        teclea("12.5");
+        pulsa(Qt::Key_Return);
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);  // were the question asked, Yes would save it
+        w->CB_GUARDAR->click();
+        EXPECT_EQ(mensajes::textos(),
+                  QStringList({"El asiento está descuadrado: el debe suma 12,50 y el haber 0,00.\n\n"
+                               "Un asiento de ajuste o de reclasificación no se graba descuadrado."}));
+        EXPECT_EQ(w->Grid->text(2, 3), "12,50");  // the line stays for the user to mend
+        EXPECT_TRUE(w->FR_ULTIMO->isHidden());
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        w->CB_SALIR->click();
+    });
+    EXPECT_EQ(contarFilas("PRO_CON_DATOS_ASIENTOS", QString("ID_PROYECTO = %1").arg(kProyectoAsientos)), 0);
+}
+
 TEST_F(AltaAsientos, UnAsientoManualSeReabreSeCorrigeYConservaSuNumero)
 {
     asientos::Graba_Asiento(
@@ -241,6 +268,34 @@ TEST_F(AltaAsientos, UnAsientoImportadoSoloCambiaDeTipo)
                     "ID_PROYECTO = ? ORDER BY ID"),
               QStringList({"Factura 7 12.34 0.00 N AJP", "Factura 7 0.00 12.34 N AJP"}));
     EXPECT_TRUE(visor->recargar);
+}
+
+// A new import of the version waits for its review, whose commit replaces the version's lines: changing an
+// entry now would be lost with them, and the window says so instead of reporting it done.
+TEST_F(AltaAsientos, ConUnaImportacionSinRevisarNoSeCambiaUnAsiento)
+{
+    importa(7, 50);
+    importa(1, 60);  // the new import's lines
+    con().ejecuta(
+        "INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, "
+        "ID_REGISTRO) VALUES (?, 2020, 1, 60, 61, 2, 935101)",
+        {kProyectoAsientos});
+    visor->abreAsiento(7, [&](NARO_FR_ALTA_ASIENTOS* w) {
+        w->CBB_TIPO_ASIENTO->selectByKey("AJP");
+        emit w->CBB_TIPO_ASIENTO->activated(w->CBB_TIPO_ASIENTO->currentIndex());
+        mensajes::limpiar();
+        w->CB_GUARDAR->click();
+        ASSERT_EQ(mensajes::textos().size(), 1);
+        EXPECT_TRUE(mensajes::textos().constFirst().startsWith(
+            "La versión 1 del año 2020 tiene una importación pendiente de revisar"));
+        EXPECT_TRUE(w->isVisible());
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        w->CB_SALIR->click();
+    });
+    EXPECT_EQ(filas("SELECT DISTINCT MARCA FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? AND NUMERO_ASIENTO = 7"),
+              QStringList({"NOR"}));
+    EXPECT_FALSE(visor->recargar);
 }
 
 TEST_F(AltaAsientos, CuentaQueNoEstaEnElPlanDejaElAsientoSinEditar)

@@ -31,8 +31,8 @@ void ConAsientos::TearDown()
 
 void ConAsientos::limpiaAsientos()
 {
-    for (const char* t : {"PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS", "PRO_CON_DATOS_ASIENTOS_ESPECIALES",
-                          "PRO_CON_CUENTAS_CONTABLES"})
+    for (const char* t : {"PRO_ASIENTOS_PENDIENTES", "PRO_IMPORT_EXPORT", "PRO_CON_DATOS_ASIENTOS",
+                          "PRO_CON_DATOS_ASIENTOS_ESPECIALES", "PRO_CON_CUENTAS_CONTABLES"})
         G_Conexion.ejecuta(QString("DELETE FROM %1 WHERE ID_PROYECTO = ?").arg(t), {kProyectoAsientos});
     // The line identifiers' counters of the project, so each test starts numbering from 1.
     G_Conexion.ejecuta("DELETE FROM VELMO_CONTADORES_ID WHERE AMBITO IN (?, ?)",

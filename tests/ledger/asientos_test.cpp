@@ -60,7 +60,7 @@ TEST_F(Comprobacion, CentimosQueSumanExactamenteNoPreguntan)
     QVector<FilaAsiento> filas{{"43000001", {}, "a", "0,10", "", {}, {}},
                                {"43000001", {}, "b", "0,20", "0", {}, {}},
                                {"57000001", {}, "c", "0", "0,30", {}, {}}};
-    EXPECT_TRUE(asientos::Comprobar_Datos_Grabar(filas, true).valido);
+    EXPECT_TRUE(asientos::Comprobar_Datos_Grabar(filas, true, "NOR").valido);
     EXPECT_TRUE(mensajes::textos().isEmpty()) << mensajes::textos().join('|').toStdString();
 }
 
@@ -133,10 +133,63 @@ TEST_F(Comprobacion, CasosQueSeRechazanOSeLimpian)
         if (c.respuesta)
             mensajes::responder(*c.respuesta);
         QVector<FilaAsiento> filas = c.filas;
-        EXPECT_EQ(asientos::Comprobar_Datos_Grabar(filas, c.hayVersion).valido, c.valido);
+        EXPECT_EQ(asientos::Comprobar_Datos_Grabar(filas, c.hayVersion, "NOR").valido, c.valido);
         EXPECT_EQ(mensajes::textos(), c.mensajes);
         EXPECT_EQ(filas.size(), c.filasQuedan);
     }
+}
+
+// An adjustment or a reclassification out of balance by a cent is refused without a question (it would
+// put the adjusted balances out of balance); the other types may still be saved after the question.
+TEST_F(Comprobacion, UnAjusteDescuadradoNoSeGraba)
+{
+    const QVector<FilaAsiento> descuadrado{{"43000001", {}, "a", "10,00", "0", {}, {}},
+                                           {"70000001", {}, "b", "0", "9,99", {}, {}}};
+    const QString rechazo =
+        "El asiento está descuadrado: el debe suma 10,00 y el haber 9,99.\n\n"
+        "Un asiento de ajuste o de reclasificación no se graba descuadrado.";
+    const QString pregunta = "El asiento está descuadrado.\n\n¿Desea grabar el asiento estando descuadrado?";
+    for (const char* marca : {"AJP", "AJU", "REP", "REC"}) {
+        SCOPED_TRACE(marca);
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);  // no question is asked: a Yes queued is not taken
+        QVector<FilaAsiento> filas = descuadrado;
+        EXPECT_FALSE(asientos::Comprobar_Datos_Grabar(filas, true, marca).valido);
+        EXPECT_EQ(mensajes::textos(), QStringList{rechazo});
+        EXPECT_EQ(filas.size(), 2);
+    }
+    for (const char* marca : {"NOR", "APE"}) {
+        SCOPED_TRACE(marca);
+        mensajes::limpiar();
+        mensajes::responder(Boton::Si);
+        QVector<FilaAsiento> filas = descuadrado;
+        EXPECT_TRUE(asientos::Comprobar_Datos_Grabar(filas, true, marca).valido);
+        EXPECT_EQ(mensajes::textos(), QStringList{pregunta});
+    }
+}
+
+// An import of the version waiting for its review replaces every line of the version when it is
+// committed: an entry saved meanwhile would go with it, so none is saved until the review.
+TEST_F(ConAsientos, NoSeGrabaEnUnaVersionConImportacionSinRevisar)
+{
+    importa(1, 50);  // the lines the import loaded, out of the readers' view until the commit
+    con().ejecuta(
+        "INSERT INTO PRO_ASIENTOS_PENDIENTES (ID_PROYECTO, AGNO, VERSION, ID_DESDE, ID_HASTA, LINEAS, "
+        "ID_REGISTRO) VALUES (?, 2020, 1, 50, 51, 2, 935101)",
+        {kProyectoAsientos});
+    const QString aviso = asientos::importacionPendiente(con(), version());
+    EXPECT_TRUE(aviso.startsWith("La versión 1 del año 2020 tiene una importación pendiente de revisar"))
+        << aviso.toStdString();
+    const auto ajuste =
+        asiento("AJU", {{"43000001", "Ajuste", 1000, 0, {}, {}}, {"57000001", "Ajuste", 0, 1000, {}, {}}});
+    EXPECT_THROW(asientos::Graba_Asiento(con(), ajuste), ErrorEjecucion);
+    EXPECT_EQ(
+        contarFilas("PRO_CON_DATOS_ASIENTOS", QString("ID_PROYECTO = %1 AND MANUAL = 'S'").arg(kProyectoAsientos)), 0);
+
+    // Committed (the mark goes): the version takes entries again.
+    con().ejecuta("DELETE FROM PRO_ASIENTOS_PENDIENTES WHERE ID_PROYECTO = ?", {kProyectoAsientos});
+    EXPECT_TRUE(asientos::importacionPendiente(con(), version()).isEmpty());
+    EXPECT_EQ(asientos::Graba_Asiento(con(), ajuste), 2);
 }
 
 TEST_F(ConAsientos, NumeraSobreAmbasTablasYReutilizaElMayorBorrado)

@@ -143,6 +143,9 @@ public:
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     QString editText() const;
     void selectEditText();
+    // Commits the open editor's text (validateEdit, afterEdit) and closes it, as leaving the cell would:
+    // for commands that do not take the focus (a tool bar's) and read the grid.
+    void finishEdit();
 
     // Look.
     void setGridColor(const QColor& color);

@@ -128,6 +128,15 @@ void Grid::selectEditText()
         combo->lineEdit()->selectAll();
 }
 
+void Grid::finishEdit()
+{
+    QWidget* editor = delegate_->currentEditor();
+    if (!isEditing() || !editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 bool Grid::commitEdit(const QModelIndex& index, QString text)
 {
     const int r = apiRow(index);
