@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -38,6 +39,46 @@ const Linea* repetida(const QVector<Linea>& ls)
         else
             claves.insert(l.concatenado());
     return nullptr;
+}
+
+// The operands of a formula that name a line, in its order: an empty one (a leading "-") names none.
+QStringList operandos(const QString& formula)
+{
+    QStringList ops;
+    for (const QString& pieza : formula.split('+'))
+        for (const QString& op : pieza.split('-'))
+            if (!op.isEmpty())
+                ops << op;
+    return ops;
+}
+
+// The first formula operand the working balance could not read: a key no line has, or a line of a level
+// not above the formula's own (itself included), which is computed after it. Either would count 0 without
+// a word. Level-3 lines take their block's amount and never evaluate their formula. An empty operand (a
+// leading "-") names no line and counts 0 by the formula's syntax. Refusal text, or an empty string.
+QString operandoSinImporte(const QVector<Linea>& ls)
+{
+    QHash<QString, int> niveles;
+    for (const auto& l : ls)
+        niveles.insert(l.concatenado(), l.nivel);
+    for (const auto& l : ls) {
+        if (l.nivel == 3 || l.formula.isEmpty())
+            continue;
+        for (const QString& op : operandos(l.formula)) {
+            const auto it = niveles.constFind(op);
+            if (it == niveles.constEnd())
+                return "La fórmula nombra la línea «" + op + "», que no existe en este balance: " + detalles(l);
+            if (*it <= l.nivel)
+                return QStringLiteral(
+                           "La fórmula nombra la línea «%1», de nivel %2: una fórmula de nivel %3 "
+                           "solo puede usar líneas de nivel mayor, que se calculan antes: ")
+                           .arg(op)
+                           .arg(*it)
+                           .arg(l.nivel) +
+                       detalles(l);
+        }
+    }
+    return {};
 }
 
 QString dosCifras(int n)
@@ -187,7 +228,7 @@ QString validar(const QVector<Linea>& lineas, const QString& codigo, const QStri
     }
     if (const Linea* l = repetida(lineas))
         return "Hay dos líneas con la misma página, lado y línea: " + detalles(*l);
-    return {};
+    return operandoSinImporte(lineas);
 }
 
 void guardar(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo,
@@ -389,6 +430,15 @@ Importe evaluaFormula(const QString& formula, const QMap<QString, LineaCalculada
             total -= valor(partes[i]);
     }
     return total;
+}
+
+QStringList operandosSinLinea(const QString& formula, const QMap<QString, LineaCalculada>& lineas)
+{
+    QStringList sin;
+    for (const QString& op : operandos(formula))
+        if (!lineas.contains(op))
+            sin << op;
+    return sin;
 }
 
 }  // namespace modelos_balance

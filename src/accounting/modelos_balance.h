@@ -6,6 +6,7 @@
 // balance, all without widgets.
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
@@ -71,8 +72,9 @@ QVector<Modelo> listar(Conexion& con, const Ambito& a, const QString& plan, cons
 QVector<Linea> lineas(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo);
 bool existe(Conexion& con, const Ambito& a, const QString& plan, const QString& grupo, const QString& codigo);
 
-// The first refusal before a save, in the configurator's order, or an empty string; last, two lines
-// with one page, side and line.
+// The first refusal before a save, in the configurator's order, or an empty string; then two lines
+// with one page, side and line; last, a formula operand that names no line of the model or a line of a
+// level not above the formula's own (computed after it, so it would count 0).
 QString validar(const QVector<Linea>& lineas, const QString& codigo, const QString& plan, const QString& grupo);
 
 // Writes the model: a new header (ACTIVO 1) or the stored one rewritten (ACTIVO kept), BLOQUEO_SISTEMA
@@ -120,5 +122,8 @@ struct LineaCalculada {
     QString condicion;
 };
 Importe evaluaFormula(const QString& formula, const QMap<QString, LineaCalculada>& lineas);
+// The formula's operands that name no line of `lineas` (an empty operand, a leading "-", is none), in
+// the formula's order: each counted 0 by evaluaFormula.
+QStringList operandosSinLinea(const QString& formula, const QMap<QString, LineaCalculada>& lineas);
 
 }  // namespace modelos_balance

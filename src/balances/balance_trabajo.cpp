@@ -537,6 +537,7 @@ Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QStri
     const long n = rs.RecordCount();
     s.Lineas.resize(n);
     QMap<QString, modelos_balance::LineaCalculada> actuales, anteriores;
+    QStringList formulasSinLinea;
     progreso.inicio(QString(), n);
     // Both years' amounts come from one read of each version's account balances, made when the first
     // level-3 line needs it.
@@ -575,6 +576,10 @@ Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QStri
         } else if (!formula.isEmpty()) {
             l.Saldo_Actual = modelos_balance::evaluaFormula(formula, actuales);
             l.Saldo_Anterior = modelos_balance::evaluaFormula(formula, anteriores);
+            const QStringList sin = modelos_balance::operandosSinLinea(formula, actuales);
+            if (!sin.isEmpty())
+                formulasSinLinea << l.Concatenado + QStringLiteral(": «") + sin.join(QStringLiteral("», «")) +
+                                        QStringLiteral("»");
         }
         // A formula names the first line of a code, as a scan from the start would find it.
         if (!actuales.contains(l.Concatenado)) {
@@ -583,6 +588,12 @@ Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QStri
         }
     }
     progreso.fin();
+    // A model saved before its formulas were checked may still name a missing line or one computed later:
+    // its figure is shown as the formula gives it, and the user is told which operands counted 0.
+    if (!s.detenido && !formulasSinLinea.isEmpty())
+        MsgBox(QStringLiteral("Estas fórmulas nombran líneas que no existen en el balance o que se calculan "
+                              "después de ellas, y las cuentan como 0 (línea: líneas nombradas):\r\n") +
+               formulasSinLinea.join(QStringLiteral("\r\n")));
     return s;
 }
 

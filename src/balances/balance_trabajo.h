@@ -106,7 +106,8 @@ int lectoresPorDefecto();
 // is the result while the statement is the shipped one (else it runs once per data set). Other lines with a
 // formula evaluate it over the lines computed before them. One progress step per line; a stop request ends
 // the loop with `detenido`. Shows "El balance seleccionado no se encuentra definido." when the model has no
-// lines. Raises ErrorEjecucion (database, a level-3 line without side).
+// lines, and once, after a full computation, which formula operands named no line computed before them. Raises
+// ErrorEjecucion (database, a level-3 line without side).
 Saldos Carga_Array_Saldos(Conexion& con, const ParametrosBalance& p, const QString& codModelo, const Sentencias& sql,
                           Progreso& progreso);
 

@@ -154,6 +154,43 @@ TEST(LineasDeBalance, OrdenYComprobaciones)
          "G1",
          "Hay dos líneas con la misma página, lado y línea: " + det},
         {{linea("2", "1", "05", 2), linea("2", "1", "06", 3, "410(2)")}, "A", "PB", "G1", ""},
+        // A formula's operands: each a line computed before it (a greater level), else the working balance
+        // would count it 0 without a word. A leading "-" and a level-3 line's formula are not operands.
+        {{linea("2", "1", "05", 1, "", "2106-2107+2108"), linea("2", "1", "06", 3, "410(2)"),
+          linea("2", "1", "07", 2, "", "-2106"), linea("2", "1", "08", 3, "410(3)", "9999")},
+         "A",
+         "PB",
+         "G1",
+         ""},
+        {{linea("2", "1", "05", 1, "", "2106+2199"), linea("2", "1", "06", 3, "410(2)")},
+         "A",
+         "PB",
+         "G1",
+         "La fórmula nombra la línea «2199», que no existe en este balance: " + det},
+        {{linea("2", "1", "05", 1, "", "2106 +2106"), linea("2", "1", "06", 3, "410(2)")},
+         "A",
+         "PB",
+         "G1",
+         "La fórmula nombra la línea «2106 », que no existe en este balance: " + det},
+        {{linea("2", "1", "05", 1, "", "2106-2105"), linea("2", "1", "06", 3, "410(2)")},
+         "A",
+         "PB",
+         "G1",
+         "La fórmula nombra la línea «2105», de nivel 1: una fórmula de nivel 1 solo puede usar líneas de nivel "
+         "mayor, que se calculan antes: " +
+             det},
+        {{linea("2", "1", "04", 1, "", "2105"), linea("2", "1", "05", 1, "", "2104")},
+         "A",
+         "PB",
+         "G1",
+         "La fórmula nombra la línea «2105», de nivel 1: una fórmula de nivel 1 solo puede usar líneas de nivel "
+         "mayor, que se calculan antes: \r\nPágina: 2\r\nLínea : 04\r\nLado  : 1"},
+        {{linea("2", "1", "05", 0, "", "2104"), linea("2", "1", "04", 1, "", "2105")},
+         "A",
+         "PB",
+         "G1",
+         "La fórmula nombra la línea «2105», de nivel 0: una fórmula de nivel 1 solo puede usar líneas de nivel "
+         "mayor, que se calculan antes: \r\nPágina: 2\r\nLínea : 04\r\nLado  : 1"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.mensaje.toStdString());

@@ -154,6 +154,13 @@ TEST_F(BalanceTrabajo, ImportesAlCentimo)
         EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, true), c.actual);
         EXPECT_EQ(balance_trabajo::Dame_Saldo_Linea(s.Lineas, c.linea, false), c.anterior);
     }
+    // The operands that counted 0 for want of a line are said, once; the empty term of 1112 is none.
+    EXPECT_EQ(mensajes::textos().join("|").toStdString(),
+              QStringList({"Estas fórmulas nombran líneas que no existen en el balance o que se calculan después "
+                           "de ellas, y las cuentan como 0 (línea: líneas nombradas):\r\n"
+                           "1108: «1107»\r\n1109: «1101 », « 1102»\r\n1110: «1110»"})
+                  .join("|")
+                  .toStdString());
 }
 
 // Blocks are summed from the accounts' balances as the database compares account codes: an account in
