@@ -49,6 +49,22 @@ void NARO_FR_MODIF_SIS_CUEN_EN_PROY::CB_GRABAR_Click()
     if (tipo_ == Tipo::Sumaria && elementos_plan::validar(tipo_, e).isEmpty() &&
         MsgBox("¿Actualizar sumaria " + e.codigo + " " + e.descripcion + "?", Boton::Si | Boton::No) != Boton::Si)
         return;
+    if (tipo_ == Tipo::Mayor && elementos_plan::validar(tipo_, e).isEmpty()) {
+        // A new code the project's journal lines do not begin with takes them out of the lead schedules.
+        const QString viejo = arbol_plan::campo(clave_, 2);
+        const auto fuera =
+            trap([&] { return elementos_plan::apuntesFueraDeSumarias(G_Conexion, ctx_, viejo, e.codigo); });
+        if (!fuera)
+            return;
+        if (*fuera > 0 &&
+            MsgBox(QStringLiteral("Hay %1 apuntes del diario de este proyecto en cuentas que empiezan por %2 y no "
+                                  "por %3: con el nuevo código dejarán de contar en las sumarias del grupo. "
+                                  "¿Modificar la cuenta igualmente?")
+                       .arg(*fuera)
+                       .arg(viejo, e.codigo),
+                   Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
+            return;
+    }
     const auto rechazo =
         trap([&] { return elementos_plan::modificar(G_Conexion, ctx_, tipo_, clave_, clavePadre_, e); });
     if (!rechazo)

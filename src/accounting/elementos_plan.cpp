@@ -310,6 +310,24 @@ QString modificar(Conexion& con, const planes_contables::Contexto& ctx, Tipo tip
     return {};
 }
 
+long long apuntesFueraDeSumarias(Conexion& con, const planes_contables::Contexto& ctx, const QString& viejo,
+                                 const QString& nuevo)
+{
+    if (ctx.idProyecto == planes_contables::kIdPlantillas || viejo == nuevo)
+        return 0;
+    if (con.consulta("SELECT 1 FROM " + ctx.tablas.sumariaIIDet +
+                         " WHERE COD_PLAN = ? AND ID_PROYECTO = ? AND COD_GRUPO = ? AND CUENTA = ? LIMIT 1",
+                     {ctx.plan, ctx.idProyecto, ctx.grupo, viejo})
+            .Eof())
+        return 0;
+    // Compared as the schedules' statement compares them, in the column's collation.
+    Recordset rs = con.consulta(
+        "SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = ? "
+        "AND LEFT(CUENTA, CHAR_LENGTH(?)) = ? AND NOT LEFT(CUENTA, CHAR_LENGTH(?)) = ?",
+        {ctx.idProyecto, viejo, viejo, nuevo, nuevo});
+    return rs.Fields(0).toLongLong();
+}
+
 QString claveModificada(Tipo tipo, const QString& clave, const Elemento& e)
 {
     QString k = clave;

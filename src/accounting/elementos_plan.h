@@ -53,6 +53,13 @@ std::optional<Elemento> leer(Conexion& con, const planes_contables::Contexto& ct
 QString modificar(Conexion& con, const planes_contables::Contexto& ctx, Tipo tipo, const QString& clave,
                   const QString& clavePadre, const Elemento& e);
 
+// The journal lines of the project that a ledger account's new code takes out of the group's lead
+// schedules: a schedule reaches the journal's accounts by its ledger codes as their start, so the lines of
+// accounts that begin with `viejo` and not with `nuevo` stop counting there. 0 for a template plan, an
+// unchanged code, or a ledger account no sub-schedule of the group holds. Raises ErrorEjecucion.
+long long apuntesFueraDeSumarias(Conexion& con, const planes_contables::Contexto& ctx, const QString& viejo,
+                                 const QString& nuevo);
+
 // The key of the changed node: the code (and block) piece of the old key replaced by the new one.
 QString claveModificada(Tipo tipo, const QString& clave, const Elemento& e);
 QString textoNodo(Tipo tipo, const Elemento& e);

@@ -209,6 +209,56 @@ TEST_F(VentanaPlanes, ProyectoConSuPlanYLosBloqueos)
     EXPECT_EQ(estado(c), antes);
 }
 
+// A ledger account of a project plan re-coded so that the journal's accounts no longer begin with it: the
+// lead schedules would lose those lines, so the window asks first, with No as the default.
+TEST_F(VentanaPlanes, RecodificarUnMayorQueSacaApuntesDeLasSumariasPreguntaAntes)
+{
+    crearPlan(false);
+    const auto c = crearPlan(true);
+    G_Proyecto.ID = QString::number(kProyecto);
+    G_Proyecto.Plan_Contable_Inicial = "PT";
+    int id = 0;
+    for (const auto& [proyecto, cuenta] :
+         {std::pair{77, "43000001"}, {77, "43000001"}, {77, "4310001"}, {77, "5720001"}, {78, "43000009"}})
+        con().ejecuta(
+            "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA, IMPORTE_DEBE) "
+            "VALUES (?, ?, 2009, 1, ?, 10.00)",
+            {++id, proyecto, cuenta});
+    mensajes::responder(Boton::No);
+    auto* v = abrir("PROYECTO");
+    ASSERT_NE(v, nullptr);
+    const auto antes = estado(c);
+    const QString pregunta =
+        "Hay 2 apuntes del diario de este proyecto en cuentas que empiezan por 430 y no por 431: "
+        "con el nuevo código dejarán de contar en las sumarias del grupo. ¿Modificar la cuenta "
+        "igualmente?";
+
+    // Unanswered, the question takes its default: nothing is written.
+    mensajes::limpiar();
+    v->Arbol_MenuPlan->setCurrentItem(nodo("C3|430|1"));
+    alAbrir<NARO_FR_MODIF_SIS_CUEN_EN_PROY>("431", "Clientes");
+    v->MNU_Modificar_Click();
+    ASSERT_EQ(mensajes::mostrados().size(), 1);
+    EXPECT_EQ(mensajes::mostrados().first().texto, pregunta);
+    EXPECT_EQ(mensajes::mostrados().first().porDefecto, Boton::No);
+    EXPECT_EQ(estado(c), antes);
+
+    // Yes re-codes it.
+    mensajes::limpiar();
+    mensajes::responder(Boton::Si);
+    alAbrir<NARO_FR_MODIF_SIS_CUEN_EN_PROY>("431", "Clientes");
+    v->MNU_Modificar_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList({pregunta, "La Cta./Ref ha sido modificada."}));
+    EXPECT_EQ(contarFilas("PRO_CON_SUMARIA_II_DET", "ID_PROYECTO = 77 AND CUENTA = '431'"), 1);
+
+    // A shorter code the lines still begin with asks nothing.
+    mensajes::limpiar();
+    v->Arbol_MenuPlan->setCurrentItem(nodo("C3|572|3"));
+    alAbrir<NARO_FR_MODIF_SIS_CUEN_EN_PROY>("57", "Bancos");
+    v->MNU_Modificar_Click();
+    EXPECT_EQ(mensajes::textos(), QStringList{"La Cta./Ref ha sido modificada."});
+}
+
 TEST_F(VentanaPlanes, CopiaYBorraDesdeLosBotones)
 {
     crearPlan(false);

@@ -237,6 +237,44 @@ TEST_F(ElementosPlan, ModificacionPorTipo)
     EXPECT_THROW(modificar(con(), c, Tipo::Mayor, "C3|999|1", "C2|100|1|1", {"998", "X"}), ErrorEjecucion);
 }
 
+// The journal lines a ledger account's new code takes out of the group's lead schedules, which reach the
+// journal's accounts by the ledger code as their start.
+TEST_F(ElementosPlan, ApuntesQueUnNuevoCodigoSacaDeLasSumarias)
+{
+    const Contexto proyecto = crearPlan(true);
+    const Contexto plantilla = crearPlan(false);
+    mayor(proyecto, "", 0, "600", "Sin sumaria");
+    int id = 0;
+    for (const auto& [p, cuenta] : {std::pair{77, "43000001"},
+                                    {77, "43000001 "},
+                                    {77, "4310001"},
+                                    {77, "5720001"},
+                                    {77, "6000001"},
+                                    {78, "43000009"}})
+        con().ejecuta(
+            "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, CUENTA) "
+            "VALUES (?, ?, 2009, 1, ?)",
+            {++id, p, cuenta});
+    struct Caso {
+        const Contexto* ctx;
+        const char* viejo;
+        const char* nuevo;
+        long long apuntes;
+    };
+    const Caso casos[] = {
+        {&proyecto, "430", "431", 2},   // the other project's line does not count
+        {&proyecto, "430", "43", 0},    // every 430... line begins with 43
+        {&proyecto, "430", "430", 0},   // unchanged
+        {&proyecto, "572", "5721", 1},  // 5720001 does not begin with 5721
+        {&proyecto, "600", "601", 0},   // no sub-schedule of the group holds 600
+        {&plantilla, "430", "431", 0},  // a template has no journal
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.viejo) + " -> " + k.nuevo);
+        EXPECT_EQ(apuntesFueraDeSumarias(con(), *k.ctx, k.viejo, k.nuevo), k.apuntes);
+    }
+}
+
 TEST_F(ElementosPlan, LeeLoGuardado)
 {
     const Contexto c = crearPlan(true);

@@ -14,6 +14,8 @@ void borrarFilasDePrueba()
                                      t.grupos, t.balancesCab, t.balancesDet})
             G_Conexion.ejecuta("DELETE FROM " + tabla + " WHERE ID_PROYECTO IN (-999, 77)");
     }
+    // Journal lines some tests put under the plan's accounts (78: another project).
+    G_Conexion.ejecuta("DELETE FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO IN (77, 78)");
 }
 }  // namespace
 
