@@ -131,7 +131,9 @@ BEGIN
                              '`.VELMO_DERECHOS_TABLAS WHERE COALESCE(OCULTAS, '''') <> ''''');
     SET ocultas = @velmo_ocultas;
   END IF;
-  -- The session's account and user code, read once per statement (neither refers to the row).
+  -- The session's account and user code, read once per statement (neither refers to the row). A member
+  -- counts only while one of his user's dated rows is in force today: a user whose validity has ended no
+  -- longer reaches his projects' rows with his account, though the team still names him.
   -- {COLUMNA} is the table's project column, {DESDE} the first number a project has (a linked or merged
   -- model of project 0 is the firm's, for every project). {CIERRE} closes what a table that takes its
   -- project from another table's row opens.
@@ -139,7 +141,9 @@ BEGIN
   SET filtro = CONCAT(
     ' WHERE (`{COLUMNA}` IS NULL OR `{COLUMNA}` < {DESDE}',
     ' OR `{COLUMNA}` IN (SELECT M.ID_PROYECTO FROM `', datos, '`.VELMO_MIEMBROS M',
-    ' WHERE M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin){CIERRE}',
+    ' WHERE M.CODIGO = CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(USER(), ''@'', 1), ''$'', 1) USING utf8mb4) COLLATE utf8mb4_bin',
+    ' AND EXISTS (SELECT 1 FROM `', datos, '`.USU_USUARIOS U WHERE BINARY UPPER(TRIM(U.CODIGO)) = BINARY M.CODIGO',
+    ' AND CURDATE() BETWEEN U.FECHA_INICIO AND U.FECHA_FIN)){CIERRE}',
     ' OR NOT EXISTS (SELECT 1 FROM `', datos, '`.VELMO_CUENTAS C',
     ' WHERE C.CUENTA = CONVERT(SUBSTRING_INDEX(USER(), ''@'', 1) USING utf8mb4) COLLATE utf8mb4_bin AND C.ADMINISTRADOR = 0))',
     '{MAS} WITH CASCADED CHECK OPTION');

@@ -26,12 +26,15 @@ protected:
             quitarCuenta(c);
         con().ejecuta("DELETE FROM VELMO_CUENTAS WHERE CUENTA LIKE 'AJENO%'");
         con().ejecuta("DELETE FROM USU_CLIENTES WHERE ID >= 900000");
+        con().ejecuta("DELETE FROM USU_AUDITORES WHERE ID >= 900000");
         UsuariosBase::TearDown();
     }
-    // A user of an ordinary profile, and an administrator (profile 2), each with an account of its own.
+    // A user of an ordinary profile, and an administrator (profile 2), each with an account of its own. The
+    // user's menu rights open the clients' window: his saves of clients are those the counters hand out.
     static void usuarioYAdministrador()
     {
         alta(ficha(901, "PRUUSU", "Usu12345"));
+        con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (901, 40100, 'S')");
         usuarios::Ficha a = ficha(902, "PRUADM", "Adm12345");
         a.perfil = 2;
         alta(a);
@@ -211,6 +214,81 @@ TEST_F(Derechos, UsuarioCorrienteNoCambiaSeguridadMenusSqlNiEsquema)
     EXPECT_TRUE(entra("PRUADM", "Adm12345"));
 }
 
+// Clients and auditors, with their addresses, contacts, offices, communications and logos, are changed only
+// by the users whose menu rights open the windows that keep them: an auditor of the shipped profile, which
+// holds none of them, cannot add, change or delete them with his own account; given the clients' window he
+// changes the clients and still not the auditors.
+TEST_F(Derechos, ClientesYAuditoresSoloConSusVentanas)
+{
+    usuarios::Ficha f = ficha(901, "PRUUSU", "Usu12345");
+    f.perfil = 6;  // the shipped AUDITOR
+    alta(f);
+    con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (900001, 'PRUCLI', 'Cliente')");
+    con().ejecuta("INSERT INTO USU_CLIENTES_DIRECCIONES (ID, ORDEN, DOMICILIO) VALUES (900001, 1, 'Calle')");
+    con().ejecuta("INSERT INTO USU_CLIENTES_CONTACTOS (ID, ORDEN, CONTACTO) VALUES (900001, 1, 'Ana')");
+    con().ejecuta("INSERT INTO USU_AUDITORES (ID, CODIGO, NOMBRE) VALUES (900002, 'PRUAUD', 'Auditor')");
+    for (const char* t : {"USU_AUDITORES_DIRECCIONES", "USU_AUDITORES_COMUNICACIONES", "USU_AUDITORES_OFICINAS"})
+        con().ejecuta(QStringLiteral("INSERT INTO %1 (ID, ORDEN, DOMICILIO) VALUES (900002, 1, 'Calle')").arg(t));
+    con().ejecuta("INSERT INTO USU_AUDITORES_LOGOTIPOS (ID, TIPO_PLANTILLA, FORMATO) VALUES (900002, 1, 'PNG')");
+
+    struct Caso {
+        const char* tabla;
+        QString alta, cambio, baja;
+        bool conClientes;  // what the server lets the user do once he holds the clients' window
+    };
+    const auto hija = [](const char* tabla, int id, const char* columna) {
+        return Caso{tabla,
+                    QStringLiteral("INSERT INTO %1 (ID, ORDEN, %2) VALUES (%3, 2, 'X')").arg(tabla, columna).arg(id),
+                    QStringLiteral("UPDATE %1 SET %2 = 'Y' WHERE ID = %3").arg(tabla, columna).arg(id),
+                    QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(tabla).arg(id), id == 900001};
+    };
+    const Caso casos[] = {
+        {"USU_CLIENTES", "INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (900003, 'PRUCLI2', 'Otro')",
+         "UPDATE USU_CLIENTES SET NOMBRE = 'Cambiado' WHERE ID = 900001", "DELETE FROM USU_CLIENTES WHERE ID = 900001",
+         true},
+        hija("USU_CLIENTES_DIRECCIONES", 900001, "DOMICILIO"),
+        hija("USU_CLIENTES_CONTACTOS", 900001, "CONTACTO"),
+        {"USU_AUDITORES", "INSERT INTO USU_AUDITORES (ID, CODIGO, NOMBRE) VALUES (900004, 'PRUAUD2', 'Otro')",
+         "UPDATE USU_AUDITORES SET NOMBRE = 'Cambiado' WHERE ID = 900002",
+         "DELETE FROM USU_AUDITORES WHERE ID = 900002", false},
+        hija("USU_AUDITORES_DIRECCIONES", 900002, "DOMICILIO"),
+        hija("USU_AUDITORES_COMUNICACIONES", 900002, "DOMICILIO"),
+        hija("USU_AUDITORES_OFICINAS", 900002, "DOMICILIO"),
+        {"USU_AUDITORES_LOGOTIPOS",
+         "INSERT INTO USU_AUDITORES_LOGOTIPOS (ID, TIPO_PLANTILLA, FORMATO) VALUES (900002, 2, 'PNG')",
+         "UPDATE USU_AUDITORES_LOGOTIPOS SET FORMATO = 'JPG' WHERE ID = 900002",
+         "DELETE FROM USU_AUDITORES_LOGOTIPOS WHERE ID = 900002", false},
+    };
+    const QString motivo = QStringLiteral("Su perfil no tiene permiso");
+    {
+        Conexion u = conectar("PRUUSU", "Usu12345");
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.tabla);
+            EXPECT_GT(u.consulta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.tabla)).valor(0, 0).toInt(), 0);
+            for (const QString& sql : {c.alta, c.cambio, c.baja})
+                rechazada(u, sql, motivo);
+        }
+    }
+    EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 900001 AND NOMBRE = 'Cliente'"), 1);
+    EXPECT_EQ(contarFilas("USU_CLIENTES_CONTACTOS", "ID = 900001"), 1);
+    EXPECT_EQ(contarFilas("USU_AUDITORES_LOGOTIPOS", "ID = 900002"), 1);
+
+    // Given the clients' window, at his next session.
+    con().ejecuta("UPDATE USU_USUARIOS_MENUS SET VALOR = 'S' WHERE ID_USUARIO = 901 AND ID_MENU = 40100");
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        if (c.conClientes) {
+            EXPECT_EQ(u.ejecuta(c.cambio), 1);
+        } else {
+            rechazada(u, c.cambio, motivo);
+        }
+    }
+    EXPECT_EQ(u.ejecuta("DELETE FROM USU_CLIENTES WHERE ID = 900001"), 1);
+    EXPECT_EQ(contarFilas("USU_CLIENTES_CONTACTOS", "ID = 900001"), 0);
+    EXPECT_EQ(contarFilas("USU_AUDITORES", "ID = 900002 AND NOMBRE = 'Auditor'"), 1);
+}
+
 // A floor past the table's own rows, asked for by a user by hand, does not move a counter for everyone:
 // the server holds it to what the rows of the counter's table and scope give.
 TEST_F(Derechos, ContadorEmpujadoPorUnUsuarioNoPasaDeSusFilas)
@@ -312,6 +390,7 @@ TEST_F(Derechos, ReservasSinUsarNoAgotanLosIdentificadores)
 {
     usuarioYAdministrador();
     alta(ficha(903, "PRUOTR", "Otr12345"));
+    con().ejecuta("INSERT INTO USU_USUARIOS_MENUS (ID_USUARIO, ID_MENU, VALOR) VALUES (903, 40100, 'S')");
     const ContadoresGuardados guardados{"USU_CLIENTES", "USU_CLIENTES*"};
     // A row from 2,000,000 up: the allocations without the bound take the upper numbers.
     con().ejecuta("INSERT INTO USU_CLIENTES (ID, CODIGO, NOMBRE) VALUES (2000000, 'PRUALTO', 'Prueba')");

@@ -217,6 +217,31 @@ TEST_F(Miembros, ElEquipoDecideQuienVeElProyecto)
     EXPECT_EQ(contarFilas(esquema::baseDeDatos(nombreBase()) + ".VELMO_MIEMBROS", "ID_PROYECTO = 7701"), 0);
 }
 
+// A member whose validity has ended (the login refuses him) reaches none of his project's rows with his
+// account, to read or to write, though the team still names him; a dated row in force today gives them back.
+TEST_F(Miembros, ElMiembroSinVigenciaNoLlegaASuProyecto)
+{
+    Conexion u = conectar("PRUUSU", "Usu12345");
+    con().ejecuta(
+        "UPDATE USU_USUARIOS SET FECHA_INICIO = '2020-01-01', FECHA_FIN = CURDATE() - INTERVAL 1 DAY WHERE ID = 901");
+    EXPECT_EQ(vistas(u, kPropio).first, 0);
+    EXPECT_EQ(vistas(u, kPropio, "PRO_CON_DATOS_ASIENTOS_POR_CUENTA").first, 0);
+    EXPECT_EQ(vistas(u, -999).first, 3);  // the firm's templates stay everyone's
+    rechazada(u,
+              "INSERT INTO PRO_CON_DATOS_ASIENTOS (ID, ID_PROYECTO, AGNO, VERSION, IMPORTE_DEBE) "
+              "VALUES (1900150, ?, 2025, 1, 1)",
+              {kPropio});
+    EXPECT_EQ(u.ejecuta("UPDATE PRO_CON_DATOS_ASIENTOS SET IMPORTE_DEBE = 0 WHERE ID_PROYECTO = ?", {kPropio}), 0);
+    EXPECT_EQ(todas(kPropio), 3);
+
+    // A new dated row from today on: the same user, in force again.
+    con().ejecuta(
+        "INSERT INTO USU_USUARIOS (ID, CODIGO, NOMBRE, INICIALES, NIF, CATEGORIA, ESTADO, PERFIL, FECHA_INICIO, "
+        "FECHA_FIN) SELECT ID, CODIGO, NOMBRE, INICIALES, NIF, CATEGORIA, ESTADO, PERFIL, CURDATE(), '2222-12-31' "
+        "FROM USU_USUARIOS WHERE ID = 901");
+    EXPECT_EQ(vistas(u, kPropio), std::make_pair(3LL, QString("30.75")));
+}
+
 // A project goes with its rows or not at all: a user whose menu lets them manage projects deletes those of
 // their teams, and the server refuses them another team's, whose rows they cannot reach.
 TEST_F(Miembros, SoloElEquipoBorraElProyecto)
