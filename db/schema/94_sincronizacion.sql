@@ -23,3 +23,47 @@ WITH RECURSIVE
     SELECT P.PROYECTO_PADRE FROM USU_PROYECTOS P JOIN CADENA ON P.ID = CADENA.ID
      WHERE P.PROYECTO_PADRE IS NOT NULL AND P.PROYECTO_PADRE <> 0)
 SELECT CADENA.ID, YO.TODO AS ADMINISTRADOR FROM YO LEFT JOIN CADENA ON 1 = 1;
+
+-- The record of the synchronisation runs (VELMO_SINC_EJECUCIONES) is written by the runs alone. The server's
+-- row of a run is its decision: a machine's branch left prepared is committed when that row exists and
+-- undone when it does not, so a row deleted or changed would undo on the machine what the server kept (a
+-- journal left with no master, or with two). An ordinary account therefore only adds rows in its own
+-- name, sets its own pending row (ESTADO 'P') to done ('C') and nothing else of it, and deletes only its
+-- own pending rows; no row of another user and no decision is touched. Administrators and the accounts the
+-- application did not make keep the table as they keep every other.
+-- Its class: every user reads the rows of their team's projects; the user role holds the writes (M, with
+-- no menu entry that opens them) only for the runs, which the triggers below confine to those rows.
+INSERT INTO VELMO_DERECHOS_CLASES (CLASE, MIEMBRO, AJENO, MINIMO, ADMINISTRADOR) VALUES
+  ('SINCRONIZACION', 'SM', '', 'SM', 'SIUDC')
+  ON DUPLICATE KEY UPDATE MIEMBRO = VALUES(MIEMBRO), AJENO = VALUES(AJENO), MINIMO = VALUES(MINIMO),
+                          ADMINISTRADOR = VALUES(ADMINISTRADOR);
+
+DELIMITER $$
+
+DROP PROCEDURE IF EXISTS VELMO_SIN_DERECHO_EJECUCIONES$$
+CREATE PROCEDURE IF NOT EXISTS VELMO_SIN_DERECHO_EJECUCIONES()
+BEGIN
+  SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'El registro de las sincronizaciones solo lo escribe cada sincronización al hacerse: no se puede borrar ni cambiar.';
+END$$
+
+DROP TRIGGER IF EXISTS TV_VELMO_SINC_EJECUCIONES_INS$$
+CREATE TRIGGER TV_VELMO_SINC_EJECUCIONES_INS BEFORE INSERT ON VELMO_SINC_EJECUCIONES FOR EACH ROW
+  IF VELMO_ES_ORDINARIO() AND NOT VELMO_ES_PROPIO(NEW.USUARIO) THEN
+    CALL VELMO_SIN_DERECHO_EJECUCIONES();
+  END IF$$
+DROP TRIGGER IF EXISTS TV_VELMO_SINC_EJECUCIONES_UPD$$
+CREATE TRIGGER TV_VELMO_SINC_EJECUCIONES_UPD BEFORE UPDATE ON VELMO_SINC_EJECUCIONES FOR EACH ROW
+  IF VELMO_ES_ORDINARIO() AND NOT (VELMO_ES_PROPIO(OLD.USUARIO) AND OLD.ESTADO = 'P' AND NEW.ESTADO = 'C'
+                                   AND NEW.XID <=> OLD.XID AND NEW.ID_PROYECTO <=> OLD.ID_PROYECTO
+                                   AND NEW.SENTIDO <=> OLD.SENTIDO AND NEW.USUARIO <=> OLD.USUARIO
+                                   AND NEW.FECHA <=> OLD.FECHA AND NEW.SERVIDOR <=> OLD.SERVIDOR
+                                   AND NEW.SESION <=> OLD.SESION) THEN
+    CALL VELMO_SIN_DERECHO_EJECUCIONES();
+  END IF$$
+DROP TRIGGER IF EXISTS TV_VELMO_SINC_EJECUCIONES_DEL$$
+CREATE TRIGGER TV_VELMO_SINC_EJECUCIONES_DEL BEFORE DELETE ON VELMO_SINC_EJECUCIONES FOR EACH ROW
+  IF VELMO_ES_ORDINARIO() AND NOT (VELMO_ES_PROPIO(OLD.USUARIO) AND OLD.ESTADO = 'P') THEN
+    CALL VELMO_SIN_DERECHO_EJECUCIONES();
+  END IF$$
+
+DELIMITER ;

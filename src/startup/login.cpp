@@ -352,7 +352,7 @@ bool Comprueba_Conexion_Usuario([[maybe_unused]] const QString& codigo, const QS
             if (usuario.toString() != cuenta)
                 continue;
             QString texto = QStringLiteral(
-                "Este usuario ya se encuantra conectado a la base de datos.\r\n\r\n"
+                "Este usuario ya se encuentra conectado a la base de datos.\r\n\r\n"
                 "No se permite establecer dos conexiones con el mismo usuario.\r\n\r\n"
                 "Conexión actual: \r\n\r\n");
             if (rs.Fields("Host").isValid())

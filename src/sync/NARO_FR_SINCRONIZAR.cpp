@@ -529,7 +529,7 @@ void NARO_FR_SINCRONIZAR::Comprueba_Conexion(const QString& servidor, const QStr
         PN_CONEXION->setToolTip(QString());
     } else {
         PN_CONEXION->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
-        // The reason under the Part's line, in the window itself: the user reads what to mend.
+        // The server's reason under the failure line, in the window itself: the user reads what to mend.
         PN_CONEXION->setText(QStringLiteral("No es posible realizar la conexión.") +
                              (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo));
         PN_CONEXION->setToolTip(motivo);
@@ -649,8 +649,8 @@ void NARO_FR_SINCRONIZAR::CB_SINCRONIZA_USUARIOS_Click()
         MsgBox(QStringLiteral("La sincronización inicial no está permitida cuando la conexión no está establecida con "
                               "su 'servidor central'") +
                    crlf + crlf +
-                   QStringLiteral("Para realizar una sincronización inicial tiene que iniciar la apliación "
-                                  "conextándose a su servidor central."),
+                   QStringLiteral("Para realizar una sincronización inicial tiene que iniciar la aplicación "
+                                  "conectándose a su servidor central."),
                Boton::Aceptar, Icono::Exclamacion);
         return;
     }
@@ -661,7 +661,7 @@ void NARO_FR_SINCRONIZAR::CB_SINCRONIZA_USUARIOS_Click()
                                   "datos maestros del servidor.") +
                    crlf + crlf +
                    QStringLiteral(
-                       "Todos los proyectos existentes en su máquina local, así como sus datos, seán borrados.") +
+                       "Todos los proyectos existentes en su máquina local, así como sus datos, serán borrados.") +
                    crlf + crlf + pregunta,
                Boton::Si | Boton::No, Icono::Critico, TITULO_VELMO, Boton::No) != Boton::Si)
         return;
@@ -726,7 +726,7 @@ void NARO_FR_SINCRONIZAR::Lanza_Sincronizacion_Inicial()
     }
     MsgBox(QStringLiteral("La sincronización ha sido realizada.") + crlf + crlf +
                QStringLiteral("Algunos permisos en su base de datos han sido modificados.") + crlf + crlf +
-               QStringLiteral("Por este motivo la aplicación se cerrará y tendrá que idetificarse de nuevo."),
+               QStringLiteral("Por este motivo la aplicación se cerrará y tendrá que identificarse de nuevo."),
            Boton::Aceptar, Icono::Informacion);
     Descargar();
     Fin_Programa();

@@ -143,6 +143,11 @@ ErrorVelmo enEspanol(const ErrorVelmo& e)
     case 1406:
         texto = QStringLiteral("Un dato es más largo de lo que admite la base de datos de destino.");
         break;
+    case 1369:
+        // A view's check: the row belongs to a project whose team, in that database, does not hold the user.
+        texto = QStringLiteral("Su usuario no puede escribir esos datos en esa base de datos: son de un proyecto "
+                               "de cuyo equipo no forma parte allí.");
+        break;
     default:
         if (e.numero == errores::kConexionPerdida)
             texto = QStringLiteral("Se ha perdido la conexión con el servidor.");

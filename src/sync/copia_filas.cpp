@@ -62,9 +62,15 @@ QStringList columnasComunes(const Contexto& ctx, const QString& tabla, const QSt
         else if (!toleradas.contains(c.toUpper()))
             soloOrigen << c;
     }
-    for (const QString& c : destino)
-        if (!o.contains(c.toUpper()) && !toleradas.contains(c.toUpper()))
-            soloDestino << c;
+    // Columns the destination's table adds after all of the origin's (a newer layout there) take their
+    // default in the rows copied; one among them, or before one of them, is a different table.
+    qsizetype ultimaComun = -1;
+    for (qsizetype i = 0; i < destino.size(); ++i)
+        if (o.contains(destino[i].toUpper()))
+            ultimaComun = i;
+    for (qsizetype i = 0; i <= ultimaComun; ++i)
+        if (!o.contains(destino[i].toUpper()) && !toleradas.contains(destino[i].toUpper()))
+            soloDestino << destino[i];
     if (soloOrigen.isEmpty() && soloDestino.isEmpty())
         return comunes;
     QString texto = QStringLiteral("La tabla %1 no tiene las mismas columnas en las dos bases de datos.").arg(tabla);

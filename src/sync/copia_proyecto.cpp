@@ -301,9 +301,14 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
     QString texto = QStringLiteral("Se va a realizar la siguiente sincronización : ") + kCrlf + kCrlf;
     if (o.conexionActual.toUpper() == QLatin1String("LOCAL"))
         texto += QStringLiteral(" Proyecto: ") + o.textoProyecto + kCrlf + kCrlf;
+    // The destination is this machine's own database: said so, so that the two sides never read alike (two
+    // servers of one machine answer with the same host name).
+    const QString estaMaquina = origen.servidor == destino.servidor
+                                    ? destino.servidor + QStringLiteral(" (otro servidor de la misma máquina)")
+                                    : destino.servidor;
     texto += QStringLiteral(" del servidor: ") + origen.servidor + QStringLiteral(" y base de datos: ") +
-             origen.baseDatos + kCrlf + kCrlf + QStringLiteral(" al servidor: ") + destino.servidor +
-             QStringLiteral(" y base de datos: ") + destino.baseDatos + kCrlf + kCrlf +
+             origen.baseDatos + kCrlf + kCrlf + QStringLiteral(" a esta máquina: ") + estaMaquina +
+             QStringLiteral(" y base de datos local: ") + destino.baseDatos + kCrlf + kCrlf +
              QStringLiteral("¿Está seguro de realizar la sincronización?");
     if (MsgBox(texto, Boton::Si | Boton::No, Icono::Pregunta, TITULO_VELMO, Boton::No) != Boton::Si)
         return ResultadoCopia::Rechazada;
@@ -375,7 +380,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                         ctx.destino->ejecuta(QStringLiteral("ROLLBACK TO SAVEPOINT VELMO_MAESTRA"));
                         continue;
                     }
-                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion);
+                    MsgBox(QStringLiteral("Error borrando tabla: ") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion);
                     resultado = ResultadoCopia::Fallida;
                     break;
                 }
@@ -399,7 +404,7 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
                 try {
                     ctx.destino->ejecuta(QStringLiteral("DELETE FROM ") + tabla);
                 } catch (const ErrorEjecucion& e) {
-                    MsgBox(QStringLiteral("Error corrando tabla :") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion);
+                    MsgBox(QStringLiteral("Error borrando tabla: ") + tabla + kCrlf + kCrlf + enEspanol(e.error()).descripcion);
                     resultado = ResultadoCopia::Fallida;
                     break;
                 }
@@ -420,15 +425,20 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
     // Users wherever this session administers the destination (a laptop's own user does); their accounts
     // and hashes only between administrators of both databases: no other user's password reaches anyone
     // else's machine.
-    if (resultado != ResultadoCopia::Hecha || limitado)
-        return resultado;
-    try {
-        Copia_Usuarios(ctx, alcance.todo);
-    } catch (const ErrorEjecucion& e) {
-        MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +
-                   enEspanol(e.error()).descripcion,
-               Boton::Aceptar, Icono::Critico);
+    if (resultado == ResultadoCopia::Hecha && !limitado) {
+        try {
+            Copia_Usuarios(ctx, alcance.todo);
+        } catch (const ErrorEjecucion& e) {
+            MsgBox(QStringLiteral("Error copiando la tabla de usuarios al sincronizar") + kCrlf + kCrlf +
+                       enEspanol(e.error()).descripcion,
+                   Boton::Aceptar, Icono::Critico);
+        }
     }
+    // The initial synchronisation is the whole job: its bar ends full, or empty when nothing was kept. A
+    // project run goes on with its elements from the middle of the bar.
+    if (inicial)
+        resultado == ResultadoCopia::Hecha ? avisa(o, 100, QStringLiteral("Sincronización inicial finalizada."))
+                                           : avisa(o, 0, QString());
     return resultado;
 }
 

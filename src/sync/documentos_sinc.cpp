@@ -203,7 +203,9 @@ bool documentoPermitido(const Contexto& ctx, const FilaElemento& fila)
 {
     const EstadosRegistrados e =
         estadosRegistrados(ctx, {fila.grupoElemento, fila.codigoElemento, fila.grupos, fila.referencia});
-    const DecisionPropiedad d = decidePropiedad(ctx, fila, e);
+    // A document asked as master whose master another machine holds is refused: its placement decides
+    // master or copy from the row itself.
+    const DecisionPropiedad d = decidePropiedad(ctx, fila, e, false);
     if (d.decision == Decision::Rechazar && !(e.local == QLatin1String("M") && e.servidor == QLatin1String("M")))
         return rechaza(d);
     return true;

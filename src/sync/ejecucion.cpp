@@ -453,7 +453,7 @@ Resultado Proceso_Sincronizar(Ejecucion& e, Filas& filas)
     progreso(0, QString());
     MarcasEjecucion marcas;
     if (std::none_of(filas.begin(), filas.end(), [](const FilaElemento& f) { return f.marcada(); })) {
-        MsgBox(QStringLiteral("No ha seleccionado nigún dato para sincronizar"), Boton::Aceptar, Icono::Informacion);
+        MsgBox(QStringLiteral("No ha seleccionado ningún dato para sincronizar"), Boton::Aceptar, Icono::Informacion);
         return Resultado::SinSeleccion;
     }
     if (ctx.importar) {

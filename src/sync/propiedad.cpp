@@ -102,7 +102,8 @@ bool comoCopia(const FilaElemento& fila)
     return fila.copia || fila.estado == QLatin1String("C");
 }
 
-DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila, const EstadosRegistrados& e)
+DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila, const EstadosRegistrados& e,
+                                  bool copiaSiOtraMaquina)
 {
     const QString nombre = fila.referencia.isEmpty() || fila.referencia == fila.grupos
                                ? fila.grupos
@@ -111,29 +112,42 @@ DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila,
     if (ctx.importar) {
         if (e.local == m)
             return {Decision::Dejar, {}};  // this machine holds the master: the server's copy brings nothing
-        if (!comoCopia(fila) && e.servidor == QLatin1String("C"))
-            return {Decision::Rechazar,
-                    QStringLiteral("No se puede traer \"%1\" como master: el servidor solo tiene una copia y el master "
-                                   "lo tiene otra máquina. Puede traerlo como copia.")
-                        .arg(nombre)};
-        return {Decision::Mover, {}};
+        if (!comoCopia(fila) && e.servidor == QLatin1String("C")) {
+            if (!copiaSiOtraMaquina)
+                return {Decision::Rechazar,
+                        QStringLiteral("No se puede traer \"%1\" como master: el servidor solo tiene una copia y el "
+                                       "master lo tiene otra máquina. Puede traerlo como copia.")
+                            .arg(nombre)};
+            return {Decision::Mover,
+                    QStringLiteral("\"%1\" se ha traído como copia, no como master: el servidor solo tiene una copia "
+                                   "y el master lo tiene otra máquina. Si esa máquina era esta misma antes de "
+                                   "reinstalarla o de crear de nuevo su base de datos, un administrador puede devolver "
+                                   "el master al servidor con \"Actualizar servidor a master\".")
+                        .arg(nombre),
+                    true};
+        }
+        return {Decision::Mover, {}, comoCopia(fila)};
     }
     // An element this machine never took from the server and the server has never recorded was made here.
     const bool masterAqui = e.local == m || (e.local.isEmpty() && e.servidor.isEmpty());
     if (!masterAqui)
+        // The server holds the master when it records it so, or records nothing of it.
         return {Decision::Rechazar,
                 QStringLiteral("No se puede exportar \"%1\": esta máquina no tiene su master (tiene una copia). Sus "
                                "cambios no llegarían al servidor; el master lo tiene %2.")
-                    .arg(nombre, e.servidor == m ? QStringLiteral("el servidor") : QStringLiteral("otra máquina"))};
+                    .arg(nombre, e.servidor == m || e.servidor.isEmpty() ? QStringLiteral("el servidor")
+                                                                         : QStringLiteral("otra máquina"))};
     if (e.servidor == m)
         return {Decision::Rechazar,
                 QStringLiteral("No se puede exportar \"%1\": el servidor también lo tiene como master.").arg(nombre)};
-    return {Decision::Mover, {}};
+    return {Decision::Mover, {}, comoCopia(fila)};
 }
 
-void registraMovido(const Contexto& ctx, const FilaElemento& fila, const ClaveElemento& clave)
+void registraMovido(const Contexto& ctx, const DecisionPropiedad& d, const ClaveElemento& clave)
 {
-    if (comoCopia(fila)) {
+    if (!d.motivo.isEmpty())
+        MsgBox(d.motivo, Boton::Aceptar, Icono::Informacion);
+    if (d.copia) {
         Actualiza_Estado(ctx, 'D', QStringLiteral("C"), clave, 0);
         return;
     }

@@ -66,16 +66,22 @@ bool comoCopia(const FilaElemento& fila);
 
 // What a run does with an element row, by the rows recorded on both sides and what the row asks (copy
 // or master): move it, leave it (the destination holds its master: nothing to bring), or refuse it.
+// An import asked for the master of an element whose master another machine holds (the server records
+// only a copy: a laptop took it, perhaps this one before its database was made again) brings the server's
+// content as a copy and says so, naming where the master is; with `copiaSiOtraMaquina` false it is refused.
 enum class Decision { Mover, Dejar, Rechazar };
 struct DecisionPropiedad {
     Decision decision = Decision::Mover;
-    QString motivo;  // for a refusal: what the user reads, naming the element
+    QString motivo;      // a refusal, or why an element asked as master comes as a copy: what the user reads
+    bool copia = false;  // moved: the destination records a copy
 };
-DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila, const EstadosRegistrados& e);
+DecisionPropiedad decidePropiedad(const Contexto& ctx, const FilaElemento& fila, const EstadosRegistrados& e,
+                                  bool copiaSiOtraMaquina = true);
 
 // The ownership rows after an element was moved: taken as a copy, the destination records a copy and the
-// origin keeps its row; taken as master, the origin records a copy and the destination the master.
-void registraMovido(const Contexto& ctx, const FilaElemento& fila, const ClaveElemento& clave);
+// origin keeps its row; taken as master, the origin records a copy and the destination the master. Shows
+// the decision's notice, when it has one.
+void registraMovido(const Contexto& ctx, const DecisionPropiedad& d, const ClaveElemento& clave);
 
 // Shows the refusal of an element (the run then asks whether to go on) and answers false.
 bool rechaza(const DecisionPropiedad& d);

@@ -88,7 +88,7 @@ bool traspasaRegistro(Contexto& ctx, const FilaElemento& fila, const TablaRegist
     if (decision.decision == Decision::Dejar)
         return true;
     reemplazaFilas(ctx, tabla, QStringLiteral("ID_PROYECTO = ? AND ID = ?"), {ctx.proyecto, id});
-    registraMovido(ctx, fila, claveRegistro(fila, clave));
+    registraMovido(ctx, decision, claveRegistro(fila, clave));
     return true;
 }
 
@@ -157,7 +157,7 @@ bool Sincroniza_Tareas_Puntos(Contexto& ctx, const FilaElemento& fila)
     if (!hayEnOrigen(ctx, QStringLiteral("PRO_TAREAS"), condicion, {ctx.proyecto, id}))
         return true;  // gone from the origin since the list was read: the destination keeps its own
     reemplazaFilas(ctx, QStringLiteral("PRO_TAREAS"), condicion, {ctx.proyecto, id});
-    registraMovido(ctx, fila, claveRegistro(fila, id));
+    registraMovido(ctx, d, claveRegistro(fila, id));
     return true;
 }
 

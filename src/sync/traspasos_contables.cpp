@@ -319,7 +319,7 @@ bool Sincroniza_Asientos(Contexto& ctx, const FilaElemento& fila, MarcasEjecucio
     if (d.decision == Decision::Dejar)
         return true;
     mueveVersion(ctx, ctx.proyecto, v->agno, v->version);
-    registraMovido(ctx, fila,
+    registraMovido(ctx, d,
                    {fila.grupoElemento, fila.codigoElemento, fila.grupos, referenciaDe(v->agno, v->version)});
     return true;
 }

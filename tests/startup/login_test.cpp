@@ -233,7 +233,7 @@ TEST_F(Login, OtraSesionDeLaMismaCuentaSeOfreceCerrar)
                   .toLongLong(),
               2);
     ASSERT_FALSE(mensajes::textos().isEmpty());
-    EXPECT_TRUE(mensajes::textos()[0].startsWith("Este usuario ya se encuantra conectado a la base de datos."));
+    EXPECT_TRUE(mensajes::textos()[0].startsWith("Este usuario ya se encuentra conectado a la base de datos."));
     EXPECT_EQ(esperas_, QList<int>{500});
     EXPECT_FALSE(otra.perdida());
     // Refusing leaves no session of its own behind: the next attempt finds only `otra`.

@@ -136,4 +136,58 @@ TEST_F(CopiaFilas, ColumnasDistintasSeRechazanPorNombre)
     EXPECT_EQ(f.value(0).toString(), QStringLiteral("del servidor"));
 }
 
+// A destination whose table has columns after all of the origin's (a newer layout there) takes the rows
+// with those columns at their default; a column of its own anywhere else is a different table, refused
+// before a row is lost; a column added after the origin's that cannot be left out fails the copy whole.
+TEST_F(CopiaFilas, ColumnaFinalDelDestinoTomaSuValorPorDefecto)
+{
+    struct Caso {
+        const char* columna;  // added on this machine's table
+        bool copiada;
+        const char* nota;  // the new column's value on the row copied
+    };
+    const Caso casos[] = {{"NOTA_PRUEBA INT NOT NULL DEFAULT 7", true, "7"},
+                          {"NOTA_PRUEBA VARCHAR(10) NULL", true, ""},
+                          {"NOTA_PRUEBA INT NULL FIRST", false, nullptr},
+                          {"NOTA_PRUEBA INT NULL AFTER ID_PROYECTO", false, nullptr},
+                          {"NOTA_PRUEBA INT NOT NULL", false, nullptr}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.columna);
+        enAmbas(QStringLiteral("DELETE FROM PRO_FICHEROS"));
+        const QString ins = QStringLiteral("INSERT INTO PRO_FICHEROS (ID, ID_PROYECTO, NOMBRE) VALUES (?, 70, ?)");
+        G_Conexion.ejecuta(ins, {1, QStringLiteral("local")});
+        admin2().ejecuta(ins, {1, QStringLiteral("del servidor")});
+        esquema::Ejecuta_En_Su_Lugar(G_Conexion, QStringLiteral("ALTER TABLE PRO_FICHEROS ADD COLUMN ") +
+                                                     QLatin1String(caso.columna));
+        struct Quita {
+            ~Quita()
+            {
+                esquema::Ejecuta_En_Su_Lugar(G_Conexion,
+                                             QStringLiteral("ALTER TABLE PRO_FICHEROS DROP COLUMN NOTA_PRUEBA"));
+            }
+        } quita;
+        Conexion servidor = conectaSinc();
+        Conexion local = conectaLocal();
+        sinc::Contexto ctx{&servidor, &local, 70, true, QStringLiteral("ANA")};
+        bool hecha = false;
+        try {
+            Transaccion t(local);
+            sinc::reemplazaFilas(ctx, QStringLiteral("PRO_FICHEROS"), QStringLiteral("ID_PROYECTO = ?"), {70});
+            t.commit();
+            hecha = true;
+        } catch (const ErrorEjecucion& e) {
+            EXPECT_TRUE(e.error().descripcion.contains(QStringLiteral("PRO_FICHEROS")) ||
+                        e.error().descripcion.contains(QStringLiteral("NOTA_PRUEBA")))
+                << e.error().descripcion.toStdString();
+        }
+        EXPECT_EQ(hecha, caso.copiada);
+        const Recordset r = G_Conexion.consulta(
+            QStringLiteral("SELECT NOMBRE, NOTA_PRUEBA FROM PRO_FICHEROS WHERE ID_PROYECTO = 70 AND ID = 1"));
+        ASSERT_FALSE(r.Eof());
+        EXPECT_EQ(r.Fields(0).toString(), caso.copiada ? QStringLiteral("del servidor") : QStringLiteral("local"));
+        if (caso.copiada)
+            EXPECT_EQ(r.Fields(1).toString(), QLatin1String(caso.nota));
+    }
+}
+
 }  // namespace

@@ -225,7 +225,19 @@ TEST_F(CopiaProyecto, InicialVaciaLosProyectosYSoloDesdeUnServidor)
     EXPECT_EQ(contarFilas("USU_CLIENTES", "ID = 9"), 1);
 
     mensajes::responder(Boton::Si);
-    ASSERT_EQ(sinc::Crea_Proyecto_En_Destino(ctx, opciones(sinc::ModoCopia::Inicial)), sinc::ResultadoCopia::Hecha);
+    // The bar ends full, saying the work is done, not on the last table emptied.
+    QList<QPair<int, QString>> avance;
+    o = opciones(sinc::ModoCopia::Inicial);
+    o.progreso = [&](int p, const QString& texto) { avance.append({p, texto}); };
+    ASSERT_EQ(sinc::Crea_Proyecto_En_Destino(ctx, o), sinc::ResultadoCopia::Hecha);
+    ASSERT_FALSE(avance.isEmpty());
+    EXPECT_EQ(avance.last(), qMakePair(100, QStringLiteral("Sincronización inicial finalizada.")));
+    // Both sides of the confirmation are told apart: the server, then this machine's own database.
+    const QString confirmacion = mensajes::mostrados().back().texto;
+    EXPECT_TRUE(confirmacion.contains(QStringLiteral(" del servidor: "))) << confirmacion.toStdString();
+    EXPECT_TRUE(confirmacion.contains(QStringLiteral(" a esta máquina: "))) << confirmacion.toStdString();
+    EXPECT_TRUE(confirmacion.contains(QStringLiteral("base de datos local: ") + nombreBase().toUpper()))
+        << confirmacion.toStdString();
     for (const QString& t : sinc::tablasProyecto())
         EXPECT_EQ(filas(local, t).size(), 0) << t.toStdString();
     for (const QString& t : sinc::tablasMaestras())
@@ -238,7 +250,7 @@ TEST_F(CopiaProyecto, FalloEnUnaTablaDejaElDestinoComoEstaba)
 {
     Conexion servidor = conectaSinc();
     esquema::Ejecuta_En_Su_Lugar(G_Conexion,
-                                 "ALTER TABLE USU_DOCUMENTOS_VINCULADOS_DET ADD COLUMN EXTRA_PRUEBA INT NULL");
+                                 "ALTER TABLE USU_DOCUMENTOS_VINCULADOS_DET ADD COLUMN EXTRA_PRUEBA INT NULL FIRST");
     struct Quita {
         ~Quita()
         {

@@ -386,7 +386,7 @@ TEST_F(Ejecucion, SinMarcasAvisaYNoEscribe)
     sinc::Filas f = riesgoMarcado();
     f[0].master = false;
     EXPECT_EQ(sinc::Proceso_Sincronizar(e, f), sinc::Resultado::SinSeleccion);
-    EXPECT_EQ(mensajes::textos().value(0), QStringLiteral("No ha seleccionado nigún dato para sincronizar"));
+    EXPECT_EQ(mensajes::textos().value(0), QStringLiteral("No ha seleccionado ningún dato para sincronizar"));
     EXPECT_EQ(filas(c.local, "VELMO_SINC_EJECUCIONES"), 0);
 }
 

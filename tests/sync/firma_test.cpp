@@ -5,6 +5,7 @@
 // transfers.
 #include "sync/dos_servidores.h"
 #include "sync/ejecucion.h"
+#include "sync/propiedad.h"
 
 #include "admin/usuarios.h"
 #include "core/cuentas_bd.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -322,18 +324,24 @@ TEST_F(Firma, DosAuditoresLlevanElProyectoYLoDevuelven)
                                         "VALUES (802, ?, 'propio', 'Luis', '1', '2026-01-01')"),
                      {codigo("LUIS")});
 
-    // Luis takes the task as master too: refused, naming it (the master is on another machine); he goes on
-    // and takes the task as a copy in a second run, the risk as master, the rest as copies.
+    // Luis takes the task as master too: it comes as a copy, and he is told so, naming where the master is
+    // (another machine); he takes the task as a copy again in a second run, the risk as master, the rest as
+    // copies.
     mensajes::limpiar();
-    for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar, Boton::Si})
+    for (Boton b : {Boton::Si, Boton::Si, Boton::Aceptar})
         mensajes::responder(b);
     Portatil l = luis();
     ASSERT_EQ(l.corre(true, elementos(false, false, true, true)), sinc::Resultado::Confirmada)
         << mensajes::textos().join("\n").toStdString();
-    EXPECT_TRUE(mensajes::textos().join("\n").contains(QStringLiteral("No se puede traer \"Pedir extractos")))
+    EXPECT_TRUE(mensajes::textos().join("\n").contains(
+        QStringLiteral("\"Pedir extractos (TAR7)\" se ha traído como copia, no como master: el servidor solo tiene "
+                       "una copia y el master lo tiene otra máquina")))
         << mensajes::textos().join("\n").toStdString();
     Conexion& lb = admin3();
-    EXPECT_EQ(valor(lb, QStringLiteral("SELECT COUNT(*) FROM PRO_TAREAS WHERE PROYECTO = 70")), "0");
+    EXPECT_EQ(valor(lb, QStringLiteral("SELECT CONCAT(NOMBRE, ':', (SELECT ESTADO FROM PRO_SINCRONIZACION WHERE "
+                                       "ID_PROYECTO = 70 AND COD_ELEMENTO = 'TAREAS_PUNTOS')) FROM PRO_TAREAS "
+                                       "WHERE PROYECTO = 70")),
+              kTarea + QStringLiteral(":C"));
     EXPECT_EQ(valor(lb, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', NOMBRE, ':', COALESCE(PASSWORD, '')) "
                                        "ORDER BY ID) FROM ") +
                             usuariosConHash(lb) + QStringLiteral(" WHERE ID > 800")),
@@ -459,6 +467,208 @@ TEST_F(Firma, PortatilSinAdministradorNoTraeElProyecto)
     EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM USU_PROYECTOS WHERE ID = 70")), "0");
     EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES")), "0");
     EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = 70")), "0");
+}
+
+// The central server's record of a run is the run's decision: a laptop's branch left prepared is committed
+// by the next recovery when the record is there, undone when it is not. No team member, with his own
+// account, deletes or changes it (another's or his own) while Ana's laptop waits with her run prepared;
+// the recovery then leaves exactly one master of the journal, whichever way the run went.
+TEST_F(Firma, RegistroDeLaEjecucionSoloLoEscribeLaEjecucion)
+{
+    const QString diario = QStringLiteral("ASIENTOS|2024$1");
+    // The journal's masters across the central server and Ana's laptop: a row 'M', or, centrally, no row.
+    const auto masters = [] {
+        int n = 0;
+        for (Conexion* c : {&admin2(), &G_Conexion}) {
+            const Recordset r = c->consulta(QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = "
+                                                           "70 AND COD_ELEMENTO = 'ASIENTOS' AND REFERENCIA = '2024$1'"));
+            if (r.Eof() ? c == &admin2() : r.Fields(0).toString() == QLatin1String("M"))
+                ++n;
+        }
+        return n;
+    };
+    struct Alto {};
+    for (bool importar : {true, false}) {
+        SCOPED_TRACE(importar ? "importar" : "exportar");
+        mensajes::limpiar();
+        Portatil a = ana();
+        if (!importar) {
+            // Ana has the journal here as master and has changed it.
+            for (Boton b : {Boton::Si, Boton::Si})
+                mensajes::responder(b);
+            ASSERT_EQ(a.corre(true, {elementos(false, false, false, false)[3]}), sinc::Resultado::Confirmada)
+                << mensajes::textos().join("\n").toStdString();
+            G_Conexion.ejecuta(QStringLiteral("UPDATE PRO_CON_DATOS_ASIENTOS SET IMPORTE_DEBE = 111 WHERE ID_PROYECTO = "
+                                              "70 AND IMPORTE_DEBE > 0"));
+            mensajes::limpiar();
+        } else {
+            for (Boton b : {Boton::Si, Boton::Si})
+                mensajes::responder(b);
+        }
+        sinc::Ejecucion e;
+        e.ctx = {importar ? &a.central : &a.local, importar ? &a.local : &a.central, 70, importar, a.usuario};
+        QStringList intentos;
+        e.observador = [&](sinc::Paso p) {
+            if (p != sinc::Paso::EntreConfirmaciones)
+                return;
+            // The server has committed; Ana's laptop holds its branch prepared. Luis, of her team, and Ana
+            // herself on another session try the record.
+            Portatil l = luis();
+            Portatil otra = ana();
+            // The run's row here, as committed before its branch opened.
+            const QString xid =
+                valor(G_Conexion, QStringLiteral("SELECT XID FROM VELMO_SINC_EJECUCIONES WHERE ESTADO = 'P'"));
+            EXPECT_FALSE(xid.isEmpty());
+            const QStringList sentencias{QStringLiteral("DELETE FROM VELMO_SINC_EJECUCIONES WHERE XID = ?"),
+                                         QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET XID = CONCAT(XID, 'X') "
+                                                        "WHERE XID = ?"),
+                                         QStringLiteral("UPDATE VELMO_SINC_EJECUCIONES SET ESTADO = 'P' WHERE XID = ?")};
+            for (Conexion* c : {&l.central, &otra.central})
+                for (const QString& sql : sentencias)
+                    try {
+                        c->ejecuta(sql, {xid});
+                        intentos << sql;
+                    } catch (const ErrorEjecucion& err) {
+                        EXPECT_TRUE(err.error().descripcion.contains(
+                            QStringLiteral("El registro de las sincronizaciones solo lo escribe")))
+                            << err.error().descripcion.toStdString();
+                    }
+            throw Alto();  // the run stops before it commits here
+        };
+        sinc::Filas filas{elementos(false, false, false, false)[3]};
+        EXPECT_EQ(sinc::Proceso_Sincronizar(e, filas), sinc::Resultado::Fallida);
+        EXPECT_TRUE(intentos.isEmpty()) << intentos.join("\n").toStdString();
+        EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES WHERE ID_PROYECTO = 70 "
+                                                 "AND ESTADO = 'C' AND USUARIO = ?"),
+                        {a.usuario}),
+                  importar ? "1" : "2");
+
+        // Ana's laptop goes off; her next session settles the branch from the server's record.
+        const long long sesion = a.local.idSesion();
+        corta(a.local, false);
+        ASSERT_TRUE(esperaFinSesion(sesion, false));
+        Portatil despues = ana();
+        EXPECT_EQ(sinc::recuperaPendientes(despues.central, despues.local), 1);
+        EXPECT_TRUE(preparadas(despues.local).isEmpty());
+        EXPECT_EQ(masters(), 1) << diario.toStdString();
+        // The journal's master is where the run took it, with its lines.
+        EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 AND "
+                                                   "COD_ELEMENTO = 'ASIENTOS'")),
+                  importar ? "M" : "C");
+        EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT CAST(SUM(IMPORTE_DEBE) AS CHAR) FROM PRO_CON_DATOS_ASIENTOS "
+                                                 "WHERE ID_PROYECTO = 70")),
+                  importar ? "100.00" : "111.00");
+        EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 70")),
+                  "2");
+        if (importar) {
+            // Back to the start for the export: the central server master again, nothing on the laptop.
+            for (Conexion* c : {&G_Conexion, &admin2()})
+                for (const char* t : {"PRO_SINCRONIZACION", "VELMO_SINC_EJECUCIONES"})
+                    c->ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            for (const QString& t : sinc::tablasProyecto())
+                G_Conexion.ejecuta(QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") +
+                                   (t == QLatin1String("pro_tareas") ? QStringLiteral("PROYECTO") : QStringLiteral("ID_PROYECTO")) +
+                                   QStringLiteral(" = 70"));
+        }
+    }
+}
+
+// Ana's laptop is made again (its database emptied, as a reinstalled machine has it) after she took the
+// journal as master; the central server still records that old copy as the master. She imports the
+// project again asking for the journal as she had it: it comes whole, as a copy, and she is told why and
+// where the master is; never a run that reports done with the journal missing.
+TEST_F(Firma, PortatilRehechoTraeElDiarioQueTenia)
+{
+    Portatil a = ana();
+    for (Boton b : {Boton::Si, Boton::Si})
+        mensajes::responder(b);
+    ASSERT_EQ(a.corre(true, {elementos(false, false, false, false)[3]}), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    ASSERT_EQ(valor(admin2(), QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 AND "
+                                             "COD_ELEMENTO = 'ASIENTOS'")),
+              "C");
+
+    // The laptop's database made again: no project, no ownership, no run.
+    for (const QString& t : sinc::tablasProyecto())
+        G_Conexion.ejecuta(QStringLiteral("DELETE FROM ") + t);
+    for (const char* t : {"VELMO_SINC_EJECUCIONES", "USU_USUARIO_MENU_PROYECTO", "USU_PROYECTOS"})
+        G_Conexion.ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+
+    struct Caso {
+        const char* nombre;
+        bool comoLoTenia;  // the row as it was asked before (master), else as the window now offers it
+        std::vector<Boton> respuestas;
+    };
+    // The first run brings the project again (two questions) and says the journal comes as a copy; the
+    // second finds the project here (the copy of the master data asks once).
+    for (const Caso& caso : {Caso{"como lo tenía", true, {Boton::Si, Boton::Si, Boton::Aceptar}},
+                             Caso{"como lo ofrece la ventana", false, {Boton::Si}}}) {
+        SCOPED_TRACE(caso.nombre);
+        mensajes::limpiar();
+        for (Boton b : caso.respuestas)
+            mensajes::responder(b);
+        sinc::Filas filas{elementos(false, false, false, false)[3]};
+        if (!caso.comoLoTenia) {
+            // Read as the window reads them: every element the server records as a copy offers only a copy.
+            const sinc::Contexto ctx{&a.central, &a.local, 70, true, a.usuario};
+            sinc::Carga_Estados(ctx, filas);
+            for (sinc::FilaElemento& f : filas) {
+                f.copia = f.estado == QLatin1String("C");
+                f.master = !f.copia;
+            }
+            EXPECT_EQ(filas[0].estado, "C");
+        }
+        ASSERT_EQ(a.corre(true, filas), sinc::Resultado::Confirmada) << mensajes::textos().join("\n").toStdString();
+        EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT CONCAT(COUNT(*), ':', CAST(SUM(IMPORTE_DEBE) AS CHAR)) FROM "
+                                                   "PRO_CON_DATOS_ASIENTOS WHERE ID_PROYECTO = 70")),
+                  "2:100.00");
+        EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM PRO_IMPORT_EXPORT WHERE ID_PROYECTO = 70")), "1");
+        EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT ESTADO FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70 AND "
+                                                   "COD_ELEMENTO = 'ASIENTOS'")),
+                  "C");
+        if (caso.comoLoTenia)
+            EXPECT_TRUE(mensajes::textos().join("\n").contains(
+                QStringLiteral("\"Diario 2024 (2024/ver.1)\" se ha traído como copia, no como master")))
+                << mensajes::textos().join("\n").toStdString();
+    }
+}
+
+// A view of this laptop's database refuses the run's rows (the project is here, but this laptop does not
+// count Eva, an ordinary account here, in its team): she reads the reason in Spanish, never the server's
+// "CHECK OPTION" text, and nothing is written.
+TEST_F(Firma, RechazoDeUnaVistaSeExplicaEnEspanol)
+{
+    const QString eva = cuenta("EVA");
+    struct Quita {
+        QString cuenta;
+        ~Quita()
+        {
+            for (Conexion* c : {&G_Conexion, &admin2()})
+                try {
+                    cuentas_bd::borrar(*c, cuenta);
+                } catch (const std::exception&) {
+                }
+        }
+    } quita{eva};
+    cuentas_bd::crear(G_Conexion, eva, kPassword, nombreBase(), false);
+    cuentas_bd::crear(admin2(), eva, kPassword, base2(), false);
+    for (Conexion* c : {&G_Conexion, &admin2()})
+        c->ejecuta(QStringLiteral("INSERT INTO ") + usuariosConHash(*c) +
+                       QStringLiteral(" (ID, CODIGO, PASSWORD, NOMBRE, PERFIL, FECHA_INICIO) "
+                                      "VALUES (804, ?, '-', 'Eva', '5', '2000-01-01')"),
+                   {codigo("EVA")});
+    admin2().ejecuta(QStringLiteral("UPDATE USU_PROYECTOS SET USUARIOS_PERMITIDOS = '801$802$804' WHERE ID = 70"));
+    G_Conexion.ejecuta(QStringLiteral("INSERT INTO USU_PROYECTOS (ID, CODIGO, DESCRIPCION, CLIENTE, PROYECTO_PADRE, "
+                                      "USUARIOS_PERMITIDOS) VALUES (70, 'P70', 'Auditoría 70', 1, 0, '801')"));
+
+    mensajes::responder(Boton::Si);
+    Portatil e(servidor(), nombreBase(), "EVA");
+    EXPECT_EQ(e.corre(true, {elementos(true, true, true, true)[1]}), sinc::Resultado::Fallida);
+    const QString avisos = mensajes::textos().join("\n");
+    EXPECT_TRUE(avisos.contains(QStringLiteral("de cuyo equipo no forma parte"))) << avisos.toStdString();
+    EXPECT_FALSE(avisos.contains(QStringLiteral("CHECK OPTION"))) << avisos.toStdString();
+    EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM PRO_RIESGOS WHERE ID_PROYECTO = 70")), "0");
+    EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES")), "0");
 }
 
 }  // namespace
