@@ -671,4 +671,30 @@ TEST_F(Firma, RechazoDeUnaVistaSeExplicaEnEspanol)
     EXPECT_EQ(valor(G_Conexion, QStringLiteral("SELECT COUNT(*) FROM VELMO_SINC_EJECUCIONES")), "0");
 }
 
+// Ana took the risk as a copy: the central server, which records nothing of it, still holds its master.
+// Sending her copy back is refused naming the server as the master, not another machine.
+TEST_F(Firma, ExportarUnaCopiaNombraAlServidorComoMaster)
+{
+    Portatil a = ana();
+    for (Boton b : {Boton::Si, Boton::Si})
+        mensajes::responder(b);
+    ASSERT_EQ(a.corre(true, {elementos(true, true, true, true)[1]}), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT COUNT(*) FROM PRO_SINCRONIZACION WHERE ID_PROYECTO = 70")), "0");
+    G_Conexion.ejecuta(QStringLiteral("UPDATE PRO_RIESGOS SET DESCRIPCION_CORTA = 'Ana' WHERE ID_PROYECTO = 70"));
+
+    mensajes::limpiar();
+    for (Boton b : {Boton::Aceptar, Boton::Si})
+        mensajes::responder(b);
+    ASSERT_EQ(a.corre(false, {elementos(false, false, false, false)[1]}), sinc::Resultado::Confirmada)
+        << mensajes::textos().join("\n").toStdString();
+    const QString avisos = mensajes::textos().join("\n");
+    EXPECT_TRUE(avisos.contains(QStringLiteral("No se puede exportar \"Fraude\": esta máquina no tiene su master "
+                                               "(tiene una copia). Sus cambios no llegarían al servidor; el master "
+                                               "lo tiene el servidor.")))
+        << avisos.toStdString();
+    EXPECT_EQ(valor(admin2(), QStringLiteral("SELECT DESCRIPCION_CORTA FROM PRO_RIESGOS WHERE ID_PROYECTO = 70")),
+              "Fraude");
+}
+
 }  // namespace
