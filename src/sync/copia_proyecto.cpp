@@ -436,9 +436,10 @@ ResultadoCopia Crea_Proyecto_En_Destino(Contexto& ctx, const OpcionesCopia& o)
     }
     // The initial synchronisation is the whole job: its bar ends full, or empty when nothing was kept. A
     // project run goes on with its elements from the middle of the bar.
-    if (inicial)
-        resultado == ResultadoCopia::Hecha ? avisa(o, 100, QStringLiteral("Sincronización inicial finalizada."))
-                                           : avisa(o, 0, QString());
+    if (inicial && resultado == ResultadoCopia::Hecha)
+        avisa(o, 100, QStringLiteral("Sincronización inicial finalizada."));
+    else if (inicial)
+        avisa(o, 0, QString());
     return resultado;
 }
 
