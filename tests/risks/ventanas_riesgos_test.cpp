@@ -193,7 +193,7 @@ TEST_F(VentanasRiesgos, RiesgoNuevoConControlesElegidos)
     // Magnitude 1: the question first; No keeps everything on screen.
     mensajes::responder(Boton::No);
     r->CB_GRABAR->click();
-    EXPECT_TRUE(mensajes::textos().last().startsWith("El riesgo se ha catalogado como de magnitud 'Despreciable'y no"));
+    EXPECT_TRUE(mensajes::textos().last().startsWith("El riesgo se ha catalogado como de magnitud 'Despreciable' y no"));
     EXPECT_EQ(contarFilas("PRO_RIESGOS", QStringLiteral("ID_PROYECTO = %1").arg(kProyectoVentanas)), 0);
     mensajes::responder(Boton::Si);
     r->CB_GRABAR->click();
